@@ -1,0 +1,21 @@
+#pragma once
+// One turn of the user-interface thread's message pump, reachable from code
+// that has no window (thread joins, pumped waits). The window half of the
+// platform layer installs the real pump at start; until then a turn only
+// sleeps briefly, so a wait never spins the processor.
+#include <chrono>
+#include <functional>
+
+namespace plat {
+
+// fn(maxWait): handle what is pending; when nothing is, wait at most maxWait
+// for something to arrive. Returns false once the application is quitting.
+using PumpHook = std::function<bool(std::chrono::milliseconds maxWait)>;
+
+void SetPumpHook(PumpHook hook);
+// True on the thread that installed the pump hook (the user-interface thread).
+bool IsPumpThread();
+// One turn of the pump; on a thread without the pump it just sleeps maxWait.
+bool PumpOnce(std::chrono::milliseconds maxWait = std::chrono::milliseconds(10));
+
+}  // namespace plat
