@@ -1,5 +1,8 @@
 #include "platform/core/pump.h"
 
+#include "platform/core/clock.h"
+#include "platform/core/sync_internal.h"
+
 #include <mutex>
 #include <thread>
 
@@ -27,8 +30,12 @@ bool PumpOnce(std::chrono::milliseconds maxWait) {
     std::lock_guard<std::mutex> g(g_lock);
     if (g_hook && g_pumpThread == std::this_thread::get_id()) hook = g_hook;
   }
-  if (hook) return hook(maxWait);
-  std::this_thread::sleep_for(maxWait);
+  if (hook) {
+    bool running = hook(maxWait);
+    detail::IdleTurn(static_cast<uint64_t>(maxWait.count()));
+    return running;
+  }
+  Sleep(static_cast<uint32_t>(maxWait.count()));
   return true;
 }
 

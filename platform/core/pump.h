@@ -2,7 +2,8 @@
 // One turn of the user-interface thread's message pump, reachable from code
 // that has no window (thread joins, pumped waits). The window half of the
 // platform layer installs the real pump at start; until then a turn only
-// sleeps briefly, so a wait never spins the processor.
+// sleeps briefly, so a wait never spins the processor. Waits that pump:
+// WaitPumping (sync.h) and Thread::JoinPumping (thread.h).
 #include <chrono>
 #include <functional>
 
@@ -15,7 +16,8 @@ using PumpHook = std::function<bool(std::chrono::milliseconds maxWait)>;
 void SetPumpHook(PumpHook hook);
 // True on the thread that installed the pump hook (the user-interface thread).
 bool IsPumpThread();
-// One turn of the pump; on a thread without the pump it just sleeps maxWait.
+// One turn of the pump; on a thread without the pump it just sleeps maxWait
+// (on the process clock, clock.h).
 bool PumpOnce(std::chrono::milliseconds maxWait = std::chrono::milliseconds(10));
 
 }  // namespace plat

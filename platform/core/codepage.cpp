@@ -1,0 +1,159 @@
+#include "platform/core/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/devices.h"
+#include "platform/core/profile.h"
+
+namespace plat {
+namespace {
+
+std::atomic<int> g_codePage{0};
+
+int FromLocale() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return (v[0] == 'j' && v[1] == 'a') ? kCodePageJapanese : kCodePageWestern;
+  }
+  return kCodePageWestern;
+}
+
+const char* IconvName(int codePage) {
+  return codePage == kCodePageJapanese ? "CP932" : "CP1252";
+}
+
+// One converter per direction and code page for each thread.
+struct Converter {
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
+iconv_t Get(const char* to, const char* from) {
+  thread_local std::map<std::string, std::unique_ptr<Converter>> cache;
+  std::string key = std::string(to) + "<" + from;
+  auto& c = cache[key];
+  if (!c) {
+    c = std::make_unique<Converter>();
+    c->cd = iconv_open(to, from);
+  } else {
+    iconv(c->cd, nullptr, nullptr, nullptr, nullptr);  // initial state
+  }
+  return c->cd;
+}
+
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// Converts; an input sequence that cannot be converted becomes one '?'
+// and is skipped by `skip(rest)` bytes.
+template <class Skip>
+std::string Convert(std::string_view in, const char* to, const char* from, Skip skip) {
+  std::string out;
+  iconv_t cd = Get(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (char c : in) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    return out;
+  }
+  out.reserve(in.size() * 3 / 2 + 4);
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  char buf[1024];
+  while (left > 0) {
+    char* dst = buf;
+    size_t room = sizeof buf;
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ (no such character) or EINVAL (cut short at the end).
+    size_t n = std::min(left, skip(std::string_view(src, left)));
+    out += '?';
+    src += n;
+    left -= n;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+}  // namespace
+
+int GetCodePage() {
+  int cp = g_codePage.load();
+  if (cp) return cp;
+  auto stored = RegGetDword(HKCU, kPlatformSettingsKey, "CodePage");
+  cp = (stored && (*stored == kCodePageJapanese || *stored == kCodePageWestern))
+           ? static_cast<int>(*stored)
+           : FromLocale();
+  g_codePage.store(cp);
+  return cp;
+}
+
+void SetCodePage(int codePage) {
+  g_codePage.store(codePage == kCodePageJapanese || codePage == kCodePageWestern ? codePage : 0);
+}
+
+std::string ToUtf8(std::string_view bytes) { return ToUtf8(bytes, GetCodePage()); }
+
+std::string ToUtf8(std::string_view bytes, int codePage) {
+  return Convert(bytes, "UTF-8", IconvName(codePage), [codePage](std::string_view rest) {
+    // A lead byte and a trail byte that make no character cost both; a
+    // byte that cannot be a trail byte starts the next character.
+    if (rest.size() < 2 || !IsDBCSLeadByteEx(codePage, static_cast<unsigned char>(rest[0])))
+      return size_t{1};
+    unsigned char t = static_cast<unsigned char>(rest[1]);
+    return (t >= 0x40 && t <= 0xFC && t != 0x7F) ? size_t{2} : size_t{1};
+  });
+}
+
+std::string FromUtf8(std::string_view utf8) { return FromUtf8(utf8, GetCodePage()); }
+
+std::string FromUtf8(std::string_view utf8, int codePage) {
+  return Convert(utf8, IconvName(codePage), "UTF-8", [](std::string_view rest) {
+    size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
+    // Only skip continuation bytes that are really there.
+    size_t i = 1;
+    while (i < n && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80) ++i;
+    return i;
+  });
+}
+
+bool IsDBCSLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(GetCodePage(), byte); }
+
+bool IsDBCSLeadByteEx(int codePage, unsigned char byte) {
+  if (codePage != kCodePageJapanese) return false;
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+size_t TruncatedLength(std::string_view text, size_t maxBytes) {
+  int cp = GetCodePage();
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = (IsDBCSLeadByteEx(cp, static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+                   ? 2
+                   : 1;
+    if (i + n > maxBytes) break;
+    i += n;
+  }
+  return i;
+}
+
+std::string TruncateBytes(std::string_view text, size_t maxBytes) {
+  return std::string(text.substr(0, TruncatedLength(text, maxBytes)));
+}
+
+}  // namespace plat

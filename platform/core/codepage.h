@@ -1,0 +1,39 @@
+#pragma once
+// The program's text code page. Unit and database texts are kept as bytes
+// in this code page, because byte counts matter (255-character limits,
+// 16-byte pieces, lead-byte tests). Conversion to and from UTF-8 happens at
+// the edges (windows, file names). The code page is the profile value
+// "CodePage" of "Software\Zelmora Corporation\Tavrel\Configuration" (HKCU);
+// when missing it follows the user's locale: 932 (Shift-JIS) for Japanese,
+// else 1252 (Western).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr int kCodePageJapanese = 932;
+inline constexpr int kCodePageWestern = 1252;
+
+int GetCodePage();
+// Sets the code page for this process (tests); 0 forgets it, so the next
+// GetCodePage reads the profile and locale again. Not stored.
+void SetCodePage(int codePage);
+
+// Bytes of the code page to UTF-8; invalid bytes become '?'.
+std::string ToUtf8(std::string_view bytes);
+std::string ToUtf8(std::string_view bytes, int codePage);
+// UTF-8 to the code page; characters it lacks (and invalid UTF-8) become '?'.
+std::string FromUtf8(std::string_view utf8);
+std::string FromUtf8(std::string_view utf8, int codePage);
+
+// Whether a byte starts a double-byte character in the code page.
+bool IsDBCSLeadByte(unsigned char byte);
+bool IsDBCSLeadByteEx(int codePage, unsigned char byte);
+
+// The longest prefix of at most maxBytes bytes that does not split a
+// double-byte character.
+std::string TruncateBytes(std::string_view text, size_t maxBytes);
+size_t TruncatedLength(std::string_view text, size_t maxBytes);
+
+}  // namespace plat

@@ -1,0 +1,37 @@
+#pragma once
+// Folders of the program. The program folder ("AppPath" of the settings)
+// is a data folder under the user's data folder; the configuration folder
+// holds the profile store; the runtime folder holds the cross-process locks.
+// With TAVREL_HOME set (tests), all three live below it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// $TAVREL_HOME/data/, else $XDG_DATA_HOME/tavrel/, else
+// ~/.local/share/tavrel/. Created on demand; always ends in '/'.
+std::string AppPath();
+// $TAVREL_HOME/, else $XDG_CONFIG_HOME/tavrel/, else ~/.config/tavrel/.
+// Created on demand; ends in '/'.
+std::string ConfigDir();
+// $TAVREL_HOME/run/, else $XDG_RUNTIME_DIR/tavrel/, else
+// /tmp/tavrel-<uid>/. Created on demand (mode 0700); ends in '/'.
+std::string RuntimeDir();
+
+// Backslashes become slashes: "Database\\ver1.01\\" -> "Database/ver1.01/".
+std::string FromWindowsPath(std::string_view path);
+
+// folder + name for a name that comes from outside (a file, a device, the
+// user): nullopt when the name is empty, absolute, has a drive prefix
+// ("C:"), holds a NUL byte, or has a ".." component. Backslashes in the name
+// count as separators. The check is on the text only (links in the folder
+// are not followed).
+std::optional<std::string> JoinInside(std::string_view folder, std::string_view name);
+
+// Creates a folder and its missing parents; true when it exists afterwards.
+bool CreateDirectories(const std::string& path);
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+}  // namespace plat

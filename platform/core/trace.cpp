@@ -1,0 +1,64 @@
+#include "platform/core/trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace plat {
+namespace {
+
+std::mutex g_lock;
+std::shared_ptr<TraceSink> g_sink;
+std::once_flag g_envOnce;
+
+void FromEnvironment() {
+  std::call_once(g_envOnce, [] {
+    const char* v = std::getenv("TAVREL_TRACE");
+    if (v && *v && !g_sink) {
+      g_sink = std::make_shared<TraceSink>([](std::string_view line) {
+        std::fprintf(stderr, "%.*s%s", static_cast<int>(line.size()), line.data(),
+                     line.empty() || line.back() != '\n' ? "\n" : "");
+      });
+    }
+  });
+}
+
+std::shared_ptr<TraceSink> CurrentSink() {
+  std::lock_guard<std::mutex> g(g_lock);
+  FromEnvironment();
+  return g_sink;
+}
+
+}  // namespace
+
+void SetTraceSink(TraceSink sink) {
+  std::lock_guard<std::mutex> g(g_lock);
+  FromEnvironment();
+  g_sink = sink ? std::make_shared<TraceSink>(std::move(sink)) : nullptr;
+}
+
+bool TraceEnabled() { return CurrentSink() != nullptr; }
+
+void Trace(const char* format, ...) {
+  auto sink = CurrentSink();
+  if (!sink) return;
+  va_list ap;
+  va_start(ap, format);
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string text;
+  if (n > 0) {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(text.data(), text.size(), format, ap2);
+    text.resize(static_cast<size_t>(n));
+  }
+  va_end(ap2);
+  (*sink)(text);
+}
+
+}  // namespace plat

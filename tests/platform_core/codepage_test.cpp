@@ -1,0 +1,78 @@
+#include "platform/core/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/devices.h"
+#include "temp_home.h"
+
+namespace {
+
+using CodePageTest = TempHome;
+
+TEST_F(CodePageTest, ShiftJisRoundTrips) {
+  plat::SetCodePage(932);
+  struct Case {
+    const char* utf8;
+    const char* cp932;
+  } cases[] = {
+      {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "\x83\x65\x83\x58\x83\x67"},  // full-width katakana
+      {"\xEF\xBD\xB1\xEF\xBE\x9D", "\xB1\xDD"},                              // half-width katakana
+      {"\xEF\xBC\xA1\xEF\xBC\x91", "\x82\x60\x82\x50"},                      // full-width A and 1
+      {"\xE2\x91\xA0", "\x87\x40"},                                          // circled 1 (code page 932 only)
+      {"\xEF\xBD\x9E", "\x81\x60"},                                          // full-width tilde
+      {"\xE6\xBC\xA2\xE5\xAD\x97 Track 1", "\x8A\xBF\x8E\x9A Track 1"},     // kanji and ASCII
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::FromUtf8(c.utf8), c.cp932) << c.utf8;
+    EXPECT_EQ(plat::ToUtf8(c.cp932), c.utf8) << c.utf8;
+  }
+  // What the code page lacks, and broken input, become '?'.
+  EXPECT_EQ(plat::FromUtf8("caf\xC3\xA9!"), "caf?!");
+  EXPECT_EQ(plat::FromUtf8("a\xFF" "b"), "a?b");
+  EXPECT_EQ(plat::ToUtf8("\x83 x"), "? x");      // lead byte without a trail byte
+  EXPECT_EQ(plat::ToUtf8("ab\x83"), "ab?");      // cut at the end
+}
+
+TEST_F(CodePageTest, WesternRoundTripsLatinLetters) {
+  plat::SetCodePage(1252);
+  const std::string latin = "\xC0\xE9\xF1\xFC\xDF\x80";  // A-grave e-acute n-tilde u-umlaut sharp-s euro
+  const std::string utf8 = "\xC3\x80\xC3\xA9\xC3\xB1\xC3\xBC\xC3\x9F\xE2\x82\xAC";
+  EXPECT_EQ(plat::ToUtf8(latin), utf8);
+  EXPECT_EQ(plat::FromUtf8(utf8), latin);
+  EXPECT_EQ(plat::FromUtf8("\xE3\x83\x86" "x"), "?x");
+  EXPECT_FALSE(plat::IsDBCSLeadByte(0x83));
+  // Explicit code pages do not depend on the current one.
+  EXPECT_EQ(plat::ToUtf8("\x83\x65", 932), "\xE3\x83\x86");
+}
+
+TEST_F(CodePageTest, LeadBytesAndTruncationAtALimit) {
+  plat::SetCodePage(932);
+  for (int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(plat::IsDBCSLeadByte(static_cast<unsigned char>(b))) << b;
+  for (int b : {0x41, 0x80, 0xA0, 0xB1, 0xDF, 0xFD}) EXPECT_FALSE(plat::IsDBCSLeadByte(static_cast<unsigned char>(b))) << b;
+  const std::string text = "ab\x83\x65\xB1\x83\x58";  // a b [te] [half-width a] [su]
+  struct Case {
+    size_t max;
+    size_t expected;
+  } cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 5}, {6, 5}, {7, 7}, {99, 7}};
+  for (const Case& c : cases) EXPECT_EQ(plat::TruncateBytes(text, c.max), text.substr(0, c.expected)) << c.max;
+  // In the Western code page every byte is a character.
+  plat::SetCodePage(1252);
+  EXPECT_EQ(plat::TruncateBytes(text, 3), text.substr(0, 3));
+}
+
+TEST_F(CodePageTest, DefaultFollowsProfileThenLocale) {
+  std::string saved = getenv("LC_ALL") ? getenv("LC_ALL") : "";
+  ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  plat::SetCodePage(0);
+  EXPECT_EQ(plat::GetCodePage(), 932);
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  plat::SetCodePage(0);
+  EXPECT_EQ(plat::GetCodePage(), 1252);
+  plat::RegSetDword(plat::HKCU, plat::kPlatformSettingsKey, "CodePage", 932);
+  plat::SetCodePage(0);
+  EXPECT_EQ(plat::GetCodePage(), 932);
+  if (saved.empty()) ::unsetenv("LC_ALL"); else ::setenv("LC_ALL", saved.c_str(), 1);
+}
+
+}  // namespace

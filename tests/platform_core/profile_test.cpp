@@ -1,0 +1,158 @@
+#include "platform/core/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "temp_home.h"
+
+namespace {
+
+using ProfileTest = TempHome;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST_F(ProfileTest, SectionAndValueNamesIgnoreCaseAndKeepFirstSpelling) {
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 3));
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\mainBar", "PORT", 10), 3);
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\mainBar", "EasyMode", 1));
+  EXPECT_TRUE(plat::WriteProfileInt("k704vt\\MAINBAR", "port", 4));
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 4);
+  EXPECT_EQ(plat::RegEnumKeys(plat::HKCU, "software\\zelmora corporation\\tavrel\\k704vt"),
+            std::vector<std::string>{"MainBar"});
+  EXPECT_EQ(plat::RegEnumValues(plat::HKCU, plat::ProfileKey() + "\\K704VT\\MainBar"),
+            (std::vector<std::string>{"Port", "EasyMode"}));
+  // Backslashes doubled or at the ends do not make other keys.
+  EXPECT_EQ(plat::GetProfileInt("\\K704VT\\\\MainBar\\", "Port", 10), 4);
+}
+
+TEST_F(ProfileTest, DefaultsForMissingValuesAndValuesOfTheOtherType) {
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "PC-CD", -1), -1);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", "none"), "none");
+  plat::WriteProfileString("K704VT\\Configuration", "ModelName", "");
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", "none"), "");
+  plat::WriteProfileInt("K704VT\\Sound", "Switch", 1);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Sound", "Switch", "x"), "x");
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "ModelName", 7), 7);
+  // Negative numbers survive as 32-bit values.
+  plat::WriteProfileInt("K704VT\\Configuration", "AUFILE", -1);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "AUFILE", 0), -1);
+  // A write of the other type replaces the value.
+  plat::WriteProfileString("K704VT\\Sound", "Switch", "on");
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "Switch", 9), 9);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Sound", "Switch"), "on");
+}
+
+TEST_F(ProfileTest, SurvivesARestartWithEveryKindOfText) {
+  plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+  const std::string tricky = "C:\\x\\\"quoted\"\nline2\ttab\r\x01 \x82\xA0 end";
+  plat::WriteProfileString("K704VT\\MainBar", "AppPath", "/data/app/");
+  plat::WriteProfileString("K704VT\\Option", "URL0", tricky);
+  plat::WriteProfileInt("K704VT\\MainBar", "Port", 10);
+  plat::RegSetDword(plat::HKLM, "Software\\Other\\Prog", "Flag", 0xFFFFFFFFu);
+  plat::RegCreateKey(plat::HKCU, "Software\\Empty\\Key");
+  plat::ProfileReload();  // as a new process would
+  EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "AppPath"), "/data/app/");
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Option", "URL0"), tricky);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 0), 10);
+  EXPECT_EQ(plat::RegGetDword(plat::HKLM, "Software\\Other\\Prog", "Flag"), 0xFFFFFFFFu);
+  EXPECT_FALSE(plat::RegGetDword(plat::HKCU, "Software\\Other\\Prog", "Flag"));  // other tree
+  EXPECT_TRUE(plat::RegKeyExists(plat::HKCU, "software\\empty\\key"));
+  EXPECT_EQ(plat::ProfileTakeWarning(), "");
+  // The file is text a person can read.
+  std::string text = ReadAll(plat::ProfilePath());
+  EXPECT_NE(text.find("[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]"), std::string::npos);
+  EXPECT_NE(text.find("\"Port\"=dword:0000000a"), std::string::npos);
+  EXPECT_NE(text.find("\"AppPath\"=sz:\"/data/app/\""), std::string::npos);
+}
+
+TEST_F(ProfileTest, DeleteValuesKeysAndSections) {
+  plat::WriteProfileString("K704VT\\SubWindow\\Position", "Left", "1");
+  plat::WriteProfileString("K704VT\\SubWindow\\ViewMode", "Mode", "2");
+  plat::WriteProfileString("K704VT\\SubWindow", "Top", "3");
+  EXPECT_TRUE(plat::WriteProfileString("K704VT\\SubWindow", "Top", nullptr));
+  EXPECT_EQ(plat::GetProfileString("K704VT\\SubWindow", "Top", "gone"), "gone");
+  EXPECT_FALSE(plat::WriteProfileString("K704VT\\SubWindow", "Top", nullptr));  // already gone
+  EXPECT_TRUE(plat::WriteProfileString("K704VT\\SUBWINDOW", nullptr, nullptr));
+  EXPECT_FALSE(plat::RegKeyExists(plat::HKCU, plat::ProfileKey() + "\\K704VT\\SubWindow\\Position"));
+  EXPECT_EQ(plat::RegEnumKeys(plat::HKCU, plat::ProfileKey() + "\\K704VT"), std::vector<std::string>{});
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileString("K704VT\\SubWindow\\ViewMode", "Mode", "gone"), "gone");
+}
+
+TEST_F(ProfileTest, DamagedFileKeepsWhatCanBeReadAndACopyAside) {
+  {
+    std::ofstream f(plat::ProfilePath(), std::ios::binary);
+    f << "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n"
+         "\"Port\"=dword:00000002\n"
+         "\"ToolBar\"=dword:zz\n"          // damaged value
+         "garbage \x01\xff line\n"           // damaged line
+         "\"AppPath\"=sz:\"/kept/\"\n"
+         "[HKXX\\Nowhere]\n"                  // damaged header: its values go with it
+         "\"Lost\"=dword:00000001\n"
+         "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\Sound]\n"
+         "\"Switch\"=sz:\"unterminated\n";
+  }
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 2);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "AppPath"), "/kept/");
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "ToolBar", 0), 0);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Sound", "Switch", "default"), "default");
+  std::string warning = plat::ProfileTakeWarning();
+  EXPECT_NE(warning.find("damaged"), std::string::npos);
+  EXPECT_EQ(plat::ProfileTakeWarning(), "");  // said once
+  // The old file is kept aside, whole.
+  std::string aside;
+  for (const auto& e : std::filesystem::directory_iterator(home_))
+    if (e.path().filename().string().rfind("profile.damaged-", 0) == 0) aside = e.path().string();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_NE(ReadAll(aside).find("garbage"), std::string::npos);
+  // The salvaged values were written back and survive a restart.
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 2);
+  EXPECT_EQ(plat::ProfileTakeWarning(), "");
+}
+
+TEST_F(ProfileTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
+  // A folder where the file should be cannot be read as a file.
+  std::filesystem::create_directory(plat::ProfilePath());
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 10);
+  EXPECT_NE(plat::ProfileTakeWarning(), "");
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 1);
+}
+
+TEST_F(ProfileTest, TwoThreadsWritingLoseNothing) {
+  auto writer = [](const char* prefix) {
+    for (int i = 0; i < 40; ++i)
+      plat::WriteProfileInt("K704VT\\Option", std::string(prefix) + std::to_string(i), i);
+  };
+  std::thread a(writer, "A"), b(writer, "B");
+  a.join();
+  b.join();
+  plat::ProfileReload();
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(plat::GetProfileInt("K704VT\\Option", "A" + std::to_string(i), -1), i);
+    EXPECT_EQ(plat::GetProfileInt("K704VT\\Option", "B" + std::to_string(i), -1), i);
+  }
+  EXPECT_EQ(plat::ProfileTakeWarning(), "");
+}
+
+TEST_F(ProfileTest, StoreFollowsTavrelHome) {
+  plat::WriteProfileInt("K704VT\\MainBar", "Port", 2);
+  std::string other = home_ + "/other";
+  std::filesystem::create_directory(other);
+  ::setenv("TAVREL_HOME", other.c_str(), 1);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 10);
+  ::setenv("TAVREL_HOME", home_.c_str(), 1);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 2);
+}
+
+}  // namespace
