@@ -1,0 +1,201 @@
+#pragma once
+// The one object through which the program talks to the stereo: it owns the
+// transports, turns unit packets into wire frames and back, runs the reader
+// thread that collects every received frame, keeps replies for the command
+// transactions, and posts every report that nobody waits for, through its
+// unit's report filter, to the notify window as WM_APP.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "link/packet_queue.h"
+#include "link/usb_link.h"
+#include "link/wire.h"
+#include "platform/ui/message.h"
+
+class CSerialLink;
+class CLinkDebugDlg;
+
+namespace plat {
+class Thread;
+class Event;
+}  // namespace plat
+
+// Private messages the driver sends to the notify window.
+inline constexpr plat::UINT kMsgExitRequest = 0x800D;  // posted: end the program's use of the link
+inline constexpr plat::UINT kMsgCancelModal = 0x800F;  // sent: cancel the modal dialog first
+
+// How the driver reaches the notify window. By default the window layer's
+// PostMessage and SendMessage; tests catch the messages here.
+struct LinkMessageSink {
+  std::function<bool(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> post;
+  std::function<plat::LRESULT(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> send;
+};
+
+class CCommDriver {
+ public:
+  // Port values.
+  static constexpr int kPortUsb = 10;
+  // Channels of SendOn and ReceiveOn.
+  static constexpr int kChannelSerial = 0;
+  static constexpr int kChannelUsb = 10;
+  static constexpr int kChannelData = 30;
+
+  static constexpr uint32_t kThreadStartTimeoutMs = 5000;
+  static constexpr uint32_t kAdapterQueryTimeoutMs = 5000;
+  static constexpr int kRoundSleepMs = 10;
+  static constexpr int kDispatchPerRound = 10;
+  static constexpr int kDeviceChangeNodesChanged = 7;
+
+  // With a debug level other than 0 the link debug window is created.
+  explicit CCommDriver(int debugLevel = 0);
+  virtual ~CCommDriver();
+  CCommDriver(const CCommDriver&) = delete;
+  CCommDriver& operator=(const CCommDriver&) = delete;
+
+  // --- Connection ----------------------------------------------------------
+  // Port 1 to 4: serial link on COM1 to COM4; 10: USB link; any other value
+  // opens no transport (every send then gives -10101). Starts the reader
+  // thread. 0, -10102 or -10103.
+  int Connect(int port);
+  // Pumps 500 ms, sends the attention frames, pumps 1500 ms: 0 when a unit
+  // answered, else -10105.
+  int ProbeUnits();
+  // Waits 500 ms; over the serial link writes the two attention frames.
+  void SendAttention();
+  // Stops the reader thread (pumping while it waits), says goodbye to the
+  // USB adapter and deletes the transports. 0.
+  int Disconnect();
+  int OpenDataChannel();
+  bool IsConnected() const { return m_bLinkUp.load() != 0; }
+  // Marks the link down and sets both routing counters to 1.
+  void MarkDown();
+  UnitPresence GetAnsweredUnits() const { return m_answered.load(); }
+  int GetPort() const { return m_nPort; }
+
+  // --- Sending and receiving -----------------------------------------------
+  // Sends a unit packet [L][address][opcode][parameters] of `size` = L + 1
+  // bytes as its wire frame: USB when open, else serial; -10101 with neither.
+  int Send(const std::uint8_t* packet, int size);
+  int SendOn(const std::uint8_t* packet, int size, int channel);
+  // Takes the oldest received packet from `key1` or `key2` (255 = any) into
+  // out + 1 and its count R into out[0] (out holds 64 bytes). Returns R, 0
+  // when none; -10106 when the link is down.
+  int Receive(std::uint8_t* out, std::uint8_t key1, std::uint8_t key2);
+  int ReceiveOn(std::uint8_t* out, std::uint8_t key1, std::uint8_t key2, int channel);
+  // For a transaction's wait: pumps messages until a packet has been queued
+  // for Receive (or the link went down, or the main unit turned off), at most
+  // `maxWaitMs` on the process clock. True when woken by such a change; the
+  // caller then looks at the queue and the flags again.
+  bool WaitForPacket(std::uint32_t maxWaitMs);
+  // A resume of 0 or below holds report routing back one level (a
+  // transaction waits); a positive one lifts a level, never above 1.
+  void SuspendRouting(int resume);
+  void SuspendDataRouting(int resume);
+  // 1 while nobody waits; 0 during one transaction, below 0 when nested.
+  int GetRoutingCounter() const { return m_nRouting.load(); }
+  // Routes one received packet [R][address][opcode][parameters] as the
+  // reader thread would: attention answers, report filters, posting.
+  void DispatchReport(const std::uint8_t* packet);
+
+  int ResetLink();
+  int SetPcAudioActive(int flag);
+  // Asks the USB adapter for its 16-bit value: 0, or -1 (no USB link, no
+  // answer within 5000 ms).
+  int QueryUsbAdapter(std::uint16_t* out);
+  // A device-change notification: with a USB link, event 7 and a failed
+  // pipe, marks the link down, sends 0x800D and returns 1; else 0.
+  int OnDeviceChange(int event, std::uintptr_t data);
+
+  // --- Device events ---------------------------------------------------------
+  void SetNotifyWnd(plat::HWND hwnd) { m_hNotify.store(hwnd); }
+  void SetEventMode(int on) { m_nEventMode.store(on); }
+  void SetEventMask(int mask) { m_nEventMask.store(mask); }
+  int GetEventMode() const { return m_nEventMode.load(); }
+  int GetEventMask() const { return m_nEventMask.load(); }
+  // Discard list of a received address byte: its reports with these opcodes
+  // are dropped by the reader thread. A null list empties it (false).
+  bool SetReportFilter(std::uint8_t addressByte, const std::uint8_t* opcodes, int count);
+  bool IsFiltered(std::uint8_t addressByte, std::uint8_t opcode) const;
+  // Posts a report with `length` parameter bytes (the table length).
+  void PostDeviceEvent(std::uint8_t addressByte, std::uint8_t opcode, const std::uint8_t* params, int length);
+  // Takes the parameters of a posted long report into `out` (33 bytes) and
+  // returns their count; a number not held shows "Device event not found."
+  // and returns -1.
+  int TakeDeviceEvent(std::uint16_t sequence, std::uint8_t* out);
+
+  // --- State the unit models keep here ---------------------------------------
+  bool IsUnitOff() const { return m_nUnitOff.load() != 0; }
+  int GetLinkClass() const { return m_nLinkClass.load(); }
+  void SetLinkClass(int linkClass) { m_nLinkClass.store(linkClass); }
+  int GetModelIndex() const { return m_nModelIndex.load(); }
+  void SetModelIndex(int index) { m_nModelIndex.store(index); }
+
+  // --- Tracing ----------------------------------------------------------------
+  int GetDebugLevel() const { return m_nDebugLevel; }
+  CLinkDebugDlg* GetDebugDialog() const { return m_pDebugDlg.get(); }
+  // A line for the link log (the transactions' retry and error lines).
+  void TraceText(std::string_view text);
+  void TraceFrame(const std::uint8_t* frame, int length);
+
+  // --- Seams --------------------------------------------------------------------
+  void SetMessageSink(LinkMessageSink sink);
+  // Where the USB link finds its pipes (default: the adapter through libusb).
+  void SetUsbPipeFactory(UsbPipeFactory factory) { m_usbFactory = std::move(factory); }
+
+ private:
+  void ReaderThread(plat::Thread& self);
+  // Handles one frame from a transport; false ends this transport's part of
+  // the round.
+  bool HandleFrame(const std::uint8_t* frame, int length, bool fromUsb);
+  void DispatchQueued();
+  void OnAttend(std::uint8_t replyAddress);
+  void FilterReport(const std::uint8_t* packet, int table, UnitPresence maskBit);
+  void FilterPcFunctionReport(const std::uint8_t* packet);
+  void OnUnitLeave(const std::uint8_t* packet);
+  void ClearFilters();
+  void FreeFilters();
+  void Signal();
+  bool Post(plat::UINT msg, plat::WPARAM w, plat::LPARAM l);
+  plat::LRESULT SendMsg(plat::UINT msg, plat::WPARAM w, plat::LPARAM l);
+  void ReleaseTransports();
+
+  std::atomic<int> m_nUnitOff{0};
+  std::atomic<int> m_nModelIndex{-1};
+  int m_nDebugLevel = 0;
+  std::unique_ptr<CLinkDebugDlg> m_pDebugDlg;
+  std::atomic<int> m_nLinkClass{2};
+  std::atomic<int> m_nRouting{1};
+  std::unique_ptr<CSerialLink> m_pSerial;
+  std::unique_ptr<CUsbLink> m_pUsb;
+  std::unique_ptr<CDataChannel> m_pData;
+  std::atomic<CDataChannel*> m_pDataLive{nullptr};  // what the reader thread sees
+  CPacketQueue m_rxQueue;
+  CPacketQueue m_dataQueue;
+  std::atomic<int> m_nEventMode{0};
+  std::atomic<int> m_nDataRouting{1};
+  std::atomic<int> m_nEventMask{0};
+  int m_nPort = 0;
+  std::mutex m_postLock;  // the sequence counter and the store's order
+  std::uint16_t m_nNextSequence = 0;
+  CDeviceEventStore m_events;
+  std::unique_ptr<plat::Thread> m_pThread;
+  std::atomic<int> m_nStop{0};
+  std::atomic<UnitPresence> m_answered{0};
+  std::atomic<plat::HWND> m_hNotify{nullptr};
+  std::atomic<int> m_bLinkUp{0};
+  mutable std::mutex m_filterLock;
+  std::array<std::vector<std::uint8_t>, 256> m_discard;
+
+  std::shared_ptr<plat::Event> m_evtReceived;   // a packet was queued, the link went down, unit off
+  std::shared_ptr<plat::Event> m_evtAdapter;    // the adapter answered the value query
+  std::atomic<std::uint16_t> m_nAdapterValue{0};
+  UsbPipeFactory m_usbFactory;
+  std::mutex m_sinkLock;
+  LinkMessageSink m_sink;
+};

@@ -1,0 +1,87 @@
+#include "link/link_debug.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/core/paths.h"
+#include "platform/core/trace.h"
+
+CLinkDebugDlg::CLinkDebugDlg() {
+  const std::string folder = plat::AppPath();
+  const auto path = plat::JoinInside(folder, kLogFileName);
+  if (!path) return;
+  // O_NOFOLLOW: a link planted under the log's name is refused, not followed.
+  const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    plat::Trace("link: cannot create %s", path->c_str());
+    return;
+  }
+  m_pLog = ::fdopen(fd, "wb");
+  if (m_pLog == nullptr) {
+    ::close(fd);
+    return;
+  }
+  m_strLogPath = *path;
+}
+
+CLinkDebugDlg::~CLinkDebugDlg() {
+  DestroyWindow();
+  std::lock_guard<std::mutex> g(m_lock);
+  if (m_pLog != nullptr) std::fclose(m_pLog);
+  m_pLog = nullptr;
+}
+
+bool CLinkDebugDlg::Create() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_bWindow = true;
+  return true;
+}
+
+void CLinkDebugDlg::DestroyWindow() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_bWindow = false;
+}
+
+bool CLinkDebugDlg::HasWindow() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_bWindow;
+}
+
+void CLinkDebugDlg::AppendLog(std::string_view text, int level) {
+  std::lock_guard<std::mutex> g(m_lock);
+  if (m_pLog != nullptr) {
+    std::fwrite(text.data(), 1, text.size(), m_pLog);
+    std::fflush(m_pLog);
+  }
+  if (level <= 1 || !m_bWindow) return;
+  if (m_nLines > kMaxLines) {
+    // Remove everything before the start of line 100.
+    std::size_t pos = 0;
+    for (int i = 0; i < kDroppedLines && pos != std::string::npos; ++i) {
+      pos = m_strLog.find('\n', pos);
+      if (pos != std::string::npos) ++pos;
+    }
+    if (pos == std::string::npos) pos = m_strLog.size();
+    m_strLog.erase(0, pos);
+    m_nLines -= kDroppedLines;
+  }
+  m_strLog.append(text);
+  m_nLines += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void CLinkDebugDlg::SetModelText(std::string_view text) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_strModel.assign(text);
+}
+
+std::string CLinkDebugDlg::GetLogText() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_strLog;
+}
+
+std::string CLinkDebugDlg::GetModelText() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_strModel;
+}

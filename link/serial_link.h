@@ -1,0 +1,53 @@
+#pragma once
+// The transport for a stereo on COM1 to COM4: a tty in raw mode at 38400 8N1
+// with its own reader thread that collects whole unit-to-PC frames.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/packet_queue.h"
+
+namespace plat {
+class Thread;
+class Mutex;
+}  // namespace plat
+
+class CSerialLink {
+ public:
+  static constexpr uint32_t kSendLockTimeoutMs = 5000;
+  static constexpr uint32_t kThreadStartTimeoutMs = 5000;
+  static constexpr uint32_t kWritePauseMs = 20;
+  static constexpr uint32_t kWriteTimeoutMs = 1000;
+
+  CSerialLink();
+  virtual ~CSerialLink();
+  CSerialLink(const CSerialLink&) = delete;
+  CSerialLink& operator=(const CSerialLink&) = delete;
+
+  // Opens COM`port` (1 to 4; its device path comes from the platform layer)
+  // and starts the reader thread. 0 or -10302, -10301, -10300, -10307.
+  int Open(int port);
+  // Writes `count` bytes whole: 0, or -10305, -10308, -10304.
+  int Write(const std::uint8_t* bytes, int count);
+  // Takes the oldest collected frame into `out` (wire::kMaxFrameBytes) and
+  // returns its length, 0 when none; -10305 when the port is not open.
+  int Read(std::uint8_t* out);
+  // Reset pulses on DTR: three times low 100 ms, high 100 ms; then low and
+  // 800 ms. Devices without modem-control lines only wait.
+  void ResetUnit();
+  // Ends the reader thread at once and closes the port. 0 or -10305.
+  int Close();
+  bool IsOpen() const { return m_fd >= 0; }
+
+ private:
+  void ReaderThread(plat::Thread& self);
+  void SetDtr(bool on);
+  void ReleaseAll();
+
+  std::unique_ptr<plat::Thread> m_pThread;
+  int m_fd = -1;
+  int m_wakeFd = -1;  // written by Close to end the reader's poll at once
+  std::unique_ptr<CFrameQueue> m_pQueue;
+  std::shared_ptr<plat::Mutex> m_mtxSend;
+};
