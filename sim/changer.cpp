@@ -1,0 +1,320 @@
+#include "sim/changer.h"
+
+#include <algorithm>
+
+#include "sim/system.h"
+
+namespace sim {
+namespace {
+constexpr uint8_t kSettled = 0x20;  // activity byte: idle, settled
+constexpr int kSlots = 5;
+}  // namespace
+
+int Changer::State::chapter() const {
+  const auto& d = slots[size_t(disc - 1)];
+  if (!d || !d->video() || track < 1 || track > int(d->video_titles.size())) return 0;
+  const VideoTitle& t = d->video_titles[size_t(track - 1)];
+  if (t.ms <= 0 || t.chapters <= 0) return 1;
+  return std::clamp(int(pos_ms * t.chapters / t.ms) + 1, 1, t.chapters);
+}
+
+Changer::Changer(System& sys, const Profile& p, bool dvd)
+    : Unit(sys, dvd ? kAddrDvd : kAddrCd, dvd ? "DVD changer" : "CD changer"), dvd_(dvd) {
+  SetVersion(dvd ? p.dvd_version : p.cd_version);
+  GateReports();
+  st_.slots = dvd ? p.dvd : p.cd;
+  for (int s = 1; s <= kSlots; ++s)
+    if (Disc(s)) { st_.disc = s; break; }
+  reported_status_ = StatusBytes();
+
+  On(0x22, [this](const Request&) { Reply(0x61, {0, kSlots, 0, 0, 0, 0, 0}); });
+  On(0x0F, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  On(0x0E, [this](const Request& r) {
+    int d = r.p16(0) ? r.p16(0) : st_.disc;
+    if (d < 1 || d > kSlots) return NotNow(r);
+    Reply(0x71, TocBytes(d));
+  });
+  On(0x72, [this](const Request&) { Reply(0x72, TableBytes()); });
+  On(0x45, [this](const Request& r) {
+    int d = r.p16(0) ? r.p16(0) : st_.disc;
+    uint8_t n = r.p(2);
+    Bytes out = {uint8_t(d >> 8), uint8_t(d), n, 0xFF, 0xFF, 0xFF};
+    const ChangerDisc* disc = Disc(d);
+    if (disc && n >= 1 && n <= TrackCount(*disc)) {
+      Hms t = ToHms(TrackMs(*disc, n));
+      out[3] = t.h, out[4] = t.m, out[5] = t.s;
+    }
+    Reply(0x62, out);
+  });
+  On(0x48, [this](const Request& r) {
+    std::string text = Text(r);
+    int piece = std::max<int>(1, r.p(7));
+    Bytes out(r.params.begin(), r.params.begin() + std::min<long>(8, long(r.params.size())));
+    out.resize(8, 0);
+    for (size_t i = 0; i < 16; ++i) {
+      size_t at = size_t(piece - 1) * 16 + i;
+      out.push_back(at < text.size() ? uint8_t(text[at]) : 0);
+    }
+    Reply(0x48, out);
+  });
+  On(0x28, [this](const Request& r) {
+    if (!Current()) return NotNow(r);
+    st_.time_mode = r.p(0);
+    Reply(0x51, TimeBytes(st_.time_mode));
+  });
+  if (dvd_) {
+    On(0x4E, [this](const Request& r) {
+      int d = r.p16(0) ? r.p16(0) : st_.disc;
+      uint8_t title = r.p(2);
+      Bytes out = {uint8_t(d >> 8), uint8_t(d), title, 0, 0, 0};
+      const ChangerDisc* disc = Disc(d);
+      if (disc && disc->video() && title >= 1 && title <= disc->video_titles.size()) {
+        out[3] = 1;
+        out[4] = uint8_t(std::min(disc->video_titles[title - 1u].chapters, 255));
+      }
+      Reply(0x4E, out);
+    });
+  }
+
+  On(0x00, [this](const Request& r) {
+    if (st_.tray_open) {
+      st_.tray_open = false;
+      Report(0x21, {});
+    }
+    if (st_.play_state == kPause) {
+      st_.play_state = kPlay;
+      return;
+    }
+    if (st_.play_state == kPlay) return;
+    int slot = st_.disc;
+    for (int i = 0; i < kSlots && !Disc(slot); ++i) slot = slot % kSlots + 1;
+    if (!Disc(slot)) return NotNow(r);
+    StartPlay(slot, slot == st_.disc && st_.track ? st_.track : 1, false);
+  });
+  On(0x01, [this](const Request&) { Stop(); });
+  On(0x03, [this](const Request& r) {
+    if (st_.play_state == kPlay) st_.play_state = kPause;
+    else if (st_.play_state == kPause) st_.play_state = kPlay;
+    else if (Current()) StartPlay(st_.disc, st_.track ? st_.track : 1, true);
+    else NotNow(r);
+  });
+  On(0x08, [this](const Request&) {
+    const ChangerDisc* d = Current();
+    if (d && st_.track > 0 && st_.track < TrackCount(*d)) {
+      ++st_.track;
+      st_.pos_ms = 0;
+    }
+  });
+  On(0x09, [this](const Request&) {
+    if (st_.track <= 0) return;
+    if (st_.pos_ms > 3000 || st_.track == 1) st_.pos_ms = 0;
+    else --st_.track, st_.pos_ms = 0;
+  });
+  On(0x12, [this](const Request&) { if (st_.track > 0) st_.search = 1; });
+  On(0x13, [this](const Request&) { if (st_.track > 0) st_.search = -1; });
+  On(0x1F, [this](const Request&) { st_.search = 0; });
+  On(0x50, [this](const Request& r) {
+    int d = r.p16(0) ? r.p16(0) : st_.disc;
+    const ChangerDisc* disc = Disc(d);
+    if (!disc || !disc->readable) return NotNow(r);
+    int track = r.p(2) ? r.p(2) : 1;
+    if (track > TrackCount(*disc)) return NotNow(r);
+    int chapter = 0;
+    if (dvd_ && disc->video()) {
+      chapter = r.p(3);
+      if (chapter > disc->video_titles[size_t(track - 1)].chapters) return NotNow(r);
+    }
+    StartPlay(d, track, r.p(4) != 0, chapter);
+  });
+  On(0x54, [this](const Request&) {
+    if (!st_.tray_open) {
+      st_.tray_open = true;
+      st_.play_state = kTrayOpen;
+      st_.track = 0;
+      st_.pos_ms = 0;
+      st_.search = 0;
+      Report(0x20, {});
+    } else {
+      st_.tray_open = false;
+      st_.play_state = kStop;
+      if (!Current())
+        for (int s = 1; s <= kSlots; ++s)
+          if (Disc(s)) { st_.disc = s; break; }
+      Report(0x21, {});
+      Report(0x72, TableBytes());
+    }
+  });
+  On(0xC7, [this](const Request& r) { st_.play_mode = r.p(0); });
+}
+
+const ChangerDisc* Changer::Disc(int slot) const {
+  if (slot < 1 || slot > kSlots) return nullptr;
+  const auto& d = st_.slots[size_t(slot - 1)];
+  return d ? &*d : nullptr;
+}
+
+bool Changer::AnyDisc() const {
+  for (int s = 1; s <= kSlots; ++s)
+    if (Disc(s)) return true;
+  return false;
+}
+
+int Changer::TrackCount(const ChangerDisc& d) const {
+  return d.video() ? int(d.video_titles.size()) : int(d.tracks.size());
+}
+
+int64_t Changer::TrackMs(const ChangerDisc& d, int track) const {
+  if (track < 1 || track > TrackCount(d)) return 0;
+  return d.video() ? d.video_titles[size_t(track - 1)].ms : d.tracks[size_t(track - 1)].ms;
+}
+
+Bytes Changer::StatusBytes() const {
+  const ChangerDisc* d = Current();
+  bool video = d && d->video();
+  bool timed = st_.track > 0 && (st_.play_state == kPlay || st_.play_state == kPause);
+  uint8_t b3 = video ? uint8_t(st_.chapter()) : uint8_t(timed ? 1 : 0);
+  return {uint8_t(st_.disc >> 8), uint8_t(st_.disc), uint8_t(st_.track > 0 ? st_.track : 0xFF), b3,
+          st_.play_state, 0, kSettled, st_.play_mode, 0, 0};
+}
+
+Bytes Changer::TocBytes(int slot) const {
+  Bytes b = {uint8_t(slot >> 8), uint8_t(slot), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const ChangerDisc* d = Disc(slot);
+  if (!d) return b;
+  if (!d->readable) {
+    b[2] = 0xFF;
+    return b;
+  }
+  int total_s = d->TotalMs() / 1000;
+  b[2] = uint8_t(d->kind);
+  b[3] = 1;
+  b[4] = uint8_t(TrackCount(*d));
+  b[5] = 0;
+  b[6] = uint8_t(std::min(total_s / 60, 255));
+  b[7] = uint8_t(total_s % 60);
+  b[8] = 0;
+  if (d->video()) {
+    b[9] = 0;
+    b[10] = d->title.empty() ? 0x30 : 0x24;
+  } else {
+    b[9] = d->HasText() ? 0x30 : 0x00;
+    b[10] = d->HasText() ? 0x20 : 0x30;
+  }
+  return b;
+}
+
+Bytes Changer::TableBytes() const {
+  uint8_t presence = 0;
+  for (int s = 1; s <= kSlots; ++s)
+    if (Disc(s)) presence |= uint8_t(1 << (s - 1));
+  Bytes b(11, 0);
+  b[0] = AnyDisc() ? uint8_t(st_.disc) : 0;
+  b[1] = presence;
+  return b;
+}
+
+Bytes Changer::TimeBytes(uint8_t mode) const {
+  const ChangerDisc* d = Current();
+  if (!d || st_.track <= 0) return {mode, 0xFF, 0xFF, 0xFF, 0};
+  int64_t track_ms = TrackMs(*d, st_.track);
+  int64_t before = 0;
+  for (int t = 1; t < st_.track; ++t) before += TrackMs(*d, t);
+  int64_t ms = st_.pos_ms;
+  switch (mode) {
+    case 1: ms = std::max<int64_t>(0, track_ms - st_.pos_ms); break;
+    case 2: ms = before + st_.pos_ms; break;
+    case 3: ms = std::max<int64_t>(0, d->TotalMs() - before - st_.pos_ms); break;
+    default: break;
+  }
+  Hms t = ToHms(ms);
+  return {mode, t.h, t.m, t.s, uint8_t(st_.track)};
+}
+
+std::string Changer::Text(const Request& r) const {
+  int slot = r.p16(0) ? r.p16(0) : st_.disc;
+  const ChangerDisc* d = Disc(slot);
+  if (!d || !d->readable) return {};
+  int track = r.p(2);
+  bool artist = r.p(3) == 1;
+  bool wide = r.p(5) == 0x69;
+  if (d->video()) return track == 0 ? d->title : std::string();
+  if (track == 0) {
+    if (artist) return wide ? d->artist2 : d->artist;
+    return wide ? d->title2 : d->title;
+  }
+  if (track > int(d->tracks.size())) return {};
+  const CdTrack& t = d->tracks[size_t(track - 1)];
+  if (artist) return wide ? t.artist2 : t.artist;
+  return wide ? t.title2 : t.title;
+}
+
+void Changer::ChangeDisc(int slot) {
+  if (slot == st_.disc) return;
+  Report(0x54, {uint8_t(slot >> 8), uint8_t(slot)});
+  st_.disc = slot;
+  Report(0x52, {uint8_t(slot >> 8), uint8_t(slot)});
+}
+
+void Changer::StartPlay(int slot, int track, bool pause, int chapter) {
+  if (st_.tray_open) {
+    st_.tray_open = false;
+    Report(0x21, {});
+  }
+  ChangeDisc(slot);
+  st_.track = track;
+  st_.pos_ms = 0;
+  st_.search = 0;
+  const ChangerDisc* d = Current();
+  if (d && d->video() && chapter > 1) {
+    const VideoTitle& t = d->video_titles[size_t(track - 1)];
+    st_.pos_ms = (int64_t(t.ms) * (chapter - 1) + t.chapters - 1) / std::max(1, t.chapters);
+  }
+  st_.play_state = pause ? kPause : kPlay;
+  sys_.SourceStarted(address());
+}
+
+void Changer::Stop() {
+  bool was = st_.play_state == kPlay || st_.play_state == kPause;
+  st_.search = 0;
+  st_.pos_ms = 0;
+  st_.track = 0;
+  if (st_.play_state != kTrayOpen) st_.play_state = kStop;
+  if (was) Report(0x01, {});
+}
+
+void Changer::Tick(int step_ms) {
+  if (st_.play_state != kPlay) {
+    reported_second_ = -1;
+    return;
+  }
+  const ChangerDisc* d = Current();
+  if (!d || st_.track <= 0) return;
+  st_.pos_ms += st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms;
+  if (st_.pos_ms < 0) st_.pos_ms = 0;
+  if (st_.pos_ms >= TrackMs(*d, st_.track)) {
+    if (st_.track < TrackCount(*d)) {
+      ++st_.track;
+      st_.pos_ms = 0;
+    } else {
+      Stop();
+      return;
+    }
+  }
+  int64_t second = st_.pos_ms / 1000;
+  if (second != reported_second_) {
+    reported_second_ = second;
+    Report(0x51, TimeBytes(st_.time_mode));
+  }
+}
+
+void Changer::ReportChanges() {
+  Bytes s = StatusBytes();
+  if (s != reported_status_) {
+    reported_status_ = s;
+    Report(0x70, s);
+  }
+}
+
+void Changer::ReportStatus() { ReportAlways(0x70, StatusBytes()); }
+
+}  // namespace sim

@@ -1,0 +1,155 @@
+#pragma once
+// What a simulated system consists of: which units answer, what the main
+// unit says about itself, the discs in the changers and MD decks, the
+// tuner's presets and the timer's clock and programs.
+//
+// Profiles come by name (Profile::Named) or from a small text file
+// (Profile::FromFile / Profile::Parse). The file format, one statement a
+// line, "#" starts a comment, indentation is free:
+//
+//   model HXR-K704VT                 model name the main unit reports
+//   units main cd md-a tuner timer   units that answer (main cd dvd md-a
+//                                    md-b tuner timer)
+//   silent                           nothing answers at all
+//   version UNIT A.B[.C]             firmware of a unit (UNIT: main cd dvd
+//                                    md-a md-b tuner timer)
+//   info UNIT HEX...                 the unit-information reply bytes
+//   function cd|md|tuner|dvd|HEX     current function (wire code in hex)
+//   volume N | area N | bgmd N | usb-value HEX
+//   md-a state normal|recording|sf-edit|pc-mode   (also md-b)
+//
+//   cd SLOT [unreadable]             a CD in changer slot 1..5; then:
+//     title TEXT | artist TEXT | title2 TEXT | artist2 TEXT
+//     track M:SS TITLE [/ ARTIST] [| DOUBLE-BYTE TITLE]
+//   dvd SLOT video|cd                a disc in the DVD changer; video discs:
+//     title TEXT
+//     video-title H:MM:SS CHAPTERS   one title of the video disc
+//   (a "cd"-kind DVD slot takes the CD lines above)
+//   md-a | md-b                      the MD in that deck; then:
+//     title TEXT | title2 TEXT       disc title (title2: double-byte)
+//     track M:SS [sp|mono|lp2|lp4] [protected] TITLE [| DOUBLE-BYTE TITLE]
+//     group FIRST[-LAST] NAME [| DOUBLE-BYTE NAME]
+//     capacity MINUTES | write-protected | language N
+//   tuner
+//     band fm|am  |  frequency N     current station (FM in 10 kHz units)
+//     fm 87.50 89.10 ...             FM presets in MHz
+//     am 531 612 ...                 AM presets in kHz (also lw, mw, sw)
+//   timer
+//     clock YYYY-MM-DD HH:MM
+//     program N once|daily|weekly [WEEKDAY] HH:MM HH:MM SOURCE [DETAIL]
+//             [record md|tape [DISC] [sp|mono|lp2|lp4]] [on|off]
+//
+// Double-byte texts are written in UTF-8 and become Shift-JIS (CD text)
+// or the MD decks' own code.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct Version {
+  uint8_t major = 1, minor = 0, sub = 0;
+};
+
+struct CdTrack {
+  int ms = 0;
+  std::string title, artist;    // single-byte
+  std::string title2, artist2;  // double-byte (Shift-JIS)
+};
+
+struct VideoTitle {
+  int ms = 0;
+  int chapters = 1;
+};
+
+// A disc in the CD or DVD changer.
+struct ChangerDisc {
+  // TOC state byte: 1 audio CD; DVD changer: 3 DVD video, 1/2/16-18 CD-like.
+  int kind = 1;
+  bool readable = true;
+  std::string title, artist, title2, artist2;
+  std::vector<CdTrack> tracks;
+  std::vector<VideoTitle> video_titles;
+  bool video() const { return kind == 3; }
+  bool HasText() const;
+  int TotalMs() const;
+};
+
+struct MdTrack {
+  int ms = 0;
+  int mode = 0;  // 0 SP stereo, 1 mono, 2 LP2, 3 LP4
+  bool protect = false;
+  std::string title;   // single-byte
+  std::string title2;  // double-byte, in the MD code
+};
+
+struct MdGroup {
+  int first = 0, last = 0;  // last 0: one track; first 0: no tracks
+  std::string name, name2;  // name2 in UTF-8
+};
+
+struct MdDisc {
+  std::string title;   // single-byte, with the group notation when groups exist
+  std::string title2;  // double-byte in the MD code
+  std::vector<MdTrack> tracks;
+  int capacity_min = 80;  // SP minutes
+  bool write_protected = false;
+  int language = 0;
+};
+
+struct TimerProgram {
+  uint8_t number = 0;
+  std::array<uint8_t, 23> bytes{};  // the program as the unit keeps it
+  bool on = false;
+};
+
+struct Profile {
+  std::string name;
+  std::string model = "HXR-K704VT";
+  bool silent = false;
+  bool has_main = true, has_cd = true, has_dvd = false, has_tuner = true, has_timer = true;
+  std::array<bool, 2> has_md = {true, false};
+
+  std::vector<uint8_t> main_info = {0x15, 0x05, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
+  std::vector<uint8_t> md_info;  // empty: the deck's default
+  Version main_version{1, 2, 0}, cd_version{1, 1, 0}, dvd_version{1, 0, 0},
+      tuner_version{1, 0, 0}, timer_version{1, 0, 0};
+  std::array<Version, 2> md_version = {Version{1, 10, 0}, Version{1, 10, 0}};
+  uint8_t function = 0x02;  // wire code: CD
+  int volume = 64;
+  uint8_t area = 7;
+  uint8_t bgmd = 0;
+  uint16_t usb_value = 0x0102;
+
+  std::array<std::optional<ChangerDisc>, 5> cd;
+  std::array<std::optional<ChangerDisc>, 5> dvd;
+
+  enum class MdStart { Normal, Recording, SfEdit, PcMode };
+  std::array<std::optional<MdDisc>, 2> md;
+  std::array<MdStart, 2> md_start = {MdStart::Normal, MdStart::Normal};
+
+  int tuner_band = 0;
+  int tuner_frequency = 0;  // 0: the first preset
+  std::array<std::vector<int>, 5> presets;  // FM, AM, LW, MW, SW
+
+  int clock_year = 2024, clock_month = 5, clock_day = 4, clock_hour = 9, clock_minute = 30;
+  std::vector<TimerProgram> programs;
+
+  // The built-in profiles: k704vt, k704vt-dvd, md-alone, foreign, silent,
+  // md-recording, sf-edit, md-pc-mode. Named throws std::invalid_argument
+  // for an unknown name; Find gives nullopt.
+  static Profile Named(std::string_view name);
+  static std::optional<Profile> Find(std::string_view name);
+  static std::vector<std::string> Names();
+  static std::string Describe(std::string_view name);
+  // Parses the text format above on top of the defaults (an empty text is
+  // the plain K704VT without discs). On failure returns nullopt and puts
+  // "line N: why" into *error.
+  static std::optional<Profile> Parse(std::string_view text, std::string* error = nullptr);
+  static std::optional<Profile> FromFile(const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace sim

@@ -1,0 +1,132 @@
+#pragma once
+// The simulated stereo for tests and for the stereo-sim program: a System
+// (system.h) behind a transport, served by an I/O thread.
+//
+//   sim::Stereo s(sim::Profile::Named("k704vt"));
+//   int fd = s.OpenSocketPair();        // or s.OpenPty() / s.OpenUsbSocketPair()
+//   ... write requests to fd, read replies and reports from it ...
+//   s.Advance(1000);                    // one second passes for the stereo
+//   s.InjectFault(sim::Fault::Late(0xB0, 0x0F));
+//   auto md = s.Md(0);                  // a copy of MD-A's state
+//
+// Time: by default the stereo's clock moves only when Advance() is called
+// (nothing in a test waits in real time); RunInRealTime() lets it follow
+// the wall clock (the program does that), FollowClock() lets it follow any
+// clock the caller supplies, checked every few milliseconds.
+//
+// Every call is thread-safe. The trace function is called on the I/O
+// thread (or the caller's) with the stereo's lock held: it must not call
+// back into the Stereo.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/changer.h"
+#include "sim/main_unit.h"
+#include "sim/md_deck.h"
+#include "sim/system.h"
+#include "sim/timer_unit.h"
+#include "sim/tuner.h"
+
+namespace sim {
+
+class Stereo {
+ public:
+  explicit Stereo(const Profile& profile);
+  ~Stereo();
+  Stereo(const Stereo&) = delete;
+  Stereo& operator=(const Stereo&) = delete;
+
+  // --- Transports (one at a time; opening one closes the one before) ---
+  // A byte stream like a COM port. Returns the program's end, which the
+  // caller owns and closes; -1 on failure.
+  int OpenSocketPair();
+  // The USB adapter: a datagram socket pair, one frame or control frame
+  // per write and per read, as the adapter's pipes carry them.
+  int OpenUsbSocketPair();
+  // A pseudo-terminal in raw mode; returns the slave's path ("" on
+  // failure). The stereo keeps a slave open so that the program may close
+  // and reopen the port.
+  std::string OpenPty();
+  void Close();
+
+  // --- Time ---
+  void Advance(int64_t ms);
+  int64_t Now() const;
+  void RunInRealTime(bool on = true);
+  void FollowClock(std::function<int64_t()> now_ms);
+
+  // --- Faults, trace ---
+  void InjectFault(const Fault& fault);
+  void ClearFaults();
+  void SetTrace(TraceFn fn);
+
+  // Waits until everything written to the socket pair so far has been
+  // handled and every answer written out; false on time-out. (Over a
+  // pseudo-terminal the terminal layer may still hold bytes.)
+  bool Sync(int timeout_ms = 5000);
+
+  // A key or request given on the stereo itself (no reply to the PC).
+  void FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params = {});
+
+  // --- State (copies taken under the lock) ---
+  bool Has(uint8_t address) const;
+  bool Powered() const;
+  size_t FramesHandled() const;
+  bool PcAudio() const;
+  MainUnit::State Main() const;
+  Changer::State Cd() const;
+  Changer::State Dvd() const;
+  MdDeck::State Md(int deck = 0) const;
+  sim::Tuner::State Tuner() const;
+  TimerUnit::State Timer() const;
+
+  // Runs f(System&) under the lock (to set state directly), then lets the
+  // units report what changed.
+  template <class F>
+  auto Do(F&& f) {
+    struct Done {
+      Stereo* s;
+      ~Done() { s->AfterDo(); }
+    };
+    std::lock_guard<std::mutex> lock(mu_);
+    Done done{this};
+    return f(sys_);
+  }
+
+ private:
+  void Start(int fd, bool packets, int keep_slave);
+  void IoLoop();
+  void Wake();
+  void AfterDo();
+  bool ReadAll();
+  void Flush();
+
+  mutable std::mutex mu_;
+  System sys_;
+  int fd_ = -1;
+  int slave_ = -1;
+  bool packets_ = false;
+  int wake_[2] = {-1, -1};
+  std::thread io_;
+  bool stop_ = false;
+  bool realtime_ = false;
+  std::function<int64_t()> follow_;
+
+  // Output not yet written (I/O thread only).
+  struct Out {
+    Bytes bytes;
+    bool split;
+  };
+  std::vector<Out> out_;
+  size_t out_pos_ = 0;
+
+  std::mutex sync_mu_;
+  std::condition_variable sync_cv_;
+  uint64_t sync_req_ = 0, sync_done_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,113 @@
+// stereo-sim: a simulated HXR-K704VT system on a pseudo-terminal.
+//
+//   stereo-sim --profile k704vt        (or --config FILE)
+//
+// The first line on standard output is "stereo-sim: NAME on /dev/pts/N";
+// then the stereo runs in real time until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/stereo.h"
+
+namespace {
+
+void Usage(FILE* out) {
+  std::fputs(
+      "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
+      "       stereo-sim --list-profiles\n"
+      "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
+      "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
+      "  --config FILE    system described by a profile file (see sim/profiles/)\n"
+      "  --trace          every frame in and out, in hexadecimal, on stderr\n"
+      "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
+      "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
+      "                   off[@MS]  burst[:UNIT[:N]][@MS]  usbpause:MS[@MS]\n"
+      "                   UNIT: main cd dvd md-a md-b tuner timer, a hex address or *\n",
+      out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string profile_name = "k704vt", config;
+  bool trace = false;
+  std::vector<sim::Fault> faults;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "stereo-sim: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--profile") {
+      profile_name = value();
+    } else if (a == "--config") {
+      config = value();
+    } else if (a == "--trace") {
+      trace = true;
+    } else if (a == "--fault") {
+      sim::Fault f;
+      std::string error;
+      if (!sim::Fault::Parse(value(), f, &error)) {
+        std::fprintf(stderr, "stereo-sim: %s\n", error.c_str());
+        return 2;
+      }
+      faults.push_back(f);
+    } else if (a == "--list-profiles") {
+      for (const std::string& n : sim::Profile::Names())
+        std::printf("%-14s %s\n", n.c_str(), sim::Profile::Describe(n).c_str());
+      return 0;
+    } else if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "stereo-sim: unknown option %s\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  std::optional<sim::Profile> profile;
+  std::string error;
+  if (!config.empty()) {
+    profile = sim::Profile::FromFile(config, &error);
+  } else {
+    profile = sim::Profile::Find(profile_name);
+    if (!profile) error = "no built-in profile \"" + profile_name + "\" (see --list-profiles)";
+  }
+  if (!profile) {
+    std::fprintf(stderr, "stereo-sim: %s\n", error.c_str());
+    return 2;
+  }
+
+  // Signals are taken by sigwait below, not by handlers.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  sim::Stereo stereo(*profile);
+  if (trace) stereo.SetTrace([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  for (const sim::Fault& f : faults) stereo.InjectFault(f);
+  std::string path = stereo.OpenPty();
+  if (path.empty()) {
+    std::fprintf(stderr, "stereo-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  stereo.RunInRealTime(true);
+  std::printf("stereo-sim: %s on %s\n", profile->name.c_str(), path.c_str());
+  std::fflush(stdout);
+
+  int sig = 0;
+  sigwait(&signals, &sig);
+  stereo.Close();
+  return 0;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The simulated system without threads or transports: bytes in, frames
+// out, time moved on by the caller. `Stereo` (stereo.h) wraps it with a
+// pseudo-terminal or a socket pair and an I/O thread; tests that want
+// plain bytes in and bytes out can drive a System directly.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/fault.h"
+#include "sim/profile.h"
+#include "sim/wire.h"
+
+namespace sim {
+
+class Unit;
+class MainUnit;
+class Changer;
+class MdDeck;
+class Tuner;
+class TimerUnit;
+
+using TraceFn = std::function<void(const std::string& line)>;
+
+class System {
+ public:
+  explicit System(const Profile& profile);
+  ~System();
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  // --- Input from the PC ---
+  // A serial byte stream: frames may be split, joined or garbled.
+  void ReceiveStream(const uint8_t* data, size_t size);
+  // One write to the USB adapter: a control frame or one wire frame.
+  void ReceiveUsb(const uint8_t* data, size_t size);
+  // One whole frame, [N][00][60][address][opcode][parameters].
+  void ReceiveFrame(const Bytes& frame);
+  // A key or request given on the stereo itself: the unit acts and
+  // reports, but no reply goes to the PC.
+  void FrontPanel(const Request& req);
+
+  // --- Output to the PC ---
+  struct Chunk {
+    Bytes bytes;
+    bool split = false;  // write this chunk on its own (split-frame fault)
+  };
+  std::vector<Chunk> TakeOutput();
+  bool HasOutput() const { return !outbox_.empty(); }
+  // Every frame sent so far, joined (for tests that look at bytes).
+  Bytes TakeBytes();
+
+  // --- Time ---
+  int64_t now() const { return now_; }
+  void Advance(int64_t ms);
+
+  // --- Faults ---
+  void AddFault(const Fault& fault);
+  void ClearFaults();
+
+  // --- Trace ---
+  void SetTrace(TraceFn fn) { trace_ = std::move(fn); }
+  void Note(const std::string& text);
+
+  // --- Units ---
+  const Profile& profile() const { return profile_; }
+  MainUnit* main() const { return main_; }
+  Changer* cd() const { return cd_; }
+  Changer* dvd() const { return dvd_; }
+  MdDeck* md(int deck) const { return deck >= 0 && deck < 2 ? md_[deck] : nullptr; }
+  Tuner* tuner() const { return tuner_; }
+  TimerUnit* timer() const { return timer_; }
+  Unit* unit(uint8_t address) const;
+  bool powered() const { return powered_; }
+  bool usb() const { return usb_; }
+  void set_usb(bool usb) { usb_ = usb; }
+  bool pc_audio() const { return pc_audio_; }
+  size_t frames_handled() const { return frames_handled_; }
+  // Makes every unit report what changed (after state was set directly).
+  void Settle();
+
+  // --- For the units ---
+  void EmitReply(Unit& unit, uint8_t opcode, const Bytes& params);
+  void EmitReport(Unit& unit, uint8_t opcode, const Bytes& params);
+  bool front_panel() const { return front_panel_; }
+  // A source unit starts playing or recording: the main unit follows.
+  void SourceStarted(uint8_t address);
+  // The main unit switched its function away from `address`.
+  void SourceLeft(uint8_t address);
+  void PowerOff();
+  void PowerOn();
+
+ private:
+  struct Pending {
+    int64_t due;
+    uint64_t seq;
+    Bytes frame;
+  };
+  struct TimedFault {
+    int64_t due;
+    Fault fault;
+  };
+  void HandleRequest(const Request& req);
+  void AnswerAttention();
+  void Output(const Bytes& frame);
+  void OutputControl(const Bytes& frame);
+  void RunEvent(const Fault& fault);
+  Fault* MatchRequestFault(const Request& req);
+  void Use(Fault& fault);
+  void Trace(const std::string& dir, const Bytes& bytes);
+
+  Profile profile_;
+  std::vector<std::unique_ptr<Unit>> units_;
+  MainUnit* main_ = nullptr;
+  Changer* cd_ = nullptr;
+  Changer* dvd_ = nullptr;
+  MdDeck* md_[2] = {nullptr, nullptr};
+  Tuner* tuner_ = nullptr;
+  TimerUnit* timer_ = nullptr;
+
+  FrameParser parser_;
+  std::vector<Chunk> outbox_;
+  std::vector<Pending> pending_;
+  uint64_t seq_ = 0;
+  std::vector<Fault> faults_;
+  std::vector<TimedFault> timed_;
+  std::vector<Bytes>* capture_ = nullptr;  // replies of the request being handled
+  bool front_panel_ = false;
+  bool powered_ = true;
+  bool usb_ = false;
+  bool pc_audio_ = false;
+  int64_t now_ = 0;
+  size_t frames_handled_ = 0;
+  TraceFn trace_;
+};
+
+}  // namespace sim
