@@ -1,0 +1,185 @@
+// The disc database at its full size: 10,000 discs of 20 tracks (210,000
+// records, about 260 MB). Open, lookup by TOC key, title search, adding a
+// disc as a deck reads it, and deleting a disc with its tracks.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "discdb/disc_database.h"
+
+namespace {
+
+constexpr int kDiscs = 10000;
+constexpr int kTracks = 20;
+constexpr int kPerDisc = kTracks + 1;
+
+TocKey KeyOf(int disc) {
+  return {1, kTracks, static_cast<std::uint8_t>(disc >> 16), static_cast<std::uint8_t>(disc >> 8),
+          static_cast<std::uint8_t>(disc), 0};
+}
+
+// The file is written once per run, record by record as the database lays
+// it out after adding the discs one after the other.
+class CBigFile {
+ public:
+  CBigFile() {
+    std::string dir = (std::filesystem::temp_directory_path() / "tavrel-discdb-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) std::abort();
+    m_dir = dir;
+    m_path = dir + "/cd.2db";
+    DbFileHeader header;
+    header.recordCount = kDiscs * kPerDisc;
+    header.firstTop = (kDiscs - 1) * kPerDisc;  // the newest disc heads the list
+    header.lastTop = 0;
+    std::vector<std::uint8_t> block(dbfmt::kRecordSize * kPerDisc);
+    FILE* f = std::fopen(m_path.c_str(), "wb");
+    std::uint8_t head[dbfmt::kHeaderSize];
+    EncodeHeader(header, head);
+    std::fwrite(head, 1, sizeof head, f);
+    char text[64];
+    for (int d = 0; d < kDiscs; ++d) {
+      const int n = d * kPerDisc;
+      DiscRecord disc;
+      disc.type = dbfmt::kDisc;
+      disc.recordNumber = n;
+      disc.next = d == 0 ? -1 : n - kPerDisc;
+      disc.firstChild = n + 1;
+      disc.lastChild = n + kTracks;
+      disc.parent = -1;
+      disc.mediaKind = 1;
+      disc.childCount = kTracks;
+      disc.tocKey = KeyOf(d);
+      std::snprintf(text, sizeof text, "Disc %05d", d);
+      PutText(disc.title, text);
+      std::snprintf(text, sizeof text, "Artist %d", d % 500);
+      PutText(disc.artist, text);
+      disc.cdStart = disc.cdEnd = disc.clipLink = -1;
+      EncodeRecord(disc, block.data());
+      for (int t = 1; t <= kTracks; ++t) {
+        DiscRecord track;
+        track.type = dbfmt::kDiscTrack;
+        track.recordNumber = n + t;
+        track.next = t == kTracks ? -1 : n + t + 1;
+        track.firstChild = track.lastChild = -1;
+        track.parent = n;
+        track.genre = CDiscDatabase::kDeckGenre;
+        track.mediaKind = 1;
+        track.offsetsFlag = 0xFF;
+        track.trackNumber = static_cast<std::uint16_t>(t);
+        track.time = static_cast<std::uint16_t>(180 + t);
+        std::snprintf(text, sizeof text, "Track %02d of disc %05d", t, d);
+        PutText(track.title, text);
+        track.cdStart = track.cdEnd = track.clipLink = -1;
+        EncodeRecord(track, block.data() + t * dbfmt::kRecordSize);
+      }
+      std::fwrite(block.data(), 1, block.size(), f);
+    }
+    std::fclose(f);
+  }
+  ~CBigFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+  }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_dir, m_path;
+};
+
+const std::string& BigFile() {
+  static CBigFile file;
+  return file.path();
+}
+
+int AddDiscAsADeck(CDiscDatabase& db, int serial) {
+  DiscTextInfo info;
+  info.genre = CDiscDatabase::kDeckGenre;
+  info.mediaKind = 1;
+  info.tocKey = {1, kTracks, 0xFF, static_cast<std::uint8_t>(serial >> 8), static_cast<std::uint8_t>(serial), 1};
+  PutText(info.title, "New disc");
+  const int disc = db.AddDisc(info);
+  for (int t = 1; t <= kTracks; ++t) {
+    db.InsertTrack(disc, t - 1);
+    DeckTrackInfo track;
+    track.mediaKind = 1;
+    track.time = 200;
+    PutText(track.title, "track" + std::to_string(t));
+    db.UpdateTrack(disc, t, track);
+  }
+  return disc;
+}
+
+void BM_Open(benchmark::State& state) {
+  const std::string& path = BigFile();
+  for (auto _ : state) {
+    CDiscDatabase db;
+    if (db.Open(path) != 0) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(db.GetLiveCount());
+    db.Close();
+  }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
+
+// arg: the disc looked up (0 is first in the file, 9999 last); -1 a key
+// that no disc has.
+void BM_FindDiscByToc(benchmark::State& state) {
+  CDiscDatabase db;
+  db.Open(BigFile());
+  const int disc = static_cast<int>(state.range(0));
+  const TocKey key = disc < 0 ? TocKey{9, 9, 9, 9, 9, 9} : KeyOf(disc);
+  for (auto _ : state) {
+    int found = db.FindDiscByToc(key);
+    if (found != (disc < 0 ? -1 : disc * kPerDisc)) state.SkipWithError("wrong record");
+  }
+  db.Close();
+}
+BENCHMARK(BM_FindDiscByToc)->Arg(0)->Arg(5000)->Arg(9999)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// arg: 0 exact disc title, 1 "contains" over disc and track titles and artists.
+void BM_SearchTitle(benchmark::State& state) {
+  CDiscDatabase db;
+  db.Open(BigFile());
+  const bool contains = state.range(0) != 0;
+  for (auto _ : state) {
+    int hits = contains ? db.SearchText(0x113, "disc 04242") : db.SearchText(0x001, "Disc 04242");
+    if (hits != (contains ? kTracks : 1)) state.SkipWithError("wrong hits");
+  }
+  db.Close();
+}
+BENCHMARK(BM_SearchTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A disc and its 20 tracks, added as a deck reads a new disc (each one
+// removed again outside the timing).
+void BM_AddDisc(benchmark::State& state) {
+  CDiscDatabase db;
+  db.Open(BigFile());
+  int serial = 0;
+  for (auto _ : state) {
+    int disc = AddDiscAsADeck(db, serial++);
+    state.PauseTiming();
+    db.DeleteRecord(disc);
+    state.ResumeTiming();
+  }
+  db.Close();
+}
+BENCHMARK(BM_AddDisc)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteDisc(benchmark::State& state) {
+  CDiscDatabase db;
+  db.Open(BigFile());
+  int serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int disc = AddDiscAsADeck(db, serial++);
+    state.ResumeTiming();
+    if (db.DeleteRecord(disc) != 0) state.SkipWithError("delete failed");
+  }
+  db.Close();
+}
+BENCHMARK(BM_DeleteDisc)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,741 @@
+#include "discdb/disc_database.h"
+
+#include <cstring>
+#include <new>
+
+using namespace dbfmt;
+namespace res = dbres;
+
+namespace {
+
+// Copies a NUL-padded description field into a record field of the same
+// width.
+void CopyField(char* to, const char* from, std::size_t width) { PutText(to, width, TextView(from, width)); }
+
+template <std::size_t N>
+void CopyField(char (&to)[N], const char (&from)[N]) {
+  CopyField(to, from, N);
+}
+
+}  // namespace
+
+CDiscDatabase::CDiscDatabase(CFileSystem* fs) : CRecordFile(fs) {}
+
+CDiscDatabase::~CDiscDatabase() { FreeClipLinks(); }
+
+template <class Fn>
+int CDiscDatabase::Update(int record, Fn&& fn) {
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  if (r < 0) return r;
+  fn(rec);
+  CChange change(*this);
+  return change.End(PutRecordAt(Resolve(record), rec));
+}
+
+int CDiscDatabase::LoadTrack(int record, int b, DiscRecord& rec) {
+  int r = FindChild(record, b, rec);
+  if (r < 0) return r;
+  return rec.recordNumber;
+}
+
+template <class Fn>
+int CDiscDatabase::UpdateTrackRecord(int record, int b, Fn&& fn) {
+  DiscRecord rec;
+  int r = LoadTrack(record, b, rec);
+  if (r < 0) return r;
+  fn(rec);
+  CChange change(*this);
+  return change.End(PutRecord(rec));
+}
+
+// ---------------------------------------------------------------------------
+// Creating records
+
+int CDiscDatabase::AddDisc(const DiscTextInfo& info) {
+  DiscRecord rec;
+  rec.genre = info.genre;
+  rec.mediaKind = info.mediaKind;
+  rec.offsetsFlag = info.offsetsFlag;
+  rec.tocKey = info.tocKey;
+  CopyField(rec.title, info.title);
+  CopyField(rec.title2, info.title2);
+  CopyField(rec.artist, info.artist);
+  CopyField(rec.artist2, info.artist2);
+  CopyField(rec.jacket(), info.jacket, kJacketWidth);
+  CopyField(rec.jacket2(), info.jacket2, kJacketWidth);
+  CopyField(rec.url, info.url);
+  rec.cdStart = rec.cdEnd = rec.clipLink = -1;
+  return NewRecord(kDisc, kNone, rec);
+}
+
+int CDiscDatabase::AddAlbum(int parent, const AlbumInfo& info) {
+  DiscRecord rec;
+  rec.genre = info.genre;
+  rec.tocKey = info.tocKey;
+  CopyField(rec.title2, info.name);
+  CopyField(rec.artist, info.artist);
+  CopyField(rec.artist2, info.artist2);
+  CopyField(rec.pictures, info.path);
+  CopyField(rec.url, info.url);
+  rec.mediaKind = 0;
+  rec.offsetsFlag = 0xFF;
+  rec.cdStart = rec.cdEnd = rec.clipLink = -1;
+  return NewRecord(kAlbum, parent, rec);
+}
+
+int CDiscDatabase::AddFolder(int parent, std::string_view name) {
+  DiscRecord rec;
+  PutText(rec.title2, name);
+  return NewRecord(kFolder, parent, rec);
+}
+
+int CDiscDatabase::InsertTrack(int record, int b) {
+  if (!IsOpen()) return res::kNotOpen;
+  record = Resolve(record);
+  if (record == kNone) return res::kNoCurrent;
+  DiscRecord parent;
+  int r = ReadRecord(record, parent);
+  if (r < 0) return r;
+  std::vector<std::int32_t> tracks;
+  r = ChildList(parent, tracks);
+  if (r < 0) return r;
+
+  CChange change(*this);
+  // The tracks after track b move up by one.
+  DiscRecord track;
+  for (std::int32_t n : tracks) {
+    r = ReadRecord(n, track);
+    if (r < 0) return change.End(r);
+    if (static_cast<int>(track.trackNumber) <= b) continue;
+    ++track.trackNumber;
+    r = PutRecord(track);
+    if (r < 0) return change.End(r);
+  }
+  DiscRecord rec;
+  rec.trackNumber = static_cast<std::uint16_t>(b + 1);
+  return change.End(NewRecord(parent.type == kDisc ? kDiscTrack : kFileTrack, record, rec));
+}
+
+int CDiscDatabase::GetLink(int record, int what) {
+  if (!IsOpen()) return kNone;
+  if (what == 1) return GetHeader().firstTop;
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return kNone;
+  switch (what) {
+    case 2: return rec.parent;
+    case 3: return rec.firstChild;
+    case 4: return rec.next;
+    default: return kNone;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Fields of any record
+
+int CDiscDatabase::GetTrackCount(int record) {
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  return r < 0 ? r : rec.childCount;
+}
+
+int CDiscDatabase::GetGenre(int record) {
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  return r < 0 ? r : rec.genre;
+}
+
+int CDiscDatabase::SetGenre(int record, std::uint8_t genre) {
+  return Update(record, [&](DiscRecord& rec) { rec.genre = genre; });
+}
+
+void CDiscDatabase::GetTitles(int record, std::string& title, std::string& title2) {
+  title.clear();
+  title2.clear();
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return;
+  title = GetText(rec.title);
+  title2 = GetText(rec.title2);
+}
+
+int CDiscDatabase::SetTitles(int record, std::string_view title, std::string_view title2) {
+  return Update(record, [&](DiscRecord& rec) {
+    PutText(rec.title, title);
+    PutText(rec.title2, title2);
+  });
+}
+
+int CDiscDatabase::SetTitle(int record, int second, std::string_view text) {
+  return Update(record, [&](DiscRecord& rec) { PutText(second ? rec.title2 : rec.title, text); });
+}
+
+void CDiscDatabase::GetTrackTitles(int record, int b, std::string& title, std::string& title2) {
+  title.clear();
+  title2.clear();
+  DiscRecord rec;
+  if (LoadTrack(record, b, rec) < 0) return;
+  title = GetText(rec.title);
+  title2 = GetText(rec.title2);
+}
+
+int CDiscDatabase::SetTrackTitle(int record, int b, int second, std::string_view text) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { PutText(second ? rec.title2 : rec.title, text); });
+}
+
+std::string CDiscDatabase::GetArtist(int record, int second) {
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return {};
+  return second ? GetText(rec.artist2) : GetText(rec.artist);
+}
+
+int CDiscDatabase::SetArtist(int record, int second, std::string_view text) {
+  return Update(record, [&](DiscRecord& rec) { PutText(second ? rec.artist2 : rec.artist, text); });
+}
+
+std::string CDiscDatabase::GetTrackArtist(int record, int b, int second) {
+  DiscRecord rec;
+  if (LoadTrack(record, b, rec) < 0) return {};
+  return second ? GetText(rec.artist2) : GetText(rec.artist);
+}
+
+int CDiscDatabase::SetTrackArtist(int record, int b, int second, std::string_view text) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { PutText(second ? rec.artist2 : rec.artist, text); });
+}
+
+std::string CDiscDatabase::GetJacketFile(int record) {
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return {};
+  return GetText(rec.jacket(), kJacketWidth);
+}
+
+int CDiscDatabase::SetJacketFile(int record, std::string_view name) {
+  return Update(record, [&](DiscRecord& rec) { PutText(rec.jacket(), kJacketWidth, name); });
+}
+
+std::string CDiscDatabase::GetJacketFile2(int record) {
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return {};
+  return GetText(rec.jacket2(), kJacketWidth);
+}
+
+int CDiscDatabase::SetJacketFile2(int record, std::string_view name) {
+  return Update(record, [&](DiscRecord& rec) { PutText(rec.jacket2(), kJacketWidth, name); });
+}
+
+int CDiscDatabase::GetUrl(int record, std::string& url) {
+  url.clear();
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  if (r < 0) return r;
+  url = GetText(rec.url);
+  return 0;
+}
+
+int CDiscDatabase::SetUrl(int record, std::string_view url) {
+  return Update(record, [&](DiscRecord& rec) { PutText(rec.url, url); });
+}
+
+std::string CDiscDatabase::GetFilePath(int record) {
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return {};
+  return GetText(rec.pictures);
+}
+
+int CDiscDatabase::SetFilePath(int record, std::string_view path) {
+  return Update(record, [&](DiscRecord& rec) { PutText(rec.pictures, path); });
+}
+
+std::string CDiscDatabase::GetTrackFilePath(int record, int b) {
+  DiscRecord rec;
+  if (LoadTrack(record, b, rec) < 0) return {};
+  return GetText(rec.pictures);
+}
+
+int CDiscDatabase::GetTocKey(int record, TocKey& key) {
+  key = {};
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  if (r < 0) return r;
+  key = rec.tocKey;
+  return 0;
+}
+
+int CDiscDatabase::SetTocKey(int record, const TocKey& key) {
+  return Update(record, [&](DiscRecord& rec) { rec.tocKey = key; });
+}
+
+int CDiscDatabase::GetMediaKind(int record) {
+  DiscRecord rec;
+  return ReadRecord(record, rec) == 0 ? rec.mediaKind : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Track fields
+
+int CDiscDatabase::GetTrackTime(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? 0 : rec.time;
+}
+
+int CDiscDatabase::SetTrackTime(int record, int b, std::uint16_t seconds) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { rec.time = seconds; });
+}
+
+int CDiscDatabase::GetTrackAttribute(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? 0 : rec.tocKey[5];
+}
+
+int CDiscDatabase::SetTrackAttribute(int record, int b, std::uint8_t attribute) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { rec.tocKey[5] = attribute; });
+}
+
+int CDiscDatabase::GetTrackMediaKind(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? 0 : rec.mediaKind;
+}
+
+int CDiscDatabase::GetTrackFlags(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? 0 : rec.trackFlags;
+}
+
+int CDiscDatabase::SetTrackFlags(int record, int b, std::uint8_t flags) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { rec.trackFlags = flags; });
+}
+
+int CDiscDatabase::GetTrackRecMode(int record, int b) {
+  DiscRecord rec;
+  if (LoadTrack(record, b, rec) < 0) return 0;
+  return 3 - ((rec.trackFlags >> 1) & 3);
+}
+
+int CDiscDatabase::GetTrackType(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? -1 : rec.trackType;
+}
+
+int CDiscDatabase::SetTrackType(int record, int b, std::uint8_t type) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { rec.trackType = type; });
+}
+
+int CDiscDatabase::GetTrackClip(int record, int b) {
+  DiscRecord rec;
+  return LoadTrack(record, b, rec) < 0 ? -1 : rec.clipLink;
+}
+
+int CDiscDatabase::SetTrackClip(int record, int b, std::int32_t clip) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { rec.clipLink = clip; });
+}
+
+int CDiscDatabase::FindTrack(int record, int b) {
+  DiscRecord rec;
+  int r = LoadTrack(record, b, rec);
+  return r < 0 ? -1 : r;
+}
+
+int CDiscDatabase::GetTrackInfo(int record, int b, TrackInfo& info) {
+  info = TrackInfo{};
+  DiscRecord rec;
+  int r = LoadTrack(record, b, rec);
+  if (r < 0) return r;
+  info.flags = rec.trackFlags;
+  info.mediaKind = rec.mediaKind;
+  info.genre = rec.genre;
+  info.time = rec.time;
+  CopyField(info.title, rec.title);
+  CopyField(info.title2, rec.title2);
+  CopyField(info.artist, rec.artist);
+  CopyField(info.artist2, rec.artist2);
+  CopyField(info.path, rec.pictures);
+  CopyField(info.url, rec.url);
+  return 0;
+}
+
+int CDiscDatabase::UpdateTrackInfo(int record, int b, const TrackInfo& info) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) {
+    rec.trackFlags = info.flags;
+    rec.mediaKind = info.mediaKind;
+    rec.genre = info.genre;
+    rec.time = info.time;
+    CopyField(rec.title, info.title);
+    CopyField(rec.title2, info.title2);
+    CopyField(rec.artist, info.artist);
+    CopyField(rec.artist2, info.artist2);
+    CopyField(rec.pictures, info.path);
+    CopyField(rec.url, info.url);
+    rec.offsetsFlag = 0xFF;
+    rec.cdStart = rec.cdEnd = rec.clipLink = -1;
+  });
+}
+
+int CDiscDatabase::UpdateTrack(int record, int b, const DeckTrackInfo& info) {
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) {
+    rec.genre = kDeckGenre;
+    rec.trackFlags = info.flags;
+    rec.mediaKind = info.mediaKind;
+    rec.time = info.time;
+    rec.tocKey[5] = info.attribute;
+    CopyField(rec.title, info.title);
+    CopyField(rec.title2, info.title2);
+    CopyField(rec.artist, info.artist);
+    CopyField(rec.artist2, info.artist2);
+    CopyField(rec.url, info.url);
+    rec.cdStart = info.cdStart;
+    rec.cdEnd = info.cdEnd;
+    rec.offsetsFlag = 0xFF;
+    rec.clipLink = -1;
+  });
+}
+
+int CDiscDatabase::MarkOffsetsStored(int disc) {
+  return Update(disc, [](DiscRecord& rec) { rec.offsetsFlag = 1; });
+}
+
+bool CDiscDatabase::HasStoredOffsets(int disc) {
+  DiscRecord rec;
+  return ReadRecord(disc, rec) == 0 && rec.offsetsFlag == 1;
+}
+
+int CDiscDatabase::SetTrackOffsets(int disc, int b, std::int32_t start, std::int32_t end) {
+  CChange change(*this);
+  int r = UpdateTrackRecord(disc, b, [&](DiscRecord& rec) {
+    rec.cdStart = start;
+    rec.cdEnd = end;
+  });
+  if (r >= 0) r = MarkOffsetsStored(disc);
+  return change.End(r);
+}
+
+bool CDiscDatabase::GetTrackOffsets(int disc, int b, std::int32_t& start, std::int32_t& end) {
+  DiscRecord rec;
+  if (LoadTrack(disc, b, rec) < 0) return false;
+  start = rec.cdStart;
+  end = rec.cdEnd;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Structure
+
+int CDiscDatabase::ClearTexts(int record) {
+  if (!IsOpen()) return res::kNotOpen;
+  record = Resolve(record);
+  DiscRecord rec;
+  int r = ReadRecord(record, rec);
+  if (r < 0) return r;
+  std::vector<std::int32_t> children;
+  r = ChildList(rec, children);
+  if (r < 0) return r;
+  CChange change(*this);
+  for (std::int32_t child : children) {
+    r = DeleteTree(child);
+    if (r < 0) return change.End(r);
+  }
+  r = ReadRecord(record, rec);
+  if (r < 0) return change.End(r);
+  PutText(rec.title, "");
+  PutText(rec.title2, "");
+  PutText(rec.artist, "");
+  PutText(rec.artist2, "");
+  PutText(rec.pictures, "");
+  PutText(rec.url, "");
+  rec.childCount = 0;
+  rec.firstChild = rec.lastChild = kNone;
+  rec.trackNumber = 0;
+  rec.time = 0;
+  return change.End(PutRecordAt(record, rec));
+}
+
+int CDiscDatabase::DeleteTracks(int record, std::span<const std::int32_t> tracks) {
+  if (!IsOpen()) return res::kNotOpen;
+  record = Resolve(record);
+  std::vector<std::int32_t> doomed;
+  try {
+    doomed.reserve(tracks.size());
+  } catch (const std::bad_alloc&) {
+    return res::kNoMemory;
+  }
+  DiscRecord rec;
+  for (std::int32_t t : tracks) {
+    if (t < 1) break;
+    int r = LoadTrack(record, t, rec);
+    if (r < 0) return r;
+    doomed.push_back(r);
+  }
+  CChange change(*this);
+  for (std::int32_t n : doomed) {
+    int r = DeleteTree(n);
+    if (r < 0) return change.End(r);
+  }
+  DiscRecord parent;
+  int r = ReadRecord(record, parent);
+  if (r < 0) return change.End(r);
+  std::vector<std::int32_t> rest;
+  r = ChildList(parent, rest);
+  if (r < 0) return change.End(r);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    r = ReadRecord(rest[i], rec);
+    if (r < 0) return change.End(r);
+    if (rec.trackNumber == i + 1) continue;
+    rec.trackNumber = static_cast<std::uint16_t>(i + 1);
+    r = PutRecord(rec);
+    if (r < 0) return change.End(r);
+  }
+  return change.End(0);
+}
+
+int CDiscDatabase::MoveTrack(int disc, int from, int to) {
+  if (!IsOpen()) return res::kNotOpen;
+  disc = Resolve(disc);
+  DiscRecord moved, target;
+  const int fromNo = LoadTrack(disc, from, moved);
+  const int toNo = LoadTrack(disc, to, target);
+  if (fromNo < 0 || toNo < 0) return res::kNotFound;
+  DiscRecord parent;
+  int r = ReadRecord(disc, parent);
+  if (r < 0) return r;
+  std::vector<std::int32_t> list;
+  r = ChildList(parent, list);
+  if (r < 0) return r;
+
+  CChange change(*this);
+  DiscRecord rec;
+  if (from < to) {
+    r = Unlink(moved);
+    if (r < 0) return change.End(r);
+    moved.trackNumber = static_cast<std::uint16_t>(to);
+    r = LinkAfter(toNo, moved);
+    if (r < 0) return change.End(r);
+    // Positions from..to get the numbers from..to in list order.
+    r = ReadRecord(disc, parent);
+    if (r == 0) r = ChildList(parent, list);
+    if (r < 0) return change.End(r);
+    for (int pos = from; pos <= to && pos <= static_cast<int>(list.size()); ++pos) {
+      r = ReadRecord(list[pos - 1], rec);
+      if (r < 0) return change.End(r);
+      if (rec.trackNumber == pos) continue;
+      rec.trackNumber = static_cast<std::uint16_t>(pos);
+      r = PutRecord(rec);
+      if (r < 0) return change.End(r);
+    }
+    return change.End(0);
+  }
+  // from >= to: the moved track goes in front of track `to`; the tracks from
+  // there up to the one that stood before it move up by one.
+  auto before = [&](std::int32_t n) {
+    for (std::size_t i = 1; i < list.size(); ++i)
+      if (list[i] == n) return list[i - 1];
+    return kNone;
+  };
+  const std::int32_t beforeTo = before(toNo);
+  const std::int32_t beforeFrom = before(fromNo);
+  r = Unlink(moved);
+  if (r < 0) return change.End(r);
+  moved.trackNumber = static_cast<std::uint16_t>(to);
+  r = LinkAfter(beforeTo, moved);
+  if (r < 0) return change.End(r);
+  int number = to + 1;
+  std::int32_t c = moved.next;
+  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
+    r = ReadRecord(c, rec);
+    if (r < 0) return change.End(r);
+    rec.trackNumber = static_cast<std::uint16_t>(number++);
+    r = PutRecord(rec);
+    if (r < 0) return change.End(r);
+    if (c == beforeFrom) break;
+    c = rec.next;
+  }
+  return change.End(0);
+}
+
+int CDiscDatabase::MoveTrackToDisc(int disc, int b, int target, int n) {
+  if (!IsOpen()) return res::kNotOpen;
+  disc = Resolve(disc);
+  target = Resolve(target);
+  DiscRecord moved;
+  int r = LoadTrack(disc, b, moved);
+  if (r < 0) return r;
+  CChange change(*this);
+  // Out of the disc; the tracks that followed it close the gap.
+  const std::int32_t follower = moved.next;
+  r = Unlink(moved);
+  if (r < 0) return change.End(r);
+  DiscRecord rec;
+  int number = b;
+  std::int32_t c = follower;
+  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
+    r = ReadRecord(c, rec);
+    if (r < 0) return change.End(r);
+    rec.trackNumber = static_cast<std::uint16_t>(number++);
+    r = PutRecord(rec);
+    if (r < 0) return change.End(r);
+    c = rec.next;
+  }
+  // Into the target as track n; the tracks after it move up by one.
+  moved.trackNumber = static_cast<std::uint16_t>(n);
+  r = LinkChild(target, moved);
+  if (r < 0) return change.End(r);
+  c = moved.next;
+  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
+    r = ReadRecord(c, rec);
+    if (r < 0) return change.End(r);
+    ++rec.trackNumber;
+    r = PutRecord(rec);
+    if (r < 0) return change.End(r);
+    c = rec.next;
+  }
+  return change.End(0);
+}
+
+// True when `record` is `ancestor` or lies below it.
+bool CDiscDatabase::IsInside(int record, int ancestor) {
+  DiscRecord rec;
+  for (int steps = 0; record != kNone && steps <= GetRecordCount(); ++steps) {
+    if (record == ancestor) return true;
+    if (ReadRecord(record, rec) != 0) return false;
+    record = rec.parent;
+  }
+  return false;
+}
+
+int CDiscDatabase::RemoveTrack(int a, int b) {
+  if (!IsOpen()) return res::kNotOpen;
+  a = Resolve(a);
+  b = Resolve(b);
+  // Linking a record after itself or into its own subtree would cut it off.
+  if (IsInside(b, a)) return res::kBadMove;
+  DiscRecord rec, anchor;
+  int r = ReadRecord(a, rec);
+  if (r < 0) return r;
+  CChange change(*this);
+  r = Unlink(rec);
+  if (r == 0) r = ReadRecord(b, anchor);
+  if (r < 0) return change.End(r);
+  rec.parent = anchor.parent;
+  return change.End(LinkAfter(b, rec));
+}
+
+int CDiscDatabase::MoveRecord(int a, int target) {
+  if (!IsOpen()) return res::kNotOpen;
+  a = Resolve(a);
+  if (target != kNone && IsInside(target, a)) return res::kBadMove;
+  DiscRecord rec, parent;
+  int r = ReadRecord(a, rec);
+  if (r < 0) return r;
+  CChange change(*this);
+  r = Unlink(rec);
+  if (r < 0) return change.End(r);
+  if (target == kNone) return change.End(LinkTopAfter(GetHeader().lastTop, rec));
+  r = ReadRecord(target, parent);
+  if (r < 0) return change.End(r);
+  rec.parent = target;
+  return change.End(LinkAfter(parent.lastChild, rec));
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+int CDiscDatabase::FindDiscByToc(const TocKey& key) {
+  if (!IsOpen()) return res::kNotOpen;
+  int found = kNone;
+  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    if (raw[kOffType] != kDisc && raw[kOffType] != kAlbum) return 0;
+    if (std::memcmp(raw + kOffTocKey, key.data(), key.size()) != 0) return 0;
+    DiscRecord rec;
+    DecodeRecord(raw, rec);
+    CChange change(*this);
+    int t = change.End(TrimToKey(rec));
+    if (t < 0) return t;
+    if (t == 0) return 0;  // it had too few tracks and is gone
+    found = n;
+    return 1;
+  });
+  return r < 0 ? r : found;
+}
+
+int CDiscDatabase::SearchText(int flags, std::string_view text) {
+  if (!IsOpen()) return res::kNotOpen;
+  m_results.clear();
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  const bool contains = (flags & kSearchContains) != 0;
+  auto matches = [&](const std::uint8_t* raw, std::size_t offset, std::size_t width) {
+    std::string_view field = TextView(reinterpret_cast<const char*>(raw + offset), width);
+    return contains ? field.find(text) != std::string_view::npos : field == text.substr(0, width);
+  };
+  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    const std::uint8_t type = raw[kOffType];
+    const bool wanted = ((type == kDisc || type == kAlbum) && (flags & kSearchDiscTitles)) ||
+                        (type == kDiscTrack && (flags & kSearchDiscTrackTitles)) ||
+                        (type == kFileTrack && (flags & kSearchFileTrackTitles));
+    if (!wanted) return 0;
+    if (matches(raw, kOffTitle, kTitleWidth) || matches(raw, kOffTitle2, kTitleWidth) ||
+        ((flags & kSearchArtists) &&
+         (matches(raw, kOffArtist2, kArtistWidth) || matches(raw, kOffArtist, kArtistWidth))))
+      m_results.push_back(n);
+    return 0;
+  });
+  return r < 0 ? r : static_cast<int>(m_results.size());
+}
+
+int CDiscDatabase::SelectByGenre(std::uint8_t genre) {
+  if (!IsOpen()) return res::kNotOpen;
+  m_results.clear();
+  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    const std::uint8_t type = raw[kOffType];
+    if (type >= kDisc && type <= kFileTrack && type != kFolder && raw[24] == genre) m_results.push_back(n);
+    return 0;
+  });
+  return r < 0 ? r : static_cast<int>(m_results.size());
+}
+
+int CDiscDatabase::GetResult(int i, DiscRecord& rec) {
+  if (m_results.empty()) return res::kNotFound;
+  if (i < 0 || i >= static_cast<int>(m_results.size())) return res::kBadIndex;
+  const std::int32_t n = m_results[static_cast<std::size_t>(i)];
+  int r = ReadRecord(n, rec);
+  return r < 0 ? r : n;
+}
+
+// ---------------------------------------------------------------------------
+// Clip links across an MD edit
+
+int CDiscDatabase::SaveClipLinks(int disc, int kind) {
+  FreeClipLinks();
+  DiscRecord rec;
+  int r = ReadRecord(disc, rec);
+  if (r < 0) return r;
+  const int count = rec.tocKey[1];
+  if ((rec.type != kDisc && rec.type != kAlbum) || count == 0 || rec.childCount == 0) return 0;
+  m_clipLinks.resize(static_cast<std::size_t>(count));
+  for (int t = 1; t <= count; ++t) m_clipLinks[static_cast<std::size_t>(t - 1)] = GetTrackClip(disc, t);
+  m_clipKey = rec.tocKey;
+  m_nClipKind = kind;
+  m_bClipsSaved = true;
+  return 0;
+}
+
+int CDiscDatabase::RestoreClipLinks(int disc, int kind) {
+  int r = 0;
+  DiscRecord rec;
+  if (m_bClipsSaved && kind == m_nClipKind && ReadRecord(disc, rec) == 0 && rec.tocKey[1] != 0 &&
+      rec.tocKey[1] == m_clipKey[1]) {
+    CChange change(*this);
+    for (int t = 1; t <= static_cast<int>(m_clipLinks.size()) && r >= 0; ++t) {
+      DiscRecord track;
+      if (LoadTrack(disc, t, track) < 0) continue;
+      track.clipLink = m_clipLinks[static_cast<std::size_t>(t - 1)];
+      r = PutRecord(track);
+    }
+    r = change.End(r);
+  }
+  FreeClipLinks();
+  return r < 0 ? r : 0;
+}
+
+void CDiscDatabase::FreeClipLinks() {
+  m_clipLinks.clear();
+  m_clipKey = {};
+  m_nClipKind = -1;
+  m_bClipsSaved = false;
+}

@@ -1,0 +1,681 @@
+#include "discdb/record_file.h"
+
+#include <cstring>
+
+using namespace dbfmt;
+namespace res = dbres;
+
+namespace {
+
+// Old header: the same 128 bytes with the fields in other places.
+struct OldHeader {
+  std::int32_t recordCount;
+  std::uint16_t fileType;
+  std::int32_t firstTop;
+  std::int32_t lastTop;
+  std::int32_t freeHead;
+  std::int32_t reserved;
+  std::uint8_t reserved80[80];
+  std::int32_t freeCount;
+};
+
+OldHeader DecodeOldHeader(const std::uint8_t* in) {
+  OldHeader h;
+  h.recordCount = Get32(in + 16);
+  h.fileType = static_cast<std::uint16_t>(Get32u(in + 20) & 0xFFFF);
+  h.firstTop = Get32(in + 24);
+  h.lastTop = Get32(in + 28);
+  h.freeHead = Get32(in + 32);
+  h.reserved = Get32(in + 36);
+  std::memcpy(h.reserved80, in + 40, 80);
+  h.freeCount = Get32(in + 120);
+  return h;
+}
+
+// Copies a text field of the old record into a wider new one.
+void CopyOldText(std::uint8_t* to, std::size_t toWidth, const std::uint8_t* from, std::size_t fromWidth) {
+  const void* nul = std::memchr(from, 0, fromWidth);
+  std::size_t n = nul ? static_cast<const std::uint8_t*>(nul) - from : fromWidth;
+  std::memcpy(to, from, n);
+  std::memset(to + n, 0, toWidth - n);
+}
+
+void ConvertOldRecord(const std::uint8_t* old, std::uint8_t* out) {
+  static constexpr std::uint8_t kModeFlags[4] = {0xC6, 0xC4, 0xC2, 0xC0};
+  std::memset(out, 0, kRecordSize);
+  std::memcpy(out, old, 27);
+  out[25] = old[25] <= 3 ? kModeFlags[old[25]] : old[25];
+  out[27] = 0xFF;
+  std::memcpy(out + 28, old + 28, 12);
+  CopyOldText(out + kOffTitle, kTitleWidth, old + 40, 100);
+  CopyOldText(out + kOffTitle2, kTitleWidth, old + 140, 100);
+  CopyOldText(out + kOffArtist, kArtistWidth, old + 240, 100);
+  if (old[340] != 0) {
+    CopyOldText(out + kOffPictures, kPathWidth, old + 340, 100);
+  } else {
+    CopyOldText(out + kOffPictures, kJacketWidth, old + 440, 64);
+    CopyOldText(out + kOffPictures + kJacketWidth, kJacketWidth, old + 504, 64);
+  }
+  CopyOldText(out + kOffUrl, kUrlWidth, old + 568, 60);
+  Put32(out + 1208, -1);
+  Put32(out + 1212, -1);
+  Put32(out + 1216, -1);
+}
+
+}  // namespace
+
+CRecordFile::CRecordFile(CFileSystem* fs) : m_fs(fs ? *fs : CFileSystem::Native()) {}
+
+CRecordFile::~CRecordFile() = default;
+
+// ---------------------------------------------------------------------------
+// Files
+
+int CRecordFile::Create(const std::string& path, std::uint16_t fileType) {
+  if (m_pStream) return res::kCreateWhileOpen;
+  // The file appears under its name only once its header is complete.
+  const std::string temp = path + ".tmp";
+  auto stream = m_fs.Open(temp, FileMode::kCreate);
+  if (!stream) return res::kCannotCreate;
+  DbFileHeader header;
+  header.fileType = fileType;
+  std::uint8_t bytes[kHeaderSize];
+  EncodeHeader(header, bytes);
+  bool ok = stream->WriteAt(0, bytes, kHeaderSize) && stream->Sync();
+  stream.reset();
+  if (!ok) {
+    m_fs.Remove(temp);
+    return res::kWriteFailed;
+  }
+  if (!m_fs.Rename(temp, path)) {
+    m_fs.Remove(temp);
+    return res::kCannotCreate;
+  }
+  return 0;
+}
+
+int CRecordFile::ReadHeaderFrom(CFileStream& stream, DbFileHeader& header) {
+  std::uint8_t bytes[kHeaderSize];
+  if (!stream.ReadAt(0, bytes, kHeaderSize)) return res::kReadFailed;
+  DecodeHeader(bytes, header);
+  return 0;
+}
+
+int CRecordFile::Open(const std::string& path) {
+  if (m_pStream) return res::kOpenWhileOpen;
+  auto stream = m_fs.Open(path, FileMode::kReadWrite);
+  if (!stream) return res::kCannotOpen;
+  std::uint8_t bytes[kHeaderSize];
+  if (!stream->ReadAt(0, bytes, kHeaderSize)) return res::kReadFailed;
+  DbFileHeader header;
+  DecodeHeader(bytes, header);
+  int result = 0;
+  if (header.version != kVersion) {
+    // The converted file and a backup of the old one are written before the
+    // old one goes; all must fit on the disk.
+    const std::int64_t count = DecodeOldHeader(bytes).recordCount;
+    const std::int64_t oldSize = stream->Size();
+    stream.reset();
+    if (count < 0) return res::kReadFailed;
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * kRecordSize + kHeaderSize +
+                                 static_cast<std::uint64_t>(oldSize > 0 ? oldSize : 0);
+    auto free = m_fs.FreeSpace(path);
+    if (free && *free <= needed) return res::kNoDiskSpace;
+    result = ConvertOldFile(path);
+  } else {
+    m_header = header;
+    m_pStream = std::move(stream);
+  }
+  m_nCurrent = -1;
+  ForgetChild();
+  return result;
+}
+
+int CRecordFile::Close() {
+  if (!m_pStream) return res::kNotOpen;
+  int result = WriteHeader();
+  m_pStream.reset();
+  m_header = DbFileHeader{};
+  m_results.clear();
+  ForgetChild();
+  return result;
+}
+
+int CRecordFile::WriteHeader() {
+  if (!m_pStream) return res::kNotOpen;
+  std::uint8_t bytes[kHeaderSize];
+  EncodeHeader(m_header, bytes);
+  m_bHeaderPending = false;
+  return WriteRaw(0, bytes, kHeaderSize) ? 0 : res::kWriteFailed;
+}
+
+int CRecordFile::ReadOldRecord(int n, CFileStream& stream, std::uint8_t* buffer) {
+  if (n < 0) return res::kReadFailed;
+  return stream.ReadAt(OldRecordOffset(n), buffer, kOldRecordSize) ? 0 : res::kReadFailed;
+}
+
+// The converted file is written beside the old one and takes its name only
+// when it is complete; the old file is kept as "<name>.bak". Whatever fails,
+// the old file stays as it was (and so does an older backup).
+int CRecordFile::ConvertOldFile(const std::string& path) {
+  auto old = m_fs.Open(path, FileMode::kRead);
+  if (!old) return res::kReadFailed;
+  std::uint8_t bytes[kHeaderSize];
+  if (!old->ReadAt(0, bytes, kHeaderSize)) return res::kReadFailed;
+  const OldHeader oh = DecodeOldHeader(bytes);
+  if (oh.recordCount < 0) return res::kReadFailed;
+
+  DbFileHeader header;
+  header.fileType = oh.fileType;
+  header.recordCount = oh.recordCount;
+  header.firstTop = oh.firstTop;
+  header.lastTop = oh.lastTop;
+  header.freeCount = oh.freeCount;
+  header.freeHead = oh.freeHead;
+  header.reserved44 = oh.reserved;
+  std::memcpy(header.reserved48, oh.reserved80, 80);
+
+  std::vector<std::uint8_t> oldRec(kOldRecordSize);
+  // The last record of the free list (a broken list cannot loop for ever).
+  header.freeTail = -1;
+  for (std::int32_t f = oh.freeHead, steps = 0; f >= 0 && f < oh.recordCount && steps < oh.recordCount; ++steps) {
+    if (ReadOldRecord(f, *old, oldRec.data()) != 0) return res::kReadFailed;
+    header.freeTail = f;
+    f = Get32(oldRec.data() + kOffNext);
+  }
+
+  const std::string temp = path + ".tmp";
+  const std::string backup = path + ".bak";
+  const std::string backupTemp = path + ".bak.tmp";
+  auto fail = [&](std::unique_ptr<CFileStream>& open) {
+    open.reset();
+    m_fs.Remove(temp);
+    m_fs.Remove(backupTemp);
+    return res::kReadFailed;
+  };
+
+  auto out = m_fs.Open(temp, FileMode::kCreate);
+  if (!out) return res::kReadFailed;
+  EncodeHeader(header, bytes);
+  if (!out->WriteAt(0, bytes, kHeaderSize)) return fail(out);
+  std::vector<std::uint8_t> newRec(kRecordSize);
+  for (std::int32_t n = 0; n < oh.recordCount; ++n) {
+    if (ReadOldRecord(n, *old, oldRec.data()) != 0) return fail(out);
+    ConvertOldRecord(oldRec.data(), newRec.data());
+    if (!out->WriteAt(RecordOffset(n), newRec.data(), kRecordSize)) return fail(out);
+  }
+  if (!out->Sync()) return fail(out);
+  out.reset();
+
+  // The backup: a full copy of the old file, put in place in one step.
+  auto copy = m_fs.Open(backupTemp, FileMode::kCreate);
+  if (!copy) return fail(copy);
+  const std::int64_t size = old->Size();
+  if (size < 0) return fail(copy);
+  std::vector<std::uint8_t> block(1 << 20);
+  for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(size);) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - at));
+    if (!old->ReadAt(at, block.data(), n) || !copy->WriteAt(at, block.data(), n)) return fail(copy);
+    at += n;
+  }
+  if (!copy->Sync()) return fail(copy);
+  copy.reset();
+  if (!m_fs.Rename(backupTemp, backup)) return fail(copy);
+  old.reset();
+  if (!m_fs.Rename(temp, path)) return fail(copy);
+
+  auto stream = m_fs.Open(path, FileMode::kReadWrite);
+  if (!stream) return res::kCannotOpen;
+  if (ReadHeaderFrom(*stream, m_header) != 0) return res::kReadFailed;
+  m_pStream = std::move(stream);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+void CRecordFile::BeginChange() {
+  if (m_nDepth++ > 0) return;
+  m_bChangeFailed = false;
+  m_txHeader = m_header;
+  m_nTxSize = m_pStream ? m_pStream->Size() : -1;
+  m_txSaved.clear();
+  m_txUndo.clear();
+}
+
+// A change that fails in any way is undone as a whole.
+int CRecordFile::EndChange(int result) {
+  const bool failed = m_bChangeFailed;
+  if (--m_nDepth == 0) {
+    if (failed || result < 0) Rollback();
+    m_bChangeFailed = false;
+    m_bTxWrote = false;
+    m_txSaved.clear();
+    m_txUndo.clear();
+  }
+  return failed ? res::kWriteFailed : result;
+}
+
+void CRecordFile::SaveOriginal(int n) {
+  if (m_nDepth == 0 || n < 0 || n >= m_txHeader.recordCount) return;
+  if (!m_txSaved.insert(n).second) return;
+  std::vector<std::uint8_t> bytes(kRecordSize);
+  if (m_pStream->ReadAt(RecordOffset(n), bytes.data(), kRecordSize)) m_txUndo.emplace_back(n, std::move(bytes));
+}
+
+bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t size) {
+  ++m_nWriteGen;
+  if (m_nDepth > 0) m_bTxWrote = true;
+  if (m_pStream->WriteAt(offset, data, size)) return true;
+  if (m_nDepth > 0) m_bChangeFailed = true;
+  return false;
+}
+
+// Puts back every record the change touched and the header, and cuts a
+// grown file back to its old length.
+void CRecordFile::Rollback() {
+  m_header = m_txHeader;
+  m_bHeaderPending = false;
+  ForgetChild();
+  if (!m_bTxWrote) return;
+  bool ok = true;
+  for (auto it = m_txUndo.rbegin(); it != m_txUndo.rend(); ++it)
+    ok = m_pStream->WriteAt(RecordOffset(it->first), it->second.data(), kRecordSize) && ok;
+  std::uint8_t bytes[kHeaderSize];
+  EncodeHeader(m_txHeader, bytes);
+  ok = m_pStream->WriteAt(0, bytes, kHeaderSize) && ok;
+  if (m_nTxSize >= 0 && m_pStream->Size() > m_nTxSize) ok = m_pStream->Truncate(static_cast<std::uint64_t>(m_nTxSize)) && ok;
+  // When the file could not be put back, keep working with what it holds.
+  if (!ok) ReadHeaderFrom(*m_pStream, m_header);
+  ++m_nWriteGen;
+}
+
+int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
+  if (n < 0) return res::kWriteFailed;
+  SaveOriginal(n);
+  std::uint8_t bytes[kRecordSize];
+  EncodeRecord(rec, bytes);
+  if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) return res::kWriteFailed;
+  if (m_bHeaderPending) return WriteHeader();
+  return 0;
+}
+
+int CRecordFile::PutRecord(const DiscRecord& rec) { return PutRecordAt(rec.recordNumber, rec); }
+
+// ---------------------------------------------------------------------------
+// Records
+
+int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
+  if (!m_pStream) return res::kNotOpen;
+  n = Resolve(n);
+  if (n < 0 || n >= m_header.recordCount) return res::kReadFailed;
+  std::uint8_t bytes[kRecordSize];
+  if (!m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) return res::kReadFailed;
+  DecodeRecord(bytes, rec);
+  return 0;
+}
+
+int CRecordFile::WriteRecord(int n, const DiscRecord& rec) {
+  if (!m_pStream) return res::kNotOpen;
+  n = Resolve(n);
+  if (n < 0 || n >= m_header.recordCount) return res::kWriteFailed;
+  CChange change(*this);
+  return change.End(PutRecordAt(n, rec));
+}
+
+int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
+  if (!m_pStream) return res::kNotOpen;
+  const bool track = type == kDiscTrack || type == kFileTrack;
+  if (track && parent == -1 && m_nCurrent == -1) return res::kNoCurrent;
+  CChange change(*this);
+  rec.type = static_cast<std::uint8_t>(type);
+  rec.reserved1 = 0;
+
+  std::int32_t slot;
+  if (m_header.freeHead != kNone) {
+    // A free slot leaves the free list before it is written, so that a
+    // failure can at worst leave it unused, never a broken free list.
+    DiscRecord freeRec;
+    int r = ReadRecord(m_header.freeHead, freeRec);
+    if (r < 0) return change.End(r);
+    slot = m_header.freeHead;
+    m_header.freeHead = freeRec.next;
+    --m_header.freeCount;
+    r = WriteHeader();
+    if (r < 0) return change.End(r);
+  } else {
+    // A new slot at the end: the header counts it once it is written.
+    slot = m_header.recordCount++;
+    m_bHeaderPending = true;
+  }
+  rec.recordNumber = slot;
+  rec.firstChild = kNone;
+  rec.lastChild = kNone;
+
+  int r;
+  if (!track && parent == kNone) {
+    rec.parent = kNone;
+    const std::int32_t head = m_header.firstTop;
+    // The header (count and list ends) is written right after the record.
+    if (head == kNone) {
+      rec.next = kNone;
+      m_header.firstTop = m_header.lastTop = slot;
+      m_bHeaderPending = true;
+      r = PutRecord(rec);
+    } else if (type == kDisc) {
+      rec.next = head;
+      m_header.firstTop = slot;
+      m_bHeaderPending = true;
+      r = PutRecord(rec);
+    } else {
+      // Albums and folders go directly after the head.
+      DiscRecord headRec;
+      r = ReadRecord(head, headRec);
+      if (r == 0) {
+        rec.next = headRec.next;
+        if (m_header.lastTop == head) m_header.lastTop = slot;
+        m_bHeaderPending = true;
+        r = PutRecord(rec);
+        headRec.next = slot;
+        if (r == 0) r = PutRecord(headRec);
+      }
+    }
+  } else {
+    rec.parent = parent == kNone ? m_nCurrent : parent;
+    r = LinkChild(rec.parent, rec);
+  }
+  m_bHeaderPending = false;
+  r = change.End(r);
+  return r < 0 ? r : slot;
+}
+
+int CRecordFile::ChildList(const DiscRecord& parent, std::vector<std::int32_t>& out) {
+  out.clear();
+  DiscRecord rec;
+  for (std::int32_t c = parent.firstChild; c != kNone; c = rec.next) {
+    if (out.size() >= static_cast<std::size_t>(m_header.recordCount)) return res::kReadFailed;  // a loop
+    int r = ReadRecord(c, rec);
+    if (r < 0) return r;
+    out.push_back(c);
+  }
+  return 0;
+}
+
+int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
+  DiscRecord par;
+  if (ReadRecord(parent, par) != 0) return res::kReadFailed;
+  ForgetChild();
+  rec.parent = parent;
+  int r;
+  if (rec.IsTrack()) {
+    // Tracks stay in ascending order of track number: in front of the first
+    // one whose number is equal or greater.
+    DiscRecord prev, cur;
+    std::int32_t prevNo = kNone, curNo = par.firstChild;
+    for (int steps = 0; curNo != kNone; ++steps) {
+      if (steps >= m_header.recordCount) return res::kReadFailed;
+      r = ReadRecord(curNo, cur);
+      if (r < 0) return r;
+      if (cur.trackNumber >= rec.trackNumber) break;
+      prev = cur;
+      prevNo = curNo;
+      curNo = cur.next;
+    }
+    rec.next = curNo;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    if (prevNo == kNone) {
+      par.firstChild = rec.recordNumber;
+    } else {
+      prev.next = rec.recordNumber;
+      r = PutRecord(prev);
+      if (r < 0) return r;
+    }
+    if (curNo == kNone) par.lastChild = rec.recordNumber;
+  } else {
+    // Other children go to the front.
+    rec.next = par.firstChild;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    if (par.firstChild == kNone) par.lastChild = rec.recordNumber;
+    par.firstChild = rec.recordNumber;
+  }
+  ++par.childCount;
+  return PutRecordAt(parent, par);
+}
+
+int CRecordFile::LinkAfter(int after, DiscRecord& rec) {
+  if (rec.parent == kNone) return LinkTopAfter(after, rec);
+  DiscRecord par;
+  if (ReadRecord(rec.parent, par) != 0) return res::kReadFailed;
+  ForgetChild();
+  int r;
+  if (after == kNone) {
+    rec.next = par.firstChild;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    if (par.firstChild == kNone) par.lastChild = rec.recordNumber;
+    par.firstChild = rec.recordNumber;
+  } else {
+    DiscRecord prev;
+    r = ReadRecord(after, prev);
+    if (r < 0) return r;
+    rec.next = prev.next;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    prev.next = rec.recordNumber;
+    r = PutRecord(prev);
+    if (r < 0) return r;
+    if (rec.next == kNone || par.lastChild == after) par.lastChild = rec.recordNumber;
+    if (par.firstChild == kNone) par.firstChild = rec.recordNumber;
+  }
+  ++par.childCount;
+  return PutRecordAt(rec.parent, par);
+}
+
+int CRecordFile::LinkTopAfter(int after, DiscRecord& rec) {
+  rec.parent = kNone;
+  int r;
+  if (after == kNone) {
+    rec.next = m_header.firstTop;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    if (m_header.firstTop == kNone) m_header.lastTop = rec.recordNumber;
+    m_header.firstTop = rec.recordNumber;
+    return WriteHeader();
+  }
+  DiscRecord prev;
+  r = ReadRecord(after, prev);
+  if (r < 0) return r;
+  rec.next = prev.next;
+  r = PutRecord(rec);
+  if (r < 0) return r;
+  prev.next = rec.recordNumber;
+  r = PutRecord(prev);
+  if (r < 0) return r;
+  if (rec.next == kNone || m_header.lastTop == after) m_header.lastTop = rec.recordNumber;
+  if (m_header.firstTop == kNone) m_header.firstTop = rec.recordNumber;
+  return WriteHeader();
+}
+
+int CRecordFile::Unlink(DiscRecord& rec) {
+  if (rec.parent == kNone) return UnlinkTop(rec);
+  DiscRecord par;
+  if (ReadRecord(rec.parent, par) != 0) return res::kReadFailed;
+  ForgetChild();
+  const std::int32_t self = rec.recordNumber;
+  if (par.firstChild == self) {
+    par.firstChild = rec.next;
+    if (par.lastChild == self) par.lastChild = kNone;
+  } else {
+    DiscRecord prev;
+    std::int32_t prevNo = par.firstChild;
+    for (int steps = 0;; ++steps) {
+      if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
+      int r = ReadRecord(prevNo, prev);
+      if (r < 0) return r;
+      if (prev.next == self) break;
+      prevNo = prev.next;
+    }
+    prev.next = rec.next;
+    int r = PutRecord(prev);
+    if (r < 0) return r;
+    if (par.lastChild == self) par.lastChild = prevNo;
+  }
+  if (par.childCount > 0) --par.childCount;
+  return PutRecordAt(rec.parent, par);
+}
+
+int CRecordFile::UnlinkTop(DiscRecord& rec) {
+  const std::int32_t self = rec.recordNumber;
+  if (m_header.firstTop == self) {
+    m_header.firstTop = rec.next;
+    if (m_header.lastTop == self) m_header.lastTop = kNone;
+  } else {
+    DiscRecord prev;
+    std::int32_t prevNo = m_header.firstTop;
+    for (int steps = 0;; ++steps) {
+      if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
+      int r = ReadRecord(prevNo, prev);
+      if (r < 0) return r;
+      if (prev.next == self) break;
+      prevNo = prev.next;
+    }
+    prev.next = rec.next;
+    int r = PutRecord(prev);
+    if (r < 0) return r;
+    if (m_header.lastTop == self) m_header.lastTop = prevNo;
+  }
+  return WriteHeader();
+}
+
+// Unlinks one record, zeroes it and puts it at the head of the free list.
+int CRecordFile::FreeOne(int n) {
+  DiscRecord rec;
+  int r = ReadRecord(n, rec);
+  if (r < 0) return r;
+  if (rec.type < kDisc || rec.type > kFileTrack) return 0;
+  r = Unlink(rec);
+  if (r < 0 && r != res::kNotFound) return r;  // a record outside its list is freed all the same
+  DiscRecord empty;
+  empty.recordNumber = n;
+  empty.next = m_header.freeHead;
+  r = PutRecordAt(n, empty);
+  if (r < 0) return r;
+  m_header.freeHead = n;
+  ++m_header.freeCount;
+  ForgetChild();
+  return WriteHeader();
+}
+
+// Children first, each followed by its own descendants, in list order; the
+// record itself last (it heads the free list afterwards).
+int CRecordFile::DeleteTree(int n) {
+  DiscRecord rec;
+  int r = ReadRecord(n, rec);
+  if (r < 0) return r;
+  if (!rec.IsContainer()) return FreeOne(n);
+  struct Frame {
+    std::int32_t record;
+    std::int32_t nextChild;
+  };
+  std::vector<Frame> stack{{n, rec.firstChild}};
+  int budget = m_header.recordCount;  // a looping list cannot go on for ever
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.nextChild == kNone) {
+      r = FreeOne(top.record);
+      if (r < 0) return r;
+      stack.pop_back();
+      continue;
+    }
+    if (--budget < 0) return res::kReadFailed;
+    const std::int32_t child = top.nextChild;
+    r = ReadRecord(child, rec);
+    if (r < 0) return r;
+    top.nextChild = rec.next;
+    if (rec.IsContainer()) {
+      stack.push_back({child, rec.firstChild});
+    } else {
+      r = FreeOne(child);
+      if (r < 0) return r;
+    }
+  }
+  return 0;
+}
+
+int CRecordFile::DeleteRecord(int n) {
+  if (!m_pStream) return res::kNotOpen;
+  CChange change(*this);
+  return change.End(DeleteTree(Resolve(n)));
+}
+
+int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
+  DiscRecord par;
+  int r = ReadRecord(parent, par);
+  if (r < 0) return r;
+  parent = Resolve(parent);
+  auto matches = [&](const DiscRecord& c, int t) {
+    return c.type != kFree && c.trackNumber == t && c.parent == parent;
+  };
+  if (trackNumber >= 0 && trackNumber <= 0xFFFF && m_cache.parent == parent) {
+    if (m_cache.track == trackNumber && ReadRecord(m_cache.record, rec) == 0 && matches(rec, trackNumber)) return 0;
+    if (m_cache.track == trackNumber - 1 && ReadRecord(m_cache.record, rec) == 0 && rec.next != kNone) {
+      const std::int32_t next = rec.next;
+      if (ReadRecord(next, rec) == 0 && matches(rec, trackNumber)) {
+        m_cache = {next, trackNumber, parent};
+        return 0;
+      }
+    }
+  }
+  DiscRecord cur;
+  std::int32_t c = par.firstChild;
+  for (int steps = 0; c != kNone && steps < m_header.recordCount; ++steps) {
+    r = ReadRecord(c, cur);
+    if (r < 0) break;
+    if (cur.trackNumber == trackNumber) {
+      rec = cur;
+      m_cache = {c, trackNumber, parent};
+      return 0;
+    }
+    c = cur.next;
+  }
+  ForgetChild();
+  return res::kNotFound;
+}
+
+int CRecordFile::TrimToKey(DiscRecord& rec) {
+  const std::size_t want = rec.tocKey[1];
+  std::vector<std::int32_t> tracks;
+  int r = ChildList(rec, tracks);
+  if (r < 0) return r;
+  if (tracks.size() < want) {
+    r = DeleteTree(rec.recordNumber);
+    return r < 0 ? r : 0;
+  }
+  // Surplus tracks are the last ones of the list (the highest numbers).
+  while (tracks.size() > want) {
+    r = DeleteTree(tracks.back());
+    if (r < 0) return r;
+    tracks.pop_back();
+  }
+  r = ReadRecord(rec.recordNumber, rec);
+  if (r < 0) return r;
+  const std::int32_t last = tracks.empty() ? kNone : tracks.back();
+  const std::int32_t first = tracks.empty() ? kNone : tracks.front();
+  if (rec.childCount != want || rec.lastChild != last || rec.firstChild != first) {
+    rec.childCount = static_cast<std::uint16_t>(want);
+    rec.firstChild = first;
+    rec.lastChild = last;
+    r = PutRecord(rec);
+    if (r < 0) return r;
+  }
+  return 1;
+}
+
+bool CRecordFile::TrimTracksToKey(DiscRecord& rec) {
+  if (!m_pStream) return false;
+  CChange change(*this);
+  int r = change.End(TrimToKey(rec));
+  return r == 1;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// CRecordFile: one open disc database file and the tree of linked records
+// kept in it (top-level list, child lists, free list).
+//
+// Every change is made so that nothing already stored can be lost: a record
+// is written before the header that counts it and before any record that
+// points at it, and when a write fails the change is undone (every record it
+// touched and the header are put back, a grown file is cut back) and the
+// operation returns dbres::kWriteFailed. Any other failure of an operation
+// undoes its writes the same way.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "discdb/disc_record.h"
+#include "discdb/file_io.h"
+
+class CRecordFile {
+ public:
+  // `fs` is the file layer to use (not owned); nullptr for the real one.
+  explicit CRecordFile(CFileSystem* fs = nullptr);
+  // Frees the result list; does not close the file (the owner calls Close).
+  virtual ~CRecordFile();
+  CRecordFile(const CRecordFile&) = delete;
+  CRecordFile& operator=(const CRecordFile&) = delete;
+
+  // Makes a file with a fresh header and no records, and leaves it closed.
+  int Create(const std::string& path, std::uint16_t fileType);
+  // Opens a file for reading and writing; a file of the old record size is
+  // converted first. The current record becomes -1.
+  int Open(const std::string& path);
+  // Writes the header, closes the file and empties the result list.
+  int Close();
+  bool IsOpen() const { return m_pStream != nullptr; }
+
+  // Reads or writes the 1232 bytes of record n (-1: the current record).
+  int ReadRecord(int n, DiscRecord& rec);
+  int WriteRecord(int n, const DiscRecord& rec);
+  // Allocates a record for the image, sets its type, links it (top level, or
+  // under `parent`; a track without parent goes under the current record)
+  // and writes it. Returns the new record number.
+  int NewRecord(int type, int parent, DiscRecord& rec);
+  // Deletes a record and, for discs, albums and folders, all below it.
+  int DeleteRecord(int n);
+  // Reads the child of `parent` with that track number: 0 or kNotFound.
+  int FindChild(int parent, int trackNumber, DiscRecord& rec);
+  // Makes the tracks of a disc agree with its key (byte 1 = track count):
+  // surplus tracks are deleted; a disc with too few is deleted with its
+  // tracks. True when the disc stays (and `rec` is re-read).
+  bool TrimTracksToKey(DiscRecord& rec);
+
+  int GetLiveCount() const { return m_header.recordCount - m_header.freeCount; }
+  int GetRecordCount() const { return m_header.recordCount; }
+  bool IsCurrentVersion() const { return m_header.version == dbfmt::kVersion; }
+  const DbFileHeader& GetHeader() const { return m_header; }
+  int GetCurrentRecord() const { return m_nCurrent; }
+
+ protected:
+  // List operations; the record image must carry its own number, next and
+  // parent.
+  int LinkChild(int parent, DiscRecord& rec);
+  int LinkAfter(int after, DiscRecord& rec);
+  int LinkTopAfter(int after, DiscRecord& rec);
+  int Unlink(DiscRecord& rec);
+  int UnlinkTop(DiscRecord& rec);
+
+  void AddResult(const DiscRecord& rec) { m_results.push_back(rec.recordNumber); }
+  int WriteHeader();
+  int ConvertOldFile(const std::string& path);
+  int ReadOldRecord(int n, CFileStream& stream, std::uint8_t* buffer);
+
+  // Record numbers of the child list of `parent`, in list order.
+  int ChildList(const DiscRecord& parent, std::vector<std::int32_t>& out);
+  // TrimTracksToKey inside a running change: 1 the disc stays, 0 it was
+  // deleted, or an error.
+  int TrimToKey(DiscRecord& rec);
+  int DeleteTree(int n);
+  int Resolve(int n) const { return n == -1 ? m_nCurrent : n; }
+
+  // Walks every record slot in file order with fn(n, raw record bytes); fn
+  // returns 0 to go on, anything else stops the walk and is returned. A
+  // record that cannot be read ends the walk with kReadFailed. fn may change
+  // the file.
+  template <class Fn>
+  int ScanRecords(Fn&& fn);
+
+  // A change: writes made while one is open are undone when any of them
+  // fails. Changes nest; the outermost one decides.
+  class CChange {
+   public:
+    explicit CChange(CRecordFile& file) : m_file(file) { m_file.BeginChange(); }
+    ~CChange() {
+      if (!m_bEnded) m_file.EndChange(0);
+    }
+    CChange(const CChange&) = delete;
+    CChange& operator=(const CChange&) = delete;
+    // Ends the change; returns `result`, or kWriteFailed when a write failed.
+    int End(int result) {
+      m_bEnded = true;
+      return m_file.EndChange(result);
+    }
+
+   private:
+    CRecordFile& m_file;
+    bool m_bEnded = false;
+  };
+
+  // Writes a record at its own number; inside a change, a header change
+  // that is waiting (a new slot at the end) is written right after it.
+  int PutRecord(const DiscRecord& rec);
+  int PutRecordAt(int n, const DiscRecord& rec);
+  void ForgetChild() { m_cache = {}; }
+
+  std::vector<std::int32_t> m_results;  // record numbers of the last search
+  int m_nCurrent = -1;
+
+ private:
+  struct ChildCache {
+    std::int32_t record = -1;
+    std::int32_t track = -1;
+    std::int32_t parent = -1;
+  };
+
+  void BeginChange();
+  int EndChange(int result);
+  void Rollback();
+  void SaveOriginal(int n);
+  bool WriteRaw(std::uint64_t offset, const void* data, std::size_t size);
+  int FreeOne(int n);
+  int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
+
+  CFileSystem& m_fs;
+  std::unique_ptr<CFileStream> m_pStream;
+  DbFileHeader m_header;
+  ChildCache m_cache;
+  bool m_bHeaderPending = false;  // header counts a slot not yet written
+  unsigned m_nWriteGen = 0;       // bumped by every write (scan buffers)
+
+  // The change in progress.
+  int m_nDepth = 0;
+  bool m_bChangeFailed = false;
+  bool m_bTxWrote = false;
+  DbFileHeader m_txHeader;
+  std::int64_t m_nTxSize = -1;
+  std::unordered_set<std::int32_t> m_txSaved;
+  std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> m_txUndo;
+};
+
+template <class Fn>
+int CRecordFile::ScanRecords(Fn&& fn) {
+  if (!m_pStream) return dbres::kNotOpen;
+  constexpr int kChunk = 128;
+  std::vector<std::uint8_t> buffer(kChunk * dbfmt::kRecordSize);
+  int n = 0;
+  while (n < m_header.recordCount) {
+    int count = std::min(kChunk, m_header.recordCount - n);
+    if (!m_pStream->ReadAt(dbfmt::RecordOffset(n), buffer.data(), count * dbfmt::kRecordSize)) {
+      // Find the exact record that fails: take the records one by one.
+      count = 1;
+      if (!m_pStream->ReadAt(dbfmt::RecordOffset(n), buffer.data(), dbfmt::kRecordSize)) return dbres::kReadFailed;
+    }
+    const unsigned gen = m_nWriteGen;
+    int i = 0;
+    while (i < count) {
+      int r = fn(n + i, buffer.data() + i * dbfmt::kRecordSize);
+      ++i;
+      if (r != 0) return r;
+      if (m_nWriteGen != gen) break;  // the rest of the buffer may be stale
+    }
+    n += i;
+  }
+  return 0;
+}

@@ -1,0 +1,501 @@
+// The operations on disc, album, folder and track records.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "discdb/disc_database.h"
+#include "platform/core/codepage.h"
+#include "tests/discdb/test_support.h"
+
+using namespace dbtest;
+
+namespace {
+
+class DiscDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+  }
+  void TearDown() override {
+    if (!db.IsOpen()) return;
+    EXPECT_EQ(db.Close(), 0);
+    EXPECT_EQ(CheckFile(path), "");
+  }
+
+  // A disc whose tracks are titled as given, its key agreeing with them.
+  int Disc(const std::vector<std::string>& tracks, std::uint8_t keyTail = 0, const std::string& title = "disc") {
+    DiscTextInfo info;
+    info.mediaKind = 1;
+    info.tocKey = {1, static_cast<std::uint8_t>(tracks.size()), 0, 0, 0, keyTail};
+    Set(info.title, title);
+    const int disc = db.AddDisc(info);
+    EXPECT_GE(disc, 0);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      EXPECT_GE(db.InsertTrack(disc, static_cast<int>(i)), 0);
+      EXPECT_EQ(db.SetTrackTitle(disc, static_cast<int>(i) + 1, 0, tracks[i]), 0);
+    }
+    return disc;
+  }
+
+  // Titles of a record's children in list order; the numbers must run 1..n.
+  std::vector<std::string> Tracks(int record) {
+    std::vector<std::string> titles;
+    DiscRecord r;
+    int expect = 1;
+    for (int c = db.GetLink(record, 3); c != -1; c = db.GetLink(c, 4)) {
+      EXPECT_EQ(db.ReadRecord(c, r), 0);
+      EXPECT_EQ(r.trackNumber, expect++) << GetText(r.title);
+      titles.push_back(GetText(r.title));
+    }
+    EXPECT_EQ(db.GetTrackCount(record), static_cast<int>(titles.size()));
+    return titles;
+  }
+
+  using Titles = std::vector<std::string>;
+  TempDir dir;
+  std::string path = dir / "db.2db";
+  CDiscDatabase db;
+};
+
+}  // namespace
+
+TEST_F(DiscDbTest, AddedRecordsCarryTheirDescriptions) {
+  DiscTextInfo info;
+  info.genre = 12;
+  info.mediaKind = 2;
+  info.offsetsFlag = 0;
+  info.tocKey = {1, 0, 0, 44, 12, 3};
+  Set(info.title, "Title");
+  Set(info.title2, "Title 2");
+  Set(info.artist, "Artist");
+  Set(info.artist2, "Artist 2");
+  Set(info.jacket, "a.jpg");
+  Set(info.jacket2, "b.jpg");
+  Set(info.url, "http://example.invalid/");
+  const int disc = db.AddDisc(info);
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(disc, r), 0);
+  EXPECT_EQ(r.type, dbfmt::kDisc);
+  EXPECT_EQ(r.genre, 12);
+  EXPECT_EQ(r.mediaKind, 2);
+  EXPECT_EQ(r.tocKey, info.tocKey);
+  EXPECT_EQ(r.cdStart, -1);
+  EXPECT_EQ(r.cdEnd, -1);
+  EXPECT_EQ(r.clipLink, -1);
+  std::string t1, t2, url;
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1 + "|" + t2, "Title|Title 2");
+  EXPECT_EQ(db.GetArtist(disc, 0) + "|" + db.GetArtist(disc, 1), "Artist|Artist 2");
+  EXPECT_EQ(db.GetJacketFile(disc) + "|" + db.GetJacketFile2(disc), "a.jpg|b.jpg");
+  EXPECT_EQ(db.GetUrl(disc, url), 0);
+  EXPECT_EQ(url, "http://example.invalid/");
+
+  AlbumInfo album;
+  album.genre = 3;
+  album.tocKey = {0, 0, 1, 2, 3, 0};
+  Set(album.name, "Album");
+  Set(album.artist, "AA");
+  Set(album.path, "/music/album");
+  const int folder = db.AddFolder(-1, "Folder");
+  const int al = db.AddAlbum(folder, album);
+  ASSERT_EQ(db.ReadRecord(al, r), 0);
+  EXPECT_EQ(r.type, dbfmt::kAlbum);
+  EXPECT_EQ(r.parent, folder);
+  EXPECT_EQ(GetText(r.title), "");
+  EXPECT_EQ(GetText(r.title2), "Album");
+  EXPECT_EQ(r.mediaKind, 0);
+  EXPECT_EQ(r.offsetsFlag, 0xFF);
+  EXPECT_EQ(r.clipLink, -1);
+  EXPECT_EQ(db.GetFilePath(al), "/music/album");
+  db.GetTitles(folder, t1, t2);
+  EXPECT_EQ(t2, "Folder");
+
+  const int track = db.InsertTrack(al, 0);
+  EXPECT_EQ(db.GetLink(track, 2), al);
+  ASSERT_EQ(db.ReadRecord(track, r), 0);
+  EXPECT_EQ(r.type, dbfmt::kFileTrack);
+  EXPECT_EQ(db.GetLink(-1, 1), disc);
+  EXPECT_EQ(db.GetLink(disc, 4), folder);
+  EXPECT_EQ(db.GetLink(99, 4), -1);
+}
+
+TEST_F(DiscDbTest, FieldAccessorsReadBackWhatTheyWrite) {
+  const int disc = Disc({"one", "two"});
+  EXPECT_EQ(db.SetGenre(disc, 200), 0);
+  EXPECT_EQ(db.GetGenre(disc), 200);
+  EXPECT_EQ(db.SetTitles(disc, "A", "B"), 0);
+  EXPECT_EQ(db.SetTitle(disc, 1, "B2"), 0);
+  std::string t1, t2;
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1 + "|" + t2, "A|B2");
+  EXPECT_EQ(db.SetArtist(disc, 1, "second"), 0);
+  EXPECT_EQ(db.GetArtist(disc, 1), "second");
+  EXPECT_EQ(db.SetJacketFile(disc, "j1"), 0);
+  EXPECT_EQ(db.SetJacketFile2(disc, "j2"), 0);
+  EXPECT_EQ(db.GetJacketFile(disc) + db.GetJacketFile2(disc), "j1j2");
+  EXPECT_EQ(db.SetFilePath(disc, ""), 0);
+  EXPECT_EQ(db.GetJacketFile(disc) + db.GetJacketFile2(disc), "");
+  EXPECT_EQ(db.SetUrl(disc, "u"), 0);
+  EXPECT_EQ(db.SetTocKey(disc, {1, 2, 3, 4, 5, 6}), 0);
+  TocKey key;
+  EXPECT_EQ(db.GetTocKey(disc, key), 0);
+  EXPECT_EQ(key, (TocKey{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(db.GetMediaKind(disc), 1);
+
+  EXPECT_EQ(db.SetTrackTitle(disc, 2, 1, "two-b"), 0);
+  EXPECT_EQ(db.SetTrackArtist(disc, 2, 0, "ta"), 0);
+  db.GetTrackTitles(disc, 2, t1, t2);
+  EXPECT_EQ(t1 + "|" + t2 + "|" + db.GetTrackArtist(disc, 2, 0), "two|two-b|ta");
+  EXPECT_EQ(db.SetTrackTime(disc, 2, 0xFFFF), 0);
+  EXPECT_EQ(db.GetTrackTime(disc, 2), 0xFFFF);
+  EXPECT_EQ(db.SetTrackAttribute(disc, 2, 9), 0);
+  EXPECT_EQ(db.GetTrackAttribute(disc, 2), 9);
+  EXPECT_EQ(db.SetTrackType(disc, 2, 3), 0);
+  EXPECT_EQ(db.GetTrackType(disc, 2), 3);
+  EXPECT_EQ(db.SetTrackClip(disc, 2, 17), 0);
+  EXPECT_EQ(db.GetTrackClip(disc, 2), 17);
+  // The recording mode is 3 minus bits 1-2 of the flags.
+  for (auto [flags, mode] : std::array<std::pair<int, int>, 4>{{{0xC6, 0}, {0xC4, 1}, {0xC2, 2}, {0xC0, 3}}}) {
+    EXPECT_EQ(db.SetTrackFlags(disc, 1, static_cast<std::uint8_t>(flags)), 0);
+    EXPECT_EQ(db.GetTrackFlags(disc, 1), flags);
+    EXPECT_EQ(db.GetTrackRecMode(disc, 1), mode);
+  }
+  // The current record stands for -1.
+  db.SetCurrent(disc);
+  EXPECT_EQ(db.GetTrackCount(-1), 2);
+  EXPECT_EQ(db.GetTrackClip(-1, 2), 17);
+}
+
+TEST_F(DiscDbTest, MissingRecordsAndTracksGiveEmptyValuesAndChangeNothing) {
+  const int disc = Disc({"one"});
+  ASSERT_EQ(db.Close(), 0);
+  const auto before = ReadFile(path);
+  ASSERT_EQ(db.Open(path), 0);
+  std::string t1 = "x", t2 = "x", url = "x";
+  db.GetTrackTitles(disc, 5, t1, t2);
+  EXPECT_EQ(t1 + t2, "");
+  db.GetTitles(42, t1, t2);
+  EXPECT_EQ(t1 + t2, "");
+  EXPECT_EQ(db.GetUrl(42, url), dbres::kReadFailed);
+  EXPECT_EQ(url, "");
+  TocKey key{1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(db.GetTocKey(42, key), dbres::kReadFailed);
+  EXPECT_EQ(key, TocKey{});
+  EXPECT_EQ(db.GetTrackCount(42), dbres::kReadFailed);
+  EXPECT_EQ(db.GetArtist(42, 0), "");
+  EXPECT_EQ(db.GetTrackFilePath(disc, 5), "");
+  EXPECT_EQ(db.GetTrackTime(disc, 5), 0);
+  EXPECT_EQ(db.GetTrackRecMode(disc, 5), 0);
+  EXPECT_EQ(db.GetTrackType(disc, 5), -1);
+  EXPECT_EQ(db.GetTrackClip(disc, 5), -1);
+  EXPECT_EQ(db.FindTrack(disc, 5), -1);
+  EXPECT_EQ(db.GetLink(42, 3), -1);
+  std::int32_t s = 1, e = 1;
+  EXPECT_FALSE(db.GetTrackOffsets(disc, 5, s, e));
+  EXPECT_EQ(db.SetTrackTitle(disc, 5, 0, "x"), dbres::kNotFound);
+  EXPECT_EQ(db.SetTrackType(disc, 5, 1), dbres::kNotFound);
+  EXPECT_EQ(db.SetTrackOffsets(disc, 5, 1, 2), dbres::kNotFound);
+  EXPECT_EQ(db.SetTitle(42, 0, "x"), dbres::kReadFailed);
+  EXPECT_EQ(db.MoveTrack(disc, 1, 5), dbres::kNotFound);
+  EXPECT_EQ(db.MoveTrackToDisc(disc, 5, disc, 1), dbres::kNotFound);
+  const std::int32_t list[] = {1, 5, 0};
+  EXPECT_EQ(db.DeleteTracks(disc, list), dbres::kNotFound);
+  EXPECT_EQ(db.InsertTrack(42, 0), dbres::kReadFailed);
+  EXPECT_EQ(db.InsertTrack(-1, 0), dbres::kNoCurrent);
+  // A track moved to a target that does not exist stays where it was.
+  EXPECT_EQ(db.MoveTrackToDisc(disc, 1, 42, 1), dbres::kReadFailed);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST_F(DiscDbTest, TextsAreCutToTheirFieldWithoutSplittingACharacter) {
+  const int disc = Disc({});
+  std::string t1, t2;
+  // Longer than the field; a full field has no terminator.
+  ASSERT_EQ(db.SetTitles(disc, std::string(300, 'a'), std::string("ab\0cd", 5)), 0);
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1, std::string(256, 'a'));
+  EXPECT_EQ(t2, "ab");
+  ASSERT_EQ(db.SetArtist(disc, 0, std::string(100, 'b')), 0);
+  EXPECT_EQ(db.GetArtist(disc, 0), std::string(100, 'b'));
+
+  plat::SetCodePage(plat::kCodePageJapanese);
+  const std::string wide = "\x83\x65";  // one double-byte character
+  std::string text = "x";
+  for (int i = 0; i < 200; ++i) text += wide;  // 401 bytes; byte 255 is a lead byte
+  ASSERT_EQ(db.SetTitle(disc, 0, text), 0);
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1, text.substr(0, 255));
+  ASSERT_EQ(db.SetUrl(disc, text.substr(1)), 0);  // 200 bytes of whole characters fit
+  std::string url;
+  db.GetUrl(disc, url);
+  EXPECT_EQ(url, text.substr(1, 200));
+  plat::SetCodePage(plat::kCodePageWestern);
+  ASSERT_EQ(db.SetTitle(disc, 0, text), 0);
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1, text.substr(0, 256));
+}
+
+TEST_F(DiscDbTest, InsertTrackMakesRoomAfterTrackB) {
+  const int disc = Disc({"a", "b", "c"});
+  const int front = db.InsertTrack(disc, 0);
+  ASSERT_EQ(db.SetTrackTitle(disc, 1, 0, "front"), 0);
+  EXPECT_EQ(db.FindTrack(disc, 1), front);
+  db.SetCurrent(disc);
+  ASSERT_GE(db.InsertTrack(-1, 2), 0);
+  ASSERT_EQ(db.SetTrackTitle(disc, 3, 0, "mid"), 0);
+  EXPECT_EQ(Tracks(disc), (Titles{"front", "a", "mid", "b", "c"}));
+}
+
+TEST_F(DiscDbTest, MoveTrackWithinADisc) {
+  struct Case {
+    int from, to;
+    Titles order;
+  };
+  const Case cases[] = {
+      {2, 5, {"1", "3", "4", "5", "2", "6"}}, {5, 2, {"1", "5", "2", "3", "4", "6"}},
+      {1, 6, {"2", "3", "4", "5", "6", "1"}}, {6, 1, {"6", "1", "2", "3", "4", "5"}},
+      {3, 3, {"1", "2", "3", "4", "5", "6"}}, {3, 4, {"1", "2", "4", "3", "5", "6"}},
+      {4, 3, {"1", "2", "4", "3", "5", "6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    const int disc = Disc({"1", "2", "3", "4", "5", "6"});
+    ASSERT_EQ(db.MoveTrack(disc, c.from, c.to), 0);
+    EXPECT_EQ(Tracks(disc), c.order);
+    DiscRecord r;
+    ASSERT_EQ(db.ReadRecord(disc, r), 0);
+    EXPECT_EQ(r.lastChild, db.FindTrack(disc, 6));
+    ASSERT_EQ(db.DeleteRecord(disc), 0);
+  }
+}
+
+TEST_F(DiscDbTest, DeleteTracksRenumbersTheRest) {
+  const int disc = Disc({"1", "2", "3", "4", "5", "6"});
+  const std::int32_t list[] = {2, 4, 0, 5};
+  ASSERT_EQ(db.DeleteTracks(disc, list), 0);
+  EXPECT_EQ(Tracks(disc), (Titles{"1", "3", "5", "6"}));
+  EXPECT_EQ(db.GetLiveCount(), 5);
+  const std::int32_t last[] = {4};
+  ASSERT_EQ(db.DeleteTracks(disc, last), 0);
+  EXPECT_EQ(Tracks(disc), (Titles{"1", "3", "5"}));
+}
+
+TEST_F(DiscDbTest, MoveTrackToAnotherDisc) {
+  const int a = Disc({"a1", "a2", "a3"});
+  const int b = Disc({"b1", "b2", "b3"});
+  ASSERT_EQ(db.MoveTrackToDisc(a, 2, b, 2), 0);
+  EXPECT_EQ(Tracks(a), (Titles{"a1", "a3"}));
+  EXPECT_EQ(Tracks(b), (Titles{"b1", "a2", "b2", "b3"}));
+  ASSERT_EQ(db.MoveTrackToDisc(b, 4, a, 3), 0);
+  EXPECT_EQ(Tracks(a), (Titles{"a1", "a3", "b3"}));
+  EXPECT_EQ(db.GetLink(db.FindTrack(a, 3), 2), a);
+}
+
+TEST_F(DiscDbTest, MoveRecordAndRemoveTrackRelinkRecords) {
+  AlbumInfo info;
+  const int folder = db.AddFolder(-1, "folder");
+  const int sub = db.AddFolder(folder, "sub");
+  const int x = db.AddAlbum(-1, info);
+  const int y = db.AddAlbum(-1, info);
+  // Top level: folder, y, x. y becomes the last child of the folder.
+  ASSERT_EQ(db.MoveRecord(y, folder), 0);
+  EXPECT_EQ(db.GetLink(folder, 3), sub);
+  EXPECT_EQ(db.GetLink(sub, 4), y);
+  EXPECT_EQ(db.GetLink(y, 2), folder);
+  // Back to the end of the top level.
+  ASSERT_EQ(db.MoveRecord(y, -1), 0);
+  EXPECT_EQ(db.GetLink(x, 4), y);
+  EXPECT_EQ(db.GetHeader().lastTop, y);
+  // x directly after sub, inside the folder.
+  ASSERT_EQ(db.RemoveTrack(x, sub), 0);
+  EXPECT_EQ(db.GetLink(sub, 4), x);
+  EXPECT_EQ(db.GetLink(x, 2), folder);
+  EXPECT_EQ(db.GetTrackCount(folder), 2);
+
+  // A record is never moved below itself: it would be cut off the tree.
+  ASSERT_EQ(db.Close(), 0);
+  const auto before = ReadFile(path);
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.MoveRecord(folder, sub), dbres::kBadMove);
+  EXPECT_EQ(db.MoveRecord(folder, folder), dbres::kBadMove);
+  EXPECT_EQ(db.RemoveTrack(folder, x), dbres::kBadMove);
+  EXPECT_EQ(db.RemoveTrack(x, x), dbres::kBadMove);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path), before);
+  ASSERT_EQ(db.Open(path), 0);
+}
+
+TEST_F(DiscDbTest, FindDiscByTocTrimsAndSkipsDiscsThatDisagree) {
+  // Three discs with the same key in file order: too few tracks, surplus
+  // tracks, right. The first is deleted on the way, the second trimmed and found.
+  const int few = Disc({"1"}, 7);
+  ASSERT_EQ(db.SetTocKey(few, {1, 3, 0, 0, 0, 7}), 0);
+  const int many = Disc({"1", "2", "3", "4"}, 7);
+  ASSERT_EQ(db.SetTocKey(many, {1, 3, 0, 0, 0, 7}), 0);
+  const int right = Disc({"1", "2", "3"}, 7);
+  EXPECT_EQ(db.FindDiscByToc({1, 3, 0, 0, 0, 7}), many);
+  EXPECT_EQ(Tracks(many), (Titles{"1", "2", "3"}));
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(few, r), 0);
+  EXPECT_EQ(r.type, dbfmt::kFree);
+  EXPECT_EQ(db.FindDiscByToc({1, 3, 0, 0, 0, 7}), many);
+  ASSERT_EQ(db.DeleteRecord(many), 0);
+  EXPECT_EQ(db.FindDiscByToc({1, 3, 0, 0, 0, 7}), right);
+  EXPECT_EQ(db.FindDiscByToc({1, 3, 0, 0, 0, 8}), -1);
+  // An album is found by its key too.
+  AlbumInfo album;
+  album.tocKey = {0, 0, 5, 5, 5, 0};
+  const int al = db.AddAlbum(-1, album);
+  EXPECT_EQ(db.FindDiscByToc(album.tocKey), al);
+}
+
+TEST_F(DiscDbTest, SearchTextAndGenre) {
+  const int disc = Disc({"Blue", "Green"}, 0, "Colours");
+  ASSERT_EQ(db.SetTitle(disc, 1, "Red and Blue"), 0);
+  ASSERT_EQ(db.SetArtist(disc, 0, "The Blues"), 0);
+  ASSERT_EQ(db.SetTrackArtist(disc, 2, 0, "Blue"), 0);
+  AlbumInfo info;
+  Set(info.name, "Blue album");
+  const int album = db.AddAlbum(-1, info);
+  const int song = db.InsertTrack(album, 0);
+  ASSERT_EQ(db.SetTrackTitle(album, 1, 0, "Bluebird"), 0);
+  ASSERT_EQ(db.SetGenre(song, 30), 0);
+  ASSERT_EQ(db.SetGenre(disc, 30), 0);
+  const int blueTrack = db.FindTrack(disc, 1);
+  const int greenTrack = db.FindTrack(disc, 2);
+
+  struct Case {
+    int flags;
+    const char* text;
+    std::vector<int> hits;
+  };
+  const Case cases[] = {
+      {0x111, "Blue", {disc, album}},  // the disc once, though its second title and artist match
+      {0x113, "Blue", {disc, blueTrack, greenTrack, album}},
+      {0x111, "Blues", {disc}},  // by the artist alone
+      {0x101, "Blues", {}},
+      {0x012, "Blue", {blueTrack, greenTrack}},  // exact: track 1's title, track 2's artist
+      {0x002, "Blue", {blueTrack}},
+      {0x010, "Blue", {}},  // artists only of the selected kinds
+      {0x108, "Blue", {song}},
+      {0x008, "Blue", {}},
+      {0x101, "Purple", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.text);
+    ASSERT_EQ(db.SearchText(c.flags, c.text), static_cast<int>(c.hits.size()));
+    std::vector<int> got;
+    DiscRecord r;
+    for (int i = 0; i < db.GetResultCount(); ++i) got.push_back(db.GetResult(i, r));
+    EXPECT_EQ(got, c.hits);
+  }
+  DiscRecord r;
+  EXPECT_EQ(db.GetResult(0, r), dbres::kNotFound);
+  ASSERT_EQ(db.SelectByGenre(30), 2);
+  EXPECT_EQ(db.GetResult(1, r), song);
+  EXPECT_EQ(GetText(r.title), "Bluebird");
+  EXPECT_EQ(db.GetResult(2, r), dbres::kBadIndex);
+  EXPECT_EQ(db.GetResult(-1, r), dbres::kBadIndex);
+}
+
+TEST_F(DiscDbTest, TrackDescriptionsAndOffsets) {
+  AlbumInfo info;
+  const int album = db.AddAlbum(-1, info);
+  db.InsertTrack(album, 0);
+  TrackInfo in;
+  in.flags = 0x40;
+  in.mediaKind = 16;
+  in.genre = 7;
+  in.time = 321;
+  Set(in.title, "song");
+  Set(in.artist2, "singer");
+  Set(in.path, "/music/song.mp3");
+  Set(in.url, "http://example.invalid/s");
+  ASSERT_EQ(db.UpdateTrackInfo(album, 1, in), 0);
+  TrackInfo out;
+  Set(out.title, "junk");
+  ASSERT_EQ(db.GetTrackInfo(album, 1, out), 0);
+  EXPECT_EQ(out.flags, 0x40);
+  EXPECT_EQ(out.mediaKind, 16);
+  EXPECT_EQ(out.genre, 7);
+  EXPECT_EQ(out.time, 321);
+  EXPECT_EQ(GetText(out.title) + GetText(out.artist2) + GetText(out.path) + GetText(out.url),
+            "songsinger/music/song.mp3http://example.invalid/s");
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(db.FindTrack(album, 1), r), 0);
+  EXPECT_EQ(r.offsetsFlag, 0xFF);
+  EXPECT_EQ(r.clipLink, -1);
+  EXPECT_EQ(r.cdStart, -1);
+
+  // A deck's description keeps the path field and sets the deck genre.
+  DeckTrackInfo deck;
+  deck.flags = 0xC4;
+  deck.mediaKind = 2;
+  deck.time = 99;
+  deck.attribute = 5;
+  Set(deck.title, "deck");
+  deck.cdStart = 10;
+  deck.cdEnd = 20;
+  ASSERT_EQ(db.SetTrackClip(album, 1, 4), 0);
+  ASSERT_EQ(db.UpdateTrack(album, 1, deck), 0);
+  ASSERT_EQ(db.ReadRecord(db.FindTrack(album, 1), r), 0);
+  EXPECT_EQ(r.genre, 247);
+  EXPECT_EQ(r.attribute(), 5);
+  EXPECT_EQ(r.clipLink, -1);
+  EXPECT_EQ(GetText(r.pictures), "/music/song.mp3");
+  EXPECT_EQ(GetText(r.artist2), "");
+  EXPECT_EQ(db.GetTrackRecMode(album, 1), 1);
+
+  const int disc = Disc({"1", "2"});
+  EXPECT_FALSE(db.HasStoredOffsets(disc));
+  ASSERT_EQ(db.SetTrackOffsets(disc, 2, 150, 300), 0);
+  EXPECT_TRUE(db.HasStoredOffsets(disc));
+  std::int32_t s = 0, e = 0;
+  EXPECT_TRUE(db.GetTrackOffsets(disc, 2, s, e));
+  EXPECT_EQ(s, 150);
+  EXPECT_EQ(e, 300);
+}
+
+TEST_F(DiscDbTest, ClearTextsEmptiesARecordButKeepsItsIdentity) {
+  const int disc = Disc({"1", "2", "3"}, 4);
+  ASSERT_EQ(db.SetArtist(disc, 1, "artist"), 0);
+  ASSERT_EQ(db.SetUrl(disc, "url"), 0);
+  ASSERT_EQ(db.SetGenre(disc, 8), 0);
+  ASSERT_EQ(db.ClearTexts(disc), 0);
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(disc, r), 0);
+  EXPECT_EQ(GetText(r.title) + GetText(r.artist2) + GetText(r.url), "");
+  EXPECT_EQ(r.childCount, 0);
+  EXPECT_EQ(r.firstChild, -1);
+  EXPECT_EQ(r.genre, 8);
+  EXPECT_EQ(r.tocKey, (TocKey{1, 3, 0, 0, 0, 4}));
+  EXPECT_EQ(r.clipLink, -1);
+  EXPECT_EQ(db.GetLiveCount(), 1);
+}
+
+TEST_F(DiscDbTest, ClipLinksFollowTheirSlotsAcrossAnEdit) {
+  const int disc = Disc({"1", "2", "3"});
+  for (int t = 1; t <= 3; ++t) ASSERT_EQ(db.SetTrackClip(disc, t, 10 * t), 0);
+  ASSERT_EQ(db.SaveClipLinks(disc, 2), 0);
+  ASSERT_EQ(db.MoveTrack(disc, 1, 3), 0);  // the edit moves the tracks...
+  ASSERT_EQ(db.RestoreClipLinks(disc, 2), 0);  // ...its undo restores the links by number
+  for (int t = 1; t <= 3; ++t) EXPECT_EQ(db.GetTrackClip(disc, t), 10 * t);
+
+  // Another kind changes nothing and forgets the saved links.
+  ASSERT_EQ(db.SaveClipLinks(disc, 2), 0);
+  for (int t = 1; t <= 3; ++t) ASSERT_EQ(db.SetTrackClip(disc, t, -1), 0);
+  ASSERT_EQ(db.RestoreClipLinks(disc, 5), 0);
+  ASSERT_EQ(db.RestoreClipLinks(disc, 2), 0);
+  for (int t = 1; t <= 3; ++t) EXPECT_EQ(db.GetTrackClip(disc, t), -1);
+
+  // A disc whose key no longer names the same track count is left alone.
+  ASSERT_EQ(db.SetTrackClip(disc, 1, 5), 0);
+  ASSERT_EQ(db.SaveClipLinks(disc, 1), 0);
+  ASSERT_EQ(db.SetTrackClip(disc, 1, 6), 0);
+  ASSERT_EQ(db.SetTocKey(disc, {1, 2, 0, 0, 0, 0}), 0);
+  ASSERT_EQ(db.RestoreClipLinks(disc, 1), 0);
+  EXPECT_EQ(db.GetTrackClip(disc, 1), 6);
+  ASSERT_EQ(db.SetTocKey(disc, {1, 3, 0, 0, 0, 0}), 0);
+}

@@ -1,0 +1,432 @@
+// The file format and CRecordFile: creating, opening, the record lists, the
+// free list, trimming to the key, and the conversion of old files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "discdb/disc_database.h"
+#include "tests/discdb/test_support.h"
+
+using namespace dbtest;
+
+namespace {
+
+// Access to the list operations for building odd files.
+class CTestFile : public CDiscDatabase {
+ public:
+  using CDiscDatabase::CDiscDatabase;
+  using CRecordFile::LinkChild;
+};
+
+DiscRecord Track(int number, const char* title) {
+  DiscRecord r;
+  r.trackNumber = static_cast<std::uint16_t>(number);
+  PutText(r.title, title);
+  return r;
+}
+
+int AddDisc(CDiscDatabase& db, TocKey key, int tracks, const char* title = "disc") {
+  DiscTextInfo info;
+  info.tocKey = key;
+  Set(info.title, title);
+  int disc = db.AddDisc(info);
+  for (int t = 0; t < tracks; ++t) EXPECT_GE(db.InsertTrack(disc, t), 0);
+  return disc;
+}
+
+std::vector<int> TopLevel(CDiscDatabase& db) {
+  std::vector<int> out;
+  for (int n = db.GetLink(-1, 1); n != -1; n = db.GetLink(n, 4)) out.push_back(n);
+  return out;
+}
+
+std::vector<int> FreeList(CDiscDatabase& db) {
+  std::vector<int> out;
+  DiscRecord r;
+  for (int n = db.GetHeader().freeHead; n != -1 && db.ReadRecord(n, r) == 0; n = r.next) out.push_back(n);
+  return out;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir / "cd.2db";
+    ASSERT_EQ(db.Create(path, dbfmt::kFileMd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+  }
+  void TearDown() override {
+    if (db.IsOpen()) {
+      EXPECT_EQ(db.Close(), 0);
+      EXPECT_EQ(CheckFile(path), "");
+    }
+  }
+  TempDir dir;
+  std::string path;
+  CTestFile db;
+};
+
+}  // namespace
+
+TEST(RecordFileFormat, NewFileHoldsOnlyTheHeader) {
+  TempDir dir;
+  CDiscDatabase db;
+  const std::string path = dir / "md1.2db";
+  ASSERT_EQ(db.Create(path, dbfmt::kFileMd), 0);
+  auto bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), 128u);
+  EXPECT_EQ(std::memcmp(bytes.data(), "MSDB", 4), 0);
+  EXPECT_EQ(dbfmt::Get32(&bytes[4]), 128);
+  EXPECT_EQ(dbfmt::Get32u(&bytes[8]), 0x00010001u);
+  EXPECT_EQ(dbfmt::Get16(&bytes[16]), 1);
+  EXPECT_EQ(dbfmt::Get32(&bytes[20]), 0);   // records
+  EXPECT_EQ(dbfmt::Get32(&bytes[24]), -1);  // top-level head
+  EXPECT_EQ(dbfmt::Get32(&bytes[28]), -1);
+  EXPECT_EQ(dbfmt::Get32(&bytes[32]), 0);   // free count
+  EXPECT_EQ(dbfmt::Get32(&bytes[36]), -1);  // free head
+  EXPECT_EQ(dbfmt::Get32(&bytes[40]), 0);
+  EXPECT_EQ(dbfmt::Get32(&bytes[44]), -1);
+  for (int i = 48; i < 128; ++i) EXPECT_EQ(bytes[i], 0xFF) << i;
+  EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
+
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.GetCurrentRecord(), -1);
+  EXPECT_EQ(AddDisc(db, {1, 0, 0, 0, 0, 0}, 0), 0);
+  EXPECT_EQ(db.Close(), 0);
+}
+
+TEST(RecordFileFormat, StateAndArgumentErrors) {
+  TempDir dir;
+  CDiscDatabase db;
+  const std::string path = dir / "cd.2db";
+  DiscRecord r;
+  EXPECT_EQ(db.Open(dir / "missing.2db"), dbres::kCannotOpen);
+  EXPECT_EQ(db.Create(dir / "no/such/folder.2db", 0), dbres::kCannotCreate);
+  EXPECT_EQ(db.ReadRecord(0, r), dbres::kNotOpen);
+  EXPECT_EQ(db.WriteRecord(0, r), dbres::kNotOpen);
+  EXPECT_EQ(db.NewRecord(1, -1, r), dbres::kNotOpen);
+  EXPECT_EQ(db.DeleteRecord(0), dbres::kNotOpen);
+  EXPECT_EQ(db.FindDiscByToc({}), dbres::kNotOpen);
+  EXPECT_EQ(db.Close(), dbres::kNotOpen);
+
+  ASSERT_EQ(db.Create(path, 0), 0);
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.Open(path), dbres::kOpenWhileOpen);
+  EXPECT_EQ(db.Create(path, 0), dbres::kCreateWhileOpen);
+  // Record -1 while no current record is set, a record beyond the end.
+  EXPECT_EQ(db.ReadRecord(-1, r), dbres::kReadFailed);
+  EXPECT_EQ(db.ReadRecord(0, r), dbres::kReadFailed);
+  EXPECT_EQ(db.WriteRecord(0, r), dbres::kWriteFailed);
+  // A track without parent and no current record changes nothing.
+  EXPECT_EQ(db.NewRecord(dbfmt::kDiscTrack, -1, r), dbres::kNoCurrent);
+  EXPECT_EQ(db.GetRecordCount(), 0);
+  // A track under a record that does not exist is not allocated.
+  EXPECT_EQ(db.NewRecord(dbfmt::kDiscTrack, 7, r), dbres::kReadFailed);
+  EXPECT_EQ(db.GetRecordCount(), 0);
+  EXPECT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path).size(), 128u);
+}
+
+TEST_F(RecordFileTest, DeletedDiscAndTracksAreReusedDiscFirst) {
+  const int disc = AddDisc(db, {1, 3, 0, 0, 0, 0}, 3);
+  ASSERT_EQ(disc, 0);
+  const int other = AddDisc(db, {1, 1, 0, 0, 0, 0}, 1);
+  ASSERT_EQ(db.DeleteRecord(disc), 0);
+  EXPECT_EQ(FreeList(db), (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_EQ(db.GetHeader().freeCount, 4);
+  EXPECT_EQ(db.GetLiveCount(), 2);
+  EXPECT_EQ(TopLevel(db), std::vector<int>{other});
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(0, r), 0);
+  DiscRecord zero;
+  zero.next = 3;
+  std::uint8_t a[dbfmt::kRecordSize], b[dbfmt::kRecordSize];
+  EncodeRecord(r, a);
+  EncodeRecord(zero, b);
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "a freed record is zero but for its number and link";
+
+  EXPECT_EQ(AddDisc(db, {1, 3, 0, 0, 0, 0}, 0), 0);
+  EXPECT_EQ(db.InsertTrack(0, 0), 3);
+  EXPECT_EQ(db.InsertTrack(0, 1), 2);
+  EXPECT_EQ(db.InsertTrack(0, 2), 1);
+  EXPECT_EQ(db.InsertTrack(0, 3), 6);  // free list empty: a new slot at the end
+  EXPECT_EQ(db.GetRecordCount(), 7);
+}
+
+TEST_F(RecordFileTest, TracksAreKeptInNumberOrder) {
+  const int disc = AddDisc(db, {1, 3, 0, 0, 0, 0}, 0);
+  for (int t = 1; t <= 3; ++t) {
+    DiscRecord track = Track(t, ("old" + std::to_string(t)).c_str());
+    ASSERT_GT(db.NewRecord(dbfmt::kDiscTrack, disc, track), 0);
+  }
+  DiscRecord fresh = Track(2, "new2");
+  const int n = db.NewRecord(dbfmt::kDiscTrack, disc, fresh);
+  std::vector<std::string> order;
+  DiscRecord r;
+  for (int c = db.GetLink(disc, 3); c != -1; c = db.GetLink(c, 4)) {
+    ASSERT_EQ(db.ReadRecord(c, r), 0);
+    order.push_back(GetText(r.title));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"old1", "new2", "old2", "old3"}));
+  EXPECT_EQ(db.GetTrackCount(disc), 4);
+  // A track without parent goes under the current record.
+  db.SetCurrent(disc);
+  DiscRecord last = Track(9, "nine");
+  const int nine = db.NewRecord(dbfmt::kDiscTrack, -1, last);
+  EXPECT_EQ(db.GetLink(disc, 2), -1);
+  EXPECT_EQ(db.GetLink(nine, 2), disc);
+  EXPECT_EQ(db.FindTrack(disc, 9), nine);
+  EXPECT_EQ(db.FindTrack(disc, 2), n);
+}
+
+TEST_F(RecordFileTest, TopLevelOrderOfDiscsAlbumsAndFolders) {
+  const int first = AddDisc(db, {}, 0, "first");
+  const int second = AddDisc(db, {}, 0, "second");
+  AlbumInfo album;
+  Set(album.name, "album");
+  const int al = db.AddAlbum(-1, album);
+  // A disc heads the list; an album goes directly after the head.
+  EXPECT_EQ(TopLevel(db), (std::vector<int>{second, al, first}));
+  EXPECT_EQ(db.GetHeader().lastTop, first);
+  const int folder = db.AddFolder(-1, "folder");
+  EXPECT_EQ(TopLevel(db), (std::vector<int>{second, folder, al, first}));
+  // Children other than tracks go to the front of their list.
+  const int sub1 = db.AddFolder(folder, "sub1");
+  const int sub2 = db.AddAlbum(folder, album);
+  EXPECT_EQ(db.GetLink(folder, 3), sub2);
+  EXPECT_EQ(db.GetLink(sub2, 4), sub1);
+  EXPECT_EQ(db.GetTrackCount(folder), 2);
+}
+
+TEST_F(RecordFileTest, AlbumAfterASingleHeadBecomesTheTail) {
+  const int disc = AddDisc(db, {}, 0);
+  AlbumInfo album;
+  const int al = db.AddAlbum(-1, album);
+  EXPECT_EQ(TopLevel(db), (std::vector<int>{disc, al}));
+  EXPECT_EQ(db.GetHeader().lastTop, al);
+}
+
+TEST_F(RecordFileTest, TrimmingMakesTracksAgreeWithTheKey) {
+  struct Case {
+    int tracks;
+    bool stays;
+  };
+  for (Case c : {Case{10, true}, Case{12, true}, Case{8, false}}) {
+    SCOPED_TRACE(c.tracks);
+    const int disc = AddDisc(db, {1, 10, 0, 0, 0, 0}, c.tracks);
+    const int live = db.GetLiveCount();
+    DiscRecord r;
+    ASSERT_EQ(db.ReadRecord(disc, r), 0);
+    EXPECT_EQ(db.TrimTracksToKey(r), c.stays);
+    if (c.stays) {
+      EXPECT_EQ(r.childCount, 10);
+      EXPECT_EQ(db.GetTrackCount(disc), 10);
+      EXPECT_EQ(db.FindTrack(disc, 10), r.lastChild);
+      EXPECT_EQ(db.FindTrack(disc, 11), -1);
+      EXPECT_EQ(db.GetLiveCount(), live - (c.tracks - 10));
+      EXPECT_EQ(db.DeleteRecord(disc), 0);
+    } else {
+      EXPECT_EQ(db.GetLiveCount(), live - c.tracks - 1);
+      ASSERT_EQ(db.ReadRecord(disc, r), 0);
+      EXPECT_EQ(r.type, dbfmt::kFree);
+    }
+  }
+}
+
+TEST_F(RecordFileTest, TrimmingWalksTheListWhateverTheNumbers) {
+  // Twelve tracks whose last numbers are below the count, and a child count
+  // that disagrees with the list: the list decides.
+  const int disc = AddDisc(db, {1, 10, 0, 0, 0, 0}, 0);
+  for (int t = 1; t <= 12; ++t) {
+    DiscRecord track = Track(t <= 10 ? t : 10, "t");
+    ASSERT_GT(db.NewRecord(dbfmt::kDiscTrack, disc, track), 0);
+  }
+  DiscRecord r;
+  ASSERT_EQ(db.ReadRecord(disc, r), 0);
+  r.childCount = 30;
+  ASSERT_EQ(db.WriteRecord(disc, r), 0);
+  EXPECT_TRUE(db.TrimTracksToKey(r));
+  EXPECT_EQ(r.childCount, 10);
+  int walked = 0;
+  for (int c = db.GetLink(disc, 3); c != -1; c = db.GetLink(c, 4)) ++walked;
+  EXPECT_EQ(walked, 10);
+}
+
+// ---------------------------------------------------------------------------
+// The committed files
+
+TEST(RecordFileFormat, OperationsWriteTheFormatByteForByte) {
+  TempDir dir;
+  CDiscDatabase db;
+  const std::string path = dir / "cd.2db";
+  ASSERT_EQ(BuildDiscsFixture(db, path), 0);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path), ReadFile(DataFile("discs.2db")));
+}
+
+TEST(RecordFileFormat, OpensAFileOfTheFormat) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  WriteFile(path, ReadFile(DataFile("discs.2db")));
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.GetLiveCount(), 4);
+  EXPECT_EQ(TopLevel(db), (std::vector<int>{0, 3}));
+  std::string t1, t2;
+  db.GetTitles(0, t1, t2);
+  EXPECT_EQ(t1, "Night Drive");
+  EXPECT_EQ(t2, "\x83\x69\x83\x43\x83\x67");
+  EXPECT_EQ(db.GetJacketFile2(0), "nd_back.jpg");
+  EXPECT_TRUE(db.HasStoredOffsets(0));
+  std::int32_t start = 0, end = 0;
+  EXPECT_TRUE(db.GetTrackOffsets(0, 2, start, end));
+  EXPECT_EQ(start, 15000);
+  EXPECT_EQ(end, 38624);
+  EXPECT_EQ(db.GetTrackAttribute(0, 2), 4);
+  EXPECT_EQ(db.GetFilePath(3), "C:\\Music\\Road Mix");
+  EXPECT_EQ(db.FindDiscByToc({1, 2, 0, 10, 20, 30}), 0);
+  EXPECT_EQ(FreeList(db), std::vector<int>{4});
+
+  // Changed, closed and opened again, the file keeps everything.
+  ASSERT_EQ(db.SetArtist(3, 1, "Second artist"), 0);
+  ASSERT_EQ(db.DeleteRecord(0), 0);
+  auto before = ReachableRecords(path);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(CheckFile(path), "");
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.GetArtist(3, 1), "Second artist");
+  EXPECT_EQ(db.FindDiscByToc({1, 2, 0, 10, 20, 30}), -1);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReachableRecords(path), before);
+}
+
+// ---------------------------------------------------------------------------
+// Conversion of old files
+
+namespace {
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldBytes = ReadFile(DataFile("old_discs.2db"));
+    ASSERT_EQ(oldBytes.size(), 128u + 7 * 640);
+    WriteFile(path, oldBytes);
+  }
+  TempDir dir;
+  std::string path = dir / "md1.2db";
+  std::vector<std::uint8_t> oldBytes;
+  // Room for the converted file and the backup copy of the old one.
+  std::uint64_t needed = 7 * 1232 + 128 + (128 + 7 * 640);
+};
+
+}  // namespace
+
+TEST_F(ConvertTest, ConvertsByteForByteAndKeepsABackup) {
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_TRUE(db.IsCurrentVersion());
+  EXPECT_EQ(db.GetCurrentRecord(), -1);
+  // Records keep their numbers and links.
+  EXPECT_EQ(db.FindDiscByToc({1, 2, 0, 12, 34, 0}), 0);
+  EXPECT_EQ(db.GetTrackRecMode(0, 1), 2);
+  EXPECT_EQ(db.GetTrackFlags(0, 2), 7);
+  EXPECT_EQ(db.GetTrackFilePath(4, 1), "C:\\Old\\Album\\song.wav");
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path), ReadFile(DataFile("old_discs_converted.2db")));
+  EXPECT_EQ(ReadFile(path + ".bak"), oldBytes);
+  EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"md1.2db", "md1.2db.bak"}));
+  EXPECT_EQ(CheckFile(path), "");
+}
+
+TEST_F(ConvertTest, NotEnoughRoomLeavesTheFileUntouched) {
+  struct Case {
+    std::int32_t records;
+    std::uint64_t free;
+  };
+  // 100 records cannot be converted in 100 000 bytes; a count whose size
+  // passes 4 GiB must not wrap; the fixture needs more than `needed`.
+  for (Case c : {Case{100, 100000}, Case{4000000, 1ull << 30}, Case{7, needed}}) {
+    SCOPED_TRACE(c.records);
+    auto bytes = oldBytes;
+    dbfmt::Put32(&bytes[16], c.records);
+    WriteFile(path, bytes);
+    CFaultyFileSystem fs;
+    fs.freeSpace = c.free;
+    CDiscDatabase db(&fs);
+    EXPECT_EQ(db.Open(path), dbres::kNoDiskSpace);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
+  }
+  WriteFile(path, oldBytes);
+  CFaultyFileSystem fs;
+  fs.freeSpace = needed + 1;
+  CDiscDatabase db(&fs);
+  EXPECT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.Close(), 0);
+}
+
+TEST_F(ConvertTest, AFailureKeepsTheOldFileAndTheOlderBackup) {
+  const std::vector<std::uint8_t> olderBackup = {'o', 'l', 'd', 'e', 'r'};
+  // Count the writes and renames of a conversion that succeeds.
+  int writes, renames;
+  {
+    CFaultyFileSystem fs;
+    CDiscDatabase db(&fs);
+    ASSERT_EQ(db.Open(path), 0);
+    writes = fs.writes;
+    renames = fs.renames;
+    ASSERT_EQ(renames, 2);
+    ASSERT_EQ(db.Close(), 0);
+  }
+  struct Case {
+    int write;
+    int rename;
+    bool backupReplaced;
+  };
+  std::vector<Case> cases;
+  for (int w = 1; w <= writes; ++w) cases.push_back({w, 0, false});
+  cases.push_back({0, 1, false});
+  cases.push_back({0, 2, true});  // the backup is in place, the old file stays too
+  for (Case c : cases) {
+    SCOPED_TRACE(testing::Message() << "write " << c.write << " rename " << c.rename);
+    WriteFile(path, oldBytes);
+    WriteFile(path + ".bak", olderBackup);
+    CFaultyFileSystem fs;
+    fs.failWriteNo = c.write;
+    fs.failRenameNo = c.rename;
+    CDiscDatabase db(&fs);
+    EXPECT_EQ(db.Open(path), dbres::kReadFailed);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(ReadFile(path), oldBytes);
+    EXPECT_EQ(ReadFile(path + ".bak"), c.backupReplaced ? oldBytes : olderBackup);
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"md1.2db", "md1.2db.bak"}));
+  }
+  // Once the disk behaves, the same file converts.
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path), 0);
+  ASSERT_EQ(db.Close(), 0);
+  EXPECT_EQ(ReadFile(path), ReadFile(DataFile("old_discs_converted.2db")));
+  EXPECT_EQ(ReadFile(path + ".bak"), oldBytes);
+}
+
+TEST_F(ConvertTest, ABrokenOldFileIsNotConverted) {
+  // Records missing from the end of the file, a negative count.
+  for (std::int32_t count : {9, -3}) {
+    SCOPED_TRACE(count);
+    auto bytes = oldBytes;
+    dbfmt::Put32(&bytes[16], count);
+    WriteFile(path, bytes);
+    CDiscDatabase db;
+    EXPECT_EQ(db.Open(path), dbres::kReadFailed);
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
+  }
+  // A free list that loops does not stop the conversion.
+  auto bytes = oldBytes;
+  dbfmt::Put32(&bytes[128 + 5 * 640 + 8], 2);
+  WriteFile(path, bytes);
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.GetRecordCount(), 7);
+  EXPECT_EQ(db.Close(), 0);
+}
