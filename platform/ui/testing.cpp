@@ -1,0 +1,168 @@
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/ui/testing.h"
+#include "platform/ui/ui_private.h"
+
+namespace plat::test {
+
+using namespace plat::detail;
+
+namespace {
+
+int ButtonOf(Button b) { return b == Button::Left ? 0 : b == Button::Right ? 1 : 2; }
+
+POINT ScreenOf(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+void PostMouse(HWND hwnd, MouseKind kind, int button, int x, int y, WPARAM extra, int delta) {
+  POINT p = ScreenOf(hwnd, x, y);
+  PostInternal([=] { RouteMouse(hwnd, kind, button, p, extra, delta); });
+}
+
+// The character a key types, as the desktop's translation gives it.
+std::string CharOf(int vk) {
+  const bool shift = IsKeyDown(VK_SHIFT), ctrl = IsKeyDown(VK_CONTROL);
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return std::string(1, static_cast<char>(vk - 'A' + 1));
+    return std::string(1, static_cast<char>(shift ? vk : vk + 32));
+  }
+  if (vk >= '0' && vk <= '9' && !ctrl) return std::string(1, static_cast<char>(vk));
+  switch (vk) {
+    case VK_SPACE: return " ";
+    case VK_RETURN: return "\r";
+    case VK_ESCAPE: return "\x1b";
+    case VK_BACK: return "\b";
+    case VK_TAB: return "\t";
+    default: return std::string();
+  }
+}
+
+void Compose(const std::shared_ptr<WindowState>& st, QPainter& p, QPoint at) {
+  p.drawImage(at, st->surface);
+  for (auto& c : AllWindows()) {
+    if (c->parent != st->self || !c->visible || !c->alive) continue;
+    UpdateWindow(c->self);
+    Compose(c, p, at + QPoint(c->normalRect.left, c->normalRect.top));
+  }
+}
+
+}  // namespace
+
+void PostMouseDown(HWND h, int x, int y, Button b, WPARAM extra) {
+  PostMouse(h, MouseKind::Down, ButtonOf(b), x, y, extra, 0);
+}
+void PostMouseUp(HWND h, int x, int y, Button b, WPARAM extra) {
+  PostMouse(h, MouseKind::Up, ButtonOf(b), x, y, extra, 0);
+}
+void PostMouseMove(HWND h, int x, int y, WPARAM extra) {
+  PostMouse(h, MouseKind::Move, 0, x, y, extra, 0);
+}
+void PostDoubleClick(HWND h, int x, int y) {
+  PostMouse(h, MouseKind::Down, 0, x, y, 0, 0);
+  PostMouse(h, MouseKind::Up, 0, x, y, 0, 0);
+  PostMouse(h, MouseKind::DoubleClick, 0, x, y, 0, 0);
+  PostMouse(h, MouseKind::Up, 0, x, y, 0, 0);
+}
+void PostWheel(HWND h, int x, int y, int delta) { PostMouse(h, MouseKind::Wheel, 0, x, y, 0, delta); }
+
+void PostKeyDown(int vk, HWND hwnd) {
+  PostInternal([=] { RouteKey(hwnd, true, vk, CharOf(vk), IsKeyDown(vk)); });
+}
+void PostKeyUp(int vk, HWND hwnd) {
+  PostInternal([=] { RouteKey(hwnd, false, vk, std::string(), false); });
+}
+void PostChar(unsigned ch, HWND hwnd) {
+  PostInternal([=] {
+    HWND h = IsWindow(hwnd) ? hwnd : GetFocus();
+    if (!h) return;
+    MSG m;
+    m.hwnd = h;
+    m.message = WM_CHAR;
+    m.wParam = ch;
+    m.lParam = 1;
+    DispatchQueued(&m);
+  });
+}
+void PostCall(std::function<void()> fn) { PostInternal(std::move(fn)); }
+
+bool Flush(std::chrono::milliseconds timeout) {
+  auto done = std::make_shared<bool>(false);
+  PostInternal([done] { *done = true; });
+  return PumpWaitUntil([done] { return *done; }, timeout);
+}
+
+void MouseDown(HWND h, int x, int y, Button b, WPARAM extra) { PostMouseDown(h, x, y, b, extra); Flush(); }
+void MouseUp(HWND h, int x, int y, Button b, WPARAM extra) { PostMouseUp(h, x, y, b, extra); Flush(); }
+void MouseMove(HWND h, int x, int y, WPARAM extra) { PostMouseMove(h, x, y, extra); Flush(); }
+void Click(HWND h, int x, int y, Button b) {
+  PostMouseDown(h, x, y, b);
+  PostMouseUp(h, x, y, b);
+  Flush();
+}
+void DoubleClick(HWND h, int x, int y) { PostDoubleClick(h, x, y); Flush(); }
+void Wheel(HWND h, int x, int y, int delta) { PostWheel(h, x, y, delta); Flush(); }
+void KeyDown(int vk, HWND hwnd) { PostKeyDown(vk, hwnd); Flush(); }
+void KeyUp(int vk, HWND hwnd) { PostKeyUp(vk, hwnd); Flush(); }
+void PressKey(int vk, HWND hwnd) {
+  PostKeyDown(vk, hwnd);
+  PostKeyUp(vk, hwnd);
+  Flush();
+}
+
+Bitmap Grab(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st) return Bitmap();
+  UpdateWindow(hwnd);
+  QImage out(st->surface.size(), QImage::Format_RGB32);
+  out.fill(Qt::black);
+  {
+    QPainter p(&out);
+    Compose(st, p, QPoint(0, 0));
+  }
+  auto d = std::make_shared<BitmapData>();
+  d->img = out;
+  return Bitmap(d);
+}
+
+bool Snapshot(HWND hwnd, const std::string& pngPath) {
+  Bitmap b = Grab(hwnd);
+  if (b.IsNull()) return false;
+  auto st = StateOf(hwnd);
+  QImage img = b.data()->img.convertToFormat(QImage::Format_ARGB32);
+  if (st && st->hasShape) {
+    for (int y = 0; y < img.height(); ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        if (!st->shape.contains(QPoint(x, y))) row[x] = 0;
+    }
+  }
+  return img.save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool IsExposed(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->widget) return false;
+  QWindow* w = st->widget->window()->windowHandle();
+  return w && w->isExposed();
+}
+
+Bitmap GrabFromScreen(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->widget) return Bitmap();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return Bitmap();
+  QPixmap px = screen->grabWindow(st->widget->winId());
+  if (px.isNull()) return Bitmap();
+  auto d = std::make_shared<BitmapData>();
+  d->img = px.toImage().convertToFormat(QImage::Format_RGB32);
+  return Bitmap(d);
+}
+
+}  // namespace plat::test

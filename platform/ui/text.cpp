@@ -1,0 +1,329 @@
+// Fonts by face and GDI height, and the text calls of the device context.
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/codepage.h"
+#include "platform/ui/ui_private.h"
+
+namespace plat {
+namespace detail {
+
+QString ToQString(const std::string& bytes) {
+  if (bytes.empty()) return QString();
+  return QString::fromStdString(ToUtf8(bytes));
+}
+
+std::string FromQString(const QString& s) {
+  if (s.isEmpty()) return std::string();
+  return FromUtf8(s.toStdString());
+}
+
+namespace {
+
+QString MapFace(const QString& face) {
+  const QString f = face.trimmed();
+  if (f.isEmpty() || f.compare("System", Qt::CaseInsensitive) == 0 ||
+      f.compare("Arial", Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Liberation Sans");
+  if (f.contains("Gothic", Qt::CaseInsensitive) || f.contains(QStringLiteral("ゴシック")))
+    return QStringLiteral("IPAPGothic");
+  return f;  // the font configuration finds the nearest installed family
+}
+
+}  // namespace
+
+QFont MakeQFont(const LogFont& lf, TextMetric* tm) {
+  QFont f;
+  QString family = MapFace(ToQString(lf.lfFaceName));
+  // Double-byte titles fall back to the Japanese face.
+  f.setFamilies({family, QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(lf.lfWeight, 100, 900);
+  f.setWeight(static_cast<QFont::Weight>(weight));
+  f.setItalic(lf.lfItalic);
+  f.setUnderline(lf.lfUnderline);
+  f.setStrikeOut(lf.lfStrikeOut);
+  int px;
+  if (lf.lfHeight < 0) {
+    px = -lf.lfHeight;  // character height
+  } else if (lf.lfHeight > 0) {
+    // Cell height: ascent plus descent equals the value.
+    QFont probe = f;
+    probe.setPixelSize(1000);
+    QFontMetricsF m(probe);
+    double cell = m.ascent() + m.descent();
+    px = cell > 0 ? static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)) : lf.lfHeight;
+  } else {
+    px = 13;
+  }
+  f.setPixelSize(std::max(px, 1));
+  if (tm) {
+    QFontMetrics m(f);
+    tm->tmAscent = m.ascent();
+    tm->tmDescent = m.descent();
+    tm->tmHeight = m.ascent() + m.descent();
+    tm->tmInternalLeading = std::max(0, tm->tmHeight - f.pixelSize());
+    tm->tmExternalLeading = std::max(0, m.leading());
+    tm->tmAveCharWidth = m.averageCharWidth();
+    tm->tmMaxCharWidth = m.maxWidth();
+    tm->tmWeight = weight;
+  }
+  return f;
+}
+
+const Font& DefaultFont() {
+  // Kept for the whole process: fonts must not outlive the font system at exit.
+  static const Font* f = new Font(Font::Default());
+  return *f;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+Font::Font() = default;
+
+Font Font::Create(const LogFont& lf) {
+  Font f;
+  f.d_ = std::make_shared<FontData>();
+  f.d_->lf = lf;
+  f.d_->font = MakeQFont(lf, &f.d_->tm);
+  return f;
+}
+
+Font Font::Create(int height, int weight, const std::string& face, bool italic, bool underline,
+                  int charset) {
+  LogFont lf;
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfFaceName = face;
+  lf.lfItalic = italic;
+  lf.lfUnderline = underline;
+  lf.lfCharSet = charset;
+  return Create(lf);
+}
+
+Font Font::Default() { return Create(-12, FW_NORMAL, "Arial"); }
+
+bool Font::IsNull() const { return !d_; }
+LogFont Font::GetLogFont() const { return d_ ? d_->lf : LogFont(); }
+
+std::string Font::ResolvedFamily() const {
+  if (!d_) return std::string();
+  return QFontInfo(d_->font).family().toStdString();
+}
+
+void Font::DeleteObject() { d_.reset(); }
+
+// ------------------------------------------------------------------- text
+namespace {
+
+struct TextLayout {
+  const FontData* font;
+  QFontMetrics fm;
+  int tabWidth;  // pixels; 0 = tabs not expanded
+  explicit TextLayout(const FontData* f, int tabPx) : font(f), fm(f->font), tabWidth(tabPx) {}
+
+  int Width(const QString& s) const {
+    if (tabWidth <= 0 || !s.contains('\t')) return fm.horizontalAdvance(s);
+    int x = 0;
+    const auto parts = s.split('\t');
+    for (int i = 0; i < parts.size(); ++i) {
+      x += fm.horizontalAdvance(parts[i]);
+      if (i + 1 < parts.size()) x = (x / tabWidth + 1) * tabWidth;
+    }
+    return x;
+  }
+};
+
+QString StripPrefix(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// Cuts the line so that it fits with "..." at its end.
+QString EndEllipsis(const TextLayout& lay, const QString& line, int avail) {
+  if (lay.Width(line) <= avail) return line;
+  const QString dots = QStringLiteral("...");
+  int n = line.size();
+  while (n > 0) {
+    --n;
+    if (n > 0 && line[n].isLowSurrogate()) --n;
+    QString cand = line.left(n) + dots;
+    if (lay.Width(cand) <= avail) return cand;
+  }
+  return dots;
+}
+
+QStringList WrapWords(const TextLayout& lay, const QString& para, int avail) {
+  QStringList lines;
+  QString cur;
+  int i = 0;
+  while (i < para.size()) {
+    int j = i;
+    while (j < para.size() && para[j] != ' ') ++j;
+    QString word = para.mid(i, j - i);
+    QString cand = cur.isEmpty() ? word : cur + ' ' + word;
+    if (!cur.isEmpty() && lay.Width(cand) > avail) {
+      lines << cur;
+      cur = word;
+    } else {
+      cur = cand;
+    }
+    // A word longer than the line is broken where it no longer fits.
+    while (lay.Width(cur) > avail && cur.size() > 1) {
+      int k = cur.size() - 1;
+      while (k > 1 && lay.Width(cur.left(k)) > avail) --k;
+      lines << cur.left(k);
+      cur = cur.mid(k);
+    }
+    i = j + 1;
+  }
+  lines << cur;
+  return lines;
+}
+
+void DrawLine(QPainter& p, const TextLayout& lay, const QString& s, int x, int baseline) {
+  if (lay.tabWidth <= 0 || !s.contains('\t')) {
+    p.drawText(x, baseline, s);
+    return;
+  }
+  int cx = 0;
+  const auto parts = s.split('\t');
+  for (int i = 0; i < parts.size(); ++i) {
+    p.drawText(x + cx, baseline, parts[i]);
+    cx += lay.fm.horizontalAdvance(parts[i]);
+    if (i + 1 < parts.size()) cx = (cx / lay.tabWidth + 1) * lay.tabWidth;
+  }
+}
+
+}  // namespace
+
+SIZE Dc::GetTextExtent(const std::string& text) const {
+  const FontData* f = s_->font.data().get();
+  QFontMetrics fm(f->font);
+  return SIZE{fm.horizontalAdvance(ToQString(text)), f->tm.tmHeight};
+}
+
+bool Dc::GetTextMetrics(TextMetric* tm) const {
+  *tm = s_->font.data()->tm;
+  return true;
+}
+
+bool Dc::TextOut(int x, int y, const std::string& text) {
+  QImage* t = s_->Target();
+  if (!t) return false;
+  const FontData* f = s_->font.data().get();
+  QString s = ToQString(text);
+  QFontMetrics fm(f->font);
+  QRect box(x, y, fm.horizontalAdvance(s), f->tm.tmHeight);
+  QPainter p(t);
+  p.setClipRegion(s_->Drawable());
+  if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
+  p.setFont(f->font);
+  p.setPen(QColor(ToQRgb(s_->text)));
+  p.drawText(x, y + f->tm.tmAscent, s);
+  p.end();
+  s_->Touch(box.intersected(t->rect()));
+  return true;
+}
+
+int Dc::DrawText(const std::string& text, RECT* rect, UINT flags) {
+  return DrawTextEx(text, rect, flags, nullptr);
+}
+
+int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTextParams* params) {
+  if (!rect) return 0;
+  const FontData* f = s_->font.data().get();
+  QString s = ToQString(text);
+  if (!(flags & DT_NOPREFIX)) s = StripPrefix(s);
+  int tabChars = 0;
+  if (flags & DT_EXPANDTABS) {
+    tabChars = params ? params->iTabLength : ((flags & DT_TABSTOP) ? ((flags >> 8) & 0xFF) : 8);
+    if (tabChars <= 0) tabChars = 8;
+  }
+  TextLayout lay(f, tabChars * f->tm.tmAveCharWidth);
+  const int leftMargin = params ? params->iLeftMargin : 0;
+  const int rightMargin = params ? params->iRightMargin : 0;
+  const int left = rect->left + leftMargin;
+  const int right = rect->right - rightMargin;
+  const int avail = right - left;
+  int lineH = f->tm.tmHeight + ((flags & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
+
+  QStringList lines;
+  if (flags & DT_SINGLELINE) {
+    QString one = s;
+    one.remove('\r');
+    one.replace('\n', ' ');
+    lines << one;
+  } else {
+    QString t = s;
+    t.remove('\r');
+    for (const QString& para : t.split('\n')) {
+      if (flags & DT_WORDBREAK) lines << WrapWords(lay, para, std::max(avail, 1));
+      else lines << para;
+    }
+  }
+  if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+    for (QString& l : lines) l = EndEllipsis(lay, l, avail);
+  }
+  int maxW = 0;
+  for (const QString& l : lines) maxW = std::max(maxW, lay.Width(l));
+  const int total = lineH * static_cast<int>(lines.size());
+
+  if (flags & DT_CALCRECT) {
+    rect->right = rect->left + leftMargin + maxW + rightMargin;
+    rect->bottom = rect->top + total;
+    return total;
+  }
+
+  int y = rect->top;
+  if (flags & DT_SINGLELINE) {
+    if (flags & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+    else if (flags & DT_BOTTOM) y = rect->bottom - lineH;
+  }
+  QImage* img = s_->Target();
+  if (!img) return 0;
+  QPainter p(img);
+  QRegion clip = s_->Drawable();
+  if (!(flags & DT_NOCLIP)) clip &= QRegion(ToQRect(*rect));
+  p.setClipRegion(clip);
+  p.setFont(f->font);
+  p.setPen(QColor(ToQRgb(s_->text)));
+  QRect touched;
+  int ly = y;
+  for (const QString& l : lines) {
+    const int w = lay.Width(l);
+    int x = left;
+    if (flags & DT_CENTER) x = left + (avail - w) / 2;
+    else if (flags & DT_RIGHT) x = right - w;
+    QRect box(x, ly, w, lineH);
+    if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
+    DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
+    touched |= box;
+    ly += lineH;
+  }
+  p.end();
+  s_->Touch(touched.intersected(clip.boundingRect()));
+  if ((flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + lineH;
+  return total;
+}
+
+}  // namespace plat

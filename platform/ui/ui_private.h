@@ -1,0 +1,210 @@
+#pragma once
+// Inside the window layer only: the Qt side of windows, pictures and the
+// pump. Nothing outside platform/ui includes this.
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+
+namespace plat::detail {
+
+// ------------------------------------------------------------- GDI records
+struct BitmapData {
+  QImage img;  // Format_RGB32
+};
+
+struct FontData {
+  LogFont lf;
+  QFont font;
+  TextMetric tm;
+};
+
+struct RegionData {
+  QRegion rgn;
+};
+
+struct IconData {
+  QImage img;  // Format_ARGB32_Premultiplied
+  POINT hot;
+};
+
+QString ToQString(const std::string& codePageBytes);
+std::string FromQString(const QString& s);
+inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+inline RECT FromQRect(const QRect& r) {
+  return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+QFont MakeQFont(const LogFont& lf, TextMetric* tm);
+const Font& DefaultFont();
+
+// ------------------------------------------------------------- device context
+struct DcSaved {
+  Bitmap bitmap;
+  Font font;
+  Pen pen;
+  Brush brush;
+  COLORREF text, bk;
+  int bkMode, stretchMode;
+  bool hasClip;
+  QRegion clip;
+  POINT pos;
+};
+
+struct WindowState;
+
+struct DcState {
+  // The picture drawn into: the selected bitmap, or the window's surface.
+  Bitmap bitmap;
+  std::shared_ptr<WindowState> window;  // window contexts
+  bool isPaint = false;
+  Font font;
+  Pen pen;
+  Brush brush = Brush::Solid(RGB(255, 255, 255));
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF bk = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
+  POINT brushOrg;
+  bool hasClip = false;
+  QRegion clip;  // device coordinates, when hasClip
+  POINT pos;
+  QRect dirty;  // window contexts: what was drawn since the last show
+  std::vector<DcSaved> saved;
+
+  QImage* Target();
+  const QImage* Target() const;
+  // What may be drawn: surface bounds, clip, window visibility.
+  QRegion Drawable() const;
+  void Touch(const QRect& r);
+  void Flush();  // shows the dirty part of a window context
+};
+
+// ------------------------------------------------------------------ windows
+struct TimerRec {
+  UINT elapse = 0;
+  TimerProc proc = nullptr;
+  int qtId = 0;            // real timers
+  std::uint64_t due = 0;   // manual timers: test-clock time
+  std::uint64_t seq = 0;   // order among equal due times
+};
+
+class HostWidget;
+
+struct WindowState {
+  Window* self = nullptr;      // null once destroyed
+  std::uint64_t serial = 0;
+  bool alive = false;          // created and not destroyed
+  QPointer<HostWidget> widget;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;       // WS_CHILD
+  HWND owner = nullptr;        // top-level owned windows
+  UINT id = 0;
+  std::string title;
+  bool enabled = true;
+  bool visible = false;
+  bool minimized = false;
+  RECT normalRect;             // top-level: screen; child: parent client
+  QImage surface;              // the client area's picture (RGB32)
+  QRegion invalid;
+  bool eraseBg = false;
+  bool paintQueued = false;
+  COLORREF background = RGB(240, 240, 240);
+  Cursor cursor;
+  bool hasShape = false;
+  QRegion shape;
+  std::map<UINT_PTR, TimerRec> timers;
+  int depth = 0;               // handlers of this window running now
+  bool autoDelete = false;
+  bool deletePending = false;
+  bool everShown = false;
+
+  HWND hwnd() const { return alive ? self : nullptr; }
+  QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }
+};
+
+std::shared_ptr<WindowState> StateOf(HWND hwnd);  // null when not a window
+std::vector<std::shared_ptr<WindowState>> AllWindows();  // creation order
+// Calls the handler with dispatch bookkeeping (deferred deletion).
+LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// A queued message (posted or input): pre-translation, then Dispatch.
+void DispatchQueued(MSG* msg);
+void ResizeSurface(WindowState& st, int w, int h);
+void Invalidate(WindowState& st, const QRegion& r, bool erase);
+void QueuePaint(WindowState& st);  // a WM_PAINT when part is invalid
+void DestroyAll();  // application shut-down
+
+class HostWidget : public QWidget {
+ public:
+  HostWidget(std::shared_ptr<WindowState> st, QWidget* parent, Qt::WindowFlags f);
+  std::weak_ptr<WindowState> st;
+  bool internalGeometry = false;  // a geometry change the layer made itself
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+};
+
+// ------------------------------------------------------------------- input
+enum class MouseKind { Down, Up, DoubleClick, Move, Wheel };
+// Routes one mouse event given in screen coordinates to `target` (or the
+// capture window): hit test, cursor, drag by the body, the message.
+void RouteMouse(HWND target, MouseKind kind, int button /*0 L,1 R,2 M*/, POINT screen,
+                WPARAM extraMods, int wheelDelta);
+void RouteKey(HWND target, bool down, int vk, const std::string& chars, bool autoRepeat);
+void SetKeyDown(int vk, bool down);
+WPARAM CurrentMkFlags();
+int VkFromQtKey(int qtKey, bool keypad);
+
+// ------------------------------------------------------------------- pump
+// Counts handled events so that a pump turn knows whether it did anything.
+extern std::atomic<std::uint64_t> g_handled;
+// Handlers of ours running now (input, posted messages, timers, paints).
+extern int g_handlerDepth;
+struct HandlerScope {
+  HandlerScope() { ++g_handlerDepth; ++g_handled; }
+  ~HandlerScope() { --g_handlerDepth; }
+};
+bool PumpTurn(std::chrono::milliseconds maxWait);
+void PostInternal(std::function<void()> fn, bool lowPriority = false);
+bool ManualTimersOn();
+void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);
+void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id);
+void ApplyCursor();
+bool IsOffscreen();
+
+}  // namespace plat::detail

@@ -1,0 +1,1416 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/core/clock.h"
+#include "platform/core/trace.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/ui_private.h"
+
+namespace plat {
+namespace detail {
+
+bool RunPreTranslateHook(MSG* m);
+bool PostMessageImpl(HWND hwnd, std::uint64_t serial, UINT msg, WPARAM wp, LPARAM lp);
+
+namespace {
+
+std::mutex g_regLock;
+std::unordered_map<HWND, std::shared_ptr<WindowState>> g_windows;  // live windows
+std::vector<HWND> g_order;  // creation order, for z-order walks
+std::uint64_t g_nextSerial = 1;
+
+// User-interface thread only.
+HWND g_focus = nullptr;
+HWND g_capture = nullptr;
+HWND g_active = nullptr;
+HWND g_cursorWindow = nullptr;
+Cursor g_cursor;
+int g_waitDepth = 0;
+POINT g_cursorPos;
+bool g_keys[256] = {};
+RECT g_workAreaOverride;
+
+// Set while the layer follows a change the desktop reported, so that it
+// does not ask the desktop for the same change again.
+bool g_fromDesktop = false;
+struct FromDesktop {
+  bool saved = g_fromDesktop;
+  FromDesktop() { g_fromDesktop = true; }
+  ~FromDesktop() { g_fromDesktop = saved; }
+};
+
+struct Drag {
+  bool active = false;
+  HWND hwnd = nullptr;
+  POINT offset;
+} g_drag;
+
+bool InChain(HWND child, HWND ancestor) {
+  for (HWND h = child; h; h = GetParent(h)) {
+    if (h == ancestor) return true;
+    auto st = StateOf(h);
+    if (!st || !st->parent) break;
+  }
+  return false;
+}
+
+void Register(const std::shared_ptr<WindowState>& st) {
+  std::lock_guard<std::mutex> g(g_regLock);
+  st->serial = g_nextSerial++;
+  g_windows[st->self] = st;
+  g_order.push_back(st->self);
+}
+
+void Unregister(HWND h) {
+  std::lock_guard<std::mutex> g(g_regLock);
+  g_windows.erase(h);
+  g_order.erase(std::remove(g_order.begin(), g_order.end(), h), g_order.end());
+}
+
+QCursor ToQCursor(const Cursor& c) {
+  if (!c.Image().IsNull()) {
+    const auto& d = c.Image().data();
+    return QCursor(QPixmap::fromImage(d->img), d->hot.x, d->hot.y);
+  }
+  switch (c.StandardId()) {
+    case IDC_IBEAM: return QCursor(Qt::IBeamCursor);
+    case IDC_WAIT: return QCursor(Qt::WaitCursor);
+    case IDC_CROSS: return QCursor(Qt::CrossCursor);
+    case IDC_UPARROW: return QCursor(Qt::UpArrowCursor);
+    case IDC_SIZENWSE: return QCursor(Qt::SizeFDiagCursor);
+    case IDC_SIZENESW: return QCursor(Qt::SizeBDiagCursor);
+    case IDC_SIZEWE: return QCursor(Qt::SizeHorCursor);
+    case IDC_SIZENS: return QCursor(Qt::SizeVerCursor);
+    case IDC_SIZEALL: return QCursor(Qt::SizeAllCursor);
+    case IDC_NO: return QCursor(Qt::ForbiddenCursor);
+    case IDC_HAND: return QCursor(Qt::PointingHandCursor);
+    case IDC_APPSTARTING: return QCursor(Qt::BusyCursor);
+    default: return QCursor(Qt::ArrowCursor);
+  }
+}
+
+RECT ScreenRectOf(const WindowState& st);
+
+void BeginDrag(HWND top) {
+  if (!IsKeyDown(VK_LBUTTON)) return;  // the button is already up: no move
+  RECT wr;
+  GetWindowRect(top, &wr);
+  g_drag.active = true;
+  g_drag.hwnd = top;
+  g_drag.offset = POINT{g_cursorPos.x - wr.left, g_cursorPos.y - wr.top};
+  Dispatch(top, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+void DoDrag(POINT screen) {
+  auto st = StateOf(g_drag.hwnd);
+  if (!st) {
+    g_drag.active = false;
+    return;
+  }
+  RECT wr;
+  GetWindowRect(g_drag.hwnd, &wr);
+  RECT r{screen.x - g_drag.offset.x, screen.y - g_drag.offset.y, 0, 0};
+  r.right = r.left + wr.Width();
+  r.bottom = r.top + wr.Height();
+  Dispatch(g_drag.hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  if (StateOf(g_drag.hwnd))
+    SetWindowPos(g_drag.hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void EndDrag() {
+  HWND h = g_drag.hwnd;
+  g_drag = Drag{};
+  if (StateOf(h)) Dispatch(h, WM_EXITSIZEMOVE, 0, 0);
+}
+
+bool InputEnabled(HWND h) {
+  for (HWND w = h; w;) {
+    auto st = StateOf(w);
+    if (!st) return false;
+    if (!st->enabled) return false;
+    w = st->parent;
+  }
+  return true;
+}
+
+void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages);
+
+}  // namespace
+
+std::shared_ptr<WindowState> StateOf(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  std::lock_guard<std::mutex> g(g_regLock);
+  auto it = g_windows.find(hwnd);
+  return it == g_windows.end() ? nullptr : it->second;
+}
+
+std::uint64_t SerialForPost(HWND hwnd) {
+  std::lock_guard<std::mutex> g(g_regLock);
+  auto it = g_windows.find(hwnd);
+  return it == g_windows.end() ? 0 : it->second->serial;
+}
+
+std::vector<std::shared_ptr<WindowState>> AllWindows() {
+  std::lock_guard<std::mutex> g(g_regLock);
+  std::vector<std::shared_ptr<WindowState>> v;
+  v.reserve(g_order.size());
+  for (HWND h : g_order) v.push_back(g_windows[h]);
+  return v;
+}
+
+LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->self) return 0;
+  Window* w = st->self;
+  ++st->depth;
+  LRESULT r = w->WindowProc(msg, wp, lp);
+  --st->depth;
+  // Only the state record is touched after the handler: the object may be
+  // gone. A deletion asked for while handlers ran happens now.
+  if (st->depth == 0 && st->deletePending && st->self) {
+    st->deletePending = false;
+    delete st->self;
+  }
+  return r;
+}
+
+void DispatchQueued(MSG* m) {
+  if (RunPreTranslateHook(m)) return;
+  for (HWND h = m->hwnd; h;) {
+    auto st = StateOf(h);
+    if (!st || !st->self) return;
+    ++st->depth;
+    bool eaten = st->self->PreTranslateMessage(m);
+    --st->depth;
+    if (st->depth == 0 && st->deletePending && st->self) {
+      st->deletePending = false;
+      delete st->self;
+      return;
+    }
+    if (eaten) return;
+    h = st->parent;
+  }
+  Dispatch(m->hwnd, m->message, m->wParam, m->lParam);
+}
+
+void ResizeSurface(WindowState& st, int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (st.surface.width() == w && st.surface.height() == h && !st.surface.isNull()) return;
+  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img.fill(ToQRgb(st.background));
+  if (!st.surface.isNull()) {
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, st.surface);
+  }
+  if (w == 0 || h == 0) img = QImage(w, h, QImage::Format_RGB32);
+  st.surface = img;
+  Invalidate(st, QRegion(0, 0, w, h), true);
+}
+
+void Invalidate(WindowState& st, const QRegion& r, bool erase) {
+  QRegion add = r.intersected(st.ClientRect());
+  if (add.isEmpty()) return;
+  st.invalid += add;
+  st.eraseBg = st.eraseBg || erase;
+  QueuePaint(st);
+}
+
+void QueuePaint(WindowState& st) {
+  if (st.paintQueued || st.invalid.isEmpty()) return;
+  st.paintQueued = true;
+  std::weak_ptr<WindowState> weak = StateOf(st.self);
+  PostInternal(
+      [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->paintQueued = false;
+        if (s->alive && IsWindowVisible(s->self)) UpdateWindow(s->self);
+      },
+      true);
+}
+
+void DestroyAll() {
+  auto all = AllWindows();
+  for (auto& st : all)
+    if (st->alive && !st->parent && !st->owner) DestroyImpl(st, true);
+  for (auto& st : AllWindows())
+    if (st->alive) DestroyImpl(st, true);
+  g_focus = g_capture = g_active = g_cursorWindow = nullptr;
+  g_drag = Drag{};
+  for (bool& k : g_keys) k = false;
+}
+
+void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id) {
+  HWND h = st->hwnd();
+  if (!h) return;
+  auto it = st->timers.find(id);
+  if (it == st->timers.end()) return;
+  if (it->second.proc) {
+    it->second.proc(h, WM_TIMER, id, GetTickCount());
+    return;
+  }
+  MSG m;
+  m.hwnd = h;
+  m.message = WM_TIMER;
+  m.wParam = id;
+  m.time = GetTickCount();
+  m.pt = g_cursorPos;
+  DispatchQueued(&m);
+}
+
+void SwitchWindowTimers(bool manual) {
+  for (auto& st : AllWindows()) {
+    for (auto& [id, t] : st->timers) {
+      if (manual) {
+        if (t.qtId && st->widget) st->widget->killTimer(t.qtId);
+        t.qtId = 0;
+        ArmManualTimer(st.get(), id, t);
+      } else if (st->widget) {
+        t.qtId = st->widget->startTimer(static_cast<int>(t.elapse));
+      }
+    }
+  }
+}
+
+void SetKeyDown(int vk, bool down) {
+  if (vk < 0 || vk > 255) return;
+  g_keys[vk] = down;
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) g_keys[VK_SHIFT] = down;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) g_keys[VK_CONTROL] = down;
+  if (vk == VK_LMENU || vk == VK_RMENU) g_keys[VK_MENU] = down;
+}
+
+WPARAM CurrentMkFlags() {
+  WPARAM mk = 0;
+  if (g_keys[VK_LBUTTON]) mk |= MK_LBUTTON;
+  if (g_keys[VK_RBUTTON]) mk |= MK_RBUTTON;
+  if (g_keys[VK_MBUTTON]) mk |= MK_MBUTTON;
+  if (g_keys[VK_SHIFT]) mk |= MK_SHIFT;
+  if (g_keys[VK_CONTROL]) mk |= MK_CONTROL;
+  return mk;
+}
+
+void ApplyCursor() {
+  QCursor q = ToQCursor(g_cursor.IsNull() ? Cursor::Standard(IDC_ARROW) : g_cursor);
+  if (auto st = StateOf(g_cursorWindow)) {
+    if (st->widget) st->widget->setCursor(q);
+  }
+}
+
+void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mods,
+                int wheelDelta) {
+  g_cursorPos = screen;
+  SetKeyDown(VK_SHIFT, (mods & MK_SHIFT) != 0);
+  SetKeyDown(VK_CONTROL, (mods & MK_CONTROL) != 0);
+  const int vkButton = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
+  if (kind == MouseKind::Down || kind == MouseKind::DoubleClick) SetKeyDown(vkButton, true);
+  if (kind == MouseKind::Up) SetKeyDown(vkButton, false);
+
+  if (g_drag.active) {
+    if (kind == MouseKind::Move) DoDrag(screen);
+    if (kind == MouseKind::Up && button == 0) EndDrag();
+    return;
+  }
+  HWND h = (g_capture && StateOf(g_capture)) ? g_capture : target;
+  auto st = StateOf(h);
+  if (!st) return;
+  POINT c = screen;
+  ScreenToClient(h, &c);
+  if (h != g_capture) {
+    HWND top = GetTopLevel(h);
+    if (auto ts = StateOf(top); ts && ts->hasShape) {
+      POINT w = screen;
+      RECT wr;
+      GetWindowRect(top, &wr);
+      if (!ts->shape.contains(QPoint(w.x - wr.left, w.y - wr.top))) return;
+    }
+    if (!InputEnabled(h)) return;
+    g_cursorWindow = h;
+    LRESULT hit = Dispatch(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (!StateOf(h) || hit == HTTRANSPARENT || hit == HTNOWHERE || hit == HTERROR) return;
+    UINT mouseMsg = kind == MouseKind::Move ? WM_MOUSEMOVE
+                    : button == 0           ? WM_LBUTTONDOWN
+                    : button == 1           ? WM_RBUTTONDOWN
+                                            : WM_MBUTTONDOWN;
+    if (kind != MouseKind::Wheel && kind != MouseKind::Up)
+      Dispatch(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<int>(hit), mouseMsg));
+    if (!StateOf(h)) return;
+    if (hit != HTCLIENT) {
+      if (hit == HTCAPTION && button == 0 &&
+          (kind == MouseKind::Down || kind == MouseKind::DoubleClick)) {
+        MSG m;
+        m.hwnd = h;
+        m.message = WM_NCLBUTTONDOWN;
+        m.wParam = static_cast<WPARAM>(HTCAPTION);
+        m.lParam = MAKELPARAM(screen.x, screen.y);
+        m.pt = screen;
+        DispatchQueued(&m);
+      }
+      return;
+    }
+    if (kind == MouseKind::Down || kind == MouseKind::DoubleClick) {
+      HWND topw = GetTopLevel(h);
+      if (g_active != topw) SetActiveWindow(topw);
+      if (!StateOf(h)) return;
+    }
+  }
+  MSG m;
+  m.hwnd = h;
+  m.pt = screen;
+  m.time = GetTickCount();
+  WPARAM mk = CurrentMkFlags();
+  switch (kind) {
+    case MouseKind::Move: m.message = WM_MOUSEMOVE; break;
+    case MouseKind::Down:
+      m.message = button == 0 ? WM_LBUTTONDOWN : button == 1 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+      break;
+    case MouseKind::Up:
+      m.message = button == 0 ? WM_LBUTTONUP : button == 1 ? WM_RBUTTONUP : WM_MBUTTONUP;
+      break;
+    case MouseKind::DoubleClick:
+      m.message = button == 0 ? WM_LBUTTONDBLCLK : button == 1 ? WM_RBUTTONDBLCLK : WM_MBUTTONDOWN;
+      break;
+    case MouseKind::Wheel: m.message = WM_MOUSEWHEEL; break;
+  }
+  if (kind == MouseKind::Wheel) {
+    m.wParam = MAKEWPARAM(static_cast<int>(mk), wheelDelta);
+    m.lParam = MAKELPARAM(screen.x, screen.y);
+  } else {
+    m.wParam = mk;
+    m.lParam = MAKELPARAM(c.x, c.y);
+  }
+  DispatchQueued(&m);
+}
+
+void RouteKey(HWND target, bool down, int vk, const std::string& chars, bool autoRepeat) {
+  if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetKeyDown(vk, down);
+  else if (vk > 0 && vk < 256) g_keys[vk] = down;
+  HWND h = StateOf(target) ? target : g_focus;
+  if (!StateOf(h)) h = g_active;
+  if (!StateOf(h) || !InputEnabled(h)) return;
+  const bool alt = g_keys[VK_MENU];
+  const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+  MSG m;
+  m.hwnd = h;
+  m.pt = g_cursorPos;
+  m.time = GetTickCount();
+  m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  m.wParam = static_cast<WPARAM>(vk);
+  std::uint32_t lp = 1;
+  if (alt) lp |= 1u << 29;
+  if (!down || autoRepeat) lp |= 1u << 30;
+  if (!down) lp |= 1u << 31;
+  m.lParam = static_cast<LPARAM>(static_cast<std::int32_t>(lp));
+  DispatchQueued(&m);
+  if (down) {
+    for (unsigned char ch : chars) {
+      if (!StateOf(h)) return;
+      MSG c = m;
+      c.message = alt ? WM_SYSCHAR : WM_CHAR;
+      c.wParam = ch;
+      DispatchQueued(&c);
+    }
+  }
+}
+
+// ------------------------------------------------------------ host widget
+namespace {
+
+int ButtonIndex(Qt::MouseButton b) {
+  return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0;
+}
+
+WPARAM ModsOf(Qt::KeyboardModifiers m) {
+  WPARAM w = 0;
+  if (m & Qt::ShiftModifier) w |= MK_SHIFT;
+  if (m & Qt::ControlModifier) w |= MK_CONTROL;
+  return w;
+}
+
+POINT GlobalOf(const QPointF& p) {
+  QPoint q = p.toPoint();
+  return POINT{q.x(), q.y()};
+}
+
+}  // namespace
+
+HostWidget::HostWidget(std::shared_ptr<WindowState> s, QWidget* parent, Qt::WindowFlags f)
+    : QWidget(parent, f), st(s) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+bool HostWidget::event(QEvent* e) {
+  HandlerScope scope;
+  switch (e->type()) {
+    case QEvent::WindowActivate:
+      // Without a window manager (offscreen) the layer's own record rules;
+      // on a desktop the layer follows what the desktop reports.
+      if (IsOffscreen()) return true;
+      if (auto s = st.lock(); s && s->alive && !s->parent && g_active != s->self) {
+        FromDesktop from;
+        SetActiveWindow(s->self);
+      }
+      return true;
+    case QEvent::WindowDeactivate:
+      if (IsOffscreen()) return true;
+      if (auto s = st.lock(); s && s->alive && g_active == s->self) {
+        g_active = nullptr;
+        Dispatch(s->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, s->minimized ? 1 : 0), 0);
+      }
+      return true;
+    case QEvent::WindowStateChange:
+      if (auto s = st.lock(); s && s->alive && !s->parent) {
+        bool min = isMinimized();
+        if (min != s->minimized) {
+          s->minimized = min;
+          if (!min) Dispatch(s->self, WM_QUERYOPEN, 0, 0);
+          if (StateOf(s->self))
+            Dispatch(s->self, WM_SIZE, min ? SIZE_MINIMIZED : SIZE_RESTORED,
+                     min ? 0 : MAKELPARAM(s->surface.width(), s->surface.height()));
+        }
+      }
+      break;
+    case QEvent::Enter:
+      if (auto s = st.lock(); s && s->alive) g_cursorWindow = s->self;
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(e);
+}
+
+void HostWidget::paintEvent(QPaintEvent* e) {
+  auto s = st.lock();
+  QPainter p(this);
+  if (!s || s->surface.isNull()) {
+    p.fillRect(e->rect(), Qt::black);
+    return;
+  }
+  p.setClipRegion(e->region());
+  p.drawImage(0, 0, s->surface);
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* e) {
+  if (auto s = st.lock(); s && s->alive)
+    RouteMouse(s->self, MouseKind::Down, ButtonIndex(e->button()), GlobalOf(e->globalPosition()),
+               ModsOf(e->modifiers()), 0);
+}
+void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (auto s = st.lock(); s && s->alive)
+    RouteMouse(s->self, MouseKind::Up, ButtonIndex(e->button()), GlobalOf(e->globalPosition()),
+               ModsOf(e->modifiers()), 0);
+}
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (auto s = st.lock(); s && s->alive)
+    RouteMouse(s->self, MouseKind::DoubleClick, ButtonIndex(e->button()),
+               GlobalOf(e->globalPosition()), ModsOf(e->modifiers()), 0);
+}
+void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (auto s = st.lock(); s && s->alive)
+    RouteMouse(s->self, MouseKind::Move, 0, GlobalOf(e->globalPosition()), ModsOf(e->modifiers()), 0);
+}
+void HostWidget::wheelEvent(QWheelEvent* e) {
+  if (auto s = st.lock(); s && s->alive)
+    RouteMouse(s->self, MouseKind::Wheel, 0, GlobalOf(e->globalPosition()), ModsOf(e->modifiers()),
+               e->angleDelta().y());
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* e) {
+  auto s = st.lock();
+  if (!s || !s->alive) return;
+  SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
+  SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+  SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
+  int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
+  std::string chars = e->text().isEmpty() ? std::string() : FromQString(e->text());
+  if (vk || !chars.empty()) RouteKey(s->self, true, vk, chars, e->isAutoRepeat());
+}
+
+void HostWidget::keyReleaseEvent(QKeyEvent* e) {
+  auto s = st.lock();
+  if (!s || !s->alive) return;
+  int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
+  if (vk) RouteKey(s->self, false, vk, std::string(), false);
+  SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
+  SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+  SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
+}
+
+void HostWidget::focusInEvent(QFocusEvent*) {
+  if (IsOffscreen()) return;
+  if (auto s = st.lock(); s && s->alive && g_focus != s->self) {
+    FromDesktop from;
+    SetFocus(s->self);
+  }
+}
+
+void HostWidget::focusOutEvent(QFocusEvent* e) {
+  auto s = st.lock();
+  if (IsOffscreen() || !s || !s->alive || g_focus != s->self) return;
+  if (e->reason() == Qt::ActiveWindowFocusReason) {
+    g_focus = nullptr;
+    Dispatch(s->self, WM_KILLFOCUS, 0, 0);
+  }
+}
+
+void HostWidget::resizeEvent(QResizeEvent*) {
+  auto s = st.lock();
+  if (!s || !s->alive) return;
+  QRect g = geometry();
+  if (g.width() == s->surface.width() && g.height() == s->surface.height()) return;
+  s->normalRect.right = s->normalRect.left + g.width();
+  s->normalRect.bottom = s->normalRect.top + g.height();
+  ResizeSurface(*s, g.width(), g.height());
+  Dispatch(s->self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(g.width(), g.height()));
+}
+
+void HostWidget::moveEvent(QMoveEvent*) {
+  auto s = st.lock();
+  if (!s || !s->alive || isMinimized()) return;
+  QRect g = geometry();
+  if (g.x() == s->normalRect.left && g.y() == s->normalRect.top) return;
+  OffsetRect(&s->normalRect, g.x() - s->normalRect.left, g.y() - s->normalRect.top);
+  Dispatch(s->self, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
+}
+
+void HostWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (auto s = st.lock(); s && s->alive) Dispatch(s->self, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HostWidget::timerEvent(QTimerEvent* e) {
+  auto s = st.lock();
+  if (!s || !s->alive) {
+    killTimer(e->timerId());
+    return;
+  }
+  for (auto& [id, t] : s->timers) {
+    if (t.qtId == e->timerId()) {
+      OnWindowTimer(s, id);
+      return;
+    }
+  }
+  killTimer(e->timerId());
+}
+
+namespace {
+
+void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages) {
+  if (!st->alive) return;
+  HWND h = st->self;
+  // Owned and child windows go first.
+  for (auto& other : AllWindows()) {
+    if (other->alive && (other->parent == h || other->owner == h)) DestroyImpl(other, sendMessages);
+  }
+  if (!st->alive) return;
+  if (st->widget && st->visible) st->widget->hide();
+  st->visible = false;
+  if (g_drag.hwnd == h) g_drag = Drag{};
+  if (g_capture == h) {
+    g_capture = nullptr;
+    if (sendMessages) Dispatch(h, WM_CAPTURECHANGED, 0, 0);
+  }
+  if (g_focus == h) {
+    g_focus = nullptr;
+    if (sendMessages) Dispatch(h, WM_KILLFOCUS, 0, 0);
+  }
+  if (g_active == h) g_active = nullptr;
+  if (g_cursorWindow == h) g_cursorWindow = nullptr;
+  if (sendMessages) {
+    Dispatch(h, WM_DESTROY, 0, 0);
+    Dispatch(h, WM_NCDESTROY, 0, 0);
+  }
+  for (auto& [id, t] : st->timers)
+    if (t.qtId && st->widget) st->widget->killTimer(t.qtId);
+  st->timers.clear();
+  Unregister(h);
+  st->alive = false;
+  if (HostWidget* w = st->widget) {
+    w->st.reset();
+    w->hide();
+    w->deleteLater();
+  }
+  st->widget = nullptr;
+  if (sendMessages && st->self) {
+    ++st->depth;
+    st->self->PostNcDestroy();
+    --st->depth;
+  }
+  if (st->self && st->autoDelete) {
+    if (st->depth > 0) {
+      st->deletePending = true;
+    } else {
+      // Not in a handler of this window, but maybe in the caller's hands
+      // for a moment more: delete on the next pump turn.
+      std::weak_ptr<WindowState> weak = st;
+      st->deletePending = true;
+      PostInternal([weak] {
+        auto s = weak.lock();
+        if (s && s->self && s->deletePending && s->depth == 0) {
+          s->deletePending = false;
+          delete s->self;
+        }
+      });
+    }
+  }
+}
+
+RECT ScreenRectOf(const WindowState& st) {
+  if (!st.parent) return st.normalRect;
+  RECT r = st.normalRect;
+  POINT p{0, 0};
+  ClientToScreen(st.parent, &p);
+  OffsetRect(&r, p.x, p.y);
+  return r;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+// ------------------------------------------------------------------ Window
+Window::Window() : st_(std::make_shared<WindowState>()) { st_->self = this; }
+
+Window::~Window() {
+  if (st_->alive) DestroyImpl(st_, false);
+  st_->self = nullptr;
+  st_->deletePending = false;
+}
+
+HWND Window::GetSafeHwnd() const { return st_->alive ? const_cast<Window*>(this) : nullptr; }
+
+void Window::SetAutoDelete(bool on) { st_->autoDelete = on; }
+
+bool Window::PreTranslateMessage(MSG*) { return false; }
+
+LRESULT Window::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(msg, wParam, lParam);
+}
+
+bool Window::Create(const CreateStruct& cs) {
+  return CreateEx(cs.exStyle, cs.title, cs.style, cs.x, cs.y, cs.cx, cs.cy, cs.parent, cs.id);
+}
+
+bool Window::CreateEx(DWORD exStyle, const std::string& title, DWORD style, int x, int y, int cx,
+                      int cy, HWND parent, UINT id) {
+  if (st_->alive || !Application::Instance()) return false;
+  WindowState& st = *st_;
+  QWidget* qparent = nullptr;
+  Qt::WindowFlags flags;
+  st.parent = st.owner = nullptr;
+  if (style & WS_CHILD) {
+    auto ps = StateOf(parent);
+    if (!ps) return false;
+    st.parent = parent;
+    qparent = ps->widget;
+    flags = Qt::Widget;
+  } else {
+    if (parent) {
+      HWND top = GetTopLevel(parent);
+      auto os = StateOf(top);
+      if (!os) return false;
+      st.owner = top;
+      qparent = os->widget;
+    }
+    flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    if ((style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+    if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  }
+  st.style = style & ~(WS_VISIBLE | WS_DISABLED);
+  st.exStyle = exStyle;
+  st.id = id;
+  st.title = title;
+  st.enabled = !(style & WS_DISABLED);
+  st.visible = false;
+  st.minimized = false;
+  st.everShown = false;
+  st.invalid = QRegion();
+  st.hasShape = false;
+  st.normalRect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+  st.surface = QImage();
+  auto* w = new HostWidget(st_, qparent, flags);
+  st.widget = w;
+  w->setWindowTitle(ToQString(title));
+  w->setGeometry(x, y, std::max(cx, 1), std::max(cy, 1));
+  st.alive = true;
+  Register(st_);
+  ResizeSurface(st, cx, cy);
+  CreateStruct cs{style, exStyle, x, y, cx, cy, parent, id, title};
+  if (Dispatch(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyImpl(st_, true);
+    return false;
+  }
+  if (!st_->alive) return false;
+  Dispatch(this, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+  Dispatch(this, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (st_->alive && (style & WS_VISIBLE)) ShowWindow(this, SW_SHOW);
+  return st_->alive;
+}
+
+bool Window::DestroyWindow() { return plat::DestroyWindow(this); }
+
+bool DestroyWindow(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  DestroyImpl(st, true);
+  return true;
+}
+
+LRESULT Window::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND self = GetSafeHwnd();
+  if (!self) return 0;
+  switch (msg) {
+    case WM_CLOSE:
+      plat::DestroyWindow(self);
+      return 0;
+    case WM_PAINT: {
+      PaintDc dc(self);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      auto* dc = reinterpret_cast<Dc*>(wParam);
+      if (!dc) return 0;
+      RECT box;
+      if (dc->GetClipBox(&box) != NULLREGION) dc->FillSolidRect(box, st_->background);
+      return 1;
+    }
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_SETCURSOR: {
+      if (st_->parent && SendMessage(st_->parent, WM_SETCURSOR, wParam, lParam)) return 1;
+      if (LOWORD(static_cast<WPARAM>(lParam)) == HTCLIENT) {
+        // The cursor of the window under the pointer (wParam).
+        auto under = StateOf(reinterpret_cast<HWND>(wParam));
+        Cursor c = under ? under->cursor : st_->cursor;
+        SetCursor(c.IsNull() ? Cursor::Standard(IDC_ARROW) : c);
+        return 1;
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) BeginDrag(GetTopLevel(self));
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(self, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(self, SW_MINIMIZE); break;
+        case SC_RESTORE: ShowWindow(self, SW_RESTORE); break;
+        default: break;
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && !InChain(g_focus, self))
+        SetFocus(self);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (st_->parent) return SendMessage(st_->parent, msg, wParam, lParam);
+      return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------- queries
+bool IsWindow(HWND hwnd) { return StateOf(hwnd) != nullptr; }
+
+HWND GetParent(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st) return nullptr;
+  return st->parent ? st->parent : st->owner;
+}
+
+HWND GetOwner(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->owner : nullptr;
+}
+
+HWND GetTopLevel(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  while (st && st->parent) {
+    hwnd = st->parent;
+    st = StateOf(hwnd);
+  }
+  return st ? hwnd : nullptr;
+}
+
+UINT GetDlgCtrlID(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->id : 0;
+}
+
+DWORD GetWindowStyle(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st) return 0;
+  return st->style | (st->visible ? WS_VISIBLE : 0) | (st->enabled ? 0 : WS_DISABLED) |
+         (st->minimized ? WS_MINIMIZE : 0);
+}
+
+bool IsChild(HWND parent, HWND hwnd) {
+  auto st = StateOf(hwnd);
+  while (st && st->parent) {
+    if (st->parent == parent) return true;
+    st = StateOf(st->parent);
+  }
+  return false;
+}
+
+bool IsWindowVisible(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  while (st) {
+    if (!st->visible) return false;
+    if (!st->parent) return true;
+    st = StateOf(st->parent);
+  }
+  return false;
+}
+
+bool IsIconic(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st && st->minimized;
+}
+
+bool IsWindowEnabled(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st && st->enabled;
+}
+
+bool EnableWindow(HWND hwnd, bool enable) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  bool wasDisabled = !st->enabled;
+  if (st->enabled != enable) {
+    st->enabled = enable;
+    if (!enable && (g_capture == hwnd)) ReleaseCapture();
+    Dispatch(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+  }
+  return wasDisabled;
+}
+
+bool SetWindowText(HWND hwnd, const std::string& text) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  st->title = text;
+  if (st->widget) st->widget->setWindowTitle(ToQString(text));
+  return true;
+}
+
+std::string GetWindowText(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->title : std::string();
+}
+
+// ------------------------------------------------------ showing and placing
+bool ShowWindow(HWND hwnd, int cmd) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  const bool wasVisible = st->visible;
+  HostWidget* w = st->widget;
+  auto show = [&](bool activate) {
+    if (!st->visible) {
+      Dispatch(hwnd, WM_SHOWWINDOW, 1, 0);
+      if (!st->alive) return;
+      st->visible = true;
+      if (w) w->show();
+      if (!st->everShown) {
+        st->everShown = true;
+        Invalidate(*st, QRegion(st->ClientRect()), true);
+      } else {
+        QueuePaint(*st);
+      }
+    }
+    if (activate && !st->parent && st->alive) SetActiveWindow(hwnd);
+  };
+  switch (cmd) {
+    case SW_HIDE:
+      if (st->visible) {
+        Dispatch(hwnd, WM_SHOWWINDOW, 0, 0);
+        if (!st->alive) break;
+        st->visible = false;
+        if (w) w->hide();
+        if (g_capture && (g_capture == hwnd || IsChild(hwnd, g_capture))) ReleaseCapture();
+        if (g_focus && (g_focus == hwnd || IsChild(hwnd, g_focus))) SetFocus(nullptr);
+        if (g_active == hwnd) {
+          g_active = nullptr;
+          Dispatch(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+      }
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      show(false);
+      if (!st->alive || st->parent) break;
+      if (!st->minimized) {
+        st->minimized = true;
+        if (w) w->showMinimized();
+        if (g_active == hwnd) {
+          g_active = nullptr;
+          Dispatch(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+        }
+        if (st->alive) Dispatch(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+      }
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWMAXIMIZED:
+      if (st->minimized) {
+        if (!Dispatch(hwnd, WM_QUERYOPEN, 0, 0)) break;
+        if (!st->alive) break;
+        st->minimized = false;
+        if (w) w->showNormal();
+        Dispatch(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(st->surface.width(), st->surface.height()));
+        if (!st->alive) break;
+      }
+      show(true);
+      break;
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+      show(false);
+      break;
+    default:
+      show(true);
+      break;
+  }
+  return wasVisible;
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  WindowPos wp{hwnd, insertAfter, x, y, cx, cy, flags};
+  const RECT cur = st->normalRect;
+  if (flags & SWP_NOMOVE) {
+    wp.x = cur.left;
+    wp.y = cur.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = cur.Width();
+    wp.cy = cur.Height();
+  }
+  Dispatch(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  if (!st->alive) return false;
+  RECT next = cur;
+  if (!(wp.flags & SWP_NOMOVE)) OffsetRect(&next, wp.x - cur.left, wp.y - cur.top);
+  if (!(wp.flags & SWP_NOSIZE)) {
+    next.right = next.left + std::max(wp.cx, 0);
+    next.bottom = next.top + std::max(wp.cy, 0);
+  }
+  const bool moved = next.left != cur.left || next.top != cur.top;
+  const bool sized = next.Width() != cur.Width() || next.Height() != cur.Height();
+  st->normalRect = next;
+  if ((moved || sized) && st->widget)
+    st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
+  if (!(wp.flags & SWP_NOZORDER) && st->widget) {
+    if (wp.insertAfter == HWND_TOPMOST || wp.insertAfter == HWND_NOTOPMOST) {
+      bool on = wp.insertAfter == HWND_TOPMOST;
+      if (!st->parent && st->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+        st->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (st->visible) st->widget->show();
+      }
+      if (on) st->exStyle |= WS_EX_TOPMOST; else st->exStyle &= ~WS_EX_TOPMOST;
+      st->widget->raise();
+    } else if (wp.insertAfter == HWND_BOTTOM) {
+      st->widget->lower();
+    } else {
+      st->widget->raise();
+    }
+  }
+  if (sized) {
+    ResizeSurface(*st, next.Width(), next.Height());
+    Dispatch(hwnd, WM_SIZE, st->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+             MAKELPARAM(next.Width(), next.Height()));
+    if (!st->alive) return false;
+  }
+  if (moved) {
+    Dispatch(hwnd, WM_MOVE, 0, MAKELPARAM(next.left, next.top));
+    if (!st->alive) return false;
+  }
+  if (wp.flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (wp.flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (wp.flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  if (st->alive) Dispatch(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  return true;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint) {
+  bool ok = SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (ok && repaint) InvalidateRect(hwnd, nullptr, true);
+  return ok;
+}
+
+bool GetClientRect(HWND hwnd, RECT* rc) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  *rc = RECT{0, 0, st->surface.width(), st->surface.height()};
+  return true;
+}
+
+bool GetWindowRect(HWND hwnd, RECT* rc) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  *rc = ScreenRectOf(*st);
+  return true;
+}
+
+bool ClientToScreen(HWND hwnd, POINT* pt) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  RECT r = ScreenRectOf(*st);
+  pt->x += r.left;
+  pt->y += r.top;
+  return true;
+}
+
+bool ScreenToClient(HWND hwnd, POINT* pt) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  RECT r = ScreenRectOf(*st);
+  pt->x -= r.left;
+  pt->y -= r.top;
+  return true;
+}
+
+bool GetWindowPlacement(HWND hwnd, WindowPlacement* wp) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  wp->showCmd = st->minimized ? SW_SHOWMINIMIZED : (st->visible ? SW_SHOWNORMAL : SW_HIDE);
+  wp->rcNormalPosition = st->normalRect;
+  return true;
+}
+
+bool SetWindowPlacement(HWND hwnd, const WindowPlacement& wp) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  const RECT& r = wp.rcNormalPosition;
+  SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (StateOf(hwnd)) ShowWindow(hwnd, wp.showCmd);
+  return true;
+}
+
+bool BringWindowToTop(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->widget) return false;
+  st->widget->raise();
+  return true;
+}
+
+bool SetForegroundWindow(HWND hwnd) {
+  if (!BringWindowToTop(hwnd)) return false;
+  SetActiveWindow(GetTopLevel(hwnd));
+  return true;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = g_active;
+  if (hwnd) hwnd = GetTopLevel(hwnd);
+  if (hwnd == old) return old;
+  auto st = StateOf(hwnd);
+  if (hwnd && !st) return nullptr;
+  g_active = hwnd;
+  if (StateOf(old))
+    Dispatch(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+  if (st && g_active == hwnd) {
+    if (st->widget && st->visible && !g_fromDesktop && !IsOffscreen()) {
+      st->widget->raise();
+      st->widget->activateWindow();
+    }
+    Dispatch(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, st->minimized ? 1 : 0),
+             reinterpret_cast<LPARAM>(old));
+  }
+  return StateOf(old) ? old : nullptr;
+}
+
+HWND GetActiveWindow() { return StateOf(g_active) ? g_active : nullptr; }
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+RECT GetWorkArea() {
+  if (!IsRectEmpty(g_workAreaOverride)) return g_workAreaOverride;
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return RECT{0, 0, 1024, 768};
+  return FromQRect(s->availableGeometry());
+}
+
+SIZE GetScreenSize() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return SIZE{1024, 768};
+  return SIZE{s->geometry().width(), s->geometry().height()};
+}
+
+int SetWindowRgn(HWND hwnd, const Region* rgn, bool redraw) {
+  auto st = StateOf(hwnd);
+  if (!st) return 0;
+  st->hasShape = rgn != nullptr;
+  st->shape = rgn ? rgn->data()->rgn : QRegion();
+  if (st->widget) {
+    if (rgn) st->widget->setMask(st->shape);
+    else st->widget->clearMask();
+  }
+  if (redraw) InvalidateRect(hwnd, nullptr, true);
+  return 1;
+}
+
+int GetWindowRgn(HWND hwnd, Region* out) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->hasShape) return RGN_ERROR;
+  out->data()->rgn = st->shape;
+  return out->Type();
+}
+
+// ----------------------------------------------------------------- painting
+bool InvalidateRect(HWND hwnd, const RECT* rc, bool erase) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  Invalidate(*st, rc ? QRegion(ToQRect(*rc)) : QRegion(st->ClientRect()), erase);
+  return true;
+}
+
+bool InvalidateRgn(HWND hwnd, const Region* rgn, bool erase) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  Invalidate(*st, rgn ? rgn->data()->rgn : QRegion(st->ClientRect()), erase);
+  return true;
+}
+
+bool ValidateRect(HWND hwnd, const RECT* rc) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  if (rc) st->invalid -= QRegion(ToQRect(*rc));
+  else st->invalid = QRegion();
+  if (st->invalid.isEmpty()) st->eraseBg = false;
+  return true;
+}
+
+bool GetUpdateRect(HWND hwnd, RECT* rc) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  if (rc) *rc = st->invalid.isEmpty() ? RECT{} : FromQRect(st->invalid.boundingRect());
+  return !st->invalid.isEmpty();
+}
+
+bool UpdateWindow(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  if (st->invalid.isEmpty() || !IsWindowVisible(hwnd)) return true;
+  Dispatch(hwnd, WM_PAINT, 0, 0);
+  if (st->alive) {
+    st->invalid = QRegion();  // a handler that did not paint validates nothing: do it here
+    st->eraseBg = false;
+  }
+  return true;
+}
+
+void SetWindowBackground(HWND hwnd, COLORREF c) {
+  if (auto st = StateOf(hwnd)) st->background = c;
+}
+
+// ------------------------------------------------------------ mouse and keys
+HWND SetCapture(HWND hwnd) {
+  HWND old = StateOf(g_capture) ? g_capture : nullptr;
+  if (!StateOf(hwnd)) return old;
+  if (old == hwnd) return old;
+  g_capture = hwnd;
+  if (old) Dispatch(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (!IsOffscreen()) {
+    if (auto st = StateOf(hwnd); st && st->widget && st->widget->isVisible()) st->widget->grabMouse();
+  }
+  return old;
+}
+
+bool ReleaseCapture() {
+  HWND old = g_capture;
+  if (!old) return true;
+  g_capture = nullptr;
+  if (auto st = StateOf(old)) {
+    if (!IsOffscreen() && st->widget) st->widget->releaseMouse();
+    Dispatch(old, WM_CAPTURECHANGED, 0, 0);
+  }
+  return true;
+}
+
+HWND GetCapture() { return StateOf(g_capture) ? g_capture : nullptr; }
+
+HWND SetFocus(HWND hwnd) {
+  HWND old = StateOf(g_focus) ? g_focus : nullptr;
+  if (hwnd && !StateOf(hwnd)) return nullptr;
+  if (old == hwnd) return old;
+  if (hwnd) {
+    HWND top = GetTopLevel(hwnd);
+    if (g_active != top) SetActiveWindow(top);
+    if (!StateOf(hwnd)) return nullptr;
+    if (StateOf(g_focus) && g_focus != old) old = g_focus;  // activation moved it
+    if (g_focus == hwnd) return old;
+  }
+  g_focus = hwnd;
+  if (old) Dispatch(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd && g_focus == hwnd) {
+    auto st = StateOf(hwnd);
+    if (st && st->widget && !g_fromDesktop && !IsOffscreen() && !st->widget->hasFocus())
+      st->widget->setFocus(Qt::OtherFocusReason);
+    Dispatch(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() { return StateOf(g_focus) ? g_focus : nullptr; }
+
+std::int16_t GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  return g_keys[vk] ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+std::int16_t GetAsyncKeyState(int vk) {
+  bool down = vk >= 0 && vk < 256 && g_keys[vk];
+  if (!down && !IsOffscreen() && QGuiApplication::instance()) {
+    // The modifiers are read from the desktop too (e.g. held while the
+    // program starts, before any input reached a window).
+    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    if (vk == VK_SHIFT) down = m & Qt::ShiftModifier;
+    if (vk == VK_CONTROL) down = m & Qt::ControlModifier;
+    if (vk == VK_MENU) down = m & Qt::AltModifier;
+  }
+  return down ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+bool IsKeyDown(int vk) { return GetKeyState(vk) < 0; }
+
+bool GetCursorPos(POINT* pt) {
+  *pt = g_cursorPos;
+  return true;
+}
+
+bool SetCursorPos(int x, int y) {
+  g_cursorPos = POINT{x, y};
+  if (!IsOffscreen()) QCursor::setPos(x, y);
+  return true;
+}
+
+HWND WindowFromPoint(POINT p) {
+  auto all = AllWindows();
+  // Top-level windows, latest first; then their deepest child at the point.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    auto& st = *it;
+    if (st->parent || !st->visible || st->minimized) continue;
+    RECT r = st->normalRect;
+    if (!PtInRect(r, p)) continue;
+    if (st->hasShape && !st->shape.contains(QPoint(p.x - r.left, p.y - r.top))) continue;
+    HWND found = st->self;
+    for (bool descended = true; descended;) {
+      descended = false;
+      for (auto jt = all.rbegin(); jt != all.rend(); ++jt) {
+        auto& c = *jt;
+        if (c->parent != found || !c->visible) continue;
+        RECT cr;
+        GetWindowRect(c->self, &cr);
+        if (PtInRect(cr, p)) {
+          found = c->self;
+          descended = true;
+          break;
+        }
+      }
+    }
+    return found;
+  }
+  return nullptr;
+}
+
+Cursor SetCursor(const Cursor& c) {
+  Cursor old = g_cursor;
+  g_cursor = c;
+  if (!(old == c)) ApplyCursor();
+  return old;
+}
+
+Cursor GetCursor() { return g_cursor; }
+
+void SetWindowCursor(HWND hwnd, const Cursor& c) {
+  if (auto st = StateOf(hwnd)) st->cursor = c;
+}
+
+void BeginWaitCursor() {
+  if (g_waitDepth++ == 0 && QGuiApplication::instance())
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void EndWaitCursor() {
+  if (g_waitDepth == 0) return;
+  if (--g_waitDepth == 0 && QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+}
+
+bool IsWaitCursorShown() { return g_waitDepth > 0; }
+
+// ------------------------------------------------------------------- timers
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
+  if (!hwnd) {
+    if (!proc) return 0;
+    return SetThreadTimer(elapseMs, [proc](UINT_PTR tid) { proc(nullptr, WM_TIMER, tid, GetTickCount()); });
+  }
+  auto st = StateOf(hwnd);
+  if (!st) return 0;
+  TimerRec& t = st->timers[id];
+  if (t.qtId && st->widget) st->widget->killTimer(t.qtId);
+  t.qtId = 0;
+  t.elapse = std::max<UINT>(elapseMs, 10);
+  t.proc = proc;
+  if (ManualTimersOn()) ArmManualTimer(st.get(), id, t);
+  else if (st->widget) t.qtId = st->widget->startTimer(static_cast<int>(t.elapse));
+  return id ? id : 1;
+}
+
+bool KillTimer(HWND hwnd, UINT_PTR id) {
+  if (!hwnd) return KillThreadTimer(id);
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  auto it = st->timers.find(id);
+  if (it == st->timers.end()) return false;
+  if (it->second.qtId && st->widget) st->widget->killTimer(it->second.qtId);
+  st->timers.erase(it);
+  return true;
+}
+
+// ------------------------------------------------------------ test helpers
+namespace test {
+
+void SetWorkArea(const RECT& rc) { g_workAreaOverride = rc; }
+
+bool FireTimer(HWND hwnd, UINT_PTR id) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->timers.count(id)) return false;
+  HandlerScope scope;
+  OnWindowTimer(st, id);
+  return true;
+}
+
+bool IsTimerSet(HWND hwnd, UINT_PTR id) {
+  auto st = StateOf(hwnd);
+  return st && st->timers.count(id);
+}
+
+unsigned TimerInterval(HWND hwnd, UINT_PTR id) {
+  auto st = StateOf(hwnd);
+  if (!st) return 0;
+  auto it = st->timers.find(id);
+  return it == st->timers.end() ? 0 : it->second.elapse;
+}
+
+}  // namespace test
+}  // namespace plat

@@ -1,0 +1,59 @@
+// The table of generated bitmaps and the installation of every table.
+// To add a bitmap: write its drawing function (sheets.h) and add one row.
+#include <map>
+
+#include "platform/ui/resources.h"
+#include "res/res.h"
+#include "res/sheets.h"
+#include "res/tables.h"
+
+namespace res {
+
+using namespace plat;
+
+namespace {
+
+struct BitmapSpec {
+  int id;
+  int width;
+  int height;
+  void (*draw)(Dc& dc);
+};
+
+const BitmapSpec kBitmaps[] = {
+    {408, 4000, 150, DrawGlyphAtlas},
+    {409, 1360, 144, DrawGlyphMask},
+    {410, 2, 15, DrawVolumeLit},
+    {411, 2, 15, DrawVolumeUnlit},
+    {412, 32, 76, DrawVolumeButtons},
+    {987, 2100, 96, DrawSheet987},
+    {988, 1500, 128, DrawSheet988},
+    {989, 1320, 152, DrawSheet989},
+    {990, 272, 16, DrawSheet990},
+};
+
+Bitmap MakeBitmap(int id) {
+  for (const BitmapSpec& s : kBitmaps) {
+    if (s.id != id) continue;
+    Bitmap b = Bitmap::Create(s.width, s.height);
+    Dc dc;
+    dc.SelectBitmap(b);
+    s.draw(dc);
+    return b;
+  }
+  return Bitmap();
+}
+
+}  // namespace
+
+void Install() {
+  ResourceTables t;
+  t.bitmap = MakeBitmap;
+  t.string = FindString;
+  t.icon = MakeIcon;
+  t.cursor = MakeCursor;
+  t.wave = MakeWave;
+  InstallResources(std::move(t));
+}
+
+}  // namespace res

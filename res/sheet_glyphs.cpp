@@ -1,0 +1,103 @@
+// The shared glyph atlas (408) and its mask (409): small buttons of every
+// window, each a vertical strip of four faces (normal, pressed, lit,
+// disabled).
+#include <array>
+
+#include "platform/ui/resources.h"
+#include "res/art.h"
+#include "res/sheets.h"
+
+namespace res {
+
+using namespace plat;
+using namespace res::art;
+
+namespace {
+
+// Glyphs of the 16-pixel cells (kind k at x = 16k), in turn.
+constexpr std::array<Glyph, 16> kCycle = {
+    Glyph::Play,  Glyph::Pause, Glyph::Stop,    Glyph::Prev,  Glyph::Next,   Glyph::Rewind,
+    Glyph::Forward, Glyph::Record, Glyph::Eject, Glyph::Up,   Glyph::Down,   Glyph::Left,
+    Glyph::Right, Glyph::Check, Glyph::Plus,    Glyph::Minus};
+
+struct Cell {
+  int x, y, w, h, rows;
+  Glyph glyph;
+  const char* label;
+  bool rounded;
+};
+
+// Cells the windows cut at fixed places, with what they show.
+constexpr Cell kCells[] = {
+    {608, 0, 32, 32, 4, Glyph::Disc, "", true},       // kind 38
+    {989, 0, 16, 16, 4, Glyph::Repeat, "", false},    // kind 32
+    {1012, -1, 16, 16, 4, Glyph::Menu, "", false},    // kind 44 (one pixel above the top)
+    {1035, 0, 16, 16, 4, Glyph::Folder, "", false},   // kind 45
+    {1058, 0, 16, 16, 4, Glyph::Note, "", false},     // kind 46
+    {1081, 0, 16, 16, 4, Glyph::Close, "", false},    // kind 47
+    {1104, 0, 16, 16, 4, Glyph::Reload, "", false},   // kind 48
+    {1127, 0, 14, 14, 4, Glyph::Up, "", false},       // kind 49
+    {1150, 0, 14, 14, 4, Glyph::Down, "", false},     // kind 50
+    {1105, 49, 10, 9, 1, Glyph::Dot, "", false},      // choice of the easy panels
+    {1610, 0, 14, 14, 4, Glyph::Dot, "", true},       // option choice (pressed = selected)
+    {1611, 49, 12, 12, 1, Glyph::Dot, "", true},      // radio button
+    {2192, 0, 65, 25, 4, Glyph::None, "Cancel", true},
+    {2258, 0, 12, 10, 4, Glyph::Up, "", false},       // menu button, upper
+    {2271, 0, 12, 10, 4, Glyph::Down, "", false},     // menu button, lower
+    {2305, 65, 45, 21, 4, Glyph::None, "OK", true},
+    {2351, 65, 45, 21, 4, Glyph::None, "Cancel", true},
+    {2397, 65, 50, 26, 3, Glyph::None, "Stop", true},
+    {2323, 0, 14, 16, 4, Glyph::Minus, "", false},    // volume minus (wide bar)
+    {2338, 0, 14, 16, 4, Glyph::Plus, "", false},     // volume plus (wide bar)
+    {2576, 0, 43, 30, 4, Glyph::Menu, "", true},
+    {3358, 1, 43, 29, 4, Glyph::Menu, "", true},
+};
+
+}  // namespace
+
+void DrawGlyphAtlas(Dc& dc) {
+  SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kGround);
+  // The 16 x 16 glyph cells of kinds 0 to 62.
+  for (int k = 0; k < 63; ++k) ButtonStrip(dc, 16 * k, 0, 16, 16, kCycle[k % kCycle.size()]);
+  for (const Cell& c : kCells) {
+    if (c.label[0]) ButtonStrip(dc, c.x, c.y, c.w, c.h, Glyph::None, c.label, c.rows, c.rounded);
+    else ButtonStrip(dc, c.x, c.y, c.w, c.h, c.glyph, "", c.rows, c.rounded);
+  }
+}
+
+void DrawGlyphMask(Dc& dc) {
+  Bitmap atlas = LoadBitmap(408);
+  SIZE sz = dc.GetSurfaceSize();
+  for (int y = 0; y < sz.cy; ++y)
+    for (int x = 0; x < sz.cx; ++x)
+      dc.SetPixel(x, y, atlas.GetPixel(x, y) == kGround ? RGB(255, 255, 255) : RGB(0, 0, 0));
+}
+
+void MaskFromFace(Dc& dc, int fx, int fy, int w, int h, int mx, int my) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      dc.SetPixel(mx + x, my + y,
+                  dc.GetPixel(fx + x, fy + y) == kGround ? RGB(255, 255, 255) : RGB(0, 0, 0));
+}
+
+void DrawVolumeLit(Dc& dc) {
+  SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kWell);
+  dc.FillSolidRect(RECT{0, 1, sz.cx - 1, sz.cy - 1}, kCyan);
+}
+
+void DrawVolumeUnlit(Dc& dc) {
+  SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kWell);
+  dc.FillSolidRect(RECT{0, 1, sz.cx - 1, sz.cy - 1}, kCyanDim);
+}
+
+void DrawVolumeButtons(Dc& dc) {
+  SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kGround);
+  ButtonStrip(dc, 0, 0, 16, 19, Glyph::Minus, "", 4, true);
+  ButtonStrip(dc, 16, 0, 16, 19, Glyph::Plus, "", 4, true);
+}
+
+}  // namespace res

@@ -1,0 +1,15 @@
+#pragma once
+// The lookups behind res::Install, one file each.
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+
+namespace res {
+
+const char* FindString(int id);  // UTF-8, nullptr when unknown
+plat::Icon MakeIcon(int id);
+plat::Icon MakeCursor(int id);
+std::vector<std::uint8_t> MakeWave(int id);
+
+}  // namespace res

@@ -1,0 +1,238 @@
+// Raster operations, masked copies, stretching, blending, shapes, regions.
+#include <gtest/gtest.h>
+
+#include "tests/platform_ui/ui_env.h"
+
+using namespace plat;
+using uitest::Probe;
+
+namespace {
+
+// A memory context over a new w x h picture filled with one colour.
+struct Surface {
+  Bitmap bmp;
+  Dc dc;
+  Surface(int w, int h, COLORREF fill) : bmp(Bitmap::Create(w, h)) {
+    dc.SelectBitmap(bmp);
+    dc.FillSolidRect(0, 0, w, h, fill);
+  }
+};
+
+}  // namespace
+
+TEST(Colors, TriplesAndColorRefsMeanTheSameColour) {
+  EXPECT_EQ(RGB(0x32, 0x43, 0x95), ColorRef(0x954332));
+  EXPECT_EQ(GetRValue(ColorRef(0x954332)), 0x32);
+  EXPECT_EQ(GetGValue(ColorRef(0x954332)), 0x43);
+  EXPECT_EQ(GetBValue(ColorRef(0x954332)), 0x95);
+  Surface s(1, 1, ColorRef(0x954332));
+  EXPECT_EQ(s.bmp.GetPixel(0, 0), RGB(0x32, 0x43, 0x95));
+  // Parameter packing keeps negative coordinates.
+  EXPECT_EQ(GET_X_LPARAM(MAKELPARAM(-5, 7)), -5);
+  EXPECT_EQ(GET_Y_LPARAM(MAKELPARAM(-5, 7)), 7);
+}
+
+TEST(RasterOps, EachOperationGivesExactPixels) {
+  struct Case {
+    DWORD rop;
+    COLORREF src, dst, want;
+  } cases[] = {
+      {SRCCOPY, 0x123456, 0xABCDEF, 0x123456},
+      {SRCAND, 0x0F0F0F, 0x3C3C3C, 0x0C0C0C},
+      {SRCPAINT, 0x0F0F00, 0x30F030, 0x3FFF30},
+      {SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
+      {NOTSRCCOPY, 0x123456, 0x000000, 0xEDCBA9},
+      {SRCERASE, 0xFFFF00, 0x0F0F0F, 0xF0F000},
+      {DSTINVERT, 0x000000, 0x00FF10, 0xFF00EF},
+      {BLACKNESS, 0xFFFFFF, 0x123456, 0x000000},
+      {WHITENESS, 0x000000, 0x123456, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    Surface src(2, 2, c.src), dst(2, 2, c.dst);
+    ASSERT_TRUE(dst.dc.BitBlt(0, 0, 2, 2, &src.dc, 0, 0, c.rop));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        EXPECT_EQ(dst.bmp.GetPixel(x, y), c.want) << std::hex << "rop " << c.rop << " at " << x << "," << y;
+  }
+}
+
+TEST(RasterOps, CopiesAreClippedToClipSourceAndSurface) {
+  Surface src(4, 4, RGB(255, 0, 0)), dst(6, 6, RGB(0, 0, 0));
+  dst.dc.IntersectClipRect(1, 1, 5, 5);
+  dst.dc.BitBlt(-2, 3, 10, 10, &src.dc, 0, 0, SRCCOPY);  // source only covers x -2..1, y 3..6
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      bool red = x >= 1 && x < 2 && y >= 3 && y < 5;
+      EXPECT_EQ(dst.bmp.GetPixel(x, y), red ? RGB(255, 0, 0) : RGB(0, 0, 0)) << x << "," << y;
+    }
+  RECT box;
+  EXPECT_EQ(dst.dc.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{1, 1, 5, 5}));
+  dst.dc.SelectClipRgn(nullptr);
+  EXPECT_EQ(dst.dc.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 6, 6}));
+}
+
+TEST(RasterOps, OverlappingCopyWithinOnePicture) {
+  Surface s(4, 1, 0);
+  for (int x = 0; x < 4; ++x) s.bmp.SetPixel(x, 0, RGB(x * 10, 0, 0));
+  s.dc.BitBlt(1, 0, 3, 1, &s.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(s.bmp.GetPixel(1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(s.bmp.GetPixel(2, 0), RGB(10, 0, 0));
+  EXPECT_EQ(s.bmp.GetPixel(3, 0), RGB(20, 0, 0));
+}
+
+// The face where the mask is black, the background where it is white: the
+// same result by the scratch-bitmap sequence and by the one-call copy.
+TEST(RasterOps, MaskedCopyShowsTheFaceOnlyWhereTheMaskIsBlack) {
+  const COLORREF bg = RGB(30, 60, 90), faceCol = RGB(200, 180, 20);
+  Surface face(4, 1, faceCol), mask(4, 1, RGB(255, 255, 255));
+  mask.bmp.SetPixel(1, 0, 0);
+  mask.bmp.SetPixel(2, 0, 0);
+  Surface direct(4, 1, bg), stepwise(4, 1, bg);
+  ASSERT_TRUE(direct.dc.MaskedBlt(0, 0, 4, 1, &face.dc, 0, 0, &mask.dc, 0, 0));
+  // Scratch 2w x h: background left, inverted mask right, xor, and, xor.
+  Surface scratch(8, 1, 0);
+  scratch.dc.BitBlt(0, 0, 4, 1, &stepwise.dc, 0, 0, SRCCOPY);
+  scratch.dc.BitBlt(4, 0, 4, 1, &mask.dc, 0, 0, NOTSRCCOPY);
+  scratch.dc.BitBlt(0, 0, 4, 1, &face.dc, 0, 0, SRCINVERT);
+  scratch.dc.BitBlt(0, 0, 4, 1, &scratch.dc, 4, 0, SRCAND);
+  scratch.dc.BitBlt(0, 0, 4, 1, &stepwise.dc, 0, 0, SRCINVERT);
+  stepwise.dc.BitBlt(0, 0, 4, 1, &scratch.dc, 0, 0, SRCCOPY);
+  const COLORREF want[4] = {bg, faceCol, faceCol, bg};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(direct.bmp.GetPixel(x, 0), want[x]) << x;
+    EXPECT_EQ(stepwise.bmp.GetPixel(x, 0), want[x]) << x;
+  }
+}
+
+TEST(Stretching, PlainStretchRepeatsPixelsTransparentSkipsTheKey) {
+  Surface src(2, 1, 0);
+  src.bmp.SetPixel(0, 0, RGB(255, 0, 0));
+  src.bmp.SetPixel(1, 0, RGB(0, 0, 255));
+  Surface dst(4, 2, RGB(9, 9, 9));
+  dst.dc.SetStretchBltMode(COLORONCOLOR);
+  ASSERT_TRUE(dst.dc.StretchBlt(0, 0, 4, 2, &src.dc, 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.bmp.GetPixel(0, 1), RGB(255, 0, 0));
+  EXPECT_EQ(dst.bmp.GetPixel(1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dst.bmp.GetPixel(2, 0), RGB(0, 0, 255));
+  EXPECT_EQ(dst.bmp.GetPixel(3, 1), RGB(0, 0, 255));
+
+  Surface t(2, 1, RGB(9, 9, 9));
+  ASSERT_TRUE(t.dc.TransparentBlt(0, 0, 2, 1, &src.dc, 0, 0, 2, 1, RGB(255, 0, 0)));
+  EXPECT_EQ(t.bmp.GetPixel(0, 0), RGB(9, 9, 9));
+  EXPECT_EQ(t.bmp.GetPixel(1, 0), RGB(0, 0, 255));
+
+  Surface smooth(8, 1, 0);
+  smooth.dc.SetStretchBltMode(HALFTONE);
+  ASSERT_TRUE(smooth.dc.StretchBlt(0, 0, 8, 1, &src.dc, 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(GetRValue(smooth.bmp.GetPixel(0, 0)), 255);
+  EXPECT_EQ(GetBValue(smooth.bmp.GetPixel(7, 0)), 255);
+}
+
+TEST(Blending, ConstantAlphaOverBlack) {
+  Surface white(4, 1, RGB(255, 255, 255)), dst(4, 1, RGB(0, 0, 0));
+  BlendFunction bf;
+  bf.SourceConstantAlpha = 107;
+  ASSERT_TRUE(dst.dc.AlphaBlend(0, 0, 2, 1, &white.dc, 0, 0, 2, 1, bf));
+  bf.SourceConstantAlpha = 43;
+  ASSERT_TRUE(dst.dc.AlphaBlend(2, 0, 1, 1, &white.dc, 0, 0, 1, 1, bf));
+  EXPECT_EQ(dst.bmp.GetPixel(0, 0), RGB(107, 107, 107));
+  EXPECT_EQ(dst.bmp.GetPixel(2, 0), RGB(43, 43, 43));
+  EXPECT_EQ(dst.bmp.GetPixel(3, 0), RGB(0, 0, 0));
+  // A source rectangle outside the source picture is refused.
+  EXPECT_FALSE(dst.dc.AlphaBlend(0, 0, 1, 1, &white.dc, 4, 0, 1, 1, bf));
+}
+
+TEST(Shapes, FillsOutlinesAndLinesKeepTheirPixelEdges) {
+  Surface s(10, 10, RGB(0, 0, 0));
+  s.dc.FillSolidRect(RECT{2, 2, 5, 4}, RGB(1, 2, 3));
+  EXPECT_EQ(s.bmp.GetPixel(2, 2), RGB(1, 2, 3));
+  EXPECT_EQ(s.bmp.GetPixel(4, 3), RGB(1, 2, 3));
+  EXPECT_EQ(s.bmp.GetPixel(5, 3), RGB(0, 0, 0));
+  EXPECT_EQ(s.bmp.GetPixel(4, 4), RGB(0, 0, 0));
+
+  Surface r(10, 10, RGB(0, 0, 0));
+  r.dc.SelectPen(Pen::Solid(1, RGB(255, 0, 0)));
+  r.dc.SelectBrush(Brush::Solid(RGB(0, 255, 0)));
+  r.dc.Rectangle(1, 1, 6, 5);
+  EXPECT_EQ(r.bmp.GetPixel(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(r.bmp.GetPixel(5, 4), RGB(255, 0, 0));
+  EXPECT_EQ(r.bmp.GetPixel(6, 4), RGB(0, 0, 0));
+  EXPECT_EQ(r.bmp.GetPixel(3, 2), RGB(0, 255, 0));
+
+  Surface l(10, 3, RGB(0, 0, 0));
+  l.dc.SelectPen(Pen::Solid(1, RGB(255, 255, 255)));
+  l.dc.MoveTo(1, 1);
+  l.dc.LineTo(5, 1);  // the end point stays undrawn
+  EXPECT_EQ(l.bmp.GetPixel(1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(l.bmp.GetPixel(4, 1), RGB(255, 255, 255));
+  EXPECT_EQ(l.bmp.GetPixel(5, 1), RGB(0, 0, 0));
+  EXPECT_EQ(l.dc.GetCurrentPosition(), (POINT{5, 1}));
+
+  Surface h(8, 8, RGB(0, 0, 0));
+  h.dc.SetBkMode(OPAQUE);
+  h.dc.SetBkColor(RGB(10, 10, 10));
+  h.dc.FillRect(RECT{0, 0, 8, 8}, Brush::Hatch(HS_HORIZONTAL, RGB(200, 200, 200)));
+  int lit = 0, bgc = 0;
+  for (int y = 0; y < 8; ++y) {
+    lit += h.bmp.GetPixel(0, y) == RGB(200, 200, 200);
+    bgc += h.bmp.GetPixel(0, y) == RGB(10, 10, 10);
+  }
+  EXPECT_GE(lit, 1);
+  EXPECT_GE(bgc, 4);
+}
+
+TEST(Regions, RoundRectUnionXorAndTheirBoxes) {
+  Region rr = Region::RoundRect(0, 0, 40, 30, 15, 15);
+  EXPECT_FALSE(rr.Contains(0, 0));
+  EXPECT_FALSE(rr.Contains(39, 29));
+  EXPECT_TRUE(rr.Contains(20, 0));
+  EXPECT_TRUE(rr.Contains(0, 15));
+  EXPECT_TRUE(rr.Contains(4, 4));
+  RECT box;
+  EXPECT_EQ(rr.GetBox(&box), COMPLEXREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 40, 30}));
+
+  Region a = Region::Rect(0, 0, 10, 10), b = Region::Rect(5, 5, 15, 15), u, x;
+  EXPECT_EQ(u.Combine(a, b, RGN_OR), COMPLEXREGION);
+  EXPECT_TRUE(u.Contains(12, 12));
+  EXPECT_EQ(x.Combine(a, b, RGN_XOR), COMPLEXREGION);
+  EXPECT_FALSE(x.Contains(7, 7));
+  EXPECT_TRUE(x.Contains(2, 2));
+  EXPECT_TRUE(x.Contains(12, 12));
+  Region d;
+  EXPECT_EQ(d.Combine(a, a, RGN_DIFF), NULLREGION);
+  Region e = Region::Ellipse(0, 0, 10, 10);
+  EXPECT_FALSE(e.Contains(0, 0));
+  EXPECT_TRUE(e.Contains(5, 5));
+}
+
+TEST(Regions, ShapedWindowKeepsItsRegionAndTakesNoClickOutsideIt) {
+  Probe w;
+  ASSERT_TRUE(w.Popup(100, 100, 60, 40));
+  Region shape = Region::RoundRect(0, 0, 60, 40, 15, 15);
+  SetWindowRgn(&w, &shape, true);
+  Region got;
+  ASSERT_EQ(GetWindowRgn(&w, &got), COMPLEXREGION);
+  EXPECT_TRUE(got == shape);
+  test::Click(&w, 0, 0);  // the cut corner
+  EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 0);
+  test::Click(&w, 30, 20);
+  EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 1);
+  EXPECT_TRUE(test::Snapshot(&w, uitest::OutPath("shaped_window.png")));
+}
+
+TEST(DeviceContexts, SaveAndRestoreBringBackSelectionAndClip) {
+  Surface s(4, 4, 0);
+  s.dc.SetTextColor(RGB(1, 1, 1));
+  int saved = s.dc.SaveDC();
+  s.dc.SetTextColor(RGB(2, 2, 2));
+  s.dc.IntersectClipRect(0, 0, 1, 1);
+  EXPECT_TRUE(s.dc.RestoreDC(saved));
+  EXPECT_EQ(s.dc.GetTextColor(), RGB(1, 1, 1));
+  RECT box;
+  s.dc.GetClipBox(&box);
+  EXPECT_EQ(box, (RECT{0, 0, 4, 4}));
+  EXPECT_FALSE(s.dc.RestoreDC(-1));
+}

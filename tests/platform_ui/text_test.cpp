@@ -1,0 +1,144 @@
+// Fonts and DrawText: faces, heights, alignment, ellipsis, prefixes, tabs.
+#include <gtest/gtest.h>
+
+#include "platform/core/codepage.h"
+#include "tests/platform_ui/ui_env.h"
+
+using namespace plat;
+
+namespace {
+
+// Bounding box of the pixels that differ from the background.
+RECT Ink(const Bitmap& b, COLORREF bg) {
+  RECT r{INT32_MAX, INT32_MAX, -1, -1};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (b.GetPixel(x, y) != bg) {
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x + 1);
+        r.bottom = std::max(r.bottom, y + 1);
+      }
+  return r.right < 0 ? RECT{} : r;
+}
+
+struct TextSurface {
+  Bitmap bmp = Bitmap::Create(200, 40);
+  Dc dc;
+  Font font = Font::Create(-14, FW_NORMAL, "Arial");
+  TextSurface() {
+    dc.SelectBitmap(bmp);
+    dc.FillSolidRect(0, 0, 200, 40, RGB(0, 0, 0));
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+  }
+};
+
+}  // namespace
+
+TEST(Fonts, ArialMapsToItsMetricTwinWithGdiHeights) {
+  Font f = Font::Create(-12, FW_NORMAL, "Arial");
+  EXPECT_EQ(f.ResolvedFamily(), "Liberation Sans");
+  Dc dc;
+  dc.SelectFont(f);
+  TextMetric tm;
+  dc.GetTextMetrics(&tm);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);  // character height
+  Font cell = Font::Create(16, FW_BOLD, "Arial");
+  dc.SelectFont(cell);
+  dc.GetTextMetrics(&tm);
+  EXPECT_NEAR(tm.tmHeight, 16, 1);  // cell height
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_GT(dc.GetTextExtent("Tavrel").cx, 30);
+}
+
+TEST(DrawText, AlignsLeftCentreRightAndCentresVertically) {
+  struct Case {
+    UINT align;
+  } cases[] = {{DT_LEFT}, {DT_CENTER}, {DT_RIGHT}};
+  int widthSeen = -1;
+  for (const Case& c : cases) {
+    TextSurface s;
+    RECT r{10, 0, 190, 40};
+    int h = s.dc.DrawText("Track 01", &r, c.align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    RECT ink = Ink(s.bmp, RGB(0, 0, 0));
+    ASSERT_FALSE(IsRectEmpty(ink));
+    if (widthSeen < 0) widthSeen = ink.Width();
+    EXPECT_NEAR(ink.Width(), widthSeen, 1);
+    if (c.align == DT_LEFT) {
+      EXPECT_NEAR(ink.left, 10, 2);
+    } else if (c.align == DT_RIGHT) {
+      EXPECT_NEAR(ink.right, 190, 2);
+    } else {
+      EXPECT_NEAR((ink.left + ink.right) / 2, 100, 2);
+    }
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 20, 3);
+    TextMetric tm;
+    s.dc.GetTextMetrics(&tm);
+    EXPECT_EQ(h, (40 - tm.tmHeight) / 2 + tm.tmHeight);  // offset to the text's bottom
+  }
+}
+
+TEST(DrawText, EndEllipsisKeepsTheTextInsideTheRectangle) {
+  const std::string title = "A very long disc title that cannot fit the display";
+  TextSurface s;
+  RECT measure{0, 0, 80, 20};
+  s.dc.DrawText(title, &measure, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_GT(measure.right, 80);
+  RECT cut{0, 0, 80, 20};
+  s.dc.DrawText(title, &cut, DT_SINGLELINE | DT_CALCRECT | DT_END_ELLIPSIS | DT_NOPREFIX);
+  EXPECT_LE(cut.right, 80);
+  EXPECT_GT(cut.right, 40);
+  RECT draw{0, 0, 80, 20};
+  s.dc.DrawText(title, &draw, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  RECT ink = Ink(s.bmp, RGB(0, 0, 0));
+  EXPECT_LE(ink.right, 80);
+  // The last few columns of ink are the dots: short, at the baseline.
+  EXPECT_GT(ink.right, 60);
+}
+
+TEST(DrawText, PrefixesTabsWrapsAndMeasuring) {
+  TextSurface s;
+  EXPECT_EQ(s.dc.GetTextExtent("A&B").cx > s.dc.GetTextExtent("AB").cx, true);
+  RECT withPrefix{0, 0, 200, 20}, noPrefix{0, 0, 200, 20};
+  s.dc.DrawText("A&&B", &withPrefix, DT_SINGLELINE | DT_CALCRECT);
+  s.dc.DrawText("A&B", &noPrefix, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(withPrefix.right, noPrefix.right);  // "&&" draws one ampersand
+
+  TextMetric tm;
+  s.dc.GetTextMetrics(&tm);
+  DrawTextParams params;
+  params.iTabLength = 4;
+  RECT tabbed{0, 0, 200, 20};
+  s.dc.DrawTextEx("a\tb", &tabbed, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS, &params);
+  EXPECT_EQ(tabbed.right, 4 * tm.tmAveCharWidth + s.dc.GetTextExtent("b").cx);
+  params.iLeftMargin = 1;
+  RECT margin{0, 0, 200, 20};
+  s.dc.DrawTextEx("a", &margin, DT_SINGLELINE | DT_CALCRECT, &params);
+  EXPECT_EQ(margin.right, 1 + s.dc.GetTextExtent("a").cx);
+
+  RECT wrap{0, 0, 60, 200};
+  int h = s.dc.DrawText("one two three four five", &wrap, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GE(h, 2 * tm.tmHeight);
+  EXPECT_EQ(wrap.bottom, h);
+  EXPECT_LE(wrap.right, 60);
+}
+
+TEST(DrawText, OpaqueModeFillsTheCellAndDoubleByteTextShows) {
+  TextSurface s;
+  s.dc.SetBkMode(OPAQUE);
+  s.dc.SetBkColor(RGB(0, 0, 200));
+  s.dc.TextOut(0, 0, "M");
+  EXPECT_EQ(s.bmp.GetPixel(0, 0), RGB(0, 0, 200));
+
+  TextSurface j;
+  const int saved = GetCodePage();
+  SetCodePage(kCodePageJapanese);
+  std::string title = FromUtf8("タイトル1");
+  RECT r{0, 0, 200, 40};
+  j.dc.DrawText(title, &r, DT_SINGLELINE | DT_NOPREFIX);
+  SetCodePage(saved);
+  RECT ink = Ink(j.bmp, RGB(0, 0, 0));
+  EXPECT_GT(ink.Width(), 40);  // five glyphs, not boxes of nothing
+}

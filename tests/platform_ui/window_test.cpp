@@ -1,0 +1,259 @@
+// Window kinds and placement, painting, input routing, capture, focus, drag.
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "platform/ui/resources.h"
+#include "tests/platform_ui/ui_env.h"
+
+using namespace plat;
+using namespace std::chrono_literals;
+using uitest::Probe;
+
+TEST(Windows, CreationSendsCreateSizeMoveAndPlacesKinds) {
+  Probe top;
+  ASSERT_TRUE(top.Popup(50, 60, 300, 200));
+  ASSERT_GE(top.log.size(), 3u);
+  EXPECT_EQ(top.log[0].msg, WM_CREATE);
+  EXPECT_NE(top.Count(WM_SIZE), 0);
+  EXPECT_EQ(top.Last(WM_SIZE)->lp, MAKELPARAM(300, 200));
+  EXPECT_TRUE(IsWindowVisible(&top));
+  RECT rc;
+  GetClientRect(&top, &rc);
+  EXPECT_EQ(rc, (RECT{0, 0, 300, 200}));
+
+  Probe child;
+  ASSERT_TRUE(child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 10, 20, 50, 30, &top, 77));
+  EXPECT_EQ(GetParent(&child), &top);
+  EXPECT_EQ(GetDlgCtrlID(&child), 77u);
+  EXPECT_TRUE(IsChild(&top, &child));
+  POINT p{1, 2};
+  ClientToScreen(&child, &p);
+  EXPECT_EQ(p, (POINT{61, 82}));
+  GetWindowRect(&child, &rc);
+  EXPECT_EQ(rc, (RECT{60, 80, 110, 110}));
+
+  Probe owned;
+  ASSERT_TRUE(owned.CreateEx(0, "owned", WS_POPUP, 0, 0, 20, 20, &child));
+  EXPECT_EQ(GetOwner(&owned), &top);
+  EXPECT_FALSE(IsWindowVisible(&owned));
+
+  Probe framed;
+  ASSERT_TRUE(framed.CreateEx(0, "framed", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr));
+  EXPECT_EQ(GetWindowText(&framed), "framed");
+
+  top.DestroyWindow();  // takes its child and owned windows along
+  EXPECT_FALSE(IsWindow(&child));
+  EXPECT_FALSE(IsWindow(&owned));
+  EXPECT_EQ(child.Count(WM_DESTROY), 1);
+  Probe refused;
+  refused.hook = [](UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (msg != WM_CREATE) return false;
+    *r = -1;
+    return true;
+  };
+  EXPECT_FALSE(refused.Popup(0, 0, 10, 10));
+  EXPECT_FALSE(refused.IsWindow());
+}
+
+TEST(Windows, PlacementChangesAreNotifiedAndMayBeCorrected) {
+  Probe w;
+  w.hook = [](UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg == WM_WINDOWPOSCHANGING) reinterpret_cast<WindowPos*>(lp)->y = 0;  // keep to the top
+    return false;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 100, 30));
+  w.log.clear();
+  SetWindowPos(&w, nullptr, 40, 50, 120, 30, SWP_NOZORDER);
+  RECT rc;
+  GetWindowRect(&w, &rc);
+  EXPECT_EQ(rc, (RECT{40, 0, 160, 30}));
+  EXPECT_EQ(w.Last(WM_SIZE)->lp, MAKELPARAM(120, 30));
+  EXPECT_EQ(w.Last(WM_MOVE)->lp, MAKELPARAM(40, 0));
+  ShowWindow(&w, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(&w));
+  EXPECT_EQ(w.Last(WM_SIZE)->wp, static_cast<WPARAM>(SIZE_MINIMIZED));
+  WindowPlacement wp;
+  GetWindowPlacement(&w, &wp);
+  EXPECT_EQ(wp.showCmd, SW_SHOWMINIMIZED);
+  ShowWindow(&w, SW_RESTORE);
+  EXPECT_EQ(w.Count(WM_QUERYOPEN), 1);
+  EXPECT_FALSE(IsIconic(&w));
+  ShowWindow(&w, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(&w));
+  test::SetWorkArea(RECT{0, 0, 1280, 690});
+  EXPECT_EQ(GetWorkArea(), (RECT{0, 0, 1280, 690}));
+  test::SetWorkArea(RECT{});
+  EXPECT_FALSE(IsRectEmpty(GetWorkArea()));
+}
+
+TEST(Windows, PaintGoesThroughTheBackingPictureAndWindowDcShowsAtOnce) {
+  Probe w;
+  int paints = 0;
+  RECT lastPaint{};
+  w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_PAINT) return false;
+    ++paints;
+    PaintDc dc(&w);
+    lastPaint = dc.PaintRect();
+    dc.FillSolidRect(RECT{0, 0, 100, 100}, RGB(20, 30, 40));
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 100, 100));
+  PumpPending();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(lastPaint, (RECT{0, 0, 100, 100}));
+  EXPECT_EQ(test::Grab(&w).GetPixel(50, 50), RGB(20, 30, 40));
+
+  RECT part{10, 10, 20, 20};
+  InvalidateRect(&w, &part, false);
+  InvalidateRect(&w, &part, false);
+  PumpPending();
+  EXPECT_EQ(paints, 2);  // two invalidations, one paint
+  EXPECT_EQ(lastPaint, part);
+
+  {
+    ClientDc dc(&w);  // drawing outside a paint message
+    dc.FillSolidRect(RECT{0, 0, 5, 5}, RGB(200, 0, 0));
+  }
+  EXPECT_EQ(test::Grab(&w).GetPixel(2, 2), RGB(200, 0, 0));
+  EXPECT_EQ(paints, 2);
+
+  ShowWindow(&w, SW_MINIMIZE);
+  ClientDc hidden(&w);
+  RECT box;
+  EXPECT_EQ(hidden.GetClipBox(&box), NULLREGION);  // nothing of a minimised window shows
+}
+
+TEST(Input, MouseMessagesCarryClientPointsAndKeyFlags) {
+  Probe w;
+  ASSERT_TRUE(w.Popup(200, 100, 100, 100));
+  test::Click(&w, 12, 34);
+  ASSERT_EQ(w.Count(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(w.Last(WM_LBUTTONDOWN)->lp, MAKELPARAM(12, 34));
+  EXPECT_EQ(w.Last(WM_LBUTTONDOWN)->wp, MK_LBUTTON);
+  EXPECT_EQ(w.Last(WM_LBUTTONUP)->wp, 0u);
+  EXPECT_GE(w.Count(WM_SETCURSOR), 1);
+  test::MouseDown(&w, 5, 5, test::Button::Right, MK_CONTROL);
+  EXPECT_EQ(w.Last(WM_RBUTTONDOWN)->wp, MK_RBUTTON | MK_CONTROL);
+  EXPECT_TRUE(IsKeyDown(VK_CONTROL));
+  test::MouseUp(&w, 5, 5, test::Button::Right);
+  test::DoubleClick(&w, 7, 8);
+  EXPECT_EQ(w.Count(WM_LBUTTONDBLCLK), 1);
+  test::Wheel(&w, 1, 1, -120);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(w.Last(WM_MOUSEWHEEL)->wp), -120);
+  EnableWindow(&w, false);
+  test::Click(&w, 1, 1);
+  EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 2);  // a disabled window takes no input
+}
+
+TEST(Input, CaptureRoutesTheMouseToTheCapturingWindow) {
+  Probe a, b;
+  ASSERT_TRUE(a.Popup(0, 0, 50, 50));
+  ASSERT_TRUE(b.Popup(100, 0, 50, 50));
+  SetCapture(&a);
+  test::MouseMove(&b, 10, 10);
+  EXPECT_EQ(b.Count(WM_MOUSEMOVE), 0);
+  ASSERT_EQ(a.Count(WM_MOUSEMOVE), 1);
+  EXPECT_EQ(a.Last(WM_MOUSEMOVE)->lp, MAKELPARAM(110, 10));  // in a's client coordinates
+  SetCapture(&b);
+  EXPECT_EQ(a.Count(WM_CAPTURECHANGED), 1);
+  ReleaseCapture();
+  EXPECT_EQ(b.Count(WM_CAPTURECHANGED), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(Input, KeysGoToTheFocusWindowWithCharactersAndKeyState) {
+  Probe a, b;
+  ASSERT_TRUE(a.Popup(0, 0, 50, 50));
+  ASSERT_TRUE(b.Popup(60, 0, 50, 50));
+  SetFocus(&a);
+  b.log.clear();
+  SetFocus(&b);
+  EXPECT_EQ(a.Last(WM_KILLFOCUS)->wp, reinterpret_cast<WPARAM>(&b));
+  EXPECT_EQ(b.Last(WM_SETFOCUS)->wp, reinterpret_cast<WPARAM>(&a));
+  EXPECT_EQ(GetFocus(), &b);
+  test::KeyDown(VK_SHIFT);
+  EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+  test::PressKey('Q');
+  test::KeyUp(VK_SHIFT);
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  ASSERT_NE(b.Last(WM_CHAR), nullptr);
+  EXPECT_EQ(b.Last(WM_CHAR)->wp, static_cast<WPARAM>('Q'));
+  EXPECT_EQ(b.Last(WM_KEYUP)->wp, static_cast<WPARAM>(VK_SHIFT));
+  test::PressKey(VK_F1);
+  EXPECT_EQ(b.Last(WM_KEYDOWN)->wp, static_cast<WPARAM>(VK_F1));
+  EXPECT_EQ(a.Count(WM_KEYDOWN), 0);
+}
+
+TEST(Input, PressAndHoldLoopRunsUntilTheButtonIsReleased) {
+  FakeClock clock(1000);
+  ScopedClock scoped(clock);
+  Probe w;
+  int repeats = 0;
+  w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_LBUTTONDOWN) return false;
+    std::uint32_t last = GetTickCount();
+    while (PumpOneMessage(1ms)) {
+      if (GetTickCount() - last >= 500) {
+        ++repeats;
+        last = GetTickCount();
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 50, 50));
+  test::PostMouseDown(&w, 5, 5);
+  test::PostCall([&] { clock.Advance(600); });
+  test::PostCall([&] { clock.Advance(600); });
+  test::PostMouseUp(&w, 5, 5);
+  EXPECT_TRUE(test::Flush());
+  EXPECT_EQ(repeats, 2);
+  EXPECT_FALSE(IsKeyDown(VK_LBUTTON));
+}
+
+TEST(Input, DraggingByTheBodyMovesTheWindowWithinItsConstraint) {
+  Probe w;
+  w.hook = [](UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+    if (msg == WM_NCHITTEST) {
+      *r = HTCAPTION;
+      return true;
+    }
+    if (msg == WM_MOVING) {  // only up and down
+      auto* rc = reinterpret_cast<RECT*>(lp);
+      int wdt = rc->Width();
+      rc->left = 100;
+      rc->right = 100 + wdt;
+    }
+    return false;
+  };
+  ASSERT_TRUE(w.Popup(100, 100, 80, 30));
+  test::PostMouseDown(&w, 10, 10);
+  test::PostMouseMove(&w, 40, 60);  // client coordinates at post time
+  test::PostMouseUp(&w, 40, 60);
+  test::Flush();
+  RECT rc;
+  GetWindowRect(&w, &rc);
+  EXPECT_EQ(rc, (RECT{100, 150, 180, 180}));
+  EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(w.Count(WM_ENTERSIZEMOVE), 1);
+  EXPECT_EQ(w.Count(WM_EXITSIZEMOVE), 1);
+}
+
+TEST(Input, ActivationAndCursors) {
+  Probe a, b;
+  ASSERT_TRUE(a.Popup(0, 0, 50, 50));
+  ASSERT_TRUE(b.Popup(60, 0, 50, 50));
+  SetActiveWindow(&a);
+  a.log.clear();
+  test::Click(&b, 5, 5);
+  EXPECT_EQ(GetActiveWindow(), &b);
+  ASSERT_NE(a.Last(WM_ACTIVATE), nullptr);
+  EXPECT_EQ(LOWORD(a.Last(WM_ACTIVATE)->wp), WA_INACTIVE);
+  SetCursor(LoadCursor(IDC_WAIT));
+  EXPECT_EQ(GetCursor().StandardId(), IDC_WAIT);
+  SetCursor(LoadCursor(IDC_ARROW));
+  BeginWaitCursor();
+  EXPECT_TRUE(IsWaitCursorShown());
+  EndWaitCursor();
+  EXPECT_FALSE(IsWaitCursorShown());
+}
