@@ -1,0 +1,32 @@
+#pragma once
+// Function slots (the sources of the main unit, also the source types of
+// windows and parts) and the update-hint category of a source type.
+
+// FunctionSlot: the number of a function of the main unit.
+namespace slot {
+inline constexpr int kCd = 0;
+inline constexpr int kMd = 1;
+inline constexpr int kTuner = 2;
+inline constexpr int kTape = 3;
+inline constexpr int kAnalogIn = 5;
+inline constexpr int kOpticalIn = 7;
+inline constexpr int kPcCd = 9;
+inline constexpr int kAudioFile = 10;
+inline constexpr int kDvd = 11;
+inline constexpr int kVideo = 12;
+inline constexpr int kHd = 13;
+inline constexpr int kDvdChanger = 14;  // also the DVD changer's source type
+inline constexpr int kUsb = 16;
+inline constexpr int kPc = 18;
+inline constexpr int kPcLibrary = 19;
+inline constexpr int kMusicLibrary = 20;
+inline constexpr int kWebRadio = 21;
+inline constexpr int kCount = 22;
+inline constexpr int kNone = 255;
+}  // namespace slot
+
+// The update-hint category of a source type: 0 gives 1, 14 gives 2, 2 gives
+// 6, 9 gives 10, 10 gives 11, 13 gives 13, 19 gives 15, 20 gives 16, 21
+// gives 17, every other type 3 (MD-B, which has no source type of its own,
+// uses 4).
+int GetSourceFunctionCode(int sourceType);

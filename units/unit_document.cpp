@@ -1,0 +1,3 @@
+#include "units/unit_document.h"
+
+CUnitDocument::~CUnitDocument() = default;

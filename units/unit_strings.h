@@ -1,0 +1,16 @@
+#pragma once
+// The message texts of the unit models, by string id. They belong in the
+// program's string table; until the models load them from there, this table
+// is where they live.
+#include <string>
+
+namespace unitstr {
+inline constexpr int kNoResponse = 63191;     // "No response from disc device."
+inline constexpr int kNoText = 63234;         // "Text information not found."
+inline constexpr int kNoToc = 63236;          // "TOC information not found."
+inline constexpr int kCannotExecute = 63240;  // "Cannot execute this operation."
+inline constexpr int kCommError = 63241;      // "Communication error occurred."
+}  // namespace unitstr
+
+// The text of a string id; empty for an id the table does not hold.
+std::string LoadUnitString(int id);
