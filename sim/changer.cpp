@@ -21,6 +21,7 @@ int Changer::State::chapter() const {
 Changer::Changer(System& sys, const Profile& p, bool dvd)
     : Unit(sys, dvd ? kAddrDvd : kAddrCd, dvd ? "DVD changer" : "CD changer"), dvd_(dvd) {
   SetVersion(dvd ? p.dvd_version : p.cd_version);
+  if (!dvd) SetReportAddress(uint8_t(p.cd_alias | kReplyBit));
   GateReports();
   st_.slots = dvd ? p.dvd : p.cd;
   for (int s = 1; s <= kSlots; ++s)
@@ -127,6 +128,7 @@ Changer::Changer(System& sys, const Profile& p, bool dvd)
     StartPlay(d, track, r.p(4) != 0, chapter);
   });
   On(0x54, [this](const Request&) {
+    if (st_.synchro) Stop();
     if (!st_.tray_open) {
       st_.tray_open = true;
       st_.play_state = kTrayOpen;
@@ -145,6 +147,70 @@ Changer::Changer(System& sys, const Profile& p, bool dvd)
     }
   });
   On(0xC7, [this](const Request& r) { st_.play_mode = r.p(0); });
+
+  // Synchro-recording program.
+  On(0xDB, [this](const Request& r) {
+    if (r.p(1) == 0) st_.program.clear();
+    Reply(0xD0, {uint8_t(st_.program.size())});
+  });
+  On(0xDD, [this](const Request& r) {
+    int d = r.p16(1), track = r.p(3);
+    const ChangerDisc* disc = Disc(d);
+    if (!disc || !disc->readable || track > TrackCount(*disc) || st_.program.size() >= 25 || st_.synchro)
+      return NotNow(r);
+    st_.program.push_back({r.p(0), d, track});
+    Reply(0xD0, {uint8_t(st_.program.size())});
+    for (int i = 0; i < 6; ++i) Reply(0xDA, {r.p(0), r.p(1), r.p(2), r.p(3)});
+  });
+}
+
+bool Changer::Answers(uint8_t address) const {
+  return dvd_ ? address == kAddrDvd : address >= kAddrCd && address <= kAddrCd + 5;
+}
+
+bool Changer::Takes(uint8_t address, uint8_t opcode) const {
+  if (!Answers(address)) return false;
+  return address <= kAddrCd + 2 || dvd_ || opcode == 0x54;
+}
+
+bool Changer::SynchroReady() const {
+  if (st_.synchro) return false;
+  if (!st_.program.empty()) return true;
+  const ChangerDisc* d = Current();
+  return d && d->readable;
+}
+
+void Changer::StartSynchro() {
+  run_ = st_.program;
+  if (run_.empty()) run_.push_back({0, st_.disc, 0});  // the whole current disc
+  run_step_ = 0;
+  st_.synchro = true;
+  const SyncStep& s = run_.front();
+  StartPlay(s.disc, s.track ? s.track : 1, false);
+}
+
+void Changer::EndSynchro() {
+  st_.synchro = false;
+  Stop();
+}
+
+// Moves on to the next track of the program; false at its end.
+bool Changer::NextSynchroTrack() {
+  const SyncStep& s = run_[run_step_];
+  const ChangerDisc* d = Current();
+  if (s.track == 0 && d && st_.track < TrackCount(*d)) {
+    ++st_.track;
+    st_.pos_ms = 0;
+    return true;
+  }
+  while (++run_step_ < run_.size()) {
+    const SyncStep& next = run_[run_step_];
+    const ChangerDisc* nd = Disc(next.disc);
+    if (!nd || !nd->readable || TrackCount(*nd) == 0) continue;
+    StartPlay(next.disc, next.track ? next.track : 1, false);
+    return true;
+  }
+  return false;
 }
 
 const ChangerDisc* Changer::Disc(int slot) const {
@@ -274,6 +340,10 @@ void Changer::StartPlay(int slot, int track, bool pause, int chapter) {
 }
 
 void Changer::Stop() {
+  if (st_.synchro) {
+    st_.synchro = false;
+    sys_.SynchroEnded(false);
+  }
   bool was = st_.play_state == kPlay || st_.play_state == kPause;
   st_.search = 0;
   st_.pos_ms = 0;
@@ -289,15 +359,33 @@ void Changer::Tick(int step_ms) {
   }
   const ChangerDisc* d = Current();
   if (!d || st_.track <= 0) return;
-  st_.pos_ms += st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms;
-  if (st_.pos_ms < 0) st_.pos_ms = 0;
-  if (st_.pos_ms >= TrackMs(*d, st_.track)) {
-    if (st_.track < TrackCount(*d)) {
-      ++st_.track;
-      st_.pos_ms = 0;
-    } else {
-      Stop();
-      return;
+  if (st_.synchro) {
+    // Every bit played is recorded on the MD deck; a finished track starts
+    // the next MD track.
+    st_.search = 0;
+    st_.pos_ms += step_ms;
+    sys_.SynchroRecorded(step_ms);
+    if (!st_.synchro) return;  // the MD deck stopped
+    if (st_.pos_ms >= TrackMs(*d, st_.track)) {
+      if (!NextSynchroTrack()) {
+        st_.synchro = false;
+        sys_.SynchroEnded(true);
+        Stop();
+        return;
+      }
+      sys_.SynchroNextTrack();
+    }
+  } else {
+    st_.pos_ms += st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms;
+    if (st_.pos_ms < 0) st_.pos_ms = 0;
+    if (st_.pos_ms >= TrackMs(*d, st_.track)) {
+      if (st_.track < TrackCount(*d)) {
+        ++st_.track;
+        st_.pos_ms = 0;
+      } else {
+        Stop();
+        return;
+      }
     }
   }
   int64_t second = st_.pos_ms / 1000;

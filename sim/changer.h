@@ -3,8 +3,21 @@
 // Discs with TOCs and texts (read in 16-byte pieces), transport, play
 // modes, tray, time modes, and, on the DVD changer, video discs with
 // titles and chapters.
+//
+// The CD changer also answers at 0x91 and 0x92 (from 0x99 and 0x9A), and
+// takes the eject request 0x54 at 0x93 to 0x95; its reports come from the
+// profile's cd-alias address.
+//
+// Synchro-recording program (for the MD deck's 0xD1): 0xDB partner, value
+// (value 0 clears the program) and 0xDD partner, disc hi, disc lo, track,
+// 0 (adds a step; track 0 = the whole disc; at most 25 steps) are
+// answered by 0xD0 [number of steps]; after a step was added the changer
+// also sends six 0xDA [partner, disc hi, disc lo, track], for a PC that
+// waits for them. While the MD deck records in synchro the changer plays
+// the program and reports every finished track to the deck.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "sim/unit.h"
 
@@ -15,8 +28,16 @@ class Changer : public Unit {
   // Play states as the changer reports them.
   enum : uint8_t { kStop = 16, kPlay = 17, kPause = 18, kTrayOpen = 19 };
 
+  struct SyncStep {
+    uint8_t partner = 0;
+    int disc = 0;
+    int track = 0;  // 0: the whole disc
+  };
+
   struct State {
     std::array<std::optional<ChangerDisc>, 5> slots;
+    std::vector<SyncStep> program;  // synchro-recording program
+    bool synchro = false;           // playing it for the MD deck
     int disc = 1;           // current slot 1..5
     int track = 0;          // current track (title of a video disc), 0 none
     uint8_t play_state = kStop;
@@ -34,11 +55,20 @@ class Changer : public Unit {
   State& mutable_state() { return st_; }
   bool dvd() const { return dvd_; }
 
+  bool Answers(uint8_t address) const override;
+  bool Takes(uint8_t address, uint8_t opcode) const override;
+
   void Tick(int step_ms) override;
   void ReportChanges() override;
   void ReportStatus() override;
   // The main unit switched to another function: stop.
   void Stop();
+
+  // Synchro recording: whether there is something to play, start it, and
+  // leave it (stopping, without telling the MD deck).
+  bool SynchroReady() const;
+  void StartSynchro();
+  void EndSynchro();
 
  private:
   const ChangerDisc* Disc(int slot) const;
@@ -53,11 +83,14 @@ class Changer : public Unit {
   void StartPlay(int slot, int track, bool pause, int chapter = 0);
   void ChangeDisc(int slot);
   bool AnyDisc() const;
+  bool NextSynchroTrack();
 
   State st_;
   bool dvd_;
   Bytes reported_status_;
   int64_t reported_second_ = -1;
+  std::vector<SyncStep> run_;  // the program being played
+  size_t run_step_ = 0;
 };
 
 }  // namespace sim

@@ -45,7 +45,9 @@ int ParseUnit(std::string_view text) {
   };
   static const Name kNames[] = {{"main", kAddrMain}, {"cd", kAddrCd},     {"dvd", kAddrDvd},
                                 {"md-a", kAddrMdA},  {"mda", kAddrMdA},   {"md-b", kAddrMdB},
-                                {"mdb", kAddrMdB},   {"tuner", kAddrTuner}, {"timer", kAddrTimer}};
+                                {"mdb", kAddrMdB},   {"tuner", kAddrTuner}, {"timer", kAddrTimer},
+                                {"hd", kAddrHd},     {"tape", kAddrTape}, {"unit-50", kAddrUnit50},
+                                {"unit-c3", kAddrUnitC3}};
   for (const Name& n : kNames)
     if (text == n.name) return n.address;
   long v = 0;

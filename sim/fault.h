@@ -19,7 +19,7 @@
 //   error[:UNIT[:OP[:CODE]]][*N]  garble[*N]   split[*N]
 //   off[@MS]   burst[:UNIT[:N]][@MS]   usbpause:MS[@MS]
 // UNIT is a hex address (b0) or main, cd, dvd, md-a, md-b, tuner, timer,
-// or *; OP is a hex opcode or *.
+// hd, tape, unit-50, unit-c3, or *; OP is a hex opcode or *.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@ namespace {
 // The wire codes of the main unit's functions.
 constexpr uint8_t kWireCodes[] = {0x00, 0x02, 0x04, 0x05, 0x07, 0x08, 0x09, 0x0A, 0x0B,
                                   0x0C, 0x0D, 0x0E, 0x10, 0x19, 0x20, 0x21, 0x23};
-constexpr uint8_t kWireTuner = 0x00, kWireCd = 0x02, kWireMd = 0x04, kWireDvd = 0x19;
+constexpr uint8_t kWireTuner = 0x00, kWireCd = 0x02, kWireMd = 0x04, kWireDvd = 0x19, kWireHd = 0x20;
 
 }  // namespace
 
@@ -68,6 +68,7 @@ uint8_t MainUnit::SourceOf(uint8_t wire) const {
     case kWireMd: return sys_.md(0) ? kAddrMdA : 0;
     case kWireTuner: return sys_.tuner() ? kAddrTuner : 0;
     case kWireDvd: return sys_.dvd() ? kAddrDvd : 0;
+    case kWireHd: return sys_.hd() ? kAddrHd : 0;
     default: return 0;
   }
 }
@@ -78,6 +79,7 @@ uint8_t MainUnit::FunctionOf(uint8_t source) const {
     case kAddrMdA: return kWireMd;
     case kAddrTuner: return kWireTuner;
     case kAddrDvd: return kWireDvd;
+    case kAddrHd: return kWireHd;
     default: return 0xFF;
   }
 }

@@ -50,9 +50,11 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     case Profile::MdStart::PcMode: st_.pc_mode = 1; break;
     case Profile::MdStart::Normal: break;
   }
+  st_.levels.fill(0x0100);
   reported_status_ = StatusBytes();
   reported_toc_ = TocBytes();
   reported_table_ = TableBytes();
+  reported_track_ = st_.track;
 
   Bytes info = p.md_info;
   if (info.empty()) {
@@ -122,8 +124,9 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     else st_.group_setting = r.p(0);
   });
   On(0xCA, [this](const Request& r) {
-    if (r.p(0) == 0xFF) Reply(0xCA, {st_.pc_mode});
-    else st_.pc_mode = r.p(0);
+    if (r.p(0) == 0xFF) return Reply(0xCA, {st_.pc_mode});
+    st_.pc_mode = r.p(0);
+    if (sys_.front_panel()) Report(0xCA, {st_.pc_mode});
   });
   On(0x3E, [this](const Request& r) { st_.remote_mode = r.p(0); });
   On(0xA0, [this](const Request& r) {
@@ -133,26 +136,41 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   });
   On(0xA1, [this](const Request& r) { st_.play_mode = r.p(0); });
   On(0xC7, [this](const Request& r) { st_.play_mode = r.p(0); });
-  On(0x74, [this](const Request& r) {
+  // Settings: answered to the PC, reported when changed on the deck.
+  auto answer = [this](uint8_t op, const Bytes& b, bool changed) {
+    Reply(op, b);
+    if (changed && sys_.front_panel()) Report(op, b);
+  };
+  On(0x74, [this, answer](const Request& r) {
     uint8_t which = r.p(1) == 2 ? 2 : 1;
     if (r.p(0) == 1) st_.fader[which] = r.p(2);
-    Reply(0x74, {which, st_.fader[which]});
+    answer(0x74, {which, st_.fader[which]}, r.p(0) == 1);
   });
-  On(0x57, [this](const Request& r) {
+  On(0x57, [this, answer](const Request& r) {
     if (r.p(0) == 1) st_.sync_level = r.p(1);
-    Reply(0x57, {st_.sync_level});
+    answer(0x57, {st_.sync_level}, r.p(0) == 1);
   });
-  On(0xC4, [this](const Request& r) { Reply(0xCE, {r.p(0), 0x01, 0x00, 0, 0}); });
-  On(0xCE, [this](const Request& r) { Reply(0xCE, {r.p(0), r.p(1), r.p(2), 0, 0}); });
-  On(0xC2, [](const Request&) {});
+  auto level = [this](uint8_t input) {
+    uint16_t v = st_.levels[input & 0x0F];
+    return Bytes{input, uint8_t(v >> 8), uint8_t(v), 0, 0};
+  };
+  On(0xC4, [this, level](const Request& r) { Reply(0xCE, level(r.p(0))); });
+  On(0xCE, [this, level, answer](const Request& r) {
+    st_.levels[r.p(0) & 0x0F] = r.p16(1);
+    answer(0xCE, level(r.p(0)), true);
+  });
+  On(0xC2, [this](const Request& r) {
+    st_.level_reports = r.p(0);
+    level_ms_ = 0;
+  });
   On(0xCD, [this](const Request& r) { st_.input = r.p(0) & 0x0F; });
-  On(0xD1, [this](const Request& r) { Reply(0xD1, {r.p(0), r.p(1), r.p(2), uint8_t(r.p(3) == 1 ? 2 : 0)}); });
+  On(0xD1, [this](const Request& r) { OnSynchro(r); });
   for (uint8_t op : {0xC0, 0xE4, 0x0B, 0x2E}) On(op, [](const Request&) {});
   On(0x2F, [this](const Request&) { sys_.PowerOff(); });
 
   // Transport.
   On(0x00, [this](const Request& r) {
-    if (!st_.disc) return NotNow(r);
+    if (!st_.disc || Busy()) return NotNow(r);
     if (st_.play_state == kRecordPause) return BeginRecording();
     if (st_.play_state == kRecord || st_.play_state == kPlay) return;
     if (st_.play_state == kPause) {
@@ -162,8 +180,12 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     if (TrackCount() == 0) return NotNow(r);
     StartPlay(st_.track ? st_.track : 1, false);
   });
-  On(0x01, [this](const Request&) { Stop(); });
+  On(0x01, [this](const Request& r) {
+    if (Busy()) return NotNow(r);
+    Stop();
+  });
   On(0x03, [this](const Request& r) {
+    if (Busy()) return NotNow(r);
     switch (st_.play_state) {
       case kPlay: st_.play_state = kPause; break;
       case kPause: st_.play_state = kPlay; break;
@@ -178,13 +200,16 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     }
   });
   On(0x07, [this](const Request& r) {
-    if (!st_.disc || st_.disc->write_protected || RemainingMs() <= 0) return NotNow(r);
+    if (!st_.disc || st_.disc->write_protected || RemainingMs() <= 0 || Busy()) return NotNow(r);
     if (st_.play_state == kRecord || st_.play_state == kRecordPause) return;
+    if (st_.s2 == 4) EndSfEdit();
     st_.play_state = kRecordPause;
     st_.track = 0;
     st_.pos_ms = 0;
+    st_.search = 0;
     st_.rec_track = 0;
     sys_.SourceStarted(address());
+    Report(0x07, {});  // ready to record
   });
   On(0x08, [this](const Request&) {
     if (st_.play_state == kRecord) {
@@ -204,13 +229,13 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   On(0x13, [this](const Request&) { if (st_.track > 0) st_.search = -1; });
   On(0x1F, [this](const Request&) { st_.search = 0; });
   On(0x50, [this](const Request& r) {
-    if (!st_.disc || r.p(2) < 1 || r.p(2) > TrackCount()) return NotNow(r);
+    if (!st_.disc || r.p(2) < 1 || r.p(2) > TrackCount() || Busy()) return NotNow(r);
     st_.run_first = st_.run_last = 0;
     StartPlay(r.p(2), r.p(3) != 0);
   });
   On(0xC9, [this](const Request& r) {
     int start = r.p(3), a = r.p(4), b = r.p(5);
-    if (!st_.disc || start < 1 || start > TrackCount()) return NotNow(r);
+    if (!st_.disc || start < 1 || start > TrackCount() || Busy()) return NotNow(r);
     if (a >= 1 && b >= 1) {
       st_.run_first = std::min(a, b);
       st_.run_last = std::min(std::max(a, b), TrackCount());
@@ -220,7 +245,8 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     }
     StartPlay(start, r.p(0) != 0);
   });
-  On(0x04, [this](const Request&) {
+  On(0x04, [this](const Request& r) {
+    if (Busy()) return NotNow(r);
     Stop();
     if (st_.disc) {
       st_.ejected = std::move(st_.disc);
@@ -246,7 +272,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   On(0x33, [this](const Request& r) { OnEdit(r); });
   On(0x34, [this](const Request&) {
     st_.divide_ms = -1;
-    if (st_.s2 == 4) st_.s2 = 0;
+    if (st_.s2 == 4) EndSfEdit();
   });
   On(0x37, [this](const Request& r) {
     MdTrack* t = Track(st_.track);
@@ -277,21 +303,8 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     Reply(0x33, {0});
   });
   On(0xCF, [this](const Request& r) { OnEraseSet(r); });
-  On(0x90, [this](const Request& r) {
-    if (!CanEdit() || st_.play_state == kPause) return NotNow(r);
-    Bytes rec = Padded(r.params, 11);
-    rec.resize(11);
-    st_.s2 = 4;
-    st_.sf_steps.push_back(rec);
-    Reply(0x90, rec);
-    if (rec[1] == 0) Reply(0x90, rec);
-  });
-  On(0x91, [this](const Request& r) {
-    if (st_.s2 != 4) return;
-    Bytes rec = Padded(r.params, 11);
-    rec.resize(11);
-    st_.sf_steps.push_back(rec);
-  });
+  On(0x90, [this](const Request& r) { OnSfStart(r); });
+  On(0x91, [this](const Request& r) { OnSfApply(r); });
 }
 
 MdTrack* MdDeck::Track(int n) {
@@ -334,7 +347,7 @@ Bytes MdDeck::StatusBytes() const {
           st_.play_mode,
           st_.option,
           st_.rec_mode,
-          st_.input,
+          uint8_t(st_.input | st_.input_flags),
           st_.ready,
           st_.condition};
 }
@@ -392,7 +405,7 @@ int MdDeck::CapacityFor(int track, bool wide) const {
 
 bool MdDeck::CanEdit() const {
   return st_.disc && !st_.disc->write_protected && st_.play_state != kRecord &&
-         st_.play_state != kRecordPause;
+         st_.play_state != kRecordPause && !st_.sf_applying;
 }
 
 void MdDeck::StartPlay(int track, bool pause) {
@@ -427,8 +440,232 @@ void MdDeck::Stop() {
   st_.rec_track = 0;
   st_.run_first = st_.run_last = 0;
   if (st_.s2 == 4) st_.s2 = 0;
+  st_.sf_applying = false;
+  st_.sf_percent = -1;
   if (st_.play_state != kNoDisc) st_.play_state = kStop;
   if (was) Report(0x01, {});
+  if (st_.sync_state == 5 && !ending_synchro_) {
+    // Stopped before the changer's program ended.
+    st_.sync_state = 0;
+    sys_.SynchroCancelled();
+    Report(0xD1, {0, st_.sync_speed, 0, 0});
+  }
+}
+
+void MdDeck::SynchroRecorded(int ms) {
+  MdTrack* t = Track(st_.rec_track);
+  if (!t || st_.play_state != kRecord) return;
+  if (RemainingMs() <= 0) return Stop();
+  t->ms += ms;
+  st_.pos_ms = t->ms;
+}
+
+void MdDeck::SynchroNextTrack() {
+  if (st_.play_state != kRecord) return;
+  st_.rec_track = 0;
+  BeginRecording();
+}
+
+void MdDeck::SynchroEnded(bool finished) {
+  if (st_.sync_state != 5 || ending_synchro_) return;
+  ending_synchro_ = true;
+  if (finished) Report(0xD1, {1, st_.sync_speed, 0, 4});
+  st_.sync_state = 0;
+  Stop();
+  Report(0xD1, {0, st_.sync_speed, 0, 0});
+  ending_synchro_ = false;
+}
+
+// 0xD1 a, speed, c, mode: synchro recording with the changer.
+void MdDeck::OnSynchro(const Request& r) {
+  uint8_t a = r.p(0), speed = r.p(1), c = r.p(2);
+  bool can_record = st_.disc && !st_.disc->write_protected && RemainingMs() > 0 &&
+                    st_.play_state != kRecord && st_.play_state != kRecordPause;
+  switch (r.p(3)) {
+    case 1:
+      if (!can_record || st_.sync_state == 5 || !sys_.SynchroReady()) return NotNow(r);
+      st_.sync_state = 2;
+      st_.sync_speed = speed;
+      Reply(0xD1, {a, speed, c, 2});
+      return;
+    case 3:
+      if (st_.sync_state != 2 || !can_record || Busy()) return NotNow(r);
+      if (st_.play_state == kPlay || st_.play_state == kPause) Stop();
+      if (st_.s2 == 4) EndSfEdit();
+      st_.rec_track = 0;
+      BeginRecording();
+      st_.sync_state = 5;
+      if (!sys_.StartSynchro(*this)) {
+        st_.sync_state = 0;
+        Stop();
+        return NotNow(r);
+      }
+      Report(0xD1, {1, st_.sync_speed, 0, 5});
+      return;
+    case 0:
+    case 5:
+      if (st_.sync_state == 5) Stop();
+      st_.sync_state = 0;
+      Reply(0xD1, {0, st_.sync_speed, c, 0});
+      return;
+    default: Reply(0xD1, {a, speed, c, st_.sync_state}); return;
+  }
+}
+
+// ---------------------------------------------------------------- S.F Edit
+
+bool MdDeck::SfWindow(const Bytes& rec, int& track, int64_t& start, int64_t& end) {
+  track = rec[1] ? rec[1] : st_.track;
+  const MdTrack* t = Track(track);
+  if (!t || t->protect || t->mode >= 2 || rec[0] > 2) return false;
+  if (rec[0] == 0) {  // level shift: the whole track
+    start = 0;
+    end = t->ms;
+    return true;
+  }
+  auto at = [&](uint16_t cluster, uint8_t sector, uint8_t group) -> int64_t {
+    if (cluster == 0xFFFE) return -1;  // the deck's choice
+    if (cluster == 0xFFFF) return t->ms;
+    return std::min<int64_t>(AddressMs(cluster, sector, group, t->mode), t->ms);
+  };
+  start = at(uint16_t(rec[2] << 8 | rec[3]), rec[4], rec[5]);
+  end = at(uint16_t(rec[6] << 8 | rec[7]), rec[8], rec[9]);
+  if (rec[0] == 1) {
+    if (start < 0) start = 0;
+    if (end < 0) end = std::min<int64_t>(start + 5000, t->ms);
+  } else {
+    if (end < 0) end = t->ms;
+    if (start < 0) start = std::max<int64_t>(0, end - 5000);
+  }
+  if (end < start) end = start;
+  return true;
+}
+
+void MdDeck::OnSfStart(const Request& r) {
+  if (!CanEdit() || st_.play_state == kPause) return NotNow(r);
+  Bytes rec = Padded(r.params, 11);
+  rec.resize(11);
+  if (rec[1] == 0 && st_.track == 0) {
+    // No track to try yet: the request is taken as it is.
+    st_.s2 = 4;
+    st_.sf_steps.push_back(rec);
+    st_.sf_window = rec;
+    sf_track_ = 0;
+    Reply(0x90, rec);
+    Reply(0x90, rec);
+    return;
+  }
+  int track = 0;
+  int64_t start = 0, end = 0;
+  if (!SfWindow(rec, track, start, end)) return NotNow(r);
+  const MdTrack& t = *Track(track);
+  st_.s2 = 4;
+  st_.sf_steps.push_back(rec);
+  // The answer: the points as they were asked for, the deck's own choice
+  // where the request left them to it.
+  Bytes window = {rec[0], uint8_t(track)};
+  for (size_t at : {size_t(2), size_t(6)}) {
+    bool special = rec[at] == 0xFF && rec[at + 1] >= 0xFE;
+    Bytes a = special ? Address(at == 2 ? start : end, t.mode) : Bytes(rec.begin() + long(at), rec.begin() + long(at + 4));
+    window.insert(window.end(), a.begin(), a.end());
+  }
+  window.push_back(rec[10]);
+  st_.sf_window = window;
+  sf_track_ = track;
+  sf_start_ms_ = start;
+  sf_end_ms_ = end;
+  if (rec[1] == 0) Reply(0x90, rec);
+  Reply(0x90, window);
+  // The deck plays the window while the program tries it.
+  if (st_.play_state != kPlay || st_.track != track || st_.pos_ms < start || st_.pos_ms >= end) {
+    st_.track = track;
+    st_.pos_ms = start;
+    st_.search = 0;
+    st_.play_state = kPlay;
+  }
+}
+
+void MdDeck::OnSfApply(const Request& r) {
+  if (st_.s2 != 4 || st_.sf_applying) return;
+  Bytes rec = Padded(r.params, 11);
+  rec.resize(11);
+  st_.sf_steps.push_back(rec);
+  if (rec[1] == 0) rec[1] = uint8_t(sf_track_);
+  int track = 0;
+  int64_t start = 0, end = 0;
+  if (!st_.disc || !SfWindow(rec, track, start, end)) {
+    Report(0x91, {rec[0], rec[1], 0xFE});
+    return EndSfEdit();
+  }
+  sf_kind_ = rec[0];
+  sf_param_ = rec[10];
+  sf_track_ = track;
+  sf_start_ms_ = start;
+  sf_end_ms_ = end;
+  // The trial ends; the deck works on the track by itself.
+  bool was = st_.play_state == kPlay || st_.play_state == kPause;
+  st_.search = 0;
+  st_.pos_ms = 0;
+  st_.track = 0;
+  st_.play_state = kStop;
+  if (was) Report(0x01, {});
+  st_.sf_applying = true;
+  st_.sf_percent = 0;
+  sf_ms_ = 0;
+  Report(0x91, {sf_kind_, uint8_t(sf_track_), 0});
+}
+
+void MdDeck::EndSfEdit() {
+  bool playing = st_.play_state == kPlay || st_.play_state == kPause;
+  st_.s2 = 0;
+  st_.sf_applying = false;
+  st_.sf_percent = -1;
+  if (playing) Stop();
+}
+
+void MdDeck::TickSf(int step_ms) {
+  if (!st_.sf_applying) return;
+  sf_ms_ += step_ms;
+  int percent = int(std::min<int64_t>(100, sf_ms_ / 1000 * 10));
+  if (percent == st_.sf_percent) return;
+  st_.sf_percent = percent;
+  Report(0x91, {sf_kind_, uint8_t(sf_track_), uint8_t(percent)});
+  if (percent < 100) return;
+  if (MdTrack* t = Track(sf_track_)) {
+    switch (sf_kind_) {
+      case 0: t->level_db = std::clamp(t->level_db + int8_t(sf_param_), -12, 12); break;
+      case 1: t->fade_in = {int(sf_start_ms_), int(sf_end_ms_), sf_param_}; break;
+      default: t->fade_out = {int(sf_start_ms_), int(sf_end_ms_), sf_param_}; break;
+    }
+  }
+  ++st_.edits;
+  undo_.reset();
+  st_.undo_ready = false;
+  Report(0x91, {sf_kind_, uint8_t(sf_track_), 0xFF});
+  st_.sf_applying = false;
+  st_.sf_percent = -1;
+  st_.s2 = 0;
+}
+
+// Output levels every 200 ms while the PC asked for them.
+void MdDeck::TickLevels(int step_ms) {
+  if (!st_.level_reports) return;
+  level_ms_ += step_ms;
+  if (level_ms_ < 200) return;
+  level_ms_ = 0;
+  Bytes b = {st_.level_reports, 0x80, 0x80, 0x80, 0x80};  // -128 dB: silence
+  if (st_.play_state == kPlay || st_.play_state == kRecord) {
+    const MdTrack* t = Track(st_.track);
+    int shift = t ? t->level_db : 0;
+    int8_t values[4] = {int8_t(-12 + shift), int8_t(-14 + shift), int8_t(-6 + shift), int8_t(-8 + shift)};
+    for (int i = 0; i < 4; ++i) b[size_t(i + 1)] = uint8_t(values[i]);
+  }
+  Report(0xC2, b);
+}
+
+Bytes MdDeck::TrackChangeBytes() const {
+  Hms left = ToHms(RemainingMs());
+  return {0, 1, uint8_t(st_.track), left.h, left.m, left.s};
 }
 
 void MdDeck::EditDone(bool stop) {
@@ -590,17 +827,22 @@ void MdDeck::OnWriteTitle(const Request& r) {
 }
 
 void MdDeck::Tick(int step_ms) {
+  TickSf(step_ms);
+  TickLevels(step_ms);
   if (st_.play_state == kRecord) {
     MdTrack* t = Track(st_.rec_track);
     if (!t) return;
-    if (RemainingMs() <= 0) return Stop();
-    t->ms += step_ms * 1;
-    st_.pos_ms = t->ms;
+    if (st_.sync_state != 5) {  // in synchro the changer's play drives the time
+      if (RemainingMs() <= 0) return Stop();
+      t->ms += step_ms;
+      st_.pos_ms = t->ms;
+    }
   } else if (st_.play_state == kPlay) {
     MdTrack* t = Track(st_.track);
     if (!t) return;
     st_.pos_ms += st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms;
     if (st_.pos_ms < 0) st_.pos_ms = 0;
+    if (st_.s2 == 4 && st_.track == sf_track_ && st_.pos_ms >= sf_end_ms_) st_.pos_ms = sf_start_ms_;
     if (st_.pos_ms >= t->ms) {
       int last = st_.run_last ? st_.run_last : TrackCount();
       if (st_.track < last) {
@@ -641,6 +883,12 @@ void MdDeck::ReportChanges() {
   if (s != reported_status_) {
     reported_status_ = s;
     Report(0x70, s);
+  }
+  if (st_.track != reported_track_) {
+    reported_track_ = st_.track;
+    uint8_t ps = st_.play_state;
+    if (st_.track > 0 && (ps == kPlay || ps == kPause || ps == kRecord || ps == kRecordPause))
+      Report(0x50, TrackChangeBytes());
   }
 }
 

@@ -2,10 +2,47 @@
 // An MD deck (MD-A 0xB0, MD-B 0xB1): one disc with tracks, times and
 // titles in both text forms; play, record, and the edits really applied
 // to the disc: erase (one, several, all), A-B erase, divide, combine,
-// move, titles written in 16-byte pieces, S.F Edit steps and undo.
+// move, titles written in 16-byte pieces, S.F Edit and undo.
+//
+// S.F Edit (fade in, fade out, level shift): request 0x90 carries eleven
+// bytes: kind (0 level shift, 1 fade in, 2 fade out), track (0: the
+// current one), start cluster (2 bytes), sector, sound group, end cluster
+// (2 bytes), sector, sound group, parameter (fade curve, or the level
+// shift in dB as a signed byte). Cluster 0xFFFE leaves that end of the
+// window to the deck (fade in: 5 s after the start; fade out: 5 s before
+// the end), cluster 0xFFFF means the end of the track. The deck answers
+// 0x90 with the window it chose (twice when the track was given as 0: the
+// request as it came, then the window) and plays the window over and over
+// while the program tries it. 0x91 with the same eleven bytes makes the
+// deck apply the edit: it reports 0x91 [kind, track, percent] every
+// second in steps of 10 % and finally [kind, track, 0xFF]; 0x34 cancels.
+// LP2/LP4 tracks, protected tracks and a paused deck refuse 0x90.
+//
+// Recording: 0x07 puts the deck into recording standby (state 22) and it
+// reports 0x07; 0x00 or 0x03 start a new track (state 21); 0x03 pauses
+// again; 0x08 marks a new track. Whenever the current track changes while
+// the deck plays, pauses or records it reports 0x50 [0, 1, track, h, m,
+// s] with the time left for recording.
+//
+// Synchro recording with a changer (0xD1 a, speed, c, mode): mode 1
+// prepares (answer 0xD1 [a, speed, c, 2] when a changer holds a synchro
+// program or a disc, else 0x0E); mode 3 starts: the deck records, the
+// changer plays its program, every changer track becomes an MD track of
+// the same length, and the deck reports 0xD1 [1, speed, 0, 5]. At the
+// program's end it reports 0xD1 [1, speed, 0, 4], stops, and reports
+// 0xD1 [0, speed, 0, 0]; a stop before the end (either deck) gives the
+// last report only. Mode 0 (and 5) stops and answers 0xD1 [0, speed, c, 0].
+//
+// Levels: 0xC2 a, b with a not 0 makes the deck report its output level
+// every 200 ms (0xC2 [a, left, right, left peak, right peak], signed dB);
+// a = 0 stops them. 0xC4 input reads and 0xCE input, hi, lo, 0, 0 writes
+// the recording level of an input (answer 0xCE [input, hi, lo, 0, 0]).
+// Settings changed on the deck itself (FrontPanel) are reported: 0x57
+// sync level, 0x74 fader time, 0xCE level, 0xCA PC-connection mode.
 //
 // Groups live in the disc title's notation ("0;Disc//1-3;Name//"); the
 // deck keeps the title as written and never rewrites it on an edit.
+#include <array>
 #include <optional>
 
 #include "sim/unit.h"
@@ -31,6 +68,7 @@ class MdDeck : public Unit {
     uint8_t s0 = 0, s2 = 0;           // s2 is 4 while S.F Edit runs
     uint8_t play_mode = 0, option = 0, rec_mode = 0, input = 0, ready = 2, condition = 0;
     uint8_t pc_mode = 0;        // the maker's PC-connection mode
+    uint8_t input_flags = 0;    // status byte 10 bits: 0x10 no digital lock, 0x20 not recordable
     uint8_t group_setting = 0;  // 0xC8
     uint8_t remote_mode = 0;    // 0x3E
     uint8_t fader[3] = {0, 3, 3};
@@ -39,6 +77,13 @@ class MdDeck : public Unit {
     int64_t divide_ms = -1;
     int64_t ab_ms[2] = {-1, -1};
     std::vector<Bytes> sf_steps;  // S.F Edit requests received (0x90, 0x91)
+    Bytes sf_window;              // the window last answered to 0x90
+    bool sf_applying = false;     // 0x91 received: the deck carries the edit out
+    int sf_percent = -1;
+    uint8_t sync_state = 0;       // synchro recording: 0 idle, 2 ready, 5 running
+    uint8_t sync_speed = 1;
+    uint8_t level_reports = 0;    // 0xC2: first byte, 0 = off
+    std::array<uint16_t, 16> levels{};  // recording level per input
     bool undo_ready = false;
     int edits = 0;  // edits carried out
 
@@ -57,6 +102,10 @@ class MdDeck : public Unit {
   void ReportChanges() override;
   void ReportStatus() override;
   void Stop();
+  // Synchro recording, driven by the changer that plays the program.
+  void SynchroRecorded(int ms);
+  void SynchroNextTrack();
+  void SynchroEnded(bool finished);
   // The deck's report before the system switches off (0xD8).
   void ReportOff() { ReportAlways(0xD8, {0}); }
 
@@ -86,6 +135,17 @@ class MdDeck : public Unit {
   void OnWriteTitle(const Request& r);
   void OnEraseSet(const Request& r);
   void OnAbErase(const Request& r);
+  void OnSfStart(const Request& r);
+  void OnSfApply(const Request& r);
+  void OnSynchro(const Request& r);
+  // Resolves an S.F Edit request into a window of a track; false when the
+  // deck cannot edit it.
+  bool SfWindow(const Bytes& rec, int& track, int64_t& start, int64_t& end);
+  void EndSfEdit();
+  bool Busy() const { return st_.sf_applying; }
+  Bytes TrackChangeBytes() const;
+  void TickSf(int step_ms);
+  void TickLevels(int step_ms);
 
   State st_;
   int deck_;
@@ -97,6 +157,13 @@ class MdDeck : public Unit {
   std::vector<bool> erase_set_;
   Bytes reported_status_, reported_toc_, reported_table_;
   int64_t reported_second_ = -1;
+  int reported_track_ = 0;
+  int64_t sf_ms_ = 0;      // time into the edit being applied
+  int sf_track_ = 0;       // the S.F Edit window being tried or applied
+  int64_t sf_start_ms_ = 0, sf_end_ms_ = 0;
+  uint8_t sf_kind_ = 0, sf_param_ = 0;
+  int64_t level_ms_ = 0;   // time since the last level report
+  bool ending_synchro_ = false;
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <iconv.h>
 
@@ -284,7 +285,7 @@ class Parser {
   }
 
  private:
-  enum class Block { None, Cd, Dvd, Md, Tuner, Timer };
+  enum class Block { None, Cd, Dvd, Md, Tuner, Timer, Hd };
 
   bool Line(const std::string& t, std::string& why) {
     auto [kw, rest] = Word(t);
@@ -312,9 +313,10 @@ class Parser {
       block_ = Block::Md;
       return true;
     }
-    if (kw == "tuner" || kw == "timer") {
+    if (kw == "tuner" || kw == "timer" || kw == "hd") {
       FinishMd();
-      block_ = kw == "tuner" ? Block::Tuner : Block::Timer;
+      block_ = kw == "tuner" ? Block::Tuner : kw == "timer" ? Block::Timer : Block::Hd;
+      hd_album_ = nullptr;
       return true;
     }
     if (Top(kw, rest, why)) return true;
@@ -325,6 +327,7 @@ class Parser {
       case Block::Md: return MdLine(kw, rest, why);
       case Block::Tuner: return TunerLine(kw, rest, why);
       case Block::Timer: return TimerLine(kw, rest, why);
+      case Block::Hd: return HdLine(kw, rest, why);
       case Block::None: break;
     }
     why = "unknown statement \"" + kw + "\"";
@@ -334,8 +337,8 @@ class Parser {
   // Statements of the whole system; false with an empty reason when the
   // keyword is not one of them.
   bool Top(const std::string& kw, const std::string& rest, std::string& why) {
-    static const char* kTop[] = {"model", "units", "silent", "version", "info",
-                                 "function", "volume", "area", "bgmd", "usb-value"};
+    static const char* kTop[] = {"model", "units",  "silent", "version", "info",     "function",
+                                 "volume", "area", "bgmd",   "usb-value", "cd-alias"};
     if (std::find_if(std::begin(kTop), std::end(kTop), [&](const char* k) { return kw == k; }) == std::end(kTop))
       return false;
     FinishMd();
@@ -348,6 +351,7 @@ class Parser {
       p_.silent = true;
     } else if (kw == "units") {
       p_.has_main = p_.has_cd = p_.has_dvd = p_.has_tuner = p_.has_timer = false;
+      p_.has_tape = p_.has_unit50 = p_.has_unitc3 = p_.has_hd = false;
       p_.has_md = {false, false};
       for (const std::string& u : w) {
         if (u == "main") p_.has_main = true;
@@ -357,6 +361,10 @@ class Parser {
         else if (u == "md-b") p_.has_md[1] = true;
         else if (u == "tuner") p_.has_tuner = true;
         else if (u == "timer") p_.has_timer = true;
+        else if (u == "hd") p_.has_hd = true;
+        else if (u == "tape") p_.has_tape = true;
+        else if (u == "unit-50") p_.has_unit50 = true;
+        else if (u == "unit-c3") p_.has_unitc3 = true;
         else return (why = "unknown unit " + u, false);
       }
     } else if (kw == "version") {
@@ -371,15 +379,23 @@ class Parser {
       else if (w[0] == "md-b") p_.md_version[1] = ver;
       else if (w[0] == "tuner") p_.tuner_version = ver;
       else if (w[0] == "timer") p_.timer_version = ver;
+      else if (w[0] == "hd") p_.hd_version = ver;
+      else if (w[0] == "tape") p_.tape_version = ver;
+      else if (w[0] == "unit-50") p_.unit50_version = ver;
+      else if (w[0] == "unit-c3") p_.unitc3_version = ver;
       else return (why = "unknown unit " + w[0], false);
     } else if (kw == "info") {
-      if (w.empty() || (w[0] != "main" && w[0] != "md")) return (why = "info main|md HEX... expected", false);
+      if (w.empty() || (w[0] != "main" && w[0] != "md" && w[0] != "tape" && w[0] != "hd"))
+        return (why = "info main|md|tape|hd HEX... expected", false);
       std::vector<uint8_t> bytes;
       for (size_t i = 1; i < w.size(); ++i) {
         if (!ParseInt(w[i], v, 16) || v < 0 || v > 255) return (why = "bad byte " + w[i], false);
         bytes.push_back(uint8_t(v));
       }
-      (w[0] == "main" ? p_.main_info : p_.md_info) = bytes;
+      if (w[0] == "main") p_.main_info = bytes;
+      else if (w[0] == "md") p_.md_info = bytes;
+      else if (w[0] == "tape") p_.tape_info = bytes;
+      else p_.hd_info = bytes;
     } else if (kw == "function") {
       if (rest == "cd") p_.function = 0x02;
       else if (rest == "md") p_.function = 0x04;
@@ -387,6 +403,9 @@ class Parser {
       else if (rest == "dvd") p_.function = 0x19;
       else if (ParseInt(rest, v, 16) && v >= 0 && v <= 255) p_.function = uint8_t(v);
       else return (why = "bad function", false);
+    } else if (kw == "cd-alias") {
+      if (!ParseInt(rest, v, 16) || v < 0x90 || v > 0x95) return (why = "cd-alias 90..95 expected", false);
+      p_.cd_alias = uint8_t(v);
     } else if (kw == "usb-value") {
       if (!ParseInt(rest, v, 16) || v < 0 || v > 0xFFFF) return (why = "bad value", false);
       p_.usb_value = uint16_t(v);
@@ -618,8 +637,46 @@ class Parser {
     return true;
   }
 
+  // "TITLE / ARTIST" of the hard-disk unit's albums and tracks.
+  static std::pair<std::string, std::string> TitleArtist(const std::string& s) {
+    size_t slash = s.find(" / ");
+    if (slash == std::string::npos) return {SingleByte(s), {}};
+    return {SingleByte(Trim(s.substr(0, slash))), SingleByte(Trim(s.substr(slash + 3)))};
+  }
+
+  bool HdLine(const std::string& kw, const std::string& rest, std::string& why) {
+    int v = 0;
+    if (kw == "album") {
+      auto [num, names] = Word(rest);
+      if (!ParseInt(num, v) || v < 1 || v > 510) return (why = "album 1..510 expected", false);
+      for (const HdAlbum& a : p_.hd_albums)
+        if (a.number == v) return (why = "album " + num + " given twice", false);
+      HdAlbum a;
+      a.number = v;
+      std::tie(a.title, a.artist) = TitleArtist(names);
+      p_.hd_albums.push_back(a);
+      hd_album_ = &p_.hd_albums.back();
+      return true;
+    }
+    if (kw == "track") {
+      if (!hd_album_) return (why = "track before the first album", false);
+      auto [time, names] = Word(rest);
+      HdTrack t;
+      t.ms = ParseTime(time);
+      if (t.ms <= 0) return (why = "track time M:SS expected", false);
+      std::tie(t.title, t.artist) = TitleArtist(names);
+      hd_album_->tracks.push_back(t);
+      return true;
+    }
+    if (kw == "current" && ParseInt(rest, v) && v >= 1 && v <= 510) return p_.hd_current = v, true;
+    if (kw == "capacity" && ParseInt(rest, v) && v > 0) return p_.hd_capacity_h = v, true;
+    why = "unknown hd statement \"" + kw + "\"";
+    return false;
+  }
+
   Profile& p_;
   Block block_ = Block::None;
+  HdAlbum* hd_album_ = nullptr;
   ChangerDisc* disc_ = nullptr;
   int md_index_ = 0;
   bool md_touched_ = false;

@@ -9,11 +9,13 @@
 //
 //   model HXR-K704VT                 model name the main unit reports
 //   units main cd md-a tuner timer   units that answer (main cd dvd md-a
-//                                    md-b tuner timer)
+//                                    md-b tuner timer hd tape unit-50
+//                                    unit-c3)
 //   silent                           nothing answers at all
-//   version UNIT A.B[.C]             firmware of a unit (UNIT: main cd dvd
-//                                    md-a md-b tuner timer)
-//   info UNIT HEX...                 the unit-information reply bytes
+//   version UNIT A.B[.C]             firmware of a unit (UNIT: as for units)
+//   info main|md|tape|hd HEX...      the unit-information reply bytes
+//   cd-alias HEX                     the CD changer reports from this
+//                                    address (90..95; default 90)
 //   function cd|md|tuner|dvd|HEX     current function (wire code in hex)
 //   volume N | area N | bgmd N | usb-value HEX
 //   md-a state normal|recording|sf-edit|pc-mode   (also md-b)
@@ -38,6 +40,12 @@
 //     clock YYYY-MM-DD HH:MM
 //     program N once|daily|weekly [WEEKDAY] HH:MM HH:MM SOURCE [DETAIL]
 //             [record md|tape [DISC] [sp|mono|lp2|lp4]] [on|off]
+//   hd                               the hard-disk unit's albums; then:
+//     album N [TITLE [/ ARTIST]]     album N (1..510; from 501 on the
+//                                    unit's play lists)
+//     track M:SS [TITLE [/ ARTIST]]  a track of the album above
+//     current N                      the album the unit stands on
+//     capacity HOURS                 recording capacity (default 100)
 //
 // Double-byte texts are written in UTF-8 and become Shift-JIS (CD text)
 // or the MD decks' own code.
@@ -78,12 +86,21 @@ struct ChangerDisc {
   int TotalMs() const;
 };
 
+// A fade that S.F Edit wrote into a track (start -1: none).
+struct MdFade {
+  int start_ms = -1, end_ms = -1;
+  uint8_t curve = 0;  // the curve code of the request
+};
+
 struct MdTrack {
   int ms = 0;
   int mode = 0;  // 0 SP stereo, 1 mono, 2 LP2, 3 LP4
   bool protect = false;
   std::string title;   // single-byte
   std::string title2;  // double-byte, in the MD code
+  // What S.F Edit did to the track.
+  MdFade fade_in, fade_out;
+  int level_db = 0;  // level shift, -12..+12
 };
 
 struct MdGroup {
@@ -100,6 +117,17 @@ struct MdDisc {
   int language = 0;
 };
 
+struct HdTrack {
+  int ms = 0;
+  std::string title, artist;
+};
+
+struct HdAlbum {
+  int number = 0;  // 1..510
+  std::string title, artist;
+  std::vector<HdTrack> tracks;
+};
+
 struct TimerProgram {
   uint8_t number = 0;
   std::array<uint8_t, 23> bytes{};  // the program as the unit keeps it
@@ -112,11 +140,18 @@ struct Profile {
   bool silent = false;
   bool has_main = true, has_cd = true, has_dvd = false, has_tuner = true, has_timer = true;
   std::array<bool, 2> has_md = {true, false};
+  // Units known mostly by their attention answer: the tape unit 0xA4,
+  // units 0x50 and 0xC3; and the hard-disk unit 0x60.
+  bool has_tape = false, has_unit50 = false, has_unitc3 = false, has_hd = false;
 
   std::vector<uint8_t> main_info = {0x15, 0x05, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
   std::vector<uint8_t> md_info;  // empty: the deck's default
   Version main_version{1, 2, 0}, cd_version{1, 1, 0}, dvd_version{1, 0, 0},
-      tuner_version{1, 0, 0}, timer_version{1, 0, 0};
+      tuner_version{1, 0, 0}, timer_version{1, 0, 0}, tape_version{1, 0, 0},
+      unit50_version{1, 0, 0}, unitc3_version{1, 0, 0}, hd_version{1, 0, 0};
+  std::vector<uint8_t> tape_info = {0x02, 0x00};  // two tape decks
+  std::vector<uint8_t> hd_info;                   // empty: the unit's default
+  uint8_t cd_alias = 0x90;                        // address the CD changer reports from
   std::array<Version, 2> md_version = {Version{1, 10, 0}, Version{1, 10, 0}};
   uint8_t function = 0x02;  // wire code: CD
   int volume = 64;
@@ -134,6 +169,10 @@ struct Profile {
   int tuner_band = 0;
   int tuner_frequency = 0;  // 0: the first preset
   std::array<std::vector<int>, 5> presets;  // FM, AM, LW, MW, SW
+
+  std::vector<HdAlbum> hd_albums;
+  int hd_current = 0;        // 0: the first album
+  int hd_capacity_h = 100;
 
   int clock_year = 2024, clock_month = 5, clock_day = 4, clock_hour = 9, clock_minute = 30;
   std::vector<TimerProgram> programs;

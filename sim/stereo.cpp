@@ -292,6 +292,43 @@ void Stereo::FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params) {
   Wake();
 }
 
+bool Stereo::RemoteKey(uint8_t code) { return RemoteRequest(0xC0, {code}); }
+
+bool Stereo::RemoteRequest(uint8_t opcode, const Bytes& params) {
+  bool sent;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    sent = sys_.RemoteRequest(opcode, params);
+  }
+  Wake();
+  return sent;
+}
+
+bool Stereo::RemoteTextRequest(uint8_t kind, uint16_t album, uint16_t track, uint16_t value, uint16_t piece) {
+  bool sent;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    sent = sys_.RemoteTextRequest(kind, album, track, value, piece);
+  }
+  Wake();
+  return sent;
+}
+
+std::vector<Request> Stereo::PcAnswers() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return sys_.pc_answers();
+}
+
+std::vector<Request> Stereo::TakePcAnswers() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return sys_.TakePcAnswers();
+}
+
+System::PcDisplay Stereo::PcShows() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return sys_.pc_display();
+}
+
 void Stereo::AfterDo() {
   sys_.Settle();
   Wake();
@@ -345,6 +382,11 @@ sim::Tuner::State Stereo::Tuner() const {
 TimerUnit::State Stereo::Timer() const {
   std::lock_guard<std::mutex> lock(mu_);
   return sys_.timer() ? sys_.timer()->state() : TimerUnit::State{};
+}
+
+HdUnit::State Stereo::Hd() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return sys_.hd() ? sys_.hd()->state() : HdUnit::State{};
 }
 
 }  // namespace sim

@@ -8,6 +8,8 @@
 //   s.Advance(1000);                    // one second passes for the stereo
 //   s.InjectFault(sim::Fault::Late(0xB0, 0x0F));
 //   auto md = s.Md(0);                  // a copy of MD-A's state
+//   s.RemoteKey(16);                    // the remote asks the PC to play
+//   s.Sync(); auto a = s.PcAnswers();   // what the PC sent back to 0x0A
 //
 // Time: by default the stereo's clock moves only when Advance() is called
 // (nothing in a test waits in real time); RunInRealTime() lets it follow
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include "sim/changer.h"
+#include "sim/hd_unit.h"
 #include "sim/main_unit.h"
 #include "sim/md_deck.h"
 #include "sim/system.h"
@@ -72,6 +75,17 @@ class Stereo {
   // A key or request given on the stereo itself (no reply to the PC).
   void FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params = {});
 
+  // --- The stereo's remote control driving the PC (the PC function) ---
+  // Requests from 0x02 to the PC (see System); false when none was sent.
+  bool RemoteKey(uint8_t code);
+  bool RemoteRequest(uint8_t opcode, const Bytes& params = {});
+  bool RemoteTextRequest(uint8_t kind, uint16_t album, uint16_t track, uint16_t value, uint16_t piece);
+  // The PC's frames to 0x0A so far (Take empties the list), and what they
+  // show on the stereo's display. Call Sync() first.
+  std::vector<Request> PcAnswers() const;
+  std::vector<Request> TakePcAnswers();
+  System::PcDisplay PcShows() const;
+
   // --- State (copies taken under the lock) ---
   bool Has(uint8_t address) const;
   bool Powered() const;
@@ -83,6 +97,7 @@ class Stereo {
   MdDeck::State Md(int deck = 0) const;
   sim::Tuner::State Tuner() const;
   TimerUnit::State Timer() const;
+  HdUnit::State Hd() const;
 
   // Runs f(System&) under the lock (to set state directly), then lets the
   // units report what changed.

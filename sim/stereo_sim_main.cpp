@@ -26,7 +26,8 @@ void Usage(FILE* out) {
       "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
       "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
       "                   off[@MS]  burst[:UNIT[:N]][@MS]  usbpause:MS[@MS]\n"
-      "                   UNIT: main cd dvd md-a md-b tuner timer, a hex address or *\n",
+      "                   UNIT: main cd dvd md-a md-b tuner timer hd tape unit-50 unit-c3,\n"
+      "                         a hex address or *\n",
       out);
 }
 

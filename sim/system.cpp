@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "sim/changer.h"
+#include "sim/hd_unit.h"
 #include "sim/main_unit.h"
 #include "sim/md_deck.h"
+#include "sim/minor_units.h"
 #include "sim/timer_unit.h"
 #include "sim/tuner.h"
 
@@ -47,6 +49,14 @@ System::System(const Profile& p) : profile_(p) {
     timer_ = u.get();
     units_.push_back(std::move(u));
   }
+  if (p.has_hd) {
+    auto u = std::make_unique<HdUnit>(*this, p);
+    hd_ = u.get();
+    units_.push_back(std::move(u));
+  }
+  if (p.has_tape) units_.push_back(std::make_unique<TapeUnit>(*this, p));
+  if (p.has_unit50) units_.push_back(std::make_unique<QuietUnit>(*this, kAddrUnit50, p.unit50_version));
+  if (p.has_unitc3) units_.push_back(std::make_unique<QuietUnit>(*this, kAddrUnitC3, p.unitc3_version));
 }
 
 System::~System() = default;
@@ -54,6 +64,13 @@ System::~System() = default;
 Unit* System::unit(uint8_t address) const {
   for (const auto& u : units_)
     if (u->address() == address) return u.get();
+  return nullptr;
+}
+
+Unit* System::UnitAt(uint8_t address) const {
+  if (Unit* u = unit(address)) return u;
+  for (const auto& u : units_)
+    if (u->Answers(address)) return u.get();
   return nullptr;
 }
 
@@ -136,10 +153,60 @@ void System::FrontPanel(const Request& req) {
   std::vector<Bytes> discarded;
   capture_ = &discarded;
   front_panel_ = true;
+  uint8_t reply_from = reply_from_;
+  reply_from_ = 0;
   u->Handle(req);
+  reply_from_ = reply_from;
   front_panel_ = false;
   capture_ = nullptr;
   Settle();
+}
+
+// ---------------------------------------------------------------- the remote
+
+bool System::RemoteRequest(uint8_t opcode, const Bytes& params) {
+  if (profile_.silent || !main_ || !powered_) return false;
+  Output(EncodeFrame(kAddrRemote, opcode, params));
+  return true;
+}
+
+bool System::RemoteTextRequest(uint8_t kind, uint16_t album, uint16_t track, uint16_t value, uint16_t piece) {
+  return RemoteRequest(0xE8, {kind, 0, 0, uint8_t(album >> 8), uint8_t(album), uint8_t(track >> 8),
+                              uint8_t(track), 0, uint8_t(value >> 8), uint8_t(value), 0, uint8_t(piece >> 8),
+                              uint8_t(piece)});
+}
+
+std::vector<Request> System::TakePcAnswers() {
+  std::vector<Request> out;
+  out.swap(pc_answers_);
+  return out;
+}
+
+// A frame the PC sent as the PC function (to 0x0A): kept, and what it
+// shows on the display remembered.
+void System::TakePcAnswer(const Request& req) {
+  pc_answers_.push_back(req);
+  PcDisplay& d = pc_display_;
+  auto text = [&](size_t from, size_t n) {
+    std::string t;
+    for (size_t i = from; i < from + n && i < req.params.size() && req.params[i]; ++i) t.push_back(char(req.params[i]));
+    return t;
+  };
+  switch (req.opcode) {
+    case 0x70: d.status = req.params; break;
+    case 0xE0: d.block = req.params; break;
+    case 0xC1:
+      d.message_code = req.p16(0);
+      d.message_seconds = req.p(3);
+      d.message = text(4, 14);
+      break;
+    case 0xE8:
+      d.text_piece = req.p16(11);
+      d.text = text(13, 16);
+      break;
+    case 0xE4: ++d.e4; break;
+    default: Note("PC function: unknown frame"); break;
+  }
 }
 
 void System::AnswerAttention() {
@@ -177,7 +244,11 @@ void System::HandleRequest(const Request& req) {
     AnswerAttention();
     return;
   }
-  Unit* u = unit(req.address);
+  if (req.address == kAddrPcSide) {
+    TakePcAnswer(req);
+    return;
+  }
+  Unit* u = UnitAt(req.address);
   if (!u) {
     Note("no unit at this address");
     return;
@@ -186,21 +257,24 @@ void System::HandleRequest(const Request& req) {
     Note("system is off");
     return;
   }
+  uint8_t from = uint8_t(req.address | kReplyBit);
   if (fault && fault->kind == Fault::Kind::Error) {
     Use(*fault);
     Note("fault: cannot execute");
-    Output(EncodeFrame(u->reply_address(), fault->code, {req.opcode}));
+    Output(EncodeFrame(from, fault->code, {req.opcode}));
     return;
   }
   std::vector<Bytes> replies;
   capture_ = &replies;
-  bool known = u->Handle(req);
+  reply_from_ = from;
+  bool known = u->Takes(req.address, req.opcode) && u->Handle(req);
+  reply_from_ = 0;
   capture_ = nullptr;
   if (!known) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "%s: no such function %02X", u->name().c_str(), req.opcode);
     Note(buf);
-    replies.push_back(EncodeFrame(u->reply_address(), kNoFunction, {req.opcode}));
+    replies.push_back(EncodeFrame(from, kNoFunction, {req.opcode}));
   }
   if (fault && fault->kind == Fault::Kind::Late) {
     Use(*fault);
@@ -220,14 +294,16 @@ void System::Settle() {
 // ---------------------------------------------------------------- output
 
 void System::EmitReply(Unit& unit, uint8_t opcode, const Bytes& params) {
-  Bytes f = EncodeFrame(unit.reply_address(), opcode, params);
+  // A unit asked at one of its aliases answers from that alias.
+  uint8_t from = reply_from_ && unit.Answers(uint8_t(reply_from_ & ~kReplyBit)) ? reply_from_ : unit.reply_address();
+  Bytes f = EncodeFrame(from, opcode, params);
   if (capture_) capture_->push_back(std::move(f));
   else Output(f);
 }
 
 void System::EmitReport(Unit& unit, uint8_t opcode, const Bytes& params) {
   if (!powered_) return;
-  Output(EncodeFrame(unit.reply_address(), opcode, params));
+  Output(EncodeFrame(unit.report_address(), opcode, params));
 }
 
 void System::Output(const Bytes& frame) {
@@ -307,6 +383,9 @@ void System::Advance(int64_t ms) {
     if (now_ == next_tick && powered_) {
       for (const auto& u : units_) u->Tick(kTickMs);
       Settle();
+    } else if (now_ == next_tick && timer_) {
+      timer_->Tick(kTickMs);  // the clock runs on while the system is off
+      Settle();
     }
   }
   now_ = target;
@@ -363,6 +442,7 @@ void System::PowerOff() {
   if (main_) main_->ReportOff();
   for (MdDeck* d : md_)
     if (d) d->ReportOff();
+  if (hd_) hd_->ReportOff();
   powered_ = false;  // nothing more goes out
   for (MdDeck* d : md_)
     if (d) d->Stop();
@@ -387,10 +467,64 @@ void System::SourceStarted(uint8_t address) {
 void System::SourceLeft(uint8_t address) {
   if (address == kAddrCd && cd_) cd_->Stop();
   if (address == kAddrDvd && dvd_) dvd_->Stop();
+  if (address == kAddrHd && hd_) {
+    uint8_t s = hd_->state().play_state;
+    if (s == HdUnit::kPlay || s == HdUnit::kPause) hd_->Stop();
+  }
   if (address == kAddrMdA && md_[0]) {
     uint8_t s = md_[0]->state().play_state;
     if (s == MdDeck::kPlay || s == MdDeck::kPause) md_[0]->Stop();
   }
+}
+
+}  // namespace sim
+
+namespace sim {
+
+// ---------------------------------------------------------------- synchro recording
+
+// The changer that plays for a synchro recording: the one of the main
+// unit's function when it can, else any that can.
+Changer* System::SynchroSource() const {
+  Changer* first = cd_, *second = dvd_;
+  if (main_ && dvd_ && main_->state().function == main_->FunctionOf(kAddrDvd)) std::swap(first, second);
+  if (first && first->SynchroReady()) return first;
+  if (second && second->SynchroReady()) return second;
+  return nullptr;
+}
+
+bool System::SynchroReady() const { return !sync_md_ && SynchroSource(); }
+
+bool System::StartSynchro(MdDeck& md) {
+  Changer* c = sync_md_ ? nullptr : SynchroSource();
+  if (!c) return false;
+  sync_md_ = &md;
+  sync_source_ = c;
+  Note("synchro recording: " + md.name() + " records from the " + c->name());
+  c->StartSynchro();
+  return true;
+}
+
+void System::SynchroRecorded(int ms) {
+  if (sync_md_) sync_md_->SynchroRecorded(ms);
+}
+
+void System::SynchroNextTrack() {
+  if (sync_md_) sync_md_->SynchroNextTrack();
+}
+
+void System::SynchroEnded(bool finished) {
+  MdDeck* md = sync_md_;
+  sync_md_ = nullptr;
+  sync_source_ = nullptr;
+  if (md) md->SynchroEnded(finished);
+}
+
+void System::SynchroCancelled() {
+  Changer* c = sync_source_;
+  sync_md_ = nullptr;
+  sync_source_ = nullptr;
+  if (c) c->EndSynchro();
 }
 
 }  // namespace sim

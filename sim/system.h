@@ -21,6 +21,7 @@ class Changer;
 class MdDeck;
 class Tuner;
 class TimerUnit;
+class HdUnit;
 
 using TraceFn = std::function<void(const std::string& line)>;
 
@@ -41,6 +42,31 @@ class System {
   // A key or request given on the stereo itself: the unit acts and
   // reports, but no reply goes to the PC.
   void FrontPanel(const Request& req);
+
+  // --- The stereo's remote control asking the PC (the PC function) ---
+  // Sends [N][00][60][02][opcode][parameters] to the PC; false (nothing
+  // sent) without a main unit or while the system is off.
+  bool RemoteRequest(uint8_t opcode, const Bytes& params = {});
+  // A remote key: 0x02 0xC0 [code].
+  bool RemoteKey(uint8_t code) { return RemoteRequest(0xC0, {code}); }
+  // A text request 0x02 0xE8 (13 bytes): kind, 0, 0, album, track, 0,
+  // value, 0, piece (16-bit values high byte first).
+  bool RemoteTextRequest(uint8_t kind, uint16_t album, uint16_t track, uint16_t value, uint16_t piece);
+  // What the PC sent to the PC function's address 0x0A (its answers and
+  // display frames), oldest first; and what its frames showed last.
+  struct PcDisplay {
+    Bytes status;          // last 0x70 (14 bytes)
+    Bytes block;           // last 0xE0 (24 bytes)
+    uint16_t message_code = 0;
+    uint8_t message_seconds = 0;
+    std::string message;   // last 0xC1 text ("" after an empty one)
+    std::string text;      // characters of the last 0xE8
+    uint16_t text_piece = 0;
+    int e4 = 0;            // 0xE4 frames received
+  };
+  const std::vector<Request>& pc_answers() const { return pc_answers_; }
+  std::vector<Request> TakePcAnswers();
+  const PcDisplay& pc_display() const { return pc_display_; }
 
   // --- Output to the PC ---
   struct Chunk {
@@ -72,7 +98,11 @@ class System {
   MdDeck* md(int deck) const { return deck >= 0 && deck < 2 ? md_[deck] : nullptr; }
   Tuner* tuner() const { return tuner_; }
   TimerUnit* timer() const { return timer_; }
+  HdUnit* hd() const { return hd_; }
+  // The unit whose own address this is (aliases not included).
   Unit* unit(uint8_t address) const;
+  // The unit that takes requests at this address (aliases included).
+  Unit* UnitAt(uint8_t address) const;
   bool powered() const { return powered_; }
   bool usb() const { return usb_; }
   void set_usb(bool usb) { usb_ = usb; }
@@ -91,6 +121,15 @@ class System {
   void SourceLeft(uint8_t address);
   void PowerOff();
   void PowerOn();
+  // Synchro recording between an MD deck and a changer: whether a changer
+  // can play for it, start (the changer chosen by the main unit's
+  // function), the changer's progress, and either side ending it.
+  bool SynchroReady() const;
+  bool StartSynchro(MdDeck& md);
+  void SynchroRecorded(int ms);
+  void SynchroNextTrack();
+  void SynchroEnded(bool finished);  // from the changer
+  void SynchroCancelled();           // from the MD deck
 
  private:
   struct Pending {
@@ -103,6 +142,8 @@ class System {
     Fault fault;
   };
   void HandleRequest(const Request& req);
+  void TakePcAnswer(const Request& req);
+  Changer* SynchroSource() const;
   void AnswerAttention();
   void Output(const Bytes& frame);
   void OutputControl(const Bytes& frame);
@@ -119,6 +160,11 @@ class System {
   MdDeck* md_[2] = {nullptr, nullptr};
   Tuner* tuner_ = nullptr;
   TimerUnit* timer_ = nullptr;
+  HdUnit* hd_ = nullptr;
+  MdDeck* sync_md_ = nullptr;
+  Changer* sync_source_ = nullptr;
+  std::vector<Request> pc_answers_;
+  PcDisplay pc_display_;
 
   FrameParser parser_;
   std::vector<Chunk> outbox_;
@@ -127,6 +173,7 @@ class System {
   std::vector<Fault> faults_;
   std::vector<TimedFault> timed_;
   std::vector<Bytes>* capture_ = nullptr;  // replies of the request being handled
+  uint8_t reply_from_ = 0;                 // reply address of the request being handled
   bool front_panel_ = false;
   bool powered_ = true;
   bool usb_ = false;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "sim/main_unit.h"
+#include "sim/md_deck.h"
 #include "sim/system.h"
 
 namespace sim {
@@ -79,22 +81,110 @@ void TimerUnit::Tick(int step_ms) {
   st_.second_ms += step_ms;
   while (st_.second_ms >= 60000) {
     st_.second_ms -= 60000;
-    if (++st_.minute < 60) continue;
-    st_.minute = 0;
-    if (++st_.hour < 24) continue;
-    st_.hour = 0;
-    using namespace std::chrono;
-    sys_days next = sys_days(year_month_day{std::chrono::year(st_.year),
-                                            std::chrono::month(unsigned(st_.month)),
-                                            std::chrono::day(unsigned(st_.day))}) + days(1);
-    year_month_day ymd(next);
-    st_.year = int(ymd.year());
-    st_.month = int(unsigned(ymd.month()));
-    st_.day = int(unsigned(ymd.day()));
-    st_.weekday = uint8_t((st_.weekday + 1) % 7);
-    Report(0xD0, {uint8_t(st_.clock_set ? 1 : 0), uint8_t(st_.year >> 8), uint8_t(st_.year),
-                  uint8_t(st_.month), uint8_t(st_.day)});
+    NextMinute();
+    CheckPrograms();
   }
+}
+
+void TimerUnit::NextMinute() {
+  if (++st_.minute < 60) return;
+  st_.minute = 0;
+  if (++st_.hour < 24) return;
+  st_.hour = 0;
+  using namespace std::chrono;
+  sys_days next = sys_days(year_month_day{std::chrono::year(st_.year), std::chrono::month(unsigned(st_.month)),
+                                          std::chrono::day(unsigned(st_.day))}) +
+                  days(1);
+  year_month_day ymd(next);
+  st_.year = int(ymd.year());
+  st_.month = int(unsigned(ymd.month()));
+  st_.day = int(unsigned(ymd.day()));
+  st_.weekday = uint8_t((st_.weekday + 1) % 7);
+  Report(0xD0, {uint8_t(st_.clock_set ? 1 : 0), uint8_t(st_.year >> 8), uint8_t(st_.year), uint8_t(st_.month),
+                uint8_t(st_.day)});
+}
+
+// At the start of every minute: the running program may end, another may
+// begin.
+void TimerUnit::CheckPrograms() {
+  auto at = [this](uint8_t weekday, uint8_t hour, uint8_t minute) {
+    return hour == st_.hour && minute == st_.minute && (weekday == 0xFF || weekday == st_.weekday);
+  };
+  if (st_.running) {
+    const auto& b = st_.programs[st_.running];
+    if (at(b[1] == 1 ? 0xFF : b[5], b[6], b[7])) EndProgram();
+    return;
+  }
+  for (int n = 1; n <= 8; ++n) {
+    const auto& b = st_.programs[size_t(n)];
+    if (!(st_.on_bits & (1 << (n - 1)))) continue;
+    if (at(b[1] == 1 ? 0xFF : b[2], b[3], b[4])) return StartProgram(n);
+  }
+}
+
+namespace {
+// Main-unit wire code of a timer source; 0xFF for none.
+uint8_t WireOf(uint8_t source) {
+  switch (source) {
+    case 0: return 0x00;
+    case 2: return 0x02;
+    case 4:
+    case 13: return 0x04;
+    case 5:
+    case 6: return 0x10;
+    case 25: return 0x19;
+    default: return 0xFF;
+  }
+}
+}  // namespace
+
+void TimerUnit::StartProgram(int n) {
+  const auto b = st_.programs[size_t(n)];
+  Note("program " + std::to_string(n) + " starts");
+  st_.running = uint8_t(n);
+  sys_.PowerOn();
+  uint8_t source = b[8], detail = b[9], wire = WireOf(source);
+  if (n >= 4 && b[10] == 4 && sys_.md(0) && wire != 0x04) {
+    // Timer record to the MD deck, in the mode of the program.
+    static const uint8_t kModes[4] = {0, 2, 1, 3};  // by the top two bits: SP, LP2, mono, LP4
+    sys_.FrontPanel(Request{kAddrMdA, 0xA0, {sys_.md(0)->state().option, kModes[b[11] >> 6]}});
+    sys_.FrontPanel(Request{kAddrMdA, 0x07, {}});
+    sys_.FrontPanel(Request{kAddrMdA, 0x00, {}});
+  }
+  if (sys_.main() && wire != 0xFF) sys_.main()->SelectFunction(wire);
+  switch (source) {
+    case 0: {
+      uint8_t band = uint8_t(detail >> 5), preset = detail & 0x1F;
+      if (preset == 0 || preset == 31) sys_.FrontPanel(Request{kAddrTuner, 0x03, {band}});
+      else sys_.FrontPanel(Request{kAddrTuner, 0x51, {uint8_t(band | 0x80), preset}});
+      break;
+    }
+    case 2: sys_.FrontPanel(Request{kAddrCd, 0x50, {0, detail, 1, 0, 0}}); break;
+    case 25: sys_.FrontPanel(Request{kAddrDvd, 0x50, {0, detail, 1, 0, 0}}); break;
+    case 4:
+    case 13:
+      if (n <= 3) sys_.FrontPanel(Request{kAddrMdA, 0x50, {0, 1, 1, 0}});
+      break;
+    default: break;
+  }
+  Report(0xD2, StateBytes());
+}
+
+void TimerUnit::EndProgram() {
+  int n = st_.running;
+  const auto b = st_.programs[size_t(n)];
+  Note("program " + std::to_string(n) + " ends");
+  st_.running = 0;
+  switch (b[8]) {
+    case 2: sys_.FrontPanel(Request{kAddrCd, 0x01, {}}); break;
+    case 25: sys_.FrontPanel(Request{kAddrDvd, 0x01, {}}); break;
+    case 4:
+    case 13: sys_.FrontPanel(Request{kAddrMdA, 0x01, {}}); break;
+    default: break;
+  }
+  if (n >= 4 && b[10] == 4) sys_.FrontPanel(Request{kAddrMdA, 0x01, {}});
+  if (b[1] == 0) st_.on_bits &= uint8_t(~(1 << (n - 1)));
+  Report(0xD2, StateBytes());
 }
 
 void TimerUnit::ReportStatus() { ReportAlways(0xD2, StateBytes()); }

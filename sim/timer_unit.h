@@ -2,6 +2,21 @@
 // The timer and clock (0xC2): a running clock with date and weekday, and
 // eight timer programs (1-3 timer play, 4-8 timer record) with their
 // on/off switches.
+//
+// The clock runs also while the system is off. A program that is on runs
+// when the clock reaches its start (daily; or on its start weekday, any
+// day when that is 0xFF): the system switches on, the running byte of the
+// timer state becomes the program's number and the state is reported
+// (0xD2); the main unit switches to the program's source (tuner 0, CD 2,
+// MD 4 and 13, tape 5 and 6, DVD 25) and the source plays: the tuner
+// tunes the preset of the source detail (band x 32 + preset; preset 31:
+// the band alone), the changers play track 1 of the disc in the detail (0:
+// the current disc), the MD deck track 1. A timer-record program to the MD
+// deck (record deck 4) sets the deck's recording mode from the top bits of
+// the disc-and-mode byte and records a new track. At the end time the
+// source (and the recording) stops, the running byte returns to 0, a
+// program set to run once is switched off, and the state is reported.
+// One program runs at a time.
 #include <array>
 
 #include "sim/unit.h"
@@ -31,6 +46,10 @@ class TimerUnit : public Unit {
   static uint8_t Weekday(int year, int month, int day);
 
  private:
+  void NextMinute();
+  void CheckPrograms();
+  void StartProgram(int n);
+  void EndProgram();
   Bytes ClockBytes() const;
   Bytes StateBytes() const { return {st_.on_bits, st_.stored_bits, st_.running, 0}; }
   State st_;

@@ -5,7 +5,7 @@
 namespace sim {
 
 Unit::Unit(System& sys, uint8_t address, std::string name)
-    : sys_(sys), address_(address), name_(std::move(name)) {
+    : sys_(sys), address_(address), report_address_(uint8_t(address | kReplyBit)), name_(std::move(name)) {
   // Every unit tells its firmware version: [unit asked, 0, 0, 0, c, a, b].
   On(0xF4, [this](const Request& r) {
     Reply(0xF4, {r.p(0), 0, 0, 0, version_.sub, version_.major, version_.minor});

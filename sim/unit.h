@@ -32,6 +32,16 @@ class Unit {
 
   uint8_t address() const { return address_; }
   uint8_t reply_address() const { return uint8_t(address_ | kReplyBit); }
+  // The address its unsolicited reports come from (normally the reply
+  // address).
+  uint8_t report_address() const { return report_address_; }
+  // Whether requests to this address reach the unit (aliases included),
+  // and whether this opcode is taken there.
+  virtual bool Answers(uint8_t address) const { return address == address_; }
+  virtual bool Takes(uint8_t address, uint8_t opcode) const {
+    (void)opcode;
+    return Answers(address);
+  }
   const std::string& name() const { return name_; }
   bool reports_on() const { return !gated_ || reports_on_; }
 
@@ -61,12 +71,14 @@ class Unit {
   // Reports of this unit go out only after request 0x25 (until 0x26).
   void GateReports();
   void SetVersion(const Version& v) { version_ = v; }
+  void SetReportAddress(uint8_t a) { report_address_ = a; }
   void Note(const std::string& text);
 
   System& sys_;
 
  private:
   uint8_t address_;
+  uint8_t report_address_;
   std::string name_;
   std::map<uint8_t, Handler> table_;
   bool gated_ = false;

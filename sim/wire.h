@@ -12,9 +12,14 @@
 //   unsolicited reports look the same; the PC tells them apart by the
 //   opcode it waits for.
 // Units and their addresses:
-//   0xC0 main unit, 0xC1 tuner, 0xC2 timer/clock, 0x90 CD changer,
-//   0x40 DVD changer, 0xB0 MD deck A, 0xB1 MD deck B (plus 0x60 hard-disk,
-//   0xA4, 0x50, 0xC3 which this simulator does not model).
+//   0xC0 main unit, 0xC1 tuner, 0xC2 timer/clock, 0x90 CD changer (also
+//   answering at 0x91 and 0x92, and ejecting at 0x93-0x95), 0x40 DVD
+//   changer, 0xB0 MD deck A, 0xB1 MD deck B, 0x60 hard-disk unit, 0xA4 tape
+//   unit, 0x50 and 0xC3 (units that only answer the attention frames and
+//   tell their firmware version).
+// The PC function: the stereo's remote control asks the PC from address
+//   0x02 (frames [N][00][60][02][opcode][parameters], no reply bit); the
+//   PC answers to address 0x0A ([N][00][60][0A][opcode][parameters]).
 // Attention exchange (serial): after opening the port the PC writes
 //   [04 00 60 0A F0] and [04 00 60 CF F0]; every unit that is present
 //   answers each with [04 00 60 <reply address> F0]. Over USB no attention
@@ -55,7 +60,12 @@ inline constexpr uint8_t kAddrCd = 0x90;
 inline constexpr uint8_t kAddrDvd = 0x40;
 inline constexpr uint8_t kAddrMdA = 0xB0;
 inline constexpr uint8_t kAddrMdB = 0xB1;
-inline constexpr uint8_t kAddrPcSide = 0x0A;   // first attention target
+inline constexpr uint8_t kAddrHd = 0x60;
+inline constexpr uint8_t kAddrTape = 0xA4;
+inline constexpr uint8_t kAddrUnit50 = 0x50;
+inline constexpr uint8_t kAddrUnitC3 = 0xC3;
+inline constexpr uint8_t kAddrRemote = 0x02;   // the PC function's requests come from here
+inline constexpr uint8_t kAddrPcSide = 0x0A;   // first attention target; the PC function's answers
 inline constexpr uint8_t kAddrAttention2 = 0xCF;
 
 // One request as the simulator received it.

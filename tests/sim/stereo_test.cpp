@@ -224,4 +224,21 @@ TEST(SimStereo, ProgramOptions) {
   EXPECT_EQ(run({"--config", "/nonexistent/profile.txt"}, &text), 2);
 }
 
+TEST(SimStereo, RemoteKeysGoToThePcAndItsAnswersAreKept) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  int fd = s.OpenSocketPair();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(s.RemoteKey(22));
+  EXPECT_EQ(simtest::ReadBytes(fd, 6), (Bytes{0x05, 0x00, 0x60, 0x02, 0xC0, 22}));
+  // The PC's status frame to 0x0A: album 1, track 3, playing.
+  Write(fd, Bytes{0x12, 0x00, 0x60, 0x0A, 0x70, 0, 0, 0, 1, 0, 3, 17, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(s.Sync());
+  EXPECT_EQ(s.PcShows().status.at(5), 3);
+  ASSERT_EQ(s.PcAnswers().size(), 1u);
+  EXPECT_EQ(s.TakePcAnswers().at(0).opcode, 0x70);
+  EXPECT_TRUE(s.PcAnswers().empty());
+  EXPECT_FALSE(simtest::Readable(fd));  // the PC's answers get no answer
+  close(fd);
+}
+
 }  // namespace

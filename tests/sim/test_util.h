@@ -18,7 +18,8 @@ using sim::Bytes;
 // A PC-to-stereo frame: [N][00][60][address][opcode][parameters].
 inline Bytes Req(uint8_t address, uint8_t opcode, const Bytes& params = {}) {
   Bytes f = {uint8_t(params.size() + 4), 0x00, 0x60, address, opcode};
-  f.insert(f.end(), params.begin(), params.end());
+  f.reserve(f.size() + params.size());
+  for (uint8_t b : params) f.push_back(b);
   return f;
 }
 

@@ -1,0 +1,429 @@
+#include "sim/hd_unit.h"
+
+#include <algorithm>
+
+#include "sim/system.h"
+
+namespace sim {
+namespace {
+
+constexpr int kAlbums = 500;
+
+void Put16(Bytes& b, int v) {
+  b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+}
+
+void Put32(Bytes& b, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+}
+
+}  // namespace
+
+const HdAlbum* HdUnit::State::Album(int n) const {
+  auto it = albums.find(n);
+  return it == albums.end() ? nullptr : &it->second;
+}
+
+HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk unit") {
+  SetVersion(p.hd_version);
+  GateReports();
+  for (const HdAlbum& a : p.hd_albums) st_.albums[a.number] = a;
+  st_.capacity_h = p.hd_capacity_h;
+  st_.album = p.hd_current ? p.hd_current : st_.albums.empty() ? 1 : st_.albums.begin()->first;
+  info_ = p.hd_info;
+  reported_status_ = StatusBytes();
+  reported_presence_ = Presence();
+  reported_album_ = st_.album;
+  reported_track_ = st_.track;
+
+  On(0xEF, [this](const Request&) { Reply(0xEF, {}); });
+  On(0x22, [this](const Request&) { Reply(0x61, InfoBytes()); });
+  On(0xA2, [this](const Request& r) { Reply(0xA2, RangeBytes(r.p(0))); });
+  On(0x72, [this](const Request& r) {
+    Bytes map = Presence();
+    size_t size = size_t(r.p(1) | r.p(2) << 8);
+    if (size == 0 || size > map.size()) size = map.size();
+    if (std::all_of(map.begin(), map.end(), [](uint8_t b) { return b == 0; })) {
+      Bytes piece = {1, 0, 1, 0};
+      piece.resize(14, 0);
+      return Reply(0x72, piece);
+    }
+    uint8_t pieces = uint8_t((size + 9) / 10);
+    for (uint8_t k = 1; k <= pieces; ++k) {
+      Bytes piece = {1, 0, pieces, k};
+      for (size_t i = 0; i < 10; ++i) {
+        size_t at = size_t(k - 1) * 10 + i;
+        piece.push_back(at < size ? map[at] : 0);
+      }
+      Reply(0x72, piece);
+    }
+  });
+  On(0x0F, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  On(0x0E, [this](const Request& r) {
+    int album = r.p(0) | r.p(1) << 8;
+    int track = r.p(2) << 8 | r.p(3);
+    Reply(0x71, RecordBytes(album ? album : st_.album, track));
+  });
+  On(0x28, [this](const Request& r) {
+    st_.counter_kind = r.p(0);
+    Reply(0x51, CounterBytes());
+  });
+  On(0x54, [this](const Request& r) {
+    Hms left = ToHms(RemainingMs());
+    if (r.p(1) == 16) {
+      int minutes = int(RemainingMs() / 60000);
+      return Reply(0x54, {r.p(0), 16, 0, uint8_t(minutes >> 8), uint8_t(minutes)});
+    }
+    Reply(0x54, {r.p(0), r.p(1), left.h, left.m, left.s});
+  });
+  On(0x57, [this](const Request& r) {
+    if (r.p(0) == 0) return Reply(0x57, {st_.level_word[0], st_.level_word[1]});
+    if (r.p(0) <= 2) st_.level_word[r.p(0) - 1] = r.p(1);
+    Report(0x57, {st_.level_word[0], st_.level_word[1]});
+  });
+  On(0xCE, [this](const Request& r) {
+    if (r.p(0) == 0) Reply(0xCE, {r.p(1), 1, 0, 0, 0});
+  });
+  On(0x31, [this](const Request&) { Reply(0x31, {0, 0}); });
+  On(0x36, [this](const Request&) { Reply(0x36, {0xFF}); });
+  On(0x3E, [this](const Request& r) {
+    st_.access_mode = r.p(0);
+    Reply(0x3E, {r.p(0)});
+  });
+  for (uint8_t op : {0xA0, 0xA1}) On(op, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  On(0x35, [this](const Request&) { Reply(0x33, {0}); });
+  for (uint8_t op : {0x34, 0x46, 0xE4, 0xC0}) On(op, [](const Request&) {});
+  On(0xCD, [this](const Request& r) { st_.input = r.p(0); });
+  On(0xC2, [this](const Request& r) {
+    st_.level_reports = r.p(0);
+    level_ms_ = 0;
+  });
+  On(0x98, [this](const Request& r) { OnText(r); });
+
+  // Keys.
+  On(0x00, [this](const Request& r) {
+    if (st_.play_state == kRecordPause) return BeginTrack();
+    if (st_.play_state == kPause) {
+      st_.play_state = kPlay;
+      return;
+    }
+    if (st_.play_state == kPlay || st_.play_state == kRecord) return;
+    const HdAlbum* a = st_.Album(st_.album);
+    if (!a || a->tracks.empty()) return NotNow(r);
+    Play(st_.album, st_.track ? st_.track : 1, false);
+  });
+  On(0x01, [this](const Request&) { Stop(); });
+  On(0x03, [this](const Request& r) {
+    switch (st_.play_state) {
+      case kPlay: st_.play_state = kPause; break;
+      case kPause: st_.play_state = kPlay; break;
+      case kRecord:
+        st_.play_state = kRecordPause;
+        st_.rec_track = 0;
+        break;
+      case kRecordPause: BeginTrack(); break;
+      default: {
+        const HdAlbum* a = st_.Album(st_.album);
+        if (!a || a->tracks.empty()) return NotNow(r);
+        Play(st_.album, st_.track ? st_.track : 1, true);
+      }
+    }
+  });
+  On(0x07, [this](const Request& r) {
+    if (st_.play_state == kRecord || st_.play_state == kRecordPause) return;
+    if (RemainingMs() <= 0) return NotNow(r);
+    RecordInto(st_.album >= 1 && st_.album < kFirstPlayList ? st_.album : 0);
+  });
+  On(0x08, [this](const Request&) {
+    if (st_.play_state == kRecord) {
+      st_.rec_track = 0;
+      return BeginTrack();
+    }
+    const HdAlbum* a = st_.Album(st_.album);
+    if (a && st_.track > 0 && st_.track < int(a->tracks.size())) {
+      ++st_.track;
+      st_.pos_ms = 0;
+    }
+  });
+  On(0x09, [this](const Request&) {
+    if (st_.track <= 0 || st_.play_state == kRecord) return;
+    if (st_.pos_ms > 3000 || st_.track == 1) st_.pos_ms = 0;
+    else --st_.track, st_.pos_ms = 0;
+  });
+  On(0x12, [this](const Request&) { if (st_.track > 0) st_.search = 1; });
+  On(0x13, [this](const Request&) { if (st_.track > 0) st_.search = -1; });
+  On(0x1F, [this](const Request&) { st_.search = 0; });
+  On(0x50, [this](const Request& r) {
+    int album = r.p(0) | r.p(1) << 8;
+    int track = r.p(4) << 8 | r.p(5);
+    uint8_t form = r.p(6);
+    if (form == 17) {
+      if (album >= kFirstPlayList || RemainingMs() <= 0) return NotNow(r);
+      if (st_.play_state == kRecord || st_.play_state == kRecordPause) return NotNow(r);
+      return RecordInto(album);
+    }
+    if (album == 0) album = st_.album;
+    const HdAlbum* a = st_.Album(album);
+    if (!a || track > int(a->tracks.size()) || form > 2) return NotNow(r);
+    if (form == 2) {
+      Stop();
+      st_.album = album;
+      st_.track = track;
+      return;
+    }
+    if (a->tracks.empty()) return NotNow(r);
+    Play(album, track ? track : 1, form == 1);
+  });
+}
+
+HdAlbum* HdUnit::Album(int n) {
+  auto it = st_.albums.find(n);
+  return it == st_.albums.end() ? nullptr : &it->second;
+}
+
+int64_t HdUnit::RecordedMs() const {
+  int64_t ms = 0;
+  for (const auto& [n, a] : st_.albums)
+    if (n < kFirstPlayList)
+      for (const HdTrack& t : a.tracks) ms += t.ms;
+  return ms;
+}
+
+int64_t HdUnit::RemainingMs() const {
+  return std::max<int64_t>(0, int64_t(st_.capacity_h) * 3600000 - RecordedMs());
+}
+
+int HdUnit::Entries() const {
+  int n = 0;
+  for (const auto& [num, a] : st_.albums)
+    if (num < kFirstPlayList) n += int(a.tracks.size());
+  return n;
+}
+
+Bytes HdUnit::InfoBytes() const {
+  if (!info_.empty()) {
+    Bytes b = info_;
+    b.resize(29, 0);
+    return b;
+  }
+  Bytes b = {1, 1, 0, 0x21, 0, 0x07, 0, 0x0F, 0x11, 0x11, 0, 0, 0x11, 0};
+  for (int v : {510, kAlbums, kPlayLists, kFirstPlayList, kEntries, Entries()}) Put16(b, v);
+  Hms left = ToHms(RemainingMs());
+  b.insert(b.end(), {left.h, left.m, left.s});
+  return b;
+}
+
+Bytes HdUnit::RangeBytes(uint8_t a) const {
+  int albums = 0, lists = 0;
+  for (const auto& [n, album] : st_.albums) (n < kFirstPlayList ? albums : lists)++;
+  Bytes b = {a};
+  Put32(b, uint32_t(RecordedMs() / 1000));
+  b.push_back(1);
+  for (int v : {1, kAlbums, kFirstPlayList, kPlayLists, albums, lists}) Put16(b, v);
+  Put32(b, kEntries);
+  Put32(b, uint32_t(Entries()));
+  b.push_back(0);
+  return b;
+}
+
+Bytes HdUnit::Presence() const {
+  Bytes map(64, 0);
+  for (const auto& [n, a] : st_.albums)
+    if (n >= 1 && n <= 510) map[size_t((n - 1) / 8)] |= uint8_t(1 << ((n - 1) % 8));
+  return map;
+}
+
+Bytes HdUnit::StatusBytes() const {
+  Hms t = ToHms(st_.pos_ms);
+  Bytes b = {st_.play_state, 0};
+  Put16(b, st_.album);
+  Put16(b, st_.track);
+  b.insert(b.end(), {t.h, t.m, t.s, 0, 0, st_.input, 0, 0});
+  return b;
+}
+
+Bytes HdUnit::RecordBytes(int album, int track) const {
+  const HdAlbum* a = st_.Album(album);
+  int count = a ? int(a->tracks.size()) : 0;
+  bool exists = a && track >= 0 && track <= count;
+  Bytes b = {uint8_t(exists ? 1 : 0), 0xC6};
+  Put16(b, album);
+  b.push_back(0);
+  Put16(b, track);
+  Put16(b, count);
+  int64_t ms = 0;
+  if (a && track >= 1 && track <= count) ms = a->tracks[size_t(track - 1)].ms;
+  else if (a && track == 0)
+    for (const HdTrack& t : a->tracks) ms += t.ms;
+  Put32(b, Units(ms));
+  return b;
+}
+
+Bytes HdUnit::CounterBytes() const {
+  if (st_.counter_kind == 16) {
+    int minutes = int(RemainingMs() / 60000);
+    return {16, 0, uint8_t(minutes >> 8), uint8_t(minutes), 0};
+  }
+  Hms t = ToHms(st_.pos_ms);
+  return {st_.counter_kind, t.h, t.m, t.s, 0};
+}
+
+void HdUnit::Play(int album, int track, bool pause) {
+  st_.album = album;
+  st_.track = track;
+  st_.pos_ms = 0;
+  st_.search = 0;
+  st_.play_state = pause ? kPause : kPlay;
+  sys_.SourceStarted(address());
+}
+
+void HdUnit::RecordInto(int album) {
+  if (album == 0) {
+    album = 1;
+    while (album < kFirstPlayList && st_.Album(album)) ++album;
+    if (album >= kFirstPlayList) return;
+  }
+  if (!Album(album)) st_.albums[album].number = album;
+  st_.album = album;
+  st_.track = 0;
+  st_.pos_ms = 0;
+  st_.search = 0;
+  st_.rec_track = 0;
+  st_.play_state = kRecordPause;
+  sys_.SourceStarted(address());
+}
+
+// Recording starts a new track at the end of the album.
+void HdUnit::BeginTrack() {
+  HdAlbum* a = Album(st_.album);
+  if (!a) return;
+  if (st_.rec_track == 0) {
+    a->tracks.push_back(HdTrack{});
+    st_.rec_track = int(a->tracks.size());
+  }
+  st_.track = st_.rec_track;
+  st_.pos_ms = a->tracks[size_t(st_.rec_track - 1)].ms;
+  st_.play_state = kRecord;
+}
+
+void HdUnit::Stop() {
+  bool recorded = st_.play_state == kRecord || st_.play_state == kRecordPause;
+  bool was = recorded || st_.play_state == kPlay || st_.play_state == kPause;
+  st_.search = 0;
+  st_.pos_ms = 0;
+  st_.rec_track = 0;
+  if (recorded) st_.track = 0;
+  st_.play_state = kStop;
+  if (was) Report(0x01, {});
+  if (recorded) Report(0xC4, {uint8_t(st_.album >> 8), uint8_t(st_.album), 0, 0});
+}
+
+void HdUnit::OnPower(bool on) {
+  if (!on) Stop();
+}
+
+// 0x98: the text arrives in pieces of 16 bytes.
+void HdUnit::OnText(const Request& r) {
+  int album = r.p(0) | r.p(1) << 8, track = r.p(4) << 8 | r.p(5), kind = r.p(6);
+  int piece = r.p16(10);
+  const HdAlbum* a = st_.Album(album);
+  if (!a || track > int(a->tracks.size()) || (kind != 0 && kind != 2)) return NotNow(r);
+  if (piece == 1) {
+    text_album_ = album;
+    text_track_ = track;
+    text_kind_ = kind;
+    text_next_ = 1;
+    text_.clear();
+  }
+  if (piece != text_next_ || album != text_album_ || track != text_track_ || kind != text_kind_ || piece > 8) {
+    text_album_ = -1;
+    return NotNow(r);
+  }
+  bool end = piece == 8;
+  for (size_t i = 0; i < 16; ++i) {
+    uint8_t c = r.p(12 + i);
+    if (c == 0) {
+      end = true;
+      break;
+    }
+    text_.push_back(char(c));
+  }
+  ++text_next_;
+  Reply(0x98, Bytes(r.params.begin(), r.params.begin() + std::min<long>(12, long(r.params.size()))));
+  if (!end) return;
+  text_album_ = -1;
+  HdAlbum& target = *Album(album);
+  if (track == 0) (kind == 0 ? target.title : target.artist) = text_;
+  else (kind == 0 ? target.tracks[size_t(track - 1)].title : target.tracks[size_t(track - 1)].artist) = text_;
+  Report(0xC4, {uint8_t(album >> 8), uint8_t(album), 0, 0});
+}
+
+void HdUnit::Tick(int step_ms) {
+  if (st_.level_reports) {
+    level_ms_ += step_ms;
+    if (level_ms_ >= 200) {
+      level_ms_ = 0;
+      bool sounding = st_.play_state == kPlay || st_.play_state == kRecord;
+      int8_t l = sounding ? -12 : -128, rt = sounding ? -14 : -128;
+      Report(0xC2, {st_.level_reports, uint8_t(l), uint8_t(rt), uint8_t(l), uint8_t(rt)});
+    }
+  }
+  if (st_.play_state == kRecord) {
+    HdAlbum* a = Album(st_.album);
+    if (!a || st_.rec_track < 1) return;
+    if (RemainingMs() <= 0) return Stop();
+    a->tracks[size_t(st_.rec_track - 1)].ms += step_ms;
+    st_.pos_ms = a->tracks[size_t(st_.rec_track - 1)].ms;
+  } else if (st_.play_state == kPlay) {
+    const HdAlbum* a = st_.Album(st_.album);
+    if (!a || st_.track < 1 || st_.track > int(a->tracks.size())) return;
+    st_.pos_ms = std::max<int64_t>(0, st_.pos_ms + (st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms));
+    if (st_.pos_ms >= a->tracks[size_t(st_.track - 1)].ms) {
+      if (st_.track >= int(a->tracks.size())) return Stop();
+      ++st_.track;
+      st_.pos_ms = 0;
+    }
+  } else {
+    reported_second_ = -1;
+    return;
+  }
+  int64_t second = st_.pos_ms / 1000;
+  if (second != reported_second_) {
+    reported_second_ = second;
+    Report(0x51, CounterBytes());
+  }
+}
+
+void HdUnit::ReportChanges() {
+  Bytes presence = Presence();
+  if (presence != reported_presence_) {
+    reported_presence_ = presence;
+    uint8_t pieces = 7;
+    for (uint8_t k = 1; k <= pieces; ++k) {
+      Bytes piece = {1, 0, pieces, k};
+      for (size_t i = 0; i < 10; ++i) {
+        size_t at = size_t(k - 1) * 10 + i;
+        piece.push_back(at < presence.size() ? presence[at] : 0);
+      }
+      Report(0x72, piece);
+    }
+  }
+  Bytes s = StatusBytes();
+  // The elapsed time alone is not a change worth a status report.
+  Bytes cmp = s, old = reported_status_;
+  for (size_t i = 6; i <= 8; ++i) cmp[i] = old[i] = 0;
+  if (cmp != old) {
+    reported_status_ = s;
+    Report(0x70, s);
+  }
+  if (st_.album != reported_album_ || st_.track != reported_track_) {
+    reported_album_ = st_.album;
+    reported_track_ = st_.track;
+    if (st_.track > 0) Report(0x71, RecordBytes(st_.album, st_.track));
+  }
+}
+
+void HdUnit::ReportStatus() { ReportAlways(0x70, StatusBytes()); }
+
+}  // namespace sim

@@ -1,0 +1,131 @@
+#pragma once
+// The hard-disk unit (0x60): albums 1..500 of recorded tracks, play lists
+// from album 501 on, play, record into an album, and the texts the PC
+// writes. Its album database (the page files the program copies) travels
+// over the link's data channel, which carries nothing in this system, so
+// the unit answers no database transfer; titles and artists are kept in
+// the unit's state for the tests.
+//
+// Requests (multi-byte values high byte first unless told otherwise;
+// "album" in a request is two bytes, low byte first, as the program's
+// 32-bit album word puts it on the wire):
+//   0xEF                 -> 0xEF []                 the unit is there
+//   0x22                 -> 0x61 [29]               unit information:
+//        p0 1, p1 1, p2 0, p3 0x21, p4 0, p5 0x07, p6 0, p7 0x0F,
+//        p8 inputs (high nibble analog, low nibble digital: 0x11),
+//        p9-p11 digital inputs (0x11 optical 1), p12-p13 analog (0x11),
+//        16-bit: album numbers 510, albums 500, play lists 10, first play
+//        list 501, track entries 20000, entries used; p26-p28 the time
+//        left for recording (h, m, s)
+//   0xA2 a               -> 0xA2 [27]               album range: a, 32-bit
+//        seconds recorded, 1, 16-bit: first album 1, last album 500,
+//        first play list 501, play lists 10, albums present, play lists
+//        present, 32-bit entries 20000, 32-bit entries used, 0
+//   0x72 1, size lo, hi  -> 0x72 [14] per piece     presence bitmap (bit
+//        n-1 for album n): [1, 0, pieces, piece k, 10 bytes of the map
+//        from byte 10(k-1)]; size bytes of the map (0: all 64); an empty
+//        map is one piece numbered 0
+//   0x0F                 -> 0x70 [14]               status: state (16
+//        stop, 17 play, 18 pause, 21 record, 22 record standby), 0,
+//        album, track, elapsed h, m, s, 0, 0, input, 0, 0
+//   0x0E al, ah, th, tl  -> 0x71 [13]               track record: 1 (0 when
+//        there is no such track), 0xC6, album, 0, track, the album's track
+//        count, the track's time in units of 0.02322 s (32-bit); album 0:
+//        the current one, track 0: the album alone
+//   0x28 kind            -> 0x51 [5]                counter: kind 16 [16, 0,
+//        minutes left hi, lo, 0], other kinds [kind, h, m, s, 0] of the
+//        track's elapsed time; reported every second while playing
+//   0x54 a, v            -> 0x54 [5]                time left for recording:
+//        [a, v, h, m, s], for v = 16 [a, 16, 0, minutes hi, lo]
+//   0x57 0, 0            -> 0x57 [2]                level word; 0x57 kind,
+//        value sets byte kind-1 of it and reports 0x57
+//   0xCE 0, a, 0, 0      -> 0xCE [5]                [a, 1, 0, 0, 0]; with a
+//        first byte other than 0 the request sets a level and is not
+//        answered
+//   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [source 255]; 0x3E m -> 0x3E [m]
+//   0xA0 n, v / 0xA1 b   -> 0x70                    option writes
+//   0x35                 -> 0x33 [0]                cancel
+//   0x50 al, ah, 0, 0, th, tl, form                 play (0), pause at
+//        (1), select (2) an album's track, record into an album (17;
+//        album 0: the first free one)
+//   0x98 al, ah, 0, 0, th, tl, kind, 0, code, form, piece hi, lo, 16
+//        bytes -> 0x98 [the first 12]: a title (kind 0) or artist (kind
+//        2) in pieces; the piece with a zero byte, or the 8th, ends it,
+//        and the unit reports 0xC4 [album hi, lo, 0, 0]
+//   keys 0x00 0x01 0x03 0x07 0x08 0x09 0x12 0x13 0x1F; 0xCD input; 0xC2 a
+//   (level reports every 200 ms as on the MD deck); 0x25/0x26 reports.
+// Reports: 0x70 on a change of state or position, 0x71 of a new current
+// track, 0x51 every second of play, 0x72 pieces when the albums present
+// change, 0xC4 after a text or a recording, 0xD8 [0] before the system
+// switches off. Edits of albums (0x32, 0x33, 0xA8, 0xCF) and the synchro
+// request 0xD1 are not offered.
+#include <map>
+
+#include "sim/unit.h"
+
+namespace sim {
+
+class HdUnit : public Unit {
+ public:
+  enum : uint8_t { kStop = 16, kPlay = 17, kPause = 18, kRecord = 21, kRecordPause = 22 };
+  static constexpr int kFirstPlayList = 501;
+  static constexpr int kPlayLists = 10;
+  static constexpr int kEntries = 20000;
+
+  struct State {
+    std::map<int, HdAlbum> albums;  // by number
+    int album = 0, track = 0;       // where the unit stands
+    uint8_t play_state = kStop;
+    int64_t pos_ms = 0;
+    int search = 0;
+    int rec_track = 0;  // track being recorded (in `album`), 0 none
+    uint8_t access_mode = 0;
+    uint8_t input = 0;
+    uint8_t counter_kind = 0;
+    uint8_t level_word[2] = {0, 0};
+    uint8_t level_reports = 0;
+    int capacity_h = 100;
+    const HdAlbum* Album(int n) const;
+  };
+
+  HdUnit(System& sys, const Profile& profile);
+  const State& state() const { return st_; }
+  State& mutable_state() { return st_; }
+
+  void Tick(int step_ms) override;
+  void ReportChanges() override;
+  void ReportStatus() override;
+  void OnPower(bool on) override;
+  void Stop();
+  void ReportOff() { ReportAlways(0xD8, {0}); }
+
+  // Units of 0.02322 s.
+  static uint32_t Units(int64_t ms) { return uint32_t(ms * 100 / 2322); }
+
+ private:
+  HdAlbum* Album(int n);
+  int64_t RecordedMs() const;
+  int64_t RemainingMs() const;
+  int Entries() const;
+  Bytes InfoBytes() const;
+  Bytes RangeBytes(uint8_t a) const;
+  Bytes Presence() const;
+  Bytes StatusBytes() const;
+  Bytes RecordBytes(int album, int track) const;
+  Bytes CounterBytes() const;
+  void Play(int album, int track, bool pause);
+  void RecordInto(int album);
+  void BeginTrack();
+  void OnText(const Request& r);
+
+  State st_;
+  Bytes info_;  // profile override of the information reply
+  int text_album_ = -1, text_track_ = 0, text_kind_ = 0, text_next_ = 1;
+  std::string text_;
+  Bytes reported_status_, reported_presence_;
+  int reported_album_ = -1, reported_track_ = -1;
+  int64_t reported_second_ = -1;
+  int64_t level_ms_ = 0;
+};
+
+}  // namespace sim
