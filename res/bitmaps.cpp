@@ -5,6 +5,7 @@
 #include "platform/ui/resources.h"
 #include "res/res.h"
 #include "res/sheets.h"
+#include "res/skin_art.h"
 #include "res/tables.h"
 
 namespace res {
@@ -21,15 +22,20 @@ struct BitmapSpec {
 };
 
 const BitmapSpec kBitmaps[] = {
-    {408, 4000, 150, DrawGlyphAtlas},
+    {408, 4000, 150, DrawSkinGlyphAtlas},
     {409, 1360, 144, DrawGlyphMask},
     {410, 2, 15, DrawVolumeLit},
     {411, 2, 15, DrawVolumeUnlit},
     {412, 32, 76, DrawVolumeButtons},
-    {987, 2100, 96, DrawSheet987},
-    {988, 1500, 128, DrawSheet988},
+    {987, 2100, 96, DrawSkinSheet987},
+    {988, 1500, 128, DrawSkinSheet988},
     {989, 1320, 152, DrawSheet989},
     {990, 272, 16, DrawSheet990},
+    {598, 12, 16, DrawStepArrowDown},
+    {599, 12, 16, DrawStepArrowUp},
+    {628, 20, 28, DrawEditFrameLeft},
+    {629, 20, 28, DrawEditFrameMiddle},
+    {630, 20, 28, DrawEditFrameRight},
 };
 
 Bitmap MakeBitmap(int id) {
@@ -53,6 +59,7 @@ void Install() {
   t.icon = MakeIcon;
   t.cursor = MakeCursor;
   t.wave = MakeWave;
+  t.menu = FindMenu;
   InstallResources(std::move(t));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/resources.h"
 
 namespace res {
 
@@ -11,5 +12,6 @@ const char* FindString(int id);  // UTF-8, nullptr when unknown
 plat::Icon MakeIcon(int id);
 plat::Icon MakeCursor(int id);
 std::vector<std::uint8_t> MakeWave(int id);
+std::vector<plat::MenuRow> FindMenu(int id);  // empty when unknown
 
 }  // namespace res

@@ -75,6 +75,7 @@ class Dispatcher : public QObject {
 struct ModalFrame {
   bool done = false;
   int code = 0;
+  const void* key = nullptr;
 };
 
 // Posting state, shared with other threads.
@@ -304,6 +305,7 @@ Application::Application(int& argc, char** argv) {
 
 Application::~Application() {
   SetPumpHook(nullptr);
+  ShutdownServices();
   DestroyAll();
   Dispatcher* d;
   {
@@ -414,8 +416,11 @@ void PumpPending() {
   }
 }
 
-int RunModalLoop() {
+int RunModalLoop() { return RunModalLoopFor(nullptr); }
+
+int RunModalLoopFor(const void* key) {
   ModalFrame f;
+  f.key = key;
   g_modal.push_back(&f);
   RunLoop(&f);
   g_modal.erase(std::find(g_modal.begin(), g_modal.end(), &f));
@@ -431,6 +436,24 @@ bool EndModalLoop(int code) {
       return true;
     }
   }
+  return false;
+}
+
+bool EndModalLoopFor(const void* key, int code) {
+  for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it) {
+    if ((*it)->key == key && key && !(*it)->done) {
+      (*it)->done = true;
+      (*it)->code = code;
+      WakeUi();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsModalLoopRunning(const void* key) {
+  for (ModalFrame* f : g_modal)
+    if (f->key == key && key && !f->done) return true;
   return false;
 }
 

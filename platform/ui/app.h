@@ -41,6 +41,11 @@ void PumpPending();
 int RunModalLoop();
 // Ends the innermost modal loop with the code; false when none runs.
 bool EndModalLoop(int code);
+// A modal loop of its own (a dialog's): it ends when EndModalLoopFor names
+// its key, once the loops started inside it have ended. key is not null.
+int RunModalLoopFor(const void* key);
+bool EndModalLoopFor(const void* key, int code);
+bool IsModalLoopRunning(const void* key);
 int ModalLoopDepth();
 
 // Ends the main loop and the modal loops; PumpOnce then reports quitting.

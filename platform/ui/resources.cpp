@@ -100,4 +100,10 @@ std::vector<std::uint8_t> LoadWave(int id) {
   return w;
 }
 
+std::vector<MenuRow> LoadMenuRows(int id) {
+  std::vector<MenuRow> rows = g_tables.menu ? g_tables.menu(id) : std::vector<MenuRow>();
+  if (rows.empty()) Trace("resources: menu %d missing", id);
+  return rows;
+}
+
 }  // namespace plat

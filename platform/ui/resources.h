@@ -11,6 +11,16 @@
 
 namespace plat {
 
+// A row of the menu tables: one item at a nesting depth; an item with
+// MF_POPUP (menu.h) opens a sub-menu that holds the rows of the next depth
+// after it. Texts in UTF-8.
+struct MenuRow {
+  int depth;
+  UINT flags;
+  UINT id;
+  const char* text;
+};
+
 struct ResourceTables {
   // Each returns a null object / nullptr / empty vector for an unknown id.
   std::function<Bitmap(int id)> bitmap;
@@ -18,6 +28,7 @@ struct ResourceTables {
   std::function<Icon(int id)> icon;
   std::function<Icon(int id)> cursor;  // picture with its hot spot
   std::function<std::vector<std::uint8_t>(int id)> wave;  // a RIFF WAVE file
+  std::function<std::vector<MenuRow>(int id)> menu;       // empty when unknown
 };
 void InstallResources(ResourceTables tables);
 
@@ -34,6 +45,8 @@ Icon LoadIcon(int id);
 // missing id gives the arrow.
 Cursor LoadCursor(int id);
 std::vector<std::uint8_t> LoadWave(int id);
+// The rows of a menu of the tables (Menu::Load builds the menu from them).
+std::vector<MenuRow> LoadMenuRows(int id);
 
 // The placeholder a missing bitmap id gives.
 Bitmap MakePlaceholderBitmap(int id, int w = 96, int h = 40);

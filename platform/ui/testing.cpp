@@ -1,9 +1,15 @@
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/core/trace.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
 
@@ -166,3 +172,52 @@ Bitmap GrabFromScreen(HWND hwnd) {
 }
 
 }  // namespace plat::test
+
+namespace plat {
+namespace detail {
+
+namespace {
+std::function<void(const std::string&)> g_unanswered;
+}  // namespace
+
+void ReportUnanswered(const std::string& what) {
+  Trace("nobody answers: %s", what.c_str());
+  if (g_unanswered) {
+    auto fn = g_unanswered;
+    fn(what);
+  }
+}
+
+void ShutdownServices() {
+  ShutdownSound();
+  ShutdownTray();
+  ShutdownShell();
+}
+
+}  // namespace detail
+
+namespace test {
+
+void SetUnansweredHandler(std::function<void(const std::string&)> handler) {
+  detail::g_unanswered = std::move(handler);
+}
+
+void DropUrls(HWND hwnd, int x, int y, const std::vector<std::string>& urls) {
+  auto st = detail::StateOf(hwnd);
+  if (!st || !st->widget) return;
+  auto* mime = new QMimeData;
+  QList<QUrl> list;
+  for (const std::string& u : urls) list << QUrl(QString::fromStdString(u));
+  mime->setUrls(list);
+  const QPointF at(x, y);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(st->widget, &enter);
+  if (enter.isAccepted()) {
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(st->widget, &drop);
+  }
+  delete mime;
+}
+
+}  // namespace test
+}  // namespace plat

@@ -6,9 +6,15 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+
+namespace plat {
+class Dialog;
+}
 
 namespace plat::test {
 
@@ -66,5 +72,70 @@ bool Snapshot(HWND hwnd, const std::string& pngPath);
 // pixels the display shows for it.
 bool IsExposed(HWND hwnd);
 Bitmap GrabFromScreen(HWND hwnd);
+
+// ------------------------------------------------- answering for the person
+// Message boxes, popup menus and modal dialogs wait for a person. A test
+// answers them through these hooks; without a hook, on a display-less run
+// (offscreen), the layer answers as if the thing were closed at once
+// (CloseAnswer, no menu command, IDCANCEL) and tells the unanswered
+// handler, so that no test ever waits on one.
+using MessageBoxHook =
+    std::function<int(const std::string& text, const std::string& caption, UINT type)>;
+// The answer must be a button of the box; any other makes MessageBox fail (0).
+void SetMessageBoxHook(MessageBoxHook hook);
+
+struct MenuTrack {
+  Menu menu;
+  UINT flags = 0;
+  POINT pt;     // the point given
+  RECT rect;    // where the menu shows, on the screen
+  HWND owner = nullptr;
+};
+// Returns the command picked, 0 for none. A command that a person could
+// not pick (greyed, a separator, missing) counts as none.
+using MenuHook = std::function<UINT_PTR(const MenuTrack& track)>;
+void SetMenuHook(MenuHook hook);
+// The command of the first item with exactly this text (sub-menus too), 0
+// when none.
+UINT_PTR FindMenuCommand(const Menu& menu, const std::string& text);
+// The menu as the desktop draws it.
+Bitmap RenderMenu(const Menu& menu);
+
+// Called when a modal dialog has been shown, before its loop runs: the hook
+// may end it at once or queue input (Post*) that the loop then handles.
+using DialogHook = std::function<void(Dialog& dialog)>;
+void SetDialogHook(DialogHook hook);
+
+// Told about every box, menu, dialog or desktop request that nobody
+// answered (typically: fail the test).
+void SetUnansweredHandler(std::function<void(const std::string& what)> handler);
+
+// Addresses opened, files shown and programs started: a hook sees each
+// request and may carry it out itself (Done, Failed) or let it go on.
+struct ShellRequest {
+  enum Kind { OpenUrl, OpenFile, StartProgram } kind;
+  std::string target;
+  std::vector<std::string> args;
+  std::string workDir;
+};
+enum class ShellAnswer { PassOn, Done, Failed };
+using ShellHook = std::function<ShellAnswer(const ShellRequest& request)>;
+void SetShellHook(ShellHook hook);
+
+// Drops files (file: URLs; others are offered too and must be refused) on
+// the window at a client point, the way the desktop's drag and drop does.
+void DropUrls(HWND hwnd, int x, int y, const std::vector<std::string>& urls);
+
+// The window that stands in for a tray icon where there is no tray.
+HWND TrayStandInWindow(HWND owner, UINT id);
+
+// Sounds: the silent sink on or off, and what has been started.
+void SetNullSoundSink(bool on);
+struct PlayedSound {
+  int id;
+  UINT flags;
+};
+std::vector<PlayedSound> PlayedSounds();
+void ClearPlayedSounds();
 
 }  // namespace plat::test

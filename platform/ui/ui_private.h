@@ -139,6 +139,7 @@ struct WindowState {
   bool autoDelete = false;
   bool deletePending = false;
   bool everShown = false;
+  bool acceptFiles = false;    // DragAcceptFiles
 
   HWND hwnd() const { return alive ? self : nullptr; }
   QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }
@@ -177,7 +178,37 @@ class HostWidget : public QWidget {
   void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
 };
+
+// Local paths (the file system's bytes) of the files in a drag, in order.
+std::vector<std::string> LocalFilesOf(const class QMimeData* mime);
+// Posts WM_DROPFILES with the files to the window (shell.cpp).
+void DeliverDrop(HWND hwnd, POINT client, std::vector<std::string> files);
+// Lets the desktop's input method type into the window (edit fields).
+void EnableTextInput(HWND hwnd, bool on);
+
+// Services that keep records per window forget them when it goes.
+void AddDestroyObserver(std::function<void(HWND)> fn);
+// The pointer position as the desktop reports it outside our windows
+// (tray clicks): recorded without moving the pointer.
+void NoteCursorPos(POINT screen);
+// Around a modal loop that the desktop's own widgets run (message boxes,
+// menus): the mouse is released first, and the button states forgotten
+// afterwards (their releases went to the other widget).
+void BeginForeignModal();
+void EndForeignModal();
+// Application shut-down of the services (sound thread, tray icons).
+void ShutdownServices();
+void ShutdownShell();
+void ShutdownTray();
+void ShutdownSound();
+// A box, menu or dialog that nobody can answer (no display, no hook).
+void ReportUnanswered(const std::string& what);
 
 // ------------------------------------------------------------------- input
 enum class MouseKind { Down, Up, DoubleClick, Move, Wheel };

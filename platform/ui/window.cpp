@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -285,6 +289,28 @@ void SwitchWindowTimers(bool manual) {
   }
 }
 
+std::vector<std::function<void(HWND)>>& DestroyObservers() {
+  static auto* v = new std::vector<std::function<void(HWND)>>();
+  return *v;
+}
+
+void AddDestroyObserver(std::function<void(HWND)> fn) { DestroyObservers().push_back(std::move(fn)); }
+
+void NoteCursorPos(POINT screen) { g_cursorPos = screen; }
+
+void BeginForeignModal() {
+  if (g_drag.active) EndDrag();
+  ReleaseCapture();
+}
+
+void EndForeignModal() {
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) g_keys[vk] = false;
+}
+
+void EnableTextInput(HWND hwnd, bool on) {
+  if (auto st = StateOf(hwnd); st && st->widget) st->widget->setAttribute(Qt::WA_InputMethodEnabled, on);
+}
+
 void SetKeyDown(int vk, bool down) {
   if (vk < 0 || vk > 255) return;
   g_keys[vk] = down;
@@ -338,9 +364,17 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
       if (!ts->shape.contains(QPoint(w.x - wr.left, w.y - wr.top))) return;
     }
     if (!InputEnabled(h)) return;
-    g_cursorWindow = h;
     LRESULT hit = Dispatch(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    // A transparent child lets the mouse through to the window below it.
+    while (hit == HTTRANSPARENT && StateOf(h) && StateOf(h)->parent) {
+      h = StateOf(h)->parent;
+      hit = Dispatch(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    }
     if (!StateOf(h) || hit == HTTRANSPARENT || hit == HTNOWHERE || hit == HTERROR) return;
+    st = StateOf(h);
+    c = screen;
+    ScreenToClient(h, &c);
+    g_cursorWindow = h;
     UINT mouseMsg = kind == MouseKind::Move ? WM_MOUSEMOVE
                     : button == 0           ? WM_LBUTTONDOWN
                     : button == 1           ? WM_RBUTTONDOWN
@@ -595,6 +629,64 @@ void HostWidget::closeEvent(QCloseEvent* e) {
   if (auto s = st.lock(); s && s->alive) Dispatch(s->self, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void HostWidget::dragEnterEvent(QDragEnterEvent* e) {
+  auto s = st.lock();
+  if (s && s->alive && s->acceptFiles && !LocalFilesOf(e->mimeData()).empty()) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void HostWidget::dragMoveEvent(QDragMoveEvent* e) {
+  auto s = st.lock();
+  if (s && s->alive && s->acceptFiles) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void HostWidget::dropEvent(QDropEvent* e) {
+  auto s = st.lock();
+  if (!s || !s->alive || !s->acceptFiles) {
+    e->ignore();
+    return;
+  }
+  std::vector<std::string> files = LocalFilesOf(e->mimeData());
+  if (files.empty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  QPoint p = e->position().toPoint();
+  DeliverDrop(s->self, POINT{p.x(), p.y()}, std::move(files));
+}
+
+void HostWidget::inputMethodEvent(QInputMethodEvent* e) {
+  // What the input method commits arrives as characters in the code page,
+  // byte by byte, as typed characters do.
+  auto s = st.lock();
+  if (!s || !s->alive || e->commitString().isEmpty()) {
+    e->accept();
+    return;
+  }
+  HandlerScope scope;
+  const std::string bytes = FromQString(e->commitString());
+  HWND h = s->self;
+  for (unsigned char ch : bytes) {
+    if (!StateOf(h)) break;
+    MSG m;
+    m.hwnd = h;
+    m.message = WM_CHAR;
+    m.wParam = ch;
+    m.lParam = 1;
+    m.pt = g_cursorPos;
+    DispatchQueued(&m);
+  }
+  e->accept();
+}
+
+QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
+  if (q == Qt::ImCursorRectangle) return QRect(0, 0, 1, height());
+  if (q == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);
+  return QWidget::inputMethodQuery(q);
+}
+
 void HostWidget::timerEvent(QTimerEvent* e) {
   auto s = st.lock();
   if (!s || !s->alive) {
@@ -640,6 +732,7 @@ void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages) {
   for (auto& [id, t] : st->timers)
     if (t.qtId && st->widget) st->widget->killTimer(t.qtId);
   st->timers.clear();
+  for (auto& fn : std::vector<std::function<void(HWND)>>(DestroyObservers())) fn(h);
   Unregister(h);
   st->alive = false;
   if (HostWidget* w = st->widget) {
@@ -826,6 +919,15 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return 1;
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<const std::string*>(lParam);
+      st_->title = text ? *text : std::string();
+      if (st_->widget) st_->widget->setWindowTitle(ToQString(st_->title));
+      return 1;
+    }
+    case WM_GETTEXT:
+      if (auto* out = reinterpret_cast<std::string*>(lParam)) *out = st_->title;
+      return static_cast<LRESULT>(st_->title.size());
     default:
       return 0;
   }
@@ -908,16 +1010,14 @@ bool EnableWindow(HWND hwnd, bool enable) {
 }
 
 bool SetWindowText(HWND hwnd, const std::string& text) {
-  auto st = StateOf(hwnd);
-  if (!st) return false;
-  st->title = text;
-  if (st->widget) st->widget->setWindowTitle(ToQString(text));
-  return true;
+  if (!StateOf(hwnd)) return false;
+  return Dispatch(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)) != 0;
 }
 
 std::string GetWindowText(HWND hwnd) {
-  auto st = StateOf(hwnd);
-  return st ? st->title : std::string();
+  std::string out;
+  if (StateOf(hwnd)) Dispatch(hwnd, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&out));
+  return out;
 }
 
 // ------------------------------------------------------ showing and placing

@@ -14,8 +14,12 @@ class AppEnv : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     app_ = new plat::Application(argc, argv);
     res::Install();
+    // Nothing may wait for a person; sounds stay silent and keep time.
+    plat::test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
+    plat::test::SetNullSoundSink(true);
   }
   void TearDown() override {
+    plat::test::SetUnansweredHandler(nullptr);
     delete app_;
     app_ = nullptr;
   }
@@ -30,4 +34,11 @@ class AppEnv : public ::testing::Environment {
 
 namespace uitest {
 std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+Unanswered::Unanswered() {
+  plat::test::SetUnansweredHandler([this](const std::string& what) { seen.push_back(what); });
+}
+Unanswered::~Unanswered() {
+  plat::test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
+}
 }  // namespace uitest

@@ -46,4 +46,20 @@ class Probe : public plat::Window {
 
 std::string OutPath(const std::string& name);
 
+// While it lives, boxes, menus and dialogs that nobody answers are recorded
+// instead of failing the test.
+struct Unanswered {
+  Unanswered();
+  ~Unanswered();
+  std::vector<std::string> seen;
+};
+
+// Clears a hook of the layer when the test ends.
+struct ScopeExit {
+  std::function<void()> fn;
+  ~ScopeExit() {
+    if (fn) fn();
+  }
+};
+
 }  // namespace uitest

@@ -3,8 +3,19 @@
 #include <chrono>
 #include <cstdio>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
 #include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/ui_private.h"
 #include "platform/ui/window.h"
 
 using namespace plat;
@@ -32,6 +43,49 @@ class SmokeWindow : public Window {
   }
 };
 
+void SendKeys(QWidget* w, const std::vector<int>& keys) {
+  for (int k : keys) {
+    const QString text = k == Qt::Key_A ? QStringLiteral("a") : QString();
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+  }
+}
+
+// Once the desktop shows a popup or a modal box, types the keys into it.
+void AnswerWithKeys(std::vector<int> keys) {
+  auto* t = new QTimer;
+  t->setInterval(50);
+  QObject::connect(t, &QTimer::timeout, [t, keys] {
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w) w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    t->stop();
+    t->deleteLater();
+    SendKeys(w, keys);
+  });
+  t->start();
+}
+
+// The desktop's own menu and box, and typing into an edit field.
+bool Services(HWND owner) {
+  Menu m = CreatePopupMenu();
+  m.AppendMenu(MF_STRING, 1, "&First");
+  m.AppendMenu(MF_STRING, 2, "&Second");
+  AnswerWithKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+  const UINT_PTR picked = m.TrackPopupMenu(TPM_RETURNCMD, 60, 60, owner);
+  std::printf("menu picked %lu\n", static_cast<unsigned long>(picked));
+  AnswerWithKeys({Qt::Key_Return});
+  const int answer = MessageBox(owner, "Overwrite?", "", MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING);
+  std::printf("box answered %d\n", answer);
+  Edit e;
+  e.Create(WS_VISIBLE | WS_BORDER, RECT{10, 10, 200, 32}, owner, 1000);
+  SetFocus(&e);
+  SendKeys(detail::StateOf(&e)->widget, {Qt::Key_A, Qt::Key_A});
+  PumpWaitUntil([&] { return e.GetText() == "aa"; }, 10s);
+  std::printf("edit holds '%s'\n", e.GetText().c_str());
+  return picked == 2 && answer == IDNO && e.GetText() == "aa";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +112,10 @@ int main(int argc, char** argv) {
               shot.IsNull() ? 0u : shot.GetPixel(120, 90));
   if (!ok) {
     std::printf("the display does not show the painted window\n");
+    return 1;
+  }
+  if (!Services(&w)) {
+    std::printf("the desktop's menu, box or edit field did not work\n");
     return 1;
   }
   std::printf("ok\n");

@@ -1,0 +1,230 @@
+// Clipboard, dropped files, addresses, the help viewer and program starts.
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+
+#include <set>
+
+#include "platform/core/paths.h"
+#include "platform/core/trace.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/ui_private.h"
+
+namespace plat {
+
+struct DropFilesData {
+  std::vector<std::string> files;
+  POINT pt;
+};
+
+using namespace detail;
+
+namespace {
+
+bool g_clipOpen = false;
+HWND g_clipOwner = nullptr;
+bool g_observing = false;
+std::set<DropFilesData*> g_drops;
+test::ShellHook g_shellHook;
+
+void Observe() {
+  if (g_observing) return;
+  g_observing = true;
+  AddDestroyObserver([](HWND h) {
+    if (g_clipOpen && g_clipOwner == h) {
+      g_clipOpen = false;
+      g_clipOwner = nullptr;
+    }
+  });
+}
+
+QClipboard* Board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+
+bool Known(HDROP d) { return d && g_drops.count(d); }
+
+// PassOn: do it; otherwise the hook's answer stands.
+test::ShellAnswer AskHook(test::ShellRequest::Kind kind, const std::string& target,
+                          const std::vector<std::string>& args = {}, const std::string& dir = {}) {
+  if (!g_shellHook) return test::ShellAnswer::PassOn;
+  test::ShellHook hook = g_shellHook;
+  return hook(test::ShellRequest{kind, target, args, dir});
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<std::string> LocalFilesOf(const QMimeData* mime) {
+  std::vector<std::string> out;
+  if (!mime || !mime->hasUrls()) return out;
+  for (const QUrl& u : mime->urls())
+    if (u.isLocalFile() && !u.toLocalFile().isEmpty()) out.push_back(QFile::encodeName(u.toLocalFile()).toStdString());
+  return out;
+}
+
+void DeliverDrop(HWND hwnd, POINT client, std::vector<std::string> files) {
+  auto* d = new DropFilesData{std::move(files), client};
+  g_drops.insert(d);
+  if (!PostMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(d), 0)) {
+    g_drops.erase(d);
+    delete d;
+  }
+}
+
+void ShutdownShell() {
+  for (DropFilesData* d : g_drops) delete d;
+  g_drops.clear();
+  g_clipOpen = false;
+  g_clipOwner = nullptr;
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------- clipboard
+bool OpenClipboard(HWND owner) {
+  if (g_clipOpen || !Board()) return false;
+  Observe();
+  g_clipOpen = true;
+  g_clipOwner = owner;
+  return true;
+}
+
+bool CloseClipboard() {
+  if (!g_clipOpen) return false;
+  g_clipOpen = false;
+  g_clipOwner = nullptr;
+  return true;
+}
+
+bool EmptyClipboard() {
+  if (!g_clipOpen) return false;
+  Board()->clear();
+  return true;
+}
+
+bool SetClipboardText(const std::string& text) {
+  if (!g_clipOpen) return false;
+  QString q = ToQString(text);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Board()->setText(q);
+  return true;
+}
+
+bool GetClipboardText(std::string* text) {
+  text->clear();
+  if (!g_clipOpen) return false;
+  const QMimeData* mime = Board()->mimeData();
+  if (!mime || !mime->hasText()) return false;
+  QString q = mime->text();
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  *text = FromQString(q);
+  return true;
+}
+
+bool IsClipboardFormatAvailable(UINT format) {
+  if (format != CF_TEXT || !Board()) return false;
+  const QMimeData* mime = Board()->mimeData();
+  return mime && mime->hasText();
+}
+
+// ---------------------------------------------------------- dropped files
+void DragAcceptFiles(HWND hwnd, bool accept) {
+  auto st = StateOf(hwnd);
+  if (!st) return;
+  st->acceptFiles = accept;
+  if (accept) st->exStyle |= WS_EX_ACCEPTFILES;
+  else st->exStyle &= ~WS_EX_ACCEPTFILES;
+  if (st->widget) st->widget->setAcceptDrops(accept);
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, std::string* path) {
+  if (path) path->clear();
+  if (!Known(drop)) return 0;
+  if (index == 0xFFFFFFFF) return static_cast<UINT>(drop->files.size());
+  if (index >= drop->files.size()) return 0;
+  if (path) *path = drop->files[index];
+  return static_cast<UINT>(drop->files[index].size());
+}
+
+std::vector<std::string> DragQueryFiles(HDROP drop) {
+  return Known(drop) ? drop->files : std::vector<std::string>();
+}
+
+bool DragQueryPoint(HDROP drop, POINT* pt) {
+  if (!Known(drop)) return false;
+  *pt = drop->pt;
+  return true;
+}
+
+void DragFinish(HDROP drop) {
+  if (!Known(drop)) return;
+  g_drops.erase(drop);
+  delete drop;
+}
+
+// ----------------------------------------------------------------- shell
+bool OpenUrl(const std::string& url) {
+  const QUrl q(ToQString(url), QUrl::StrictMode);
+  const QString scheme = q.scheme().toLower();
+  if (!q.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+      q.host().isEmpty()) {
+    Trace("shell: address refused: %s", url.c_str());
+    return false;
+  }
+  switch (AskHook(test::ShellRequest::OpenUrl, url)) {
+    case test::ShellAnswer::Done: return true;
+    case test::ShellAnswer::Failed: return false;
+    case test::ShellAnswer::PassOn: break;
+  }
+  if (IsOffscreen()) {
+    ReportUnanswered("open address: " + url);
+    return false;
+  }
+  return QDesktopServices::openUrl(q);
+}
+
+bool OpenHelpFile(const std::string& name) {
+  const std::optional<std::string> path = JoinInside(AppPath(), name);
+  if (!path || !FileExists(*path)) {
+    Trace("shell: help file refused: %s", name.c_str());
+    return false;
+  }
+  switch (AskHook(test::ShellRequest::OpenFile, *path)) {
+    case test::ShellAnswer::Done: return true;
+    case test::ShellAnswer::Failed: return false;
+    case test::ShellAnswer::PassOn: break;
+  }
+  if (IsOffscreen()) {
+    ReportUnanswered("open file: " + *path);
+    return false;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path->c_str())));
+}
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& workDir) {
+  if (program.empty()) return false;
+  switch (AskHook(test::ShellRequest::StartProgram, program, args, workDir)) {
+    case test::ShellAnswer::Done: return true;
+    case test::ShellAnswer::Failed: return false;
+    case test::ShellAnswer::PassOn: break;
+  }
+  QStringList qargs;
+  for (const std::string& a : args) qargs << QFile::decodeName(QByteArray(a.data(), static_cast<qsizetype>(a.size())));
+  const bool ok = QProcess::startDetached(QFile::decodeName(program.c_str()), qargs,
+                                          workDir.empty() ? QString() : QFile::decodeName(workDir.c_str()));
+  if (!ok) Trace("shell: could not start %s", program.c_str());
+  return ok;
+}
+
+namespace test {
+void SetShellHook(ShellHook hook) { g_shellHook = std::move(hook); }
+}  // namespace test
+
+}  // namespace plat

@@ -1,0 +1,301 @@
+// Effect sounds on a QAudioSink that lives on a thread of its own, so that
+// a synchronous sound blocks the caller without starving the output; a
+// silent sink keeps the timing where there is no sound device.
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QThread>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "platform/core/clock.h"
+#include "platform/core/trace.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/sound.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/ui_private.h"
+
+namespace plat {
+
+using namespace detail;
+
+namespace {
+
+struct Wave {
+  int channels = 0;
+  int rate = 0;
+  int bits = 0;
+  QByteArray pcm;
+  std::uint64_t DurationMs() const {
+    const std::uint64_t bytesPerSecond = static_cast<std::uint64_t>(rate) * channels * (bits / 8);
+    return bytesPerSecond ? static_cast<std::uint64_t>(pcm.size()) * 1000 / bytesPerSecond : 0;
+  }
+};
+
+std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// A RIFF WAVE file of PCM samples (8 or 16 bits).
+bool ParseWave(const std::vector<std::uint8_t>& f, Wave* out) {
+  if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0)
+    return false;
+  bool haveFmt = false, haveData = false;
+  size_t pos = 12;
+  while (pos + 8 <= f.size()) {
+    const std::uint8_t* h = f.data() + pos;
+    const std::uint32_t len = Le32(h + 4);
+    const size_t body = pos + 8;
+    if (len > f.size() - body) return false;
+    if (std::memcmp(h, "fmt ", 4) == 0 && len >= 16) {
+      if (Le16(f.data() + body) != 1) return false;  // PCM only
+      out->channels = Le16(f.data() + body + 2);
+      out->rate = static_cast<int>(Le32(f.data() + body + 4));
+      out->bits = Le16(f.data() + body + 14);
+      haveFmt = true;
+    } else if (std::memcmp(h, "data", 4) == 0) {
+      out->pcm = QByteArray(reinterpret_cast<const char*>(f.data() + body), static_cast<qsizetype>(len));
+      haveData = true;
+    }
+    pos = body + len + (len & 1);
+  }
+  return haveFmt && haveData && out->channels > 0 && out->rate > 0 && (out->bits == 8 || out->bits == 16);
+}
+
+// The samples for the sink, from the start again at the end when looping.
+class PcmSource : public QIODevice {
+ public:
+  PcmSource(QByteArray pcm, bool loop) : pcm_(std::move(pcm)), loop_(loop) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return (loop_ ? pcm_.size() : pcm_.size() - pos_) + QIODevice::bytesAvailable();
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    qint64 n = 0;
+    while (n < max && !pcm_.isEmpty()) {
+      if (pos_ >= pcm_.size()) {
+        if (!loop_) break;
+        pos_ = 0;
+      }
+      const qint64 take = std::min(max - n, pcm_.size() - pos_);
+      std::memcpy(data + n, pcm_.constData() + pos_, static_cast<size_t>(take));
+      n += take;
+      pos_ += take;
+    }
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray pcm_;
+  bool loop_;
+  qint64 pos_ = 0;
+};
+
+// The output thread and the state both sides share.
+class Engine {
+ public:
+  ~Engine() { Shutdown(); }
+
+  bool UseNullSink() {
+    if (forcedNull_) return true;
+    if (!probed_) {
+      probed_ = true;
+      hasDevice_ = !QMediaDevices::defaultAudioOutput().isNull();
+      if (!hasDevice_) Trace("sound: no sound output, sounds play into a silent sink");
+    }
+    return !hasDevice_;
+  }
+  bool HasDevice() {
+    UseNullSink();
+    return hasDevice_;
+  }
+  void ForceNull(bool on) {
+    StopAll();
+    forcedNull_ = on;
+  }
+
+  bool IsPlaying() {
+    std::lock_guard<std::mutex> g(m_);
+    if (nullPlaying_)
+      return nullLoop_ || GetTickCount64() < nullEnd_;
+    return devicePlaying_;
+  }
+
+  void StopAll() {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      nullPlaying_ = false;
+      ++generation_;
+      devicePlaying_ = false;
+    }
+    if (ctx_) {
+      // Wait until the output has been stopped, so the device is silent.
+      QMetaObject::invokeMethod(ctx_, [this] { DropSink(); }, Qt::BlockingQueuedConnection);
+    }
+  }
+
+  void Play(const Wave& w, bool loop, bool sync) {
+    StopAll();
+    if (UseNullSink()) {
+      if (sync) return;  // nothing to hear: the sound is over at once
+      std::lock_guard<std::mutex> g(m_);
+      nullPlaying_ = true;
+      nullLoop_ = loop;
+      nullEnd_ = GetTickCount64() + w.DurationMs();
+      return;
+    }
+    Start();
+    std::uint64_t gen;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      gen = ++generation_;
+      devicePlaying_ = true;
+    }
+    Wave copy = w;
+    QMetaObject::invokeMethod(ctx_, [this, copy, loop, gen] { Begin(copy, loop, gen); }, Qt::QueuedConnection);
+    if (!sync) return;
+    // The caller waits for the end, as a synchronous sound does (bounded,
+    // in case the output never reports it).
+    std::unique_lock<std::mutex> lk(m_);
+    cv_.wait_for(lk, std::chrono::milliseconds(w.DurationMs() + 2000),
+                 [&] { return !devicePlaying_ || generation_ != gen; });
+  }
+
+  void Shutdown() {
+    if (!thread_) return;
+    StopAll();
+    thread_->quit();
+    thread_->wait();
+    delete ctx_;
+    ctx_ = nullptr;
+    delete thread_;
+    thread_ = nullptr;
+  }
+
+ private:
+  void Start() {
+    if (thread_) return;
+    thread_ = new QThread;
+    ctx_ = new QObject;
+    ctx_->moveToThread(thread_);
+    thread_->start();
+  }
+
+  // Output thread only.
+  void DropSink() {
+    if (sink_) {
+      sink_->stop();
+      delete sink_;
+      sink_ = nullptr;
+    }
+    delete source_;
+    source_ = nullptr;
+  }
+
+  void Finished(std::uint64_t gen) {
+    std::lock_guard<std::mutex> g(m_);
+    if (generation_ == gen) devicePlaying_ = false;
+    cv_.notify_all();
+  }
+
+  void Begin(const Wave& w, bool loop, std::uint64_t gen) {
+    DropSink();
+    {
+      std::lock_guard<std::mutex> g(m_);
+      if (generation_ != gen) return;  // stopped or replaced meanwhile
+    }
+    QAudioFormat fmt;
+    fmt.setSampleRate(w.rate);
+    fmt.setChannelCount(w.channels);
+    fmt.setSampleFormat(w.bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    const QAudioDevice dev = QMediaDevices::defaultAudioOutput();
+    if (dev.isNull() || !dev.isFormatSupported(fmt)) {
+      Trace("sound: the output does not take the sound's format");
+      Finished(gen);
+      return;
+    }
+    source_ = new PcmSource(w.pcm, loop);
+    sink_ = new QAudioSink(dev, fmt);
+    QObject::connect(sink_, &QAudioSink::stateChanged, ctx_, [this, gen](QAudio::State s) {
+      if (!sink_) return;
+      if (s == QAudio::IdleState || (s == QAudio::StoppedState && sink_->error() != QAudio::NoError)) {
+        sink_->stop();
+        Finished(gen);
+      }
+    });
+    sink_->start(source_);
+    if (sink_->error() != QAudio::NoError) {
+      Trace("sound: the output could not be started");
+      Finished(gen);
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::uint64_t generation_ = 0;
+  bool devicePlaying_ = false;
+  bool nullPlaying_ = false;
+  bool nullLoop_ = false;
+  std::uint64_t nullEnd_ = 0;
+  bool probed_ = false;
+  bool hasDevice_ = false;
+  bool forcedNull_ = false;
+  QThread* thread_ = nullptr;
+  QObject* ctx_ = nullptr;
+  QAudioSink* sink_ = nullptr;  // output thread
+  PcmSource* source_ = nullptr;  // output thread
+};
+
+Engine& TheEngine() {
+  static auto* e = new Engine;  // shut down with the application, never destroyed at exit
+  return *e;
+}
+
+std::vector<test::PlayedSound> g_played;
+
+}  // namespace
+
+namespace detail {
+void ShutdownSound() { TheEngine().Shutdown(); }
+}  // namespace detail
+
+bool PlaySound(int id, UINT flags) {
+  if (id == 0 || (flags & SND_PURGE) == SND_PURGE) {
+    StopSound();
+    return true;
+  }
+  if ((flags & SND_NOSTOP) && IsSoundPlaying()) return false;
+  Wave w;
+  if (!ParseWave(LoadWave(id), &w)) {
+    Trace("sound: %d is no playable WAVE resource", id);
+    return false;
+  }
+  const bool loop = (flags & SND_LOOP) != 0;
+  const bool async = loop || (flags & SND_ASYNC);
+  g_played.push_back(test::PlayedSound{id, flags});
+  TheEngine().Play(w, loop, !async);
+  return true;
+}
+
+bool StopSound() {
+  TheEngine().StopAll();
+  return true;
+}
+
+bool IsSoundPlaying() { return TheEngine().IsPlaying(); }
+
+bool HasSoundDevice() { return TheEngine().HasDevice(); }
+
+namespace test {
+void SetNullSoundSink(bool on) { TheEngine().ForceNull(on); }
+std::vector<PlayedSound> PlayedSounds() { return g_played; }
+void ClearPlayedSounds() { g_played.clear(); }
+}  // namespace test
+
+}  // namespace plat

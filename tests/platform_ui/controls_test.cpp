@@ -1,0 +1,307 @@
+// Child controls: the edit field (limit, double-byte text, keys, clipboard,
+// refusals, notifications), buttons and static text.
+#include <gtest/gtest.h>
+
+#include "platform/core/codepage.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/shell.h"
+#include "tests/platform_ui/ui_env.h"
+
+using namespace plat;
+using uitest::Probe;
+
+namespace {
+
+// A parent that counts the notifications of its controls.
+struct Host : Probe {
+  std::vector<std::pair<UINT, WORD>> notes;  // (control id, code)
+  Host() {
+    hook = [this](UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+      if (msg == WM_COMMAND) notes.emplace_back(LOWORD(wp), HIWORD(wp));
+      return false;
+    };
+  }
+  int Notes(WORD code) const {
+    int n = 0;
+    for (auto& [id, c] : notes) n += c == code;
+    return n;
+  }
+};
+
+struct CodePage {
+  explicit CodePage(int cp) { SetCodePage(cp); }
+  ~CodePage() { SetCodePage(0); }
+};
+
+void Type(Edit* e, const std::string& bytes) {
+  for (unsigned char c : bytes) test::PostChar(c, e);
+  test::Flush();
+}
+
+void Press(int vk, HWND h) {
+  test::PostKeyDown(vk, h);
+  test::PostKeyUp(vk, h);
+  test::Flush();
+}
+
+void PutOnClipboard(const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardText(text);
+  CloseClipboard();
+}
+
+// A title box that refuses pastes of its own accord (as the list editor's
+// box does while read-only), counting what reached it.
+class GuardedEdit : public Edit {
+ public:
+  int pastes = 0;
+  bool refuse = true;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_PASTE) {
+      ++pastes;
+      if (refuse) return 0;
+    }
+    return Edit::WindowProc(msg, wp, lp);
+  }
+};
+
+}  // namespace
+
+TEST(EditField, RefusesTypingBeyondItsLimitInBytesOfTheCodePage) {
+  CodePage sjis(kCodePageJapanese);
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 60));
+  Edit e;
+  ASSERT_TRUE(e.Create(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{4, 4, 200, 26}, &host, 667));
+  SetFocus(&e);
+  e.LimitText(5);
+  Type(&e, "abcdefg");
+  EXPECT_EQ(e.GetText(), "abcde");
+  EXPECT_EQ(host.Notes(EN_MAXTEXT), 2);
+  EXPECT_EQ(host.Notes(EN_CHANGE), 5);
+
+  // A double-byte character (two WM_CHAR bytes) counts two and never splits.
+  const std::string a = FromUtf8("ア"), i = FromUtf8("イ");
+  ASSERT_EQ(a.size(), 2u);
+  e.SetText("");
+  Type(&e, "ab" + a + i + "c");
+  EXPECT_EQ(e.GetText(), "ab" + a + "c");
+  Press(VK_LEFT, &e);
+  Press(VK_LEFT, &e);
+  EXPECT_EQ(e.GetCaret(), 2);  // before the double-byte character, not inside it
+  Press(VK_DELETE, &e);
+  EXPECT_EQ(e.GetText(), "abc");
+  // The program may set a longer text; typing then adds nothing.
+  e.SetText("0123456789");
+  EXPECT_EQ(e.GetText(), "0123456789");
+  e.SetSel(10, 10);
+  Type(&e, "x");
+  EXPECT_EQ(e.GetText(), "0123456789");
+}
+
+TEST(EditField, KeysSelectionUndoPasswordAndMouse) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 60));
+  Edit e;
+  ASSERT_TRUE(e.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{4, 4, 200, 26}, &host, 1000));
+  SetFocus(&e);
+  Type(&e, "hello world");
+  struct Step {
+    std::vector<int> keys;  // VK codes; negative = with Shift
+    const char* type;
+    const char* want;
+    int caret;
+  } steps[] = {
+      {{VK_HOME}, "> ", "> hello world", 2},
+      {{VK_END, -VK_LEFT, -VK_LEFT}, "", "> hello world", 11},
+      {{}, "LD", "> hello worLD", 13},
+      {{VK_BACK}, "", "> hello worL", 12},
+      {{VK_HOME, VK_DELETE, VK_DELETE}, "", "hello worL", 0},
+  };
+  for (const Step& s : steps) {
+    for (int k : s.keys) {
+      if (k < 0) test::PostKeyDown(VK_SHIFT, &e);
+      Press(std::abs(k), &e);
+      if (k < 0) test::PostKeyUp(VK_SHIFT, &e);
+    }
+    Type(&e, s.type);
+    EXPECT_EQ(e.GetText(), s.want);
+    EXPECT_EQ(e.GetCaret(), s.caret) << s.want;
+  }
+  EXPECT_TRUE(e.Undo());  // one level: the last change back
+  EXPECT_EQ(e.GetText(), " hello worL");
+
+  // A click puts the caret at the nearest character boundary; a drag selects.
+  e.SetText("MMMM");
+  const RECT fr = e.GetRect();
+  Dc dc;
+  dc.SelectFont(e.GetFont());
+  const int w2 = dc.GetTextExtent("MM").cx;
+  test::Click(&e, fr.left + w2 + 1, 5);
+  EXPECT_EQ(e.GetCaret(), 2);
+  test::MouseDown(&e, fr.left + 1, 5);
+  test::MouseMove(&e, fr.left + dc.GetTextExtent("MMM").cx, 5, MK_LBUTTON);
+  test::MouseUp(&e, fr.left + dc.GetTextExtent("MMM").cx, 5);
+  int s = -1, en = -1;
+  e.GetSel(&s, &en);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(en, 3);
+
+  // Margins move the text; a password field shows one mark per character.
+  e.SetMargins(4, 0);
+  EXPECT_EQ(e.GetRect().left, 4);
+  e.SetPasswordChar('*');
+  e.SetText("secret");
+  Bitmap pic = test::Grab(&e);
+  e.SetText("******");
+  e.SetPasswordChar(0);
+  Bitmap same = test::Grab(&e);
+  int differ = 0;
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 10; x < pic.Width(); ++x) differ += pic.GetPixel(x, y) != same.GetPixel(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(EditField, ClipboardPasteCutsAtLineAndLimitAndCanBeRefused) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 60));
+  Edit e;
+  ASSERT_TRUE(e.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{4, 4, 200, 26}, &host, 1000));
+  SetFocus(&e);
+  e.LimitText(8);
+  PutOnClipboard("Title one is long\r\nsecond line\r\n");
+  Press('V', nullptr);  // without Ctrl it is just a letter
+  EXPECT_EQ(e.GetText(), "v");
+  test::PostKeyDown(VK_CONTROL, &e);
+  Press('V', &e);
+  test::PostKeyUp(VK_CONTROL, &e);
+  test::Flush();
+  EXPECT_EQ(e.GetText(), "vTitle o");  // the first line, cut at the limit
+  EXPECT_EQ(host.Notes(EN_MAXTEXT), 1);
+
+  // Copy and cut put the selection on the clipboard; a read-only field
+  // still copies but refuses cut, paste, clear and typing.
+  e.SetSel(1, 6);
+  e.Cut();
+  EXPECT_EQ(e.GetText(), "v o");
+  std::string clip;
+  ASSERT_TRUE(OpenClipboard(&e));
+  EXPECT_TRUE(GetClipboardText(&clip));
+  CloseClipboard();
+  EXPECT_EQ(clip, "Title");
+  e.SetReadOnly(true);
+  e.SelectAll();
+  for (UINT msg : {WM_CUT, WM_PASTE, WM_CLEAR}) SendMessage(&e, msg, 0, 0);
+  Type(&e, "zz");
+  Press(VK_BACK, &e);
+  Press(VK_DELETE, &e);
+  EXPECT_EQ(e.GetText(), "v o");
+
+  // A derived field that refuses pastes sees the request and keeps its text.
+  GuardedEdit g;
+  ASSERT_TRUE(g.Create(WS_VISIBLE, RECT{4, 30, 200, 52}, &host, 1001));
+  SetFocus(&g);
+  test::PostKeyDown(VK_CONTROL, &g);
+  Press('V', &g);
+  test::PostKeyUp(VK_CONTROL, &g);
+  test::PostKeyDown(VK_SHIFT, &g);
+  Press(VK_INSERT, &g);
+  test::PostKeyUp(VK_SHIFT, &g);
+  test::Flush();
+  EXPECT_EQ(g.pastes, 2);
+  EXPECT_EQ(g.GetText(), "");
+  g.refuse = false;
+  g.Paste();
+  EXPECT_EQ(g.GetText(), "Title");
+}
+
+TEST(Buttons, ClickSpaceCheckBoxesOwnerDrawAndDisabled) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 100));
+  Button push, check, plain, drawn;
+  ASSERT_TRUE(push.Create("OK", WS_VISIBLE | BS_PUSHBUTTON, RECT{4, 4, 80, 26}, &host, 1));
+  ASSERT_TRUE(check.Create("Auto", WS_VISIBLE | BS_AUTOCHECKBOX, RECT{4, 30, 120, 46}, &host, 2));
+  ASSERT_TRUE(plain.Create("Plain", WS_VISIBLE | BS_CHECKBOX, RECT{4, 50, 120, 66}, &host, 3));
+  ASSERT_TRUE(drawn.Create("", WS_VISIBLE | BS_OWNERDRAW, RECT{130, 4, 180, 26}, &host, 4));
+  auto clicks = [&](UINT id) {
+    int n = 0;
+    for (auto& [i, c] : host.notes) n += i == id && c == BN_CLICKED;
+    return n;
+  };
+  test::Click(&push, 10, 10);
+  EXPECT_EQ(clicks(1), 1);
+  // Released away from the button: no click.
+  test::MouseDown(&push, 10, 10);
+  test::MouseMove(&push, 150, 80, MK_LBUTTON);
+  test::MouseUp(&push, 150, 80);
+  EXPECT_EQ(clicks(1), 1);
+  EXPECT_EQ(push.GetState() & BST_PUSHED, 0);
+  Press(VK_SPACE, &push);
+  EXPECT_EQ(clicks(1), 2);
+
+  test::Click(&check, 5, 5);
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+  test::Click(&check, 5, 5);
+  EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
+  test::Click(&plain, 5, 5);
+  EXPECT_EQ(plain.GetCheck(), BST_UNCHECKED);  // the parent decides
+  EXPECT_EQ(clicks(3), 1);
+
+  // The parent draws an owner-drawn button, told its state.
+  std::vector<UINT> states;
+  host.hook = [&](UINT msg, WPARAM wp, LPARAM lp, LRESULT*) {
+    if (msg == WM_COMMAND) host.notes.emplace_back(LOWORD(wp), HIWORD(wp));
+    if (msg == WM_DRAWITEM) {
+      auto* di = reinterpret_cast<DrawItemStruct*>(lp);
+      states.push_back(di->itemState);
+      di->hDC->FillSolidRect(di->rcItem, (di->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+    return false;
+  };
+  test::MouseDown(&drawn, 5, 5);
+  UpdateWindow(&drawn);
+  EXPECT_EQ(test::Grab(&drawn).GetPixel(2, 2), RGB(255, 0, 0));
+  test::MouseUp(&drawn, 5, 5);
+  UpdateWindow(&drawn);
+  EXPECT_EQ(test::Grab(&drawn).GetPixel(2, 2), RGB(0, 0, 255));
+  ASSERT_FALSE(states.empty());
+  EXPECT_TRUE(states.front() & ODS_SELECTED);
+  EXPECT_EQ(clicks(4), 1);
+
+  EnableWindow(&push, false);
+  test::Click(&push, 10, 10);
+  EXPECT_EQ(clicks(1), 2);
+}
+
+TEST(StaticText, ColoursPictureAndClicks) {
+  Probe host;
+  ASSERT_TRUE(host.Popup(0, 0, 200, 80));
+  Static label, notify, pic;
+  ASSERT_TRUE(label.Create("Display Text", WS_VISIBLE | SS_CENTER, RECT{0, 0, 120, 20}, &host));
+  label.SetColors(RGB(0x5F, 0xD8, 0xF2), RGB(0, 0, 0));
+  ASSERT_TRUE(notify.Create("Link", WS_VISIBLE | SS_NOTIFY, RECT{0, 30, 60, 45}, &host, 7));
+  ASSERT_TRUE(pic.Create("", WS_VISIBLE | SS_BITMAP, RECT{130, 0, 150, 20}, &host, 8));
+  Bitmap b = Bitmap::Create(20, 20);
+  b.SetPixel(3, 3, RGB(1, 2, 3));
+  pic.SetBitmap(b);
+  Bitmap shot = test::Grab(&host);
+  EXPECT_EQ(shot.GetPixel(1, 1), RGB(0, 0, 0));
+  int cyan = 0;  // the text, smoothed at its edges
+  for (int x = 0; x < 120; ++x)
+    for (int y = 0; y < 20; ++y) {
+      const COLORREF c = shot.GetPixel(x, y);
+      cyan += GetGValue(c) > 0x80 && GetBValue(c) > 0x80 && GetRValue(c) < GetGValue(c);
+    }
+  EXPECT_GT(cyan, 40);
+  EXPECT_EQ(shot.GetPixel(133, 3), RGB(1, 2, 3));
+
+  // Without SS_NOTIFY the press reaches the parent; with it, STN_CLICKED.
+  host.log.clear();
+  test::Click(&label, 5, 5);
+  ASSERT_EQ(host.Count(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(host.Last(WM_LBUTTONDOWN)->lp, MAKELPARAM(5, 5));
+  test::Click(&notify, 5, 5);
+  ASSERT_EQ(host.Count(WM_COMMAND), 1);
+  EXPECT_EQ(host.Last(WM_COMMAND)->wp, MAKEWPARAM(7, STN_CLICKED));
+}
