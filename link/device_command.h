@@ -39,7 +39,6 @@ int FunctionOfStatusCode(std::uint8_t wireCode);
 class CDeviceCommand {
  public:
   static constexpr int kPacketBytes = 64;  // packet and reply buffers
-  static constexpr int kNoUnit = -1;       // Eject & co. on a unit without them
 
   CDeviceCommand(int unitAddress, CCommDriver* driver);
   virtual ~CDeviceCommand();
