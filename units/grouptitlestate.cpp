@@ -4,14 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/codepage.h"
+
 namespace {
 
-// Lead bytes of the double-byte code page (CP932). The platform layer will
-// offer the same test; the codec keeps its own so it needs nothing else.
-bool IsLeadByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+// Whether a byte starts a double-byte character in the program's code page.
+bool IsLeadByte(char c) { return plat::IsDBCSLeadByte(static_cast<unsigned char>(c)); }
 
 // A title cut into characters: single bytes, or for the double-byte title a
 // lead byte with its trail byte, so that a trail byte is never taken for the

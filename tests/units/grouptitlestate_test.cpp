@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/units/scoped_code_page.h"
+
 namespace {
 
 // Full-width forms of the notation characters; everything else stays.
@@ -57,9 +59,21 @@ std::string Title(const GroupTitleState& st, int kind) { return std::string(st.G
 const std::string kKanji1 = "\x89\xB9";  // two double-byte characters
 const std::string kKanji2 = "\x8A\x79";
 
+// The double-byte title is Shift-JIS text: the codec reads it under code page 932.
+class ShiftJisTest : public ::testing::Test {
+ protected:
+  unittest::ScopedCodePage codePage{plat::kCodePageJapanese};
+};
+using GroupTitleParse = ShiftJisTest;
+using GroupTitleEdit = ShiftJisTest;
+using GroupTitleCapacity = ShiftJisTest;
+using GroupTitleNumbers = ShiftJisTest;
+using GroupTitleNames = ShiftJisTest;
+using GroupTitleQueries = ShiftJisTest;
+
 }  // namespace
 
-TEST(GroupTitleParse, SingleByteNotation) {
+TEST_F(GroupTitleParse, SingleByteNotation) {
   struct Case {
     const char* title;
     int tracks;
@@ -105,7 +119,7 @@ TEST(GroupTitleParse, SingleByteNotation) {
   EXPECT_EQ(st->UntrackedGroupCount(), 1);
 }
 
-TEST(GroupTitleParse, NinetyNineGroupsAtMost) {
+TEST_F(GroupTitleParse, NinetyNineGroupsAtMost) {
   std::string title = "0;T//";
   for (int t = 1; t <= 99; ++t) title += std::to_string(t) + ";G//";
   auto st = Loaded(title, Wide(title), 255);
@@ -120,7 +134,7 @@ TEST(GroupTitleParse, NinetyNineGroupsAtMost) {
   EXPECT_EQ(st->ParseResult(kTitleSingleByte), 0);
 }
 
-TEST(GroupTitleParse, DoubleByteNotation) {
+TEST_F(GroupTitleParse, DoubleByteNotation) {
   struct Case {
     std::string single;
     std::string wide;
@@ -150,7 +164,7 @@ TEST(GroupTitleParse, DoubleByteNotation) {
 }
 
 // Each change applied to a single-byte title and to its double-byte form.
-TEST(GroupTitleEdit, ChangesRewriteBothTitles) {
+TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
   struct Case {
     const char* before;
     int tracks;
@@ -217,7 +231,7 @@ TEST(GroupTitleEdit, ChangesRewriteBothTitles) {
   }
 }
 
-TEST(GroupTitleEdit, RefusedChangesOnlyParse) {
+TEST_F(GroupTitleEdit, RefusedChangesOnlyParse) {
   struct Case {
     const char* before;
     GroupEdit kind;
@@ -242,7 +256,7 @@ TEST(GroupTitleEdit, RefusedChangesOnlyParse) {
   }
 }
 
-TEST(GroupTitleEdit, DoubleByteNamesAndDifferingTitles) {
+TEST_F(GroupTitleEdit, DoubleByteNamesAndDifferingTitles) {
   // Names come from each title's own text.
   auto st = Loaded("0;Disc//1-2;Live//3;B//", Wide("0;") + kKanji1 + Wide("//1-2;") + kKanji2 + Wide("//3;B//"), 3);
   st->ApplyGroupEdit(GroupEdit::EraseTrack, 1);
@@ -266,7 +280,7 @@ TEST(GroupTitleEdit, DoubleByteNamesAndDifferingTitles) {
   EXPECT_EQ(st->LastChangedGroup(), 0);
 }
 
-TEST(GroupTitleEdit, TitlesStayWithinTheLongestTitle) {
+TEST_F(GroupTitleEdit, TitlesStayWithinTheLongestTitle) {
   const std::string longest(kGroupTitleBytes, 'a');
   auto st = Loaded(longest + "overflow", longest, 5);
   EXPECT_EQ(st->GetTitleLength(kTitleSingleByte), kGroupTitleBytes);
@@ -295,7 +309,7 @@ TEST(GroupTitleEdit, TitlesStayWithinTheLongestTitle) {
   EXPECT_EQ(Title(*st, kTitleDoubleByte), Wide("0;T/"));
 }
 
-TEST(GroupTitleCapacity, Estimates) {
+TEST_F(GroupTitleCapacity, Estimates) {
   // Every title below is plain ASCII: one unit per byte.
   struct Case {
     const char* title;
@@ -336,7 +350,7 @@ TEST(GroupTitleCapacity, Estimates) {
   }
 }
 
-TEST(GroupTitleCapacity, TextUnits) {
+TEST_F(GroupTitleCapacity, TextUnits) {
   struct Case {
     std::string text;
     int plain;   // without the flag
@@ -364,7 +378,7 @@ TEST(GroupTitleCapacity, TextUnits) {
   }
 }
 
-TEST(GroupTitleNumbers, FormatAndParse) {
+TEST_F(GroupTitleNumbers, FormatAndParse) {
   std::array<char, 3> field;
   EXPECT_EQ(GroupTitleState::FormatTrackNumber(7, field), 1);
   EXPECT_EQ(std::string(field.data(), 3), "7  ");
@@ -394,7 +408,7 @@ TEST(GroupTitleNumbers, FormatAndParse) {
   EXPECT_FALSE(GroupTitleState::WideDigitsToAscii("\x81\x7C", digits));
 }
 
-TEST(GroupTitleNames, NotationCharactersAreRefused) {
+TEST_F(GroupTitleNames, NotationCharactersAreRefused) {
   struct Case {
     int kind;
     std::string name;
@@ -418,7 +432,7 @@ TEST(GroupTitleNames, NotationCharactersAreRefused) {
   EXPECT_EQ(kGroupNameRefused, -8061);
 }
 
-TEST(GroupTitleQueries, FindGroupOfTrack) {
+TEST_F(GroupTitleQueries, FindGroupOfTrack) {
   auto st = Loaded("0;T//2-3;A//5;B//;U//", "", 6);
   struct Case {
     int track;
