@@ -23,6 +23,12 @@ constexpr COLORREF kGrayText = RGB(109, 109, 109);
 constexpr COLORREF kHighlight = RGB(0, 120, 215);
 constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 
+// The multi-line edit field.
+constexpr int kBarWidth = 17;           // the scroll bar, and its arrow buttons' height
+constexpr int kMinThumb = 8;
+constexpr int kWheelLines = 3;          // lines per wheel notch
+constexpr size_t kMaxWrapCache = 4096;  // paragraphs whose wrapping is kept
+
 // The part of the parent's picture under a child (transparent statics).
 void CopyParentPicture(HWND child, Dc& dc, const RECT& rc) {
   auto st = StateOf(child);
@@ -47,6 +53,51 @@ void SetStyleBits(Window* w, DWORD bits, bool on) {
     if (on) st->style |= bits;
     else st->style &= ~bits;
   }
+}
+
+// Where a paragraph (text without line breaks) wraps at the width: the
+// offsets where its second, third, ... line starts. A line breaks after its
+// last space that fits (spaces after the last word hang at its end), else
+// after its last character that fits, and keeps at least one character.
+std::vector<int> WrapPoints(const Dc& dc, const std::string& para, int width) {
+  std::vector<int> cuts;
+  if (dc.GetTextExtent(para).cx <= width) return cuts;
+  const int n = static_cast<int>(para.size());
+  std::vector<int> b;  // the character boundaries
+  for (int i = 0; i < n;) {
+    b.push_back(i);
+    i += (IsDBCSLeadByte(static_cast<unsigned char>(para[static_cast<size_t>(i)])) && i + 1 < n) ? 2 : 1;
+  }
+  b.push_back(n);
+  auto width_of = [&](size_t from, size_t to) {
+    return dc.GetTextExtent(para.substr(static_cast<size_t>(b[from]), static_cast<size_t>(b[to] - b[from]))).cx;
+  };
+  const size_t last = b.size() - 1;
+  size_t s = 0;
+  while (s < last && width_of(s, last) > width) {
+    // The longest run from s that fits: lo fits (or is the one character
+    // every line keeps), hi does not.
+    size_t lo = s + 1, hi = last;
+    while (hi - lo > 1) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (width_of(s, mid) <= width) lo = mid;
+      else hi = mid;
+    }
+    size_t cut = lo;
+    if (para[static_cast<size_t>(b[lo])] == ' ') {
+      while (cut < last && para[static_cast<size_t>(b[cut])] == ' ') ++cut;
+    } else {
+      for (size_t k = lo; k > s + 1; --k)
+        if (para[static_cast<size_t>(b[k] - 1)] == ' ') {
+          cut = k;
+          break;
+        }
+    }
+    if (cut >= last) break;
+    cuts.push_back(b[cut]);
+    s = cut;
+  }
+  return cuts;
 }
 
 }  // namespace
@@ -189,6 +240,12 @@ RECT Edit::Inner() const {
 
 RECT Edit::GetRect() const {
   RECT in = Inner();
+  if (Multi()) {
+    const int pad = in.left > 0 ? 1 : 0;
+    const int bar = HasStyle(this, WS_VSCROLL) ? kBarWidth : 0;
+    const int left = in.left + marginLeft_, top = in.top + pad;
+    return RECT{left, top, std::max(left, in.right - bar - marginRight_), std::max(top, in.bottom - pad)};
+  }
   TextMetric tm;
   Dc dc;
   dc.SelectFont(GetFont());
@@ -273,6 +330,26 @@ int Edit::HitTest(int x) const {
 }
 
 void Edit::KeepCaretVisible() {
+  if (Multi()) {
+    const std::vector<Line>& lines = Lines();
+    const int line = LineOf(caret_);
+    const int vis = VisibleLines();
+    int first = firstLine_;
+    if (line < first) first = line;
+    else if (line >= first + vis) first = line - vis + 1;
+    firstLine_ = std::clamp(first, 0, std::max(0, static_cast<int>(lines.size()) - vis));
+    if (!HasStyle(this, ES_AUTOHSCROLL)) {
+      scroll_ = 0;  // wrapped: nothing lies beyond the right edge
+      return;
+    }
+    const Line& l = lines[static_cast<size_t>(line)];
+    const int cx = Extent(l.start, std::min(caret_, l.end));
+    const int avail = std::max(GetRect().Width(), 1);
+    if (cx < scroll_) scroll_ = cx;
+    else if (cx - scroll_ > avail - 1) scroll_ = cx - avail + 1;
+    scroll_ = std::max(scroll_, 0);
+    return;
+  }
   const RECT fr = GetRect();
   const int avail = std::max(fr.Width(), 1);
   const int full = XOf(static_cast<int>(text_.size()));
@@ -297,7 +374,217 @@ void Edit::Changed() {
 
 void Edit::Replace(int from, int to, const std::string& bytes) {
   text_.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), bytes);
+  linesDirty_ = true;
 }
+
+// ------------------------------------------------------------ multi-line
+bool Edit::Multi() const { return HasStyle(this, ES_MULTILINE); }
+
+const std::vector<Edit::Line>& Edit::Lines() const {
+  const int width = HasStyle(this, ES_AUTOHSCROLL) ? 0 : GetRect().Width();
+  if (width != linesWidth_) {
+    wraps_.clear();
+    linesWidth_ = width;
+    linesDirty_ = true;
+  }
+  if (!linesDirty_) return lines_;
+  linesDirty_ = false;
+  lines_.clear();
+  if (wraps_.size() > kMaxWrapCache) wraps_.clear();
+  Dc dc;
+  dc.SelectFont(GetFont());
+  const int n = static_cast<int>(text_.size());
+  int pos = 0;
+  for (;;) {
+    int stop = pos;
+    while (stop < n && text_[static_cast<size_t>(stop)] != '\r' && text_[static_cast<size_t>(stop)] != '\n') ++stop;
+    int start = pos;
+    if (width > 0 && stop > pos) {
+      auto [it, fresh] = wraps_.try_emplace(text_.substr(static_cast<size_t>(pos), static_cast<size_t>(stop - pos)));
+      if (fresh) it->second = WrapPoints(dc, it->first, width);
+      for (int cut : it->second) {
+        lines_.push_back(Line{start, pos + cut});
+        start = pos + cut;
+      }
+    }
+    lines_.push_back(Line{start, stop});
+    if (stop >= n) break;
+    const bool crlf = text_[static_cast<size_t>(stop)] == '\r' && stop + 1 < n && text_[static_cast<size_t>(stop) + 1] == '\n';
+    pos = stop + (crlf ? 2 : 1);
+  }
+  return lines_;
+}
+
+int Edit::LineOf(int pos) const {
+  const std::vector<Line>& lines = Lines();
+  auto it = std::upper_bound(lines.begin(), lines.end(), pos, [](int p, const Line& l) { return p < l.start; });
+  return std::max(0, static_cast<int>(it - lines.begin()) - 1);
+}
+
+int Edit::LineHeight() const {
+  Dc dc;
+  dc.SelectFont(GetFont());
+  TextMetric tm;
+  dc.GetTextMetrics(&tm);
+  return std::max(tm.tmHeight, 1);
+}
+
+int Edit::VisibleLines() const { return std::max(GetRect().Height() / LineHeight(), 1); }
+
+int Edit::Extent(int from, int to) const {
+  if (to <= from) return 0;
+  Dc dc;
+  dc.SelectFont(GetFont());
+  return dc.GetTextExtent(text_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))).cx;
+}
+
+void Edit::ScrollTo(int firstLine) {
+  const int most = std::max(0, static_cast<int>(Lines().size()) - VisibleLines());
+  firstLine = std::clamp(firstLine, 0, most);
+  if (firstLine == firstLine_) return;
+  firstLine_ = firstLine;
+  Redraw();
+}
+
+int Edit::NearestInLine(const Line& line, int x) const {
+  Dc dc;
+  dc.SelectFont(GetFont());
+  int best = line.start, bestDist = 1 << 30;
+  for (int i = line.start;; i = NextPos(i)) {
+    const int w = dc.GetTextExtent(text_.substr(static_cast<size_t>(line.start), static_cast<size_t>(i - line.start))).cx;
+    const int d = std::abs(w - x);
+    if (d < bestDist) {
+      bestDist = d;
+      best = i;
+    }
+    if (i >= line.end || w > x) break;
+  }
+  return best;
+}
+
+int Edit::HitTestPoint(POINT p) const {
+  if (!Multi()) return HitTest(p.x);
+  const std::vector<Line>& lines = Lines();
+  const RECT fr = GetRect();
+  const int lh = LineHeight();
+  const int dy = p.y - fr.top;
+  const int row = dy >= 0 ? dy / lh : -1 - (-dy - 1) / lh;
+  const int line = std::clamp(firstLine_ + row, 0, static_cast<int>(lines.size()) - 1);
+  return NearestInLine(lines[static_cast<size_t>(line)], p.x - fr.left + scroll_);
+}
+
+void Edit::MoveByLines(int count, bool extend) {
+  const std::vector<Line>& lines = Lines();
+  const Line& from = lines[static_cast<size_t>(LineOf(caret_))];
+  const int x = Extent(from.start, std::min(caret_, from.end));
+  const int to = std::clamp(LineOf(caret_) + count, 0, static_cast<int>(lines.size()) - 1);
+  MoveCaret(NearestInLine(lines[static_cast<size_t>(to)], x), extend);
+}
+
+RECT Edit::BarRect() const {
+  if (!Multi() || !HasStyle(this, WS_VSCROLL)) return RECT{};
+  const RECT in = Inner();
+  return RECT{std::max(in.left, in.right - kBarWidth), in.top, in.right, in.bottom};
+}
+
+RECT Edit::ThumbRect() const {
+  const RECT bar = BarRect();
+  const int count = static_cast<int>(Lines().size()), vis = VisibleLines();
+  const int track = bar.Height() - 2 * kBarWidth;
+  if (IsRectEmpty(bar) || count <= vis || track < kMinThumb) return RECT{};
+  const int len = std::max(kMinThumb, track * vis / count);
+  const int top = bar.top + kBarWidth + (track - len) * firstLine_ / (count - vis);
+  return RECT{bar.left, top, bar.right, top + len};
+}
+
+void Edit::PaintBar(Dc& dc) {
+  const RECT bar = BarRect();
+  if (IsRectEmpty(bar)) return;
+  dc.FillSolidRect(bar, kFace);
+  const RECT thumb = ThumbRect();
+  const COLORREF arrow = IsRectEmpty(thumb) ? RGB(191, 191, 191) : RGB(96, 96, 96);
+  dc.SelectPen(Pen::Solid(1, arrow));
+  dc.SelectBrush(Brush::Solid(arrow));
+  const int cx = bar.left + bar.Width() / 2;
+  const int up = bar.top + kBarWidth / 2, down = bar.bottom - kBarWidth / 2 - 1;
+  const POINT upArrow[3] = {{cx - 4, up + 2}, {cx + 4, up + 2}, {cx, up - 2}};
+  const POINT downArrow[3] = {{cx - 4, down - 2}, {cx + 4, down - 2}, {cx, down + 2}};
+  dc.Polygon(upArrow, 3);
+  dc.Polygon(downArrow, 3);
+  if (!IsRectEmpty(thumb))
+    dc.FillSolidRect(RECT{thumb.left + 2, thumb.top, thumb.right - 2, thumb.bottom},
+                     thumbGrab_ >= 0 ? RGB(166, 166, 166) : RGB(205, 205, 205));
+}
+
+void Edit::BarPress(POINT p) {
+  const RECT bar = BarRect();
+  const RECT thumb = ThumbRect();
+  const int vis = VisibleLines();
+  if (p.y < bar.top + kBarWidth) {
+    ScrollTo(firstLine_ - 1);
+  } else if (p.y >= bar.bottom - kBarWidth) {
+    ScrollTo(firstLine_ + 1);
+  } else if (!IsRectEmpty(thumb)) {
+    if (p.y < thumb.top) {
+      ScrollTo(firstLine_ - vis);
+    } else if (p.y >= thumb.bottom) {
+      ScrollTo(firstLine_ + vis);
+    } else {
+      thumbGrab_ = p.y - thumb.top;
+      SetCapture(this);
+      Redraw();
+    }
+  }
+}
+
+void Edit::PaintLines(Dc& dc, COLORREF fg) {
+  const std::vector<Line>& lines = Lines();
+  const RECT in = Inner();
+  const RECT fr = GetRect();
+  const int lh = LineHeight();
+  int s, e;
+  GetSel(&s, &e);
+  const bool showSel = s != e && (focused_ || HasStyle(this, ES_NOHIDESEL));
+  const int caretLine = LineOf(caret_);
+  const int x0 = fr.left - scroll_;
+  dc.SaveDC();
+  dc.IntersectClipRect(RECT{in.left, in.top, std::max(in.left, in.right - (HasStyle(this, WS_VSCROLL) ? kBarWidth : 0)), in.bottom});
+  auto xOf = [&](const Line& l, int pos) {
+    return dc.GetTextExtent(text_.substr(static_cast<size_t>(l.start), static_cast<size_t>(pos - l.start))).cx;
+  };
+  for (int i = firstLine_, y = fr.top; i < static_cast<int>(lines.size()) && y < fr.bottom; ++i, y += lh) {
+    const Line& l = lines[static_cast<size_t>(i)];
+    const std::string shown = text_.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.end - l.start));
+    dc.SetTextColor(fg);
+    dc.TextOut(x0, y, shown);
+    const int a = std::max(s, l.start), b = std::min(e, l.end);
+    if (showSel && a < b) {
+      const RECT sr{x0 + xOf(l, a), y, x0 + xOf(l, b), y + lh};
+      dc.FillSolidRect(sr, kHighlight);
+      dc.SaveDC();
+      dc.IntersectClipRect(sr);
+      dc.SetTextColor(kHighlightText);
+      dc.TextOut(x0, y, shown);
+      dc.RestoreDC(-1);
+    }
+    if (focused_ && caretOn_ && i == caretLine) dc.FillSolidRect(x0 + xOf(l, std::min(caret_, l.end)), y, 1, lh, fg);
+  }
+  dc.RestoreDC(-1);
+}
+
+int Edit::GetLineCount() const {
+  return static_cast<int>(SendMessage(const_cast<Edit*>(this), EM_GETLINECOUNT, 0, 0));
+}
+
+int Edit::LineIndex(int line) const {
+  return static_cast<int>(SendMessage(const_cast<Edit*>(this), EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+}
+
+int Edit::GetFirstVisibleLine() const {
+  return static_cast<int>(SendMessage(const_cast<Edit*>(this), EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+bool Edit::LineScroll(int lines) { return SendMessage(this, EM_LINESCROLL, 0, static_cast<LPARAM>(lines)) != 0; }
 
 bool Edit::Insert(const std::string& bytes, bool user) {
   int s, e;
@@ -359,11 +646,16 @@ void Edit::Paint() {
     dc.FrameRect(rc, Brush::Solid(focused_ ? kHighlight : RGB(122, 122, 122)));
   }
   const RECT in = Inner();
-  const RECT fr = GetRect();
   dc.IntersectClipRect(in);
   dc.SelectFont(GetFont());
   dc.SetBkMode(TRANSPARENT);
   const COLORREF fg = !enabled ? kGrayText : textColor_ != CLR_INVALID ? textColor_ : kText;
+  if (Multi()) {
+    PaintLines(dc, fg);
+    PaintBar(dc);
+    return;
+  }
+  const RECT fr = GetRect();
   const int full = XOf(static_cast<int>(text_.size()));
   const int x0 = fr.left + AlignOffset(st->style, full, fr.Width()) - scroll_;
   const std::string shown = Shown();
@@ -393,8 +685,10 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const auto* t = reinterpret_cast<const std::string*>(lParam);
       text_ = t ? *t : std::string();
+      linesDirty_ = true;
       caret_ = anchor_ = 0;
       scroll_ = 0;
+      firstLine_ = 0;
       lead_ = 0;
       modified_ = false;
       hasUndo_ = false;
@@ -405,6 +699,37 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
       if (auto* out = reinterpret_cast<std::string*>(lParam)) *out = text_;
       return static_cast<LRESULT>(text_.size());
+    case WM_SETFONT:
+      linesDirty_ = true;
+      wraps_.clear();
+      break;
+    case EM_GETLINECOUNT:
+      return Multi() ? static_cast<LRESULT>(Lines().size()) : 1;
+    case EM_LINEINDEX: {
+      const int line = static_cast<int>(wParam) == -1 ? (Multi() ? LineOf(caret_) : 0) : static_cast<int>(wParam);
+      if (!Multi()) return line == 0 ? 0 : -1;
+      const std::vector<Line>& lines = Lines();
+      return line >= 0 && line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)].start : -1;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return Multi() ? firstLine_ : 0;
+    case EM_LINESCROLL:
+      if (!Multi()) return 0;
+      ScrollTo(firstLine_ + static_cast<int>(lParam));
+      return 1;
+    case EM_SCROLLCARET:
+      KeepCaretVisible();
+      Redraw();
+      return 1;
+    case WM_MOUSEWHEEL:
+      if (Multi()) {
+        wheelRest_ += GET_WHEEL_DELTA_WPARAM(wParam);
+        const int notches = wheelRest_ / WHEEL_DELTA;
+        wheelRest_ -= notches * WHEEL_DELTA;
+        if (notches != 0) ScrollTo(firstLine_ - notches * kWheelLines);
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       focused_ = true;
       caretOn_ = true;
@@ -474,8 +799,22 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           if (!shift && s != e) MoveCaret(e, false);
           else MoveCaret(ctrl ? WordEnd(caret_) : NextPos(caret_), shift);
           return 0;
-        case VK_HOME: MoveCaret(0, shift); return 0;
-        case VK_END: MoveCaret(static_cast<int>(text_.size()), shift); return 0;
+        case VK_HOME:
+          if (Multi() && !ctrl) MoveCaret(Lines()[static_cast<size_t>(LineOf(caret_))].start, shift);
+          else MoveCaret(0, shift);
+          return 0;
+        case VK_END:
+          if (Multi() && !ctrl) MoveCaret(Lines()[static_cast<size_t>(LineOf(caret_))].end, shift);
+          else MoveCaret(static_cast<int>(text_.size()), shift);
+          return 0;
+        case VK_UP:
+        case VK_DOWN:
+          if (Multi()) MoveByLines(wParam == static_cast<WPARAM>(VK_UP) ? -1 : 1, shift);
+          return 0;
+        case VK_PRIOR:
+        case VK_NEXT:
+          if (Multi()) MoveByLines(wParam == static_cast<WPARAM>(VK_PRIOR) ? -VisibleLines() : VisibleLines(), shift);
+          return 0;
         case VK_DELETE:
           if (shift) {
             Cut();
@@ -523,7 +862,7 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool have = GetClipboardText(&clip);
       CloseClipboard();
       if (!have) return 0;
-      clip = clip.substr(0, clip.find_first_of("\r\n"));  // one line only
+      if (!Multi()) clip = clip.substr(0, clip.find_first_of("\r\n"));  // one line only
       int s, e;
       GetSel(&s, &e);
       const size_t room = static_cast<size_t>(limit_) - std::min(static_cast<size_t>(limit_), text_.size() - static_cast<size_t>(e - s));
@@ -536,6 +875,7 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO: {
       if (IsReadOnly() || !hasUndo_) return 0;
       std::swap(text_, undoText_);
+      linesDirty_ = true;
       const int c = undoCaret_;
       undoCaret_ = caret_;
       caret_ = anchor_ = std::min(c, static_cast<int>(text_.size()));
@@ -546,24 +886,45 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_LBUTTONDOWN: {
+      const POINT p = PointFromLParam(lParam);
+      if (PtInRect(BarRect(), p)) {
+        BarPress(p);
+        return 0;
+      }
       if (GetFocus() != this) SetFocus(this);
       if (!GetSafeHwnd()) return 0;
-      const POINT p = PointFromLParam(lParam);
-      MoveCaret(HitTest(p.x), (wParam & MK_SHIFT) != 0);
+      MoveCaret(HitTestPoint(p), (wParam & MK_SHIFT) != 0);
       selecting_ = true;
       SetCapture(this);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (selecting_ && (wParam & MK_LBUTTON)) MoveCaret(HitTest(PointFromLParam(lParam).x), true);
+      if (thumbGrab_ >= 0) {
+        const RECT bar = BarRect(), thumb = ThumbRect();
+        const int track = bar.Height() - 2 * kBarWidth - thumb.Height();
+        const int most = static_cast<int>(Lines().size()) - VisibleLines();
+        const int top = std::max(PointFromLParam(lParam).y - thumbGrab_ - bar.top - kBarWidth, 0);
+        if (track > 0 && most > 0) ScrollTo((top * most + track / 2) / track);
+        return 0;
+      }
+      if (selecting_ && (wParam & MK_LBUTTON)) MoveCaret(HitTestPoint(PointFromLParam(lParam)), true);
       return 0;
     case WM_LBUTTONUP:
+      if (thumbGrab_ >= 0) {
+        thumbGrab_ = -1;
+        if (GetCapture() == this) ReleaseCapture();
+        Redraw();
+      }
       if (selecting_) {
         selecting_ = false;
         if (GetCapture() == this) ReleaseCapture();
       }
       return 0;
     case WM_LBUTTONDBLCLK:
+      if (const POINT p = PointFromLParam(lParam); PtInRect(BarRect(), p)) {
+        BarPress(p);
+        return 0;
+      }
       anchor_ = WordStart(caret_);
       caret_ = WordEnd(caret_);
       KeepCaretVisible();
@@ -571,6 +932,10 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CAPTURECHANGED:
       selecting_ = false;
+      if (thumbGrab_ >= 0) {
+        thumbGrab_ = -1;
+        Redraw();
+      }
       return 0;
     default:
       break;

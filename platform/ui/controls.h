@@ -1,5 +1,6 @@
 #pragma once
-// Child controls drawn by the layer: a single-line edit field, static text
+// Child controls drawn by the layer: an edit field (one line, or several
+// lines for showing a log), static text
 // (or a picture), push buttons and check boxes. Each is a Window: a derived
 // class takes messages before the control by overriding WindowProc and
 // passing on what it does not handle (characters, keys, WM_PASTE, ...).
@@ -9,6 +10,8 @@
 // code, lParam = the control's handle. Texts are bytes in the program's
 // code page.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -46,10 +49,21 @@ class Control : public Window {
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
+constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_PASSWORD = 0x0020;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_NOHIDESEL = 0x0100;
 constexpr DWORD ES_READONLY = 0x0800;
+// A vertical scroll bar (drawn by the multi-line edit field itself).
+constexpr DWORD WS_VSCROLL = 0x00200000;
+
+// Edit field messages (the methods below send them).
+constexpr UINT EM_LINESCROLL = 0x00B6;           // lParam: lines down (negative: up)
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_LINEINDEX = 0x00BB;            // wParam: line, -1 the caret's
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
@@ -65,6 +79,17 @@ constexpr WORD EN_MAXTEXT = 0x0501;
 // WM_CUT, WM_PASTE and WM_UNDO, so that a derived field can refuse them.
 // A read-only field refuses cut, paste, clear and typing. Borders come
 // from the style: WS_BORDER a thin frame, WS_EX_CLIENTEDGE a sunken one.
+//
+// With ES_MULTILINE the field shows lines: a line break (CR LF, CR or LF)
+// ends one, and without ES_AUTOHSCROLL a line longer than the field wraps, after its
+// last space that fits or else after its last character that fits. Lines
+// are these shown lines. The field keeps the caret in view (as with
+// ES_AUTOVSCROLL); the wheel scrolls three lines a notch; Up, Down, Page Up
+// and Page Down move the caret by lines, Home and End to the ends of its
+// line (with Ctrl: of the text). WS_VSCROLL draws a scroll bar: its arrows
+// scroll a line, its track a page, its thumb follows the pointer. Pastes
+// keep their line breaks; text is left-aligned and never masked; Enter is
+// no text.
 class Edit : public Control {
  public:
   static constexpr int kDefaultLimit = 30000;
@@ -106,6 +131,20 @@ class Edit : public Control {
   int GetCaret() const { return caret_; }
   int GetScroll() const { return scroll_; }
 
+  // Lines (a single-line field has one). EM_GETLINECOUNT.
+  int GetLineCount() const;
+  // Byte offset where a line starts (-1: the caret's line); -1 beyond the
+  // last line. EM_LINEINDEX.
+  int LineIndex(int line = -1) const;
+  // The top line shown (0 in a single-line field). EM_GETFIRSTVISIBLELINE.
+  int GetFirstVisibleLine() const;
+  // Scrolls the lines without moving the caret, stopping when the first or
+  // the last line shows in full; false in a single-line field.
+  // EM_LINESCROLL.
+  bool LineScroll(int lines);
+  // Scrolls the caret into view. EM_SCROLLCARET.
+  void ScrollCaret() { SendMessage(this, EM_SCROLLCARET, 0, 0); }
+
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -128,6 +167,29 @@ class Edit : public Control {
   void Redraw();
   RECT Inner() const;  // the client area without the border
 
+  // The multi-line mode.
+  struct Line {
+    int start;  // byte offsets of what the line shows
+    int end;
+  };
+  bool Multi() const;
+  const std::vector<Line>& Lines() const;  // laid out again after changes
+  int LineOf(int pos) const;
+  int LineHeight() const;
+  int VisibleLines() const;
+  int Extent(int from, int to) const;  // pixel width of text_[from, to)
+  void ScrollTo(int firstLine);
+  int NearestInLine(const Line& line, int x) const;  // x from the line's start
+  int HitTestPoint(POINT p) const;
+  void MoveByLines(int lines, bool extend);
+  void PaintLines(Dc& dc, COLORREF fg);
+  // The scroll bar and its thumb (empty without WS_VSCROLL / nothing to
+  // scroll).
+  RECT BarRect() const;
+  RECT ThumbRect() const;
+  void PaintBar(Dc& dc);
+  void BarPress(POINT p);
+
   std::string text_;
   int caret_ = 0;
   int anchor_ = 0;
@@ -146,6 +208,14 @@ class Edit : public Control {
   int undoCaret_ = 0;
   COLORREF textColor_ = CLR_INVALID;
   COLORREF bkColor_ = CLR_INVALID;
+  int firstLine_ = 0;
+  int wheelRest_ = 0;   // wheel delta short of a notch
+  int thumbGrab_ = -1;  // where the thumb was taken, while it is dragged
+  mutable std::vector<Line> lines_;
+  mutable bool linesDirty_ = true;
+  mutable int linesWidth_ = -1;
+  // Where each paragraph wraps, by its text, at linesWidth_ in the font.
+  mutable std::unordered_map<std::string, std::vector<int>> wraps_;
 };
 
 // ----------------------------------------------------------- static text

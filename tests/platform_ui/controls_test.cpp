@@ -305,3 +305,183 @@ TEST(StaticText, ColoursPictureAndClicks) {
   ASSERT_EQ(host.Count(WM_COMMAND), 1);
   EXPECT_EQ(host.Last(WM_COMMAND)->wp, MAKEWPARAM(7, STN_CLICKED));
 }
+
+// ------------------------------------------------------ multi-line field
+namespace {
+constexpr DWORD kLogStyle = WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+
+// Appends the way a log window does: caret to the end, then the text.
+void AppendLine(Edit* e, const std::string& line) {
+  const int end = static_cast<int>(e->GetText().size());
+  e->SetSel(end, end);
+  e->ScrollCaret();
+  e->ReplaceSel(line + "\r\n", false);
+}
+
+int InkIn(const Bitmap& pic, const RECT& rc, COLORREF bk) {
+  int ink = 0;
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x) ink += pic.GetPixel(x, y) != bk;
+  return ink;
+}
+}  // namespace
+
+TEST(EditField, MultiLineCountsIndexesAndWrapsLines) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 200));
+  Edit e, nowrap, single;
+  ASSERT_TRUE(e.Create(kLogStyle, RECT{0, 0, 150, 180}, &host, 1));
+  ASSERT_TRUE(nowrap.Create(kLogStyle | ES_AUTOHSCROLL, RECT{150, 0, 300, 180}, &host, 2));
+  ASSERT_TRUE(single.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{0, 180, 150, 200}, &host, 3));
+  struct Case {
+    const char* text;
+    std::vector<int> starts;  // where each line starts
+  } cases[] = {
+      {"", {0}},
+      {"a\r\nbb\r\n", {0, 3, 7}},
+      {"a\nb\rc", {0, 2, 4}},
+      {"0400600AF0\r\n040060B00A", {0, 12}},
+  };
+  for (const Case& c : cases) {
+    e.SetText(c.text);
+    ASSERT_EQ(e.GetLineCount(), static_cast<int>(c.starts.size())) << c.text;
+    for (size_t i = 0; i < c.starts.size(); ++i) EXPECT_EQ(e.LineIndex(static_cast<int>(i)), c.starts[i]) << c.text;
+    EXPECT_EQ(e.LineIndex(static_cast<int>(c.starts.size())), -1) << c.text;
+  }
+  e.SetText("a\r\nbb");
+  e.SetSel(4, 4);
+  EXPECT_EQ(e.LineIndex(-1), 3);  // the caret's line
+
+  // Too long for the field: wrapped after the last space that fits, or
+  // inside a word without one; every line fits. ES_AUTOHSCROLL: no wrapping.
+  const int width = e.GetRect().Width();
+  Dc dc;
+  dc.SelectFont(e.GetFont());
+  const std::string words = "the quick brown fox jumps over the lazy dog and the lazy cat";
+  const std::string hex(60, 'A');
+  for (const std::string& text : {words, hex}) {
+    e.SetText(text);
+    nowrap.SetText(text);
+    EXPECT_EQ(nowrap.GetLineCount(), 1);
+    const int n = e.GetLineCount();
+    ASSERT_GT(n, 1) << text;
+    for (int i = 0; i < n; ++i) {
+      const int from = e.LineIndex(i), to = i + 1 < n ? e.LineIndex(i + 1) : static_cast<int>(text.size());
+      std::string line = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+      while (!line.empty() && line.back() == ' ') line.pop_back();  // spaces hang at the end
+      EXPECT_LE(dc.GetTextExtent(line).cx, width) << line;
+      if (i > 0 && text == words) {
+        EXPECT_EQ(text[static_cast<size_t>(from) - 1], ' ') << line;
+      }
+    }
+  }
+
+  // A single-line field is one line and does not scroll by lines.
+  single.SetText("a\r\nb");
+  EXPECT_EQ(single.GetLineCount(), 1);
+  EXPECT_EQ(single.LineIndex(0), 0);
+  EXPECT_EQ(single.LineIndex(1), -1);
+  EXPECT_FALSE(single.LineScroll(1));
+  EXPECT_EQ(single.GetFirstVisibleLine(), 0);
+}
+
+TEST(EditField, MultiLineScrollsByCaretWheelKeysAndScrollBar) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 200));
+  Edit e;
+  ASSERT_TRUE(e.Create(kLogStyle, RECT{10, 10, 210, 150}, &host, 1005, WS_EX_CLIENTEDGE));
+  TextMetric tm;
+  {
+    Dc dc;
+    dc.SelectFont(e.GetFont());
+    dc.GetTextMetrics(&tm);
+  }
+  const int visible = e.GetRect().Height() / tm.tmHeight;
+  ASSERT_GT(visible, 3);
+  for (int i = 1; i <= 40; ++i) AppendLine(&e, "line " + std::to_string(i));
+  const int lines = e.GetLineCount();
+  ASSERT_EQ(lines, 41);  // the last one empty
+  const int last = lines - visible;
+  EXPECT_EQ(e.GetFirstVisibleLine(), last);  // following the appended text
+  EXPECT_EQ(e.LineIndex(-1), static_cast<int>(e.GetText().size()));
+
+  // Scrolling moves the view, not the caret; it stops at both ends.
+  struct Scroll {
+    std::function<void()> act;
+    int first;
+  } steps[] = {
+      {[&] { test::Wheel(&e, 20, 20, WHEEL_DELTA); }, last - 3},
+      {[&] { test::Wheel(&e, 20, 20, -2 * WHEEL_DELTA); }, last},
+      {[&] { e.LineScroll(-1000); }, 0},
+      {[&] { e.LineScroll(5); }, 5},
+      {[&] { e.LineScroll(1000); }, last},
+      {[&] { e.LineScroll(-10); }, last - 10},
+      {[&] { e.ScrollCaret(); }, last},
+  };
+  for (const Scroll& s : steps) {
+    s.act();
+    EXPECT_EQ(e.GetFirstVisibleLine(), s.first);
+  }
+  EXPECT_EQ(e.GetCaret(), static_cast<int>(e.GetText().size()));
+
+  // Keys move the caret by lines and the view follows; read-only: no typing.
+  SetFocus(&e);
+  test::PostKeyDown(VK_CONTROL, &e);
+  Press(VK_HOME, &e);
+  test::PostKeyUp(VK_CONTROL, &e);
+  EXPECT_EQ(e.GetCaret(), 0);
+  EXPECT_EQ(e.GetFirstVisibleLine(), 0);
+  Press(VK_DOWN, &e);
+  Press(VK_END, &e);
+  EXPECT_EQ(e.GetCaret(), e.LineIndex(2) - 2);  // the end of "line 2"
+  Press(VK_NEXT, &e);
+  EXPECT_EQ(e.LineIndex(-1), e.LineIndex(1 + visible));
+  Type(&e, "x");
+  EXPECT_EQ(e.GetText().find('x'), std::string::npos);
+
+  // The scroll bar: arrows a line, the track a page, the thumb follows.
+  RECT client;
+  GetClientRect(&e, &client);
+  const int barX = client.right - 10;
+  e.LineScroll(-1000);
+  test::Click(&e, barX, client.bottom - 6);  // down arrow
+  EXPECT_EQ(e.GetFirstVisibleLine(), 1);
+  test::Click(&e, barX, 5);  // up arrow
+  EXPECT_EQ(e.GetFirstVisibleLine(), 0);
+  test::Click(&e, barX, client.bottom - 25);  // track below the thumb
+  EXPECT_EQ(e.GetFirstVisibleLine(), visible);
+  e.LineScroll(-1000);
+  test::MouseDown(&e, barX, 22);  // on the thumb at the top
+  test::MouseMove(&e, barX, client.bottom, MK_LBUTTON);
+  test::MouseUp(&e, barX, client.bottom);
+  EXPECT_EQ(e.GetFirstVisibleLine(), last);
+}
+
+TEST(EditField, MultiLinePictureShowsOneLinePerRowBesideItsScrollBar) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 260, 120));
+  Edit e;
+  ASSERT_TRUE(e.Create(kLogStyle, RECT{0, 0, 240, 100}, &host, 1005, WS_EX_CLIENTEDGE));
+  AppendLine(&e, "0400600AF0");
+  AppendLine(&e, "## Retry(b8:70)");
+  AppendLine(&e, "040060B00A");
+  ASSERT_TRUE(test::Snapshot(&e, uitest::OutPath("edit_multiline.png")));
+  const Bitmap pic = test::Grab(&e);
+  const RECT fr = e.GetRect();
+  TextMetric tm;
+  Dc dc;
+  dc.SelectFont(e.GetFont());
+  dc.GetTextMetrics(&tm);
+  const COLORREF face = RGB(240, 240, 240);  // read-only
+  for (int row = 0; row < 3; ++row)
+    EXPECT_GT(InkIn(pic, RECT{fr.left, fr.top + row * tm.tmHeight, fr.left + 60, fr.top + (row + 1) * tm.tmHeight}, face), 20) << row;
+  EXPECT_EQ(InkIn(pic, RECT{fr.left, fr.top + 3 * tm.tmHeight, fr.right, fr.bottom}, face), 0);  // below the text
+  // The scroll bar beside the text (inside the 2-pixel edge), with its
+  // greyed arrows and no thumb while everything shows.
+  RECT client;
+  GetClientRect(&e, &client);
+  const int barLeft = client.right - 2 - 17;
+  EXPECT_LE(fr.right, barLeft);
+  EXPECT_GT(InkIn(pic, RECT{barLeft, 2, client.right - 2, 19}, face), 0);
+  EXPECT_EQ(InkIn(pic, RECT{barLeft, 20, client.right - 2, client.bottom - 20}, face), 0);
+}
