@@ -1,0 +1,202 @@
+#pragma once
+// CChangerDeck: what the five-disc CD changer (CCdDeck) and the DVD changer
+// (CDvdDeck) share on top of CDiscDeck: the changer's status block, its
+// information record and the TOC entry of every slot; the settle wait of
+// the load step; the play-mode byte; the tray reports; reading a CD (or a
+// CD-like disc) and its English texts into the CD database; the reload of
+// the disc-information window; and the CD-information lookup of the disc.
+//
+// Slot counts: the changer tells its number of slots; every table here has
+// five, and a larger count is taken as five.
+//
+// User-interface thread only. Waits pump the message queue, so reports may
+// be handled meanwhile; long operations read the current disc again after
+// each wait.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "link/device_command_records.h"
+#include "units/cddb_service.h"
+#include "units/disc_deck.h"
+
+// Hint codes of the changers (category 1 the CD changer, 2 the DVD changer;
+// the last three go to every window, category 20).
+namespace changerhint {
+inline constexpr int kPlayState = 1;      // value 1 the play state
+inline constexpr int kPlayMode2 = 2;      // value 1 the mode
+inline constexpr int kPlayMode1 = 3;
+inline constexpr int kPlayMode0 = 4;
+inline constexpr int kTime = 5;           // time mode, 0, minutes, seconds (-1: unknown)
+inline constexpr int kDiscChanging = 6;   // value 1 the disc
+inline constexpr int kDiscStates = 7;     // value 1 the (current) disc
+inline constexpr int kTrack = 8;          // disc, track (DVD: disc + 1000 x title, chapter)
+inline constexpr int kTitleTimes = 9;     // DVD: title times read
+inline constexpr int kTrayOpen = 14;
+inline constexpr int kDiscInfo = 18;      // value 1 the disc
+inline constexpr int kSlotsChanged = 21;
+inline constexpr int kDiscKind = 42;      // DVD: disc, kind, previous kind
+inline constexpr int kPlayModeReport = 28;  // category 20: -8042, the deck's category
+inline constexpr int kRecordWritten = 29;   // category 20: the record
+inline constexpr int kLongOperation = 30;   // category 20: 1 start, 0 end
+}  // namespace changerhint
+
+class CChangerDeck : public CDiscDeck {
+ public:
+  static constexpr int kStatusBytes = 10;
+  static constexpr int kTocEntryBytes = 11;
+  static constexpr int kTableBytes = 10;
+  static constexpr int kSettleCycles = 150;
+  // Lookup requests (PrepareCddbQuery): the type says where the track
+  // offsets come from (1 from the unit, 3 from the record); the kind says
+  // when to look up (1 and 4 always, 3 with automatic lookup, others never).
+  static constexpr int kQueryReadOffsets = 1;
+  static constexpr int kQueryStoredOffsets = 3;
+
+  // Sends the changer's report switch off (0x26).
+  ~CChangerDeck() override;
+
+  // --- Shared overrides ------------------------------------------------------
+  // The changer's slot count, at most five.
+  int GetDiscSlotCount() override;
+  // Bit 7 of the third capability byte clear.
+  int HasDubCapability() override;
+  // Stops (and waits 500 ms) while playing or paused, then play mode 1 to 0.
+  void StopForModeReset() override;
+  // Kind 0 bits 0-2, kind 1 bits 3-4, kind 2 bit 5 of the play-mode byte:
+  // sends the byte (0xC7 byte, 0, 0) unless the value is the current one;
+  // play mode 1 set to 0 is always sent. 0.
+  int SetPlayMode(int kind, int value) override;
+
+  // --- Operations of the changers ------------------------------------------------
+  // An operation that does nothing.
+  void Nop() {}
+  // Bits 3-4 of the play-mode byte as the unit reported them.
+  int GetUnitPlayMode1() const { return (m_status.p7 >> 3) & 3; }
+  // The changers cannot report where their tracks start.
+  virtual bool CanReadTrackOffsets() const { return false; }
+  // Prepares and starts a lookup of the disc (0 = current) by its stored
+  // track offsets: -8003 without database, -10001 when the offsets would
+  // have to come from the unit, cddb::kNoOffsets without stored offsets,
+  // the manager's refusal; 0 when started or when the kind looks up nothing.
+  int PrepareCddbQuery(int disc, int type, int kind);
+  int RequestCddbLookup() { return PrepareCddbQuery(0, kQueryStoredOffsets, 1); }
+  int RequestCddbLookupKind4() { return PrepareCddbQuery(0, kQueryStoredOffsets, 4); }
+  // A result message of the manager (message, wParam, lParam = client);
+  // only this deck's client id is acted on. 0.
+  int ApplyCddbAnswer(int message, int flag, int client);
+  // When play mode 1 is not 0: stops (when not stopped), waits 200 ms and
+  // sets it to 0. At start-up and after a yield.
+  void StopChanger();
+  // Every slot not loaded with a zero TOC entry and key; no current track
+  // (after a yield).
+  void ResetDiscs();
+
+  // The database record of a loaded disc (0 = current) by its TOC key; -1
+  // when there is none.
+  int FindDiscRecord(int disc);
+
+  // The CD-information manager (not owned; null: no lookups).
+  void SetCddbService(CCddbService* service) { m_pCddb = service; }
+  CCddbService* GetCddbService() const { return m_pCddb; }
+  int GetCddbClient() const { return m_nCddbClient; }
+
+  const ChangerStatus& GetStatus() const { return m_status; }
+  const ChangerInfo& GetChangerInfo() const { return m_changerInfo; }
+  // The TOC entry of a slot (0 = current); a zero entry outside 1 to 5.
+  TocEntry GetTocEntry(int disc) const;
+  const std::array<std::uint8_t, kTableBytes>& GetChangerTable() const { return m_changerTable; }
+  int GetPendingEject() const { return m_nPendingEject; }
+
+  static ChangerStatus DecodeStatus(const std::uint8_t* bytes);
+  static TocEntry DecodeTocEntry(const std::uint8_t* bytes);
+
+ protected:
+  CChangerDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
+               CDiscDatabase* database, int deckKind, int hintCategory, int functionSlot, int cddbClient);
+
+  // The document's wait cursor while the object lives.
+  class WaitCursorScope {
+   public:
+    explicit WaitCursorScope(CUnitDocument* document);
+    ~WaitCursorScope();
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+   private:
+    CUnitDocument* m_pDocument;
+  };
+
+  // Where the texts of a disc come from when it is read into the database.
+  enum class TextSource { kNone, kUnit, kDefault };
+
+  // Reads the current disc into the database: the new record, -1, or
+  // -10005 when aborted.
+  virtual int ReadDiscIntoDb() = 0;
+  // The text plan of a CD read by ReadCdIntoDb, from its TOC entry.
+  virtual void TextPlan(const TocEntry& entry, TextSource* discTexts, TextSource* trackTexts) const = 0;
+
+  // --- Helpers ----------------------------------------------------------------------
+  int SlotCount() const;
+  bool IsSlot(int disc) const { return disc >= 1 && disc <= SlotCount(); }
+  bool HasPresence(int disc) const;
+  static bool HasToc(const TocEntry& entry) { return entry.state != 0 && entry.state != 0xFF; }
+  // The main unit's current function, link class and unlisted flag.
+  int FunctionSlot() const;
+  int LinkClass() const;
+  bool Unlisted() const;
+  bool IsPlayingOrPaused() { const int s = GetPlayState(); return s == playstate::kPlay || s == playstate::kPause; }
+  // A hint of the deck's category, and one to every window (category 20).
+  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
+  void HintAll(int code, int v1 = 0, int v2 = 0) const;
+  static int TrackOfStatus(std::uint8_t track) { return track == 0xFF || track == 0xFE ? 0 : track; }
+  // The disc of a report: its first two parameter bytes, high byte first.
+  static int DiscOfReport(std::uint32_t param) { return static_cast<int>(((param & 0xFF) << 8) | ((param >> 8) & 0xFF)); }
+  // Takes the parameters of a long report; false when it is not held.
+  bool TakeReport(std::uint32_t sequence, std::uint8_t* out);
+
+  void InstallReportFilters(std::initializer_list<std::uint8_t> unitList, std::initializer_list<std::uint8_t> replyList);
+  // The changer's table (ReadTable with the slot count).
+  int ReadChangerTable();
+  // Load step 3: polls status and table until the changer settles; 0 or
+  // -10005.
+  int WaitForSettle(int function);
+  void SetPlayModesFromStatus();
+  // Re-reads the status; the activity hints of a change; current disc and
+  // track follow it.
+  int RefreshStatus();
+  void ActivityHints(std::uint8_t before, std::uint8_t after, bool onlyChange);
+  // Step 3 of the status handling: the play-mode byte.
+  void OnPlayModeByte(std::uint8_t before, std::uint8_t after);
+  // Step 2 of the status handling: the tray is open on the current slot.
+  void OnStatusTrayOpen();
+  // The tray reports; a slot found empty gets OnSlotEmptied. The opened
+  // report returns the slot that got state 3 (0 none).
+  int OnTrayOpened();
+  void OnTrayClosed();
+  virtual void OnSlotEmptied(int /*disc*/) {}
+  // The time bytes (mode, hours, minutes, seconds) as the CD changer takes
+  // them.
+  void OnTimeBytes(const std::uint8_t* bytes);
+  // A TOC entry report for one disc: the slot (1 to the slot count) or 0.
+  int StoreTocEntry(const std::uint8_t* bytes);
+  // Reads the current CD into the database with its texts.
+  int ReadCdIntoDb();
+  // The disc-information window's reload of the current disc (steps after
+  // the first hint). keepBothArtists: the DVD changer keeps both artist
+  // variants and gives them back only where the new record has none.
+  void ReloadDisc(bool keepBothArtists);
+
+  ChangerStatus m_status{};
+  ChangerInfo m_changerInfo{};
+  std::array<TocEntry, kSlots> m_tocEntries{};
+  int m_nCategory;
+  int m_nFunctionSlot;
+  int m_nCddbClient;
+  CCddbService* m_pCddb = nullptr;
+
+ private:
+  int ReadUnitText(bool artist, int disc, int track, int* rc, std::string* out);
+};
