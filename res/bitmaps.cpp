@@ -3,6 +3,9 @@
 #include <map>
 
 #include "platform/ui/resources.h"
+#include "res/app_art.h"
+#include "res/mainbar_art.h"
+#include "res/list_art.h"
 #include "res/res.h"
 #include "res/sheets.h"
 #include "res/skin_art.h"
@@ -24,18 +27,33 @@ struct BitmapSpec {
 const BitmapSpec kBitmaps[] = {
     {408, 4000, 150, DrawSkinGlyphAtlas},
     {409, 1360, 144, DrawGlyphMask},
-    {410, 2, 15, DrawVolumeLit},
-    {411, 2, 15, DrawVolumeUnlit},
-    {412, 32, 76, DrawVolumeButtons},
+    {410, 2, 15, DrawMainBarVolumeLit},
+    {411, 2, 15, DrawMainBarVolumeUnlit},
+    {412, 32, 76, DrawMainBarVolumeButtons},
     {987, 2100, 96, DrawSkinSheet987},
-    {988, 1500, 128, DrawSkinSheet988},
-    {989, 1320, 152, DrawSheet989},
-    {990, 272, 16, DrawSheet990},
+    {988, 1500, 128, DrawKitSheet988},
+    {989, 1320, 152, DrawMainBarSheet},
+    {990, 272, 16, DrawMainBarIcons},
     {598, 12, 16, DrawStepArrowDown},
     {599, 12, 16, DrawStepArrowUp},
     {628, 20, 28, DrawEditFrameLeft},
     {629, 20, 28, DrawEditFrameMiddle},
     {630, 20, 28, DrawEditFrameRight},
+    {918, 48, 48, DrawDefaultPicture},
+    {978, 4, 4, DrawTabCornerLeft},
+    {979, 4, 4, DrawTabCornerRight},
+    {590, 21, 7, DrawFrameBottom},
+    {591, 7, 7, DrawFrameBottomLeft},
+    {592, 7, 7, DrawFrameBottomRight},
+    {593, 7, 21, DrawFrameLeft},
+    {594, 7, 21, DrawFrameRight},
+    {595, 21, 7, DrawFrameTop},
+    {596, 7, 7, DrawFrameTopLeft},
+    {597, 7, 7, DrawFrameTopRight},
+    {2309, 732, 61, DrawBusyAnimation},
+    {2356, 420, 200, DrawAboutPicture},
+    {553, 800, 80, DrawAboutTiles},
+    {2459, 800, 80, DrawAboutTilesAlt},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "res/art.h"
+#include "res/list_art.h"
 #include "res/tables.h"
 
 namespace res {
@@ -34,6 +35,8 @@ Icon ProgramIcon(int size) {
 Icon MakeIcon(int id) {
   switch (id) {
     case 425: return ProgramIcon(32);
+    case 475: return MakeScrollArrowIcon(false);
+    case 477: return MakeScrollArrowIcon(true);
     default: return Icon();
   }
 }

@@ -12,6 +12,7 @@ struct StringRow {
 };
 
 constexpr StringRow kStrings[] = {
+    {2242, "Repeat mode selector"},
     {61204, "Already running."},
     {61205, "Equipment does not respond. Check connection."},
     {61206, "Are you sure you want to erase selected track?"},

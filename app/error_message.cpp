@@ -1,0 +1,82 @@
+#include "app/error_message.h"
+
+#include "app/quenday_app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+
+int RefusedBoxAnswer(unsigned style) {
+  if ((style & plat::MB_TYPEMASK) == plat::MB_OK) return -1;
+  if (plat::IsButtonOf(style, plat::IDCANCEL)) return plat::IDCANCEL;
+  if (plat::IsButtonOf(style, plat::IDNO)) return plat::IDNO;
+  return -1;
+}
+
+int CStackMarker::ShowErrorMessage(const std::string& text, unsigned style) {
+  if (plat::InstanceLock::IsHeld(kErrorShowingName)) return RefusedBoxAnswer(style);
+  plat::InstanceLock guard;
+  if (!guard.Acquire(kErrorShowingName)) return RefusedBoxAnswer(style);
+  const plat::HWND focus = plat::GetFocus();
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr) app->PlayEffectSound(CQuendayApp::kMessageBoxSound, 0, 0);
+  const int result = plat::MessageBox(app != nullptr ? app->GetMainWnd() : nullptr, text, plat::AppName(), style);
+  guard.Release();
+  if (focus != nullptr && plat::IsWindow(focus)) plat::SetFocus(focus);
+  return result;
+}
+
+int CStackMarker::ShowErrorMessage(int stringId, unsigned style) {
+  return ShowErrorMessage(plat::LoadString(stringId), style);
+}
+
+// ================================================================ CErrorMsgDlg
+
+namespace {
+
+plat::DialogTemplate ErrorMsgTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 200;
+  t.cy = 70;
+  t.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::DS_CENTER;
+  t.caption = plat::AppName();
+  t.controls = {
+      {plat::ControlKind::Static, CErrorMsgDlg::kTextId, "Message", 10, 12, 180, 26, plat::SS_CENTER},
+      {plat::ControlKind::Button, static_cast<plat::UINT>(plat::IDOK), "OK", 75, 46, 50, 14,
+       plat::BS_DEFPUSHBUTTON | plat::WS_TABSTOP},
+  };
+  return t;
+}
+
+}  // namespace
+
+CErrorMsgDlg::CErrorMsgDlg(plat::Window* parent) : plat::Dialog(ErrorMsgTemplate(), parent), m_pParent(parent) {}
+
+CErrorMsgDlg::~CErrorMsgDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+  m_lock.Release();
+}
+
+int CErrorMsgDlg::Show(const std::string& text) {
+  if (plat::InstanceLock::IsHeld(kError2ShowingName)) return -1;
+  if (!m_lock.Acquire(kError2ShowingName)) return -1;
+  if (CQuendayApp* app = CQuendayApp::Get()) app->PlayEffectSound(CQuendayApp::kMessageBoxSound, 0, 0);
+  if (GetSafeHwnd()) DestroyWindow();  // a notice closed earlier: start afresh
+  // DestroyWindow released the guard; take it again for the new window.
+  if (!m_lock.Held() && !m_lock.Acquire(kError2ShowingName)) return -1;
+  if (!Create(m_pParent)) {
+    m_lock.Release();
+    return -1;
+  }
+  SetDlgItemText(kTextId, text);
+  plat::ShowWindow(this, plat::SW_SHOW);
+  return 0;
+}
+
+void CErrorMsgDlg::OnOK() {
+  m_lock.Release();
+  plat::Dialog::OnOK();
+}
+
+plat::LRESULT CErrorMsgDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (msg == plat::WM_DESTROY) m_lock.Release();
+  return plat::Dialog::WindowProc(msg, wParam, lParam);
+}

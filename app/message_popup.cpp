@@ -1,0 +1,141 @@
+#include "app/message_popup.h"
+
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "skin/anime_bitmap.h"
+#include "units/disc_deck.h"
+
+namespace {
+
+plat::DialogTemplate PopupTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 108;
+  t.cy = 93;
+  t.style = plat::WS_POPUP;
+  t.fontFace = "Arial";
+  t.fontPoints = 9;
+  return t;
+}
+
+}  // namespace
+
+CMessagePopupDlg::CMessagePopupDlg(plat::Window* parent, std::string text, int withButton)
+    : plat::Dialog(PopupTemplate(), parent), m_strText(std::move(text)), m_nWithButton(withButton) {
+  SetSysCloseIgnored(true);
+  SetDragByBody(true);
+}
+
+CMessagePopupDlg::~CMessagePopupDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+  Teardown();
+}
+
+void CMessagePopupDlg::SetAnimationOffset(int x, int y) { m_ptAnimation = plat::POINT{x, y}; }
+
+void CMessagePopupDlg::SetTextOffset(int x, int y) { m_ptText = plat::POINT{x, y}; }
+
+void CMessagePopupDlg::SetText(const std::string& text) {
+  m_strText = text;
+  if (GetSafeHwnd()) plat::InvalidateRect(this, nullptr, false);
+}
+
+bool CMessagePopupDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  m_font = plat::Font::Create(16, plat::FW_NORMAL, "Arial");
+  m_rcAnimation = plat::RECT{m_ptAnimation.x, m_ptAnimation.y, m_ptAnimation.x + kFrameSize,
+                             m_ptAnimation.y + kFrameSize};
+  m_pAnimator = std::make_unique<CAnimeBitmap>();
+  if (m_pAnimator->Load(kAnimationBitmap, plat::RECT{0, 0, kFrameSize, kFrameSize}, this, kFrameIntervalMs) != 0) {
+    m_nAnimTimer = m_pAnimator->GetTimerId();
+    m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
+    m_pAnimator->Start();
+  }
+  if (m_nWithButton == 1) {
+    m_button.Place(kButtonRect, kButtonSource, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
+    m_ptAnimation.y = kButtonAnimationY;  // in place at the first size change
+  }
+  m_navigator.SetOwner(this);
+  return false;
+}
+
+void CMessagePopupDlg::Teardown() {
+  if (m_pAnimator) {
+    m_pAnimator->Stop();
+    if (m_nAnimSlot >= 0) m_pAnimator->RemoveSlot(m_nAnimSlot);
+    m_pAnimator.reset();
+  }
+  m_nAnimSlot = -1;
+  m_font = plat::Font();
+}
+
+void CMessagePopupDlg::OnSize() {
+  m_rcAnimation = plat::RECT{m_ptAnimation.x, m_ptAnimation.y, m_ptAnimation.x + kFrameSize,
+                             m_ptAnimation.y + kFrameSize};
+  if (m_pAnimator && m_nAnimSlot >= 0) m_pAnimator->SetSlotRect(m_nAnimSlot, m_rcAnimation);
+}
+
+void CMessagePopupDlg::Paint() {
+  plat::PaintDc dc(this);
+  const plat::Font old = dc.SelectFont(m_font);
+  dc.SetTextColor(kTextColor);
+  dc.SetBkColor(kTextBackground);
+  dc.SetBkMode(plat::OPAQUE);
+  plat::RECT rc{m_ptText.x, m_ptText.y, m_ptText.x, m_ptText.y};
+  dc.DrawText(m_strText, &rc, plat::DT_CALCRECT | plat::DT_LEFT | plat::DT_NOPREFIX);
+  dc.DrawText(m_strText, &rc, plat::DT_LEFT | plat::DT_NOPREFIX);
+  dc.SelectFont(old);
+  m_navigator.DrawIndicator(dc, true);
+  if (m_nWithButton == 1) m_button.Draw(dc);
+}
+
+void CMessagePopupDlg::StopWebRadio() {
+  CQuendayApp* app = CQuendayApp::Get();
+  CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+  if (doc != nullptr && doc->GetWebRadio() != nullptr) doc->GetWebRadio()->Stop();
+}
+
+void CMessagePopupDlg::OnOK() {
+  if (m_nWithButton == 1) StopWebRadio();
+}
+
+void CMessagePopupDlg::OnCancel() {
+  if (m_nWithButton == 1) StopWebRadio();
+}
+
+void CMessagePopupDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
+  if (m_nWithButton == 1 && m_button.HitTestAny(pt)) {
+    plat::ClientDc dc(this);
+    m_button.SetPressed(dc, 1);
+    StopWebRadio();
+    return;
+  }
+  plat::Dialog::OnLButtonDown(flags, pt);  // drags the popup by its body
+}
+
+plat::LRESULT CMessagePopupDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_ERASEBKGND:
+      if (auto* dc = reinterpret_cast<plat::Dc*>(wParam); dc != nullptr) {
+        plat::RECT rc;
+        plat::GetClientRect(this, &rc);
+        if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(*dc, rc);
+        else dc->FillSolidRect(rc, CQuendayApp::kFrameFace);
+      }
+      return 1;
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case plat::WM_SIZE:
+      OnSize();
+      break;
+    case plat::WM_TIMER:
+      if (m_pAnimator) m_pAnimator->OnTimer(wParam);
+      break;
+    case plat::WM_DESTROY:
+      Teardown();
+      break;
+    default:
+      break;
+  }
+  return plat::Dialog::WindowProc(msg, wParam, lParam);
+}

@@ -1,0 +1,230 @@
+#pragma once
+// CQuendayApp: the one application object. It holds the settings read at
+// start (with their defaults), the program's folders, the communication
+// driver and what the connection found out, the current modal dialog, the
+// sub-windows that float beside the main bar and the effect-sound state.
+// Every window and model reaches it through CQuendayApp::Get().
+//
+// Its parts live in several files: quenday_app.cpp (settings, folders,
+// sub-windows, pump, version texts, About), effect_sound.cpp, skin_frame.cpp
+// and connect.cpp (connecting to the equipment).
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/wire.h"
+#include "platform/core/instance_lock.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+
+class CCommDriver;
+class CQuendayDoc;
+class CMessagePopupDlg;
+class CNeighbourFactory;
+class CDiscWinApi;
+class CTimerWinApi;
+class CClipWinApi;
+class CClipViewerApi;
+
+namespace plat {
+class Dialog;
+}
+
+// Profile sections, below the application's key.
+namespace appsec {
+inline constexpr const char* kMainBar = "K704VT\\MainBar";
+inline constexpr const char* kMainBarEasy = "K704VT\\mainBar";  // the same key
+inline constexpr const char* kConfiguration = "K704VT\\Configuration";
+inline constexpr const char* kSound = "K704VT\\Sound";
+inline constexpr const char* kOption = "K704VT\\Option";
+}  // namespace appsec
+
+// The start mode of a run without equipment.
+inline constexpr int kStartModeNoConnected = 12;
+inline constexpr const char* kNoConnectedModel = "No Connected";
+// The model this program drives.
+inline constexpr const char* kSupportedModel = "HXR-K704VT";
+
+// The names of the Windows sound events that the sound-scheme handling
+// backs up, silences and restores (16 entries).
+extern const std::array<const char*, 16> SoundEventNames;
+
+class CQuendayApp {
+ public:
+  // Timer and effect-sound constants.
+  static constexpr std::uint32_t kEffectTimerMs = 500;
+  static constexpr int kSoundCount = 8;
+  static constexpr int kMessageBoxSound = 5;
+  // Menu command of the About dialog.
+  static constexpr int kCmdAbout = 57664;
+  // The skin-frame pieces, in the order of m_bmSkinFrame.
+  enum FramePiece { kTop, kBottom, kLeft, kRight, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kPieceCount };
+  static constexpr std::array<int, kPieceCount> kFrameBitmaps = {595, 590, 593, 594, 596, 597, 591, 592};
+  static constexpr plat::COLORREF kFrameFace = plat::ColorRef(0xCCCCCC);
+
+  // Becomes the current application object; the one before it (if any) is
+  // current again when this one is destroyed.
+  CQuendayApp();
+  virtual ~CQuendayApp();
+  CQuendayApp(const CQuendayApp&) = delete;
+  CQuendayApp& operator=(const CQuendayApp&) = delete;
+
+  // The current application object (null when none exists).
+  static CQuendayApp* Get();
+
+  // The objects of the subsystems above the core (not owned; null: none).
+  void SetNeighbours(CNeighbourFactory* factory) { m_pNeighbours = factory; }
+  CNeighbourFactory* GetNeighbours() const { return m_pNeighbours; }
+
+  // --- Settings and folders ---------------------------------------------------
+  // Reads the start-up values of the profile with their defaults (writing
+  // back those marked so), builds the folders (program, database, jacket,
+  // clip) and creates the missing ones, and writes the version stamp.
+  void ReadSettings();
+  // The default query address of web search engine 0 to 4 ("URL0".."URL4"),
+  // of "SUPPORTHP" and of "CDDBHP".
+  static std::string DefaultSearchUrl(int engine);
+  static const char* DefaultSupportUrl();
+  static const char* DefaultCddbUrl();
+  // The stored addresses, for opening in the browser: empty unless the value
+  // is an http or https address.
+  std::string GetSearchUrl(int engine) const;
+  std::string GetSupportUrl() const;
+  std::string GetCddbUrl() const;
+  static bool IsWebAddress(const std::string& url);
+
+  // --- Sub-windows ------------------------------------------------------------
+  void OpenDiscWindow(int value);
+  void OpenTimerWindow();
+  int OpenClipWindow(int sourceType, int discKey, int track, int value, int show);
+  int OpenClipViewer();
+  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force);
+  bool IsClipWindowVisible() const;
+
+  // --- Small services -----------------------------------------------------------
+  // One turn of the message pump; whether the left mouse button is down now.
+  bool PumpOneMessage();
+  int DoWaitCursor(int step);
+  void SetLibraryEffectSound(int on);
+  int IsLibraryEffectSoundOn() const { return m_nLibSound != 0 ? 1 : 0; }
+  void GetProductName(std::string* out);
+  void GetVersionText(std::string* out) const;
+  // The stamp of a product name and a version text: lower case, reversed,
+  // 3 added to every byte.
+  static std::string MakeVersionStamp(const std::string& product, const std::string& version);
+  // Writes "AAA" when the stamp differs from the stored one; true when written.
+  bool WriteVersionStamp(const std::string& stored);
+  int InitComModule();
+  void ExitComModule();
+  void OnAppAbout();
+  // The main window and the main bar view (set by the main frame).
+  plat::Window* GetMainWnd() const { return m_pMainWnd; }
+  void SetMainWnd(plat::Window* wnd) { m_pMainWnd = wnd; }
+
+  // --- Skinned dialog frame (skin_frame.cpp) ---------------------------------------
+  void LoadSkinBitmaps();
+  void FreeSkinBitmaps();
+  void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const;
+
+  // --- Effect sounds (effect_sound.cpp) -----------------------------------------
+  int PlayEffectSound(int index, int loop, int wait);
+  int StopEffectSound(int wait);
+  int SetLoopSound(int index, int channel);
+  int GetLoopSound(int channel) const;
+  // The resource of a sound in a pattern (1 or 2), -1 for none.
+  static int EffectSoundResource(int pattern, int index);
+  // The 500 ms thread timer of the looped sounds (start-up and shut-down).
+  void StartEffectTimer();
+  void KillEffectTimer();
+  // One tick of that timer.
+  void OnEffectTimer();
+
+  // --- Connecting to the equipment (connect.cpp) -----------------------------------
+  int ConnectEquipment();
+  bool IsSupportedEquipment(UnitPresence answered);
+  bool WaitForFunctionReady();
+  int GetRequiredUnits(UnitPresence* units);
+  void SetNoConnectedMode();
+  bool IsNoConnectedMode() const { return m_nStartMode == kStartModeNoConnected; }
+  // The tray icon is in place: its tip equals the internal name. The main
+  // frame supplies the tip.
+  virtual bool IsTrayIconInPlace() const;
+  CCommDriver* GetLink() const { return m_pLink.get(); }
+
+  // ======================================================================
+  // Data (declaration order of the application's fields).
+  int m_nLooping = 0;
+  std::uint8_t m_bEffectOn = 0;
+  std::uint8_t m_bEffectMuted = 0;
+  int m_nEffectPattern = 0;
+  std::uint8_t m_bWaitCursor = 0;
+  plat::Dialog* m_pModalDlg = nullptr;
+  CQuendayDoc* m_pDoc = nullptr;
+  plat::POINT m_ptBar;
+  int m_nTextVariant = 1;
+  int m_nToolBar = 0;
+  int m_nReady = 0;
+  std::string m_strAppPath;
+  std::string m_strDbPath;
+  std::string m_strSoundPath;
+  std::string m_strJacketPath;
+  std::string m_strClipPath;
+  int m_nPort = 0;
+  std::unique_ptr<CCommDriver> m_pLink;
+  std::string m_strModel;
+  UnitPresence m_dwUnits = 0;
+  int m_nFunction = 255;
+  int m_nTimeMode = 0;
+  int m_nDebugLevel = 0;
+  int m_nBarOffset = 0;
+  plat::Window* m_pMainView = nullptr;
+  int m_nStartMode = 0;
+  CDiscWinApi* m_pSourceWnd = nullptr;
+  CDiscWinApi* m_pRecordWnd = nullptr;
+  CTimerWinApi* m_pTimerWnd = nullptr;
+  CClipWinApi* m_pClipWnd = nullptr;
+  int m_nEasyMode = 0;
+  CClipViewerApi* m_pClipViewer = nullptr;
+  int m_nOperationRunning = 0;
+  std::uint16_t m_wAdapterValue = 0;
+  int m_nExitRequested = 0;
+  int m_nTunerArea = 7;
+  int m_nAccepted = 0;
+  std::string m_strInternalName;
+  int m_nStarting = 0;
+  int m_nPcRemoteNotice = 0;
+  plat::InstanceLock m_lockInstance;
+  std::array<int, 2> m_nFirmLimit = {-1, -1};
+  std::array<plat::Bitmap, kPieceCount> m_bmSkinFrame;
+  int m_nTunerSwitch = 0;
+  std::unique_ptr<CMessagePopupDlg> m_pInfoPopup;
+  int m_nLibSound = 0;
+  std::array<int, 2> m_nLoopSound = {-1, -1};
+  std::uintptr_t m_nEffectTimer = 0;
+  std::uint8_t m_bLoopPlaying = 0;
+  int m_nComInit = 0;
+
+  plat::Window* m_pMainWnd = nullptr;
+
+ protected:
+  // Shows a box of the connection directly (system-modal where the caller
+  // says so); the result is the button pressed.
+  virtual int ConnectionBox(int stringId, unsigned style);
+  // Dispatches window messages for `ms` milliseconds of the process clock;
+  // with watchUnitOff it ends early (and sets *unitOff) once the main unit
+  // has turned itself off.
+  void PumpFor(std::uint32_t ms, bool watchUnitOff, bool* unitOff);
+
+ private:
+  template <class Api>
+  bool CreateFrame(Api* frame, const std::string& title);
+  void ShowInfoPopup();
+  void LoadVersionBlock();
+
+  CNeighbourFactory* m_pNeighbours = nullptr;
+  CQuendayApp* m_pPrevious = nullptr;
+  int m_nWaitCount = 0;
+};

@@ -1,0 +1,157 @@
+#pragma once
+// CQuendayDoc: the program's one document. It owns everything that models
+// the connected system: the six disc databases, the main-unit model, the
+// models of the CD and DVD changers, the two MD decks, the tuner, the
+// hard-disk unit and the PC-side sources, the recording job, the tuner's
+// station database, the web-radio station list, the CD-information manager,
+// the label exporter and the document-wide focus highlight.
+//
+// CreateComponents decides from the units that answered the link which
+// models exist, creates them in a fixed order and starts them. Every model
+// tells the views of its changes through the document's update-all-views.
+// The document fills the hooks the models use to reach their neighbours
+// (CUnitDocument). On destruction it saves the input assignments of the
+// PC-CD and AudioFile functions and the model name, and deletes all it owns.
+//
+// The models of the subsystems above the core come from the application's
+// CNeighbourFactory (neighbours.h); without one they are not created.
+//
+// User-interface thread only.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/app_unit_timers.h"
+#include "link/wire.h"
+#include "platform/ui/message.h"
+#include "skin/focus_highlight.h"
+#include "units/unit_document.h"
+
+class CAppRecJob;
+class CCddbManagerApi;
+class CCdDeck;
+class CDiscDatabase;
+class CDiscDeck;
+class CDvdDeck;
+class CLabelExportApi;
+class CMdDeck;
+class CNeighbourFactory;
+class CQuendayApp;
+class CStationDatabaseApi;
+class CSystemUnit;
+class CTuner;
+class CUnitComponent;
+class CWebRadioStationListApi;
+
+// Which "PC-CD" and "AUFILE" input assignments are kept at exit: the codes
+// of the inputs the option dialog offers (9 to 13, 17 and 18); any other is
+// stored as 255.
+int KeepInputAssignment(int code);
+
+class CQuendayDoc : public CUnitDocument {
+ public:
+  // The databases, in the order of the member table.
+  enum DbKind { kDbCd, kDbMdA, kDbMdB, kDbPcCd, kDbMusicLibrary, kDbAudioFiles, kDbCount };
+  // The client number of the document with the CD-information manager.
+  static constexpr int kCddbClient = 4;
+
+  CQuendayDoc();
+  ~CQuendayDoc() override;
+
+  // The framework's initialisation: registers the document with the
+  // application and creates the label exporter. 1.
+  int OnNewDocument();
+
+  // Creates and starts the models: 0, or the first failing start's result.
+  int CreateComponents();
+  void OpenDatabases(UnitPresence units);
+  // Opens the file; a missing file is created first. A file that exists but
+  // cannot be opened is left untouched and the database stays closed.
+  static void OpenDatabaseFile(const std::string& path, CDiscDatabase* database, int fileType);
+  int CreateCddbManager();
+
+  // --- CD information ------------------------------------------------------------
+  void SetLookupTarget(CDiscDatabase* database, int record);
+  void OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+  // Variant kind 1 the first text variant, else the second; track 0 the disc;
+  // artistFlag 0 the title, 1 the artist. The setter refuses a double-byte
+  // character in a first-variant text with -8009 and writes nothing.
+  int SetLookupText(int variantKind, std::string_view text, int track, int artistFlag);
+  int GetLookupText(int variantKind, std::string* out, int track, int artistFlag);
+  // A character of the text is a lead byte of the double-byte code page.
+  static bool HasDoubleByteText(std::string_view text);
+
+  // --- Label exporter ---------------------------------------------------------------
+  int GetLabelExportKind() const;
+  void SetLabelExportKind(int kind);
+  bool IsLabelProgramPresent(int kind) const;
+
+  // --- Models -------------------------------------------------------------------------
+  CSystemUnit* GetMainUnit() const { return m_pMainUnit.get(); }
+  CCdDeck* GetCdChanger() const { return m_pCd.get(); }
+  CDvdDeck* GetDvdChanger() const { return m_pDvd.get(); }
+  CMdDeck* GetMdA() const { return m_pMdA.get(); }
+  CMdDeck* GetMdB() const { return m_pMdB.get(); }
+  CTuner* GetTuner() const { return m_pTuner.get(); }
+  CDiscDeck* GetPcCd() const { return m_pPcCd.get(); }
+  CDiscDeck* GetAudioFiles() const { return m_pAudioFiles.get(); }
+  CUnitComponent* GetPcFunction() const { return m_pPcFunction.get(); }
+  CDiscDeck* GetMusicLibrary() const { return m_pMusicLib.get(); }
+  CDiscDeck* GetHdUnit() const { return m_pHd.get(); }
+  CDiscDeck* GetWebRadio() const { return m_pWebRadio.get(); }
+  CAppRecJob* GetRecJob() const { return m_pRecJob.get(); }
+  CStationDatabaseApi* GetStationDatabase() const { return m_pStations.get(); }
+  CWebRadioStationListApi* GetWebRadioStations() const { return m_pWebStations.get(); }
+  CCddbManagerApi* GetCddbManager() const { return m_pCddb.get(); }
+  CLabelExportApi* GetLabelExport() const { return m_pLabel.get(); }
+  CDiscDatabase* GetDatabase(DbKind kind) const;
+  CFocusHighlight& GetFocusHighlight() { return m_focus; }
+  // The DVD changer's disc kind of a disc argument; 0 without the model.
+  int GetDvdDiscKind(int disc) const;
+
+  // --- Hooks of the models (CUnitDocument) ------------------------------------------
+  bool HasModel(DocModel model) const override;
+  void StopModel(DocModel model) override;
+  void StopMusicLibraryPlayback(int arg) override;
+  void EnablePcFunction(int on) override;
+  void SwitchHdFunction(int input) override;
+  void SelectMdInput(int input) override;
+  void NotifyMdDialog(int open) override;
+  void SetAppFunction(int slot) override;
+  plat::HWND GetMainWindow() const override;
+  plat::LRESULT SendWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override;
+  bool PostWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override;
+  CUnitTimers* GetTimers() override { return &m_timers; }
+  std::unique_ptr<CPresetProgress> CreatePresetProgress() override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+
+ private:
+  CDiscDeck* DeckOf(DocModel model) const;
+  CNeighbourFactory* Neighbours() const;
+
+  // Members in the document's order.
+  std::unique_ptr<CSystemUnit> m_pMainUnit;
+  std::unique_ptr<CCdDeck> m_pCd;
+  std::unique_ptr<CDvdDeck> m_pDvd;
+  std::unique_ptr<CMdDeck> m_pMdA;
+  std::unique_ptr<CMdDeck> m_pMdB;
+  std::unique_ptr<CTuner> m_pTuner;
+  std::unique_ptr<CDiscDeck> m_pPcCd;
+  std::unique_ptr<CDiscDeck> m_pAudioFiles;
+  std::unique_ptr<CUnitComponent> m_pPcFunction;
+  std::unique_ptr<CDiscDeck> m_pMusicLib;
+  std::unique_ptr<CDiscDeck> m_pHd;
+  std::unique_ptr<CDiscDeck> m_pWebRadio;
+  std::array<std::unique_ptr<CDiscDatabase>, kDbCount> m_databases;
+  std::unique_ptr<CStationDatabaseApi> m_pStations;
+  std::unique_ptr<CWebRadioStationListApi> m_pWebStations;
+  CDiscDatabase* m_pLookupDb = nullptr;
+  int m_nLookupRecord = -1;
+  std::unique_ptr<CAppRecJob> m_pRecJob;
+  std::unique_ptr<CCddbManagerApi> m_pCddb;
+  CFocusHighlight m_focus;
+  std::unique_ptr<CLabelExportApi> m_pLabel;
+  CAppUnitTimers m_timers;
+};

@@ -1,0 +1,261 @@
+// The document without equipment: which models and databases exist, their
+// start order, the saved input assignments, the database files, the
+// CD-information messages and the hooks the models use.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "platform/core/codepage.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/ui/testing.h"
+#include "tests/app/app_test_util.h"
+#include "units/system_unit.h"
+
+using apptest::FakeFactory;
+using apptest::ScopedHome;
+
+namespace {
+
+struct HintView : plat::CView {
+  void OnUpdate(plat::CView*, std::intptr_t, const plat::CObject* hint) override {
+    if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.emplace_back(h->m_nCategory, h->m_nCode);
+  }
+  std::vector<std::pair<int, int>> hints;
+};
+
+class Document : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.SetNeighbours(&factory);
+    app.ReadSettings();
+    app.SetNoConnectedMode();
+    doc = std::make_unique<CQuendayDoc>();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    EXPECT_EQ(app.m_pDoc, doc.get());
+  }
+  void TearDown() override {
+    doc.reset();
+    plat::SetCodePage(0);
+  }
+
+  ScopedHome home;
+  CQuendayApp app;
+  FakeFactory factory;
+  std::unique_ptr<CQuendayDoc> doc;
+};
+
+TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
+  ASSERT_EQ(doc->CreateComponents(), 0);
+  EXPECT_EQ(factory.log, (std::vector<std::string>{"new cddb", "new recjob 6", "new files", "new pcfunction",
+                                                   "new musiclib", "new stations", "new webradio with stations",
+                                                   "start files", "start musiclib", "start webradio"}));
+  ASSERT_NE(doc->GetMainUnit(), nullptr);
+  std::string model;
+  doc->GetMainUnit()->GetModelName(&model);
+  EXPECT_EQ(model, "No Connected");
+  EXPECT_EQ(doc->GetCdChanger(), nullptr);
+  EXPECT_EQ(doc->GetDvdChanger(), nullptr);
+  EXPECT_EQ(doc->GetMdA(), nullptr);
+  EXPECT_EQ(doc->GetTuner(), nullptr);
+  EXPECT_EQ(doc->GetPcCd(), nullptr);
+  EXPECT_EQ(doc->GetHdUnit(), nullptr);
+  EXPECT_EQ(doc->GetStationDatabase(), nullptr);
+  EXPECT_NE(doc->GetAudioFiles(), nullptr);
+  EXPECT_NE(doc->GetMusicLibrary(), nullptr);
+  EXPECT_NE(doc->GetWebRadio(), nullptr);
+  EXPECT_NE(doc->GetPcFunction(), nullptr);
+  // The job got the devices that exist.
+  ASSERT_EQ(factory.recJob->attachCount, 1);
+  EXPECT_EQ(factory.recJob->attached,
+            (std::vector<CDiscDeck*>{nullptr, nullptr, nullptr, doc->GetAudioFiles(), nullptr, nullptr}));
+  // Databases: PC CD, audio files and music library, created and open.
+  const std::string folder = app.m_strDbPath;
+  for (auto [kind, name] : {std::pair{CQuendayDoc::kDbPcCd, "pccd.2db"}, std::pair{CQuendayDoc::kDbAudioFiles, "vrmedia.2db"},
+                            std::pair{CQuendayDoc::kDbMusicLibrary, "pcmusic.2db"}}) {
+    ASSERT_NE(doc->GetDatabase(kind), nullptr) << name;
+    EXPECT_TRUE(doc->GetDatabase(kind)->IsOpen()) << name;
+    EXPECT_TRUE(plat::FileExists(folder + name)) << name;
+  }
+  for (auto kind : {CQuendayDoc::kDbCd, CQuendayDoc::kDbMdA, CQuendayDoc::kDbMdB})
+    EXPECT_EQ(doc->GetDatabase(kind), nullptr);
+  EXPECT_FALSE(plat::FileExists(folder + "cd.2db"));
+}
+
+TEST_F(Document, WithoutNeighboursOnlyTheMainUnitExists) {
+  app.SetNeighbours(nullptr);
+  ASSERT_EQ(doc->CreateComponents(), 0);
+  EXPECT_NE(doc->GetMainUnit(), nullptr);
+  EXPECT_EQ(doc->GetRecJob(), nullptr);
+  EXPECT_EQ(doc->GetAudioFiles(), nullptr);
+  EXPECT_NE(doc->GetDatabase(CQuendayDoc::kDbAudioFiles), nullptr);
+}
+
+TEST(InputAssignments, KeptCodesAndTheRest) {
+  for (int code = 0; code < 256; ++code) {
+    const bool kept = (code >= 9 && code <= 13) || code == 17 || code == 18;
+    EXPECT_EQ(KeepInputAssignment(code), kept ? code : 255) << code;
+  }
+  EXPECT_EQ(KeepInputAssignment(-1), 255);
+}
+
+TEST_F(Document, DestructionSavesAssignmentsAndModelName) {
+  ASSERT_EQ(doc->CreateComponents(), 0);
+  doc->GetMainUnit()->SetFunctionCode(9, 18);
+  doc->GetMainUnit()->SetFunctionCode(10, 14);
+  doc.reset();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "PC-CD", -5), 18);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "AUFILE", -5), 255);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "No Connected");
+  EXPECT_EQ(app.m_pDoc, nullptr);
+}
+
+TEST_F(Document, DatabaseFilesAreCreatedButAnUnreadableOneIsLeftAlone) {
+  const std::string folder = home.Path() + "/db/";
+  ASSERT_TRUE(plat::CreateDirectories(folder));
+  CDiscDatabase fresh;
+  CQuendayDoc::OpenDatabaseFile(folder + "md1.2db", &fresh, 1);
+  EXPECT_TRUE(fresh.IsOpen());
+  fresh.Close();
+
+  const std::string junk = "not a disc database";
+  { std::ofstream(folder + "cd.2db", std::ios::binary) << junk; }
+  CDiscDatabase broken;
+  CQuendayDoc::OpenDatabaseFile(folder + "cd.2db", &broken, 0);
+  EXPECT_FALSE(broken.IsOpen());
+  std::ifstream in(folder + "cd.2db", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+// ------------------------------------------------------------ CD information
+
+class Lookup : public Document {
+ protected:
+  void SetUp() override {
+    Document::SetUp();
+    ASSERT_EQ(doc->CreateComponents(), 0);
+    doc->AddView(&view);
+    db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
+    disc = db->AddDisc(DiscTextInfo{});
+    ASSERT_GE(disc, 0);
+    for (int t = 0; t < 3; ++t) ASSERT_GE(db->InsertTrack(disc, t), 0);
+    ASSERT_GE(db->SetTocKey(disc, TocKey{1, 3, 0, 12, 30, 0}), 0);
+    doc->SetLookupTarget(db, disc);
+    cddb = factory.cddb;
+    ASSERT_NE(cddb, nullptr);
+    plat::SetCodePage(plat::kCodePageJapanese);
+  }
+  void TearDown() override {
+    doc->RemoveView(&view);
+    Document::TearDown();
+  }
+  void Answer(const std::string& language) {
+    CCddbDiscInfo info;
+    info.trackCount = 3;
+    info.language = language;
+    info.title = "Blue Hours";
+    info.artist = "Ann Example";
+    info.tracks[1].title = "Morning";
+    info.tracks[2].title = kDoubleByte;
+    info.tracks[3].title = "Night";
+    info.tracks[3].artist = "Guest";
+    cddb->result = info;
+  }
+  std::string Text(int variant, int track, int artist) {
+    std::string s;
+    doc->GetLookupText(variant, &s, track, artist);
+    return s;
+  }
+
+  static constexpr const char* kDoubleByte = "\x82\xa0\x82\xa2";  // two kana in Shift-JIS
+  HintView view;
+  CDiscDatabase* db = nullptr;
+  int disc = -1;
+  apptest::FakeCddb* cddb = nullptr;
+};
+
+TEST_F(Lookup, EnglishResultFillsTheFirstVariantWithoutDoubleByteTexts) {
+  Answer("English");
+  doc->OnCddbMessage(0x8011, 0, 3);  // another client: nothing
+  EXPECT_EQ(cddb->detached, 0);
+  doc->OnCddbMessage(0x8011, 0, CQuendayDoc::kCddbClient);
+  EXPECT_EQ(Text(1, 0, 0), "Blue Hours");
+  EXPECT_EQ(Text(1, 0, 1), "Ann Example");
+  EXPECT_EQ(Text(1, 1, 0), "Morning");
+  EXPECT_EQ(Text(1, 2, 0), "");  // refused: -8009
+  EXPECT_EQ(Text(1, 3, 1), "Guest");
+  EXPECT_EQ(Text(0, 1, 0), "");
+  EXPECT_EQ(view.hints, (std::vector<std::pair<int, int>>{{12, 21}, {12, 106}}));
+  EXPECT_EQ(cddb->detached, 1);
+  EXPECT_EQ(doc->SetLookupText(1, kDoubleByte, 1, 0), -8009);
+}
+
+TEST_F(Lookup, JapaneseResultFillsTheSecondVariant) {
+  Answer("Japanese");
+  doc->OnCddbMessage(0x8011, 0, CQuendayDoc::kCddbClient);
+  EXPECT_EQ(Text(0, 0, 0), "Blue Hours");
+  EXPECT_EQ(Text(0, 2, 0), kDoubleByte);
+  EXPECT_EQ(Text(1, 0, 0), "");
+}
+
+TEST_F(Lookup, FailedLookupOnlyDetaches) {
+  Answer("English");
+  doc->OnCddbMessage(0x8011, 5, CQuendayDoc::kCddbClient);
+  EXPECT_EQ(Text(1, 0, 0), "");
+  EXPECT_TRUE(view.hints.empty());
+  EXPECT_EQ(cddb->detached, 1);
+  doc->OnCddbMessage(0x8015, 0, CQuendayDoc::kCddbClient);
+  EXPECT_EQ(cddb->detached, 2);
+}
+
+TEST_F(Lookup, SubmissionCarriesTheRecordsTexts) {
+  ASSERT_EQ(doc->SetLookupText(1, "Own Title", 0, 0), 0);
+  ASSERT_EQ(doc->SetLookupText(1, "Own Artist", 0, 1), 0);
+  ASSERT_EQ(doc->SetLookupText(1, "Third", 3, 0), 0);
+  cddb->result.genre = "Jazz";
+  doc->OnCddbMessage(0x8013, 0, CQuendayDoc::kCddbClient);
+  ASSERT_EQ(cddb->submitted.size(), 1u);
+  const CCddbDiscInfo& s = cddb->submitted[0];
+  EXPECT_EQ(s.trackCount, 3);
+  EXPECT_EQ(s.language, "English");
+  EXPECT_EQ(s.genre, "Jazz");  // the rest of the last result stays
+  EXPECT_EQ(s.title, "Own Title");
+  EXPECT_EQ(s.artist, "Own Artist");
+  EXPECT_EQ(s.tracks[3].title, "Third");
+  EXPECT_EQ(s.tracks[1].title, "");
+}
+
+// ------------------------------------------------------------------- hooks
+
+TEST_F(Document, HooksReachTheModelsAndTheApplication) {
+  ASSERT_EQ(doc->CreateComponents(), 0);
+  factory.log.clear();
+  EXPECT_TRUE(doc->HasModel(DocModel::kWebRadio));
+  EXPECT_FALSE(doc->HasModel(DocModel::kCdChanger));
+  doc->StopModel(DocModel::kAudioFiles);
+  doc->StopModel(DocModel::kMdA);  // no such model: nothing
+  EXPECT_EQ(factory.log, std::vector<std::string>{"stop files"});
+  doc->SetAppFunction(13);
+  EXPECT_EQ(app.m_nFunction, 13);
+  EXPECT_EQ(doc->GetMainWindow(), app.GetMainWnd());
+  doc->BeginWaitCursor();
+  EXPECT_EQ(app.m_bWaitCursor, 1);
+  doc->EndWaitCursor();
+  EXPECT_EQ(app.m_bWaitCursor, 0);
+
+  plat::test::SetManualTimers(true);
+  int fired = 0;
+  CUnitTimers* timers = doc->GetTimers();
+  timers->StartOneShot(100, [&] { ++fired; });
+  const auto cancelled = timers->StartOneShot(100, [&] { fired += 10; });
+  timers->Cancel(cancelled);
+  plat::test::AdvanceTimers(300);
+  plat::test::SetManualTimers(false);
+  EXPECT_EQ(fired, 1);
+}
+
+}  // namespace
