@@ -1,0 +1,261 @@
+// The skinned list base: click, Ctrl and Shift selection, selection by
+// program, colours of the row states, cells, modes and row heights.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/resources.h"
+#include "tests/skin/list_env.h"
+
+using namespace plat;
+using skintest::Canvas;
+using skintest::ListView;
+using skintest::MemoryList;
+using skintest::TestDocument;
+using skintest::TitlePoint;
+
+namespace {
+
+using Rows = std::vector<int>;
+
+class SkinList : public ::testing::Test {
+ protected:
+  void Open(int rows, std::uint32_t mode = listmode::kTitle) {
+    list = std::make_unique<MemoryList>(&view, &view.back.dc, rows);
+    ASSERT_TRUE(view.Open());
+    list->SetListRect(0, 0, 300, 200);
+    list->SetModeWord(mode);
+    list->Initialize();
+    view.list = list.get();
+    view.RedrawList();
+    skintest::Drain();
+  }
+  void ClickRow(int row, WPARAM keys = 0) {
+    const POINT p = TitlePoint(*list, row);
+    test::MouseDown(view.GetSafeHwnd(), p.x, p.y, test::Button::Left, keys);
+    test::MouseUp(view.GetSafeHwnd(), p.x, p.y, test::Button::Left, keys);
+  }
+  void Select(const Rows& rows) {
+    for (int r : rows) list->SelectRows(r, 1);
+  }
+
+  TestDocument doc;
+  ListView view{300, 200};
+  std::unique_ptr<MemoryList> list;
+};
+
+}  // namespace
+
+TEST_F(SkinList, PlainCtrlAndShiftClicks) {
+  Open(12);
+  ClickRow(3);
+  EXPECT_EQ(list->Selected(), Rows{3});
+  EXPECT_EQ(list->GetAnchorRow(), 3);
+  EXPECT_EQ(doc.log.Count(kHintRowClicked), 1);
+  ClickRow(5);
+  EXPECT_EQ(list->Selected(), Rows{5});
+
+  // Ctrl toggles on release, on the same row only.
+  ClickRow(7, MK_CONTROL);
+  EXPECT_EQ(list->Selected(), (Rows{5, 7}));
+  ClickRow(5, MK_CONTROL);
+  EXPECT_EQ(list->Selected(), Rows{7});
+  const POINT p2 = TitlePoint(*list, 2), p4 = TitlePoint(*list, 4);
+  test::MouseDown(view.GetSafeHwnd(), p2.x, p2.y, test::Button::Left, MK_CONTROL);
+  test::MouseUp(view.GetSafeHwnd(), p4.x, p4.y, test::Button::Left, MK_CONTROL);
+  EXPECT_EQ(list->Selected(), Rows{7}) << "released elsewhere: nothing toggles";
+  EXPECT_EQ(list->GetSelectedCount(), 1);
+
+  // A plain press on one of several selected rows keeps them.
+  Select({8, 9});
+  ClickRow(8);
+  EXPECT_EQ(list->Selected(), (Rows{7, 8, 9}));
+
+  // A press on the bar or on a row's last pixel line selects nothing; a
+  // press under the rows (the spare pixels of the list) clears.
+  test::Click(view.GetSafeHwnd(), 292, 100);
+  test::Click(view.GetSafeHwnd(), 100, 15);
+  EXPECT_EQ(list->Selected(), (Rows{7, 8, 9}));
+  EXPECT_EQ(list->GetSelectedCount(), 3);
+  test::Click(view.GetSafeHwnd(), 100, 195);
+  EXPECT_TRUE(list->Selected().empty());
+}
+
+TEST_F(SkinList, ClickBelowTheLastRowDeselectsEverything) {
+  Open(4);
+  Select({1, 3});
+  const POINT p = TitlePoint(*list, 1);
+  test::Click(view.GetSafeHwnd(), p.x, 6 * 16 + 5);
+  EXPECT_TRUE(list->Selected().empty());
+  EXPECT_EQ(list->GetAnchorRow(), 0);
+  EXPECT_EQ(doc.log.Count(kHintRowClicked), 0);
+}
+
+TEST_F(SkinList, ShiftSelectionFromTheAnchor) {
+  const struct {
+    Rows before;
+    int anchor;
+    int click;
+    Rows after;
+    int anchorAfter;
+  } cases[] = {
+      {{}, 0, 4, {1, 2, 3, 4}, 1},            // nothing, no anchor: from row 1
+      {{3, 4, 5}, 5, 2, {2, 3, 4, 5}, 5},     // several before: exactly the range
+      {{9}, 5, 2, {2, 3, 4, 5, 9}, 5},        // one before: it stays
+      {{1, 2, 11}, 6, 8, {6, 7, 8}, 6},
+  };
+  Open(12);
+  for (const auto& c : cases) {
+    list->ClearSelection();
+    Select(c.before);
+    // The anchor as a Ctrl press on a row leaves it (without toggling).
+    if (c.anchor) {
+      const POINT p = TitlePoint(*list, c.anchor);
+      test::MouseDown(view.GetSafeHwnd(), p.x, p.y, test::Button::Left, MK_CONTROL);
+      test::MouseUp(view.GetSafeHwnd(), 1000, 1000);
+    }
+    ClickRow(c.click, MK_SHIFT);
+    EXPECT_EQ(list->Selected(), c.after) << "click " << c.click;
+    EXPECT_EQ(list->GetAnchorRow(), c.anchorAfter);
+    EXPECT_EQ(list->GetSelectedCount(), static_cast<int>(c.after.size()));
+  }
+}
+
+TEST_F(SkinList, SelectionByProgram) {
+  Open(7);
+  Select({2, 5});
+  list->SelectRows(0, 1);
+  EXPECT_EQ(list->GetSelectedCount(), 7);
+  EXPECT_EQ(list->Selected().size(), 7u);
+  list->SelectRows(4, 0);
+  EXPECT_EQ(list->Selected(), Rows{4});
+  EXPECT_EQ(list->GetSelectedCount(), 1);
+  list->SelectRows(0, 0);
+  EXPECT_TRUE(list->Selected().empty());
+  list->SelectRows(4, 0);  // nothing selected: nothing changes
+  EXPECT_TRUE(list->Selected().empty());
+  list->SetRangeSelected(2, 9, true);  // rows beyond the count are ignored
+  EXPECT_EQ(list->Selected(), (Rows{2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(list->GetSelectedCount(), 6);
+  list->rows[0].state = 0x300;
+  list->ClearSelection();
+  EXPECT_TRUE(list->Selected().empty());
+  EXPECT_EQ(list->rows[0].state, 0x300) << "other state bits are the derived list's";
+}
+
+TEST_F(SkinList, ColourIndexOfStates) {
+  Open(1);
+  const struct {
+    int state, index, kind4;
+  } cases[] = {{0x900, 3, 3}, {0x800, 3, 3}, {0x100, 4, 4}, {0x200, 2, 2}, {0x300, 1, 1},
+               {0x12, 1, 1},  {0x112, 0, 17}, {0, 0, 17}, {0x1000, 0, 17}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(list->GetColourIndex(c.state), c.index) << std::hex << c.state;
+    list->SetListKind(4);
+    EXPECT_EQ(list->GetColourIndex(c.state), c.kind4) << std::hex << c.state;
+    list->SetListKind(0);
+  }
+}
+
+TEST_F(SkinList, RowsShowTheirStateColours) {
+  Open(5);
+  list->rows[1].state = 0x300;  // playing
+  list->rows[2].state = 0x200;
+  list->SelectRows(4, 1);
+  view.RedrawList();
+  const struct {
+    int row, index;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}};
+  for (const auto& c : cases) {
+    const int y = (c.row - 1) * 16;
+    const ListColours& col = CSkinListBase::kColours[c.index];
+    EXPECT_EQ(view.At(150, y + 5), col.back) << c.row;           // title cell
+    EXPECT_EQ(view.At(236, y + 3), col.frame) << c.row;          // time cell, left of its text
+    EXPECT_EQ(view.At(150, y + 15), col.frame) << c.row;         // separator line
+  }
+  // A slot beyond the rows is an empty row in the plain colours.
+  EXPECT_EQ(view.At(150, 6 * 16 + 5), CSkinListBase::kColours[0].back);
+}
+
+TEST_F(SkinList, TimeCellFormatsMinutesAndSeconds) {
+  Open(2);
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {{125, " 2'05\""}, {0x8000 | 125, "--'--\""}, {3599, "59'59\""}};
+  for (const auto& c : cases) {
+    list->rows[0].time = c.value;
+    Canvas drawn(300, 16), expected(300, 16);
+    const RECT row{0, 0, 284, 15};
+    drawn.dc.SelectFont(list->GetRowFont());
+    list->DrawTimeCell(drawn.dc, 1, row);
+    const ListColours& col = CSkinListBase::kColours[0];
+    expected.dc.SelectFont(list->GetRowFont());
+    expected.dc.FillSolidRect(RECT{234, 0, 277, 15}, col.frame);
+    expected.dc.SetTextColor(col.text);
+    expected.dc.SetBkColor(col.frame);
+    expected.dc.SetBkMode(OPAQUE);
+    RECT rc{234, 1, 277, 16};
+    expected.dc.DrawText(c.text, &rc, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    int diff = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 230; x < 280; ++x) diff += drawn.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(diff, 0) << c.text;
+    EXPECT_EQ(list->GetTimeExtent(), (RECT{0, 0, 277, 0}));
+  }
+}
+
+TEST_F(SkinList, ModesChooseRowHeightAndLayout) {
+  Open(20, listmode::kFileName);
+  EXPECT_EQ(list->GetRowHeight(), 16);
+  EXPECT_EQ(list->GetVisibleRows(), 12);
+  list->SetNameMode(true, true, false);  // no such mode
+  list->SetNameModeEx(false, false, false);
+  EXPECT_EQ(list->GetModeWord(), listmode::kFileName);
+
+  list->SetNameModeEx(true, true, false);
+  EXPECT_EQ(list->GetModeWord(), listmode::kTitleFile);
+  EXPECT_EQ(list->GetRowHeight(), 32);
+  EXPECT_EQ(list->GetRowHeightPx(), 32);
+  EXPECT_EQ(list->GetVisibleRows(), 6);
+  list->SetNameMode(true, false, false);
+  EXPECT_EQ(list->GetModeWord(), listmode::kTitle);
+  EXPECT_EQ(list->GetVisibleRows(), 12);
+
+  // The cells of a row.
+  RECT row, cell;
+  list->GetRowRect(1, &row);
+  EXPECT_EQ(row, (RECT{0, 0, 284, 15}));
+  list->GetIconRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{0, 0, 16, 15}));
+  list->GetNumberRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{16, 0, 37, 15}));
+  list->GetTitleRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{37, 0, 234, 14}));
+  list->GetMarkRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{234, 0, 277, 15}));
+  list->SetPictureLayout(1);
+  list->GetTitleRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{57, 0, 277, 14}));
+  list->GetNumberRect(&cell, row);
+  EXPECT_EQ(cell, (RECT{0, 0, 25, 14}));
+}
+
+TEST_F(SkinList, PictureLayoutDrawsNumberAndDefaultPicture) {
+  Open(3);
+  list->SetPictureLayout(1);
+  Canvas c(300, 40);
+  const RECT row{0, 0, 284, 31};
+  c.dc.SelectFont(list->GetRowFont());
+  list->DrawRowBackground(c.dc, 1, row);
+  list->DrawNumberCell(c.dc, 1, row);
+  list->DrawNumberCellAt(c.dc, 1, row);
+  const ListColours& col = CSkinListBase::kColours[0];
+  EXPECT_EQ(c.At(1, 1), col.frame);
+  EXPECT_EQ(c.At(28, 27), RGB(0, 0, 0)) << "the picture's shadow";
+  // The default picture (48 x 48) fills the 24-pixel box over the cell.
+  EXPECT_TRUE(HasBitmap(CSkinListBase::kDefaultPicture));
+  EXPECT_NE(c.At(14, 14), col.back);
+  EXPECT_NE(c.At(14, 14), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(40, 5), col.back) << "the title cell";
+}
