@@ -1,0 +1,529 @@
+// The MD deck's edits, titles and groups against the simulated stereo,
+// whose deck really applies them: after each edit the model (tracks,
+// titles, times, modes, the database and the group notation of the disc
+// title) must agree with what the deck holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/units/md_test_util.h"
+
+using mdtest::MdRig;
+using mdtest::ParseProfile;
+using mdtest::Sjis;
+
+namespace {
+
+constexpr int kCat = hint::kCategoryMdA;
+constexpr int kAll = hint::kCategoryAll;
+
+const char kHeader[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
+const char kOriginalTitle[] = "0;Road Songs//1-3;Morning//4-5;Evening//";
+
+class MdEditTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& profile = "k704vt") {
+    const auto named = sim::Profile::Find(profile);
+    ASSERT_TRUE(r.Start(named ? *named : ParseProfile(profile)));
+    deck = &r.MakeDeck();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+    r.log.hints.clear();
+    r.rig->ClearTrace();
+  }
+  std::string TrackTitle(int track, int variant = kTextFirst) {
+    std::string t;
+    deck->GetTrackTitle(variant, track, &t, 0);
+    return t;
+  }
+  std::string DiscTitle() {
+    std::string t, t2;
+    deck->GetLiveDiscTitles(0, &t, &t2);
+    return t;
+  }
+  // Plays a track and waits until the model follows.
+  void PlayTrack(int track) {
+    ASSERT_EQ(deck->PlayDisc(0, track), 0);
+    ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == track && deck->GetPlayState() == playstate::kPlay; }));
+  }
+  void Select(std::initializer_list<int> tracks) {
+    for (int t : tracks) deck->SetTrackFlags(t, deck->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
+  }
+
+  // The model agrees with the deck: every track's title, time and mode in
+  // the database, the track count, the key, and both disc titles with the
+  // groups they carry.
+  void ExpectInLine(const std::string& where) {
+    SCOPED_TRACE(where);
+    r.Settle();
+    const auto st = r.Sim();
+    ASSERT_TRUE(st.disc);
+    const auto& tracks = st.Tracks();
+    const int n = static_cast<int>(tracks.size());
+    EXPECT_EQ(deck->GetTrackCount(0), n);
+    const int record = deck->GetDiscRecord(0, 0);
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(r.db.GetTrackCount(record), n);
+    EXPECT_EQ(r.db.FindDiscByToc(deck->GetTocKey(0)), record);
+    for (int t = 1; t <= n; ++t) {
+      const sim::MdTrack& s = tracks[static_cast<std::size_t>(t - 1)];
+      EXPECT_EQ(TrackTitle(t), CMdDeck::StripLpPrefix(s.title, s.mode)) << "track " << t;
+      int mode = -1;
+      EXPECT_EQ(deck->GetTrackTimeAndMode(0, t, &mode), s.ms / 1000) << "track " << t;
+      EXPECT_EQ(mode, s.mode) << "track " << t;
+    }
+    std::string title, title2;
+    deck->GetLiveDiscTitles(0, &title, &title2);
+    EXPECT_EQ(title, st.disc->title);
+    EXPECT_EQ(title2, sim::text::MdCodeToSjis(st.disc->title2));
+    std::string stored, stored2;
+    r.db.GetTitles(record, stored, stored2);
+    EXPECT_EQ(stored, title.substr(0, 256));
+  }
+
+  unittest::FastClock fast;
+  MdRig r;
+  CMdDeck* deck = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Divide, combine, undo
+
+TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
+  Start();
+  PlayTrack(2);
+  MdPoint point{};
+  ASSERT_EQ(deck->GetDividePoint(&point), 0);
+  r.log.hints.clear();
+  ASSERT_EQ(deck->Divide(), 0);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kDivide);
+  ExpectInLine("after the divide");
+  EXPECT_EQ(deck->GetTrackCount(0), 8);
+  EXPECT_EQ(TrackTitle(2), "Coffee at the Border");
+  EXPECT_EQ(TrackTitle(3), "");
+  EXPECT_EQ(TrackTitle(4), "Wide Open Lanes");
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-6;Evening//");
+  EXPECT_EQ(r.log.Values(kCat, mdhint::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrackCount, 8));
+  ASSERT_FALSE(r.host.clipDeletes.empty());
+  EXPECT_EQ(r.host.clipDeletes.front()[2], 2);  // the divided track's clip goes
+
+  ASSERT_EQ(deck->Undo(), 0);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+  ExpectInLine("after the undo");
+  EXPECT_EQ(deck->GetTrackCount(0), 7);
+  EXPECT_EQ(DiscTitle(), kOriginalTitle);
+  EXPECT_EQ(deck->Undo(), lres::kCannotExecute);  // nothing left to undo
+}
+
+TEST_F(MdEditTest, CombineMergesIntoTheFirstTrack) {
+  Start();
+  ASSERT_EQ(deck->PrepareCombine(2, 1), 0);
+  ASSERT_EQ(deck->Combine(2, 1), 0);
+  ExpectInLine("after combining 2 into 1");
+  EXPECT_EQ(TrackTitle(1), "Coffee at the Border");
+  EXPECT_EQ(deck->GetTrackTime(0, 1), 445);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
+  const CMdDeck::LastEdit& edit = deck->GetLastEditRecord();
+  EXPECT_EQ(edit.kind, mdedit::kCombine);
+  EXPECT_EQ(edit.time1, 245);
+  EXPECT_EQ(edit.time2, 200);
+
+  // Different recording modes are refused before the deck is asked.
+  r.rig->ClearTrace();
+  EXPECT_EQ(deck->PrepareCombine(2, 3), deckres::kMixedModes);
+  EXPECT_EQ(r.Sent(0x32), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Move
+
+TEST_F(MdEditTest, MoveAtAGroupBoundaryAsksWhereTheTrackGoes) {
+  struct Case {
+    int answer;
+    int stored;  // the stored join choice (0: ask)
+    int result;
+    const char* title;
+  };
+  const Case cases[] = {
+      {CMdDeckHost::kChoiceGroupBefore, 0, 0, "0;Road Songs//1-4;Morning//5-6;Evening//"},
+      {CMdDeckHost::kChoiceNoGroup, 0, 0, "0;Road Songs//1-3;Morning//5-6;Evening//"},
+      {CMdDeckHost::kChoiceGroupAfter, 0, 0, "0;Road Songs//1-3;Morning//4-6;Evening//"},
+      {0, 0, lres::kCancelled, kOriginalTitle},
+      {0, CMdDeckHost::kChoiceGroupAfter, 0, "0;Road Songs//1-3;Morning//4-6;Evening//"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    MdRig rig;
+    ASSERT_TRUE(rig.Start(*sim::Profile::Find("k704vt")));
+    CMdDeck& md = rig.MakeDeck();
+    ASSERT_EQ(md.Load(), 0);
+    rig.host.choice = c.answer;
+    md.SetGroupEditState(c.stored);
+    rig.rig->ClearTrace();
+    EXPECT_EQ(md.MoveTrack(7, 4), c.result);
+    EXPECT_EQ(rig.host.choiceFlags.size(), c.stored == 0 ? 1u : 0u);
+    if (!rig.host.choiceFlags.empty()) {
+      EXPECT_EQ(rig.host.choiceFlags[0], 0x7);
+    }
+    std::string title, title2;
+    md.GetLiveDiscTitles(0, &title, &title2);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(rig.Sim().disc->title, c.title);
+    std::string moved;
+    md.GetTrackTitle(kTextFirst, 4, &moved, 0);
+    EXPECT_EQ(moved, c.result == 0 ? "Coming Home" : "Dust and Chrome");
+    EXPECT_EQ(rig.Sent(0x33), c.result == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(MdEditTest, MoveKeepsTitlesWithTheirTracks) {
+  Start();
+  ASSERT_EQ(deck->MoveTrack(6, 2), 0);  // into a group, away from its edges
+  ExpectInLine("after moving 6 to 2");
+  EXPECT_EQ(TrackTitle(2), "Service Station Blues");
+  EXPECT_EQ(TrackTitle(3), "Coffee at the Border");
+  EXPECT_TRUE(r.host.choiceFlags.empty());
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kMove);
+
+  r.rig->ClearTrace();
+  EXPECT_EQ(deck->MoveTrack(3, 3), 0);  // nothing to do, nothing sent
+  Select({1, 2});
+  EXPECT_EQ(deck->MoveTrack(1, 5), deckres::kMoveMultiple);
+  EXPECT_EQ(r.Sent(0x33), 0);
+
+  deck->SetTrackFlags(1, 0, 0);
+  deck->SetTrackFlags(2, 0, 0);
+  ASSERT_EQ(deck->Undo(), 0);
+  ExpectInLine("after the undo");
+  EXPECT_EQ(DiscTitle(), kOriginalTitle);
+}
+
+// ---------------------------------------------------------------------------
+// Erase
+
+TEST_F(MdEditTest, EraseOneTrackRemovesItsRecord) {
+  Start();
+  const int record = deck->GetDiscRecord(0, 0);
+  ASSERT_EQ(r.db.SetTrackClip(record, 3, 77), 0);
+  ASSERT_EQ(deck->EraseTrack(2, 0), 0);
+  ExpectInLine("after erasing track 2");
+  EXPECT_EQ(TrackTitle(2), "Wide Open Lanes");
+  EXPECT_EQ(r.db.GetTrackClip(record, 2), 77);  // the clip link moved with its track
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kErase);
+}
+
+TEST_F(MdEditTest, EraseSelectedTracks) {
+  Start();
+  Select({2, 6});
+  ASSERT_EQ(deck->EraseTracks(), 0);
+  EXPECT_EQ(r.Sent(0xCF), 1);
+  ExpectInLine("after erasing tracks 2 and 6");
+  EXPECT_EQ(deck->GetTrackCount(0), 5);
+  EXPECT_EQ(TrackTitle(5), "Coming Home");
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
+  for (int t = 1; t <= 5; ++t) EXPECT_EQ(deck->GetTrackFlags(t, 0) & trackflag::kSelected, 0);
+}
+
+TEST_F(MdEditTest, EraseInBothHalvesOfTheTrackSet) {
+  std::string profile = std::string(kHeader) + "md-a\n  title Many\n";
+  for (int t = 1; t <= 130; ++t) profile += "  track 0:01 T" + std::to_string(t) + "\n";
+  Start(profile);
+  Select({2, 130});
+  ASSERT_EQ(deck->EraseTracks(), 0);
+  EXPECT_EQ(r.Sent(0xCF), 2);
+  ExpectInLine("after erasing tracks 2 and 130");
+  EXPECT_EQ(deck->GetTrackCount(0), 128);
+  EXPECT_EQ(TrackTitle(2), "T3");
+  EXPECT_EQ(TrackTitle(128), "T129");
+}
+
+TEST_F(MdEditTest, EraseAllLeavesABlankDisc) {
+  Start();
+  ASSERT_EQ(deck->EraseTrack(0, 0), 0);
+  ExpectInLine("after erasing every track");
+  EXPECT_EQ(deck->GetTrackCount(0), 0);
+  EXPECT_EQ(deck->GetGroupCount(0), 0);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kEraseAll);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupCount, 0));
+}
+
+TEST_F(MdEditTest, PointEraseShortensTheTrack) {
+  Start();
+  PlayTrack(1);
+  r.Play(2);
+  AbEraseInfo a{}, b{};
+  ASSERT_EQ(deck->GetErasePoint(0, &a), 0);
+  ASSERT_EQ(deck->GetErasePoint(1, &b), 0);
+  ASSERT_EQ(deck->ExecuteErase(1), 0);
+  ExpectInLine("after the A-B erase");
+  EXPECT_EQ(deck->GetTrackTime(0, 1), 190);
+  EXPECT_EQ(deck->GetTrackCount(0), 7);
+  EXPECT_EQ(DiscTitle(), kOriginalTitle);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kPointErase);
+}
+
+TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
+  Start();
+  const auto before = r.Sim();
+  struct Edit {
+    const char* name;
+    std::function<int()> run;
+  };
+  const Edit edits[] = {
+      {"erase", [&] { return deck->EraseTrack(2, 0); }},
+      {"move", [&] { return deck->MoveTrack(6, 2); }},
+      {"combine", [&] { return deck->Combine(6, 7); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    r.log.hints.clear();
+    r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0x33, 0x0E, 1));
+    EXPECT_EQ(e.run(), lres::kCannotExecute);
+    EXPECT_EQ(r.log.Values(kCat, mdhint::kBusy), (std::vector<int>{0, 1}));
+    EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+    EXPECT_EQ(r.Sim().Titles(), before.Titles());
+    ExpectInLine(e.name);
+    EXPECT_EQ(DiscTitle(), kOriginalTitle);
+  }
+}
+
+TEST_F(MdEditTest, ProtectedTracksAreNotEdited) {
+  Start(std::string(kHeader) + "version md-a 2.01\nmd-a\n  title T\n  track 3:00 protected Locked\n  track 2:00 Free\n");
+  EXPECT_EQ(deck->IsTrackProtected(0, 1), 1);
+  EXPECT_EQ(deck->IsTrackProtected(0, 2), 0);
+  EXPECT_EQ(deck->EraseTrack(1, 0), deckres::kWriteProtected);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kError, deckres::kWriteProtected));
+  EXPECT_EQ(deck->EraseTrack(0, 0), deckres::kWriteProtected);
+  EXPECT_EQ(deck->PrepareCombine(1, 2), deckres::kWriteProtected);
+  EXPECT_EQ(r.Sent(0x33), 0);
+  EXPECT_EQ(r.Sent(0x32), 0);
+  EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// S.F Edit
+
+TEST_F(MdEditTest, SfEditRunsOnTheDeck) {
+  Start();
+  PlayTrack(1);
+  SfEditRecord fade{1, 0, 0xFFFE, 0, 0, 0xFFFE, 0, 0, 2};  // fade in, window left to the deck
+  ASSERT_EQ(deck->StartSfEdit(&fade, 1), 0);
+  EXPECT_EQ(fade.f0, 1);
+  EXPECT_EQ(fade.f1, 1);  // the deck named the track it tries
+  r.Settle();
+  EXPECT_TRUE(deck->IsSfEditActive());
+  ASSERT_EQ(deck->ContinueSfEdit(fade), 0);
+  r.Play(11);
+  EXPECT_EQ(r.Sim().Tracks()[0].fade_in.start_ms, 0);
+  EXPECT_NEAR(r.Sim().Tracks()[0].fade_in.end_ms, 5000, 20);  // the deck's 5 s, in sound groups
+
+  PlayTrack(4);  // an LP2 track
+  SfEditRecord level{0, 0, 0xFFFF, 0, 0, 0xFFFF, 0, 0, 3};
+  EXPECT_EQ(deck->StartSfEdit(&level, 1), deckres::kSfEditLp);
+  PlayTrack(2);
+  ASSERT_EQ(deck->Pause(), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(deck->StartSfEdit(&level, 1), deckres::kPaused);
+}
+
+// ---------------------------------------------------------------------------
+// Titles
+
+TEST_F(MdEditTest, TitlesAreWrittenInPiecesAndReadBack) {
+  Start();
+  const std::string longTitle = "A title that is longer than sixteen bytes";
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 3, longTitle, 0), 0);
+  EXPECT_EQ(r.Sent(0x98), 3);
+  EXPECT_EQ(r.Sim().Tracks()[2].title, longTitle);
+  EXPECT_EQ(TrackTitle(3), longTitle);
+  EXPECT_EQ(r.log.Values(kAll, mdhint20::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kTitle);
+
+  // The same text again sends nothing.
+  r.rig->ClearTrace();
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 3, longTitle, 0), 0);
+  EXPECT_EQ(r.Sent(0x98), 0);
+
+  // The double-byte title goes in the deck's own code.
+  ASSERT_EQ(deck->SetTrackTitle(kTextSecond, 2, Sjis("珈琲"), 0), 0);
+  EXPECT_EQ(r.Sim().Tracks()[1].title2, sim::text::Utf8ToMdCode("珈琲"));
+  EXPECT_EQ(TrackTitle(2, kTextSecond), Sjis("珈琲"));
+  EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 2, Sjis("珈琲"), 0), deckres::kDoubleByteText);
+  ExpectInLine("after the title writes");
+}
+
+TEST_F(MdEditTest, TitleBeyondTheTextCapacityIsRefused) {
+  Start();
+  const auto st = r.Sim();
+  int used = static_cast<int>(st.disc->title.size());
+  for (const auto& t : st.Tracks())
+    if (&t != &st.Tracks()[0]) used += static_cast<int>(t.title.size());
+  const int capacity = sim::MdDeck::kTextCapacity - used;
+  EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 1, std::string(static_cast<std::size_t>(capacity + 1), 'x'), 0),
+            deckres::kTextCapacityFull);
+  EXPECT_EQ(r.log.Values(kAll, mdhint20::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_EQ(r.Sent(0x98), 0);
+  EXPECT_EQ(TrackTitle(1), "Early Start");
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 1, std::string(static_cast<std::size_t>(capacity), 'x'), 0), 0);
+  EXPECT_EQ(r.Sim().Tracks()[0].title.size(), static_cast<std::size_t>(capacity));
+}
+
+TEST_F(MdEditTest, SecondTitleWriteWhileOneRunsFails) {
+  Start();
+  int nested = 1;
+  r.host.onNotice = [&](const std::string& text) {
+    if (text == "Group Writing...") nested = deck->SetTrackTitle(kTextFirst, 1, "Nested", 0);
+  };
+  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Road Trip", 0, 0), 0);
+  EXPECT_EQ(nested, deckres::kNotNow);
+  EXPECT_EQ(DiscTitle(), "0;Road Trip//1-3;Morning//4-5;Evening//");
+  EXPECT_EQ(r.Sim().Tracks()[0].title, "Early Start");
+  ExpectInLine("after naming the disc");
+}
+
+TEST_F(MdEditTest, DoubleByteTitleOfAnotherLanguageIsRefused) {
+  Start(std::string(kHeader) + "md-a\n  title Abroad\n  language 1\n  track 3:00 One\n");
+  EXPECT_EQ(deck->SetDiscTitle(kTextSecond, Sjis("外国"), 0), deckres::kOtherLanguage);
+  EXPECT_EQ(r.Sent(0x98), 0);
+  ASSERT_EQ(deck->SetDiscTitle(kTextFirst, "Home", 0), 0);
+  EXPECT_EQ(r.Sim().disc->title, "Home");
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+TEST_F(MdEditTest, GroupsAreCreatedNamedExtendedAndReleased) {
+  Start();
+  Select({6, 7});
+  ASSERT_EQ(deck->CreateGroup(), 0);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-5;Evening//6-7;//");
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupCreate);
+  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Late", 0, 3), 0);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-5;Evening//6-7;Late//");
+  ASSERT_EQ(deck->BuildGroupTitle(kTextSecond, Sjis("遅く"), 0, 3), 0);
+  std::string name;
+  ASSERT_TRUE(deck->GetGroupName(kTextSecond, &name, 0, 3));
+  EXPECT_EQ(name, Sjis("遅く"));
+  EXPECT_EQ(deck->BuildGroupTitle(kTextFirst, "A;B", 0, 3), deckres::kGroupNameRefused);
+  ExpectInLine("after creating and naming");
+
+  ASSERT_EQ(deck->ReleaseGroup(3, 0), 0);
+  EXPECT_EQ(DiscTitle(), kOriginalTitle);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupRelease);
+
+  // Extending: a track that follows the group joins in place; one further
+  // away is moved behind the group.
+  deck->SetTrackFlags(6, 0, 0);
+  deck->SetTrackFlags(7, 0, 0);
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupMode, 1));
+  ASSERT_EQ(deck->AddTracksToGroup(2, 6, 0), 0);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-6;Evening//");
+  r.rig->ClearTrace();
+  ASSERT_EQ(deck->AddTracksToGroup(1, 7, 0), 0);
+  EXPECT_EQ(r.Sent(0x33), 1);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-7;Evening//");
+  EXPECT_EQ(TrackTitle(4), "Coming Home");
+  ExpectInLine("after extending");
+
+  ASSERT_EQ(deck->ReleaseGroup(0, 0), 0);
+  EXPECT_EQ(DiscTitle(), "Road Songs");
+  EXPECT_EQ(deck->GetGroupCount(0), 0);
+  ExpectInLine("after releasing every group");
+}
+
+TEST_F(MdEditTest, TracksAfterTheGroupMoveBehindIt) {
+  Start(std::string(kHeader) +
+        "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
+        "  track 1:06 F\n  track 1:07 G\n  group 1-3 First\n  group 0 Later\n");
+  EXPECT_EQ(deck->AddTracksToGroup(1, 6, 7), 0);  // outside group mode: nothing
+  EXPECT_EQ(r.Sent(0x33), 0);
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->AddTracksToGroup(1, 6, 7), 0);
+  EXPECT_EQ(DiscTitle(), "0;T//1-5;First//;Later//");
+  const std::vector<std::string> order = {"A", "B", "C", "F", "G", "D", "E"};
+  EXPECT_EQ(r.Sim().Titles(), order);
+  ExpectInLine("after adding 6-7");
+
+  // A group without tracks takes a track where it stands.
+  EXPECT_EQ(deck->MoveTrackInGroup(2, 2), deckres::kMultipleGroups);
+  ASSERT_EQ(deck->MoveTrackInGroup(6, 2), 0);
+  EXPECT_EQ(DiscTitle(), "0;T//1-5;First//6;Later//");
+  EXPECT_EQ(deck->FindGroupOfTrack(0, 6), 2);
+  ExpectInLine("after giving the group a track");
+}
+
+TEST_F(MdEditTest, RecordingIntoAGroup) {
+  Start();
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
+  EXPECT_EQ(deck->GetPendingGroup(), 1);
+  r.Panel(0x07);
+  r.Panel(0x00);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  r.Play(2);
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+  ASSERT_EQ(deck->FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-6;Evening//");
+  EXPECT_EQ(TrackTitle(5), "Dust and Chrome");
+  ExpectInLine("after recording into group 1");
+
+  // Two selected groups: the recording cannot go into one of them.
+  deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
+  deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
+  EXPECT_EQ(deck->PrepareRecordToGroup(1), deckres::kMultipleGroups);
+  EXPECT_EQ(r.job.stops, 1);
+  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kError, deckres::kMultipleGroups));
+  EXPECT_EQ(deck->GetPendingGroup(), 0);
+}
+
+TEST_F(MdEditTest, GroupCreationRefusals) {
+  Start(std::string(kHeader) + "md-a\n  title Plain\n  track 1:00 A\n  track 1:00 B\n  track 1:00 C\n"
+                               "  track 1:00 D\n  track 1:00 E\n");
+  Select({2, 3, 5});
+  EXPECT_EQ(deck->CreateGroup(), deckres::kNonconsecutive);
+  EXPECT_EQ(r.Sent(0x98), 0);
+  for (int t : {2, 3, 5}) deck->SetTrackFlags(t, 0, 0);
+  Select({2, 3});
+  ASSERT_EQ(deck->CreateGroup(), 0);
+  EXPECT_EQ(DiscTitle(), "0;Plain//2-3;//");
+  Select({3, 4});
+  EXPECT_EQ(deck->CreateGroup(), deckres::kMultipleGroups);
+}
+
+TEST_F(MdEditTest, NamingTheDiscOfATitleWithoutItsEntry) {
+  Start(std::string(kHeader) + "md-a\n  title 1-2;Pair//\n  track 1:00 A\n  track 1:00 B\n");
+  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Named", 0, 0), 0);
+  EXPECT_EQ(DiscTitle(), "0;Named//1-2;Pair//");
+}
+
+// ---------------------------------------------------------------------------
+// The recording job's registered tracks
+
+TEST_F(MdEditTest, RegisteredTracksBelongToTheJob) {
+  Start();
+  r.job.state = 1;
+  r.job.firstTrack = 8;
+  r.job.titles = {"Registered"};
+  EXPECT_EQ(deck->GetTrackCount(0), 8);
+  EXPECT_EQ(TrackTitle(8), "Registered");
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 8, "Renamed", 0), 0);
+  ASSERT_EQ(r.job.setTitles.size(), 1u);
+  EXPECT_EQ(r.job.setTitles[0].first, 8);
+  r.job.eraseResult = 0;
+  EXPECT_EQ(deck->EraseTrack(8, 0), 0);
+  EXPECT_EQ(r.job.erases, (std::vector<int>{8}));
+  EXPECT_EQ(deck->MoveTrack(8, 2), 0);
+  EXPECT_EQ(r.job.moves.size(), 1u);
+  EXPECT_EQ(r.Sent(0x33), 0);
+  EXPECT_EQ(r.Sent(0x98), 0);
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// The MD deck model against the simulated stereo: loading a disc with
+// titles in both forms and groups, the deck's states over its status
+// reports, settings, the reload and the MD address arithmetic.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/units/md_test_util.h"
+
+using mdtest::MdRig;
+using mdtest::ParseProfile;
+using mdtest::Sjis;
+
+namespace {
+
+constexpr int kCat = hint::kCategoryMdA;
+constexpr int kAll = hint::kCategoryAll;
+
+const char kHeader[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
+
+class MdDeckTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& profile = "k704vt") {
+    const auto named = sim::Profile::Find(profile);
+    ASSERT_TRUE(r.Start(named ? *named : ParseProfile(profile)));
+    deck = &r.MakeDeck();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+  }
+  std::string TrackTitle(int track, int variant = kTextFirst) {
+    std::string t;
+    deck->GetTrackTitle(variant, track, &t, 0);
+    return t;
+  }
+  std::string GroupName(int g, int variant = kTextFirst) {
+    std::string t;
+    deck->GetGroupName(variant, &t, 0, g);
+    return t;
+  }
+
+  unittest::FastClock fast;
+  MdRig r;
+  CMdDeck* deck = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Loading
+
+TEST_F(MdDeckTest, LoadReadsTracksTitlesTimesAndGroups) {
+  Start();
+  EXPECT_EQ(deck->GetDiscSlotCount(), 1);
+  EXPECT_EQ(deck->GetCurrentDisc(), 1);
+  EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
+  EXPECT_EQ(deck->GetPlayState(), playstate::kStop);
+  EXPECT_TRUE(deck->IsReady());
+  EXPECT_EQ(deck->IsDiscWritable(0), 1);
+  EXPECT_EQ(deck->GetTrackCount(0), 7);
+
+  // Titles as read while loading: "LP:" goes from the LP2 tracks' titles.
+  const std::vector<std::string> titles = {"Early Start",      "Coffee at the Border",  "Wide Open Lanes",
+                                           "Dust and Chrome",  "Night Drive",           "Service Station Blues",
+                                           "Coming Home"};
+  const int seconds[] = {200, 245, 228, 310, 273, 195, 178};
+  for (int t = 1; t <= 7; ++t) {
+    EXPECT_EQ(TrackTitle(t), titles[static_cast<std::size_t>(t - 1)]) << t;
+    int mode = -1;
+    EXPECT_EQ(deck->GetTrackTimeAndMode(0, t, &mode), seconds[t - 1]) << t;
+    EXPECT_EQ(mode, t == 4 || t == 5 ? 2 : 0) << t;
+  }
+  EXPECT_EQ(deck->GetDiscTime(0, 0), 1629);
+  const int left = deck->GetDiscTime(0, 1);
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(deck->GetDiscTime(0, 2), 1629 + left);
+
+  // The disc title carries the groups in both forms.
+  std::string title, title2;
+  deck->GetDiscTitle(kTextFirst, &title, 0);
+  deck->GetDiscTitle(kTextSecond, &title2, 0);
+  EXPECT_EQ(title, "0;Road Songs//1-3;Morning//4-5;Evening//");
+  EXPECT_EQ(title2, sim::text::MdCodeToSjis(r.Sim().disc->title2));
+  EXPECT_EQ(deck->GetGroupCount(0), 2);
+  EXPECT_EQ(GroupName(0), "Road Songs");
+  EXPECT_EQ(GroupName(0, kTextSecond), Sjis("ロードソング"));
+  EXPECT_EQ(GroupName(1), "Morning");
+  EXPECT_EQ(GroupName(2, kTextSecond), Sjis("夕方"));
+  EXPECT_EQ(deck->GetGroupFirstTrack(0, 2), 4);
+  EXPECT_EQ(deck->GetGroupLastTrack(0, 2), 5);
+  EXPECT_EQ(deck->FindGroupOfTrack(0, 3), 1);
+  EXPECT_EQ(deck->FindGroupOfTrack(0, 6), 0);
+  int first = 0, last = 0;
+  ASSERT_TRUE(deck->GetRunBounds(0, 7, &first, &last));
+  EXPECT_EQ(first, 6);
+  EXPECT_EQ(last, 7);
+  EXPECT_EQ(deck->GetGroupTime(0, 1), 200 + 245 + 228);
+
+  const int record = deck->GetDiscRecord(0, 1);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(deck->FindDiscRecord(0), record);
+  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kDiscRead, record));
+  EXPECT_EQ(r.Sent(0x25), 1);  // reports switched on
+
+  // A second model finds the disc by its key: no track is read again, only
+  // the current disc's titles.
+  r.rig->ClearTrace();
+  CMdDeck again(unit::kMdA, &r.rig->driver, &r.doc, r.unit.get(), &r.db, nullptr);
+  ASSERT_EQ(again.Load(), 0);
+  EXPECT_EQ(again.GetDiscRecord(0, 1), record);
+  EXPECT_EQ(r.Sent(0xAA), 0);
+  EXPECT_GT(r.Sent(0x48), 0);
+  EXPECT_EQ(again.GetGroupCount(0), 2);
+}
+
+TEST_F(MdDeckTest, DiscWrittenInAnotherLanguageShowsTheNotice) {
+  Start(std::string(kHeader) + "md-a\n  title Abroad\n  language 1\n  track 3:00 One\n");
+  std::string title2;
+  deck->GetDiscTitle(kTextSecond, &title2, 0);
+  EXPECT_EQ(title2, CMdDeck::OtherLanguageTitle());
+  EXPECT_EQ(deck->GetGroupCount(0), 0);
+  EXPECT_EQ(GroupName(0), "Abroad");
+}
+
+TEST_F(MdDeckTest, GroupSettingFollowsTheFirmware) {
+  struct Case {
+    const char* version;
+    int setting;
+  };
+  for (const Case c : {Case{"1.05", 0}, Case{"1.06", 16}}) {
+    MdRig rig;
+    ASSERT_TRUE(rig.Start(ParseProfile(std::string(kHeader) + "version md-a " + c.version +
+                                       "\ninfo md 00 01 00 00 20 01\nmd-a\n  title T\n  track 1:00 A\n")));
+    rig.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().group_setting = 99; });
+    CMdDeck& md = rig.MakeDeck();
+    ASSERT_EQ(md.Load(), 0);
+    EXPECT_EQ(rig.Sim().group_setting, c.setting) << c.version;
+    EXPECT_TRUE(md.CheckGroupSetting()) << c.version;
+    EXPECT_EQ(md.CheckFirmware(0), c.setting == 16) << c.version;
+  }
+}
+
+TEST_F(MdDeckTest, SlotCountBeyondTheTablesIsCut) {
+  Start(std::string(kHeader) + "info md 00 09 00 00 00 01\nmd-a\n  title T\n  track 1:00 A\n");
+  EXPECT_EQ(deck->GetDiscSlotCount(), CDiscDeck::kSlots);
+  EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
+  EXPECT_EQ(deck->GetDiscState(5), discstate::kNoDisc);
+}
+
+// ---------------------------------------------------------------------------
+// States over the status reports
+
+TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
+  Start();
+  r.log.hints.clear();
+  r.Panel(0x00);  // play on the deck
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  EXPECT_EQ(deck->GetCurrentTrack(), 1);
+  EXPECT_EQ(deck->GetTrackFlags(1, 0), trackflag::kMark);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kState, playstate::kPlay));
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrack, 1));
+  r.Play(2);
+  EXPECT_EQ(deck->GetElapsedTime(), 2);
+
+  r.Panel(0x08);  // next track: the mark moves
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == 2; }));
+  EXPECT_EQ(deck->GetTrackFlags(1, 0), 0);
+  EXPECT_EQ(deck->GetTrackFlags(2, 0), trackflag::kMark);
+
+  r.Panel(0x03);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(deck->GetTrackFlags(2, 0), trackflag::kMark);
+
+  r.log.hints.clear();
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  EXPECT_EQ(deck->GetTrackFlags(2, 0), 0);
+  EXPECT_EQ(deck->GetElapsedTime(), -1);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTime, 0));
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kState, playstate::kStop));
+}
+
+TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
+  Start();
+  const int record = deck->GetDiscRecord(0, 1);
+  r.Panel(0x07);  // record: standby
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  EXPECT_EQ(r.job.standbys, 1);
+  r.Panel(0x00);  // start recording
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  EXPECT_EQ(r.db.GetTrackCount(record), 8);
+  r.Play(3);
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+  EXPECT_EQ(deck->GetTrackCount(0), 8);
+  EXPECT_EQ(r.db.GetTrackCount(record), 8);
+  EXPECT_EQ(deck->GetTrackTime(0, 8), r.Sim().Tracks()[7].ms / 1000);
+  EXPECT_EQ(deck->FindDiscRecord(0), record);  // the key follows the disc
+}
+
+TEST_F(MdDeckTest, RecordStandbyIsRefusedForInputsThatCannotBeRecorded) {
+  struct Case {
+    std::uint8_t inputFlags;
+    int code;
+  };
+  for (const Case c : {Case{0x10, deckres::kNoDigitalInput}, Case{0x20, deckres::kCopyProtected}}) {
+    MdRig rig;
+    ASSERT_TRUE(rig.Start(*sim::Profile::Find("k704vt")));
+    CMdDeck& md = rig.MakeDeck();
+    ASSERT_EQ(md.Load(), 0);
+    rig.rig->stereo.Do([&](sim::System& s) { s.md(0)->mutable_state().input_flags = c.inputFlags; });
+    rig.Settle();
+    rig.Panel(0x07);
+    ASSERT_TRUE(rig.RouteUntil([&] { return rig.log.Has(kAll, mdhint20::kError, c.code); })) << c.code;
+    EXPECT_EQ(rig.job.standbys, 0);
+    ASSERT_TRUE(rig.RouteUntil([&] { return rig.Sim().play_state == sim::MdDeck::kStop; }));
+  }
+}
+
+TEST_F(MdDeckTest, BusyStatesAtStartAreKept) {
+  {
+    Start("sf-edit");
+    EXPECT_TRUE(deck->IsSfEditActive());
+  }
+  MdRig rig;
+  ASSERT_TRUE(rig.Start(*sim::Profile::Find("md-pc-mode")));
+  CMdDeck& md = rig.MakeDeck();
+  ASSERT_EQ(md.Load(), 0);
+  // The deck was taken out of the PC-connection mode while loading.
+  EXPECT_EQ(md.GetOstrevanMode(), 1);
+  rig.Settle();
+  EXPECT_EQ(rig.Sim().pc_mode, 0);
+}
+
+TEST_F(MdDeckTest, PcConnectionModeReportTellsTheMainWindow) {
+  Start();
+  r.Panel(0xCA, {1});
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetOstrevanMode() == 1; }));
+  EXPECT_EQ(r.doc.MessagesOf(unittest::TestDocument::MainWindow(), CMdDeck::kMsgPcMode, true), 1);
+  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kPcMode, 1));
+}
+
+TEST_F(MdDeckTest, EjectAndInsertFollowTheDisc) {
+  Start();
+  const int record = deck->GetDiscRecord(0, 1);
+  r.Panel(0x04);  // eject on the deck
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kTrayOpen; }));
+  EXPECT_EQ(deck->GetDiscState(1), discstate::kNoDisc);
+  EXPECT_EQ(deck->GetGroupCount(1), 0);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kNoDisc, 0));
+  r.Panel(0x04);  // the disc goes back in
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(1) == discstate::kLoaded; }));
+  EXPECT_EQ(deck->GetDiscRecord(1, 1), record);
+  EXPECT_EQ(deck->GetGroupCount(0), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+TEST_F(MdDeckTest, SettingsGoToTheDeck) {
+  Start();
+  ASSERT_EQ(deck->SetFaderTime(1, 7), 0);
+  EXPECT_EQ(r.Sim().fader[1], 7);
+  EXPECT_EQ(deck->GetFaderTime(1), 7);
+  ASSERT_EQ(deck->SetSyncLevel(5), 0);
+  EXPECT_EQ(r.Sim().sync_level, 5);
+  EXPECT_EQ(deck->GetSyncLevel(), 5);
+
+  r.log.hints.clear();
+  ASSERT_EQ(deck->SetOptionBit(2, 1), 0);
+  EXPECT_EQ(r.Sim().option, 0x04);
+  EXPECT_EQ(deck->GetOptionBits(), 0x04);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kPlayModes, 1));
+
+  ASSERT_EQ(deck->SetPlayMode(0, 3), 0);
+  r.Settle();
+  EXPECT_EQ(r.Sim().play_mode, 3);
+  EXPECT_EQ(deck->GetPlayMode0(), 3);
+  EXPECT_EQ(deck->SetPlayMode(0, 3), 0);  // unchanged: nothing sent
+  EXPECT_EQ(r.Sent(0xA1), 1);
+
+  // SP to LP4: the deck's time left grows fourfold.
+  const int left = deck->GetDiscTime(0, 1);
+  ASSERT_EQ(deck->SetRecMode(3), 0);
+  EXPECT_EQ(deck->GetRecMode(), 3);
+  EXPECT_EQ(r.Sim().rec_mode, 3);
+  EXPECT_NEAR(deck->GetDiscTime(0, 1), left * 4, 4);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrackCount, 7));
+
+  ASSERT_EQ(deck->SelectInput(1), 0);
+  r.Settle();
+  EXPECT_EQ(r.Sim().input, 1);
+  int level = 0x0123;
+  ASSERT_EQ(deck->SendLevelTable(&level), 0);
+  int read = 0;
+  ASSERT_EQ(deck->ReadLevels(&read), 0);
+  EXPECT_EQ(read, 0x0123);
+}
+
+TEST_F(MdDeckTest, DiscArtistIsNotAnMdField) {
+  Start();
+  EXPECT_EQ(deck->SetDiscArtist(kTextFirst, "Someone", 0), lres::kCannotExecute);
+  EXPECT_EQ(r.Sent(0x98), 0);
+  EXPECT_EQ(r.Sim().Tracks()[0].title, "Early Start");
+  EXPECT_EQ(TrackTitle(1), "Early Start");
+}
+
+// ---------------------------------------------------------------------------
+// Reload
+
+TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
+  Start();
+  const int old = deck->GetDiscRecord(0, 1);
+  ASSERT_EQ(r.db.SetArtist(old, 1, "Second Artist"), 0);
+  ASSERT_EQ(r.db.SetUrl(old, "http://example.invalid/road"), 0);
+  ASSERT_EQ(r.db.SetGenre(old, 12), 0);
+  ASSERT_EQ(r.db.SetTrackClip(old, 3, 41), 0);
+
+  // A re-read that fails half-way loses nothing.
+  r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0xAA, 0x0E, 1));
+  deck->Reload();
+  EXPECT_EQ(deck->GetDiscRecord(0, 1), old);
+  EXPECT_EQ(r.db.GetArtist(old, 1), "Second Artist");
+  EXPECT_EQ(r.db.GetTrackClip(old, 3), 41);
+  EXPECT_EQ(r.db.GetTrackCount(old), 7);
+  EXPECT_EQ(TrackTitle(3), "Wide Open Lanes");
+
+  // A re-read that works builds the new record and keeps the values.
+  r.log.hints.clear();
+  deck->Reload();
+  const int now = deck->GetDiscRecord(0, 1);
+  ASSERT_GE(now, 0);
+  EXPECT_EQ(r.db.GetArtist(now, 1), "Second Artist");
+  std::string url;
+  EXPECT_EQ(r.db.GetUrl(now, url), 0);
+  EXPECT_EQ(url, "http://example.invalid/road");
+  EXPECT_EQ(r.db.GetGenre(now), 12);
+  EXPECT_EQ(r.db.GetTrackClip(now, 3), 41);
+  EXPECT_EQ(r.db.GetTrackCount(now), 7);
+  // The old record is gone: the database holds one disc.
+  EXPECT_EQ(r.db.GetLink(0, 1), now);
+  EXPECT_EQ(r.db.GetLink(now, 4), -1);
+  EXPECT_EQ(r.db.FindDiscByToc(deck->GetTocKey(0)), now);
+  EXPECT_EQ(r.log.Values(kAll, mdhint20::kLongOperation), (std::vector<int>{1, 0}));
+}
+
+TEST_F(MdDeckTest, TocRenewedOnTheDeckReloadsTheDisc) {
+  Start();
+  r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().disc->tracks[0].title = "Changed"; });
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x33, {1, 7, 0});  // an erase on the deck itself
+  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Has(kAll, mdhint20::kError, deckres::kTocUpdated); }));
+  r.Settle();
+  EXPECT_EQ(deck->GetTrackCount(0), 6);
+  EXPECT_EQ(TrackTitle(1), "Changed");
+}
+
+TEST_F(MdDeckTest, TitleWrittenOnTheDeckIsReadAgain) {
+  Start();
+  std::vector<std::uint8_t> piece = {0, 1, 0, 0, 1};
+  for (char c : std::string("0;Trip//1-3;Am//")) piece.push_back(static_cast<std::uint8_t>(c));
+  piece.resize(21, 0);
+  r.Panel(0x98, piece);  // a disc title written on the deck; the end comes in a second piece
+  std::vector<std::uint8_t> end = {0, 1, 0, 0, 2};
+  end.resize(21, 0);
+  r.Panel(0x98, end);
+  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Count(kAll, mdhint20::kTitlesChanged) > 0; }));
+  ASSERT_EQ(deck->AnnounceEditEnd(), 0);
+  EXPECT_EQ(GroupName(0), "Trip");
+  EXPECT_EQ(deck->GetGroupCount(0), 1);
+  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupCount, 0));
+  std::string stored, stored2;
+  r.db.GetTitles(deck->GetDiscRecord(0, 0), stored, stored2);
+  EXPECT_EQ(stored, "0;Trip//1-3;Am//");
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupEdit);
+}
+
+// ---------------------------------------------------------------------------
+// MD addresses
+
+TEST(MdTitleTest, LpPrefixGoesFromLongPlayTracksOnly) {
+  struct Case {
+    const char* title;
+    int mode;
+    const char* expected;
+  };
+  const Case cases[] = {{"LP:Night", 2, "Night"}, {"LP: Night", 3, "Night"}, {"LP:  Two", 2, " Two"},
+                        {"LP:Night", 0, "LP:Night"}, {"LP:", 3, ""},         {"Night", 2, "Night"}};
+  for (const Case& c : cases) EXPECT_EQ(CMdDeck::StripLpPrefix(c.title, c.mode), c.expected) << c.title;
+}
+
+TEST(MdAddressTest, AddressesAndTimes) {
+  struct Case {
+    int cluster, sector, group, count, spTime;
+  };
+  const Case cases[] = {{0, 0, 0, 0, 0}, {0, 2, 1, 12, 1393}, {1, 0, 0, 176, 20433}, {10, 4, 5, 1787, 207470}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CMdDeck::JoinAddress(c.cluster, c.sector, c.group), c.count);
+    EXPECT_EQ(CMdDeck::AddressToTimeForMode(c.cluster, c.sector, c.group, 0), c.spTime);
+    EXPECT_EQ(CMdDeck::AddressToTimeForMode(c.cluster, c.sector, c.group, 2), c.count * 2322 / 10);
+    EXPECT_EQ(CMdDeck::AddressToTimeForMode(c.cluster, c.sector, c.group, 3), c.count * 1161 * 4 / 10);
+    int cl = -1, se = -1, gr = -1;
+    CMdDeck::SplitSoundGroups(c.count, &cl, &se, &gr);
+    EXPECT_EQ(CMdDeck::JoinAddress(cl, se, gr), c.count);
+    CMdDeck::SplitAddress(c.spTime + 1, &cl, &se, &gr);
+    EXPECT_EQ(cl, c.cluster);
+  }
+  int m = 0, s = 0, g = 0, h = 0;
+  EXPECT_FALSE(CMdDeck::CountToTime(1, 0, 0, &m, &s, &g, &h));
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(g, 3);  // 0.0433 s
+  EXPECT_FALSE(CMdDeck::CountToTime(30, 2, 85, &m, &s, &g, &h));  // 61.3 s + 0.1277 s + 85 groups
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(s, 2);
+  EXPECT_TRUE(CMdDeck::CountToTime(0x7FFF, 0, 0, &m, &s, &g, &h));
+  EXPECT_EQ(h, 18);
+  EXPECT_TRUE(CMdDeck::CountToTime(0x8000, 0, 0, &m, &s, &g, &h));
+  EXPECT_EQ(m + s + g + h, 0);
+}
+
+}  // namespace

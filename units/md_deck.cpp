@@ -1,0 +1,1434 @@
+// CMdDeck: construction, loading, status and reports, transport, settings
+// and the MD address arithmetic. Titles, edits and groups are in
+// md_deck_titles.cpp, md_deck_edit.cpp and md_deck_groups.cpp.
+#include "units/md_deck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "discdb/disc_database.h"
+#include "link/comm_driver.h"
+#include "link/device_command.h"
+#include "link/wire.h"
+#include "platform/core/codepage.h"
+#include "units/grouptitlestate.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/unit_document.h"
+#include "units/update_hint.h"
+
+namespace {
+
+// Reports the deck never hands on: from its own address, and from its
+// reply address (normally, and while an edit or a title write runs).
+constexpr std::uint8_t kDiscardUnit[] = {0xC0, 0x20, 0x21, 0x23, 0x31, 0x99, 0x9A, 0xB1, 0xB2, 0xBF,
+                                         0xC5, 0xD2, 0xD4, 0xDA, 0xDF, 0xE0, 0xE1, 0xE2, 0xE4, 0xE8,
+                                         0xE9, 0xEC, 0xED, 0xEF, 0xF1, 0xFC, 0xFD, 0xFE, 0xFF};
+constexpr std::uint8_t kDiscardReply[] = {0x09, 0x23, 0x99, 0xC0, 0xC1, 0xC3, 0xC5, 0xC6, 0xD0, 0xD2, 0xD4,
+                                          0xDA, 0xE0, 0xE4, 0xE8, 0xED, 0xF1, 0xF2, 0xFC, 0xFD, 0xFE, 0xFF};
+constexpr std::uint8_t kDiscardDuringEdit[] = {0xC4, 0x31, 0xC7};
+
+// Input code -> function code it names, and the slot when the main unit's
+// function map has none.
+struct InputFunction {
+  int input, code, fallbackSlot;
+};
+constexpr InputFunction kInputFunctions[] = {{0, 9, 6}, {1, 10, 7}, {2, 11, 8}, {3, 16, 15}, {8, 12, 4}, {9, 13, 5}};
+
+// Seconds per recording-mode factor: SP stereo 1, mono and LP2 2, LP4 4.
+int ModeFactor(int mode) { return mode == 3 ? 4 : (mode == 1 || mode == 2) ? 2 : 1; }
+
+int Seconds(int h, int m, int s) { return h * 3600 + m * 60 + s; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CMdDeck::CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
+                 CDiscDatabase* database, CRecJob* recJob)
+    : CDiscDeck(unitAddress, link, document, mainUnit, database), m_pRecJob(recJob) {
+  m_nDeckKind = deckkind::kMdDeck;
+  m_nCategory = unitAddress == unit::kMdB ? hint::kCategoryMdB : hint::kCategoryMdA;
+  m_nElapsed = -1;
+}
+
+CMdDeck::~CMdDeck() {
+  m_lastEdit = {};
+  ReleaseCodec();
+  if (m_pCommand && m_pLink != nullptr && m_pLink->IsConnected()) {
+    m_pCommand->SendOnOff(0);
+    ClearGroupSetting();
+  }
+  if (m_pDatabase != nullptr) {
+    for (int s = 0; s < kSlots; ++s) {
+      const int record = m_records[static_cast<std::size_t>(s)];
+      if (record >= 0 && m_pDatabase->GetTrackCount(record) == 0) m_pDatabase->DeleteRecord(record);
+    }
+  }
+}
+
+void CMdDeck::SetHost(CMdDeckHost* host) { m_pHost = host; }
+
+CMdDeckHost& CMdDeck::Host() const {
+  static CMdDeckHost none;
+  return m_pHost != nullptr ? *m_pHost : none;
+}
+
+std::string CMdDeck::OtherLanguageTitle() { return plat::FromUtf8("(他言語)", plat::kCodePageJapanese); }
+
+void CMdDeck::Hint(int code, int v1, int v2, int v3, int v4) const {
+  Broadcast(CUpdateHint(m_nCategory, code, v1, v2, v3, v4));
+}
+
+void CMdDeck::HintAll(int code, int v1) const { Broadcast(CUpdateHint(hint::kCategoryAll, code, v1)); }
+
+bool CMdDeck::JobActive() const { return m_pRecJob != nullptr && m_pRecJob->GetState() > 0; }
+
+int CMdDeck::JobCount(int disc) const {
+  if (m_pRecJob == nullptr) return 0;
+  if (disc == 0) disc = m_nCurrentDisc;
+  return std::max(m_pRecJob->GetRegisteredCount(disc), 0);
+}
+
+int CMdDeck::SlotTrackCount(int disc) const {
+  // From the key whatever the slot's state (a disc being read is not loaded yet).
+  const int s = SlotIndex(disc);
+  if (s < 0) return 0;
+  const TocKey& key = m_tocKeys[static_cast<std::size_t>(s)];
+  return key[1] == 0 ? 0 : std::clamp(key[1] - key[0] + 1, 0, kMaxTracks);
+}
+
+std::vector<std::uint16_t>& CMdDeck::Words(int disc) {
+  static std::vector<std::uint16_t> none;
+  const int s = SlotIndex(disc);
+  if (s < 0) {
+    none.clear();
+    return none;
+  }
+  return m_trackFlags[static_cast<std::size_t>(s)];
+}
+
+void CMdDeck::SendRaw(std::uint8_t opcode, std::initializer_list<std::uint8_t> params) {
+  if (m_pLink == nullptr) return;
+  std::uint8_t packet[wire::kPacketBufferBytes] = {};
+  int at = 3;
+  for (std::uint8_t p : params) packet[at++] = p;
+  packet[0] = static_cast<std::uint8_t>(at - 1);
+  packet[1] = static_cast<std::uint8_t>(m_nUnitAddress);
+  packet[2] = opcode;
+  m_pLink->Send(packet, at);
+}
+
+void CMdDeck::InstallFilters(bool edit) {
+  if (m_pLink == nullptr) return;
+  const auto address = static_cast<std::uint8_t>(m_nUnitAddress);
+  m_pLink->SetReportFilter(address, kDiscardUnit, static_cast<int>(std::size(kDiscardUnit)));
+  std::vector<std::uint8_t> reply(std::begin(kDiscardReply), std::end(kDiscardReply));
+  if (edit) reply.insert(reply.end(), std::begin(kDiscardDuringEdit), std::end(kDiscardDuringEdit));
+  m_pLink->SetReportFilter(unit::ReplyAddress(address), reply.data(), static_cast<int>(reply.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+int CMdDeck::ReadUnitInfo() {
+  if (!m_pCommand) return lres::kCannotExecute;
+  bool longForm = false;
+  if (m_pMainUnit != nullptr && m_pMainUnit->IsUnlisted()) {
+    const std::string& model = m_pMainUnit->GetModelText();
+    longForm = model != "YDK-W3PTA" && model != "HXR-TW361";
+  }
+  int slots = 0;
+  std::uint8_t p2 = 0, p3 = 0, p4 = 0;
+  if (longForm) {
+    MdInfoBlock block{};
+    const int rc = m_pCommand->GetMdInfoBlock(&block, true);
+    if (rc != 0) return rc;
+    slots = block.slots;
+    p2 = block.p2, p3 = block.p3, p4 = block.p4;
+  } else {
+    MdUnitInfo info{};
+    const int rc = m_pCommand->GetMdUnitInfo(&info);
+    if (rc != 0) return rc;
+    slots = info.slots;
+    p2 = info.p2, p3 = info.p3, p4 = info.p4;
+  }
+  // The slot tables hold five discs whatever the deck says.
+  m_nSlotCount = std::clamp(slots, 0, kSlots);
+  m_features = {p2, p3};
+  m_nOptionCaps = p4;
+  return 0;
+}
+
+int CMdDeck::Load() {
+  if (!m_pCommand) return lres::kCannotExecute;
+  m_lastEdit = {};
+  InstallFilters(false);
+  int rc = ReadUnitInfo();
+  if (rc != 0) return rc;
+
+  int sub = 0;
+  if (m_pCommand->GetVersion(&m_nFwMajor, &m_nFwMinor, &sub, m_nUnitAddress) != 0) m_nFwMajor = m_nFwMinor = 0;
+  if (m_nOptionCaps & 0x20) SetGroupSetting();
+  if (QueryOstrevanMode(255) != 0) SendRaw(0xCA, {0});
+
+  m_bStatusRead = false;
+  rc = ReadStatus();
+  if (rc != 0) return rc;
+  if (m_nPlayMode1 != 0) {
+    if (GetPlayState() != playstate::kStop) {
+      CDiscDeck::Stop();
+    } else {
+      WaitPumping(500);
+    }
+    SetPlayMode(1, 0);
+  }
+
+  std::vector<TableRecord> table;
+  rc = m_pCommand->ReadTable(std::max(m_nSlotCount, 1), &table);
+  if (rc < 0) return rc;
+  m_changerTable.fill(0);
+  if (rc == 0 && !table.empty()) std::copy(table[0].bytes, table[0].bytes + 9, m_changerTable.begin());
+  m_bTableRead = true;
+  if (GetPlayState() != playstate::kTrayOpen) {
+    int polls = 0;
+    while (!IsReady()) {
+      if (m_changerTable[0] == 0) return 0;
+      if (++polls > kReadyPolls) return deckres::kInitFailed;
+      WaitPumping(kReadyPollMs);
+      ReadStatus();
+    }
+  }
+
+  int result = 0;
+  for (int disc = 1; disc <= m_nSlotCount; ++disc) {
+    rc = LoadSlot(disc);
+    if (rc != 0 && result == 0) result = rc;
+  }
+
+  m_pCommand->SendOnOff(1);
+  GetFaderTime(1);
+  GetFaderTime(2);
+  GetSyncLevel();
+  ReadStatus();
+  if (m_nCurrentTrack > 0) SetCursorTrack(m_nCurrentTrack, 1, 0);
+  return result;
+}
+
+int CMdDeck::ReadTocEntry(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || !m_pCommand) return lres::kCannotExecute;
+  MdTocEntry entry{};
+  const int rc = m_pCommand->GetMdTocEntry(disc, &entry);
+  if (rc == 0) m_discInfo[static_cast<std::size_t>(s)] = entry;
+  return rc;
+}
+
+int CMdDeck::ReadRecTime(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || !m_pCommand) return lres::kCannotExecute;
+  int seconds = 0;
+  const int rc = m_pCommand->GetMd54(disc, &seconds);
+  if (rc == 0) m_recTime[static_cast<std::size_t>(s)] = seconds;
+  return rc;
+}
+
+void CMdDeck::StoreTocKey(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0) return;
+  const MdTocEntry& e = m_discInfo[static_cast<std::size_t>(s)];
+  m_tocKeys[static_cast<std::size_t>(s)] = {e.firstTrack, e.lastTrack, e.hours, e.minutes, e.seconds, 0};
+  // The record keeps the key of the disc as it now is, so that the disc is
+  // found again with its tracks.
+  const int record = m_records[static_cast<std::size_t>(s)];
+  if (m_pDatabase != nullptr && record >= 0) m_pDatabase->SetTocKey(record, m_tocKeys[static_cast<std::size_t>(s)]);
+  // The flag words follow the track count; the words of the tracks that
+  // stay keep their marks.
+  auto& words = m_trackFlags[static_cast<std::size_t>(s)];
+  const std::size_t size = static_cast<std::size_t>(e.lastTrack) + 1;
+  if (words.empty()) {
+    ResetTrackFlags(disc);
+  } else {
+    words.resize(size, 0);
+    words[0] = trackflag::kNotOnDisc;
+  }
+}
+
+void CMdDeck::UpdateWritable(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0) return;
+  const MdTocEntry& e = m_discInfo[static_cast<std::size_t>(s)];
+  m_writable[static_cast<std::size_t>(s)] = m_discStates[static_cast<std::size_t>(s)] == discstate::kLoaded &&
+                                                    (e.flags & 0x05) == 0 && e.state != 255 && e.state != 2
+                                                ? 1
+                                                : 0;
+}
+
+int CMdDeck::LoadSlot(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0) return 0;
+  const auto si = static_cast<std::size_t>(s);
+  m_writable[si] = 0;
+  m_recordComplete[si] = 0;
+  if ((m_changerTable[1] & (1u << s)) == 0) {
+    m_discStates[si] = discstate::kNoDisc;
+    m_discInfo[si] = {};
+    m_tocKeys[si] = {};
+    m_trackFlags[si].clear();
+    m_records[si] = -1;
+    return 0;
+  }
+  int rc = ReadTocEntry(disc);
+  if (rc != 0) {
+    m_discStates[si] = discstate::kNotLoaded;
+    return rc;
+  }
+  const MdTocEntry& info = m_discInfo[si];
+  if (info.state == 0 || info.state == 255) {
+    m_discStates[si] = discstate::kNotLoaded;
+    m_records[si] = -1;
+    return 0;
+  }
+  StoreTocKey(disc);
+  ResetTrackFlags(disc);
+  const bool current = disc == m_nCurrentDisc;
+  int record = m_pDatabase != nullptr ? m_pDatabase->FindDiscByToc(m_tocKeys[si]) : -1;
+  if (record >= 0 && IsKnownRecord(record) && m_records[si] != record) record = -1;  // another slot's disc
+  if (record < 0) {
+    m_records[si] = -1;
+    if (!current) {
+      m_discStates[si] = discstate::kNotLoaded;
+      return 0;
+    }
+    rc = ReadDiscIntoDatabase(disc, m_status.condition == 2);
+    if (rc != 0) return rc;
+  } else {
+    m_discStates[si] = discstate::kLoaded;
+    m_records[si] = record;
+    m_recordComplete[si] = 1;
+    if (current) {
+      m_pDatabase->SetCurrent(record);
+      rc = ReadDiscTitle(kTextFirst);
+      if (rc == 0) {
+        if (IsForeignLanguage(disc)) {
+          m_rawTitle[1] = OtherLanguageTitle();
+        } else {
+          rc = ReadDiscTitle(kTextSecond);
+        }
+      }
+      AfterTitlesRead();
+    }
+  }
+  ReadRecTime(disc);
+  UpdateWritable(disc);
+  return rc;
+}
+
+int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || !m_pCommand) return lres::kCannotExecute;
+  const auto si = static_cast<std::size_t>(s);
+  m_records[si] = -1;  // the new record comes; a reload keeps the old one itself
+  StoreTocKey(disc);
+  ResetTrackFlags(disc);
+  m_nBusy = 1;
+  struct BusyEnd {
+    int& flag;
+    ~BusyEnd() { flag = 0; }
+  } busyEnd{m_nBusy};
+
+  const int groupsBefore = m_bTitlesRead ? LoadCodec().GroupCount() : 0;
+  int rc = ReadDiscTitle(kTextFirst);
+  if (rc != 0) return rc;
+  if (!minimal) {
+    if (IsForeignLanguage(disc)) {
+      m_rawTitle[1] = OtherLanguageTitle();
+    } else if ((rc = ReadDiscTitle(kTextSecond)) != 0) {
+      return rc;
+    }
+  } else {
+    m_rawTitle[1].clear();
+  }
+  AfterTitlesRead();
+
+  if (m_pDatabase == nullptr) {
+    m_discStates[si] = discstate::kLoaded;
+    m_records[si] = -1;
+    return 0;
+  }
+  DiscTextInfo info;
+  info.genre = CDiscDatabase::kDeckGenre;
+  info.mediaKind = 2;
+  info.offsetsFlag = 0;
+  info.tocKey = m_tocKeys[si];
+  PutText(info.title, m_rawTitle[0]);
+  const int record = m_pDatabase->AddDisc(info);
+  if (record < 0) return record;
+  m_pDatabase->SetFilePath(record, {});
+  // Removes what was written of a disc that could not be read whole.
+  auto fail = [&](int code) {
+    m_pDatabase->DeleteRecord(record);
+    return code;
+  };
+  if (minimal) {
+    m_records[si] = record;
+    m_discStates[si] = discstate::kLoaded;
+    m_recordComplete[si] = 1;
+    if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
+    ReadRecTime(disc);
+    return 0;
+  }
+  int a = 0, b = 0, c = 0;
+  GetTimeFigures(&a, &b, &c, disc);
+  Hint(mdhint::kTimeFigures, a, b, c);
+
+  const int count = SlotTrackCount(disc);  // the slot is not loaded yet
+  for (int t = 1; t <= count; ++t) {
+    if (IsAbortRequested()) return fail(-1);
+    const int inserted = m_pDatabase->InsertTrack(record, t - 1);
+    if (inserted < 0) return fail(inserted);
+    ItemRecord item{};
+    rc = m_pCommand->GetMdItemRecord(disc, t, &item);
+    if (rc != 0) return fail(rc);
+    const int mode = 3 - ((item.extra[0] >> 1) & 3);
+    std::string title;
+    rc = ReadTrackTitleFromDeck(disc, t, mode, &title);
+    if (rc != 0) return fail(rc);
+    DeckTrackInfo track;
+    track.flags = item.extra[0];
+    track.mediaKind = 2;
+    track.time = item.hours == 255 && item.minutes == 255 && item.seconds == 255
+                     ? 0xFFFF
+                     : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds));
+    track.attribute = item.extra[1];
+    PutText(track.title, title);
+    rc = m_pDatabase->UpdateTrack(record, t, track);
+    if (rc < 0) return fail(rc);
+  }
+  m_records[si] = record;
+  m_discStates[si] = discstate::kLoaded;
+  m_recordComplete[si] = 1;
+  if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
+  if (LoadCodec().GroupCount() != groupsBefore) Hint(mdhint::kGroupCount);
+  HintAll(mdhint20::kDiscRead, record);
+  return 0;
+}
+
+void CMdDeck::Reload() { ReloadDisc(true); }
+
+void CMdDeck::ReloadDisc(bool keepClips) {
+  HintAll(mdhint20::kLongOperation, 1);
+  const int disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0) {
+    HintAll(mdhint20::kLongOperation, 0);
+    return;
+  }
+  const auto si = static_cast<std::size_t>(s);
+  // What the deck does not hold is kept from the old record; the old record
+  // goes only once the new one stands.
+  const int oldRecord = m_records[si];
+  const int oldState = m_discStates[si];
+  const int oldComplete = m_recordComplete[si];
+  const TocKey oldKey = m_tocKeys[si];
+  const auto oldWords = m_trackFlags[si];
+  std::string artist2, url;
+  int genre = -1;
+  std::vector<int> clips;
+  if (m_pDatabase != nullptr && oldRecord >= 0) {
+    artist2 = m_pDatabase->GetArtist(oldRecord, 1);
+    if (m_pDatabase->GetUrl(oldRecord, url) != 0) url.clear();
+    genre = m_pDatabase->GetGenre(oldRecord);
+    const int n = m_pDatabase->GetTrackCount(oldRecord);
+    for (int t = 1; t <= n; ++t) clips.push_back(m_pDatabase->GetTrackClip(oldRecord, t));
+  }
+
+  ReadTocEntry(disc);
+  const bool remoteWasOn = m_bRemote;
+  if (!remoteWasOn) {
+    SetRemoteMode(1);
+    WaitPumping(500);
+  }
+  const int rc = ReadDiscIntoDatabase(disc, false);
+  if (rc == 0 && m_pDatabase != nullptr && m_records[si] >= 0) {
+    const int record = m_records[si];
+    if (genre >= 0) m_pDatabase->SetGenre(record, static_cast<std::uint8_t>(genre));
+    m_pDatabase->SetArtist(record, 1, artist2);
+    m_pDatabase->SetUrl(record, url);
+    const int n = keepClips ? std::min(static_cast<int>(clips.size()), m_pDatabase->GetTrackCount(record)) : 0;
+    for (int t = 1; t <= n; ++t)
+      if (clips[static_cast<std::size_t>(t - 1)] >= 0)
+        m_pDatabase->SetTrackClip(record, t, clips[static_cast<std::size_t>(t - 1)]);
+    if (oldRecord >= 0 && oldRecord != record) m_pDatabase->DeleteRecord(oldRecord);
+  } else if (rc != 0) {
+    m_records[si] = oldRecord;
+    m_discStates[si] = oldState;
+    m_recordComplete[si] = oldComplete;
+    m_tocKeys[si] = oldKey;
+    m_trackFlags[si] = oldWords;
+    if (m_pDatabase != nullptr && oldRecord >= 0) m_pDatabase->SetCurrent(oldRecord);
+  }
+  ReadRecTime(disc);
+  UpdateWritable(disc);
+  if (!remoteWasOn) SetRemoteMode(0);
+  Hint(mdhint::kTitles, 0);
+  int a = 0, b = 0, c = 0;
+  GetTimeFigures(&a, &b, &c, disc);
+  Hint(mdhint::kTimeFigures, a, b, c);
+  HintAll(mdhint20::kLongOperation, 0);
+}
+
+void CMdDeck::ResetDiscs() {
+  for (int s = 0; s < kSlots; ++s) {
+    const auto si = static_cast<std::size_t>(s);
+    MarkTracks(0, 0, s + 1);
+    m_discStates[si] = discstate::kNotLoaded;
+    m_tocKeys[si] = {};
+    m_discInfo[si] = {};
+    m_writable[si] = 0;
+    m_recTime[si] = 0;
+    m_records[si] = -1;
+    m_recordComplete[si] = 0;
+    m_trackFlags[si].clear();
+  }
+  m_bTitlesRead = false;
+  ReleaseCodec();
+}
+
+// ---------------------------------------------------------------------------
+// Status
+
+int CMdDeck::ReadStatus() {
+  if (!m_pCommand) return lres::kCannotExecute;
+  MdStatus status{};
+  const int rc = m_pCommand->GetMdStatus(&status);
+  if (rc == 0) OnStatus(status);
+  return rc;
+}
+
+void CMdDeck::ApplyPlayModes(int playModeByte) {
+  m_nPlayMode0 = playModeByte & 0x07;
+  m_nPlayMode1 = (playModeByte >> 3) & 0x03;
+  m_nPlayMode2 = (playModeByte >> 5) & 0x01;
+}
+
+void CMdDeck::OnStatus(const MdStatus& status) {
+  const MdStatus old = m_status;
+  m_status = status;
+  const int disc = status.disc >= 1 && status.disc <= m_nSlotCount ? status.disc : 0;
+  const int track = status.track <= kMaxTracks ? status.track : 0;
+  ApplyPlayModes(status.s[4]);
+  if (!m_bStatusRead) {
+    // The first block has nothing to be compared with.
+    m_bStatusRead = true;
+    m_nCurrentDisc = disc;
+    m_nCurrentTrack = track;
+    m_bDeckBusy = status.s[1] >= mdstate::kBusyFirst && status.s[1] <= mdstate::kBusyLast;
+    return;
+  }
+  const bool discChanged = disc != m_nCurrentDisc;
+  const bool trackChanged = track != m_nCurrentTrack;
+  m_nCurrentDisc = disc;
+  m_nCurrentTrack = track;
+
+  const int state = status.s[1];
+  if (state != old.s[1]) OnPlayStateChange(old.s[1], state);
+
+  if (status.s[4] != old.s[4]) {
+    if (m_nPlayMode1 != 0) Broadcast(CUpdateHint(hint::kCategoryAll, mdhint20::kError, deckres::kContinueOnly, 3));
+    if ((status.s[4] ^ old.s[4]) & 0x40) Hint(mdhint::kPlayModes);
+    if ((status.s[4] ^ old.s[4]) & 0x07) Hint(mdhint::kPlayMode0, m_nPlayMode0);
+  }
+  if (status.s[5] != old.s[5]) {
+    if ((status.s[5] ^ old.s[5]) & 0x08) Hint(mdhint::kSetting, (status.s[5] & 0x08) ? 0 : 1);
+    if ((status.s[5] ^ old.s[5]) & 0x04) Hint(mdhint::kPlayModes, (status.s[5] >> 2) & 1);
+  }
+  if (status.s[6] != old.s[6]) Hint(mdhint::kSetting, status.s[6]);
+  if ((status.s[7] & 0x0F) != (old.s[7] & 0x0F)) AnnounceInput(status.s[7] & 0x0F);
+  if (status.s[8] != old.s[8]) {
+    switch (status.s[8]) {
+      case 0:
+      case 2: HintAll(mdhint20::kLongOperation, 0); break;
+      case 1: HintAll(mdhint20::kLongOperation, 1); break;
+      case 4: HintAll(mdhint20::kLongOperation, 2); break;
+      default: break;
+    }
+  }
+  if (trackChanged || discChanged) {
+    if (track > 0) {
+      if (state == playstate::kPlay || state == playstate::kPause)
+        MarkTracks(track, 1, 0);
+      else
+        SetCursorTrack(track, 1, 0);
+    }
+    if (m_bGroupMode) m_nLastChangedGroup = FindGroupOfTrack(0, track);
+    Hint(mdhint::kTrack, disc, track);
+  }
+  if (state != old.s[1]) Hint(mdhint::kState, state);
+  if ((status.s[4] ^ old.s[4]) & 0x20) {
+    const int bit = (status.s[4] >> 5) & 1;
+    Hint(mdhint::kGroupPlay, bit);
+    if (bit != 0) m_bGroupMode = false;
+  }
+  const bool changed = old.disc != status.disc || old.track != status.track || old.condition != status.condition ||
+                       !std::equal(std::begin(old.s), std::end(old.s), std::begin(status.s));
+  if ((status.s[5] & 0x08) && changed) m_bGroupMode = false;
+}
+
+void CMdDeck::OnPlayStateChange(int from, int to) {
+  const bool wasRecording = from == mdstate::kRecord || from == mdstate::kRecordStandby || from == mdstate::kRecord27;
+  const bool recording = to == mdstate::kRecord || to == mdstate::kRecordStandby || to == mdstate::kRecord27;
+  m_bDeckBusy = to >= mdstate::kBusyFirst && to <= mdstate::kBusyLast;
+  switch (to) {
+    case playstate::kStop:
+      Hint(mdhint::kTime, 0, 0, 0, 0);
+      m_nElapsed = -1;
+      if (m_nSelectMode != 0) {
+        m_nSelectBits = 0;
+        CDiscDeck::SetSelectMode(0);
+        MarkTracks(0, 0, 0);
+        Hint(mdhint::kDisc, m_nCurrentDisc);
+      }
+      if (!JobActive()) MarkTracks(0, 0, 0);
+      break;
+    case playstate::kPlay:
+    case playstate::kPause:
+      if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
+      break;
+    case playstate::kTrayOpen: {
+      std::vector<TableRecord> table;
+      if (m_pCommand && m_pCommand->ReadTable(std::max(m_nSlotCount, 1), &table) >= 0) {
+        m_changerTable.fill(0);
+        if (!table.empty()) std::copy(table[0].bytes, table[0].bytes + 9, m_changerTable.begin());
+      }
+      // The disc left the deck: its slot shows no disc and nothing of it
+      // can be undone.
+      if (const int s = SlotIndex(m_nCurrentDisc == 0 ? 1 : m_nCurrentDisc); s >= 0) {
+        const auto si = static_cast<std::size_t>(s);
+        m_discStates[si] = (m_changerTable[1] & (1u << s)) ? discstate::kTrayOpen : discstate::kNoDisc;
+        m_writable[si] = 0;
+      }
+      m_lastEdit = {};
+      m_bTitlesRead = false;
+      m_bGroupMode = false;
+      ReleaseCodec();
+      m_nCurrentDisc = 0;
+      Hint(mdhint::kNoDisc);
+      if (from == playstate::kPlay || from == playstate::kPause) Hint(mdhint::kTime, 0, 0, 0, 0);
+      break;
+    }
+    case mdstate::kRecord:
+    case mdstate::kRecord27: OnRecordingStart(m_nCurrentTrack); break;
+    case mdstate::kRecordStandby: OnRecordStandby(from); break;
+    default: break;
+  }
+  if (from == playstate::kTrayOpen && to != playstate::kTrayOpen && m_nCurrentDisc > 0) {
+    // A disc came in.
+    if (m_status.condition == 3) {
+      m_lastEdit = {};
+    } else {
+      std::vector<TableRecord> table;
+      if (m_pCommand && m_pCommand->ReadTable(std::max(m_nSlotCount, 1), &table) >= 0) {
+        m_changerTable.fill(0);
+        if (!table.empty()) std::copy(table[0].bytes, table[0].bytes + 9, m_changerTable.begin());
+      }
+      m_lastEdit = {};
+      LoadSlot(m_nCurrentDisc);
+      Hint(mdhint::kDisc, m_nCurrentDisc);
+    }
+  }
+  if (wasRecording && !recording) {
+    // The recording ended: the database takes the tracks' final times.
+    ReadTocEntry(m_nCurrentDisc);
+    m_bTocChanged = true;
+    OnRecordingTick();
+    m_nRecordFirstTrack = 0;
+  }
+}
+
+void CMdDeck::OnRecordingStart(int track) {
+  m_lastEdit = {};
+  const int disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded || track < 1) return;
+  if (m_nRecordFirstTrack == 0 || track < m_nRecordFirstTrack) m_nRecordFirstTrack = track;
+  const int record = m_records[static_cast<std::size_t>(s)];
+  if (m_pDatabase != nullptr && record >= 0 && m_pDatabase->GetTrackCount(record) < track) AddRecordedTrack(track);
+  if (!JobActive()) return;
+  for (const int variant : {kTextFirst, kTextSecond}) {
+    std::string title;
+    m_pRecJob->GetRegisteredTitle(variant, track, &title, disc);
+    if (title.empty()) continue;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      const int rc = WriteTitleToDeck(variant, title, disc, track, false, false);
+      if (rc != lres::kCannotExecute) break;
+      WaitPumping(1000);
+    }
+  }
+}
+
+void CMdDeck::OnRecordStandby(int from) {
+  if (!JobActive()) {
+    const int tracks = GetTocTrackCount(0);
+    if (from == playstate::kStop && m_nCurrentTrack >= 1 && m_nCurrentTrack <= tracks) {
+      WaitPumping(2000);
+      CDiscDeck::Stop();
+      HintAll(mdhint20::kError, deckres::kNoOverwrite);
+      return;
+    }
+    if (m_status.s[7] & 0x10) {
+      bool locked = false;
+      for (int poll = 0; poll < 10 && !locked; ++poll) {
+        WaitPumping(100);
+        MdStatus now{};
+        if (m_pCommand && m_pCommand->GetMdStatus(&now) == 0) {
+          m_status.s[7] = now.s[7];
+          locked = (now.s[7] & 0x10) == 0;
+        }
+      }
+      if (!locked) {
+        CDiscDeck::Stop();
+        HintAll(mdhint20::kError, deckres::kNoDigitalInput);
+        return;
+      }
+    }
+    if (m_status.s[7] & 0x20) {
+      CDiscDeck::Stop();
+      HintAll(mdhint20::kError, deckres::kCopyProtected);
+      return;
+    }
+    if (m_pRecJob != nullptr) m_pRecJob->OnDeckStandby();
+  }
+  if (from == mdstate::kRecord) {
+    if (m_nCurrentTrack > 0) SetCursorTrack(m_nCurrentTrack, 1, 0);
+    HintAll(mdhint20::kBusy, 0);
+  }
+}
+
+void CMdDeck::AnnounceInput(int input) {
+  if (Host().IsLinkFlagOn() || (m_features[0] & 0x04) == 0) return;
+  for (const InputFunction& f : kInputFunctions) {
+    if (f.input != input) continue;
+    int found = slot::kNone;
+    if (m_pMainUnit != nullptr)
+      for (int s = 0; s < slot::kCount && found == slot::kNone; ++s)
+        if (m_pMainUnit->GetFunctionCode(s) == f.code) found = s;
+    HintAll(mdhint20::kFunction, found != slot::kNone ? found : f.fallbackSlot);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reports
+
+int CMdDeck::TakeLongReport(std::uint32_t param, std::uint8_t* out) {
+  std::memset(out, 0, 33);
+  if (m_pLink == nullptr) return -1;
+  return m_pLink->TakeDeviceEvent(static_cast<std::uint16_t>(param), out);
+}
+
+void CMdDeck::OnTocReport(const MdTocEntry& entry) {
+  const int disc = entry.disc;
+  const int s = disc >= 1 && disc <= m_nSlotCount ? disc - 1 : -1;
+  if (s < 0) return;
+  const auto si = static_cast<std::size_t>(s);
+  const MdTocEntry old = m_discInfo[si];
+  m_discInfo[si] = entry;
+  const int state = GetPlayState();
+  if (disc == m_nCurrentDisc && entry.state != 0 && entry.state != 255 && state != playstate::kDvdStop &&
+      state != playstate::kDvdStop2 &&
+      (entry.lastTrack != old.lastTrack || entry.hours != old.hours || entry.minutes != old.minutes ||
+       entry.seconds != old.seconds))
+    OnRecordingTick();
+}
+
+void CMdDeck::OnTableReport(const std::uint8_t* bytes) {
+  m_changerTable.fill(0);
+  std::copy(bytes, bytes + 9, m_changerTable.begin());
+  m_bTableRead = true;
+}
+
+bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
+  if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
+  std::uint8_t bytes[33];
+  const std::uint8_t p0 = static_cast<std::uint8_t>(param & 0xFF);
+  switch (code & 0xFF) {
+    case 0x07: break;
+    case 0x31:
+      m_nLevelNotice = p0;
+      if (p0 != 0) HintAll(mdhint20::kLevelNotice);
+      break;
+    case 0x50:
+      TakeLongReport(param, bytes);
+      OnRecordingTick();
+      break;
+    case 0x51:
+      if (TakeLongReport(param, bytes) > 0) {
+        const bool unknown = bytes[1] == 255 && bytes[2] == 255 && bytes[3] == 255;
+        m_nTimeTrack = bytes[0];
+        m_nElapsed = unknown ? -1 : GetPlayState() == mdstate::kRecordStandby ? 0 : Seconds(bytes[1], bytes[2], bytes[3]);
+        Hint(mdhint::kTime, m_nTimeTrack, 0, 0, m_nElapsed);
+      }
+      break;
+    case 0x57: m_nSyncLevel = p0; break;
+    case 0x70:
+      if (TakeLongReport(param, bytes) > 0) {
+        MdStatus status{};
+        status.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+        status.track = bytes[2];
+        std::copy(bytes + 3, bytes + 12, status.s);
+        status.condition = bytes[12];
+        if (m_pMainUnit != nullptr) m_pMainUnit->OnLeavePcControl(status);
+        OnStatus(status);
+      }
+      break;
+    case 0x71:
+      if (TakeLongReport(param, bytes) > 0) {
+        MdTocEntry e{};
+        e.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+        e.state = bytes[2];
+        e.firstTrack = bytes[3];
+        e.lastTrack = bytes[4];
+        e.hours = bytes[5], e.minutes = bytes[6], e.seconds = bytes[7];
+        e.language = bytes[8];
+        e.flags = bytes[9];
+        e.p10 = bytes[10];
+        e.value = static_cast<std::uint16_t>(bytes[11] << 8 | bytes[12]);
+        OnTocReport(e);
+      }
+      break;
+    case 0x72:
+      if (TakeLongReport(param, bytes) > 0) OnTableReport(bytes);
+      break;
+    case 0x74: {
+      const int which = p0 == 2 ? 2 : 1;
+      m_fader[static_cast<std::size_t>(which)] = static_cast<int>((param >> 8) & 0xFF);
+      break;
+    }
+    case 0xC2:
+      if (m_nLevelFlag == 0) TakeLongReport(param, bytes);
+      break;
+    case 0xCE:
+      if (m_nMonitorFlag == 0 && TakeLongReport(param, bytes) > 0) m_nLevel = bytes[1] << 8 | bytes[2];
+      break;
+    case 0xC4:
+      HintAll(mdhint20::kError, deckres::kTocUpdated);
+      Reload();
+      break;
+    case 0xC7:
+      m_nChangedTitles |= p0 & 0x03;
+      HintAll(mdhint20::kTitlesChanged);
+      break;
+    case 0xC8: break;
+    case 0xCA:
+      m_nOstrevan = p0;
+      if (p0 != 0) {
+        if (CUnitDocument* doc = GetDocument()) doc->PostWindowMessage(doc->GetMainWindow(), kMsgPcMode, 0, 0);
+        HintAll(mdhint20::kPcMode, p0);
+      }
+      break;
+    case 0xD1:
+      if ((((param >> 24) & 0xFF) & 0x0F) <= 1) m_bRecordStepDone = true;
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// After an edit, and while recording
+
+void CMdDeck::OnRecordingTick() {
+  const int state = GetPlayState();
+  const bool recording = state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27;
+  if (!m_bTocChanged && !JobActive() && !recording) return;
+  m_bTocChanged = false;
+  const int disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0) return;
+  const auto si = static_cast<std::size_t>(s);
+  const int record = m_records[si];
+  ReadRecTime(disc);
+  const int oldCount = GetTocTrackCount(disc);
+  const int newCount = m_discInfo[si].lastTrack >= m_discInfo[si].firstTrack && m_discInfo[si].lastTrack != 0
+                           ? m_discInfo[si].lastTrack - m_discInfo[si].firstTrack + 1
+                           : 0;
+  switch (m_lastEdit.kind) {
+    case mdedit::kDivide:
+      StoreTocKey(disc);
+      ReadTrackTimes(disc, m_lastEdit.first, m_lastEdit.second);
+      break;
+    case mdedit::kCombine: {
+      StoreTocKey(disc);
+      const int combined = m_lastEdit.first > m_lastEdit.second ? m_lastEdit.first - 1 : m_lastEdit.first;
+      SetCursorTrack(combined, 1, 0);
+      ReadTrackTimes(disc, combined, combined);
+      break;
+    }
+    case mdedit::kPointErase:
+      DropTrackClips(record, {m_lastEdit.first});
+      if (newCount == oldCount) {
+        ReadTrackTimes(disc, m_lastEdit.first, m_lastEdit.first);
+      } else if (m_pDatabase != nullptr && record >= 0) {
+        const std::int32_t list[] = {m_lastEdit.first, 0};
+        m_pDatabase->DeleteTracks(record, list);
+        RemoveTrackWord(m_lastEdit.first);
+      }
+      break;
+    case mdedit::kRefreshOnly: m_lastEdit = {}; break;
+    default: break;
+  }
+  StoreTocKey(disc);
+  if (m_nRecordFirstTrack > 0) {
+    const int count = SlotTrackCount(disc);
+    if (m_pDatabase != nullptr && record >= 0)
+      for (int t = m_pDatabase->GetTrackCount(record) + 1; t <= count; ++t) AddRecordedTrack(t);
+    ReadTrackTimes(disc, m_nRecordFirstTrack, count);
+  }
+  UpdateWritable(disc);
+  Hint(mdhint::kTrackCount, GetTrackCount(disc));
+  Hint(mdhint::kBusy, 1);
+}
+
+int CMdDeck::AddRecordedTrack(int track) {
+  const int disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_pDatabase == nullptr || track < 1 || track > kMaxTracks) return deckres::kDatabase;
+  const int record = m_records[static_cast<std::size_t>(s)];
+  if (record < 0) return deckres::kNotLoaded;
+  const int inserted = m_pDatabase->InsertTrack(record, track - 1);
+  if (inserted < 0) return inserted;
+  static constexpr std::uint8_t kFlagsOfMode[4] = {0xC6, 0xC4, 0xC2, 0xC0};
+  DeckTrackInfo info;
+  info.flags = kFlagsOfMode[m_status.s[6] & 3];
+  info.mediaKind = 2;
+  const int rc = m_pDatabase->UpdateTrack(record, track, info);
+  InsertTrackWord(track);
+  return std::min(rc, 0);
+}
+
+int CMdDeck::ReadTrackTimes(int disc, int first, int last) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_pDatabase == nullptr || !m_pCommand) return deckres::kDatabase;
+  const int record = m_records[static_cast<std::size_t>(s)];
+  if (record < 0) return deckres::kNotLoaded;
+  last = std::min(last, std::min(m_pDatabase->GetTrackCount(record), kMaxTracks));
+  for (int t = std::max(first, 1); t <= last; ++t) {
+    ItemRecord item{};
+    const int rc = m_pCommand->GetMdItemRecord(disc, t, &item);
+    if (rc != 0) return rc;
+    const bool unknown = item.hours == 255 && item.minutes == 255 && item.seconds == 255;
+    m_pDatabase->SetTrackTime(record, t,
+                              unknown ? 0xFFFF : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds)));
+    m_pDatabase->SetTrackFlags(record, t, item.extra[0]);
+    m_pDatabase->SetTrackAttribute(record, t, item.extra[1]);
+  }
+  return 0;
+}
+
+int CMdDeck::FindDiscRecord(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_pDatabase == nullptr) return 0xFFFF;
+  const auto si = static_cast<std::size_t>(s);
+  const TocKey& key = m_tocKeys[si];
+  if (m_discStates[si] != discstate::kLoaded || key[1] == 0 || key[1] + 1 == key[0]) return 0xFFFF;
+  const int record = m_pDatabase->FindDiscByToc(key);
+  return record < 0 ? 0xFFFF : record;
+}
+
+// ---------------------------------------------------------------------------
+// Discs, times and tracks
+
+const MdTocEntry& CMdDeck::GetDiscInfo(int disc) const {
+  static const MdTocEntry none{};
+  const int s = SlotIndex(disc);
+  return s < 0 ? none : m_discInfo[static_cast<std::size_t>(s)];
+}
+
+int CMdDeck::IsDiscWritable(int disc) const {
+  const int s = SlotIndex(disc);
+  return s < 0 ? 0 : m_writable[static_cast<std::size_t>(s)];
+}
+
+int CMdDeck::IsDiscFlagSet(int disc) const { return (GetDiscInfo(disc).flags & 0x02) ? 1 : 0; }
+
+int CMdDeck::GetDiscKind(int disc) const {
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return 0;
+  const MdTocEntry& e = m_discInfo[static_cast<std::size_t>(s)];
+  if (e.flags & 0x04) return 254;
+  switch (e.state) {
+    case 1: return (e.flags & 0x01) ? 17 : 1;
+    case 2: return 2;
+    case 3: return 3;
+    default: return 255;
+  }
+}
+
+int CMdDeck::HasFeatureBit(int bit) const { return bit >= 0 && bit < 8 && (m_features[0] & (1u << bit)) ? 1 : 0; }
+
+bool CMdDeck::CheckFirmware(int feature) const {
+  const int version = m_nFwMajor * 100 + m_nFwMinor;
+  switch (feature) {
+    case 0: return version > 105;
+    case 1: return version > 200;
+    default: return false;
+  }
+}
+
+bool CMdDeck::IsOptionActive() const { return Host().IsLinkFlagOn() && (m_status.s[5] & 0x18) != 0; }
+
+int CMdDeck::IsDiscPresent(int disc) {
+  if (!m_bTableRead) return -1;
+  if (disc == 0) disc = m_nCurrentDisc;
+  if (disc < 1 || disc > kSlots) return 0;
+  return (m_changerTable[1] & (1u << (disc - 1))) ? 1 : 0;
+}
+
+int CMdDeck::RegisteredSeconds(int disc) {
+  if (!JobActive()) return 0;
+  const int count = JobCount(disc);
+  const int first = GetTocTrackCount(disc);
+  int total = 0;
+  for (int i = 1; i <= count; ++i) total += std::max(m_pRecJob->GetRegisteredTime(disc, first + i), 0);
+  return total;
+}
+
+int CMdDeck::GetDiscTime(int disc, int kind) {
+  if (disc == 0) disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_discStates[static_cast<std::size_t>(s)] == discstate::kNoDisc) return -1;
+  const auto si = static_cast<std::size_t>(s);
+  const bool loaded = m_discStates[si] == discstate::kLoaded;
+  const TocKey& key = m_tocKeys[si];
+  const int tocTime = loaded ? Seconds(key[2], key[3], key[4]) : 0;
+  switch (kind) {
+    case 0: return tocTime;
+    case 1:
+    case 5: return m_recTime[si] - RegisteredSeconds(disc);
+    case 2: return tocTime + m_recTime[si];
+    case 3: return disc == m_nCurrentDisc ? std::max(m_nElapsed, 0) : 0;
+    case 4: {
+      if (disc != m_nCurrentDisc || m_nCurrentTrack < 1) return 0;
+      const int length = GetTrackTime(disc, m_nCurrentTrack);
+      return std::max(length - std::max(m_nElapsed, 0), 0);
+    }
+    default: return -1;
+  }
+}
+
+void CMdDeck::GetTimeFigures(int* a, int* b, int* c, int disc) {
+  *a = GetDiscTime(disc, 0);
+  *b = GetDiscTime(disc, 1);
+  *c = GetDiscTime(disc, 2);
+}
+
+int CMdDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
+  *mode = 0;
+  if (track == 0) track = m_nCurrentTrack;
+  if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
+  const int seconds = CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
+  return seconds == 0xFFFF ? -1 : seconds;
+}
+
+int CMdDeck::GetTrackTime(int disc, int track) {
+  if (track == 0) track = m_nCurrentTrack;
+  if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
+  const int seconds = CDiscDeck::GetTrackTime(disc, track);
+  return seconds == 0xFFFF ? -1 : seconds;
+}
+
+int CMdDeck::GetTrackCount(int disc) { return GetTocTrackCount(disc) + JobCount(disc); }
+int CMdDeck::GetCurrentDisc() { return m_nCurrentDisc; }
+int CMdDeck::GetCurrentTrack() { return m_nCurrentTrack; }
+int CMdDeck::GetDiscSlotCount() { return m_nSlotCount; }
+int CMdDeck::GetPlayState() { return m_status.s[1]; }
+
+int CMdDeck::GetTrackFlags(int track, int disc) {
+  if (track > GetTocTrackCount(disc) && JobActive())
+    return m_pRecJob->GetRegisteredFlags(track, disc == 0 ? m_nCurrentDisc : disc);
+  return CDiscDeck::GetTrackFlags(track, disc);
+}
+
+void CMdDeck::SetTrackFlags(int track, int flags, int disc) {
+  if (track > GetTocTrackCount(disc) && JobActive()) {
+    m_pRecJob->SetRegisteredFlags(track, flags, disc == 0 ? m_nCurrentDisc : disc);
+    return;
+  }
+  CDiscDeck::SetTrackFlags(track, flags, disc);
+  if (disc == 0 || disc == m_nCurrentDisc) UpdateGroupWord(track);
+}
+
+void CMdDeck::InsertTrackWord(int track) {
+  auto& words = Words(0);
+  if (words.empty() || track < 1) return;
+  const auto at = static_cast<std::size_t>(std::min<int>(track, static_cast<int>(words.size())));
+  words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  if (words.size() > static_cast<std::size_t>(kMaxTracks) + 1) words.resize(static_cast<std::size_t>(kMaxTracks) + 1);
+}
+
+void CMdDeck::RemoveTrackWord(int track) {
+  auto& words = Words(0);
+  if (track < 1 || static_cast<std::size_t>(track) >= words.size()) return;
+  words.erase(words.begin() + track);
+  if (m_nMarkedTrack == track) m_nMarkedTrack = 0;
+}
+
+void CMdDeck::GetLiveDiscTitles(int disc, std::string* first, std::string* second) {
+  if (!m_bTitlesRead || (disc != 0 && disc != m_nCurrentDisc)) return;
+  *first = m_rawTitle[0];
+  *second = m_rawTitle[1];
+}
+
+void CMdDeck::GetDiscTitle(int variant, std::string* out, int disc) {
+  const int job = m_pRecJob != nullptr ? m_pRecJob->GetState() : 0;
+  if (job == 1 || job == 2) {
+    m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, 0, out, disc == 0 ? m_nCurrentDisc : disc);
+    return;
+  }
+  CDiscDeck::GetDiscTitle(variant, out, disc);
+}
+
+void CMdDeck::GetDiscArtist(int variant, std::string* out, int disc) { CDiscDeck::GetDiscArtist(variant, out, disc); }
+
+void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) {
+  out->clear();
+  if (track > GetTocTrackCount(disc)) {
+    if (JobActive())
+      m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, track, out,
+                                    disc == 0 ? m_nCurrentDisc : disc);
+    return;
+  }
+  CDiscDeck::GetTrackTitle(variant, track, out, disc);
+}
+
+// ---------------------------------------------------------------------------
+// Transport
+
+namespace {
+bool IsRecordingState(int s) {
+  return s == mdstate::kRecord || s == mdstate::kRecordStandby || s == mdstate::kRecord27 || s == mdstate::kState28;
+}
+}  // namespace
+
+int CMdDeck::StartTrack() {
+  if (m_nCurrentTrack > 0) return m_nCurrentTrack;
+  if (m_nSelectMode == 0) return 0;
+  std::vector<int> tracks;
+  if (GetSelectedTracks(&tracks, 0) > 0) return tracks.front();
+  if (GetSelectedGroupTracks(&tracks, 0) > 0) {
+    const int first = GetGroupFirstTrack(0, tracks.front());
+    if (first > 0) return first;
+  }
+  return GetPlayState() == playstate::kTrayOpen ? 0 : 1;
+}
+
+int CMdDeck::Play() {
+  const int state = GetPlayState();
+  if (state == playstate::kPlay) return 0;
+  if (state == playstate::kPause || state == mdstate::kRecordStandby) return Pause();
+  const int start = StartTrack();
+  return start > 0 ? PlayDisc(0, start) : CDiscDeck::Play();
+}
+
+int CMdDeck::PlayDisc(int disc, int track) {
+  const int state = GetPlayState();
+  if ((disc == 0 || disc == m_nCurrentDisc) && track == 0 && state != playstate::kTrayOpen) {
+    Hint(mdhint::kDisc, disc == 0 ? m_nCurrentDisc : disc);
+    return 0;
+  }
+  if (disc == 0) disc = m_nCurrentDisc;
+  if (GetTocTrackCount(disc) == 0 && m_nBusy == 0) return 0;
+  if (!IsRecordingState(state) && m_pMainUnit != nullptr) {
+    int previous = 0;
+    m_pMainUnit->SelectFunctionChecked(slot::kMd, &previous);
+  }
+  if (m_bGroupMode && CheckFirmware(0)) {
+    CDiscDeck::Stop();
+    WaitPumping(100);
+    WaitPumping(100);
+    int first = 0, last = 0;
+    if (GetRunBounds(disc, track, &first, &last)) return PlayTracks(disc, track, first, last);
+  }
+  return CDiscDeck::PlayDisc(disc, track);
+}
+
+bool CMdDeck::IsOffFunction() const {
+  return m_nUnitAddress == unit::kMdA && m_pMainUnit != nullptr && m_pMainUnit->GetCurrentSlot() != slot::kMd &&
+         m_status.s[1] == playstate::kStop;
+}
+
+int CMdDeck::Pause() {
+  if (IsOffFunction()) return 0;
+  if (GetPlayState() == playstate::kStop) {
+    const int start = StartTrack();
+    if (start > 0) return CDiscDeck::PauseAt(m_nCurrentDisc, start);
+  }
+  return CDiscDeck::Pause();
+}
+
+int CMdDeck::PauseAt(int disc, int track) {
+  if (IsOffFunction()) return 0;
+  const int job = m_pRecJob != nullptr ? m_pRecJob->GetState() : 0;
+  if (job == 1) return m_pRecJob->PauseStep();
+  if (job > 0) return 0;
+  if (disc == 0) disc = m_nCurrentDisc;
+  const int state = GetPlayState();
+  if ((state == playstate::kPlay || state == playstate::kPause) && disc == m_nCurrentDisc) return Pause();
+  if (m_bGroupMode && CheckFirmware(0)) {
+    int first = 0, last = 0;
+    if (GetRunBounds(disc, track, &first, &last)) return PauseTracks(disc, track, first, last);
+  }
+  return CDiscDeck::PauseAt(disc, track);
+}
+
+int CMdDeck::Record() {
+  const int state = GetPlayState();
+  if (!IsRecordingState(state)) {
+    if (state == playstate::kPlay || state == playstate::kPause) CDiscDeck::Stop();
+    WaitPumping(100);
+  }
+  m_lastEdit = {};
+  return CDiscDeck::Record();
+}
+
+int CMdDeck::Eject(int disc) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  if (m_nSlotCount > 1 && (m_features[0] & 0x01)) return CDiscDeck::Eject(disc);
+  return m_pCommand->EjectCurrent();
+}
+
+int CMdDeck::UpdatePlayTime() {
+  if (!m_pCommand) return lres::kCannotExecute;
+  std::uint8_t time[4] = {};
+  const int rc = m_pCommand->Query28(m_nTimeMode, time);
+  if (rc != 0) return rc;
+  const bool unknown = time[1] == 255 && time[2] == 255 && time[3] == 255;
+  m_nTimeTrack = time[0];
+  m_nElapsed = unknown ? -1 : GetPlayState() == mdstate::kRecordStandby ? 0 : Seconds(time[1], time[2], time[3]);
+  Hint(mdhint::kTime, m_nTimeTrack, 0, 0, m_nElapsed);
+  if (JobActive() && ++m_nTimeTicks % 10 == 0) {
+    int a = 0, b = 0, c = 0;
+    GetTimeFigures(&a, &b, &c, 0);
+    Hint(mdhint::kTimeFigures, a, b, c);
+  }
+  return 0;
+}
+
+int CMdDeck::SetPlayMode(int kind, int value) {
+  int byte = m_status.s[4];
+  switch (kind) {
+    case 0: byte = (byte & ~0x07) | (value & 0x07); break;
+    case 1: byte = (byte & ~0x18) | ((value & 0x03) << 3); break;
+    case 2: byte = (byte & ~0x20) | ((value & 0x01) << 5); break;
+    case 3: byte = (byte & ~0x40) | ((value & 0x01) << 6); break;
+    default: return 0;
+  }
+  if (byte == m_status.s[4]) return 0;
+  m_status.s[4] = static_cast<std::uint8_t>(byte);
+  ApplyPlayModes(byte);
+  return m_pCommand ? m_pCommand->CmdA1(byte) : lres::kCannotExecute;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+int CMdDeck::SetOptionBit(int bit, int on) {
+  if (!m_pCommand || bit < 0 || bit > 7) return lres::kCannotExecute;
+  const int old = m_status.s[5];
+  const int value = on != 0 ? old | (1 << bit) : old & ~(1 << bit);
+  const int rc = m_pCommand->MdSetOption(value, m_status.s[6]);
+  if (rc != 0) return rc;
+  ReadStatus();
+  if (((old ^ m_status.s[5]) & 0x08) != 0) Hint(mdhint::kGroupPlay, (m_status.s[5] >> 3) & 1);
+  return 0;
+}
+
+void CMdDeck::ScaleRecTimes(int from, int to) {
+  const int f = ModeFactor(from), t = ModeFactor(to);
+  if (f == t) return;
+  for (int s = 0; s < kSlots; ++s) {
+    if (s + 1 == m_nCurrentDisc || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) continue;
+    auto& v = m_recTime[static_cast<std::size_t>(s)];
+    v = v * t / f;
+  }
+}
+
+int CMdDeck::SetRecMode(int mode) {
+  if (!m_pCommand || mode < 0 || mode > 3) return lres::kCannotExecute;
+  const int old = m_status.s[6];
+  if (mode == old) return 0;
+  const int rc = m_pCommand->MdSetOption(m_status.s[5], mode);
+  if (rc != 0) return rc;
+  ReadStatus();
+  m_status.s[6] = static_cast<std::uint8_t>(mode);
+  ScaleRecTimes(old, mode);
+  const int disc = m_nCurrentDisc;
+  ReadRecTime(disc);
+  const int s = SlotIndex(disc);
+  if (m_pRecJob != nullptr && m_pRecJob->GetState() == 1 && s >= 0 &&
+      RegisteredSeconds(disc) > m_recTime[static_cast<std::size_t>(s)]) {
+    Hint(mdhint::kError, deckres::kNoRecordingTime);
+  } else {
+    Hint(mdhint::kTrackCount, GetTrackCount(disc));
+  }
+  int a = 0, b = 0, c = 0;
+  GetTimeFigures(&a, &b, &c, disc);
+  Hint(mdhint::kTimeFigures, a, b, c);
+  return 0;
+}
+
+int CMdDeck::GetFaderTime(int kind) {
+  if (!m_pCommand || (kind != 1 && kind != 2)) return 0;
+  int value = 0;
+  if (m_pCommand->GetFaderTime(kind, &value) == 0) m_fader[static_cast<std::size_t>(kind)] = value;
+  return m_fader[static_cast<std::size_t>(kind)];
+}
+
+int CMdDeck::SetFaderTime(int kind, int value) {
+  if (!m_pCommand || (kind != 1 && kind != 2)) return lres::kCannotExecute;
+  const int rc = m_pCommand->SetFaderTime(kind, value);
+  if (rc == 0) m_fader[static_cast<std::size_t>(kind)] = value;
+  return rc;
+}
+
+int CMdDeck::GetSyncLevel() {
+  if (!m_pCommand) return m_nSyncLevel;
+  int level = 0;
+  if (m_pCommand->GetSyncLevel(&level) == 0) m_nSyncLevel = level;
+  return m_nSyncLevel;
+}
+
+int CMdDeck::SetSyncLevel(int level) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  const int rc = m_pCommand->SetSyncLevel(level);
+  if (rc == 0) m_nSyncLevel = level;
+  return rc;
+}
+
+int CMdDeck::SelectInput(int code) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  if ((code & 0x0F) == GetInput()) return 0;
+  return m_pCommand->SendCD(code, 0);
+}
+
+bool CMdDeck::CanSelectInput() const { return (m_features[0] & 0x04) == 0; }
+
+int CMdDeck::SendLevel(int a, int b) { return m_pCommand ? m_pCommand->SendC2(a, b) : lres::kCannotExecute; }
+
+int CMdDeck::ReadLevels(int* level) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  const int rc = m_pCommand->ReadLevel(GetInput(), level);
+  if (rc == 0) m_nLevel = *level;
+  return rc;
+}
+
+int CMdDeck::SendLevelTable(int* level) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  const int rc = m_pCommand->WriteLevel(GetInput(), level);
+  if (rc == 0) m_nLevel = *level;
+  return rc;
+}
+
+int CMdDeck::SetRemoteMode(int on) {
+  if (!m_pCommand) return lres::kCannotExecute;
+  m_bRemote = on != 0;
+  return m_pCommand->Send3E(on != 0 ? 2 : 0);
+}
+
+int CMdDeck::QueryOstrevanMode(int arg) {
+  if (!m_pCommand) return 0;
+  int mode = 0;
+  m_pCommand->GetCA(arg, &mode);
+  m_nOstrevan = mode;
+  return mode;
+}
+
+int CMdDeck::SetGroupSetting() {
+  return m_pCommand ? m_pCommand->SendC8(CheckFirmware(0) ? 16 : 0) : lres::kCannotExecute;
+}
+
+bool CMdDeck::CheckGroupSetting() {
+  if ((m_nOptionCaps & 0x20) == 0 || !m_pCommand) return true;
+  int value = 255;
+  m_pCommand->GetC8(&value);
+  return value == (CheckFirmware(0) ? 16 : 0);
+}
+
+int CMdDeck::ClearGroupSetting() {
+  if (!m_pCommand) return lres::kCannotExecute;
+  if (GetPlayState() != playstate::kStop) {
+    CDiscDeck::Stop();
+    WaitPumping(500);
+  }
+  return m_pCommand->SendC8(0);
+}
+
+int CMdDeck::StopForEdit() {
+  if (m_pCommand && Host().WantsEditKey()) m_pCommand->SendE4();
+  CDiscDeck::SetSelectMode(1);
+  const int state = GetPlayState();
+  if (state == mdstate::kRecord || state == mdstate::kRecordStandby) CDiscDeck::Stop();
+  return Host().RunPendingOperation();
+}
+
+// ---------------------------------------------------------------------------
+// MD addresses
+
+void CMdDeck::SplitAddress(int value, int* cluster, int* sector, int* group) {
+  const std::int64_t t = static_cast<std::int64_t>(value) * 10;
+  *cluster = static_cast<int>(t / 204336);
+  const std::int64_t n = t / 1161;
+  *sector = static_cast<int>((n % 176) / 11 * 2);
+  *group = static_cast<int>((n % 176) % 11);
+}
+
+int CMdDeck::JoinAddress(int cluster, int sector, int group) { return (cluster * 352 + sector * 11 + group * 2) / 2; }
+
+int CMdDeck::AddressToTimeForMode(int cluster, int sector, int group, int mode) {
+  const std::int64_t n = JoinAddress(cluster, sector, group);
+  switch (mode) {
+    case 1:
+    case 2: return static_cast<int>(n * 2322 / 10);
+    case 3: return static_cast<int>(n * 1161 * 4 / 10);
+    default: return static_cast<int>(n * 1161 / 10);
+  }
+}
+
+int CMdDeck::AddressToTime(int cluster, int sector, int group, int mode) const {
+  return AddressToTimeForMode(cluster, sector, group, mode < 0 ? m_status.s[3] : mode);
+}
+
+void CMdDeck::SplitSoundGroups(int n, int* cluster, int* sector, int* group) {
+  *cluster = n / 176;
+  *sector = (n % 176) / 11 * 2;
+  *group = (n % 176) % 11;
+}
+
+bool CMdDeck::CountToTime(int clusters, int sector, int group, int* minutes, int* seconds, int* groups, int* hours) {
+  *minutes = *seconds = *groups = *hours = 0;
+  if (clusters < 0 || clusters > 0x7FFF) return true;
+  struct Step {
+    int seconds, fraction;  // fraction in ten-thousandths of a second
+  };
+  static constexpr Step kSectorBits[5] = {{0, 0}, {0, 1277}, {0, 2554}, {0, 5108}, {1, 216}};
+  static constexpr Step kClusterBits[15] = {{2, 433},     {4, 867},     {8, 1734},     {16, 3468},    {32, 6937},
+                                            {65, 3875},   {130, 7750},  {261, 5500},   {523, 1001},   {1046, 2003},
+                                            {2092, 4006}, {4184, 8012}, {8369, 6025},  {16739, 2051}, {33478, 4102}};
+  std::int64_t whole = 0, fraction = 0;
+  for (int bit = 1; bit <= 4; ++bit)
+    if (sector & (1 << bit)) whole += kSectorBits[bit].seconds, fraction += kSectorBits[bit].fraction;
+  for (int bit = 0; bit < 15; ++bit)
+    if (clusters & (1 << bit)) whole += kClusterBits[bit].seconds, fraction += kClusterBits[bit].fraction;
+  whole += fraction / 10000;
+  fraction %= 10000;
+  std::int64_t soundGroups = fraction / 116 + std::max(group, 0);
+  whole += soundGroups / 86;
+  soundGroups %= 86;
+  *hours = static_cast<int>(whole / 3600);
+  *minutes = static_cast<int>(whole / 60 % 60);
+  *seconds = static_cast<int>(whole % 60);
+  *groups = static_cast<int>(soundGroups);
+  return whole > 59999;
+}

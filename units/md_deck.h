@@ -1,0 +1,444 @@
+#pragma once
+// CMdDeck: the model of one MiniDisc deck of the stereo, MD-A (0xB0) or
+// MD-B (0xB1).
+//
+// On top of the disc deck (disc_deck.h) it keeps the deck's status block,
+// the TOC entry of each disc slot, the firmware and feature bytes, the
+// recording and option settings, the levels and the input, and the record
+// of the last edit. It loads the disc's TOC and titles into its disc
+// database ("md1.2db" or "md2.2db"), follows the deck's status reports
+// (play, pause, record, S.F Edit, the maker's PC-connection mode), reads and
+// writes titles in the MD's two text forms, edits the disc (divide,
+// combine, erase, move, A-B erase, S.F Edit, undo) and its groups, which
+// live in the disc title's notation (grouptitlestate.h).
+//
+// After every edit the database (tracks, titles, times), the flag words and
+// the group notation follow the deck's new track list, so titles stay on
+// the tracks they belong to. Hints go to category 3 (MD-A) or 4 (MD-B);
+// hints for every window to category 20.
+//
+// Track numbers run from 1 everywhere, as in the whole deck interface.
+// Results are 0 (or a value) for success, else a deck code (deckres), a link
+// code (lres) or a database code (dbres).
+//
+// User-interface thread only. Requests pump messages while they wait, so
+// reports may arrive in the middle of an operation.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/device_command_records.h"
+#include "platform/ui/message.h"
+#include "units/disc_deck.h"
+#include "units/md_services.h"
+
+class GroupTitleState;
+
+// Kinds of the last edit (CMdDeck::GetLastEdit).
+namespace mdedit {
+inline constexpr int kNone = 0;
+inline constexpr int kErase = 1;
+inline constexpr int kMove = 2;
+inline constexpr int kDivide = 4;
+inline constexpr int kCombine = 8;
+inline constexpr int kTitle = 16;
+inline constexpr int kEraseAll = 32;
+inline constexpr int kPointErase = 64;
+inline constexpr int kGroupEdit = 128;
+inline constexpr int kGroupRelease = 129;
+inline constexpr int kGroupReleaseAll = 130;
+inline constexpr int kGroupCreate = 131;
+inline constexpr int kRefreshOnly = 255;
+}  // namespace mdedit
+
+// Play states of the MD deck beyond the base's.
+namespace mdstate {
+inline constexpr int kRecord = 21;
+inline constexpr int kRecordStandby = 22;
+inline constexpr int kRecord27 = 27;
+inline constexpr int kState28 = 28;
+inline constexpr int kBusyFirst = 48;
+inline constexpr int kBusyLast = 51;
+inline constexpr int kSfEditByte = 4;  // status byte s2 while S.F Edit runs
+}  // namespace mdstate
+
+// Hint codes of the deck's own category (3 MD-A, 4 MD-B).
+namespace mdhint {
+inline constexpr int kState = 1;          // value 1 the play state
+inline constexpr int kGroupPlay = 3;      // value 1 the group-play bit (or an option bit)
+inline constexpr int kPlayMode0 = 4;      // value 1 play-mode kind 0
+inline constexpr int kTime = 5;           // value 1 track, value 4 seconds
+inline constexpr int kDisc = 7;           // value 1 disc
+inline constexpr int kTrack = 8;          // value 1 disc, value 2 track
+inline constexpr int kTimeFigures = 9;    // values 1-3 the time figures
+inline constexpr int kSetting = 10;       // value 1 a setting changed
+inline constexpr int kNoDisc = 14;
+inline constexpr int kTrackCount = 16;    // value 1 the track count
+inline constexpr int kPlayModes = 17;
+inline constexpr int kTitles = 21;
+inline constexpr int kBusy = 26;          // value 1: 0 start, 1 end
+inline constexpr int kError = 28;         // value 1 a result code
+inline constexpr int kGroupCount = 47;
+inline constexpr int kGroupMode = 48;     // value 1 the mode
+}  // namespace mdhint
+
+// Hint codes of category 20 that the deck sends.
+namespace mdhint20 {
+inline constexpr int kLevelNotice = 19;
+inline constexpr int kFunction = 22;      // value 1 the FunctionSlot
+inline constexpr int kBusy = 26;          // value 1: 0 start, 1 end
+inline constexpr int kError = 28;         // value 1 a result code
+inline constexpr int kDiscRead = 29;      // value 1 the record
+inline constexpr int kLongOperation = 30; // value 1: 1 start, 0 end (2: readiness 4)
+inline constexpr int kTitlesChanged = 31;
+inline constexpr int kGroupCount = 47;
+inline constexpr int kPcMode = 49;        // value 1 the mode byte
+}  // namespace mdhint20
+
+class CMdDeck : public CDiscDeck {
+ public:
+  static constexpr int kMaxTracks = 255;
+  static constexpr int kMaxTitleCapacity = 1785;  // without the group function
+  static constexpr std::uint32_t kReadyPollMs = 1000;
+  static constexpr int kReadyPolls = 500;
+  static constexpr plat::UINT kMsgPcMode = 0x801B;
+  static constexpr int kClipSourceType = 1;
+  // The double-byte title shown for a disc written in another language.
+  static std::string OtherLanguageTitle();
+
+  // The last edit: kind, tracks and their times before it (combine).
+  struct LastEdit {
+    int kind = mdedit::kNone;
+    int first = 0;
+    int second = 0;
+    int time1 = 0;
+    int time2 = 0;
+  };
+
+  // `recJob` may be null (a job that holds nothing); not owned.
+  CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
+          CDiscDatabase* database, CRecJob* recJob);
+  // Turns the deck's reports off, clears its group setting and deletes the
+  // records of its slots that hold no tracks.
+  ~CMdDeck() override;
+
+  // The host services (null: none).
+  void SetHost(CMdDeckHost* host);
+  int GetCategory() const { return m_nCategory; }
+
+  // --- Deck interface --------------------------------------------------------
+  int Load() override;
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  int Play() override;
+  int PlayDisc(int disc, int track) override;
+  int Pause() override;
+  int PauseAt(int disc, int track) override;
+  int Record() override;
+  int Eject(int disc) override;
+  int GetTrackTimeAndMode(int disc, int track, int* mode) override;
+  int GetTrackTime(int disc, int track) override;
+  // kind 0 the TOC time; 1 and 5 the recording-time figure less the time of
+  // the registered tracks; 2 TOC time + figure; 3 elapsed time of the
+  // current disc; 4 time left of the current track; -1 otherwise.
+  int GetDiscTime(int disc, int kind) override;
+  void GetDiscTitle(int variant, std::string* out, int disc) override;
+  void GetDiscArtist(int variant, std::string* out, int disc) override;
+  void GetTrackTitle(int variant, int track, std::string* out, int disc) override;
+  // A title write of the disc title (track 0), or the job's title while it
+  // registers.
+  int SetDiscTitle(int variant, std::string_view text, int disc) override;
+  // A title write of the track (from 1); beyond the disc, the job's.
+  int SetTrackTitle(int variant, int track, std::string_view text, int disc) override;
+  // An MD has no artist field: -10001, nothing written.
+  int SetDiscArtist(int variant, std::string_view text, int disc) override;
+  int GetTrackCount(int disc) override;
+  int GetCurrentDisc() override;
+  int GetCurrentTrack() override;
+  int GetDiscSlotCount() override;
+  int GetTrackFlags(int track, int disc) override;
+  void SetTrackFlags(int track, int flags, int disc) override;
+  void Reload() override;
+  int GetPlayState() override;
+  int SetPlayMode(int kind, int value) override;
+  int IsDiscPresent(int disc) override;
+  void GetLiveDiscTitles(int disc, std::string* first, std::string* second) override;
+  int HasDubCapability() override { return 0; }
+
+  // --- Status and disc ---------------------------------------------------------
+  int ReadStatus();
+  void OnStatus(const MdStatus& status);
+  const MdStatus& GetStatus() const { return m_status; }
+  bool IsReady() const { return m_status.s[8] == 2 || m_status.s[8] == 3; }
+  bool IsSfEditActive() const { return m_status.s[2] == mdstate::kSfEditByte; }
+  bool IsDeckBusy() const { return m_bDeckBusy; }
+  int GetOstrevanMode() const { return m_nOstrevan; }
+  // The recording-step answer (report 0xD1) marked the step done.
+  bool IsRecordStepDone() const { return m_bRecordStepDone; }
+  void ClearRecordStep() { m_bRecordStepDone = false; }
+  // Reads the elapsed time (0x28 / 0x51) and tells the views.
+  int UpdatePlayTime();
+  int GetElapsedTime() const { return m_nElapsed; }
+  int GetTimeTrack() const { return m_nTimeTrack; }
+  // After an edit or while recording: the database follows the deck.
+  void OnRecordingTick();
+  // Inserts an empty track record (and flag word) as track `track`.
+  int AddRecordedTrack(int track);
+  // The slot's TOC key from its information block.
+  void StoreTocKey(int disc);
+  // The record of a loaded disc found by its key; 0xFFFF otherwise.
+  int FindDiscRecord(int disc);
+  // Times, mode and attribute of tracks first..last into the database.
+  int ReadTrackTimes(int disc, int first, int last);
+  void GetTimeFigures(int* a, int* b, int* c, int disc);
+  const MdTocEntry& GetDiscInfo(int disc) const;
+  int IsDiscWritable(int disc) const;
+  int IsDiscFlagSet(int disc) const;  // bit 1 of the disc flag byte
+  int GetDiscKind(int disc) const;
+  int HasFeatureBit(int bit) const;   // of the first feature byte
+  int GetFeatureByte() const { return m_features[1]; }
+  // Feature 0 the group function (version above 1.05), 1 track protection
+  // (above 2.00).
+  bool CheckFirmware(int feature) const;
+  void ResetDiscs();
+  // True when the link flag is on and option bit 3 or 4 is set.
+  bool IsOptionActive() const;
+
+  // --- Settings ------------------------------------------------------------------
+  int SetOptionBit(int bit, int on);
+  int GetOptionBits() const { return m_status.s[5]; }
+  int SetRecMode(int mode);
+  int GetRecMode() const { return m_status.s[6]; }
+  int GetFaderTime(int kind);
+  int SetFaderTime(int kind, int value);
+  int GetSyncLevel();
+  int SetSyncLevel(int level);
+  int SelectInput(int code);
+  int GetInput() const { return m_status.s[7] & 0x0F; }
+  bool CanSelectInput() const;
+  int SendLevel(int a, int b);
+  int ReadLevels(int* level);
+  int SendLevelTable(int* level);
+  void SetLevelFlag(int on) { m_nLevelFlag = on; }
+  void SetMonitorFlag(int on) { m_nMonitorFlag = on; }
+  int SetRemoteMode(int on);
+  bool IsRemoteMode() const { return m_bRemote; }
+  int NotifyDialog(int open) { return SetRemoteMode(open); }
+  int QueryOstrevanMode(int arg);
+  int SetGroupSetting();
+  bool CheckGroupSetting();
+  int ClearGroupSetting();
+  int StopForEdit();
+  int IsEditNoticeOff() const { return m_nEditNoticeOff; }
+  void SetEditNoticeOff(int off) { m_nEditNoticeOff = off != 0 ? 1 : 0; }
+
+  // --- Titles (md_deck_titles.cpp) ---------------------------------------------
+  // Writes a title (track 0: the disc title) to the deck and the database.
+  // `compare`: nothing is sent when the text equals the stored title.
+  // `busyHints`: hints (20, 26) around the write, the deck's dialog mode,
+  // and the undo preparation.
+  int WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints);
+  int WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare, bool busyHints);
+  // Reads the current disc's title of that form into the group codec.
+  int ReadDiscTitle(int variant);
+  // Drops "LP:" and one space after it from the title of an LP2/LP4 track.
+  static std::string StripLpPrefix(std::string_view title, int recMode);
+
+  // --- Edits (md_deck_edit.cpp) ------------------------------------------------
+  int GetDividePoint(MdPoint* point);
+  int SetDividePoint(int cluster, int sector, int group);
+  int Divide();
+  int PrepareCombine(int a, int b);
+  int Combine(int a, int b);
+  int CancelEdit();
+  int MoveTrack(int from, int to);
+  int EraseTrack(int track, int disc);  // track 0: every track
+  int EraseTracks(int firstByte = 0);   // the selected tracks (else the current one)
+  int GetErasePoint(int a, AbEraseInfo* point);
+  int SetErasePoint(int a, int b, int c, int d);
+  int ExecuteErase(int a);
+  int SendEditKey();
+  int Undo();
+  int StartSfEdit(SfEditRecord* request, int wait);
+  int ContinueSfEdit(const SfEditRecord& request);
+  int IsTrackProtected(int disc, int track);
+  int CheckEditable();
+  int CheckProtection();
+  void DropTrackClips(int record, const std::vector<int>& tracks);
+  int GetLastEdit() const { return m_lastEdit.kind; }
+  const LastEdit& GetLastEditRecord() const { return m_lastEdit; }
+
+  // --- Groups (md_deck_groups.cpp) ------------------------------------------------
+  int GetGroupCount(int disc);
+  int GetGroupFirstTrack(int disc, int g);
+  int GetGroupLastTrack(int disc, int g);
+  int GetGroupTrackCount(int disc, int g);
+  int FindGroupOfTrack(int disc, int t);
+  // First and last track of the run that holds t: its group, or the gap
+  // between groups. False for another disc or a track off the disc.
+  bool GetRunBounds(int disc, int t, int* first, int* last);
+  int GetGroupTime(int disc, int g);
+  bool GetGroupName(int variant, std::string* out, int disc, int g);
+  bool IsGroupMode() const { return m_bGroupMode; }
+  int SetGroupMode(int on);
+  bool IsGroupModeActive() const { return m_bGroupMode && CheckFirmware(0); }
+  int GetTrackGroupFlags(int g, int disc);
+  void SetTrackGroupFlags(int g, int flags, int disc);
+  int GetSelectedGroupTracks(std::vector<int>* out, int disc);
+  int BuildGroupTitle(int variant, std::string_view name, int disc, int g);
+  int CreateGroup();
+  int AddTracksToGroup(int g, int first, int last);
+  int MoveTrackInGroup(int track, int g);
+  int ReleaseGroup(int g, int disc);
+  int ReleaseSelectedGroups();
+  int PrepareRecordToGroup(int g);
+  int GetPendingGroup() const { return m_nPendingGroup; }
+  int FinishRecordToGroup();
+  void SetGroupEditState(int choice) { m_nGroupEditState = choice; }
+  int AnnounceEditEnd();
+
+  // --- MD addresses (positions in 0.1 ms; a sound group is 11.61 ms) -----------------
+  static void SplitAddress(int value, int* cluster, int* sector, int* group);
+  static int JoinAddress(int cluster, int sector, int group);
+  // mode < 0: the deck's recording mode of the current position (s3).
+  int AddressToTime(int cluster, int sector, int group, int mode) const;
+  static int AddressToTimeForMode(int cluster, int sector, int group, int mode);
+  static void SplitSoundGroups(int n, int* cluster, int* sector, int* group);
+  // Minutes, seconds, sound groups (86 a second) and hours of an address;
+  // true when the time exceeds 59 999 s (a count above 0x7FFF gives zero).
+  static bool CountToTime(int clusters, int sector, int group, int* minutes, int* seconds, int* groups, int* hours);
+
+ private:
+  // The edit discard list for the deck's reply address while it lives.
+  class EditFilter {
+   public:
+    explicit EditFilter(CMdDeck& deck) : m_deck(deck) { m_deck.InstallFilters(true); }
+    ~EditFilter() { m_deck.InstallFilters(false); }
+    EditFilter(const EditFilter&) = delete;
+    EditFilter& operator=(const EditFilter&) = delete;
+
+   private:
+    CMdDeck& m_deck;
+  };
+
+  // --- md_deck.cpp ---
+  int StartTrack();
+  bool IsOffFunction() const;
+  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
+  void HintAll(int code, int v1 = 0) const;
+  CMdDeckHost& Host() const;
+  bool JobActive() const;
+  int JobCount(int disc) const;
+  void InstallFilters(bool edit);
+  int ReadUnitInfo();
+  int LoadSlot(int disc);
+  int ReadDiscIntoDatabase(int disc, bool minimal);
+  int ReadTocEntry(int disc);
+  int ReadRecTime(int disc);
+  void UpdateWritable(int disc);
+  void OnPlayStateChange(int from, int to);
+  void OnRecordingStart(int track);
+  void OnRecordStandby(int from);
+  void OnTocReport(const MdTocEntry& entry);
+  void OnTableReport(const std::uint8_t* bytes);
+  void AnnounceInput(int input);
+  void ApplyPlayModes(int playModeByte);
+  int SlotTrackCount(int disc) const;
+  std::vector<std::uint16_t>& Words(int disc);
+  void SendRaw(std::uint8_t opcode, std::initializer_list<std::uint8_t> params);
+  int TakeLongReport(std::uint32_t param, std::uint8_t* out);
+  void ScaleRecTimes(int from, int to);
+  int RegisteredSeconds(int disc);
+
+  // --- md_deck_titles.cpp ---
+  int WriteTitleToDeck(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints);
+  // The shared codec holds this deck's titles (loaded again when another
+  // deck used it); ReleaseCodec makes the next use load them again.
+  GroupTitleState& LoadCodec();
+  void ReleaseCodec();
+  // The shared codec takes this state of this deck's titles.
+  void AdoptCodec(const GroupTitleState& state);
+  void AfterTitlesRead();
+  int ReadTrackTitleFromDeck(int disc, int track, int recMode, std::string* out);
+  int TitleCapacity(int disc, int track, int kind);
+  bool IsForeignLanguage(int disc) const;
+
+  // --- md_deck_edit.cpp ---
+  struct GroupChange {
+    int kind, a, b, c;  // a GroupEdit of the codec and its arguments
+  };
+  int CheckEditDisc() const;
+  void BeginEdit();
+  int EndEditFailed(int rc);
+  void EndEditRemote();
+  int EditRequest(const std::function<int()>& request);
+  void AfterEditRequest();
+  void SetCodecCapacities(GroupTitleState& codec);
+  // Applies the changes to the codec and writes the rewritten titles back.
+  int ApplyGroupChanges(const std::vector<GroupChange>& changes, bool busyHints);
+  int WriteBackTitles(int rebuilt, bool busyHints);
+  void SaveClips(int kind);
+  void RemoveTracksFromDatabase(const std::vector<int>& tracks);
+  void RemoveTrackWord(int track);
+  void InsertTrackWord(int track);
+  void MoveTrackWord(int from, int to);
+  int ChooseMoveKind(int from, int to);
+  void ReloadDisc(bool keepClips);
+
+  // --- md_deck_groups.cpp ---
+  bool IsCodecDisc(int disc) const;
+  void UpdateGroupWord(int track);
+  int RunGroupEdit(const std::vector<GroupChange>& changes, int lastEdit, bool busyHints);
+
+  int m_nCategory = 3;
+  CRecJob* m_pRecJob = nullptr;
+  CMdDeckHost* m_pHost = nullptr;
+
+  int m_nSlotCount = 1;
+  MdStatus m_status{};
+  bool m_bStatusRead = false;
+  std::array<MdTocEntry, kSlots> m_discInfo{};
+  std::array<int, kSlots> m_writable{};
+  std::array<int, kSlots> m_recTime{};  // the 0x54 figure: time left for recording
+  int m_nFwMajor = 0;
+  int m_nFwMinor = 0;
+  std::array<std::uint8_t, 2> m_features{};
+  std::uint8_t m_nOptionCaps = 0;
+  std::array<int, 3> m_fader{};
+  int m_nSyncLevel = 0;
+  int m_nLevel = 0;
+  int m_nLevelNotice = 0;
+  int m_nLevelFlag = 0;
+  int m_nMonitorFlag = 0;
+  bool m_bRemote = false;
+  int m_nOstrevan = 0;
+  bool m_bDeckBusy = false;
+  int m_nTimeTrack = 0;
+  int m_nTimeTicks = 0;
+  int m_nEditNoticeOff = 0;
+  int m_nPendingOperation = 0;
+  bool m_bTitleWriting = false;
+  int m_nAppendFlag = 0;
+  bool m_bTocChanged = false;
+  int m_nRecordFirstTrack = 0;
+  bool m_bTableRead = false;
+  bool m_bRecordStepDone = false;
+  bool m_bEditRemoteSent = false;
+  LastEdit m_lastEdit;
+
+  // Titles and groups of the current disc.
+  std::string m_rawTitle[2];  // single-byte, double-byte (PC text), as on the deck
+  bool m_bTitlesRead = false;
+  bool m_bTextUnitFlag = false;
+  int m_nCodecTracks = 0;        // the track count the titles were parsed with
+  int m_nLastChangedGroup = 0;
+  int m_nLastRebuild = 0;
+  bool m_bGroupMode = false;
+  int m_nPendingGroup = 0;
+  int m_nPendingFirstTrack = 0;
+  int m_nGroupEditState = 0;
+  int m_nChangedTitles = 0;
+  std::array<std::uint16_t, 100> m_groupWords{};
+};

@@ -1,0 +1,425 @@
+// CMdDeck: the groups of the current disc, kept in the notation of its
+// title. Every change goes through the group codec and ends with the
+// rewritten title written to the deck.
+#include <algorithm>
+
+#include "discdb/disc_database.h"
+#include "link/device_command.h"
+#include "units/grouptitlestate.h"
+#include "units/md_deck.h"
+
+namespace {
+
+constexpr const char* kNoticeEditing = "Group Editing...";
+constexpr int kMaxSelectedGroups = 24;
+
+// The first entry of the notation (the disc-title entry) in each form.
+constexpr const char* kDiscEntry = "0;";
+constexpr const char* kDiscEntryLong = "0-0;";
+constexpr const char* kDiscEntryWide = "\x82\x4F\x81\x47";                 // full-width 0 and ;
+constexpr const char* kDiscEntryWideLong = "\x82\x4F\x81\x7C\x82\x4F\x81\x47";  // full-width 0-0;
+constexpr const char* kSeparator = "//";
+constexpr const char* kSeparatorWide = "\x81\x5E\x81\x5E";
+
+std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+
+bool HasDiscEntry(std::string_view title, bool single) {
+  auto starts = [&](std::string_view p) { return title.substr(0, p.size()) == p; };
+  return single ? starts(kDiscEntry) || starts(kDiscEntryLong) : starts(kDiscEntryWide) || starts(kDiscEntryWideLong);
+}
+
+int EndOf(const GroupEntry& e) { return e.last != 0 ? e.last : e.first; }
+
+class Notice {
+ public:
+  explicit Notice(CMdDeckHost& host) : m_host(host) { m_host.ShowNotice(kNoticeEditing); }
+  ~Notice() { m_host.HideNotice(); }
+  Notice(const Notice&) = delete;
+  Notice& operator=(const Notice&) = delete;
+
+ private:
+  CMdDeckHost& m_host;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Queries (the current disc only)
+
+bool CMdDeck::IsCodecDisc(int disc) const {
+  if (disc != 0 && disc != m_nCurrentDisc) return false;
+  const int s = SlotIndex(0);
+  return s >= 0 && m_discStates[static_cast<std::size_t>(s)] == discstate::kLoaded && m_bTitlesRead;
+}
+
+int CMdDeck::GetGroupCount(int disc) {
+  if (!IsCodecDisc(disc)) return 0;
+  GroupTitleState& codec = LoadCodec();
+  return codec.ParseResult(kTitleSingleByte) == kTitleHasGroups ? codec.GroupCount() : 0;
+}
+
+int CMdDeck::GetGroupFirstTrack(int disc, int g) {
+  if (g < 1 || g > GetGroupCount(disc)) return 0;
+  return LoadCodec().Entry(g).first;
+}
+
+int CMdDeck::GetGroupLastTrack(int disc, int g) {
+  if (g < 1 || g > GetGroupCount(disc)) return 0;
+  return EndOf(LoadCodec().Entry(g));
+}
+
+int CMdDeck::GetGroupTrackCount(int disc, int g) {
+  if (g == 0) g = m_nLastChangedGroup;
+  const int first = GetGroupFirstTrack(disc, g);
+  if (first == 0) return 0;
+  return GetGroupLastTrack(disc, g) - first + 1;
+}
+
+int CMdDeck::FindGroupOfTrack(int disc, int t) {
+  if (GetGroupCount(disc) == 0) return 0;
+  if (t == 0) t = m_nCurrentTrack;
+  int index = 0;
+  return LoadCodec().FindGroupOfTrack(t, index) ? index : 0;
+}
+
+bool CMdDeck::GetRunBounds(int disc, int t, int* first, int* last) {
+  *first = *last = 0;
+  if (!IsCodecDisc(disc)) return false;
+  const int count = GetTocTrackCount(0);
+  if (t == 0) t = m_nCurrentTrack;
+  if (t < 1 || t > count) return false;
+  if (const int g = FindGroupOfTrack(0, t); g != 0) {
+    *first = GetGroupFirstTrack(0, g);
+    *last = GetGroupLastTrack(0, g);
+    return true;
+  }
+  int low = 1, high = count;
+  GroupTitleState& codec = LoadCodec();
+  const int groups = GetGroupCount(0);
+  for (int g = 1; g <= groups; ++g) {
+    const GroupEntry& e = codec.Entry(g);
+    if (e.first == 0) continue;
+    if (EndOf(e) < t) low = std::max(low, EndOf(e) + 1);
+    if (e.first > t) high = std::min(high, e.first - 1);
+  }
+  *first = low;
+  *last = high;
+  return true;
+}
+
+int CMdDeck::GetGroupTime(int disc, int g) {
+  const int first = GetGroupFirstTrack(disc, g);
+  if (first == 0) return 0;
+  const int last = GetGroupLastTrack(disc, g);
+  const int record = GetSlotRecord(0);
+  int seconds = 0, attributes = 0;
+  for (int t = first; t <= last; ++t) {
+    seconds += std::max(GetTrackTime(0, t), 0);
+    if (m_pDatabase != nullptr && record >= 0) attributes += m_pDatabase->GetTrackAttribute(record, t);
+  }
+  return seconds + attributes / 86;
+}
+
+bool CMdDeck::GetGroupName(int variant, std::string* out, int disc, int g) {
+  out->clear();
+  if (!IsCodecDisc(disc)) return false;
+  GroupTitleState& codec = LoadCodec();
+  const int kind = variant == kTextFirst ? kTitleSingleByte : kTitleDoubleByte;
+  if (g == 0 && codec.ParseResult(kind) != kTitleHasGroups) {
+    *out = m_rawTitle[kind == kTitleSingleByte ? 0 : 1];
+    return true;
+  }
+  if (codec.ParseResult(kTitleSingleByte) != kTitleHasGroups || g < 0 || g > codec.GroupCount()) return false;
+  *out = std::string(codec.GroupName(kind, g));
+  return true;
+}
+
+int CMdDeck::SetGroupMode(int on) {
+  if (on != 0) {
+    if (m_nPlayMode2 != 0) SetPlayMode(2, 0);
+    if (m_status.s[5] & 0x08) SetOptionBit(3, 0);
+  }
+  const bool available = GetPlayState() != playstate::kTrayOpen && IsCodecDisc(0) &&
+                         LoadCodec().ParseResult(kTitleSingleByte) != kTitleMalformed;
+  m_bGroupMode = on != 0 && available;
+  if (m_bGroupMode) m_nLastChangedGroup = FindGroupOfTrack(0, m_nCurrentTrack);
+  if (m_bGroupMode == (on != 0)) {
+    Hint(mdhint::kGroupMode, m_bGroupMode ? 1 : 0);
+    return 1;
+  }
+  return 0;
+}
+
+int CMdDeck::GetTrackGroupFlags(int g, int /*disc*/) {
+  if (!m_bGroupMode) return 0;
+  if (g == 0) g = m_nLastChangedGroup;
+  if (g < 1 || g >= static_cast<int>(m_groupWords.size())) return 0;
+  return m_groupWords[static_cast<std::size_t>(g)];
+}
+
+void CMdDeck::SetTrackGroupFlags(int g, int flags, int /*disc*/) {
+  if (g == 0) g = m_nLastChangedGroup;
+  if (g < 1 || g >= static_cast<int>(m_groupWords.size())) return;
+  m_groupWords[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(flags);
+}
+
+int CMdDeck::GetSelectedGroupTracks(std::vector<int>* out, int disc) {
+  out->clear();
+  const int groups = GetGroupCount(disc);
+  for (int g = 1; g <= groups && static_cast<int>(out->size()) < kMaxSelectedGroups; ++g)
+    if (m_groupWords[static_cast<std::size_t>(g)] & trackflag::kSelected) out->push_back(g);
+  return static_cast<int>(out->size());
+}
+
+void CMdDeck::UpdateGroupWord(int track) {
+  const int g = FindGroupOfTrack(0, track);
+  if (g == 0) return;
+  const int word = CDiscDeck::GetTrackFlags(track, 0);
+  int groupWord = word;
+  if ((word & trackflag::kMark) != trackflag::kMark) {
+    groupWord = word & ~trackflag::kMarkBits;
+    const int first = GetGroupFirstTrack(0, g), last = GetGroupLastTrack(0, g);
+    for (int t = first; t <= last; ++t)
+      if (t != track && (CDiscDeck::GetTrackFlags(t, 0) & trackflag::kMark) == trackflag::kMark) {
+        groupWord |= trackflag::kMark;
+        break;
+      }
+  }
+  m_groupWords[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(groupWord);
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+int CMdDeck::RunGroupEdit(const std::vector<GroupChange>& changes, int lastEdit, bool busyHints) {
+  m_nLastRebuild = kRebuildNothing;
+  const int rc = ApplyGroupChanges(changes, busyHints);
+  if (rc == 0 && m_nLastRebuild != kRebuildNothing) m_lastEdit = {lastEdit, 0, 0, 0, 0};
+  return rc;
+}
+
+int CMdDeck::BuildGroupTitle(int variant, std::string_view name, int disc, int g) {
+  if (!IsCodecDisc(disc)) return deckres::kCannotEdit;
+  GroupTitleState& codec = LoadCodec();
+  const bool single = variant == kTextFirst;
+  const int kind = single ? kTitleSingleByte : kTitleDoubleByte;
+  name = UpToNul(name);
+  if (const int rc = GroupTitleState::CheckGroupName(kind, name); rc != 0) return rc;
+  std::string title = m_rawTitle[single ? 0 : 1];
+  if (codec.ParseResult(kind) == kTitleHasGroups) {
+    if (g < 0 || g > codec.GroupCount()) return deckres::kCannotEdit;
+    const GroupEntry& e = codec.Entry(g);
+    if (g >= 1 && name.empty() && e.first == 0) return deckres::kGroupOrName;
+    if (g == 0 && !HasDiscEntry(title, single)) {
+      title = std::string(single ? kDiscEntry : kDiscEntryWide) + std::string(name) +
+              (single ? kSeparator : kSeparatorWide) + title;
+    } else {
+      const std::size_t pos = single ? e.namePos : e.widePos;
+      const std::size_t len = single ? e.nameLen : e.wideLen;
+      if (pos > title.size()) return deckres::kCannotEdit;
+      title.replace(pos, len, name);
+    }
+  } else {
+    if (g != 0) return deckres::kCannotEdit;
+    title = std::string(name);
+  }
+  return WriteTitleToDeck(variant, title, m_nCurrentDisc, 0, true, true);
+}
+
+int CMdDeck::CreateGroup() {
+  if (const int rc = CheckEditDisc(); rc != 0) return rc;
+  if (!IsCodecDisc(0)) return deckres::kCannotEdit;
+  GroupTitleState& codec = LoadCodec();
+  const bool hasGroups = codec.ParseResult(kTitleSingleByte) == kTitleHasGroups;
+  if (hasGroups && codec.GroupCount() >= kMaxGroups) return deckres::kOver99Groups;
+  const int count = GetTocTrackCount(0);
+  std::vector<int> tracks;
+  GetSelectedTracks(&tracks, 0);
+  tracks.erase(std::remove_if(tracks.begin(), tracks.end(), [&](int t) { return t > count; }), tracks.end());
+  int first = 0, last = 0;
+  if (!tracks.empty()) {
+    int index = 0;
+    for (int t : tracks)
+      if (hasGroups && codec.FindGroupOfTrack(t, index)) return deckres::kMultipleGroups;
+    for (std::size_t i = 1; i < tracks.size(); ++i)
+      if (tracks[i] != tracks[0] + static_cast<int>(i)) return deckres::kNonconsecutive;
+    first = tracks.front();
+    last = tracks.size() > 1 ? tracks.back() : 0;
+  } else if (hasGroups) {
+    for (int g = 1; g <= codec.GroupCount(); ++g)
+      if (codec.Entry(g).first == 0 && codec.GroupName(kTitleSingleByte, g).empty()) return deckres::kGroupOrName;
+  }
+  const int capacity = std::max(TitleCapacity(m_nCurrentDisc, 0, 0), 0);
+  if (!codec.CanCreateGroup(first, last, capacity)) return deckres::kGroupTextFull;
+  return RunGroupEdit({{static_cast<int>(GroupEdit::CreateGroup), first, last, 0}}, mdedit::kGroupCreate, true);
+}
+
+int CMdDeck::AddTracksToGroup(int g, int first, int last) {
+  if (!m_bGroupMode) return 0;
+  if (const int rc = CheckEditDisc(); rc != 0) return rc;
+  GroupTitleState& codec = LoadCodec();
+  const int count = GetTocTrackCount(0);
+  if (g < 1 || g > GetGroupCount(0) || first < 1 || first > count) return deckres::kMemory;
+  if (last != 0 && last < first) return deckres::kNonconsecutive;
+  const int end = std::min(last != 0 ? last : first, count);
+  int index = 0;
+  for (int t = first; t <= end; ++t)
+    if (codec.FindGroupOfTrack(t, index)) return deckres::kMultipleGroups;
+
+  Notice notice(Host());
+  const GroupEntry entry = codec.Entry(g);
+  const int capacity = std::max(TitleCapacity(m_nCurrentDisc, 0, 0), 0);
+  if (entry.first == 0 || first == EndOf(entry) + 1) {
+    if (!codec.CanSetGroupRange(g, first, last, capacity)) return deckres::kGroupTextFull;
+    return RunGroupEdit({{static_cast<int>(GroupEdit::SetGroupRange), first, last, g}}, mdedit::kGroupEdit, true);
+  }
+
+  // The tracks go behind the group one by one; the titles are written once
+  // all have moved, and also when a move fails, so that the groups on the
+  // disc always describe its tracks.
+  // The moves are applied to a copy of the codec: requests let other
+  // handlers run, and the other deck may use the shared codec meanwhile.
+  const int disc = m_nCurrentDisc;
+  const int record = GetSlotRecord(0);
+  BeginEdit();
+  const int groupsBefore = codec.GroupCount();
+  SetCodecCapacities(codec);
+  GroupTitleState work = codec;
+  m_nLastRebuild = kRebuildNothing;
+  auto finish = [&](int result) {
+    AfterEditRequest();
+    StoreTocKey(disc);
+    m_lastEdit = {};  // several moves: no single undo takes them back
+    m_nLastChangedGroup = work.LastChangedGroup();
+    AdoptCodec(work);
+    int rc = 0;
+    if (m_nLastRebuild != kRebuildNothing) {
+      rc = WriteBackTitles(m_nLastRebuild, false);
+      if (rc == 0) Hint(mdhint::kTitles, 0);
+    }
+    if (work.GroupCount() != groupsBefore) Hint(mdhint::kGroupCount, 0);
+    Hint(mdhint::kBusy, 1);
+    EndEditRemote();
+    return result != 0 ? result : rc;
+  };
+  int pos = first;
+  for (int n = first; n <= end; ++n) {
+    if (!work.CanAppendGroupEntry(capacity)) return finish(deckres::kGroupTextFull);
+    const int to = pos > EndOf(work.Entry(g)) ? EndOf(work.Entry(g)) + 1 : EndOf(work.Entry(g));
+    const int rc = EditRequest([&] { return m_pCommand->MdMove(pos, to); });
+    if (rc != 0) return finish(rc);
+    if (m_pDatabase != nullptr && record >= 0) m_pDatabase->MoveTrack(record, pos, to);
+    MoveTrackWord(pos, to);
+    work.SetHighestTrack(count);
+    work.ApplyGroupEdit(GroupEdit::MoveJoinBefore, pos, to);
+    m_nLastRebuild = std::max(m_nLastRebuild, work.RebuildResult());
+    Hint(mdhint::kTrackCount, count);
+    if (pos > to) ++pos;  // the next track of the range stays one further on
+  }
+  return finish(0);
+}
+
+int CMdDeck::MoveTrackInGroup(int track, int g) {
+  if (!m_bGroupMode) return 0;
+  if (const int rc = CheckEditDisc(); rc != 0) return rc;
+  GroupTitleState& codec = LoadCodec();
+  if (g < 1 || g > GetGroupCount(0)) return deckres::kMemory;
+  int index = 0;
+  if (codec.FindGroupOfTrack(track, index)) return deckres::kMultipleGroups;
+  if (codec.Entry(g).first != 0 || m_bTocChanged) return 0;
+  std::vector<int> selected;
+  if (GetSelectedTracks(&selected, 0) > 1) return deckres::kMoveMultiple;
+  if (!codec.CanAppendGroupEntry(std::max(TitleCapacity(m_nCurrentDisc, 0, 0), 0))) return deckres::kGroupTextFull;
+  const int rc = RunGroupEdit({{static_cast<int>(GroupEdit::SetGroupRange), track, 0, g}}, mdedit::kGroupEdit, true);
+  Hint(mdhint::kTrackCount, GetTrackCount(0));
+  return rc;
+}
+
+int CMdDeck::ReleaseGroup(int g, int disc) {
+  if (disc != 0 && disc != m_nCurrentDisc) return lres::kCannotExecute;
+  if (const int rc = CheckEditDisc(); rc != 0) return rc;
+  if (!IsCodecDisc(0)) return deckres::kCannotEdit;
+  if (g < 1) return RunGroupEdit({{static_cast<int>(GroupEdit::ReleaseAll), 0, 0, 0}}, mdedit::kGroupReleaseAll, true);
+  return RunGroupEdit({{static_cast<int>(GroupEdit::ReleaseGroup), 0, 0, g}}, mdedit::kGroupRelease, true);
+}
+
+int CMdDeck::ReleaseSelectedGroups() {
+  if (const int rc = CheckEditDisc(); rc != 0) return rc;
+  std::vector<int> groups;
+  if (GetSelectedGroupTracks(&groups, 0) == 0) return 0;
+  std::vector<GroupChange> changes;
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+    changes.push_back({static_cast<int>(GroupEdit::ReleaseGroup), 0, 0, *it});
+  const int rc = RunGroupEdit(changes, mdedit::kGroupRelease, true);
+  for (int g : groups) m_groupWords[static_cast<std::size_t>(g)] = 0;
+  return rc;
+}
+
+// ---------------------------------------------------------------------------
+// Recording into a group
+
+int CMdDeck::PrepareRecordToGroup(int g) {
+  std::vector<int> selected;
+  GetSelectedGroupTracks(&selected, 0);
+  const bool refused = selected.size() >= 2 || (selected.size() == 1 && selected[0] != g) ||
+                       (m_nPendingGroup != 0 && m_nPendingGroup != g);
+  if (refused) {
+    m_nPendingGroup = 0;
+    m_nPendingFirstTrack = 0;
+    if (m_pRecJob != nullptr) m_pRecJob->Stop();
+    CDiscDeck::Stop();
+    HintAll(mdhint20::kError, deckres::kMultipleGroups);
+    return deckres::kMultipleGroups;
+  }
+  m_nPendingGroup = g;
+  m_nPendingFirstTrack = g != 0 ? GetTocTrackCount(0) + 1 : 0;
+  return 0;
+}
+
+int CMdDeck::FinishRecordToGroup() {
+  const int g = m_nPendingGroup;
+  const int first = m_nPendingFirstTrack;
+  m_nPendingGroup = 0;
+  m_nPendingFirstTrack = 0;
+  if (g == 0 || first == 0) return 0;
+  const int rc = AddTracksToGroup(g, first, GetTocTrackCount(0));
+  if (rc != 0) HintAll(mdhint20::kError, rc);
+  return rc;
+}
+
+// ---------------------------------------------------------------------------
+// Titles the deck reported as changed
+
+int CMdDeck::AnnounceEditEnd() {
+  HintAll(mdhint20::kLongOperation, 1);
+  const int record = GetSlotRecord(0);
+  int rc = 0;
+  if (m_nChangedTitles & 0x01) {
+    const int before = GetGroupCount(0);
+    rc = ReadDiscTitle(kTextFirst);
+    if (rc == 0) {
+      AfterTitlesRead();
+      if (GetGroupCount(0) != before) Hint(mdhint::kGroupCount);
+      if (m_pDatabase != nullptr && record >= 0) m_pDatabase->SetTitle(record, 0, m_rawTitle[0]);
+    }
+  }
+  if (m_nChangedTitles & 0x02) {
+    int rc2 = 0;
+    if (IsForeignLanguage(0)) {
+      m_rawTitle[1] = OtherLanguageTitle();
+      ReleaseCodec();
+    } else {
+      rc2 = ReadDiscTitle(kTextSecond);
+    }
+    if (rc2 == 0) {
+      AfterTitlesRead();
+      if (m_pDatabase != nullptr && record >= 0) m_pDatabase->SetTitle(record, 1, m_rawTitle[1]);
+    }
+    if (rc == 0) rc = rc2;
+  }
+  Hint(mdhint::kTitles, 0);
+  m_nChangedTitles = 0;
+  m_lastEdit.kind = mdedit::kGroupEdit;
+  HintAll(mdhint20::kLongOperation, 0);
+  return rc;
+}
