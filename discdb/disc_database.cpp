@@ -39,6 +39,20 @@ int CDiscDatabase::LoadTrack(int record, int b, DiscRecord& rec) {
   return rec.recordNumber;
 }
 
+template <class T, class Get>
+T CDiscDatabase::RecordField(int record, T fallback, Get&& get) {
+  DiscRecord rec;
+  if (ReadRecord(record, rec) != 0) return fallback;
+  return get(rec);
+}
+
+template <class T, class Get>
+T CDiscDatabase::TrackField(int record, int b, T fallback, Get&& get) {
+  DiscRecord rec;
+  if (LoadTrack(record, b, rec) < 0) return fallback;
+  return get(rec);
+}
+
 template <class Fn>
 int CDiscDatabase::UpdateTrackRecord(int record, int b, Fn&& fn) {
   DiscRecord rec;
@@ -183,9 +197,9 @@ int CDiscDatabase::SetTrackTitle(int record, int b, int second, std::string_view
 }
 
 std::string CDiscDatabase::GetArtist(int record, int second) {
-  DiscRecord rec;
-  if (ReadRecord(record, rec) != 0) return {};
-  return second ? GetText(rec.artist2) : GetText(rec.artist);
+  return RecordField(record, std::string{}, [&](const DiscRecord& rec) {
+    return second ? GetText(rec.artist2) : GetText(rec.artist);
+  });
 }
 
 int CDiscDatabase::SetArtist(int record, int second, std::string_view text) {
@@ -193,9 +207,9 @@ int CDiscDatabase::SetArtist(int record, int second, std::string_view text) {
 }
 
 std::string CDiscDatabase::GetTrackArtist(int record, int b, int second) {
-  DiscRecord rec;
-  if (LoadTrack(record, b, rec) < 0) return {};
-  return second ? GetText(rec.artist2) : GetText(rec.artist);
+  return TrackField(record, b, std::string{}, [&](const DiscRecord& rec) {
+    return second ? GetText(rec.artist2) : GetText(rec.artist);
+  });
 }
 
 int CDiscDatabase::SetTrackArtist(int record, int b, int second, std::string_view text) {
@@ -203,9 +217,9 @@ int CDiscDatabase::SetTrackArtist(int record, int b, int second, std::string_vie
 }
 
 std::string CDiscDatabase::GetJacketFile(int record) {
-  DiscRecord rec;
-  if (ReadRecord(record, rec) != 0) return {};
-  return GetText(rec.jacket(), kJacketWidth);
+  return RecordField(record, std::string{}, [&](const DiscRecord& rec) {
+    return GetText(rec.jacket(), kJacketWidth);
+  });
 }
 
 int CDiscDatabase::SetJacketFile(int record, std::string_view name) {
@@ -213,9 +227,9 @@ int CDiscDatabase::SetJacketFile(int record, std::string_view name) {
 }
 
 std::string CDiscDatabase::GetJacketFile2(int record) {
-  DiscRecord rec;
-  if (ReadRecord(record, rec) != 0) return {};
-  return GetText(rec.jacket2(), kJacketWidth);
+  return RecordField(record, std::string{}, [&](const DiscRecord& rec) {
+    return GetText(rec.jacket2(), kJacketWidth);
+  });
 }
 
 int CDiscDatabase::SetJacketFile2(int record, std::string_view name) {
@@ -236,9 +250,7 @@ int CDiscDatabase::SetUrl(int record, std::string_view url) {
 }
 
 std::string CDiscDatabase::GetFilePath(int record) {
-  DiscRecord rec;
-  if (ReadRecord(record, rec) != 0) return {};
-  return GetText(rec.pictures);
+  return RecordField(record, std::string{}, [&](const DiscRecord& rec) { return GetText(rec.pictures); });
 }
 
 int CDiscDatabase::SetFilePath(int record, std::string_view path) {
@@ -246,9 +258,7 @@ int CDiscDatabase::SetFilePath(int record, std::string_view path) {
 }
 
 std::string CDiscDatabase::GetTrackFilePath(int record, int b) {
-  DiscRecord rec;
-  if (LoadTrack(record, b, rec) < 0) return {};
-  return GetText(rec.pictures);
+  return TrackField(record, b, std::string{}, [&](const DiscRecord& rec) { return GetText(rec.pictures); });
 }
 
 int CDiscDatabase::GetTocKey(int record, TocKey& key) {
@@ -273,8 +283,7 @@ int CDiscDatabase::GetMediaKind(int record) {
 // Track fields
 
 int CDiscDatabase::GetTrackTime(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? 0 : rec.time;
+  return TrackField(record, b, 0, [](const DiscRecord& rec) { return int{rec.time}; });
 }
 
 int CDiscDatabase::SetTrackTime(int record, int b, std::uint16_t seconds) {
@@ -282,8 +291,7 @@ int CDiscDatabase::SetTrackTime(int record, int b, std::uint16_t seconds) {
 }
 
 int CDiscDatabase::GetTrackAttribute(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? 0 : rec.tocKey[5];
+  return TrackField(record, b, 0, [](const DiscRecord& rec) { return int{rec.tocKey[5]}; });
 }
 
 int CDiscDatabase::SetTrackAttribute(int record, int b, std::uint8_t attribute) {
@@ -291,13 +299,11 @@ int CDiscDatabase::SetTrackAttribute(int record, int b, std::uint8_t attribute) 
 }
 
 int CDiscDatabase::GetTrackMediaKind(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? 0 : rec.mediaKind;
+  return TrackField(record, b, 0, [](const DiscRecord& rec) { return int{rec.mediaKind}; });
 }
 
 int CDiscDatabase::GetTrackFlags(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? 0 : rec.trackFlags;
+  return TrackField(record, b, 0, [](const DiscRecord& rec) { return int{rec.trackFlags}; });
 }
 
 int CDiscDatabase::SetTrackFlags(int record, int b, std::uint8_t flags) {
@@ -311,8 +317,7 @@ int CDiscDatabase::GetTrackRecMode(int record, int b) {
 }
 
 int CDiscDatabase::GetTrackType(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? -1 : rec.trackType;
+  return TrackField(record, b, -1, [](const DiscRecord& rec) { return int{rec.trackType}; });
 }
 
 int CDiscDatabase::SetTrackType(int record, int b, std::uint8_t type) {
@@ -320,8 +325,7 @@ int CDiscDatabase::SetTrackType(int record, int b, std::uint8_t type) {
 }
 
 int CDiscDatabase::GetTrackClip(int record, int b) {
-  DiscRecord rec;
-  return LoadTrack(record, b, rec) < 0 ? -1 : rec.clipLink;
+  return TrackField(record, b, -1, [](const DiscRecord& rec) { return int{rec.clipLink}; });
 }
 
 int CDiscDatabase::SetTrackClip(int record, int b, std::int32_t clip) {

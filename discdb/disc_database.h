@@ -195,6 +195,12 @@ class CDiscDatabase : public CRecordFile {
   int Update(int record, Fn&& fn);
   template <class Fn>
   int UpdateTrackRecord(int record, int b, Fn&& fn);
+  // A field of a record (or of its track b) through get(rec); `fallback`
+  // when the record cannot be read.
+  template <class T, class Get>
+  T RecordField(int record, T fallback, Get&& get);
+  template <class T, class Get>
+  T TrackField(int record, int b, T fallback, Get&& get);
   bool IsInside(int record, int ancestor);
 
   std::vector<std::int32_t> m_clipLinks;

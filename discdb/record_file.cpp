@@ -503,50 +503,39 @@ int CRecordFile::Unlink(DiscRecord& rec) {
   DiscRecord par;
   if (ReadRecord(rec.parent, par) != 0) return res::kReadFailed;
   ForgetChild();
-  const std::int32_t self = rec.recordNumber;
-  if (par.firstChild == self) {
-    par.firstChild = rec.next;
-    if (par.lastChild == self) par.lastChild = kNone;
-  } else {
-    DiscRecord prev;
-    std::int32_t prevNo = par.firstChild;
-    for (int steps = 0;; ++steps) {
-      if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
-      int r = ReadRecord(prevNo, prev);
-      if (r < 0) return r;
-      if (prev.next == self) break;
-      prevNo = prev.next;
-    }
-    prev.next = rec.next;
-    int r = PutRecord(prev);
-    if (r < 0) return r;
-    if (par.lastChild == self) par.lastChild = prevNo;
-  }
+  int r = UnlinkFromChain(rec, par.firstChild, par.lastChild);
+  if (r < 0) return r;
   if (par.childCount > 0) --par.childCount;
   return PutRecordAt(rec.parent, par);
 }
 
 int CRecordFile::UnlinkTop(DiscRecord& rec) {
-  const std::int32_t self = rec.recordNumber;
-  if (m_header.firstTop == self) {
-    m_header.firstTop = rec.next;
-    if (m_header.lastTop == self) m_header.lastTop = kNone;
-  } else {
-    DiscRecord prev;
-    std::int32_t prevNo = m_header.firstTop;
-    for (int steps = 0;; ++steps) {
-      if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
-      int r = ReadRecord(prevNo, prev);
-      if (r < 0) return r;
-      if (prev.next == self) break;
-      prevNo = prev.next;
-    }
-    prev.next = rec.next;
-    int r = PutRecord(prev);
-    if (r < 0) return r;
-    if (m_header.lastTop == self) m_header.lastTop = prevNo;
-  }
+  int r = UnlinkFromChain(rec, m_header.firstTop, m_header.lastTop);
+  if (r < 0) return r;
   return WriteHeader();
+}
+
+int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std::int32_t& last) {
+  const std::int32_t self = rec.recordNumber;
+  if (first == self) {
+    first = rec.next;
+    if (last == self) last = kNone;
+    return 0;
+  }
+  DiscRecord prev;
+  std::int32_t prevNo = first;
+  for (int steps = 0;; ++steps) {
+    if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
+    int r = ReadRecord(prevNo, prev);
+    if (r < 0) return r;
+    if (prev.next == self) break;
+    prevNo = prev.next;
+  }
+  prev.next = rec.next;
+  int r = PutRecord(prev);
+  if (r < 0) return r;
+  if (last == self) last = prevNo;
+  return 0;
 }
 
 // Unlinks one record, zeroes it and puts it at the head of the free list.

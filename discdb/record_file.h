@@ -67,6 +67,9 @@ class CRecordFile {
   int LinkTopAfter(int after, DiscRecord& rec);
   int Unlink(DiscRecord& rec);
   int UnlinkTop(DiscRecord& rec);
+  // Takes rec out of the list from `first` to `last` (linked by next); the
+  // caller writes back the record or header that holds the two ends.
+  int UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std::int32_t& last);
 
   void AddResult(const DiscRecord& rec) { m_results.push_back(rec.recordNumber); }
   int WriteHeader();

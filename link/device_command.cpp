@@ -60,6 +60,16 @@ int RoutedExchange::NextOf(int opcode, std::uint8_t* reply, int abortOpcode) {
   return m_cmd.WaitReplyRouted(opcode, reply, abortOpcode);
 }
 
+int CollectItemReply(CDeviceCommand& c, Req id, int item, int n, std::uint8_t* reply) {
+  RoutedExchange exchange(c, id, {item, n});
+  if (exchange.Started() != 0) return exchange.Started();
+  for (;;) {
+    const int rc = exchange.Next(reply);
+    if (rc != 0) return rc;
+    if (ReplyView{reply}[2] == static_cast<std::uint8_t>(n)) return lres::kOk;
+  }
+}
+
 int TakeEvent(CDeviceCommand& c, std::uint16_t sequence, std::uint8_t* out) {
   std::memset(out, 0, CDeviceEventStore::kParamBytes);
   if (c.GetDriver() == nullptr) return lres::kCancelled;
@@ -337,61 +347,31 @@ int CDeviceCommand::Query28(int value, std::uint8_t out[4]) {
 }
 
 int CDeviceCommand::Query4E(int item, int value, Query4ERecord* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::Query4E, {item, value}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), p[2], p[3], p[4], p[5]};
-  return rc;
+  return AskInto(*this, Req::Query4E, {item, value}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), p[2], p[3], p[4], p[5]};
+  });
 }
 
 // ===========================================================================
 // Changers
 
 int CDeviceCommand::GetChangerInfo(ChangerInfo* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetChangerInfo, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), {p[2], p[3], p[4], p[6]}};
-  return rc;
+  return AskInto(*this, Req::GetChangerInfo, {}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), {p[2], p[3], p[4], p[6]}};
+  });
 }
 
 int CDeviceCommand::GetChangerStatus(ChangerStatus* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetChangerStatus, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]};
-  return rc;
+  return AskInto(*this, Req::GetChangerStatus, {}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]};
+  });
 }
 
 int CDeviceCommand::GetTocEntry(int disc, TocEntry* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetTocEntry, {disc}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), p[2], p[3], p[4], {p[5], p[6], p[7], p[8]}, p[9], p[10]};
-  return rc;
+  return AskInto(*this, Req::GetTocEntry, {disc}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), p[2], p[3], p[4], {p[5], p[6], p[7], p[8]}, p[9], p[10]};
+  });
 }
-
-namespace {
-// Collects the replies of a repeated-reply request until one whose p2 is n;
-// that reply is left in `reply`.
-int CollectItemReply(CDeviceCommand& c, Req id, int item, int n, std::uint8_t* reply) {
-  RoutedExchange exchange(c, id, {item, n});
-  if (exchange.Started() != 0) return exchange.Started();
-  for (;;) {
-    const int rc = exchange.Next(reply);
-    if (rc != 0) return rc;
-    if (ReplyView{reply}[2] == static_cast<std::uint8_t>(n)) return lres::kOk;
-  }
-}
-}  // namespace
 
 int CDeviceCommand::GetItemRecord(int item, int n, ItemRecord* out) {
   if (IsChanger(m_nUnit)) return GetChangerItemRecord(item, n, out);

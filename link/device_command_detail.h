@@ -37,6 +37,17 @@ int SendReq(CDeviceCommand& c, Req id, std::initializer_list<Arg> args);
 int AskReq(CDeviceCommand& c, Req id, std::initializer_list<Arg> args, std::uint8_t* reply,
            int* length = nullptr);
 
+// Clears *out, then runs the request of `id` as AskReq does and, when it is
+// answered, hands the reply's parameters to decode (which fills *out).
+template <class T, class Decode>
+int AskInto(CDeviceCommand& c, Req id, std::initializer_list<Arg> args, T* out, Decode&& decode) {
+  *out = {};
+  std::uint8_t reply[CDeviceCommand::kPacketBytes];
+  const int rc = AskReq(c, id, args, reply);
+  if (rc == 0) decode(ReplyView{reply});
+  return rc;
+}
+
 // Report routing held back for a scope (multi-reply exchanges).
 class RoutingHold {
  public:
@@ -84,6 +95,10 @@ class RoutedExchange {
   int m_nStart;
   Req m_id;
 };
+
+// Collects the replies of a repeated-reply request {item, n} until the one
+// whose p2 is n; that reply is left in `reply` (64 bytes).
+int CollectItemReply(CDeviceCommand& c, Req id, int item, int n, std::uint8_t* reply);
 
 // The parameter bytes of a reply packet, or of a stored device event.
 inline const std::uint8_t* Params(const std::uint8_t* packet) { return packet + 3; }

@@ -27,80 +27,47 @@ std::uint8_t MdModeByte(std::uint8_t mode) {
 }  // namespace
 
 int CDeviceCommand::GetMdUnitInfo(MdUnitInfo* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMdInfo, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), p[2], p[3], p[4], p[5]};
-  return rc;
+  return AskInto(*this, Req::GetMdInfo, {}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), p[2], p[3], p[4], p[5]};
+  });
 }
 
 int CDeviceCommand::GetMdInfoBlock(MdInfoBlock* out, bool longForm) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMdInfo, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  out->slots = p.Be16(0);
-  out->p2 = p[2];
-  out->p3 = p[3];
-  out->p4 = p[4];
-  out->version = p[5];
-  if (longForm) {
-    out->input6 = Input(p, 6);
-    out->input7 = Input(p, 9);
-    out->input8 = Input(p, 12);
-    out->analog1 = Input(p, 15);
-    out->analog2 = Input(p, 18);
-    if ((out->version & 0x0F) >= 4) out->extra = Input(p, 21);
-  }
-  return rc;
+  return AskInto(*this, Req::GetMdInfo, {}, out, [&](const ReplyView& p) {
+    out->slots = p.Be16(0);
+    out->p2 = p[2];
+    out->p3 = p[3];
+    out->p4 = p[4];
+    out->version = p[5];
+    if (longForm) {
+      out->input6 = Input(p, 6);
+      out->input7 = Input(p, 9);
+      out->input8 = Input(p, 12);
+      out->analog1 = Input(p, 15);
+      out->analog2 = Input(p, 18);
+      if ((out->version & 0x0F) >= 4) out->extra = Input(p, 21);
+    }
+  });
 }
 
 int CDeviceCommand::GetMdStatus(MdStatus* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMdStatus, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  out->disc = p.Be16(0);
-  out->track = p[2];
-  for (int i = 0; i < 9; ++i) out->s[i] = p[3 + i];
-  out->condition = p[12];
-  return rc;
+  return AskInto(*this, Req::GetMdStatus, {}, out, [&](const ReplyView& p) {
+    out->disc = p.Be16(0);
+    out->track = p[2];
+    for (int i = 0; i < 9; ++i) out->s[i] = p[3 + i];
+    out->condition = p[12];
+  });
 }
 
 int CDeviceCommand::GetMdStatusByte(int* out) {
-  *out = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMdStatus, {}, reply);
-  if (rc == 0) *out = ReplyView{reply}[12];
-  return rc;
+  return AskInto(*this, Req::GetMdStatus, {}, out, [&](const ReplyView& p) { *out = p[12]; });
 }
 
 int CDeviceCommand::GetMdTocEntry(int item, MdTocEntry* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMdTocEntry, {item}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p.Be16(0), p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p.Be16(11)};
-  return rc;
+  return AskInto(*this, Req::GetMdTocEntry, {item}, out, [&](const ReplyView& p) {
+    *out = {p.Be16(0), p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p.Be16(11)};
+  });
 }
-
-namespace {
-// The replies of 0x45 and 0xAA until the one for item number n.
-int CollectMdItem(CDeviceCommand& c, Req id, int item, int n, std::uint8_t* reply) {
-  RoutedExchange exchange(c, id, {item, n});
-  if (exchange.Started() != 0) return exchange.Started();
-  for (;;) {
-    const int rc = exchange.Next(reply);
-    if (rc != 0) return rc;
-    if (ReplyView{reply}[2] == static_cast<std::uint8_t>(n)) return lres::kOk;
-  }
-}
-}  // namespace
 
 int CDeviceCommand::GetMdItemRecord(int item, int n, ItemRecord* out) {
   if (!IsMd(m_nUnit)) {
@@ -113,7 +80,7 @@ int CDeviceCommand::GetMdItemRecord(int item, int n, ItemRecord* out) {
 int CDeviceCommand::ReadMdItem45(int item, int n, ItemRecord* out) {
   *out = {};
   std::uint8_t reply[kPacketBytes];
-  const int rc = CollectMdItem(*this, Req::ReadMdItem45, item, n, reply);
+  const int rc = CollectItemReply(*this, Req::ReadMdItem45, item, n, reply);
   if (rc != 0) return rc;
   const ReplyView p{reply};
   *out = {p.Be16(0), p[2], p[3], p[4], p[5], {0, MdModeByte(p[6])}};
@@ -123,7 +90,7 @@ int CDeviceCommand::ReadMdItem45(int item, int n, ItemRecord* out) {
 int CDeviceCommand::ReadMdItemAA(int item, int n, ItemRecord* out) {
   *out = {};
   std::uint8_t reply[kPacketBytes];
-  const int rc = CollectMdItem(*this, Req::ReadMdItemAA, item, n, reply);
+  const int rc = CollectItemReply(*this, Req::ReadMdItemAA, item, n, reply);
   if (rc != 0) return rc;
   const ReplyView p{reply};
   *out = {p.Be16(0), p[2], p[3], p[4], p[5], {p[6], p[7]}};
@@ -131,23 +98,15 @@ int CDeviceCommand::ReadMdItemAA(int item, int n, ItemRecord* out) {
 }
 
 int CDeviceCommand::GetMd54(int item, int* seconds) {
-  *seconds = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetMd54, {item}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *seconds = p[2] * 3600 + p[3] * 60 + p[4];
-  return rc;
+  return AskInto(*this, Req::GetMd54, {item}, seconds, [&](const ReplyView& p) {
+    *seconds = p[2] * 3600 + p[3] * 60 + p[4];
+  });
 }
 
 int CDeviceCommand::MdSetOption(int a, int value) { return AskReq(*this, Req::MdSetOption, {a, value}, nullptr); }
 
 int CDeviceCommand::GetFaderTime(int which, int* out) {
-  *out = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetFaderTime, {which}, reply);
-  if (rc == 0) *out = ReplyView{reply}[1];
-  return rc;
+  return AskInto(*this, Req::GetFaderTime, {which}, out, [&](const ReplyView& p) { *out = p[1]; });
 }
 
 int CDeviceCommand::SetFaderTime(int which, int value) {
@@ -155,11 +114,7 @@ int CDeviceCommand::SetFaderTime(int which, int value) {
 }
 
 int CDeviceCommand::GetSyncLevel(int* out) {
-  *out = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetSyncLevel, {}, reply);
-  if (rc == 0) *out = ReplyView{reply}[0];
-  return rc;
+  return AskInto(*this, Req::GetSyncLevel, {}, out, [&](const ReplyView& p) { *out = p[0]; });
 }
 
 int CDeviceCommand::SetSyncLevel(int value) { return AskReq(*this, Req::SetSyncLevel, {value}, nullptr); }
@@ -219,13 +174,9 @@ int CDeviceCommand::MdCombine(int track, int other, int execute) {
 }
 
 int CDeviceCommand::MdQueryAbErase(int track, AbEraseInfo* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::MdQueryAbErase, {track}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p[0], p.Be16(1), p[3], p[4]};
-  return rc;
+  return AskInto(*this, Req::MdQueryAbErase, {track}, out, [&](const ReplyView& p) {
+    *out = {p[0], p.Be16(1), p[3], p[4]};
+  });
 }
 
 int CDeviceCommand::MdSetAbPoint(int which, int item, int a, int b) {

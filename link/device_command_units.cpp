@@ -63,21 +63,13 @@ int CDeviceCommand::GetD2(std::uint8_t out[4]) {
 int CDeviceCommand::SendD5(int value) { return SendReq(*this, Req::SendD5, {value}); }
 
 int CDeviceCommand::Get23(int* out) {
-  *out = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::Get23, {}, reply);
-  if (rc == 0) *out = ReplyView{reply}[0];
-  return rc;
+  return AskInto(*this, Req::Get23, {}, out, [&](const ReplyView& p) { *out = p[0]; });
 }
 
 int CDeviceCommand::GetClock(ClockRecord* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetClock, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {static_cast<std::uint8_t>(p[0] & 1), p.Be16(1), p[3], p[4], p[5], p[6], p[7], p[8]};
-  return rc;
+  return AskInto(*this, Req::GetClock, {}, out, [&](const ReplyView& p) {
+    *out = {static_cast<std::uint8_t>(p[0] & 1), p.Be16(1), p[3], p[4], p[5], p[6], p[7], p[8]};
+  });
 }
 
 int CDeviceCommand::SetClock(const ClockRecord& s) {
@@ -111,24 +103,16 @@ int CDeviceCommand::Send0F() { return SendReq(*this, Req::Send0F, {}); }
 int CDeviceCommand::Send0A(int stereo) { return SendReq(*this, stereo != 0 ? Req::FmStereo : Req::FmMono, {}); }
 
 int CDeviceCommand::GetTunerStatus(TunerStation* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetTunerStatus, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  *out = {p[0], p[1], p[2], p.Be16(3), p[5]};
-  return rc;
+  return AskInto(*this, Req::GetTunerStatus, {}, out, [&](const ReplyView& p) {
+    *out = {p[0], p[1], p[2], p.Be16(3), p[5]};
+  });
 }
 
 int CDeviceCommand::GetTunerInfo(TunerInfo* out) {
-  *out = {};
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetTunerInfo, {}, reply);
-  if (rc != 0) return rc;
-  const ReplyView p{reply};
-  for (int i = 0; i < 6; ++i) out->presetCounts[i] = p[i];
-  out->p6 = p[6];
-  return rc;
+  return AskInto(*this, Req::GetTunerInfo, {}, out, [&](const ReplyView& p) {
+    for (int i = 0; i < 6; ++i) out->presetCounts[i] = p[i];
+    out->p6 = p[6];
+  });
 }
 
 int CDeviceCommand::ReadPreset(TunerStation* record) {
@@ -154,11 +138,7 @@ int CDeviceCommand::MemorizePreset(const TunerStation& record) {
 }
 
 int CDeviceCommand::GetDD(int* out) {
-  *out = 0;
-  std::uint8_t reply[kPacketBytes];
-  const int rc = AskReq(*this, Req::GetDD, {}, reply);
-  if (rc == 0) *out = ReplyView{reply}[0];
-  return rc;
+  return AskInto(*this, Req::GetDD, {}, out, [&](const ReplyView& p) { *out = p[0]; });
 }
 
 int CDeviceCommand::SendBandKey(int value) { return SendReq(*this, Req::SendBandKey, {value}); }

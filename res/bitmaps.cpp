@@ -4,7 +4,9 @@
 
 #include "platform/ui/resources.h"
 #include "res/app_art.h"
+#include "res/dialog_art.h"
 #include "res/mainbar_art.h"
+#include "res/option_art.h"
 #include "res/list_art.h"
 #include "res/res.h"
 #include "res/sheets.h"
@@ -54,6 +56,14 @@ const BitmapSpec kBitmaps[] = {
     {2356, 420, 200, DrawAboutPicture},
     {553, 800, 80, DrawAboutTiles},
     {2459, 800, 80, DrawAboutTilesAlt},
+    {2433, 1048, 100, DrawPcRemoteAnimation},
+    {908, 56, 19, DrawOptionTitle},
+    {444, 59, 24, DrawOptionOk},
+    {443, 59, 24, DrawOptionOkPressed},
+    {435, 58, 24, DrawOptionCancel},
+    {436, 58, 24, DrawOptionCancelPressed},
+    {2422, 16, 16, DrawLabelProgramIcon},
+    {2429, 16, 16, DrawLabelProgramIconOld},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the program against the
 # simulated stereo (a K704VT system on a pseudo-terminal given as COM1).
+#
+#   scripts/run.sh                      the simulated stereo
+#   scripts/run.sh --serial /dev/ttyUSB0  a real stereo on that serial port
+#   TAVREL_SERIAL=/dev/ttyS0 scripts/run.sh   the same through the environment
+# Other arguments go to the program (e.g. --nosplash).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+serial="${TAVREL_SERIAL:-}"
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --serial) serial="${2:?--serial needs a device path}"; shift 2 ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
 bin="$top/build"
@@ -14,7 +28,10 @@ sim_pid=""
 cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-if [ -x "$bin/sim/stereo-sim" ]; then
+if [ -n "$serial" ]; then
+  export TAVREL_COM1="$serial"
+  echo "The stereo on $TAVREL_COM1"
+elif [ -x "$bin/sim/stereo-sim" ]; then
   fifo=$(mktemp -u)
   mkfifo "$fifo"
   "$bin/sim/stereo-sim" --profile "$profile" >"$fifo" &
@@ -28,12 +45,16 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under Xvfb."
   run=(xvfb-run -a -s "-screen 0 1280x800x24")
+elif [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
+  # The bar docks and drags on X11; under Wayland it runs through XWayland.
+  export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+  run=()
 else
   run=()
 fi
 
 if [ -x "$bin/app/tavrel_k704vt" ]; then
-  "${run[@]}" "$bin/app/tavrel_k704vt" --port 1 "$@"
+  "${run[@]}" "$bin/app/tavrel_k704vt" --port 1 "${args[@]}"
 elif [ -n "$sim_pid" ]; then
   echo "The program is not built yet; the simulated stereo runs until Ctrl+C."
   wait "$sim_pid"

@@ -27,12 +27,7 @@ int CCdDeck::Load() {
   InstallReportFilters({0xBF, 0xC5, 0xE0, 0xE1, 0xE8, 0xF1, 0xFF},
                        {0xC0, 0xC1, 0xC5, 0xE0, 0xE1, 0xE4, 0xE5, 0xE8, 0xF1, 0xFF});
   const int function = FunctionSlot();
-  int rc = m_pCommand->GetChangerInfo(&m_changerInfo);
-  if (rc != 0) return rc;
-  rc = m_pCommand->GetChangerStatus(&m_status);
-  if (rc != 0) return rc;
-  ReadChangerTable();
-  rc = WaitForSettle(function);
+  const int rc = ReadChangerState(function);
   if (rc != 0) return rc;
 
   m_nCurrentDisc = m_status.disc;
@@ -68,21 +63,8 @@ int CCdDeck::Load() {
     }
   }
 
-  m_pCommand->SetOnOff(1);
-  Hint(ch::kPlayState, GetPlayState());
-  if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
-  m_pCommand->SetOnOff(1);
-  ChangerStatus status{};
-  if (m_pCommand->GetChangerStatus(&status) == 0) {
-    m_status = status;
-    m_nCurrentDisc = status.disc;
-    m_nCurrentTrack = TrackOfStatus(status.track);
-  }
-  if (GetPlayState() == playstate::kTrayOpen) {
-    const int s = SlotIndex(0);
-    if (s >= 0) m_discStates[s] = discstate::kTrayOpen;
-  }
-  SetPlayModesFromStatus();
+  ResyncAfterLoad();
+  FinishLoad();
   return 0;
 }
 
@@ -164,20 +146,7 @@ bool CCdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
 }
 
 void CCdDeck::OnStop() {
-  bool changed = false;
-  auto set = [&](int s, int state) {
-    if (m_discStates[s] == state) return;
-    m_discStates[s] = state;
-    changed = true;
-  };
-  for (int d = 1; d <= kSlots; ++d) {
-    const int s = d - 1;
-    if (d != m_nCurrentDisc && !HasPresence(d))
-      set(s, discstate::kNoDisc);
-    else if (m_discStates[s] == discstate::kTrayOpen)
-      set(s, discstate::kNotLoaded);
-  }
-  if (changed) Hint(ch::kDiscStates, m_nCurrentDisc);
+  if (SettleSlotsAfterStop()) Hint(ch::kDiscStates, m_nCurrentDisc);
   MarkTracks(m_nCurrentTrack, 0, 0);
   m_nElapsed = -1;
   Hint(ch::kTime, m_nTimeMode, 0, 0, -1);

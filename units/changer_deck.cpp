@@ -153,6 +153,36 @@ int CChangerDeck::WaitForSettle(int function) {
   return 0;
 }
 
+int CChangerDeck::ReadChangerState(int function) {
+  int rc = m_pCommand->GetChangerInfo(&m_changerInfo);
+  if (rc != 0) return rc;
+  rc = m_pCommand->GetChangerStatus(&m_status);
+  if (rc != 0) return rc;
+  ReadChangerTable();
+  return WaitForSettle(function);
+}
+
+bool CChangerDeck::ResyncAfterLoad() {
+  m_pCommand->SetOnOff(1);
+  Hint(changerhint::kPlayState, GetPlayState());
+  if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
+  m_pCommand->SetOnOff(1);
+  ChangerStatus status{};
+  if (m_pCommand->GetChangerStatus(&status) != 0) return false;
+  m_status = status;
+  m_nCurrentDisc = status.disc;
+  m_nCurrentTrack = TrackOfStatus(status.track);
+  return true;
+}
+
+void CChangerDeck::FinishLoad() {
+  if (GetPlayState() == playstate::kTrayOpen) {
+    const int s = SlotIndex(0);
+    if (s >= 0) m_discStates[s] = discstate::kTrayOpen;
+  }
+  SetPlayModesFromStatus();
+}
+
 void CChangerDeck::SetPlayModesFromStatus() {
   m_nPlayMode0 = m_status.p7 & 7;
   m_nPlayMode1 = (m_status.p7 >> 3) & 3;
@@ -267,9 +297,14 @@ int CChangerDeck::OnTrayOpened() {
 
 void CChangerDeck::OnTrayClosed() {
   WaitPumping(kTrayWaitMs);
+  RescanSlotTocs(true);
+  m_nPendingEject = 0;
+}
+
+void CChangerDeck::RescanSlotTocs(bool skipCurrent) {
   ReadChangerTable();
   for (int d = 1; d <= SlotCount(); ++d) {
-    if (d == m_nCurrentDisc) continue;
+    if (skipCurrent && d == m_nCurrentDisc) continue;
     if (HasPresence(d)) {
       TocEntry entry{};
       if (m_pCommand->GetTocEntry(d, &entry) != 0) continue;
@@ -280,7 +315,23 @@ void CChangerDeck::OnTrayClosed() {
       OnSlotEmptied(d);
     }
   }
-  m_nPendingEject = 0;
+}
+
+bool CChangerDeck::SettleSlotsAfterStop() {
+  bool changed = false;
+  auto set = [&](int s, int state) {
+    if (m_discStates[s] == state) return;
+    m_discStates[s] = state;
+    changed = true;
+  };
+  for (int d = 1; d <= kSlots; ++d) {
+    const int s = d - 1;
+    if (d != m_nCurrentDisc && !HasPresence(d))
+      set(s, discstate::kNoDisc);
+    else if (m_discStates[s] == discstate::kTrayOpen)
+      set(s, discstate::kNotLoaded);
+  }
+  return changed;
 }
 
 void CChangerDeck::OnTimeBytes(const std::uint8_t* b) {

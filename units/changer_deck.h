@@ -163,6 +163,14 @@ class CChangerDeck : public CDiscDeck {
   // Load step 3: polls status and table until the changer settles; 0 or
   // -10005.
   int WaitForSettle(int function);
+  // Load steps 1 to 3: the changer's information, status and table, then
+  // WaitForSettle; 0 or the first failure.
+  int ReadChangerState(int function);
+  // The end of a load: reports on, the play state and track shown, the
+  // status read again (true when it was; current disc and track follow).
+  bool ResyncAfterLoad();
+  // The last load step: the open tray's slot and the play modes.
+  void FinishLoad();
   void SetPlayModesFromStatus();
   // Re-reads the status; the activity hints of a change; current disc and
   // track follow it.
@@ -177,6 +185,12 @@ class CChangerDeck : public CDiscDeck {
   int OnTrayOpened();
   void OnTrayClosed();
   virtual void OnSlotEmptied(int /*disc*/) {}
+  // Reads the table again and the TOC of each filled slot (but the current
+  // disc with skipCurrent); a slot found empty gets OnSlotEmptied.
+  void RescanSlotTocs(bool skipCurrent);
+  // After a stop: a slot found empty (not the current one) gets no disc, an
+  // open-tray state becomes not loaded. True when a state changed.
+  bool SettleSlotsAfterStop();
   // The time bytes (mode, hours, minutes, seconds) as the CD changer takes
   // them.
   void OnTimeBytes(const std::uint8_t* bytes);

@@ -189,12 +189,7 @@ int CDvdDeck::Load() {
                        {0xC0, 0xC1, 0xC5, 0xE0, 0xE1, 0xE4, 0xE5, 0xE8, 0xF1, 0xF2, 0xF3, 0xFF});
   const int function = FunctionSlot();
   if (function == slot::kTuner) return lres::kCannotExecute;
-  int rc = m_pCommand->GetChangerInfo(&m_changerInfo);
-  if (rc != 0) return rc;
-  rc = m_pCommand->GetChangerStatus(&m_status);
-  if (rc != 0) return rc;
-  ReadChangerTable();
-  rc = WaitForSettle(function);
+  const int rc = ReadChangerState(function);
   if (rc != 0) return rc;
 
   ResetTitleData();
@@ -256,23 +251,11 @@ int CDvdDeck::Load() {
     }
   }
 
-  m_pCommand->SetOnOff(1);
-  Hint(ch::kPlayState, GetPlayState());
-  if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
-  m_pCommand->SetOnOff(1);
-  ChangerStatus status{};
-  if (m_pCommand->GetChangerStatus(&status) == 0) {
-    m_status = status;
-    m_nCurrentDisc = status.disc;
-    m_nCurrentTrack = TrackOfStatus(status.track);
-    m_nCurrentChapter = status.state;
+  if (ResyncAfterLoad()) {
+    m_nCurrentChapter = m_status.state;
     if (m_nCurrentTrack == 0) m_nCurrentChapter = m_status.state = 0;
   }
-  if (GetPlayState() == playstate::kTrayOpen) {
-    const int s = SlotIndex(0);
-    if (s >= 0) m_discStates[s] = discstate::kTrayOpen;
-  }
-  SetPlayModesFromStatus();
+  FinishLoad();
   return 0;
 }
 
@@ -432,20 +415,7 @@ bool CDvdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
 void CDvdDeck::OnSlotEmptied(int disc) { SetDiscKind(dvdkind::kNoDisc, disc); }
 
 void CDvdDeck::OnStop() {
-  bool changed = false;
-  auto set = [&](int s, int state) {
-    if (m_discStates[s] == state) return;
-    m_discStates[s] = state;
-    changed = true;
-  };
-  for (int d = 1; d <= kSlots; ++d) {
-    const int s = d - 1;
-    if (d != m_nCurrentDisc && !HasPresence(d))
-      set(s, discstate::kNoDisc);
-    else if (m_discStates[s] == discstate::kTrayOpen)
-      set(s, discstate::kNotLoaded);
-  }
-  if (changed) {
+  if (SettleSlotsAfterStop()) {
     Hint(ch::kDiscStates, m_nCurrentDisc);
     SetDiscKind(GetTocEntry(0).state, m_nCurrentDisc);
   }
@@ -476,18 +446,7 @@ void CDvdDeck::MarkChapters(int prevDisc, int prevTitle, int prevChapter) {
 }
 
 void CDvdDeck::RescanSlots() {
-  ReadChangerTable();
-  for (int d = 1; d <= SlotCount(); ++d) {
-    if (HasPresence(d)) {
-      TocEntry entry{};
-      if (m_pCommand->GetTocEntry(d, &entry) != 0) continue;
-      m_tocEntries[d - 1] = entry;
-      if (entry.state == 0xFF) m_discStates[d - 1] = discstate::kNotLoaded;
-    } else {
-      m_discStates[d - 1] = discstate::kNoDisc;
-      SetDiscKind(dvdkind::kNoDisc, d);
-    }
-  }
+  RescanSlotTocs(false);
   Hint(ch::kSlotsChanged, 0);
 }
 

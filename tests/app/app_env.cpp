@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
@@ -12,14 +11,14 @@
 #include "skin/skin_button.h"
 #include "skin/skin_context.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/test_home.h"
 
 namespace {
 
 class AppTestEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string tmpl = std::string(TAVREL_TEST_OUT_DIR) + "/home-XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) m_home = tmpl;
+    m_home = tavtest::MakeTempHome();
     ::setenv("TAVREL_HOME", m_home.c_str(), 1);
     static int argc = 1;
     static char name[] = "app_tests";
@@ -37,8 +36,7 @@ class AppTestEnv : public ::testing::Environment {
     CSkinContext::FreeSkinSheets();
     delete m_app;
     m_app = nullptr;
-    std::error_code ec;
-    if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
+    tavtest::RemoveTempHome(m_home);
   }
 
  private:

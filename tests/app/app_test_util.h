@@ -24,6 +24,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "tests/common/test_home.h"
+#include "tests/common/test_util.h"
 #include "units/disc_deck.h"
 
 namespace apptest {
@@ -34,9 +36,7 @@ std::string OutPath(const std::string& name);
 // lifetime of the object.
 class ScopedHome {
  public:
-  ScopedHome() {
-    std::string tmpl = std::string(TAVREL_TEST_OUT_DIR) + "/home-XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) m_path = tmpl;
+  ScopedHome() : m_path(tavtest::MakeTempHome()) {
     if (const char* old = ::getenv("TAVREL_HOME")) m_previous = old;
     ::setenv("TAVREL_HOME", m_path.c_str(), 1);
     plat::ProfileReload();
@@ -45,8 +45,7 @@ class ScopedHome {
     if (m_previous.empty()) ::unsetenv("TAVREL_HOME");
     else ::setenv("TAVREL_HOME", m_previous.c_str(), 1);
     plat::ProfileReload();
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    tavtest::RemoveTempHome(m_path);
   }
   const std::string& Path() const { return m_path; }
 
@@ -55,32 +54,7 @@ class ScopedHome {
   std::string m_previous;
 };
 
-// A manual clock that a ticker thread moves `stepMs` per real millisecond:
-// the fixed pauses of the connection pass quickly while the simulated
-// stereo and the link's reader thread still get real time to answer.
-class FastClock {
- public:
-  explicit FastClock(unsigned stepMs = 5)
-      : m_scoped(m_clock), m_ticker([this, stepMs] {
-          while (!m_stop.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_clock.Advance(stepMs);
-          }
-        }) {}
-  ~FastClock() {
-    m_stop = true;
-    m_ticker.join();
-  }
-  FastClock(const FastClock&) = delete;
-  FastClock& operator=(const FastClock&) = delete;
-  plat::FakeClock& Clock() { return m_clock; }
-
- private:
-  plat::FakeClock m_clock;
-  plat::ScopedClock m_scoped;
-  std::atomic<bool> m_stop{false};
-  std::thread m_ticker;
-};
+using tavtest::FastClock;
 
 // Answers message boxes and modal dialogs in place of the person and keeps
 // what was shown.

@@ -28,20 +28,13 @@
 #include "link/link_debug.h"
 #include "platform/core/pump.h"
 #include "sim/stereo.h"
+#include "tests/common/test_util.h"
 
 namespace cmdtest {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// Waits in real time (bounded) until pred() holds.
-inline bool WaitUntil(const std::function<bool()>& pred, int realMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using tavtest::Bytes;
+using tavtest::UnitFrame;
+using tavtest::WaitUntil;
 
 // The test thread's message pump: window messages are handlers posted to
 // it; each turn dispatches at most one, then runs the turn script (if any).
@@ -92,13 +85,6 @@ class TestPump {
   int m_dispatched = 0;
   int m_most = 0;
 };
-
-// A unit-to-PC frame [N][00][60][address][opcode][parameters].
-inline Bytes UnitFrame(std::uint8_t address, std::uint8_t opcode, const Bytes& params = {}) {
-  Bytes f{static_cast<std::uint8_t>(4 + params.size()), 0x00, 0x60, address, opcode};
-  f.insert(f.end(), params.begin(), params.end());
-  return f;
-}
 
 // A PC-to-unit frame [N][00][60][address][opcode][parameters].
 inline Bytes PcFrame(const Bytes& body) {

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the link tests: a fast test clock, a pseudo-terminal that plays
-// the stereo's end of a COM port, a socket pair that plays the USB adapter,
-// and a catcher for the messages the driver posts.
+// Helpers of the link tests: a pseudo-terminal that plays the stereo's end
+// of a COM port, a socket pair that plays the USB adapter, and a catcher for
+// the messages the driver posts (the fast clock and the waits are shared).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -21,44 +21,14 @@
 
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
+#include "tests/common/test_util.h"
 
 namespace linktest {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A manual clock that a ticker thread moves on 5 ms per real millisecond:
-// the link's fixed waits (probe windows, start hand-shakes, settle times)
-// pass five times faster, while other threads still get real time to act.
-class FastClock {
- public:
-  explicit FastClock(unsigned stepMs = 5) : m_scoped(m_clock), m_ticker([this, stepMs] {
-      while (!m_stop.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        m_clock.Advance(stepMs);
-      }
-    }) {}
-  ~FastClock() {
-    m_stop = true;
-    m_ticker.join();
-  }
-  plat::FakeClock& clock() { return m_clock; }
-
- private:
-  plat::FakeClock m_clock;
-  plat::ScopedClock m_scoped;
-  std::atomic<bool> m_stop{false};
-  std::thread m_ticker;
-};
-
-// Waits in real time (bounded) until pred() holds.
-inline bool WaitUntil(const std::function<bool()>& pred, int realMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using tavtest::Bytes;
+using tavtest::FastClock;
+using tavtest::UnitFrame;
+using tavtest::WaitUntil;
 
 // Reads up to `n` bytes from fd, waiting at most realMs for all of them.
 inline Bytes ReadBytes(int fd, std::size_t n, int realMs = 3000) {
@@ -254,17 +224,5 @@ class MessageCatcher {
   std::condition_variable m_cv;
   std::vector<Message> m_msgs;
 };
-
-// A unit-to-PC frame [N][00][60][address][opcode][parameters].
-inline Bytes UnitFrame(std::uint8_t address, std::uint8_t opcode, const Bytes& params = {}) {
-  Bytes f(5 + params.size());
-  f[0] = static_cast<std::uint8_t>(4 + params.size());
-  f[1] = 0x00;
-  f[2] = 0x60;
-  f[3] = address;
-  f[4] = opcode;
-  std::copy(params.begin(), params.end(), f.begin() + 5);
-  return f;
-}
 
 }  // namespace linktest

@@ -59,10 +59,10 @@ TEST_F(UsbLinkTest, WritePauseNoticeSetsThePauseAndIsNotQueued) {
   EXPECT_EQ(link.GetWritePause(), 30u);
 
   // Writes wait the pause on the process clock before they go out.
-  const std::uint64_t start = fast.clock().NowMs();
+  const std::uint64_t start = fast.Clock().NowMs();
   const Bytes reset{0x00, 0x60, 0x00};
   EXPECT_EQ(link.SendReset(), 0);
-  EXPECT_GE(fast.clock().NowMs() - start, 30u);
+  EXPECT_GE(fast.Clock().NowMs() - start, 30u);
   EXPECT_EQ(adapter.Next(), reset);
 }
 

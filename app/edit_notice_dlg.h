@@ -1,0 +1,29 @@
+#pragma once
+// CEditNoticeDlg: the plain warning (template 974) shown before a disc name
+// is edited on a MiniDisc that uses groups. OK goes on with the editing,
+// Cancel (or Esc) gives it up; either way the state of the check box is kept
+// as the MD-A deck's edit-notice flag, which silences the notice until the
+// program starts next time. The flag lives in memory only.
+//
+// User-interface thread only.
+#include "platform/ui/dialog.h"
+
+class CMdDeck;
+
+class CEditNoticeDlg : public plat::Dialog {
+ public:
+  static constexpr int kDialogId = 974;
+  static constexpr plat::UINT kIdDontShow = 1111;
+
+  explicit CEditNoticeDlg(plat::Window* parent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  // The MD-A deck of the program's document (null without one).
+  static CMdDeck* NoticeDeck();
+  void StoreChoice();
+};

@@ -1,0 +1,339 @@
+#pragma once
+// CQuendayView: the main bar, the one view of the main frame. A long, thin
+// bar docked to the top of the work area. Its upper row (30 pixels) shows
+// the function the stereo is set to, the disc, track and time of that
+// source, the source's transport buttons, the volume bar and four small
+// title buttons; the lower row, the toolbar (the bar is 68 pixels high while
+// it shows), holds one large button per function of the connected system
+// and the buttons of the recording window and the option dialog.
+//
+// The view follows the unit models through the document's update-all-views
+// (CUpdateHint, hint number 1; it looks at the code only) and draws
+// everything itself from skin sheets 989 and 990 with window-less elements;
+// its only windows of its own are two tool-tip controls.
+//
+// Hosting: construct, Create() the window as a child of the frame (or of
+// any window in a test), add the view to the document, then OnInitialUpdate,
+// CreateUnitCommand and BuildBar. The view paints, lays out and takes input
+// only while the application's ready flag is set; hints count from its first
+// paint on. The frame calls Relayout when the bar's width changes and
+// OnActivate from its activation handler.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/docview.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/tooltip.h"
+#include "platform/ui/window.h"
+#include "skin/skin_button.h"
+#include "skin/skin_part_painter.h"
+
+class CDeviceCommand;
+class CDiscDeck;
+class CErrorMsgDlg;
+class CQuendayDoc;
+class CSystemUnit;
+class CTuner;
+class CUpdateHint;
+class CVolumeBar;
+
+// The length in bytes to which titles are cut in popup menus.
+int GetMenuTextLimit();
+// The document's tuner model, or null.
+CTuner* GetTuner();
+// Live records of the CD and MD-A disc databases, plus the PC CD database
+// when the system has the PC CD source; a missing database counts 0.
+int CountRegisteredDiscs();
+
+// A 16 x 16 (or any size) sprite whose lower half is its mask: black where
+// the picture shows, white where the background stays.
+class CMaskedBitmap {
+ public:
+  CMaskedBitmap() = default;
+  // Loads the bitmap, keeps the cell size and the placement (its top-left).
+  bool Load(int bitmapId, int width, int height, const plat::RECT& place);
+  // The cell through its mask onto the context at the placement.
+  void Draw(plat::Dc& dc) const;
+  void MoveTo(int x, int y);
+  plat::POINT GetPosition() const { return m_ptPlace; }
+  bool IsLoaded() const { return !m_bmImage.IsNull(); }
+
+ private:
+  plat::Bitmap m_bmImage;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  plat::POINT m_ptPlace;
+};
+
+class CQuendayView : public plat::Window, public plat::CView {
+ public:
+  // Elements of the upper row (also the tool ids of their tool tips).
+  enum Element {
+    kElFunction = 0,
+    kElClose = 1,
+    kElHelp = 2,
+    kElToolbarSwitch = 3,
+    kElMinimize = 4,
+    kElVolume = 5,
+    kElDisc = 10,
+    kElTrack = 11,
+    kElTime = 12,
+    kElPlay = 13,
+    kElPause = 14,
+    kElStop = 15,
+    kElPrevious = 16,
+    kElNext = 17,
+    kElPresetDown = 18,
+    kElPresetUp = 19,
+    kElBand = 20,
+    kElEasy = 21,
+  };
+  // Toolbar button kinds (the places of the function-button table).
+  enum ButtonKind {
+    kKindCd = 0,
+    kKindDvd = 1,
+    kKindMd = 2,
+    kKindHd = 3,
+    kKindTuner = 4,
+    kKindOthers = 5,
+    kKindTimer = 6,
+    kKindPcCd = 7,
+    kKindFileMedia = 8,
+    kKindPc = 9,
+    kKindDiscLibrary = 10,
+    kKindRecWindow = 11,
+    kKindOption = 12,
+    kKindCount = 13,
+  };
+  static constexpr int kBarHeight = 68;
+  static constexpr int kRowHeight = 30;
+  static constexpr int kToolbarTop = 31;
+  static constexpr int kToolbarButtonHeight = 38;
+  static constexpr int kSheetBar = 989;
+  static constexpr int kSheetIcons = 990;
+  // The changing tool tip's id of a toolbar button: 23 + its kind.
+  static constexpr int kFunctionTipBase = 23;
+  // The panel under the texts of the displays.
+  static constexpr plat::COLORREF kPanelFace = plat::ColorRef(0x954332);
+  static constexpr plat::COLORREF kPanelTop = plat::ColorRef(0x352A25);
+  static constexpr plat::COLORREF kPanelLow1 = plat::ColorRef(0xDACAC0);
+  static constexpr plat::COLORREF kPanelLow2 = plat::ColorRef(0xC5AB9B);
+  // Timers.
+  static constexpr plat::UINT_PTR kTimerModal = 15;
+  static constexpr plat::UINT_PTR kTimerBusyWatch = 100;
+  static constexpr plat::UINT_PTR kTimerLockWatch = 200;
+  static constexpr plat::UINT_PTR kTimerRepeatPrevious = 201;
+  static constexpr plat::UINT_PTR kTimerRepeatNext = 202;
+  static constexpr plat::UINT_PTR kTimerVolumeUp = 203;
+  static constexpr plat::UINT_PTR kTimerVolumeDown = 204;
+  static constexpr plat::UINT kWatchdogMs = 50000;
+  // The view's own posted work: the first volume read after the first
+  // paint, and putting a PC-side deck's time mode back from 4 to 0.
+  static constexpr plat::UINT kMsgReadVolume = plat::WM_USER + 0x120;
+  static constexpr plat::UINT kMsgResetTimeMode = plat::WM_USER + 0x121;
+
+  // Opens the PC-remote notice (modeless, owned by the view); empty: the
+  // program has no such notice and none is opened.
+  using NoticeFactory = std::function<std::unique_ptr<plat::Window>(CQuendayView& view)>;
+  static void SetPcRemoteNoticeFactory(NoticeFactory factory);
+  // The station name of a tuner preset (band, preset); empty: no name.
+  using PresetNameSource = std::function<std::string(int band, int preset)>;
+  static void SetPresetNameSource(PresetNameSource source);
+
+  CQuendayView();
+  ~CQuendayView() override;
+
+  // The view's window: a visible child of parent over rc.
+  bool Create(plat::Window* parent, const plat::RECT& rc, plat::UINT id = 0xE900);
+
+  // --- Framework --------------------------------------------------------------
+  // Registers the view as the application's main view.
+  void OnInitialUpdate();
+  // The beep-off command: no effect-sound folder, effect sounds off,
+  // pattern 0 (also "BeepMode"); the view starts with it.
+  void OnBeepOff();
+  void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* hint) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  // Relays the mouse to both tool-tip controls.
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+  // --- Building and layout -------------------------------------------------------
+  // A new command object for the main unit on the application's driver.
+  void CreateUnitCommand();
+  // Creates every element once (after the document exists) and reads the
+  // DVD background mode from the unit.
+  void BuildBar();
+  // The bar's window changed size: buttons, tool tips, volume bar and
+  // toolbar follow (only while the main window shows and the program is ready).
+  void Relayout();
+  // The toolbar's buttons; fresh: the function-button table is built again
+  // from the unit's capabilities.
+  void LayoutFunctionButtons(bool fresh);
+
+  // The function-button table of a system: each kind when the system has
+  // it, -1 when not.
+  using FunctionTable = std::array<int, kKindCount>;
+  static FunctionTable MakeFunctionTable(std::uint32_t capabilities, int linkClass);
+  // Where the toolbar's buttons go for a table and a client width: the left
+  // edge of each kind's button (present[kind] false: no button) and the
+  // kind that ends the first group (-1: none).
+  struct ToolbarLayout {
+    std::array<bool, kKindCount> present{};
+    std::array<int, kKindCount> x{};
+    int firstGroupEnd = -1;
+  };
+  static ToolbarLayout ComputeToolbar(const FunctionTable& table, int width, bool noConnected);
+  static int KindWidth(int kind);
+
+  // --- State ------------------------------------------------------------------------
+  // Which buttons show, are enabled and lit for the current function; the
+  // changing tool tips; the volume bar's enabled state.
+  void RefreshButtons();
+  void SetCurrentFunction(int slot);
+  // Redraws 0 (function), 3 (toolbar buttons), 10 (disc), 11 (track) or
+  // 12 (time) on a window context.
+  void RedrawElement(int element);
+  void EnableTransport(bool enable);
+  void UpdatePlayLamps();
+  void ClosePcRemoteNotice();
+  void OpenPcRemoteNotice();
+  bool IsRecording() const;
+  // The main frame's WM_ACTIVATE in normal mode.
+  void OnActivate(int state);
+  // The click dispatch of the bar. Here: the volume bar's press; the other
+  // elements' clicks belong to the bar's command handling.
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt);
+
+  // --- Queries ------------------------------------------------------------------------
+  // The source model of a function slot (CD, MD, PC-CD, AudioFile, HD, DVD
+  // changer, MUSIC LIBRARY, WEB RADIO), null for the others and when absent.
+  static CDiscDeck* SourceDeviceOf(int slot);
+  CDiscDeck* GetCurrentSource() const;
+  int GetCurrentSlot() const;
+  // An element's rectangle for a client width W and function slot (the time
+  // display is wider for the tuner); empty for unknown elements.
+  static plat::RECT ElementRect(int element, int width, int slot);
+  plat::RECT GetElementRect(int element) const;
+  // The title rectangle (a press there drags the main window).
+  static plat::RECT TitleRect() { return plat::RECT{0, 0, 57, 30}; }
+
+  // What the displays show now.
+  std::string GetFunctionText() const;
+  std::string GetDiscText() const;
+  std::string GetTrackText() const;
+  // May move the application's time mode along with the deck's.
+  std::string GetTimeText();
+  static std::string FormatTime(int mode, int seconds);
+  static std::string FormatFrequency(int band, int area, int frequency);
+
+  CVolumeBar* GetVolumeBar() const { return m_pVolume.get(); }
+  // Title and transport buttons by element; null for other elements.
+  CSkinButton* GetButton(int element);
+  // The toolbar button of a kind, null when the system has none.
+  CSkinButton* GetFunctionButton(int kind) const;
+  const FunctionTable& GetFunctionTable() const { return m_funcTable; }
+  int GetFirstGroupEnd() const { return m_nFirstGroupEnd; }
+  plat::ToolTip& GetFixedTips() { return m_tipFixed; }
+  plat::ToolTip* GetChangingTips() const { return m_pTipChanging.get(); }
+  CDeviceCommand* GetUnitCommand() const { return m_pCommand.get(); }
+  const CUpdateHint* GetLastBroadcast() const { return m_pLastHint.get(); }
+  CErrorMsgDlg* GetErrorDialog() const { return m_pErrorDlg.get(); }
+  plat::Window* GetPcRemoteNotice() const { return m_pPcRemote.get(); }
+  plat::COLORREF GetTextColor() const { return m_crText; }
+  bool IsFirstPaintPending() const { return m_bFirstPaint; }
+  bool IsBusy() const { return m_bBusy; }
+  bool IsTransportLocked() const { return m_bTransportLock; }
+  bool IsLockFlagSet() const { return m_bLockFlag; }
+  bool IsBusyWatchOn() const { return m_bBusyWatch; }
+  bool IsActive() const { return m_bActive; }
+  bool IsDvdBackgroundMode() const { return m_bDvdBackground; }
+  // Whether an element's button shows for the current function.
+  bool IsShown(int element) const;
+
+  // Draws the whole bar (the paint handler's work) into dc.
+  void PaintBar(plat::Dc& dc);
+
+ protected:
+  // Broadcasts a hint of the view's own (no sender, hint number 1) and keeps
+  // the record until the next one.
+  void BroadcastHint(int category, int code, int value);
+  // The keyboard part: the looped key sound follows the source's state.
+  virtual void UpdateLoopSound() {}
+
+ private:
+  struct TitleButton {
+    int element;
+    plat::RECT source;  // in sheet 989
+    int tipId;          // string id
+  };
+
+  CQuendayDoc* Doc() const;
+  CSystemUnit* Unit() const;
+  void OnPaint();
+  void OnFirstPaint(plat::Dc& dc);
+  void OnReadVolume();
+  void OnTimer(plat::UINT_PTR id);
+  void OnMouseMove(plat::POINT pt);
+  bool OnSetCursor();
+  void HandleHint(const CUpdateHint& hint);
+  void ShowOperationError(int code);
+  void ShowPlayingClip();
+  bool IsClipVisible() const;
+  bool IsRecordingWindowShown() const;
+  void SetWaitCursor(bool on);
+  // Drawing parts.
+  void DrawPanel(plat::Dc& dc, const plat::RECT& rc) const;
+  void DrawBackground(plat::Dc& dc);
+  void DrawFunctionDisplay(plat::Dc& dc);
+  void DrawDiscDisplay(plat::Dc& dc);
+  void DrawTrackDisplay(plat::Dc& dc);
+  void DrawTimeDisplay(plat::Dc& dc);
+  void DrawActivationLamp(plat::Dc& dc);
+  void DrawFunctionButtons(plat::Dc& dc);
+  void RedrawActivationLamp();
+  // Buttons.
+  void RefreshButtonsOn(plat::Dc& dc);
+  void ShowButton(plat::Dc& dc, int element, bool show);
+  const CSkinButton* GetButtonConst(int element) const;
+  void SetEnabled(plat::Dc& dc, CSkinButton& button, bool enabled);
+  void UpdatePlayLampsOn(plat::Dc& dc);
+  void CreateFunctionButton(int kind, int x);
+  void AddTip(plat::ToolTip& tips, int id, const plat::RECT& rc, int stringId);
+  int ToolbarNextPlace(int after) const;
+  std::string TimeTextFor(CDiscDeck* deck, int slot, bool mayTransact);
+
+  std::array<CSkinButton, 22> m_buttons;  // by element; 1-4 and 13-21 used
+  std::array<bool, 22> m_shown{};         // the buttons that show now
+  std::array<std::unique_ptr<CSkinButton>, kKindCount> m_funcButtons;
+  FunctionTable m_funcTable{};
+  int m_nFirstGroupEnd = -1;
+  std::unique_ptr<CVolumeBar> m_pVolume;
+  CSkinPartPainter m_iconPainter;
+  CSkinPartPainter m_displayIconPainter;
+  CSkinPartPainter m_backPainter;
+  CSkinPartPainter m_framePainter;
+  plat::ToolTip m_tipFixed;
+  std::unique_ptr<plat::ToolTip> m_pTipChanging;
+  plat::Font m_fontName;
+  plat::Font m_fontText;
+  plat::COLORREF m_crText = plat::RGB(255, 255, 255);
+  std::unique_ptr<CDeviceCommand> m_pCommand;
+  std::unique_ptr<CUpdateHint> m_pLastHint;
+  std::unique_ptr<CErrorMsgDlg> m_pErrorDlg;
+  std::unique_ptr<plat::Window> m_pPcRemote;
+  bool m_bBuilt = false;
+  bool m_bFirstPaint = true;
+  bool m_bBusy = false;
+  bool m_bTransportLock = false;
+  bool m_bBusyWatch = false;
+  bool m_bLockWatch = false;
+  bool m_bLockFlag = false;
+  bool m_bActive = false;
+  bool m_bDvdBackground = false;
+  bool m_bInPaint = false;
+};

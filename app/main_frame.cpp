@@ -1,0 +1,487 @@
+// The main bar's frame: docking, the report router, the private messages
+// and the tray icon.
+#include "app/main_frame.h"
+
+#include "app/main_bar_view.h"
+
+#include "app/message_popup.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "app/splash_wnd.h"
+#include "app/startup.h"
+#include "app/app_watcher.h"
+#include "link/comm_driver.h"
+#include "platform/core/profile.h"
+#include "platform/core/trace.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "units/cd_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+
+namespace {
+
+CQuendayApp* App() { return CQuendayApp::Get(); }
+
+CQuendayDoc* Doc() {
+  CQuendayApp* app = App();
+  return app != nullptr ? app->m_pDoc : nullptr;
+}
+
+constexpr plat::COLORREF kBody = plat::ColorRef(0x332E2B);
+constexpr plat::COLORREF kBevelLight = plat::ColorRef(0x6A605A);
+constexpr plat::COLORREF kBevelDark = plat::ColorRef(0x1A1715);
+constexpr plat::COLORREF kWell = plat::ColorRef(0x050607);
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  m_nid.uID = 0;
+  m_nid.uFlags = plat::NIF_MESSAGE | plat::NIF_ICON | plat::NIF_TIP;
+  m_nid.uCallbackMessage = appmsg::kTrayNotify;
+}
+
+CMainFrame::~CMainFrame() {
+  ReleaseView();
+  DestroyPopup();
+}
+
+bool CMainFrame::HostView(CQuendayDoc* doc) {
+  if (doc == nullptr || !IsWindow()) return false;
+  ReleaseView();
+  plat::RECT rc;
+  plat::GetClientRect(GetSafeHwnd(), &rc);
+  auto view = std::make_unique<CQuendayView>();
+  if (!view->Create(this, rc)) return false;
+  doc->AddView(view.get());
+  m_pViewDoc = doc;
+  m_pView = std::move(view);
+  m_pView->OnInitialUpdate();
+  m_pView->CreateUnitCommand();
+  m_pView->BuildBar();
+  return true;
+}
+
+void CMainFrame::ReleaseView() {
+  if (!m_pView) return;
+  if (m_pViewDoc != nullptr) m_pViewDoc->RemoveView(m_pView.get());
+  m_pViewDoc = nullptr;
+  m_pView.reset();
+}
+
+int CMainFrame::ShowStatusPopup(int kind, int stringId, plat::UINT displayMs) {
+  return ShowStatusPopupText(kind, stringId != 0 ? plat::LoadString(stringId) : std::string(), displayMs, 0);
+}
+
+bool CMainFrame::IsStatusPopupShown() const { return m_pPopup != nullptr && m_pPopup->IsWindow(); }
+
+void CMainFrame::DestroyPopup() {
+  if (!m_pPopup) return;
+  if (m_pPopup->IsWindow()) m_pPopup->DestroyWindow();
+  m_pPopup.reset();
+  if (m_hPrevActive != nullptr && plat::IsWindow(m_hPrevActive)) {
+    plat::SetActiveWindow(m_hPrevActive);
+    plat::SetFocus(m_hPrevActive);
+  }
+}
+
+int CMainFrame::ShowStatusPopupText(int kind, const std::string& text, plat::UINT displayMs, int style) {
+  if (kind == 5) {
+    if (m_nPopupKind == 5) return -1;
+    if (m_pPopup) {
+      DestroyPopup();
+      m_nPopupKind = 0;
+      m_nPopupState = 0;
+      return 0;
+    }
+    m_hPrevActive = plat::GetActiveWindow();
+    CQuendayApp* app = App();
+    plat::Window* owner = app != nullptr && app->m_pMainView != nullptr ? app->m_pMainView : this;
+    m_pPopup = std::make_unique<CMessagePopupDlg>(owner, text, style);
+    if (!m_pPopup->Create(owner)) {
+      m_pPopup.reset();
+      return 0;
+    }
+    if (style == 0 || style == 1) {
+      if (style == 1) plat::SetWindowText(m_pPopup->GetSafeHwnd(), "Connect Dialog");
+      plat::RECT w = plat::GetWorkArea();
+      const int cx = (w.left + w.right) / 2, cy = (w.top + w.bottom) / 2;
+      plat::SetWindowPos(m_pPopup->GetSafeHwnd(), nullptr, cx - 69, cy - 51, 138, style == 0 ? 103 : 144,
+                         plat::SWP_NOZORDER);
+    }
+    plat::ShowWindow(m_pPopup->GetSafeHwnd(), plat::SW_SHOW);
+    m_nPopupKind = 5;
+    m_nPopupState = 1;
+    plat::KillTimer(GetSafeHwnd(), kTimerPopupMin);
+    plat::SetTimer(GetSafeHwnd(), kTimerPopupMin, 2000);
+    if (displayMs != 0) plat::SetTimer(GetSafeHwnd(), kTimerPopupShow, displayMs);
+    return 0;
+  }
+  if (m_nPopupState == 1) {
+    m_nPopupState = 4;
+    return 0;
+  }
+  DestroyPopup();
+  m_nPopupState = 0;
+  m_nPopupKind = 0;
+  return 0;
+}
+
+void CMainFrame::OnPopupTimer(plat::UINT_PTR id) {
+  if (id == kTimerPopupMin) {
+    plat::KillTimer(GetSafeHwnd(), kTimerPopupMin);
+    if (m_nPopupState == 1) {
+      m_nPopupState = 2;
+    } else if (m_nPopupState == 4) {
+      m_nPopupState = 2;
+      ShowStatusPopupText(0, {}, 0, 0);
+    }
+  } else if (id == kTimerPopupShow) {
+    plat::KillTimer(GetSafeHwnd(), kTimerPopupShow);
+    m_nPopupState = 3;
+    ShowStatusPopupText(0, {}, 0, 0);
+  }
+}
+
+plat::RECT CMainFrame::DockedRect() const {
+  CQuendayApp* app = App();
+  plat::RECT w = plat::GetWorkArea();
+  if (plat::IsRectEmpty(w)) {
+    const plat::SIZE s = plat::GetScreenSize();
+    w = plat::RECT{0, 0, s.cx, s.cy};
+  }
+  const int offset = app != nullptr ? app->m_nBarOffset : 0;
+  int y = app != nullptr ? app->m_ptBar.y : w.top;
+  if (y < w.top) y = w.top;
+  const int height = (app != nullptr && app->m_nToolBar != 0) ? kHeightToolBar : kHeightPlain;
+  const int x = w.left + offset;
+  return plat::RECT{x, y, w.right, y + height};
+}
+
+bool CMainFrame::CreateFrame() {
+  const plat::RECT rc = DockedRect();
+  m_nHeight = rc.Height();
+  m_rcNormal = plat::RECT{0, 0, rc.Width(), rc.Height()};
+  m_rcEasy = plat::RECT{};
+  CQuendayApp* app = App();
+  const std::string title = app != nullptr && !app->m_strInternalName.empty() ? app->m_strInternalName : "Tavrel";
+  return CreateEx(0, title, plat::WS_POPUP | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX, rc.left, rc.top,
+                  rc.Width(), rc.Height(), nullptr);
+}
+
+void CMainFrame::Dock() {
+  if (!IsWindow() || m_nViewMode != 1) return;
+  plat::RECT cur;
+  plat::GetWindowRect(GetSafeHwnd(), &cur);
+  plat::RECT w = plat::GetWorkArea();
+  if (plat::IsRectEmpty(w)) return;
+  CQuendayApp* app = App();
+  const int x = w.left + (app != nullptr ? app->m_nBarOffset : 0);
+  const int width = w.right - x;
+  if (cur.left != x || cur.Width() != width)
+    plat::SetWindowPos(GetSafeHwnd(), nullptr, x, cur.top, width, cur.Height(), plat::SWP_NOZORDER);
+}
+
+void CMainFrame::Offer(const char* name, bool accepted, unsigned code) {
+  if (m_observer) m_observer(name, code, accepted);
+  if (plat::TraceEnabled()) {
+    m_route += ' ';
+    m_route += name;
+    m_route += accepted ? '+' : '-';
+  }
+}
+
+void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
+  CQuendayApp* app = App();
+  const auto code = static_cast<DeviceEventCode>(wParam & 0xFFFF);
+  const auto param = static_cast<std::uint32_t>(lParam);
+  m_route.clear();
+  // 1. The open modal dialog.
+  if (app != nullptr && app->m_pModalDlg != nullptr && app->m_pModalDlg->IsWindow()) {
+    plat::SendMessage(app->m_pModalDlg->GetSafeHwnd(), appmsg::kDialogReport, wParam, lParam);
+    Offer("dialog", false, code);
+  }
+  CQuendayDoc* doc = Doc();
+  if (doc != nullptr) {
+    // 2. The main unit.
+    if (CSystemUnit* u = doc->GetMainUnit()) Offer("main", u->OnDeviceEvent(code, param), code);
+    // 3. The recording job consumes no report on its own; then the decks,
+    // in their order. Each takes only reports of its own address.
+    struct DeckEntry {
+      const char* name;
+      CUnitComponent* model;
+    };
+    const DeckEntry decks[] = {
+        {"cd", doc->GetCdChanger()},     {"dvd", doc->GetDvdChanger()},   {"files", doc->GetAudioFiles()},
+        {"pccd", doc->GetPcCd()},        {"md-a", doc->GetMdA()},         {"md-b", doc->GetMdB()},
+        {"hd", doc->GetHdUnit()},        {"pcfunc", doc->GetPcFunction()}, {"library", doc->GetMusicLibrary()},
+        {"webradio", doc->GetWebRadio()},
+    };
+    for (const DeckEntry& d : decks)
+      if (d.model != nullptr) Offer(d.name, d.model->OnDeviceEvent(code, param), code);
+    // 4. The tuner.
+    if (CTuner* t = doc->GetTuner()) Offer("tuner", t->OnDeviceEvent(code, param), code);
+  }
+  // 5. The timer window does not exist in this program yet: a timer report
+  // whose parameters were stored is taken from the store so that it does
+  // not fill (0xCAD2 carries its parameters in lParam).
+  if ((wParam & 0xF700) == 0xC200 && code != 0xCAD2 && app != nullptr && app->GetLink() != nullptr) {
+    std::uint8_t buf[64] = {};
+    app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), buf);
+    Offer("timer-store", true, code);
+  }
+  // The debug trace names every receiver in order: + took it, - did not.
+  if (plat::TraceEnabled()) plat::Trace("route %04X:%s", code, m_route.c_str());
+}
+
+bool CMainFrame::IsTrayIconInPlace() const {
+  CQuendayApp* app = App();
+  return app != nullptr && !m_nid.szTip.empty() && m_nid.szTip == app->m_strInternalName;
+}
+
+void CMainFrame::AddTrayIcon() {
+  CQuendayApp* app = App();
+  m_nid.hWnd = GetSafeHwnd();
+  m_nid.hIcon = plat::LoadIcon(kIconId);
+  m_nid.szTip = app != nullptr ? app->m_strInternalName : std::string("Tavrel");
+  if (!plat::Shell_NotifyIcon(plat::NIM_ADD, m_nid)) plat::Shell_NotifyIcon(plat::NIM_MODIFY, m_nid);
+}
+
+void CMainFrame::RemoveTrayIcon() {
+  if (m_nid.hWnd != nullptr) plat::Shell_NotifyIcon(plat::NIM_DELETE, m_nid);
+  m_nid.szTip.clear();
+}
+
+void CMainFrame::OnTrayNotify(plat::LPARAM mouseMsg) {
+  plat::SetForegroundWindow(GetSafeHwnd());
+  if (m_nTrayBusy != 0) return;
+  switch (static_cast<plat::UINT>(mouseMsg)) {
+    case plat::WM_LBUTTONDOWN: plat::PostMessage(GetSafeHwnd(), plat::WM_NULL, 0, 0); break;
+    case plat::WM_LBUTTONDBLCLK: RestartFromTray(); break;
+    case plat::WM_RBUTTONDOWN: ShowTrayMenu(); break;
+    default: break;
+  }
+}
+
+void CMainFrame::ShowTrayMenu() {
+  auto* app = dynamic_cast<CQuendayMain*>(App());
+  if (app == nullptr || app->GetWatcher() == nullptr) return;
+  plat::Menu bar = plat::Menu::Load(kTrayMenu);
+  plat::Menu popup = bar.GetSubMenu(0);
+  if (app->GetWatcher() != nullptr && app->GetWatcher()->HasConflict())
+    popup.EnableMenuItem(kCmdRestart, plat::MF_BYCOMMAND | plat::MF_GRAYED);
+  plat::POINT pt{};
+  plat::GetCursorPos(&pt);
+  const plat::UINT_PTR id =
+      popup.TrackPopupMenu(plat::TPM_RIGHTALIGN | plat::TPM_RIGHTBUTTON | plat::TPM_RETURNCMD, pt.x, pt.y, GetSafeHwnd());
+  if (id != 0) OnTrayCommand(static_cast<plat::UINT>(id));
+}
+
+void CMainFrame::OnTrayCommand(plat::UINT id) {
+  switch (id) {
+    case kCmdRestart: RestartFromTray(); break;
+    case kCmdExitPowerOff: ExitWithPowerOff(); break;
+    case kCmdExitKeepOn: ExitWithoutPowerOff(); break;
+    default: break;
+  }
+}
+
+void CMainFrame::RestartFromTray() {
+  auto* app = dynamic_cast<CQuendayMain*>(App());
+  if (app == nullptr || m_nTrayBusy != 0 || app->m_nStarting != 0) return;
+  m_nTrayBusy = 1;
+  if (app->Restart() == 1) RemoveTrayIcon();
+  m_nTrayBusy = 0;
+}
+
+void CMainFrame::ExitWithPowerOff() {
+  if (m_nTrayBusy != 0) return;
+  m_nTrayBusy = 1;
+  CQuendayApp* app = App();
+  CQuendayDoc* doc = Doc();
+  if (doc != nullptr) {
+    if (CCdDeck* cd = doc->GetCdChanger()) cd->RequestAbort();
+    if (CMdDeck* md = doc->GetMdA()) {
+      md->RequestAbort();
+      md->ClearGroupSetting();
+    }
+    if (CDiscDeck* hd = doc->GetHdUnit()) hd->RequestAbort();
+    if (CSystemUnit* u = doc->GetMainUnit()) {
+      u->PowerOff();
+      if (doc->GetMdA() != nullptr) u->WaitPowerOffReply();
+    }
+  }
+  if (app == nullptr || app->GetLink() == nullptr) {
+    plat::PostMessage(GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+    m_nTrayBusy = 0;
+    return;
+  }
+  plat::PostMessage(GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
+  m_nTrayBusy = 0;
+}
+
+void CMainFrame::ExitWithoutPowerOff() {
+  if (m_nTrayBusy != 0) return;
+  m_nTrayBusy = 1;
+  CQuendayApp* app = App();
+  if (app != nullptr && app->GetLink() != nullptr)
+    plat::PostMessage(GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
+  else
+    plat::PostMessage(GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+  m_nTrayBusy = 0;
+}
+
+void CMainFrame::OnMoving(plat::RECT* rc) {
+  plat::RECT w = plat::GetWorkArea();
+  if (m_nViewMode == 1) {
+    const int h = rc->Height();
+    CQuendayApp* app = App();
+    rc->left = w.left + (app != nullptr ? app->m_nBarOffset : 0);
+    rc->right = w.right;
+    if (rc->top < 0) rc->top = 0;
+    rc->bottom = rc->top + h;
+    if (rc->bottom > w.bottom) {
+      rc->bottom = w.bottom;
+      rc->top = w.bottom - h;
+    }
+  } else if (rc->top < 0) {
+    const int h = rc->Height();
+    rc->top = 0;
+    rc->bottom = h;
+  }
+}
+
+void CMainFrame::OnPaint() {
+  // Without a hosted view (before start-up has built it) an empty bar.
+  plat::PaintDc dc(GetSafeHwnd());
+  if (m_pView) return;
+  plat::RECT rc;
+  plat::GetClientRect(GetSafeHwnd(), &rc);
+  dc.FillSolidRect(rc, kBody);
+  dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, kBevelLight);
+  dc.FillSolidRect(rc.left, rc.top, 1, rc.Height(), kBevelLight);
+  dc.FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, kBevelDark);
+  dc.FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), kBevelDark);
+  if (rc.Height() > 10 && rc.Width() > 200)
+    dc.FillSolidRect(rc.left + 120, rc.top + 5, rc.Width() / 3, rc.Height() - 10, kWell);
+}
+
+void CMainFrame::OnClose() {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d", m_rcEasy.left, m_rcEasy.top, m_rcEasy.right, m_rcEasy.bottom);
+  plat::WriteProfileString(appsec::kMainBar, "EasyWinPos", text);
+  RemoveTrayIcon();
+  DestroyWindow();
+}
+
+plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  CQuendayApp* app = App();
+  switch (msg) {
+    case appmsg::kDeviceReport:
+      RouteReport(wParam, lParam);
+      return 0;
+    case plat::WM_CREATE:
+      CSplashWnd::ShowSplash(this);
+      break;
+    case appmsg::kExitRequest:
+      if (app != nullptr) app->m_nExitRequested = 1;
+      if (CQuendayDoc* doc = Doc()) doc->EnablePcFunction(0);
+      return 0;
+    case appmsg::kCancelDialog:
+      if (app != nullptr && app->m_pModalDlg != nullptr) app->m_pModalDlg->EndDialog(plat::IDCANCEL);
+      if (CQuendayDoc* doc = Doc()) doc->EnablePcFunction(0);
+      return 0;
+    case appmsg::kPcConnectionMode:
+    case appmsg::kOtherProgram:
+      if (!IsTrayIconInPlace()) {
+        AddTrayIcon();
+        if (auto* main = dynamic_cast<CQuendayMain*>(app)) main->YieldDevice(msg == appmsg::kPcConnectionMode ? 1 : 0);
+      }
+      return 0;
+    case appmsg::kTrayNotify:
+      OnTrayNotify(lParam);
+      return 0;
+    case plat::WM_COMMAND:
+      OnTrayCommand(static_cast<plat::UINT>(wParam & 0xFFFF));
+      return 0;
+    case plat::WM_POWERBROADCAST:
+      if (wParam == 0) return kQueryDeny;
+      break;
+    case plat::WM_DISPLAYCHANGE:
+    case plat::WM_SETTINGCHANGE:
+      if (m_nViewMode == 1 && !IsTrayIconInPlace() && (app == nullptr || !app->IsNoConnectedMode())) Dock();
+      break;
+    case plat::WM_SIZE:
+      if (m_nViewMode == 1 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) Dock();
+      if (m_pView && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
+        plat::RECT rc;
+        plat::GetClientRect(GetSafeHwnd(), &rc);
+        plat::MoveWindow(m_pView->GetSafeHwnd(), 0, 0, rc.Width(), rc.Height(), true);
+        m_pView->Relayout();
+      }
+      break;
+    case plat::WM_MOVE:
+      if (!plat::IsIconic(GetSafeHwnd()) && app != nullptr && m_nViewMode == 1) {
+        plat::RECT r;
+        plat::GetWindowRect(GetSafeHwnd(), &r);
+        app->m_ptBar = plat::POINT{0, r.top};
+        m_rcNormal = plat::RECT{r.left, r.top, r.right, r.bottom};
+      }
+      break;
+    case plat::WM_MOVING:
+      OnMoving(reinterpret_cast<plat::RECT*>(lParam));
+      return 1;
+    case plat::WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<plat::WindowPos*>(lParam);
+      const plat::RECT w = plat::GetWorkArea();
+      if (pos != nullptr && (pos->flags & plat::SWP_NOSIZE) == 0 && pos->cx >= w.Width() && pos->cy >= w.Height() &&
+          !plat::IsRectEmpty(w)) {
+        pos->flags |= plat::SWP_NOMOVE | plat::SWP_NOSIZE;  // maximising is refused
+      }
+      break;
+    }
+    case plat::WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == plat::SC_CLOSE) {
+        ExitWithoutPowerOff();
+        return 0;
+      }
+      break;
+    case plat::WM_QUERYENDSESSION:
+      plat::PostMessage(GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+      return 1;
+    case plat::WM_DEVICECHANGE:
+      if (Doc() != nullptr && app != nullptr && app->GetLink() != nullptr)
+        app->GetLink()->OnDeviceChange(static_cast<int>(wParam), static_cast<std::uintptr_t>(lParam));
+      break;
+    case plat::WM_PAINT:
+      OnPaint();
+      return 0;
+    case plat::WM_TIMER:
+      if (wParam == kTimerPopupMin || wParam == kTimerPopupShow) {
+        OnPopupTimer(wParam);
+        return 0;
+      }
+      break;
+    case plat::WM_CLOSE:
+      OnClose();
+      return 0;
+    case plat::WM_DESTROY:
+      // The view leaves the document now: the frame object itself is
+      // deleted later, when the document may be gone.
+      ReleaseView();
+      RemoveTrayIcon();
+      DestroyPopup();
+      if (auto* main = dynamic_cast<CQuendayMain*>(app); main != nullptr && main->GetFrame() == this) {
+        main->OnFrameDestroyed();
+        plat::PostQuitMessage(0);
+      }
+      break;
+    default:
+      break;
+  }
+  return plat::Window::WindowProc(msg, wParam, lParam);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// CMainFrame: the main bar's frame. A borderless popup docked to the top of
+// the work area that can only be dragged up and down. It is the notify
+// window of the communication driver: every device report arrives here as
+// WM_APP and is offered, in a fixed order, to the open modal dialog, the
+// main unit, the recording job, the decks, the tuner and the windows that
+// watch reports. It owns the tray icon with its menu.
+//
+// User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/tray.h"
+#include "platform/ui/window.h"
+
+class CQuendayApp;
+class CQuendayDoc;
+class CQuendayView;
+class CMessagePopupDlg;
+
+// The program's private messages.
+namespace appmsg {
+inline constexpr plat::UINT kDeviceReport = 0x8000;
+inline constexpr plat::UINT kDialogReport = 0x8003;
+inline constexpr plat::UINT kExitRequest = 0x800D;
+inline constexpr plat::UINT kCancelDialog = 0x800F;
+inline constexpr plat::UINT kTrayNotify = 0x8016;
+inline constexpr plat::UINT kPcConnectionMode = 0x801B;
+inline constexpr plat::UINT kOtherProgram = 0x801D;
+}  // namespace appmsg
+
+class CMainFrame : public plat::Window {
+ public:
+  static constexpr int kTrayMenu = 2415;
+  static constexpr plat::UINT kCmdRestart = 32924;
+  static constexpr plat::UINT kCmdExitPowerOff = 32925;
+  static constexpr plat::UINT kCmdExitKeepOn = 32926;
+  static constexpr int kIconId = 425;
+  static constexpr int kHeightToolBar = 68;
+  static constexpr int kHeightPlain = 30;
+  static constexpr plat::LRESULT kQueryDeny = 0x424D5144;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the frame docked at the top of the work area (hidden).
+  bool CreateFrame();
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+  // The report router. Every receiver the report was offered to is named
+  // in order to the observer (tests and the debug trace).
+  void RouteReport(plat::WPARAM wParam, plat::LPARAM lParam);
+  using RouteObserver = std::function<void(const char* receiver, unsigned code, bool accepted)>;
+  void SetRouteObserver(RouteObserver observer) { m_observer = std::move(observer); }
+
+  // Tray.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  bool IsTrayIconInPlace() const;
+  void OnTrayNotify(plat::LPARAM mouseMsg);
+  void ShowTrayMenu();
+  void RestartFromTray();
+  void ExitWithPowerOff();
+  void ExitWithoutPowerOff();
+  // The tray menu's commands (the main bar view's handlers until it exists).
+  void OnTrayCommand(plat::UINT id);
+
+  // The status popup: kind 5 shows it (-1 while one shows), any other kind
+  // asks to hide it; it stays at least 2000 ms.
+  int ShowStatusPopup(int kind, int stringId, plat::UINT displayMs);
+  int ShowStatusPopupText(int kind, const std::string& text, plat::UINT displayMs, int style);
+  bool IsStatusPopupShown() const;
+  int GetPopupState() const { return m_nPopupState; }
+  void OnPopupTimer(plat::UINT_PTR id);
+  static constexpr plat::UINT_PTR kTimerPopupMin = 2305;
+  static constexpr plat::UINT_PTR kTimerPopupShow = 2306;
+
+  // Hosts the main bar view over the whole client area and adds it to the
+  // document's views. Once hosted, the view draws the bar.
+  bool HostView(CQuendayDoc* doc);
+  CQuendayView* GetView() const { return m_pView.get(); }
+
+  // The bar's rectangle for the work area.
+  plat::RECT DockedRect() const;
+  void Dock();
+
+  int m_nViewMode = 1;
+  int m_nTrayBusy = 0;
+  plat::NotifyIconData m_nid;
+  plat::RECT m_rcNormal;
+  plat::RECT m_rcEasy;
+
+ private:
+  void Offer(const char* name, bool accepted, unsigned code);
+  void OnMoving(plat::RECT* rc);
+  void OnPaint();
+  void OnClose();
+
+  void DestroyPopup();
+
+  void ReleaseView();
+
+  std::unique_ptr<CMessagePopupDlg> m_pPopup;
+  std::unique_ptr<CQuendayView> m_pView;
+  CQuendayDoc* m_pViewDoc = nullptr;
+  int m_nPopupKind = 0;
+  int m_nPopupState = 0;
+  plat::HWND m_hPrevActive = nullptr;
+  RouteObserver m_observer;
+  std::string m_route;
+  int m_nHeight = kHeightPlain;
+};

@@ -1,0 +1,177 @@
+#include "app/pc_remote_notice.h"
+
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/ui/app.h"
+#include "platform/ui/resources.h"
+#include "skin/anime_bitmap.h"
+#include "skin/skin_context.h"
+
+namespace {
+
+plat::DialogTemplate NoticeTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 187;
+  t.cy = 50;
+  // Its own task-bar button and a system menu.
+  t.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_SYSMENU;
+  t.exStyle = plat::WS_EX_APPWINDOW;
+  t.fontFace = "Arial";
+  t.fontPoints = 9;
+  return t;
+}
+
+}  // namespace
+
+void CPcRemoteDlg::Navigator::RegisterItems() {
+  const plat::RECT b = kButtonRect;
+  SetItem(0, 0, b.left - 1, b.top - 1, b.right + 1, b.bottom + 1, 2, kFace, FocusItem::kArea);
+  SetCount(1);
+}
+
+CPcRemoteDlg::CPcRemoteDlg(plat::Window* view) : plat::Dialog(NoticeTemplate(), view) {
+  SetSysCloseIgnored(true);
+  SetDragByBody(true);
+  m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
+                      nullptr);
+  m_icon = plat::LoadIcon(kIconId);
+}
+
+CPcRemoteDlg::~CPcRemoteDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+  Teardown();
+}
+
+std::unique_ptr<CPcRemoteDlg> CPcRemoteDlg::Open(plat::Window* view) {
+  auto notice = std::make_unique<CPcRemoteDlg>(view);
+  if (!notice->Create(view)) return nullptr;
+  return notice;
+}
+
+bool CPcRemoteDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  m_button.Place(kButtonRect, kButtonSource, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
+  m_navigator.SetOwner(this);
+  m_navigator.Init(1);
+  const plat::SIZE screen = plat::GetScreenSize();
+  plat::MoveWindow(this, screen.cx / 2 - kWidth / 2, screen.cy / 2 - kHeight / 2, kWidth, kHeight);
+  m_pAnimator = std::make_unique<CAnimeBitmap>();
+  if (m_pAnimator->Load(kAnimationBitmap, plat::RECT{0, 0, kAnimationRect.Width(), kAnimationRect.Height()}, this,
+                        kFrameIntervalMs) != 0) {
+    m_nAnimTimer = m_pAnimator->GetTimerId();
+    m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
+    m_pAnimator->Start();
+  }
+  plat::SetWindowText(this, kTitle);
+  return false;
+}
+
+void CPcRemoteDlg::Teardown() {
+  if (m_pAnimator) {
+    m_pAnimator->Stop();
+    if (m_nAnimSlot >= 0) m_pAnimator->RemoveSlot(m_nAnimSlot);
+    m_pAnimator.reset();
+  }
+  m_nAnimSlot = -1;
+}
+
+void CPcRemoteDlg::CancelAction() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->EnablePcFunction(0);
+}
+
+void CPcRemoteDlg::OnOK() { CancelAction(); }
+
+void CPcRemoteDlg::OnCancel() { CancelAction(); }
+
+void CPcRemoteDlg::OnSize(int width, int height) {
+  const plat::Region shape = plat::Region::RoundRect(0, 0, width, height, kCornerEllipse, kCornerEllipse);
+  plat::SetWindowRgn(this, &shape, true);
+}
+
+void CPcRemoteDlg::Paint() {
+  plat::PaintDc dc(this);
+  plat::RECT rc;
+  plat::GetClientRect(this, &rc);
+  dc.FillSolidRect(rc, kFace);
+  m_framePainter.Draw(dc, rc, -1, false);
+  m_button.Draw(dc);
+  m_navigator.PaintIndicator(dc);
+  m_navigator.DrawFocus(dc);
+}
+
+void CPcRemoteDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
+  if (!m_button.HitTest(pt)) {
+    plat::Dialog::OnLButtonDown(flags, pt);  // drags the notice by its body
+    return;
+  }
+  {
+    plat::ClientDc dc(this);
+    m_button.SetPressed(dc, 1);
+  }
+  CQuendayApp* app = CQuendayApp::Get();
+  auto pointerOver = [this] {
+    plat::POINT p;
+    plat::GetCursorPos(&p);
+    plat::ScreenToClient(this, &p);
+    return m_button.HitTest(p);
+  };
+  // Held down: the pump runs, and the face follows the pointer.
+  while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
+    if (!GetSafeHwnd()) return;  // the view closed the notice meanwhile
+    plat::ClientDc dc(this);
+    m_button.SetPressed(dc, pointerOver() ? 1 : 0);
+  }
+  if (!GetSafeHwnd()) return;
+  {
+    plat::ClientDc dc(this);
+    m_button.SetPressed(dc, 0);
+  }
+  if (pointerOver()) CancelAction();
+}
+
+bool CPcRemoteDlg::PreTranslateMessage(plat::MSG* msg) {
+  const bool ours = msg->hwnd == this || plat::IsChild(this, msg->hwnd);
+  if (ours && msg->message == plat::WM_KEYDOWN) {
+    const int vk = static_cast<int>(msg->wParam);
+    if (vk == plat::VK_RETURN || vk == plat::VK_SPACE) {
+      m_nSwallowChar = vk == plat::VK_RETURN ? '\r' : ' ';
+      if (m_navigator.GetCurrent() == 0) CancelAction();
+      return true;
+    }
+    m_nSwallowChar = 0;
+  } else if (ours && msg->message == plat::WM_CHAR && m_nSwallowChar != 0 &&
+             static_cast<int>(msg->wParam) == m_nSwallowChar) {
+    m_nSwallowChar = 0;
+    return true;
+  } else if (ours && msg->message == plat::WM_KEYUP) {
+    const int vk = static_cast<int>(msg->wParam);
+    if (vk == plat::VK_RETURN || vk == plat::VK_SPACE) return true;
+  }
+  return plat::Dialog::PreTranslateMessage(msg);
+}
+
+plat::LRESULT CPcRemoteDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_ERASEBKGND:
+      return 1;  // the paint covers the whole client area
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case plat::WM_SIZE:
+      OnSize(plat::LOWORD(static_cast<std::uintptr_t>(lParam)), plat::HIWORD(static_cast<std::uintptr_t>(lParam)));
+      break;
+    case plat::WM_TIMER:
+      if (m_pAnimator) m_pAnimator->OnTimer(wParam);
+      break;
+    case plat::WM_ACTIVATE:
+      m_navigator.OnActivate(plat::LOWORD(wParam));
+      break;
+    case plat::WM_DESTROY:
+      Teardown();
+      break;
+    default:
+      break;
+  }
+  return plat::Dialog::WindowProc(msg, wParam, lParam);
+}

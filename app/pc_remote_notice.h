@@ -1,0 +1,79 @@
+#pragma once
+// CPcRemoteDlg: the modeless notice that stands in the middle of the
+// screen while the stereo's remote control drives the PC player. A
+// round-cornered 300 x 190 window with the skin's frame, an animation of
+// the stereo talking to the PC and one Cancel button that asks the PC
+// function to end. It never closes itself: the view that opened it
+// destroys it when the PC function's end arrives.
+//
+// User-interface thread only.
+#include <memory>
+
+#include "platform/ui/dialog.h"
+#include "skin/focus_navigator.h"
+#include "skin/skin_button.h"
+#include "skin/skin_part_painter.h"
+
+class CAnimeBitmap;
+
+class CPcRemoteDlg : public plat::Dialog {
+ public:
+  static constexpr int kDialogId = 2430;
+  static constexpr int kAnimationBitmap = 2433;
+  static constexpr int kIconId = 425;
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 190;
+  static constexpr int kCornerEllipse = 15;
+  static constexpr plat::COLORREF kFace = plat::ColorRef(0xCCCCCC);
+  static constexpr plat::RECT kButtonRect{120, 150, 185, 175};
+  static constexpr plat::RECT kButtonSource{2192, 0, 2257, 25};  // the Cancel face of the glyph atlas
+  static constexpr plat::RECT kAnimationRect{17, 33, 279, 133};
+  static constexpr plat::UINT kFrameIntervalMs = 1000;
+  static constexpr const char* kTitle = "PcRemote Dialog";
+
+  explicit CPcRemoteDlg(plat::Window* view);
+  ~CPcRemoteDlg() override;
+
+  // Creates the notice modeless for the view (shown at once); null when its
+  // window could not be made.
+  static std::unique_ptr<CPcRemoteDlg> Open(plat::Window* view);
+
+  const CSkinButton& GetButton() const { return m_button; }
+  const CFocusNavigator& GetNavigator() const { return m_navigator; }
+  const CSkinPartPainter& GetFramePainter() const { return m_framePainter; }
+  CAnimeBitmap* GetAnimator() const { return m_pAnimator.get(); }
+  plat::UINT_PTR GetAnimatorTimerId() const { return m_nAnimTimer; }
+  int GetAnimatorSlot() const { return m_nAnimSlot; }
+  const plat::Icon& GetIcon() const { return m_icon; }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+
+ private:
+  // One focus item: the button.
+  class Navigator : public CFocusNavigator {
+   public:
+    void RegisterItems() override;
+  };
+
+  void CancelAction();
+  void Paint();
+  void OnSize(int width, int height);
+  void Teardown();
+
+  Navigator m_navigator;
+  CSkinPartPainter m_framePainter;
+  CSkinButton m_button;
+  std::unique_ptr<CAnimeBitmap> m_pAnimator;
+  plat::RECT m_rcAnimation = kAnimationRect;
+  int m_nAnimSlot = -1;
+  plat::UINT_PTR m_nAnimTimer = 0;
+  plat::Icon m_icon;
+  int m_nSwallowChar = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// What the application core uses of the PC CD deck (CPccdDeck) besides its
+// CDiscDeck operations: the CD-ROM drives it can read and which one it
+// reads now. The PC-audio subsystem's deck derives from CDiscDeck and from
+// this interface; the option dialog finds it with dynamic_cast on the
+// document's PC CD model.
+//
+// User-interface thread only.
+
+class CPccdDriveApi {
+ public:
+  static constexpr int kLetters = 26;  // one table entry per drive letter A to Z
+
+  virtual ~CPccdDriveApi() = default;
+  // Fills table[0..25] with the engine's number of the CD-ROM drive at that
+  // letter, or -1 where the letter is no CD-ROM drive; returns the number of
+  // drives found.
+  virtual int GetDriveList(int* table) = 0;
+  // The letter index (0 = A) of the drive in use; outside 0 to 25 when
+  // none is known.
+  virtual int GetCurrentDrive() = 0;
+  // The drive (engine number) can be used for digital playback.
+  virtual bool IsDriveAvailable(int drive) = 0;
+  // Stops the player and switches the engine to the drive; 0 on success.
+  virtual int SelectDrive(int drive) = 0;
+  // Whether the deck can read the track start positions of a disc.
+  virtual bool CanReadTrackOffsets() const { return false; }
+};

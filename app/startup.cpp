@@ -1,0 +1,338 @@
+// Start-up, yielding and resuming, the idle-time exit and the end of the
+// program.
+#include "app/startup.h"
+
+#include "app/app_watcher.h"
+#include "app/main_frame.h"
+#include "app/neighbours.h"
+#include "app/message_popup.h"
+#include "app/quenday_doc.h"
+#include "app/sound_scheme.h"
+#include "app/splash_wnd.h"
+#include "link/comm_driver.h"
+#include "platform/core/instance_lock.h"
+#include "platform/core/profile.h"
+#include "platform/core/trace.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+
+namespace {
+
+constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
+constexpr int kIdsAlreadyRunning = 61204;
+constexpr int kIdsNoResponse = 61220;
+constexpr int kIdsMdGroupOn = 63468;
+constexpr int kIdsPcConnectionMode = 63459;
+constexpr int kIdsNowPcConnection = 63457;
+constexpr int kIdsOtherRunning = 63458;
+constexpr int kIdsResidentAfterRecording = 63461;
+constexpr int kIdsResident = 63460;
+constexpr int kIdsRestarting = 63444;
+constexpr int kEventMaskAll = 0x55B;
+constexpr int kEventMaskMainOnly = 0x010;
+constexpr std::uint32_t kOperationWaitMs = 120000;
+
+}  // namespace
+
+CQuendayMain::CQuendayMain() = default;
+
+CQuendayMain::~CQuendayMain() {
+  m_pWatcher.reset();
+  m_pDocument.reset();
+}
+
+void CQuendayMain::OnFrameDestroyed() {
+  m_pFrame = nullptr;
+  SetMainWnd(nullptr);
+  if (m_pLink) m_pLink->SetNotifyWnd(nullptr);
+}
+
+bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
+
+void CQuendayMain::ReadInputAssignments() {
+  CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
+  if (unit == nullptr) return;
+  std::string model;
+  unit->GetModelName(&model);
+  int pccd = -1, aufile = -1;
+  if (plat::GetProfileString(appsec::kConfiguration, "ModelName", "") == model) {
+    pccd = plat::GetProfileInt(appsec::kConfiguration, "PC-CD", -1);
+    aufile = plat::GetProfileInt(appsec::kConfiguration, "AUFILE", -1);
+  }
+  if (pccd == -1) pccd = unit->GetFunctionCode(9);
+  if (aufile == -1) aufile = unit->GetFunctionCode(10);
+  unit->SetFunctionCode(9, pccd);
+  unit->SetFunctionCode(10, aufile);
+  int slot = 255;
+  if (unit->GetFunction(&slot) == 0) m_nFunction = slot;
+}
+
+int CQuendayMain::InitInstance() {
+  // 1, 2. One instance per machine.
+  m_nStarting = 1;
+  if (plat::InstanceLock::IsHeld(kInstanceName) || !m_lockInstance.Acquire(kInstanceName)) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    return 0;
+  }
+  // 3, 4.
+  if (InitComModule() == 0) return 0;
+  plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+  std::string product;
+  GetProductName(&product);
+  plat::SetAppName(product);
+  // 5 to 9, 11: the settings, folders and version stamp.
+  ReadSettings();
+  StartEffectTimer();
+  // 10. The sound scheme and the mp3 alias.
+  soundscheme::BackupSoundScheme();
+  if (plat::GetProfileInt(appsec::kSound, "Switch", 255) != 0) soundscheme::SilenceSystemSounds();
+  soundscheme::BackupIniFiles();
+  soundscheme::AddMp3MciDriver();
+  soundscheme::AddMp3MciExtension();
+  // 14. The link's debug level from the keyboard.
+  if (plat::GetKeyState(plat::VK_CONTROL) < 0) m_nDebugLevel = 2;
+  if (plat::GetKeyState(plat::VK_SHIFT) < 0) m_nDebugLevel = 1;
+  // 16. The document and the main frame (which shows the splash).
+  LoadSkinBitmaps();
+  m_pDocument = std::make_unique<CQuendayDoc>();
+  m_pDocument->OnNewDocument();
+  m_pFrame = new CMainFrame();
+  if (!m_pFrame->CreateFrame()) {
+    delete m_pFrame;
+    m_pFrame = nullptr;
+    return 0;
+  }
+  m_pFrame->SetAutoDelete(true);
+  SetMainWnd(m_pFrame);
+  // 17.
+  plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
+  m_pWatcher = std::make_unique<CAppWatcher>();
+  // 18, 19.
+  plat::Trace("start: connecting");
+  if (ConnectEquipment() != 0) return 0;
+  plat::Trace("start: connected");
+  if (m_pLink) {
+    m_pLink->QueryUsbAdapter(&m_wAdapterValue);
+    if (m_pLink->GetAnsweredUnits() == 0) {
+      m_pLink->Disconnect();
+      m_pLink.reset();
+    }
+  }
+  // 21.
+  plat::Trace("start: creating the models");
+  if (m_pDocument->CreateComponents() != 0) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+    return 0;
+  }
+  plat::Trace("start: models created");
+  // 22.
+  if (CMdDeck* md = m_pDoc->GetMdA(); md != nullptr && !md->CheckGroupSetting()) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsMdGroupOn), "", plat::MB_OK);
+    return 0;
+  }
+  // 23.
+  if (m_nTunerSwitch == 1) {
+    CSystemUnit* unit = m_pDoc->GetMainUnit();
+    if (unit == nullptr) {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+      return 0;
+    }
+    unit->SelectFunction(2);
+    if (m_pInfoPopup) {
+      m_pInfoPopup->DestroyWindow();
+      m_pInfoPopup.reset();
+    }
+  }
+  // 24, 25.
+  if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
+  ReadInputAssignments();
+  // 26, 27.
+  m_nLibSound = plat::GetProfileInt(appsec::kSound, "LIBCONT", 0);
+  m_nTunerArea = 7;
+  if (CSystemUnit* unit = m_pDoc->GetMainUnit()) unit->ReadSetting6B(&m_nTunerArea);
+  // 28. The main bar view over the frame, then the splash goes.
+  if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
+  CSplashWnd::HideSplash();
+  if (m_pLink) m_pLink->SetEventMode(1);
+  // 29. The easy view is not part of this program yet: the normal bar.
+  m_nEasyMode = plat::GetProfileInt(appsec::kMainBarEasy, "EasyMode", 0);
+  // 30.
+  m_nReady = 1;
+  if (IsNoConnectedMode()) {
+    m_nEasyMode = 0;
+    OpenDiscWindow(0x102);
+  } else if (!(m_pWatcher && m_pWatcher->HasConflict()) && !IsTrayIconInPlace()) {
+    plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
+    plat::UpdateWindow(m_pFrame->GetSafeHwnd());
+  }
+  // 33.
+  m_nStarting = 0;
+  plat::Trace("started: model %s units %04X function %d", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits),
+              m_nFunction);
+  return 1;
+}
+
+bool CQuendayMain::OnIdle(long /*count*/) {
+  if (m_nExitRequested == 0) return false;
+  if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
+  if (m_pFrame != nullptr && m_pFrame->IsWindow()) {
+    m_nExitRequested = 0;
+    plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+  }
+  return false;
+}
+
+int CQuendayMain::ExitInstance() {
+  // The main window of a failed start goes first; the document's
+  // destruction then saves the input assignments and the model name.
+  if (m_pFrame != nullptr) m_pFrame->DestroyWindow();
+  m_pWatcher.reset();
+  if (m_pDocument) {
+    m_pDocument.reset();
+    m_pDoc = nullptr;
+  }
+  FreeSkinBitmaps();
+  const bool owner = m_lockInstance.Held();
+  m_lockInstance.Release();
+  KillEffectTimer();
+  m_nStarting = 0;
+  if (owner) {
+    // A second instance leaves the first one's values alone.
+    char pos[32];
+    std::snprintf(pos, sizeof pos, "%d,%d", m_ptBar.x, m_ptBar.y);
+    plat::WriteProfileInt(appsec::kMainBar, "ToolBar", m_nToolBar);
+    plat::WriteProfileInt(appsec::kMainBar, "MDDisp", m_nTextVariant);
+    plat::WriteProfileInt(appsec::kMainBar, "TimeMode", m_nTimeMode);
+    plat::WriteProfileString(appsec::kMainBar, "Position", pos);
+    if (!IsNoConnectedMode()) plat::WriteProfileInt(appsec::kMainBarEasy, "EasyMode", m_nEasyMode);
+    if (plat::GetProfileInt(appsec::kSound, "Switch", 255) == 1) soundscheme::RestoreSystemSounds();
+    soundscheme::RestoreIniFiles();
+  }
+  if (m_pLink) {
+    m_pLink->Disconnect();
+    m_pLink.reset();
+  }
+  if (m_nComInit != 0) ExitComModule();
+  if (m_pFrame != nullptr) m_pFrame->DestroyWindow();
+  return 0;
+}
+
+void CQuendayMain::YieldDevice(int reason) {
+  if (CQuendayDoc* doc = m_pDoc) doc->EnablePcFunction(0);
+  if (m_pFrame != nullptr) plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
+  if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
+  CMdDeck* md = m_pDoc != nullptr ? m_pDoc->GetMdA() : nullptr;
+  if (m_nOperationRunning != 0) {
+    bool aborted = false;
+    if (md != nullptr && md->IsBusy()) {
+      md->RequestAbort();
+      aborted = true;
+    }
+    plat::PumpWaitUntil([this] { return m_nOperationRunning == 0; }, std::chrono::milliseconds(kOperationWaitMs));
+    if (aborted) md->ClearAbort();
+    m_nOperationRunning = 0;
+  }
+  std::string text = reason == 1 ? plat::LoadString(kIdsNowPcConnection)
+                                 : (m_pWatcher ? m_pWatcher->GetRunningProgramName() : std::string()) +
+                                       plat::LoadString(kIdsOtherRunning);
+  CAppRecJob* job = m_pDoc != nullptr ? m_pDoc->GetRecJob() : nullptr;
+  if (job != nullptr && job->GetState() > 0) {
+    job->Stop();
+    text += "\n" + plat::LoadString(kIdsResidentAfterRecording);
+  } else if (md != nullptr && (md->GetPlayState() == 21 || md->GetPlayState() == 22)) {
+    md->Stop();
+    text += "\n" + plat::LoadString(kIdsResidentAfterRecording);
+  } else {
+    text += "\n" + plat::LoadString(kIdsResident);
+  }
+  plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+  if (m_pDoc != nullptr) {
+    for (CDiscDeck* d : {m_pDoc->GetAudioFiles(), m_pDoc->GetPcCd(), m_pDoc->GetMusicLibrary(), m_pDoc->GetWebRadio()})
+      if (d != nullptr) d->Stop();
+  }
+  if (m_pRecordWnd != nullptr && md != nullptr) md->SetRemoteMode(0);
+  for (CAppFrameApi* w : std::initializer_list<CAppFrameApi*>{m_pRecordWnd, m_pSourceWnd, m_pTimerWnd, m_pClipWnd,
+                                                              m_pClipViewer}) {
+    if (w != nullptr && w->GetFrameWindow() != nullptr) w->GetFrameWindow()->DestroyWindow();
+  }
+  m_pRecordWnd = m_pSourceWnd = nullptr;
+  m_pTimerWnd = nullptr;
+  m_pClipWnd = nullptr;
+  m_pClipViewer = nullptr;
+  if (m_pLink) m_pLink->SetEventMask(kEventMaskMainOnly);
+  plat::Trace("yielded: reason %d", reason);
+}
+
+int CQuendayMain::Restart() {
+  if (!m_pWatcher || m_pWatcher->HasConflict()) return 0;
+  if (CMdDeck* md = m_pDoc != nullptr ? m_pDoc->GetMdA() : nullptr; md != nullptr && md->QueryOstrevanMode(255) != 0) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsPcConnectionMode), "", plat::MB_OK);
+    return 0;
+  }
+  auto popup = std::make_unique<CMessagePopupDlg>(m_pFrame, plat::LoadString(kIdsRestarting), 0);
+  popup->SetAnimationOffset(10, 10);
+  popup->SetTextOffset(85, 35);
+  if (popup->Create(m_pFrame)) {
+    plat::RECT area = plat::GetWorkArea();
+    if (plat::IsRectEmpty(area)) {
+      const plat::SIZE s = plat::GetScreenSize();
+      area = plat::RECT{0, 0, s.cx, s.cy};
+    }
+    plat::SetWindowPos(popup->GetSafeHwnd(), nullptr, area.left + (area.Width() - 300) / 2,
+                       area.top + (area.Height() - 85) / 2, 300, 85, plat::SWP_NOZORDER | plat::SWP_SHOWWINDOW);
+  }
+  auto closePopup = [&popup] {
+    if (popup) popup->DestroyWindow();
+    popup.reset();
+  };
+  m_pModalDlg = nullptr;
+  m_nFunction = 255;
+  m_nDebugLevel = 0;
+  m_nTunerSwitch = 0;
+  m_pInfoPopup.reset();
+  m_pClipWnd = nullptr;
+  m_pSourceWnd = m_pRecordWnd = nullptr;
+  m_nExitRequested = 0;
+  const plat::RECT work = plat::GetWorkArea();
+  if (m_ptBar.y < work.top) m_ptBar.y = work.top;
+  if (ConnectEquipment() != 0) {
+    closePopup();
+    return 0;
+  }
+  if (m_pLink) {
+    m_pLink->QueryUsbAdapter(&m_wAdapterValue);
+    if (m_pLink->GetAnsweredUnits() == 0) {
+      m_pLink->Disconnect();
+      m_pLink.reset();
+    }
+  }
+  if (m_nTunerSwitch != 0) {
+    CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
+    if (unit == nullptr) {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+      closePopup();
+      return 0;
+    }
+    unit->SelectFunction(2);
+    if (m_pInfoPopup) {
+      m_pInfoPopup->DestroyWindow();
+      m_pInfoPopup.reset();
+    }
+  }
+  if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
+  ReadInputAssignments();
+  if (m_pLink) m_pLink->SetEventMode(1);
+  closePopup();
+  // The frame comes back once the tray icon is gone (the caller removes it).
+  if (m_pFrame != nullptr) {
+    m_pFrame->RemoveTrayIcon();
+    plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
+    m_pFrame->Dock();
+  }
+  plat::Trace("restarted: model %s units %04X", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits));
+  return 1;
+}

@@ -1,0 +1,207 @@
+// The real program against the simulated stereo on a pseudo-terminal, on
+// the offscreen platform: start, connection, report routing, the single
+// instance and the ends of the program.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A child process with its standard output and error in files.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
+        const std::string& err)
+      : m_out(out), m_err(err) {
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int r = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(o, 1);
+      ::dup2(r, 2);
+      std::vector<char*> a;
+      for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+      a.push_back(nullptr);
+      ::execv(a[0], a.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (m_pid > 0 && !m_done) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+  std::string Out() const { return ReadFile(m_out); }
+  std::string Err() const { return ReadFile(m_err); }
+  bool WaitErr(const std::string& text, std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return Err().find(text) != std::string::npos; }, limit);
+  }
+  bool WaitOut(const std::string& text, std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return Out().find(text) != std::string::npos; }, limit);
+  }
+  // The exit status, or -1 when the process did not end in time.
+  int WaitExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_done = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+  void Signal(int sig) const { ::kill(m_pid, sig); }
+  bool Running() const { return !m_done && ::kill(m_pid, 0) == 0; }
+
+ private:
+  template <class F>
+  static bool WaitFor(F done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return done();
+  }
+  pid_t m_pid = -1;
+  bool m_done = false;
+  std::string m_out, m_err;
+};
+
+class ProgramE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tavrel-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+  }
+  void TearDown() override {
+    m_program.reset();
+    m_sim.reset();
+    std::string cmd = "rm -rf '" + m_dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+  }
+
+  // Starts the simulated stereo with the faults; returns its terminal.
+  std::string StartSim(const std::vector<std::string>& faults) {
+    std::vector<std::string> argv = {TAVREL_SIM, "--profile", "k704vt"};
+    for (const std::string& f : faults) {
+      argv.push_back("--fault");
+      argv.push_back(f);
+    }
+    m_sim = std::make_unique<Child>(argv, std::vector<std::string>{}, m_dir + "/sim.out", m_dir + "/sim.err");
+    EXPECT_TRUE(m_sim->WaitOut("\n", 10s)) << m_sim->Err();
+    const std::string line = m_sim->Out();
+    const auto on = line.find(" on ");
+    if (on == std::string::npos) return {};
+    std::string pts = line.substr(on + 4);
+    pts = pts.substr(0, pts.find('\n'));
+    return pts;
+  }
+
+  std::vector<std::string> Env(const std::string& pts) const {
+    return {"TAVREL_HOME=" + m_dir + "/home", "TAVREL_COM1=" + pts, "TAVREL_TRACE=1", "TAVREL_BOX_ANSWER=1",
+            "TAVREL_CLOCK_SPEED=4", "QT_QPA_PLATFORM=offscreen"};
+  }
+
+  std::unique_ptr<Child> StartProgram(const std::string& pts, const std::string& name) {
+    return std::make_unique<Child>(std::vector<std::string>{TAVREL_PROGRAM, "--port", "1", "--nosplash"}, Env(pts),
+                                   m_dir + "/" + name + ".out", m_dir + "/" + name + ".err");
+  }
+
+  std::string Profile() const { return ReadFile(m_dir + "/home/profile"); }
+
+  std::string m_dir;
+  std::unique_ptr<Child> m_sim;
+  std::unique_ptr<Child> m_program;
+};
+
+// The line of the route of the first report `code`, or empty.
+std::string RouteOf(const std::string& err, const std::string& code) {
+  const auto at = err.find("route " + code + ":");
+  if (at == std::string::npos) return {};
+  return err.substr(at, err.find('\n', at) - at);
+}
+
+TEST_F(ProgramE2e, ConnectsRoutesReportsRefusesASecondInstanceAndEndsOnTheUnitsExitRequest) {
+  // Status reports of the main unit and MD-A from the time the program
+  // should run (repeated, for a loaded machine), then the stereo switches
+  // off (MD-A sends 0xD8: the unit's exit request).
+  std::vector<std::string> faults;
+  for (int at : {7000, 9000, 12000, 16000, 20000}) {
+    faults.push_back("burst:main:1@" + std::to_string(at));
+    faults.push_back("burst:md-a:1@" + std::to_string(at));
+  }
+  faults.push_back("off@26000");
+  const std::string pts = StartSim(faults);
+  ASSERT_FALSE(pts.empty());
+  m_program = StartProgram(pts, "first");
+  ASSERT_TRUE(m_program->WaitErr("started: model HXR-K704VT", 30s)) << m_program->Err();
+
+  // A second instance is refused and ends; the first runs on.
+  Child second({TAVREL_PROGRAM, "--port", "1", "--nosplash"}, Env(pts), m_dir + "/second.out",
+               m_dir + "/second.err");
+  EXPECT_EQ(second.WaitExit(20s), 0);
+  EXPECT_NE(second.Err().find("message box: Already running."), std::string::npos) << second.Err();
+  EXPECT_EQ(second.Err().find("started:"), std::string::npos);
+  EXPECT_TRUE(m_program->Running());
+
+  // The reports reach their models in the routing order: the main unit
+  // first, then the decks, then the tuner; each is taken by its own model.
+  ASSERT_TRUE(m_program->WaitErr("route C870:", 20s)) << m_program->Err();
+  ASSERT_TRUE(m_program->WaitErr("route B870:", 20s)) << m_program->Err();
+  const std::string err = m_program->Err();
+  EXPECT_EQ(RouteOf(err, "C870"), "route C870: main+ cd- md-a- tuner-");
+  EXPECT_EQ(RouteOf(err, "B870"), "route B870: main- cd- md-a+ tuner-");
+
+  // The stereo switches off: the program ends by itself, cleanly, with its
+  // values saved.
+  EXPECT_EQ(m_program->WaitExit(40s), 0) << m_program->Err();
+  const std::string profile = Profile();
+  EXPECT_NE(profile.find("\"ModelName\"=sz:\"HXR-K704VT\""), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\"Position\"=sz:\"0,"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\"EasyMode\"="), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\"EasyWinPos\"="), std::string::npos) << profile;
+}
+
+TEST_F(ProgramE2e, EndsCleanlyOnAnExitRequestFromTheDesktop) {
+  const std::string pts = StartSim({});
+  ASSERT_FALSE(pts.empty());
+  m_program = StartProgram(pts, "first");
+  ASSERT_TRUE(m_program->WaitErr("started: model HXR-K704VT", 30s)) << m_program->Err();
+  m_program->Signal(SIGTERM);
+  EXPECT_EQ(m_program->WaitExit(20s), 0) << m_program->Err();
+  EXPECT_NE(Profile().find("\"ModelName\"=sz:\"HXR-K704VT\""), std::string::npos);
+  // The single-instance lock went with the process: a new start connects.
+  m_program = StartProgram(pts, "again");
+  EXPECT_TRUE(m_program->WaitErr("started: model HXR-K704VT", 30s)) << m_program->Err();
+  m_program->Signal(SIGTERM);
+  EXPECT_EQ(m_program->WaitExit(20s), 0);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The program's application object and main frame in one process, against
+// the simulated stereo on COM1 (a pseudo-terminal), on a fast clock: the
+// start-up, the docked frame, the report router, yielding to the tray and
+// restarting, the single instance and the idle-time exit.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/app_watcher.h"
+#include "app/main_frame.h"
+#include "app/quenday_doc.h"
+#include "app/splash_wnd.h"
+#include "app/startup.h"
+#include "link/comm_driver.h"
+#include "platform/core/instance_lock.h"
+#include "platform/core/profile.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/tray.h"
+#include "sim/stereo.h"
+#include "tests/app/app_test_util.h"
+
+namespace {
+
+using apptest::Answers;
+
+// A modal dialog stand-in: records the reports forwarded to it.
+class ReportDialog : public plat::Dialog {
+ public:
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override {
+    if (msg == appmsg::kDialogReport) reports->push_back("dialog " + std::to_string(w));
+    return plat::Dialog::WindowProc(msg, w, l);
+  }
+  std::vector<std::string>* reports = nullptr;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto profile = sim::Profile::Find("k704vt");
+    ASSERT_TRUE(profile.has_value());
+    stereo = std::make_unique<sim::Stereo>(*profile);
+    const std::string path = stereo->OpenPty();
+    ASSERT_FALSE(path.empty());
+    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
+    app.SetNeighbours(&factory);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    plat::PumpPending();
+    ::unsetenv("TAVREL_COM1");
+  }
+  CMainFrame* Frame() const { return app.GetFrame(); }
+  plat::HWND Hwnd() const { return Frame()->GetSafeHwnd(); }
+
+  apptest::ScopedHome home;
+  apptest::FastClock fast;
+  std::unique_ptr<sim::Stereo> stereo;
+  apptest::FakeFactory factory;
+  Answers answers;
+  CQuendayMain app;
+};
+
+TEST_F(Program, StartsConnectedWithTheFrameDockedAtTheTopOfTheWorkArea) {
+  CSplashWnd::EnableSplash(true);
+  ASSERT_EQ(app.InitInstance(), 1);
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(app.m_strModel, "HXR-K704VT");
+  EXPECT_EQ(app.m_nStarting, 0);
+  EXPECT_EQ(app.m_nReady, 1);
+  ASSERT_NE(app.m_pDoc, nullptr);
+  EXPECT_NE(app.m_pDoc->GetMainUnit(), nullptr);
+  EXPECT_NE(app.m_pDoc->GetCdChanger(), nullptr);
+  EXPECT_NE(app.m_pDoc->GetMdA(), nullptr);
+  EXPECT_NE(app.m_pDoc->GetTuner(), nullptr);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);  // shown while the frame was made, gone at the end
+  ASSERT_NE(app.GetLink(), nullptr);
+  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
+  EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
+
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
+  const plat::RECT w = plat::GetWorkArea();
+  plat::RECT r;
+  plat::GetWindowRect(Hwnd(), &r);
+  EXPECT_EQ(r, (plat::RECT{w.left, w.top, w.right, w.top + 30}));
+
+  // Dragging moves the bar up and down only, inside the work area.
+  struct Case {
+    plat::RECT asked;
+    plat::RECT got;
+  } cases[] = {
+      {{50, 100, 300, 130}, {w.left, 100, w.right, 130}},
+      {{-20, -40, 200, -10}, {w.left, 0, w.right, 30}},
+      {{10, w.bottom + 50, 90, w.bottom + 80}, {w.left, w.bottom - 30, w.right, w.bottom}},
+  };
+  for (const Case& c : cases) {
+    plat::RECT rc = c.asked;
+    plat::SendMessage(Hwnd(), plat::WM_MOVING, 0, reinterpret_cast<plat::LPARAM>(&rc));
+    EXPECT_EQ(rc, c.got) << c.asked.left << "," << c.asked.top;
+  }
+  // Maximising is refused.
+  plat::WindowPos pos{Hwnd(), nullptr, w.left, w.top, w.Width(), w.Height(), 0};
+  plat::SendMessage(Hwnd(), plat::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<plat::LPARAM>(&pos));
+  EXPECT_EQ(pos.flags & (plat::SWP_NOMOVE | plat::SWP_NOSIZE), plat::SWP_NOMOVE | plat::SWP_NOSIZE);
+  // A suspend query is denied while the program runs.
+  EXPECT_EQ(plat::SendMessage(Hwnd(), plat::WM_POWERBROADCAST, 0, 0), CMainFrame::kQueryDeny);
+
+  // A second instance is refused and changes nothing.
+  CQuendayMain second;
+  EXPECT_EQ(second.InitInstance(), 0);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Already running.");
+  EXPECT_EQ(second.GetFrame(), nullptr);
+  second.ExitInstance();
+  EXPECT_TRUE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
+}
+
+TEST_F(Program, ReportsReachTheDialogThenTheModelsInTheRoutingOrder) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  std::vector<std::string> seen;
+  Frame()->SetRouteObserver([&seen](const char* name, unsigned code, bool accepted) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%04X %s%s", code, name, accepted ? "+" : "");
+    seen.push_back(line);
+  });
+  ReportDialog dlg;
+  dlg.reports = &seen;
+  ASSERT_TRUE(dlg.Create(Frame()));
+  app.m_pModalDlg = &dlg;
+
+  // The receivers of this system, in the routing order (no PC CD model:
+  // the unit has no PC CD capability).
+  const char* const kOrder[] = {"dialog", "main", "cd", "files", "md-a", "pcfunc", "library", "webradio", "tuner"};
+  struct Case {
+    unsigned code;
+    plat::LPARAM param;
+    const char* taker;
+  } cases[] = {
+      {0xC870, 0x00000000, "main"},  // function changed (to CD)
+      {0xC8C7, 0x00000012, "main"},  // volume
+      {0xB870, 0x00000000, "md-a"},  // MD status
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    plat::SendMessage(Hwnd(), appmsg::kDeviceReport, c.code, c.param);
+    std::vector<std::string> want = {"dialog " + std::to_string(c.code)};
+    for (const char* r : kOrder) {
+      char line[48];
+      std::snprintf(line, sizeof line, "%04X %s%s", c.code, r, std::string(r) == c.taker ? "+" : "");
+      want.push_back(line);
+    }
+    EXPECT_EQ(seen, want) << std::hex << c.code;
+  }
+  app.m_pModalDlg = nullptr;
+  dlg.DestroyWindow();
+
+  // A stored timer report without a timer window is taken from the store.
+  seen.clear();
+  plat::SendMessage(Hwnd(), appmsg::kDeviceReport, 0xCAD0, 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "CAD0 timer-store+");
+  seen.clear();
+  plat::SendMessage(Hwnd(), appmsg::kDeviceReport, 0xCAD2, 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back(), "CAD2 timer-store+");
+}
+
+TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  EXPECT_TRUE(app.IsTrayIconInPlace());
+  EXPECT_TRUE(plat::IsTrayIconShown(Hwnd(), 0));
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x010);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Now in Ostrevan mode.\nMake Tavrel resident in the taskbar.");
+  // Once in the tray, a second notice does not yield again.
+  plat::SendMessage(Hwnd(), appmsg::kOtherProgram, 0, 0);
+  EXPECT_EQ(answers.boxes.size(), 1u);
+
+  // "Restart" from the tray menu.
+  Frame()->OnTrayCommand(CMainFrame::kCmdRestart);
+  EXPECT_FALSE(app.IsTrayIconInPlace());
+  EXPECT_FALSE(plat::IsTrayIconShown(Hwnd(), 0));
+  EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
+  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
+  EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
+  EXPECT_EQ(app.m_strModel, "HXR-K704VT");
+  EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+TEST_F(Program, AnotherDeviceProgramMakesItYieldAndRestartWaitsUntilItEnds) {
+  // One watched program: its path, presence key and running lock.
+  const std::string exe = home.Path() + "/other-program";
+  { FILE* f = std::fopen(exe.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  plat::RegSetString(plat::HKLM, "Software\\Other\\App", "Path", exe);
+  plat::RegCreateKey(plat::HKLM, "Software\\Other\\Present");
+  plat::WriteProfileString("K704VT\\Configuration", "QVXREG1", "Software\\Other\\App");
+  plat::WriteProfileString("K704VT\\Configuration", "QVXVALUE1", "Path");
+  plat::WriteProfileString("K704VT\\Configuration", "QVXNAME1", "Other Player");
+  plat::WriteProfileString("K704VT\\Configuration", "QVXREGPD1", "Software\\Other\\Present");
+  plat::WriteProfileString("K704VT\\Configuration", "QVXMutex11", "OtherPlayer_Running");
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_NE(app.GetWatcher(), nullptr);
+  EXPECT_TRUE(app.GetWatcher()->IsWatching());
+  EXPECT_EQ(app.GetWatcher()->GetProgramName(0), "Other Player");
+
+  plat::InstanceLock other;
+  ASSERT_TRUE(other.Acquire("OtherPlayer_Running"));
+  // The watcher looks every 500 ms of real time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!app.IsTrayIconInPlace() && std::chrono::steady_clock::now() < end) plat::PumpOneMessage();
+  ASSERT_TRUE(app.IsTrayIconInPlace());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text,
+            "Other Player is running. You cannot start simultaneously.\nMake Tavrel resident in the taskbar.");
+  // Restart is refused while the other program runs.
+  Frame()->RestartFromTray();
+  EXPECT_TRUE(app.IsTrayIconInPlace());
+  other.Release();
+  Frame()->RestartFromTray();
+  EXPECT_FALSE(app.IsTrayIconInPlace());
+  EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
+}
+
+TEST_F(Program, TheExitRequestClosesAtTheIdleMomentAndSavesTheValues) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  app.m_ptBar = plat::POINT{0, 40};
+  plat::SendMessage(Hwnd(), appmsg::kExitRequest, 0, 0);
+  EXPECT_EQ(app.m_nExitRequested, 1);
+  EXPECT_NE(app.GetFrame(), nullptr);  // nothing closes before the idle moment
+  app.OnIdle(0);
+  EXPECT_EQ(app.GetFrame(), nullptr);
+  EXPECT_EQ(app.GetMainWnd(), nullptr);
+  EXPECT_TRUE(plat::IsQuitting());
+  app.ExitInstance();
+  EXPECT_EQ(app.GetLink(), nullptr);
+  EXPECT_FALSE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
+  EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "Position", ""), "0,40");
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "HXR-K704VT");
+  EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "EasyWinPos", ""), "0,0,0,0");
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "EasyMode", -1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, TheStatusPopupStaysItsMinimumTimeAndRefusesASecondShow) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMainFrame* f = Frame();
+  EXPECT_EQ(f->ShowStatusPopupText(5, "Please wait.", 0, 0), 0);
+  EXPECT_TRUE(f->IsStatusPopupShown());
+  EXPECT_EQ(f->ShowStatusPopupText(5, "Again", 0, 0), -1);
+  // A hide request within the minimum time keeps it until that is over.
+  EXPECT_EQ(f->ShowStatusPopupText(0, {}, 0, 0), 0);
+  EXPECT_TRUE(f->IsStatusPopupShown());
+  EXPECT_EQ(f->GetPopupState(), 4);
+  plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerPopupMin, 0);
+  EXPECT_FALSE(f->IsStatusPopupShown());
+  EXPECT_EQ(f->GetPopupState(), 0);
+  // A display time ends it by itself.
+  EXPECT_EQ(f->ShowStatusPopup(5, 0, 300), 0);
+  plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerPopupShow, 0);
+  EXPECT_FALSE(f->IsStatusPopupShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, ExitWithPowerOffTurnsTheStereoOffAndEndsThroughTheExitRequest) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  Frame()->OnTrayCommand(CMainFrame::kCmdExitPowerOff);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (app.m_nExitRequested == 0 && std::chrono::steady_clock::now() < end) plat::PumpOneMessage();
+  ASSERT_EQ(app.m_nExitRequested, 1);
+  EXPECT_TRUE(app.GetLink()->IsUnitOff());
+  app.OnIdle(0);
+  EXPECT_EQ(app.GetFrame(), nullptr);
+  app.ExitInstance();
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "HXR-K704VT");
+}
+
+}  // namespace

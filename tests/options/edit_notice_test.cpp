@@ -1,0 +1,100 @@
+// The warning before a disc name of a grouped MiniDisc is edited: the
+// check box silences it until the program starts next time.
+#include <gtest/gtest.h>
+
+#include "app/edit_notice_dlg.h"
+#include "platform/ui/controls.h"
+#include "tests/options/options_test_util.h"
+#include "units/md_deck.h"
+
+using namespace opttest;
+
+namespace {
+
+// Runs the notice modally: sets the box as asked, then presses the button
+// (IDOK, IDCANCEL or 0 for Esc). Gives the result and the box as it opened.
+struct NoticeRun {
+  int result = -1;
+  int shownChecked = -1;
+};
+
+NoticeRun RunNotice(int tick, int button) {
+  NoticeRun run;
+  CEditNoticeDlg dlg;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    run.shownChecked = d.IsDlgButtonChecked(CEditNoticeDlg::kIdDontShow);
+    if (tick != run.shownChecked) {
+      plat::HWND box = d.GetDlgItem(CEditNoticeDlg::kIdDontShow);
+      plat::test::PostMouseDown(box, 3, 3);
+      plat::test::PostMouseUp(box, 3, 3);
+    }
+    if (button == 0) {
+      plat::test::PostKeyDown(plat::VK_ESCAPE, &d);
+      plat::test::PostKeyUp(plat::VK_ESCAPE, &d);
+    } else {
+      plat::HWND b = d.GetDlgItem(static_cast<plat::UINT>(button));
+      plat::test::PostMouseDown(b, 5, 5);
+      plat::test::PostMouseUp(b, 5, 5);
+    }
+  });
+  run.result = dlg.DoModal();
+  plat::test::SetDialogHook(nullptr);
+  return run;
+}
+
+TEST(EditNotice, TickedBoxSilencesUntilTheNextStart) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CMdDeck* md = rig.doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  EXPECT_EQ(md->IsEditNoticeOff(), 0);
+
+  struct Step {
+    int tick;
+    int button;
+    int result;
+    int shownChecked;
+    int flagAfter;
+  };
+  const Step steps[] = {
+      {1, plat::IDCANCEL, plat::IDCANCEL, 0, 1},  // ticked and Cancel: edit given up, notice silenced
+      {1, plat::IDOK, plat::IDOK, 1, 1},          // opens ticked
+      {0, plat::IDOK, plat::IDOK, 1, 0},          // cleared and OK
+      {0, 0, plat::IDCANCEL, 0, 0},               // opens clear; Esc cancels
+      {1, 0, plat::IDCANCEL, 0, 1},               // Esc keeps the box too
+  };
+  for (const Step& s : steps) {
+    const NoticeRun run = RunNotice(s.tick, s.button);
+    EXPECT_EQ(run.result, s.result);
+    EXPECT_EQ(run.shownChecked, s.shownChecked);
+    EXPECT_EQ(md->IsEditNoticeOff(), s.flagAfter);
+  }
+}
+
+TEST(EditNotice, ShownAgainAfterARestart) {
+  {
+    Rig rig;
+    ASSERT_TRUE(rig.ok);
+    RunNotice(1, plat::IDOK);
+    EXPECT_EQ(rig.doc->GetMdA()->IsEditNoticeOff(), 1);
+  }
+  Rig again;
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.doc->GetMdA()->IsEditNoticeOff(), 0);
+  EXPECT_EQ(RunNotice(0, plat::IDOK).shownChecked, 0);
+}
+
+TEST(EditNotice, Screenshot) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CEditNoticeDlg dlg;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    plat::test::Snapshot(&d, OutPath("edit_notice.png"));
+    EXPECT_EQ(plat::GetWindowText(&d), "Notes when editing disc names");
+    d.EndDialog(plat::IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  plat::test::SetDialogHook(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,584 @@
+// The option dialog: pages read from the profile and the models, changed
+// by mouse and keyboard, stored on OK and left alone on Cancel.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/ui/dialog.h"
+#include "skin/link_static.h"
+#include "skin/tab_strip.h"
+#include "tests/options/options_test_util.h"
+
+using namespace opttest;
+using plat::GetProfileInt;
+using plat::WriteProfileInt;
+
+namespace {
+
+constexpr const char* kOption = appsec::kOption;
+constexpr const char* kConfiguration = appsec::kConfiguration;
+
+bool Pressed(const CSkinButton& part) { return (part.GetState() & CSkinButton::kPressed) != 0; }
+
+class OptionDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { plat::test::SetManualTimers(true); }
+  void TearDown() override { plat::test::SetManualTimers(false); }
+  // The stereo, the application and the document (a fresh home).
+  void MakeRig(const RigSetup& s = {}) {
+    Close();
+    dlg.reset();
+    rig.reset();
+    rig = std::make_unique<Rig>(s);
+    ASSERT_TRUE(rig->ok);
+  }
+  void Open(const RigSetup& s = {}, std::uint32_t extraCaps = 0) {
+    MakeRig(s);
+    Show(extraCaps);
+  }
+  void Show(std::uint32_t extraCaps = 0) {
+    Close();
+    dlg = std::make_unique<TestOptionDlg>();
+    dlg->extraCaps = extraCaps;
+    ASSERT_TRUE(dlg->Open());
+  }
+  void Reopen() { Show(); }
+  void Close() {
+    if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
+  }
+  void PressButton(plat::UINT id) {
+    plat::test::Click(dlg->GetDlgItem(id), 5, 5);
+    plat::test::Flush();
+  }
+  void PressOk() { PressButton(COptionDlg::kIdOk); }
+  // Input handled and the dialog painted.
+  void Settle() {
+    plat::test::Flush();
+    plat::UpdateWindow(dlg.get());
+    plat::test::Flush();
+  }
+    void Snap(const std::string& name) { plat::test::Snapshot(dlg.get(), OutPath(name)); }
+
+  std::unique_ptr<Rig> rig;
+  std::unique_ptr<TestOptionDlg> dlg;
+
+ public:
+  ~OptionDlgTest() override {
+    Close();
+    dlg.reset();
+    rig.reset();
+  }
+};
+
+// ------------------------------------------------------------ the dialog
+
+TEST_F(OptionDlgTest, DefaultTabOpensThatPage) {
+  struct Case {
+    int stored;
+    int page;
+  };
+  for (const Case c : {Case{4, 4}, Case{6, 0}, Case{-1, 0}, Case{5, 5}, Case{2, 2}}) {
+    MakeRig();
+    WriteProfileInt(kOption, "DefaultTab", c.stored);
+    Reopen();
+    EXPECT_EQ(dlg->GetCurrentPage(), c.page) << c.stored;
+    EXPECT_EQ(dlg->GetTabStrip()->GetCurrentTab(), c.page);
+    Close();
+  }
+}
+
+TEST_F(OptionDlgTest, OkStoresThePageShownAndCancelStoresNothing) {
+  Open();
+  EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), -7);
+  ClickTab(dlg.get(), COptionDlg::kPageClip);
+  EXPECT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageClip);
+  PressOk();
+  EXPECT_TRUE(dlg->IsEnded());
+  EXPECT_EQ(dlg->GetResult(), plat::IDOK);
+  EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), 5);
+
+  Reopen();
+  EXPECT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageClip);
+  ClickTab(dlg.get(), COptionDlg::kPageSearch);
+  Key(dlg.get(), plat::VK_ESCAPE);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetResult(), plat::IDCANCEL);
+  EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), 5);
+  Reopen();
+  EXPECT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageClip);
+}
+
+TEST_F(OptionDlgTest, RunsModallyAsTheCurrentModalDialog) {
+  Open();
+  Close();
+  TestOptionDlg modal;
+  plat::Dialog* seen = nullptr;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    seen = rig->app.m_pModalDlg;
+    plat::HWND ok = d.GetDlgItem(COptionDlg::kIdOk);
+    plat::test::PostMouseDown(ok, 5, 5);
+    plat::test::PostMouseUp(ok, 5, 5);
+  });
+  const int result = modal.DoModal();
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(result, plat::IDOK);
+  EXPECT_EQ(seen, &modal);
+  EXPECT_EQ(rig->app.m_pModalDlg, nullptr);
+}
+
+TEST_F(OptionDlgTest, OkAppliesEveryPageAndSendsBothHints) {
+  Open();
+  PressOk();
+  // Pages never visited are applied too.
+  EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), 0);
+  EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), 1);
+  EXPECT_EQ(GetProfileInt(kOption, "ClipDisplay", -7), 0);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), KeepInputAssignment(rig->Unit()->GetFunctionCode(10)));
+  EXPECT_EQ(rig->factory.label->sets, std::vector<int>{3});
+  const int first = rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0});
+  const int second = rig->hints.IndexOf({20, COptionDlg::kHintOptionsApplied, 0});
+  ASSERT_GE(first, 0);
+  EXPECT_GT(second, first);
+}
+
+TEST_F(OptionDlgTest, CancelLeavesEverySettingAsItWas) {
+  Open(RigSetup{.profile = kListedPcCd});
+  WriteProfileInt(kOption, "SearchEngine", 2);
+  Reopen();
+  const int pcCdCode = rig->Unit()->GetFunctionCode(9);
+  ClickTab(dlg.get(), COptionDlg::kPageSearch);
+  ClickPart(dlg.get(), dlg->EnginePart(4));
+  ClickTab(dlg.get(), COptionDlg::kPageClip);
+  ClickPart(dlg.get(), dlg->ClipPart(0));
+  ClickTab(dlg.get(), COptionDlg::kPagePcInput);
+  ClickPart(dlg.get(), dlg->PcCdInputPart(0));
+  ClickTab(dlg.get(), COptionDlg::kPagePrint);
+  ClickPart(dlg.get(), dlg->LabelPart(0));
+  ClickTab(dlg.get(), COptionDlg::kPagePcCd);
+  ClickPart(dlg.get(), dlg->DrivePart(0));
+  const int hintsBefore = static_cast<int>(rig->hints.hints.size());
+  PressButton(COptionDlg::kIdCancel);
+  EXPECT_EQ(dlg->GetResult(), plat::IDCANCEL);
+  EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), 2);
+  EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), -7);
+  EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), -7);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), -7);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), pcCdCode);
+  EXPECT_TRUE(rig->factory.label->sets.empty());
+  EXPECT_TRUE(rig->factory.pccd->selected.empty());
+  EXPECT_EQ(static_cast<int>(rig->hints.hints.size()), hintsBefore);
+}
+
+TEST_F(OptionDlgTest, ArrowsOnTheTabItemTurnThePagesRound) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 5);
+  Show();
+  ASSERT_EQ(dlg->GetCurrentPage(), 5);
+  ASSERT_EQ(dlg->GetNavigator().GetCurrent(), 0);
+  Key(dlg.get(), plat::VK_RIGHT);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetCurrentPage(), 0);
+  EXPECT_EQ(dlg->GetNavigator().GetCurrent(), 0);
+  Key(dlg.get(), plat::VK_LEFT);
+  Settle();
+  EXPECT_EQ(dlg->GetCurrentPage(), 5);
+  EXPECT_EQ(dlg->GetNavigator().GetCurrent(), 0);
+  // The focus table follows the page: CLIP has groups 1 and 2.
+  EXPECT_EQ(dlg->GetNavigator().GetCount(), 6);
+  plat::RECT tab;
+  dlg->GetTabStrip()->GetTabRect(5, &tab);
+  EXPECT_EQ(dlg->GetNavigator().GetItem(0).rc.left, tab.left + 2);
+  // Enter and Space on the tab item do nothing.
+  Key(dlg.get(), plat::VK_RETURN);
+  Key(dlg.get(), plat::VK_SPACE);
+  plat::test::Flush();
+  EXPECT_FALSE(dlg->IsEnded());
+  EXPECT_EQ(dlg->GetCurrentPage(), 5);
+}
+
+TEST_F(OptionDlgTest, EnterOnOkAndCancelItems) {
+  struct Case {
+    bool shiftTab;  // Shift+Tab from item 0 reaches Cancel, Shift+Tab twice OK
+    int presses;
+    int result;
+  };
+  for (const Case c : {Case{true, 1, plat::IDCANCEL}, Case{true, 2, plat::IDOK}}) {
+    Open();
+    for (int i = 0; i < c.presses; ++i) {
+      plat::test::KeyDown(plat::VK_SHIFT, dlg.get());
+      Key(dlg.get(), plat::VK_TAB);
+      plat::test::KeyUp(plat::VK_SHIFT, dlg.get());
+    }
+    plat::test::Flush();
+    Key(dlg.get(), plat::VK_RETURN);
+    plat::test::Flush();
+    EXPECT_TRUE(dlg->IsEnded());
+    EXPECT_EQ(dlg->GetResult(), c.result) << c.presses;
+    EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), c.result == plat::IDOK ? 0 : -7);
+    Close();
+  }
+}
+
+TEST_F(OptionDlgTest, BodyPressDragsButAChoiceOrTabDoesNot) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 1);
+  Show();
+  ClickAt(dlg.get(), plat::POINT{300, 40});
+  plat::test::Flush();
+  EXPECT_EQ(dlg->dragStarts, 1);
+  ClickPart(dlg.get(), dlg->EnginePart(2));
+  plat::test::Flush();
+  EXPECT_EQ(dlg->dragStarts, 1);
+  ClickTab(dlg.get(), COptionDlg::kPageClip);
+  ClickPart(dlg.get(), dlg->ClipPart(1));
+  plat::test::Flush();
+  EXPECT_EQ(dlg->dragStarts, 1);
+}
+
+TEST(OptionFocusGroups, FindFocusGroupRange) {
+  class Nav : public CFocusNavigator {
+   public:
+    void RegisterItems() override {
+      const int groups[] = {0, 1, 1, 1, 1, 1, 2};
+      for (int i = 0; i < 7; ++i) SetItem(i, groups[i], 0, 0, 1, 1, 2, plat::ColorRef(0xCCCCCC), FocusItem::kArea);
+      SetCount(7);
+    }
+  } nav;
+  nav.Init(7);
+  struct Case {
+    int group, first, last;
+  };
+  for (const Case c : {Case{9, 0, 0}, Case{0, 0, 0}, Case{1, 1, 5}, Case{2, 6, 6}}) {
+    int first = -1, last = -1;
+    FindFocusGroupRange(nav, c.group, &first, &last);
+    EXPECT_EQ(first, c.first) << c.group;
+    EXPECT_EQ(last, c.last) << c.group;
+  }
+  nav.SetCurrent(5);
+  EXPECT_EQ(NextFocusInGroup(nav), 1);
+  EXPECT_EQ(PrevFocusInGroup(nav), 4);
+  nav.SetCurrent(1);
+  EXPECT_EQ(PrevFocusInGroup(nav), 5);
+  nav.SetCurrent(6);
+  EXPECT_EQ(NextFocusInGroup(nav), 6);
+}
+
+// ------------------------------------------------------------- Search Engine
+
+TEST_F(OptionDlgTest, SearchEngineKeptWithinTheEngines) {
+  struct Case {
+    int stored;
+    int shown;
+  };
+  for (const Case c : {Case{7, 0}, Case{5, 0}, Case{-2, 0}, Case{3, 3}}) {
+    Open();
+    WriteProfileInt(kOption, "SearchEngine", c.stored);
+    Reopen();
+    EXPECT_EQ(dlg->GetSearchEngine(), c.shown) << c.stored;
+    PressOk();
+    EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), c.shown) << c.stored;
+    Close();
+  }
+}
+
+TEST_F(OptionDlgTest, SearchEngineByMouseAndKeyboard) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 1);
+  Show();
+  ASSERT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageSearch);
+  EXPECT_TRUE(Pressed(dlg->EnginePart(0)));
+  // A press on the text beside a part does nothing.
+  ClickAt(dlg.get(), plat::POINT{100, 137 + 19 + 6});
+  EXPECT_EQ(dlg->GetSearchEngine(), 0);
+  ClickPart(dlg.get(), dlg->EnginePart(3));
+  EXPECT_EQ(dlg->GetSearchEngine(), 3);
+  EXPECT_TRUE(Pressed(dlg->EnginePart(3)));
+  EXPECT_FALSE(Pressed(dlg->EnginePart(0)));
+  // Tab to the engines, Down twice to the third, Space selects it.
+  Key(dlg.get(), plat::VK_TAB);
+  Key(dlg.get(), plat::VK_DOWN);
+  Key(dlg.get(), plat::VK_DOWN);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetNavigator().GetCurrent(), 3);
+  Key(dlg.get(), plat::VK_SPACE);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetSearchEngine(), 2);
+  // Up from the first engine wraps to the last.
+  Key(dlg.get(), plat::VK_UP);
+  Key(dlg.get(), plat::VK_UP);
+  Key(dlg.get(), plat::VK_UP);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetNavigator().GetCurrent(), 5);
+  PressOk();
+  EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), 2);
+}
+
+// ---------------------------------------------------------------------- CLIP
+
+TEST_F(OptionDlgTest, ClipChoices) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 5);
+  WriteProfileInt(kOption, "ClipDisplay", 1);
+  Show();
+  EXPECT_TRUE(Pressed(dlg->ClipPart(0)));
+  EXPECT_TRUE(Pressed(dlg->ClipPart(1)));
+  EXPECT_FALSE(Pressed(dlg->ClipPart(2)));
+  ClickPart(dlg.get(), dlg->ClipPart(0));
+  EXPECT_EQ(dlg->GetClipAutoPlay(), 0);
+  ClickPart(dlg.get(), dlg->ClipPart(0));
+  EXPECT_EQ(dlg->GetClipAutoPlay(), 1);
+  // Keyboard: Tab twice to the display group, Down to "VIEWER", Space.
+  Key(dlg.get(), plat::VK_TAB);
+  Key(dlg.get(), plat::VK_TAB);
+  Key(dlg.get(), plat::VK_DOWN);
+  Key(dlg.get(), plat::VK_SPACE);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetClipDisplay(), 0);
+  EXPECT_TRUE(Pressed(dlg->ClipPart(2)));
+  EXPECT_FALSE(Pressed(dlg->ClipPart(1)));
+  PressOk();
+  EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), 1);
+  EXPECT_EQ(GetProfileInt(kOption, "ClipDisplay", -7), 0);
+}
+
+// --------------------------------------------------------------------- Print
+
+TEST_F(OptionDlgTest, PrintRows) {
+  struct Case {
+    int docKind;
+    std::vector<int> programs;
+    int shown;
+    bool firstEnabled;
+    bool secondExists;
+  };
+  for (const Case& c : {Case{12, {8, 3}, 3, true, true}, Case{8, {3}, 8, false, true}, Case{5, {8}, 5, true, false}}) {
+    Close();
+    dlg.reset();
+    rig.reset();
+    MakeRig(RigSetup{.labelKind = c.docKind, .labelPrograms = c.programs});
+    WriteProfileInt(kOption, "DefaultTab", 2);
+    Show();
+    EXPECT_EQ(dlg->GetLabelKind(), c.shown) << c.docKind;
+    EXPECT_EQ(dlg->IsLabelRowEnabled(0), c.firstEnabled);
+    EXPECT_EQ(dlg->GetLabelWindow(1) != nullptr, c.secondExists);
+    ASSERT_NE(dlg->GetLabelWindow(0), nullptr);
+    EXPECT_TRUE(plat::IsWindowVisible(dlg->GetLabelWindow(0)));
+    EXPECT_EQ(plat::IsWindowEnabled(dlg->GetLabelWindow(0)), c.firstEnabled);
+    // A disabled first row shows unselected even when its kind is chosen.
+    EXPECT_EQ(Pressed(dlg->LabelPart(0)), c.firstEnabled && c.shown == 8);
+    // Press the first row: chosen only when enabled.
+    ClickPart(dlg.get(), dlg->LabelPart(0));
+    EXPECT_EQ(dlg->GetLabelKind(), c.firstEnabled ? 8 : c.shown);
+    // The label windows show on the Print page only.
+    ClickTab(dlg.get(), COptionDlg::kPageClip);
+    EXPECT_FALSE(plat::IsWindowVisible(dlg->GetLabelWindow(0)));
+    PressOk();
+    EXPECT_EQ(rig->factory.label->kind, c.firstEnabled ? 8 : c.shown);
+  }
+}
+
+TEST_F(OptionDlgTest, PrintLabelTakesNoClicks) {
+  MakeRig(RigSetup{.labelKind = 3});
+  WriteProfileInt(kOption, "DefaultTab", 2);
+  Show();
+  plat::RECT rc;
+  plat::GetWindowRect(dlg->GetLabelWindow(0), &rc);
+  plat::POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  plat::ScreenToClient(dlg.get(), &p);
+  ClickAt(dlg.get(), p);
+  plat::test::Flush();
+  EXPECT_EQ(dlg->GetLabelKind(), 3);
+}
+
+// --------------------------------------------------------------------- CD DB
+
+TEST_F(OptionDlgTest, CddbPageHasNoItems) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 3);
+  Show();
+  EXPECT_EQ(dlg->GetNavigator().GetCount(), 3);  // tab, OK, Cancel
+  for (plat::UINT id : COptionDlg::kHiddenIds) EXPECT_FALSE(plat::IsWindowVisible(dlg->GetDlgItem(id)));
+}
+
+// --------------------------------------------------------------------- PC CD
+
+TEST_F(OptionDlgTest, PcCdDrives) {
+  MakeRig(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4});
+  WriteProfileInt(kOption, "DefaultTab", 4);
+  Show();
+  ASSERT_NE(rig->factory.pccd, nullptr);
+  ASSERT_EQ(dlg->GetDriveCount(), 3);
+  EXPECT_EQ(dlg->GetDriveLetter(0), 'D' - 'A');
+  EXPECT_EQ(dlg->GetDriveLetter(1), 'E' - 'A');
+  EXPECT_EQ(dlg->GetDriveLetter(2), 'G' - 'A');
+  EXPECT_TRUE(Pressed(dlg->DrivePart(1)));
+  EXPECT_EQ(dlg->GetNavigator().GetCount(), 6);
+  ClickPart(dlg.get(), dlg->DrivePart(2));
+  EXPECT_EQ(dlg->GetCurrentDriveLetter(), 'G' - 'A');
+  EXPECT_FALSE(Pressed(dlg->DrivePart(1)));
+  PressOk();
+  EXPECT_EQ(rig->factory.pccd->selected, std::vector<int>{2});
+}
+
+TEST_F(OptionDlgTest, PcCdDriveListCutToFive) {
+  Open(RigSetup{.profile = kListedPcCd, .drives = "DEFGHIJ", .currentDrive = 40});
+  EXPECT_EQ(dlg->GetDriveCount(), 5);
+  EXPECT_EQ(dlg->GetDriveLetter(4), 'H' - 'A');
+  // An unknown current drive becomes A, which is no CD-ROM drive: nothing
+  // is selected on OK.
+  EXPECT_EQ(dlg->GetCurrentDriveLetter(), 0);
+  PressOk();
+  EXPECT_TRUE(rig->factory.pccd->selected.empty());
+}
+
+TEST_F(OptionDlgTest, PcCdPageWithoutThePcCdSource) {
+  MakeRig();
+  WriteProfileInt(kOption, "DefaultTab", 4);
+  Show();
+  EXPECT_EQ(dlg->GetDriveCount(), 0);
+  EXPECT_EQ(dlg->GetNavigator().GetCount(), 3);
+  PressOk();
+}
+
+// ------------------------------------------------------------------ PC Input
+
+TEST_F(OptionDlgTest, PcInputOffersTheUnitsInputs) {
+  Open(RigSetup{.profile = kUsbPcInput6}, caps::kPcCdSource);
+  ASSERT_EQ(dlg->GetAudioFileCount(), 2);
+  EXPECT_EQ(dlg->GetAudioFileChoice(0).code, 18);
+  EXPECT_EQ(dlg->GetAudioFileChoice(1).code, 17);
+  ASSERT_EQ(dlg->GetPcCdInputCount(), 3);
+  EXPECT_EQ(dlg->GetPcCdInputChoice(0).code, 18);
+  EXPECT_EQ(dlg->GetPcCdInputChoice(1).code, 17);
+  EXPECT_EQ(dlg->GetPcCdInputChoice(2).code, 9);
+  std::string name;
+  rig->Unit()->GetFunctionName(6, &name);
+  EXPECT_EQ(dlg->GetPcCdInputChoice(2).name, name);
+  // Two groups of items: 1 + 2 + 3 + 2.
+  EXPECT_EQ(dlg->GetNavigator().GetCount(), 8);
+  ClickPart(dlg.get(), dlg->PcCdInputPart(2));
+  EXPECT_EQ(dlg->GetPcCdInputChoice(2).selected, 1);
+  PressOk();
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 9);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), 9);
+}
+
+// The PC function's input is kept at exit like the others (the document's
+// rule), so it is stored as 18 too.
+TEST_F(OptionDlgTest, PcInputCode18IsStoredAsKept) {
+  Open(RigSetup{.profile = kUsbPcInput6}, caps::kPcCdSource);
+  ClickPart(dlg.get(), dlg->PcCdInputPart(0));
+  ASSERT_EQ(dlg->GetPcCdInputChoice(0).selected, 1);
+  PressOk();
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), 18);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), KeepInputAssignment(18));
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 18);
+}
+
+TEST_F(OptionDlgTest, PcInputNoAudioFileInput) {
+  Open();
+  ASSERT_GE(dlg->GetAudioFileCount(), 1);
+  // Unselect the selected record (if any) so that none is chosen.
+  for (int i = 0; i < dlg->GetAudioFileCount(); ++i)
+    if (dlg->GetAudioFileChoice(i).selected) ClickPart(dlg.get(), dlg->AudioFilePart(i));
+  for (int i = 0; i < dlg->GetAudioFileCount(); ++i) EXPECT_EQ(dlg->GetAudioFileChoice(i).selected, 0);
+  PressOk();
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(10), 255);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), 255);
+}
+
+TEST_F(OptionDlgTest, PcInputOneChoicePerList) {
+  Open(RigSetup{.profile = kListedPcCd});
+  ASSERT_GE(dlg->GetPcCdInputCount(), 2);
+  ClickPart(dlg.get(), dlg->PcCdInputPart(0));
+  ClickPart(dlg.get(), dlg->PcCdInputPart(1));
+  EXPECT_EQ(dlg->GetPcCdInputChoice(0).selected, 0);
+  EXPECT_EQ(dlg->GetPcCdInputChoice(1).selected, 1);
+  // A second press clears it: no input at all is allowed.
+  ClickPart(dlg.get(), dlg->PcCdInputPart(1));
+  EXPECT_EQ(dlg->GetPcCdInputChoice(1).selected, 0);
+}
+
+TEST_F(OptionDlgTest, PcInputSwitchesTheCurrentPcCdSource) {
+  Open(RigSetup{.profile = kListedPcCd});
+  rig->app.m_nFunction = 9;
+  const int before = rig->Unit()->GetFunctionCode(9);
+  int target = -1;
+  for (int i = 0; i < dlg->GetPcCdInputCount(); ++i)
+    if (dlg->GetPcCdInputChoice(i).code != before) target = i;
+  ASSERT_GE(target, 0);
+  ClickPart(dlg.get(), dlg->PcCdInputPart(target));
+  PressOk();
+  const int code = dlg->GetPcCdInputChoice(target).code;
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), code);
+  EXPECT_EQ(rig->Unit()->GetCurrentSlot(), 9);
+  const int switched = rig->hints.IndexOf({20, hint::kFunctionChanged, 9});
+  EXPECT_GE(switched, 0);
+  EXPECT_LT(switched, rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0}));
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), code);
+}
+
+// --------------------------------------------------------------- screenshots
+
+TEST_F(OptionDlgTest, ScreenshotsOfEveryPage) {
+  Open(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4});
+  rig->factory.pccd->unavailable = {2};
+  for (int page = 0; page < COptionDlg::kPageCount; ++page) {
+    ClickTab(dlg.get(), page);
+    ASSERT_EQ(dlg->GetCurrentPage(), page);
+    const plat::Bitmap shot = plat::test::Grab(dlg.get());
+    ASSERT_FALSE(shot.IsNull());
+    Snap("option_page" + std::to_string(page) + ".png");
+    // Every page is drawn on the tab strip's page colour.
+    EXPECT_EQ(shot.GetPixel(380, 280), COptionDlg::kPageColour) << page;
+  }
+  // The Search Engine page's group frame is etched.
+  ClickTab(dlg.get(), COptionDlg::kPageSearch);
+  const plat::Bitmap shot = plat::test::Grab(dlg.get());
+  EXPECT_EQ(shot.GetPixel(51, 150), COptionDlg::kEtchColour);
+  EXPECT_EQ(shot.GetPixel(52, 150), plat::RGB(255, 255, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// Tab to the page's first group, Down n times, Space: that choice is made.
+TEST_F(OptionDlgTest, ChoicesByKeyboard) {
+  struct Case {
+    int page;
+    int downs;
+    std::function<bool(const COptionDlg&)> chosen;
+  };
+  const Case cases[] = {
+      {COptionDlg::kPagePcInput, 2, [](const COptionDlg& d) { return d.GetPcCdInputChoice(2).selected == 1; }},
+      {COptionDlg::kPagePrint, 0, [](const COptionDlg& d) { return d.GetLabelKind() == 8; }},
+      {COptionDlg::kPagePcCd, 2, [](const COptionDlg& d) { return d.GetCurrentDriveLetter() == 'G' - 'A'; }},
+  };
+  for (const Case& c : cases) {
+    MakeRig(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4, .labelKind = 3});
+    WriteProfileInt(kOption, "DefaultTab", c.page);
+    Show();
+    EXPECT_FALSE(c.chosen(*dlg)) << c.page;
+    Key(dlg.get(), plat::VK_TAB);
+    for (int i = 0; i < c.downs; ++i) Key(dlg.get(), plat::VK_DOWN);
+    plat::test::Flush();
+    EXPECT_EQ(dlg->GetNavigator().GetCurrent(), 1 + c.downs) << c.page;
+    Key(dlg.get(), plat::VK_SPACE);
+    plat::test::Flush();
+    EXPECT_TRUE(c.chosen(*dlg)) << c.page;
+  }
+}
+
+// A press on a child window takes the focus frame there.
+TEST_F(OptionDlgTest, FocusFollowsAPressOnAButton) {
+  Open();
+  plat::HWND cancel = dlg->GetDlgItem(COptionDlg::kIdCancel);
+  plat::test::MouseDown(cancel, 5, 5);
+  EXPECT_EQ(dlg->GetNavigator().GetCurrent(), dlg->GetNavigator().GetCount() - 1);
+  plat::test::MouseUp(cancel, -40, -40);  // released away: no click
+  plat::test::Flush();
+  EXPECT_FALSE(dlg->IsEnded());
+}
+
+}  // namespace
