@@ -4,7 +4,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

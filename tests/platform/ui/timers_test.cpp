@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/menu.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

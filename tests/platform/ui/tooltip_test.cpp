@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/tooltip.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 

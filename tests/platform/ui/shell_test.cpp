@@ -12,7 +12,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/shell.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using namespace std::chrono_literals;

@@ -5,7 +5,7 @@
 #include "platform/core/codepage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shell.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

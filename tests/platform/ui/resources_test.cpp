@@ -6,7 +6,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/resources.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

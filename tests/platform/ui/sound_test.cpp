@@ -3,7 +3,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/ui/sound.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 

@@ -6,7 +6,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tray.h"
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

@@ -1,4 +1,4 @@
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Raster operations, masked copies, stretching, blending, shapes, regions.
 #include <gtest/gtest.h>
 
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using uitest::Probe;

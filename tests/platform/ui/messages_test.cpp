@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform_ui/ui_env.h"
+#include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
 using namespace std::chrono_literals;
