@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/power_off_dlg.h"
+#include "tests/common/test_util.h"
 #include "app/quenday_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -288,7 +289,9 @@ TEST_F(PowerOffWithStereo, WithoutMdDeckThePowerStillGoesOff) {
   ASSERT_TRUE(c.stereo->Powered());
   CPowerOffDlg dlg(&c.main, 1);
   EXPECT_EQ(RunDialog(dlg, [&](CPowerOffDlg& d) { PostClick(d, kTurnOff); }), plat::IDOK);
-  EXPECT_FALSE(c.stereo->Powered());
+  // Nothing to wait for without an MD deck: the dialog ends once the request
+  // is written, so the stereo may take the frame a moment later.
+  EXPECT_TRUE(tavtest::WaitUntil([&] { return !c.stereo->Powered(); }));
   EXPECT_TRUE(c.doc->GetCdChanger()->IsAbortRequested());
 }
 
