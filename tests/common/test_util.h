@@ -53,8 +53,11 @@ class FastClock {
 
 // A unit-to-PC frame [N][00][60][address][opcode][parameters].
 inline Bytes UnitFrame(std::uint8_t address, std::uint8_t opcode, const Bytes& params = {}) {
-  Bytes f{static_cast<std::uint8_t>(4 + params.size()), 0x00, 0x60, address, opcode};
-  f.insert(f.end(), params.begin(), params.end());
+  Bytes f;
+  f.reserve(5 + params.size());
+  for (std::uint8_t b : {static_cast<std::uint8_t>(4 + params.size()), std::uint8_t{0x00}, std::uint8_t{0x60}, address, opcode})
+    f.push_back(b);
+  for (std::uint8_t b : params) f.push_back(b);
   return f;
 }
 
