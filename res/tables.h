@@ -5,10 +5,10 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/resources.h"
+#include "res/string_table.h"
 
 namespace res {
 
-const char* FindString(int id);  // UTF-8, nullptr when unknown
 plat::Icon MakeIcon(int id);
 plat::Icon MakeCursor(int id);
 std::vector<std::uint8_t> MakeWave(int id);

@@ -1,7 +1,6 @@
 #pragma once
-// The message texts of the unit models, by string id. They belong in the
-// program's string table; until the models load them from there, this table
-// is where they live.
+// The message texts of the unit models, by string id, from the program's
+// string table (in the program's code page).
 #include <string>
 
 namespace unitstr {
