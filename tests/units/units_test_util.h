@@ -32,47 +32,15 @@
 #include "units/tuner.h"
 #include "units/unit_document.h"
 #include "units/unit_timer.h"
+#include "tests/common/test_util.h"
 #include "units/update_hint.h"
 
 namespace unittest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Waits in real time (bounded) until pred() holds.
-inline bool WaitUntil(const std::function<bool()>& pred, int realMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// A manual clock that a ticker thread moves on `step` ms per real
-// millisecond: the link's fixed waits and the models' sleeps pass faster,
-// while the simulator and the reader thread still get real time to answer.
-class FastClock {
- public:
-  explicit FastClock(unsigned stepMs = 5)
-      : m_scoped(m_clock), m_ticker([this, stepMs] {
-          while (!m_stop.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_clock.Advance(stepMs);
-          }
-        }) {}
-  ~FastClock() {
-    m_stop = true;
-    m_ticker.join();
-  }
-  FastClock(const FastClock&) = delete;
-  FastClock& operator=(const FastClock&) = delete;
-
- private:
-  plat::FakeClock m_clock;
-  plat::ScopedClock m_scoped;
-  std::atomic<bool> m_stop{false};
-  std::thread m_ticker;
-};
+using tavtest::FastClock;
+using tavtest::WaitUntil;
 
 struct Hint {
   int category, code, value;
