@@ -81,23 +81,4 @@ void MaskFromFace(Dc& dc, int fx, int fy, int w, int h, int mx, int my) {
                   dc.GetPixel(fx + x, fy + y) == kGround ? RGB(255, 255, 255) : RGB(0, 0, 0));
 }
 
-void DrawVolumeLit(Dc& dc) {
-  SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kWell);
-  dc.FillSolidRect(RECT{0, 1, sz.cx - 1, sz.cy - 1}, kCyan);
-}
-
-void DrawVolumeUnlit(Dc& dc) {
-  SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kWell);
-  dc.FillSolidRect(RECT{0, 1, sz.cx - 1, sz.cy - 1}, kCyanDim);
-}
-
-void DrawVolumeButtons(Dc& dc) {
-  SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kGround);
-  ButtonStrip(dc, 0, 0, 16, 19, Glyph::Minus, "", 4, true);
-  ButtonStrip(dc, 16, 0, 16, 19, Glyph::Plus, "", 4, true);
-}
-
 }  // namespace res

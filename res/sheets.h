@@ -6,13 +6,8 @@ namespace res {
 
 void DrawGlyphAtlas(plat::Dc& dc);  // 408
 void DrawGlyphMask(plat::Dc& dc);   // 409, from 408
-void DrawVolumeLit(plat::Dc& dc);   // 410
-void DrawVolumeUnlit(plat::Dc& dc); // 411
-void DrawVolumeButtons(plat::Dc& dc);  // 412
 void DrawSheet987(plat::Dc& dc);
 void DrawSheet988(plat::Dc& dc);
-void DrawSheet989(plat::Dc& dc);
-void DrawSheet990(plat::Dc& dc);
 
 // Fills the mask cell (mx, my) from the face cell (fx, fy) of the same
 // picture: black where the face shows, white where the ground stays.
