@@ -1,48 +1,8 @@
 // One window-layer application for the whole test program, the resources,
-// the shared skin bitmaps, silent sounds, and a home of its own.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <string>
-
-#include "platform/ui/app.h"
-#include "platform/ui/testing.h"
-#include "res/res.h"
-#include "skin/skin_button.h"
-#include "skin/skin_context.h"
-#include "tests/common/test_home.h"
+// the shared skin bitmaps, silent sounds and a home of its own.
+#include "tests/common/ui_app_env.h"
 
 namespace {
-
-class DialogsTestEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_home = tavtest::MakeTempHome();
-    ::setenv("TAVREL_HOME", m_home.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    m_app = new plat::Application(argc, argv);
-    res::Install();
-    CSkinButton::LoadSharedBitmaps();
-    CSkinContext::LoadSkinSheets();
-    plat::test::SetNullSoundSink(true);
-    plat::test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
-  }
-  void TearDown() override {
-    plat::test::SetUnansweredHandler(nullptr);
-    CSkinButton::FreeSharedBitmaps();
-    CSkinContext::FreeSkinSheets();
-    delete m_app;
-    m_app = nullptr;
-    tavtest::RemoveTempHome(m_home);
-  }
-
- private:
-  plat::Application* m_app = nullptr;
-  std::string m_home;
-};
-
-::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new DialogsTestEnv);
-
+[[maybe_unused]] ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tavtest::UiAppEnvironment);
 }  // namespace
