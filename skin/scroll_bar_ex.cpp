@@ -92,33 +92,13 @@ void CScrollBarEx::Redraw(int part) {
 bool CScrollBarEx::Step(int kind) {
   if (IsRectEmpty(m_geo.thumb)) return false;
   int pos = m_nPos;
-  switch (kind) {
-    case kStepLineUp:
-      if (m_nPos == m_nMin) return false;
-      pos = m_nPos - 1;
-      break;
-    case kStepPageUp:
-      if (m_nPos == m_nMin) return false;
-      pos = std::max(m_nPos - kPageRows, m_nMin);
-      break;
-    case kStepTwoUp:
-      if (m_nPos == m_nMin) return false;
-      pos = std::max(m_nPos - 2, m_nMin);
-      break;
-    case kStepPageDown:
-      if (m_nPos == m_nMax) return false;
-      pos = std::min(m_nPos + kPageRows, m_nMax);
-      break;
-    case kStepLineDown:
-      if (m_nPos == m_nMax) return false;
-      pos = m_nPos + 1;
-      break;
-    case kStepTwoDown:
-      if (m_nPos == m_nMax) return false;
-      pos = std::min(m_nPos + 2, m_nMax);
-      break;
-    default:
+  switch (StepPosition(kind, m_nPos, m_nMin, m_nMax, kPageRows, &pos)) {
+    case StepOutcome::kAtEnd:
+      return false;
+    case StepOutcome::kIgnored:
       return true;
+    case StepOutcome::kMoved:
+      break;
   }
   m_nPos = pos;
   const RECT rc = ClientRect();

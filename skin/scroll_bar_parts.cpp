@@ -134,4 +134,20 @@ void MoveThumbPixels(Dc& dc, const RECT& thumb, int dy, COLORREF base) {
   }
 }
 
+StepOutcome StepPosition(int kind, int pos, int min, int max, int page, int* to) {
+  const bool up = kind == kStepLineUp || kind == kStepPageUp || kind == kStepTwoUp;
+  const bool down = kind == kStepLineDown || kind == kStepPageDown || kind == kStepTwoDown;
+  if (!up && !down) return StepOutcome::kIgnored;
+  if (pos == (up ? min : max)) return StepOutcome::kAtEnd;
+  switch (kind) {
+    case kStepLineUp: *to = pos - 1; break;
+    case kStepPageUp: *to = std::max(pos - page, min); break;
+    case kStepTwoUp: *to = std::max(pos - 2, min); break;
+    case kStepLineDown: *to = pos + 1; break;
+    case kStepPageDown: *to = std::min(pos + page, max); break;
+    default: *to = std::min(pos + 2, max); break;
+  }
+  return StepOutcome::kMoved;
+}
+
 }  // namespace scrollbar

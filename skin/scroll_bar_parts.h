@@ -35,6 +35,13 @@ constexpr int kStepPageDown = 5;
 constexpr int kStepLineDown = 6;
 constexpr int kStepTwoDown = 7;
 
+// Where a step of `kind` moves a bar at `pos` within [min, max] with
+// `page` rows a page. kAtEnd: the bar is already at that end and does not
+// move; kIgnored: the kind is not a step (nothing moves, but it counts as
+// handled); kMoved: *to holds the new position.
+enum class StepOutcome { kAtEnd, kIgnored, kMoved };
+StepOutcome StepPosition(int kind, int pos, int min, int max, int page, int* to);
+
 struct Shades {
   plat::COLORREF outer = plat::RGB(0, 0, 0);
   plat::COLORREF dark = 0;
