@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -41,6 +42,43 @@ using Bytes = std::vector<std::uint8_t>;
 
 using tavtest::FastClock;
 using tavtest::WaitUntil;
+
+// A hint with all its values, and a view that records every hint.
+struct FullHint {
+  int category, code, v1, v2, v3, v4;
+  bool operator==(const FullHint&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const FullHint& h) {
+  return os << "(" << h.category << ", " << h.code << ", " << h.v1 << ", " << h.v2 << ", " << h.v3 << ", " << h.v4
+            << ")";
+}
+
+class HintLog : public plat::CView {
+ public:
+  void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject* pHint) override {
+    if (const auto* h = dynamic_cast<const CUpdateHint*>(pHint); h != nullptr && lHint == hint::kHintNumber)
+      hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2, h->m_nValue3, h->m_nValue4});
+  }
+  bool Has(const FullHint& h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
+  bool Has(int category, int code, int v1) const {
+    return std::any_of(hints.begin(), hints.end(),
+                       [&](const FullHint& h) { return h.category == category && h.code == code && h.v1 == v1; });
+  }
+  int Count(int category, int code) const {
+    return static_cast<int>(std::count_if(hints.begin(), hints.end(), [&](const FullHint& h) {
+      return h.category == category && h.code == code;
+    }));
+  }
+  // The first values of (category, code) hints in order.
+  std::vector<int> Values(int category, int code) const {
+    std::vector<int> out;
+    for (const FullHint& h : hints)
+      if (h.category == category && h.code == code) out.push_back(h.v1);
+    return out;
+  }
+  std::vector<FullHint> hints;
+};
 
 struct Hint {
   int category, code, value;
