@@ -109,10 +109,8 @@ int CDiscDatabase::InsertTrack(int record, int b) {
   record = Resolve(record);
   if (record == kNone) return res::kNoCurrent;
   DiscRecord parent;
-  int r = ReadRecord(record, parent);
-  if (r < 0) return r;
   std::vector<std::int32_t> tracks;
-  r = ChildList(parent, tracks);
+  int r = ReadWithChildren(record, parent, tracks);
   if (r < 0) return r;
 
   CChange change(*this);
@@ -426,10 +424,8 @@ int CDiscDatabase::ClearTexts(int record) {
   if (!IsOpen()) return res::kNotOpen;
   record = Resolve(record);
   DiscRecord rec;
-  int r = ReadRecord(record, rec);
-  if (r < 0) return r;
   std::vector<std::int32_t> children;
-  r = ChildList(rec, children);
+  int r = ReadWithChildren(record, rec, children);
   if (r < 0) return r;
   CChange change(*this);
   for (std::int32_t child : children) {
@@ -473,10 +469,8 @@ int CDiscDatabase::DeleteTracks(int record, std::span<const std::int32_t> tracks
     if (r < 0) return change.End(r);
   }
   DiscRecord parent;
-  int r = ReadRecord(record, parent);
-  if (r < 0) return change.End(r);
   std::vector<std::int32_t> rest;
-  r = ChildList(parent, rest);
+  int r = ReadWithChildren(record, parent, rest);
   if (r < 0) return change.End(r);
   for (std::size_t i = 0; i < rest.size(); ++i) {
     r = ReadRecord(rest[i], rec);
@@ -497,10 +491,8 @@ int CDiscDatabase::MoveTrack(int disc, int from, int to) {
   const int toNo = LoadTrack(disc, to, target);
   if (fromNo < 0 || toNo < 0) return res::kNotFound;
   DiscRecord parent;
-  int r = ReadRecord(disc, parent);
-  if (r < 0) return r;
   std::vector<std::int32_t> list;
-  r = ChildList(parent, list);
+  int r = ReadWithChildren(disc, parent, list);
   if (r < 0) return r;
 
   CChange change(*this);

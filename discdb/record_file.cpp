@@ -389,6 +389,11 @@ int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
   return r < 0 ? r : slot;
 }
 
+int CRecordFile::ReadWithChildren(int n, DiscRecord& rec, std::vector<std::int32_t>& out) {
+  const int r = ReadRecord(n, rec);
+  return r < 0 ? r : ChildList(rec, out);
+}
+
 int CRecordFile::ChildList(const DiscRecord& parent, std::vector<std::int32_t>& out) {
   out.clear();
   DiscRecord rec;

@@ -78,6 +78,8 @@ class CRecordFile {
 
   // Record numbers of the child list of `parent`, in list order.
   int ChildList(const DiscRecord& parent, std::vector<std::int32_t>& out);
+  // Reads record n into `rec` and its child list into `out`.
+  int ReadWithChildren(int n, DiscRecord& rec, std::vector<std::int32_t>& out);
   // TrimTracksToKey inside a running change: 1 the disc stays, 0 it was
   // deleted, or an error.
   int TrimToKey(DiscRecord& rec);
