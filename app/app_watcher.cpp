@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/main_frame.h"
+#include "app/app_messages.h"
 #include "app/quenday_app.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/profile.h"

@@ -6,6 +6,7 @@
 
 #include "app/error_message.h"
 #include "app/neighbours.h"
+#include "app/pc_remote_notice.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "app/volume_bar.h"
@@ -149,25 +150,6 @@ bool LightsBoth(int state) {
   }
 }
 
-// A window context of the view, or a scratch context while it has no
-// window (state changes then draw nowhere).
-class ViewDc {
- public:
-  explicit ViewDc(Window* view) {
-    if (view->IsWindow()) {
-      m_client = std::make_unique<ClientDc>(view->GetSafeHwnd());
-    } else {
-      m_scratch = Dc::CreateCompatible();
-      m_scratch.SelectBitmap(Bitmap::Create(1, 1));
-    }
-  }
-  Dc& dc() { return m_client ? static_cast<Dc&>(*m_client) : m_scratch; }
-
- private:
-  std::unique_ptr<ClientDc> m_client;
-  Dc m_scratch;
-};
-
 std::string Format(const char* fmt, int a, int b) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, a, b);
@@ -221,6 +203,11 @@ void CMaskedBitmap::MoveTo(int x, int y) { m_ptPlace = POINT{x, y}; }
 
 void CQuendayView::SetPcRemoteNoticeFactory(NoticeFactory factory) { NoticeFactoryHook() = std::move(factory); }
 void CQuendayView::SetPresetNameSource(PresetNameSource source) { PresetNameHook() = std::move(source); }
+
+std::string CQuendayView::PresetStationName(int band, int preset) {
+  const PresetNameSource& names = PresetNameHook();
+  return names ? names(band, preset) : std::string();
+}
 
 CQuendayView::CQuendayView() {
   g_sheetBar = LoadBitmap(kSheetBar);
@@ -399,6 +386,8 @@ void CQuendayView::BuildBar() {
   for (const ButtonSpec& b : kTitleButtons) AddTip(m_tipFixed, b.element, ElementRect(b.element, w, s), b.tipId);
   // 3. The toolbar.
   LayoutFunctionButtons(true);
+  // The keyboard focus on the first spot.
+  BuildFocusSpots(true);
   // The DVD background mode.
   m_bDvdBackground = false;
   if (CSystemUnit* unit = Unit(); unit != nullptr && unit->IsDvdSystem()) {
@@ -561,7 +550,7 @@ void CQuendayView::SetEnabled(Dc& dc, CSkinButton& button, bool enabled) {
 }
 
 void CQuendayView::RefreshButtons() {
-  ViewDc view(this);
+  WindowOrScratchDc view(GetSafeHwnd());
   RefreshButtonsOn(view.dc());
 }
 
@@ -640,7 +629,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
 }
 
 void CQuendayView::EnableTransport(bool enable) {
-  ViewDc view(this);
+  WindowOrScratchDc view(GetSafeHwnd());
   std::vector<int> elements;
   switch (GetCurrentSlot()) {
     case slot::kCd: case slot::kPcCd: case slot::kAudioFile: case slot::kDvdChanger: case slot::kMusicLibrary:
@@ -655,7 +644,7 @@ void CQuendayView::EnableTransport(bool enable) {
 }
 
 void CQuendayView::UpdatePlayLamps() {
-  ViewDc view(this);
+  WindowOrScratchDc view(GetSafeHwnd());
   UpdatePlayLampsOn(view.dc());
 }
 
@@ -676,6 +665,7 @@ void CQuendayView::SetCurrentFunction(int s) {
   if (app == nullptr) return;
   app->m_nFunction = s;
   RefreshButtons();
+  BuildFocusSpots(true);
   if (IsWindow()) {
     InvalidateRect(GetSafeHwnd(), nullptr, true);
     UpdateWindow(GetSafeHwnd());
@@ -761,8 +751,7 @@ std::string CQuendayView::GetTrackText() const {
     if (tuner == nullptr) return {};
     const int n = tuner->GetPresetNo();
     if (n == CTuner::kNoPreset) return {};
-    const PresetNameSource& names = PresetNameHook();
-    const std::string name = names ? names(tuner->GetBand(), n) : std::string();
+    const std::string name = PresetStationName(tuner->GetBand(), n);
     char head[16];
     std::snprintf(head, sizeof head, "%02d - ", n);
     return head + name;
@@ -1002,6 +991,8 @@ void CQuendayView::PaintBar(Dc& dc) {
     if (m_shown[static_cast<std::size_t>(e)]) m_buttons[static_cast<std::size_t>(e)].Draw(dc);
   // 7.
   if (app != nullptr && app->m_nToolBar != 0) DrawFunctionButtons(dc);
+  // 8.
+  PaintFocus(dc);
   m_bInPaint = wasInPaint;
 }
 
@@ -1057,6 +1048,14 @@ void CQuendayView::RedrawElement(int element) {
     case kElTime: DrawTimeDisplay(dc); break;
     default: break;
   }
+  // The display may have painted over the keyboard focus frame: its
+  // 2-pixel ring is painted again.
+  if (m_nFocus >= 0 && m_nFocus < m_nSpots) {
+    const RECT rc = m_spots[static_cast<std::size_t>(m_nFocus)].rc;
+    const RECT ring[4] = {RECT{rc.left, rc.top, rc.right, rc.top + 2}, RECT{rc.left, rc.bottom - 2, rc.right, rc.bottom},
+                          RECT{rc.left, rc.top, rc.left + 2, rc.bottom}, RECT{rc.right - 2, rc.top, rc.right, rc.bottom}};
+    for (const RECT& r : ring) InvalidateRect(GetSafeHwnd(), &r, false);
+  }
 }
 
 // ====================================================================== hints
@@ -1070,11 +1069,11 @@ void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   HandleHint(*record);
 }
 
-void CQuendayView::BroadcastHint(int category, int code, int value) {
+void CQuendayView::BroadcastHint(int category, int code, int value, CView* sender) {
   m_pLastHint = std::make_unique<CUpdateHint>(category, code, value);
   CDocument* doc = GetDocument();
   if (doc == nullptr) doc = Doc();
-  if (doc != nullptr) doc->UpdateAllViews(nullptr, hint::kHintNumber, m_pLastHint.get());
+  if (doc != nullptr) doc->UpdateAllViews(sender, hint::kHintNumber, m_pLastHint.get());
 }
 
 void CQuendayView::ShowPlayingClip() {
@@ -1140,7 +1139,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       break;
     case 10:
       if (IsRecording()) {
-        ViewDc view(this);
+        WindowOrScratchDc view(GetSafeHwnd());
         m_buttons[kElEasy].Disable(view.dc());
       }
       break;
@@ -1154,7 +1153,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
         m_bBusyWatch = false;
         if (GetCurrentSlot() == slot::kTuner) EnableTransport(false);
       }
-      ViewDc view(this);
+      WindowOrScratchDc view(GetSafeHwnd());
       m_buttons[kElEasy].Disable(view.dc());
       break;
     }
@@ -1242,9 +1241,9 @@ void CQuendayView::OpenPcRemoteNotice() {
   if (app->m_pModalDlg != nullptr) app->m_pModalDlg->EndDialog(IDCANCEL);
   if (m_pPcRemote) return;
   const NoticeFactory& factory = NoticeFactoryHook();
-  if (!factory) return;
   app->m_nPcRemoteNotice = 1;
-  m_pPcRemote = factory(*this);
+  if (factory) m_pPcRemote = factory(*this);
+  else m_pPcRemote = CPcRemoteDlg::Open(this);
   if (!m_pPcRemote) app->m_nPcRemoteNotice = 0;
 }
 
@@ -1301,21 +1300,6 @@ void CQuendayView::OnMouseMove(POINT pt) {
     } else if (!over && lit) {
       b.LightOff(dc);
       ReleaseCapture();
-    }
-  }
-}
-
-void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0 ||
-      app->m_nEasyMode != 0 || app->m_nReady == 0)
-    return;
-  const bool locked = m_bTransportLock || m_bLockFlag;
-  if (!locked && m_pVolume && m_pVolume->HitTest(pt)) {
-    m_pVolume->OnLButtonDown(flags, pt);
-    if (IsWindow()) {
-      ClientDc dc(GetSafeHwnd());
-      m_pVolume->Draw(dc);
     }
   }
 }
@@ -1379,6 +1363,20 @@ LRESULT CQuendayView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
       return 0;
+    case WM_COMMAND:
+      if (lParam == 0 && OnCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+      break;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
+                static_cast<UINT>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF));
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
+              static_cast<UINT>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF));
+      break;  // the layer's default turns the menu key into WM_CONTEXTMENU
+    case WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<HWND>(wParam), PointFromLParam(lParam));
+      return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
       break;
@@ -1400,5 +1398,5 @@ LRESULT CQuendayView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     default: break;
   }
-  return Window::WindowProc(msg, wParam, lParam);
+  return DefWindowProc(msg, wParam, lParam);
 }

@@ -25,11 +25,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/tooltip.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+#include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
 
@@ -138,7 +141,7 @@ class CQuendayView : public plat::Window, public plat::CView {
   static constexpr plat::UINT kMsgResetTimeMode = plat::WM_USER + 0x121;
 
   // Opens the PC-remote notice (modeless, owned by the view); empty: the
-  // program has no such notice and none is opened.
+  // program's own notice (CPcRemoteDlg).
   using NoticeFactory = std::function<std::unique_ptr<plat::Window>(CQuendayView& view)>;
   static void SetPcRemoteNoticeFactory(NoticeFactory factory);
   // The station name of a tuner preset (band, preset); empty: no name.
@@ -205,10 +208,213 @@ class CQuendayView : public plat::Window, public plat::CView {
   bool IsRecording() const;
   // The main frame's WM_ACTIVATE in normal mode.
   void OnActivate(int state);
-  // The click dispatch of the bar. Here: the volume bar's press; the other
-  // elements' clicks belong to the bar's command handling.
-  void OnLButtonDown(plat::UINT flags, plat::POINT pt);
 
+  // ====================================================================
+  // Commands and clicks (main_bar_commands.cpp)
+  // One row of the function table: the order of every search and of the
+  // function popup.
+  struct FunctionRow {
+    int slot;              // slot::kNone ends the table
+    plat::UINT command;    // 0 for the end row
+    std::int32_t mask;     // capability bits; -1 for the end row
+    bool optionalInput;
+  };
+  static constexpr int kFunctionRows = 19;  // with the end row
+  static const std::array<FunctionRow, kFunctionRows>& FunctionRows();
+  // The first available function / optional input (slot::kNone: none).
+  int FirstFunction() const;
+  int FirstOptionalInput() const;
+  // The command table; true when the id is one of it.
+  bool OnCommand(plat::UINT id);
+  // The click dispatch of the bar.
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt);
+  // The toolbar click; 1 when a button took the click.
+  int OnFunctionButton(plat::POINT pt);
+  // The kind table with the recording and timer rules; the outputs start as
+  // slot::kNone and 0.
+  void ResolveButtonKind(int kind, int* slotOut, int* windowKindOut);
+  void ShowSourceWindow(int slot, int windowKind, int kind);
+  void SelectForDiscLibrary(int slot);
+  void OpenRecordingWindow();
+  void OpenOptionDialog();
+  // The dialog's result, or 2 when the timer unit refuses.
+  int OpenClockSetting();
+  void OnExit();
+  void SwitchToEasyMode();
+  void MinimizeMainWindow();
+  void LaunchWatchedProgram(int index);
+  void CycleEffectSoundPattern();
+  // Opens the page of an "Option" value ("SUPPORTHP", "CDDBHP"); an empty
+  // value or one that is no http or https address opens nothing.
+  void OpenWebPage(const char* valueName);
+  void OnHelpKey();
+  // The question 61280 "If you open a window, recording stops." (with the
+  // icon given, MB_ICONWARNING or 0) and, on OK, the stop of the recording;
+  // false when the user cancelled.
+  bool ConfirmStopRecording(plat::UINT icon);
+  // The toolbar switch: shows or hides the toolbar and resizes the main
+  // window; fromMouse: the switch was pressed with the mouse (the queue is
+  // pumped until the button is released, and the focus goes back to the
+  // first spot when a toolbar spot had it); otherwise the spots are rebuilt
+  // keeping the focus.
+  void ToggleToolbar(bool fromMouse);
+  bool IsExiting() const { return m_bExiting; }
+
+ private:
+  // "select n": SelectFunction when the current slot is not n.
+  void SelectSlot(int slot);
+  // 32828 and 32918: the audio-file sources, refused as a recording source.
+  void SelectAudioFileSlot(int slot);
+  // 32931 to 32934: the PC-side functions.
+  void SelectPcSlot(plat::UINT command);
+  void SetTimeModeCommand(int appMode, int deckMode);
+  void SetTextVariant(int variant);
+  void SetBeepPattern(int pattern);
+  // Pressed until the mouse button is released; whether the pointer is
+  // still on the button then.
+  bool TrackPress(CSkinButton& button);
+  void PressTransport(int element);
+  bool RunTransportAction(int element);
+  // The unit's current function slot (the application's without a unit).
+  int CurrentFunction() const;
+  bool m_bExiting = false;
+
+ public:
+  // ====================================================================
+  // Menus (main_bar_menus.cpp)
+  // A title as a menu item: cut below GetMenuTextLimit() bytes (never
+  // inside a double-byte character, "..." after the cut) and every "&"
+  // doubled.
+  static std::string MenuItemText(const std::string& title);
+  void OnContextMenu(plat::HWND window, plat::POINT pt);
+  void ShowFunctionMenu(plat::POINT pt);
+  // 1 when a menu was shown or prepared, 0 when the function has none.
+  int ShowDiscMenu(plat::POINT pt);
+  int ShowTrackMenu(plat::POINT pt);
+  int ShowTimeMenu(plat::POINT pt);
+  void ShowTrackPage();
+  void ShowFolderPage();
+  void ShowAlbumMenu();
+  void ShowPcSideMenu();
+  void ShowDvdTitleMenu();
+  // Appends count items (ids[i], texts[i], or popups[i] when that menu is
+  // not null) to parent; lists of splitAt (21) or more items go into
+  // submenus of groupSize (10) titled with rangeFormat and the 1-based
+  // numbers of their first and last item.
+  static void AppendSplit(plat::Menu& parent, const char* rangeFormat, int splitAt, int groupSize, int count,
+                          plat::UINT flags, const plat::UINT* ids, const std::string* texts,
+                          const plat::Menu* popups = nullptr);
+  // The computed ids of the built menus and the fixed ids the command table
+  // does not hold; then the window layer's default handling.
+  plat::LRESULT DefWindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+  int GetFirstTrack() const { return m_nFirstTrack; }
+  int GetFirstFolderEntry() const { return m_nFirstEntry; }
+  // A tuner preset as a menu item: "%2d - name", or "%2d - (frequency)"
+  // without a name; cut and escaped.
+  static std::string PresetItemText(int preset, const std::string& name, const std::string& frequency);
+  // The system-sound "ON" item of the context menu ("OFF" is 32900).
+  static constexpr plat::UINT kCmdSystemSoundOn = 32938;
+
+ private:
+  // Opens a built menu owned by the view; the choice comes back as a
+  // command message.
+  void TrackMenu(const plat::Menu& menu, plat::UINT flags, plat::POINT client);
+  // The bottom-left corner of an element, in client coordinates.
+  plat::POINT BelowElement(int element) const;
+  // The station name of a preset; empty when none is known.
+  static std::string PresetStationName(int band, int preset);
+  // Appends a folder or album item for a record (through m_menuRecords);
+  // false when the id range is full.
+  bool AddRecordItem(plat::Menu& menu, int record, const std::string& text);
+  // The computed ids and the fixed ids of the menus (DefWindowProc).
+  void OnMenuCommand(plat::UINT id);
+  int m_nFirstTrack = 1;
+  int m_nFirstEntry = -1;
+  // The database records behind the folder and album items of the last
+  // folder menu: item id 10000 + i stands for record m_menuRecords[i].
+  std::vector<int> m_menuRecords;
+
+ public:
+  // ====================================================================
+  // Keyboard, focus spots and key sounds (main_bar_keys.cpp)
+  static constexpr int kMaxFocusSpots = 40;
+  static constexpr int kGroupUpper = -12;
+  static constexpr int kGroupToolbar = -13;
+  static constexpr plat::COLORREF kFocusColor = plat::ColorRef(0xC9C9C9);
+  // Frame styles of the two groups.
+  static constexpr int kStyleUpper = 1;
+  static constexpr int kStyleToolbar = 2;
+  // The spot of the volume bar's plus half (5 is its minus half).
+  static constexpr int kSpotVolumePlus = 22;
+  // A toolbar spot's element id: 23 + the button's kind.
+  static constexpr int kToolbarSpotBase = 23;
+  // The throttle of held keys and the period of the repeat timers.
+  static constexpr std::uint32_t kKeyRepeatMs = 500;
+  // Enter on a display or a transport button: the click's release follows
+  // the posted press after this long, on this one-shot timer.
+  static constexpr plat::UINT_PTR kTimerClickRelease = 205;
+  static constexpr plat::UINT kClickReleaseMs = 100;
+  // The spots in their order; reset: the focus goes to spot 0.
+  void BuildFocusSpots(bool reset);
+  // A spot's rectangle for an element id.
+  plat::RECT GetHitRect(int id) const;
+  void OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flags);
+  void OnKeyUp(plat::UINT key, plat::UINT repeat, plat::UINT flags);
+  virtual void OnKeySound(plat::UINT key, plat::UINT repeat, plat::UINT flags);
+  virtual void OnKeyRelease(plat::UINT key, plat::UINT repeat, plat::UINT flags);
+  virtual bool CanRepeatKey(plat::UINT key);
+  virtual void PassFocus();
+  void OnKeyAction(plat::UINT key, plat::UINT repeat, plat::UINT flags);
+  void ActivateFocus();
+  void DrawFocus(plat::Dc& dc, int index, bool on);
+  void RedrawFocus();
+  void NextGroup();
+  void PreviousGroup();
+  void NextInGroup();
+  void PreviousInGroup();
+  // The looped key sound follows the source's state.
+  void UpdateLoopSound();
+  int GetFocusSpotCount() const { return m_nSpots; }
+  int GetFocusIndex() const { return m_nFocus; }
+  const KeyHotSpot& GetFocusSpot(int index) const { return m_spots[static_cast<std::size_t>(index)]; }
+  plat::UINT GetRepeatingKey() const { return m_nRepeatKey; }
+
+ private:
+  // The focus moved away from spot `from`: its frame goes, the focused
+  // spot's frame is drawn (nothing when the focus stayed).
+  void MoveFocus(int from);
+  // Builds the spots again (keeping the focus) when the bar's width
+  // changed since they were built.
+  void SyncFocusSpots();
+  // The focused spot's frame onto a context (the end of PaintBar).
+  void PaintFocus(plat::Dc& dc);
+  // Ends the auto-repeat of the held key (its timer, no repeating key).
+  void EndKeyRepeat();
+  // A button that neither is disabled nor hidden.
+  static bool IsUsable(const CSkinButton* button);
+  // The function button at a position of the toolbar order (0 = first).
+  CSkinButton* FunctionButtonAt(int position) const;
+  // The recording job's state; 0 without a job.
+  int RecordingJobState() const;
+  // Opens the window of a toolbar kind from the keyboard: the recording
+  // rule (with the question), MD refused in the DVD background mode, then
+  // the kind resolved and its window shown.
+  void OpenFunctionKind(int kind);
+  // The one-shot timer that posts the release of Enter's click.
+  static void OnClickReleaseTimer(plat::HWND hwnd, plat::UINT msg, plat::UINT_PTR id, plat::DWORD tick);
+  plat::LPARAM m_lClickPoint = 0;
+  bool m_bSkipFocusFrame = false;
+  int m_nSpotWidth = 0;
+  std::array<KeyHotSpot, kMaxFocusSpots> m_spots{};
+  int m_nSpots = 0;
+  int m_nFocus = 0;
+  std::uint32_t m_dwLastKeyTick = 0;
+  plat::UINT m_nRepeatKey = 0;
+  bool m_bCtrlHeld = false;
+  bool m_bLoopSound = false;
+  std::uint32_t m_dwLoopStopTick = 0;
+
+ public:
   // --- Queries ------------------------------------------------------------------------
   // The source model of a function slot (CD, MD, PC-CD, AudioFile, HD, DVD
   // changer, MUSIC LIBRARY, WEB RADIO), null for the others and when absent.
@@ -259,11 +465,9 @@ class CQuendayView : public plat::Window, public plat::CView {
   void PaintBar(plat::Dc& dc);
 
  protected:
-  // Broadcasts a hint of the view's own (no sender, hint number 1) and keeps
-  // the record until the next one.
-  void BroadcastHint(int category, int code, int value);
-  // The keyboard part: the looped key sound follows the source's state.
-  virtual void UpdateLoopSound() {}
+  // Broadcasts a hint of the view's own (hint number 1; no sender unless one
+  // is given) and keeps the record until the next one.
+  void BroadcastHint(int category, int code, int value, plat::CView* sender = nullptr);
 
  private:
   struct TitleButton {

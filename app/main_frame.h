@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_messages.h"
 #include "platform/ui/tray.h"
 #include "platform/ui/window.h"
 
@@ -19,16 +20,6 @@ class CQuendayDoc;
 class CQuendayView;
 class CMessagePopupDlg;
 
-// The program's private messages.
-namespace appmsg {
-inline constexpr plat::UINT kDeviceReport = 0x8000;
-inline constexpr plat::UINT kDialogReport = 0x8003;
-inline constexpr plat::UINT kExitRequest = 0x800D;
-inline constexpr plat::UINT kCancelDialog = 0x800F;
-inline constexpr plat::UINT kTrayNotify = 0x8016;
-inline constexpr plat::UINT kPcConnectionMode = 0x801B;
-inline constexpr plat::UINT kOtherProgram = 0x801D;
-}  // namespace appmsg
 
 class CMainFrame : public plat::Window {
  public:

@@ -52,6 +52,17 @@ class CDiscWinApi : public CAppFrameApi {
   // 1 while the frame's view is hidden or closed, right after construction
   // and when the frame has no view; 0 while the view is shown.
   virtual int IsHidden() const = 0;
+  // Stores the view's hidden flag (cleared after the window is shown again).
+  virtual void SetHidden(int /*flag*/) {}
+};
+
+// The clock of the timer unit as the timer window last read it.
+struct TimerClockRecord {
+  static constexpr int kClockSet = 0x40;  // the unit's clock has been set
+  int flags = 0;
+  int weekday = 0;
+  int hour = 0;
+  int minute = 0;
 };
 
 // The timer window (CTimerWin).
@@ -59,6 +70,11 @@ class CTimerWinApi : public CAppFrameApi {
  public:
   // Creates and shows the timer-record and timer-play views.
   virtual void CreateViews() = 0;
+  // Reads the timer unit's status into the window's flag byte and clock
+  // fields; 0 on success.
+  virtual int ReadTimerStatus() { return 0; }
+  // The flag bits and clock fields last read.
+  virtual void GetClockRecord(TimerClockRecord* out) const { *out = TimerClockRecord{}; }
 };
 
 // The clip editor (CClipWin) and its view (CClipView).
@@ -109,6 +125,21 @@ class CPcFunctionApi {
   virtual ~CPcFunctionApi() = default;
   // CPcFunction::Enable: with 0 the PC function is off afterwards.
   virtual int Enable(int on) = 0;
+  // The PC-side slot the PC function drives now (19, 20 or 21; 255: none).
+  virtual int GetPcSideSlot() const { return 255; }
+  // CPcFunction::SetFunction (20 or 21): the unit switches to the PC
+  // function, which then drives the music library or the web radio.
+  virtual int SetFunction(int /*slot*/) { return 0; }
+};
+
+// The PC audio files' own operations (CFileMediaDeck).
+class CFileMediaApi {
+ public:
+  virtual ~CFileMediaApi() = default;
+  // The title of an album or folder record, or a state text.
+  virtual int GetDiscText(int variant, std::string* out, int record) = 0;
+  // 1 when the music file of a track (index from 0) no longer exists.
+  virtual int IsTrackFileMissing(int index, int album) = 0;
 };
 
 class CHdUnitApi {
@@ -116,6 +147,12 @@ class CHdUnitApi {
   virtual ~CHdUnitApi() = default;
   // CHdManager::SwitchFunction through the hard-disk model.
   virtual bool SwitchFunction(int input) = 0;
+  // Selects and plays an album (or play list) when it is on the unit.
+  virtual int SelectAlbum(int /*album*/) { return 0; }
+  // Prepares the unit for a source window (stops a recording unit).
+  virtual int StopForEdit() { return 0; }
+  // The remote mode of the hard-disk manager; 0 ends it.
+  virtual int SetRemoteMode(int /*mode*/) { return 0; }
 };
 
 // Objects the document only owns: the tuner's station database and the
@@ -206,4 +243,11 @@ class CNeighbourFactory {
   virtual std::unique_ptr<CLabelExportApi> NewLabelExport() { return nullptr; }
   // The tuner's preset progress dialog (CPresetProgressDlg); null: none shown.
   virtual std::unique_ptr<CPresetProgress> NewPresetProgress() { return nullptr; }
+
+  // --- Modal dialogs of other subsystems ---
+  // The clock setting of the timer unit: the date-and-time dialog
+  // (CDateTimeSetDlg) when dateAndTime, else the clock dialog
+  // (CClockSetDlg), run modal over parent; the dialog's result. Without
+  // them: IDCANCEL (2).
+  virtual int RunClockDialog(bool /*dateAndTime*/, plat::Window* /*parent*/) { return 2; }
 };

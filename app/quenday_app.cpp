@@ -16,6 +16,7 @@
 #include "link/comm_driver.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/tray.h"
 #include "units/source_type.h"
@@ -162,7 +163,12 @@ void CQuendayApp::ReadSettings() {
 
 template <class Api>
 bool CQuendayApp::CreateFrame(Api* frame, const std::string& title) {
-  plat::Window* w = frame != nullptr ? frame->GetFrameWindow() : nullptr;
+  if (frame == nullptr) {
+    // The subsystem that makes this window is not in this program.
+    plat::Trace("window \"%s\" is not available in this program", title.c_str());
+    return false;
+  }
+  plat::Window* w = frame->GetFrameWindow();
   if (w == nullptr ||
       !w->CreateEx(0, title, plat::WS_OVERLAPPEDWINDOW, kDefaultFrameRect.left, kDefaultFrameRect.top,
                    kDefaultFrameRect.Width(), kDefaultFrameRect.Height(), m_pMainWnd)) {
@@ -175,17 +181,15 @@ bool CQuendayApp::CreateFrame(Api* frame, const std::string& title) {
 void CQuendayApp::OpenDiscWindow(int value) {
   const int kind = (value >> 8) & 0xFF;
   if (kind != 1 && kind != 2) return;
-  if (m_pNeighbours == nullptr) return;
   std::string title = kind == 1 ? "Sub Window" : "Recording Window";
   if (IsNoConnectedMode()) title = appver::kProductName;
-  CDiscWinApi* frame = m_pNeighbours->NewDiscWindow(value);
+  CDiscWinApi* frame = m_pNeighbours != nullptr ? m_pNeighbours->NewDiscWindow(value) : nullptr;
   if (!CreateFrame(frame, title)) return;
   (kind == 1 ? m_pSourceWnd : m_pRecordWnd) = frame;
 }
 
 void CQuendayApp::OpenTimerWindow() {
-  if (m_pNeighbours == nullptr) return;
-  CTimerWinApi* frame = m_pNeighbours->NewTimerWindow();
+  CTimerWinApi* frame = m_pNeighbours != nullptr ? m_pNeighbours->NewTimerWindow() : nullptr;
   if (!CreateFrame(frame, "Timer Window")) return;
   m_pTimerWnd = frame;
   frame->CreateViews();

@@ -20,6 +20,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 
+class CAppWatcher;
 class CCommDriver;
 class CQuendayDoc;
 class CMessagePopupDlg;
@@ -153,6 +154,9 @@ class CQuendayApp {
   // frame supplies the tip.
   virtual bool IsTrayIconInPlace() const;
   CCommDriver* GetLink() const { return m_pLink.get(); }
+  // The watcher of the maker's other device programs (the start-up owns
+  // it); null when there is none.
+  virtual CAppWatcher* GetWatcher() const { return nullptr; }
 
   // ======================================================================
   // Data (declaration order of the application's fields).

@@ -36,7 +36,7 @@ class CQuendayMain : public CQuendayApp {
   CMainFrame* GetFrame() const { return m_pFrame; }
   // The main window is being destroyed: the frame deletes itself.
   void OnFrameDestroyed();
-  CAppWatcher* GetWatcher() const { return m_pWatcher.get(); }
+  CAppWatcher* GetWatcher() const override { return m_pWatcher.get(); }
 
  private:
   void ReadInputAssignments();

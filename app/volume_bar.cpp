@@ -50,25 +50,6 @@ bool PumpHeld() {
   return app != nullptr ? app->PumpOneMessage() : PumpOneMessage();
 }
 
-// A window context of the owner, or a scratch context while it has no
-// window (state changes then draw nowhere).
-class OwnerDc {
- public:
-  explicit OwnerDc(Window* owner) {
-    if (owner != nullptr && owner->IsWindow()) {
-      m_client = std::make_unique<ClientDc>(owner->GetSafeHwnd());
-    } else {
-      m_scratch = Dc::CreateCompatible();
-      m_scratch.SelectBitmap(Bitmap::Create(1, 1));
-    }
-  }
-  Dc& dc() { return m_client ? static_cast<Dc&>(*m_client) : m_scratch; }
-
- private:
-  std::unique_ptr<ClientDc> m_client;
-  Dc m_scratch;
-};
-
 }  // namespace
 
 CVolumeBar::CVolumeBar(Window* owner, int left, int top, int right, int bottom, bool wide)
@@ -178,7 +159,7 @@ void CVolumeBar::GetRange(int* minimum, int* maximum, int* level) const {
 
 void CVolumeBar::Enable(bool enable) {
   m_bEnabled = enable;
-  OwnerDc owner(m_pOwner);
+  WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
   if (enable) {
     m_minus.Enable(owner.dc());
     m_plus.Enable(owner.dc());
@@ -262,7 +243,7 @@ void CVolumeBar::OnLButtonDown(UINT /*flags*/, POINT pt) {
 // leaves the button and once more only after another step.
 void CVolumeBar::HoldStep(CSkinButton& button, int direction) {
   {
-    OwnerDc owner(m_pOwner);
+    WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
     button.SetPressed(owner.dc(), 1);
   }
   SendStep(direction);
@@ -271,7 +252,7 @@ void CVolumeBar::HoldStep(CSkinButton& button, int direction) {
   while (PumpHeld()) {
     if (!OwnerAlive()) return;
     const POINT pt = CursorInOwner();
-    OwnerDc owner(m_pOwner);
+    WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
     if (PtInRect(button.GetRect(), pt)) {
       button.SetPressed(owner.dc(), 1);
       const std::uint32_t now = GetTickCount();
@@ -290,7 +271,7 @@ void CVolumeBar::HoldStep(CSkinButton& button, int direction) {
     }
   }
   if (!OwnerAlive()) return;
-  OwnerDc owner(m_pOwner);
+  WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
   button.SetPressed(owner.dc(), 0);
   if (!released) SendStep(kStepRelease);
 }
@@ -303,7 +284,7 @@ void CVolumeBar::HoldLevel(CSkinButton& button, bool up) {
   do {
     if (!OwnerAlive()) return;
     const POINT pt = CursorInOwner();
-    OwnerDc owner(m_pOwner);
+    WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
     if (first || PtInRect(button.GetRect(), pt)) {
       button.SetPressed(owner.dc(), 1);
       const std::uint32_t now = GetTickCount();
@@ -322,6 +303,6 @@ void CVolumeBar::HoldLevel(CSkinButton& button, bool up) {
     }
   } while (PumpHeld());
   if (!OwnerAlive()) return;
-  OwnerDc owner(m_pOwner);
+  WindowOrScratchDc owner(m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
   button.SetPressed(owner.dc(), 0);
 }

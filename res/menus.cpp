@@ -32,7 +32,7 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_SEPARATOR, 0, nullptr},
            {1, MF_STRING, 32783, "Clock setting"},
            {1, MF_POPUP, 0, "System sound setting"},
-           {2, MF_STRING, 0, "ON"},
+           {2, MF_STRING, 32938, "ON"},
            {2, MF_STRING, 32900, "OFF"},
            {1, MF_SEPARATOR, 0, nullptr},
            {1, MF_POPUP, 0, "PC LIBRARY effect sound"},

@@ -258,6 +258,7 @@ constexpr StringRow kStrings[] = {
     {63465, "Cannot store in memory unless the Memory tab is selected. \nThe contents of the memory tab are stored in memory."},
     {63466, "The currently selected CD-ROM drive may not be capable of digital playback."},
     {63468, "The MD group function is ON. \nTurn off the MD group function in the equipment before starting Tavrel."},
+    {63469, "Start "},
     {63470, "PC window"},
     {63471, "Overwrite all presets."},
     {63472, "Buffer>>%3d%%"},

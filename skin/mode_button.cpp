@@ -99,19 +99,6 @@ TextLook LookOf(int type, bool fixed) {
   return {ColorRef(0xB1645B), ColorRef(0xA0FFFF), DT_CENTER, 12};
 }
 
-// The DVD changer's time display modes by menu command.
-int DvdTimeMode(UINT id) {
-  switch (id) {
-    case 32843: return 0;
-    case 32844: return 1;
-    case 32853: return 2;
-    case 32854: return 3;
-    case 32845: return 4;
-    case 32851: return 5;
-    case 32852: return 6;
-    default: return -1;
-  }
-}
 
 constexpr int kSourceCd = 0;
 constexpr int kSourceMd = 1;
@@ -211,7 +198,7 @@ Menu CModeMenu::Prepare(const CModeSelectorState& state) const {
     const bool dvd = state.HasDvdChanger();
     for (int pos = 0; pos < n; ++pos) {
       const UINT id = sub.GetMenuItemID(pos);
-      const int mode = DvdTimeMode(id);
+      const int mode = DvdTimeModeOfCommand(id);
       bool enabled = pos == m_nChecked || id == kCmdTotalTime;
       if (mode >= 0) enabled = enabled || (dvd && state.IsDvdTimeModeAvailable(mode));
       else enabled = enabled || dvd;
@@ -438,4 +425,17 @@ RECT CModeButton::GetRect() const {
   RECT rc;
   UnionRect(&rc, m_rcText, m_rcButton);
   return rc;
+}
+
+int DvdTimeModeOfCommand(UINT id) {
+  switch (id) {
+    case 32843: return 0;
+    case 32844: return 1;
+    case 32853: return 2;
+    case 32854: return 3;
+    case 32845: return 4;
+    case 32851: return 5;
+    case 32852: return 6;
+    default: return -1;
+  }
 }

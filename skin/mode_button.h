@@ -29,6 +29,10 @@ class CRecJob;
 class CMdDeck;
 class CDvdDeck;
 
+// The DVD changer's time display mode (0 to 6) of a time-menu command; -1
+// for Total Time and any other id.
+int DvdTimeModeOfCommand(plat::UINT id);
+
 // What the selectors read of the program's state. The defaults are those
 // of a program with no recording job, no decks and no current function:
 // nothing is locked.

@@ -14,3 +14,17 @@ int GetSourceFunctionCode(int sourceType) {
     default: return 3;
   }
 }
+
+bool IsDiscSource(int sourceType) {
+  switch (sourceType) {
+    case 0: case 1: case 9: case 10: case 13: case 14: case 20: return true;
+    default: return false;
+  }
+}
+
+int DisplayModeFromFlags(int kindWord) {
+  if (kindWord & 0x1) return 3;
+  if (kindWord & 0x2) return 1;
+  if (kindWord & 0x8) return 2;
+  return 0;
+}

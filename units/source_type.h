@@ -30,3 +30,11 @@ inline constexpr int kNone = 255;
 // gives 17, every other type 3 (MD-B, which has no source type of its own,
 // uses 4).
 int GetSourceFunctionCode(int sourceType);
+
+// True for the disc units (CD, MD-A, PC CD, hard-disk unit, DVD changer),
+// the PC audio files (10) and the music library (20).
+bool IsDiscSource(int sourceType);
+// The display mode (0 to 3) a source window opens in for a window-kind
+// word, from its low nibble: 0x1 gives 3 (the disc library), 0x2 gives 1,
+// 0x8 gives 2, anything else 0.
+int DisplayModeFromFlags(int kindWord);

@@ -850,6 +850,15 @@ std::unique_ptr<DcState> WindowState_(HWND hwnd, bool paint) {
 ClientDc::ClientDc(HWND hwnd) : Dc(WindowState_(hwnd, false)) {}
 ClientDc::~ClientDc() = default;
 
+WindowOrScratchDc::WindowOrScratchDc(HWND hwnd) {
+  if (hwnd != nullptr && IsWindow(hwnd)) {
+    m_client = std::make_unique<ClientDc>(hwnd);
+  } else {
+    m_scratch = Dc::CreateCompatible();
+    m_scratch.SelectBitmap(Bitmap::Create(1, 1));
+  }
+}
+
 PaintDc::PaintDc(HWND hwnd) : Dc(WindowState_(hwnd, true)), hwnd_(hwnd) {
   auto& w = s_->window;
   if (!w) return;

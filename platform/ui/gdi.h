@@ -403,6 +403,19 @@ class ClientDc : public Dc {
   ~ClientDc() override;
 };
 
+// A window's client context, or a 1 x 1 scratch context while the window
+// does not exist (what is drawn then goes nowhere). For state changes that
+// redraw at once when there is something to draw on.
+class WindowOrScratchDc {
+ public:
+  explicit WindowOrScratchDc(HWND hwnd);
+  Dc& dc() { return m_client ? static_cast<Dc&>(*m_client) : m_scratch; }
+
+ private:
+  std::unique_ptr<ClientDc> m_client;
+  Dc m_scratch;
+};
+
 struct PaintStruct {
   RECT rcPaint;
   bool fErase = false;

@@ -887,6 +887,24 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_RBUTTONUP: {
+      // A right click asks for the context menu, at the screen point.
+      POINT pt = PointFromLParam(lParam);
+      ClientToScreen(self, &pt);
+      SendMessage(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      // The menu key and Shift+F10 ask for it from the keyboard: (-1, -1).
+      if (wParam == static_cast<WPARAM>(VK_APPS) ||
+          (wParam == static_cast<WPARAM>(VK_F10) && (GetKeyState(VK_SHIFT) & 0x8000) != 0))
+        SendMessage(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self), MAKELPARAM(-1, -1));
+      return 0;
+    case WM_CONTEXTMENU:
+      // Unhandled: the parent may offer one.
+      if (st_->parent && (st_->style & WS_CHILD)) return SendMessage(st_->parent, msg, wParam, lParam);
+      return 0;
     case WM_SETCURSOR: {
       if (st_->parent && SendMessage(st_->parent, WM_SETCURSOR, wParam, lParam)) return 1;
       if (LOWORD(static_cast<WPARAM>(lParam)) == HTCLIENT) {

@@ -146,6 +146,25 @@ TEST(Input, MouseMessagesCarryClientPointsAndKeyFlags) {
   EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 2);  // a disabled window takes no input
 }
 
+TEST(Input, RightClickAndMenuKeyAskForTheContextMenu) {
+  Probe top;
+  ASSERT_TRUE(top.Popup(200, 100, 100, 100));
+  Probe child;
+  ASSERT_TRUE(child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 10, 20, 50, 30, &top, 5));
+  test::Click(&child, 4, 6, test::Button::Right);
+  // The child does not handle it: its parent is asked, with the screen point.
+  ASSERT_EQ(child.Count(WM_CONTEXTMENU), 1);
+  ASSERT_EQ(top.Count(WM_CONTEXTMENU), 1);
+  EXPECT_EQ(top.Last(WM_CONTEXTMENU)->wp, reinterpret_cast<WPARAM>(&child));
+  EXPECT_EQ(top.Last(WM_CONTEXTMENU)->lp, MAKELPARAM(214, 126));
+  SetFocus(&top);
+  test::PressKey(VK_APPS);
+  ASSERT_EQ(top.Count(WM_CONTEXTMENU), 2);
+  EXPECT_EQ(top.Last(WM_CONTEXTMENU)->lp, MAKELPARAM(-1, -1));
+  test::PressKey(VK_F10);
+  EXPECT_EQ(top.Count(WM_CONTEXTMENU), 2) << "F10 alone is no context-menu key";
+}
+
 TEST(Input, CaptureRoutesTheMouseToTheCapturingWindow) {
   Probe a, b;
   ASSERT_TRUE(a.Popup(0, 0, 50, 50));

@@ -1,0 +1,884 @@
+// The main bar's commands and clicks: the function table, the command
+// table, the click dispatch, the toolbar, the source and recording windows,
+// the option dialog, the clock setting and exit.
+#include "app/main_bar_view.h"
+
+#include <memory>
+#include <string>
+
+#include "app/app_messages.h"
+#include "app/app_watcher.h"
+#include "app/error_message.h"
+#include "app/neighbours.h"
+#include "app/option_dlg.h"
+#include "app/power_off_dlg.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "app/volume_bar.h"
+#include "link/comm_driver.h"
+#include "link/device_command.h"
+#include "link/wire.h"
+#include "platform/core/clock.h"
+#include "platform/core/profile.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/shell.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+// Commands of the view's table.
+constexpr UINT kCmdHelp = 32776;
+constexpr UINT kCmdClockSetting = 32783;
+constexpr UINT kCmdSupportPage = 32864;
+constexpr UINT kCmdCddbPage = 32916;
+constexpr UINT kCmdExit = 32772;
+constexpr UINT kCmdBeep1 = 32901;
+constexpr UINT kCmdBeep2 = 32902;
+constexpr UINT kCmdBeepOff = 32903;
+constexpr UINT kCmdLibrarySoundOn = 32936;
+constexpr UINT kCmdLibrarySoundOff = 32937;
+constexpr UINT kCmdTextDouble = 32793;
+constexpr UINT kCmdTextSingle = 32794;
+constexpr UINT kCmdAudioFile = 32828;
+constexpr UINT kCmdUsb = 32918;
+constexpr UINT kCmdPc = 32931;
+constexpr UINT kCmdMusicLibrary = 32932;
+constexpr UINT kCmdWebRadio = 32933;
+constexpr UINT kCmdPcLibrary = 32934;
+// The main frame's own commands, forwarded to it.
+constexpr UINT kCmdRestart = 32924;
+constexpr UINT kCmdExitPowerOff = 32925;
+constexpr UINT kCmdExitKeepOn = 32926;
+// Shows the easy main bar (the frame's view switch).
+constexpr UINT kCmdEasyBar = 128;
+// The hide command of a source window's view.
+constexpr WPARAM kCmdHideWindow = 19;
+
+// Window-kind flags of CQuendayApp::OpenDiscWindow.
+constexpr int kSubWindowFlag = 0x100;
+constexpr int kRecordWindowFlag = 0x200;
+
+// Strings.
+constexpr int kIdsRecordingStops = 61280;   // "If you open a window, recording stops."
+constexpr int kIdsClockNotSet = 61230;      // "The clock of the system stereo component has not been set."
+constexpr int kIdsTimerRunning = 61245;     // "Cannot set during timer operation."
+constexpr int kIdsAudioFileSource = 63424;  // "The audio file cannot be specified as a recording source."
+constexpr int kIdsPcLibrarySource = 63481;  // "PC LIBRARY CONTROL cannot be designated as the recording source."
+
+// What the clock setting returns when the timer unit refuses it.
+constexpr int kClockRefused = 2;
+
+constexpr const char* kHelpFile = "tavrel_k704vt.chm";
+
+// Press-and-hold repeat of the previous, next and preset buttons.
+constexpr std::uint32_t kTransportRepeatMs = 500;
+
+// The toolbar row starts this far from the top.
+constexpr int kToolbarClickTop = 30;
+
+// Capability bits of the recording-source refusals.
+constexpr std::uint32_t kCapsAudioFileRefused = caps::kUsb | caps::kPcFunction;
+constexpr std::uint32_t kCapsPcLibrary = 0x200000;
+
+// One turn of the pump; whether the left mouse button is still down.
+bool PumpHeld() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->PumpOneMessage() : PumpOneMessage();
+}
+
+POINT CursorIn(const Window* view) {
+  POINT pt;
+  GetCursorPos(&pt);
+  if (view->IsWindow()) ScreenToClient(view->GetSafeHwnd(), &pt);
+  return pt;
+}
+
+Window* MainWindow() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->GetMainWnd() : nullptr;
+}
+
+Window* FrameOf(CAppFrameApi* frame) { return frame != nullptr ? frame->GetFrameWindow() : nullptr; }
+
+// Open and not hidden.
+bool IsShownWindow(const CDiscWinApi* window) { return window != nullptr && window->IsHidden() == 0; }
+
+void PostHide(CDiscWinApi* window) {
+  if (Window* frame = FrameOf(window); frame != nullptr && frame->IsWindow())
+    PostMessage(frame, WM_COMMAND, kCmdHideWindow, 0);
+}
+
+// Restores a minimised frame; shows a hidden one and marks it shown.
+void RestoreFrame(CDiscWinApi* window, bool showHidden) {
+  Window* frame = FrameOf(window);
+  if (frame == nullptr || !frame->IsWindow()) return;
+  if (IsIconic(frame->GetSafeHwnd())) ShowWindow(frame->GetSafeHwnd(), SW_RESTORE);
+  if (showHidden && window->IsHidden() != 0) {
+    ShowWindow(frame->GetSafeHwnd(), SW_SHOW);
+    window->SetHidden(0);
+  }
+}
+
+// Destroys a frame of another subsystem (it deletes itself with its window).
+template <class Api>
+void CloseFrame(Api*& window) {
+  if (window == nullptr) return;
+  Api* closing = window;
+  window = nullptr;
+  if (Window* frame = closing->GetFrameWindow(); frame != nullptr && frame->IsWindow()) frame->DestroyWindow();
+}
+
+CQuendayDoc* Document() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->m_pDoc : nullptr;
+}
+
+CHdUnitApi* HdApi() {
+  CQuendayDoc* doc = Document();
+  return doc != nullptr ? dynamic_cast<CHdUnitApi*>(doc->GetHdUnit()) : nullptr;
+}
+
+CPcFunctionApi* PcFunctionApi() {
+  CQuendayDoc* doc = Document();
+  return doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr;
+}
+
+// The PC-side slot the PC function drives now; PC LIBRARY without one.
+int PcSideSlot() {
+  const CPcFunctionApi* pc = PcFunctionApi();
+  const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
+  return s == slot::kNone ? slot::kPcLibrary : s;
+}
+
+bool IsRepeatingTransport(int element) {
+  return element == CQuendayView::kElPrevious || element == CQuendayView::kElNext ||
+         element == CQuendayView::kElPresetDown || element == CQuendayView::kElPresetUp;
+}
+
+}  // namespace
+
+// ================================================================ functions
+
+const std::array<CQuendayView::FunctionRow, CQuendayView::kFunctionRows>& CQuendayView::FunctionRows() {
+  static const std::array<FunctionRow, kFunctionRows> rows = {{
+      {0, 32779, 0x1, false},       {14, 32847, 0x40, false},    {1, 32781, 0x2, false},
+      {13, 32846, 0x20, false},     {2, 32782, 0x10, false},     {4, 32839, 0x100, true},
+      {5, 32810, 0x200, true},      {6, 32840, 0x400, true},     {7, 32795, 0x800, true},
+      {8, 32841, 0x1000, true},     {3, 32786, 0x8, true},       {9, 32827, 0x10000, false},
+      {10, 32828, 0x20000, false},  {11, 32784, 0x2000, true},   {12, 32792, 0x4000, true},
+      {16, 32918, 0x8000, true},    {18, 32931, 0x100000, true}, {19, 32934, 0x200000, false},
+      {255, 0, -1, false},
+  }};
+  return rows;
+}
+
+namespace {
+
+// The first available row (optional inputs only when asked); the end row's
+// slot when none is.
+int FirstAvailable(const CSystemUnit* unit, bool optionalOnly) {
+  const std::uint32_t capabilities = unit != nullptr ? unit->GetCapabilities() : 0;
+  for (const CQuendayView::FunctionRow& row : CQuendayView::FunctionRows()) {
+    if (row.slot == slot::kNone) return row.slot;
+    if (optionalOnly && !row.optionalInput) continue;
+    const auto mask = static_cast<std::uint32_t>(row.mask);
+    if ((capabilities & mask) == mask) return row.slot;
+  }
+  return slot::kNone;
+}
+
+}  // namespace
+
+int CQuendayView::FirstFunction() const { return FirstAvailable(Unit(), false); }
+int CQuendayView::FirstOptionalInput() const { return FirstAvailable(Unit(), true); }
+
+int CQuendayView::CurrentFunction() const {
+  const CSystemUnit* unit = Unit();
+  return unit != nullptr ? unit->GetCurrentSlot() : GetCurrentSlot();
+}
+
+void CQuendayView::SelectSlot(int s) {
+  CSystemUnit* unit = Unit();
+  if (unit == nullptr || s == slot::kNone) return;
+  int current = slot::kNone;
+  unit->GetFunction(&current);
+  if (current != s) unit->SelectFunction(s);
+}
+
+void CQuendayView::SelectAudioFileSlot(int s) {
+  if (CurrentFunction() == s) return;
+  const CSystemUnit* unit = Unit();
+  if (unit != nullptr && (unit->GetCapabilities() & caps::kUsb) && IsRecordingWindowShown()) {
+    CStackMarker().ShowErrorMessage(kIdsAudioFileSource, 0);
+    return;
+  }
+  SelectSlot(s);
+}
+
+void CQuendayView::SelectPcSlot(UINT command) {
+  const int current = CurrentFunction();
+  switch (command) {
+    case kCmdPc:
+      if (current == slot::kPc) return;
+      if (IsRecordingWindowShown()) {
+        CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
+        return;
+      }
+      SelectSlot(slot::kPc);
+      return;
+    case kCmdMusicLibrary:
+    case kCmdWebRadio: {
+      const int target = command == kCmdMusicLibrary ? slot::kMusicLibrary : slot::kWebRadio;
+      if (current == target) return;
+      if (IsRecordingWindowShown()) {
+        CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
+        return;
+      }
+      // The PC function switches the unit and then drives the PC-side source.
+      if (CPcFunctionApi* pc = PcFunctionApi()) pc->SetFunction(target);
+      else SelectSlot(target);
+      return;
+    }
+    case kCmdPcLibrary: {
+      if (current == slot::kPcLibrary || current == slot::kMusicLibrary || current == slot::kWebRadio) return;
+      if (IsRecordingWindowShown()) {
+        CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
+        return;
+      }
+      SelectSlot(PcSideSlot());
+      return;
+    }
+    default: return;
+  }
+}
+
+// ================================================================ commands
+
+bool CQuendayView::OnCommand(UINT id) {
+  CQuendayApp* app = CQuendayApp::Get();
+  switch (id) {
+    case 32779: SelectSlot(slot::kCd); return true;
+    case 32781: SelectSlot(slot::kMd); return true;
+    case 32782: SelectSlot(slot::kTuner); return true;
+    case 32786: SelectSlot(slot::kTape); return true;
+    case 32839: SelectSlot(4); return true;
+    case 32810: SelectSlot(slot::kAnalogIn); return true;
+    case 32840: SelectSlot(6); return true;
+    case 32795: SelectSlot(slot::kOpticalIn); return true;
+    case 32841: SelectSlot(8); return true;
+    case 32827: SelectSlot(slot::kPcCd); return true;
+    case kCmdAudioFile: SelectAudioFileSlot(slot::kAudioFile); return true;
+    case 32784: SelectSlot(slot::kDvd); return true;
+    case 32792: SelectSlot(slot::kVideo); return true;
+    case 32846: SelectSlot(slot::kHd); return true;
+    case 32847: SelectSlot(slot::kDvdChanger); return true;
+    case kCmdUsb: SelectAudioFileSlot(slot::kUsb); return true;
+    case kCmdPc:
+    case kCmdMusicLibrary:
+    case kCmdWebRadio:
+    case kCmdPcLibrary:
+      SelectPcSlot(id);
+      return true;
+    case kCmdHelp: OnHelpKey(); return true;
+    case kCmdClockSetting:
+      if (app != nullptr && app->m_pTimerWnd == nullptr) app->OpenTimerWindow();
+      OpenClockSetting();
+      return true;
+    case CQuendayApp::kCmdAbout:
+      if (app != nullptr) app->OnAppAbout();
+      return true;
+    case kCmdSupportPage: OpenWebPage("SUPPORTHP"); return true;
+    case kCmdCddbPage: OpenWebPage("CDDBHP"); return true;
+    case kCmdExit: OnExit(); return true;
+    case kCmdBeep1: SetBeepPattern(1); return true;
+    case kCmdBeep2: SetBeepPattern(2); return true;
+    case kCmdBeepOff: SetBeepPattern(0); return true;
+    case kCmdLibrarySoundOn:
+      if (app != nullptr) app->SetLibraryEffectSound(1);
+      return true;
+    case kCmdLibrarySoundOff:
+      if (app != nullptr) app->SetLibraryEffectSound(0);
+      return true;
+    case 32842: SetTimeModeCommand(0, -1); return true;
+    case 32843: SetTimeModeCommand(1, 0); return true;
+    case 32844: SetTimeModeCommand(2, 1); return true;
+    case 32845: SetTimeModeCommand(3, 4); return true;
+    case 32851: SetTimeModeCommand(4, 5); return true;
+    case 32852: SetTimeModeCommand(5, 6); return true;
+    case 32853: SetTimeModeCommand(6, 2); return true;
+    case 32854: SetTimeModeCommand(7, 3); return true;
+    case kCmdTextDouble: SetTextVariant(kTextSecond); return true;
+    case kCmdTextSingle: SetTextVariant(kTextFirst); return true;
+    case 32923: LaunchWatchedProgram(0); return true;
+    case 32927: LaunchWatchedProgram(1); return true;
+    case 32928: LaunchWatchedProgram(2); return true;
+    case 32929: LaunchWatchedProgram(3); return true;
+    case 32930: LaunchWatchedProgram(4); return true;
+    case kCmdRestart:
+    case kCmdExitPowerOff:
+    case kCmdExitKeepOn:
+      // The tray's commands belong to the main frame.
+      if (Window* main = MainWindow(); main != nullptr && main->IsWindow()) SendMessage(main, WM_COMMAND, id, 0);
+      return true;
+    default: return false;
+  }
+}
+
+void CQuendayView::SetTimeModeCommand(int appMode, int deckMode) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  app->m_nTimeMode = appMode;
+  if (appMode == 0) {
+    RedrawElement(kElTime);
+    return;
+  }
+  CDiscDeck* source = GetCurrentSource();
+  if (source == nullptr) return;
+  source->SetTimeMode(deckMode);
+  RedrawElement(kElTime);
+}
+
+void CQuendayView::SetTextVariant(int variant) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  app->m_nTextVariant = variant;
+  if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, true);
+  BroadcastHint(hint::kCategoryAll, 21, 0, this);
+}
+
+void CQuendayView::SetBeepPattern(int pattern) {
+  // Off clears the loops, stops the sound and forgets the folder.
+  OnBeepOff();
+  if (pattern != 1 && pattern != 2) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr) {
+    app->m_strSoundPath = app->m_strAppPath + (pattern == 1 ? "Beep1/" : "Beep2/");
+    app->m_bEffectOn = 1;
+    app->m_nEffectPattern = pattern;
+  }
+  WriteProfileInt(appsec::kConfiguration, "BeepMode", pattern);
+}
+
+void CQuendayView::CycleEffectSoundPattern() {
+  CQuendayApp* app = CQuendayApp::Get();
+  const int pattern = app != nullptr ? app->m_nEffectPattern : 0;
+  switch (pattern) {
+    case 0: OnCommand(kCmdBeep1); break;
+    case 1: OnCommand(kCmdBeep2); break;
+    default: OnCommand(kCmdBeepOff); break;
+  }
+}
+
+void CQuendayView::OpenWebPage(const char* valueName) {
+  if (valueName == nullptr) return;
+  const std::string url = GetProfileString(appsec::kOption, valueName, "");
+  // Only web addresses go to the browser; anything else could start a
+  // program or open a local file.
+  if (url.empty() || !CQuendayApp::IsWebAddress(url)) return;
+  OpenUrl(url);
+}
+
+void CQuendayView::OnHelpKey() { OpenHelpFile(kHelpFile); }
+
+void CQuendayView::LaunchWatchedProgram(int index) {
+  CQuendayApp* app = CQuendayApp::Get();
+  const CAppWatcher* watcher = app != nullptr ? app->GetWatcher() : nullptr;
+  if (watcher == nullptr || watcher->GetProgramName(index).empty()) return;
+  watcher->LaunchProgram(index);
+}
+
+// ==================================================================== clicks
+
+bool CQuendayView::TrackPress(CSkinButton& button) {
+  {
+    WindowOrScratchDc bar(GetSafeHwnd());
+    button.SetPressed(bar.dc(), 1);
+  }
+  while (PumpHeld())
+    if (!IsWindow()) return false;
+  if (!IsWindow()) return false;
+  WindowOrScratchDc bar(GetSafeHwnd());
+  button.SetPressed(bar.dc(), 0);
+  return PtInRect(button.GetRect(), CursorIn(this));
+}
+
+void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr || app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0 ||
+      app->m_nEasyMode != 0 || app->m_nReady == 0)
+    return;
+  const bool locked = m_bTransportLock || m_bLockFlag;
+  const bool recording = IsRecording();
+  const bool clip = IsClipVisible();
+
+  // 1 to 3: the disc, track and time displays open their menus.
+  RECT disc = GetElementRect(kElDisc);
+  disc.top -= 2;
+  disc.left -= 6;
+  RECT time = GetElementRect(kElTime);
+  time.top -= 2;
+  time.left -= 6;
+  const RECT track = GetElementRect(kElTrack);
+  int display = -1;
+  if (!clip) {
+    if (PtInRect(disc, pt)) display = kElDisc;
+    else if (PtInRect(track, pt)) display = kElTrack;
+    else if (PtInRect(time, pt)) display = kElTime;
+  }
+  if (display >= 0) {
+    if (!recording && !locked) {
+      int shown = 0;
+      switch (display) {
+        case kElDisc: shown = ShowDiscMenu(pt); break;
+        case kElTrack: shown = ShowTrackMenu(pt); break;
+        default: shown = ShowTimeMenu(pt); break;
+      }
+      if (shown != 0) return;
+    }
+  } else if (!locked) {
+    // 4: the volume bar, then the toolbar.
+    if (m_pVolume && m_pVolume->HitTest(pt)) {
+      m_pVolume->OnLButtonDown(flags, pt);
+      if (IsWindow() && m_pVolume) {
+        ClientDc dc(GetSafeHwnd());
+        m_pVolume->Draw(dc);
+      }
+      RedrawFocus();
+      return;
+    }
+    if (pt.y >= kToolbarClickTop && app->m_nToolBar != 0 && OnFunctionButton(pt) != 0) return;
+  }
+
+  // 5: the function display opens the function popup.
+  if (!recording && !locked && !clip && PtInRect(GetElementRect(kElFunction), pt)) {
+    ShowFunctionMenu(pt);
+    return;
+  }
+
+  // 6: the transport buttons.
+  if (!locked) {
+    for (int e = kElPlay; e <= kElBand; ++e) {
+      if (!m_buttons[static_cast<std::size_t>(e)].HitTest(pt)) continue;
+      PressTransport(e);
+      return;
+    }
+  }
+
+  // 7: the close button, also while locked, but not while the unit is busy.
+  CSkinButton& close = m_buttons[kElClose];
+  if (!m_bBusyWatch && close.HitTest(pt)) {
+    if (TrackPress(close)) OnExit();
+    return;
+  }
+  if (locked) return;
+
+  // 8: the other title buttons, the toolbar switch and the title.
+  if (m_buttons[kElHelp].HitTest(pt)) {
+    if (TrackPress(m_buttons[kElHelp])) OnCommand(kCmdHelp);
+    return;
+  }
+  if (m_buttons[kElEasy].HitTest(pt)) {
+    if (TrackPress(m_buttons[kElEasy])) SwitchToEasyMode();
+    return;
+  }
+  if (m_buttons[kElMinimize].HitTest(pt)) {
+    if (TrackPress(m_buttons[kElMinimize])) MinimizeMainWindow();
+    return;
+  }
+  if (m_buttons[kElToolbarSwitch].HitTest(pt)) {
+    ToggleToolbar(true);
+    return;
+  }
+  if (PtInRect(TitleRect(), pt)) {
+    // The title drags the main window as its caption would.
+    Window* main = MainWindow();
+    if (main == nullptr || !main->IsWindow()) return;
+    POINT screen = pt;
+    ClientToScreen(GetSafeHwnd(), &screen);
+    PostMessage(main, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(screen.x, screen.y));
+  }
+}
+
+bool CQuendayView::RunTransportAction(int element) {
+  const int s = GetCurrentSlot();
+  CDiscDeck* source = GetCurrentSource();
+  CTuner* tuner = GetTuner();
+  switch (element) {
+    case kElPlay:
+      if (source == nullptr) return false;
+      source->Play();
+      return true;
+    case kElPause:
+      if (source == nullptr) return false;
+      source->Pause();
+      return true;
+    case kElStop:
+      if (source == nullptr) return false;
+      source->Stop();
+      return true;
+    case kElPrevious:
+      if (source == nullptr) return false;
+      source->Previous();
+      return true;
+    case kElNext:
+      if (source == nullptr) return false;
+      source->Next();
+      return true;
+    case kElPresetDown:
+    case kElPresetUp: {
+      const bool up = element == kElPresetUp;
+      // The web radio steps its station list, never the tuner's presets.
+      if (s == slot::kWebRadio) {
+        if (source == nullptr) return false;
+        up ? source->Next() : source->Previous();
+        return true;
+      }
+      if (tuner == nullptr) return false;
+      up ? tuner->PresetUp() : tuner->PresetDown();
+      return true;
+    }
+    case kElBand:
+      if (tuner == nullptr) return false;
+      tuner->SelectBand(255);  // the next band
+      return true;
+    default: return false;
+  }
+}
+
+void CQuendayView::PressTransport(int element) {
+  CSkinButton& button = m_buttons[static_cast<std::size_t>(element)];
+  {
+    WindowOrScratchDc bar(GetSafeHwnd());
+    button.SetPressed(bar.dc(), 1);
+  }
+  // An empty folder of the audio files: nothing to send.
+  CDiscDeck* source = GetCurrentSource();
+  const bool empty =
+      GetCurrentSlot() == slot::kAudioFile && source != nullptr && source->GetTrackCount(source->GetCurrentDisc()) <= 0;
+  if (!empty) {
+    std::uint32_t last = GetTickCount();
+    RunTransportAction(element);
+    const bool repeats = IsRepeatingTransport(element);
+    while (PumpHeld()) {
+      if (!IsWindow()) return;
+      if (!repeats) continue;
+      const std::uint32_t now = GetTickCount();
+      if (now - last < kTransportRepeatMs || !PtInRect(button.GetRect(), CursorIn(this))) continue;
+      last = now;
+      RunTransportAction(element);
+    }
+  } else {
+    while (PumpHeld())
+      if (!IsWindow()) return;
+  }
+  if (!IsWindow()) return;
+  WindowOrScratchDc bar(GetSafeHwnd());
+  button.SetPressed(bar.dc(), 0);
+}
+
+// =================================================================== toolbar
+
+void CQuendayView::ToggleToolbar(bool fromMouse) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  const int focus = GetFocusIndex();
+  const bool hadToolbarFocus =
+      focus >= 0 && focus < GetFocusSpotCount() && GetFocusSpot(focus).id == kGroupToolbar;
+  app->m_nToolBar = app->m_nToolBar != 0 ? 0 : 1;
+  const bool shown = app->m_nToolBar != 0;
+  {
+    WindowOrScratchDc bar(GetSafeHwnd());
+    m_buttons[kElToolbarSwitch].SetPressed(bar.dc(), shown ? 1 : 0);
+  }
+  if (fromMouse) {
+    while (PumpHeld())
+      if (!IsWindow()) return;
+    if (!IsWindow()) return;
+  }
+  // The main window keeps its place and takes the new height.
+  if (Window* main = MainWindow(); main != nullptr && main->IsWindow()) {
+    RECT now;
+    GetWindowRect(main->GetSafeHwnd(), &now);
+    RECT work = GetWorkArea();
+    if (IsRectEmpty(work)) {
+      const SIZE screen = GetScreenSize();
+      work = RECT{0, 0, screen.cx, screen.cy};
+    }
+    SetWindowPos(main->GetSafeHwnd(), nullptr, now.left, now.top, work.Width() - app->m_nBarOffset,
+                 shown ? kBarHeight : kRowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RefreshButtons();
+  if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, true);
+  BuildFocusSpots(fromMouse && !shown && hadToolbarFocus);
+}
+
+int CQuendayView::OnFunctionButton(POINT pt) {
+  // While a recording runs with its window up, only the timer opens.
+  const bool recordingUp = IsRecording() && IsRecordingWindowShown();
+  for (auto& place : m_funcButtons) {
+    CSkinButton* button = place.get();
+    if (button == nullptr) continue;
+    const int kind = static_cast<int>(button->GetValue());
+    if (recordingUp && kind != kKindTimer) continue;
+    if (!button->HitTest(pt)) continue;
+    if (TrackPress(*button)) {
+      int s = slot::kNone;
+      int windowKind = 0;
+      ResolveButtonKind(kind, &s, &windowKind);
+      if (IsWindow()) ShowSourceWindow(s, windowKind, kind);
+    }
+    return 1;
+  }
+  return 0;
+}
+
+bool CQuendayView::ConfirmStopRecording(UINT icon) {
+  // A box refused because another is open counts as Cancel.
+  if (CStackMarker().ShowErrorMessage(kIdsRecordingStops, MB_OKCANCEL | icon) != IDOK) return false;
+  CQuendayDoc* doc = Doc();
+  CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
+  if (job == nullptr) return true;
+  const int state = job->GetState();
+  if (state > 0) {
+    job->Stop();
+  } else if (state < 0) {
+    if (CMdDeck* md = doc->GetMdA()) md->Stop();
+    else if (CDiscDeck* hd = doc->GetHdUnit()) hd->Stop();
+  }
+  return true;
+}
+
+void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut) {
+  *slotOut = slot::kNone;
+  *windowKindOut = 0;
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  // 1. Opening a window stops the recording, if the user agrees.
+  if (kind != kKindTimer && IsRecording() && !ConfirmStopRecording(MB_ICONWARNING)) return;
+  switch (kind) {
+    case kKindTimer: {
+      if (app->m_pTimerWnd == nullptr) app->OpenTimerWindow();
+      CTimerWinApi* timer = app->m_pTimerWnd;
+      if (timer == nullptr) return;
+      timer->ReadTimerStatus();
+      TimerClockRecord clock;
+      timer->GetClockRecord(&clock);
+      if ((clock.flags & TimerClockRecord::kClockSet) == 0) {
+        CStackMarker().ShowErrorMessage(kIdsClockNotSet, MB_ICONWARNING);
+        if (OpenClockSetting() == kClockRefused) return;
+      }
+      // The clock setting pumps messages: the window may have gone.
+      timer = app->m_pTimerWnd;
+      Window* frame = FrameOf(timer);
+      if (frame == nullptr || !frame->IsWindow()) return;
+      SetForegroundWindow(frame->GetSafeHwnd());
+      ShowWindow(frame->GetSafeHwnd(), SW_SHOW);
+      return;
+    }
+    case kKindCd: *slotOut = slot::kCd; break;
+    case kKindDvd: *slotOut = slot::kDvdChanger; break;
+    case kKindMd: *slotOut = slot::kMd; break;
+    case kKindHd: *slotOut = slot::kHd; break;
+    case kKindTuner: *slotOut = slot::kTuner; break;
+    case kKindOthers: *slotOut = FirstOptionalInput(); break;
+    case kKindPcCd: *slotOut = slot::kPcCd; break;
+    case kKindFileMedia:
+      *slotOut = slot::kAudioFile;
+      *windowKindOut = 2;
+      return;
+    case kKindPc:
+      *slotOut = PcSideSlot();
+      *windowKindOut = 8;
+      return;
+    case kKindDiscLibrary:
+      *slotOut = GetCurrentSlot();
+      *windowKindOut = 1;
+      return;
+    case kKindRecWindow: OpenRecordingWindow(); return;
+    case kKindOption: OpenOptionDialog(); return;
+    default: return;
+  }
+  *windowKindOut = 4;
+}
+
+void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
+  // 1.
+  if (s == slot::kNone && windowKind != 1) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  CSystemUnit* unit = Unit();
+  if (app == nullptr || unit == nullptr) return;
+  // 2.
+  m_bBusy = true;
+  SetWaitCursor(true);
+  // 3.
+  if (IsShownWindow(app->m_pRecordWnd)) PostHide(app->m_pRecordWnd);
+  // 4.
+  if (kind == kKindDiscLibrary) SelectForDiscLibrary(s);
+  else SelectSlot(s);
+  // 5. The recording decks stop what they do for the window.
+  CQuendayDoc* doc = Doc();
+  if (s == slot::kMd && doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->StopForEdit();
+  if (s == slot::kHd)
+    if (CHdUnitApi* hd = HdApi()) hd->StopForEdit();
+  // 6.
+  if (app->m_pSourceWnd == nullptr) {
+    app->OpenDiscWindow(windowKind | kSubWindowFlag);
+  } else {
+    BroadcastHint(GetSourceFunctionCode(s), 100, DisplayModeFromFlags(windowKind));
+    RestoreFrame(app->m_pSourceWnd, true);
+  }
+  // 7.
+  m_bBusy = false;
+  if (IsWindow()) SetWaitCursor(false);
+}
+
+void CQuendayView::SelectForDiscLibrary(int s) {
+  const CSystemUnit* unit = Unit();
+  if (unit == nullptr) return;
+  const int linkClass = unit->GetLinkClass();
+  if (linkClass == linkclass::kMainUnit) return;
+  switch (s) {
+    case slot::kCd: case slot::kMd: case slot::kTuner: case slot::kPcCd: case slot::kAudioFile: case slot::kHd:
+    case slot::kDvdChanger:
+      return;
+    default: break;
+  }
+  SelectSlot(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd);
+}
+
+void CQuendayView::OpenRecordingWindow() {
+  CQuendayApp* app = CQuendayApp::Get();
+  CSystemUnit* unit = Unit();
+  if (app == nullptr || unit == nullptr) return;
+  // 1.
+  if (IsShownWindow(app->m_pRecordWnd)) {
+    RestoreFrame(app->m_pRecordWnd, false);
+    return;
+  }
+  // 2.
+  if (IsRecording() && !ConfirmStopRecording(0)) return;
+  // 3.
+  if (IsShownWindow(app->m_pSourceWnd)) PostHide(app->m_pSourceWnd);
+  m_bBusy = true;
+  SetWaitCursor(true);
+  // 4. A source the recording window can record from.
+  const int linkClass = unit->GetLinkClass();
+  const std::uint32_t capabilities = unit->GetCapabilities();
+  const int current = CurrentFunction();
+  if (current == slot::kMd) {
+    SelectSlot(linkClass == linkclass::kMdDeck ? FirstOptionalInput() : FirstFunction());
+  } else if (linkClass == linkclass::kCdHd) {
+    SelectSlot(slot::kCd);
+  } else if ((current == slot::kAudioFile || current == slot::kUsb) && (capabilities & kCapsAudioFileRefused)) {
+    CStackMarker().ShowErrorMessage(kIdsAudioFileSource, 0);
+    SelectSlot(FirstFunction());
+  } else if (current >= slot::kPc && current <= slot::kWebRadio && (capabilities & kCapsPcLibrary)) {
+    CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
+    SelectSlot(FirstFunction());
+  }
+  // 5.
+  if (unit->IsDvdSystem()) {
+    int mode = 0;
+    if (unit->GetBgmdMode(&mode) == 0 && mode != 0) unit->SetBgmdMode(0);
+  }
+  // 6.
+  CloseFrame(app->m_pClipViewer);
+  // 7.
+  const int windowKind = (CurrentFunction() == slot::kAudioFile ? 2 : 4) | kRecordWindowFlag;
+  if (app->m_pRecordWnd == nullptr) {
+    app->OpenDiscWindow(windowKind);
+  } else {
+    RestoreFrame(app->m_pRecordWnd, true);
+    BroadcastHint(GetSourceFunctionCode(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd), 21, 0);
+  }
+  // 8.
+  m_bBusy = false;
+  if (IsWindow()) SetWaitCursor(false);
+}
+
+void CQuendayView::OpenOptionDialog() {
+  {
+    COptionDlg dlg(this);
+    dlg.DoModal();
+  }
+  if (!IsWindow()) return;
+  RefreshButtons();
+  PostMessage(this, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+int CQuendayView::OpenClockSetting() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return kClockRefused;
+  CDeviceCommand timer(unit::kTimer, app->GetLink());
+  std::uint8_t state[4] = {};
+  timer.GetD2(state);
+  // A timer programme is running: its clock cannot be set now.
+  if (state[2] != 0) {
+    CStackMarker().ShowErrorMessage(kIdsTimerRunning, MB_ICONERROR);
+    return kClockRefused;
+  }
+  std::uint8_t info[6] = {};
+  timer.GetTimerUnitInfo(info);
+  const bool dateAndTime = (info[0] & 0x01) != 0;
+  CNeighbourFactory* neighbours = app->GetNeighbours();
+  return neighbours != nullptr ? neighbours->RunClockDialog(dateAndTime, this) : kClockRefused;
+}
+
+// ====================================================================== exit
+
+void CQuendayView::OnExit() {
+  if (m_bExiting) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  m_bExiting = true;
+  Window* main = app->GetMainWnd();
+  if (app->GetLink() == nullptr) {
+    if (main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+    m_bExiting = false;
+    return;
+  }
+  auto dlg = std::make_unique<CPowerOffDlg>(this, 1);
+  if (dlg->DoModal() == IDOK) {
+    CQuendayDoc* doc = Doc();
+    CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
+    if (md != nullptr) md->ClearGroupSetting();
+    Window* record = FrameOf(app->m_pRecordWnd);
+    if (record != nullptr && record->IsWindow() && IsWindowVisible(record->GetSafeHwnd())) {
+      if (md != nullptr) md->SetRemoteMode(0);
+      else if (CHdUnitApi* hd = HdApi()) hd->SetRemoteMode(0);
+    }
+    main = app->GetMainWnd();
+    if (main != nullptr && main->IsWindow()) PostMessage(main, appmsg::kExitRequest, 0, 0);
+  }
+  dlg.reset();
+  m_bExiting = false;
+}
+
+void CQuendayView::SwitchToEasyMode() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  if (IsShownWindow(app->m_pRecordWnd)) PostHide(app->m_pRecordWnd);
+  if (IsShownWindow(app->m_pSourceWnd)) PostHide(app->m_pSourceWnd);
+  CloseFrame(app->m_pTimerWnd);
+  CloseFrame(app->m_pClipViewer);
+  app->m_nEasyMode = 1;
+  if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow())
+    PostMessage(main, WM_COMMAND, kCmdEasyBar, 0);
+}
+
+void CQuendayView::MinimizeMainWindow() {
+  Window* main = MainWindow();
+  if (main == nullptr || !main->IsWindow()) return;
+  WindowPlacement placement;
+  if (!GetWindowPlacement(main->GetSafeHwnd(), &placement)) return;
+  placement.showCmd = SW_SHOWMINIMIZED;
+  SetWindowPlacement(main->GetSafeHwnd(), placement);
+}
