@@ -75,6 +75,27 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_STRING, 32845, "Disc Remain"},
            {1, MF_STRING, 32852, "Scene Elapsed"},
        }},
+      // The text display modes of the mode selectors (the third popup is
+      // kept free so that the others stay at their places).
+      {429,
+       {
+           {0, MF_POPUP, 0, "Normal"},
+           {1, MF_STRING, 32774, "Sector4"},
+           {1, MF_STRING, 32778, "Sector1"},
+           {1, MF_STRING, 32780, "Sector4/Sector1"},
+           {0, MF_POPUP, 0, "FileMedia"},
+           {1, MF_STRING, 32774, "TitleName"},
+           {1, MF_STRING, 32778, "FileName"},
+           {1, MF_STRING, 32780, "Title/File Name"},
+           {0, MF_POPUP, 0, "Spare"},
+           {0, MF_POPUP, 0, "HD"},
+           {1, MF_STRING, 32778, "Title"},
+           {1, MF_STRING, 32905, "Artist"},
+           {1, MF_STRING, 32907, "Title/Artist"},
+           {0, MF_POPUP, 0, "New Mode(MD Only)"},
+           {1, MF_STRING, 32778, "Normal Mode"},
+           {1, MF_STRING, 32920, "Group Mode"},
+       }},
       // Play, recording, repeat and seamless modes of the mode selectors.
       {581,
        {

@@ -254,3 +254,38 @@ TEST_F(ModeButton, MoveCarriesButtonToolAndMenu) {
   EXPECT_EQ(b->GetMenu().GetAnchor(), moved);
   EXPECT_EQ(b->GetRect(), (RECT{20, 15, 133, 31}));
 }
+
+TEST_F(ModeButton, TextDisplaySelectorsOfferTheirModes) {
+  struct Case {
+    int type;
+    std::vector<std::string> items;
+    std::string pick;
+    UINT command;
+    int position;
+  };
+  const Case cases[] = {
+      {2, {"Normal Mode", "Group Mode"}, "Group Mode", 32920, 1},
+      {3, {"Sector4", "Sector1", "Sector4/Sector1"}, "Sector4/Sector1", 32780, 2},
+      {4, {"TitleName", "FileName", "Title/File Name"}, "FileName", 32778, 1},
+      {8, {"Title", "Artist", "Title/Artist"}, "Artist", 32905, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    tracks.clear();
+    commands.clear();
+    auto b = Make(c.type, 1);
+    hosted = b.get();
+    DrawIt(*b, 0);
+    pick = c.pick;
+    test::Click(owner.GetSafeHwnd(), 116, 18);
+    skintest::Drain();
+    ASSERT_EQ(tracks.size(), 1u);
+    std::vector<std::string> items;
+    for (int pos = 0; pos < tracks[0].menu.GetMenuItemCount(); ++pos)
+      items.push_back(tracks[0].menu.GetMenuString(static_cast<UINT>(pos), MF_BYPOSITION));
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(commands, std::vector<UINT>{c.command});
+    EXPECT_EQ(b->CommandToPosition(c.command), c.position);
+    hosted = nullptr;
+  }
+}
