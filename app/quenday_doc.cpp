@@ -201,7 +201,11 @@ int CQuendayDoc::CreateComponents() {
     if (!m_pStations && f != nullptr) m_pStations = f->NewStationDatabase(m_pTuner.get());
     if (rc != 0) return rc;
   }
-  if (m_pPcCd && m_pPcCd->Refresh() != 0) m_pPcCd.reset();  // no usable drive: go on without it
+  if (m_pPcCd && m_pPcCd->Refresh() != 0) {
+    // No usable drive: go on without it, and without its function.
+    m_pPcCd.reset();
+    if (m_pMainUnit) m_pMainUnit->ClearCapabilities(kCapPcCd);
+  }
   for (CUnitComponent* model : {static_cast<CUnitComponent*>(m_pAudioFiles.get()), m_pPcFunction.get(),
                                 static_cast<CUnitComponent*>(m_pMusicLib.get()),
                                 static_cast<CUnitComponent*>(m_pWebRadio.get()),

@@ -86,6 +86,9 @@ class CSystemUnit : public CUnitComponent {
   }
   int GetCurrentSlot() const { return m_nCurrentSlot; }
   std::uint32_t GetCapabilities() const { return m_dwCapabilities; }
+  // Drops capability bits of a source the program cannot use after all (a
+  // PC CD drive that does not start), so no window offers it.
+  void ClearCapabilities(std::uint32_t bits) { m_dwCapabilities &= ~bits; }
   // Switches to a slot: sends its function code as the link class requires,
   // stops the sources the new slot excludes, makes it current and
   // broadcasts (20, 22, slot). Does not check the unit's reply.

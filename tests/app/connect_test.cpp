@@ -1,6 +1,8 @@
 // Connecting to the simulated stereo on COM1 (a pseudo-terminal): one test
 // per outcome of the connection, and the document's models for the K704VT.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 
 #include "app/message_popup.h"
@@ -52,8 +54,9 @@ class Connect : public ::testing::Test {
     ::unsetenv("TAVREL_COM1");
   }
   // The stereo on COM1.
-  void Start(const std::string& profile) {
-    stereo = std::make_unique<sim::Stereo>(ProfileOf(profile));
+  void Start(const std::string& profile) { Start(ProfileOf(profile)); }
+  void Start(const sim::Profile& profile) {
+    stereo = std::make_unique<sim::Stereo>(profile);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
     ::setenv("TAVREL_COM1", path.c_str(), 1);
@@ -240,3 +243,27 @@ TEST_F(Connect, DvdSystemOnTunerIsSwitchedWithTheInformationPopup) {
 }
 
 }  // namespace
+
+TEST_F(Connect, PcCdSourceWithoutAUsableDriveIsDroppedWithItsFunction) {
+  // The supported model as an MD deck heading the system, which offers the
+  // PC CD source.
+  sim::Profile profile = ProfileOf("md-alone");
+  profile.model = "HXR-K704VT";
+  Start(profile);
+  ASSERT_EQ(app.ConnectEquipment(), 0);
+  for (int refresh : {0, -1}) {
+    SCOPED_TRACE(refresh);
+    factory.log.clear();
+    factory.pcCdRefresh = refresh;
+    doc = std::make_unique<CQuendayDoc>();
+    doc->OnNewDocument();
+    ASSERT_EQ(doc->CreateComponents(), 0);
+    ASSERT_NE(doc->GetMainUnit(), nullptr);
+    EXPECT_NE(std::find(factory.log.begin(), factory.log.end(), "start pccd"), factory.log.end());
+    const bool usable = refresh == 0;
+    EXPECT_EQ(doc->GetPcCd() != nullptr, usable);
+    EXPECT_EQ((doc->GetMainUnit()->GetCapabilities() & caps::kPcCdSource) != 0, usable);
+    EXPECT_NE(doc->GetMainUnit()->GetCapabilities() & caps::kAudioFileInput, 0u) << "the other PC source stays";
+    doc.reset();
+  }
+}
