@@ -654,6 +654,16 @@ TEST(MainBarFunctionMenu, FunctionsOfTheSystemWithOptionalInputsUnderOthers) {
     EXPECT_TRUE(StateOf(menus.LastMenu(), 32934) & MF_CHECKED) << s;
     EXPECT_FALSE(StateOf(menus.LastMenu(), 32779) & MF_CHECKED) << s;
   }
+
+  // A click on the function display opens it; the chosen function is the
+  // stereo's function then.
+  rig->app.m_nFunction = slot::kCd;
+  menus.Pick(name);
+  const RECT fn = v.GetElementRect(View::kElFunction);
+  test::Click(rig->ViewHwnd(), fn.left + 10, fn.top + 8);
+  Deliver(*rig);
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->app.m_nFunction == slot::kTuner; }));
+  EXPECT_EQ(rig->stereo.Main().function, 0x00) << "the stereo reports TUNER";
 }
 
 TEST(MainBarFunctionMenu, NoOptionalInputsWhereAnMdDeckHeadsTheSystem) {
