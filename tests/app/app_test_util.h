@@ -24,6 +24,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "tests/common/scoped_home.h"
 #include "tests/common/test_home.h"
 #include "tests/common/test_util.h"
 #include "units/disc_deck.h"
@@ -32,28 +33,7 @@ namespace apptest {
 
 std::string OutPath(const std::string& name);
 
-// A program home of its own (profile, data and runtime folders) for the
-// lifetime of the object.
-class ScopedHome {
- public:
-  ScopedHome() : m_path(tavtest::MakeTempHome()) {
-    if (const char* old = ::getenv("TAVREL_HOME")) m_previous = old;
-    ::setenv("TAVREL_HOME", m_path.c_str(), 1);
-    plat::ProfileReload();
-  }
-  ~ScopedHome() {
-    if (m_previous.empty()) ::unsetenv("TAVREL_HOME");
-    else ::setenv("TAVREL_HOME", m_previous.c_str(), 1);
-    plat::ProfileReload();
-    tavtest::RemoveTempHome(m_path);
-  }
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-  std::string m_previous;
-};
-
+using tavtest::ScopedHome;
 using tavtest::FastClock;
 
 // Answers message boxes and modal dialogs in place of the person and keeps

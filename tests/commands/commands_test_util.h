@@ -2,14 +2,8 @@
 // Helpers of the command-set tests: a message pump for the test thread, a
 // scripted unit on the far end of a pseudo-terminal (the COM port), the
 // simulated stereo on one, and the link log.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +22,7 @@
 #include "link/link_debug.h"
 #include "platform/core/pump.h"
 #include "sim/stereo.h"
+#include "tests/common/pty_peer.h"
 #include "tests/common/test_util.h"
 
 namespace cmdtest {
@@ -101,26 +96,11 @@ class ScriptedPeer {
   // [parameters]; returns the unit frames to answer with.
   using Script = std::function<std::vector<Bytes>(const Bytes& frame)>;
 
-  ScriptedPeer() {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return;
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::setenv("TAVREL_COM1", name, 1);
-    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~ScriptedPeer() {
-    m_stop = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t w = ::write(m_wake, &one, sizeof one);
-    if (m_thread.joinable()) m_thread.join();
-    for (int fd : {m_master, m_slave, m_wake})
-      if (fd >= 0) ::close(fd);
-  }
+  ScriptedPeer() = default;
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-  bool ok() const { return m_master >= 0; }
+  bool ok() const { return m_pty.ok(); }
   void SetScript(Script s) {
     std::lock_guard<std::mutex> g(m_lock);
     m_script = std::move(s);
@@ -133,56 +113,24 @@ class ScriptedPeer {
     std::lock_guard<std::mutex> g(m_lock);
     return m_requests.size();
   }
-  void Send(const Bytes& frame) { WriteAll(frame); }
+  void Send(const Bytes& frame) { m_pty.Write(frame); }
 
  private:
-  void Run() {
-    Bytes buf;
-    while (!m_stop) {
-      pollfd p[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
-      if (::poll(p, 2, 100) <= 0) continue;
-      if (p[1].revents & POLLIN) break;
-      std::uint8_t chunk[256];
-      const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-      if (n <= 0) continue;
-      buf.insert(buf.end(), chunk, chunk + n);
-      // PC-to-unit frames: [N][00][60][address][opcode][parameters].
-      while (!buf.empty() && buf.size() >= static_cast<std::size_t>(buf[0]) + 1) {
-        const Bytes frame(buf.begin(), buf.begin() + buf[0] + 1);
-        buf.erase(buf.begin(), buf.begin() + buf[0] + 1);
-        if (frame.size() < 5) continue;
-        Script script;
-        {
-          std::lock_guard<std::mutex> g(m_lock);
-          m_requests.push_back(frame);
-          script = m_script;
-        }
-        if (script)
-          for (const Bytes& reply : script(frame)) WriteAll(reply);
-      }
+  void OnFrame(const Bytes& frame) {
+    Script script;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_requests.push_back(frame);
+      script = m_script;
     }
-  }
-  void WriteAll(const Bytes& b) {
-    std::size_t done = 0;
-    while (done < b.size()) {
-      const ssize_t w = ::write(m_master, b.data() + done, b.size() - done);
-      if (w > 0) {
-        done += static_cast<std::size_t>(w);
-      } else {
-        pollfd p{m_master, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-      }
-    }
+    if (script)
+      for (const Bytes& reply : script(frame)) m_pty.Write(reply);
   }
 
-  int m_master = -1;
-  int m_slave = -1;  // kept open so that the master never sees a hang-up
-  int m_wake = -1;
-  std::atomic<bool> m_stop{false};
   std::mutex m_lock;
   Script m_script;
   std::vector<Bytes> m_requests;
-  std::thread m_thread;
+  tavtest::PtyPeer m_pty{[this](const Bytes& frame) { OnFrame(frame); }};  // last: its thread uses the rest
 };
 
 // What the driver posts to the notify window.

@@ -17,6 +17,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/window.h"
 #include "sim/stereo.h"
+#include "tests/common/scoped_home.h"
 #include "tests/common/test_home.h"
 #include "tests/common/test_util.h"
 #include "units/unit_component.h"
@@ -25,27 +26,7 @@ namespace dlgtest {
 
 inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
-// A program home of its own for the lifetime of the object.
-class ScopedHome {
- public:
-  ScopedHome() : m_path(tavtest::MakeTempHome()) {
-    if (const char* old = ::getenv("TAVREL_HOME")) m_previous = old;
-    ::setenv("TAVREL_HOME", m_path.c_str(), 1);
-    plat::ProfileReload();
-  }
-  ~ScopedHome() {
-    if (m_previous.empty()) ::unsetenv("TAVREL_HOME");
-    else ::setenv("TAVREL_HOME", m_previous.c_str(), 1);
-    plat::ProfileReload();
-    tavtest::RemoveTempHome(m_path);
-  }
-  ScopedHome(const ScopedHome&) = delete;
-  ScopedHome& operator=(const ScopedHome&) = delete;
-
- private:
-  std::string m_path;
-  std::string m_previous;
-};
+using tavtest::ScopedHome;
 
 // The PC function as the notice sees it: it only counts what it is told.
 class FakePcFunction : public CUnitComponent, public CPcFunctionApi {

@@ -236,20 +236,9 @@ void WriteOldRec(Image& img, const OldRec& r) {
 const std::string kFullTitle(100, 'T');  // fills its old field: no NUL
 const std::string kFullUrl = "http://example.invalid/" + std::string(60 - 23, 'u');
 
-bool MakeOld(const std::string& folder) {
-  Image img(128 + 7 * 640);
-  img.Text(0, 4, "MSDB");
-  img.I32(4, 128);
-  img.I32(8, 0x00010000);
-  img.I32(16, 7);   // record count
-  img.I32(20, 1);   // file type
-  img.I32(24, 0);   // first top-level record
-  img.I32(28, 4);   // last top-level record
-  img.I32(32, 2);   // free head
-  img.I32(36, -1);  // reserved word
-  for (int i = 0; i < 80; ++i) img.U8(40 + i, 0xA0 + (i % 16));
-  img.I32(120, 2);  // free count
-
+// The seven records of old_discs.2db: a disc with two tracks, two free
+// records and an album with one song.
+std::vector<OldRec> OldRecords() {
   OldRec disc;
   disc.type = 1;
   disc.number = 0;
@@ -269,7 +258,6 @@ bool MakeOld(const std::string& folder) {
   disc.jacket = "front.jpg";
   disc.jacket2 = "back.jpg";
   disc.url = "http://example.invalid/a";
-  WriteOldRec(img, disc);
 
   OldRec t1;
   t1.type = 4;
@@ -282,13 +270,11 @@ bool MakeOld(const std::string& folder) {
   t1.time = 181;
   t1.key[5] = 7;
   t1.title = "Track One";
-  WriteOldRec(img, t1);
 
   OldRec free2;
   free2.number = 2;
   free2.next = 5;
   free2.first = free2.last = free2.parent = 0;
-  WriteOldRec(img, free2);
 
   OldRec t2 = t1;
   t2.number = 3;
@@ -298,7 +284,6 @@ bool MakeOld(const std::string& folder) {
   t2.time = 65;
   t2.key[5] = 0;
   t2.title = "Track Two";
-  WriteOldRec(img, t2);
 
   OldRec album;
   album.type = 2;
@@ -311,12 +296,10 @@ bool MakeOld(const std::string& folder) {
   album.path = "C:\\Old\\Album";
   album.jacket = "ignored.jpg";
   album.url = kFullUrl;
-  WriteOldRec(img, album);
 
   OldRec free5 = free2;
   free5.number = 5;
   free5.next = -1;
-  WriteOldRec(img, free5);
 
   OldRec song;
   song.type = 5;
@@ -327,8 +310,54 @@ bool MakeOld(const std::string& folder) {
   song.time = 240;
   song.title = "Song";
   song.path = "C:\\Old\\Album\\song.wav";
-  WriteOldRec(img, song);
+  return {disc, t1, free2, t2, album, free5, song};
+}
+
+bool MakeOld(const std::string& folder) {
+  Image img(128 + 7 * 640);
+  img.Text(0, 4, "MSDB");
+  img.I32(4, 128);
+  img.I32(8, 0x00010000);
+  img.I32(16, 7);   // record count
+  img.I32(20, 1);   // file type
+  img.I32(24, 0);   // first top-level record
+  img.I32(28, 4);   // last top-level record
+  img.I32(32, 2);   // free head
+  img.I32(36, -1);  // reserved word
+  for (int i = 0; i < 80; ++i) img.U8(40 + i, 0xA0 + (i % 16));
+  img.I32(120, 2);  // free count
+  for (const OldRec& r : OldRecords()) WriteOldRec(img, r);
   return img.Save(folder + "/old_discs.2db");
+}
+
+// An old record as the conversion must write it: every field keeps its
+// value but for the mode byte, which becomes `flags`; the offsets flag is
+// 0xFF and byte 27 is dropped. (An album's path covers the jacket fields.)
+Rec Converted(const OldRec& o, unsigned flags) {
+  Rec r;
+  r.type = o.type;
+  r.trackType = o.trackType;
+  r.number = o.number;
+  r.next = o.next;
+  r.first = o.first;
+  r.last = o.last;
+  r.parent = o.parent;
+  r.genre = o.genre;
+  r.flags = flags;
+  r.media = o.media;
+  r.offsets = 0xFF;
+  r.children = o.children;
+  r.track = o.track;
+  r.time = o.time;
+  std::memcpy(r.key, o.key, sizeof r.key);
+  r.title = o.title;
+  r.title2 = o.title2;
+  r.artist = o.artist;
+  r.path = o.path;
+  r.jacket = o.jacket;
+  r.jacket2 = o.jacket2;
+  r.url = o.url;
+  return r;
 }
 
 // old_discs.2db as the conversion must write it.
@@ -346,89 +375,12 @@ bool MakeConverted(const std::string& folder) {
   for (int i = 0; i < 80; ++i) h.tail[i] = static_cast<std::uint8_t>(0xA0 + (i % 16));
   WriteHeader(img, h);
 
-  Rec disc;
-  disc.type = 1;
-  disc.number = 0;
-  disc.next = 4;
-  disc.first = 1;
-  disc.last = 3;
-  disc.genre = 247;
-  disc.flags = 0xC6;
-  disc.media = 2;
-  disc.offsets = 0xFF;
-  disc.children = 2;
-  unsigned key[6] = {1, 2, 0, 12, 34, 0};
-  std::memcpy(disc.key, key, sizeof key);
-  disc.title = kFullTitle;
-  disc.title2 = "Second";
-  disc.artist = "Artist A";
-  disc.jacket = "front.jpg";
-  disc.jacket2 = "back.jpg";
-  disc.url = "http://example.invalid/a";
-  WriteRec(img, disc);
-
-  Rec t1;
-  t1.type = 4;
-  t1.number = 1;
-  t1.next = 3;
-  t1.parent = 0;
-  t1.flags = 0xC2;
-  t1.media = 2;
-  t1.offsets = 0xFF;
-  t1.track = 1;
-  t1.time = 181;
-  t1.key[5] = 7;
-  t1.title = "Track One";
-  WriteRec(img, t1);
-
-  // Free records go through the same field mapping.
-  Rec free2;
-  free2.number = 2;
-  free2.next = 5;
-  free2.first = free2.last = free2.parent = 0;
-  free2.flags = 0xC6;
-  free2.offsets = 0xFF;
-  WriteRec(img, free2);
-
-  Rec t2 = t1;
-  t2.number = 3;
-  t2.next = -1;
-  t2.flags = 7;
-  t2.track = 2;
-  t2.time = 65;
-  t2.key[5] = 0;
-  t2.title = "Track Two";
-  WriteRec(img, t2);
-
-  Rec album;
-  album.type = 2;
-  album.number = 4;
-  album.first = 6;
-  album.last = 6;
-  album.flags = 0xC4;
-  album.offsets = 0xFF;
-  album.children = 1;
-  album.title2 = "Old Album";
-  album.path = "C:\\Old\\Album";
-  album.url = kFullUrl;
-  WriteRec(img, album);
-
-  Rec free5 = free2;
-  free5.number = 5;
-  free5.next = -1;
-  WriteRec(img, free5);
-
-  Rec song;
-  song.type = 5;
-  song.number = 6;
-  song.parent = 4;
-  song.flags = 0xC0;
-  song.offsets = 0xFF;
-  song.track = 1;
-  song.time = 240;
-  song.title = "Song";
-  song.path = "C:\\Old\\Album\\song.wav";
-  WriteRec(img, song);
+  // The flags byte each record's mode becomes, in record order (free
+  // records go through the same field mapping).
+  const unsigned flags[] = {0xC6, 0xC2, 0xC6, 7, 0xC4, 0xC6, 0xC0};
+  const std::vector<OldRec> old = OldRecords();
+  if (old.size() != sizeof flags / sizeof flags[0]) std::abort();
+  for (std::size_t i = 0; i < old.size(); ++i) WriteRec(img, Converted(old[i], flags[i]));
   return img.Save(folder + "/old_discs_converted.2db");
 }
 

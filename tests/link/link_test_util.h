@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the link tests: a pseudo-terminal that plays the stereo's end
 // of a COM port, a socket pair that plays the USB adapter, and a catcher for
-// the messages the driver posts (the fast clock and the waits are shared).
+// the messages the driver posts, and a thread that holds the send lock (the
+// fast clock and the waits are shared).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
+#include "platform/core/sync.h"
 #include "tests/common/test_util.h"
 
 namespace linktest {
@@ -98,6 +101,35 @@ class PtyPort {
   int m_master = -1;
   int m_slave = -1;  // kept open so that the master never sees a hang-up
   std::string m_path;
+};
+
+// Another thread holds the send lock ("Send Mutex") from construction until
+// Release() or the end of the object.
+class SendLockHolder {
+ public:
+  SendLockHolder()
+      : m_thread([this] {
+          auto m = plat::OpenMutex("Send Mutex");
+          plat::WaitForSingleObject(*m, 0);
+          m_held.set_value();
+          m_done.get_future().wait();
+          m->Release();
+        }) {
+    m_held.get_future().wait();
+  }
+  ~SendLockHolder() { Release(); }
+  SendLockHolder(const SendLockHolder&) = delete;
+  SendLockHolder& operator=(const SendLockHolder&) = delete;
+
+  void Release() {
+    if (!m_thread.joinable()) return;
+    m_done.set_value();
+    m_thread.join();
+  }
+
+ private:
+  std::promise<void> m_held, m_done;
+  std::thread m_thread;  // last: it uses the promises
 };
 
 // The USB adapter's end of a socket pair; the other end becomes the link's

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
 
 #include "link/serial_link.h"
@@ -104,15 +103,7 @@ TEST(SerialLink, SendLockTimesOutWith10308) {
   ASSERT_EQ(link.Open(1), 0);
 
   // Another thread holds the send mutex and does not let go.
-  std::promise<void> held, done;
-  std::thread holder([&] {
-    auto m = plat::OpenMutex("Send Mutex");
-    plat::WaitForSingleObject(*m, 0);
-    held.set_value();
-    done.get_future().wait();
-    m->Release();
-  });
-  held.get_future().wait();
+  linktest::SendLockHolder holder;
   {
     plat::FakeClock clock;
     clock.SetAutoAdvance(true);
@@ -122,8 +113,7 @@ TEST(SerialLink, SendLockTimesOutWith10308) {
     EXPECT_EQ(link.Write(frame, 5), lres::kSerialSendLock);
     EXPECT_GE(clock.NowMs() - start, 5000u);
   }
-  done.set_value();
-  holder.join();
+  holder.Release();
   // Free again: the write goes out.
   const std::uint8_t frame[5] = {0x04, 0x00, 0x60, 0x0A, 0xF0};
   EXPECT_EQ(link.Write(frame, 5), 0);

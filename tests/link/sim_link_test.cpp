@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -169,21 +168,12 @@ TEST(SimLinkTimeouts, SilentLinkGives10105AndHeldSendLockGives10308) {
   EXPECT_EQ(driver.ProbeUnits(), lres::kNoUnitAnswered);
 
   // Another thread holds the send lock for good.
-  std::promise<void> held, done;
-  std::thread holder([&] {
-    auto m = plat::OpenMutex("Send Mutex");
-    plat::WaitForSingleObject(*m, 0);
-    held.set_value();
-    done.get_future().wait();
-    m->Release();
-  });
-  held.get_future().wait();
+  linktest::SendLockHolder holder;
   const std::uint64_t start = clock.NowMs();
   const std::uint8_t play[3] = {0x02, 0xB0, 0x00};
   EXPECT_EQ(driver.Send(play, 3), lres::kSerialSendLock);
   EXPECT_GE(clock.NowMs() - start, 5000u);
-  done.set_value();
-  holder.join();
+  holder.Release();
 }
 
 TEST(SimUsb, ResetValueQueryPauseNoticeAndPcAudio) {

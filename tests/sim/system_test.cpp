@@ -16,19 +16,13 @@ namespace {
 
 using sim::Bytes;
 using simtest::Frame;
+using simtest::MakeText;
 using simtest::Only;
 using simtest::Params;
 using simtest::Send;
 
 std::unique_ptr<sim::System> Make(const std::string& name) {
   return std::make_unique<sim::System>(sim::Profile::Named(name));
-}
-
-std::unique_ptr<sim::System> MakeText(const std::string& text) {
-  std::string error;
-  auto p = sim::Profile::Parse(text, &error);
-  EXPECT_TRUE(p) << error;
-  return std::make_unique<sim::System>(*p);
 }
 
 // ---------------------------------------------------------------- link

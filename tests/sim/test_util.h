@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the simulator's tests: frames as the PC builds them, and the
-// stereo's output cut back into frames.
+// Helpers of the simulator's tests: a system from a profile's text, frames
+// as the PC builds them, and the stereo's output cut back into frames.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,17 @@ inline std::vector<Bytes> Cut(const Bytes& b, size_t* rest = nullptr) {
   }
   if (rest) *rest = b.size() - i;
   return out;
+}
+
+// What the system has sent since the last look, cut into frames.
+inline std::vector<Bytes> Out(sim::System& s) { return Cut(s.TakeBytes()); }
+
+// A system built from a profile's text (a fault if it does not parse).
+inline std::unique_ptr<sim::System> MakeText(const std::string& text) {
+  std::string error;
+  auto p = sim::Profile::Parse(text, &error);
+  EXPECT_TRUE(p) << error;
+  return std::make_unique<sim::System>(p.value_or(sim::Profile{}));
 }
 
 // Parameters of a frame (from byte 5).

@@ -19,18 +19,11 @@ namespace {
 
 using sim::Bytes;
 using simtest::Frame;
+using simtest::MakeText;
 using simtest::Only;
+using simtest::Out;
 using simtest::Params;
 using simtest::Send;
-
-std::unique_ptr<sim::System> MakeText(const std::string& text) {
-  std::string error;
-  auto p = sim::Profile::Parse(text, &error);
-  EXPECT_TRUE(p) << error;
-  return std::make_unique<sim::System>(p.value_or(sim::Profile{}));
-}
-
-std::vector<Bytes> Out(sim::System& s) { return simtest::Cut(s.TakeBytes()); }
 
 // ---------------------------------------------------------------- quiet units, aliases
 

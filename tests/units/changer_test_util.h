@@ -3,15 +3,13 @@
 // a CD-information manager that records what the decks ask of it, and a
 // rig with the simulated stereo, the main-unit model, a CD database and the
 // changers, whose reports are routed the way the main frame does.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "discdb/disc_database.h"
+#include "tests/units/deck_rig_test_util.h"
 #include "tests/units/units_test_util.h"
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
@@ -23,6 +21,7 @@ using unittest::TestDocument;
 
 using unittest::FullHint;
 using unittest::HintLog;
+using unittest::ParseProfile;
 
 class FakeCddb : public CCddbService {
  public:
@@ -62,34 +61,18 @@ class FakeCddb : public CCddbService {
 
 // The simulated stereo with the main-unit model, a fresh CD database and
 // the changer models, started by Start().
-class ChangerRig {
+class ChangerRig : public unittest::DeckRig {
  public:
-  ~ChangerRig() {
+  ChangerRig() : DeckRig(80, 30) {}
+  ~ChangerRig() override {
     cd.reset();
     dvd.reset();
-    if (db.IsOpen()) db.Close();
-    if (rig) rig->unit = nullptr;
-    unit.reset();
-    rig.reset();
+    Release();
   }
 
   // Starts the stereo and the main unit and opens the database; the decks
   // are made by the caller (MakeCd / MakeDvd).
-  bool Start(const sim::Profile& profile) {
-    rig = std::make_unique<SimRig>(profile);
-    if (!rig->ok) return false;
-    doc.AddView(&log);
-    unit = std::make_unique<CSystemUnit>(unit::kMainUnit, &rig->driver, &doc);
-    rig->unit = unit.get();
-    if (unit->Identify() != 0) return false;
-    const char* home = std::getenv("TAVREL_HOME");
-    const std::string path = std::string(home != nullptr ? home : ".") + "/cd-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".2db";
-    std::remove(path.c_str());
-    if (db.Create(path, dbfmt::kFileCd) != 0 || db.Open(path) != 0) return false;
-    rig->Settle();
-    return true;
-  }
+  bool Start(const sim::Profile& profile) { return StartWith(profile, "cd-", dbfmt::kFileCd); }
   CCdDeck& MakeCd() {
     cd = std::make_unique<CCdDeck>(unit::kCdChanger, &rig->driver, &doc, unit.get(), &db);
     cd->SetCddbService(&cddb);
@@ -105,54 +88,16 @@ class ChangerRig {
     return *dvd;
   }
 
-  // Offers every collected report: the main unit first, then the decks.
-  void Route() {
-    unittest::ReportQueue::Report r;
-    while (rig->reports.Take(&r)) {
-      if (unit && unit->OnDeviceEvent(r.code, r.param)) continue;
-      if (cd && cd->OnDeviceEvent(r.code, r.param)) continue;
-      if (dvd) dvd->OnDeviceEvent(r.code, r.param);
-    }
-  }
-  bool RouteUntil(const std::function<bool()>& pred, int realMs = 8000) {
-    return unittest::WaitUntil(
-        [&] {
-          Route();
-          return pred();
-        },
-        realMs);
-  }
-  // Lets the reports in flight arrive and routes them.
-  void Settle(int realMs = 80) {
-    rig->stereo.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
-    Route();
-  }
-  // Time passes for the stereo, one second at a time, with the reports
-  // routed after each.
-  void Play(int seconds) {
-    for (int i = 0; i < seconds; ++i) {
-      rig->stereo.Advance(1000);
-      Settle(30);
-    }
-  }
-
-  HintLog log;  // before the document, which detaches it when it goes
-  TestDocument doc;
   FakeCddb cddb;
-  CDiscDatabase db;
-  std::unique_ptr<SimRig> rig;
-  std::unique_ptr<CSystemUnit> unit;
   std::unique_ptr<CCdDeck> cd;
   std::unique_ptr<CDvdDeck> dvd;
   std::vector<int> messages;
-};
 
-inline sim::Profile ParseProfile(const std::string& text) {
-  std::string error;
-  auto p = sim::Profile::Parse(text, &error);
-  if (!p) ADD_FAILURE() << error;
-  return p ? *p : sim::Profile{};
-}
+ protected:
+  void OfferToDecks(DeviceEventCode code, std::uint32_t param) override {
+    if (cd && cd->OnDeviceEvent(code, param)) return;
+    if (dvd) dvd->OnDeviceEvent(code, param);
+  }
+};
 
 }  // namespace changertest

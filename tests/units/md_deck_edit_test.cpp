@@ -9,8 +9,8 @@
 
 #include "tests/units/md_test_util.h"
 
+using mdtest::kHeader;
 using mdtest::MdRig;
-using mdtest::ParseProfile;
 using mdtest::Sjis;
 
 namespace {
@@ -18,25 +18,16 @@ namespace {
 constexpr int kCat = hint::kCategoryMdA;
 constexpr int kAll = hint::kCategoryAll;
 
-const char kHeader[] =
-    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
 const char kOriginalTitle[] = "0;Road Songs//1-3;Morning//4-5;Evening//";
 
-class MdEditTest : public ::testing::Test {
+class MdEditTest : public mdtest::MdDeckFixture {
  protected:
+  // Starts and loads the deck, then forgets the hints and frames so far.
   void Start(const std::string& profile = "k704vt") {
-    const auto named = sim::Profile::Find(profile);
-    ASSERT_TRUE(r.Start(named ? *named : ParseProfile(profile)));
-    deck = &r.MakeDeck();
-    ASSERT_EQ(deck->Load(), 0);
-    r.Settle();
+    MdDeckFixture::Start(profile);
+    if (HasFatalFailure()) return;
     r.log.hints.clear();
     r.rig->ClearTrace();
-  }
-  std::string TrackTitle(int track, int variant = kTextFirst) {
-    std::string t;
-    deck->GetTrackTitle(variant, track, &t, 0);
-    return t;
   }
   std::string DiscTitle() {
     std::string t, t2;
@@ -83,9 +74,6 @@ class MdEditTest : public ::testing::Test {
     EXPECT_EQ(stored, title.substr(0, 256));
   }
 
-  unittest::FastClock fast;
-  MdRig r;
-  CMdDeck* deck = nullptr;
 };
 
 // ---------------------------------------------------------------------------

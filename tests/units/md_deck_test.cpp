@@ -8,6 +8,7 @@
 
 #include "tests/units/md_test_util.h"
 
+using mdtest::kHeader;
 using mdtest::MdRig;
 using mdtest::ParseProfile;
 using mdtest::Sjis;
@@ -17,32 +18,13 @@ namespace {
 constexpr int kCat = hint::kCategoryMdA;
 constexpr int kAll = hint::kCategoryAll;
 
-const char kHeader[] =
-    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
-
-class MdDeckTest : public ::testing::Test {
+class MdDeckTest : public mdtest::MdDeckFixture {
  protected:
-  void Start(const std::string& profile = "k704vt") {
-    const auto named = sim::Profile::Find(profile);
-    ASSERT_TRUE(r.Start(named ? *named : ParseProfile(profile)));
-    deck = &r.MakeDeck();
-    ASSERT_EQ(deck->Load(), 0);
-    r.Settle();
-  }
-  std::string TrackTitle(int track, int variant = kTextFirst) {
-    std::string t;
-    deck->GetTrackTitle(variant, track, &t, 0);
-    return t;
-  }
   std::string GroupName(int g, int variant = kTextFirst) {
     std::string t;
     deck->GetGroupName(variant, &t, 0, g);
     return t;
   }
-
-  unittest::FastClock fast;
-  MdRig r;
-  CMdDeck* deck = nullptr;
 };
 
 // ---------------------------------------------------------------------------

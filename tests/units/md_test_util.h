@@ -4,18 +4,19 @@
 // and a rig with the simulated stereo, the main-unit model, a fresh MD
 // database and the MD deck, whose reports are routed as the main frame does.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
 #include "sim/text.h"
+#include "tests/units/deck_rig_test_util.h"
 #include "tests/units/units_test_util.h"
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
@@ -27,6 +28,7 @@ using unittest::TestDocument;
 
 using unittest::FullHint;
 using unittest::HintLog;
+using unittest::ParseProfile;
 
 // What the application offers the deck: the choice dialog answers from a
 // list, the clip store and the notices are recorded.
@@ -98,75 +100,24 @@ class FakeRecJob : public CRecJob {
   int standbys = 0;
 };
 
-inline sim::Profile ParseProfile(const std::string& text) {
-  std::string error;
-  auto p = sim::Profile::Parse(text, &error);
-  if (!p) ADD_FAILURE() << error;
-  return p ? *p : sim::Profile{};
-}
-
 // The simulated stereo with the main-unit model, a fresh MD database and
 // MD-A, started by Start().
-class MdRig {
+class MdRig : public unittest::DeckRig {
  public:
-  MdRig() { plat::SetCodePage(plat::kCodePageJapanese); }
-  ~MdRig() {
+  MdRig() : DeckRig(60, 20) { plat::SetCodePage(plat::kCodePageJapanese); }
+  ~MdRig() override {
     md.reset();
-    if (db.IsOpen()) db.Close();
-    if (rig) rig->unit = nullptr;
-    unit.reset();
-    rig.reset();
+    Release();
     plat::SetCodePage(0);
   }
 
-  bool Start(const sim::Profile& profile) {
-    rig = std::make_unique<SimRig>(profile);
-    if (!rig->ok) return false;
-    doc.AddView(&log);
-    unit = std::make_unique<CSystemUnit>(unit::kMainUnit, &rig->driver, &doc);
-    rig->unit = unit.get();
-    if (unit->Identify() != 0) return false;
-    const char* home = std::getenv("TAVREL_HOME");
-    path = std::string(home != nullptr ? home : ".") + "/md-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".2db";
-    std::remove(path.c_str());
-    if (db.Create(path, dbfmt::kFileMd) != 0 || db.Open(path) != 0) return false;
-    rig->Settle();
-    return true;
-  }
+  bool Start(const sim::Profile& profile) { return StartWith(profile, "md-", dbfmt::kFileMd); }
   CMdDeck& MakeDeck(CRecJob* recJob = nullptr) {
     md = std::make_unique<CMdDeck>(unit::kMdA, &rig->driver, &doc, unit.get(), &db, recJob != nullptr ? recJob : &job);
     md->SetHost(&host);
     return *md;
   }
 
-  void Route() {
-    unittest::ReportQueue::Report r;
-    while (rig->reports.Take(&r)) {
-      if (unit && unit->OnDeviceEvent(r.code, r.param)) continue;
-      if (md) md->OnDeviceEvent(r.code, r.param);
-    }
-  }
-  bool RouteUntil(const std::function<bool()>& pred, int realMs = 8000) {
-    return unittest::WaitUntil(
-        [&] {
-          Route();
-          return pred();
-        },
-        realMs);
-  }
-  void Settle(int realMs = 60) {
-    rig->stereo.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
-    Route();
-  }
-  // Time passes for the stereo, one second at a time, reports routed.
-  void Play(int seconds) {
-    for (int i = 0; i < seconds; ++i) {
-      rig->stereo.Advance(1000);
-      Settle(20);
-    }
-  }
   // A key on the deck's front panel, its reports routed.
   void Panel(std::uint8_t opcode, const std::vector<std::uint8_t>& params = {}) {
     rig->stereo.FrontPanel(unit::kMdA, opcode, params);
@@ -184,15 +135,41 @@ class MdRig {
     return n;
   }
 
-  HintLog log;  // before the document, which detaches it when it goes
-  TestDocument doc;
   TestHost host;
   FakeRecJob job;
-  CDiscDatabase db;
-  std::string path;
-  std::unique_ptr<SimRig> rig;
-  std::unique_ptr<CSystemUnit> unit;
   std::unique_ptr<CMdDeck> md;
+
+ protected:
+  void OfferToDecks(DeviceEventCode code, std::uint32_t param) override {
+    if (md) md->OnDeviceEvent(code, param);
+  }
+};
+
+// The start of a profile text: the K704VT with the MD function, its units.
+inline constexpr char kHeader[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
+
+// A test with the MD rig on a fast clock and the deck it loaded.
+class MdDeckFixture : public ::testing::Test {
+ protected:
+  // Starts the stereo with a profile (a built-in name or a text) and loads
+  // the deck.
+  void Start(const std::string& profile = "k704vt") {
+    const auto named = sim::Profile::Find(profile);
+    ASSERT_TRUE(r.Start(named ? *named : ParseProfile(profile)));
+    deck = &r.MakeDeck();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+  }
+  std::string TrackTitle(int track, int variant = kTextFirst) {
+    std::string t;
+    deck->GetTrackTitle(variant, track, &t, 0);
+    return t;
+  }
+
+  unittest::FastClock fast;
+  MdRig r;
+  CMdDeck* deck = nullptr;
 };
 
 // Shift-JIS text of a UTF-8 literal.

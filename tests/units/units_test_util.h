@@ -4,15 +4,9 @@
 // on a pseudo-terminal with a connected driver whose reports are collected
 // and offered to the models like the main frame does, and a scripted unit
 // for systems the simulator does not build.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -33,6 +27,7 @@
 #include "units/tuner.h"
 #include "units/unit_document.h"
 #include "units/unit_timer.h"
+#include "tests/common/pty_peer.h"
 #include "tests/common/test_util.h"
 #include "units/update_hint.h"
 
@@ -318,82 +313,32 @@ class ScriptedUnits {
   };
   using Script = std::function<Answer(const Bytes& request)>;
 
-  explicit ScriptedUnits(Script script) : m_script(std::move(script)) {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return;
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::setenv("TAVREL_COM1", name, 1);
-    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~ScriptedUnits() {
-    m_stop = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t w = ::write(m_wake, &one, sizeof one);
-    if (m_thread.joinable()) m_thread.join();
-    for (int fd : {m_master, m_slave, m_wake})
-      if (fd >= 0) ::close(fd);
-  }
+  explicit ScriptedUnits(Script script) : m_script(std::move(script)) {}
   ScriptedUnits(const ScriptedUnits&) = delete;
   ScriptedUnits& operator=(const ScriptedUnits&) = delete;
 
-  bool ok() const { return m_master >= 0; }
+  bool ok() const { return m_pty.ok(); }
   std::vector<Bytes> Requests() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_requests;
   }
 
  private:
-  void Run() {
-    Bytes buf;
-    while (!m_stop) {
-      pollfd p[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
-      if (::poll(p, 2, 100) <= 0) continue;
-      if (p[1].revents & POLLIN) break;
-      std::uint8_t chunk[256];
-      const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-      if (n <= 0) continue;
-      buf.insert(buf.end(), chunk, chunk + n);
-      // PC-to-unit frames: [N][00][60][address][opcode][parameters].
-      while (!buf.empty() && buf.size() >= static_cast<std::size_t>(buf[0]) + 1) {
-        const Bytes frame(buf.begin(), buf.begin() + buf[0] + 1);
-        buf.erase(buf.begin(), buf.begin() + buf[0] + 1);
-        if (frame.size() < 5) continue;
-        const Bytes request(frame.begin() + 3, frame.end());
-        {
-          std::lock_guard<std::mutex> g(m_lock);
-          m_requests.push_back(request);
-        }
-        const Answer a = m_script(request);
-        if (!a.send) continue;
-        Bytes reply{static_cast<std::uint8_t>(4 + a.params.size()), 0x00, 0x60,
-                    static_cast<std::uint8_t>(request[0] | 0x08), a.opcode};
-        reply.insert(reply.end(), a.params.begin(), a.params.end());
-        Write(reply);
-      }
+  void OnFrame(const Bytes& frame) {
+    const Bytes request(frame.begin() + 3, frame.end());
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_requests.push_back(request);
     }
-  }
-  void Write(const Bytes& b) {
-    std::size_t done = 0;
-    while (done < b.size()) {
-      const ssize_t w = ::write(m_master, b.data() + done, b.size() - done);
-      if (w > 0) {
-        done += static_cast<std::size_t>(w);
-      } else {
-        pollfd p{m_master, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-      }
-    }
+    const Answer a = m_script(request);
+    if (!a.send) return;
+    m_pty.Write(tavtest::UnitFrame(static_cast<std::uint8_t>(request[0] | 0x08), a.opcode, a.params));
   }
 
   Script m_script;
-  int m_master = -1;
-  int m_slave = -1;
-  int m_wake = -1;
-  std::atomic<bool> m_stop{false};
   std::mutex m_lock;
   std::vector<Bytes> m_requests;
-  std::thread m_thread;
+  tavtest::PtyPeer m_pty{[this](const Bytes& frame) { OnFrame(frame); }};  // last: its thread uses the rest
 };
 
 // Marks units as having answered the attention frames (reply addresses).

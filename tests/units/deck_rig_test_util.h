@@ -1,0 +1,114 @@
+#pragma once
+// What the deck rigs share: the simulated stereo with the main-unit model
+// and a fresh disc database, the decks made by the rig that derives from
+// it, and the reports routed the way the main frame does (the main unit
+// first, then the decks).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "discdb/disc_database.h"
+#include "tests/units/units_test_util.h"
+#include "units/system_unit.h"
+
+namespace unittest {
+
+inline sim::Profile ParseProfile(const std::string& text) {
+  std::string error;
+  auto p = sim::Profile::Parse(text, &error);
+  if (!p) ADD_FAILURE() << error;
+  return p ? *p : sim::Profile{};
+}
+
+class DeckRig {
+ public:
+  DeckRig(const DeckRig&) = delete;
+  DeckRig& operator=(const DeckRig&) = delete;
+
+  // Offers every collected report: the main unit first, then the decks.
+  void Route() {
+    ReportQueue::Report r;
+    while (rig->reports.Take(&r)) {
+      if (unit && unit->OnDeviceEvent(r.code, r.param)) continue;
+      OfferToDecks(r.code, r.param);
+    }
+  }
+  bool RouteUntil(const std::function<bool()>& pred, int realMs = 8000) {
+    return WaitUntil(
+        [&] {
+          Route();
+          return pred();
+        },
+        realMs);
+  }
+  // Lets the reports in flight arrive and routes them.
+  void Settle() { Settle(m_settleMs); }
+  void Settle(int realMs) {
+    rig->stereo.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
+    Route();
+  }
+  // Time passes for the stereo, one second at a time, with the reports
+  // routed after each.
+  void Play(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      rig->stereo.Advance(1000);
+      Settle(m_playSettleMs);
+    }
+  }
+
+  HintLog log;  // before the document, which detaches it when it goes
+  TestDocument doc;
+  CDiscDatabase db;
+  std::string path;  // of the database
+  std::unique_ptr<SimRig> rig;
+  std::unique_ptr<CSystemUnit> unit;
+
+ protected:
+  // settleMs: what Settle() waits; playSettleMs: what Play() waits after
+  // each second.
+  DeckRig(int settleMs, int playSettleMs) : m_settleMs(settleMs), m_playSettleMs(playSettleMs) {}
+  virtual ~DeckRig() { Release(); }
+
+  // Starts the stereo and the main unit and opens a fresh database of
+  // `fileKind`, named `prefix` + the test's name in the program home; the
+  // decks are made afterwards.
+  bool StartWith(const sim::Profile& profile, const std::string& prefix, std::uint16_t fileKind) {
+    rig = std::make_unique<SimRig>(profile);
+    if (!rig->ok) return false;
+    doc.AddView(&log);
+    unit = std::make_unique<CSystemUnit>(unit::kMainUnit, &rig->driver, &doc);
+    rig->unit = unit.get();
+    if (unit->Identify() != 0) return false;
+    const char* home = std::getenv("TAVREL_HOME");
+    path = std::string(home != nullptr ? home : ".") + "/" + prefix +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".2db";
+    std::remove(path.c_str());
+    if (db.Create(path, fileKind) != 0 || db.Open(path) != 0) return false;
+    rig->Settle();
+    return true;
+  }
+  // Gets each report the main unit did not take.
+  virtual void OfferToDecks(DeviceEventCode code, std::uint32_t param) = 0;
+  // Closes the database and lets the main unit and the stereo go; the
+  // derived rig lets its decks go first.
+  void Release() {
+    if (db.IsOpen()) db.Close();
+    if (rig) rig->unit = nullptr;
+    unit.reset();
+    rig.reset();
+  }
+
+ private:
+  int m_settleMs;
+  int m_playSettleMs;
+};
+
+}  // namespace unittest
