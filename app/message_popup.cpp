@@ -19,6 +19,14 @@ plat::DialogTemplate PopupTemplate() {
 
 }  // namespace
 
+void EraseToDialogFrame(plat::Window* dialog, plat::Dc* dc) {
+  if (dc == nullptr) return;
+  plat::RECT rc;
+  plat::GetClientRect(dialog, &rc);
+  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(*dc, rc);
+  else dc->FillSolidRect(rc, CQuendayApp::kFrameFace);
+}
+
 CMessagePopupDlg::CMessagePopupDlg(plat::Window* parent, std::string text, int withButton)
     : plat::Dialog(PopupTemplate(), parent), m_strText(std::move(text)), m_nWithButton(withButton) {
   SetSysCloseIgnored(true);
@@ -115,12 +123,7 @@ void CMessagePopupDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
 plat::LRESULT CMessagePopupDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   switch (msg) {
     case plat::WM_ERASEBKGND:
-      if (auto* dc = reinterpret_cast<plat::Dc*>(wParam); dc != nullptr) {
-        plat::RECT rc;
-        plat::GetClientRect(this, &rc);
-        if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(*dc, rc);
-        else dc->FillSolidRect(rc, CQuendayApp::kFrameFace);
-      }
+      EraseToDialogFrame(this, reinterpret_cast<plat::Dc*>(wParam));
       return 1;
     case plat::WM_PAINT:
       Paint();

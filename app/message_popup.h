@@ -74,3 +74,9 @@ class CMessagePopupDlg : public plat::Dialog {
   int m_nWithButton = 0;
   CSkinButton m_button;
 };
+
+// The background of the program's small skinned dialogs (this popup and
+// the power-off dialog), their WM_ERASEBKGND step: the application's dialog
+// frame over the whole client area, or the frame face while there is no
+// application. Nothing without a device context.
+void EraseToDialogFrame(plat::Window* dialog, plat::Dc* dc);

@@ -1,5 +1,6 @@
 #include "app/power_off_dlg.h"
 
+#include "app/message_popup.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/controls.h"
@@ -136,12 +137,7 @@ void CPowerOffDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) { plat::Dialo
 plat::LRESULT CPowerOffDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   switch (msg) {
     case plat::WM_ERASEBKGND:
-      if (auto* dc = reinterpret_cast<plat::Dc*>(wParam); dc != nullptr) {
-        plat::RECT rc;
-        plat::GetClientRect(this, &rc);
-        if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(*dc, rc);
-        else dc->FillSolidRect(rc, CQuendayApp::kFrameFace);
-      }
+      EraseToDialogFrame(this, reinterpret_cast<plat::Dc*>(wParam));
       return 1;
     case plat::WM_PAINT:
       Paint();

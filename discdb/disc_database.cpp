@@ -17,6 +17,16 @@ void CopyField(char (&to)[N], const char (&from)[N]) {
   CopyField(to, from, N);
 }
 
+// Copies the titles and the artists (both variants of each) between a
+// record and a description, either way.
+template <class To, class From>
+void CopyNames(To& to, const From& from) {
+  CopyField(to.title, from.title);
+  CopyField(to.title2, from.title2);
+  CopyField(to.artist, from.artist);
+  CopyField(to.artist2, from.artist2);
+}
+
 }  // namespace
 
 CDiscDatabase::CDiscDatabase(CFileSystem* fs) : CRecordFile(fs) {}
@@ -63,6 +73,35 @@ int CDiscDatabase::UpdateTrackRecord(int record, int b, Fn&& fn) {
   return change.End(PutRecord(rec));
 }
 
+int CDiscDatabase::NumberInListOrder(const std::vector<std::int32_t>& list, int from, int to) {
+  DiscRecord rec;
+  for (int pos = from; pos <= to && pos <= static_cast<int>(list.size()); ++pos) {
+    int r = ReadRecord(list[pos - 1], rec);
+    if (r < 0) return r;
+    if (rec.trackNumber == pos) continue;
+    rec.trackNumber = static_cast<std::uint16_t>(pos);
+    r = PutRecord(rec);
+    if (r < 0) return r;
+  }
+  return 0;
+}
+
+template <class Fn>
+int CDiscDatabase::RenumberChain(std::int32_t first, std::int32_t last, Fn&& renumber) {
+  DiscRecord rec;
+  std::int32_t c = first;
+  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
+    int r = ReadRecord(c, rec);
+    if (r < 0) return r;
+    renumber(rec);
+    r = PutRecord(rec);
+    if (r < 0) return r;
+    if (c == last) break;
+    c = rec.next;
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Creating records
 
@@ -72,10 +111,7 @@ int CDiscDatabase::AddDisc(const DiscTextInfo& info) {
   rec.mediaKind = info.mediaKind;
   rec.offsetsFlag = info.offsetsFlag;
   rec.tocKey = info.tocKey;
-  CopyField(rec.title, info.title);
-  CopyField(rec.title2, info.title2);
-  CopyField(rec.artist, info.artist);
-  CopyField(rec.artist2, info.artist2);
+  CopyNames(rec, info);
   CopyField(rec.jacket(), info.jacket, kJacketWidth);
   CopyField(rec.jacket2(), info.jacket2, kJacketWidth);
   CopyField(rec.url, info.url);
@@ -345,10 +381,7 @@ int CDiscDatabase::GetTrackInfo(int record, int b, TrackInfo& info) {
   info.mediaKind = rec.mediaKind;
   info.genre = rec.genre;
   info.time = rec.time;
-  CopyField(info.title, rec.title);
-  CopyField(info.title2, rec.title2);
-  CopyField(info.artist, rec.artist);
-  CopyField(info.artist2, rec.artist2);
+  CopyNames(info, rec);
   CopyField(info.path, rec.pictures);
   CopyField(info.url, rec.url);
   return 0;
@@ -360,10 +393,7 @@ int CDiscDatabase::UpdateTrackInfo(int record, int b, const TrackInfo& info) {
     rec.mediaKind = info.mediaKind;
     rec.genre = info.genre;
     rec.time = info.time;
-    CopyField(rec.title, info.title);
-    CopyField(rec.title2, info.title2);
-    CopyField(rec.artist, info.artist);
-    CopyField(rec.artist2, info.artist2);
+    CopyNames(rec, info);
     CopyField(rec.pictures, info.path);
     CopyField(rec.url, info.url);
     rec.offsetsFlag = 0xFF;
@@ -378,10 +408,7 @@ int CDiscDatabase::UpdateTrack(int record, int b, const DeckTrackInfo& info) {
     rec.mediaKind = info.mediaKind;
     rec.time = info.time;
     rec.tocKey[5] = info.attribute;
-    CopyField(rec.title, info.title);
-    CopyField(rec.title2, info.title2);
-    CopyField(rec.artist, info.artist);
-    CopyField(rec.artist2, info.artist2);
+    CopyNames(rec, info);
     CopyField(rec.url, info.url);
     rec.cdStart = info.cdStart;
     rec.cdEnd = info.cdEnd;
@@ -472,15 +499,7 @@ int CDiscDatabase::DeleteTracks(int record, std::span<const std::int32_t> tracks
   std::vector<std::int32_t> rest;
   int r = ReadWithChildren(record, parent, rest);
   if (r < 0) return change.End(r);
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    r = ReadRecord(rest[i], rec);
-    if (r < 0) return change.End(r);
-    if (rec.trackNumber == i + 1) continue;
-    rec.trackNumber = static_cast<std::uint16_t>(i + 1);
-    r = PutRecord(rec);
-    if (r < 0) return change.End(r);
-  }
-  return change.End(0);
+  return change.End(NumberInListOrder(rest, 1, static_cast<int>(rest.size())));
 }
 
 int CDiscDatabase::MoveTrack(int disc, int from, int to) {
@@ -496,7 +515,6 @@ int CDiscDatabase::MoveTrack(int disc, int from, int to) {
   if (r < 0) return r;
 
   CChange change(*this);
-  DiscRecord rec;
   if (from < to) {
     r = Unlink(moved);
     if (r < 0) return change.End(r);
@@ -507,15 +525,7 @@ int CDiscDatabase::MoveTrack(int disc, int from, int to) {
     r = ReadRecord(disc, parent);
     if (r == 0) r = ChildList(parent, list);
     if (r < 0) return change.End(r);
-    for (int pos = from; pos <= to && pos <= static_cast<int>(list.size()); ++pos) {
-      r = ReadRecord(list[pos - 1], rec);
-      if (r < 0) return change.End(r);
-      if (rec.trackNumber == pos) continue;
-      rec.trackNumber = static_cast<std::uint16_t>(pos);
-      r = PutRecord(rec);
-      if (r < 0) return change.End(r);
-    }
-    return change.End(0);
+    return change.End(NumberInListOrder(list, from, to));
   }
   // from >= to: the moved track goes in front of track `to`; the tracks from
   // there up to the one that stood before it move up by one.
@@ -532,17 +542,9 @@ int CDiscDatabase::MoveTrack(int disc, int from, int to) {
   r = LinkAfter(beforeTo, moved);
   if (r < 0) return change.End(r);
   int number = to + 1;
-  std::int32_t c = moved.next;
-  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
-    r = ReadRecord(c, rec);
-    if (r < 0) return change.End(r);
+  return change.End(RenumberChain(moved.next, beforeFrom, [&](DiscRecord& rec) {
     rec.trackNumber = static_cast<std::uint16_t>(number++);
-    r = PutRecord(rec);
-    if (r < 0) return change.End(r);
-    if (c == beforeFrom) break;
-    c = rec.next;
-  }
-  return change.End(0);
+  }));
 }
 
 int CDiscDatabase::MoveTrackToDisc(int disc, int b, int target, int n) {
@@ -557,31 +559,16 @@ int CDiscDatabase::MoveTrackToDisc(int disc, int b, int target, int n) {
   const std::int32_t follower = moved.next;
   r = Unlink(moved);
   if (r < 0) return change.End(r);
-  DiscRecord rec;
   int number = b;
-  std::int32_t c = follower;
-  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
-    r = ReadRecord(c, rec);
-    if (r < 0) return change.End(r);
+  r = RenumberChain(follower, kNone, [&](DiscRecord& rec) {
     rec.trackNumber = static_cast<std::uint16_t>(number++);
-    r = PutRecord(rec);
-    if (r < 0) return change.End(r);
-    c = rec.next;
-  }
+  });
+  if (r < 0) return change.End(r);
   // Into the target as track n; the tracks after it move up by one.
   moved.trackNumber = static_cast<std::uint16_t>(n);
   r = LinkChild(target, moved);
   if (r < 0) return change.End(r);
-  c = moved.next;
-  for (int steps = 0; c != kNone && steps < GetRecordCount(); ++steps) {
-    r = ReadRecord(c, rec);
-    if (r < 0) return change.End(r);
-    ++rec.trackNumber;
-    r = PutRecord(rec);
-    if (r < 0) return change.End(r);
-    c = rec.next;
-  }
-  return change.End(0);
+  return change.End(RenumberChain(moved.next, kNone, [](DiscRecord& rec) { ++rec.trackNumber; }));
 }
 
 // True when `record` is `ancestor` or lies below it.

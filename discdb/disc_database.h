@@ -201,6 +201,15 @@ class CDiscDatabase : public CRecordFile {
   T RecordField(int record, T fallback, Get&& get);
   template <class T, class Get>
   T TrackField(int record, int b, T fallback, Get&& get);
+  // Gives the tracks at positions from to `to` of a child list (counted
+  // from 1, at most to its end) the numbers of their positions, writing
+  // only those that change; 0 or the first failure.
+  int NumberInListOrder(const std::vector<std::int32_t>& list, int from, int to);
+  // Walks the sibling chain from `first` along next, up to and including
+  // `last` (kNone: to the end), and writes every record back after
+  // renumber(rec); 0 or the first failure.
+  template <class Fn>
+  int RenumberChain(std::int32_t first, std::int32_t last, Fn&& renumber);
   bool IsInside(int record, int ancestor);
 
   std::vector<std::int32_t> m_clipLinks;

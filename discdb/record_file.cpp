@@ -439,11 +439,8 @@ int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
     if (curNo == kNone) par.lastChild = rec.recordNumber;
   } else {
     // Other children go to the front.
-    rec.next = par.firstChild;
-    r = PutRecord(rec);
+    r = LinkIntoChain(kNone, rec, par.firstChild, par.lastChild);
     if (r < 0) return r;
-    if (par.firstChild == kNone) par.lastChild = rec.recordNumber;
-    par.firstChild = rec.recordNumber;
   }
   ++par.childCount;
   return PutRecordAt(parent, par);
@@ -454,43 +451,30 @@ int CRecordFile::LinkAfter(int after, DiscRecord& rec) {
   DiscRecord par;
   if (ReadRecord(rec.parent, par) != 0) return res::kReadFailed;
   ForgetChild();
-  int r;
-  if (after == kNone) {
-    rec.next = par.firstChild;
-    r = PutRecord(rec);
-    if (r < 0) return r;
-    if (par.firstChild == kNone) par.lastChild = rec.recordNumber;
-    par.firstChild = rec.recordNumber;
-  } else {
-    DiscRecord prev;
-    r = ReadRecord(after, prev);
-    if (r < 0) return r;
-    rec.next = prev.next;
-    r = PutRecord(rec);
-    if (r < 0) return r;
-    prev.next = rec.recordNumber;
-    r = PutRecord(prev);
-    if (r < 0) return r;
-    if (rec.next == kNone || par.lastChild == after) par.lastChild = rec.recordNumber;
-    if (par.firstChild == kNone) par.firstChild = rec.recordNumber;
-  }
+  const int r = LinkIntoChain(after, rec, par.firstChild, par.lastChild);
+  if (r < 0) return r;
   ++par.childCount;
   return PutRecordAt(rec.parent, par);
 }
 
 int CRecordFile::LinkTopAfter(int after, DiscRecord& rec) {
   rec.parent = kNone;
-  int r;
+  const int r = LinkIntoChain(after, rec, m_header.firstTop, m_header.lastTop);
+  if (r < 0) return r;
+  return WriteHeader();
+}
+
+int CRecordFile::LinkIntoChain(int after, DiscRecord& rec, std::int32_t& first, std::int32_t& last) {
   if (after == kNone) {
-    rec.next = m_header.firstTop;
-    r = PutRecord(rec);
+    rec.next = first;
+    const int r = PutRecord(rec);
     if (r < 0) return r;
-    if (m_header.firstTop == kNone) m_header.lastTop = rec.recordNumber;
-    m_header.firstTop = rec.recordNumber;
-    return WriteHeader();
+    if (first == kNone) last = rec.recordNumber;
+    first = rec.recordNumber;
+    return 0;
   }
   DiscRecord prev;
-  r = ReadRecord(after, prev);
+  int r = ReadRecord(after, prev);
   if (r < 0) return r;
   rec.next = prev.next;
   r = PutRecord(rec);
@@ -498,9 +482,9 @@ int CRecordFile::LinkTopAfter(int after, DiscRecord& rec) {
   prev.next = rec.recordNumber;
   r = PutRecord(prev);
   if (r < 0) return r;
-  if (rec.next == kNone || m_header.lastTop == after) m_header.lastTop = rec.recordNumber;
-  if (m_header.firstTop == kNone) m_header.firstTop = rec.recordNumber;
-  return WriteHeader();
+  if (rec.next == kNone || last == after) last = rec.recordNumber;
+  if (first == kNone) first = rec.recordNumber;
+  return 0;
 }
 
 int CRecordFile::Unlink(DiscRecord& rec) {

@@ -67,6 +67,11 @@ class CRecordFile {
   int LinkTopAfter(int after, DiscRecord& rec);
   int Unlink(DiscRecord& rec);
   int UnlinkTop(DiscRecord& rec);
+  // Puts rec into the list from `first` to `last` (linked by next) after
+  // the record `after` (kNone: at the front) and writes rec and the record
+  // before it; the caller writes back the record or header that holds the
+  // two ends.
+  int LinkIntoChain(int after, DiscRecord& rec, std::int32_t& first, std::int32_t& last);
   // Takes rec out of the list from `first` to `last` (linked by next); the
   // caller writes back the record or header that holds the two ends.
   int UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std::int32_t& last);

@@ -24,17 +24,10 @@ void CScrollBarBase::BlitAll() { CDrawElement::BlitRect(m_rcBar); }
 void CScrollBarBase::NotifyScroll(int) {}
 
 bool CScrollBarBase::Init(RECT bar, Window* owner, COLORREF base, int flags) {
-  m_nPos = m_nRangeEnd = m_nMin = m_nPage = 0;
-  m_nPressed = 0;
-  m_nPressMode = kPressNone;
-  m_nUpState = m_nDownState = kFlat;
+  ResetState(base);
   m_nRepeat = 0;
   m_pOwnerWnd = owner;
   m_rcBar = bar;
-  m_crBase = base;
-  m_shades = MakeShades(base);
-  m_icoUp = LoadIcon(kUpIcon);
-  m_icoDown = LoadIcon(kDownIcon);
   if (flags & 1) return false;
   ComputeThumb(m_rcBar);
   Redraw(4);
@@ -43,10 +36,7 @@ bool CScrollBarBase::Init(RECT bar, Window* owner, COLORREF base, int flags) {
   return true;
 }
 
-void CScrollBarBase::ComputeThumb(RECT bar) {
-  Range r{m_nPos, m_nRangeEnd, m_nMin, m_nMax, m_nPage};
-  m_geo = Layout(bar, r, kMinThumb);
-}
+void CScrollBarBase::ComputeThumb(RECT bar) { m_geo = Layout(bar, CurrentRange(), kMinThumb); }
 
 int CScrollBarBase::SetPos(int position, bool redraw) {
   if (position < m_nMin || position > m_nMax) return 0;
@@ -58,12 +48,7 @@ int CScrollBarBase::SetPos(int position, bool redraw) {
 }
 
 void CScrollBarBase::SetRange(int minimum, int rangeEnd, bool redraw) {
-  m_nMin = minimum;
-  m_nRangeEnd = rangeEnd;
-  // Into minimum to maximum; the minimum wins while the maximum is not
-  // known yet (below the minimum).
-  if (m_nPos > m_nMax) m_nPos = m_nMax;
-  if (m_nPos < m_nMin) m_nPos = m_nMin;
+  StoreRange(minimum, rangeEnd);
   ComputeThumb(m_rcBar);
   if (redraw) Redraw(4);
 }
@@ -72,8 +57,6 @@ void CScrollBarBase::SetPage(int page) {
   m_nPage = page;
   ComputeThumb(m_rcBar);
 }
-
-void CScrollBarBase::SetMax(int maximum) { m_nMax = maximum < 0 ? 0 : maximum; }
 
 void CScrollBarBase::SetBarRect(RECT bar, bool redraw) {
   ComputeThumb(bar);
@@ -96,17 +79,9 @@ void CScrollBarBase::Redraw(int part) {
 }
 
 bool CScrollBarBase::Step(int kind) {
-  if (!HasThumb()) return false;
-  int pos = m_nPos;
-  switch (StepPosition(kind, m_nPos, m_nMin, m_nMax, m_nPage, &pos)) {
-    case StepOutcome::kAtEnd:
-      return false;
-    case StepOutcome::kIgnored:
-      return true;
-    case StepOutcome::kMoved:
-      break;
-  }
-  m_nPos = pos;
+  bool moved = false;
+  if (!StepPos(kind, m_nPage, &moved)) return false;
+  if (!moved) return true;
   ComputeThumb(m_rcBar);
   Redraw(3);
   return true;
@@ -117,16 +92,6 @@ POINT CScrollBarBase::CursorInOwner() const {
   GetCursorPos(&p);
   if (HWND h = OwnerWindow()) ScreenToClient(h, &p);
   return p;
-}
-
-bool CScrollBarBase::InTrackAbove(POINT p) const {
-  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.dragZone.top &&
-         p.y < m_geo.thumb.top;
-}
-
-bool CScrollBarBase::InTrackBelow(POINT p) const {
-  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.thumb.bottom &&
-         p.y < m_geo.dragZone.bottom;
 }
 
 void CScrollBarBase::StartRepeat(UINT_PTR id) {
@@ -227,13 +192,7 @@ void CScrollBarBase::OnMouseMove(UINT, int x, int y) {
       if (!PtInRect(m_geo.dragZone, p)) break;
       Dc* dc = GetDrawDC();
       if (!dc) break;
-      const int dy = LimitDrag(m_geo, y - m_ptLastDrag.y);
-      MoveThumbPixels(*dc, m_geo.thumb, dy, m_crBase);
-      OffsetRect(&m_geo.thumb, 0, dy);
-      const int pos = ThumbPosition(m_geo, Range{m_nPos, m_nRangeEnd, m_nMin, m_nMax, m_nPage});
-      if (pos != m_nPos) {
-        const int change = pos - m_nPos;
-        m_nPos = pos;
+      if (const int change = DragThumb(*dc, y - m_ptLastDrag.y); change != 0) {
         NotifyScroll(change);
         Step(kStepThumb);
       }
@@ -263,23 +222,7 @@ void CScrollBarBase::OnTimer(UINT_PTR id) {
   if (id == kTimerBarRepeat) {
     if (!m_nRepeat) return;
     StopRepeat(kTimerBarRepeat);
-    const POINT p = CursorInOwner();
-    switch (m_nPressMode) {
-      case kPressUp:
-        if (PtInRect(m_geo.up, p)) Step(kStepLineUp);
-        break;
-      case kPressDown:
-        if (PtInRect(m_geo.down, p)) Step(kStepLineDown);
-        break;
-      case kPressPageUp:
-        if (InTrackAbove(p)) Step(kStepPageUp);
-        break;
-      case kPressPageDown:
-        if (InTrackBelow(p)) Step(kStepPageDown);
-        break;
-      default:
-        break;
-    }
+    if (const int kind = RepeatStep(CursorInOwner())) Step(kind);
     StartRepeat(kTimerBarRepeat);
     return;
   }

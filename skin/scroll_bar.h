@@ -35,7 +35,7 @@ constexpr plat::UINT kCmdDragScrollEnd = 40;
 // first visible row, value 2 the list's scroll tag.
 constexpr int kHintListScrolled = 154;
 
-class CScrollBarBase : public CDrawElement {
+class CScrollBarBase : public CDrawElement, public CScrollBarState {
  public:
   CScrollBarBase(plat::Window* owner, plat::Dc* backBuffer);
   ~CScrollBarBase() override;
@@ -61,10 +61,7 @@ class CScrollBarBase : public CDrawElement {
   int SetPos(int position, bool redraw);
   void SetRange(int minimum, int rangeEnd, bool redraw);
   void SetPage(int page);
-  // Negative values count as 0; the thumb is not recomputed.
-  void SetMax(int maximum);
   void SetBarRect(plat::RECT bar, bool redraw);
-  int GetPos() const { return m_nPos; }
   plat::RECT GetRect() const { return m_rcBar; }
   // 1 up arrow, 2 down arrow, 3 track and thumb, 4 all of them.
   void Redraw(int part);
@@ -86,18 +83,11 @@ class CScrollBarBase : public CDrawElement {
   void SetDisabled(bool on) { m_bDisabled = on; }
   bool IsDisabled() const { return m_bDisabled; }
 
-  // State for the owners and the tests.
+  // State for the owners and the tests (the rest in CScrollBarState).
   int GetMinimum() const { return m_nMin; }
-  int GetMaximum() const { return m_nMax; }
   int GetRangeEnd() const { return m_nRangeEnd; }
   int GetPage() const { return m_nPage; }
-  int GetPressMode() const { return m_nPressMode; }
-  int GetUpState() const { return m_nUpState; }
-  int GetDownState() const { return m_nDownState; }
   bool IsRepeating() const { return m_nRepeat != 0; }
-  plat::RECT GetThumbRect() const { return m_geo.thumb; }
-  plat::RECT GetUpRect() const { return m_geo.up; }
-  plat::RECT GetDownRect() const { return m_geo.down; }
   plat::RECT GetDragZone() const { return m_geo.dragZone; }
   const scrollbar::Shades& GetShades() const { return m_shades; }
   bool HasThumb() const { return !plat::IsRectEmpty(m_geo.thumb); }
@@ -108,31 +98,14 @@ class CScrollBarBase : public CDrawElement {
   plat::HWND OwnerWindow() const { return m_pOwnerWnd ? m_pOwnerWnd->GetSafeHwnd() : nullptr; }
   // The cursor in the owner's client coordinates.
   plat::POINT CursorInOwner() const;
-  bool InTrackAbove(plat::POINT p) const;
-  bool InTrackBelow(plat::POINT p) const;
   void StartRepeat(plat::UINT_PTR id);
   void StopRepeat(plat::UINT_PTR id);
   void SetArrowState(bool up, int state);
 
   bool m_bDisabled = false;
   bool m_bSuppress = false;
-  int m_nPressed = 0;
   plat::Window* m_pOwnerWnd = nullptr;
   plat::RECT m_rcBar;
-  plat::Icon m_icoUp;
-  plat::Icon m_icoDown;
-  int m_nDownState = scrollbar::kFlat;
-  int m_nUpState = scrollbar::kFlat;
-  scrollbar::Shades m_shades;
-  int m_nPressMode = scrollbar::kPressNone;
-  int m_nPage = 0;
-  plat::COLORREF m_crBase = 0;
-  scrollbar::Geometry m_geo;
-  plat::POINT m_ptLastDrag;
-  int m_nPos = 0;
-  int m_nRangeEnd = 0;
-  int m_nMin = 0;
-  int m_nMax = 0;
   int m_nRepeat = 0;
 };
 

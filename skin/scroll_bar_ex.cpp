@@ -19,18 +19,11 @@ RECT CScrollBarEx::ClientRect() const {
 }
 
 void CScrollBarEx::ComputeGeometry(int width, int height) {
-  m_geo = Layout(RECT{0, 0, width, height}, Range{m_nPos, m_nRangeEnd, m_nMin, m_nMax, m_nPage}, 0);
+  m_geo = Layout(RECT{0, 0, width, height}, CurrentRange(), 0);
 }
 
 bool CScrollBarEx::Create(RECT rect, Window* parent, COLORREF base, int flags) {
-  m_nPos = m_nRangeEnd = m_nMin = m_nPage = 0;
-  m_nPressMode = kPressNone;
-  m_nUpState = m_nDownState = kFlat;
-  m_nPressed = 0;
-  m_crBase = base;
-  m_shades = MakeShades(base);
-  m_icoUp = LoadIcon(kUpIcon);
-  m_icoDown = LoadIcon(kDownIcon);
+  ResetState(base);
   if (flags & 1) return false;
   ComputeGeometry(rect.Width(), rect.Height());
   if (!CreateEx(0, "ScrollBarEx", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.Width(),
@@ -52,10 +45,7 @@ int CScrollBarEx::SetPos(int position, bool redraw) {
 }
 
 void CScrollBarEx::SetRange(int minimum, int rangeEnd, bool redraw) {
-  m_nMin = minimum;
-  m_nRangeEnd = rangeEnd;
-  if (m_nPos > m_nMax) m_nPos = m_nMax;
-  if (m_nPos < m_nMin) m_nPos = m_nMin;
+  StoreRange(minimum, rangeEnd);
   const RECT rc = ClientRect();
   ComputeGeometry(rc.Width(), rc.Height());
   if (redraw) Redraw(4);
@@ -66,8 +56,6 @@ void CScrollBarEx::SetPage(int page) {
   const RECT rc = ClientRect();
   ComputeGeometry(rc.Width(), rc.Height());
 }
-
-void CScrollBarEx::SetMax(int maximum) { m_nMax = maximum < 0 ? 0 : maximum; }
 
 void CScrollBarEx::SetBarRect(RECT rect, bool redraw) {
   ComputeGeometry(rect.Width(), rect.Height());
@@ -90,31 +78,13 @@ void CScrollBarEx::Redraw(int part) {
 }
 
 bool CScrollBarEx::Step(int kind) {
-  if (IsRectEmpty(m_geo.thumb)) return false;
-  int pos = m_nPos;
-  switch (StepPosition(kind, m_nPos, m_nMin, m_nMax, kPageRows, &pos)) {
-    case StepOutcome::kAtEnd:
-      return false;
-    case StepOutcome::kIgnored:
-      return true;
-    case StepOutcome::kMoved:
-      break;
-  }
-  m_nPos = pos;
+  bool moved = false;
+  if (!StepPos(kind, kPageRows, &moved)) return false;
+  if (!moved) return true;
   const RECT rc = ClientRect();
   ComputeGeometry(rc.Width(), rc.Height());
   Redraw(3);
   return true;
-}
-
-bool CScrollBarEx::InTrackAbove(POINT p) const {
-  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.dragZone.top &&
-         p.y < m_geo.thumb.top;
-}
-
-bool CScrollBarEx::InTrackBelow(POINT p) const {
-  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.thumb.bottom &&
-         p.y < m_geo.dragZone.bottom;
 }
 
 void CScrollBarEx::SetArrowState(bool up, int state) {
@@ -209,14 +179,7 @@ void CScrollBarEx::OnMove(POINT p) {
     case kPressThumb: {
       if (!PtInRect(m_geo.dragZone, p)) break;
       ClientDc dc(this);
-      const int dy = LimitDrag(m_geo, p.y - m_ptLastDrag.y);
-      MoveThumbPixels(dc, m_geo.thumb, dy, m_crBase);
-      OffsetRect(&m_geo.thumb, 0, dy);
-      const int pos = ThumbPosition(m_geo, Range{m_nPos, m_nRangeEnd, m_nMin, m_nMax, m_nPage});
-      if (pos != m_nPos) {
-        m_nPos = pos;
-        Step(kStepThumb);
-      }
+      if (DragThumb(dc, p.y - m_ptLastDrag.y) != 0) Step(kStepThumb);
       m_ptLastDrag = p;
       break;
     }
@@ -227,25 +190,11 @@ void CScrollBarEx::OnMove(POINT p) {
 
 void CScrollBarEx::OnRepeat(UINT_PTR id) {
   KillTimer(this, id);
+  if (!IsRepeatingPress()) return;
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(this, &p);
-  switch (m_nPressMode) {
-    case kPressUp:
-      if (PtInRect(m_geo.up, p)) Step(kStepLineUp);
-      break;
-    case kPressDown:
-      if (PtInRect(m_geo.down, p)) Step(kStepLineDown);
-      break;
-    case kPressPageUp:
-      if (InTrackAbove(p)) Step(kStepPageUp);
-      break;
-    case kPressPageDown:
-      if (InTrackBelow(p)) Step(kStepPageDown);
-      break;
-    default:
-      return;
-  }
+  if (const int kind = RepeatStep(p)) Step(kind);
   SetTimer(this, kRepeatTimer, 100);
 }
 

@@ -12,7 +12,7 @@
 #include "platform/ui/window.h"
 #include "skin/scroll_bar_parts.h"
 
-class CScrollBarEx : public plat::Window {
+class CScrollBarEx : public plat::Window, public CScrollBarState {
  public:
   static constexpr plat::UINT kControlId = 1000;
   static constexpr plat::UINT_PTR kRepeatTimer = 1;
@@ -27,8 +27,6 @@ class CScrollBarEx : public plat::Window {
   int SetPos(int position, bool redraw);
   void SetRange(int minimum, int rangeEnd, bool redraw);
   void SetPage(int page);
-  void SetMax(int maximum);
-  int GetPos() const { return m_nPos; }
   void SetBarRect(plat::RECT rect, bool redraw);
   // 1 up arrow, 2 down arrow, 3 track and thumb, 4 all.
   void Redraw(int part);
@@ -39,13 +37,6 @@ class CScrollBarEx : public plat::Window {
 
   void SetBusy(bool on) { m_bBusy = on; }
   bool IsBusy() const { return m_bBusy; }
-  int GetPressMode() const { return m_nPressMode; }
-  int GetUpState() const { return m_nUpState; }
-  int GetDownState() const { return m_nDownState; }
-  int GetMaximum() const { return m_nMax; }
-  plat::RECT GetThumbRect() const { return m_geo.thumb; }
-  plat::RECT GetUpRect() const { return m_geo.up; }
-  plat::RECT GetDownRect() const { return m_geo.down; }
 
  protected:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -54,8 +45,6 @@ class CScrollBarEx : public plat::Window {
   void ComputeGeometry(int width, int height);
   void DrawPart(plat::Dc& dc, int part);
   plat::RECT ClientRect() const;
-  bool InTrackAbove(plat::POINT p) const;
-  bool InTrackBelow(plat::POINT p) const;
   void SetArrowState(bool up, int state);
   void OnButtonDown(plat::POINT p);
   void OnButtonUp(plat::POINT p);
@@ -64,20 +53,5 @@ class CScrollBarEx : public plat::Window {
 
   bool m_bBusy = false;
   bool m_bSecond = false;
-  int m_nPressed = 0;
-  plat::Icon m_icoDown;
-  plat::Icon m_icoUp;
-  int m_nDownState = scrollbar::kFlat;
-  int m_nUpState = scrollbar::kFlat;
-  scrollbar::Shades m_shades;
-  int m_nPressMode = scrollbar::kPressNone;
-  int m_nPage = 0;
-  plat::COLORREF m_crBase = 0;
-  scrollbar::Geometry m_geo;
-  plat::POINT m_ptLastDrag;
-  int m_nPos = 0;
-  int m_nRangeEnd = 0;
-  int m_nMin = 0;
-  int m_nMax = 0;
   plat::HWND m_hPrevFocus = nullptr;
 };

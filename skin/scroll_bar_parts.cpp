@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/resources.h"
+
 using namespace plat;
 
 namespace scrollbar {
@@ -151,3 +153,80 @@ StepOutcome StepPosition(int kind, int pos, int min, int max, int page, int* to)
 }
 
 }  // namespace scrollbar
+
+using namespace scrollbar;
+
+void CScrollBarState::ResetState(COLORREF base) {
+  m_nPos = m_nRangeEnd = m_nMin = m_nPage = 0;
+  m_nPressed = 0;
+  m_nPressMode = kPressNone;
+  m_nUpState = m_nDownState = kFlat;
+  m_crBase = base;
+  m_shades = MakeShades(base);
+  m_icoUp = LoadIcon(kUpIcon);
+  m_icoDown = LoadIcon(kDownIcon);
+}
+
+void CScrollBarState::StoreRange(int minimum, int rangeEnd) {
+  m_nMin = minimum;
+  m_nRangeEnd = rangeEnd;
+  if (m_nPos > m_nMax) m_nPos = m_nMax;
+  if (m_nPos < m_nMin) m_nPos = m_nMin;
+}
+
+bool CScrollBarState::InTrackAbove(POINT p) const {
+  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.dragZone.top &&
+         p.y < m_geo.thumb.top;
+}
+
+bool CScrollBarState::InTrackBelow(POINT p) const {
+  return p.x >= m_geo.thumb.left && p.x < m_geo.thumb.right && p.y >= m_geo.thumb.bottom &&
+         p.y < m_geo.dragZone.bottom;
+}
+
+bool CScrollBarState::StepPos(int kind, int page, bool* moved) {
+  *moved = false;
+  if (IsRectEmpty(m_geo.thumb)) return false;
+  int pos = m_nPos;
+  switch (StepPosition(kind, m_nPos, m_nMin, m_nMax, page, &pos)) {
+    case StepOutcome::kAtEnd:
+      return false;
+    case StepOutcome::kIgnored:
+      return true;
+    case StepOutcome::kMoved:
+      break;
+  }
+  m_nPos = pos;
+  *moved = true;
+  return true;
+}
+
+int CScrollBarState::DragThumb(Dc& dc, int dy) {
+  dy = LimitDrag(m_geo, dy);
+  MoveThumbPixels(dc, m_geo.thumb, dy, m_crBase);
+  OffsetRect(&m_geo.thumb, 0, dy);
+  const int pos = ThumbPosition(m_geo, CurrentRange());
+  const int change = pos - m_nPos;
+  m_nPos = pos;
+  return change;
+}
+
+bool CScrollBarState::IsRepeatingPress() const {
+  return m_nPressMode == kPressUp || m_nPressMode == kPressDown || m_nPressMode == kPressPageUp ||
+         m_nPressMode == kPressPageDown;
+}
+
+int CScrollBarState::RepeatStep(POINT p) const {
+  switch (m_nPressMode) {
+    case kPressUp:
+      return PtInRect(m_geo.up, p) ? kStepLineUp : 0;
+    case kPressDown:
+      return PtInRect(m_geo.down, p) ? kStepLineDown : 0;
+    case kPressPageUp:
+      return InTrackAbove(p) ? kStepPageUp : 0;
+    case kPressPageDown:
+      return InTrackBelow(p) ? kStepPageDown : 0;
+    default:
+      return 0;
+  }
+}

@@ -1,7 +1,8 @@
 #pragma once
 // What the drawn list scroll bar and the windowed scroll bar share: the
-// shades of the base colour, the layout of arrows, track and thumb, and the
-// drawing of the arrows and the thumb.
+// shades of the base colour, the layout of arrows, track and thumb, the
+// drawing of the arrows and the thumb, and the scroll state with the press
+// that both keep (CScrollBarState).
 #include "platform/ui/gdi.h"
 
 namespace scrollbar {
@@ -96,3 +97,64 @@ int LimitDrag(const Geometry& g, int dy);
 void MoveThumbPixels(plat::Dc& dc, const plat::RECT& thumb, int dy, plat::COLORREF base);
 
 }  // namespace scrollbar
+
+// The state both scroll bars keep: position, range and page, the laid-out
+// geometry, the colours and icons, the arrows' states and the press in
+// progress, with the steps that change only that state. The bar lays
+// itself out again and redraws after them.
+class CScrollBarState {
+ public:
+  int GetPos() const { return m_nPos; }
+  // Negative values count as 0; the thumb is not recomputed.
+  void SetMax(int maximum) { m_nMax = maximum < 0 ? 0 : maximum; }
+  int GetMaximum() const { return m_nMax; }
+  int GetPressMode() const { return m_nPressMode; }
+  int GetUpState() const { return m_nUpState; }
+  int GetDownState() const { return m_nDownState; }
+  plat::RECT GetThumbRect() const { return m_geo.thumb; }
+  plat::RECT GetUpRect() const { return m_geo.up; }
+  plat::RECT GetDownRect() const { return m_geo.down; }
+
+ protected:
+  // Position, range start and end and page 0, nothing pressed, both arrows
+  // flat; the shades of base and the arrow icons loaded.
+  void ResetState(plat::COLORREF base);
+  // Takes the new range and keeps the position within minimum to maximum;
+  // the minimum wins while the maximum is not known yet (below the
+  // minimum).
+  void StoreRange(int minimum, int rangeEnd);
+  scrollbar::Range CurrentRange() const { return {m_nPos, m_nRangeEnd, m_nMin, m_nMax, m_nPage}; }
+  // The track between the drag zone's top and the thumb, and between the
+  // thumb and the drag zone's bottom (in the thumb's columns).
+  bool InTrackAbove(plat::POINT p) const;
+  bool InTrackBelow(plat::POINT p) const;
+  // One step of `kind` with `page` rows a page: false without a thumb or
+  // when the position is already at that end; otherwise true, with *moved
+  // set when the position changed (a kind that is no step moves nothing).
+  bool StepPos(int kind, int page, bool* moved);
+  // Drags the thumb by dy, limited to the drag zone, and moves its pixels
+  // in dc; takes the position the thumb now stands for and returns how far
+  // the position changed (0: not at all).
+  int DragThumb(plat::Dc& dc, int dy);
+  // An arrow or the track is held: the presses that repeat their step.
+  bool IsRepeatingPress() const;
+  // The step a held arrow or track repeats with the cursor at p: its step
+  // kind while the cursor is on the pressed part, otherwise 0.
+  int RepeatStep(plat::POINT p) const;
+
+  int m_nPressed = 0;
+  plat::Icon m_icoUp;
+  plat::Icon m_icoDown;
+  int m_nDownState = scrollbar::kFlat;
+  int m_nUpState = scrollbar::kFlat;
+  scrollbar::Shades m_shades;
+  int m_nPressMode = scrollbar::kPressNone;
+  int m_nPage = 0;
+  plat::COLORREF m_crBase = 0;
+  scrollbar::Geometry m_geo;
+  plat::POINT m_ptLastDrag;
+  int m_nPos = 0;
+  int m_nRangeEnd = 0;
+  int m_nMin = 0;
+  int m_nMax = 0;
+};

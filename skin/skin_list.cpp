@@ -48,6 +48,16 @@ void Text(Dc& dc, const std::string& text, RECT rc, UINT flags, COLORREF fg, COL
   dc.DrawTextEx(text, &rc, flags, &p);
 }
 
+// A title line's text: inside the line by one pixel at the left and two at
+// the right and the top (the bottom stays); tabs four characters wide.
+void TitleLineText(Dc& dc, const std::string& text, RECT line, UINT flags, COLORREF fg, COLORREF bg,
+                   int leftMargin) {
+  InflateRect(&line, -2, -1);
+  OffsetRect(&line, 0, 1);
+  line.left -= 1;
+  Text(dc, text, line, flags, fg, bg, 4, leftMargin);
+}
+
 }  // namespace
 
 const ListColours CSkinListBase::kColours[kColourCount] = {
@@ -562,18 +572,10 @@ void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {
   const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS;
   const COLORREF fg = GetTextColour(index, row);
   if (editLine != 0) {
-    RECT rc = line1;
-    InflateRect(&rc, -2, -1);
-    OffsetRect(&rc, 0, 1);
-    rc.left -= 1;
-    Text(dc, first, rc, flags, fg, c.back, 4, 4);
+    TitleLineText(dc, first, line1, flags, fg, c.back, 4);
   }
   if (two && editLine != 1) {
-    RECT rc = line2;
-    InflateRect(&rc, -2, -1);
-    OffsetRect(&rc, 0, 1);
-    rc.left -= 1;
-    Text(dc, second, rc, flags, fg, c.back, 4, 0);
+    TitleLineText(dc, second, line2, flags, fg, c.back, 0);
   }
 }
 
@@ -684,18 +686,10 @@ void CSkinListBase::DrawTitleCell(Dc& dc, int row, RECT r) {
   const COLORREF fg = GetTextColour(index, row);
   const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS;
   if (editLine != 0) {
-    RECT rc = line1;
-    InflateRect(&rc, -2, -1);
-    OffsetRect(&rc, 0, 1);
-    rc.left -= 1;
-    Text(dc, first, rc, flags, fg, c.back, 4, 1);
+    TitleLineText(dc, first, line1, flags, fg, c.back, 1);
   }
   if (two && editLine != 1) {
-    RECT rc = line2;
-    InflateRect(&rc, -2, -1);
-    OffsetRect(&rc, 0, 1);
-    rc.left -= 1;
-    Text(dc, second, rc, flags | DT_END_ELLIPSIS, fg, c.back, 4, 0);
+    TitleLineText(dc, second, line2, flags | DT_END_ELLIPSIS, fg, c.back, 0);
   }
 }
 

@@ -184,16 +184,8 @@ void CCdDeck::OnStatus(const std::uint8_t* bytes) {
 void CCdDeck::ReloadCurrentDisc() {
   RefreshStatus();
   const int disc = m_nCurrentDisc;
-  for (int d = 1; d <= kSlots; ++d) {
-    if (d == disc) continue;
-    if (!HasPresence(d))
-      m_discStates[d - 1] = discstate::kNoDisc;
-    else if (m_discStates[d - 1] == discstate::kTrayOpen)
-      m_discStates[d - 1] = discstate::kOpenedWhileLoading;
-  }
-  if (IsPlayingOrPaused() && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
-  const int s = SlotIndex(disc);
-  if (s < 0 || m_discStates[s] == discstate::kLoaded) return;
+  const int s = SlotToReload();
+  if (s < 0) return;
   TocEntry entry{};
   const int rc = m_pCommand->GetTocEntry(disc, &entry);
   if (rc == 0) m_tocEntries[s] = entry;
@@ -231,11 +223,7 @@ int CCdDeck::Play() {
 }
 
 int CCdDeck::PlayDisc(int disc, int track) {
-  if (m_pMainUnit != nullptr && FunctionSlot() != slot::kCd) {
-    int previous = slot::kNone;
-    const int rc = m_pMainUnit->SelectFunctionChecked(slot::kCd, &previous);
-    if (FunctionSlot() != slot::kCd) return rc != 0 ? rc : lres::kCannotExecute;
-  }
+  if (const int rc = SelectOwnFunction(); rc != 0) return rc;
   return CDiscDeck::PlayDisc(disc, track);
 }
 

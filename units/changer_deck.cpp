@@ -83,6 +83,14 @@ int CChangerDeck::FunctionSlot() const {
   return m_pMainUnit != nullptr ? m_pMainUnit->GetCurrentSlot() : m_nFunctionSlot;
 }
 
+int CChangerDeck::SelectOwnFunction() {
+  if (m_pMainUnit == nullptr || FunctionSlot() == m_nFunctionSlot) return 0;
+  int previous = slot::kNone;
+  const int rc = m_pMainUnit->SelectFunctionChecked(m_nFunctionSlot, &previous);
+  if (FunctionSlot() != m_nFunctionSlot) return rc != 0 ? rc : lres::kCannotExecute;
+  return 0;
+}
+
 int CChangerDeck::LinkClass() const {
   return m_pMainUnit != nullptr ? m_pMainUnit->GetLinkClass() : linkclass::kMainUnit;
 }
@@ -531,6 +539,20 @@ int CChangerDeck::ReadCdIntoDb() {
 
 // ---------------------------------------------------------------------------
 // Reload
+
+int CChangerDeck::SlotToReload() {
+  const int disc = m_nCurrentDisc;
+  for (int d = 1; d <= kSlots; ++d) {
+    if (d == disc) continue;
+    if (!HasPresence(d))
+      m_discStates[d - 1] = discstate::kNoDisc;
+    else if (m_discStates[d - 1] == discstate::kTrayOpen)
+      m_discStates[d - 1] = discstate::kOpenedWhileLoading;
+  }
+  if (IsPlayingOrPaused() && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
+  const int s = SlotIndex(disc);
+  return s < 0 || m_discStates[s] == discstate::kLoaded ? -1 : s;
+}
 
 void CChangerDeck::ReloadDisc(bool keepBothArtists) {
   const int disc = m_nCurrentDisc;

@@ -145,6 +145,10 @@ class CChangerDeck : public CDiscDeck {
   static bool HasToc(const TocEntry& entry) { return entry.state != 0 && entry.state != 0xFF; }
   // The main unit's current function, link class and unlisted flag.
   int FunctionSlot() const;
+  // Switches the main unit to this changer's function when it is on another
+  // one: 0 when it is there (or there is no main unit); otherwise the
+  // switch's failure, lres::kCannotExecute when it reported none.
+  int SelectOwnFunction();
   int LinkClass() const;
   bool Unlisted() const;
   bool IsPlayingOrPaused() { const int s = GetPlayState(); return s == playstate::kPlay || s == playstate::kPause; }
@@ -198,6 +202,11 @@ class CChangerDeck : public CDiscDeck {
   int StoreTocEntry(const std::uint8_t* bytes);
   // Reads the current CD into the database with its texts.
   int ReadCdIntoDb();
+  // The start of the reload of the current disc after a disc change: every
+  // other slot's state follows the changer's table (empty: no disc; an open
+  // tray: opened while loading) and the playing track is marked again. The
+  // current disc's slot index when that disc is still to be loaded, else -1.
+  int SlotToReload();
   // The disc-information window's reload of the current disc (steps after
   // the first hint). keepBothArtists: the DVD changer keeps both artist
   // variants and gives them back only where the new record has none.

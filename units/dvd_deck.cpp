@@ -550,16 +550,8 @@ void CDvdDeck::ReloadCurrentDisc() {
   if (m_nCurrentDisc != prevDisc) ResetTitleData();
   m_nCurrentChapter = m_nCurrentTrack == 0 ? 0 : m_status.state;
   const int disc = m_nCurrentDisc;
-  for (int d = 1; d <= kSlots; ++d) {
-    if (d == disc) continue;
-    if (!HasPresence(d))
-      m_discStates[d - 1] = discstate::kNoDisc;
-    else if (m_discStates[d - 1] == discstate::kTrayOpen)
-      m_discStates[d - 1] = discstate::kOpenedWhileLoading;
-  }
-  if (IsPlayingOrPaused() && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
-  const int s = SlotIndex(disc);
-  if (s < 0 || m_discStates[s] == discstate::kLoaded) return;
+  const int s = SlotToReload();
+  if (s < 0) return;
   TocEntry entry{};
   const int rc = m_pCommand->GetTocEntry(disc, &entry);
   m_tocEntries[s] = rc == 0 ? entry : TocEntry{};
@@ -610,11 +602,7 @@ int CDvdDeck::Play() {
 }
 
 int CDvdDeck::PlayDisc(int disc, int track) {
-  if (m_pMainUnit != nullptr && FunctionSlot() != slot::kDvdChanger) {
-    int previous = slot::kNone;
-    const int rc = m_pMainUnit->SelectFunctionChecked(slot::kDvdChanger, &previous);
-    if (FunctionSlot() != slot::kDvdChanger) return rc != 0 ? rc : lres::kCannotExecute;
-  }
+  if (const int rc = SelectOwnFunction(); rc != 0) return rc;
   const int d = DiscPart(disc);
   const int title = TitlePart(disc);
   const int kind = KindAndDatabase(d);
