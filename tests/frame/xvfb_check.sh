@@ -26,13 +26,19 @@ run_once() {
   local app=$!
   for _ in $(seq 1 600); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
   grep -q "started:" "$work/app.err" || { echo "the program did not connect"; cat "$work/app.err"; ok=0; }
-  sleep 1
   local id info screen
-  id=$(xwininfo -root -tree | grep '"tavrel_k704vt": ("tavrel_k704vt"' | head -1 | awk '{print $1}')
-  info=$(xwininfo -id "$id" 2>/dev/null)
-  echo "$function: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" | tr -s ' \n' ' ')"
   screen=$(xwininfo -root | awk '/Width:/ {print $2}')
   get() { echo "$info" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
+  # The frame maps, then docks; on a busy machine that can take a while.
+  for _ in $(seq 1 150); do
+    id=$(xwininfo -root -tree | grep '"tavrel_k704vt": ("tavrel_k704vt"' | head -1 | awk '{print $1}')
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    [ "$(get 'Map State')" = "IsViewable" ] && [ "$(get 'Absolute upper-left X')" = "0" ] &&
+      [ "$(get 'Absolute upper-left Y')" = "0" ] && [ "$(get 'Width')" = "$screen" ] &&
+      [ "$(get 'Height')" = "30" ] && break
+    sleep 0.1
+  done
+  echo "$function: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" | tr -s ' \n' ' ')"
   [ "$(get 'Map State')" = "IsViewable" ] || { echo "the main frame is not mapped"; ok=0; }
   [ "$(get 'Absolute upper-left X')" = "0" ] && [ "$(get 'Absolute upper-left Y')" = "0" ] ||
     { echo "the main frame is not at the top left"; ok=0; }
