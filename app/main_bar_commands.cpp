@@ -136,24 +136,17 @@ void CloseFrame(Api*& window) {
   if (Window* frame = closing->GetFrameWindow(); frame != nullptr && frame->IsWindow()) frame->DestroyWindow();
 }
 
-CQuendayDoc* Document() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
-
-CHdUnitApi* HdApi() {
-  CQuendayDoc* doc = Document();
+CHdUnitApi* HdApi(const CQuendayDoc* doc) {
   return doc != nullptr ? dynamic_cast<CHdUnitApi*>(doc->GetHdUnit()) : nullptr;
 }
 
-CPcFunctionApi* PcFunctionApi() {
-  CQuendayDoc* doc = Document();
+CPcFunctionApi* PcFunctionApi(const CQuendayDoc* doc) {
   return doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr;
 }
 
 // The PC-side slot the PC function drives now; PC LIBRARY without one.
-int PcSideSlot() {
-  const CPcFunctionApi* pc = PcFunctionApi();
+int PcSideSlot(const CQuendayDoc* doc) {
+  const CPcFunctionApi* pc = PcFunctionApi(doc);
   const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
   return s == slot::kNone ? slot::kPcLibrary : s;
 }
@@ -243,7 +236,7 @@ void CQuendayView::SelectPcSlot(UINT command) {
         return;
       }
       // The PC function switches the unit and then drives the PC-side source.
-      if (CPcFunctionApi* pc = PcFunctionApi()) pc->SetFunction(target);
+      if (CPcFunctionApi* pc = PcFunctionApi(Doc())) pc->SetFunction(target);
       else SelectSlot(target);
       return;
     }
@@ -253,7 +246,7 @@ void CQuendayView::SelectPcSlot(UINT command) {
         CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
         return;
       }
-      SelectSlot(PcSideSlot());
+      SelectSlot(PcSideSlot(Doc()));
       return;
     }
     default: return;
@@ -695,7 +688,7 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
       *windowKindOut = 2;
       return;
     case kKindPc:
-      *slotOut = PcSideSlot();
+      *slotOut = PcSideSlot(Doc());
       *windowKindOut = 8;
       return;
     case kKindDiscLibrary:
@@ -727,7 +720,7 @@ void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
   CQuendayDoc* doc = Doc();
   if (s == slot::kMd && doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->StopForEdit();
   if (s == slot::kHd)
-    if (CHdUnitApi* hd = HdApi()) hd->StopForEdit();
+    if (CHdUnitApi* hd = HdApi(Doc())) hd->StopForEdit();
   // 6.
   if (app->m_pSourceWnd == nullptr) {
     app->OpenDiscWindow(windowKind | kSubWindowFlag);
@@ -853,7 +846,7 @@ void CQuendayView::OnExit() {
     Window* record = FrameOf(app->m_pRecordWnd);
     if (record != nullptr && record->IsWindow() && IsWindowVisible(record->GetSafeHwnd())) {
       if (md != nullptr) md->SetRemoteMode(0);
-      else if (CHdUnitApi* hd = HdApi()) hd->SetRemoteMode(0);
+      else if (CHdUnitApi* hd = HdApi(Doc())) hd->SetRemoteMode(0);
     }
     main = app->GetMainWnd();
     if (main != nullptr && main->IsWindow()) PostMessage(main, appmsg::kExitRequest, 0, 0);

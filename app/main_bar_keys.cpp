@@ -372,12 +372,6 @@ bool CQuendayView::CanRepeatKey(UINT key) {
   }
 }
 
-int CQuendayView::RecordingJobState() const {
-  CQuendayDoc* doc = Doc();
-  const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
-  return job != nullptr ? job->GetState() : 0;
-}
-
 void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
   const bool isRepeat = (flags & kKeyWasDown) != 0;
   // 1. Another key that repeats ends as if it had been released.
@@ -390,25 +384,18 @@ void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
     m_nRepeatKey = key;
     m_bCtrlHeld = true;
     if (isRepeat) return;  // the timer steps from now on
-    // Page Up raises the volume; Down goes forward (the next track or preset).
-    const bool forward = key == VK_PRIOR || key == VK_DOWN;
-    CTuner* tuner = nullptr;
-    CDiscDeck* source = nullptr;
+    // Page Up/Down step the volume, Up/Down the tracks (presets on the
+    // tuner); a key without its target starts nothing.
     bool target = false;
-    if (key == VK_PRIOR || key == VK_NEXT) {
+    if (key == VK_PRIOR || key == VK_NEXT)
       target = m_pVolume && m_pVolume->IsEnabled();
-    } else if (transportFree) {
-      if (GetCurrentSlot() == slot::kTuner) tuner = GetTuner();
-      else source = GetCurrentSource();
-      target = tuner != nullptr || source != nullptr;
-    }
+    else if (transportFree)
+      target = GetCurrentSlot() == slot::kTuner ? GetTuner() != nullptr : GetCurrentSource() != nullptr;
     if (!target) return;
     // The timer runs before the first step: a step that waits for the unit
     // pumps messages, and the key's release may come in meanwhile.
     if (IsWindow()) SetTimer(GetSafeHwnd(), RepeatTimerOf(key), kKeyRepeatMs);
-    if (key == VK_PRIOR || key == VK_NEXT) m_pVolume->StepLevel(forward);
-    else if (tuner != nullptr) forward ? tuner->PresetUp() : tuner->PresetDown();
-    else forward ? source->Next() : source->Previous();
+    StepRepeat(RepeatTimerOf(key));
     return;
   }
   // 2. The rest of the table, once per press.

@@ -131,11 +131,6 @@ Menu TimePopup(const char* title) {
   return Menu();
 }
 
-int RecordingJobStateOf(const CQuendayDoc* doc) {
-  const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
-  return job != nullptr ? job->GetState() : 0;
-}
-
 }  // namespace
 
 // ================================================================== item texts
@@ -560,7 +555,7 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
   CQuendayDoc* doc = Doc();
   const int s = GetCurrentSlot();
   const int mode = app != nullptr ? app->m_nTimeMode : 0;
-  const bool jobBusy = RecordingJobStateOf(doc) != 0;
+  const bool jobBusy = RecordingJobState() != 0;
   Menu menu;
   switch (s) {
     case slot::kCd:

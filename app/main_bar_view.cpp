@@ -681,11 +681,14 @@ void CQuendayView::SetCurrentFunction(int s) {
     if (Window* frame = app->m_pRecordWnd->GetFrameWindow()) PostMessage(frame, WM_COMMAND, 19, 0);
 }
 
-bool CQuendayView::IsRecording() const {
+int CQuendayView::RecordingJobState() const {
   CQuendayDoc* doc = Doc();
   const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
-  if (job == nullptr) return false;
-  const int state = job->GetState();
+  return job != nullptr ? job->GetState() : 0;
+}
+
+bool CQuendayView::IsRecording() const {
+  const int state = RecordingJobState();
   return (state >= 1 && state <= 3) || state == 6 || state < 0;
 }
 
@@ -1317,6 +1320,18 @@ void CQuendayView::OnTimer(UINT_PTR id) {
       }
       break;
     case kTimerLockWatch: m_bLockFlag = false; break;
+    case kTimerRepeatPrevious:
+    case kTimerRepeatNext:
+    case kTimerVolumeUp:
+    case kTimerVolumeDown:
+      StepRepeat(id);
+      break;
+    default: break;
+  }
+}
+
+void CQuendayView::StepRepeat(UINT_PTR id) {
+  switch (id) {
     case kTimerRepeatPrevious:
     case kTimerRepeatNext: {
       const bool next = id == kTimerRepeatNext;

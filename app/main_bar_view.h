@@ -205,6 +205,8 @@ class CQuendayView : public plat::Window, public plat::CView {
   void UpdatePlayLamps();
   void ClosePcRemoteNotice();
   void OpenPcRemoteNotice();
+  // The recording job's state; 0 without a job.
+  int RecordingJobState() const;
   bool IsRecording() const;
   // The main frame's WM_ACTIVATE in normal mode.
   void OnActivate(int state);
@@ -394,8 +396,6 @@ class CQuendayView : public plat::Window, public plat::CView {
   static bool IsUsable(const CSkinButton* button);
   // The function button at a position of the toolbar order (0 = first).
   CSkinButton* FunctionButtonAt(int position) const;
-  // The recording job's state; 0 without a job.
-  int RecordingJobState() const;
   // Opens the window of a toolbar kind from the keyboard: the recording
   // rule (with the question), MD refused in the DVD background mode, then
   // the kind resolved and its window shown.
@@ -482,6 +482,9 @@ class CQuendayView : public plat::Window, public plat::CView {
   void OnFirstPaint(plat::Dc& dc);
   void OnReadVolume();
   void OnTimer(plat::UINT_PTR id);
+  // One step of a held key or button (timers 201 to 204): the previous or
+  // next track (preset on the tuner), or the volume down or up.
+  void StepRepeat(plat::UINT_PTR id);
   void OnMouseMove(plat::POINT pt);
   bool OnSetCursor();
   void HandleHint(const CUpdateHint& hint);
