@@ -354,7 +354,7 @@ void Changer::Stop() {
 
 void Changer::Tick(int step_ms) {
   if (st_.play_state != kPlay) {
-    reported_second_ = -1;
+    ForgetReportedSecond();
     return;
   }
   const ChangerDisc* d = Current();
@@ -388,11 +388,7 @@ void Changer::Tick(int step_ms) {
       }
     }
   }
-  int64_t second = st_.pos_ms / 1000;
-  if (second != reported_second_) {
-    reported_second_ = second;
-    Report(0x51, TimeBytes(st_.time_mode));
-  }
+  ReportEachSecond(st_.pos_ms, [&] { return TimeBytes(st_.time_mode); });
 }
 
 void Changer::ReportChanges() {

@@ -88,7 +88,6 @@ class Changer : public Unit {
   State st_;
   bool dvd_;
   Bytes reported_status_;
-  int64_t reported_second_ = -1;
   std::vector<SyncStep> run_;  // the program being played
   size_t run_step_ = 0;
 };

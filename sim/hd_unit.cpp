@@ -385,14 +385,10 @@ void HdUnit::Tick(int step_ms) {
       st_.pos_ms = 0;
     }
   } else {
-    reported_second_ = -1;
+    ForgetReportedSecond();
     return;
   }
-  int64_t second = st_.pos_ms / 1000;
-  if (second != reported_second_) {
-    reported_second_ = second;
-    Report(0x51, CounterBytes());
-  }
+  ReportEachSecond(st_.pos_ms, [&] { return CounterBytes(); });
 }
 
 void HdUnit::ReportChanges() {

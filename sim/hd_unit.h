@@ -124,7 +124,6 @@ class HdUnit : public Unit {
   std::string text_;
   Bytes reported_status_, reported_presence_;
   int reported_album_ = -1, reported_track_ = -1;
-  int64_t reported_second_ = -1;
   int64_t level_ms_ = 0;
 };
 

@@ -853,14 +853,10 @@ void MdDeck::Tick(int step_ms) {
       }
     }
   } else {
-    reported_second_ = -1;
+    ForgetReportedSecond();
     return;
   }
-  int64_t second = st_.pos_ms / 1000;
-  if (second != reported_second_) {
-    reported_second_ = second;
-    Report(0x51, TimeBytes());
-  }
+  ReportEachSecond(st_.pos_ms, [&] { return TimeBytes(); });
 }
 
 void MdDeck::ReportChanges() {

@@ -156,7 +156,6 @@ class MdDeck : public Unit {
   // Erase bitmap in progress (tracks 1..256).
   std::vector<bool> erase_set_;
   Bytes reported_status_, reported_toc_, reported_table_;
-  int64_t reported_second_ = -1;
   int reported_track_ = 0;
   int64_t sf_ms_ = 0;      // time into the edit being applied
   int sf_track_ = 0;       // the S.F Edit window being tried or applied

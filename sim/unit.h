@@ -73,6 +73,17 @@ class Unit {
   void SetVersion(const Version& v) { version_ = v; }
   void SetReportAddress(uint8_t a) { report_address_ = a; }
   void Note(const std::string& text);
+  // The playing-time report 0x51, sent once for every new second of the
+  // position; timeBytes() gives its parameters.
+  template <class MakeBytes>
+  void ReportEachSecond(int64_t pos_ms, MakeBytes timeBytes) {
+    const int64_t second = pos_ms / 1000;
+    if (second == reported_second_) return;
+    reported_second_ = second;
+    Report(0x51, timeBytes());
+  }
+  // Not playing: the next play reports its first second at once.
+  void ForgetReportedSecond() { reported_second_ = -1; }
 
   System& sys_;
 
@@ -84,6 +95,7 @@ class Unit {
   bool gated_ = false;
   bool reports_on_ = false;
   Version version_;
+  int64_t reported_second_ = -1;
 };
 
 // Helpers for time bytes.
