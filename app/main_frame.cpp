@@ -2,7 +2,7 @@
 // and the tray icon.
 #include "app/main_frame.h"
 
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 
 #include "app/message_popup.h"
 #include "app/quenday_app.h"

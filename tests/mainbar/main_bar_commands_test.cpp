@@ -17,7 +17,7 @@
 
 #include "app/app_messages.h"
 #include "app/error_message.h"
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/neighbours.h"
 #include "app/option_dlg.h"
 #include "app/power_off_dlg.h"

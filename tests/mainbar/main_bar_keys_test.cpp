@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/neighbours.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app_watcher.h"
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/neighbours.h"
 #include "discdb/disc_database.h"
 #include "link/wire.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/error_message.h"
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/neighbours.h"
 #include "platform/core/codepage.h"
 #include "platform/ui/resources.h"

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_test_util.h"

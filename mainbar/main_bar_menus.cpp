@@ -6,7 +6,7 @@
 // TPM_RETURNCMD: the window layer posts the choice back to the view as a
 // WM_COMMAND once the menu has closed. The command table (OnCommand) takes
 // the fixed commands; what it leaves comes to DefWindowProc below.
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 
 #include <algorithm>
 #include <cstdio>

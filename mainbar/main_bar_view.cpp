@@ -1,4 +1,4 @@
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "app/pc_remote_notice.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"

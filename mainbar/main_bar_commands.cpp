@@ -1,7 +1,7 @@
 // The main bar's commands and clicks: the function table, the command
 // table, the click dispatch, the toolbar, the source and recording windows,
 // the option dialog, the clock setting and exit.
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/wire.h"

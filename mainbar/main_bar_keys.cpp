@@ -3,11 +3,11 @@
 // the focus to the other windows.
 #include <algorithm>
 
-#include "app/main_bar_view.h"
+#include "mainbar/main_bar_view.h"
 #include "app/neighbours.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 #include "platform/core/clock.h"
 #include "platform/ui/msgbox.h"
 #include "skin/focus_highlight.h"

@@ -1,4 +1,4 @@
-#include "app/volume_bar.h"
+#include "mainbar/volume_bar.h"
 
 #include <algorithm>
 #include <memory>
