@@ -151,6 +151,9 @@ int main(int argc, char** argv) {
   }
 
   CQuendayMain app;
+  // The subsystems linked into this program add their sources, windows and
+  // services.
+  RegisterProgramParts(app.Parts());
   if (port != 0) {
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt(appsec::kMainBar, "Port", port);

@@ -207,24 +207,10 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   CQuendayDoc* doc = Doc();
   if (doc != nullptr) {
-    // 2. The main unit.
-    if (CSystemUnit* u = doc->GetMainUnit()) Offer("main", u->OnDeviceEvent(code, param), code);
-    // 3. The recording job consumes no report on its own; then the decks,
-    // in their order. Each takes only reports of its own address.
-    struct DeckEntry {
-      const char* name;
-      CUnitComponent* model;
-    };
-    const DeckEntry decks[] = {
-        {"cd", doc->GetCdChanger()},     {"dvd", doc->GetDvdChanger()},   {"files", doc->GetAudioFiles()},
-        {"pccd", doc->GetPcCd()},        {"md-a", doc->GetMdA()},         {"md-b", doc->GetMdB()},
-        {"hd", doc->GetHdUnit()},        {"pcfunc", doc->GetPcFunction()}, {"library", doc->GetMusicLibrary()},
-        {"webradio", doc->GetWebRadio()},
-    };
-    for (const DeckEntry& d : decks)
-      if (d.model != nullptr) Offer(d.name, d.model->OnDeviceEvent(code, param), code);
-    // 4. The tuner.
-    if (CTuner* t = doc->GetTuner()) Offer("tuner", t->OnDeviceEvent(code, param), code);
+    // 2-4. The models in their route order: the main unit, then the decks
+    // (the recording job consumes no report on its own), the tuner last.
+    // Each takes only reports of its own address.
+    for (const auto& [row, model] : doc->ModelsInRouteOrder()) Offer(row->name, model->OnDeviceEvent(code, param), code);
   }
   // 5. The timer window does not exist in this program yet: a timer report
   // whose parameters were stored is taken from the store so that it does

@@ -10,7 +10,8 @@
 #include "app/about_dlg.h"
 #include "app/app_version.h"
 #include "app/message_popup.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
@@ -61,7 +62,10 @@ std::string ReadOrWrite(const char* section, const char* entry, const std::strin
 
 }  // namespace
 
-CQuendayApp::CQuendayApp() : m_pPrevious(g_pApp) { g_pApp = this; }
+CQuendayApp::CQuendayApp() : m_pPrevious(g_pApp) {
+  g_pApp = this;
+  RegisterCoreParts(m_parts);
+}
 
 CQuendayApp::~CQuendayApp() {
   KillEffectTimer();
@@ -161,8 +165,45 @@ void CQuendayApp::ReadSettings() {
 
 // ================================================================== sub-windows
 
-template <class Api>
-bool CQuendayApp::CreateFrame(Api* frame, const std::string& title) {
+CAppFrameApi* CQuendayApp::GetFrame(WindowKind kind) const {
+  const auto k = static_cast<std::size_t>(kind);
+  return k < m_frames.size() ? m_frames[k] : nullptr;
+}
+
+CDiscWinApi* CQuendayApp::GetSourceWindow() const {
+  return dynamic_cast<CDiscWinApi*>(GetFrame(WindowKind::kSourceWindow));
+}
+CDiscWinApi* CQuendayApp::GetRecordingWindow() const {
+  return dynamic_cast<CDiscWinApi*>(GetFrame(WindowKind::kRecordingWindow));
+}
+CTimerWinApi* CQuendayApp::GetTimerWindow() const {
+  return dynamic_cast<CTimerWinApi*>(GetFrame(WindowKind::kTimerWindow));
+}
+CClipWinApi* CQuendayApp::GetClipWindow() const { return dynamic_cast<CClipWinApi*>(GetFrame(WindowKind::kClipEditor)); }
+CClipViewerApi* CQuendayApp::GetClipViewer() const {
+  return dynamic_cast<CClipViewerApi*>(GetFrame(WindowKind::kClipViewer));
+}
+
+void CQuendayApp::SetFrame(WindowKind kind, CAppFrameApi* frame) {
+  const auto k = static_cast<std::size_t>(kind);
+  if (k < m_frames.size()) m_frames[k] = frame;
+}
+
+void CQuendayApp::CloseFrame(WindowKind kind) {
+  CAppFrameApi* closing = GetFrame(kind);
+  if (closing == nullptr) return;
+  SetFrame(kind, nullptr);
+  if (plat::Window* w = closing->GetFrameWindow(); w != nullptr && w->IsWindow()) w->DestroyWindow();
+}
+
+void CQuendayApp::CloseAllFrames() {
+  for (WindowKind kind : {WindowKind::kRecordingWindow, WindowKind::kSourceWindow, WindowKind::kTimerWindow,
+                          WindowKind::kClipEditor, WindowKind::kClipViewer, WindowKind::kSearchResult})
+    CloseFrame(kind);
+}
+
+bool CQuendayApp::CreateFrame(WindowKind kind, int kindWord, const std::string& title) {
+  CAppFrameApi* frame = m_parts.NewWindow(kind, kindWord);
   if (frame == nullptr) {
     // The subsystem that makes this window is not in this program.
     plat::Trace("window \"%s\" is not available in this program", title.c_str());
@@ -175,6 +216,7 @@ bool CQuendayApp::CreateFrame(Api* frame, const std::string& title) {
     delete frame;
     return false;
   }
+  SetFrame(kind, frame);
   return true;
 }
 
@@ -183,16 +225,12 @@ void CQuendayApp::OpenDiscWindow(int value) {
   if (kind != 1 && kind != 2) return;
   std::string title = kind == 1 ? "Sub Window" : "Recording Window";
   if (IsNoConnectedMode()) title = appver::kProductName;
-  CDiscWinApi* frame = m_pNeighbours != nullptr ? m_pNeighbours->NewDiscWindow(value) : nullptr;
-  if (!CreateFrame(frame, title)) return;
-  (kind == 1 ? m_pSourceWnd : m_pRecordWnd) = frame;
+  CreateFrame(kind == 1 ? WindowKind::kSourceWindow : WindowKind::kRecordingWindow, value, title);
 }
 
 void CQuendayApp::OpenTimerWindow() {
-  CTimerWinApi* frame = m_pNeighbours != nullptr ? m_pNeighbours->NewTimerWindow() : nullptr;
-  if (!CreateFrame(frame, "Timer Window")) return;
-  m_pTimerWnd = frame;
-  frame->CreateViews();
+  if (!CreateFrame(WindowKind::kTimerWindow, 0, "Timer Window")) return;
+  GetTimerWindow()->CreateViews();
   if (m_pLink) m_pLink->SetEventMask(0x5DB);
 }
 
@@ -201,7 +239,8 @@ namespace {
 // The recording job's state when a recording must not be disturbed (the
 // recording window shows and the job is registering or busy), else 0.
 int RecordingBlocks(const CQuendayApp& app) {
-  if (app.m_pRecordWnd == nullptr || app.m_pRecordWnd->IsHidden() != 0) return 0;
+  const CDiscWinApi* record = app.GetRecordingWindow();
+  if (record == nullptr || record->IsHidden() != 0) return 0;
   const CAppRecJob* job = app.m_pDoc != nullptr ? app.m_pDoc->GetRecJob() : nullptr;
   if (job == nullptr) return 0;
   const int state = job->GetState();
@@ -213,12 +252,9 @@ int RecordingBlocks(const CQuendayApp& app) {
 int CQuendayApp::OpenClipWindow(int sourceType, int discKey, int track, int value, int show) {
   if (m_pDoc == nullptr || m_pDoc->GetRecJob() == nullptr) return 0;
   if (const int state = RecordingBlocks(*this); state != 0) return state;
-  if (m_pClipWnd != nullptr) return m_pClipWnd->ShowEditor(sourceType, discKey, track, value, show);
-  if (m_pNeighbours == nullptr) return 0;
-  CClipWinApi* frame = m_pNeighbours->NewClipWindow();
-  if (!CreateFrame(frame, "Clip Window")) return 0;
-  m_pClipWnd = frame;
-  const int r = frame->CreateEditorView(sourceType, discKey, track, value, show);
+  if (CClipWinApi* clip = GetClipWindow()) return clip->ShowEditor(sourceType, discKey, track, value, show);
+  if (!CreateFrame(WindowKind::kClipEditor, 0, "Clip Window")) return 0;
+  const int r = GetClipWindow()->CreateEditorView(sourceType, discKey, track, value, show);
   if (show == 1) OpenClipViewer();
   return r;
 }
@@ -226,15 +262,12 @@ int CQuendayApp::OpenClipWindow(int sourceType, int discKey, int track, int valu
 int CQuendayApp::OpenClipViewer() {
   if (m_pDoc == nullptr || m_pDoc->GetRecJob() == nullptr) return 0;
   if (const int state = RecordingBlocks(*this); state != 0) return state;
-  if (m_pClipViewer != nullptr) {
-    m_pClipViewer->ShowViewer();
+  if (CClipViewerApi* viewer = GetClipViewer()) {
+    viewer->ShowViewer();
     return 0;
   }
-  if (m_pNeighbours == nullptr) return 0;
-  CClipViewerApi* frame = m_pNeighbours->NewClipViewer();
-  if (!CreateFrame(frame, "ClipViewer Window")) return 0;
-  m_pClipViewer = frame;
-  frame->CreateViewerView();
+  if (!CreateFrame(WindowKind::kClipViewer, 0, "ClipViewer Window")) return 0;
+  GetClipViewer()->CreateViewerView();
   return 0;
 }
 
@@ -244,30 +277,29 @@ void CQuendayApp::ShowTrackClip(int sourceType, int discKey, int track, int valu
   if (RecordingBlocks(*this) != 0) return;
   int autoPlay = 0;
   if (force != 1) autoPlay = plat::GetProfileInt(appsec::kOption, "ClipAutoPlay", 1);
-  const bool viewerShows = m_pClipViewer != nullptr && plat::IsWindowVisible(m_pClipViewer->GetFrameWindow());
+  CClipViewerApi* viewer = GetClipViewer();
+  const bool viewerShows = viewer != nullptr && plat::IsWindowVisible(viewer->GetFrameWindow());
   const bool showing = viewerShows || IsClipWindowVisible();
   if (force != 1 && autoPlay == 0 && !showing) return;
 
-  CDiscDatabase* db = nullptr;
-  switch (sourceType) {
-    case slot::kCd:
-    case slot::kDvdChanger: db = m_pDoc->GetDatabase(CQuendayDoc::kDbCd); break;
-    case slot::kMd: db = m_pDoc->GetDatabase(CQuendayDoc::kDbMdA); break;
-    case slot::kPcCd: db = m_pDoc->GetDatabase(CQuendayDoc::kDbPcCd); break;
-    case slot::kAudioFile: db = m_pDoc->GetDatabase(CQuendayDoc::kDbAudioFiles); break;
-    default: return;
-  }
+  // Only the sources whose tracks carry clips.
+  const SourceRow* row = m_parts.Sources().FindBySlot(sourceType);
+  if (row == nullptr || !row->trackClips) return;
+  CDiscDatabase* db = m_pDoc->GetDatabase(static_cast<CQuendayDoc::DbKind>(row->database));
   if (!showing && (db == nullptr || db->GetTrackClip(discKey, track) < 0)) return;
-  if (m_pClipWnd == nullptr) {
+  if (GetClipWindow() == nullptr) {
     OpenClipWindow(sourceType, discKey, track, value, 0);
-    if (m_pClipWnd == nullptr) return;
-    m_pClipWnd->SaveClipDatabases();
+    if (GetClipWindow() == nullptr) return;
+    GetClipWindow()->SaveClipDatabases();
   }
   const int background = showing && force != 1 && autoPlay == 0 ? 1 : 0;
-  m_pClipWnd->SelectTrackClip(sourceType, discKey, track, value, background);
+  GetClipWindow()->SelectTrackClip(sourceType, discKey, track, value, background);
 }
 
-bool CQuendayApp::IsClipWindowVisible() const { return m_pClipWnd != nullptr && m_pClipWnd->IsViewVisible(); }
+bool CQuendayApp::IsClipWindowVisible() const {
+  const CClipWinApi* clip = GetClipWindow();
+  return clip != nullptr && clip->IsViewVisible();
+}
 
 // ============================================================== small services
 

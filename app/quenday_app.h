@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/part_registry.h"
 #include "link/wire.h"
 #include "platform/core/instance_lock.h"
 #include "platform/ui/gdi.h"
@@ -24,7 +25,7 @@ class CAppWatcher;
 class CCommDriver;
 class CQuendayDoc;
 class CMessagePopupDlg;
-class CNeighbourFactory;
+class CAppFrameApi;
 class CDiscWinApi;
 class CTimerWinApi;
 class CClipWinApi;
@@ -76,9 +77,10 @@ class CQuendayApp {
   // The current application object (null when none exists).
   static CQuendayApp* Get();
 
-  // The objects of the subsystems above the core (not owned; null: none).
-  void SetNeighbours(CNeighbourFactory* factory) { m_pNeighbours = factory; }
-  CNeighbourFactory* GetNeighbours() const { return m_pNeighbours; }
+  // What the subsystems above the core registered (the core's own models
+  // from the start).
+  CPartRegistry& Parts() { return m_parts; }
+  const CPartRegistry& Parts() const { return m_parts; }
 
   // --- Settings and folders ---------------------------------------------------
   // Reads the start-up values of the profile with their defaults (writing
@@ -104,6 +106,20 @@ class CQuendayApp {
   int OpenClipViewer();
   void ShowTrackClip(int sourceType, int discKey, int track, int value, int force);
   bool IsClipWindowVisible() const;
+  // The open frame of each kind (null: none).
+  CAppFrameApi* GetFrame(WindowKind kind) const;
+  CDiscWinApi* GetSourceWindow() const;
+  CDiscWinApi* GetRecordingWindow() const;
+  CTimerWinApi* GetTimerWindow() const;
+  CClipWinApi* GetClipWindow() const;
+  CClipViewerApi* GetClipViewer() const;
+  // Takes a frame as the window of its kind (null: forgets it).
+  void SetFrame(WindowKind kind, CAppFrameApi* frame);
+  // Destroys the frame of a kind (it deletes itself with its window) and
+  // forgets it.
+  void CloseFrame(WindowKind kind);
+  // Destroys every frame and forgets them.
+  void CloseAllFrames();
 
   // --- Small services -----------------------------------------------------------
   // One turn of the message pump; whether the left mouse button is down now.
@@ -186,12 +202,7 @@ class CQuendayApp {
   int m_nBarOffset = 0;
   plat::Window* m_pMainView = nullptr;
   int m_nStartMode = 0;
-  CDiscWinApi* m_pSourceWnd = nullptr;
-  CDiscWinApi* m_pRecordWnd = nullptr;
-  CTimerWinApi* m_pTimerWnd = nullptr;
-  CClipWinApi* m_pClipWnd = nullptr;
   int m_nEasyMode = 0;
-  CClipViewerApi* m_pClipViewer = nullptr;
   int m_nOperationRunning = 0;
   std::uint16_t m_wAdapterValue = 0;
   int m_nExitRequested = 0;
@@ -223,12 +234,14 @@ class CQuendayApp {
   void PumpFor(std::uint32_t ms, bool watchUnitOff, bool* unitOff);
 
  private:
-  template <class Api>
-  bool CreateFrame(Api* frame, const std::string& title);
+  // Creates the window of a new frame of that kind and keeps it; false (and
+  // the frame deleted) when there is none or its window fails.
+  bool CreateFrame(WindowKind kind, int kindWord, const std::string& title);
   void ShowInfoPopup();
   void LoadVersionBlock();
 
-  CNeighbourFactory* m_pNeighbours = nullptr;
+  CPartRegistry m_parts;
+  std::array<CAppFrameApi*, static_cast<std::size_t>(WindowKind::kCount)> m_frames{};
   CQuendayApp* m_pPrevious = nullptr;
   int m_nWaitCount = 0;
 };

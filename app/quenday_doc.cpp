@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
-#include "app/neighbours.h"
+#include "app/api/cddb.h"
+#include "app/api/hd_unit.h"
+#include "app/api/label_export.h"
+#include "app/api/pc_sources.h"
+#include "app/api/radio.h"
+#include "app/api/recording.h"
+#include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
@@ -17,9 +23,6 @@
 #include "units/tuner.h"
 
 namespace {
-
-// Capability of the main unit: a PC CD drive may be used as a source.
-constexpr std::uint32_t kCapPcCd = 0x10000;
 
 struct DbFile {
   const char* name;
@@ -52,28 +55,20 @@ CQuendayDoc::CQuendayDoc() = default;
 CQuendayDoc::~CQuendayDoc() {
   CQuendayApp* app = CQuendayApp::Get();
   m_pRecJob.reset();
-  if (m_pMainUnit) {
-    const int pcCd = KeepInputAssignment(m_pMainUnit->GetFunctionCode(slot::kPcCd));
-    const int audioFile = KeepInputAssignment(m_pMainUnit->GetFunctionCode(slot::kAudioFile));
+  if (CSystemUnit* mainUnit = GetMainUnit()) {
+    const int pcCd = KeepInputAssignment(mainUnit->GetFunctionCode(slot::kPcCd));
+    const int audioFile = KeepInputAssignment(mainUnit->GetFunctionCode(slot::kAudioFile));
     std::string model;
-    m_pMainUnit->GetModelName(&model);
+    mainUnit->GetModelName(&model);
     plat::WriteProfileInt(appsec::kConfiguration, "PC-CD", pcCd);
     plat::WriteProfileInt(appsec::kConfiguration, "AUFILE", audioFile);
     plat::WriteProfileString(std::string_view(appsec::kConfiguration), std::string_view("ModelName"),
                              std::string_view(model));
-    m_pMainUnit.reset();
   }
-  m_pCd.reset();
-  m_pDvd.reset();
-  m_pMdA.reset();
-  m_pMdB.reset();
-  m_pTuner.reset();
-  m_pPcCd.reset();
-  m_pAudioFiles.reset();
-  m_pMusicLib.reset();
-  m_pWebRadio.reset();
-  m_pPcFunction.reset();
-  m_pHd.reset();
+  // The models go in the order they were made, the main unit first.
+  for (SourceId id : m_created) m_models.erase(id);
+  m_models.clear();
+  m_created.clear();
   for (DbKind k : kCloseOrder) {
     if (m_databases[k]) m_databases[k]->Close();
     m_databases[k].reset();
@@ -85,15 +80,30 @@ CQuendayDoc::~CQuendayDoc() {
   if (app != nullptr && app->m_pDoc == this) app->m_pDoc = nullptr;
 }
 
-CNeighbourFactory* CQuendayDoc::Neighbours() const {
+const CPartRegistry* CQuendayDoc::Parts() const {
   CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->GetNeighbours() : nullptr;
+  return app != nullptr ? &app->Parts() : nullptr;
+}
+
+PartContext CQuendayDoc::ContextFor(const SourceRow* row) const {
+  CQuendayApp* app = CQuendayApp::Get();
+  PartContext c;
+  c.row = row;
+  c.link = app != nullptr ? app->GetLink() : nullptr;
+  c.document = const_cast<CQuendayDoc*>(this);
+  c.mainUnit = GetMainUnit();
+  c.database = row != nullptr ? GetDatabase(static_cast<DbKind>(row->database)) : nullptr;
+  c.mainWindow = GetMainWindow();
+  c.recJob = m_pRecJob.get();
+  c.webStations = m_pWebStations.get();
+  c.tuner = GetTuner();
+  return c;
 }
 
 int CQuendayDoc::OnNewDocument() {
   if (CQuendayApp* app = CQuendayApp::Get()) app->m_pDoc = this;
   if (!m_pLabel) {
-    if (CNeighbourFactory* f = Neighbours()) m_pLabel = f->NewLabelExport();
+    if (const CPartRegistry* parts = Parts()) m_pLabel = parts->Make<CLabelExportApi>(ContextFor(nullptr));
   }
   return 1;
 }
@@ -113,15 +123,15 @@ void CQuendayDoc::OpenDatabaseFile(const std::string& path, CDiscDatabase* datab
 }
 
 void CQuendayDoc::OpenDatabases(UnitPresence units) {
-  auto make = [this](DbKind k) {
-    if (!m_databases[k]) m_databases[k] = std::make_unique<CDiscDatabase>();
-  };
-  if (units & (presence::kCdChanger | presence::kDvdChanger)) make(kDbCd);
-  if (units & presence::kMdA) make(kDbMdA);
-  if (units & presence::kMdB) make(kDbMdB);
-  make(kDbPcCd);
-  make(kDbAudioFiles);
-  make(kDbMusicLibrary);
+  // A database is made for every source that may be created: one whose
+  // unit answered, or one that needs no unit.
+  if (const CPartRegistry* parts = Parts()) {
+    for (const SourceRow& row : parts->Sources().Rows()) {
+      if (row.database == docdb::kNone) continue;
+      if (row.presence != 0 && (units & row.presence) == 0) continue;
+      if (!m_databases[row.database]) m_databases[row.database] = std::make_unique<CDiscDatabase>();
+    }
+  }
   CQuendayApp* app = CQuendayApp::Get();
   std::string folder = app != nullptr ? app->m_strDbPath : std::string();
   if (folder.empty()) folder = plat::AppPath() + dbfile::kFolder;
@@ -133,9 +143,9 @@ void CQuendayDoc::OpenDatabases(UnitPresence units) {
 
 int CQuendayDoc::CreateCddbManager() {
   if (m_pCddb) return 0;
-  CNeighbourFactory* f = Neighbours();
-  if (f == nullptr) return 0;
-  m_pCddb = f->NewCddbManager();
+  const CPartRegistry* parts = Parts();
+  if (parts == nullptr) return 0;
+  m_pCddb = parts->Make<CCddbManagerApi>(ContextFor(nullptr));
   if (m_pCddb) {
     CQuendayApp* app = CQuendayApp::Get();
     m_pCddb->CreateHostWindow(app != nullptr ? app->GetMainWnd() : nullptr);
@@ -145,80 +155,139 @@ int CQuendayDoc::CreateCddbManager() {
 
 // ========================================================================= models
 
+CUnitComponent* CQuendayDoc::GetModel(SourceId id) const {
+  auto it = m_models.find(id);
+  return it != m_models.end() ? it->second.model.get() : nullptr;
+}
+
+CDiscDeck* CQuendayDoc::GetDeck(SourceId id) const {
+  auto it = m_models.find(id);
+  return it != m_models.end() ? it->second.deck : nullptr;
+}
+
+CDiscDeck* CQuendayDoc::GetDeckOfSlot(int s) const {
+  const CPartRegistry* parts = Parts();
+  const SourceRow* row = parts != nullptr ? parts->Sources().FindBySlot(s) : nullptr;
+  return row != nullptr ? GetDeck(row->id) : nullptr;
+}
+
+CSystemUnit* CQuendayDoc::GetMainUnit() const { return dynamic_cast<CSystemUnit*>(GetModel(SourceId::kMainUnit)); }
+CCdDeck* CQuendayDoc::GetCdChanger() const { return dynamic_cast<CCdDeck*>(GetDeck(SourceId::kCdChanger)); }
+CDvdDeck* CQuendayDoc::GetDvdChanger() const { return dynamic_cast<CDvdDeck*>(GetDeck(SourceId::kDvdChanger)); }
+CMdDeck* CQuendayDoc::GetMdA() const { return dynamic_cast<CMdDeck*>(GetDeck(SourceId::kMdA)); }
+CMdDeck* CQuendayDoc::GetMdB() const { return dynamic_cast<CMdDeck*>(GetDeck(SourceId::kMdB)); }
+CTuner* CQuendayDoc::GetTuner() const {
+  auto* held = dynamic_cast<CHeldModel<CTuner>*>(GetModel(SourceId::kTuner));
+  return held != nullptr ? held->Get() : nullptr;
+}
+
+std::vector<std::pair<const SourceRow*, CUnitComponent*>> CQuendayDoc::ModelsInRouteOrder() const {
+  std::vector<std::pair<const SourceRow*, CUnitComponent*>> out;
+  const CPartRegistry* parts = Parts();
+  if (parts == nullptr) return out;
+  for (const SourceRow* row : parts->Sources().InRouteOrder())
+    if (CUnitComponent* m = GetModel(row->id)) out.emplace_back(row, m);
+  return out;
+}
+
+void CQuendayDoc::DropModel(SourceId id) {
+  m_models.erase(id);
+  std::erase(m_created, id);
+}
+
+void CQuendayDoc::MakeCompanion(const SourceRow& row, Companion when) {
+  if (row.companion != when) return;
+  const CPartRegistry* parts = Parts();
+  if (parts == nullptr) return;
+  switch (when) {
+    case Companion::kWebStationsBefore:
+      if (!m_pWebStations) m_pWebStations = parts->Make<CWebRadioStationListApi>(ContextFor(&row));
+      return;
+    case Companion::kStationDatabaseAfterStart:
+      if (!m_pStations) m_pStations = parts->Make<CStationDatabaseApi>(ContextFor(&row));
+      return;
+    case Companion::kNone: return;
+  }
+}
+
+CUnitComponent* CQuendayDoc::CreateModel(const CPartRegistry& parts, const SourceRow& row, UnitPresence units) {
+  if (row.presence != 0 && (units & row.presence) == 0) return nullptr;
+  if (row.capability != 0) {
+    CSystemUnit* mainUnit = GetMainUnit();
+    if (mainUnit == nullptr || (mainUnit->GetCapabilities() & row.capability) == 0) return nullptr;
+  }
+  const CPartRegistry::ModelFactory* make = parts.FindModelFactory(row.id);
+  if (make == nullptr) return nullptr;
+  MakeCompanion(row, Companion::kWebStationsBefore);
+  std::unique_ptr<CUnitComponent> model = (*make)(ContextFor(&row));
+  if (!model) return nullptr;
+  CUnitComponent* created = model.get();
+  ModelEntry entry;
+  entry.deck = dynamic_cast<CDiscDeck*>(created);
+  entry.model = std::move(model);
+  m_models[row.id] = std::move(entry);
+  m_created.push_back(row.id);
+  return created;
+}
+
 int CQuendayDoc::CreateComponents() {
   CQuendayApp* app = CQuendayApp::Get();
   const UnitPresence units = app != nullptr ? app->m_dwUnits : 0;
-  CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
-  const plat::HWND mainWnd = GetMainWindow();
-  CNeighbourFactory* f = Neighbours();
+  const CPartRegistry* parts = Parts();
 
   // 1, 2. Databases and the CD-information manager.
   OpenDatabases(units);
   CreateCddbManager();
+  if (parts == nullptr) return 0;
 
-  // 3. The main unit identifies the system.
-  if (!m_pMainUnit) m_pMainUnit = std::make_unique<CSystemUnit>(unit::kMainUnit, link, this);
-  if (const int rc = m_pMainUnit->Refresh(); rc != 0) return rc;
-  CSystemUnit* mainUnit = m_pMainUnit.get();
-
-  // 4. The recording job: to the MD deck when MD-A answered, else to the
+  // 3-5. The models, in their order. A model started on creation (the main
+  // unit, which identifies the system) is started at once; the recording
+  // job follows it: to the MD deck when MD-A answered, else to the
   // hard-disk unit.
-  if (!m_pRecJob && f != nullptr)
-    m_pRecJob = f->NewRecJob(mainUnit, (units & presence::kMdA) ? CAppRecJob::kKindMd : CAppRecJob::kKindHd);
-
-  // 5. The models, in order.
-  if ((units & presence::kCdChanger) && !m_pCd)
-    m_pCd = std::make_unique<CCdDeck>(unit::kCdChanger, link, this, mainUnit, m_databases[kDbCd].get());
-  if ((units & presence::kDvdChanger) && !m_pDvd)
-    m_pDvd = std::make_unique<CDvdDeck>(unit::kDvdChanger, link, this, mainUnit, m_databases[kDbCd].get(), nullptr);
-  if ((units & presence::kMdA) && !m_pMdA)
-    m_pMdA = std::make_unique<CMdDeck>(unit::kMdA, link, this, mainUnit, m_databases[kDbMdA].get(), m_pRecJob.get());
-  if ((units & presence::kMdB) && !m_pMdB)
-    m_pMdB = std::make_unique<CMdDeck>(unit::kMdB, link, this, mainUnit, m_databases[kDbMdB].get(), m_pRecJob.get());
-  if ((units & presence::kTuner) && !m_pTuner) m_pTuner = std::make_unique<CTuner>(unit::kTuner, link, this);
-  if (f != nullptr) {
-    if ((mainUnit->GetCapabilities() & kCapPcCd) && !m_pPcCd)
-      m_pPcCd = f->NewPcCdDeck(link, this, mainUnit, m_databases[kDbPcCd].get(), mainWnd);
-    if (!m_pAudioFiles) m_pAudioFiles = f->NewAudioFileDeck(link, this, mainUnit, m_databases[kDbAudioFiles].get(), mainWnd);
-    if (!m_pPcFunction) m_pPcFunction = f->NewPcFunction(link, this, mainUnit);
-    if (!m_pMusicLib) m_pMusicLib = f->NewMusicLibDeck(link, this, mainUnit, m_databases[kDbMusicLibrary].get(), mainWnd);
-    if (!m_pWebStations) m_pWebStations = f->NewWebRadioStationList();
-    if (!m_pWebRadio) m_pWebRadio = f->NewWebRadioDeck(link, this, mainUnit, m_pWebStations.get(), mainWnd);
-    if ((units & presence::kHdUnit) && !m_pHd) m_pHd = f->NewHdDeck(link, this, mainWnd, mainUnit, m_pRecJob.get());
+  for (const SourceRow* row : parts->Sources().InCreateOrder()) {
+    CUnitComponent* model = GetModel(row->id);
+    if (model == nullptr) model = CreateModel(*parts, *row, units);
+    if (model == nullptr || row->startOrder != 0) continue;
+    if (const int rc = model->Refresh(); rc != 0) return rc;
+    if (!m_pRecJob) {
+      PartContext c = ContextFor(row);
+      c.recJobKind = (units & presence::kMdA) ? CAppRecJob::kKindMd : CAppRecJob::kKindHd;
+      m_pRecJob = parts->Make<CAppRecJob>(c);
+    }
   }
   // The changers look their discs up through the CD-information manager.
-  if (m_pCd) m_pCd->SetCddbService(m_pCddb.get());
-  if (m_pDvd) m_pDvd->SetCddbService(m_pCddb.get());
+  if (CCdDeck* cd = GetCdChanger()) cd->SetCddbService(m_pCddb.get());
+  if (CDvdDeck* dvd = GetDvdChanger()) dvd->SetCddbService(m_pCddb.get());
 
   // 6. Start them, in order.
-  for (CDiscDeck* deck : {static_cast<CDiscDeck*>(m_pCd.get()), static_cast<CDiscDeck*>(m_pDvd.get()),
-                          static_cast<CDiscDeck*>(m_pMdA.get()), static_cast<CDiscDeck*>(m_pMdB.get())}) {
-    if (deck == nullptr) continue;
-    if (const int rc = deck->Refresh(); rc != 0) return rc;
+  for (const SourceRow* row : parts->Sources().InStartOrder()) {
+    CUnitComponent* model = GetModel(row->id);
+    if (model == nullptr) continue;
+    const int rc = model->Refresh();
+    MakeCompanion(*row, Companion::kStationDatabaseAfterStart);
+    if (rc == 0) continue;
+    switch (row->onStartFailure) {
+      case StartFailure::kAbort: return rc;
+      case StartFailure::kDrop:
+        // Not usable: go on without it, and without its function.
+        DropModel(row->id);
+        if (CSystemUnit* mainUnit = GetMainUnit(); mainUnit != nullptr && row->capability != 0)
+          mainUnit->ClearCapabilities(row->capability);
+        break;
+      case StartFailure::kIgnore: break;
+    }
   }
-  if (m_pTuner) {
-    const int rc = m_pTuner->Refresh();
-    if (!m_pStations && f != nullptr) m_pStations = f->NewStationDatabase(m_pTuner.get());
-    if (rc != 0) return rc;
-  }
-  if (m_pPcCd && m_pPcCd->Refresh() != 0) {
-    // No usable drive: go on without it, and without its function.
-    m_pPcCd.reset();
-    if (m_pMainUnit) m_pMainUnit->ClearCapabilities(kCapPcCd);
-  }
-  for (CUnitComponent* model : {static_cast<CUnitComponent*>(m_pAudioFiles.get()), m_pPcFunction.get(),
-                                static_cast<CUnitComponent*>(m_pMusicLib.get()),
-                                static_cast<CUnitComponent*>(m_pWebRadio.get()),
-                                static_cast<CUnitComponent*>(m_pHd.get())})
-    if (model != nullptr) model->Refresh();
 
   // 7. The recording job's devices.
   if (m_pRecJob)
-    m_pRecJob->AttachDevices(m_pCd.get(), m_pMdA.get(), m_pPcCd.get(), m_pAudioFiles.get(), m_pHd.get(), m_pDvd.get());
+    m_pRecJob->AttachDevices(GetCdChanger(), GetMdA(), GetPcCd(), GetAudioFiles(), GetHdUnit(), GetDvdChanger());
   return 0;
 }
 
-int CQuendayDoc::GetDvdDiscKind(int disc) const { return m_pDvd ? m_pDvd->GetDiscKind(disc) : 0; }
+int CQuendayDoc::GetDvdDiscKind(int disc) const {
+  CDvdDeck* dvd = GetDvdChanger();
+  return dvd != nullptr ? dvd->GetDiscKind(disc) : 0;
+}
 
 // ================================================================ CD information
 
@@ -331,18 +400,9 @@ bool CQuendayDoc::IsLabelProgramPresent(int kind) const { return m_pLabel && m_p
 // ======================================================================== hooks
 
 CDiscDeck* CQuendayDoc::DeckOf(DocModel model) const {
-  switch (model) {
-    case DocModel::kCdChanger: return m_pCd.get();
-    case DocModel::kDvdChanger: return m_pDvd.get();
-    case DocModel::kMdA: return m_pMdA.get();
-    case DocModel::kMdB: return m_pMdB.get();
-    case DocModel::kPcCd: return m_pPcCd.get();
-    case DocModel::kAudioFiles: return m_pAudioFiles.get();
-    case DocModel::kMusicLibrary: return m_pMusicLib.get();
-    case DocModel::kWebRadio: return m_pWebRadio.get();
-    case DocModel::kHdUnit: return m_pHd.get();
-  }
-  return nullptr;
+  const CPartRegistry* parts = Parts();
+  const SourceRow* row = parts != nullptr ? parts->Sources().FindByDocModel(static_cast<int>(model)) : nullptr;
+  return row != nullptr ? GetDeck(row->id) : nullptr;
 }
 
 bool CQuendayDoc::HasModel(DocModel model) const { return DeckOf(model) != nullptr; }
@@ -352,23 +412,23 @@ void CQuendayDoc::StopModel(DocModel model) {
 }
 
 void CQuendayDoc::StopMusicLibraryPlayback(int arg) {
-  if (auto* lib = dynamic_cast<CMusicLibraryApi*>(m_pMusicLib.get())) lib->StopPlayback(arg);
+  if (auto* lib = dynamic_cast<CMusicLibraryApi*>(GetMusicLibrary())) lib->StopPlayback(arg);
 }
 
 void CQuendayDoc::EnablePcFunction(int on) {
-  if (auto* pc = dynamic_cast<CPcFunctionApi*>(m_pPcFunction.get())) pc->Enable(on);
+  if (auto* pc = dynamic_cast<CPcFunctionApi*>(GetPcFunction())) pc->Enable(on);
 }
 
 void CQuendayDoc::SwitchHdFunction(int input) {
-  if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pHd.get())) hd->SwitchFunction(input);
+  if (auto* hd = dynamic_cast<CHdUnitApi*>(GetHdUnit())) hd->SwitchFunction(input);
 }
 
 void CQuendayDoc::SelectMdInput(int input) {
-  if (m_pMdA) m_pMdA->SelectInput(input);
+  if (CMdDeck* md = GetMdA()) md->SelectInput(input);
 }
 
 void CQuendayDoc::NotifyMdDialog(int open) {
-  if (m_pMdA) m_pMdA->NotifyDialog(open);
+  if (CMdDeck* md = GetMdA()) md->NotifyDialog(open);
 }
 
 void CQuendayDoc::SetAppFunction(int slot) {
@@ -389,8 +449,8 @@ bool CQuendayDoc::PostWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARA
 }
 
 std::unique_ptr<CPresetProgress> CQuendayDoc::CreatePresetProgress() {
-  if (CNeighbourFactory* f = Neighbours())
-    if (auto p = f->NewPresetProgress()) return p;
+  if (const CPartRegistry* parts = Parts())
+    if (auto p = parts->Make<CPresetProgress>(ContextFor(nullptr))) return p;
   return CUnitDocument::CreatePresetProgress();
 }
 

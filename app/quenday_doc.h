@@ -13,16 +13,22 @@
 // (CUnitDocument). On destruction it saves the input assignments of the
 // PC-CD and AudioFile functions and the model name, and deletes all it owns.
 //
-// The models of the subsystems above the core come from the application's
-// CNeighbourFactory (neighbours.h); without one they are not created.
+// Which models exist, and in which order they are created and started, is
+// read from the application's source table (source_table.h); their
+// factories and the services the document owns come from the part registry
+// (part_registry.h). A model or service nobody registered is not created.
 //
 // User-interface thread only.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/app_unit_timers.h"
+#include "app/source_table.h"
 #include "link/wire.h"
 #include "platform/ui/message.h"
 #include "skin/focus_highlight.h"
@@ -36,7 +42,8 @@ class CDiscDeck;
 class CDvdDeck;
 class CLabelExportApi;
 class CMdDeck;
-class CNeighbourFactory;
+class CPartRegistry;
+struct PartContext;
 class CQuendayApp;
 class CStationDatabaseApi;
 class CSystemUnit;
@@ -52,7 +59,15 @@ int KeepInputAssignment(int code);
 class CQuendayDoc : public CUnitDocument {
  public:
   // The databases, in the order of the member table.
-  enum DbKind { kDbCd, kDbMdA, kDbMdB, kDbPcCd, kDbMusicLibrary, kDbAudioFiles, kDbCount };
+  enum DbKind {
+    kDbCd = docdb::kCd,
+    kDbMdA = docdb::kMdA,
+    kDbMdB = docdb::kMdB,
+    kDbPcCd = docdb::kPcCd,
+    kDbMusicLibrary = docdb::kMusicLibrary,
+    kDbAudioFiles = docdb::kAudioFiles,
+    kDbCount = docdb::kCount
+  };
   // The client number of the document with the CD-information manager.
   static constexpr int kCddbClient = 4;
 
@@ -88,18 +103,26 @@ class CQuendayDoc : public CUnitDocument {
   bool IsLabelProgramPresent(int kind) const;
 
   // --- Models -------------------------------------------------------------------------
-  CSystemUnit* GetMainUnit() const { return m_pMainUnit.get(); }
-  CCdDeck* GetCdChanger() const { return m_pCd.get(); }
-  CDvdDeck* GetDvdChanger() const { return m_pDvd.get(); }
-  CMdDeck* GetMdA() const { return m_pMdA.get(); }
-  CMdDeck* GetMdB() const { return m_pMdB.get(); }
-  CTuner* GetTuner() const { return m_pTuner.get(); }
-  CDiscDeck* GetPcCd() const { return m_pPcCd.get(); }
-  CDiscDeck* GetAudioFiles() const { return m_pAudioFiles.get(); }
-  CUnitComponent* GetPcFunction() const { return m_pPcFunction.get(); }
-  CDiscDeck* GetMusicLibrary() const { return m_pMusicLib.get(); }
-  CDiscDeck* GetHdUnit() const { return m_pHd.get(); }
-  CDiscDeck* GetWebRadio() const { return m_pWebRadio.get(); }
+  // The model of a source, null when it was not created.
+  CUnitComponent* GetModel(SourceId id) const;
+  // The disc-deck model of a source, null when it is none or was not created.
+  CDiscDeck* GetDeck(SourceId id) const;
+  // The disc-deck model that drives a function slot.
+  CDiscDeck* GetDeckOfSlot(int slot) const;
+  CSystemUnit* GetMainUnit() const;
+  CCdDeck* GetCdChanger() const;
+  CDvdDeck* GetDvdChanger() const;
+  CMdDeck* GetMdA() const;
+  CMdDeck* GetMdB() const;
+  CTuner* GetTuner() const;
+  CDiscDeck* GetPcCd() const { return GetDeck(SourceId::kPcCd); }
+  CDiscDeck* GetAudioFiles() const { return GetDeck(SourceId::kAudioFiles); }
+  CUnitComponent* GetPcFunction() const { return GetModel(SourceId::kPcFunction); }
+  CDiscDeck* GetMusicLibrary() const { return GetDeck(SourceId::kMusicLibrary); }
+  CDiscDeck* GetHdUnit() const { return GetDeck(SourceId::kHdUnit); }
+  CDiscDeck* GetWebRadio() const { return GetDeck(SourceId::kWebRadio); }
+  // The models in the order their rows give (those not created left out).
+  std::vector<std::pair<const SourceRow*, CUnitComponent*>> ModelsInRouteOrder() const;
   CAppRecJob* GetRecJob() const { return m_pRecJob.get(); }
   CStationDatabaseApi* GetStationDatabase() const { return m_pStations.get(); }
   CWebRadioStationListApi* GetWebRadioStations() const { return m_pWebStations.get(); }
@@ -129,21 +152,23 @@ class CQuendayDoc : public CUnitDocument {
 
  private:
   CDiscDeck* DeckOf(DocModel model) const;
-  CNeighbourFactory* Neighbours() const;
+  const CPartRegistry* Parts() const;
+  PartContext ContextFor(const SourceRow* row) const;
+  // Creates (before) or starts (after the model's start) a row's companion.
+  void MakeCompanion(const SourceRow& row, Companion when);
+  // Creates the model of a row when its unit answered, the main unit has its
+  // capability and a factory is registered; null otherwise.
+  CUnitComponent* CreateModel(const CPartRegistry& parts, const SourceRow& row, UnitPresence units);
+  // Deletes a model and its place.
+  void DropModel(SourceId id);
 
-  // Members in the document's order.
-  std::unique_ptr<CSystemUnit> m_pMainUnit;
-  std::unique_ptr<CCdDeck> m_pCd;
-  std::unique_ptr<CDvdDeck> m_pDvd;
-  std::unique_ptr<CMdDeck> m_pMdA;
-  std::unique_ptr<CMdDeck> m_pMdB;
-  std::unique_ptr<CTuner> m_pTuner;
-  std::unique_ptr<CDiscDeck> m_pPcCd;
-  std::unique_ptr<CDiscDeck> m_pAudioFiles;
-  std::unique_ptr<CUnitComponent> m_pPcFunction;
-  std::unique_ptr<CDiscDeck> m_pMusicLib;
-  std::unique_ptr<CDiscDeck> m_pHd;
-  std::unique_ptr<CDiscDeck> m_pWebRadio;
+  struct ModelEntry {
+    std::unique_ptr<CUnitComponent> model;
+    CDiscDeck* deck = nullptr;  // the model as a disc deck, when it is one
+  };
+  // The models by source, and the order they were created in.
+  std::map<SourceId, ModelEntry> m_models;
+  std::vector<SourceId> m_created;
   std::array<std::unique_ptr<CDiscDatabase>, kDbCount> m_databases;
   std::unique_ptr<CStationDatabaseApi> m_pStations;
   std::unique_ptr<CWebRadioStationListApi> m_pWebStations;

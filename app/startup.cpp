@@ -4,7 +4,8 @@
 
 #include "app/app_watcher.h"
 #include "app/main_frame.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
 #include "app/sound_scheme.h"
@@ -254,15 +255,8 @@ void CQuendayMain::YieldDevice(int reason) {
     for (CDiscDeck* d : {m_pDoc->GetAudioFiles(), m_pDoc->GetPcCd(), m_pDoc->GetMusicLibrary(), m_pDoc->GetWebRadio()})
       if (d != nullptr) d->Stop();
   }
-  if (m_pRecordWnd != nullptr && md != nullptr) md->SetRemoteMode(0);
-  for (CAppFrameApi* w : std::initializer_list<CAppFrameApi*>{m_pRecordWnd, m_pSourceWnd, m_pTimerWnd, m_pClipWnd,
-                                                              m_pClipViewer}) {
-    if (w != nullptr && w->GetFrameWindow() != nullptr) w->GetFrameWindow()->DestroyWindow();
-  }
-  m_pRecordWnd = m_pSourceWnd = nullptr;
-  m_pTimerWnd = nullptr;
-  m_pClipWnd = nullptr;
-  m_pClipViewer = nullptr;
+  if (GetRecordingWindow() != nullptr && md != nullptr) md->SetRemoteMode(0);
+  CloseAllFrames();
   if (m_pLink) m_pLink->SetEventMask(kEventMaskMainOnly);
   plat::Trace("yielded: reason %d", reason);
 }
@@ -294,8 +288,9 @@ int CQuendayMain::Restart() {
   m_nDebugLevel = 0;
   m_nTunerSwitch = 0;
   m_pInfoPopup.reset();
-  m_pClipWnd = nullptr;
-  m_pSourceWnd = m_pRecordWnd = nullptr;
+  SetFrame(WindowKind::kClipEditor, nullptr);
+  SetFrame(WindowKind::kSourceWindow, nullptr);
+  SetFrame(WindowKind::kRecordingWindow, nullptr);
   m_nExitRequested = 0;
   const plat::RECT work = plat::GetWorkArea();
   if (m_ptBar.y < work.top) m_ptBar.y = work.top;

@@ -9,7 +9,11 @@
 #include "app/app_messages.h"
 #include "app/app_watcher.h"
 #include "app/error_message.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/api/pc_sources.h"
+#include "app/api/hd_unit.h"
+#include "app/part_registry.h"
 #include "app/option_dlg.h"
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
@@ -127,15 +131,6 @@ void RestoreFrame(CDiscWinApi* window, bool showHidden) {
   }
 }
 
-// Destroys a frame of another subsystem (it deletes itself with its window).
-template <class Api>
-void CloseFrame(Api*& window) {
-  if (window == nullptr) return;
-  Api* closing = window;
-  window = nullptr;
-  if (Window* frame = closing->GetFrameWindow(); frame != nullptr && frame->IsWindow()) frame->DestroyWindow();
-}
-
 CHdUnitApi* HdApi(const CQuendayDoc* doc) {
   return doc != nullptr ? dynamic_cast<CHdUnitApi*>(doc->GetHdUnit()) : nullptr;
 }
@@ -145,6 +140,9 @@ CPcFunctionApi* PcFunctionApi(const CQuendayDoc* doc) {
 }
 
 // The PC-side slot the PC function drives now; PC LIBRARY without one.
+// The kind word of the source window's function view.
+constexpr int kWordFunctionView = 4;
+
 int PcSideSlot(const CQuendayDoc* doc) {
   const CPcFunctionApi* pc = PcFunctionApi(doc);
   const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
@@ -282,7 +280,7 @@ bool CQuendayView::OnCommand(UINT id) {
       return true;
     case kCmdHelp: OnHelpKey(); return true;
     case kCmdClockSetting:
-      if (app != nullptr && app->m_pTimerWnd == nullptr) app->OpenTimerWindow();
+      if (app != nullptr && app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
       OpenClockSetting();
       return true;
     case CQuendayApp::kCmdAbout:
@@ -658,8 +656,8 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
   if (kind != kKindTimer && IsRecording() && !ConfirmStopRecording(MB_ICONWARNING)) return;
   switch (kind) {
     case kKindTimer: {
-      if (app->m_pTimerWnd == nullptr) app->OpenTimerWindow();
-      CTimerWinApi* timer = app->m_pTimerWnd;
+      if (app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
+      CTimerWinApi* timer = app->GetTimerWindow();
       if (timer == nullptr) return;
       timer->ReadTimerStatus();
       TimerClockRecord clock;
@@ -669,7 +667,7 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
         if (OpenClockSetting() == kClockRefused) return;
       }
       // The clock setting pumps messages: the window may have gone.
-      timer = app->m_pTimerWnd;
+      timer = app->GetTimerWindow();
       Window* frame = FrameOf(timer);
       if (frame == nullptr || !frame->IsWindow()) return;
       SetForegroundWindow(frame->GetSafeHwnd());
@@ -683,14 +681,8 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
     case kKindTuner: *slotOut = slot::kTuner; break;
     case kKindOthers: *slotOut = FirstOptionalInput(); break;
     case kKindPcCd: *slotOut = slot::kPcCd; break;
-    case kKindFileMedia:
-      *slotOut = slot::kAudioFile;
-      *windowKindOut = 2;
-      return;
-    case kKindPc:
-      *slotOut = PcSideSlot(Doc());
-      *windowKindOut = 8;
-      return;
+    case kKindFileMedia: *slotOut = slot::kAudioFile; break;
+    case kKindPc: *slotOut = PcSideSlot(Doc()); break;
     case kKindDiscLibrary:
       *slotOut = GetCurrentSlot();
       *windowKindOut = 1;
@@ -699,7 +691,10 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
     case kKindOption: OpenOptionDialog(); return;
     default: return;
   }
-  *windowKindOut = 4;
+  // The window word of the source's row; an input without a source of its
+  // own opens the function view.
+  const SourceRow* row = RowOf(*slotOut);
+  *windowKindOut = row != nullptr && row->window == WindowKind::kSourceWindow ? row->windowWord : kWordFunctionView;
 }
 
 void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
@@ -712,21 +707,22 @@ void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
   m_bBusy = true;
   SetWaitCursor(true);
   // 3.
-  if (IsShownWindow(app->m_pRecordWnd)) PostHide(app->m_pRecordWnd);
+  if (IsShownWindow(app->GetRecordingWindow())) PostHide(app->GetRecordingWindow());
   // 4.
   if (kind == kKindDiscLibrary) SelectForDiscLibrary(s);
   else SelectSlot(s);
   // 5. The recording decks stop what they do for the window.
-  CQuendayDoc* doc = Doc();
-  if (s == slot::kMd && doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->StopForEdit();
-  if (s == slot::kHd)
-    if (CHdUnitApi* hd = HdApi(Doc())) hd->StopForEdit();
+  if (RulesOf(s).stopsForWindow) {
+    CDiscDeck* deck = SourceDeviceOf(s);
+    if (auto* md = dynamic_cast<CMdDeck*>(deck)) md->StopForEdit();
+    else if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->StopForEdit();
+  }
   // 6.
-  if (app->m_pSourceWnd == nullptr) {
+  if (app->GetSourceWindow() == nullptr) {
     app->OpenDiscWindow(windowKind | kSubWindowFlag);
   } else {
     BroadcastHint(GetSourceFunctionCode(s), 100, DisplayModeFromFlags(windowKind));
-    RestoreFrame(app->m_pSourceWnd, true);
+    RestoreFrame(app->GetSourceWindow(), true);
   }
   // 7.
   m_bBusy = false;
@@ -738,12 +734,7 @@ void CQuendayView::SelectForDiscLibrary(int s) {
   if (unit == nullptr) return;
   const int linkClass = unit->GetLinkClass();
   if (linkClass == linkclass::kMainUnit) return;
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kTuner: case slot::kPcCd: case slot::kAudioFile: case slot::kHd:
-    case slot::kDvdChanger:
-      return;
-    default: break;
-  }
+  if (RulesOf(s).keepsForDiscLibrary) return;
   SelectSlot(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd);
 }
 
@@ -752,14 +743,14 @@ void CQuendayView::OpenRecordingWindow() {
   CSystemUnit* unit = Unit();
   if (app == nullptr || unit == nullptr) return;
   // 1.
-  if (IsShownWindow(app->m_pRecordWnd)) {
-    RestoreFrame(app->m_pRecordWnd, false);
+  if (IsShownWindow(app->GetRecordingWindow())) {
+    RestoreFrame(app->GetRecordingWindow(), false);
     return;
   }
   // 2.
   if (IsRecording() && !ConfirmStopRecording(0)) return;
   // 3.
-  if (IsShownWindow(app->m_pSourceWnd)) PostHide(app->m_pSourceWnd);
+  if (IsShownWindow(app->GetSourceWindow())) PostHide(app->GetSourceWindow());
   m_bBusy = true;
   SetWaitCursor(true);
   // 4. A source the recording window can record from.
@@ -783,13 +774,13 @@ void CQuendayView::OpenRecordingWindow() {
     if (unit->GetBgmdMode(&mode) == 0 && mode != 0) unit->SetBgmdMode(0);
   }
   // 6.
-  CloseFrame(app->m_pClipViewer);
+  app->CloseFrame(WindowKind::kClipViewer);
   // 7.
   const int windowKind = (CurrentFunction() == slot::kAudioFile ? 2 : 4) | kRecordWindowFlag;
-  if (app->m_pRecordWnd == nullptr) {
+  if (app->GetRecordingWindow() == nullptr) {
     app->OpenDiscWindow(windowKind);
   } else {
-    RestoreFrame(app->m_pRecordWnd, true);
+    RestoreFrame(app->GetRecordingWindow(), true);
     BroadcastHint(GetSourceFunctionCode(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd), 21, 0);
   }
   // 8.
@@ -821,8 +812,7 @@ int CQuendayView::OpenClockSetting() {
   std::uint8_t info[6] = {};
   timer.GetTimerUnitInfo(info);
   const bool dateAndTime = (info[0] & 0x01) != 0;
-  CNeighbourFactory* neighbours = app->GetNeighbours();
-  return neighbours != nullptr ? neighbours->RunClockDialog(dateAndTime, this) : kClockRefused;
+  return app->Parts().RunDialog(DialogKind::kClockSetting, dateAndTime ? 1 : 0, this, kClockRefused);
 }
 
 // ====================================================================== exit
@@ -843,7 +833,7 @@ void CQuendayView::OnExit() {
     CQuendayDoc* doc = Doc();
     CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
     if (md != nullptr) md->ClearGroupSetting();
-    Window* record = FrameOf(app->m_pRecordWnd);
+    Window* record = FrameOf(app->GetRecordingWindow());
     if (record != nullptr && record->IsWindow() && IsWindowVisible(record->GetSafeHwnd())) {
       if (md != nullptr) md->SetRemoteMode(0);
       else if (CHdUnitApi* hd = HdApi(Doc())) hd->SetRemoteMode(0);
@@ -858,10 +848,10 @@ void CQuendayView::OnExit() {
 void CQuendayView::SwitchToEasyMode() {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr) return;
-  if (IsShownWindow(app->m_pRecordWnd)) PostHide(app->m_pRecordWnd);
-  if (IsShownWindow(app->m_pSourceWnd)) PostHide(app->m_pSourceWnd);
-  CloseFrame(app->m_pTimerWnd);
-  CloseFrame(app->m_pClipViewer);
+  if (IsShownWindow(app->GetRecordingWindow())) PostHide(app->GetRecordingWindow());
+  if (IsShownWindow(app->GetSourceWindow())) PostHide(app->GetSourceWindow());
+  app->CloseFrame(WindowKind::kTimerWindow);
+  app->CloseFrame(WindowKind::kClipViewer);
   app->m_nEasyMode = 1;
   if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow())
     PostMessage(main, WM_COMMAND, kCmdEasyBar, 0);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "mainbar/main_bar_view.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "mainbar/volume_bar.h"
@@ -345,7 +345,7 @@ CSkinButton* CQuendayView::FunctionButtonAt(int position) const {
 bool CQuendayView::CanRepeatKey(UINT key) {
   auto element = [this](int e) { return IsShown(e) && IsUsable(GetButton(e)); };
   auto kindButton = [this](int kind) { return IsUsable(GetFunctionButton(kind)); };
-  const bool tuner = GetCurrentSlot() == slot::kTuner;
+  const bool tuner = IsTunerShown();
   switch (key) {
     case VK_PRIOR:
     case VK_NEXT: {
@@ -390,7 +390,7 @@ void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
     if (key == VK_PRIOR || key == VK_NEXT)
       target = m_pVolume && m_pVolume->IsEnabled();
     else if (transportFree)
-      target = GetCurrentSlot() == slot::kTuner ? GetTuner() != nullptr : GetCurrentSource() != nullptr;
+      target = IsTunerShown() ? GetTuner() != nullptr : GetCurrentSource() != nullptr;
     if (!target) return;
     // The timer runs before the first step: a step that waits for the unit
     // pumps messages, and the key's release may come in meanwhile.
@@ -516,11 +516,11 @@ void CQuendayView::PassFocus() {
   // The windows that take the focus, in this order; a source or recording
   // window whose view is hidden does not count.
   auto disc = [](CDiscWinApi* w) { return w != nullptr && w->IsHidden() == 0 ? ShownFrame(w) : nullptr; };
-  Window* target = disc(app->m_pRecordWnd);
-  if (target == nullptr) target = disc(app->m_pSourceWnd);
-  if (target == nullptr) target = ShownFrame(app->m_pTimerWnd);
-  if (target == nullptr) target = ShownFrame(app->m_pClipWnd);
-  if (target == nullptr) target = ShownFrame(app->m_pClipViewer);
+  Window* target = disc(app->GetRecordingWindow());
+  if (target == nullptr) target = disc(app->GetSourceWindow());
+  if (target == nullptr) target = ShownFrame(app->GetTimerWindow());
+  if (target == nullptr) target = ShownFrame(app->GetClipWindow());
+  if (target == nullptr) target = ShownFrame(app->GetClipViewer());
   if (target != nullptr) SetActiveWindow(target->GetSafeHwnd());
 }
 

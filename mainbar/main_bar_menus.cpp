@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/app_watcher.h"
-#include "app/neighbours.h"
+#include "app/api/pc_sources.h"
+#include "app/api/hd_unit.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "app/sound_scheme.h"
@@ -295,15 +296,16 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
 int CQuendayView::ShowDiscMenu(POINT pt) {
   CQuendayApp* app = CQuendayApp::Get();
   const int s = GetCurrentSlot();
-  switch (s) {
-    case slot::kCd:
-    case slot::kMd:
-    case slot::kDvdChanger:
-    case slot::kPcCd: {
+  const bar::DiscMenu rule = RulesOf(s).discMenu;
+  switch (rule) {
+    case bar::DiscMenu::kDiscSlots:
+    case bar::DiscMenu::kDiscSlotsFirstVariant: {
       CDiscDeck* deck = SourceDeviceOf(s);
       if (deck == nullptr) return 0;
       // The PC CD's titles always in the single-byte form.
-      const int variant = s == slot::kPcCd ? kTextFirst : (app != nullptr ? app->m_nTextVariant : kTextFirst);
+      const int variant = rule == bar::DiscMenu::kDiscSlotsFirstVariant
+                              ? kTextFirst
+                              : (app != nullptr ? app->m_nTextVariant : kTextFirst);
       const int count = std::min(deck->GetDiscSlotCount(), kMaxMenuRecords);
       Menu menu = CreatePopupMenu();
       for (int i = 1; i <= count; ++i) {
@@ -314,7 +316,7 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       TrackMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, BelowElement(kElDisc));
       return 1;
     }
-    case slot::kTuner: {
+    case bar::DiscMenu::kBands: {
       if (GetTuner() == nullptr) return 0;
       Menu menu = CreatePopupMenu();
       menu.AppendMenu(MF_STRING, kCmdBandFm, "FM");
@@ -322,25 +324,24 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       TrackMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt);
       return 1;
     }
-    case slot::kAudioFile:
+    case bar::DiscMenu::kFolders:
       if (dynamic_cast<CFileMediaApi*>(SourceDeviceOf(s)) == nullptr) return 0;
       m_nFirstEntry = -1;
       ShowFolderPage();
       return 1;
-    case slot::kHd:
+    case bar::DiscMenu::kAlbums:
       if (SourceDeviceOf(s) == nullptr) return 0;
       m_nFirstEntry = -1;
       ShowAlbumMenu();
       return 1;
-    case slot::kPcLibrary:
-    case slot::kMusicLibrary:
-    case slot::kWebRadio:
+    case bar::DiscMenu::kPcSide:
       if (SourceDeviceOf(slot::kMusicLibrary) == nullptr && SourceDeviceOf(slot::kWebRadio) == nullptr) return 0;
       ShowPcSideMenu();
       return 1;
-    default:
+    case bar::DiscMenu::kNone:
       return 0;
   }
+  return 0;
 }
 
 void CQuendayView::ShowFolderPage() {
@@ -440,8 +441,8 @@ void CQuendayView::ShowPcSideMenu() {
 
 int CQuendayView::ShowTrackMenu(POINT pt) {
   const int s = GetCurrentSlot();
-  switch (s) {
-    case slot::kDvdChanger: {
+  switch (RulesOf(s).trackMenu) {
+    case bar::TrackMenu::kDvdTitlesOrTracks: {
       auto* dvd = dynamic_cast<CDvdDeck*>(SourceDeviceOf(s));
       if (dvd == nullptr) return 0;
       if (dvd->GetDiscKind(0) == dvdkind::kVideo) {
@@ -452,18 +453,12 @@ int CQuendayView::ShowTrackMenu(POINT pt) {
       ShowTrackPage();
       return 1;
     }
-    case slot::kCd:
-    case slot::kMd:
-    case slot::kPcCd:
-    case slot::kAudioFile:
-    case slot::kHd:
-    case slot::kMusicLibrary:
-    case slot::kWebRadio:
+    case bar::TrackMenu::kTrackPages:
       if (SourceDeviceOf(s) == nullptr) return 0;
       m_nFirstTrack = 1;
       ShowTrackPage();
       return 1;
-    case slot::kTuner: {
+    case bar::TrackMenu::kPresets: {
       CTuner* tuner = GetTuner();
       if (tuner == nullptr) return 0;
       CQuendayApp* app = CQuendayApp::Get();
@@ -552,29 +547,28 @@ void CQuendayView::ShowDvdTitleMenu() {
 
 int CQuendayView::ShowTimeMenu(POINT pt) {
   CQuendayApp* app = CQuendayApp::Get();
-  CQuendayDoc* doc = Doc();
   const int s = GetCurrentSlot();
   const int mode = app != nullptr ? app->m_nTimeMode : 0;
   const bool jobBusy = RecordingJobState() != 0;
   Menu menu;
-  switch (s) {
-    case slot::kCd:
-    case slot::kMd:
-    case slot::kPcCd:
-    case slot::kAudioFile:
-    case slot::kHd:
-    case slot::kMusicLibrary: {
-      if (SourceDeviceOf(s) == nullptr) return 0;
+  const bar::TimeMenu rule = RulesOf(s).timeMenu;
+  switch (rule) {
+    case bar::TimeMenu::kDiscTime:
+    case bar::TimeMenu::kDiscTimeNoRemain:
+    case bar::TimeMenu::kDiscTimeGroups: {
+      CDiscDeck* deck = SourceDeviceOf(s);
+      if (deck == nullptr) return 0;
       menu = TimePopup("Time");
       if (menu.IsNull()) return 0;
-      if (s == slot::kMd && doc->GetMdA() != nullptr && doc->GetMdA()->IsGroupModeActive())
+      auto* md = dynamic_cast<CMdDeck*>(deck);
+      if (rule == bar::TimeMenu::kDiscTimeGroups && md != nullptr && md->IsGroupModeActive())
         menu.ModifyMenu(kCmdDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdDiscRemain, LoadString(kStringGroupRemain));
       if (mode >= 0 && mode <= 3) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
-      if (s == slot::kPcCd || s == slot::kAudioFile || jobBusy)
+      if (rule == bar::TimeMenu::kDiscTimeNoRemain || jobBusy)
         menu.EnableMenuItem(kCmdDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
     }
-    case slot::kDvdChanger: {
+    case bar::TimeMenu::kDvdTime: {
       auto* dvd = dynamic_cast<CDvdDeck*>(SourceDeviceOf(s));
       if (dvd == nullptr) return 0;
       const int kind = dvd->GetDiscKind(dvd->GetCurrentDisc());

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/error_message.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/api/pc_sources.h"
 #include "app/pc_remote_notice.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -294,18 +296,32 @@ int CQuendayView::GetCurrentSlot() const {
 CDiscDeck* CQuendayView::SourceDeviceOf(int s) {
   CQuendayApp* app = CQuendayApp::Get();
   CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
-  if (doc == nullptr) return nullptr;
-  switch (s) {
-    case slot::kCd: return doc->GetCdChanger();
-    case slot::kMd: return doc->GetMdA();
-    case slot::kPcCd: return doc->GetPcCd();
-    case slot::kAudioFile: return doc->GetAudioFiles();
-    case slot::kHd: return doc->GetHdUnit();
-    case slot::kDvdChanger: return doc->GetDvdChanger();
-    case slot::kMusicLibrary: return doc->GetMusicLibrary();
-    case slot::kWebRadio: return doc->GetWebRadio();
-    default: return nullptr;
+  return doc != nullptr ? doc->GetDeckOfSlot(s) : nullptr;
+}
+
+const SourceRow* CQuendayView::RowOf(int s) {
+  // Without an application object (layout alone) the built-in rows.
+  static const CSourceTable kBuiltIn;
+  CQuendayApp* app = CQuendayApp::Get();
+  return (app != nullptr ? app->Parts().Sources() : kBuiltIn).FindBySlot(s);
+}
+
+const bar::Rules& CQuendayView::RulesOf(int s) {
+  static const bar::Rules kNoRules{};
+  const SourceRow* row = RowOf(s);
+  return row != nullptr ? row->bar : kNoRules;
+}
+
+bool CQuendayView::IsTunerShown() const { return RulesOf(GetCurrentSlot()).transport == bar::Transport::kTuner; }
+
+std::vector<int> CQuendayView::TransportElements(bar::Transport set) {
+  switch (set) {
+    case bar::Transport::kDisc: return {kElPlay, kElPause, kElStop, kElPrevious, kElNext};
+    case bar::Transport::kTuner: return {kElPresetDown, kElPresetUp, kElBand};
+    case bar::Transport::kStream: return {kElPlay, kElPause, kElStop, kElPresetDown, kElPresetUp};
+    case bar::Transport::kNone: break;
   }
+  return {};
 }
 
 CDiscDeck* CQuendayView::GetCurrentSource() const { return SourceDeviceOf(GetCurrentSlot()); }
@@ -322,7 +338,7 @@ RECT CQuendayView::ElementRect(int element, int w, int s) {
     case kElVolume: return RECT{w - 147, 6, w - 53, 25};
     case kElDisc: return RECT{158, 6, (w - 486) / 2 + 146, 26};
     case kElTrack: return RECT{w - (w - 487) / 2 - 338, 6, w - 350, 26};
-    case kElTime: return RECT{w - 344, 6, s == slot::kTuner ? w - 267 : w - 286, 26};
+    case kElTime: return RECT{w - 344, 6, RulesOf(s).time == bar::TimeText::kTunerFrequency ? w - 267 : w - 286, 26};
     case kElPlay: return RECT{w - 284, 8, w - 267, 22};
     case kElPause: return RECT{w - 262, 8, w - 248, 22};
     case kElStop: return RECT{w - 243, 8, w - 229, 22};
@@ -519,9 +535,9 @@ void CQuendayView::Relayout() {
   m_pVolume->Layout(vol.left, vol.top, vol.right, vol.bottom);
   m_tipFixed.SetToolRect(kElVolume, vol);
   if (m_pTipChanging) {
-    std::vector<int> shown = {kElPlay, kElPause, kElStop, kElPrevious, kElNext};
-    if (s == slot::kTuner) shown = {kElPresetDown, kElPresetUp, kElBand, kElEasy};
-    else if (s == slot::kWebRadio) shown = {kElPlay, kElPause, kElStop, kElPresetDown, kElPresetUp};
+    const bar::Transport set = RulesOf(s).transport;
+    std::vector<int> shown = TransportElements(set == bar::Transport::kNone ? bar::Transport::kDisc : set);
+    if (set == bar::Transport::kTuner) shown.push_back(kElEasy);
     for (int e : shown) m_pTipChanging->SetToolRect(static_cast<UINT_PTR>(e), ElementRect(e, w, s));
   }
   LayoutFunctionButtons(false);
@@ -571,19 +587,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
   const int w = client.Width();
   // 2. The transport buttons of the function.
   std::array<bool, 22> shown{};
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kAudioFile: case slot::kHd:
-    case slot::kDvdChanger: case slot::kMusicLibrary:
-      for (int e : {kElPlay, kElPause, kElStop, kElPrevious, kElNext}) shown[static_cast<std::size_t>(e)] = true;
-      break;
-    case slot::kTuner:
-      for (int e : {kElPresetDown, kElPresetUp, kElBand}) shown[static_cast<std::size_t>(e)] = true;
-      break;
-    case slot::kWebRadio:
-      for (int e : {kElPlay, kElPause, kElStop, kElPresetDown, kElPresetUp}) shown[static_cast<std::size_t>(e)] = true;
-      break;
-    default: break;
-  }
+  for (int e : TransportElements(RulesOf(s).transport)) shown[static_cast<std::size_t>(e)] = true;
   for (const ButtonSpec& b : kTransportButtons) {
     if (b.element == kElEasy) continue;
     CSkinButton& button = m_buttons[static_cast<std::size_t>(b.element)];
@@ -608,9 +612,11 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
   // 5. The volume bar.
   CSystemUnit* unit = Unit();
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
-  const bool volume = s != slot::kPcCd && link != nullptr && link->GetLinkClass() == linkclass::kMainUnit &&
-                      !(s == slot::kAudioFile && (unit == nullptr || unit->GetFunctionCode(slot::kAudioFile) ==
-                                                                            CSystemUnit::kNoCode));
+  const bar::Volume volumeRule = RulesOf(s).volume;
+  const bool volume = volumeRule != bar::Volume::kHidden && link != nullptr &&
+                      link->GetLinkClass() == linkclass::kMainUnit &&
+                      !(volumeRule == bar::Volume::kWithFunctionCode &&
+                        (unit == nullptr || unit->GetFunctionCode(s) == CSystemUnit::kNoCode));
   m_pVolume->Enable(volume);
   // 6. The toolbar buttons.
   if (toolbar) {
@@ -630,16 +636,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
 
 void CQuendayView::EnableTransport(bool enable) {
   WindowOrScratchDc view(GetSafeHwnd());
-  std::vector<int> elements;
-  switch (GetCurrentSlot()) {
-    case slot::kCd: case slot::kPcCd: case slot::kAudioFile: case slot::kDvdChanger: case slot::kMusicLibrary:
-      elements = {kElPlay, kElStop, kElPause, kElNext, kElPrevious};
-      break;
-    case slot::kTuner: elements = {kElPresetUp, kElPresetDown, kElBand}; break;
-    case slot::kWebRadio: elements = {kElPlay, kElStop, kElPause, kElPresetDown, kElPresetUp}; break;
-    default: break;
-  }
-  for (int e : elements) SetEnabled(view.dc(), m_buttons[static_cast<std::size_t>(e)], enable);
+  for (int e : TransportElements(RulesOf(GetCurrentSlot()).enableSet)) SetEnabled(view.dc(), m_buttons[static_cast<std::size_t>(e)], enable);
   SetEnabled(view.dc(), m_buttons[kElEasy], enable);
 }
 
@@ -678,7 +675,7 @@ void CQuendayView::SetCurrentFunction(int s) {
   const bool refused = ((s == slot::kAudioFile || s == slot::kUsb) && (capabilities & caps::kUsb)) ||
                        (s >= slot::kPc && s <= slot::kWebRadio && (capabilities & 0x200000));
   if (refused)
-    if (Window* frame = app->m_pRecordWnd->GetFrameWindow()) PostMessage(frame, WM_COMMAND, 19, 0);
+    if (Window* frame = app->GetRecordingWindow()->GetFrameWindow()) PostMessage(frame, WM_COMMAND, 19, 0);
 }
 
 int CQuendayView::RecordingJobState() const {
@@ -699,7 +696,8 @@ bool CQuendayView::IsClipVisible() const {
 
 bool CQuendayView::IsRecordingWindowShown() const {
   CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pRecordWnd != nullptr && app->m_pRecordWnd->IsHidden() == 0;
+  const CDiscWinApi* record = app != nullptr ? app->GetRecordingWindow() : nullptr;
+  return record != nullptr && record->IsHidden() == 0;
 }
 
 // ===================================================================== texts
@@ -718,7 +716,8 @@ std::string CQuendayView::GetDiscText() const {
   CQuendayApp* app = CQuendayApp::Get();
   const int variant = app != nullptr ? app->m_nTextVariant : kTextFirst;
   const int s = GetCurrentSlot();
-  if (s == slot::kTuner) {
+  const bar::DiscText rule = RulesOf(s).disc;
+  if (rule == bar::DiscText::kTunerBand) {
     const CTuner* tuner = GetTuner();
     if (tuner == nullptr) return {};
     const int band = tuner->GetBand();
@@ -727,20 +726,16 @@ std::string CQuendayView::GetDiscText() const {
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr) return {};
   std::string title;
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kHd:
-      deck->GetDiscTitle(variant, &title, deck->GetCurrentDisc());
-      break;
-    case slot::kAudioFile: case slot::kMusicLibrary: case slot::kWebRadio:
-      deck->GetDiscTitle(kTextSecond, &title, deck->GetCurrentDisc());
-      break;
-    case slot::kDvdChanger: {
+  switch (rule) {
+    case bar::DiscText::kChosenVariant: deck->GetDiscTitle(variant, &title, deck->GetCurrentDisc()); break;
+    case bar::DiscText::kSecondVariant: deck->GetDiscTitle(kTextSecond, &title, deck->GetCurrentDisc()); break;
+    case bar::DiscText::kDvdFolded: {
       int disc = deck->GetCurrentDisc();
       if (disc >= CDvdDeck::kTitleStep) disc %= CDvdDeck::kTitleStep;
       deck->GetDiscTitle(variant, &title, disc);
       break;
     }
-    default: break;
+    case bar::DiscText::kTunerBand: case bar::DiscText::kNone: break;
   }
   return title;
 }
@@ -749,7 +744,8 @@ std::string CQuendayView::GetTrackText() const {
   CQuendayApp* app = CQuendayApp::Get();
   const int variant = app != nullptr ? app->m_nTextVariant : kTextFirst;
   const int s = GetCurrentSlot();
-  if (s == slot::kTuner) {
+  const bar::TrackText rule = RulesOf(s).track;
+  if (rule == bar::TrackText::kTunerPreset) {
     const CTuner* tuner = GetTuner();
     if (tuner == nullptr) return {};
     const int n = tuner->GetPresetNo();
@@ -770,12 +766,10 @@ std::string CQuendayView::GetTrackText() const {
     std::snprintf(head, sizeof head, "%03d - ", n);
     return head + title;
   };
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kHd: case slot::kWebRadio:
-      return numbered(variant);
-    case slot::kAudioFile: case slot::kMusicLibrary:
-      return numbered(kTextSecond);
-    case slot::kDvdChanger: {
+  switch (rule) {
+    case bar::TrackText::kChosenVariant: return numbered(variant);
+    case bar::TrackText::kSecondVariant: return numbered(kTextSecond);
+    case bar::TrackText::kDvdTitleChapter: {
       auto* dvd = dynamic_cast<CDvdDeck*>(deck);
       if (dvd == nullptr || dvd->GetDiscKind(0) != dvdkind::kVideo) return numbered(variant);
       const int t = dvd->GetCurrentTrack();
@@ -784,8 +778,9 @@ std::string CQuendayView::GetTrackText() const {
       if (variant == kTextFirst) return c == 0 ? Format("Title%d", t, 0) : Format("Title%d Chapter%d", t, c);
       return FromUtf8(c == 0 ? Format("タイトル%d", t, 0) : Format("タイトル%d チャプター%d", t, c));
     }
-    default: return {};
+    case bar::TrackText::kTunerPreset: case bar::TrackText::kNone: break;
   }
+  return {};
 }
 
 std::string CQuendayView::FormatTime(int mode, int seconds) {
@@ -812,7 +807,7 @@ std::string CQuendayView::FormatFrequency(int band, int area, int f) {
 std::string CQuendayView::TimeTextFor(CDiscDeck* deck, int s, bool mayTransact) {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr) return {};
-  if ((s == slot::kPcCd || s == slot::kAudioFile) && deck->GetTimeMode() == 4) {
+  if (RulesOf(s).time == bar::TimeText::kDeckTimeNoRemain && deck->GetTimeMode() == 4) {
     app->m_nTimeMode = 1;
     // Setting the deck's mode may talk to the unit: never from a paint.
     if (mayTransact) deck->SetTimeMode(0);
@@ -832,13 +827,12 @@ std::string CQuendayView::TimeTextFor(CDiscDeck* deck, int s, bool mayTransact) 
 
 std::string CQuendayView::GetTimeText() {
   const int s = GetCurrentSlot();
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kAudioFile: case slot::kDvdChanger:
-    case slot::kMusicLibrary: case slot::kWebRadio: case slot::kHd: {
+  switch (RulesOf(s).time) {
+    case bar::TimeText::kDeckTime: case bar::TimeText::kDeckTimeNoRemain: {
       CDiscDeck* deck = SourceDeviceOf(s);
       return deck != nullptr ? TimeTextFor(deck, s, !m_bInPaint) : std::string();
     }
-    case slot::kTuner: {
+    case bar::TimeText::kTunerFrequency: {
       const CTuner* tuner = GetTuner();
       if (tuner == nullptr) return {};
       const int band = tuner->GetBand();
@@ -847,8 +841,9 @@ std::string CQuendayView::GetTimeText() {
       CQuendayApp* app = CQuendayApp::Get();
       return FormatFrequency(band, app != nullptr ? app->m_nTunerArea : 7, f);
     }
-    default: return {};
+    case bar::TimeText::kNone: break;
   }
+  return {};
 }
 
 // =================================================================== painting
@@ -918,18 +913,15 @@ void CQuendayView::DrawTrackDisplay(Dc& dc) {
   m_framePainter.Draw(dc, rc, -1, false);
   const int s = GetCurrentSlot();
   int icon = -1;
-  switch (s) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kAudioFile: case slot::kHd:
-    case slot::kMusicLibrary:
-      icon = 0;
-      break;
-    case slot::kTuner: case slot::kWebRadio: icon = 1; break;
-    case slot::kDvdChanger: {
+  switch (RulesOf(s).icon) {
+    case bar::TrackIcon::kTrack: icon = 0; break;
+    case bar::TrackIcon::kStation: icon = 1; break;
+    case bar::TrackIcon::kDvdByDisc: {
       auto* dvd = dynamic_cast<CDvdDeck*>(SourceDeviceOf(s));
       icon = dvd != nullptr && dvd->GetDiscKind(0) == dvdkind::kVideo ? -1 : 0;
       break;
     }
-    default: break;
+    case bar::TrackIcon::kNone: break;
   }
   if (icon >= 0) m_displayIconPainter.Draw(dc, RECT{rc.left + 5, rc.top + 1, rc.left + 21, rc.top + 17}, icon, false);
   const std::string text = GetTrackText();
@@ -1082,7 +1074,8 @@ void CQuendayView::BroadcastHint(int category, int code, int value, CView* sende
 void CQuendayView::ShowPlayingClip() {
   if (IsRecordingWindowShown()) return;
   const int s = GetCurrentSlot();
-  if (s != slot::kCd && s != slot::kMd && s != slot::kPcCd && s != slot::kAudioFile && s != slot::kDvdChanger) return;
+  const SourceRow* row = RowOf(s);
+  if (row == nullptr || !row->trackClips) return;
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr || deck->GetPlayState() != playstate::kPlay) return;
   const int d = deck->GetCurrentDisc();
@@ -1154,7 +1147,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       } else {
         KillTimer(GetSafeHwnd(), kTimerBusyWatch);
         m_bBusyWatch = false;
-        if (GetCurrentSlot() == slot::kTuner) EnableTransport(false);
+        if (IsTunerShown()) EnableTransport(false);
       }
       WindowOrScratchDc view(GetSafeHwnd());
       m_buttons[kElEasy].Disable(view.dc());
@@ -1227,7 +1220,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
         if (unit->GetBgmdMode(&mode) == 0 && mode != 0) m_bDvdBackground = true;
       }
       RefreshButtons();
-      if (GetCurrentSlot() == slot::kTuner) BroadcastHint(hint::kCategoryTuner, hint::kTunerStation, 1);
+      if (IsTunerShown()) BroadcastHint(hint::kCategoryTuner, hint::kTunerStation, 1);
       BroadcastHint(hint::kCategoryAll, hint::kBgmdMode, 0);
       break;
     }
@@ -1335,7 +1328,7 @@ void CQuendayView::StepRepeat(UINT_PTR id) {
     case kTimerRepeatPrevious:
     case kTimerRepeatNext: {
       const bool next = id == kTimerRepeatNext;
-      if (GetCurrentSlot() == slot::kTuner) {
+      if (IsTunerShown()) {
         if (CTuner* tuner = GetTuner()) next ? tuner->PresetUp() : tuner->PresetDown();
       } else if (CDiscDeck* source = GetCurrentSource()) {
         next ? source->Next() : source->Previous();

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/source_table.h"
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/tooltip.h"
@@ -419,6 +420,14 @@ class CQuendayView : public plat::Window, public plat::CView {
   // The source model of a function slot (CD, MD, PC-CD, AudioFile, HD, DVD
   // changer, MUSIC LIBRARY, WEB RADIO), null for the others and when absent.
   static CDiscDeck* SourceDeviceOf(int slot);
+  // The source row of a function slot (null: none).
+  static const SourceRow* RowOf(int slot);
+  // The current function shows the tuner's buttons.
+  bool IsTunerShown() const;
+  // How the bar shows a function (no rules: a function without a source).
+  static const bar::Rules& RulesOf(int slot);
+  // The transport buttons of a set.
+  static std::vector<int> TransportElements(bar::Transport set);
   CDiscDeck* GetCurrentSource() const;
   int GetCurrentSlot() const;
   // An element's rectangle for a client width W and function slot (the time

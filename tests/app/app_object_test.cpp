@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/quenday_app.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
@@ -144,7 +145,7 @@ TEST(AppObject, CurrentApplicationFollowsLifetime) {
 class SubWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
     ASSERT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 200, 40, nullptr));
     app.SetMainWnd(&main);
   }
@@ -169,26 +170,26 @@ class SubWindows : public ::testing::Test {
 
 TEST_F(SubWindows, DiscWindowsByKindWithTheirTitles) {
   app.OpenDiscWindow(0x102);
-  ASSERT_NE(app.m_pSourceWnd, nullptr);
-  EXPECT_EQ(plat::GetWindowText(app.m_pSourceWnd->GetFrameWindow()), "Sub Window");
-  EXPECT_EQ(plat::GetOwner(app.m_pSourceWnd->GetFrameWindow()), &main);
+  ASSERT_NE(app.GetSourceWindow(), nullptr);
+  EXPECT_EQ(plat::GetWindowText(app.GetSourceWindow()->GetFrameWindow()), "Sub Window");
+  EXPECT_EQ(plat::GetOwner(app.GetSourceWindow()->GetFrameWindow()), &main);
   EXPECT_EQ(factory.discWins.back()->kindWord, 0x102);
   app.OpenDiscWindow(0x201);
-  ASSERT_NE(app.m_pRecordWnd, nullptr);
-  EXPECT_EQ(plat::GetWindowText(app.m_pRecordWnd->GetFrameWindow()), "Recording Window");
+  ASSERT_NE(app.GetRecordingWindow(), nullptr);
+  EXPECT_EQ(plat::GetWindowText(app.GetRecordingWindow()->GetFrameWindow()), "Recording Window");
   app.OpenDiscWindow(0x305);  // no such kind
   EXPECT_EQ(factory.discWins.size(), 2u);
   app.SetNoConnectedMode();
   app.OpenDiscWindow(0x102);
-  EXPECT_EQ(plat::GetWindowText(app.m_pSourceWnd->GetFrameWindow()), "Tavrel");
+  EXPECT_EQ(plat::GetWindowText(app.GetSourceWindow()->GetFrameWindow()), "Tavrel");
 }
 
 TEST_F(SubWindows, TimerWindowWidensTheEventMask) {
   app.m_pLink = std::make_unique<CCommDriver>();
   app.m_pLink->SetEventMask(0x55B);
   app.OpenTimerWindow();
-  ASSERT_NE(app.m_pTimerWnd, nullptr);
-  EXPECT_EQ(plat::GetWindowText(app.m_pTimerWnd->GetFrameWindow()), "Timer Window");
+  ASSERT_NE(app.GetTimerWindow(), nullptr);
+  EXPECT_EQ(plat::GetWindowText(app.GetTimerWindow()->GetFrameWindow()), "Timer Window");
   EXPECT_EQ(factory.timerWins.back()->calls, std::vector<std::string>{"CreateViews"});
   EXPECT_EQ(app.m_pLink->GetEventMask(), 0x5DB);
 }

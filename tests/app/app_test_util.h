@@ -17,7 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/api/radio.h"
+#include "app/api/cddb.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"
 #include "platform/ui/dialog.h"
@@ -172,7 +177,7 @@ class FakeCddb : public CCddbManagerApi {
 
 // Creates the stand-ins and keeps pointers to them (the frames delete
 // themselves with their windows; DestroyFrames closes those still open).
-class FakeFactory : public CNeighbourFactory {
+class FakeFactory : public testparts::NeighbourFactory {
  public:
   ~FakeFactory() override { DestroyFrames(); }
   void DestroyFrames() {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "app/message_popup.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
@@ -41,7 +42,7 @@ class Connect : public ::testing::Test {
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     ASSERT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
     app.SetMainWnd(&main);
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
   }
   void TearDown() override {
     doc.reset();

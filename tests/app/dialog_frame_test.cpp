@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message_popup.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
@@ -164,7 +165,7 @@ TEST_F(MessagePopup, EscapeWithoutButtonDoesNothing) {
 
 TEST_F(MessagePopup, StopButtonStopsTheWebRadioAndStaysOpen) {
   FakeFactory factory;
-  app.SetNeighbours(&factory);
+  testparts::SetNeighbours(app, &factory);
   CQuendayDoc doc;
   doc.OnNewDocument();
   ASSERT_EQ(doc.CreateComponents(), 0);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/quenday_app.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
@@ -31,7 +32,7 @@ struct HintView : plat::CView {
 class Document : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
     app.ReadSettings();
     app.SetNoConnectedMode();
     doc = std::make_unique<CQuendayDoc>();
@@ -87,7 +88,7 @@ TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
 }
 
 TEST_F(Document, WithoutNeighboursOnlyTheMainUnitExists) {
-  app.SetNeighbours(nullptr);
+  testparts::SetNeighbours(app, nullptr);
   ASSERT_EQ(doc->CreateComponents(), 0);
   EXPECT_NE(doc->GetMainUnit(), nullptr);
   EXPECT_EQ(doc->GetRecJob(), nullptr);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/message_popup.h"
-#include "app/neighbours.h"
+#include "app/api/pc_sources.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
@@ -41,7 +43,7 @@ class FakePcFunction : public CUnitComponent, public CPcFunctionApi {
   std::vector<int>* m_log;
 };
 
-class PcFunctionFactory : public CNeighbourFactory {
+class PcFunctionFactory : public testparts::NeighbourFactory {
  public:
   std::unique_ptr<CUnitComponent> NewPcFunction(CCommDriver*, CUnitDocument* doc, CSystemUnit*) override {
     return std::make_unique<FakePcFunction>(doc, &enables);
@@ -67,7 +69,7 @@ class Connected {
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
     app.SetMainWnd(&main);
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
     app.LoadSkinBitmaps();
     ok = app.ConnectEquipment() == 0 && app.GetLink() != nullptr;
     if (!ok) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pc_remote_notice.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
@@ -36,7 +37,7 @@ class PcRemoteNotice : public ::testing::Test {
  protected:
   void SetUp() override {
     test::SetManualTimers(true);
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
     app.ReadSettings();
     app.SetNoConnectedMode();
     doc = std::make_unique<CQuendayDoc>();

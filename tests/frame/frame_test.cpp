@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_watcher.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/main_frame.h"
 #include "app/quenday_doc.h"
 #include "app/splash_wnd.h"
@@ -48,7 +49,7 @@ class Program : public ::testing::Test {
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
   }
   void TearDown() override {
     app.ExitInstance();

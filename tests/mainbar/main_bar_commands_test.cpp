@@ -18,7 +18,10 @@
 #include "app/app_messages.h"
 #include "app/error_message.h"
 #include "mainbar/main_bar_view.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/option_dlg.h"
 #include "app/power_off_dlg.h"
 #include "link/device_command.h"
@@ -132,7 +135,7 @@ class FakeTimerWindow : public Window, public CTimerWinApi {
 };
 
 // The subsystems above the core as stand-ins: it keeps the windows it made.
-class Neighbours : public CNeighbourFactory {
+class Neighbours : public testparts::NeighbourFactory {
  public:
   CDiscWinApi* NewDiscWindow(int kindWord) override {
     discKinds.push_back(kindWord);
@@ -165,7 +168,7 @@ class Neighbours : public CNeighbourFactory {
 // Builds the document again with the stand-ins registered (the recording
 // job is made with the document).
 void Redocument(BarRig& rig, Neighbours& neighbours) {
-  rig.app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig.app, &neighbours);
   rig.doc->RemoveView(rig.view.get());
   rig.doc.reset();
   rig.doc = std::make_unique<CQuendayDoc>();
@@ -340,7 +343,7 @@ TEST(BarCommandsFunctions, PcSourcesAreRefusedWhileTheRecordingWindowShows) {
   Boxes boxes;
   FakeDiscWindow rec(0x204);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
-  rig->app.m_pRecordWnd = &rec;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   for (UINT command : {32931u, 32932u, 32933u, 32934u}) {
     Command(*rig, command);
     EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kCd) << command;
@@ -349,7 +352,7 @@ TEST(BarCommandsFunctions, PcSourcesAreRefusedWhileTheRecordingWindowShows) {
   // The audio files are refused only on a system with USB; this one has none.
   Command(*rig, 32828);
   EXPECT_TRUE(StereoOn(*rig, slot::kAudioFile));
-  rig->app.m_pRecordWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
 }
 
 // --------------------------------------------------------- the toolbar
@@ -357,7 +360,7 @@ TEST(BarCommandsFunctions, PcSourcesAreRefusedWhileTheRecordingWindowShows) {
 TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
   Neighbours neighbours;
   auto rig = MakeRig("k704vt");
-  rig->app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig->app, &neighbours);
   HintLog log;
   rig->doc->AddView(&log);
   struct Case {
@@ -376,7 +379,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
     if (&c == &cases[0]) {
       // The first opens the source window ("Sub Window").
       ASSERT_EQ(neighbours.discKinds, (std::vector<int>{c.windowKind | 0x100}));
-      ASSERT_EQ(rig->app.m_pSourceWnd, neighbours.windows[0].get());
+      ASSERT_EQ(rig->app.GetSourceWindow(), neighbours.windows[0].get());
       neighbours.windows[0]->hidden = 1;
     } else {
       // Later ones tell it the source and the display mode, and show it.
@@ -409,7 +412,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
 TEST(BarCommandsToolbar, OthersWithoutAnOptionalInputDoesNothing) {
   Neighbours neighbours;
   auto rig = MakeRig(Parsed("info main 15 00 00 00 00 00 00 00 00 00\n"));
-  rig->app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig->app, &neighbours);
   EXPECT_EQ(rig->view->GetFunctionButton(View::kKindOthers), nullptr);
   int s = 0, windowKind = 0;
   rig->view->ResolveButtonKind(View::kKindOthers, &s, &windowKind);
@@ -428,13 +431,13 @@ TEST(BarCommandsToolbar, TimerButtonWarnsSetsTheClockAndStopsWhileATimerRuns) {
   Neighbours neighbours;
   neighbours.timerClockFlags = 0;  // the unit's clock has not been set
   auto rig = MakeRig("k704vt");
-  rig->app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig->app, &neighbours);
   Boxes boxes;
   rig->stereo.Do([](sim::System& s) { s.timer()->mutable_state().running = 1; });
   ClickKind(*rig, View::kKindTimer);
   ASSERT_EQ(neighbours.timers.size(), 1u);
   FakeTimerWindow& timer = *neighbours.timers[0];
-  EXPECT_EQ(rig->app.m_pTimerWnd, &timer);
+  EXPECT_EQ(rig->app.GetTimerWindow(), &timer);
   EXPECT_EQ(timer.reads, 1);
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[0].first, Text(61230));
@@ -495,14 +498,14 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   };
   Neighbours neighbours;
   auto rig = MakeRig("k704vt");
-  rig->app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig->app, &neighbours);
   Boxes boxes;
   for (const Case& c : cases) {
     rig->Unit()->SelectFunction(c.start);
     ASSERT_TRUE(StereoOn(*rig, c.start));
     boxes.shown.clear();
     neighbours.discKinds.clear();
-    rig->app.m_pRecordWnd = nullptr;
+    rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
     ClickKind(*rig, View::kKindRecWindow);
     ASSERT_TRUE(StereoOn(*rig, c.end)) << c.start << " now " << rig->Unit()->GetCurrentSlot() << " code "
                                        << StereoFunctionCode(*rig) << " boxes " << boxes.shown.size();
@@ -513,7 +516,7 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   }
   // Open and shown: only restored. Hidden: shown again and told (MD's category).
   FakeDiscWindow& rec = *neighbours.windows.back();
-  ASSERT_EQ(rig->app.m_pRecordWnd, &rec);
+  ASSERT_EQ(rig->app.GetRecordingWindow(), &rec);
   ShowWindow(&rec, SW_MINIMIZE);
   neighbours.discKinds.clear();
   rig->view->OpenRecordingWindow();
@@ -530,12 +533,12 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   // With the source window shown as well, it is hidden first (command 19).
   FakeDiscWindow sub(0x104);
   ASSERT_TRUE(sub.CreateEx(0, "sub", WS_POPUP, 0, 0, 10, 10, nullptr));
-  rig->app.m_pSourceWnd = &sub;
+  rig->app.SetFrame(WindowKind::kSourceWindow, &sub);
   rec.hidden = 1;
   rig->view->OpenRecordingWindow();
   PumpPending();
   EXPECT_EQ(sub.commands, (std::vector<int>{19}));
-  rig->app.m_pSourceWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kSourceWindow, nullptr);
   rig->doc->RemoveView(&log);
 }
 
@@ -546,7 +549,7 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
     Neighbours neighbours;
     auto rig = MakeRig(Parsed("model WPB-Z6K\nunits main cd md-a\nfunction cd\n"
                               "cd 1\n  title One\n  track 3:00 A\nmd-a\n  title M\n  track 3:00 sp B\n"));
-    rig->app.SetNeighbours(&neighbours);
+    testparts::SetNeighbours(rig->app, &neighbours);
     ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kCdMd);
     struct Case {
       int start, end;
@@ -570,7 +573,7 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
   {
     Neighbours neighbours;
     auto rig = MakeRig("md-alone");
-    rig->app.SetNeighbours(&neighbours);
+    testparts::SetNeighbours(rig->app, &neighbours);
     ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kMdDeck);
     ASSERT_EQ(rig->Unit()->GetCurrentSlot(), slot::kMd);
     const int input = rig->view->FirstOptionalInput();
@@ -629,12 +632,12 @@ TEST(BarCommandsRecording, OpeningAWindowAsksBeforeTheRecordingStops) {
   job.state = 3;
   FakeDiscWindow rec(0x204);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
-  rig->app.m_pRecordWnd = &rec;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   boxes.shown.clear();
   ClickKind(*rig, View::kKindCd);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kMd);
-  rig->app.m_pRecordWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
   job.state = 0;
 }
 
@@ -856,25 +859,25 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
 
   // Easy mode: windows hidden or closed, the frame told to switch.
   Neighbours neighbours;
-  rig->app.SetNeighbours(&neighbours);
+  testparts::SetNeighbours(rig->app, &neighbours);
   rig->app.OpenTimerWindow();
-  ASSERT_NE(rig->app.m_pTimerWnd, nullptr);
+  ASSERT_NE(rig->app.GetTimerWindow(), nullptr);
   FakeDiscWindow rec(0x204);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
-  rig->app.m_pRecordWnd = &rec;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   ClickAt(*rig, Rect(View::kElEasy));
   PumpPending();
   EXPECT_EQ(rig->app.m_nEasyMode, 1);
   EXPECT_EQ(main.Count(WM_COMMAND, 128), 1);
   EXPECT_EQ(rec.commands, (std::vector<int>{19}));
-  EXPECT_EQ(rig->app.m_pTimerWnd, nullptr);
+  EXPECT_EQ(rig->app.GetTimerWindow(), nullptr);
   EXPECT_FALSE(neighbours.timers[0]->IsWindow());
   // The easy main bar is active: the bar takes no clicks.
   ClickAt(*rig, Rect(View::kElMinimize));
   EXPECT_FALSE(IsIconic(&main));
   rig->app.m_nEasyMode = 0;
-  rig->app.m_pRecordWnd = nullptr;
-  rig->app.SetNeighbours(nullptr);
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
+  testparts::SetNeighbours(rig->app, nullptr);
 }
 
 TEST_F(BarTitle, ToolbarSwitchResizesTheMainWindow) {

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "mainbar/main_bar_view.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
@@ -56,7 +59,7 @@ class TestRecJob : public CAppRecJob {
   int state = 0;
 };
 
-class RecJobFactory : public CNeighbourFactory {
+class RecJobFactory : public testparts::NeighbourFactory {
  public:
   std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit*, int) override {
     auto j = std::make_unique<TestRecJob>();
@@ -94,10 +97,10 @@ class MainBarKeys : public ::testing::Test {
     if (rig) {
       for (int vk : {VK_SHIFT, VK_CONTROL, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_RETURN, VK_TAB})
         if (IsKeyDown(vk)) test::KeyUp(vk, hwnd);
-      rig->app.m_pRecordWnd = nullptr;
-      rig->app.m_pSourceWnd = nullptr;
+      rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
+      rig->app.SetFrame(WindowKind::kSourceWindow, nullptr);
       rig->app.KillEffectTimer();
-      rig->app.SetNeighbours(nullptr);
+      testparts::SetNeighbours(rig->app, nullptr);
       rig->clock.Run();
     }
     test::SetManualTimers(false);
@@ -174,7 +177,7 @@ class MainBarKeys : public ::testing::Test {
 
   // A recording job in the document (state 0 until the test sets it).
   TestRecJob* AddRecJob() {
-    rig->app.SetNeighbours(&factory);
+    testparts::SetNeighbours(rig->app, &factory);
     EXPECT_EQ(rig->doc->CreateComponents(), 0);
     EXPECT_NE(factory.job, nullptr);
     return factory.job;
@@ -588,10 +591,10 @@ TEST_F(MainBarKeys, WindowKeysWhileRecordingAskBeforeTheRecordingStops) {
   EXPECT_TRUE(boxes.empty());
   // Nothing while the recording window shows.
   TestDiscWin record(300, false);
-  rig->app.m_pRecordWnd = &record;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &record);
   CtrlKey('2');
   EXPECT_TRUE(boxes.empty());
-  rig->app.m_pRecordWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
   // Enter on the Rec window's toolbar spot asks too; OK stops the job.
   FocusTo(SpotIndex(View::kToolbarSpotBase + View::kKindRecWindow));
   answer = IDOK;
@@ -685,8 +688,8 @@ TEST_F(MainBarKeys, CtrlTabActivatesTheFirstShownWindow) {
   for (const Case& c : cases) {
     TestDiscWin record(300, c.recordHidden);
     TestDiscWin source(500, false);
-    rig->app.m_pRecordWnd = c.record ? &record : nullptr;
-    rig->app.m_pSourceWnd = c.source ? &source : nullptr;
+    rig->app.SetFrame(WindowKind::kRecordingWindow, c.record ? &record : nullptr);
+    rig->app.SetFrame(WindowKind::kSourceWindow, c.source ? &source : nullptr);
     SetActiveWindow(&rig->host);
     // A held key stops repeating when the focus goes.
     Down(VK_CONTROL);
@@ -701,8 +704,8 @@ TEST_F(MainBarKeys, CtrlTabActivatesTheFirstShownWindow) {
                           : c.expected == 2 ? source.frame.GetSafeHwnd()
                                             : static_cast<HWND>(&rig->host);
     EXPECT_EQ(GetActiveWindow(), expected) << c.expected;
-    rig->app.m_pRecordWnd = nullptr;
-    rig->app.m_pSourceWnd = nullptr;
+    rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
+    rig->app.SetFrame(WindowKind::kSourceWindow, nullptr);
   }
 }
 

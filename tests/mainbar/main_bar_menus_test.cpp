@@ -16,7 +16,13 @@
 
 #include "app/app_watcher.h"
 #include "mainbar/main_bar_view.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/api/pc_sources.h"
+#include "app/api/hd_unit.h"
+#include "app/api/radio.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "discdb/disc_database.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
@@ -198,7 +204,7 @@ class FakeRecJob : public CAppRecJob {
 };
 
 // Hands the fakes to the document (its models are made again where missing).
-class Neighbours : public CNeighbourFactory {
+class Neighbours : public testparts::NeighbourFactory {
  public:
   bool audioFiles = false, hd = false, pcSide = false;
   FakeFileMedia* fileMedia = nullptr;
@@ -244,7 +250,7 @@ class Neighbours : public CNeighbourFactory {
 // The factory is given to the running program and the document makes the
 // models it lacks.
 void AddNeighbours(BarRig& rig, Neighbours& n) {
-  rig.app.SetNeighbours(&n);
+  testparts::SetNeighbours(rig.app, &n);
   ASSERT_EQ(rig.doc->CreateComponents(), 0);
 }
 
@@ -1041,10 +1047,10 @@ cd 1
     Window* GetFrameWindow() override { return this; }
     int IsHidden() const override { return 0; }
   } rec;
-  rig->app.m_pRecordWnd = &rec;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   v.ShowDiscMenu(POINT{200, 15});
   EXPECT_EQ(menus.LastMenu().GetMenuItemCount(), 5);
-  rig->app.m_pRecordWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
 }
 
 TEST(MainBarPcSideMenu, LibraryAndWebRadioEntriesRunTheirFunctions) {

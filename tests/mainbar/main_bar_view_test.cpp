@@ -10,7 +10,7 @@
 
 #include "app/error_message.h"
 #include "mainbar/main_bar_view.h"
-#include "app/neighbours.h"
+#include "app/api/frames.h"
 #include "platform/core/codepage.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
@@ -467,7 +467,7 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
   View& v = *rig->view;
   FakeRecordWindow rec;
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
-  rig->app.m_pRecordWnd = &rec;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   // A PC-side function cannot be a recording source on this system.
   Hint(*rig, 20, 22, slot::kPcLibrary);
   PumpPending();
@@ -475,7 +475,7 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
   Hint(*rig, 20, 22, slot::kMd);
   PumpPending();
   EXPECT_EQ(rec.commands.size(), 1u);
-  rig->app.m_pRecordWnd = nullptr;
+  rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
 
   // The notice opens on 50 and stays for the PC functions only.
   int made = 0;

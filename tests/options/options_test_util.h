@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/neighbours.h"
+#include "app/api/label_export.h"
+#include "app/part_registry.h"
+#include "tests/common/neighbour_parts.h"
 #include "app/option_dlg.h"
 #include "app/pccd_drive_api.h"
 #include "app/quenday_app.h"
@@ -111,7 +113,7 @@ struct RigSetup {
   std::vector<int> labelPrograms{8, 3};
 };
 
-class Factory : public CNeighbourFactory {
+class Factory : public testparts::NeighbourFactory {
  public:
   explicit Factory(const RigSetup& s) : m_setup(s) {}
   std::unique_ptr<CDiscDeck> NewPcCdDeck(CCommDriver*, CUnitDocument* doc, CSystemUnit*, CDiscDatabase*,
@@ -171,7 +173,7 @@ class HostFrame : public plat::Window {
 class Rig {
  public:
   explicit Rig(const RigSetup& s = {}) : stereo(MakeProfileFor(s.profile)), factory(s) {
-    app.SetNeighbours(&factory);
+    testparts::SetNeighbours(app, &factory);
     app.ReadSettings();
     app.LoadSkinBitmaps();
     if (!host.CreateEx(0, "host", plat::WS_POPUP, 0, 0, 10, 10, nullptr)) return;

@@ -1,0 +1,73 @@
+#pragma once
+// The frame windows of other subsystems as the application sees them.
+//
+// The subsystem that provides it sits above app/ and registers it with the
+// part registry (app/part_registry.h); without it the application and the
+// document go on as for a unit that is not connected.
+//
+// User-interface thread only.
+
+
+namespace plat {
+class Window;
+}
+
+// A frame window of another subsystem. The application creates the frame's
+// window (GetFrameWindow()->CreateEx) and keeps the pointer; once its window
+// exists the frame owns itself (it is deleted with its window, as the window
+// layer's auto-delete does). A frame whose window could not be created is
+// deleted by the application.
+class CAppFrameApi {
+ public:
+  virtual ~CAppFrameApi() = default;
+  virtual plat::Window* GetFrameWindow() = 0;
+};
+
+// The source window and the recording window (CDiscWinBase).
+class CDiscWinApi : public CAppFrameApi {
+ public:
+  // 1 while the frame's view is hidden or closed, right after construction
+  // and when the frame has no view; 0 while the view is shown.
+  virtual int IsHidden() const = 0;
+  // Stores the view's hidden flag (cleared after the window is shown again).
+  virtual void SetHidden(int /*flag*/) {}
+};
+
+// The clock of the timer unit as the timer window last read it.
+struct TimerClockRecord {
+  static constexpr int kClockSet = 0x40;  // the unit's clock has been set
+  int flags = 0;
+  int weekday = 0;
+  int hour = 0;
+  int minute = 0;
+};
+
+// The timer window (CTimerWin).
+class CTimerWinApi : public CAppFrameApi {
+ public:
+  // Creates and shows the timer-record and timer-play views.
+  virtual void CreateViews() = 0;
+  // Reads the timer unit's status into the window's flag byte and clock
+  // fields; 0 on success.
+  virtual int ReadTimerStatus() { return 0; }
+  // The flag bits and clock fields last read.
+  virtual void GetClockRecord(TimerClockRecord* out) const { *out = TimerClockRecord{}; }
+};
+
+// The clip editor (CClipWin) and its view (CClipView).
+class CClipWinApi : public CAppFrameApi {
+ public:
+  virtual int CreateEditorView(int sourceType, int discKey, int track, int value, int show) = 0;
+  virtual int ShowEditor(int sourceType, int discKey, int track, int value, int foreground) = 0;
+  // The editor's view exists and is visible.
+  virtual bool IsViewVisible() const = 0;
+  virtual void SaveClipDatabases() = 0;
+  virtual void SelectTrackClip(int sourceType, int discKey, int track, int value, int background) = 0;
+};
+
+// The clip viewer (CClipViewerWin).
+class CClipViewerApi : public CAppFrameApi {
+ public:
+  virtual void CreateViewerView() = 0;
+  virtual void ShowViewer() = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The operations of the PC-side sources the document and the main bar call.
+//
+// The subsystem that provides it sits above app/ and registers it with the
+// part registry (app/part_registry.h); without it the application and the
+// document go on as for a unit that is not connected.
+//
+// User-interface thread only.
+#include <string>
+
+// Extra operations of the PC-side models. Their classes derive from
+// CDiscDeck (or CUnitComponent) and from the interface here; the document
+// finds the interface with dynamic_cast.
+class CMusicLibraryApi {
+ public:
+  virtual ~CMusicLibraryApi() = default;
+  // CMusicLibDeck::StopPlayback.
+  virtual void StopPlayback(int flag) = 0;
+};
+
+class CPcFunctionApi {
+ public:
+  virtual ~CPcFunctionApi() = default;
+  // CPcFunction::Enable: with 0 the PC function is off afterwards.
+  virtual int Enable(int on) = 0;
+  // The PC-side slot the PC function drives now (19, 20 or 21; 255: none).
+  virtual int GetPcSideSlot() const { return 255; }
+  // CPcFunction::SetFunction (20 or 21): the unit switches to the PC
+  // function, which then drives the music library or the web radio.
+  virtual int SetFunction(int /*slot*/) { return 0; }
+};
+
+// The PC audio files' own operations (CFileMediaDeck).
+class CFileMediaApi {
+ public:
+  virtual ~CFileMediaApi() = default;
+  // The title of an album or folder record, or a state text.
+  virtual int GetDiscText(int variant, std::string* out, int record) = 0;
+  // 1 when the music file of a track (index from 0) no longer exists.
+  virtual int IsTrackFileMissing(int index, int album) = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The tuner's station database and the web radio's station list.
+//
+// The subsystem that provides it sits above app/ and registers it with the
+// part registry (app/part_registry.h); without it the application and the
+// document go on as for a unit that is not connected.
+//
+// User-interface thread only.
+
+// Objects the document only owns: the tuner's station database and the
+// web-radio station list.
+class CStationDatabaseApi {
+ public:
+  virtual ~CStationDatabaseApi() = default;
+};
+
+class CWebRadioStationListApi {
+ public:
+  virtual ~CWebRadioStationListApi() = default;
+};
+
+// The web radio is a CDiscDeck whose Stop stops the stream (the message
+// popup's Stop button calls it).

@@ -1,0 +1,23 @@
+#pragma once
+// The recording job as the application and the document see it.
+//
+// The subsystem that provides it sits above app/ and registers it with the
+// part registry (app/part_registry.h); without it the application and the
+// document go on as for a unit that is not connected.
+//
+// User-interface thread only.
+#include "units/disc_deck.h"
+#include "units/md_services.h"
+
+// The recording job as the application sees it: the units' CRecJob (what
+// the MD decks use) with the operations the document calls. The recording
+// subsystem's CRecJob (kind 3) and the hard-disk unit's CHdRecJob (kind 6)
+// derive from it.
+class CAppRecJob : public CRecJob {
+ public:
+  static constexpr int kKindMd = 3;
+  static constexpr int kKindHd = 6;
+  // Hands the job the device models (each may be null).
+  virtual void AttachDevices(CDiscDeck* /*cd*/, CDiscDeck* /*mdA*/, CDiscDeck* /*pcCd*/,
+                             CDiscDeck* /*audioFiles*/, CDiscDeck* /*hd*/, CDiscDeck* /*dvd*/) {}
+};

@@ -1,0 +1,264 @@
+#include "app/source_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "units/source_type.h"
+#include "units/unit_document.h"
+#include "units/update_hint.h"
+
+namespace {
+
+using namespace bar;
+
+// Capability of the main unit: a PC CD drive may be used as a source.
+constexpr std::uint32_t kCapPcCd = 0x10000;
+
+constexpr int kNoModel = -1;
+constexpr int Model(DocModel m) { return static_cast<int>(m); }
+
+// The bar rules of the disc sources that differ only in their texts.
+constexpr Rules DiscRules(DiscText disc, TrackText track, DiscMenu discMenu, TimeMenu timeMenu) {
+  Rules r;
+  r.transport = Transport::kDisc;
+  r.enableSet = Transport::kDisc;
+  r.disc = disc;
+  r.track = track;
+  r.icon = TrackIcon::kTrack;
+  r.time = TimeText::kDeckTime;
+  r.discMenu = discMenu;
+  r.trackMenu = TrackMenu::kTrackPages;
+  r.timeMenu = timeMenu;
+  r.keepsForDiscLibrary = true;
+  return r;
+}
+
+constexpr Rules CdRules() {
+  return DiscRules(DiscText::kChosenVariant, TrackText::kChosenVariant, DiscMenu::kDiscSlots, TimeMenu::kDiscTime);
+}
+constexpr Rules DvdRules() {
+  Rules r = DiscRules(DiscText::kDvdFolded, TrackText::kDvdTitleChapter, DiscMenu::kDiscSlots, TimeMenu::kDvdTime);
+  r.icon = TrackIcon::kDvdByDisc;
+  r.trackMenu = TrackMenu::kDvdTitlesOrTracks;
+  return r;
+}
+constexpr Rules MdRules() {
+  Rules r = DiscRules(DiscText::kChosenVariant, TrackText::kChosenVariant, DiscMenu::kDiscSlots,
+                      TimeMenu::kDiscTimeGroups);
+  r.enableSet = Transport::kNone;
+  r.stopsForWindow = true;
+  return r;
+}
+constexpr Rules TunerRules() {
+  Rules r;
+  r.transport = Transport::kTuner;
+  r.enableSet = Transport::kTuner;
+  r.disc = DiscText::kTunerBand;
+  r.track = TrackText::kTunerPreset;
+  r.icon = TrackIcon::kStation;
+  r.time = TimeText::kTunerFrequency;
+  r.discMenu = DiscMenu::kBands;
+  r.trackMenu = TrackMenu::kPresets;
+  r.keepsForDiscLibrary = true;
+  return r;
+}
+constexpr Rules PcCdRules() {
+  Rules r = DiscRules(DiscText::kChosenVariant, TrackText::kChosenVariant, DiscMenu::kDiscSlotsFirstVariant,
+                      TimeMenu::kDiscTimeNoRemain);
+  r.time = TimeText::kDeckTimeNoRemain;
+  r.volume = Volume::kHidden;
+  return r;
+}
+constexpr Rules AudioFileRules() {
+  Rules r = DiscRules(DiscText::kSecondVariant, TrackText::kSecondVariant, DiscMenu::kFolders,
+                      TimeMenu::kDiscTimeNoRemain);
+  r.time = TimeText::kDeckTimeNoRemain;
+  r.volume = Volume::kWithFunctionCode;
+  return r;
+}
+constexpr Rules MusicLibraryRules() {
+  Rules r = DiscRules(DiscText::kSecondVariant, TrackText::kSecondVariant, DiscMenu::kPcSide, TimeMenu::kDiscTime);
+  r.keepsForDiscLibrary = false;
+  return r;
+}
+constexpr Rules WebRadioRules() {
+  Rules r;
+  r.transport = Transport::kStream;
+  r.enableSet = Transport::kStream;
+  r.disc = DiscText::kSecondVariant;
+  r.track = TrackText::kChosenVariant;
+  r.icon = TrackIcon::kStation;
+  r.time = TimeText::kDeckTime;
+  r.discMenu = DiscMenu::kPcSide;
+  r.trackMenu = TrackMenu::kTrackPages;
+  return r;
+}
+// The PC library is a function the PC function drives, without a model of
+// its own: only its disc menu.
+constexpr Rules PcLibraryRules() {
+  Rules r;
+  r.discMenu = DiscMenu::kPcSide;
+  return r;
+}
+constexpr Rules HdRules() {
+  Rules r = DiscRules(DiscText::kChosenVariant, TrackText::kChosenVariant, DiscMenu::kAlbums, TimeMenu::kDiscTime);
+  r.enableSet = Transport::kNone;
+  r.stopsForWindow = true;
+  return r;
+}
+
+constexpr StartFailure kAbort = StartFailure::kAbort;
+constexpr StartFailure kDrop = StartFailure::kDrop;
+constexpr StartFailure kIgnore = StartFailure::kIgnore;
+constexpr Companion kNoCompanion = Companion::kNone;
+
+constexpr WindowKind kSrcWin = WindowKind::kSourceWindow;
+// The kind words of the source window: the function view, the file
+// library, the PC library.
+constexpr int kWordFunction = 4;
+constexpr int kWordFiles = 2;
+constexpr int kWordPc = 8;
+
+// In the order of SourceId. Orders count from 1: creation is the order of
+// the document's members, the start follows it with the main unit already
+// started, and the reports go to the main unit, then the decks, the tuner
+// last.
+// clang-format off
+constexpr SourceRow kRows[] = {
+  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion
+  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction},
+  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles},
+  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc},
+  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction},
+};
+// clang-format on
+
+constexpr std::size_t kRowCount = static_cast<std::size_t>(SourceId::kBuiltInCount);
+static_assert(std::size(kRows) == kRowCount, "one row per built-in source");
+
+constexpr bool RowsInOrder() {
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    if (static_cast<std::size_t>(kRows[i].id) != i) return false;
+  return true;
+}
+static_assert(RowsInOrder(), "rows in the order of SourceId");
+
+// Each order numbers its rows 1..n without a gap or a repeat.
+constexpr bool IsPermutation(int SourceRow::*order) {
+  std::array<int, kRowCount + 1> seen{};
+  int count = 0;
+  for (const SourceRow& r : kRows) {
+    const int k = r.*order;
+    if (k == 0) continue;
+    if (k < 0 || k > static_cast<int>(kRowCount) || seen[static_cast<std::size_t>(k)] != 0) return false;
+    seen[static_cast<std::size_t>(k)] = 1;
+    ++count;
+  }
+  for (int k = 1; k <= count; ++k)
+    if (seen[static_cast<std::size_t>(k)] == 0) return false;
+  return true;
+}
+static_assert(IsPermutation(&SourceRow::createOrder), "creation order: 1..n, each once");
+static_assert(IsPermutation(&SourceRow::startOrder), "start order: 1..n, each once");
+static_assert(IsPermutation(&SourceRow::routeOrder), "route order: 1..n, each once");
+
+// A row with a model is created and offered the reports; a row without one
+// (a function another model drives) is neither.
+constexpr bool ModelsCreatedAndRouted() {
+  for (const SourceRow& r : kRows)
+    if ((r.createOrder == 0) != (r.routeOrder == 0)) return false;
+  return true;
+}
+static_assert(ModelsCreatedAndRouted(), "a model is created and offered the reports");
+
+// The main unit identifies the system: created and offered reports first,
+// started on its own before the rest.
+static_assert(kRows[0].createOrder == 1 && kRows[0].routeOrder == 1 && kRows[0].startOrder == 0,
+              "the main unit comes first");
+
+constexpr bool SlotsOnce() {
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    for (std::size_t j = i + 1; j < std::size(kRows); ++j)
+      if (kRows[i].slot != slot::kNone && kRows[i].slot == kRows[j].slot) return false;
+  return true;
+}
+static_assert(SlotsOnce(), "a function slot is driven by one source");
+
+constexpr bool DocModelsOnce() {
+  std::array<int, 16> seen{};
+  for (const SourceRow& r : kRows) {
+    if (r.docModel < 0) continue;
+    if (++seen[static_cast<std::size_t>(r.docModel)] > 1) return false;
+  }
+  return seen[static_cast<std::size_t>(Model(DocModel::kHdUnit))] == 1;
+}
+static_assert(DocModelsOnce(), "every model the units name has one row");
+
+// A source the bar shows a transport for opens a window.
+constexpr bool ShownSourcesOpenWindows() {
+  for (const SourceRow& r : kRows)
+    if (r.bar.transport != Transport::kNone && (r.window == WindowKind::kNone || r.slot == slot::kNone)) return false;
+  return true;
+}
+static_assert(ShownSourcesOpenWindows(), "a source on the bar has a slot and a window");
+
+}  // namespace
+
+std::span<const SourceRow> BuiltInSourceRows() { return kRows; }
+
+CSourceTable::CSourceTable() { Reset(); }
+
+void CSourceTable::Reset() { m_rows.assign(std::begin(kRows), std::end(kRows)); }
+
+bool CSourceTable::AddRow(const SourceRow& row) {
+  if (static_cast<int>(row.id) < static_cast<int>(SourceId::kFirstExtra) || Find(row.id) != nullptr) return false;
+  for (const SourceRow& r : m_rows) {
+    if ((row.createOrder != 0 && r.createOrder == row.createOrder) ||
+        (row.startOrder != 0 && r.startOrder == row.startOrder) ||
+        (row.routeOrder != 0 && r.routeOrder == row.routeOrder) ||
+        (row.slot != slot::kNone && r.slot == row.slot))
+      return false;
+  }
+  m_rows.push_back(row);
+  return true;
+}
+
+const SourceRow* CSourceTable::Find(SourceId id) const {
+  for (const SourceRow& r : m_rows)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+const SourceRow* CSourceTable::FindBySlot(int s) const {
+  if (s == slot::kNone) return nullptr;
+  for (const SourceRow& r : m_rows)
+    if (r.slot == s) return &r;
+  return nullptr;
+}
+
+const SourceRow* CSourceTable::FindByDocModel(int docModel) const {
+  for (const SourceRow& r : m_rows)
+    if (r.docModel >= 0 && r.docModel == docModel) return &r;
+  return nullptr;
+}
+
+std::vector<const SourceRow*> CSourceTable::Ordered(int SourceRow::*order) const {
+  std::vector<const SourceRow*> out;
+  for (const SourceRow& r : m_rows)
+    if (r.*order > 0) out.push_back(&r);
+  std::stable_sort(out.begin(), out.end(), [order](const SourceRow* a, const SourceRow* b) { return a->*order < b->*order; });
+  return out;
+}
+
+std::vector<const SourceRow*> CSourceTable::InCreateOrder() const { return Ordered(&SourceRow::createOrder); }
+std::vector<const SourceRow*> CSourceTable::InStartOrder() const { return Ordered(&SourceRow::startOrder); }
+std::vector<const SourceRow*> CSourceTable::InRouteOrder() const { return Ordered(&SourceRow::routeOrder); }

@@ -1,0 +1,167 @@
+#pragma once
+// The sources of the program: one row per model the document can own (the
+// main unit, the stereo's units and the PC-side sources). A row says which
+// function slot and unit it stands for, when the document creates it, in
+// which order it is created, started and offered the unit reports, which
+// disc database and update-hint category it uses, how the main bar shows it
+// and which window opens it.
+//
+// The rows of the built-in sources are one constant table (source_table.cpp)
+// checked at compile time. Whether a row's model exists in a program is up
+// to the part registry (part_registry.h): a subsystem that is not linked in
+// registers no factory and the document goes on without that model. A
+// subsystem may also add rows of its own at run time, with orders of their
+// own; the document, the frame and the main bar treat them like the rest.
+//
+// To add a source: one row here (or CSourceTable::AddRow from the
+// subsystem), one model factory registered from the subsystem's folder, and,
+// when it opens a window of its own, one window kind.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "link/wire.h"
+
+// The sources with a row of their own in the built-in table. Rows added at
+// run time take ids from kFirstExtra on.
+enum class SourceId : int {
+  kMainUnit,
+  kCdChanger,
+  kDvdChanger,
+  kMdA,
+  kMdB,
+  kTuner,
+  kPcCd,
+  kAudioFiles,
+  kPcFunction,
+  kMusicLibrary,
+  kWebRadio,
+  kPcLibrary,
+  kHdUnit,
+  kBuiltInCount,
+  kFirstExtra = 64,
+};
+
+// The disc databases of the document, in the order of its table
+// (CQuendayDoc::DbKind has the same values).
+namespace docdb {
+enum Kind : int { kCd, kMdA, kMdB, kPcCd, kMusicLibrary, kAudioFiles, kCount, kNone = -1 };
+}
+
+// What the document does when a model's start fails.
+enum class StartFailure : std::uint8_t {
+  kAbort,      // the start-up ends with that result
+  kDrop,       // the model is deleted and its capability bit cleared
+  kIgnore,     // the model stays
+};
+
+// An object the document creates around a model (it owns it beside the
+// model): before the model is created, or right after the model started.
+enum class Companion : std::uint8_t { kNone, kWebStationsBefore, kStationDatabaseAfterStart };
+
+// The main bar's ways of showing a source. Each field is one decision the
+// bar makes for the current function; the bar reads it from the row.
+namespace bar {
+// Which transport buttons the function shows (and enables).
+enum class Transport : std::uint8_t { kNone, kDisc, kTuner, kStream };
+// The disc display.
+enum class DiscText : std::uint8_t { kNone, kChosenVariant, kSecondVariant, kDvdFolded, kTunerBand };
+// The track display.
+enum class TrackText : std::uint8_t { kNone, kChosenVariant, kSecondVariant, kDvdTitleChapter, kTunerPreset };
+// The small icon before the track display.
+enum class TrackIcon : std::uint8_t { kNone, kTrack, kStation, kDvdByDisc };
+// The time display.
+enum class TimeText : std::uint8_t { kNone, kDeckTime, kDeckTimeNoRemain, kTunerFrequency };
+// The menu of the disc display.
+enum class DiscMenu : std::uint8_t { kNone, kDiscSlots, kDiscSlotsFirstVariant, kBands, kFolders, kAlbums, kPcSide };
+// The menu of the track display.
+enum class TrackMenu : std::uint8_t { kNone, kTrackPages, kDvdTitlesOrTracks, kPresets };
+// The menu of the time display.
+enum class TimeMenu : std::uint8_t { kNone, kDiscTime, kDiscTimeNoRemain, kDiscTimeGroups, kDvdTime };
+// The volume bar.
+enum class Volume : std::uint8_t { kShown, kHidden, kWithFunctionCode };
+
+struct Rules {
+  Transport transport = Transport::kNone;
+  // Transport buttons a busy state greys (kNone: only the EASY button).
+  Transport enableSet = Transport::kNone;
+  DiscText disc = DiscText::kNone;
+  TrackText track = TrackText::kNone;
+  TrackIcon icon = TrackIcon::kNone;
+  TimeText time = TimeText::kNone;
+  DiscMenu discMenu = DiscMenu::kNone;
+  TrackMenu trackMenu = TrackMenu::kNone;
+  TimeMenu timeMenu = TimeMenu::kNone;
+  Volume volume = Volume::kShown;
+  // The Disc Library button leaves the function as it is.
+  bool keepsForDiscLibrary = false;
+  // Opening its window first stops the deck's own work (StopForEdit).
+  bool stopsForWindow = false;
+};
+}  // namespace bar
+
+// The kinds of frame windows other subsystems provide.
+enum class WindowKind : int {
+  kNone,
+  kSourceWindow,
+  kRecordingWindow,
+  kTimerWindow,
+  kClipEditor,
+  kClipViewer,
+  kSearchResult,
+  kCount,
+};
+
+struct SourceRow {
+  SourceId id;
+  const char* name;            // in traces and the report route
+  int slot;                    // function slot; slot::kNone: none of its own
+  UnitAddress address;         // the unit's address (0: none)
+  UnitPresence presence;       // created only when one of these answered (0: always)
+  std::uint32_t capability;    // created only when the main unit has it (0: always)
+  int hintCategory;            // update-hint category of its views
+  docdb::Kind database;       // its disc database
+  int docModel;                // the DocModel the units name it by (-1: none)
+  // Positions from 1 in the document's orders; 0: not in that order.
+  int createOrder;
+  int startOrder;
+  int routeOrder;
+  StartFailure onStartFailure;
+  Companion companion;
+  bar::Rules bar;
+  // Its tracks carry clip pictures (in its database).
+  bool trackClips;
+  // The window a function button opens for it, and that window's kind word.
+  WindowKind window;
+  int windowWord;
+};
+
+// The built-in rows, in the order of SourceId.
+std::span<const SourceRow> BuiltInSourceRows();
+
+// The rows of one program: the built-in ones and those added at run time.
+class CSourceTable {
+ public:
+  CSourceTable();
+
+  // Adds a row (its id kFirstExtra or later, unused; its orders unused by
+  // any other row). False when refused.
+  bool AddRow(const SourceRow& row);
+  // Back to the built-in rows.
+  void Reset();
+
+  const SourceRow* Find(SourceId id) const;
+  // The row that drives a function slot (MD-A for the MD slot).
+  const SourceRow* FindBySlot(int slot) const;
+  const SourceRow* FindByDocModel(int docModel) const;
+
+  // The rows in each order (rows without a place in it are left out).
+  std::vector<const SourceRow*> InCreateOrder() const;
+  std::vector<const SourceRow*> InStartOrder() const;
+  std::vector<const SourceRow*> InRouteOrder() const;
+  const std::vector<SourceRow>& Rows() const { return m_rows; }
+
+ private:
+  std::vector<const SourceRow*> Ordered(int SourceRow::*order) const;
+  std::vector<SourceRow> m_rows;
+};
