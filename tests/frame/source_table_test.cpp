@@ -1,0 +1,213 @@
+// The table of sources: the orders the document and the report router take
+// from it, the rows it refuses, and a source added from outside the program's
+// own folders that is created, started, offered reports and shown on the
+// main bar like the built-in ones.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/part_registry.h"
+#include "app/quenday_doc.h"
+#include "app/source_table.h"
+#include "app/startup.h"
+#include "mainbar/main_bar_view.h"
+#include "platform/core/profile.h"
+#include "platform/ui/app.h"
+#include "sim/stereo.h"
+#include "tests/app/app_test_util.h"
+#include "tests/common/neighbour_parts.h"
+#include "units/disc_deck.h"
+#include "units/source_type.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<const SourceRow*>& rows) {
+  std::vector<std::string> out;
+  for (const SourceRow* r : rows) out.emplace_back(r->name);
+  return out;
+}
+
+TEST(SourceTable, OrdersOfCreationStartAndRouting) {
+  const CSourceTable table;
+  EXPECT_EQ(Names(table.InCreateOrder()),
+            (std::vector<std::string>{"main", "cd", "dvd", "md-a", "md-b", "tuner", "pccd", "files", "pcfunc", "library",
+                                      "webradio", "hd"}));
+  EXPECT_EQ(Names(table.InStartOrder()),
+            (std::vector<std::string>{"cd", "dvd", "md-a", "md-b", "tuner", "pccd", "files", "pcfunc", "library",
+                                      "webradio", "hd"}));
+  EXPECT_EQ(Names(table.InRouteOrder()),
+            (std::vector<std::string>{"main", "cd", "dvd", "files", "pccd", "md-a", "md-b", "hd", "pcfunc", "library",
+                                      "webradio", "tuner"}));
+}
+
+TEST(SourceTable, SlotsFindTheirRowsWithTheirHintCategoriesAndDatabases) {
+  struct Case {
+    int slot;
+    const char* name;
+    int routePosition;
+    docdb::Kind database;
+  };
+  const Case cases[] = {
+      {slot::kCd, "cd", 2, docdb::kCd},
+      {slot::kDvdChanger, "dvd", 3, docdb::kCd},
+      {slot::kAudioFile, "files", 4, docdb::kAudioFiles},
+      {slot::kPcCd, "pccd", 5, docdb::kPcCd},
+      {slot::kMd, "md-a", 6, docdb::kMdA},
+      {slot::kHd, "hd", 8, docdb::kNone},
+      {slot::kMusicLibrary, "library", 10, docdb::kMusicLibrary},
+      {slot::kWebRadio, "webradio", 11, docdb::kNone},
+      {slot::kTuner, "tuner", 12, docdb::kNone},
+      {slot::kPcLibrary, "pclib", 0, docdb::kNone},
+  };
+  const CSourceTable table;
+  for (const Case& c : cases) {
+    const SourceRow* row = table.FindBySlot(c.slot);
+    ASSERT_NE(row, nullptr) << c.slot;
+    EXPECT_STREQ(row->name, c.name);
+    EXPECT_EQ(row->routeOrder, c.routePosition) << c.name;
+    EXPECT_EQ(row->database, c.database) << c.name;
+    EXPECT_EQ(row->hintCategory, GetSourceFunctionCode(c.slot)) << c.name;
+  }
+  for (int s : {slot::kTape, slot::kAnalogIn, slot::kOpticalIn, slot::kVideo, slot::kUsb, slot::kPc, slot::kNone})
+    EXPECT_EQ(table.FindBySlot(s), nullptr) << s;
+}
+
+SourceRow ExtraRow() {
+  SourceRow r{};
+  r.id = SourceId::kFirstExtra;
+  r.name = "extra";
+  r.slot = slot::kUsb;
+  r.address = 0x74;
+  r.hintCategory = 30;
+  r.database = docdb::kNone;
+  r.docModel = -1;
+  r.createOrder = 13;
+  r.startOrder = 12;
+  r.routeOrder = 13;
+  r.onStartFailure = StartFailure::kIgnore;
+  r.companion = Companion::kNone;
+  r.bar.transport = bar::Transport::kDisc;
+  r.bar.enableSet = bar::Transport::kDisc;
+  r.bar.disc = bar::DiscText::kSecondVariant;
+  r.bar.track = bar::TrackText::kSecondVariant;
+  r.bar.icon = bar::TrackIcon::kTrack;
+  r.bar.time = bar::TimeText::kDeckTime;
+  r.window = WindowKind::kSourceWindow;
+  r.windowWord = 4;
+  return r;
+}
+
+TEST(SourceTable, RefusesRowsThatClashWithTheTable) {
+  struct Case {
+    const char* what;
+    void (*change)(SourceRow&);
+  };
+  const Case cases[] = {
+      {"a built-in id", [](SourceRow& r) { r.id = SourceId::kCdChanger; }},
+      {"a taken creation place", [](SourceRow& r) { r.createOrder = 2; }},
+      {"a taken start place", [](SourceRow& r) { r.startOrder = 1; }},
+      {"a taken route place", [](SourceRow& r) { r.routeOrder = 12; }},
+      {"a slot with a source", [](SourceRow& r) { r.slot = slot::kCd; }},
+  };
+  for (const Case& c : cases) {
+    CSourceTable table;
+    SourceRow row = ExtraRow();
+    c.change(row);
+    EXPECT_FALSE(table.AddRow(row)) << c.what;
+    EXPECT_EQ(table.Rows().size(), static_cast<size_t>(SourceId::kBuiltInCount)) << c.what;
+  }
+  CSourceTable table;
+  ASSERT_TRUE(table.AddRow(ExtraRow()));
+  EXPECT_FALSE(table.AddRow(ExtraRow())) << "the same id twice";
+  table.Reset();
+  EXPECT_EQ(table.Find(SourceId::kFirstExtra), nullptr);
+}
+
+// A deck of a unit the program has never heard of: it reports its start
+// and the reports addressed to it.
+class ScriptedDeck : public CDiscDeck {
+ public:
+  ScriptedDeck(CUnitDocument* doc, std::vector<std::string>* log)
+      : CDiscDeck(0, nullptr, doc, nullptr, nullptr), m_log(log) {}
+  int Refresh() override {
+    m_log->push_back("start");
+    return 0;
+  }
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t) override {
+    if (((code >> 8) & 0xF7) != 0x74) return false;
+    m_log->push_back("report " + std::to_string(code));
+    return true;
+  }
+  void GetDiscTitle(int, std::string* out, int) override { *out = "Scripted Disc"; }
+  void GetTrackTitle(int, int, std::string* out, int) override { *out = "Scripted Track"; }
+  int GetCurrentTrack() override { return 1; }
+  int GetCurrentDisc() override { return 1; }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+class ExtraSource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto profile = sim::Profile::Find("k704vt");
+    ASSERT_TRUE(profile.has_value());
+    stereo = std::make_unique<sim::Stereo>(*profile);
+    const std::string path = stereo->OpenPty();
+    ASSERT_FALSE(path.empty());
+    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    plat::PumpPending();
+    ::unsetenv("TAVREL_COM1");
+  }
+
+  apptest::ScopedHome home;
+  apptest::FastClock fast;
+  std::unique_ptr<sim::Stereo> stereo;
+  apptest::Answers answers;
+  CQuendayMain app;
+  std::vector<std::string> log;
+};
+
+TEST_F(ExtraSource, IsCreatedStartedRoutedToAndShownOnTheMainBar) {
+  std::vector<std::string>* events = &log;
+  ASSERT_TRUE(app.Parts().AddSource(ExtraRow(), [events](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+    events->push_back("create");
+    return std::make_unique<ScriptedDeck>(c.document, events);
+  }));
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_NE(app.m_pDoc, nullptr);
+  ASSERT_NE(app.m_pDoc->GetDeck(SourceId::kFirstExtra), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "start"}));
+
+  // Offered its reports after the tuner, the last of the built-in order.
+  std::vector<std::string> route;
+  app.GetFrame()->SetRouteObserver([&route](const char* name, unsigned, bool accepted) {
+    route.push_back(std::string(name) + (accepted ? "+" : ""));
+  });
+  plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0x7470, 0);
+  ASSERT_GE(route.size(), 2u);
+  EXPECT_EQ(route[route.size() - 2], "tuner");
+  EXPECT_EQ(route.back(), "extra+");
+  EXPECT_EQ(log.back(), "report " + std::to_string(0x7470));
+
+  // The bar shows it by its row's rules when its function is chosen.
+  CQuendayView* view = app.GetFrame()->GetView();
+  ASSERT_NE(view, nullptr);
+  view->SetCurrentFunction(slot::kUsb);
+  EXPECT_EQ(view->GetDiscText(), "Scripted Disc");
+  EXPECT_EQ(view->GetTrackText(), "001 - Scripted Track");
+  for (int e : {CQuendayView::kElPlay, CQuendayView::kElPause, CQuendayView::kElStop, CQuendayView::kElNext})
+    EXPECT_TRUE(view->IsShown(e)) << e;
+  EXPECT_FALSE(view->IsShown(CQuendayView::kElBand));
+}
+
+}  // namespace
