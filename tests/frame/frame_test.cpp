@@ -23,6 +23,7 @@
 #include "platform/ui/tray.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
+#include "tests/frame/program_fixture.h"
 
 namespace {
 
@@ -38,34 +39,7 @@ class ReportDialog : public plat::Dialog {
   std::vector<std::string>* reports = nullptr;
 };
 
-class Program : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto profile = sim::Profile::Find("k704vt");
-    ASSERT_TRUE(profile.has_value());
-    stereo = std::make_unique<sim::Stereo>(*profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
-    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
-    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
-    testparts::SetNeighbours(app, &factory);
-  }
-  void TearDown() override {
-    app.ExitInstance();
-    plat::PumpPending();
-    ::unsetenv("TAVREL_COM1");
-  }
-  CMainFrame* Frame() const { return app.GetFrame(); }
-  plat::HWND Hwnd() const { return Frame()->GetSafeHwnd(); }
-
-  apptest::ScopedHome home;
-  apptest::FastClock fast;
-  std::unique_ptr<sim::Stereo> stereo;
-  apptest::FakeFactory factory;
-  Answers answers;
-  CQuendayMain app;
-};
+using frametest::Program;
 
 TEST_F(Program, StartsConnectedWithTheFrameDockedAtTheTopOfTheWorkArea) {
   CSplashWnd::EnableSplash(true);

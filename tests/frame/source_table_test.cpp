@@ -20,6 +20,7 @@
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/frame/program_fixture.h"
 #include "units/disc_deck.h"
 #include "units/source_type.h"
 
@@ -151,29 +152,13 @@ class ScriptedDeck : public CDiscDeck {
   std::vector<std::string>* m_log;
 };
 
-class ExtraSource : public ::testing::Test {
+// The program with nothing of the subsystems but the added source.
+class ExtraSource : public frametest::Program {
  protected:
   void SetUp() override {
-    auto profile = sim::Profile::Find("k704vt");
-    ASSERT_TRUE(profile.has_value());
-    stereo = std::make_unique<sim::Stereo>(*profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
-    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
-    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
+    Program::SetUp();
+    testparts::SetNeighbours(app, nullptr);
   }
-  void TearDown() override {
-    app.ExitInstance();
-    plat::PumpPending();
-    ::unsetenv("TAVREL_COM1");
-  }
-
-  apptest::ScopedHome home;
-  apptest::FastClock fast;
-  std::unique_ptr<sim::Stereo> stereo;
-  apptest::Answers answers;
-  CQuendayMain app;
   std::vector<std::string> log;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+// The program's application object and main frame in one process, against
+// the simulated K704VT on COM1 (a pseudo-terminal), on a fast clock, with
+// stand-ins for the subsystems above the core.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/startup.h"
+#include "platform/core/profile.h"
+#include "platform/ui/app.h"
+#include "sim/stereo.h"
+#include "tests/app/app_test_util.h"
+#include "tests/common/neighbour_parts.h"
+
+namespace frametest {
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto profile = sim::Profile::Find("k704vt");
+    ASSERT_TRUE(profile.has_value());
+    stereo = std::make_unique<sim::Stereo>(*profile);
+    const std::string path = stereo->OpenPty();
+    ASSERT_FALSE(path.empty());
+    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
+    testparts::SetNeighbours(app, &factory);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    plat::PumpPending();
+    ::unsetenv("TAVREL_COM1");
+  }
+  CMainFrame* Frame() const { return app.GetFrame(); }
+  plat::HWND Hwnd() const { return Frame()->GetSafeHwnd(); }
+
+  apptest::ScopedHome home;
+  apptest::FastClock fast;
+  std::unique_ptr<sim::Stereo> stereo;
+  apptest::FakeFactory factory;
+  apptest::Answers answers;
+  CQuendayMain app;
+};
+
+}  // namespace frametest
