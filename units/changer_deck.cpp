@@ -105,14 +105,6 @@ void CChangerDeck::HintAll(int code, int v1, int v2) const {
   Broadcast(CUpdateHint(hint::kCategoryAll, code, v1, v2));
 }
 
-CChangerDeck::WaitCursorScope::WaitCursorScope(CUnitDocument* document) : m_pDocument(document) {
-  if (m_pDocument != nullptr) m_pDocument->BeginWaitCursor();
-}
-
-CChangerDeck::WaitCursorScope::~WaitCursorScope() {
-  if (m_pDocument != nullptr) m_pDocument->EndWaitCursor();
-}
-
 bool CChangerDeck::TakeReport(std::uint32_t sequence, std::uint8_t* out) {
   std::memset(out, 0, CDeviceEventStore::kParamBytes);
   if (m_pLink == nullptr) return false;
