@@ -345,7 +345,7 @@ int CCommDriver::OnDeviceChange(int event, std::uintptr_t /*data*/) {
   if (!m_pUsb || event != kDeviceChangeNodesChanged) return 0;
   if (m_pUsb->GetPipeState() != CUsbPipePair::kPipeFailed) return 0;
   MarkDown();
-  SendMsg(kMsgExitRequest, 0, 0);
+  SendMsg(appmsg::kExitRequest, 0, 0);
   return 1;
 }
 
@@ -502,8 +502,8 @@ void CCommDriver::FilterPcFunctionReport(const std::uint8_t* packet) {
 void CCommDriver::OnUnitLeave(const std::uint8_t* packet) {
   if (m_nEventMode.load() != 0) {
     if (m_hNotify.load() != nullptr) {
-      SendMsg(kMsgCancelModal, 0, 0);
-      Post(kMsgExitRequest, 0, 0);
+      SendMsg(appmsg::kCancelDialog, 0, 0);
+      Post(appmsg::kExitRequest, 0, 0);
     }
     return;
   }

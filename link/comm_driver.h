@@ -16,7 +16,7 @@
 #include "link/packet_queue.h"
 #include "link/usb_link.h"
 #include "link/wire.h"
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 
 class CSerialLink;
 class CLinkDebugDlg;
@@ -25,10 +25,6 @@ namespace plat {
 class Thread;
 class Event;
 }  // namespace plat
-
-// Private messages the driver sends to the notify window.
-inline constexpr plat::UINT kMsgExitRequest = 0x800D;  // posted: end the program's use of the link
-inline constexpr plat::UINT kMsgCancelModal = 0x800F;  // sent: cancel the modal dialog first
 
 // How the driver reaches the notify window. By default the window layer's
 // PostMessage and SendMessage; tests catch the messages here.

@@ -824,7 +824,7 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case 0xCA:
       m_nOstrevan = p0;
       if (p0 != 0) {
-        if (CUnitDocument* doc = GetDocument()) doc->PostWindowMessage(doc->GetMainWindow(), kMsgPcMode, 0, 0);
+        if (CUnitDocument* doc = GetDocument()) doc->PostWindowMessage(doc->GetMainWindow(), appmsg::kPcConnectionMode, 0, 0);
         HintAll(mdhint20::kPcMode, p0);
       }
       break;

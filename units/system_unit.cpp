@@ -644,9 +644,9 @@ int CSystemUnit::WaitPowerOffReply() { return CDeviceCommand(unit::kMdA, m_pLink
 void CSystemUnit::RunLeaveSequence() {
   m_nLeaving = 1;
   CUnitDocument* doc = m_pDocument;
-  if (doc != nullptr) doc->SendWindowMessage(doc->GetMainWindow(), kMsgCancelModal, 0, 0);
+  if (doc != nullptr) doc->SendWindowMessage(doc->GetMainWindow(), appmsg::kCancelDialog, 0, 0);
   WaitPowerOffReply();
-  if (doc != nullptr) doc->PostWindowMessage(doc->GetMainWindow(), kMsgExitRequest, 0, 0);
+  if (doc != nullptr) doc->PostWindowMessage(doc->GetMainWindow(), appmsg::kExitRequest, 0, 0);
 }
 
 int CSystemUnit::OnLeavePcControl(const MdStatus& status) {

@@ -340,7 +340,7 @@ int CTuner::UploadPresets(int band, int from, int to) {
 
 void CTuner::TellTunerWindow() {
   if (m_hTunerWnd != nullptr && m_pDocument != nullptr)
-    m_pDocument->SendWindowMessage(m_hTunerWnd, kMsgStationChanged, 0, 0);
+    m_pDocument->SendWindowMessage(m_hTunerWnd, appmsg::kStationChanged, 0, 0);
 }
 
 bool CTuner::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
