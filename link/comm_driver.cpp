@@ -110,10 +110,8 @@ CCommDriver::CCommDriver(int debugLevel)
     : m_nDebugLevel(debugLevel),
       m_evtReceived(plat::CreateEvent(false, false)),
       m_evtAdapter(plat::CreateEvent(false, false)) {
-#if TAVREL_LINK_WITH_UI
-  m_sink.post = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::PostMessage(h, m, w, l); };
-  m_sink.send = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::SendMessage(h, m, w, l); };
-#endif
+  m_sink.post = &plat::PostToWindow;
+  m_sink.send = &plat::SendToWindow;
   ClearFilters();
   if (m_nDebugLevel != 0) {
     m_pDebugDlg = std::make_unique<CLinkDebugDlg>();

@@ -27,7 +27,8 @@ class Event;
 }  // namespace plat
 
 // How the driver reaches the notify window. By default the window layer's
-// PostMessage and SendMessage; tests catch the messages here.
+// PostMessage and SendMessage (through the hooks of platform/core/message.h);
+// tests catch the messages here.
 struct LinkMessageSink {
   std::function<bool(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> post;
   std::function<plat::LRESULT(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> send;

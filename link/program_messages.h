@@ -1,7 +1,7 @@
 #pragma once
 // The program's private window messages, in one place for every layer: the
 // link posts the first ones, the unit models and the windows the rest.
-#include "platform/ui/message.h"
+#include "platform/core/message.h"
 
 namespace appmsg {
 inline constexpr plat::UINT kDeviceReport = 0x8000;      // a unit's report, routed to the models
