@@ -20,6 +20,7 @@
 
 class CSerialLink;
 class CLinkDebugDlg;
+class CCommandPort;
 
 namespace plat {
 class Thread;
@@ -144,6 +145,10 @@ class CCommDriver {
   void SetMessageSink(LinkMessageSink sink);
   // Where the USB link finds its pipes (default: the adapter through libusb).
   void SetUsbPipeFactory(UsbPipeFactory factory) { m_usbFactory = std::move(factory); }
+  // Where the command objects on this driver send their requests and wait
+  // for the replies (command_port.h; not owned). Null: the link itself.
+  void SetCommandPort(CCommandPort* port) { m_pCommandPort = port; }
+  CCommandPort* GetCommandPort() const { return m_pCommandPort; }
 
  private:
   void ReaderThread(plat::Thread& self);
@@ -195,4 +200,5 @@ class CCommDriver {
   UsbPipeFactory m_usbFactory;
   std::mutex m_sinkLock;
   LinkMessageSink m_sink;
+  CCommandPort* m_pCommandPort = nullptr;
 };
