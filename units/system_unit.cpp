@@ -58,18 +58,11 @@ Names MakeNames(std::initializer_list<std::pair<int, const char*>> entries) {
 }
 
 const Names& RowNames(int row) {
-  static const Names kStereo = MakeNames({{slot::kCd, "CD"},
-                                          {slot::kMd, "MD"},
-                                          {slot::kTuner, "TUNER"},
-                                          {slot::kTape, "TAPE"},
-                                          {slot::kAnalogIn, "ANALOG IN"},
-                                          {slot::kOpticalIn, "OPTICAL IN"},
-                                          {slot::kPcCd, "PC-CD"},
-                                          {slot::kAudioFile, "AudioFile"},
-                                          {slot::kPc, "PC"},
-                                          {slot::kPcLibrary, "PC LIBRARY"},
-                                          {slot::kMusicLibrary, "MUSIC LIBRARY"},
-                                          {slot::kWebRadio, "WEB RADIO"}});
+  static const Names kStereo =
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kTuner, "TUNER"}, {slot::kTape, "TAPE"},
+                 {slot::kAnalogIn, "ANALOG IN"}, {slot::kOpticalIn, "OPTICAL IN"}, {slot::kPcCd, "PC-CD"},
+                 {slot::kAudioFile, "AudioFile"}, {slot::kPc, "PC"}, {slot::kPcLibrary, "PC LIBRARY"},
+                 {slot::kMusicLibrary, "MUSIC LIBRARY"}, {slot::kWebRadio, "WEB RADIO"}});
   static const Names kStereoVideo = [] {
     Names n = kStereo;
     n[slot::kDvd] = "DVD";
@@ -81,30 +74,19 @@ const Names& RowNames(int row) {
     n[slot::kAnalogIn] = "";
     return n;
   }();
-  static const Names kCdMd = MakeNames({{slot::kCd, "CD"},
-                                        {slot::kMd, "MD"},
-                                        {slot::kAnalogIn1, "ANALOG IN"},
-                                        {slot::kOpticalIn, "OPTICAL IN"},
-                                        {slot::kPcCd, "PC-CD"},
-                                        {slot::kAudioFile, "AudioFile"}});
-  static const Names kMdThreeDigital = MakeNames({{slot::kMd, "MD"},
-                                                  {slot::kAnalogIn1, "ANALOG IN"},
-                                                  {slot::kInput6, "OPTICAL1 IN"},
-                                                  {slot::kOpticalIn, "OPTICAL2 IN"},
-                                                  {slot::kInput8, "COAXIAL IN"},
-                                                  {slot::kPcCd, "PC-CD"},
-                                                  {slot::kAudioFile, "AudioFile"}});
-  static const Names kMdDigital = MakeNames({{slot::kMd, "MD"},
-                                             {slot::kAnalogIn1, "ANALOG IN"},
-                                             {slot::kInput6, "DIGITAL IN"},
-                                             {slot::kPcCd, "PC-CD"},
-                                             {slot::kAudioFile, "AudioFile"}});
-  static const Names kMdTwoOptical = MakeNames({{slot::kMd, "MD"},
-                                                {slot::kAnalogIn1, "ANALOG IN"},
-                                                {slot::kInput6, "OPTICAL1 IN"},
-                                                {slot::kOpticalIn, "OPTICAL2 IN"},
-                                                {slot::kPcCd, "PC-CD"},
-                                                {slot::kAudioFile, "AudioFile"}});
+  static const Names kCdMd =
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"},
+                 {slot::kOpticalIn, "OPTICAL IN"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
+  static const Names kMdThreeDigital =
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "OPTICAL1 IN"},
+                 {slot::kOpticalIn, "OPTICAL2 IN"}, {slot::kInput8, "COAXIAL IN"}, {slot::kPcCd, "PC-CD"},
+                 {slot::kAudioFile, "AudioFile"}});
+  static const Names kMdDigital =
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "DIGITAL IN"},
+                 {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
+  static const Names kMdTwoOptical =
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "OPTICAL1 IN"},
+                 {slot::kOpticalIn, "OPTICAL2 IN"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
   static const Names kPcOnly = MakeNames({{slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
   switch (row) {
     case 2: return kStereoVideo;
@@ -122,36 +104,22 @@ const Names& RowNames(int row) {
 }
 
 const Names& ClassNames(int linkClass) {
-  static const Names kClass0 = MakeNames({{slot::kMd, "MD"},
-                                          {slot::kPcCd, "PC-CD"},
-                                          {slot::kAudioFile, "AudioFile"},
-                                          {slot::kPc, "PC"},
-                                          {slot::kPcLibrary, "PC LIBRARY"},
-                                          {slot::kMusicLibrary, "MUSIC LIBRARY"},
-                                          {slot::kWebRadio, "WEB RADIO"}});
+  static const Names kClass0 =
+      MakeNames({{slot::kMd, "MD"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}, {slot::kPc, "PC"},
+                 {slot::kPcLibrary, "PC LIBRARY"}, {slot::kMusicLibrary, "MUSIC LIBRARY"},
+                 {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass1 = [] {
     Names n = kClass0;
     n[slot::kCd] = "CD";
     return n;
   }();
-  static const Names kClass2 = MakeNames({{slot::kCd, "CD"},
-                                          {slot::kMd, "MD"},
-                                          {slot::kTuner, "TUNER"},
-                                          {slot::kTape, "TAPE"},
-                                          {slot::kAnalogIn, "ANALOG IN"},
-                                          {slot::kInput6, "CS/BS"},
-                                          {slot::kOpticalIn, "OPTICAL IN"},
-                                          {slot::kPcCd, "PC-CD"},
-                                          {slot::kAudioFile, "AudioFile"},
-                                          {slot::kDvd, "DVD"},
-                                          {slot::kVideo, "VIDEO"},
-                                          {slot::kHd, "HD"},
-                                          {slot::kDvdChanger, "DVD"},
-                                          {slot::kUsb, "USB"},
-                                          {slot::kPc, "PC"},
-                                          {slot::kPcLibrary, "PC LIBRARY"},
-                                          {slot::kMusicLibrary, "MUSIC LIBRARY"},
-                                          {slot::kWebRadio, "WEB RADIO"}});
+  static const Names kClass2 =
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kTuner, "TUNER"}, {slot::kTape, "TAPE"},
+                 {slot::kAnalogIn, "ANALOG IN"}, {slot::kInput6, "CS/BS"}, {slot::kOpticalIn, "OPTICAL IN"},
+                 {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}, {slot::kDvd, "DVD"}, {slot::kVideo, "VIDEO"},
+                 {slot::kHd, "HD"}, {slot::kDvdChanger, "DVD"}, {slot::kUsb, "USB"}, {slot::kPc, "PC"},
+                 {slot::kPcLibrary, "PC LIBRARY"}, {slot::kMusicLibrary, "MUSIC LIBRARY"},
+                 {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass3 = [] {
     Names n = kClass2;
     n[slot::kHd] = "HARD DISC";
@@ -556,21 +524,11 @@ void CSystemUnit::GetFunctionName(int s, std::string* out) const {
   std::string name;
   if (m_nLinkClass == linkclass::kMdDeck || m_nLinkClass == linkclass::kCdMd) {
     switch (s) {
-      case slot::kAnalogIn1:
-        name = MdAnalogName(m_mdInputs.analog1.desc);
-        break;
-      case slot::kAnalogIn:
-        name = MdAnalogName(m_mdInputs.analog2.desc);
-        break;
-      case slot::kInput6:
-        name = MdDigitalName(m_mdInputs.input6.desc);
-        break;
-      case slot::kOpticalIn:
-        name = MdDigitalName(m_mdInputs.input7.desc);
-        break;
-      case slot::kInput8:
-        name = MdDigitalName(m_mdInputs.input8.desc);
-        break;
+      case slot::kAnalogIn1: name = MdAnalogName(m_mdInputs.analog1.desc); break;
+      case slot::kAnalogIn: name = MdAnalogName(m_mdInputs.analog2.desc); break;
+      case slot::kInput6: name = MdDigitalName(m_mdInputs.input6.desc); break;
+      case slot::kOpticalIn: name = MdDigitalName(m_mdInputs.input7.desc); break;
+      case slot::kInput8: name = MdDigitalName(m_mdInputs.input8.desc); break;
       default: break;
     }
   } else if (m_nLinkClass == linkclass::kCdHd) {
