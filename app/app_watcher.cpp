@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/app_messages.h"
+#include "link/program_messages.h"
 #include "app/quenday_app.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/profile.h"

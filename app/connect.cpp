@@ -6,6 +6,7 @@
 #include "app/quenday_app.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "linkdebug/link_debug_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
@@ -108,6 +109,7 @@ int CQuendayApp::ConnectEquipment() {
   bool reuse = restarting && m_pLink != nullptr;
   if (!reuse) {
     if (m_pLink) m_pLink->Disconnect();
+    InstallLinkDebugScreen();
     m_pLink = std::make_unique<CCommDriver>(m_nDebugLevel);
   }
   CCommDriver* const link = m_pLink.get();

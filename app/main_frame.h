@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_messages.h"
+#include "link/program_messages.h"
 #include "platform/ui/tray.h"
 #include "platform/ui/window.h"
 

@@ -344,7 +344,7 @@ int CQuendayDoc::GetLookupText(int variantKind, std::string* out, int track, int
 void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (lParam != kCddbClient || !m_pCddb) return;
   switch (message) {
-    case cddb::kMsgResultReady: {
+    case appmsg::kCddbResultReady: {
       if (wParam != 0) {
         m_pCddb->DetachClient();
         return;
@@ -363,7 +363,7 @@ void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::L
       m_pCddb->DetachClient();
       return;
     }
-    case cddb::kMsgNeedDiscInfo: {
+    case appmsg::kCddbNeedDiscInfo: {
       CCddbDiscInfo info = m_pCddb->GetResult();
       TocKey key{};
       if (m_pLookupDb != nullptr) m_pLookupDb->GetTocKey(m_nLookupRecord, key);
@@ -379,7 +379,7 @@ void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::L
       m_pCddb->SubmitDiscInfo(info);
       return;
     }
-    case cddb::kMsgLookupOver:
+    case appmsg::kCddbLookupOver:
       m_pCddb->DetachClient();
       return;
     default:

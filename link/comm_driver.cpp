@@ -110,10 +110,8 @@ CCommDriver::CCommDriver(int debugLevel)
     : m_nDebugLevel(debugLevel),
       m_evtReceived(plat::CreateEvent(false, false)),
       m_evtAdapter(plat::CreateEvent(false, false)) {
-#if TAVREL_LINK_WITH_UI
-  m_sink.post = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::PostMessage(h, m, w, l); };
-  m_sink.send = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::SendMessage(h, m, w, l); };
-#endif
+  m_sink.post = &plat::PostToWindow;
+  m_sink.send = &plat::SendToWindow;
   ClearFilters();
   if (m_nDebugLevel != 0) {
     m_pDebugDlg = std::make_unique<CLinkDebugDlg>();
@@ -345,7 +343,7 @@ int CCommDriver::OnDeviceChange(int event, std::uintptr_t /*data*/) {
   if (!m_pUsb || event != kDeviceChangeNodesChanged) return 0;
   if (m_pUsb->GetPipeState() != CUsbPipePair::kPipeFailed) return 0;
   MarkDown();
-  SendMsg(kMsgExitRequest, 0, 0);
+  SendMsg(appmsg::kExitRequest, 0, 0);
   return 1;
 }
 
@@ -502,8 +500,8 @@ void CCommDriver::FilterPcFunctionReport(const std::uint8_t* packet) {
 void CCommDriver::OnUnitLeave(const std::uint8_t* packet) {
   if (m_nEventMode.load() != 0) {
     if (m_hNotify.load() != nullptr) {
-      SendMsg(kMsgCancelModal, 0, 0);
-      Post(kMsgExitRequest, 0, 0);
+      SendMsg(appmsg::kCancelDialog, 0, 0);
+      Post(appmsg::kExitRequest, 0, 0);
     }
     return;
   }

@@ -16,22 +16,20 @@
 #include "link/packet_queue.h"
 #include "link/usb_link.h"
 #include "link/wire.h"
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 
 class CSerialLink;
 class CLinkDebugDlg;
+class CCommandPort;
 
 namespace plat {
 class Thread;
 class Event;
 }  // namespace plat
 
-// Private messages the driver sends to the notify window.
-inline constexpr plat::UINT kMsgExitRequest = 0x800D;  // posted: end the program's use of the link
-inline constexpr plat::UINT kMsgCancelModal = 0x800F;  // sent: cancel the modal dialog first
-
 // How the driver reaches the notify window. By default the window layer's
-// PostMessage and SendMessage; tests catch the messages here.
+// PostMessage and SendMessage (through the hooks of platform/core/message.h);
+// tests catch the messages here.
 struct LinkMessageSink {
   std::function<bool(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> post;
   std::function<plat::LRESULT(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM)> send;
@@ -147,6 +145,10 @@ class CCommDriver {
   void SetMessageSink(LinkMessageSink sink);
   // Where the USB link finds its pipes (default: the adapter through libusb).
   void SetUsbPipeFactory(UsbPipeFactory factory) { m_usbFactory = std::move(factory); }
+  // Where the command objects on this driver send their requests and wait
+  // for the replies (command_port.h; not owned). Null: the link itself.
+  void SetCommandPort(CCommandPort* port) { m_pCommandPort = port; }
+  CCommandPort* GetCommandPort() const { return m_pCommandPort; }
 
  private:
   void ReaderThread(plat::Thread& self);
@@ -198,4 +200,5 @@ class CCommDriver {
   UsbPipeFactory m_usbFactory;
   std::mutex m_sinkLock;
   LinkMessageSink m_sink;
+  CCommandPort* m_pCommandPort = nullptr;
 };

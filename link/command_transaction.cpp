@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/comm_driver.h"
+#include "link/command_port.h"
 #include "link/device_command.h"
 #include "link/packet_queue.h"
 #include "platform/core/clock.h"
@@ -135,6 +136,8 @@ int CDeviceCommand::Transact(const std::uint8_t* request, int size, std::uint8_t
   CCommDriver& driver = *m_pDriver;
   std::uint8_t scratch[kPacketBytes] = {};
   if (reply == nullptr) reply = scratch;
+  if (CCommandPort* port = driver.GetCommandPort())
+    return port->Transact(*this, request, request != nullptr ? size : 0, reply, opcode, abortOpcode, replyLength);
 
   // The request as sent, for the resend: a handler inside the wait may build
   // another request in this object's packet buffer meanwhile.

@@ -26,7 +26,7 @@ int Build(CDeviceCommand& c, Req id, std::initializer_list<Arg> args) {
 int SendReq(CDeviceCommand& c, Req id, std::initializer_list<Arg> args) {
   const int size = Build(c, id, args);
   if (size < 0) return size;
-  return c.GetDriver()->Send(CommandAccess::Packet(c), size);
+  return c.SendPacket(CommandAccess::Packet(c), size);
 }
 
 int AskReq(CDeviceCommand& c, Req id, std::initializer_list<Arg> args, std::uint8_t* reply, int* length) {
@@ -48,7 +48,7 @@ RoutedExchange::RoutedExchange(CDeviceCommand& c, Req id, std::initializer_list<
     m_nStart = size;
     return;
   }
-  c.GetDriver()->Send(CommandAccess::Packet(c), size);
+  c.SendPacket(CommandAccess::Packet(c), size);
 }
 
 int RoutedExchange::Next(std::uint8_t* reply) {

@@ -70,6 +70,10 @@ class CDeviceCommand {
   int RequestInto(const std::uint8_t* packet, int size, int opcode, std::uint8_t* buffer, int abortOpcode = 0);
   int RequestWithLength(const std::uint8_t* packet, int size, int opcode, std::uint8_t* buffer, int* length,
                         int abortOpcode = 0);
+  // Sends `packet` (size L + 1) without waiting, through the driver's
+  // command port when it has one (command_port.h): the send result, -10005
+  // without a driver.
+  int SendPacket(const std::uint8_t* packet, int size);
 
   // --- Keys and simple sends (every unit) ------------------------------------
   int Play();

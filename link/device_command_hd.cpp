@@ -288,7 +288,7 @@ int CDeviceCommand::HdCmdD1(const HdRecordD1& r) {
   const int size = Build(*this, Req::HdCmdD1, args);
   if (size < 0) return size;
   RoutingHold hold(m_pDriver);
-  m_pDriver->Send(m_packet, size);
+  SendPacket(m_packet, size);
   TimeoutRaise raise(*this, cmdtx::kLongReplyTimeoutMs);
   std::uint8_t reply[kPacketBytes];
   for (;;) {

@@ -258,7 +258,7 @@ int CDeviceCommand::MdCmdD1(int a, int b, int c, int mode) {
   if (size < 0) return size;
   RoutingHold hold(m_pDriver);
   TimeoutRaise raise(*this, cmdtx::kLongReplyTimeoutMs);
-  m_pDriver->Send(m_packet, size);
+  SendPacket(m_packet, size);
   const std::uint8_t until = mode == 0 ? 0 : 2;
   std::uint8_t reply[kPacketBytes];
   for (;;) {

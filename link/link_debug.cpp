@@ -8,55 +8,13 @@
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
 
-#if TAVREL_LINK_WITH_UI
-#include "platform/ui/app.h"
-#include "platform/ui/dialog.h"
+#include <atomic>
 
-// The dialog: 234 x 253 dialog units in Arial 9, the log above, the four
-// buttons below it, the model name at the bottom.
-class CLinkDebugDlg::Screen : public plat::Dialog {
- public:
-  Screen() : plat::Dialog(Layout()) {}
+namespace {
+std::atomic<CLinkDebugDlg::ScreenFactory> g_screenFactory{nullptr};
+}  // namespace
 
-  // Appends to the log, first dropping its first 100 lines when it holds
-  // more than 500.
-  void Append(const std::string& text) {
-    auto* log = dynamic_cast<plat::Edit*>(GetDlgItem(kIdLog));
-    if (log == nullptr) return;
-    if (log->GetLineCount() > kMaxLines) {
-      log->SetSel(0, log->LineIndex(kDroppedLines), true);
-      log->ReplaceSel("", false);
-    }
-    const int end = static_cast<int>(log->GetText().size());
-    log->SetSel(end, end, true);
-    log->ScrollCaret();
-    log->ReplaceSel(text, false);
-  }
-
- private:
-  static plat::DialogTemplate Layout() {
-    using namespace plat;
-    DialogTemplate t;
-    t.cx = 234;
-    t.cy = 253;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.caption = "debug";
-    t.fontFace = "Arial";
-    t.fontPoints = 9;
-    t.controls = {
-        {ControlKind::Edit, kIdLog, "", 7, 7, 220, 197,
-         WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP},
-        {ControlKind::Button, kIdMd, "MD", 7, 211, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {ControlKind::Button, kIdFade, "Fade-In/Out", 64, 211, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {ControlKind::Button, kIdTocEdit, "TOC Edit", 120, 211, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {ControlKind::Button, kIdSfEdit, "SF Edit", 177, 211, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {ControlKind::Static, 0xFFFF, "Model", 7, 235, 26, 8, SS_LEFT},
-        {ControlKind::Edit, kIdModel, "", 37, 233, 190, 12, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP},
-    };
-    return t;
-  }
-};
-#endif
+void CLinkDebugDlg::SetScreenFactory(ScreenFactory factory) { g_screenFactory.store(factory); }
 
 CLinkDebugDlg::CLinkDebugDlg() {
   const std::string folder = plat::AppPath();
@@ -86,17 +44,9 @@ CLinkDebugDlg::~CLinkDebugDlg() {
 bool CLinkDebugDlg::Create() {
   std::lock_guard<std::mutex> g(m_lock);
   if (m_bWindow) return true;
-#if TAVREL_LINK_WITH_UI
-  if (plat::IsUiThread()) {
-    auto screen = std::make_shared<Screen>();
-    if (!screen->Create(nullptr)) return false;
-    plat::RECT rc;
-    plat::GetWindowRect(screen.get(), &rc);
-    plat::SetWindowPos(screen.get(), nullptr, kPosX, kPosY, rc.Width(), rc.Height(), plat::SWP_NOZORDER);
-    plat::ShowWindow(screen.get(), plat::SW_SHOW);
-    m_pScreen = std::move(screen);
+  if (const ScreenFactory factory = g_screenFactory.load()) {
+    if (!factory(&m_pScreen)) return false;
   }
-#endif
   m_bWindow = true;
   return true;
 }
@@ -108,10 +58,8 @@ void CLinkDebugDlg::DestroyWindow() {
     m_bWindow = false;
     screen = std::move(m_pScreen);
   }
-#if TAVREL_LINK_WITH_UI
   // Texts still queued for it find it gone.
   if (screen) screen->DestroyWindow();
-#endif
 }
 
 bool CLinkDebugDlg::HasWindow() const {
@@ -121,9 +69,7 @@ bool CLinkDebugDlg::HasWindow() const {
 
 plat::HWND CLinkDebugDlg::GetSafeHwnd() const {
   std::lock_guard<std::mutex> g(m_lock);
-#if TAVREL_LINK_WITH_UI
   if (m_pScreen) return m_pScreen->GetSafeHwnd();
-#endif
   return nullptr;
 }
 
@@ -134,16 +80,12 @@ void CLinkDebugDlg::AppendLog(std::string_view text, int level) {
     std::fflush(m_pLog);
   }
   if (level <= 1 || !m_bWindow) return;
-#if TAVREL_LINK_WITH_UI
   if (m_pScreen) {
     // Queued under the lock, so that the dialog gets the texts in the
     // order of the file.
-    plat::PostTask([screen = std::weak_ptr<Screen>(m_pScreen), line = std::string(text)] {
-      if (auto s = screen.lock()) s->Append(line);
-    });
+    m_pScreen->QueueAppend(std::string(text));
     return;
   }
-#endif
   if (m_nLines > kMaxLines) {
     // Remove everything before the start of line 100.
     std::size_t pos = 0;
@@ -162,27 +104,17 @@ void CLinkDebugDlg::AppendLog(std::string_view text, int level) {
 void CLinkDebugDlg::SetModelText(std::string_view text) {
   std::lock_guard<std::mutex> g(m_lock);
   m_strModel.assign(text);
-#if TAVREL_LINK_WITH_UI
-  if (m_pScreen) {
-    plat::PostTask([screen = std::weak_ptr<Screen>(m_pScreen), model = m_strModel] {
-      if (auto s = screen.lock()) s->SetDlgItemText(kIdModel, model);
-    });
-  }
-#endif
+  if (m_pScreen) m_pScreen->QueueModelText(m_strModel);
 }
 
 std::string CLinkDebugDlg::GetLogText() const {
   std::lock_guard<std::mutex> g(m_lock);
-#if TAVREL_LINK_WITH_UI
-  if (m_pScreen) return m_pScreen->GetDlgItemText(kIdLog);
-#endif
+  if (m_pScreen) return m_pScreen->GetLogText();
   return m_strLog;
 }
 
 std::string CLinkDebugDlg::GetModelText() const {
   std::lock_guard<std::mutex> g(m_lock);
-#if TAVREL_LINK_WITH_UI
-  if (m_pScreen) return m_pScreen->GetDlgItemText(kIdModel);
-#endif
+  if (m_pScreen) return m_pScreen->GetModelText();
   return m_strModel;
 }

@@ -6,16 +6,17 @@
 // The window also shows the model name last read from the equipment.
 //
 // With the window layer running, the window is a modeless dialog ("debug")
-// with the log, four buttons that do nothing, and the model name. Without
-// it (a build without the window layer, or no user-interface thread) the
-// window is only its log and model texts, kept here.
+// with the log, four buttons that do nothing, and the model name; the
+// dialog is made above the link (linkdebug/), through the screen factory.
+// Without it (no factory installed, or no user-interface thread) the window
+// is only its log and model texts, kept here.
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include "platform/ui/message.h"
+#include "platform/core/message.h"
 
 class CLinkDebugDlg {
  public:
@@ -32,6 +33,26 @@ class CLinkDebugDlg {
   static constexpr plat::UINT kIdSfEdit = 1009;
   static constexpr plat::UINT kIdModel = 1010;
 
+  // The dialog on the screen. Queue* may be called from any thread: the
+  // texts reach the dialog through the user-interface thread's queue, in the
+  // order of the calls, and a dialog destroyed meanwhile ignores them. The
+  // others run on the user-interface thread.
+  class Screen {
+   public:
+    virtual ~Screen() = default;
+    virtual void QueueAppend(std::string text) = 0;
+    virtual void QueueModelText(std::string text) = 0;
+    virtual std::string GetLogText() const = 0;
+    virtual std::string GetModelText() const = 0;
+    virtual plat::HWND GetSafeHwnd() const = 0;
+    virtual void DestroyWindow() = 0;
+  };
+  // Makes and shows the dialog: false when it could not be created; `out`
+  // stays empty where there is no user-interface thread to show it on.
+  using ScreenFactory = bool (*)(std::shared_ptr<Screen>* out);
+  // Installed once by the program (InstallLinkDebugScreen); null removes it.
+  static void SetScreenFactory(ScreenFactory factory);
+
   // Creates (or empties) the log file in the program's data folder. The file
   // is never opened through a symbolic link.
   CLinkDebugDlg();
@@ -40,8 +61,9 @@ class CLinkDebugDlg {
   CLinkDebugDlg(const CLinkDebugDlg&) = delete;
   CLinkDebugDlg& operator=(const CLinkDebugDlg&) = delete;
 
-  // Creates the window. On the user-interface thread of a running window
-  // layer: the dialog, owned by nobody, at (0, 80) in its own size, shown.
+  // Creates the window. With the screen factory installed, on the
+  // user-interface thread of a running window layer: the dialog, owned by
+  // nobody, at (0, 80) in its own size, shown.
   bool Create();
   // Destroys the window (the log file stays open until destruction).
   void DestroyWindow();
@@ -67,8 +89,6 @@ class CLinkDebugDlg {
   bool IsLogOpen() const { return m_pLog != nullptr; }
 
  private:
-  class Screen;  // the dialog
-
   mutable std::mutex m_lock;
   std::FILE* m_pLog = nullptr;
   std::string m_strLogPath;

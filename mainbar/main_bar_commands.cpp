@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_messages.h"
+#include "link/program_messages.h"
 #include "app/app_watcher.h"
 #include "app/error_message.h"
 #include "app/api/frames.h"

@@ -6,9 +6,9 @@
 // to the decks. Without one, no lookup starts.
 //
 // The outcome of a lookup reaches the client later as a message to the
-// main window: kMsgResultReady, kMsgNeedDiscInfo or kMsgLookupOver, with
-// the result code in wParam and the client id in lParam. The main window
-// passes them on to the decks (CChangerDeck::ApplyCddbAnswer), and each
+// main window: appmsg::kCddbResultReady, kCddbNeedDiscInfo or
+// kCddbLookupOver, with the result code in wParam and the client id in
+// lParam. The main window passes them on to the decks (CChangerDeck::ApplyCddbAnswer), and each
 // deck acts only on its own client id.
 //
 // User-interface thread only.
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 
 namespace cddb {
 // Client ids: every client has its own, so that no client takes or cancels
@@ -26,11 +26,6 @@ inline constexpr int kClientHdUnit = 2;
 inline constexpr int kClientPcCd = 3;
 inline constexpr int kClientDiscPanel = 4;
 inline constexpr int kClientDvdChanger = 5;
-
-// Result messages to the client (wParam the result code, lParam the client).
-inline constexpr plat::UINT kMsgResultReady = 0x8011;
-inline constexpr plat::UINT kMsgNeedDiscInfo = 0x8013;  // the manager asks for the disc's own texts
-inline constexpr plat::UINT kMsgLookupOver = 0x8015;
 
 // Results of the manager.
 inline constexpr int kBusy = -1001;       // another client is attached
@@ -96,6 +91,6 @@ class CCddbService {
   virtual int RequestLookup(const CCddbTocRequest& request, int param) = 0;
   // A copy of the last answer.
   virtual CCddbDiscInfo GetResult() = 0;
-  // Hands the disc's own texts to the manager (after kMsgNeedDiscInfo).
+  // Hands the disc's own texts to the manager (after appmsg::kCddbNeedDiscInfo).
   virtual void SubmitDiscInfo(const CCddbDiscInfo& info) = 0;
 };

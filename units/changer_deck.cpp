@@ -105,14 +105,6 @@ void CChangerDeck::HintAll(int code, int v1, int v2) const {
   Broadcast(CUpdateHint(hint::kCategoryAll, code, v1, v2));
 }
 
-CChangerDeck::WaitCursorScope::WaitCursorScope(CUnitDocument* document) : m_pDocument(document) {
-  if (m_pDocument != nullptr) m_pDocument->BeginWaitCursor();
-}
-
-CChangerDeck::WaitCursorScope::~WaitCursorScope() {
-  if (m_pDocument != nullptr) m_pDocument->EndWaitCursor();
-}
-
 bool CChangerDeck::TakeReport(std::uint32_t sequence, std::uint8_t* out) {
   std::memset(out, 0, CDeviceEventStore::kParamBytes);
   if (m_pLink == nullptr) return false;
@@ -646,7 +638,7 @@ int CChangerDeck::PrepareCddbQuery(int disc, int type, int kind) {
 int CChangerDeck::ApplyCddbAnswer(int message, int flag, int client) {
   if (client != m_nCddbClient || m_pCddb == nullptr) return 0;
   switch (message) {
-    case cddb::kMsgResultReady:
+    case appmsg::kCddbResultReady:
       if (flag == 0) {
         const CCddbDiscInfo result = m_pCddb->GetResult();
         const int variant = result.language != "Japanese" ? kTextFirst : kTextSecond;
@@ -661,7 +653,7 @@ int CChangerDeck::ApplyCddbAnswer(int message, int flag, int client) {
       }
       m_pCddb->DetachClient();
       break;
-    case cddb::kMsgNeedDiscInfo: {
+    case appmsg::kCddbNeedDiscInfo: {
       CCddbDiscInfo info = m_pCddb->GetResult();
       const int count = GetTrackCount(0);
       const int first = GetTocKey(0)[0];
@@ -679,7 +671,7 @@ int CChangerDeck::ApplyCddbAnswer(int message, int flag, int client) {
       m_pCddb->SubmitDiscInfo(info);
       break;
     }
-    case cddb::kMsgLookupOver: m_pCddb->DetachClient(); break;
+    case appmsg::kCddbLookupOver: m_pCddb->DetachClient(); break;
     default: break;
   }
   return 0;

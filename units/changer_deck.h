@@ -21,6 +21,7 @@
 #include "link/device_command_records.h"
 #include "units/cddb_service.h"
 #include "units/disc_deck.h"
+#include "units/wait_cursor.h"
 
 // Hint codes of the changers (category 1 the CD changer, 2 the DVD changer;
 // the last three go to every window, category 20).
@@ -118,16 +119,7 @@ class CChangerDeck : public CDiscDeck {
                CDiscDatabase* database, int deckKind, int hintCategory, int functionSlot, int cddbClient);
 
   // The document's wait cursor while the object lives.
-  class WaitCursorScope {
-   public:
-    explicit WaitCursorScope(CUnitDocument* document);
-    ~WaitCursorScope();
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
-   private:
-    CUnitDocument* m_pDocument;
-  };
+  using WaitCursorScope = CWaitCursor;
 
   // Where the texts of a disc come from when it is read into the database.
   enum class TextSource { kNone, kUnit, kDefault };

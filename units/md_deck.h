@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "link/device_command_records.h"
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 #include "units/disc_deck.h"
 #include "units/md_services.h"
 
@@ -104,7 +104,6 @@ class CMdDeck : public CDiscDeck {
   static constexpr int kMaxTitleCapacity = 1785;  // without the group function
   static constexpr std::uint32_t kReadyPollMs = 1000;
   static constexpr int kReadyPolls = 500;
-  static constexpr plat::UINT kMsgPcMode = 0x801B;
   static constexpr int kClipSourceType = 1;
   // The double-byte title shown for a disc written in another language.
   static std::string OtherLanguageTitle();

@@ -7,6 +7,7 @@
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/unit_document.h"
+#include "units/wait_cursor.h"
 
 namespace {
 
@@ -15,21 +16,6 @@ const CMdDeck* g_codecOwner = nullptr;
 
 constexpr const char* kNoticeReading = "Group Reading...";
 constexpr const char* kNoticeWriting = "Group Writing...";
-
-class WaitCursor {
- public:
-  explicit WaitCursor(CUnitDocument* doc) : m_pDoc(doc) {
-    if (m_pDoc) m_pDoc->BeginWaitCursor();
-  }
-  ~WaitCursor() {
-    if (m_pDoc) m_pDoc->EndWaitCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  CUnitDocument* m_pDoc;
-};
 
 std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
 
@@ -154,7 +140,7 @@ int CMdDeck::WriteTitleToDeck(int variant, std::string_view text, int disc, int 
   // One write at a time: the second would interleave its pieces with the first.
   if (m_bTitleWriting) return deckres::kNotNow;
   if (!m_pCommand) return lres::kCannotExecute;
-  WaitCursor cursor(GetDocument());
+  CWaitCursor cursor(GetDocument());
   if (disc == 0) disc = m_nCurrentDisc;
   const int s = SlotIndex(disc);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return deckres::kCannotEdit;

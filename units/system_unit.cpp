@@ -59,30 +59,35 @@ Names MakeNames(std::initializer_list<std::pair<int, const char*>> entries) {
 
 const Names& RowNames(int row) {
   static const Names kStereo =
-      MakeNames({{0, "CD"}, {1, "MD"}, {2, "TUNER"}, {3, "TAPE"}, {5, "ANALOG IN"}, {7, "OPTICAL IN"},
-                 {9, "PC-CD"}, {10, "AudioFile"}, {18, "PC"}, {19, "PC LIBRARY"}, {20, "MUSIC LIBRARY"},
-                 {21, "WEB RADIO"}});
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kTuner, "TUNER"}, {slot::kTape, "TAPE"},
+                 {slot::kAnalogIn, "ANALOG IN"}, {slot::kOpticalIn, "OPTICAL IN"}, {slot::kPcCd, "PC-CD"},
+                 {slot::kAudioFile, "AudioFile"}, {slot::kPc, "PC"}, {slot::kPcLibrary, "PC LIBRARY"},
+                 {slot::kMusicLibrary, "MUSIC LIBRARY"}, {slot::kWebRadio, "WEB RADIO"}});
   static const Names kStereoVideo = [] {
     Names n = kStereo;
-    n[11] = "DVD";
-    n[12] = "VIDEO";
+    n[slot::kDvd] = "DVD";
+    n[slot::kVideo] = "VIDEO";
     return n;
   }();
   static const Names kStereoNoAnalog = [] {
     Names n = kStereo;
-    n[5] = "";
+    n[slot::kAnalogIn] = "";
     return n;
   }();
   static const Names kCdMd =
-      MakeNames({{0, "CD"}, {1, "MD"}, {4, "ANALOG IN"}, {7, "OPTICAL IN"}, {9, "PC-CD"}, {10, "AudioFile"}});
-  static const Names kMdThreeDigital = MakeNames({{1, "MD"}, {4, "ANALOG IN"}, {6, "OPTICAL1 IN"},
-                                                  {7, "OPTICAL2 IN"}, {8, "COAXIAL IN"}, {9, "PC-CD"},
-                                                  {10, "AudioFile"}});
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"},
+                 {slot::kOpticalIn, "OPTICAL IN"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
+  static const Names kMdThreeDigital =
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "OPTICAL1 IN"},
+                 {slot::kOpticalIn, "OPTICAL2 IN"}, {slot::kInput8, "COAXIAL IN"}, {slot::kPcCd, "PC-CD"},
+                 {slot::kAudioFile, "AudioFile"}});
   static const Names kMdDigital =
-      MakeNames({{1, "MD"}, {4, "ANALOG IN"}, {6, "DIGITAL IN"}, {9, "PC-CD"}, {10, "AudioFile"}});
-  static const Names kMdTwoOptical = MakeNames(
-      {{1, "MD"}, {4, "ANALOG IN"}, {6, "OPTICAL1 IN"}, {7, "OPTICAL2 IN"}, {9, "PC-CD"}, {10, "AudioFile"}});
-  static const Names kPcOnly = MakeNames({{9, "PC-CD"}, {10, "AudioFile"}});
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "DIGITAL IN"},
+                 {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
+  static const Names kMdTwoOptical =
+      MakeNames({{slot::kMd, "MD"}, {slot::kAnalogIn1, "ANALOG IN"}, {slot::kInput6, "OPTICAL1 IN"},
+                 {slot::kOpticalIn, "OPTICAL2 IN"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
+  static const Names kPcOnly = MakeNames({{slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}});
   switch (row) {
     case 2: return kStereoVideo;
     case 11: return kStereoNoAnalog;
@@ -99,22 +104,27 @@ const Names& RowNames(int row) {
 }
 
 const Names& ClassNames(int linkClass) {
-  static const Names kClass0 = MakeNames({{1, "MD"}, {9, "PC-CD"}, {10, "AudioFile"}, {18, "PC"},
-                                          {19, "PC LIBRARY"}, {20, "MUSIC LIBRARY"}, {21, "WEB RADIO"}});
+  static const Names kClass0 =
+      MakeNames({{slot::kMd, "MD"}, {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}, {slot::kPc, "PC"},
+                 {slot::kPcLibrary, "PC LIBRARY"}, {slot::kMusicLibrary, "MUSIC LIBRARY"},
+                 {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass1 = [] {
     Names n = kClass0;
-    n[0] = "CD";
+    n[slot::kCd] = "CD";
     return n;
   }();
-  static const Names kClass2 = MakeNames(
-      {{0, "CD"}, {1, "MD"}, {2, "TUNER"}, {3, "TAPE"}, {5, "ANALOG IN"}, {6, "CS/BS"}, {7, "OPTICAL IN"},
-       {9, "PC-CD"}, {10, "AudioFile"}, {11, "DVD"}, {12, "VIDEO"}, {13, "HD"}, {14, "DVD"}, {16, "USB"},
-       {18, "PC"}, {19, "PC LIBRARY"}, {20, "MUSIC LIBRARY"}, {21, "WEB RADIO"}});
+  static const Names kClass2 =
+      MakeNames({{slot::kCd, "CD"}, {slot::kMd, "MD"}, {slot::kTuner, "TUNER"}, {slot::kTape, "TAPE"},
+                 {slot::kAnalogIn, "ANALOG IN"}, {slot::kInput6, "CS/BS"}, {slot::kOpticalIn, "OPTICAL IN"},
+                 {slot::kPcCd, "PC-CD"}, {slot::kAudioFile, "AudioFile"}, {slot::kDvd, "DVD"}, {slot::kVideo, "VIDEO"},
+                 {slot::kHd, "HD"}, {slot::kDvdChanger, "DVD"}, {slot::kUsb, "USB"}, {slot::kPc, "PC"},
+                 {slot::kPcLibrary, "PC LIBRARY"}, {slot::kMusicLibrary, "MUSIC LIBRARY"},
+                 {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass3 = [] {
     Names n = kClass2;
-    n[13] = "HARD DISC";
-    n[14] = "";
-    n[16] = "";
+    n[slot::kHd] = "HARD DISC";
+    n[slot::kDvdChanger] = "";
+    n[slot::kUsb] = "";
     return n;
   }();
   switch (linkClass) {
@@ -315,7 +325,9 @@ void CSystemUnit::FindCurrentSlot() {
       if (m_pCommand->GetStatusWord(status) == 0) std::copy(status, status + 4, m_lastStatus.begin());
       switch (status[0]) {
         case 8: m_nCurrentSlot = slot::kOpticalIn; break;
-        case 11: m_nCurrentSlot = 4; break;
+        case 11:
+          m_nCurrentSlot = slot::kAnalogIn1;
+          break;
         case 32: m_nCurrentSlot = slot::kHd; break;
         default: m_nCurrentSlot = slot::kCd; break;
       }
@@ -449,11 +461,11 @@ int CSystemUnit::ProbeHdUnit() {
     int s, code;
     std::uint32_t bit;
   };
-  const Input inputs[] = {{m_hdInfo.analog[0], 4, 12, caps::kAnalog1},
-                          {m_hdInfo.analog[1], 5, 13, caps::kAnalog2},
-                          {m_hdInfo.digital[1], 7, 10, caps::kInput7},
-                          {m_hdInfo.digital[2], 8, 11, caps::kInput8},
-                          {m_hdInfo.digital[0], 6, 9, caps::kInput6}};
+  const Input inputs[] = {{m_hdInfo.analog[0], slot::kAnalogIn1, 12, caps::kAnalog1},
+                          {m_hdInfo.analog[1], slot::kAnalogIn, 13, caps::kAnalog2},
+                          {m_hdInfo.digital[1], slot::kOpticalIn, 10, caps::kInput7},
+                          {m_hdInfo.digital[2], slot::kInput8, 11, caps::kInput8},
+                          {m_hdInfo.digital[0], slot::kInput6, 9, caps::kInput6}};
   for (const Input& i : inputs) {
     if (i.in.bits4to6 == 0) continue;
     SetBoth(i.s, i.code);
@@ -494,9 +506,9 @@ int CSystemUnit::FindPcSlot(int code) const {
 
 void CSystemUnit::AssignSlot(int code, int s) {
   if (!ValidSlot(s)) return;
-  for (int i = 4; i <= 10; ++i)
+  for (int i = slot::kAnalogIn1; i <= slot::kAudioFile; ++i)
     if (m_slotMap[static_cast<std::size_t>(i)] == code) m_slotMap[static_cast<std::size_t>(i)] = kNoCode;
-  for (int i = 18; i <= 21; ++i)
+  for (int i = slot::kPc; i <= slot::kWebRadio; ++i)
     if (m_slotMap[static_cast<std::size_t>(i)] == code) m_slotMap[static_cast<std::size_t>(i)] = kNoCode;
   m_slotMap[static_cast<std::size_t>(s)] = code;
 }
@@ -512,20 +524,20 @@ void CSystemUnit::GetFunctionName(int s, std::string* out) const {
   std::string name;
   if (m_nLinkClass == linkclass::kMdDeck || m_nLinkClass == linkclass::kCdMd) {
     switch (s) {
-      case 4: name = MdAnalogName(m_mdInputs.analog1.desc); break;
-      case 5: name = MdAnalogName(m_mdInputs.analog2.desc); break;
-      case 6: name = MdDigitalName(m_mdInputs.input6.desc); break;
-      case 7: name = MdDigitalName(m_mdInputs.input7.desc); break;
-      case 8: name = MdDigitalName(m_mdInputs.input8.desc); break;
+      case slot::kAnalogIn1: name = MdAnalogName(m_mdInputs.analog1.desc); break;
+      case slot::kAnalogIn: name = MdAnalogName(m_mdInputs.analog2.desc); break;
+      case slot::kInput6: name = MdDigitalName(m_mdInputs.input6.desc); break;
+      case slot::kOpticalIn: name = MdDigitalName(m_mdInputs.input7.desc); break;
+      case slot::kInput8: name = MdDigitalName(m_mdInputs.input8.desc); break;
       default: break;
     }
   } else if (m_nLinkClass == linkclass::kCdHd) {
-    if (s == 4 || s == 5) {
-      const int i = s - 4;
+    if (s == slot::kAnalogIn1 || s == slot::kAnalogIn) {
+      const int i = s - slot::kAnalogIn1;
       if (i < m_hdInfo.analogCount)
         name = m_hdInfo.analogCount == 1 ? std::string("ANALOG IN") : InputName("ANALOG", m_hdInfo.analog[i].number);
-    } else if (s >= 6 && s <= 8) {
-      const int i = s - 6;
+    } else if (s >= slot::kInput6 && s <= slot::kInput8) {
+      const int i = s - slot::kInput6;
       if (i < m_hdInfo.digitalCount) {
         static const char* const kKinds[] = {"DIGITAL", "OPTICAL", "COAXIAL"};
         const HdInput& in = m_hdInfo.digital[i];
@@ -590,9 +602,9 @@ int CSystemUnit::WaitPowerOffReply() { return CDeviceCommand(unit::kMdA, m_pLink
 void CSystemUnit::RunLeaveSequence() {
   m_nLeaving = 1;
   CUnitDocument* doc = m_pDocument;
-  if (doc != nullptr) doc->SendWindowMessage(doc->GetMainWindow(), kMsgCancelModal, 0, 0);
+  if (doc != nullptr) doc->SendWindowMessage(doc->GetMainWindow(), appmsg::kCancelDialog, 0, 0);
   WaitPowerOffReply();
-  if (doc != nullptr) doc->PostWindowMessage(doc->GetMainWindow(), kMsgExitRequest, 0, 0);
+  if (doc != nullptr) doc->PostWindowMessage(doc->GetMainWindow(), appmsg::kExitRequest, 0, 0);
 }
 
 int CSystemUnit::OnLeavePcControl(const MdStatus& status) {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "link/device_command_records.h"
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 #include "units/source_type.h"
 #include "units/unit_component.h"
 #include "units/unit_timer.h"
@@ -60,10 +60,6 @@ class CSystemUnit : public CUnitComponent {
   static constexpr int kNoConnectedRow = 12;
   static constexpr int kNoCode = 255;
   static constexpr std::uint32_t kOneShotMs = 100;
-
-  // Private messages to the main window.
-  static constexpr plat::UINT kMsgExitRequest = 0x800D;
-  static constexpr plat::UINT kMsgCancelModal = 0x800F;
 
   CSystemUnit(int unitAddress, CCommDriver* link, CUnitDocument* document);
   ~CSystemUnit() override;

@@ -9,6 +9,7 @@
 #include "units/source_type.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
+#include "units/wait_cursor.h"
 
 namespace {
 
@@ -26,21 +27,6 @@ std::uint8_t StationFlagsOf(std::uint8_t p) {
   return static_cast<std::uint8_t>(((p >> 7) & 1) | (((p >> 6) & 1) << 1) | (((p >> 4) & 1) << 2) |
                                    (((p >> 5) & 1) << 3) | (((p >> 3) & 1) << 4));
 }
-
-class WaitCursor {
- public:
-  explicit WaitCursor(CUnitDocument* doc) : m_pDoc(doc) {
-    if (m_pDoc) m_pDoc->BeginWaitCursor();
-  }
-  ~WaitCursor() {
-    if (m_pDoc) m_pDoc->EndWaitCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  CUnitDocument* m_pDoc;
-};
 
 }  // namespace
 
@@ -212,7 +198,7 @@ int CTuner::ReadPresetFrequency(int band, int n) {
 }
 
 void CTuner::ReadAllPresets() {
-  WaitCursor wait(m_pDocument);
+  CWaitCursor wait(m_pDocument);
   for (int band : {kBandAm, kBandFm, kBandLw, kBandMw, kBandSw})
     for (int n = 1; n <= GetPresetCount(band); ++n) ReadPresetFrequency(band, n);
 }
@@ -339,7 +325,7 @@ int CTuner::UploadPresets(int band, int from, int to) {
     std::copy(copy.begin(), copy.end(), m_entries.begin() + static_cast<std::ptrdiff_t>(base));
   } else {
     // The tuner holds a mix of old and new presets now: show what it holds.
-    WaitCursor wait(m_pDocument);
+    CWaitCursor wait(m_pDocument);
     for (int n = 1; n <= count; ++n) {
       PresetEntry& entry = m_entries[base + static_cast<std::size_t>(n - 1)];
       entry.frequency = kNoFrequency;
@@ -354,7 +340,7 @@ int CTuner::UploadPresets(int band, int from, int to) {
 
 void CTuner::TellTunerWindow() {
   if (m_hTunerWnd != nullptr && m_pDocument != nullptr)
-    m_pDocument->SendWindowMessage(m_hTunerWnd, kMsgStationChanged, 0, 0);
+    m_pDocument->SendWindowMessage(m_hTunerWnd, appmsg::kStationChanged, 0, 0);
 }
 
 bool CTuner::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {

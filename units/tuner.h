@@ -19,7 +19,7 @@
 
 #include "link/device_command_records.h"
 #include "link/wire.h"
-#include "platform/ui/message.h"
+#include "link/program_messages.h"
 
 class CCommDriver;
 class CDeviceCommand;
@@ -37,7 +37,6 @@ class CTuner {
   static constexpr int kNoPreset = 255;
   static constexpr int kNoFrequency = -1;     // a preset not read
   static constexpr std::uint32_t kUploadStepSleepMs = 200;
-  static constexpr plat::UINT kMsgStationChanged = 0x800A;
   static constexpr const char* kUploadText = "TUNER PRESET setting in progress";
 
   // The current station.

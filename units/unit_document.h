@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "platform/core/docview.h"
-#include "platform/ui/message.h"
+#include "platform/core/message.h"
 #include "units/preset_progress.h"
 #include "units/update_hint.h"
 

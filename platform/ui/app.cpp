@@ -301,9 +301,11 @@ Application::Application(int& argc, char** argv) {
     g_dispatcher = d;
   }
   SetPumpHook([](std::chrono::milliseconds w) { return PumpTurn(w); });
+  SetMessageHooks(&PostMessage, &SendMessage);
 }
 
 Application::~Application() {
+  SetMessageHooks(nullptr, nullptr);
   SetPumpHook(nullptr);
   ShutdownServices();
   DestroyAll();

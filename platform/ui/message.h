@@ -1,19 +1,12 @@
 #pragma once
 // Windows and messages: the contract between the user-interface thread and
 // everything that talks to it. A message is (id, wParam, lParam); posting is
-// thread-safe and queued in order on the user-interface thread.
-#include <cstdint>
+// thread-safe and queued in order on the user-interface thread. The types
+// are the system half's (platform/core/message.h), so that layers without
+// windows can name them.
+#include "platform/core/message.h"
 
 namespace plat {
-
-class Window;
-using HWND = Window*;
-using UINT = std::uint32_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-
-constexpr UINT WM_APP = 0x8000;
 
 // From any thread. False when the window is gone or the queue is closed.
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -183,7 +183,7 @@ TEST_F(UsbDriverTest, DeviceRemovalMarksTheLinkDown) {
   EXPECT_EQ(driver.OnDeviceChange(0x8000, 0), 0);
   EXPECT_EQ(driver.OnDeviceChange(CCommDriver::kDeviceChangeNodesChanged, 0), 1);
   EXPECT_FALSE(driver.IsConnected());
-  EXPECT_TRUE(catcher.WaitFor(kMsgExitRequest, 0));
+  EXPECT_TRUE(catcher.WaitFor(appmsg::kExitRequest, 0));
 }
 
 TEST(CommDriver, PortWithoutTransportConnectsButCannotSend) {

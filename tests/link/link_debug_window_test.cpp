@@ -10,6 +10,7 @@
 
 #include "link/comm_driver.h"
 #include "link/link_debug.h"
+#include "linkdebug/link_debug_screen.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/testing.h"
@@ -25,6 +26,7 @@ class UiEnvironment : public ::testing::Environment {
     static char name[] = "link_window_tests";
     static char* argv[] = {name, nullptr};
     m_app = new Application(argc, argv);
+    InstallLinkDebugScreen();
     test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
   }
   void TearDown() override {

@@ -180,8 +180,8 @@ TEST_F(ReportFilterTest, UnitLeaveReportCancelsTheDialogAndRequestsExit) {
   Dispatch(0xB8, 0xD8, {0x01});
   auto msgs = catcher.All();
   ASSERT_EQ(msgs.size(), 2u);  // the MD report itself is not posted
-  EXPECT_EQ(msgs[0], (Message{kMsgCancelModal, 0, 0, true}));
-  EXPECT_EQ(msgs[1], (Message{kMsgExitRequest, 0, 0, false}));
+  EXPECT_EQ(msgs[0], (Message{appmsg::kCancelDialog, 0, 0, true}));
+  EXPECT_EQ(msgs[1], (Message{appmsg::kExitRequest, 0, 0, false}));
 
   catcher.Clear();
   Dispatch(0x68, 0xD8, {0x01});

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_messages.h"
+#include "link/program_messages.h"
 #include "app/error_message.h"
 #include "mainbar/main_bar_view.h"
 #include "app/api/frames.h"

@@ -403,7 +403,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   // Another client's answer is not this deck's.
   cddb.result.language = "English";
   cddb.result.title = "Looked Up";
-  deck->ApplyCddbAnswer(cddb::kMsgResultReady, 0, cddb::kClientDvdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientDvdChanger);
   EXPECT_EQ(cddb.detaches, 0);
   EXPECT_EQ(DiscTitle(1), "Salt Air Sketches");
 
@@ -414,7 +414,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   cddb.result.tracks[1] = {1, "First Track", "Track Artist", ""};
   cddb.result.tracks[2] = {2, "Second Track", "", ""};
   r.log.hints.clear();
-  deck->ApplyCddbAnswer(cddb::kMsgResultReady, 0, cddb::kClientCdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientCdChanger);
   EXPECT_EQ(DiscTitle(1), "Looked Up");
   EXPECT_EQ(Artist(1), "Looked Artist");
   EXPECT_EQ(TrackTitle(1, 2), "Second Track");
@@ -427,7 +427,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   cddb.result.language = "Japanese";
   cddb.result.title = "Second Form";
   cddb.result.tracks[1] = {1, "Zweite", "Nobody", ""};
-  deck->ApplyCddbAnswer(cddb::kMsgResultReady, 0, cddb::kClientCdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientCdChanger);
   EXPECT_EQ(DiscTitle(1), "Looked Up");
   EXPECT_EQ(DiscTitle(1, kTextSecond), "Second Form");
   EXPECT_EQ(TrackTitle(1, 1, kTextSecond), "Zweite");
@@ -435,13 +435,13 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   EXPECT_EQ(artist, "Track Artist");
 
   // The manager asks for the disc's own texts.
-  deck->ApplyCddbAnswer(cddb::kMsgNeedDiscInfo, 0, cddb::kClientCdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbNeedDiscInfo, 0, cddb::kClientCdChanger);
   ASSERT_EQ(cddb.submitted.size(), 1u);
   EXPECT_EQ(cddb.submitted[0].language, "English");
   EXPECT_EQ(cddb.submitted[0].trackCount, 6);
   EXPECT_EQ(cddb.submitted[0].title, "Looked Up");
   EXPECT_EQ(cddb.submitted[0].tracks[6].title, "Last Ferry Home");
-  deck->ApplyCddbAnswer(cddb::kMsgLookupOver, 0, cddb::kClientCdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbLookupOver, 0, cddb::kClientCdChanger);
   EXPECT_EQ(cddb.detaches, 3);
 }
 

@@ -200,9 +200,9 @@ TEST_F(DvdDeckTest, TrayOpenCancelsOnlyItsOwnLookup) {
   Start();
   EXPECT_NE(deck->GetCddbClient(), cddb::kClientCdChanger);
   // The CD changer's answers are not the DVD changer's.
-  deck->ApplyCddbAnswer(cddb::kMsgLookupOver, 0, cddb::kClientCdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbLookupOver, 0, cddb::kClientCdChanger);
   EXPECT_EQ(r.cddb.detaches, 0);
-  deck->ApplyCddbAnswer(cddb::kMsgLookupOver, 0, cddb::kClientDvdChanger);
+  deck->ApplyCddbAnswer(appmsg::kCddbLookupOver, 0, cddb::kClientDvdChanger);
   EXPECT_EQ(r.cddb.detaches, 1);
 
   r.log.hints.clear();

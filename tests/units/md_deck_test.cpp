@@ -218,7 +218,7 @@ TEST_F(MdDeckTest, PcConnectionModeReportTellsTheMainWindow) {
   Start();
   r.Panel(0xCA, {1});
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetOstrevanMode() == 1; }));
-  EXPECT_EQ(r.doc.MessagesOf(unittest::TestDocument::MainWindow(), CMdDeck::kMsgPcMode, true), 1);
+  EXPECT_EQ(r.doc.MessagesOf(unittest::TestDocument::MainWindow(), appmsg::kPcConnectionMode, true), 1);
   EXPECT_TRUE(r.log.Has(kAll, mdhint20::kPcMode, 1));
 }
 

@@ -499,9 +499,9 @@ TEST(SystemUnitLeave, TwoLeaveReportsRunTheSequenceOnce) {
   EXPECT_TRUE(unit.OnDeviceEvent(0xC82F, 0));
   EXPECT_TRUE(unit.IsLeaving());
   ASSERT_EQ(doc.messages.size(), 2u);
-  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), CSystemUnit::kMsgCancelModal, false), 1);
-  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), CSystemUnit::kMsgExitRequest, true), 1);
-  EXPECT_EQ(doc.messages[0].msg, CSystemUnit::kMsgCancelModal);  // the dialog goes first
+  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), appmsg::kCancelDialog, false), 1);
+  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), appmsg::kExitRequest, true), 1);
+  EXPECT_EQ(doc.messages[0].msg, appmsg::kCancelDialog);  // the dialog goes first
   MdStatus status{};
   EXPECT_EQ(unit.OnLeavePcControl(status), 0);  // already leaving
 }
@@ -515,7 +515,7 @@ TEST(SystemUnitLeave, MdDeckNoticeLeavesOnlyWithoutAMainUnit) {
   EXPECT_EQ(unit.OnLeavePcControl(status), 0);
   status.track = 0;
   EXPECT_EQ(unit.OnLeavePcControl(status), 1);
-  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), CSystemUnit::kMsgExitRequest, true), 1);
+  EXPECT_EQ(doc.MessagesOf(TestDocument::MainWindow(), appmsg::kExitRequest, true), 1);
   EXPECT_EQ(unit.OnLeavePcControl(status), 0);
 
   CSystemUnit mainUnit(unit::kMainUnit, nullptr, &doc);  // link class 2 until identified

@@ -52,7 +52,7 @@ class TunerTest : public ::testing::Test {
     rig->Route();
   }
   int WindowMessages() const {
-    return doc.MessagesOf(TestDocument::TunerWindow(), CTuner::kMsgStationChanged, false);
+    return doc.MessagesOf(TestDocument::TunerWindow(), appmsg::kStationChanged, false);
   }
   std::vector<int> ModelPresets(int band) const {
     std::vector<int> out;

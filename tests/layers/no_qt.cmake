@@ -1,0 +1,12 @@
+# Fails when one of PROGRAMS loads a Qt library (ldd).
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE libs ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ldd ${program} failed: ${err}")
+  endif()
+  string(REGEX MATCHALL "[^ \t\n]*Qt[0-9][^ \t\n]*" qt "${libs}")
+  if(qt)
+    message(FATAL_ERROR "${program} loads ${qt}")
+  endif()
+  message(STATUS "${program}: no Qt library")
+endforeach()
