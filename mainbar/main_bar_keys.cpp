@@ -333,6 +333,12 @@ bool CQuendayView::IsUsable(const CSkinButton* button) {
   return button != nullptr && (button->GetState() & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
 }
 
+bool CQuendayView::IsFunctionUsable(const CSkinButton* button) {
+  // The function buttons exist whether or not the toolbar shows them: a
+  // button not drawn yet counts as there.
+  return button != nullptr && (button->GetState() & CSkinButton::kDisabled) == 0;
+}
+
 CSkinButton* CQuendayView::FunctionButtonAt(int position) const {
   if (position < 0) return nullptr;
   for (const auto& b : m_funcButtons) {
@@ -344,7 +350,7 @@ CSkinButton* CQuendayView::FunctionButtonAt(int position) const {
 
 bool CQuendayView::CanRepeatKey(UINT key) {
   auto element = [this](int e) { return IsShown(e) && IsUsable(GetButton(e)); };
-  auto kindButton = [this](int kind) { return IsUsable(GetFunctionButton(kind)); };
+  auto kindButton = [this](int kind) { return IsFunctionUsable(GetFunctionButton(kind)); };
   const bool tuner = GetCurrentSlot() == slot::kTuner;
   switch (key) {
     case VK_PRIOR:
@@ -364,7 +370,7 @@ bool CQuendayView::CanRepeatKey(UINT key) {
     default:
       if (IsDigitKey(key)) {
         const CSkinButton* b = FunctionButtonAt(static_cast<int>(key - '1'));
-        if (!IsUsable(b)) return false;
+        if (!IsFunctionUsable(b)) return false;
         const auto kind = static_cast<int>(b->GetValue());
         return kind != kKindRecWindow && kind != kKindOption;
       }
@@ -445,7 +451,7 @@ void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
 
 void CQuendayView::OpenFunctionKind(int kind) {
   if (kind != kKindTimer) {
-    if (!IsUsable(GetFunctionButton(kind))) return;
+    if (!IsFunctionUsable(GetFunctionButton(kind))) return;
     if (IsRecording()) {
       if (IsRecordingWindowShown()) return;
       if (!ConfirmStopRecording(MB_ICONWARNING)) return;

@@ -612,8 +612,9 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
                       !(s == slot::kAudioFile && (unit == nullptr || unit->GetFunctionCode(slot::kAudioFile) ==
                                                                             CSystemUnit::kNoCode));
   m_pVolume->Enable(volume);
-  // 6. The toolbar buttons.
-  if (toolbar) {
+  // 6. The toolbar buttons. Their states hold for the keys whether or not
+  // the toolbar shows; a hidden toolbar's buttons are not drawn.
+  {
     const int discs = CountRegisteredDiscs();
     for (int k = 0; k < kKindCount; ++k) {
       CSkinButton* button = m_funcButtons[static_cast<std::size_t>(k)].get();
@@ -622,6 +623,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
       if (k == kKindMd) enabled = !m_bDvdBackground && !clip;
       else if (k == kKindDiscLibrary) enabled = discs >= 1;
       SetEnabled(dc, *button, enabled);
+      if (!toolbar) continue;
       if (!m_bFirstPaint && IsWindow() && IsWindowVisible(GetSafeHwnd())) button->Draw(dc);
       if (m_pTipChanging) AddTip(*m_pTipChanging, kFunctionTipBase + k, button->GetRect(), kKinds[k].tipId);
     }
