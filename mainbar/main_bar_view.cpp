@@ -20,6 +20,7 @@
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
+#include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
@@ -744,6 +745,8 @@ std::string CQuendayView::GetDiscText() const {
     }
     default: break;
   }
+  // An MD keeps its groups in the disc title: the bar shows the disc title.
+  if (s == slot::kMd) title = GroupTitleState::DiscTitleOf(variant, title, deck->GetTrackCount(deck->GetCurrentDisc()));
   return title;
 }
 
