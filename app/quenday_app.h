@@ -191,6 +191,11 @@ class CQuendayApp {
   CTimerWinApi* m_pTimerWnd = nullptr;
   CClipWinApi* m_pClipWnd = nullptr;
   int m_nEasyMode = 0;
+  // The easy main bar, while the program has one. m_nEasyMode is the user's
+  // choice (kept in the profile); only with an easy view does it take the
+  // normal bar's place, so a program without one never has a dead bar.
+  plat::Window* m_pEasyView = nullptr;
+  bool IsEasyBarActive() const { return m_nEasyMode != 0 && m_pEasyView != nullptr; }
   CClipViewerApi* m_pClipViewer = nullptr;
   int m_nOperationRunning = 0;
   std::uint16_t m_wAdapterValue = 0;

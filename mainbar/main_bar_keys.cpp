@@ -231,7 +231,7 @@ void CQuendayView::MoveFocus(int from) {
 
 void CQuendayView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nEasyMode != 0 || app->m_nReady == 0) return;
+  if (app == nullptr || app->IsEasyBarActive() || app->m_nReady == 0) return;
   const bool isRepeat = (flags & kKeyWasDown) != 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   // 1. Busy: only Ctrl+Tab hands the focus on.

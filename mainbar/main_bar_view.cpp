@@ -1071,7 +1071,7 @@ void CQuendayView::RedrawElement(int element) {
 void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* hint) {
   if (lHint != hint::kHintNumber || m_bFirstPaint) return;
   CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nEasyMode != 0) return;
+  if (app == nullptr || app->IsEasyBarActive()) return;
   const auto* record = dynamic_cast<const CUpdateHint*>(hint);
   if (record == nullptr) return;
   HandleHint(*record);

@@ -343,8 +343,11 @@ TEST(MainBarHints, FirstPaintPostsTheVolumeReadAndEarlierHintsAreIgnored) {
   rig->doc->UpdateAllViews(nullptr, 2, nullptr);
   CUpdateHint h(20, 27, 90);
   rig->doc->UpdateAllViews(nullptr, 2, &h);
+  Window easyView;
   rig->app.m_nEasyMode = 1;
+  rig->app.m_pEasyView = &easyView;
   Hint(*rig, 20, 27, 91);
+  rig->app.m_pEasyView = nullptr;
   rig->app.m_nEasyMode = 0;
   EXPECT_EQ(view->GetVolumeBar()->GetLevel(), 64);
   Hint(*rig, 20, 27, -56);
