@@ -342,3 +342,50 @@ TEST_F(Program, EasyIsSavedButWithoutAnEasyViewTheBarStaysLiveAcrossARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that has no source windows yet.
+struct NoSourceWindows : apptest::FakeFactory {
+  CDiscWinApi* NewDiscWindow(int) override { return nullptr; }
+};
+
+TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExists) {
+  stereo.reset();
+  stereo = std::make_unique<sim::Stereo>(*sim::Profile::Find("silent"));
+  const std::string path = stereo->OpenPty();
+  ASSERT_FALSE(path.empty());
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  NoSourceWindows noWindows;
+  app.SetNeighbours(&noWindows);
+  answers.QueueBoxAnswers({plat::IDIGNORE, plat::IDOK});
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_TRUE(app.IsNoConnectedMode());
+  ASSERT_GE(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[1].text,
+            "The connection with the equipment could not be confirmed. \nStart Tavrel as a separate application.");
+  EXPECT_EQ(app.m_pSourceWnd, nullptr);
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  // The tray icon is what the user sees; its menu has "Exit", which ends
+  // the program.
+  EXPECT_TRUE(plat::IsTrayIconShown(Hwnd(), 0));
+  EXPECT_FALSE(plat::GetTrayIconTip(Hwnd(), 0).empty());
+  std::vector<std::string> items;
+  plat::test::SetMenuHook([&items](const plat::test::MenuTrack& t) {
+    for (int i = 0; i < t.menu.GetMenuItemCount(); ++i) items.push_back(t.menu.GetMenuString(i, plat::MF_BYPOSITION));
+    return plat::test::FindMenuCommand(t.menu, "Exit");
+  });
+  plat::SendMessage(Hwnd(), appmsg::kTrayNotify, 0, plat::WM_RBUTTONDOWN);
+  plat::test::SetMenuHook(nullptr);
+  EXPECT_EQ(items, std::vector<std::string>{"Exit"});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app.GetFrame() != nullptr && std::chrono::steady_clock::now() < end) {
+    plat::PumpOneMessage(std::chrono::milliseconds(2));
+    app.OnIdle(0);
+  }
+  EXPECT_EQ(app.GetFrame(), nullptr) << "Exit closed the program";
+  app.SetNeighbours(&factory);
+}
+
+}  // namespace
