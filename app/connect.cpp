@@ -105,7 +105,8 @@ int CQuendayApp::ConnectEquipment() {
   // Restarting from the tray: the driver of the earlier run is still
   // connected and is used again.
   const bool restarting = IsTrayIconInPlace();
-  plat::Sleep(kFirstPauseMs);
+  // Messages are handled meanwhile, so that the splash keeps moving.
+  PumpFor(kFirstPauseMs, false, nullptr);
   bool reuse = restarting && m_pLink != nullptr;
   if (!reuse) {
     if (m_pLink) m_pLink->Disconnect();

@@ -237,6 +237,12 @@ void CMainFrame::AddTrayIcon() {
   if (!plat::Shell_NotifyIcon(plat::NIM_ADD, m_nid)) plat::Shell_NotifyIcon(plat::NIM_MODIFY, m_nid);
 }
 
+void CMainFrame::ShowNoConnectedTrayIcon() {
+  CQuendayApp* app = App();
+  if (app == nullptr || !app->IsNoConnectedMode() || app->GetSourceWindow() != nullptr || IsTrayIconInPlace()) return;
+  AddTrayIcon();
+}
+
 void CMainFrame::RemoveTrayIcon() {
   if (m_nid.hWnd != nullptr) plat::Shell_NotifyIcon(plat::NIM_DELETE, m_nid);
   m_nid.szTip.clear();
@@ -247,7 +253,9 @@ void CMainFrame::OnTrayNotify(plat::LPARAM mouseMsg) {
   if (m_nTrayBusy != 0) return;
   switch (static_cast<plat::UINT>(mouseMsg)) {
     case plat::WM_LBUTTONDOWN: plat::PostMessage(GetSafeHwnd(), plat::WM_NULL, 0, 0); break;
-    case plat::WM_LBUTTONDBLCLK: RestartFromTray(); break;
+    case plat::WM_LBUTTONDBLCLK:
+      if (App() == nullptr || !App()->IsNoConnectedMode()) RestartFromTray();
+      break;
     case plat::WM_RBUTTONDOWN: ShowTrayMenu(); break;
     default: break;
   }
@@ -255,9 +263,11 @@ void CMainFrame::OnTrayNotify(plat::LPARAM mouseMsg) {
 
 void CMainFrame::ShowTrayMenu() {
   auto* app = dynamic_cast<CQuendayMain*>(App());
-  if (app == nullptr || app->GetWatcher() == nullptr) return;
+  if (app == nullptr) return;
+  const bool noConnected = app->IsNoConnectedMode();
+  if (!noConnected && app->GetWatcher() == nullptr) return;
   plat::Menu bar = plat::Menu::Load(kTrayMenu);
-  plat::Menu popup = bar.GetSubMenu(0);
+  plat::Menu popup = bar.GetSubMenu(noConnected ? 1 : 0);
   if (app->GetWatcher() != nullptr && app->GetWatcher()->HasConflict())
     popup.EnableMenuItem(kCmdRestart, plat::MF_BYCOMMAND | plat::MF_GRAYED);
   plat::POINT pt{};
@@ -271,7 +281,8 @@ void CMainFrame::OnTrayCommand(plat::UINT id) {
   switch (id) {
     case kCmdRestart: RestartFromTray(); break;
     case kCmdExitPowerOff: ExitWithPowerOff(); break;
-    case kCmdExitKeepOn: ExitWithoutPowerOff(); break;
+    case kCmdExitKeepOn:
+    case kCmdExit: ExitWithoutPowerOff(); break;
     default: break;
   }
 }

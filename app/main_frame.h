@@ -27,6 +27,7 @@ class CMainFrame : public plat::Window {
   static constexpr plat::UINT kCmdRestart = 32924;
   static constexpr plat::UINT kCmdExitPowerOff = 32925;
   static constexpr plat::UINT kCmdExitKeepOn = 32926;
+  static constexpr plat::UINT kCmdExit = 32772;  // the one item without equipment
   static constexpr int kIconId = 425;
   static constexpr int kHeightToolBar = 68;
   static constexpr int kHeightPlain = 30;
@@ -48,6 +49,9 @@ class CMainFrame : public plat::Window {
 
   // Tray.
   void AddTrayIcon();
+  // Without equipment and before any source window exists, the tray icon
+  // is all the user sees of the program: shown so it can be ended.
+  void ShowNoConnectedTrayIcon();
   void RemoveTrayIcon();
   bool IsTrayIconInPlace() const;
   void OnTrayNotify(plat::LPARAM mouseMsg);

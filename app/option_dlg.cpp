@@ -38,7 +38,9 @@ constexpr int kTabWidths[COptionDlg::kPageCount] = {67, 84, 50, 50, 50, 50};
 constexpr POINT kTabLabelAt[COptionDlg::kPageCount] = {{10, 2}, {4, 2}, {12, 2}, {12, 2}, {12, 2}, {14, 2}};
 constexpr int kTabHeight = 18;
 constexpr POINT kPageAt{26, 64};
-constexpr SIZE kPageSize{396, 234};
+constexpr SIZE kPageSize{396, 270};  // room for OK and Cancel below the pages' groups
+constexpr int kButtonMargin = 8;    // OK and Cancel from the page frame
+constexpr int kButtonGap = 8;
 
 }  // namespace
 
@@ -130,6 +132,7 @@ bool COptionDlg::OnInitDialog() {
     SetWindowPos(this, nullptr, wr.left - (w - rc.right) / 2, wr.top - (h - rc.bottom) / 2, w, h,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  PlaceClearOfMainBar();
   // 2. The tab strip, drawn once.
   BuildTabStrip();
   {
@@ -170,6 +173,7 @@ bool COptionDlg::OnInitDialog() {
   };
   sizeTo(kIdOk, m_bmOk);
   sizeTo(kIdCancel, m_bmCancel);
+  PlaceButtonsInPage();
   if (auto* title = dynamic_cast<Static*>(GetDlgItem(0xFFFF))) {
     const Bitmap picture = LoadBitmap(kTitleBitmap);
     title->SetBitmap(picture);
@@ -189,6 +193,44 @@ bool COptionDlg::OnInitDialog() {
   RebuildFocus();
   SetFocus(this);
   return false;
+}
+
+RECT COptionDlg::PageRect() { return RECT{kPageAt.x, kPageAt.y, kPageAt.x + kPageSize.cx, kPageAt.y + kPageSize.cy}; }
+
+void COptionDlg::PlaceButtonsInPage() {
+  // OK and Cancel stand inside the page frame, at its lower right.
+  HWND ok = GetDlgItem(kIdOk), cancel = GetDlgItem(kIdCancel);
+  if (ok == nullptr || cancel == nullptr) return;
+  RECT okRc, cancelRc;
+  GetWindowRect(ok, &okRc);
+  GetWindowRect(cancel, &cancelRc);
+  const RECT page = PageRect();
+  const int y = page.bottom - kButtonMargin - std::max(okRc.Height(), cancelRc.Height());
+  const int cancelX = page.right - kButtonMargin - cancelRc.Width();
+  const int okX = cancelX - kButtonGap - okRc.Width();
+  SetWindowPos(cancel, nullptr, cancelX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(ok, nullptr, okX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void COptionDlg::PlaceClearOfMainBar() {
+  // Opened from the bar, centred on the mouse, the dialog would cover the
+  // bar's own buttons: it goes below the bar (above it when the bar sits
+  // low), inside the work area.
+  CQuendayApp* app = CQuendayApp::Get();
+  Window* bar = app != nullptr ? app->GetMainWnd() : nullptr;
+  if (bar == nullptr || !bar->IsWindow() || !IsWindowVisible(bar)) return;
+  RECT barRc, rc, overlap;
+  GetWindowRect(bar, &barRc);
+  GetWindowRect(this, &rc);
+  if (!IntersectRect(&overlap, barRc, rc)) return;
+  constexpr int kGap = 4;
+  const RECT area = GetWorkArea();
+  const int w = rc.Width(), h = rc.Height();
+  int y = barRc.bottom + kGap;
+  if (y + h > area.bottom && barRc.top - kGap - h >= area.top) y = barRc.top - kGap - h;
+  y = std::clamp(y, static_cast<int>(area.top), std::max<int>(area.top, area.bottom - h));
+  const int x = std::clamp(static_cast<int>(rc.left), static_cast<int>(area.left), std::max<int>(area.left, area.right - w));
+  SetWindowPos(this, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COptionDlg::RebuildFocus() {
@@ -279,12 +321,28 @@ void COptionDlg::PressAt(POINT pt) {
   if (!handled) {
     ClientDc dc(this);
     handled = PressPage(dc, pt);
+    // A press on a choice's text chooses it as a press on its part does.
+    if (!handled) {
+      if (const CSkinButton* part = ChoiceAt(pt)) {
+        const RECT r = part->GetRect();
+        handled = PressPage(dc, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      }
+    }
   }
   if (handled) return;
   // The body drags the dialog like a caption.
   POINT s = pt;
   ClientToScreen(this, &s);
   PostMessage(this, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(s.x, s.y));
+}
+
+const CSkinButton* COptionDlg::ChoiceAt(POINT pt) {
+  if (m_bReRegister) RebuildFocus();
+  for (int i = 0; i < m_nav.GetCount(); ++i) {
+    const FocusItem& item = m_nav.GetItem(i);
+    if (item.nKind == FocusItem::kButton && item.pButton != nullptr && PtInRect(item.rc, pt)) return item.pButton;
+  }
+  return nullptr;
 }
 
 void COptionDlg::OnLButtonDown(UINT, POINT pt) { PressAt(pt); }

@@ -80,6 +80,8 @@ class COptionDlg : public plat::Dialog {
   // --- What the dialog shows (for its owner and for checks) ------------------
   int GetCurrentPage() const { return m_nPage; }
   const CFocusNavigator& GetNavigator() const { return m_nav; }
+  // The page frame under the tabs (client coordinates).
+  static plat::RECT PageRect();
   const CTabStrip* GetTabStrip() const { return m_pTabs.get(); }
   // Page models.
   int GetAudioFileCount() const { return m_nAudioCount; }
@@ -142,7 +144,12 @@ class COptionDlg : public plat::Dialog {
   void OnPaint();
   void ChangePage(int page, bool byKey);
   bool OnKeyDown(int vk);
+  // Out of the main bar's way, inside the work area.
+  void PlaceClearOfMainBar();
+  void PlaceButtonsInPage();
   void PressAt(plat::POINT pt);
+  // The part of the choice whose focus rectangle (part and text) holds pt.
+  const CSkinButton* ChoiceAt(plat::POINT pt);
   void RunOk();
   void DrawButton(const plat::DrawItemStruct& dis);
   void DrawFocusMove(int from, int to);

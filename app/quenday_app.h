@@ -203,6 +203,11 @@ class CQuendayApp {
   plat::Window* m_pMainView = nullptr;
   int m_nStartMode = 0;
   int m_nEasyMode = 0;
+  // The easy main bar, while the program has one. m_nEasyMode is the user's
+  // choice (kept in the profile); only with an easy view does it take the
+  // normal bar's place, so a program without one never has a dead bar.
+  plat::Window* m_pEasyView = nullptr;
+  bool IsEasyBarActive() const { return m_nEasyMode != 0 && m_pEasyView != nullptr; }
   int m_nOperationRunning = 0;
   std::uint16_t m_wAdapterValue = 0;
   int m_nExitRequested = 0;

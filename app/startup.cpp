@@ -166,6 +166,7 @@ int CQuendayMain::InitInstance() {
   if (IsNoConnectedMode()) {
     m_nEasyMode = 0;
     OpenDiscWindow(0x102);
+    m_pFrame->ShowNoConnectedTrayIcon();
   } else if (!(m_pWatcher && m_pWatcher->HasConflict()) && !IsTrayIconInPlace()) {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     plat::UpdateWindow(m_pFrame->GetSafeHwnd());

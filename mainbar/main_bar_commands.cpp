@@ -404,7 +404,7 @@ bool CQuendayView::TrackPress(CSkinButton& button) {
 void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr || app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0 ||
-      app->m_nEasyMode != 0 || app->m_nReady == 0)
+      app->IsEasyBarActive() || app->m_nReady == 0)
     return;
   const bool locked = m_bTransportLock || m_bLockFlag;
   const bool recording = IsRecording();

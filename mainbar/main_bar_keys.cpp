@@ -102,8 +102,9 @@ void CQuendayView::BuildFocusSpots(bool reset) {
   };
   const int s = GetCurrentSlot();
   upper({kElFunction, kElDisc, kElTrack, kElTime});
-  if (IsDiscSource(s)) upper({kElPlay, kElPause, kElStop, kElPrevious, kElNext});
-  if (s == slot::kTuner) upper({kElBand, kElPresetDown, kElPresetUp});
+  const bar::Transport transport = RulesOf(s).transport;
+  if (transport == bar::Transport::kDisc) upper({kElPlay, kElPause, kElStop, kElPrevious, kElNext});
+  if (transport == bar::Transport::kTuner) upper({kElBand, kElPresetDown, kElPresetUp});
   upper({kElEasy, kElVolume, kSpotVolumePlus, kElToolbarSwitch, kElHelp, kElClose, kElMinimize});
   CQuendayApp* app = CQuendayApp::Get();
   if (app != nullptr && app->m_nToolBar != 0) {
@@ -231,7 +232,7 @@ void CQuendayView::MoveFocus(int from) {
 
 void CQuendayView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nEasyMode != 0 || app->m_nReady == 0) return;
+  if (app == nullptr || app->IsEasyBarActive() || app->m_nReady == 0) return;
   const bool isRepeat = (flags & kKeyWasDown) != 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   // 1. Busy: only Ctrl+Tab hands the focus on.
@@ -333,6 +334,12 @@ bool CQuendayView::IsUsable(const CSkinButton* button) {
   return button != nullptr && (button->GetState() & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
 }
 
+bool CQuendayView::IsFunctionUsable(const CSkinButton* button) {
+  // The function buttons exist whether or not the toolbar shows them: a
+  // button not drawn yet counts as there.
+  return button != nullptr && (button->GetState() & CSkinButton::kDisabled) == 0;
+}
+
 CSkinButton* CQuendayView::FunctionButtonAt(int position) const {
   if (position < 0) return nullptr;
   for (const auto& b : m_funcButtons) {
@@ -344,7 +351,7 @@ CSkinButton* CQuendayView::FunctionButtonAt(int position) const {
 
 bool CQuendayView::CanRepeatKey(UINT key) {
   auto element = [this](int e) { return IsShown(e) && IsUsable(GetButton(e)); };
-  auto kindButton = [this](int kind) { return IsUsable(GetFunctionButton(kind)); };
+  auto kindButton = [this](int kind) { return IsFunctionUsable(GetFunctionButton(kind)); };
   const bool tuner = IsTunerShown();
   switch (key) {
     case VK_PRIOR:
@@ -364,7 +371,7 @@ bool CQuendayView::CanRepeatKey(UINT key) {
     default:
       if (IsDigitKey(key)) {
         const CSkinButton* b = FunctionButtonAt(static_cast<int>(key - '1'));
-        if (!IsUsable(b)) return false;
+        if (!IsFunctionUsable(b)) return false;
         const auto kind = static_cast<int>(b->GetValue());
         return kind != kKindRecWindow && kind != kKindOption;
       }
@@ -445,7 +452,7 @@ void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
 
 void CQuendayView::OpenFunctionKind(int kind) {
   if (kind != kKindTimer) {
-    if (!IsUsable(GetFunctionButton(kind))) return;
+    if (!IsFunctionUsable(GetFunctionButton(kind))) return;
     if (IsRecording()) {
       if (IsRecordingWindowShown()) return;
       if (!ConfirmStopRecording(MB_ICONWARNING)) return;

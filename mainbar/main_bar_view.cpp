@@ -22,6 +22,7 @@
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
+#include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
@@ -618,8 +619,9 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
                       !(volumeRule == bar::Volume::kWithFunctionCode &&
                         (unit == nullptr || unit->GetFunctionCode(s) == CSystemUnit::kNoCode));
   m_pVolume->Enable(volume);
-  // 6. The toolbar buttons.
-  if (toolbar) {
+  // 6. The toolbar buttons. Their states hold for the keys whether or not
+  // the toolbar shows; a hidden toolbar's buttons are not drawn.
+  {
     const int discs = CountRegisteredDiscs();
     for (int k = 0; k < kKindCount; ++k) {
       CSkinButton* button = m_funcButtons[static_cast<std::size_t>(k)].get();
@@ -628,6 +630,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
       if (k == kKindMd) enabled = !m_bDvdBackground && !clip;
       else if (k == kKindDiscLibrary) enabled = discs >= 1;
       SetEnabled(dc, *button, enabled);
+      if (!toolbar) continue;
       if (!m_bFirstPaint && IsWindow() && IsWindowVisible(GetSafeHwnd())) button->Draw(dc);
       if (m_pTipChanging) AddTip(*m_pTipChanging, kFunctionTipBase + k, button->GetRect(), kKinds[k].tipId);
     }
@@ -737,6 +740,8 @@ std::string CQuendayView::GetDiscText() const {
     }
     case bar::DiscText::kTunerBand: case bar::DiscText::kNone: break;
   }
+  // An MD keeps its groups in the disc title: the bar shows the disc title.
+  if (s == slot::kMd) title = GroupTitleState::DiscTitleOf(variant, title, deck->GetTrackCount(deck->GetCurrentDisc()));
   return title;
 }
 
@@ -1058,7 +1063,7 @@ void CQuendayView::RedrawElement(int element) {
 void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* hint) {
   if (lHint != hint::kHintNumber || m_bFirstPaint) return;
   CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nEasyMode != 0) return;
+  if (app == nullptr || app->IsEasyBarActive()) return;
   const auto* record = dynamic_cast<const CUpdateHint*>(hint);
   if (record == nullptr) return;
   HandleHint(*record);

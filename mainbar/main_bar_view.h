@@ -395,6 +395,8 @@ class CQuendayView : public plat::Window, public plat::CView {
   void EndKeyRepeat();
   // A button that neither is disabled nor hidden.
   static bool IsUsable(const CSkinButton* button);
+  // Neither disabled nor missing; shown or not.
+  static bool IsFunctionUsable(const CSkinButton* button);
   // The function button at a position of the toolbar order (0 = first).
   CSkinButton* FunctionButtonAt(int position) const;
   // Opens the window of a toolbar kind from the keyboard: the recording

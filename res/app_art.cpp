@@ -89,6 +89,14 @@ void BusyFrame(Dc& dc, int left, int lit) {
   DrawDot(dc, cx, cy, 3, kAmber);
 }
 
+// A disc seen from above, in one colour: a broad ring and the hub.
+void DiscEmblem(Dc& dc, int cx, int cy, int r, COLORREF c) {
+  DrawDot(dc, cx, cy, r, c);
+  DrawDot(dc, cx, cy, r * 3 / 4, Mix(c, kWell, 0.55));
+  DrawDot(dc, cx, cy, r / 3, c);
+  DrawDot(dc, cx, cy, std::max(1, r / 8), kWell);
+}
+
 // ---------------------------------------------------------------- About
 constexpr Glyph kTileGlyphs[10] = {Glyph::Disc,   Glyph::Play,   Glyph::Note,  Glyph::Wave,  Glyph::Record,
                                    Glyph::Repeat, Glyph::Globe,  Glyph::Star,  Glyph::Folder, Glyph::Monitor};
@@ -108,7 +116,62 @@ void Tiles(Dc& dc, COLORREF first, COLORREF second) {
   }
 }
 
+// ---------------------------------------------------------------- splash
+// The picture (400 x 224) and ten animation frames of 400 x 86 that run in
+// its band at y 38: the computer on the left, the stereo on the right and a
+// pulse of light running along the link between them while it connects.
+constexpr int kSplashBand = 38;
+constexpr int kSplashFrameW = 400;
+constexpr int kSplashFrameH = 86;
+constexpr int kSplashFrames = 10;
+constexpr int kLinkDots = 10;
+
+void SplashFrame(Dc& dc, int left, int top, int frame) {
+  const RECT cell{left, top, left + kSplashFrameW, top + kSplashFrameH};
+  dc.FillSolidRect(cell, kBody);
+  const RECT well{left + 12, top + 4, left + kSplashFrameW - 12, top + kSplashFrameH - 4};
+  Well(dc, well);
+  // The two ends of the link.
+  const RECT pc{left + 24, top + 19, left + 72, top + 67};
+  const RECT stereo{left + kSplashFrameW - 72, top + 19, left + kSplashFrameW - 24, top + 67};
+  DrawGlyph(dc, pc, Glyph::Monitor, kGlyph, 4);
+  DiscEmblem(dc, (stereo.left + stereo.right) / 2, (stereo.top + stereo.bottom) / 2, 20,
+             frame % 2 == 0 ? kCyan : Mix(kCyan, kWell, 0.25));
+  // The link: dim dots, the lit one trailing two fading ones.
+  const int x0 = left + 96, step = (kSplashFrameW - 192) / (kLinkDots - 1), cy = top + kSplashFrameH / 2;
+  for (int i = 0; i < kLinkDots; ++i) {
+    const int behind = (frame - i + kSplashFrames) % kSplashFrames;
+    COLORREF c = kCyanDim;
+    int r = 3;
+    if (behind == 0) c = kCyan, r = 6;
+    else if (behind == 1) c = Mix(kCyan, kCyanDim, 0.4), r = 5;
+    else if (behind == 2) c = Mix(kCyan, kCyanDim, 0.7), r = 4;
+    DrawDot(dc, x0 + i * step, cy, r, c);
+  }
+}
+
 }  // namespace
+
+void DrawSplashPicture(Dc& dc) {
+  const SIZE s = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, s.cx, s.cy}, kBody);
+  dc.FillSolidRect(RECT{0, 0, s.cx, 1}, kBevelHi);
+  dc.FillSolidRect(RECT{0, 0, 1, s.cy}, kBevelHi);
+  dc.FillSolidRect(RECT{0, s.cy - 1, s.cx, s.cy}, kBevelLo);
+  dc.FillSolidRect(RECT{s.cx - 1, 0, s.cx, s.cy}, kBevelLo);
+  // The name and the model above the band.
+  Label(dc, RECT{12, 4, 132, 36}, "Tavrel", kCyan, 24);
+  Label(dc, RECT{236, 8, 388, 34}, "HXR-K704VT", kGlyph, 14);
+  // The band shows the first frame until the animation runs.
+  SplashFrame(dc, 0, kSplashBand, 0);
+  // An amber rule over the version text (drawn by the window at y 150).
+  dc.FillSolidRect(RECT{20, 140, 180, 142}, kAmber);
+  Label(dc, RECT{12, 186, 388, 210}, "Starting: connecting to the stereo", kGlyphOff, 13, false);
+}
+
+void DrawSplashAnimation(Dc& dc) {
+  for (int f = 0; f < kSplashFrames; ++f) SplashFrame(dc, (f % 2) * kSplashFrameW, (f / 2) * kSplashFrameH, f);
+}
 
 void DrawFrameBottom(Dc& dc) { FramePiece(dc, kMid, kFar); }
 void DrawFrameBottomLeft(Dc& dc) { FramePiece(dc, 0, kFar); }
@@ -135,10 +198,11 @@ void DrawAboutPicture(Dc& dc) {
   // The display well with the name.
   Well(dc, RECT{16, 34, 292, 130});
   Label(dc, RECT{16, 44, 292, 98}, "Tavrel", kCyan, 40);
-  Label(dc, RECT{16, 96, 292, 122}, "HXR-K704VT", kCyanDim, 14);
-  // The place of the tiles.
-  Well(dc, RECT{308, 38, 396, 126});
-  dc.FrameRect(RECT{310, 40, 394, 124}, Brush::Solid(kCyanDim));
+  Label(dc, RECT{16, 96, 292, 124}, "HXR-K704VT", kGlyph, 16);
+  // The place of the tiles (the tile effect runs there): a disc on a tile.
+  Face(dc, RECT{315, 45, 389, 119}, kNormal, true);
+  Well(dc, RECT{320, 50, 384, 114});
+  DiscEmblem(dc, 352, 82, 26, kCyan);
   // An amber line over the version text.
   dc.FillSolidRect(RECT{20, 148, 180, 150}, kAmber);
 }

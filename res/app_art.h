@@ -1,8 +1,8 @@
 #pragma once
 // The art of the application core: the eight pieces of the skinned dialog
 // frame (590 to 597), the busy animation of the message popup (2309), the
-// About picture (2356) and the two tile strips of its tile effect (553 and
-// 2459).
+// About picture (2356), the two tile strips of its tile effect (553 and
+// 2459), and the splash picture (400) with its animation frames (1024).
 #include "platform/ui/gdi.h"
 
 namespace res {
@@ -19,5 +19,7 @@ void DrawBusyAnimation(plat::Dc& dc);     // 2309, twelve 61 x 61 frames side by
 void DrawAboutPicture(plat::Dc& dc);      // 2356, 420 x 200
 void DrawAboutTiles(plat::Dc& dc);        // 553, ten 80 x 80 tiles (800 x 80)
 void DrawAboutTilesAlt(plat::Dc& dc);     // 2459, ten 80 x 80 tiles (800 x 80)
+void DrawSplashPicture(plat::Dc& dc);     // 400, 400 x 224
+void DrawSplashAnimation(plat::Dc& dc);   // 1024, ten 400 x 86 frames, two per row (800 x 430)
 
 }  // namespace res

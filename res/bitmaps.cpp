@@ -56,6 +56,8 @@ const BitmapSpec kBitmaps[] = {
     {2356, 420, 200, DrawAboutPicture},
     {553, 800, 80, DrawAboutTiles},
     {2459, 800, 80, DrawAboutTilesAlt},
+    {400, 400, 224, DrawSplashPicture},
+    {1024, 800, 430, DrawSplashAnimation},
     {2433, 1048, 100, DrawPcRemoteAnimation},
     {908, 56, 19, DrawOptionTitle},
     {444, 59, 24, DrawOptionOk},

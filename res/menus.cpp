@@ -146,6 +146,9 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_STRING, 32924, "Restart Tavrel"},
            {1, MF_STRING, 32925, "Exit Tavrel (and turn off equipment)"},
            {1, MF_STRING, 32926, "Exit Tavrel (but do not turn off equipment)"},
+           // Without equipment ("No Connected") there is only the way out.
+           {0, MF_POPUP, 0, "Tray_NoConnected"},
+           {1, MF_STRING, 32772, "Exit"},
        }},
   };
   return *menus;

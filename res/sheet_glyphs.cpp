@@ -25,7 +25,29 @@ struct Cell {
   Glyph glyph;
   const char* label;
   bool rounded;
+  void (*draw)(Dc& dc, const Cell& c) = nullptr;  // a cell of its own look
 };
+
+// The option dialog's choice: an empty black well when not chosen; chosen
+// (pressed, and lit) a cyan ring round a cyan light, so that the chosen item
+// of a group is unmistakable; disabled at half contrast.
+void OptionChoiceStrip(Dc& dc, const Cell& c) {
+  Strip(dc, c.x, c.y, c.w, c.h, c.rows, [](Dc& d, const RECT& r, int state) {
+    const bool chosen = state == kPressed || state == kLit;
+    d.FillSolidRect(r, chosen ? kCyan : kBody);
+    d.FillSolidRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kBodyLight);
+    const RECT well{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    d.FillSolidRect(well, kWell);
+    if (state == kDisabled) {
+      d.FillSolidRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kBody);
+      d.FillSolidRect(well, kFacePressed);
+      return;
+    }
+    if (!chosen) return;
+    d.FillSolidRect(RECT{well.left + 1, well.top + 1, well.right - 1, well.bottom - 1}, kCyan);
+    d.FillSolidRect(RECT{well.left + 3, well.top + 3, well.right - 3, well.bottom - 3}, kGlyphLit);
+  });
+}
 
 // Cells the windows cut at fixed places, with what they show.
 constexpr Cell kCells[] = {
@@ -39,7 +61,7 @@ constexpr Cell kCells[] = {
     {1127, 0, 14, 14, 4, Glyph::Up, "", false},       // kind 49
     {1150, 0, 14, 14, 4, Glyph::Down, "", false},     // kind 50
     {1105, 49, 10, 9, 1, Glyph::Dot, "", false},      // choice of the easy panels
-    {1610, 0, 14, 14, 4, Glyph::Dot, "", true},       // option choice (pressed = selected)
+    {1610, 0, 14, 14, 4, Glyph::Dot, "", true, OptionChoiceStrip},  // option choice (pressed = selected)
     {1611, 49, 12, 12, 1, Glyph::Dot, "", true},      // radio button
     {2192, 0, 65, 25, 4, Glyph::None, "Cancel", true},
     {2258, 0, 12, 10, 4, Glyph::Up, "", false},       // menu button, upper
@@ -61,7 +83,8 @@ void DrawGlyphAtlas(Dc& dc) {
   // The 16 x 16 glyph cells of kinds 0 to 62.
   for (int k = 0; k < 63; ++k) ButtonStrip(dc, 16 * k, 0, 16, 16, kCycle[k % kCycle.size()]);
   for (const Cell& c : kCells) {
-    if (c.label[0]) ButtonStrip(dc, c.x, c.y, c.w, c.h, Glyph::None, c.label, c.rows, c.rounded);
+    if (c.draw != nullptr) c.draw(dc, c);
+    else if (c.label[0]) ButtonStrip(dc, c.x, c.y, c.w, c.h, Glyph::None, c.label, c.rows, c.rounded);
     else ButtonStrip(dc, c.x, c.y, c.w, c.h, c.glyph, "", c.rows, c.rounded);
   }
 }

@@ -17,6 +17,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# The program's windows need a desktop to be seen on: without one it would
+# run where nobody sees it and could only be ended from another terminal.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: neither DISPLAY nor WAYLAND_DISPLAY is set, so nobody would see the program's windows." >&2
+  echo "Start it from a desktop session, or set DISPLAY to an X display (e.g. DISPLAY=:0)." >&2
+  exit 2
+fi
+
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
 bin="$top/build"
@@ -42,10 +50,7 @@ elif [ -x "$bin/sim/stereo-sim" ]; then
   echo "stereo-sim ($profile) on $TAVREL_COM1"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under Xvfb."
-  run=(xvfb-run -a -s "-screen 0 1280x800x24")
-elif [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
   # The bar docks and drags on X11; under Wayland it runs through XWayland.
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
   run=()

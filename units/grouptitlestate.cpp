@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/core/codepage.h"
@@ -286,6 +287,16 @@ int GroupTitleState::ParseGroupTitles(bool resetLastChanged) {
   }
   parse_[1] = (wide.result == kTitleHasGroups && differs) ? kTitleGroupsDiffer : wide.result;
   return parse_[1];
+}
+
+std::string GroupTitleState::DiscTitleOf(int kind, std::string_view title, int highestTrack) {
+  auto state = std::make_unique<GroupTitleState>();
+  state->SetTitle(kind, title);
+  state->SetHighestTrack(highestTrack);
+  state->ParseGroupTitles(false);
+  const int result = state->ParseResult(kind);
+  if (result != kTitleHasGroups && result != kTitleGroupsDiffer) return std::string(title);
+  return std::string(state->GroupName(kind, 0));
 }
 
 // ---------------------------------------------------------------- rebuilding

@@ -120,6 +120,10 @@ class GroupTitleState {
   bool CanSetGroupRange(int group, int first, int last, int capacity) const;
   bool CanMoveAcrossGroups(int from, int to, int capacity) const;
 
+  // The disc title as a person reads it: the disc-title part of a title of
+  // that kind with groups; the title itself when it has no groups or is
+  // malformed (a disc without usable groups).
+  static std::string DiscTitleOf(int kind, std::string_view title, int highestTrack);
   // Text units a title takes on the disc.
   static int CountTitleUnits(std::string_view text, bool flag);
   // The greater of the counts without and with the flag.

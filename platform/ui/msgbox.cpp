@@ -1,7 +1,14 @@
 // Message boxes on QMessageBox; a test hook may answer in place of the person.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QSpacerItem>
+#include <algorithm>
+#include <memory>
 
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
@@ -55,6 +62,39 @@ QMessageBox::Icon IconOf(UINT type) {
   }
 }
 
+// The desktop draws the box's title bar, with its buttons beside the title:
+// a box narrower than both shows its title cut ("T… el"). The widest title
+// bar buttons of the usual desktops and their icon take about this much.
+constexpr int kTitleBarButtons = 160;
+constexpr int kTitlePadding = 32;
+
+QFont TitleFont() {
+  QFont f = QApplication::font();
+  f.setBold(true);
+  return f;
+}
+
+int TitleWidth(const QString& caption) { return QFontMetrics(TitleFont()).horizontalAdvance(caption); }
+
+// The box's buttons and text as the owner asked; wide enough for its title.
+QMessageBox* MakeBox(const std::string& text, const std::string& caption, UINT type, QWidget* parent) {
+  auto* box = new QMessageBox(IconOf(type), ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+  const ButtonSet set = ButtonsOf(type);
+  for (int i = 0; i < set.count; ++i) box->addButton(StandardOf(set.ids[i]));
+  int def = static_cast<int>((type & MB_DEFMASK) >> 8);
+  if (def >= set.count) def = 0;
+  box->setDefaultButton(StandardOf(set.ids[def]));
+  const int close = CloseAnswer(type);
+  if (IsButtonOf(type, IDCANCEL) || set.count == 1) box->setEscapeButton(StandardOf(close));
+  // QMessageBox keeps no minimum width of its own: a spacer row holds it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const int width = TitleWidth(box->windowTitle()) + kTitleBarButtons + kTitlePadding;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
+  return box;
+}
+
 int ShowOnDesktop(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   const bool system = (type & (MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND)) != 0;
   QWidget* parent = nullptr;
@@ -63,15 +103,9 @@ int ShowOnDesktop(HWND owner, const std::string& text, const std::string& captio
   }
   // On the heap: the owner's window may go while the box is open, and the
   // box with it.
-  QPointer<QMessageBox> box = new QMessageBox(IconOf(type), ToQString(caption), ToQString(text),
-                                              QMessageBox::NoButton, parent);
+  QPointer<QMessageBox> box = MakeBox(text, caption, type, parent);
   const ButtonSet set = ButtonsOf(type);
-  for (int i = 0; i < set.count; ++i) box->addButton(StandardOf(set.ids[i]));
-  int def = static_cast<int>((type & MB_DEFMASK) >> 8);
-  if (def >= set.count) def = 0;
-  box->setDefaultButton(StandardOf(set.ids[def]));
   const int close = CloseAnswer(type);
-  if (IsButtonOf(type, IDCANCEL) || set.count == 1) box->setEscapeButton(StandardOf(close));
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (system) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   BeginForeignModal();
@@ -130,8 +164,55 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
   return ShowOnDesktop(owner, text, title, type);
 }
 
+namespace {
+// A box laid out as for showing (QMessageBox sizes itself when shown), but
+// kept off the screen.
+std::unique_ptr<QMessageBox> LaidOutBox(const std::string& text, const std::string& title, UINT type) {
+  std::unique_ptr<QMessageBox> box(MakeBox(text, title, type, nullptr));
+  box->setAttribute(Qt::WA_DontShowOnScreen);
+  box->show();
+  box->hide();
+  return box;
+}
+}  // namespace
+
 namespace test {
 void SetMessageBoxHook(MessageBoxHook hook) { g_hook = std::move(hook); }
+
+Bitmap RenderMessageBox(const std::string& text, const std::string& caption, UINT type) {
+  const std::string title = caption.empty() ? g_appName : caption;
+  const std::unique_ptr<QMessageBox> box = LaidOutBox(text, title, type);
+  const QSize body = box->size();
+  // A plain title bar above the body: the buttons' room at the right, the
+  // title elided to what is left, as a desktop draws it.
+  const QFontMetrics fm(TitleFont());
+  const int bar = fm.height() + 12;
+  QImage img(body.width(), body.height() + bar, QImage::Format_RGB32);
+  img.fill(QColor(0x3A, 0x3D, 0x42));
+  {
+    QPainter p(&img);
+    p.setFont(TitleFont());
+    p.setPen(Qt::white);
+    const int room = body.width() - kTitleBarButtons - kTitlePadding / 2;
+    p.drawText(QRect(kTitlePadding / 2, 0, std::max(0, room), bar), Qt::AlignVCenter | Qt::AlignLeft,
+               fm.elidedText(ToQString(title), Qt::ElideMiddle, std::max(0, room)));
+    for (int i = 0; i < 3; ++i) {
+      const int x = body.width() - 10 - (i + 1) * 24;
+      p.fillRect(QRect(x, (bar - 16) / 2, 16, 16), QColor(0x6E, 0x75, 0x7E));
+    }
+    p.translate(0, bar);
+    box->render(&p);
+  }
+  auto d = std::make_shared<BitmapData>();
+  d->img = img;
+  return Bitmap(d);
+}
+
+bool MessageBoxTitleFits(const std::string& text, const std::string& caption, UINT type) {
+  const std::string title = caption.empty() ? g_appName : caption;
+  const std::unique_ptr<QMessageBox> box = LaidOutBox(text, title, type);
+  return box->width() >= TitleWidth(ToQString(title)) + kTitleBarButtons + kTitlePadding / 2;
+}
 }  // namespace test
 
 }  // namespace plat

@@ -83,6 +83,11 @@ using MessageBoxHook =
     std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 // The answer must be a button of the box; any other makes MessageBox fail (0).
 void SetMessageBoxHook(MessageBoxHook hook);
+// The box as the desktop shows it: its body under a plain title bar whose
+// buttons take their usual room and whose title is elided to what is left.
+Bitmap RenderMessageBox(const std::string& text, const std::string& caption, UINT type);
+// Whether the box is wide enough for its whole title beside those buttons.
+bool MessageBoxTitleFits(const std::string& text, const std::string& caption, UINT type);
 
 struct MenuTrack {
   Menu menu;

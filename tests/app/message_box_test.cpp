@@ -111,3 +111,19 @@ TEST(MessageBoxes, ModelessNoticeHasItsOwnGuard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop draws a box's title beside its title bar buttons: the box is
+// wide enough for both, also for the shortest text ("Already running.").
+TEST(MessageBoxes, AlreadyRunningIsWideEnoughForItsTitleScreenshot) {
+  const std::string text = plat::LoadString(61204);
+  ASSERT_EQ(text, "Already running.");
+  for (const plat::UINT type : {plat::MB_OK | plat::MB_SYSTEMMODAL, plat::MB_OK | plat::MB_ICONWARNING})
+    EXPECT_TRUE(plat::test::MessageBoxTitleFits(text, "", type)) << type;
+  const plat::Bitmap shot = plat::test::RenderMessageBox(text, "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+  ASSERT_FALSE(shot.IsNull());
+  EXPECT_TRUE(shot.SavePng(apptest::OutPath("already_running.png")));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The tile transition effect and the About dialog that runs it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "app/about_dlg.h"
@@ -168,6 +169,23 @@ TEST_F(AboutDialog, PlainOpeningShowsPictureAndVersionAndClosesOnClick) {
     for (int y = 160; y < 180; ++y)
       for (int x = 20; x < 120; ++x) grey += shot.GetPixel(x, y) == CAboutDlg::kVersionColor;
     EXPECT_GT(grey, 10);
+    EXPECT_TRUE(shot.SavePng(apptest::OutPath("about_box.png")));
+    // The tiles' place shows a tile, not an empty black square: cyan ink
+    // on it. The model name is light on the dark body, easy to read.
+    auto count = [&shot](plat::RECT r, const std::function<bool(plat::COLORREF)>& pred) {
+      int n = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += pred(shot.GetPixel(x, y)) ? 1 : 0;
+      return n;
+    };
+    EXPECT_GT(count(plat::RECT{312, 42, 392, 122}, [](plat::COLORREF c) {
+                return plat::GetBValue(c) > 0xC0 && plat::GetGValue(c) > 0xA0 && plat::GetRValue(c) < 0x90;
+              }),
+              200);
+    EXPECT_GT(count(plat::RECT{16, 96, 292, 124}, [](plat::COLORREF c) {
+                return plat::GetRValue(c) > 0xC0 && plat::GetGValue(c) > 0xC0 && plat::GetBValue(c) > 0xC0;
+              }),
+              60);
     plat::test::Click(&dlg, 200, 20);
     checked = true;
     return dlg.GetResult();

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "app/splash_wnd.h"
 #include "app/startup.h"
 #include "link/comm_driver.h"
+#include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/testing.h"
 #include "platform/ui/tray.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
@@ -261,6 +265,102 @@ TEST_F(Program, ExitWithPowerOffTurnsTheStereoOffAndEndsThroughTheExitRequest) {
   EXPECT_EQ(app.GetFrame(), nullptr);
   app.ExitInstance();
   EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "HXR-K704VT");
+}
+
+}  // namespace
+
+namespace {
+
+// The bar of a running program follows the stereo: a report lights the play
+// lamp, a click on Stop stops the stereo and its report puts the lamp out.
+bool PumpUntil(const std::function<bool()>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!pred() && std::chrono::steady_clock::now() < end) plat::PumpOneMessage(std::chrono::milliseconds(2));
+  return pred();
+}
+
+void BarFollowsTheStereo(CQuendayApp& a, sim::Stereo& stereo) {
+  auto* view = dynamic_cast<CQuendayView*>(a.m_pMainView);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([view] { return !view->IsFirstPaintPending(); }));
+  const auto lit = [view] { return (view->GetButton(CQuendayView::kElPlay)->GetState() & CSkinButton::kLit) != 0; };
+  const auto pumpUntil = PumpUntil;
+  stereo.FrontPanel(0x90, 0x00);
+  ASSERT_TRUE(pumpUntil(lit)) << "the play report reached the bar";
+  const plat::RECT stop = view->GetButton(CQuendayView::kElStop)->GetRect();
+  plat::test::Click(view->GetSafeHwnd(), (stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2);
+  ASSERT_TRUE(pumpUntil([&] { return stereo.Cd().play_state == sim::Changer::kStop && !lit(); }))
+      << "the click stopped the stereo and the bar followed";
+}
+
+TEST_F(Program, EasyIsSavedButWithoutAnEasyViewTheBarStaysLiveAcrossARestart) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  auto* view = dynamic_cast<CQuendayView*>(app.m_pMainView);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([view] { return !view->IsFirstPaintPending(); }));
+  const plat::RECT easy = view->GetButton(CQuendayView::kElEasy)->GetRect();
+  plat::test::Click(view->GetSafeHwnd(), (easy.left + easy.right) / 2, (easy.top + easy.bottom) / 2);
+  plat::PumpPending();
+  EXPECT_EQ(app.m_nEasyMode, 1);
+  BarFollowsTheStereo(app, *stereo);
+  app.ExitInstance();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "EasyMode", -1), 1);
+
+  // The next start reads the choice and still has a live bar.
+  auto again = std::make_unique<CQuendayMain>();
+  testparts::SetNeighbours(*again, &factory);
+  ASSERT_EQ(again->InitInstance(), 1);
+  EXPECT_EQ(again->m_nEasyMode, 1);
+  BarFollowsTheStereo(*again, *stereo);
+  again->ExitInstance();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "EasyMode", -1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A program that has no source windows yet.
+struct NoSourceWindows : apptest::FakeFactory {
+  CDiscWinApi* NewDiscWindow(int) override { return nullptr; }
+};
+
+TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExists) {
+  stereo.reset();
+  stereo = std::make_unique<sim::Stereo>(*sim::Profile::Find("silent"));
+  const std::string path = stereo->OpenPty();
+  ASSERT_FALSE(path.empty());
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  NoSourceWindows noWindows;
+  testparts::SetNeighbours(app, &noWindows);
+  answers.QueueBoxAnswers({plat::IDIGNORE, plat::IDOK});
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_TRUE(app.IsNoConnectedMode());
+  ASSERT_GE(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[1].text,
+            "The connection with the equipment could not be confirmed. \nStart Tavrel as a separate application.");
+  EXPECT_EQ(app.GetSourceWindow(), nullptr);
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  // The tray icon is what the user sees; its menu has "Exit", which ends
+  // the program.
+  EXPECT_TRUE(plat::IsTrayIconShown(Hwnd(), 0));
+  EXPECT_FALSE(plat::GetTrayIconTip(Hwnd(), 0).empty());
+  std::vector<std::string> items;
+  plat::test::SetMenuHook([&items](const plat::test::MenuTrack& t) {
+    for (int i = 0; i < t.menu.GetMenuItemCount(); ++i) items.push_back(t.menu.GetMenuString(i, plat::MF_BYPOSITION));
+    return plat::test::FindMenuCommand(t.menu, "Exit");
+  });
+  plat::SendMessage(Hwnd(), appmsg::kTrayNotify, 0, plat::WM_RBUTTONDOWN);
+  plat::test::SetMenuHook(nullptr);
+  EXPECT_EQ(items, std::vector<std::string>{"Exit"});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app.GetFrame() != nullptr && std::chrono::steady_clock::now() < end) {
+    plat::PumpOneMessage(std::chrono::milliseconds(2));
+    app.OnIdle(0);
+  }
+  EXPECT_EQ(app.GetFrame(), nullptr) << "Exit closed the program";
+  testparts::SetNeighbours(app, &factory);
 }
 
 }  // namespace

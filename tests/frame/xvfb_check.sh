@@ -5,6 +5,9 @@
 # area across its whole width, writes a screenshot, and ends the program.
 #   xvfb_check.sh PROGRAM STEREO_SIM OUT_DIR
 set -u
+# The program draws on the Xvfb display whatever platform the caller's
+# environment names (ctest's names the offscreen one for the window tests).
+export QT_QPA_PLATFORM=xcb
 program=$1 sim_bin=$2 out=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

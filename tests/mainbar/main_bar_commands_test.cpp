@@ -872,9 +872,17 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
   EXPECT_EQ(rec.commands, (std::vector<int>{19}));
   EXPECT_EQ(rig->app.GetTimerWindow(), nullptr);
   EXPECT_FALSE(neighbours.timers[0]->IsWindow());
-  // The easy main bar is active: the bar takes no clicks.
+  // Without an easy view the normal bar stays live; once the easy main bar
+  // is there and active, the bar takes no clicks.
+  EXPECT_FALSE(rig->app.IsEasyBarActive());
+  ClickAt(*rig, Rect(View::kElMinimize));
+  EXPECT_TRUE(IsIconic(&main));
+  ShowWindow(&main, SW_RESTORE);
+  Window easyView;
+  rig->app.m_pEasyView = &easyView;
   ClickAt(*rig, Rect(View::kElMinimize));
   EXPECT_FALSE(IsIconic(&main));
+  rig->app.m_pEasyView = nullptr;
   rig->app.m_nEasyMode = 0;
   rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
   testparts::SetNeighbours(rig->app, nullptr);

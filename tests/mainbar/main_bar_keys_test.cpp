@@ -568,6 +568,22 @@ TEST_F(MainBarKeys, DigitsBeyondTheButtonsDoNothing) {
   EXPECT_EQ(Sounds(), std::vector<int>{kSound6});
 }
 
+TEST_F(MainBarKeys, DigitsWorkWhileTheToolbarIsHidden) {
+  // The first start hides the toolbar; its function buttons are there all
+  // the same, and Ctrl+2 (the second, MD) switches the stereo.
+  RigOptions options;
+  options.toolbar = false;
+  Start("k704vt", options);
+  ASSERT_EQ(rig->app.m_nFunction, slot::kCd);
+  SoundsOn();
+  EXPECT_TRUE(view->CanRepeatKey('2'));
+  CtrlKey('2');
+  rig->Settle();
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->app.m_nFunction == slot::kMd; }));
+  EXPECT_EQ(rig->stereo.Main().function, 0x04) << "the stereo reports MD";
+  EXPECT_EQ(Sounds(), std::vector<int>{kSound6});
+}
+
 TEST_F(MainBarKeys, WindowKeysWhileRecordingAskBeforeTheRecordingStops) {
   Start("k704vt");
   TestRecJob* job = AddRecJob();

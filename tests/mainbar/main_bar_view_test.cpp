@@ -191,7 +191,8 @@ TEST(MainBarDisplays, FollowFunctionsDiscsAndTracksThroughTheHints) {
   rig->Panel(0xC0, 0x50, {0x04});
   ASSERT_TRUE(rig->PumpUntil([&] { return rig->app.m_nFunction == slot::kMd; }));
   EXPECT_EQ(v.GetFunctionText(), "MD");
-  EXPECT_NE(v.GetDiscText().find("Road Songs"), std::string::npos);
+  // The disc has groups: the disc title is the notation's disc-title part.
+  EXPECT_EQ(v.GetDiscText(), "Road Songs");
   const Bitmap md = test::Grab(rig->ViewHwnd());
   const Bitmap icons = LoadBitmap(990);
   for (int y = 0; y < 16; ++y)
@@ -200,7 +201,7 @@ TEST(MainBarDisplays, FollowFunctionsDiscsAndTracksThroughTheHints) {
   ASSERT_TRUE(rig->PumpUntil([&] { return v.GetTrackText() == "001 - Early Start"; }));
   // The other text variant: the double-byte titles.
   rig->app.m_nTextVariant = kTextSecond;
-  EXPECT_NE(ToUtf8Text(v.GetDiscText()).find("ロードソング"), std::string::npos);
+  EXPECT_EQ(ToUtf8Text(v.GetDiscText()), "ロードソング");
   rig->app.m_nTextVariant = kTextFirst;
 
   rig->Panel(0xC0, 0x50, {0x00});
@@ -342,8 +343,11 @@ TEST(MainBarHints, FirstPaintPostsTheVolumeReadAndEarlierHintsAreIgnored) {
   rig->doc->UpdateAllViews(nullptr, 2, nullptr);
   CUpdateHint h(20, 27, 90);
   rig->doc->UpdateAllViews(nullptr, 2, &h);
+  Window easyView;
   rig->app.m_nEasyMode = 1;
+  rig->app.m_pEasyView = &easyView;
   Hint(*rig, 20, 27, 91);
+  rig->app.m_pEasyView = nullptr;
   rig->app.m_nEasyMode = 0;
   EXPECT_EQ(view->GetVolumeBar()->GetLevel(), 64);
   Hint(*rig, 20, 27, -56);
@@ -576,6 +580,23 @@ TEST(MainBarInput, TitleButtonsLightOnHoverAndToolTipsShow) {
 }
 
 // ------------------------------------------------------------ screenshots
+
+TEST(MainBarScreens, GroupedMdShowsItsDiscTitle) {
+  auto rig = MakeRig("k704vt");
+  View& v = *rig->view;
+  rig->Panel(0xC0, 0x50, {0x04});
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->app.m_nFunction == slot::kMd; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return !v.GetDiscText().empty(); }));
+  EXPECT_EQ(v.GetDiscText(), "Road Songs");
+  rig->Settle();
+  const Bitmap shot = test::Grab(rig->ViewHwnd());
+  EXPECT_TRUE(test::Snapshot(rig->ViewHwnd(), mbtest::OutPath("mainbar_md_grouped_title.png")));
+  // The text ends well before the notation's group part would: nothing is
+  // drawn in the right half of the disc display.
+  const RECT disc = v.GetElementRect(View::kElDisc);
+  EXPECT_TRUE(mbtest::HasInk(shot, RECT{disc.left + 3, disc.top + 3, disc.left + 60, disc.bottom - 3}, View::kPanelFace));
+  EXPECT_FALSE(mbtest::HasInk(shot, RECT{disc.left + 140, disc.top + 3, disc.right - 12, disc.bottom - 3}, View::kPanelFace));
+}
 
 TEST(MainBarScreens, CdMdTunerAndNoEquipment) {
   auto check = [](BarRig& rig, const char* file) {

@@ -2,6 +2,7 @@
 // by mouse and keyboard, stored on OK and left alone on Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/dialog.h"
@@ -287,9 +288,11 @@ TEST_F(OptionDlgTest, SearchEngineByMouseAndKeyboard) {
   Show();
   ASSERT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageSearch);
   EXPECT_TRUE(Pressed(dlg->EnginePart(0)));
-  // A press on the text beside a part does nothing.
+  // A press on the text beside a part chooses that engine too.
   ClickAt(dlg.get(), plat::POINT{100, 137 + 19 + 6});
-  EXPECT_EQ(dlg->GetSearchEngine(), 0);
+  EXPECT_EQ(dlg->GetSearchEngine(), 1);
+  EXPECT_TRUE(Pressed(dlg->EnginePart(1)));
+  EXPECT_FALSE(Pressed(dlg->EnginePart(0)));
   ClickPart(dlg.get(), dlg->EnginePart(3));
   EXPECT_EQ(dlg->GetSearchEngine(), 3);
   EXPECT_TRUE(Pressed(dlg->EnginePart(3)));
@@ -377,7 +380,9 @@ TEST_F(OptionDlgTest, PrintRows) {
   }
 }
 
-TEST_F(OptionDlgTest, PrintLabelTakesNoClicks) {
+// The row's text is a label window that lets presses through: a press on
+// it chooses the row.
+TEST_F(OptionDlgTest, PressOnAPrintRowsTextChoosesIt) {
   MakeRig(RigSetup{.labelKind = 3});
   WriteProfileInt(kOption, "DefaultTab", 2);
   Show();
@@ -387,7 +392,8 @@ TEST_F(OptionDlgTest, PrintLabelTakesNoClicks) {
   plat::ScreenToClient(dlg.get(), &p);
   ClickAt(dlg.get(), p);
   plat::test::Flush();
-  EXPECT_EQ(dlg->GetLabelKind(), 3);
+  EXPECT_EQ(dlg->GetLabelKind(), 8);
+  EXPECT_EQ(dlg->dragStarts, 0);
 }
 
 // --------------------------------------------------------------------- CD DB
@@ -579,6 +585,91 @@ TEST_F(OptionDlgTest, FocusFollowsAPressOnAButton) {
   plat::test::MouseUp(cancel, -40, -40);  // released away: no click
   plat::test::Flush();
   EXPECT_FALSE(dlg->IsEnded());
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------- placement and the choices
+
+// Opened from the bar (the mouse over its close and minimise buttons), the
+// dialog lies clear of the bar, inside the work area: below a bar at the
+// top, above one at the bottom.
+TEST_F(OptionDlgTest, OpensClearOfTheMainBarInsideTheWorkArea) {
+  MakeRig();
+  const plat::RECT area = plat::GetWorkArea();
+  struct Case {
+    const char* name;
+    int barTop;
+    bool below;
+  } cases[] = {{"bar at the top", area.top, true}, {"bar at the bottom", area.bottom - 58, false}};
+  for (const Case& c : cases) {
+    plat::SetWindowPos(&rig->host, nullptr, area.left, c.barTop, area.Width(), 58,
+                       plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+    plat::ShowWindow(&rig->host, plat::SW_SHOWNA);
+    plat::SetCursorPos(area.right - 40, c.barTop + 15);
+    Show();
+    plat::RECT dialog, bar, overlap;
+    plat::GetWindowRect(dlg.get(), &dialog);
+    plat::GetWindowRect(&rig->host, &bar);
+    EXPECT_FALSE(plat::IntersectRect(&overlap, dialog, bar)) << c.name;
+    EXPECT_EQ(c.below ? dialog.top >= bar.bottom : dialog.bottom <= bar.top, true) << c.name;
+    EXPECT_GE(dialog.left, area.left) << c.name;
+    EXPECT_GE(dialog.top, area.top) << c.name;
+    EXPECT_LE(dialog.right, area.right) << c.name;
+    EXPECT_LE(dialog.bottom, area.bottom) << c.name;
+    Close();
+  }
+  plat::ShowWindow(&rig->host, plat::SW_HIDE);
+}
+
+// On every page with choices: a click on the text of a choice that is not
+// chosen chooses it, and the chosen part stands out (a lit centre; the
+// others show an empty black well). Screenshots of each page.
+TEST_F(OptionDlgTest, AClickOnAChoicesTextChoosesItAndTheChosenOneStandsOutScreenshots) {
+  Open(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4, .labelKind = 3});
+  const auto brightness = [](plat::COLORREF c) {
+    return std::max({plat::GetRValue(c), plat::GetGValue(c), plat::GetBValue(c)});
+  };
+  for (const int page : {COptionDlg::kPagePcInput, COptionDlg::kPageSearch, COptionDlg::kPagePrint,
+                         COptionDlg::kPagePcCd, COptionDlg::kPageClip}) {
+    ClickTab(dlg.get(), page);
+    Settle();
+    const CFocusNavigator& nav = dlg->GetNavigator();
+    int pick = -1;
+    for (int i = 0; i < nav.GetCount(); ++i)
+      if (nav.GetItem(i).nKind == FocusItem::kButton && nav.GetItem(i).pButton != nullptr &&
+          !Pressed(*nav.GetItem(i).pButton))
+        pick = i;
+    ASSERT_GE(pick, 0) << page;
+    const plat::RECT rc = nav.GetItem(pick).rc;
+    const CSkinButton* part = nav.GetItem(pick).pButton;
+    const plat::POINT onText{rc.right - 4, (rc.top + rc.bottom) / 2};
+    ASSERT_FALSE(plat::PtInRect(part->GetRect(), onText)) << page;
+    ClickAt(dlg.get(), onText);
+    Settle();
+    EXPECT_TRUE(Pressed(*part)) << page;
+    const plat::Bitmap shot = plat::test::Grab(dlg.get());
+    Snap("option_chosen_page" + std::to_string(page) + ".png");
+    // OK and Cancel stand inside the page frame, clear of its edges.
+    const plat::RECT frame = COptionDlg::PageRect();
+    for (const plat::UINT id : {COptionDlg::kIdOk, COptionDlg::kIdCancel}) {
+      const plat::RECT b = dlg->GetNavigator().GetChildRect(dlg->GetDlgItem(id));
+      EXPECT_GT(b.left, frame.left + 2) << page << "/" << id;
+      EXPECT_GT(b.top, frame.top + 2) << page << "/" << id;
+      EXPECT_LT(b.right, frame.right - 2) << page << "/" << id;
+      EXPECT_LT(b.bottom, frame.bottom - 2) << page << "/" << id;
+    }
+    for (int i = 0; i < nav.GetCount(); ++i) {
+      const FocusItem& item = nav.GetItem(i);
+      if (item.nKind != FocusItem::kButton || item.pButton == nullptr) continue;
+      const plat::POINT centre = Centre(item.pButton->GetRect());
+      const int light = brightness(shot.GetPixel(centre.x, centre.y));
+      if (Pressed(*item.pButton)) EXPECT_GT(light, 0xC0) << page << "/" << i;
+      else EXPECT_LT(light, 0x30) << page << "/" << i;
+    }
+  }
 }
 
 }  // namespace

@@ -163,6 +163,30 @@ TEST_F(GroupTitleParse, DoubleByteNotation) {
   }
 }
 
+// The disc title a person reads: the disc-title part of a title with groups,
+// the whole title of one without groups or of a malformed one.
+TEST_F(GroupTitleParse, DiscTitleAsShown) {
+  struct Case {
+    int kind;
+    std::string title;
+    int tracks;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {kTitleSingleByte, "0;Road Songs//1-3;Morning//4-5;Evening//", 7, "Road Songs"},
+      {kTitleSingleByte, "Road Songs", 7, "Road Songs"},
+      {kTitleSingleByte, "1-3;Live//", 5, ""},
+      {kTitleSingleByte, "0;X//3;A//2;B//", 5, "0;X//3;A//2;B//"},  // malformed: 2 after 3
+      {kTitleSingleByte, "0;X//6;A//", 5, "0;X//6;A//"},            // beyond the last track
+      {kTitleDoubleByte, Wide("0;") + kKanji1 + Wide("//1-3;A//"), 5, kKanji1},
+      {kTitleDoubleByte, kKanji1, 5, kKanji1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(GroupTitleState::DiscTitleOf(c.kind, c.title, c.tracks), c.shown);
+  }
+}
+
 // Each change applied to a single-byte title and to its double-byte form.
 TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
   struct Case {
