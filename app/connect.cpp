@@ -104,7 +104,10 @@ int CQuendayApp::ConnectEquipment() {
   // Restarting from the tray: the driver of the earlier run is still
   // connected and is used again.
   const bool restarting = IsTrayIconInPlace();
-  plat::Sleep(kFirstPauseMs);
+  const std::uint32_t pauseStart = plat::GetTickCount();
+  PrepareDuringPause();
+  const std::uint32_t prepared = plat::GetTickCount() - pauseStart;
+  plat::Sleep(prepared < kFirstPauseMs ? kFirstPauseMs - prepared : 0);
   bool reuse = restarting && m_pLink != nullptr;
   if (!reuse) {
     if (m_pLink) m_pLink->Disconnect();
