@@ -123,16 +123,18 @@ inline std::vector<double> LastByteAcrossMs(int count) {
   return samples;
 }
 
-// Context switches (each a wake-up after blocking or a preemption) and
-// processor time of the calling thread.
+// Wake-ups (voluntary context switches: the thread blocked and was woken),
+// preemptions and processor time of the calling thread.
 struct ThreadUse {
-  long switches = 0;
+  long wakeups = 0;
+  long preemptions = 0;
   double cpuMs = 0;
   static ThreadUse Now() {
     rusage ru{};
     getrusage(RUSAGE_THREAD, &ru);
     ThreadUse u;
-    u.switches = ru.ru_nvcsw + ru.ru_nivcsw;
+    u.wakeups = ru.ru_nvcsw;
+    u.preemptions = ru.ru_nivcsw;
     u.cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     return u;
   }

@@ -102,7 +102,8 @@ void RoundTrip(benchmark::State& state, int unit, int requestParams, int replyPa
   state.counters["floor_ms"] = floorMs;
   state.counters["pause_plus_floor_ms"] = CSerialLink::kWritePauseMs + floorMs;
   state.counters["over_ms"] = benchfloor::Percentile(samples, 0.5) - (CSerialLink::kWritePauseMs + floorMs);
-  state.counters["wakeups_per_tx"] = static_cast<double>(after.switches - before.switches) / n;
+  state.counters["wakeups_per_tx"] = static_cast<double>(after.wakeups - before.wakeups) / n;
+  state.counters["preemptions_per_tx"] = static_cast<double>(after.preemptions - before.preemptions) / n;
   state.counters["cpu_ms_per_tx"] = (after.cpuMs - before.cpuMs) / n;
   state.counters["wire_lower_bound_ms"] = WireLowerBoundMs(requestParams, replyParams);
   state.SetLabel(state.range(0) != 0 ? "waiting on the UI thread (pump turns)" : "waiting off the UI thread");
