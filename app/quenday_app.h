@@ -233,6 +233,8 @@ class CQuendayApp {
   // Shows a box of the connection directly (system-modal where the caller
   // says so); the result is the button pressed.
   virtual int ConnectionBox(int stringId, unsigned style);
+  // Work done during the fixed pause before connecting, within it.
+  virtual void PrepareDuringPause() {}
   // Dispatches window messages for `ms` milliseconds of the process clock;
   // with watchUnitOff it ends early (and sets *unitOff) once the main unit
   // has turned itself off.

@@ -11,6 +11,7 @@
 #include "app/sound_scheme.h"
 #include "app/splash_wnd.h"
 #include "link/comm_driver.h"
+#include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
@@ -54,6 +55,8 @@ void CQuendayMain::OnFrameDestroyed() {
 
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
+void CQuendayMain::PrepareDuringPause() { CQuendayView::PrepareResources(); }
+
 void CQuendayMain::ReadInputAssignments() {
   CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
   if (unit == nullptr) return;
@@ -73,6 +76,8 @@ void CQuendayMain::ReadInputAssignments() {
 }
 
 int CQuendayMain::InitInstance() {
+  // The settings start-up writes go to the file once, when it ends.
+  plat::ProfileWriteHold profileHold;
   // 1, 2. One instance per machine.
   m_nStarting = 1;
   if (plat::InstanceLock::IsHeld(kInstanceName) || !m_lockInstance.Acquire(kInstanceName)) {

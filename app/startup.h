@@ -38,6 +38,10 @@ class CQuendayMain : public CQuendayApp {
   void OnFrameDestroyed();
   CAppWatcher* GetWatcher() const override { return m_pWatcher.get(); }
 
+ protected:
+  // The main bar's sheets and fonts, ready before the bar is built.
+  void PrepareDuringPause() override;
+
  private:
   void ReadInputAssignments();
 

@@ -621,6 +621,27 @@ int CDiscDatabase::MoveRecord(int a, int target) {
 
 int CDiscDatabase::FindDiscByToc(const TocKey& key) {
   if (!IsOpen()) return res::kNotOpen;
+  if (BuildIndex() != 0) return FindDiscByTocInFile(key);
+  for (int n = Index().NextWithKey(key, kNone); n != kNone; n = Index().NextWithKey(key, n)) {
+    DiscRecord rec;
+    const int r = ReadRecord(n, rec);
+    if (r < 0) return r;
+    if ((rec.type != kDisc && rec.type != kAlbum) || rec.tocKey != key) {
+      // The index does not hold what the file holds: ask the file, and
+      // build the index again at the next find.
+      Index().Drop();
+      return FindDiscByTocInFile(key);
+    }
+    CChange change(*this);
+    const int t = change.End(TrimToKey(rec));
+    if (t < 0) return t;
+    if (t == 1) return n;
+    // It had too few tracks and is gone: the next record with the key.
+  }
+  return kNone;
+}
+
+int CDiscDatabase::FindDiscByTocInFile(const TocKey& key) {
   int found = kNone;
   int r = ScanRecords([&](int n, const std::uint8_t* raw) {
     if (raw[kOffType] != kDisc && raw[kOffType] != kAlbum) return 0;
@@ -641,24 +662,13 @@ int CDiscDatabase::SearchText(int flags, std::string_view text) {
   if (!IsOpen()) return res::kNotOpen;
   m_results.clear();
   text = text.substr(0, std::min(text.find('\0'), text.size()));
-  const bool contains = (flags & kSearchContains) != 0;
-  auto matches = [&](const std::uint8_t* raw, std::size_t offset, std::size_t width) {
-    std::string_view field = TextView(reinterpret_cast<const char*>(raw + offset), width);
-    return contains ? field.find(text) != std::string_view::npos : field == text.substr(0, width);
-  };
-  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
-    const std::uint8_t type = raw[kOffType];
-    const bool wanted = ((type == kDisc || type == kAlbum) && (flags & kSearchDiscTitles)) ||
-                        (type == kDiscTrack && (flags & kSearchDiscTrackTitles)) ||
-                        (type == kFileTrack && (flags & kSearchFileTrackTitles));
-    if (!wanted) return 0;
-    if (matches(raw, kOffTitle, kTitleWidth) || matches(raw, kOffTitle2, kTitleWidth) ||
-        ((flags & kSearchArtists) &&
-         (matches(raw, kOffArtist2, kArtistWidth) || matches(raw, kOffArtist, kArtistWidth))))
-      m_results.push_back(n);
-    return 0;
-  });
-  return r < 0 ? r : static_cast<int>(m_results.size());
+  const int kinds = ((flags & kSearchDiscTitles) ? CRecordIndex::kDiscsAndAlbums : 0) |
+                    ((flags & kSearchDiscTrackTitles) ? CRecordIndex::kDiscTracks : 0) |
+                    ((flags & kSearchFileTrackTitles) ? CRecordIndex::kFileTracks : 0);
+  const int r = BuildIndex();
+  if (r < 0) return r;
+  Index().Search(kinds, (flags & kSearchArtists) != 0, (flags & kSearchContains) != 0, text, m_results);
+  return static_cast<int>(m_results.size());
 }
 
 int CDiscDatabase::SelectByGenre(std::uint8_t genre) {

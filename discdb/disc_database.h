@@ -211,6 +211,8 @@ class CDiscDatabase : public CRecordFile {
   template <class Fn>
   int RenumberChain(std::int32_t first, std::int32_t last, Fn&& renumber);
   bool IsInside(int record, int ancestor);
+  // FindDiscByToc by a walk over the file, without the index.
+  int FindDiscByTocInFile(const TocKey& key);
 
   std::vector<std::int32_t> m_clipLinks;
   TocKey m_clipKey{};

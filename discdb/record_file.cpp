@@ -128,6 +128,7 @@ int CRecordFile::Open(const std::string& path) {
   }
   m_nCurrent = -1;
   ForgetChild();
+  m_index.Drop();
   return result;
 }
 
@@ -138,6 +139,7 @@ int CRecordFile::Close() {
   m_header = DbFileHeader{};
   m_results.clear();
   ForgetChild();
+  m_index.Drop();
   return result;
 }
 
@@ -278,6 +280,7 @@ void CRecordFile::Rollback() {
   m_bHeaderPending = false;
   ForgetChild();
   if (!m_bTxWrote) return;
+  m_index.Drop();  // records it took in are put back
   bool ok = true;
   for (auto it = m_txUndo.rbegin(); it != m_txUndo.rend(); ++it)
     ok = m_pStream->WriteAt(RecordOffset(it->first), it->second.data(), kRecordSize) && ok;
@@ -295,7 +298,11 @@ int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   SaveOriginal(n);
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
-  if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) return res::kWriteFailed;
+  if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) {
+    m_index.Drop();  // what the file holds there now is not known
+    return res::kWriteFailed;
+  }
+  if (m_index.IsBuilt()) m_index.Note(n, bytes);
   if (m_bHeaderPending) return WriteHeader();
   return 0;
 }
@@ -620,6 +627,22 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
   }
   ForgetChild();
   return res::kNotFound;
+}
+
+int CRecordFile::BuildIndex() {
+  if (!m_pStream) return res::kNotOpen;
+  if (m_index.IsBuilt()) return 0;
+  m_index.Start(m_header.recordCount);
+  const int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    m_index.Note(n, raw);
+    return 0;
+  });
+  if (r < 0) {
+    m_index.Drop();
+    return r;
+  }
+  m_index.Finish();
+  return 0;
 }
 
 int CRecordFile::TrimToKey(DiscRecord& rec) {

@@ -18,6 +18,7 @@
 
 #include "discdb/disc_record.h"
 #include "discdb/file_io.h"
+#include "discdb/record_index.h"
 
 class CRecordFile {
  public:
@@ -58,6 +59,8 @@ class CRecordFile {
   bool IsCurrentVersion() const { return m_header.version == dbfmt::kVersion; }
   const DbFileHeader& GetHeader() const { return m_header; }
   int GetCurrentRecord() const { return m_nCurrent; }
+  // Memory held by the index of keys and texts.
+  std::size_t GetIndexBytes() const { return m_index.MemoryBytes(); }
 
  protected:
   // List operations; the record image must carry its own number, next and
@@ -124,6 +127,10 @@ class CRecordFile {
   int PutRecord(const DiscRecord& rec);
   int PutRecordAt(int n, const DiscRecord& rec);
   void ForgetChild() { m_cache = {}; }
+  // The index of keys and texts, built by one walk over the file when it
+  // is not: 0 or the read error.
+  int BuildIndex();
+  CRecordIndex& Index() { return m_index; }
 
   std::vector<std::int32_t> m_results;  // record numbers of the last search
   int m_nCurrent = -1;
@@ -147,6 +154,7 @@ class CRecordFile {
   std::unique_ptr<CFileStream> m_pStream;
   DbFileHeader m_header;
   ChildCache m_cache;
+  CRecordIndex m_index;
   bool m_bHeaderPending = false;  // header counts a slot not yet written
   unsigned m_nWriteGen = 0;       // bumped by every write (scan buffers)
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <thread>
+
+#include <poll.h>
 
 #include "link/link_debug.h"
 #include "link/link_notice.h"
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr const char* kStartEventName = "Comm Thead Start";
+constexpr int kFallbackPollMs = 10;
 
 // ---------------------------------------------------------------------------
 // Report tables: for each opcode, whether it is posted and with how many
@@ -121,6 +125,7 @@ CCommDriver::CCommDriver(int debugLevel)
 
 CCommDriver::~CCommDriver() {
   if (m_pThread) Disconnect();
+  ReleaseTransports();  // their readers signal m_arrival: gone before it
   if (m_pDebugDlg) m_pDebugDlg->DestroyWindow();
   m_pDebugDlg.reset();
   FreeFilters();
@@ -165,10 +170,12 @@ int CCommDriver::Connect(int port) {
   m_nPort = port;
   if (port >= 1 && port <= 4) {
     auto serial = std::make_unique<CSerialLink>();
+    serial->SetArrivalSignal(&m_arrival);
     if (serial->Open(port) != 0) return lres::kOpenFailed;
     m_pSerial = std::move(serial);
   } else if (port == kPortUsb) {
     auto usb = std::make_unique<CUsbLink>(m_usbFactory ? m_usbFactory() : nullptr);
+    usb->SetArrivalSignal(&m_arrival);
     if (usb->Open() != 0) return lres::kOpenFailed;
     m_pUsb = std::move(usb);
   }
@@ -183,6 +190,7 @@ int CCommDriver::Connect(int port) {
                                  kThreadStartTimeoutMs)) {
     ShowLinkNotice(linktext::kCommThreadStart);
     m_nStop = 1;
+    m_wake.Signal();
     if (m_pThread->Joinable()) m_pThread->JoinPumping();
     m_pThread.reset();
     m_nStop = 0;
@@ -217,6 +225,7 @@ int CCommDriver::Disconnect() {
   MarkDown();
   if (m_pThread) {
     m_nStop = 1;
+    m_wake.Signal();
     if (m_pThread->Joinable()) m_pThread->JoinPumping();
     m_pThread.reset();
     m_nStop = 0;
@@ -252,6 +261,7 @@ void CCommDriver::MarkDown() {
   m_nRouting = 1;
   m_nDataRouting = 1;
   Signal();
+  m_wake.Signal();
 }
 
 // ---------------------------------------------------------------------------
@@ -308,8 +318,16 @@ void StepCounter(std::atomic<int>& counter, int resume) {
 }
 }  // namespace
 
-void CCommDriver::SuspendRouting(int resume) { StepCounter(m_nRouting, resume); }
-void CCommDriver::SuspendDataRouting(int resume) { StepCounter(m_nDataRouting, resume); }
+// Routing that resumes wakes the reader thread for the reports held back.
+void CCommDriver::SuspendRouting(int resume) {
+  StepCounter(m_nRouting, resume);
+  if (resume > 0 && m_nRouting.load() > 0) m_wake.Signal();
+}
+
+void CCommDriver::SuspendDataRouting(int resume) {
+  StepCounter(m_nDataRouting, resume);
+  if (resume > 0 && m_nDataRouting.load() > 0) m_wake.Signal();
+}
 
 int CCommDriver::ResetLink() {
   if (m_pUsb) return m_pUsb->SendReset();
@@ -354,10 +372,17 @@ void CCommDriver::ReaderThread(plat::Thread& self) {
   self.SignalStarted();
   std::uint8_t frame[wire::kMaxFrameBytes];
   while (!m_nStop.load()) {
+    // Emptied before looking: what is queued from now on signals again.
+    m_arrival.Drain();
+    m_wake.Drain();
+    bool more = false;  // frames or reports left for the next pass
     if (m_pUsb) {
       int n;
       while (!m_nStop.load() && (n = m_pUsb->Read(frame)) > 0) {
-        if (!HandleFrame(frame, n, true)) break;
+        if (!HandleFrame(frame, n, true)) {
+          more = true;
+          break;
+        }
       }
     }
     if (CDataChannel* data = m_pDataLive.load(); data != nullptr && data->IsOpen()) {
@@ -378,17 +403,26 @@ void CCommDriver::ReaderThread(plat::Thread& self) {
       }
     }
     if (m_nStop.load()) break;
-    if (m_nRouting.load() > 0) DispatchQueued();
+    if (m_nRouting.load() > 0 && DispatchQueued()) more = true;
     if (m_nStop.load()) break;
     if (m_nDataRouting.load() > 0 && m_pDataLive.load() != nullptr) {
       std::uint8_t scrap[wire::kPacketBufferBytes];
-      for (int i = 0; i < kDispatchPerRound && m_dataQueue.Take(scrap) > 0; ++i) {
+      int i = 0;
+      for (; i < kDispatchPerRound && m_dataQueue.Take(scrap) > 0; ++i) {
       }
+      if (i == kDispatchPerRound && !m_dataQueue.IsEmpty()) more = true;
     }
-    // Pacing of the rounds in real time, whatever clock the waits run on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRoundSleepMs));
+    if (!more) WaitForWork();
   }
   m_nStop = 0;
+}
+
+void CCommDriver::WaitForWork() {
+  pollfd p[2] = {{m_arrival.Fd(), POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
+  // Without descriptors (none could be made) the thread looks again after
+  // a short sleep instead.
+  const int timeout = p[0].fd >= 0 && p[1].fd >= 0 ? -1 : kFallbackPollMs;
+  if (::poll(p, 2, timeout) < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(kFallbackPollMs));
 }
 
 bool CCommDriver::HandleFrame(const std::uint8_t* frame, int length, bool fromUsb) {
@@ -425,14 +459,15 @@ bool CCommDriver::HandleFrame(const std::uint8_t* frame, int length, bool fromUs
   return true;
 }
 
-void CCommDriver::DispatchQueued() {
+bool CCommDriver::DispatchQueued() {
   std::uint8_t packet[wire::kPacketBufferBytes + 1];
   for (int i = 0; i < kDispatchPerRound; ++i) {
     const int r = m_rxQueue.Take(packet + 1);
-    if (r <= 0) return;
+    if (r <= 0) return false;
     packet[0] = static_cast<std::uint8_t>(r);
     DispatchReport(packet);
   }
+  return !m_rxQueue.IsEmpty();
 }
 
 // ---------------------------------------------------------------------------

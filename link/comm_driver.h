@@ -15,6 +15,7 @@
 
 #include "link/packet_queue.h"
 #include "link/usb_link.h"
+#include "link/wake_signal.h"
 #include "link/wire.h"
 #include "link/program_messages.h"
 
@@ -46,7 +47,8 @@ class CCommDriver {
 
   static constexpr uint32_t kThreadStartTimeoutMs = 5000;
   static constexpr uint32_t kAdapterQueryTimeoutMs = 5000;
-  static constexpr int kRoundSleepMs = 10;
+  // Reports routed per pass of the reader thread; with more queued it goes
+  // round again at once.
   static constexpr int kDispatchPerRound = 10;
   static constexpr int kDeviceChangeNodesChanged = 7;
 
@@ -152,10 +154,14 @@ class CCommDriver {
 
  private:
   void ReaderThread(plat::Thread& self);
+  // Sleeps until a transport queues a frame or the driver is woken (stop,
+  // link down, routing resumed).
+  void WaitForWork();
   // Handles one frame from a transport; false ends this transport's part of
   // the round.
   bool HandleFrame(const std::uint8_t* frame, int length, bool fromUsb);
-  void DispatchQueued();
+  // Routes up to kDispatchPerRound queued reports; true when more remain.
+  bool DispatchQueued();
   void OnAttend(std::uint8_t replyAddress);
   void FilterReport(const std::uint8_t* packet, int table, UnitPresence maskBit);
   void FilterPcFunctionReport(const std::uint8_t* packet);
@@ -194,6 +200,8 @@ class CCommDriver {
   mutable std::mutex m_filterLock;
   std::array<std::vector<std::uint8_t>, 256> m_discard;
 
+  CWakeSignal m_arrival;  // the transports' readers queued frames
+  CWakeSignal m_wake;     // the reader thread has something to look at
   std::shared_ptr<plat::Event> m_evtReceived;   // a packet was queued, the link went down, unit off
   std::shared_ptr<plat::Event> m_evtAdapter;    // the adapter answered the value query
   std::atomic<std::uint16_t> m_nAdapterValue{0};

@@ -98,10 +98,12 @@ int TakePacket(ActiveWait& self, CCommDriver& driver, std::uint8_t* reply) {
 // the turn also waits, at most `waitMs`, for something to happen.
 void PumpTurn(CCommDriver& driver, std::uint32_t waitMs) {
   if (plat::IsPumpThread()) {
-    const std::uint32_t slice = std::min<std::uint32_t>(waitMs, cmdtx::kPumpSliceMs);
-    // A pump that no longer runs (the application quits) does not wait:
-    // wait for a packet instead, so the loop never spins.
-    if (!plat::PumpOnce(std::chrono::milliseconds(slice)) && slice > 0) driver.WaitForPacket(slice);
+    // The wait pumps while it blocks, and a queued packet ends it.
+    if (waitMs == 0) {
+      plat::PumpOnce(std::chrono::milliseconds(0));
+    } else {
+      driver.WaitForPacket(waitMs);
+    }
     return;
   }
   // No windows on this thread: sleep until a packet is queued, the link

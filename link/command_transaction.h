@@ -24,12 +24,10 @@ namespace cmdtx {
 inline constexpr int kReplyTimeoutMs = 10000;
 inline constexpr int kLongReplyTimeoutMs = 30000;
 
-// While nothing arrives, a wait on the user-interface thread gives the pump
-// turns of at most this many milliseconds, so a queued packet is seen within
-// about that time and the processor sleeps meanwhile. Off the
-// user-interface thread there is nothing to pump and the wait sleeps until a
-// packet is queued, the link drops or the main unit turns off.
-inline constexpr int kPumpSliceMs = 1;
+// While nothing arrives, a wait on the user-interface thread keeps the pump
+// turning and blocks until a packet is queued, the link drops or the main
+// unit turns off (each wakes the pump); off the user-interface thread there
+// is nothing to pump and the wait just sleeps until then.
 
 // Error replies of every unit: the unit cannot carry out the request (0x0E)
 // or has no such function (0x0F); the first parameter names the request.

@@ -475,6 +475,10 @@ int CDeviceCommand::SendSyncRecordStart(int a, int b, int c, int d) {
 }
 
 int CDeviceCommand::SyncRecordStart(int a, int b, int c, int d, int wait) {
+  // The six 0xDA follow the answer at once: routing stays held from the
+  // request to the last of them, so that none is routed as a report
+  // between two waits.
+  RoutingHold hold(wait != 0 ? m_pDriver : nullptr);
   int rc = SendSyncRecordStart(a, b, c, d);
   if (rc != 0 || wait == 0) return rc;
   std::uint8_t reply[kPacketBytes];

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "link/link_notice.h"
+#include "link/wake_signal.h"
 #include "platform/core/clock.h"
 #include "platform/core/devices.h"
 #include "platform/core/sync.h"
@@ -168,7 +169,7 @@ void CSerialLink::ReaderThread(plat::Thread& self) {
       return;
     }
     pollfd p[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    const int rc = ::poll(p, 2, 250);
+    const int rc = ::poll(p, 2, -1);  // Close writes the wake-up descriptor
     if (rc <= 0) continue;  // time-out or interrupted: look at the stop flag again
     if (p[1].revents & POLLIN) {
       std::uint64_t v;
@@ -180,8 +181,12 @@ void CSerialLink::ReaderThread(plat::Thread& self) {
       const ssize_t n = ::read(m_fd, buf, sizeof buf);
       if (n > 0) {
         idle = false;
-        assembler.Feed(buf, static_cast<std::size_t>(n),
-                       [this](const std::uint8_t* frame, int len) { m_pQueue->Push(frame, len); });
+        bool queued = false;
+        assembler.Feed(buf, static_cast<std::size_t>(n), [this, &queued](const std::uint8_t* frame, int len) {
+          m_pQueue->Push(frame, len);
+          queued = true;
+        });
+        if (queued && m_pArrival) m_pArrival->Signal();
       }
     }
     if (idle && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLIN))) {

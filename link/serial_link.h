@@ -8,6 +8,8 @@
 
 #include "link/packet_queue.h"
 
+class CWakeSignal;
+
 namespace plat {
 class Thread;
 class Mutex;
@@ -39,6 +41,9 @@ class CSerialLink {
   // Ends the reader thread at once and closes the port. 0 or -10305.
   int Close();
   bool IsOpen() const { return m_fd >= 0; }
+  // Signalled by the reader thread each time it has queued frames (not
+  // owned; set before Open).
+  void SetArrivalSignal(const CWakeSignal* signal) { m_pArrival = signal; }
 
  private:
   void ReaderThread(plat::Thread& self);
@@ -50,4 +55,5 @@ class CSerialLink {
   int m_wakeFd = -1;  // written by Close to end the reader's poll at once
   std::unique_ptr<CFrameQueue> m_pQueue;
   std::shared_ptr<plat::Mutex> m_mtxSend;
+  const CWakeSignal* m_pArrival = nullptr;
 };

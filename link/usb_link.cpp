@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "link/link_notice.h"
+#include "link/wake_signal.h"
 #include "link/wire.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
@@ -121,5 +122,6 @@ void CUsbLink::ReaderThread(plat::Thread& self) {
     const int n = m_pPipes->ReadIn(buf, sizeof buf, kReadWaitMs);
     if (n <= 0) continue;
     HandleRead(buf, n);
+    if (m_pArrival) m_pArrival->Signal();
   }
 }

@@ -13,6 +13,8 @@
 
 #include "link/packet_queue.h"
 
+class CWakeSignal;
+
 namespace plat {
 class Thread;
 class Mutex;
@@ -81,6 +83,9 @@ class CUsbLink {
   bool IsOpen() const { return m_pPipes && m_pPipes->IsOpen() && m_pQueue != nullptr; }
   // Milliseconds slept before each write (10 + what the adapter asked for).
   uint32_t GetWritePause() const { return m_nPauseMs.load(); }
+  // Signalled by the reader thread each time it has queued a frame (not
+  // owned; set before Open).
+  void SetArrivalSignal(const CWakeSignal* signal) { m_pArrival = signal; }
 
  private:
   void ReaderThread(plat::Thread& self);
@@ -92,6 +97,7 @@ class CUsbLink {
   std::unique_ptr<CFrameQueue> m_pQueue;
   std::shared_ptr<plat::Mutex> m_mtxSend;
   std::atomic<uint32_t> m_nPauseMs{kInitialPauseMs};
+  const CWakeSignal* m_pArrival = nullptr;
 };
 
 // The driver's third transport (channel 30). In this system it carries

@@ -231,6 +231,19 @@ CQuendayView::CQuendayView() {
   OnBeepOff();
 }
 
+void CQuendayView::PrepareResources() {
+  constexpr int kSharedSheets[] = {988, 987};
+  for (int id : {kSheetBar, kSheetIcons, CVolumeBar::kLitBitmap, CVolumeBar::kUnlitBitmap}) LoadBitmap(id);
+  for (int id : kSharedSheets) LoadBitmap(id);
+  Dc dc = Dc::CreateCompatible();
+  for (int height : {12, 14}) {
+    const Font font = Font::Create(height, FW_NORMAL, "Arial");
+    const Font old = dc.SelectFont(font);
+    dc.GetTextExtent("HXR-K704VT 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+    dc.SelectFont(old);
+  }
+}
+
 void CQuendayView::OnBeepOff() {
   CQuendayApp* app = CQuendayApp::Get();
   if (app != nullptr) {

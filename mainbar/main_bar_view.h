@@ -150,6 +150,10 @@ class CQuendayView : public plat::Window, public plat::CView {
   static void SetPresetNameSource(PresetNameSource source);
 
   CQuendayView();
+  // Decodes the skin sheets the bar draws from and loads the faces of its
+  // texts, so that building the bar finds them ready; start-up does this
+  // while it waits before connecting.
+  static void PrepareResources();
   ~CQuendayView() override;
 
   // The view's window: a visible child of parent over rc.

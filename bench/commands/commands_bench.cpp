@@ -1,13 +1,20 @@
 // Round trip of a status request against the simulated stereo on a
-// pseudo-terminal (COM1), next to the wire's own lower bound for it: the
-// 20 ms pause before each serial write plus the bytes of both frames at
-// 38400 baud (ten bits a byte).
+// pseudo-terminal (COM1), next to its floor measured in the same run: the
+// 20 ms pause before each serial write plus the same frames' round trip
+// over a bare pseudo-terminal; with the waiting thread's wake-ups and
+// processor time per request. For reference also the wire's own lower bound
+// on a real line (both frames at 38400 baud, ten bits a byte).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "bench/pty_floor.h"
 
 #include "link/comm_driver.h"
 #include "link/device_command.h"
@@ -39,15 +46,29 @@ struct Rig {
 };
 
 // A pump that dispatches nothing and sleeps its turns out, as the window
-// layer's pump does while no message comes.
+// layer's pump does while no message comes; like it, it is woken when an
+// object that a pumped wait waits on is signalled.
 struct IdlePump {
   IdlePump() {
-    plat::SetPumpHook([](std::chrono::milliseconds w) {
-      if (w.count() > 0) std::this_thread::sleep_for(w);
-      return true;
-    });
+    plat::SetPumpHook(
+        [this](std::chrono::milliseconds w) {
+          std::unique_lock<std::mutex> g(m);
+          if (w.count() > 0) cv.wait_for(g, w, [this] { return woken; });
+          woken = false;
+          return true;
+        },
+        [this] {
+          {
+            std::lock_guard<std::mutex> g(m);
+            woken = true;
+          }
+          cv.notify_all();
+        });
   }
   ~IdlePump() { plat::SetPumpHook(nullptr); }
+  std::mutex m;
+  std::condition_variable cv;
+  bool woken = false;
 };
 
 template <class Ask>
@@ -59,17 +80,31 @@ void RoundTrip(benchmark::State& state, int unit, int requestParams, int replyPa
     state.SkipWithError("no simulated stereo on a pseudo-terminal");
     return;
   }
+  // The floor, in this run: the same frames across a bare pseudo-terminal.
+  const double floorMs = benchfloor::Percentile(benchfloor::RoundTripsMs(5 + requestParams, 5 + replyParams, 200), 0.5);
   CDeviceCommand cmd(unit, &rig.driver);
   double totalMs = 0;
+  std::vector<double> samples;
+  const auto before = benchfloor::ThreadUse::Now();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     if (ask(cmd) != 0) {
       state.SkipWithError("request failed");
       break;
     }
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    samples.push_back(benchfloor::MsSince(t0));
+    totalMs += samples.back();
   }
-  state.counters["rtt_ms"] = totalMs / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  const auto after = benchfloor::ThreadUse::Now();
+  const double n = static_cast<double>(std::max<std::size_t>(samples.size(), 1));
+  state.counters["rtt_ms"] = totalMs / n;
+  state.counters["median_ms"] = benchfloor::Percentile(samples, 0.5);
+  state.counters["floor_ms"] = floorMs;
+  state.counters["pause_plus_floor_ms"] = CSerialLink::kWritePauseMs + floorMs;
+  state.counters["over_ms"] = benchfloor::Percentile(samples, 0.5) - (CSerialLink::kWritePauseMs + floorMs);
+  state.counters["wakeups_per_tx"] = static_cast<double>(after.wakeups - before.wakeups) / n;
+  state.counters["preemptions_per_tx"] = static_cast<double>(after.preemptions - before.preemptions) / n;
+  state.counters["cpu_ms_per_tx"] = (after.cpuMs - before.cpuMs) / n;
   state.counters["wire_lower_bound_ms"] = WireLowerBoundMs(requestParams, replyParams);
   state.SetLabel(state.range(0) != 0 ? "waiting on the UI thread (pump turns)" : "waiting off the UI thread");
 }
@@ -90,7 +125,23 @@ void BM_MdStatusRoundTrip(benchmark::State& state) {
   });
 }
 
+// The floor alone: the frames of the main unit's (4 parameters) or MD-A's
+// (13) status request and reply across a bare pseudo-terminal.
+void BM_BarePtyRoundTrip(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto samples = benchfloor::RoundTripsMs(5, 5 + static_cast<int>(state.range(0)), 500);
+    if (samples.empty()) {
+      state.SkipWithError("no pseudo-terminal");
+      break;
+    }
+    state.SetIterationTime(benchfloor::Percentile(samples, 0.5) / 1e3);
+    state.counters["median_ms"] = benchfloor::Percentile(samples, 0.5);
+    state.counters["p99_ms"] = benchfloor::Percentile(samples, 0.99);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_BarePtyRoundTrip)->Arg(4)->Arg(13)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainStatusRoundTrip)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MdStatusRoundTrip)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -1,6 +1,7 @@
 // The disc database at its full size: 10,000 discs of 20 tracks (210,000
 // records, about 260 MB). Open, lookup by TOC key, title search, adding a
-// disc as a deck reads it, and deleting a disc with its tracks.
+// disc as a deck reads it, and deleting a disc with its tracks (each with
+// and without the index of keys and texts to keep current).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -131,6 +132,7 @@ void BM_FindDiscByToc(benchmark::State& state) {
   db.Open(BigFile());
   const int disc = static_cast<int>(state.range(0));
   const TocKey key = disc < 0 ? TocKey{9, 9, 9, 9, 9, 9} : KeyOf(disc);
+  db.FindDiscByToc(key);  // the first find builds the index (BM_FirstFind)
   for (auto _ : state) {
     int found = db.FindDiscByToc(key);
     if (found != (disc < 0 ? -1 : disc * kPerDisc)) state.SkipWithError("wrong record");
@@ -144,6 +146,7 @@ void BM_SearchTitle(benchmark::State& state) {
   CDiscDatabase db;
   db.Open(BigFile());
   const bool contains = state.range(0) != 0;
+  db.SearchText(0x113, "");  // builds the index and its search blocks
   for (auto _ : state) {
     int hits = contains ? db.SearchText(0x113, "disc 04242") : db.SearchText(0x001, "Disc 04242");
     if (hits != (contains ? kTracks : 1)) state.SkipWithError("wrong hits");
@@ -152,11 +155,29 @@ void BM_SearchTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Open, then the first find, which builds the index of keys and texts with
+// one walk over the file; and the memory the index then holds.
+void BM_FirstFind(benchmark::State& state) {
+  const std::string& path = BigFile();
+  for (auto _ : state) {
+    CDiscDatabase db;
+    db.Open(path);
+    if (db.FindDiscByToc(KeyOf(kDiscs / 2)) != kDiscs / 2 * kPerDisc) state.SkipWithError("wrong record");
+    state.counters["index_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
+    db.SearchText(0x113, "");  // the search blocks too
+    state.counters["index_with_search_blocks_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
+    db.Close();
+  }
+}
+BENCHMARK(BM_FirstFind)->Unit(benchmark::kMillisecond);
+
 // A disc and its 20 tracks, added as a deck reads a new disc (each one
 // removed again outside the timing).
 void BM_AddDisc(benchmark::State& state) {
   CDiscDatabase db;
   db.Open(BigFile());
+  // arg 1: with the index built, so that every write keeps it current.
+  if (state.range(0) != 0) db.SearchText(0x113, "");
   int serial = 0;
   for (auto _ : state) {
     int disc = AddDiscAsADeck(db, serial++);
@@ -166,11 +187,12 @@ void BM_AddDisc(benchmark::State& state) {
   }
   db.Close();
 }
-BENCHMARK(BM_AddDisc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddDisc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteDisc(benchmark::State& state) {
   CDiscDatabase db;
   db.Open(BigFile());
+  if (state.range(0) != 0) db.SearchText(0x113, "");
   int serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -180,6 +202,6 @@ void BM_DeleteDisc(benchmark::State& state) {
   }
   db.Close();
 }
-BENCHMARK(BM_DeleteDisc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteDisc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Throughput of the frame assembler and the packet queue, and the latency
-// from a frame's last byte on a pseudo-terminal to its posted device event.
+// Throughput of the frame assembler and the packet queue; the latency from
+// a frame's last byte on a pseudo-terminal to its posted device event and to
+// the handler of its window; the wake-ups of an idle connected driver.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,15 +10,22 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/pty_floor.h"
 #include "link/comm_driver.h"
 #include "link/packet_queue.h"
 #include "link/wire.h"
+#include "platform/ui/app.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -164,5 +172,159 @@ void BM_PtyFrameToPostedEvent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PtyFrameToPostedEvent)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// A report's last byte on the pseudo-terminal -> its WM_APP in the handler
+// of the notify window, with the real platform event loop turning (offscreen),
+// beside the floor measured in the same run: the last byte's way across a
+// bare pseudo-terminal to a thread blocked on it.
+class CReportWindow : public plat::Window {
+ public:
+  std::function<void()> onReport;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override {
+    if (msg == plat::WM_APP && onReport) onReport();
+    return plat::Window::WindowProc(msg, wp, lp);
+  }
+};
+
+void BM_PtyReportToWindowHandler(benchmark::State& state) {
+  static int argc = 1;
+  static char arg0[] = "link_bench";
+  static char* argv[] = {arg0, nullptr};
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // One per process, kept to its end.
+  static plat::Application* app = new plat::Application(argc, argv);
+  benchmark::DoNotOptimize(app);
+  const std::vector<double> floor = benchfloor::LastByteAcrossMs(300);
+
+  benchfloor::RawPty pty;
+  if (!pty.ok()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  ::setenv("TAVREL_COM1", ::ttyname(pty.slave), 1);
+  CReportWindow window;
+  if (!window.CreateEx(0, "reports", plat::WS_POPUP, 0, 0, 10, 10, nullptr)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  std::atomic<bool> handled{false};
+  benchfloor::Clock::time_point handledAt;
+  window.onReport = [&] {
+    handledAt = benchfloor::Clock::now();
+    handled = true;
+  };
+  CCommDriver driver;
+  driver.SetNotifyWnd(window.GetSafeHwnd());
+  if (driver.Connect(1) != 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  driver.SetEventMask(0x7FF);
+  driver.SetEventMode(1);
+
+  // The stereo's side writes each report at a random moment while the
+  // user-interface thread waits in its event loop.
+  std::mutex lock;
+  std::condition_variable cv;
+  int go = 0;
+  bool stop = false;
+  benchfloor::Clock::time_point sent;
+  std::thread stereo([&] {
+    const std::uint8_t frame[7] = {0x06, 0x00, 0x60, 0x98, 0x52, 0x05, 0x07};
+    unsigned seed = 12345;
+    for (int done = 0;; ++done) {
+      {
+        std::unique_lock<std::mutex> g(lock);
+        cv.wait(g, [&] { return stop || go > done; });
+        if (stop) return;
+      }
+      seed = seed * 1103515245u + 12345u;
+      std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % 10000));
+      [[maybe_unused]] ssize_t w = ::write(pty.master, frame, 6);
+      sent = benchfloor::Clock::now();
+      w = ::write(pty.master, frame + 6, 1);
+    }
+  });
+  std::vector<double> samples;
+  for (auto _ : state) {
+    handled = false;
+    {
+      std::lock_guard<std::mutex> g(lock);
+      ++go;
+    }
+    cv.notify_all();
+    if (!plat::PumpWaitUntil([&] { return handled.load(); }, std::chrono::seconds(2))) {
+      state.SkipWithError("the report never reached the window");
+      break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(handledAt - sent).count();
+    samples.push_back(ms);
+    state.SetIterationTime(ms / 1e3);
+  }
+  {
+    std::lock_guard<std::mutex> g(lock);
+    stop = true;
+  }
+  cv.notify_all();
+  stereo.join();
+  driver.Disconnect();
+  window.DestroyWindow();
+  state.counters["median_us"] = benchfloor::Percentile(samples, 0.5) * 1e3;
+  state.counters["p99_us"] = benchfloor::Percentile(samples, 0.99) * 1e3;
+  state.counters["floor_median_us"] = benchfloor::Percentile(floor, 0.5) * 1e3;
+  state.counters["floor_p99_us"] = benchfloor::Percentile(floor, 0.99) * 1e3;
+  state.counters["p99_over_floor_us"] = (benchfloor::Percentile(samples, 0.99) - benchfloor::Percentile(floor, 0.99)) * 1e3;
+}
+BENCHMARK(BM_PtyReportToWindowHandler)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// Context switches of each thread of this process, by thread id.
+std::map<int, long> ThreadSwitches() {
+  std::map<int, long> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(entry.path() / "status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::stol(line.substr(line.find(':') + 1));
+    }
+    out[std::stoi(entry.path().filename().string())] = total;
+  }
+  return out;
+}
+
+// A connected driver with nothing arriving: wake-ups a second of the threads
+// it started (its reader thread and the serial link's).
+void BM_IdleConnectedDriver(benchmark::State& state) {
+  benchfloor::RawPty pty;
+  if (!pty.ok()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  ::setenv("TAVREL_COM1", ::ttyname(pty.slave), 1);
+  const auto before = ThreadSwitches();
+  CCommDriver driver;
+  if (driver.Connect(1) != 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (auto _ : state) {
+    auto start = ThreadSwitches();
+    for (const auto& [tid, n] : before) start.erase(tid);
+    const auto t0 = benchfloor::Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto end = ThreadSwitches();
+    const double seconds = benchfloor::MsSince(t0) / 1e3;
+    long woken = 0;
+    for (const auto& [tid, n] : start) {
+      auto it = end.find(tid);
+      if (it != end.end()) woken += it->second - n;
+    }
+    state.counters["driver_threads"] = static_cast<double>(start.size());
+    state.counters["wakeups_per_s"] = static_cast<double>(woken) / seconds;
+  }
+  driver.Disconnect();
+}
+BENCHMARK(BM_IdleConnectedDriver)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -188,12 +188,33 @@ class Store {
   void Sync() {
     std::string path = ProfilePathNow();
     if (loaded_ && path == path_) return;
+    if (loaded_) Flush();  // held changes belong to the file they were made in
     path_ = path;
     Load();
     loaded_ = true;
   }
 
-  void Forget() { loaded_ = false; }
+  void Forget() {
+    if (loaded_) Flush();
+    loaded_ = false;
+  }
+
+  // Holds: while one is in place, Save only notes that the file is behind.
+  void Hold() { ++held_; }
+  bool Release() {
+    if (held_ > 0 && --held_ == 0) return Flush();
+    return true;
+  }
+
+  // Writes the file; false when it could not be replaced. Under a hold the
+  // writing waits for its end.
+  bool Save() {
+    if (held_ > 0) {
+      pending_ = true;
+      return true;
+    }
+    return Write();
+  }
 
   Key* FindKey(Hive hive, std::string_view key) {
     auto& t = trees_[Index(hive)];
@@ -250,8 +271,13 @@ class Store {
     return out;
   }
 
-  // Writes the file; false when it could not be replaced.
-  bool Save() {
+  bool Flush() {
+    if (!pending_) return true;
+    pending_ = false;
+    return Write();
+  }
+
+  bool Write() {
     std::string text = "; Tavrel profile: [key] lines, then \"value\"=dword:hex or \"value\"=sz:\"text\"\n";
     for (int h = 0; h < 2; ++h) {
       for (auto& [folded, key] : trees_[h]) {
@@ -467,6 +493,8 @@ class Store {
   Tree trees_[2];
   std::string path_;
   bool loaded_ = false;
+  int held_ = 0;
+  bool pending_ = false;  // changes made under a hold, not yet written
   std::string warning_;
 };
 
@@ -619,6 +647,18 @@ void ProfileReload() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.mu);
   s.Forget();
+}
+
+ProfileWriteHold::ProfileWriteHold() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.mu);
+  s.Hold();
+}
+
+ProfileWriteHold::~ProfileWriteHold() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.mu);
+  s.Release();
 }
 
 std::string ProfileTakeWarning() {

@@ -8,7 +8,8 @@
 // page or UTF-8 paths), stored unchanged.
 //
 // The store is a readable text file, ConfigDir() + "profile", read at first
-// use and written again (temporary file and rename) after every change.
+// use and written again (temporary file and rename) after every change, or
+// once at the end of a ProfileWriteHold.
 // All functions are safe to call from any thread.
 #include <cstdint>
 #include <optional>
@@ -72,6 +73,16 @@ std::string ProfilePath();
 // process would). The store also re-reads by itself when ProfilePath()
 // changes (TAVREL_HOME set to another folder).
 void ProfileReload();
+// While one of these is in place, changes are kept in memory (and read
+// back as usual) and the file is written once, when the last one ends,
+// instead of after every change; start-up makes dozens.
+class ProfileWriteHold {
+ public:
+  ProfileWriteHold();
+  ~ProfileWriteHold();
+  ProfileWriteHold(const ProfileWriteHold&) = delete;
+  ProfileWriteHold& operator=(const ProfileWriteHold&) = delete;
+};
 // When the last read found the file damaged or unreadable, a message saying
 // so and where the copy of the old file was put, returned once; empty
 // otherwise. (The same message goes to standard error once.)

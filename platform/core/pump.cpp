@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/sync_internal.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -10,14 +11,36 @@ namespace plat {
 namespace {
 std::mutex g_lock;
 PumpHook g_hook;
+PumpWake g_wake;
 std::thread::id g_pumpThread;
+// The object a pumped wait on the pump thread waits on now.
+std::atomic<const void*> g_watched{nullptr};
 }  // namespace
 
-void SetPumpHook(PumpHook hook) {
+void SetPumpHook(PumpHook hook, PumpWake wake) {
   std::lock_guard<std::mutex> g(g_lock);
   g_hook = std::move(hook);
+  g_wake = g_hook ? std::move(wake) : nullptr;
   g_pumpThread = g_hook ? std::this_thread::get_id() : std::thread::id();
 }
+
+namespace detail {
+
+PumpWatch::PumpWatch(const void* object) : previous_(g_watched.exchange(object)) {}
+PumpWatch::~PumpWatch() { g_watched.store(previous_); }
+
+bool PumpWakes() {
+  std::lock_guard<std::mutex> g(g_lock);
+  return static_cast<bool>(g_wake);
+}
+
+void WakePumpFor(const void* object) {
+  if (object == nullptr || g_watched.load() != object) return;
+  std::lock_guard<std::mutex> g(g_lock);
+  if (g_wake) g_wake();
+}
+
+}  // namespace detail
 
 bool IsPumpThread() {
   std::lock_guard<std::mutex> g(g_lock);

@@ -12,8 +12,13 @@ namespace plat {
 // fn(maxWait): handle what is pending; when nothing is, wait at most maxWait
 // for something to arrive. Returns false once the application is quitting.
 using PumpHook = std::function<bool(std::chrono::milliseconds maxWait)>;
+// Ends a turn that waits for something to arrive; called from any thread.
+using PumpWake = std::function<void()>;
 
-void SetPumpHook(PumpHook hook);
+// With a wake-up, a pumped wait blocks in one turn for its whole remaining
+// time and the object it waits on ends that turn when it is signalled;
+// without one it turns in short slices.
+void SetPumpHook(PumpHook hook, PumpWake wake = nullptr);
 // True on the thread that installed the pump hook (the user-interface thread).
 bool IsPumpThread();
 // One turn of the pump; on a thread without the pump it just sleeps maxWait

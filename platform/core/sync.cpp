@@ -87,7 +87,10 @@ int TryTake(std::initializer_list<SyncObject*> objects) {
   return -1;
 }
 
-void Changed() { detail::SyncCv().notify_all(); }
+void Changed(const SyncObject* object) {
+  detail::SyncCv().notify_all();
+  detail::WakePumpFor(object);
+}
 
 }  // namespace
 
@@ -108,7 +111,7 @@ void Event::Set() {
     std::lock_guard<std::mutex> g(detail::SyncLock());
     set_ = true;
   }
-  Changed();
+  Changed(this);
 }
 
 void Event::Reset() {
@@ -155,7 +158,7 @@ bool Mutex::Release() {
     if (--count_ > 0) return true;
     owner_ = std::thread::id();
   }
-  Changed();
+  Changed(this);
   return true;
 }
 
@@ -183,7 +186,7 @@ bool Semaphore::Release(int32_t releaseCount, int32_t* previousCount) {
     if (previousCount) *previousCount = count_;
     count_ += releaseCount;
   }
-  Changed();
+  Changed(this);
   return true;
 }
 
@@ -244,12 +247,17 @@ WaitResult WaitForSingleObject(SyncObject& object, uint32_t timeoutMs) {
 WaitResult WaitPumping(SyncObject& object, uint32_t timeoutMs) {
   if (!IsPumpThread()) return WaitForSingleObject(object, timeoutMs);
   constexpr uint64_t kSlice = 10;
+  // A pump that the object can wake blocks for the whole remaining time (in
+  // turns of at most a second without a deadline); on a manual clock the
+  // turns stay short, as the clock moves by turns.
+  const detail::PumpWatch watch(&object);
+  const uint64_t longest = detail::PumpWakes() && !CurrentClock().IsManual() ? 1000 : kSlice;
   uint64_t deadline = DeadlineFor(timeoutMs);
   for (;;) {
     if (WaitForSingleObject(object, 0) == WaitResult::Signaled) return WaitResult::Signaled;
     uint64_t now = CurrentClock().NowMs();
     if (deadline != detail::kNoDeadline && now >= deadline) return WaitResult::Timeout;
-    uint64_t slice = deadline == detail::kNoDeadline ? kSlice : std::min(kSlice, deadline - now);
+    uint64_t slice = deadline == detail::kNoDeadline ? longest : (longest == kSlice ? std::min(kSlice, deadline - now) : deadline - now);
     // A pump that no longer runs (the application quits) must not make
     // this loop spin: wait on the object for the slice instead.
     if (!PumpOnce(std::chrono::milliseconds(slice))) {

@@ -22,4 +22,22 @@ bool BlockUntil(std::unique_lock<std::mutex>& lock, uint64_t deadline);
 // length would move it.
 void IdleTurn(uint64_t ms);
 
+// A pumped wait on the pump thread names the object it waits on for its
+// scope (nested waits restore the outer one's).
+class PumpWatch {
+ public:
+  explicit PumpWatch(const void* object);
+  ~PumpWatch();
+  PumpWatch(const PumpWatch&) = delete;
+  PumpWatch& operator=(const PumpWatch&) = delete;
+
+ private:
+  const void* previous_;
+};
+// True when the installed pump can be woken from its turn.
+bool PumpWakes();
+// Called after `object` was signalled: ends the pump's turn when a pumped
+// wait waits on it.
+void WakePumpFor(const void* object);
+
 }  // namespace plat::detail

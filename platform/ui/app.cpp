@@ -300,7 +300,7 @@ Application::Application(int& argc, char** argv) {
     std::lock_guard<std::mutex> g(g_postLock);
     g_dispatcher = d;
   }
-  SetPumpHook([](std::chrono::milliseconds w) { return PumpTurn(w); });
+  SetPumpHook([](std::chrono::milliseconds w) { return PumpTurn(w); }, [] { WakeUi(); });
   SetMessageHooks(&PostMessage, &SendMessage);
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "link/comm_driver.h"
 #include "link/link_debug.h"
@@ -125,6 +126,26 @@ TEST_F(UsbDriverTest, DuringATransactionRepliesAreQueuedAndOnlyListedReportsRout
   driver.SuspendRouting(1);
   driver.SuspendRouting(1);
   EXPECT_EQ(driver.GetRoutingCounter(), 1);  // never above 1
+}
+
+// The reader thread sleeps until something needs it: reports held back by a
+// transaction are routed as soon as routing resumes, and a burst larger
+// than one pass's share is routed whole without waiting for more frames.
+TEST_F(UsbDriverTest, HeldReportsAreRoutedWhenRoutingResumesAndBurstsWhole) {
+  driver.SuspendRouting(0);
+  for (int i = 0; i < 3; ++i) adapter.Send(UnitFrame(0xB8, 0x70, {static_cast<std::uint8_t>(i)}));
+  EXPECT_TRUE(driver.WaitForPacket(5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all queued, none routed
+  EXPECT_EQ(catcher.Count(), 0u);
+  driver.SuspendRouting(1);
+  EXPECT_TRUE(catcher.WaitCount(3));
+
+  driver.SuspendRouting(0);
+  const int burst = 3 * CCommDriver::kDispatchPerRound + 5;
+  for (int i = 0; i < burst; ++i) adapter.Send(UnitFrame(0xB8, 0x70, {static_cast<std::uint8_t>(i)}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the whole burst queued
+  driver.SuspendRouting(1);
+  EXPECT_TRUE(catcher.WaitCount(3 + static_cast<std::size_t>(burst)));
 }
 
 TEST_F(UsbDriverTest, UnitLeaveWithEventModeOffIsEchoedToTheAdapter) {

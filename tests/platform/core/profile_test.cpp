@@ -156,3 +156,38 @@ TEST_F(ProfileTest, StoreFollowsTavrelHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileTest, HeldChangesAreReadBackAndWrittenOnceWhenTheLastHoldEnds) {
+  const std::string path = plat::ProfilePath();
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
+  const std::string before = ReadAll(path);
+  {
+    plat::ProfileWriteHold outer;
+    {
+      plat::ProfileWriteHold inner;
+      EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 2));
+      EXPECT_TRUE(plat::WriteProfileString("K704VT\\Configuration", "ModelName", "K704VT"));
+      EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 0), 2);
+    }
+    EXPECT_EQ(ReadAll(path), before);  // the outer hold still stands
+  }
+  const std::string after = ReadAll(path);
+  EXPECT_NE(after.find("\"Port\"=dword:00000002"), std::string::npos) << after;
+  EXPECT_NE(after.find("K704VT"), std::string::npos);
+  // A re-read (as a new process would) finds what was written.
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "K704VT");
+}
+
+TEST_F(ProfileTest, HeldChangesAreNotLostWhenTheStoreIsReread) {
+  const std::string path = plat::ProfilePath();
+  plat::ProfileWriteHold hold;
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "TimeMode", 3));
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "TimeMode", 0), 3);
+  EXPECT_NE(ReadAll(path).find("TimeMode"), std::string::npos);
+}
+
+}  // namespace
