@@ -10,6 +10,7 @@
 #include "app/splash_wnd.h"
 #include "app/startup.h"
 #include "app/app_watcher.h"
+#include "app/api/recording.h"
 #include "link/comm_driver.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
@@ -207,10 +208,19 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   CQuendayDoc* doc = Doc();
   if (doc != nullptr) {
-    // 2-4. The models in their route order: the main unit, then the decks
-    // (the recording job consumes no report on its own), the tuner last.
-    // Each takes only reports of its own address.
-    for (const auto& [row, model] : doc->ModelsInRouteOrder()) Offer(row->name, model->OnDeviceEvent(code, param), code);
+    // 2-4. The models in their route order: the main unit, then the decks,
+    // the tuner last. Each takes only reports of its own address. The
+    // recording job comes right after the model started at creation (the
+    // main unit); a report it consumes goes to no further model.
+    CAppRecJob* job = doc->GetRecJob();
+    for (const auto& [row, model] : doc->ModelsInRouteOrder()) {
+      Offer(row->name, model->OnDeviceEvent(code, param), code);
+      if (job != nullptr && row->startOrder == 0) {
+        const bool consumed = job->OnDeviceEvent(code, param);
+        Offer("recording-job", consumed, code);
+        if (consumed) break;
+      }
+    }
   }
   // 5. The timer window does not exist in this program yet: a timer report
   // whose parameters were stored is taken from the store so that it does

@@ -1,0 +1,187 @@
+// The recording job against the simulated stereo: the registration checks
+// and the registration's edge cases, the runs and their errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/recording/rec_job_rig.h"
+#include "units/source_type.h"
+
+namespace rectest {
+namespace {
+
+using unittest::FullHint;
+using unittest::ParseProfile;
+
+// A K704VT with the CD changer and MD-A; `md` describes the MD (its tracks
+// and capacity), `extra` adds statements.
+constexpr char kDiscs[] =
+    "cd 1\n  title Salt Air Sketches\n  track 4:12 Opening Light\n  track 3:55 Grey Morning\n"
+    "  track 5:03 Rope and Canvas\n"
+    "cd 2\n  title Paper Satellites\n  track 3:28 Static Bloom\n  track 4:02 Window Seat\n";
+
+std::string Profile(const std::string& md, const std::string& discs = kDiscs) {
+  return "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n" +
+         discs + "md-a\n" + md;
+}
+
+std::string Tracks(int n, const std::string& time = "0:10") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "  track " + time + " sp\n";
+  return out;
+}
+
+class RecJobTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& profile) { ASSERT_TRUE(r.Start(ParseProfile(profile))); }
+  CRecJob& Job() { return *r.job; }
+
+  unittest::FastClock fast;
+  RecRig r;
+};
+
+// ---------------------------------------------------------------------------
+// The registration checks, in their order.
+
+struct CheckCase {
+  const char* name;
+  std::string md;        // the MD's statements
+  bool mdFunction;       // the main unit is switched to the MD
+  int sourceDisc;
+  int mdDisc;
+  bool playMd;           // the MD plays first
+  int expected;
+};
+
+const CheckCase kChecks[] = {
+    {"FunctionIsMd", Tracks(2), true, 1, 1, false, deckres::kRecordOnMdFunction},
+    {"MdDiscNotLoaded", Tracks(2), false, 1, 2, false, deckres::kMdNotLoaded},
+    // Playing the MD takes the main unit to its function: that check comes first.
+    {"MdPlays", Tracks(2), false, 1, 1, true, deckres::kRecordOnMdFunction},
+    {"NoSourceDisc", Tracks(2), false, 3, 1, false, deckres::kDiscNotFound},
+    {"WriteProtected", Tracks(2) + "  write-protected\n", false, 1, 1, false, deckres::kCannotEdit},
+    {"NoTimeLeft", Tracks(1, "1:00") + "  capacity 1\n", false, 1, 1, false, deckres::kNoRecordingTime},
+    {"TooLittleTime", Tracks(1) + "  capacity 5\n", false, 1, 1, false, deckres::kNoRecordingTime},
+    {"Registers", Tracks(2), false, 1, 1, false, 0},
+};
+
+TEST(RegistrationCheck, RefusesInOrderOrRegisters) {
+  unittest::FastClock fast;
+  for (const CheckCase& c : kChecks) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(c.md))));
+    if (c.mdFunction) {
+      r.unit->SelectFunction(slot::kMd);
+      r.Settle();
+    }
+    if (c.playMd) {
+      ASSERT_EQ(r.md->PlayDisc(1, 1), 0);
+      r.Settle();
+    }
+    r.Select(c.sourceDisc, {1, 2});
+    EXPECT_EQ(r.job->Register(r.cd.get(), false, c.sourceDisc, c.mdDisc), c.expected);
+    EXPECT_EQ(r.job->GetState(), c.expected == 0 ? recstate::kRegistered : recstate::kIdle);
+    EXPECT_EQ(r.job->GetRegisteredCount(1), c.expected == 0 ? 2 : 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The registration's edge cases.
+
+TEST_F(RecJobTest, TracksBeyond255AreRefusedAndTheRestFit) {
+  Start(Profile(Tracks(253, "0:02") + "  capacity 80\n"));
+  r.Select(1, {1, 2, 3});
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kOver255Tracks);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  r.cd->SetTrackFlags(3, r.cd->GetTrackFlags(3, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(r.md->GetTrackCount(1), 255);
+}
+
+TEST_F(RecJobTest, SynchroStepsStopAt25WithAHint) {
+  Start(Profile(Tracks(1), "cd 1\n  title Many\n" + Tracks(30, "0:30")));
+  std::vector<int> all;
+  for (int t = 1; t <= 30; ++t) all.push_back(t);
+  r.Select(1, all);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 25);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kProgramFull, 0, 0, 0}));
+  // The table is full: a further registration is refused.
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kProgramFull);
+}
+
+TEST_F(RecJobTest, TimeCheckIsCumulativeAndRegistersNothingOnOverrun) {
+  // 5 minutes of room: 4:12 fits, 4:12 + 3:55 does not.
+  Start(Profile(Tracks(1) + "  capacity 5\n"));
+  const int left = r.md->GetRecTimeLeft(1);
+  ASSERT_GT(left, 4 * 60 + 12);
+  ASSERT_LT(left, 4 * 60 + 12 + 3 * 60 + 55);
+  r.Select(1, {1, 2});
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kNoRecordingTime);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  r.cd->SetTrackFlags(2, r.cd->GetTrackFlags(2, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  // The next track would overrun what is registered already.
+  r.Select(1, {2});
+  r.cd->SetTrackFlags(1, r.cd->GetTrackFlags(1, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kNoRecordingTime);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+}
+
+TEST_F(RecJobTest, WholeDiscIsOneStepAndRefusesEntryEdits) {
+  Start(Profile(Tracks(2)));
+  EXPECT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  const CDubDiscTable* table = Job().Table(1);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->steps, 1);
+  EXPECT_TRUE(table->wholeDisc);
+  EXPECT_EQ(table->GetCount(), 3);
+  EXPECT_EQ(table->GetTrackNumber(CDubDiscTable::kSourceTrack, 3), (3 << 8) | 0xAC);
+  // The entries show on the MD with the changer's titles.
+  std::string title;
+  r.md->GetTrackTitle(kTextFirst, 4, &title, 1);
+  EXPECT_EQ(title, "Grey Morning");
+  EXPECT_EQ(r.md->GetTrackCount(1), 5);
+  EXPECT_EQ(Job().DeleteRegistered(3, 1), deckres::kDraggedCandidates);
+  EXPECT_EQ(Job().MoveRegistered(3, 4, 1), deckres::kDraggedCandidates);
+}
+
+TEST_F(RecJobTest, DeletingTheLastEntryDropsTheRegistration) {
+  Start(Profile(Tracks(2)));
+  r.Select(1, {1, 2});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(Job().DeleteRegistered(1, 1), deckres::kDubRegistration);  // a recorded track
+  EXPECT_EQ(Job().DeleteRegistered(4, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+  r.log.hints.clear();
+  EXPECT_EQ(Job().DeleteRegistered(3, 1), deckres::kRegistrationDropped);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(Job().Table(1), nullptr);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+}
+
+TEST_F(RecJobTest, TitlesOfEntries) {
+  Start(Profile(Tracks(2)));
+  // Idle: the setters change nothing.
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 3, "X", 1), 0);
+  r.Select(1, {1, 2});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  const std::string wide = "\x93\xfa\x96\x7b";  // two double-byte characters
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 3, wide, 1), deckres::kDoubleByteText);
+  std::string title;
+  Job().GetEntryTitle(kTextFirst, 3, &title, 1);
+  EXPECT_EQ(title, "Opening Light");
+  EXPECT_EQ(Job().SetEntryTitle(kTextSecond, 3, wide, 1), 0);
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 4, "Renamed", 1), 0);
+  r.md->GetTrackTitle(kTextFirst, 4, &title, 1);
+  EXPECT_EQ(title, "Renamed");
+  EXPECT_EQ(Job().MoveRegistered(4, 3, 1), 0);
+  r.md->GetTrackTitle(kTextFirst, 3, &title, 1);
+  EXPECT_EQ(title, "Renamed");
+  EXPECT_EQ(Job().GetEntryFlags(3, 1), CRecJob::kFlagRegistered);
+}
+
+}  // namespace
+}  // namespace rectest
