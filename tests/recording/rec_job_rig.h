@@ -42,6 +42,13 @@ class RecRig : public unittest::DeckRig {
     Settle();
     return true;
   }
+  // Reads another changer disc into the database (played, then stopped).
+  void LoadCd(int disc) {
+    cd->PlayDisc(disc, 1);
+    RouteUntil([&] { return cd->GetDiscState(disc) == discstate::kLoaded; });
+    cd->Stop();
+    Settle();
+  }
   // Selects tracks of a changer disc for a track registration.
   void Select(int disc, const std::vector<int>& tracks) {
     for (int t : tracks) cd->SetTrackFlags(t, cd->GetTrackFlags(t, disc) | trackflag::kSelected, disc);

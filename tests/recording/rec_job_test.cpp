@@ -183,5 +183,43 @@ TEST_F(RecJobTest, TitlesOfEntries) {
   EXPECT_EQ(Job().GetEntryFlags(3, 1), CRecJob::kFlagRegistered);
 }
 
+// ---------------------------------------------------------------------------
+// Runs.
+
+constexpr char kShortDiscs[] =
+    "cd 1\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
+    "cd 2\n  title Short Two\n  track 0:08 Delta\n  track 0:11 Epsilon\n";
+
+TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  r.LoadCd(2);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 2, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 5);
+  EXPECT_EQ(Job().Table(1)->steps, 2);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  // One step with track 0 per whole disc.
+  const auto steps = r.Sent(0x90, 0xDD);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].substr(12, 6), "000100");  // disc 1, track 0
+  EXPECT_EQ(steps[1].substr(12, 6), "000200");
+  EXPECT_EQ(Job().GetState(), recstate::kRecording);
+  for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 6u);
+  const std::vector<int> lengths = {10, 12, 9, 8, 11};
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    EXPECT_NEAR(md.Tracks()[i + 1].ms / 1000, lengths[i], 1) << i;
+    EXPECT_EQ(md.Tracks()[i + 1].title, titles[i]) << i;
+  }
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_GT(r.consumed, 0);
+}
+
 }  // namespace
 }  // namespace rectest
