@@ -249,7 +249,8 @@ int CRecJob::RegisterDisc(int sourceDisc, int mdDisc) {
   const int mdTracks = m_pMd->GetTrackCount(mdDisc);
   if (n + mdTracks > kMaxTracks) return deckres::kOver255Tracks;
   if (n == 0) return deckres::kTrackNotFound2;
-  const int whole = std::max(source->GetTrackTime(sourceDisc, -1), 0);
+  int whole = 0;
+  for (int i = 1; i <= n; ++i) whole += std::max(source->GetTrackTime(sourceDisc, i), 0);
   const int s = SlotOf(mdDisc);
   const int registered = Busy() && s >= 0 ? m_registeredTime[static_cast<std::size_t>(s)] & 0xFFFF : 0;
   if (!HasRoom(mdDisc, whole + registered)) return deckres::kNoRecordingTime;

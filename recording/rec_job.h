@@ -172,6 +172,8 @@ class CRecJob : public CAppRecJob {
   void StopSourceExpected();
   void EndPcDubbing();
   void RestoreOptionBits();
+  void SendMdPause();
+  bool ClosesTrack(int disc, int lastTrack) const;
 
   CMdDeck* m_pMd = nullptr;
   CDiscDeck* m_pCd = nullptr;

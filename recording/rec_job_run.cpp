@@ -211,7 +211,7 @@ void CRecJob::ReleaseRecordingPause() {
   if (doc != nullptr) doc->EndWaitCursor();
   if (!standby) return;
   if (locked) {
-    m_pMd->Pause();
+    SendMdPause();
     return;
   }
   // The input never locked: the start ends.
@@ -228,6 +228,12 @@ void CRecJob::RestoreOptionBits() {
   for (std::size_t i = 0; i < kSuspendedBits.size(); ++i)
     if (m_suspended[i] && m_pMd != nullptr) m_pMd->SetOptionBit(kSuspendedBits[i], 1);
   m_suspended = {};
+}
+
+// The deck's pause key as the unit takes it (the model would drop it
+// while it still shows the deck stopped on another function).
+void CRecJob::SendMdPause() {
+  if (CDeviceCommand* md = m_pMd->GetCommand()) md->Pause();
 }
 
 void CRecJob::EndPcDubbing() {
@@ -403,7 +409,7 @@ void CRecJob::OnPcTrackEnd(bool files) {
   const int s = SlotOf(disc);
   if (s >= 0) --m_pendingEntries[static_cast<std::size_t>(s)];
   if (files) m_pMd->SetCursorTrack(m_pMd->GetCurrentTrack(), 0, 0);
-  m_pMd->Pause();
+  SendMdPause();
   m_nState = recstate::kTrackDone;
 }
 
@@ -620,7 +626,8 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       m_pMd->Stop();
       FinishRun();
     }
-  } else if (m_nState == recstate::kTrackDone && m_nRunMode == runmode::kTrackByTrack && PendingEntries(disc) > 0) {
+  } else if (m_nState == recstate::kTrackDone && m_nRunMode == runmode::kTrackByTrack && PendingEntries(disc) > 0 &&
+             ClosesTrack(disc, last)) {
     if (CDubDiscTable* table = TableOf(disc)) table->AdvanceCursor();
     CueNextPcTrack();
     MdStatus status{};
@@ -634,7 +641,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       FinishRun();
       return;
     }
-    m_pMd->Pause();
+    SendMdPause();
   } else if (m_nState < 0) {
     HintAll(kHintDeckPause, 1);
     if (m_nState == recstate::kDeckRecording && m_pMd->GetPlayState() == playstate::kStop) {
@@ -643,6 +650,13 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       FinishDeckRecording();
     }
   }
+}
+
+// A summary that closes the track just recorded (not one that opens the
+// next): its last track is the last entry recorded so far.
+bool CRecJob::ClosesTrack(int disc, int lastTrack) const {
+  const CDubDiscTable* table = TableOf(disc);
+  return table != nullptr && lastTrack == table->GetFirstTrack() + table->GetCount() - PendingEntries(disc);
 }
 
 void CRecJob::OnSynchroReport(std::uint32_t param) {

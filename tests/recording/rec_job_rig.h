@@ -49,6 +49,16 @@ class RecRig : public unittest::DeckRig {
     cd->Stop();
     Settle();
   }
+  // Gives the job a PC-side source (PC CD or PC audio files by its kind).
+  void AttachPc(CDiscDeck* source) {
+    const bool files = source->GetDeckKind() == deckkind::kPcFiles;
+    job->AttachDevices(cd.get(), md.get(), files ? nullptr : source, files ? source : nullptr, nullptr, nullptr);
+  }
+  // A report of a unit the stereo does not simulate, routed like the rest.
+  void Offer(DeviceEventCode code, std::uint32_t param) {
+    if (unit && unit->OnDeviceEvent(code, param)) return;
+    OfferToDecks(code, param);
+  }
   // Selects tracks of a changer disc for a track registration.
   void Select(int disc, const std::vector<int>& tracks) {
     for (int t : tracks) cd->SetTrackFlags(t, cd->GetTrackFlags(t, disc) | trackflag::kSelected, disc);

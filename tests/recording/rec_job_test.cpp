@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/recording/rec_job_rig.h"
+#include "tests/recording/scripted_pc_source.h"
 #include "units/source_type.h"
 
 namespace rectest {
@@ -219,6 +220,44 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
   EXPECT_GT(r.consumed, 0);
+}
+
+// Plays the scripted source's tracks into the MD: each track that plays
+// for its length ends with the source's track-end report. Up to `seconds`.
+void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds) {
+  int played = 0;
+  for (int s = 0; s < seconds && r.job->GetState() != recstate::kIdle; ++s) {
+    r.Play(1);
+    if (pc.state != playstate::kPlay) continue;
+    if (++played < pc.GetTrackTime(1, pc.current)) continue;
+    played = 0;
+    pc.state = playstate::kPause;
+    r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
+    r.Settle();
+  }
+}
+
+TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
+  Start(Profile(Tracks(1, "0:20")));
+  ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+  r.AttachPc(&pc);
+  pc.selected = {1, 2};
+  ASSERT_EQ(Job().Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+  EXPECT_EQ(Job().GetRunMode(), runmode::kTrackByTrack);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  RunTrackByTrack(r, pc, 60);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 3u);
+  EXPECT_EQ(md.Tracks()[1].title, "First File");
+  EXPECT_EQ(md.Tracks()[2].title, "Second File");
+  EXPECT_NEAR(md.Tracks()[1].ms / 1000, 6, 2);
+  EXPECT_NEAR(md.Tracks()[2].ms / 1000, 5, 2);
+  EXPECT_EQ(pc.log.front(), "dubbing on");
+  EXPECT_EQ(pc.log.back(), "dubbing off");
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
 }
 
 }  // namespace
