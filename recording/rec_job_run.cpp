@@ -550,15 +550,13 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
       m_nState = recstate::kRegistered;
       passed.s[1] = playstate::kStop;
     }
-    if (m_nState == recstate::kRegistered) {
-      m_pMd->Stop();
-      m_pMd->OnStatusReport(passed);
-      Stop();
-    } else {
-      StopSourceExpected();
-      m_pMd->OnStatusReport(passed);
-      Stop();
-    }
+    // The source stops as well, and a PC source leaves its dubbing mode,
+    // whichever state the run was in.
+    StopSourceExpected();
+    EndPcDubbing();
+    if (m_nState == recstate::kRegistered) m_pMd->Stop();
+    m_pMd->OnStatusReport(passed);
+    Stop();
     HintAll(mdhint20::kError, deckres::kCopyProtected);
     return;
   }

@@ -260,5 +260,72 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
 }
 
+// The errors of a track-by-track run: the input's flags set before the
+// start or once the first track is done; the run ends, the decks stop, the
+// job is idle and the tracks recorded keep their titles.
+struct RunErrorCase {
+  const char* name;
+  std::uint8_t inputFlags;
+  bool afterFirstTrack;
+  int error;
+  std::size_t mdTracks;  // on the simulated MD afterwards
+  bool titled;           // the recorded track kept its title
+};
+
+const RunErrorCase kRunErrors[] = {
+    {"NoLockAtTheFirstTrack", 0x10, false, deckres::kNoDigitalInput, 1, false},
+    {"NoLockAtALaterTrack", 0x10, true, deckres::kNoDigitalInput, 2, true},
+    // The deck starts the track before it tells the data may not be
+    // recorded: the track stays, empty.
+    {"NotRecordable", 0x20, false, deckres::kCopyProtected, 2, false},
+};
+
+TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
+  unittest::FastClock fast;
+  for (const RunErrorCase& c : kRunErrors) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20")))));
+    ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+    r.AttachPc(&pc);
+    pc.selected = {1, 2};
+    ASSERT_EQ(r.job->Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+    if (!c.afterFirstTrack) r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+    r.job->Start();
+    r.Settle();
+    if (c.afterFirstTrack) {
+      // The first track plays to its end; then the input loses its lock.
+      for (int s = 0; s < 20 && r.job->GetState() != recstate::kTrackDone; ++s) {
+        if (pc.state == playstate::kPlay && s >= 8) {
+          r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+          pc.state = playstate::kPause;
+          r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
+        }
+        r.Play(1);
+      }
+    }
+    for (int s = 0; s < 30 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    r.Settle(300);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
+    EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+    const auto md = r.Sim();
+    EXPECT_EQ(md.play_state, sim::MdDeck::kStop);
+    ASSERT_EQ(md.Tracks().size(), c.mdTracks);
+    if (c.titled) EXPECT_EQ(md.Tracks()[1].title, "First File");
+    EXPECT_EQ(pc.log.back(), "dubbing off");
+    EXPECT_EQ(pc.state, playstate::kStop);
+  }
+}
+
+TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
+  Start(Profile(Tracks(1)));
+  r.Select(1, {1});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  r.Offer(static_cast<DeviceEventCode>(0x9803), 0);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace rectest
