@@ -563,6 +563,12 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
   const int disc = status.disc;
   const int previousDisc = m_pMd->GetCurrentDisc();
   m_pMd->OnStatusReport(status);
+  if (m_nState < 0 && now != before && now == playstate::kStop) {
+    // The deck stopped its own recording: it ends at the deck's stop.
+    m_pMd->StoreTocKey(0);
+    FinishDeckRecording();
+    return;
+  }
   if (disc != 0 && disc != previousDisc) {
     if (m_nState == recstate::kDeckRecording) {
       m_nDeckCount = 1;
@@ -604,7 +610,10 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
         if (CDubDiscTable* table = TableOf(disc)) table->SetTitle(variant, 0, "");
       }
     }
-  } else if (m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) {
+  } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||
+             (m_nState == recstate::kDeckArmed && last > stored)) {
+    // (A summary with a new track tells the deck records, also before its
+    // status says so.)
     if (m_nDeckFirst == 0 && m_nDeckCount == 1) m_nDeckFirst = m_pMd->GetTocTrackCount(disc);
     if (!m_pMd->IsDiscFlagSet(disc) && (m_pMd->GetStatus().s[7] & kNoLock) == 0 && last > 0) {
       m_pMd->AddRecordedTrack(last);

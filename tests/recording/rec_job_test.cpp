@@ -327,5 +327,49 @@ TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
 }
 
+// Recordings started on the deck or by RecordWithTitle: the job follows
+// them and titles the new track once.
+TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
+  Start(Profile(Tracks(1, "0:20")));
+  EXPECT_EQ(Job().RecordWithTitle(2, "Fresh Take"), deckres::kMdNotLoaded);
+  ASSERT_EQ(Job().RecordWithTitle(1, "Fresh Take"), 0);
+  r.Settle();
+  EXPECT_EQ(Job().GetState(), recstate::kDeckArmed);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 15, 1, 0, 0, 0}));
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x00);  // recording starts
+  r.Play(4);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x08);  // a new track
+  r.Play(3);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stop
+  r.Settle(300);
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 3u);
+  EXPECT_EQ(md.Tracks()[1].title, "Fresh Take");
+  EXPECT_EQ(md.Tracks()[2].title, "");
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+}
+
+TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
+  Start(Profile(Tracks(1, "0:20")));
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x07);  // recording pause on the deck
+  r.Settle();
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckArmed);
+  EXPECT_EQ(Job().DeckRecordingFirst(), 2);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x00);
+  r.Play(3);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
+  r.Settle(300);
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+}
+
 }  // namespace
 }  // namespace rectest
