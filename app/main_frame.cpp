@@ -10,6 +10,7 @@
 #include "app/splash_wnd.h"
 #include "app/startup.h"
 #include "app/app_watcher.h"
+#include "app/api/pc_sources.h"
 #include "app/api/recording.h"
 #include "link/comm_driver.h"
 #include "platform/core/profile.h"
@@ -232,6 +233,19 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   // The debug trace names every receiver in order: + took it, - did not.
   if (plat::TraceEnabled()) plat::Trace("route %04X:%s", code, m_route.c_str());
+}
+
+bool CMainFrame::RouteModelTimer(plat::UINT_PTR id) {
+  CQuendayDoc* doc = Doc();
+  if (doc == nullptr) return false;
+  for (const auto& entry : doc->ModelsInRouteOrder()) {
+    auto* timers = dynamic_cast<CModelTimerApi*>(entry.second);
+    if (timers == nullptr || id < timers->FirstTimerId() || id >= timers->FirstTimerId() + CModelTimerApi::kIdsPerModel)
+      continue;
+    timers->OnModelTimer(static_cast<unsigned>(id));
+    return true;
+  }
+  return false;
 }
 
 bool CMainFrame::IsTrayIconInPlace() const {
@@ -461,6 +475,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
         OnPopupTimer(wParam);
         return 0;
       }
+      if (RouteModelTimer(wParam)) return 0;
       break;
     case plat::WM_CLOSE:
       OnClose();
