@@ -300,6 +300,14 @@ void Stereo::SetMdInputFlags(int deck, uint8_t flags) {
   Wake();
 }
 
+void Stereo::ChangerSynchroError(bool dvd, uint8_t code) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (Changer* changer = dvd ? sys_.dvd() : sys_.cd()) changer->SynchroError(code);
+  }
+  Wake();
+}
+
 bool Stereo::RemoteKey(uint8_t code) { return RemoteRequest(0xC0, {code}); }
 
 bool Stereo::RemoteRequest(uint8_t opcode, const Bytes& params) {

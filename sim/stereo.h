@@ -79,6 +79,8 @@ class Stereo {
   // digital input has no lock, 0x20 it carries data that may not be
   // recorded; 0 a clean signal.
   void SetMdInputFlags(int deck, uint8_t flags);
+  // A synchro-recording error of the CD (or DVD) changer (Changer::SynchroError).
+  void ChangerSynchroError(bool dvd, uint8_t code);
 
   // --- The stereo's remote control driving the PC (the PC function) ---
   // Requests from 0x02 to the PC (see System); false when none was sent.

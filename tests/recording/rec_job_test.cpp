@@ -327,6 +327,31 @@ TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
 }
 
+// A synchro error of the changer is announced once; the run goes on.
+TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
+  unittest::FastClock fast;
+  const struct {
+    std::uint8_t code;
+    int error;
+  } cases[] = {{0x10, deckres::kVrtqRetry}, {0x01, deckres::kSyncRetry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    r.Play(3);
+    r.rig->stereo.ChangerSynchroError(false, c.code);
+    r.rig->stereo.ChangerSynchroError(false, c.code);  // a second one while the first is handled
+    r.Settle();
+    EXPECT_EQ(r.log.Count(20, 28), 1);
+    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
+    for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  }
+}
+
 // Recordings started on the deck or by RecordWithTitle: the job follows
 // them and titles the new track once.
 TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
