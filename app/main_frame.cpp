@@ -10,6 +10,8 @@
 #include "app/splash_wnd.h"
 #include "app/startup.h"
 #include "app/app_watcher.h"
+#include "app/api/pc_sources.h"
+#include "app/api/recording.h"
 #include "link/comm_driver.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
@@ -207,10 +209,19 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   CQuendayDoc* doc = Doc();
   if (doc != nullptr) {
-    // 2-4. The models in their route order: the main unit, then the decks
-    // (the recording job consumes no report on its own), the tuner last.
-    // Each takes only reports of its own address.
-    for (const auto& [row, model] : doc->ModelsInRouteOrder()) Offer(row->name, model->OnDeviceEvent(code, param), code);
+    // 2-4. The models in their route order: the main unit, then the decks,
+    // the tuner last. Each takes only reports of its own address. The
+    // recording job comes right after the model started at creation (the
+    // main unit); a report it consumes goes to no further model.
+    CAppRecJob* job = doc->GetRecJob();
+    for (const auto& [row, model] : doc->ModelsInRouteOrder()) {
+      Offer(row->name, model->OnDeviceEvent(code, param), code);
+      if (job != nullptr && row->startOrder == 0) {
+        const bool consumed = job->OnDeviceEvent(code, param);
+        Offer("recording-job", consumed, code);
+        if (consumed) break;
+      }
+    }
   }
   // 5. The timer window does not exist in this program yet: a timer report
   // whose parameters were stored is taken from the store so that it does
@@ -222,6 +233,19 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   // The debug trace names every receiver in order: + took it, - did not.
   if (plat::TraceEnabled()) plat::Trace("route %04X:%s", code, m_route.c_str());
+}
+
+bool CMainFrame::RouteModelTimer(plat::UINT_PTR id) {
+  CQuendayDoc* doc = Doc();
+  if (doc == nullptr) return false;
+  for (const auto& entry : doc->ModelsInRouteOrder()) {
+    auto* timers = dynamic_cast<CModelTimerApi*>(entry.second);
+    if (timers == nullptr || id < timers->FirstTimerId() || id >= timers->FirstTimerId() + CModelTimerApi::kIdsPerModel)
+      continue;
+    timers->OnModelTimer(static_cast<unsigned>(id));
+    return true;
+  }
+  return false;
 }
 
 bool CMainFrame::IsTrayIconInPlace() const {
@@ -462,6 +486,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
         OnPopupTimer(wParam);
         return 0;
       }
+      if (RouteModelTimer(wParam)) return 0;
       break;
     case plat::WM_CLOSE:
       OnClose();

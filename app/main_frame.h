@@ -69,6 +69,8 @@ class CMainFrame : public plat::Window {
   bool IsStatusPopupShown() const;
   int GetPopupState() const { return m_nPopupState; }
   void OnPopupTimer(plat::UINT_PTR id);
+  // Hands a timer to the model whose range holds it; false when none does.
+  bool RouteModelTimer(plat::UINT_PTR id);
   static constexpr plat::UINT_PTR kTimerPopupMin = 2305;
   static constexpr plat::UINT_PTR kTimerPopupShow = 2306;
 

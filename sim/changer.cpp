@@ -189,6 +189,12 @@ void Changer::StartSynchro() {
   StartPlay(s.disc, s.track ? s.track : 1, false);
 }
 
+void Changer::SynchroError(uint8_t code) {
+  if (!st_.synchro) return;
+  Report(0xCD, {0, 0, 0, 0, code, 1});
+  st_.pos_ms = 0;
+}
+
 void Changer::EndSynchro() {
   st_.synchro = false;
   Stop();

@@ -69,6 +69,10 @@ class Changer : public Unit {
   bool SynchroReady() const;
   void StartSynchro();
   void EndSynchro();
+  // A synchro-recording error (code 0x10 a VRTQ error, others a read
+  // error): the changer reports 0xCD [0, 0, 0, 0, code, 1] and plays the
+  // track again from its start. Nothing while it plays no synchro program.
+  void SynchroError(uint8_t code);
 
  private:
   const ChangerDisc* Disc(int slot) const;

@@ -192,6 +192,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
       case kRecord:
         st_.play_state = kRecordPause;
         st_.rec_track = 0;
+        reported_toc_.clear();  // the finished track: its disc summary goes out
         break;
       case kRecordPause: BeginRecording(); break;
       default:
@@ -434,6 +435,8 @@ void MdDeck::BeginRecording() {
 void MdDeck::Stop() {
   bool was = st_.play_state == kPlay || st_.play_state == kPause || st_.play_state == kRecord ||
              st_.play_state == kRecordPause;
+  // A recording ends with the disc summary of its last track.
+  if (st_.play_state == kRecord || st_.play_state == kRecordPause) reported_toc_.clear();
   st_.search = 0;
   st_.pos_ms = 0;
   st_.track = 0;

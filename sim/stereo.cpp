@@ -292,6 +292,22 @@ void Stereo::FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params) {
   Wake();
 }
 
+void Stereo::SetMdInputFlags(int deck, uint8_t flags) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (MdDeck* md = sys_.md(deck)) md->mutable_state().input_flags = flags & 0x30;
+  }
+  Wake();
+}
+
+void Stereo::ChangerSynchroError(bool dvd, uint8_t code) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (Changer* changer = dvd ? sys_.dvd() : sys_.cd()) changer->SynchroError(code);
+  }
+  Wake();
+}
+
 bool Stereo::RemoteKey(uint8_t code) { return RemoteRequest(0xC0, {code}); }
 
 bool Stereo::RemoteRequest(uint8_t opcode, const Bytes& params) {

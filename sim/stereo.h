@@ -75,6 +75,13 @@ class Stereo {
   // A key or request given on the stereo itself (no reply to the PC).
   void FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params = {});
 
+  // The signal at an MD deck's input (status byte 10 bits): 0x10 the
+  // digital input has no lock, 0x20 it carries data that may not be
+  // recorded; 0 a clean signal.
+  void SetMdInputFlags(int deck, uint8_t flags);
+  // A synchro-recording error of the CD (or DVD) changer (Changer::SynchroError).
+  void ChangerSynchroError(bool dvd, uint8_t code);
+
   // --- The stereo's remote control driving the PC (the PC function) ---
   // Requests from 0x02 to the PC (see System); false when none was sent.
   bool RemoteKey(uint8_t code);

@@ -25,7 +25,7 @@
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
 
-class CRecJob;
+class CRecJobApi;
 class CMdDeck;
 class CDvdDeck;
 
@@ -39,7 +39,7 @@ int DvdTimeModeOfCommand(plat::UINT id);
 class CModeSelectorState {
  public:
   virtual ~CModeSelectorState();
-  // The recording job's state (CRecJob::GetState).
+  // The recording job's state (CRecJobApi::GetState).
   virtual int GetRecJobState() const;
   // The MD-A deck's play state (21, 22, 27, 28 while it records or edits).
   virtual int GetMdPlayState() const;
@@ -57,7 +57,7 @@ class CModeSelectorState {
 // model that does not exist).
 class CModeSelectorModels : public CModeSelectorState {
  public:
-  CRecJob* recJob = nullptr;
+  CRecJobApi* recJob = nullptr;
   CMdDeck* mdDeckA = nullptr;
   CDvdDeck* dvdDeck = nullptr;
   int currentFunction = 255;

@@ -108,6 +108,7 @@ inline constexpr int kProgramFull = -8016;
 inline constexpr int kDraggedCandidates = -8017;
 inline constexpr int kNoToc = -8018;
 inline constexpr int kFunction = -8019;
+inline constexpr int kRegistrationDropped = -8020;  // the recording job's last entry went
 inline constexpr int kChangingDiscs = -8021;
 inline constexpr int kReadingToc = -8022;
 inline constexpr int kMoveMultiple = -8023;

@@ -46,7 +46,7 @@ int Seconds(int h, int m, int s) { return h * 3600 + m * 60 + s; }
 // Construction
 
 CMdDeck::CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
-                 CDiscDatabase* database, CRecJob* recJob)
+                 CDiscDatabase* database, CRecJobApi* recJob)
     : CDiscDeck(unitAddress, link, document, mainUnit, database), m_pRecJob(recJob) {
   m_nDeckKind = deckkind::kMdDeck;
   m_nCategory = unitAddress == unit::kMdB ? hint::kCategoryMdB : hint::kCategoryMdA;
@@ -749,6 +749,39 @@ void CMdDeck::OnTableReport(const std::uint8_t* bytes) {
   m_bTableRead = true;
 }
 
+MdStatus CMdDeck::StatusOfReport(const std::uint8_t* bytes) {
+  MdStatus status{};
+  status.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+  status.track = bytes[2];
+  std::copy(bytes + 3, bytes + 12, status.s);
+  status.condition = bytes[12];
+  return status;
+}
+
+MdTocEntry CMdDeck::SummaryOfReport(const std::uint8_t* bytes) {
+  MdTocEntry e{};
+  e.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+  e.state = bytes[2];
+  e.firstTrack = bytes[3];
+  e.lastTrack = bytes[4];
+  e.hours = bytes[5], e.minutes = bytes[6], e.seconds = bytes[7];
+  e.language = bytes[8];
+  e.flags = bytes[9];
+  e.p10 = bytes[10];
+  e.value = static_cast<std::uint16_t>(bytes[11] << 8 | bytes[12]);
+  return e;
+}
+
+void CMdDeck::OnStatusReport(const MdStatus& status) {
+  if (m_pMainUnit != nullptr) m_pMainUnit->OnLeavePcControl(status);
+  OnStatus(status);
+}
+
+int CMdDeck::GetRecTimeLeft(int disc) const {
+  const int s = SlotIndex(disc);
+  return s < 0 ? 0 : m_recTime[static_cast<std::size_t>(s)];
+}
+
 bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   std::uint8_t bytes[33];
@@ -773,30 +806,10 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       break;
     case 0x57: m_nSyncLevel = p0; break;
     case 0x70:
-      if (TakeLongReport(param, bytes) > 0) {
-        MdStatus status{};
-        status.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-        status.track = bytes[2];
-        std::copy(bytes + 3, bytes + 12, status.s);
-        status.condition = bytes[12];
-        if (m_pMainUnit != nullptr) m_pMainUnit->OnLeavePcControl(status);
-        OnStatus(status);
-      }
+      if (TakeLongReport(param, bytes) > 0) OnStatusReport(StatusOfReport(bytes));
       break;
     case 0x71:
-      if (TakeLongReport(param, bytes) > 0) {
-        MdTocEntry e{};
-        e.disc = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-        e.state = bytes[2];
-        e.firstTrack = bytes[3];
-        e.lastTrack = bytes[4];
-        e.hours = bytes[5], e.minutes = bytes[6], e.seconds = bytes[7];
-        e.language = bytes[8];
-        e.flags = bytes[9];
-        e.p10 = bytes[10];
-        e.value = static_cast<std::uint16_t>(bytes[11] << 8 | bytes[12]);
-        OnTocReport(e);
-      }
+      if (TakeLongReport(param, bytes) > 0) OnTocReport(SummaryOfReport(bytes));
       break;
     case 0x72:
       if (TakeLongReport(param, bytes) > 0) OnTableReport(bytes);

@@ -119,7 +119,7 @@ class CMdDeck : public CDiscDeck {
 
   // `recJob` may be null (a job that holds nothing); not owned.
   CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
-          CDiscDatabase* database, CRecJob* recJob);
+          CDiscDatabase* database, CRecJobApi* recJob);
   // Turns the deck's reports off, clears its group setting and deletes the
   // records of its slots that hold no tracks.
   ~CMdDeck() override;
@@ -169,6 +169,20 @@ class CMdDeck : public CDiscDeck {
   // --- Status and disc ---------------------------------------------------------
   int ReadStatus();
   void OnStatus(const MdStatus& status);
+  // The fields of a status report (0x70) and of a disc-summary report
+  // (0x71), from their parameter bytes.
+  static MdStatus StatusOfReport(const std::uint8_t* bytes);
+  static MdTocEntry SummaryOfReport(const std::uint8_t* bytes);
+  // A status report as the deck takes it (the main unit sees it first).
+  void OnStatusReport(const MdStatus& status);
+  void OnSummaryReport(const MdTocEntry& entry) { OnTocReport(entry); }
+  // The recording time left on a disc (the 0x54 figure), and its read.
+  int GetRecTimeLeft(int disc) const;
+  int ReadRecTime(int disc);
+  void SetCurrentTrack(int track) { m_nCurrentTrack = track; }
+  // The disc's contents changed since the database last followed them.
+  bool IsContentsChanged() const { return m_bTocChanged; }
+  void SetContentsChanged() { m_bTocChanged = true; }
   const MdStatus& GetStatus() const { return m_status; }
   bool IsReady() const { return m_status.s[8] == 2 || m_status.s[8] == 3; }
   bool IsSfEditActive() const { return m_status.s[2] == mdstate::kSfEditByte; }
@@ -335,7 +349,6 @@ class CMdDeck : public CDiscDeck {
   int LoadSlot(int disc);
   int ReadDiscIntoDatabase(int disc, bool minimal);
   int ReadTocEntry(int disc);
-  int ReadRecTime(int disc);
   void UpdateWritable(int disc);
   void OnPlayStateChange(int from, int to);
   void OnRecordingStart(int track);
@@ -392,7 +405,7 @@ class CMdDeck : public CDiscDeck {
   int RunGroupEdit(const std::vector<GroupChange>& changes, int lastEdit, bool busyHints);
 
   int m_nCategory = 3;
-  CRecJob* m_pRecJob = nullptr;
+  CRecJobApi* m_pRecJob = nullptr;
   CMdDeckHost* m_pHost = nullptr;
 
   int m_nSlotCount = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // What the MD deck model needs of the subsystems above it.
 //
-// CRecJob is the recording job as the unit models see it: the recording
+// CRecJobApi is the recording job as the unit models see it: the recording
 // subsystem's job derives from it and fills in the operations; the defaults
 // are those of a job that holds nothing (state 0), so a deck without a job
 // behaves as one whose job is idle.
@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-class CRecJob {
+class CRecJobApi {
  public:
-  virtual ~CRecJob() = default;
+  virtual ~CRecJobApi() = default;
 
   // 0 idle (nothing registered); above 0 tracks registered or a recording
   // runs (1 tracks registered, 3 recording a track, ...); -1 and -2 while a

@@ -39,3 +39,16 @@ class CFileMediaApi {
   // 1 when the music file of a track (index from 0) no longer exists.
   virtual int IsTrackFileMissing(int index, int album) = 0;
 };
+
+// A model's own window timers: the PC CD (2048-2050), the music files
+// (2064-2066), the music library (2080-2082) and the web radio
+// (2096-2098) each own three ids from their first. The main frame hands a
+// timer in a model's range to that model; nothing happens while it is
+// absent.
+class CModelTimerApi {
+ public:
+  static constexpr unsigned kIdsPerModel = 3;
+  virtual ~CModelTimerApi() = default;
+  virtual unsigned FirstTimerId() const = 0;
+  virtual void OnModelTimer(unsigned id) = 0;
+};

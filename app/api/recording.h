@@ -9,15 +9,18 @@
 #include "units/disc_deck.h"
 #include "units/md_services.h"
 
-// The recording job as the application sees it: the units' CRecJob (what
+// The recording job as the application sees it: the units' CRecJobApi (what
 // the MD decks use) with the operations the document calls. The recording
 // subsystem's CRecJob (kind 3) and the hard-disk unit's CHdRecJob (kind 6)
 // derive from it.
-class CAppRecJob : public CRecJob {
+class CAppRecJob : public CRecJobApi {
  public:
   static constexpr int kKindMd = 3;
   static constexpr int kKindHd = 6;
   // Hands the job the device models (each may be null).
   virtual void AttachDevices(CDiscDeck* /*cd*/, CDiscDeck* /*mdA*/, CDiscDeck* /*pcCd*/,
                              CDiscDeck* /*audioFiles*/, CDiscDeck* /*hd*/, CDiscDeck* /*dvd*/) {}
+  // A unit report, offered right after the main unit; true when the job
+  // consumed it (no deck gets it then).
+  virtual bool OnDeviceEvent(DeviceEventCode /*code*/, std::uint32_t /*param*/) { return false; }
 };

@@ -114,8 +114,10 @@ TEST_F(Program, ReportsReachTheDialogThenTheModelsInTheRoutingOrder) {
   app.m_pModalDlg = &dlg;
 
   // The receivers of this system, in the routing order (no PC CD model:
-  // the unit has no PC CD capability).
-  const char* const kOrder[] = {"dialog", "main", "cd", "files", "md-a", "pcfunc", "library", "webradio", "tuner"};
+  // the unit has no PC CD capability); the recording job (idle: it takes
+  // nothing) right after the main unit.
+  const char* const kOrder[] = {"dialog", "main",    "recording-job", "cd",       "files",
+                                "md-a",   "pcfunc",  "library",       "webradio", "tuner"};
   struct Case {
     unsigned code;
     plat::LPARAM param;

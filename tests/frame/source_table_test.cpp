@@ -6,9 +6,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "app/api/pc_sources.h"
+#include "app/api/recording.h"
 #include "app/main_frame.h"
 #include "app/part_registry.h"
 #include "app/quenday_doc.h"
@@ -193,6 +197,53 @@ TEST_F(ExtraSource, IsCreatedStartedRoutedToAndShownOnTheMainBar) {
   for (int e : {CQuendayView::kElPlay, CQuendayView::kElPause, CQuendayView::kElStop, CQuendayView::kElNext})
     EXPECT_TRUE(view->IsShown(e)) << e;
   EXPECT_FALSE(view->IsShown(CQuendayView::kElBand));
+}
+
+// A recording job that takes the MD deck's status reports.
+class ScriptedRecJob : public CAppRecJob {
+ public:
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t) override { return code == 0xB870; }
+};
+
+TEST_F(ExtraSource, TheRecordingJobFollowsTheMainUnitAndWhatItConsumesGoesNoFurther) {
+  app.Parts().Provide<CAppRecJob>([](const PartContext&) { return std::make_unique<ScriptedRecJob>(); });
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_NE(app.m_pDoc->GetRecJob(), nullptr);
+  std::vector<std::string> route;
+  app.GetFrame()->SetRouteObserver([&route](const char* name, unsigned, bool accepted) {
+    route.push_back(std::string(name) + (accepted ? "+" : ""));
+  });
+  plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0xB870, 0);
+  EXPECT_EQ(route, (std::vector<std::string>{"main", "recording-job+"}));
+  route.clear();
+  plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0xB807, 0);
+  ASSERT_GE(route.size(), 3u);
+  EXPECT_EQ(route[0], "main");
+  EXPECT_EQ(route[1], "recording-job");
+  EXPECT_NE(std::find(route.begin(), route.end(), "md-a+"), route.end());
+}
+
+// A model with window timers of its own.
+class TimedDeck : public ScriptedDeck, public CModelTimerApi {
+ public:
+  TimedDeck(CUnitDocument* doc, std::vector<std::string>* log) : ScriptedDeck(doc, log), m_log(log) {}
+  unsigned FirstTimerId() const override { return 2064; }
+  void OnModelTimer(unsigned id) override { m_log->push_back("timer " + std::to_string(id)); }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+TEST_F(ExtraSource, ModelTimersReachTheirModelAndNothingWhileAModelIsAbsent) {
+  std::vector<std::string>* events = &log;
+  ASSERT_TRUE(app.Parts().AddSource(ExtraRow(), [events](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+    return std::make_unique<TimedDeck>(c.document, events);
+  }));
+  ASSERT_EQ(app.InitInstance(), 1);
+  log.clear();
+  for (plat::WPARAM id : {2048u, 2064u, 2066u, 2067u, 2098u})
+    plat::SendMessage(app.GetFrame()->GetSafeHwnd(), plat::WM_TIMER, id, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer 2064", "timer 2066"}));
 }
 
 }  // namespace

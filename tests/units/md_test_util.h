@@ -61,7 +61,7 @@ class TestHost : public CMdDeckHost {
 };
 
 // A recording job with a settable state and registered tracks.
-class FakeRecJob : public CRecJob {
+class FakeRecJob : public CRecJobApi {
  public:
   int GetState() const override { return state; }
   int Stop() override {
@@ -112,7 +112,7 @@ class MdRig : public unittest::DeckRig {
   }
 
   bool Start(const sim::Profile& profile) { return StartWith(profile, "md-", dbfmt::kFileMd); }
-  CMdDeck& MakeDeck(CRecJob* recJob = nullptr) {
+  CMdDeck& MakeDeck(CRecJobApi* recJob = nullptr) {
     md = std::make_unique<CMdDeck>(unit::kMdA, &rig->driver, &doc, unit.get(), &db, recJob != nullptr ? recJob : &job);
     md->SetHost(&host);
     return *md;

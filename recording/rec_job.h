@@ -1,0 +1,208 @@
+#pragma once
+// CRecJob: the recording job of a stereo with the MD-A deck.
+//
+// It keeps, per MD disc slot, a dubbing registration (CDubDiscTable): the
+// tracks of one source (the CD or DVD changer, the PC CD drive or the PC
+// audio files) with their source disc, source track, time, two titles and
+// a flag word. While a registration exists the MD deck shows the entries
+// as the disc's next tracks, reading them through the job. Start records
+// them: in synchro with a changer (the changer is programmed and the deck
+// pulls the tracks itself), or track by track from a PC source (the job
+// cues and releases every track). The job also follows a recording started
+// on the deck itself and titles its new tracks.
+//
+// The job's states: 0 idle, 1 registered, 2 starting, 3 recording a track,
+// 4 track done, 5 stopping; -2 a recording on the deck armed (recording
+// pause), -1 a recording on the deck running. Refusals are negative deck
+// codes (deckres); errors of a run go out as hint (20, 28, code).
+//
+// The main frame offers every report to the job after the main unit; one
+// the job consumes goes to no deck. User-interface thread only; the job's
+// waits pump messages while the link holds reports back.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/api/recording.h"
+#include "recording/dub_disc_table.h"
+
+class CMdDeck;
+class CDeviceCommand;
+class CSystemUnit;
+struct MdStatus;
+
+namespace recstate {
+inline constexpr int kIdle = 0;
+inline constexpr int kRegistered = 1;
+inline constexpr int kStarting = 2;
+inline constexpr int kRecording = 3;
+inline constexpr int kTrackDone = 4;
+inline constexpr int kStopping = 5;
+inline constexpr int kDeckRecording = -1;
+inline constexpr int kDeckArmed = -2;
+}  // namespace recstate
+
+namespace runmode {
+inline constexpr int kNone = 0;
+inline constexpr int kSynchro = 2;
+inline constexpr int kTrackByTrack = 3;
+}  // namespace runmode
+
+class CRecJob : public CAppRecJob {
+ public:
+  static constexpr int kMaxSteps = 25;
+  static constexpr int kDiscs = 5;
+  static constexpr int kLockPolls = 11;  // further status reads, one a second
+  static constexpr std::uint32_t kStepMs = 200;
+  static constexpr std::uint32_t kPollMs = 1000;
+  // Flag words of an entry: registered, being recorded.
+  static constexpr int kFlagRegistered = 0x100;
+  static constexpr int kFlagRecording = 0x200;
+
+  CRecJob(CSystemUnit* mainUnit, int destination);
+  ~CRecJob() override;
+
+  void AttachDevices(CDiscDeck* cd, CDiscDeck* mdA, CDiscDeck* pcCd, CDiscDeck* audioFiles, CDiscDeck* hd,
+                     CDiscDeck* dvd) override;
+
+  // --- The job's operations -----------------------------------------------------
+  virtual int RecordFromFunction(int functionSlot, bool startJob);
+  virtual void SetHighSpeed(bool on) { m_nSpeed = on ? 255 : 1; }
+  virtual bool IsHighSpeed() const { return m_nSpeed == 255; }
+  virtual void StopSource();
+  virtual void BeginDeckRecording();
+  virtual int GetEntryTimeAndMode(int disc, int track, int* mode);
+  virtual int GetEntryTime(int disc, int track);
+  virtual int GetEntryFlags(int track, int disc);
+  virtual void SetEntryFlags(int track, int flags, int disc);
+  virtual void GetTitle(int variant, std::string* out, int disc);
+  virtual void GetEntryTitle(int variant, int track, std::string* out, int disc);
+  virtual int SetTitle(int variant, std::string_view text, int disc);
+  virtual int SetEntryTitle(int variant, int track, std::string_view text, int disc);
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  virtual int Start();
+  virtual int DeleteRegistered(int track, int disc);
+  virtual int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int mdDisc);
+  virtual int RecordWithTitle(int mdDisc, std::string_view title);
+  virtual int RegisterTracks(int sourceDisc, int mdDisc);
+  virtual int RegisterDisc(int sourceDisc, int mdDisc);
+  virtual bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);
+
+  // --- What the MD deck asks (CRecJobApi) ---------------------------------------
+  int GetState() const override { return m_nState; }
+  int Stop() override;
+  int GetRegisteredCount(int disc) const override;
+  int GetRegisteredTitle(int variant, int track, std::string* out, int disc) override;
+  int SetRegisteredTitle(int variant, int track, std::string_view text, int disc) override;
+  int GetRegisteredFlags(int track, int disc) override { return GetEntryFlags(track, disc); }
+  int SetRegisteredFlags(int track, int flags, int disc) override;
+  int GetRegisteredTime(int disc, int track) override { return GetEntryTime(disc, track); }
+  int MoveRegistered(int from, int to, int disc) override;
+  int EraseRegistered(int track, int disc) override { return DeleteRegistered(track, disc); }
+  void OnDeckStandby() override;
+
+  // --- Non-virtual ------------------------------------------------------------------
+  // The source model of the registration (null: none).
+  CDiscDeck* GetSourceDevice() const;
+  // The changer's command object for synchro sources, else null.
+  CDeviceCommand* GetSourceCommand() const;
+  int GetRunMode() const { return m_nRunMode; }
+  int GetSourceKind() const { return m_nSourceKind; }
+  int GetPartner() const { return m_nPartner; }
+  // The registration check of a source disc against an MD disc.
+  int CheckCanRegister(int sourceDisc, int mdDisc);
+  // The disc table of an MD disc (0: the deck's current one); null without.
+  const CDubDiscTable* Table(int disc) const;
+  int PendingEntries(int disc) const;
+  int DeckRecordingFirst() const { return m_nDeckFirst; }
+  int DeckRecordingCount() const { return m_nDeckCount; }
+
+ private:
+  // rec_job.cpp
+  CDubDiscTable* TableOf(int disc) const;
+  int SlotOf(int disc) const;
+  bool IsPcFiles() const { return m_nSourceKind == deckkind::kPcFiles; }
+  bool IsChangerSource() const {
+    return m_nSourceKind == deckkind::kCdChanger || m_nSourceKind == deckkind::kDvdChanger;
+  }
+  bool IsSynchro() const { return m_nRunMode == runmode::kSynchro; }
+  bool Busy() const { return m_nState != recstate::kIdle; }
+  bool HasRoom(int disc, int seconds) const;
+  void CreateTables();
+  void DropTables();
+  int AddEntry(int sourceTrack, int mdTrack, int time, int sourceDisc, int mdDisc, int titleTrack);
+  void SendTimeFigures(int disc);
+  bool AnyEntries() const;
+  void Hint(int category, int code, int v1 = 0, int v2 = 0) const;
+  void HintAll(int code, int v1 = 0) const { Hint(20, code, v1); }
+  int MdCategory() const;
+  // A pumped wait with the link's reports held back until it ends.
+  void Wait(std::uint32_t ms) const;
+  bool MainFunctionIs(int slot) const;
+  int MainFunction() const;
+
+  // rec_job_run.cpp
+  void StartSynchro();
+  void StartTrackByTrack();
+  int FirstDiscWithEntries(int after = 0) const;
+  bool ProgramChanger(int fromDisc);
+  void PrepareMdSynchro();
+  CDeviceCommand* SynchroChangerCommand() const;
+  bool OneSlotWholeDisc() const;
+  void ClearChangerProgram();
+  void RestorePlayMode();
+  void CueNextPcTrack();
+  bool WaitForLock(MdStatus* status, bool forStandby);
+  void ReleaseRecordingPause();
+  void EnterStopping();
+  void StopDecks();
+  void FinishRun();
+  void FinishDeckRecording();
+  void ContinueOnDisc(int previousDisc);
+  bool OnChangerEvent(DeviceEventCode code, std::uint32_t param, bool dvd);
+  bool OnMdEvent(DeviceEventCode code, std::uint32_t param);
+  bool OnPcEvent(DeviceEventCode code, std::uint32_t param, bool files);
+  void OnTrackChange(const std::uint8_t* bytes);
+  void OnMdStatus(const MdStatus& status);
+  void OnDiscSummary(const std::uint8_t* bytes);
+  void OnSynchroReport(std::uint32_t param);
+  void OnPcTrackEnd(bool files);
+  void StopSourceExpected();
+  void EndPcDubbing();
+  void RestoreOptionBits();
+  void SendMdPause();
+  bool ClosesTrack(int disc, int lastTrack) const;
+
+  CMdDeck* m_pMd = nullptr;
+  CDiscDeck* m_pCd = nullptr;
+  CDiscDeck* m_pDvd = nullptr;
+  CSystemUnit* m_pMainUnit = nullptr;
+  CDiscDeck* m_pPcCd = nullptr;
+  CDiscDeck* m_pFiles = nullptr;
+  CDiscDeck* m_pHd = nullptr;
+  std::array<std::unique_ptr<CDubDiscTable>, kDiscs> m_tables;
+  int m_nState = recstate::kIdle;
+  int m_nRunMode = runmode::kNone;
+  int m_nSourceKind = deckkind::kNone;
+  int m_nDestination = 0;
+  bool m_bSourceStopExpected = false;
+  bool m_bMdStopExpected = false;
+  int m_nSavedMode2 = 0;
+  int m_nSavedMode0 = 0;
+  int m_nDeckFlags = 0;
+  std::string m_pending[2];  // titles of the next deck-driven track, variant 0 and 1
+  bool m_bSynchroRunning = false;
+  int m_nSpeed = 255;
+  // The MD deck's option bits a track-by-track run switches off.
+  static constexpr std::array<int, 3> kSuspendedBits{1, 0, 3};
+  std::array<bool, 3> m_suspended{};
+  int m_nDeckFirst = 0;
+  int m_nDeckCount = 0;
+  std::array<int, kDiscs> m_pendingEntries{};
+  std::array<int, kDiscs> m_registeredTime{};  // seconds registered per MD disc
+  bool m_bSynchroError = false;
+  int m_nPartner = 0;
+  int m_nLastDisc = 0;  // the MD deck's disc when the run last moved on
+};

@@ -1,0 +1,11 @@
+// The recording subsystem's parts: the document's recording job for a
+// stereo with the MD-A deck.
+#include "app/part_registry.h"
+#include "recording/rec_job.h"
+
+void RegisterRecordingParts(CPartRegistry& registry) {
+  registry.Provide<CAppRecJob>([](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
+    if (c.recJobKind != CAppRecJob::kKindMd) return nullptr;
+    return std::make_unique<CRecJob>(c.mainUnit, CAppRecJob::kKindMd);
+  });
+}

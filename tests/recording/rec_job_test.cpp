@@ -1,0 +1,400 @@
+// The recording job against the simulated stereo: the registration checks
+// and the registration's edge cases, the runs and their errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/recording/rec_job_rig.h"
+#include "tests/recording/scripted_pc_source.h"
+#include "units/source_type.h"
+
+namespace rectest {
+namespace {
+
+using unittest::FullHint;
+using unittest::ParseProfile;
+
+// A K704VT with the CD changer and MD-A; `md` describes the MD (its tracks
+// and capacity), `extra` adds statements.
+constexpr char kDiscs[] =
+    "cd 1\n  title Salt Air Sketches\n  track 4:12 Opening Light\n  track 3:55 Grey Morning\n"
+    "  track 5:03 Rope and Canvas\n"
+    "cd 2\n  title Paper Satellites\n  track 3:28 Static Bloom\n  track 4:02 Window Seat\n";
+
+std::string Profile(const std::string& md, const std::string& discs = kDiscs) {
+  return "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n" +
+         discs + "md-a\n" + md;
+}
+
+std::string Tracks(int n, const std::string& time = "0:10") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "  track " + time + " sp\n";
+  return out;
+}
+
+class RecJobTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& profile) { ASSERT_TRUE(r.Start(ParseProfile(profile))); }
+  CRecJob& Job() { return *r.job; }
+
+  unittest::FastClock fast;
+  RecRig r;
+};
+
+// ---------------------------------------------------------------------------
+// The registration checks, in their order.
+
+struct CheckCase {
+  const char* name;
+  std::string md;        // the MD's statements
+  bool mdFunction;       // the main unit is switched to the MD
+  int sourceDisc;
+  int mdDisc;
+  bool playMd;           // the MD plays first
+  int expected;
+};
+
+const CheckCase kChecks[] = {
+    {"FunctionIsMd", Tracks(2), true, 1, 1, false, deckres::kRecordOnMdFunction},
+    {"MdDiscNotLoaded", Tracks(2), false, 1, 2, false, deckres::kMdNotLoaded},
+    // Playing the MD takes the main unit to its function: that check comes first.
+    {"MdPlays", Tracks(2), false, 1, 1, true, deckres::kRecordOnMdFunction},
+    {"NoSourceDisc", Tracks(2), false, 3, 1, false, deckres::kDiscNotFound},
+    {"WriteProtected", Tracks(2) + "  write-protected\n", false, 1, 1, false, deckres::kCannotEdit},
+    {"NoTimeLeft", Tracks(1, "1:00") + "  capacity 1\n", false, 1, 1, false, deckres::kNoRecordingTime},
+    {"TooLittleTime", Tracks(1) + "  capacity 5\n", false, 1, 1, false, deckres::kNoRecordingTime},
+    {"Registers", Tracks(2), false, 1, 1, false, 0},
+};
+
+TEST(RegistrationCheck, RefusesInOrderOrRegisters) {
+  unittest::FastClock fast;
+  for (const CheckCase& c : kChecks) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(c.md))));
+    if (c.mdFunction) {
+      r.unit->SelectFunction(slot::kMd);
+      r.Settle();
+    }
+    if (c.playMd) {
+      ASSERT_EQ(r.md->PlayDisc(1, 1), 0);
+      r.Settle();
+    }
+    r.Select(c.sourceDisc, {1, 2});
+    EXPECT_EQ(r.job->Register(r.cd.get(), false, c.sourceDisc, c.mdDisc), c.expected);
+    EXPECT_EQ(r.job->GetState(), c.expected == 0 ? recstate::kRegistered : recstate::kIdle);
+    EXPECT_EQ(r.job->GetRegisteredCount(1), c.expected == 0 ? 2 : 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The registration's edge cases.
+
+TEST_F(RecJobTest, TracksBeyond255AreRefusedAndTheRestFit) {
+  Start(Profile(Tracks(253, "0:02") + "  capacity 80\n"));
+  r.Select(1, {1, 2, 3});
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kOver255Tracks);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  r.cd->SetTrackFlags(3, r.cd->GetTrackFlags(3, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(r.md->GetTrackCount(1), 255);
+}
+
+TEST_F(RecJobTest, SynchroStepsStopAt25WithAHint) {
+  Start(Profile(Tracks(1), "cd 1\n  title Many\n" + Tracks(30, "0:30")));
+  std::vector<int> all;
+  for (int t = 1; t <= 30; ++t) all.push_back(t);
+  r.Select(1, all);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 25);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kProgramFull, 0, 0, 0}));
+  // The table is full: a further registration is refused.
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kProgramFull);
+}
+
+TEST_F(RecJobTest, TimeCheckIsCumulativeAndRegistersNothingOnOverrun) {
+  // 5 minutes of room: 4:12 fits, 4:12 + 3:55 does not.
+  Start(Profile(Tracks(1) + "  capacity 5\n"));
+  const int left = r.md->GetRecTimeLeft(1);
+  ASSERT_GT(left, 4 * 60 + 12);
+  ASSERT_LT(left, 4 * 60 + 12 + 3 * 60 + 55);
+  r.Select(1, {1, 2});
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kNoRecordingTime);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  r.cd->SetTrackFlags(2, r.cd->GetTrackFlags(2, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  // The next track would overrun what is registered already.
+  r.Select(1, {2});
+  r.cd->SetTrackFlags(1, r.cd->GetTrackFlags(1, 1) & ~trackflag::kSelected, 1);
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kNoRecordingTime);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+}
+
+TEST_F(RecJobTest, WholeDiscIsOneStepAndRefusesEntryEdits) {
+  Start(Profile(Tracks(2)));
+  EXPECT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  const CDubDiscTable* table = Job().Table(1);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->steps, 1);
+  EXPECT_TRUE(table->wholeDisc);
+  EXPECT_EQ(table->GetCount(), 3);
+  EXPECT_EQ(table->GetTrackNumber(CDubDiscTable::kSourceTrack, 3), (3 << 8) | 0xAC);
+  // The entries show on the MD with the changer's titles.
+  std::string title;
+  r.md->GetTrackTitle(kTextFirst, 4, &title, 1);
+  EXPECT_EQ(title, "Grey Morning");
+  EXPECT_EQ(r.md->GetTrackCount(1), 5);
+  EXPECT_EQ(Job().DeleteRegistered(3, 1), deckres::kDraggedCandidates);
+  EXPECT_EQ(Job().MoveRegistered(3, 4, 1), deckres::kDraggedCandidates);
+}
+
+TEST_F(RecJobTest, DeletingTheLastEntryDropsTheRegistration) {
+  Start(Profile(Tracks(2)));
+  r.Select(1, {1, 2});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  EXPECT_EQ(Job().DeleteRegistered(1, 1), deckres::kDubRegistration);  // a recorded track
+  EXPECT_EQ(Job().DeleteRegistered(4, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+  r.log.hints.clear();
+  EXPECT_EQ(Job().DeleteRegistered(3, 1), deckres::kRegistrationDropped);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(Job().Table(1), nullptr);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+}
+
+TEST_F(RecJobTest, TitlesOfEntries) {
+  Start(Profile(Tracks(2)));
+  // Idle: the setters change nothing.
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 3, "X", 1), 0);
+  r.Select(1, {1, 2});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  const std::string wide = "\x93\xfa\x96\x7b";  // two double-byte characters
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 3, wide, 1), deckres::kDoubleByteText);
+  std::string title;
+  Job().GetEntryTitle(kTextFirst, 3, &title, 1);
+  EXPECT_EQ(title, "Opening Light");
+  EXPECT_EQ(Job().SetEntryTitle(kTextSecond, 3, wide, 1), 0);
+  EXPECT_EQ(Job().SetEntryTitle(kTextFirst, 4, "Renamed", 1), 0);
+  r.md->GetTrackTitle(kTextFirst, 4, &title, 1);
+  EXPECT_EQ(title, "Renamed");
+  EXPECT_EQ(Job().MoveRegistered(4, 3, 1), 0);
+  r.md->GetTrackTitle(kTextFirst, 3, &title, 1);
+  EXPECT_EQ(title, "Renamed");
+  EXPECT_EQ(Job().GetEntryFlags(3, 1), CRecJob::kFlagRegistered);
+}
+
+// ---------------------------------------------------------------------------
+// Runs.
+
+constexpr char kShortDiscs[] =
+    "cd 1\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
+    "cd 2\n  title Short Two\n  track 0:08 Delta\n  track 0:11 Epsilon\n";
+
+TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  r.LoadCd(2);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 2, 1), 0);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 5);
+  EXPECT_EQ(Job().Table(1)->steps, 2);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  // One step with track 0 per whole disc.
+  const auto steps = r.Sent(0x90, 0xDD);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].substr(12, 6), "000100");  // disc 1, track 0
+  EXPECT_EQ(steps[1].substr(12, 6), "000200");
+  EXPECT_EQ(Job().GetState(), recstate::kRecording);
+  for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 6u);
+  const std::vector<int> lengths = {10, 12, 9, 8, 11};
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    EXPECT_NEAR(md.Tracks()[i + 1].ms / 1000, lengths[i], 1) << i;
+    EXPECT_EQ(md.Tracks()[i + 1].title, titles[i]) << i;
+  }
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_GT(r.consumed, 0);
+}
+
+// Plays the scripted source's tracks into the MD: each track that plays
+// for its length ends with the source's track-end report. Up to `seconds`.
+void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds) {
+  int played = 0;
+  for (int s = 0; s < seconds && r.job->GetState() != recstate::kIdle; ++s) {
+    r.Play(1);
+    if (pc.state != playstate::kPlay) continue;
+    if (++played < pc.GetTrackTime(1, pc.current)) continue;
+    played = 0;
+    pc.state = playstate::kPause;
+    r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
+    r.Settle();
+  }
+}
+
+TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
+  Start(Profile(Tracks(1, "0:20")));
+  ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+  r.AttachPc(&pc);
+  pc.selected = {1, 2};
+  ASSERT_EQ(Job().Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+  EXPECT_EQ(Job().GetRunMode(), runmode::kTrackByTrack);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  RunTrackByTrack(r, pc, 60);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 3u);
+  EXPECT_EQ(md.Tracks()[1].title, "First File");
+  EXPECT_EQ(md.Tracks()[2].title, "Second File");
+  EXPECT_NEAR(md.Tracks()[1].ms / 1000, 6, 2);
+  EXPECT_NEAR(md.Tracks()[2].ms / 1000, 5, 2);
+  EXPECT_EQ(pc.log.front(), "dubbing on");
+  EXPECT_EQ(pc.log.back(), "dubbing off");
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+}
+
+// The errors of a track-by-track run: the input's flags set before the
+// start or once the first track is done; the run ends, the decks stop, the
+// job is idle and the tracks recorded keep their titles.
+struct RunErrorCase {
+  const char* name;
+  std::uint8_t inputFlags;
+  bool afterFirstTrack;
+  int error;
+  std::size_t mdTracks;  // on the simulated MD afterwards
+  bool titled;           // the recorded track kept its title
+};
+
+const RunErrorCase kRunErrors[] = {
+    {"NoLockAtTheFirstTrack", 0x10, false, deckres::kNoDigitalInput, 1, false},
+    {"NoLockAtALaterTrack", 0x10, true, deckres::kNoDigitalInput, 2, true},
+    // The deck starts the track before it tells the data may not be
+    // recorded: the track stays, empty.
+    {"NotRecordable", 0x20, false, deckres::kCopyProtected, 2, false},
+};
+
+TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
+  unittest::FastClock fast;
+  for (const RunErrorCase& c : kRunErrors) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20")))));
+    ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+    r.AttachPc(&pc);
+    pc.selected = {1, 2};
+    ASSERT_EQ(r.job->Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+    if (!c.afterFirstTrack) r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+    r.job->Start();
+    r.Settle();
+    if (c.afterFirstTrack) {
+      // The first track plays to its end; then the input loses its lock.
+      for (int s = 0; s < 20 && r.job->GetState() != recstate::kTrackDone; ++s) {
+        if (pc.state == playstate::kPlay && s >= 8) {
+          r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+          pc.state = playstate::kPause;
+          r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
+        }
+        r.Play(1);
+      }
+    }
+    for (int s = 0; s < 30 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    r.Settle(300);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
+    EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+    const auto md = r.Sim();
+    EXPECT_EQ(md.play_state, sim::MdDeck::kStop);
+    ASSERT_EQ(md.Tracks().size(), c.mdTracks);
+    if (c.titled) EXPECT_EQ(md.Tracks()[1].title, "First File");
+    EXPECT_EQ(pc.log.back(), "dubbing off");
+    EXPECT_EQ(pc.state, playstate::kStop);
+  }
+}
+
+TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
+  Start(Profile(Tracks(1)));
+  r.Select(1, {1});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  r.Offer(static_cast<DeviceEventCode>(0x9803), 0);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
+}
+
+// A synchro error of the changer is announced once; the run goes on.
+TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
+  unittest::FastClock fast;
+  const struct {
+    std::uint8_t code;
+    int error;
+  } cases[] = {{0x10, deckres::kVrtqRetry}, {0x01, deckres::kSyncRetry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    r.Play(3);
+    r.rig->stereo.ChangerSynchroError(false, c.code);
+    r.rig->stereo.ChangerSynchroError(false, c.code);  // a second one while the first is handled
+    r.Settle();
+    EXPECT_EQ(r.log.Count(20, 28), 1);
+    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
+    for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  }
+}
+
+// Recordings started on the deck or by RecordWithTitle: the job follows
+// them and titles the new track once.
+TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
+  Start(Profile(Tracks(1, "0:20")));
+  EXPECT_EQ(Job().RecordWithTitle(2, "Fresh Take"), deckres::kMdNotLoaded);
+  ASSERT_EQ(Job().RecordWithTitle(1, "Fresh Take"), 0);
+  r.Settle();
+  EXPECT_EQ(Job().GetState(), recstate::kDeckArmed);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 15, 1, 0, 0, 0}));
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x00);  // recording starts
+  r.Play(4);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x08);  // a new track
+  r.Play(3);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stop
+  r.Settle(300);
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 3u);
+  EXPECT_EQ(md.Tracks()[1].title, "Fresh Take");
+  EXPECT_EQ(md.Tracks()[2].title, "");
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+}
+
+TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
+  Start(Profile(Tracks(1, "0:20")));
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x07);  // recording pause on the deck
+  r.Settle();
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckArmed);
+  EXPECT_EQ(Job().DeckRecordingFirst(), 2);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x00);
+  r.Play(3);
+  EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
+  r.Settle(300);
+  r.Play(1);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+}
+
+}  // namespace
+}  // namespace rectest
