@@ -140,6 +140,15 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
   auto flipped = good;
   flipped[8] ^= 0x01;  // the version word
+  // A new document starts; the one message box it shows.
+  auto startTellingOnce = [&]() -> std::string {
+    doc = std::make_unique<CQuendayDoc>();
+    EXPECT_EQ(doc->OnNewDocument(), 1);
+    apptest::Answers answers;
+    EXPECT_EQ(doc->CreateComponents(), 0);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+    return answers.boxes.empty() ? std::string() : answers.boxes[0].text;
+  };
   struct Case {
     const char* name;
     std::optional<std::vector<std::uint8_t>> bytes;  // nullopt: a folder in its place
@@ -163,12 +172,7 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
     } else {
       ASSERT_TRUE(std::filesystem::create_directory(path));
     }
-    doc = std::make_unique<CQuendayDoc>();
-    ASSERT_EQ(doc->OnNewDocument(), 1);
-    apptest::Answers answers;
-    ASSERT_EQ(doc->CreateComponents(), 0);
-    ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, plat::LoadString(63920) + "\n" + path + ".damaged");
+    EXPECT_EQ(startTellingOnce(), plat::LoadString(63920) + "\n" + path + ".damaged");
     CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
     ASSERT_NE(db, nullptr);
     EXPECT_TRUE(db->IsOpen());
@@ -183,12 +187,7 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   // A second damaged file does not replace the first one kept.
   doc.reset();
   std::ofstream(path, std::ios::binary) << "again";
-  doc = std::make_unique<CQuendayDoc>();
-  ASSERT_EQ(doc->OnNewDocument(), 1);
-  apptest::Answers answers;
-  ASSERT_EQ(doc->CreateComponents(), 0);
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].text, plat::LoadString(63920) + "\n" + path + ".damaged-2");
+  EXPECT_EQ(startTellingOnce(), plat::LoadString(63920) + "\n" + path + ".damaged-2");
   EXPECT_TRUE(plat::DirectoryExists(path + ".damaged"));
 }
 

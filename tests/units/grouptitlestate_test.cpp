@@ -56,6 +56,15 @@ std::unique_ptr<GroupTitleState> Loaded(std::string_view single, std::string_vie
 
 std::string Title(const GroupTitleState& st, int kind) { return std::string(st.GetTitleBuffer(kind)); }
 
+// One edit of a single-byte title and the title it leaves.
+struct EditCase {
+  const char* before;
+  int tracks;
+  GroupEdit kind;
+  int a, b, c;
+  const char* after;
+};
+
 const std::string kKanji1 = "\x89\xB9";  // two double-byte characters
 const std::string kKanji2 = "\x8A\x79";
 
@@ -168,13 +177,7 @@ TEST_F(GroupTitleParse, DoubleByteNotation) {
 
 // Each change applied to a single-byte title and to its double-byte form.
 TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
-  struct Case {
-    const char* before;
-    int tracks;
-    GroupEdit kind;
-    int a, b, c;
-    const char* after;
-  };
+  using Case = EditCase;
   using K = GroupEdit;
   const std::vector<Case> cases = {
       {"0;T//1-3;A//4;B//", 5, K::EraseTrack, 2, 0, 0, "0;T//1-2;A//3;B//"},
@@ -237,13 +240,7 @@ TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
 TEST_F(GroupTitleEdit, OneTrackRangesAndSlashedDiscTitlesSurviveEdits) {
   // A one-track group written "N-N" and a disc title ending in "//": every
   // edit writes back a title that parses again, with the groups it should.
-  struct Case {
-    const char* before;
-    int tracks;
-    GroupEdit kind;
-    int a, b, c;
-    const char* after;
-  };
+  using Case = EditCase;
   using K = GroupEdit;
   const std::vector<Case> cases = {
       {"0;T//2-2;A//4;B//", 5, K::EraseTrack, 2, 0, 0, "0;T//3;B//"},
