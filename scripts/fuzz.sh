@@ -11,6 +11,12 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(frame discdb group_title ini)
 cd "$top"
+# clang (with libFuzzer) is needed here only, so it is not in packages.txt.
+if ! command -v clang++ >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get install -y -qq --no-install-recommends clang
+fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target fuzz_targets --parallel 4
 for t in "${targets[@]}"; do
