@@ -1,6 +1,8 @@
 // Connecting to the equipment: the port, the communication driver, the
 // MD deck's and the main unit's state, the compatibility gate and the wait
 // for the units the main unit requires; or the run without equipment.
+#include <optional>
+
 #include "app/busy_dialogs.h"
 #include "app/message_popup.h"
 #include "app/quenday_app.h"
@@ -209,22 +211,34 @@ int CQuendayApp::ConnectEquipment() {
     // 6.
     if (link->IsUnitOff()) return -1;
 
-    // 7.
-    if (nameResult != 0) {
+    // Equipment that does not answer: retry (nothing returned), or the result.
+    auto noResponse = [&]() -> std::optional<int> {
       const int answer = ConnectionBox(kIdsNoResponse, kAskStyle);
       if (answer == plat::IDRETRY) {
         link->Disconnect();
-        continue;
+        return std::nullopt;
       }
       if (answer != plat::IDIGNORE) return -1;
       SetNoConnectedMode();
       ConnectionBox(kIdsSeparateApp, kNoticeStyle);
       return 0;
+    };
+
+    // 7.
+    if (nameResult != 0) {
+      if (const auto result = noResponse()) return *result;
+      continue;
     }
 
-    // 8. The compatibility gate.
+    // 8. The compatibility gate; a unit that does not answer it is not
+    // foreign equipment.
     m_strModel = name;
-    if (!IsSupportedEquipment(units)) {
+    const int gate = IsSupportedEquipment(units);
+    if (gate < 0) {
+      if (const auto result = noResponse()) return *result;
+      continue;
+    }
+    if (gate == 0) {
       ConnectionBox(kIdsForeign, kNoticeStyle);
       return -1;
     }
@@ -246,18 +260,20 @@ int CQuendayApp::ConnectEquipment() {
   }
 }
 
-bool CQuendayApp::IsSupportedEquipment(UnitPresence answered) {
+int CQuendayApp::IsSupportedEquipment(UnitPresence answered) {
   m_nFirmLimit = {2, 10};
-  if (m_strModel != kSupportedModel) return false;
+  if (m_strModel != kSupportedModel) return 0;
   for (const GateUnit& u : kGateUnits) {
     if ((answered & u.bit) == 0) continue;
     CDeviceCommand command(u.address, m_pLink.get());
     int a = 0, b = 0, c = 0;
-    if (command.GetVersion(&a, &b, &c, 0) != 0) return false;
-    if (a >= m_nFirmLimit[0] && b > m_nFirmLimit[1]) return false;
+    const int rc = command.GetVersion(&a, &b, &c, 0);
+    if (rc == lres::kNoResponse) return -1;
+    if (rc != 0) return 0;
+    if (a >= m_nFirmLimit[0] && b > m_nFirmLimit[1]) return 0;
   }
   m_nAccepted = 1;
-  return true;
+  return 1;
 }
 
 int CQuendayApp::GetRequiredUnits(UnitPresence* units) {

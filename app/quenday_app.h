@@ -161,7 +161,8 @@ class CQuendayApp {
 
   // --- Connecting to the equipment (connect.cpp) -----------------------------------
   int ConnectEquipment();
-  bool IsSupportedEquipment(UnitPresence answered);
+  // 1 supported, 0 foreign equipment, -1 a unit of the system did not answer.
+  int IsSupportedEquipment(UnitPresence answered);
   bool WaitForFunctionReady();
   int GetRequiredUnits(UnitPresence* units);
   void SetNoConnectedMode();

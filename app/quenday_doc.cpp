@@ -8,6 +8,7 @@
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/api/recording.h"
+#include "app/database_files.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "discdb/disc_database.h"
@@ -116,10 +117,9 @@ CDiscDatabase* CQuendayDoc::GetDatabase(DbKind kind) const {
 
 void CQuendayDoc::OpenDatabaseFile(const std::string& path, CDiscDatabase* database, int fileType) {
   if (database == nullptr) return;
-  if (!plat::FileExists(path)) {
-    if (database->Create(path, static_cast<std::uint16_t>(fileType)) != 0) return;
-  }
-  database->Open(path);
+  DatabaseOpenReport report;
+  OpenOrRenewDatabase(path, *database, fileType, report);
+  ShowDatabaseOpenReport(report);
 }
 
 void CQuendayDoc::OpenDatabases(UnitPresence units) {
@@ -136,9 +136,11 @@ void CQuendayDoc::OpenDatabases(UnitPresence units) {
   std::string folder = app != nullptr ? app->m_strDbPath : std::string();
   if (folder.empty()) folder = plat::AppPath() + dbfile::kFolder;
   plat::CreateDirectories(folder);
+  DatabaseOpenReport report;
   for (DbKind k : kOpenOrder)
     if (m_databases[k] && !m_databases[k]->IsOpen())
-      OpenDatabaseFile(folder + kDbFiles[k].name, m_databases[k].get(), kDbFiles[k].fileType);
+      OpenOrRenewDatabase(folder + kDbFiles[k].name, *m_databases[k], kDbFiles[k].fileType, report);
+  ShowDatabaseOpenReport(report);
 }
 
 int CQuendayDoc::CreateCddbManager() {

@@ -81,8 +81,10 @@ class CQuendayDoc : public CUnitDocument {
   // Creates and starts the models: 0, or the first failing start's result.
   int CreateComponents();
   void OpenDatabases(UnitPresence units);
-  // Opens the file; a missing file is created first. A file that exists but
-  // cannot be opened is left untouched and the database stays closed.
+  // Opens the file; a missing file is created first, a damaged one is set
+  // aside and made afresh, one that can be neither opened nor made stays
+  // as it is with the database closed (app/database_files.h). The user is
+  // told of both.
   static void OpenDatabaseFile(const std::string& path, CDiscDatabase* database, int fileType);
   int CreateCddbManager();
 

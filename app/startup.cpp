@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include "app/app_watcher.h"
+#include "app/database_files.h"
 #include "app/main_frame.h"
 #include "app/api/frames.h"
 #include "app/api/recording.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
 constexpr int kIdsAlreadyRunning = 61204;
 constexpr int kIdsNoResponse = 61220;
+constexpr int kIdsDatabaseFailed = 63195;
 constexpr int kIdsMdGroupOn = 63468;
 constexpr int kIdsPcConnectionMode = 63459;
 constexpr int kIdsNowPcConnection = 63457;
@@ -130,8 +132,14 @@ int CQuendayMain::InitInstance() {
   }
   // 21.
   plat::Trace("start: creating the models");
-  if (m_pDocument->CreateComponents() != 0) {
-    plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+  if (const int rc = m_pDocument->CreateComponents(); rc != 0) {
+    // A database that cannot be used has been named to the user already;
+    // it is no failure of the equipment.
+    if (!IsDatabaseResult(rc)) {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+    } else if (!HasClosedDatabase(*m_pDocument)) {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsDatabaseFailed), "", plat::MB_OK);
+    }
     return 0;
   }
   plat::Trace("start: models created");

@@ -648,6 +648,7 @@ int CDiscDatabase::FindDiscByTocInFile(const TocKey& key) {
     if (std::memcmp(raw + kOffTocKey, key.data(), key.size()) != 0) return 0;
     DiscRecord rec;
     DecodeRecord(raw, rec);
+    if (int bad = CheckRecord(n, rec); bad < 0) return bad;
     CChange change(*this);
     int t = change.End(TrimToKey(rec));
     if (t < 0) return t;

@@ -113,6 +113,6 @@ std::string GetText(const char* field, std::size_t width) { return std::string(T
 void PutText(char* field, std::size_t width, std::string_view text) {
   text = text.substr(0, std::min(text.find('\0'), text.size()));
   std::size_t n = text.size() <= width ? text.size() : plat::TruncatedLength(text, width);
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
   std::memset(field + n, 0, width - n);
 }

@@ -29,6 +29,7 @@ inline constexpr int kNoDiskSpace = -11016;      // not enough room to convert a
 inline constexpr int kNoMemory = -11017;
 inline constexpr int kReadFailed = -11018;       // also: record beyond the end, conversion failed
 inline constexpr int kWriteFailed = -11019;
+inline constexpr int kDamaged = -11020;         // the file's header or a record number in it is broken
 }  // namespace dbres
 
 // ---------------------------------------------------------------------------

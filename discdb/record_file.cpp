@@ -101,16 +101,40 @@ int CRecordFile::ReadHeaderFrom(CFileStream& stream, DbFileHeader& header) {
   return 0;
 }
 
+// Every list end of the header lies among the records, and every record
+// the header counts is in the file.
+bool CRecordFile::HeaderFitsFile(const DbFileHeader& h, std::int64_t size) {
+  auto link = [&](std::int32_t n) { return n == kNone || (n >= 0 && n < h.recordCount); };
+  return h.recordCount >= 0 && h.freeCount >= 0 && h.freeCount <= h.recordCount && link(h.firstTop) &&
+         link(h.lastTop) && link(h.freeHead) && size >= 0 &&
+         RecordOffset(h.recordCount) <= static_cast<std::uint64_t>(size);
+}
+
+// An old file is its header and whole 640-byte records, with its counts and
+// list ends among them.
+bool CRecordFile::HasOldShape(const std::uint8_t* bytes, std::int64_t size) {
+  if (size < static_cast<std::int64_t>(kHeaderSize) || (size - kHeaderSize) % kOldRecordSize != 0) return false;
+  const std::int64_t slots = (size - kHeaderSize) / kOldRecordSize;
+  const OldHeader h = DecodeOldHeader(bytes);
+  auto link = [&](std::int32_t n) { return n == kNone || (n >= 0 && n < h.recordCount); };
+  return h.recordCount >= 0 && h.recordCount <= slots && h.freeCount >= 0 && h.freeCount <= h.recordCount &&
+         link(h.firstTop) && link(h.lastTop) && link(h.freeHead);
+}
+
 int CRecordFile::Open(const std::string& path) {
   if (m_pStream) return res::kOpenWhileOpen;
   auto stream = m_fs.Open(path, FileMode::kReadWrite);
   if (!stream) return res::kCannotOpen;
+  const std::int64_t size = stream->Size();
+  if (size >= 0 && size < static_cast<std::int64_t>(kHeaderSize)) return res::kDamaged;
   std::uint8_t bytes[kHeaderSize];
   if (!stream->ReadAt(0, bytes, kHeaderSize)) return res::kReadFailed;
   DbFileHeader header;
   DecodeHeader(bytes, header);
   int result = 0;
+  if (header.version == kVersion && !HeaderFitsFile(header, size)) return res::kDamaged;
   if (header.version != kVersion) {
+    if (!HasOldShape(bytes, size)) return res::kDamaged;
     // The converted file and a backup of the old one are written before the
     // old one goes; all must fit on the disk.
     const std::int64_t count = DecodeOldHeader(bytes).recordCount;
@@ -295,6 +319,7 @@ void CRecordFile::Rollback() {
 
 int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   if (n < 0) return res::kWriteFailed;
+  if (!IsRecord(n)) return res::kDamaged;  // a number taken from a broken record
   SaveOriginal(n);
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
@@ -319,7 +344,14 @@ int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
   std::uint8_t bytes[kRecordSize];
   if (!m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) return res::kReadFailed;
   DecodeRecord(bytes, rec);
-  return 0;
+  return CheckRecord(n, rec);
+}
+
+int CRecordFile::CheckRecord(int n, const DiscRecord& rec) const {
+  if (rec.type == kFree) return IsLink(rec.next) ? 0 : res::kDamaged;
+  const bool fits = rec.recordNumber == n && IsLink(rec.next) && IsLink(rec.parent) &&
+                    IsLink(rec.firstChild) && IsLink(rec.lastChild);
+  return fits ? 0 : res::kDamaged;
 }
 
 int CRecordFile::WriteRecord(int n, const DiscRecord& rec) {
@@ -617,7 +649,10 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
   std::int32_t c = par.firstChild;
   for (int steps = 0; c != kNone && steps < m_header.recordCount; ++steps) {
     r = ReadRecord(c, cur);
-    if (r < 0) break;
+    if (r < 0) {
+      ForgetChild();
+      return r;  // a track that cannot be read is not a missing one
+    }
     if (cur.trackNumber == trackNumber) {
       rec = cur;
       m_cache = {c, trackNumber, parent};

@@ -32,13 +32,18 @@ class CRecordFile {
   // Makes a file with a fresh header and no records, and leaves it closed.
   int Create(const std::string& path, std::uint16_t fileType);
   // Opens a file for reading and writing; a file of the old record size is
-  // converted first. The current record becomes -1.
+  // converted first. The current record becomes -1. A file whose header
+  // does not fit its size (shorter than a header, records missing, list
+  // ends outside the records, an unknown version on a file that does not
+  // have the old shape) is refused with dbres::kDamaged and left as it is.
   int Open(const std::string& path);
   // Writes the header, closes the file and empties the result list.
   int Close();
   bool IsOpen() const { return m_pStream != nullptr; }
 
   // Reads or writes the 1232 bytes of record n (-1: the current record).
+  // A record in use whose own number is not n, or whose links lead outside
+  // the records, reads as dbres::kDamaged.
   int ReadRecord(int n, DiscRecord& rec);
   int WriteRecord(int n, const DiscRecord& rec);
   // Allocates a record for the image, sets its type, links it (top level, or
@@ -47,7 +52,8 @@ class CRecordFile {
   int NewRecord(int type, int parent, DiscRecord& rec);
   // Deletes a record and, for discs, albums and folders, all below it.
   int DeleteRecord(int n);
-  // Reads the child of `parent` with that track number: 0 or kNotFound.
+  // Reads the child of `parent` with that track number: 0, kNotFound, or
+  // the error of a record on the way that cannot be read.
   int FindChild(int parent, int trackNumber, DiscRecord& rec);
   // Makes the tracks of a disc agree with its key (byte 1 = track count):
   // surplus tracks are deleted; a disc with too few is deleted with its
@@ -93,6 +99,10 @@ class CRecordFile {
   int TrimToKey(DiscRecord& rec);
   int DeleteTree(int n);
   int Resolve(int n) const { return n == -1 ? m_nCurrent : n; }
+  bool IsRecord(std::int32_t n) const { return n >= 0 && n < m_header.recordCount; }
+  bool IsLink(std::int32_t n) const { return n == dbfmt::kNone || IsRecord(n); }
+  // 0, or kDamaged when record n as read cannot be that record.
+  int CheckRecord(int n, const DiscRecord& rec) const;
 
   // Walks every record slot in file order with fn(n, raw record bytes); fn
   // returns 0 to go on, anything else stops the walk and is returned. A
@@ -149,6 +159,8 @@ class CRecordFile {
   bool WriteRaw(std::uint64_t offset, const void* data, std::size_t size);
   int FreeOne(int n);
   int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
+  static bool HeaderFitsFile(const DbFileHeader& header, std::int64_t size);
+  static bool HasOldShape(const std::uint8_t* header, std::int64_t size);
 
   CFileSystem& m_fs;
   std::unique_ptr<CFileStream> m_pStream;

@@ -100,6 +100,8 @@ const ReportTable& Table(int id) {
 
 constexpr std::uint8_t kOpUnitOff = 0x2F;
 constexpr std::uint8_t kOpUnitLeave = 0xD8;
+constexpr int kHeldUnitOff = 1;
+constexpr int kHeldLeave = 2;
 constexpr std::uint8_t kOpCdCommand = 0xCD;
 constexpr std::uint8_t kOpHdSelect = 0x72;
 
@@ -181,6 +183,7 @@ int CCommDriver::Connect(int port) {
   }
   m_answered = 0;
   m_nUnitOff = 0;  // a reconnect after the unit turned off starts afresh
+  m_nHeldReports = 0;
   m_bLinkUp = 1;
   m_rxQueue.Clear();
   m_nStop = 0;
@@ -517,6 +520,7 @@ void CCommDriver::FilterReport(const std::uint8_t* packet, int table, UnitPresen
   PostDeviceEvent(addr, op, params, t.length[op]);
   if (table == kTableSystem && op == kOpUnitOff) {
     m_nUnitOff = 1;
+    if (m_nEventMode.load() == 0) HoldUntilEventMode(kHeldUnitOff);
     Signal();
   }
 }
@@ -544,6 +548,30 @@ void CCommDriver::OnUnitLeave(const std::uint8_t* packet) {
     // Echo address, 0xD8 and the first parameter back to the adapter.
     std::uint8_t echo[3] = {packet[1], packet[2], ParamCount(packet) > 0 ? packet[3] : std::uint8_t{0}};
     m_pUsb->Write(echo, 3);
+  }
+  HoldUntilEventMode(kHeldLeave);
+}
+
+void CCommDriver::SetEventMode(int on) {
+  m_nEventMode.store(on);
+  if (on != 0) DeliverHeldReports();
+}
+
+void CCommDriver::HoldUntilEventMode(int report) {
+  m_nHeldReports.fetch_or(report);
+  // Event mode may have come on meanwhile: whoever sees it takes the reports.
+  if (m_nEventMode.load() != 0) DeliverHeldReports();
+}
+
+void CCommDriver::DeliverHeldReports() {
+  const int held = m_nHeldReports.exchange(0);
+  if (held == 0 || m_hNotify.load() == nullptr) return;
+  if ((held & kHeldUnitOff) != 0) {
+    Post(plat::WM_APP, MakeDeviceEventCode(unit::ReplyAddress(unit::kMainUnit), kOpUnitOff), 0);
+  }
+  if ((held & kHeldLeave) != 0) {
+    SendMsg(appmsg::kCancelDialog, 0, 0);
+    Post(appmsg::kExitRequest, 0, 0);
   }
 }
 

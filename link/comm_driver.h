@@ -114,7 +114,9 @@ class CCommDriver {
 
   // --- Device events ---------------------------------------------------------
   void SetNotifyWnd(plat::HWND hwnd) { m_hNotify.store(hwnd); }
-  void SetEventMode(int on) { m_nEventMode.store(on); }
+  // Turning event mode on delivers a unit-off or leave report that arrived
+  // while it was off: the program then leaves as for a later report.
+  void SetEventMode(int on);
   void SetEventMask(int mask) { m_nEventMask.store(mask); }
   int GetEventMode() const { return m_nEventMode.load(); }
   int GetEventMask() const { return m_nEventMask.load(); }
@@ -166,6 +168,10 @@ class CCommDriver {
   void FilterReport(const std::uint8_t* packet, int table, UnitPresence maskBit);
   void FilterPcFunctionReport(const std::uint8_t* packet);
   void OnUnitLeave(const std::uint8_t* packet);
+  // Keeps a unit-off or leave report that arrived before event mode was on
+  // (kHeldUnitOff, kHeldLeave bits) and delivers the held ones once it is.
+  void HoldUntilEventMode(int report);
+  void DeliverHeldReports();
   void ClearFilters();
   void FreeFilters();
   void Signal();
@@ -186,6 +192,7 @@ class CCommDriver {
   CPacketQueue m_rxQueue;
   CPacketQueue m_dataQueue;
   std::atomic<int> m_nEventMode{0};
+  std::atomic<int> m_nHeldReports{0};
   std::atomic<int> m_nDataRouting{1};
   std::atomic<int> m_nEventMask{0};
   int m_nPort = 0;

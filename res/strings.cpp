@@ -272,6 +272,8 @@ constexpr StringRow kStrings[] = {
     {63481, "PC LIBRARY CONTROL cannot be designated as the recording source."},
     {63483, "Could not connect to WEB RADIO."},
     {63484, "Disconnected from server."},
+    // The program's own: database files set aside at start-up.
+    {63920, "A damaged database file was kept under another name, and a new, empty one is used in its place:"},
 };
 
 }  // namespace

@@ -44,9 +44,10 @@ int CCdDeck::Load() {
       m_discStates[s] = discstate::kNoDisc;
     } else if (read && HasToc(entry)) {
       SetTocKey(d, entry);
-      if (LoadKnownDisc(d) >= 0) {
+      const int known = LoadKnownDisc(d);
+      if (known >= 0) {
         PrepareCddbQuery(0, kQueryStoredOffsets, 2);
-      } else if (d == m_nCurrentDisc) {
+      } else if (known == -1 && d == m_nCurrentDisc) {
         const bool away = function != slot::kCd || m_status.type == playstate::kTrayOpen;
         if (away && LinkClass() == linkclass::kMainUnit) {
           m_discStates[s] = discstate::kNotLoaded;
@@ -196,8 +197,11 @@ void CCdDeck::ReloadCurrentDisc() {
   }
   SetTocKey(disc, entry);
   m_discStates[s] = discstate::kLoaded;
-  if (LoadKnownDisc(disc) >= 0) {
+  const int known = LoadKnownDisc(disc);
+  if (known >= 0) {
     PrepareCddbQuery(0, kQueryStoredOffsets, 3);
+  } else if (known < -1) {
+    m_discStates[s] = discstate::kNotLoaded;  // the database failed: nothing is added
   } else {
     ReadDiscIntoDb();
     PrepareCddbQuery(0, kQueryReadOffsets, 3);

@@ -178,6 +178,7 @@ int CDiscDeck::LoadKnownDisc(int disc) {
   const int s = SlotIndex(disc);
   if (s < 0 || m_pDatabase == nullptr) return -1;
   const int record = m_pDatabase->FindDiscByToc(m_tocKeys[s]);
+  if (record < -1) return record;  // the search failed, which is not "unknown"
   if (record < 0) return -1;
   m_discStates[s] = discstate::kLoaded;
   ResetTrackFlags(s + 1);

@@ -369,7 +369,8 @@ class CDiscDeck : public CUnitComponent {
   // The shared load step of a changer disc: when the slot's key is in the
   // database the slot is loaded from that record (state 2, flag words,
   // record, complete; the current disc's record becomes the database's
-  // current). Returns the record or -1.
+  // current). Returns the record, -1 for an unknown disc, or the database's
+  // error when the search failed (the disc must then not be added again).
   int LoadKnownDisc(int disc);
 
   int m_nDeckKind = deckkind::kNone;

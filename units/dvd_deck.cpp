@@ -240,9 +240,10 @@ int CDvdDeck::Load() {
       continue;
     }
     SelectDatabase(entry.state);
-    if (LoadKnownDisc(d) >= 0) {
+    const int known = LoadKnownDisc(d);
+    if (known >= 0) {
       PrepareCddbQuery(0, kQueryStoredOffsets, 2);
-    } else if (d == m_nCurrentDisc) {
+    } else if (known == -1 && d == m_nCurrentDisc) {
       m_discStates[s] = discstate::kLoaded;
       ReadDiscIntoDb();
       PrepareCddbQuery(0, kQueryReadOffsets, 2);
@@ -561,9 +562,11 @@ void CDvdDeck::ReloadCurrentDisc() {
   const int kind = KindAndDatabase(disc);
   if (kind == dvdkind::kVideo || kind == dvdkind::kNoDisc || kind == dvdkind::kUnknown) {
     ReadDiscIntoDb();
+  } else if (const int known = LoadKnownDisc(disc); known < -1) {
+    m_discStates[s] = discstate::kNotLoaded;  // the database failed: nothing is added
   } else {
     int type = kQueryStoredOffsets;
-    if (LoadKnownDisc(disc) < 0) {
+    if (known == -1) {
       ReadDiscIntoDb();
       type = kQueryReadOffsets;
     }

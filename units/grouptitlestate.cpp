@@ -121,7 +121,7 @@ void GroupTitleState::SetTitle(int kind, std::string_view text) {
   text = text.substr(0, std::min(text.find('\0'), kGroupTitleBytes));
   auto& buffer = titles_[Slot(kind)];
   buffer.fill('\0');
-  std::memcpy(buffer.data(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());  // an empty view may have no data
 }
 
 void GroupTitleState::SetHighestTrack(int tracks) { highestTrack_ = std::clamp(tracks, 0, 255); }
@@ -242,6 +242,7 @@ GroupTitleState::Parsed GroupTitleState::ParseTitle(std::string_view text, const
         out.result = kTitleMalformed;
         return out;
       }
+      if (item.last == item.first) item.last = 0;  // "N-N" is the one-track form
       previousEnd = item.last ? item.last : item.first;
       out.covered += item.last ? item.last - item.first + 1 : 1;
     }
@@ -324,10 +325,13 @@ bool GroupTitleState::BuildTitle(int slot, std::string& out) const {
 
   bool complete = true;
   const std::string_view disc = Name(slot, 0);
+  // A disc title that would read as group notation on its own (one that
+  // holds or ends in the separator) keeps its disc-title entry.
+  const bool entry = groupCount_ > 0 || ParseTitle(disc, form).result != kTitleNoGroups;
   if (!disc.empty()) {
-    if (groupCount_ > 0) b.Put(form.zeroEntry);
+    if (entry) b.Put(form.zeroEntry);
     b.Put(disc);
-    if (groupCount_ > 0) complete = separator();
+    if (entry) complete = separator();
   }
   for (int g = 1; complete && g <= groupCount_; ++g) {
     const GroupEntry& e = groups_[static_cast<std::size_t>(g)];
@@ -355,7 +359,7 @@ void GroupTitleState::StoreTitle(int slot, std::string_view text, std::size_t li
   }
   auto& buffer = titles_[slot];
   buffer.fill('\0');
-  std::memcpy(buffer.data(), text.data(), len);
+  if (len > 0) std::memcpy(buffer.data(), text.data(), len);
 }
 
 void GroupTitleState::RebuildGroupTitles() {

@@ -294,6 +294,12 @@ int CMdDeck::LoadSlot(int disc) {
   ResetTrackFlags(disc);
   const bool current = disc == m_nCurrentDisc;
   int record = m_pDatabase != nullptr ? m_pDatabase->FindDiscByToc(m_tocKeys[si]) : -1;
+  if (record < -1) {
+    // The search failed: the disc may well be known, so it is not added again.
+    m_discStates[si] = discstate::kNotLoaded;
+    m_records[si] = -1;
+    return record;
+  }
   if (record >= 0 && IsKnownRecord(record) && m_records[si] != record) record = -1;  // another slot's disc
   if (record < 0) {
     m_records[si] = -1;

@@ -270,8 +270,9 @@ int CMdDeck::AddTracksToGroup(int g, int first, int last) {
   const GroupEntry entry = codec.Entry(g);
   const int capacity = std::max(TitleCapacity(m_nCurrentDisc, 0, 0), 0);
   if (entry.first == 0 || first == EndOf(entry) + 1) {
-    if (!codec.CanSetGroupRange(g, first, last, capacity)) return deckres::kGroupTextFull;
-    return RunGroupEdit({{static_cast<int>(GroupEdit::SetGroupRange), first, last, g}}, mdedit::kGroupEdit, true);
+    const int stored = end == first ? 0 : end;  // the range as checked, within the disc
+    if (!codec.CanSetGroupRange(g, first, stored, capacity)) return deckres::kGroupTextFull;
+    return RunGroupEdit({{static_cast<int>(GroupEdit::SetGroupRange), first, stored, g}}, mdedit::kGroupEdit, true);
   }
 
   // The tracks go behind the group one by one; the titles are written once

@@ -204,6 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"RecordingContinues", "md-recording", 1, 0, "Recording in progress", plat::IDOK}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+TEST_F(Connect, SilentCdChangerAtTheGateIsNoResponseNotForeignEquipment) {
+  // The changer answers the attention frames, then nothing more.
+  Start("k704vt");
+  stereo->InjectFault(sim::Fault::NoAnswer(unit::kCdChanger));
+  answers.QueueBoxAnswers({plat::IDABORT});
+  EXPECT_EQ(app.ConnectEquipment(), -1);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, Text(61220));
+  EXPECT_EQ(answers.boxes[0].type, kAsk);
+  EXPECT_EQ(app.m_nAccepted, 0);
+}
+
 TEST_F(Connect, RecordingMdStoppedWhenTheProgramStarts) {
   Start("md-recording");
   ASSERT_EQ(stereo->Md(0).play_state, 21);

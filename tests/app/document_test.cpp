@@ -3,16 +3,21 @@
 // CD-information messages and the hooks the models use.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 
+#include "app/database_files.h"
 #include "app/quenday_app.h"
 #include "tests/common/neighbour_parts.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "discdb/file_io.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/app/app_test_util.h"
 #include "units/system_unit.h"
@@ -115,21 +120,117 @@ TEST_F(Document, DestructionSavesAssignmentsAndModelName) {
   EXPECT_EQ(app.m_pDoc, nullptr);
 }
 
-TEST_F(Document, DatabaseFilesAreCreatedButAnUnreadableOneIsLeftAlone) {
+TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
+  // Each case damages "pccd.2db" in the data folder; the document then
+  // starts all the same, with a fresh database, the damaged file kept under
+  // another name and the user told once.
+  const std::string folder = app.m_strDbPath;
+  const std::string path = folder + "pccd.2db";
+  ASSERT_TRUE(plat::CreateDirectories(folder));
+  std::vector<std::uint8_t> good;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, 0), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    const int disc = db.AddDisc(DiscTextInfo{});
+    ASSERT_GE(db.InsertTrack(disc, 0), 0);
+    ASSERT_EQ(db.Close(), 0);
+    std::ifstream in(path, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+  auto flipped = good;
+  flipped[8] ^= 0x01;  // the version word
+  // A new document starts; the one message box it shows.
+  auto startTellingOnce = [&]() -> std::string {
+    doc = std::make_unique<CQuendayDoc>();
+    EXPECT_EQ(doc->OnNewDocument(), 1);
+    apptest::Answers answers;
+    EXPECT_EQ(doc->CreateComponents(), 0);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+    return answers.boxes.empty() ? std::string() : answers.boxes[0].text;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> bytes;  // nullopt: a folder in its place
+  };
+  const Case cases[] = {
+      {"empty", std::vector<std::uint8_t>{}},
+      {"shorter than its header", cut(100)},
+      {"garbage", std::vector<std::uint8_t>(3000, 0x5A)},
+      {"records missing", cut(good.size() - 600)},
+      {"version flipped", flipped},
+      {"a folder in its place", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.reset();
+    std::filesystem::remove_all(path);
+    std::filesystem::remove_all(path + ".damaged");
+    if (c.bytes) {
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes->data()),
+                                                  static_cast<std::streamsize>(c.bytes->size()));
+    } else {
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+    }
+    EXPECT_EQ(startTellingOnce(), plat::LoadString(63920) + "\n" + path + ".damaged");
+    CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_EQ(db->GetRecordCount(), 0);
+    if (c.bytes) {
+      std::ifstream in(path + ".damaged", std::ios::binary);
+      EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), *c.bytes);
+    } else {
+      EXPECT_TRUE(plat::DirectoryExists(path + ".damaged"));
+    }
+  }
+  // A second damaged file does not replace the first one kept.
+  doc.reset();
+  std::ofstream(path, std::ios::binary) << "again";
+  EXPECT_EQ(startTellingOnce(), plat::LoadString(63920) + "\n" + path + ".damaged-2");
+  EXPECT_TRUE(plat::DirectoryExists(path + ".damaged"));
+}
+
+namespace {
+// The real files, except that nothing can be made or renamed: a data folder
+// that cannot be written.
+class ReadOnlyFolder : public CFileSystem {
+ public:
+  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
+    return mode == FileMode::kCreate ? nullptr : CFileSystem::Native().Open(path, mode);
+  }
+  bool Exists(const std::string& path) override { return CFileSystem::Native().Exists(path); }
+  bool Rename(const std::string&, const std::string&) override { return false; }
+  bool Remove(const std::string&) override { return false; }
+  std::optional<std::uint64_t> FreeSpace(const std::string& path) override {
+    return CFileSystem::Native().FreeSpace(path);
+  }
+};
+}  // namespace
+
+TEST_F(Document, ADatabaseThatCannotBeWrittenIsNamedInItsOwnMessage) {
   const std::string folder = home.Path() + "/db/";
   ASSERT_TRUE(plat::CreateDirectories(folder));
-  CDiscDatabase fresh;
-  CQuendayDoc::OpenDatabaseFile(folder + "md1.2db", &fresh, 1);
-  EXPECT_TRUE(fresh.IsOpen());
-  fresh.Close();
+  ReadOnlyFolder fs;
+  DatabaseOpenReport report;
+  CDiscDatabase missing(&fs);
+  EXPECT_EQ(OpenOrRenewDatabase(folder + "md1.2db", missing, 1, report, &fs), dbres::kCannotCreate);
+  EXPECT_FALSE(missing.IsOpen());
+  std::ofstream(folder + "cd.2db", std::ios::binary) << "damaged, and it cannot be set aside";
+  CDiscDatabase damaged(&fs);
+  EXPECT_EQ(OpenOrRenewDatabase(folder + "cd.2db", damaged, 0, report, &fs), dbres::kDamaged);
+  EXPECT_TRUE(plat::FileExists(folder + "cd.2db"));
+  EXPECT_EQ(report.unusable, (std::vector<std::string>{folder + "md1.2db", folder + "cd.2db"}));
+  EXPECT_TRUE(report.setAside.empty());
 
-  const std::string junk = "not a disc database";
-  { std::ofstream(folder + "cd.2db", std::ios::binary) << junk; }
-  CDiscDatabase broken;
-  CQuendayDoc::OpenDatabaseFile(folder + "cd.2db", &broken, 0);
-  EXPECT_FALSE(broken.IsOpen());
-  std::ifstream in(folder + "cd.2db", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+  apptest::Answers answers;
+  ShowDatabaseOpenReport(report);
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].text, "Data base file access failed.\n" + folder + "md1.2db");
+  EXPECT_EQ(answers.boxes[1].text, "Data base file access failed.\n" + folder + "cd.2db");
+  EXPECT_TRUE(IsDatabaseResult(dbres::kCannotCreate));
+  EXPECT_FALSE(IsDatabaseResult(-10000));
 }
 
 // ------------------------------------------------------------ CD information

@@ -13,6 +13,7 @@
 #include "res/res.h"
 #include "skin/skin_button.h"
 #include "skin/skin_context.h"
+#include "tests/common/drain_after_each_test.h"
 #include "tests/common/test_home.h"
 
 namespace tavtest {
@@ -30,8 +31,10 @@ class UiAppEnvironment : public TempHomeEnvironment {
     CSkinContext::LoadSkinSheets();
     plat::test::SetNullSoundSink(true);
     plat::test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
   }
   void TearDown() override {
+    plat::test::Flush();
     plat::test::SetUnansweredHandler(nullptr);
     CSkinButton::FreeSharedBitmaps();
     CSkinContext::FreeSkinSheets();

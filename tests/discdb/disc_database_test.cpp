@@ -235,6 +235,10 @@ TEST_F(DiscDbTest, TextsAreCutToTheirFieldWithoutSplittingACharacter) {
   ASSERT_EQ(db.SetTitle(disc, 0, text), 0);
   db.GetTitles(disc, t1, t2);
   EXPECT_EQ(t1, text.substr(0, 256));
+  // An empty view without data empties the field.
+  ASSERT_EQ(db.SetTitle(disc, 0, std::string_view()), 0);
+  db.GetTitles(disc, t1, t2);
+  EXPECT_EQ(t1, "");
 }
 
 TEST_F(DiscDbTest, InsertTrackMakesRoomAfterTrackB) {

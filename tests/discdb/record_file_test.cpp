@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "discdb/disc_database.h"
 #include "tests/discdb/test_support.h"
@@ -342,11 +343,12 @@ TEST_F(ConvertTest, NotEnoughRoomLeavesTheFileUntouched) {
     std::int32_t records;
     std::uint64_t free;
   };
-  // 100 records cannot be converted in 100 000 bytes; a count whose size
-  // passes 4 GiB must not wrap; the fixture needs more than `needed`.
-  for (Case c : {Case{100, 100000}, Case{4000000, 1ull << 30}, Case{7, needed}}) {
+  // 100 records cannot be converted in 100 000 bytes; the fixture needs
+  // more than `needed`.
+  for (Case c : {Case{100, 100000}, Case{7, needed}}) {
     SCOPED_TRACE(c.records);
     auto bytes = oldBytes;
+    bytes.resize(128 + static_cast<std::size_t>(c.records) * 640, 0);
     dbfmt::Put32(&bytes[16], c.records);
     WriteFile(path, bytes);
     CFaultyFileSystem fs;
@@ -410,14 +412,22 @@ TEST_F(ConvertTest, AFailureKeepsTheOldFileAndTheOlderBackup) {
 }
 
 TEST_F(ConvertTest, ABrokenOldFileIsNotConverted) {
-  // Records missing from the end of the file, a negative count.
-  for (std::int32_t count : {9, -3}) {
-    SCOPED_TRACE(count);
+  // Records missing from the end of the file, a negative count, more free
+  // records than records, a list end past the records, a size that is no
+  // whole number of old records.
+  struct Case {
+    std::size_t at;
+    std::int32_t value;
+    std::size_t extraBytes;
+  };
+  for (Case c : {Case{16, 9, 0}, Case{16, -3, 0}, Case{120, 8, 0}, Case{24, 7, 0}, Case{16, 7, 100}}) {
+    SCOPED_TRACE(testing::Message() << c.at << " " << c.value);
     auto bytes = oldBytes;
-    dbfmt::Put32(&bytes[16], count);
+    dbfmt::Put32(&bytes[c.at], c.value);
+    bytes.resize(bytes.size() + c.extraBytes, 0);
     WriteFile(path, bytes);
     CDiscDatabase db;
-    EXPECT_EQ(db.Open(path), dbres::kReadFailed);
+    EXPECT_EQ(db.Open(path), dbres::kDamaged);
     EXPECT_EQ(ReadFile(path), bytes);
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
   }
@@ -429,4 +439,95 @@ TEST_F(ConvertTest, ABrokenOldFileIsNotConverted) {
   ASSERT_EQ(db.Open(path), 0);
   EXPECT_EQ(db.GetRecordCount(), 7);
   EXPECT_EQ(db.Close(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files
+
+TEST(DamagedFile, BrokenRecordNumbersRefuseTheEditAndLeaveTheFileAsItWas) {
+  // Two discs and a folder; one number field of a record is broken, then an
+  // edit runs into it. It must be refused, with every byte (the other disc
+  // included) and the file's size as they were.
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  int discA, discB, folder, trackA1;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    discA = AddDisc(db, {1, 2, 0, 1, 1, 1}, 2, "A");
+    discB = AddDisc(db, {1, 2, 0, 2, 2, 2}, 2, "B");
+    folder = db.AddFolder(-1, "folder");
+    DiscRecord t;
+    trackA1 = db.FindChild(discA, 1, t) == 0 ? t.recordNumber : -1;
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const auto good = ReadFile(path);
+  using Edit = std::function<int(CDiscDatabase&)>;
+  const Edit retitleTrack = [&](CDiscDatabase& db) { return db.SetTrackTitle(discA, 1, 0, "x"); };
+  const Edit moveA = [&](CDiscDatabase& db) { return db.MoveRecord(discA, folder); };
+  const Edit moveBIntoA = [&](CDiscDatabase& db) { return db.MoveRecord(discB, discA); };
+  struct Case {
+    const char* name;
+    int record;
+    std::size_t field;  // byte offset inside the record
+    std::int32_t value;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"track's own number is the other disc's", trackA1, 4, discB, retitleTrack},
+      {"track's own number far past the end", trackA1, 4, 1000000000, retitleTrack},
+      {"disc's next far past the end", discA, 8, 1000000000, moveA},
+      {"disc's parent past the end", discA, 20, 4000, moveA},
+      {"disc's last child past the end", discA, 16, 77, moveBIntoA},
+      {"disc's own number is the other disc's", discA, 4, discB, moveA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = good;
+    dbfmt::Put32(&bytes[dbfmt::RecordOffset(c.record) + c.field], c.value);
+    WriteFile(path, bytes);
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    EXPECT_EQ(c.edit(db), dbres::kDamaged);
+    EXPECT_EQ(db.Close(), 0);
+    EXPECT_EQ(ReadFile(path), bytes);
+  }
+}
+
+TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
+  TempDir dir;
+  const std::string path = dir / "md1.2db";
+  const auto good = ReadFile(DataFile("discs.2db"));
+  const std::int32_t records = static_cast<std::int32_t>((good.size() - 128) / 1232);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  auto with = [&](std::size_t at, std::int32_t value) {
+    auto b = good;
+    dbfmt::Put32(&b[at], value);
+    return b;
+  };
+  auto flipped = good;
+  flipped[8] ^= 0x01;  // the version word
+  const Case cases[] = {
+      {"empty", {}},
+      {"shorter than a header", std::vector<std::uint8_t>(good.begin(), good.begin() + 100)},
+      {"version flipped", flipped},
+      {"records missing from the end", std::vector<std::uint8_t>(good.begin(), good.end() - 1232)},
+      {"negative count", with(20, -1)},
+      {"top list past the records", with(24, records)},
+      {"free head past the records", with(36, records + 5)},
+      {"more free than records", with(32, records + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.bytes);
+    CDiscDatabase db;
+    EXPECT_EQ(db.Open(path), dbres::kDamaged);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(ReadFile(path), c.bytes);
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
+  }
 }

@@ -190,6 +190,37 @@ TEST_F(ReportFilterTest, UnitLeaveReportCancelsTheDialogAndRequestsExit) {
   EXPECT_EQ(msgs[2], (Message{plat::WM_APP, 0x68D8, 0, false}));
 }
 
+TEST_F(ReportFilterTest, UnitGoneOffBeforeEventModeTakesTheExitPathOnceEventModeIsSet) {
+  // Reports arriving while start-up still holds the events back: nothing is
+  // posted then, but once start-up sets the event mode the program leaves
+  // exactly as it does for the same report arriving later.
+  struct Case {
+    const char* name;
+    std::uint8_t addr, op;
+    std::vector<Message> exit;  // the exit path a later report takes
+  };
+  const Case cases[] = {
+      {"main unit off", 0xC8, 0x2F, {{plat::WM_APP, 0xC82F, 0, false}}},
+      {"MD leaves", 0xB8, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
+      {"hard disk leaves", 0x68, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCommDriver early;
+    MessageCatcher caught;
+    caught.Attach(early);
+    early.SetEventMask(0x7FF);
+    Bytes p{3, c.addr, c.op};
+    p.resize(65, 0);
+    early.DispatchReport(p.data());
+    EXPECT_EQ(caught.Count(), 0u);
+    early.SetEventMode(1);
+    EXPECT_EQ(caught.All(), c.exit);
+    early.SetEventMode(1);  // once only
+    EXPECT_EQ(caught.All(), c.exit);
+  }
+}
+
 TEST_F(ReportFilterTest, DiscardListsAreSortedCopies) {
   const std::uint8_t ops[] = {0xFF, 0x0F, 0xC0, 0x2E};
   EXPECT_TRUE(driver.SetReportFilter(0xC8, ops, 4));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "res/res.h"
+#include "tests/common/drain_after_each_test.h"
 #include "skin/skin_button.h"
 #include "skin/skin_context.h"
 
@@ -15,6 +16,7 @@ class SkinEnv : public ::testing::Environment {
     static char name[] = "skin_tests";
     static char* argv[] = {name, nullptr};
     app_ = new plat::Application(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tavtest::DrainAfterEachTest);
     res::Install();
     CSkinButton::LoadSharedBitmaps();
     CSkinContext::LoadSkinSheets();
@@ -22,6 +24,7 @@ class SkinEnv : public ::testing::Environment {
   void TearDown() override {
     CSkinButton::FreeSharedBitmaps();
     CSkinContext::FreeSkinSheets();
+    plat::test::Flush();
     delete app_;
     app_ = nullptr;
   }

@@ -56,6 +56,15 @@ std::unique_ptr<GroupTitleState> Loaded(std::string_view single, std::string_vie
 
 std::string Title(const GroupTitleState& st, int kind) { return std::string(st.GetTitleBuffer(kind)); }
 
+// One edit of a single-byte title and the title it leaves.
+struct EditCase {
+  const char* before;
+  int tracks;
+  GroupEdit kind;
+  int a, b, c;
+  const char* after;
+};
+
 const std::string kKanji1 = "\x89\xB9";  // two double-byte characters
 const std::string kKanji2 = "\x8A\x79";
 
@@ -91,7 +100,7 @@ TEST_F(GroupTitleParse, SingleByteNotation) {
       {"0;T//1;A//;Later//;//   ", 5, 2, "T", {{1, 0, "A"}, {0, 0, "Later"}, {0, 0, ""}}},
       {"0;T//1;A///", 5, 2, "T", {{1, 0, "A/"}}},
       {"0;AC/DC//1-2;x//", 5, 2, "AC/DC", {{1, 2, "x"}}},
-      {"0;T//3-3;A//", 5, 2, "T", {{3, 3, "A"}}},
+      {"0;T//3-3;A//", 5, 2, "T", {{3, 0, "A"}}},  // one track
       {"0;X//3;A//2;B//", 5, 0, "", {}},  // out of order
       {"0;X//01;A//", 5, 0, "", {}},      // leading zero
       {"0;X//6;A//", 5, 0, "", {}},       // beyond the track count
@@ -114,6 +123,9 @@ TEST_F(GroupTitleParse, SingleByteNotation) {
     EXPECT_EQ(st->GroupName(kTitleSingleByte, 0), c.disc);
     EXPECT_EQ(Groups(*st, kTitleSingleByte), c.groups);
   }
+  // An empty view without data empties the title.
+  auto none = Loaded(std::string_view(), std::string_view(), 5);
+  EXPECT_EQ(Title(*none, kTitleSingleByte), "");
   auto st = Loaded("0;T//1-3;A//5;B//;U//", "", 5);
   EXPECT_EQ(st->CoveredTrackCount(), 4);
   EXPECT_EQ(st->UntrackedGroupCount(), 1);
@@ -189,13 +201,7 @@ TEST_F(GroupTitleParse, DiscTitleAsShown) {
 
 // Each change applied to a single-byte title and to its double-byte form.
 TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
-  struct Case {
-    const char* before;
-    int tracks;
-    GroupEdit kind;
-    int a, b, c;
-    const char* after;
-  };
+  using Case = EditCase;
   using K = GroupEdit;
   const std::vector<Case> cases = {
       {"0;T//1-3;A//4;B//", 5, K::EraseTrack, 2, 0, 0, "0;T//1-2;A//3;B//"},
@@ -252,6 +258,34 @@ TEST_F(GroupTitleEdit, ChangesRewriteBothTitles) {
     EXPECT_EQ(Title(*st, kTitleDoubleByte), Wide(c.after));
     EXPECT_NE(st->ParseResult(kTitleSingleByte), kTitleMalformed);
     EXPECT_EQ(st->ParseResult(kTitleDoubleByte), st->ParseResult(kTitleSingleByte));
+  }
+}
+
+TEST_F(GroupTitleEdit, OneTrackRangesAndSlashedDiscTitlesSurviveEdits) {
+  // A one-track group written "N-N" and a disc title ending in "//": every
+  // edit writes back a title that parses again, with the groups it should.
+  using Case = EditCase;
+  using K = GroupEdit;
+  const std::vector<Case> cases = {
+      {"0;T//2-2;A//4;B//", 5, K::EraseTrack, 2, 0, 0, "0;T//3;B//"},
+      {"0;T//2-2;A//4;B//", 5, K::EraseTrack, 1, 0, 0, "0;T//1;A//3;B//"},
+      {"0;T//2-2;A//", 5, K::MoveJoinNone, 2, 4, 0, "T"},
+      {"0;T//2-2;A//4-5;B//", 5, K::MoveTrack, 2, 5, 0, "0;T//3-5;B//"},
+      {"0;T//2-2;A//", 5, K::DivideTrack, 2, 0, 0, "0;T//2-3;A//"},
+      {"0;T//2-2;A//", 5, K::SetGroupRange, 3, 0, 1, "0;T//2-3;A//"},
+      {"0;Disc////1-2;A//", 5, K::ReleaseAll, 0, 0, 0, "0;Disc////"},
+      {"0;Disc////1-2;A//", 5, K::ReleaseGroup, 0, 0, 1, "0;Disc////"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    auto st = Loaded(c.before, "", c.tracks);
+    ASSERT_EQ(st->ParseResult(kTitleSingleByte), kTitleHasGroups);
+    const auto disc = std::string(st->GroupName(kTitleSingleByte, 0));
+    st->ApplyGroupEdit(c.kind, c.a, c.b, c.c);
+    EXPECT_EQ(Title(*st, kTitleSingleByte), c.after);
+    auto again = Loaded(c.after, "", c.tracks);
+    EXPECT_NE(again->ParseResult(kTitleSingleByte), kTitleMalformed);
+    EXPECT_EQ(again->GroupName(kTitleSingleByte, 0), disc);
   }
 }
 

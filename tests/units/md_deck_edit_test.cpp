@@ -424,6 +424,16 @@ TEST_F(MdEditTest, GroupsAreCreatedNamedExtendedAndReleased) {
   ExpectInLine("after releasing every group");
 }
 
+TEST_F(MdEditTest, AddingTracksBeyondTheLastKeepsTheGroupOnTheDisc) {
+  Start(std::string(kHeader) +
+        "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
+        "  group 1-2 First\n");
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->AddTracksToGroup(1, 3, 9), 0);
+  EXPECT_EQ(DiscTitle(), "0;T//1-5;First//");
+  EXPECT_EQ(deck->GetGroupCount(0), 1);
+}
+
 TEST_F(MdEditTest, TracksAfterTheGroupMoveBehindIt) {
   Start(std::string(kHeader) +
         "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"

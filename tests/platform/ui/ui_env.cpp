@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "res/res.h"
+#include "tests/common/drain_after_each_test.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class AppEnv : public ::testing::Environment {
     static char name[] = "platform_ui_tests";
     static char* argv[] = {name, nullptr};
     app_ = new plat::Application(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tavtest::DrainAfterEachTest);
     res::Install();
     // Nothing may wait for a person; sounds stay silent and keep time.
     plat::test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
@@ -20,6 +22,7 @@ class AppEnv : public ::testing::Environment {
   }
   void TearDown() override {
     plat::test::SetUnansweredHandler(nullptr);
+    plat::test::Flush();
     delete app_;
     app_ = nullptr;
   }

@@ -1,0 +1,80 @@
+#include "app/database_files.h"
+
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "discdb/file_io.h"
+#include "platform/core/paths.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+constexpr int kIdsDatabaseFailed = 63195;  // "Data base file access failed."
+constexpr int kIdsDatabaseSetAside = 63920;
+constexpr int kMaxAsideNames = 99;
+
+// The first free name beside `path` for a damaged file; empty when none.
+std::string AsideName(const std::string& path, CFileSystem& fs) {
+  const std::string base = path + ".damaged";
+  if (!fs.Exists(base) && !plat::DirectoryExists(base)) return base;
+  for (int n = 2; n <= kMaxAsideNames; ++n) {
+    const std::string name = base + "-" + std::to_string(n);
+    if (!fs.Exists(name) && !plat::DirectoryExists(name)) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fileType, DatabaseOpenReport& report,
+                        CFileSystem* fs) {
+  CFileSystem& files = fs != nullptr ? *fs : CFileSystem::Native();
+  const auto type = static_cast<std::uint16_t>(fileType);
+  const bool folder = plat::DirectoryExists(path);
+  int r = 0;
+  if (!folder && !files.Exists(path)) {
+    r = database.Create(path, type);
+    if (r == 0) r = database.Open(path);
+    if (r != 0) report.unusable.push_back(path);
+    return r;
+  }
+  if (!folder) {
+    r = database.Open(path);
+    if (r == 0) return 0;
+    if (r != dbres::kDamaged) {
+      report.unusable.push_back(path);
+      return r;
+    }
+  }
+  // Damaged: kept under another name, and a fresh file in its place.
+  const std::string aside = AsideName(path, files);
+  if (aside.empty() || !files.Rename(path, aside)) {
+    report.unusable.push_back(path);
+    return r != 0 ? r : dbres::kCannotOpen;
+  }
+  report.setAside.emplace_back(path, aside);
+  r = database.Create(path, type);
+  if (r == 0) r = database.Open(path);
+  if (r != 0) report.unusable.push_back(path);
+  return r;
+}
+
+void ShowDatabaseOpenReport(const DatabaseOpenReport& report) {
+  if (!report.setAside.empty()) {
+    std::string text = plat::LoadString(kIdsDatabaseSetAside);
+    for (const auto& entry : report.setAside) text += "\n" + entry.second;
+    plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
+  }
+  for (const std::string& file : report.unusable)
+    plat::MessageBox(nullptr, plat::LoadString(kIdsDatabaseFailed) + "\n" + file, "", plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+bool IsDatabaseResult(int result) { return result <= -11000 && result >= -11020; }
+
+bool HasClosedDatabase(const CQuendayDoc& doc) {
+  for (int k = 0; k < CQuendayDoc::kDbCount; ++k) {
+    const CDiscDatabase* db = doc.GetDatabase(static_cast<CQuendayDoc::DbKind>(k));
+    if (db != nullptr && !db->IsOpen()) return true;
+  }
+  return false;
+}

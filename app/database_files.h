@@ -1,0 +1,40 @@
+#pragma once
+// Opening the document's disc database files, and what the user is told
+// about files that could not be used as they were.
+//
+// A file that does not exist is made. A damaged file (one the database
+// refuses as damaged, or a folder where the file should be) is never
+// deleted: it is renamed aside to "<file>.damaged" ("<file>.damaged-2" and
+// on when that name is taken) and a fresh file is made in its place. A file
+// that can be neither opened nor made (a read-only data folder, a read
+// error, a disk too full to convert an old file) stays as it is and its
+// database closed.
+#include <string>
+#include <utility>
+#include <vector>
+
+class CDiscDatabase;
+class CFileSystem;
+class CQuendayDoc;
+
+struct DatabaseOpenReport {
+  std::vector<std::pair<std::string, std::string>> setAside;  // file, where it now lies
+  std::vector<std::string> unusable;                          // files left closed
+};
+
+// Opens `path` for `database` (created with `fileType` when missing) and
+// notes in `report` what the user must hear. `fs` is the file layer for the
+// renames (nullptr: the real one; the database has its own). Returns 0 or
+// the database's result.
+int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fileType, DatabaseOpenReport& report,
+                        CFileSystem* fs = nullptr);
+
+// Tells the user, once, which files were set aside, and names each file
+// that cannot be used in a message of its own.
+void ShowDatabaseOpenReport(const DatabaseOpenReport& report);
+
+// True for the result codes of the disc database (-11000 to -11020).
+bool IsDatabaseResult(int result);
+// True when one of the document's databases exists but is closed: its file
+// has been named to the user already.
+bool HasClosedDatabase(const CQuendayDoc& doc);
