@@ -14,15 +14,15 @@ using namespace plat;
 using namespace res::art;
 
 void DrawSubWindowCorner(Dc& dc) {
-  dc.FillSolidRect(RECT{0, 0, 12, 12}, kBody);
-  // Dots on the diagonals nearest the corner: each a light pixel with its
-  // shadow below right.
+  // On the panes' grey, so that it sits in the corner of the content.
+  dc.FillSolidRect(RECT{0, 0, 12, 12}, RGB(0xCC, 0xCC, 0xCC));
+  // Dots on the three diagonals nearest the corner: a dark pixel with its
+  // light shadow below right.
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col <= row; ++col) {
-      const int x = 9 - 4 * col + 0, y = 1 + 4 * row;
-      if (x < 0) continue;
+      const int x = 9 - 4 * col, y = 1 + 4 * row;
       dc.FillSolidRect(RECT{x, y, x + 2, y + 2}, kBevelHi);
-      dc.FillSolidRect(RECT{x + 1, y + 1, x + 2, y + 2}, kBevelLo);
+      dc.FillSolidRect(RECT{x, y, x + 1, y + 1}, kBody);
     }
 }
 

@@ -57,7 +57,11 @@ void CPlainSubWindowView::OnFrameSize(int type, int cx, int cy) {
 void CPlainSubWindowView::DrawContent(Dc& dc) {
   RECT body;
   GetClientRect(GetSafeHwnd(), &body);
-  if (IsStatusStripShown()) body.bottom -= kStripHeight;
+  if (IsStatusStripShown()) {
+    const int bottom = body.bottom;
+    body.bottom -= kStripHeight;
+    dc.FillSolidRect(RECT{0, body.bottom, body.right, bottom}, kStripColour);
+  }
   dc.FillSolidRect(RECT{kFrameEdge, kFrameEdge, body.right - kFrameEdge, body.bottom - kFrameEdge}, kPaneColour);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);

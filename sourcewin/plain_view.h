@@ -12,6 +12,7 @@ class CPlainSubWindowView : public CSubWindowView {
   // The hot-spot group of the caption buttons.
   static constexpr int kCaptionGroup = -5;
   static constexpr plat::COLORREF kPaneColour = 0xCCCCCC;
+  static constexpr plat::COLORREF kStripColour = 0xB7B7B7;
   static constexpr int kFrameEdge = 8;
 
   CPlainSubWindowView();
