@@ -105,6 +105,8 @@ int CSubWindowView::OnCreate() {
   m_cursors[kCurSizeNwse] = Cursor::Standard(IDC_SIZENWSE);
   m_cursors[kCurWait] = Cursor::Standard(IDC_WAIT);
   for (int i = kCurLink; i < kCursorCount; ++i) m_cursors[static_cast<std::size_t>(i)] = LoadCursor(kCursorIds[i]);
+  // The frame comes from the shared sheet (loaded once for the program).
+  CSkinContext::LoadSkinSheets();
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                       nullptr);
   if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->AddView(this);
