@@ -32,28 +32,41 @@ Application& App() {
   return *app;
 }
 
-void BM_ResizeStep(benchmark::State& state) {
-  App();
+// A source window of 844 x 445 with the plain view, owned by a stand-in bar.
+struct OpenWindow {
+  OpenWindow() {
+    App();
+    RegisterSourceWindowParts(parts);
+    owner.CreateEx(0, "owner", WS_POPUP, 0, 0, 100, 30, nullptr);
+    frame = static_cast<CDiscWinBase*>(parts.NewWindow(WindowKind::kSourceWindow, 0x104));
+    if (!frame->CreateEx(0, "Sub Window", WS_OVERLAPPEDWINDOW, 0, 0, 844, 445, &owner)) {
+      delete frame;
+      frame = nullptr;
+      return;
+    }
+    MoveWindow(frame, 10, 10, 844, 445, true);
+  }
+  ~OpenWindow() { owner.DestroyWindow(); }
+  HWND View() const { return frame->GetView()->GetSafeHwnd(); }
   CPartRegistry parts;
-  RegisterSourceWindowParts(parts);
   Window owner;
-  owner.CreateEx(0, "owner", WS_POPUP, 0, 0, 100, 30, nullptr);
-  auto* frame = static_cast<CDiscWinBase*>(parts.NewWindow(WindowKind::kSourceWindow, 0x104));
-  if (!frame->CreateEx(0, "Sub Window", WS_OVERLAPPEDWINDOW, 0, 0, 844, 445, &owner)) {
+  CDiscWinBase* frame = nullptr;
+};
+
+void BM_ResizeStep(benchmark::State& state) {
+  OpenWindow w;
+  if (w.frame == nullptr) {
     state.SkipWithError("no window");
     return;
   }
-  MoveWindow(frame, 10, 10, 844, 445, true);
-  const HWND view = frame->GetView()->GetSafeHwnd();
   int step = 0;
   for (auto _ : state) {
     // One pixel either way around 844 x 445, as a drag moves.
-    const int w = 844 - (step++ & 1);
-    SetWindowPos(frame, nullptr, 0, 0, w, 445, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(view, nullptr, true);
-    UpdateWindow(view);
+    const int width = 844 - (step++ & 1);
+    SetWindowPos(w.frame, nullptr, 0, 0, width, 445, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(w.View(), nullptr, true);
+    UpdateWindow(w.View());
   }
-  owner.DestroyWindow();
 }
 BENCHMARK(BM_ResizeStep)->Unit(benchmark::kMicrosecond);
 
@@ -66,20 +79,15 @@ void BM_ShapeOnly(benchmark::State& state) {
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintOnly(benchmark::State& state) {
-  App();
-  CPartRegistry parts;
-  RegisterSourceWindowParts(parts);
-  Window owner;
-  owner.CreateEx(0, "owner", WS_POPUP, 0, 0, 100, 30, nullptr);
-  auto* frame = static_cast<CDiscWinBase*>(parts.NewWindow(WindowKind::kSourceWindow, 0x104));
-  frame->CreateEx(0, "Sub Window", WS_OVERLAPPEDWINDOW, 0, 0, 844, 445, &owner);
-  MoveWindow(frame, 10, 10, 844, 445, true);
-  const HWND view = frame->GetView()->GetSafeHwnd();
-  for (auto _ : state) {
-    InvalidateRect(view, nullptr, true);
-    UpdateWindow(view);
+  OpenWindow w;
+  if (w.frame == nullptr) {
+    state.SkipWithError("no window");
+    return;
   }
-  owner.DestroyWindow();
+  for (auto _ : state) {
+    InvalidateRect(w.View(), nullptr, true);
+    UpdateWindow(w.View());
+  }
 }
 BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMicrosecond);
 
