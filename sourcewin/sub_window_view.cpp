@@ -305,15 +305,15 @@ void CSubWindowView::OnMouseDown(POINT pt) {
   if (frame == nullptr) return;
   int code = HitTestBorder(pt.x, pt.y);
   if (code == -2) return;
-  // No resizing while maximised; the rest of the background moves the frame.
-  if (code == HTCLIENT || m_bMaximised != 0) code = static_cast<int>(HTCAPTION);
+  // The border zone resizes the frame, the rest of the background moves it.
+  if (code == HTCLIENT) code = static_cast<int>(HTCAPTION);
   POINT screen = pt;
   ClientToScreen(GetSafeHwnd(), &screen);
   PostMessage(frame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(code), MAKELPARAM(screen.x, screen.y));
 }
 
 void CSubWindowView::OnMouseMove(POINT pt) {
-  const int shape = m_bMaximised != 0 ? 0 : BorderCursor(HitTestBorder(pt.x, pt.y));
+  const int shape = BorderCursor(HitTestBorder(pt.x, pt.y));
   SetCursor(shape != 0 ? Cursor::Standard(shape) : m_cursors[kCurArrow]);
 }
 

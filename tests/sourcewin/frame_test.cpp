@@ -180,6 +180,12 @@ TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {
   ASSERT_NE(frame, nullptr);
   CSubWindowView* view = frame->GetView();
   const RECT normal = WindowRectOf(frame);
+  // The three caption tools, at their buttons.
+  ASSERT_NE(view->GetToolTip(), nullptr);
+  EXPECT_EQ(view->GetToolTip()->GetToolCount(), 3);
+  EXPECT_TRUE(view->GetToolTip()->HasTool(CSubWindowView::kToolClose));
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolClose), "Close button(Alt+F4)");
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolMinimise), "Minimize button(Ctrl+<)");
   // Maximise by mouse: the work area less the strip's 30 pixels.
   EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolMaximise), "Maximize button(Ctrl+>)");
   ClickCaption(frame, CSubWindowView::kCaptionMaximise);
