@@ -6,6 +6,7 @@
 
 #include "app/part_registry.h"
 #include "platform/ui/app.h"
+#include "platform/ui/testing.h"
 #include "platform/ui/window.h"
 #include "res/res.h"
 #include "skin/skin_button.h"
@@ -27,6 +28,8 @@ Application& App() {
     res::Install();
     CSkinButton::LoadSharedBitmaps();
     CSkinContext::LoadSkinSheets();
+    // A work area that holds the window (the offscreen screen is smaller).
+    test::SetWorkArea(RECT{0, 0, 1280, 1000});
     return a;
   }();
   return *app;
