@@ -2,6 +2,8 @@
 // and the tray icon.
 #include "app/main_frame.h"
 
+#include "app/api/frames.h"
+
 #include "mainbar/main_bar_view.h"
 
 #include "app/message_popup.h"
@@ -437,6 +439,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       if (m_nViewMode == 1 && !IsTrayIconInPlace() && (app == nullptr || !app->IsNoConnectedMode())) Dock();
       break;
     case plat::WM_SIZE:
+      if (m_nViewMode == 1 && wParam == static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) HideSourceWindows();
       if (m_nViewMode == 1 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) Dock();
       if (m_pView && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
         plat::RECT rc;
@@ -445,6 +448,9 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
         m_pView->Relayout();
       }
       break;
+    case plat::WM_QUERYOPEN:
+      ShowNotedWindow();
+      return 1;
     case plat::WM_MOVE:
       if (!plat::IsIconic(GetSafeHwnd()) && app != nullptr && m_nViewMode == 1) {
         plat::RECT r;
@@ -506,4 +512,33 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       break;
   }
   return plat::Window::WindowProc(msg, wParam, lParam);
+}
+
+// ============================================================ source windows
+
+void CMainFrame::HideSourceWindows() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  auto hide = [this](CDiscWinApi* window, int note) {
+    if (window == nullptr || window->IsHidden() != 0) return;
+    if (plat::Window* w = window->GetFrameWindow(); w != nullptr && w->IsWindow())
+      plat::ShowWindow(w->GetSafeHwnd(), plat::SW_HIDE);
+    window->SetHidden(1);
+    m_nShowAgain = note;
+  };
+  hide(app->GetSourceWindow(), 1);
+  hide(app->GetRecordingWindow(), 2);
+}
+
+void CMainFrame::ShowNotedWindow() {
+  CQuendayApp* app = CQuendayApp::Get();
+  const int note = m_nShowAgain;
+  m_nShowAgain = 0;
+  if (app == nullptr || note == 0) return;
+  CDiscWinApi* window = note == 1 ? app->GetSourceWindow() : app->GetRecordingWindow();
+  if (window == nullptr || window->IsHidden() == 0) return;
+  plat::Window* w = window->GetFrameWindow();
+  if (w == nullptr || !w->IsWindow()) return;
+  plat::ShowWindow(w->GetSafeHwnd(), plat::SW_SHOWNA);
+  window->SetHidden(0);
 }

@@ -84,6 +84,9 @@ class CMainFrame : public plat::Window {
   void Dock();
 
   int m_nViewMode = 1;
+  // The window the minimised bar hid, shown again when it is restored: 1
+  // the source window, 2 the recording window (also when both showed).
+  int m_nShowAgain = 0;
   int m_nTrayBusy = 0;
   plat::NotifyIconData m_nid;
   plat::RECT m_rcNormal;
@@ -96,6 +99,10 @@ class CMainFrame : public plat::Window {
   void OnClose();
 
   void DestroyPopup();
+  // The minimised bar hides the open source windows; restored, it shows the
+  // one it noted.
+  void HideSourceWindows();
+  void ShowNotedWindow();
 
   void ReleaseView();
 

@@ -11,6 +11,7 @@
 #include "res/res.h"
 #include "res/sheets.h"
 #include "res/skin_art.h"
+#include "res/subwin_art.h"
 #include "res/tables.h"
 
 namespace res {
@@ -66,6 +67,7 @@ const BitmapSpec kBitmaps[] = {
     {436, 58, 24, DrawOptionCancelPressed},
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
+    {469, 12, 12, DrawSubWindowCorner},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -4,6 +4,7 @@
 
 #include "res/art.h"
 #include "res/list_art.h"
+#include "res/subwin_art.h"
 #include "res/tables.h"
 
 namespace res {
@@ -41,6 +42,6 @@ Icon MakeIcon(int id) {
   }
 }
 
-Icon MakeCursor(int) { return Icon(); }
+Icon MakeCursor(int id) { return MakeSubWindowCursor(id); }
 
 }  // namespace res

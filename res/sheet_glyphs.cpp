@@ -73,6 +73,11 @@ constexpr Cell kCells[] = {
     {2338, 0, 14, 16, 4, Glyph::Plus, "", false},     // volume plus (wide bar)
     {2576, 0, 43, 30, 4, Glyph::Menu, "", true},
     {3358, 1, 43, 29, 4, Glyph::Menu, "", true},
+    // The caption buttons of the source windows (normal and pressed rows).
+    {1587, 0, 12, 12, 2, Glyph::Close, "", true},
+    {1634, 1, 12, 13, 2, Glyph::Maximize, "", true},
+    {1634, 33, 13, 14, 2, Glyph::Square, "", true},   // normal display
+    {1657, 1, 11, 8, 2, Glyph::Minimize, "", true},
 };
 
 }  // namespace

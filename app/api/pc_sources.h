@@ -16,6 +16,8 @@ class CMusicLibraryApi {
   virtual ~CMusicLibraryApi() = default;
   // CMusicLibDeck::StopPlayback.
   virtual void StopPlayback(int flag) = 0;
+  // The album the library plays or shows now (0: none).
+  virtual int GetCurrentAlbum() const { return 0; }
 };
 
 class CPcFunctionApi {
@@ -38,6 +40,8 @@ class CFileMediaApi {
   virtual int GetDiscText(int variant, std::string* out, int record) = 0;
   // 1 when the music file of a track (index from 0) no longer exists.
   virtual int IsTrackFileMissing(int index, int album) = 0;
+  // The album selected in a list of the files (0: the main list).
+  virtual int GetSelectedAlbum(int /*list*/) const { return 0; }
 };
 
 // A model's own window timers: the PC CD (2048-2050), the music files

@@ -58,6 +58,9 @@ struct Drag {
   bool active = false;
   HWND hwnd = nullptr;
   POINT offset;
+  LRESULT edge = HTCAPTION;  // HTCAPTION moves, a border code resizes
+  RECT start;                // the window rectangle at the press
+  POINT anchor;              // the cursor at the press
 } g_drag;
 
 bool InChain(HWND child, HWND ancestor) {
@@ -106,20 +109,60 @@ QCursor ToQCursor(const Cursor& c) {
 
 RECT ScreenRectOf(const WindowState& st);
 
-void BeginDrag(HWND top) {
+void BeginDrag(HWND top, LRESULT edge) {
   if (!IsKeyDown(VK_LBUTTON)) return;  // the button is already up: no move
   RECT wr;
   GetWindowRect(top, &wr);
   g_drag.active = true;
   g_drag.hwnd = top;
   g_drag.offset = POINT{g_cursorPos.x - wr.left, g_cursorPos.y - wr.top};
+  g_drag.edge = edge;
+  g_drag.start = wr;
+  g_drag.anchor = g_cursorPos;
   Dispatch(top, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+bool IsBorderCode(LRESULT code) { return code >= HTLEFT && code <= HTBOTTOMRIGHT; }
+
+// The rectangle of a border resize for the cursor at `screen`, within the
+// window's tracking limits (the opposite border stays where it was).
+RECT SizingRect(POINT screen) {
+  const LRESULT e = g_drag.edge;
+  const bool left = e == HTLEFT || e == HTTOPLEFT || e == HTBOTTOMLEFT;
+  const bool right = e == HTRIGHT || e == HTTOPRIGHT || e == HTBOTTOMRIGHT;
+  const bool top = e == HTTOP || e == HTTOPLEFT || e == HTTOPRIGHT;
+  const bool bottom = e == HTBOTTOM || e == HTBOTTOMLEFT || e == HTBOTTOMRIGHT;
+  const int dx = screen.x - g_drag.anchor.x, dy = screen.y - g_drag.anchor.y;
+  RECT r = g_drag.start;
+  if (left) r.left += dx;
+  if (right) r.right += dx;
+  if (top) r.top += dy;
+  if (bottom) r.bottom += dy;
+  MINMAXINFO mmi{};
+  const SIZE screenSize = GetScreenSize();
+  mmi.ptMaxSize = POINT{screenSize.cx, screenSize.cy};
+  mmi.ptMinTrackSize = POINT{1, 1};
+  mmi.ptMaxTrackSize = POINT{screenSize.cx, screenSize.cy};
+  Dispatch(g_drag.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  const int w = std::clamp(r.Width(), static_cast<int>(mmi.ptMinTrackSize.x),
+                           std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+  const int h = std::clamp(r.Height(), static_cast<int>(mmi.ptMinTrackSize.y),
+                           std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+  if (left) r.left = r.right - w; else r.right = r.left + w;
+  if (top) r.top = r.bottom - h; else r.bottom = r.top + h;
+  return r;
 }
 
 void DoDrag(POINT screen) {
   auto st = StateOf(g_drag.hwnd);
   if (!st) {
     g_drag.active = false;
+    return;
+  }
+  if (IsBorderCode(g_drag.edge)) {
+    const RECT r = SizingRect(screen);
+    if (StateOf(g_drag.hwnd))
+      SetWindowPos(g_drag.hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   RECT wr;
@@ -130,6 +173,17 @@ void DoDrag(POINT screen) {
   Dispatch(g_drag.hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
   if (StateOf(g_drag.hwnd))
     SetWindowPos(g_drag.hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// An owned window with WS_EX_APPWINDOW stands alone for the desktop (it
+// then gets a taskbar button); without it the owner is its transient parent.
+void ApplyTaskbarButton(WindowState& st) {
+  if (st.parent || !st.owner || !st.widget) return;
+  QWindow* handle = st.widget->windowHandle();
+  if (!handle) return;
+  auto os = StateOf(st.owner);
+  QWindow* ownerHandle = os && os->widget ? os->widget->windowHandle() : nullptr;
+  handle->setTransientParent((st.exStyle & WS_EX_APPWINDOW) ? nullptr : ownerHandle);
 }
 
 void EndDrag() {
@@ -383,12 +437,12 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
       Dispatch(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<int>(hit), mouseMsg));
     if (!StateOf(h)) return;
     if (hit != HTCLIENT) {
-      if (hit == HTCAPTION && button == 0 &&
+      if ((hit == HTCAPTION || IsBorderCode(hit)) && button == 0 &&
           (kind == MouseKind::Down || kind == MouseKind::DoubleClick)) {
         MSG m;
         m.hwnd = h;
         m.message = WM_NCLBUTTONDOWN;
-        m.wParam = static_cast<WPARAM>(HTCAPTION);
+        m.wParam = static_cast<WPARAM>(hit);
         m.lParam = MAKELPARAM(screen.x, screen.y);
         m.pt = screen;
         DispatchQueued(&m);
@@ -805,6 +859,16 @@ bool Window::Create(const CreateStruct& cs) {
 bool Window::CreateEx(DWORD exStyle, const std::string& title, DWORD style, int x, int y, int cx,
                       int cy, HWND parent, UINT id) {
   if (st_->alive || !Application::Instance()) return false;
+  {
+    CreateStruct pre{style, exStyle, x, y, cx, cy, parent, id, title};
+    if (!PreCreateWindow(pre)) return false;
+    style = pre.style;
+    exStyle = pre.exStyle;
+    x = pre.x;
+    y = pre.y;
+    cx = pre.cx;
+    cy = pre.cy;
+  }
   WindowState& st = *st_;
   QWidget* qparent = nullptr;
   Qt::WindowFlags flags;
@@ -917,7 +981,8 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTCAPTION)) BeginDrag(GetTopLevel(self));
+      if (wParam == static_cast<WPARAM>(HTCAPTION) || IsBorderCode(static_cast<LRESULT>(wParam)))
+        BeginDrag(GetTopLevel(self), static_cast<LRESULT>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -986,6 +1051,24 @@ DWORD GetWindowStyle(HWND hwnd) {
          (st->minimized ? WS_MINIMIZE : 0);
 }
 
+DWORD GetWindowExStyle(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->exStyle : 0;
+}
+
+void SetWindowStyle(HWND hwnd, DWORD style) {
+  auto st = StateOf(hwnd);
+  if (!st) return;
+  st->style = style & ~(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE);
+}
+
+void SetWindowExStyle(HWND hwnd, DWORD exStyle) {
+  auto st = StateOf(hwnd);
+  if (!st) return;
+  st->exStyle = exStyle;
+  ApplyTaskbarButton(*st);
+}
+
 bool IsChild(HWND parent, HWND hwnd) {
   auto st = StateOf(hwnd);
   while (st && st->parent) {
@@ -1050,6 +1133,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       if (!st->alive) return;
       st->visible = true;
       if (w) w->show();
+      if (st->exStyle & WS_EX_APPWINDOW) ApplyTaskbarButton(*st);
       if (!st->everShown) {
         st->everShown = true;
         Invalidate(*st, QRegion(st->ClientRect()), true);
@@ -1279,7 +1363,8 @@ int SetWindowRgn(HWND hwnd, const Region* rgn, bool redraw) {
   if (!st) return 0;
   st->hasShape = rgn != nullptr;
   st->shape = rgn ? rgn->data()->rgn : QRegion();
-  if (st->widget) {
+  // The offscreen platform has no shapes; the layer keeps its own copy.
+  if (st->widget && !IsOffscreen()) {
     if (rgn) st->widget->setMask(st->shape);
     else st->widget->clearMask();
   }

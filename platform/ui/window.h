@@ -55,6 +55,9 @@ class Window {
   bool CreateEx(DWORD exStyle, const std::string& title, DWORD style, int x, int y, int cx,
                 int cy, HWND parent, UINT id = 0);
   bool Create(const CreateStruct& cs);
+  // Called by CreateEx before the window exists: a window class may change
+  // its style, place and size there; false cancels the creation.
+  virtual bool PreCreateWindow(CreateStruct& /*cs*/) { return true; }
   // Sends WM_DESTROY and WM_NCDESTROY (children first); the object lives on.
   bool DestroyWindow();
 
@@ -64,6 +67,12 @@ class Window {
   // The handler. The default passes everything to DefWindowProc.
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // DefWindowProc's WM_NCLBUTTONDOWN: HTCAPTION moves the top-level window
+  // with the mouse until the left button is released, a border code
+  // (HTLEFT .. HTBOTTOMRIGHT) resizes it from that border, keeping to the
+  // minimum and maximum tracking sizes that WM_GETMINMAXINFO returns; every
+  // step goes through SetWindowPos (WM_WINDOWPOSCHANGING, WM_SIZE).
+  //
   // Called for queued messages (posted and input) of this window and of its
   // children before they are dispatched; true consumes the message.
   virtual bool PreTranslateMessage(MSG* msg);
@@ -88,6 +97,13 @@ HWND GetOwner(HWND hwnd);
 HWND GetTopLevel(HWND hwnd);
 UINT GetDlgCtrlID(HWND hwnd);
 DWORD GetWindowStyle(HWND hwnd);
+DWORD GetWindowExStyle(HWND hwnd);
+// Replace the style bits a window keeps (WS_VISIBLE, WS_DISABLED and
+// WS_MINIMIZE are not changed this way). WS_EX_APPWINDOW on an owned
+// top-level window gives it a taskbar button of its own: the desktop sees it
+// as a window without owner while the bit is set.
+void SetWindowStyle(HWND hwnd, DWORD style);
+void SetWindowExStyle(HWND hwnd, DWORD exStyle);
 bool IsChild(HWND parent, HWND hwnd);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);

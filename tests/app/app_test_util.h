@@ -82,6 +82,7 @@ class FakeDiscWin : public FakeFrame, public CDiscWinApi {
   explicit FakeDiscWin(int kind) : kindWord(kind) {}
   plat::Window* GetFrameWindow() override { return this; }
   int IsHidden() const override { return hidden; }
+  void SetHidden(int flag) override { hidden = flag; }
   int kindWord;
   int hidden = 1;
 };

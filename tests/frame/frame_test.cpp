@@ -100,6 +100,44 @@ TEST_F(Program, StartsConnectedWithTheFrameDockedAtTheTopOfTheWorkArea) {
   EXPECT_TRUE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
 }
 
+TEST_F(Program, TheMinimisedBarHidesTheSourceWindowsAndShowsTheNotedOneAgain) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  struct Case {
+    const char* name;
+    bool source, recording;
+    int note;
+  };
+  const Case cases[] = {
+      {"source window", true, false, 1},
+      {"recording window", false, true, 2},
+      {"both: the recording window comes back", true, true, 2},
+      {"none", false, false, 0},
+  };
+  app.OpenDiscWindow(0x104);
+  app.OpenDiscWindow(0x204);
+  auto* source = dynamic_cast<apptest::FakeDiscWin*>(app.GetSourceWindow());
+  auto* recording = dynamic_cast<apptest::FakeDiscWin*>(app.GetRecordingWindow());
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(recording, nullptr);
+  for (const Case& c : cases) {
+    for (auto [w, shown] : {std::pair{source, c.source}, std::pair{recording, c.recording}}) {
+      w->hidden = shown ? 0 : 1;
+      plat::ShowWindow(w, shown ? plat::SW_SHOW : plat::SW_HIDE);
+    }
+    plat::ShowWindow(Hwnd(), plat::SW_MINIMIZE);
+    EXPECT_EQ(Frame()->m_nShowAgain, c.note) << c.name;
+    EXPECT_FALSE(plat::IsWindowVisible(source)) << c.name;
+    EXPECT_FALSE(plat::IsWindowVisible(recording)) << c.name;
+    EXPECT_EQ(source->hidden, 1) << c.name;
+    EXPECT_EQ(recording->hidden, 1) << c.name;
+    plat::ShowWindow(Hwnd(), plat::SW_RESTORE);
+    EXPECT_EQ(Frame()->m_nShowAgain, 0) << c.name;
+    EXPECT_EQ(plat::IsWindowVisible(source), c.note == 1) << c.name;
+    EXPECT_EQ(plat::IsWindowVisible(recording), c.note == 2) << c.name;
+    EXPECT_EQ(source->hidden, c.note == 1 ? 0 : 1) << c.name;
+  }
+}
+
 TEST_F(Program, ReportsReachTheDialogThenTheModelsInTheRoutingOrder) {
   ASSERT_EQ(app.InitInstance(), 1);
   std::vector<std::string> seen;

@@ -1,0 +1,111 @@
+#pragma once
+// The base of every window-less pane element bound to one source (a disc
+// unit, the tuner, a PC source), and the helpers that map a source type to
+// what the panes need: its unit model, its disc database, the display mode a
+// source opens in, the recording gate of a source change.
+//
+// A source type is a function slot (units/source_type.h), except that the
+// DVD changer is 14; type 1 is always MD deck A. The helpers read the
+// application's current document at every call and keep nothing.
+//
+// User-interface thread only.
+#include <cstdint>
+
+#include "skin/key_hot_spot.h"
+#include "units/source_type.h"
+
+namespace plat {
+class Window;
+}
+class CDiscDatabase;
+class CDiscDeck;
+class CStationDatabaseApi;
+class CTuner;
+
+// Display flags of a pane element.
+namespace dispflag {
+inline constexpr std::uint32_t kModeInfo = 0x1;     // display mode 3: the disc databases
+inline constexpr std::uint32_t kModeFiles = 0x2;    // display mode 1: music-file folders
+inline constexpr std::uint32_t kModeDevice = 0x4;   // display mode 0: the unit's own contents
+inline constexpr std::uint32_t kModeList = 0x8;     // display mode 2: the PC music list
+inline constexpr std::uint32_t kModeBits = 0xF;
+inline constexpr std::uint32_t kSourceWindow = 0x100;
+inline constexpr std::uint32_t kDubbingWindow = 0x200;
+inline constexpr std::uint32_t kDubbingSource = 0x10000;
+inline constexpr std::uint32_t kDubbingTarget = 0x20000;
+}  // namespace dispflag
+
+// The source type a helper answers for "none" (outside the dubbing window).
+inline constexpr int kNoSourceType = 255;
+
+// The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
+// files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
+// null.
+CDiscDeck* GetSourceDevice(int sourceType);
+// 0, 1, 9, 13 and 14.
+bool IsDiscUnit(int sourceType);
+// The disc sources, the tuner (2) and the web radio (21).
+bool IsListedSource(int sourceType);
+// The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17
+// and every type above 21 give the type itself; any other 0.
+int GetViewKind(int sourceType);
+// The document's disc database of an index: 1 "cd.2db", 2 "md1.2db", 3
+// "vrmedia.2db", 5 "pccd.2db", 6 "pcmusic.2db"; null for any other.
+CDiscDatabase* GetDiscDatabase(int index);
+// The database index of a source type, -1 for none (14: 1 when the DVD
+// changer keeps its titles in the document's CD database).
+int GetDiscDatabaseIndex(int sourceType);
+// The recording job's state (0 idle; 0 when there is no job).
+int GetRecordingState();
+
+class CSourcePart {
+ public:
+  // Binds the element to its owner view and source, with its display flags.
+  CSourcePart(int sourceType, plat::Window* view, std::uint32_t flags);
+  virtual ~CSourcePart() = default;
+  CSourcePart(const CSourcePart&) = delete;
+  CSourcePart& operator=(const CSourcePart&) = delete;
+
+  // Stores the item; returns it.
+  virtual int SetCurrentItem(int item);
+
+  // Binds another source type (the current item follows its device's
+  // current disc when it has a device). Returns 0.
+  int BindSource(int sourceType);
+
+  CDiscDeck* GetDevice() const;
+  CStationDatabaseApi* GetStationDatabase() const;
+  // In the dubbing window (0x200): the type on its source / target side;
+  // elsewhere 255.
+  int GetDubbingSourceType() const;
+  int GetDubbingDestType() const;
+  // 1 when the element shows a source (0x100 or 0x10000).
+  int IsSourceSide() const;
+  int GetDisplayMode() const { return DisplayModeFromFlags(static_cast<int>(m_dwFlags)); }
+  // Mode 0, 1 or 3 sets its bit; any other (2 too) leaves no mode bit.
+  void SetDisplayMode(int mode);
+  // Whether the recording job lets the dubbing window switch to a source.
+  int CanSwitchSource(int deckType, int newSourceType) const;
+
+  plat::Window* m_pView = nullptr;
+  int m_nSourceType = 0;
+  CDiscDeck* m_pDevice = nullptr;
+  CTuner* m_pTuner = nullptr;
+  CStationDatabaseApi* m_pStationDb = nullptr;
+  std::uint32_t m_dwFlags = 0;
+  int m_nCurrentItem = 0;
+};
+
+// The dubbing window's two source types, as its view reports them; a view
+// of that window implements it.
+class CDubbingSidesApi {
+ public:
+  virtual ~CDubbingSidesApi() = default;
+  virtual int GetSourceSideType() const = 0;
+  virtual int GetTargetSideType() const = 0;
+};
+
+// The fields of a keyboard hot spot as the source windows use them: the
+// record's byte is the list flag, its value the key that activates it.
+inline bool IsListSpot(const KeyHotSpot& spot) { return spot.style != 0; }
+inline int SpotKey(const KeyHotSpot& spot) { return spot.value; }

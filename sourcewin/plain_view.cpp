@@ -1,0 +1,140 @@
+#include "sourcewin/plain_view.h"
+
+#include "app/part_registry.h"
+#include "app/power_off_dlg.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/update_hints.h"
+#include "sourcewin/view_registry.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+constexpr COLORREF kFocusColour = 0xAC847C;
+constexpr int kFocusStyleWhite = 1;
+}  // namespace
+
+CPlainSubWindowView::CPlainSubWindowView() {
+  m_pHotSpots = m_spots.data();
+  m_pHotSpotIndex = &m_nSpot;
+}
+
+CPlainSubWindowView::~CPlainSubWindowView() {
+  if (m_dwDisplayFlags != 0) SaveSubWindowViewMode(m_dwDisplayFlags, m_nViewMode);
+}
+
+void CPlainSubWindowView::SetUp(int kindWord, int /*paneKind*/, int /*sourceType*/, int /*spare*/) {
+  const int kind = (kindWord >> 8) & 0xFF;
+  m_dwDisplayFlags = static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 1 ? 0x100u : 0x10200u);
+  m_nViewMode = LoadSubWindowViewMode(m_dwDisplayFlags);
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  PlaceCaptionButtons(client.Width());
+  BuildHotSpots();
+  CreateCaptionToolTips();
+}
+
+void CPlainSubWindowView::BuildHotSpots() {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(m_spots.data(), i, kCaptionGroup, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2,
+                  kFocusStyleWhite, kFocusColour, 0, keys[i]);
+  }
+  m_nHotSpotCount = 3;
+}
+
+void CPlainSubWindowView::OnFrameSize(int type, int cx, int cy) {
+  CSubWindowView::OnFrameSize(type, cx, cy);
+  BuildHotSpots();
+}
+
+void CPlainSubWindowView::DrawContent(Dc& dc) {
+  RECT body;
+  GetClientRect(GetSafeHwnd(), &body);
+  if (IsStatusStripShown()) {
+    const int bottom = body.bottom;
+    body.bottom -= kStripHeight;
+    dc.FillSolidRect(RECT{0, body.bottom, body.right, bottom}, kStripColour);
+  }
+  dc.FillSolidRect(RECT{kFrameEdge, kFrameEdge, body.right - kFrameEdge, body.bottom - kFrameEdge}, kPaneColour);
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+}
+
+void CPlainSubWindowView::CloseSubWindow() {
+  CQuendayApp* app = CQuendayApp::Get();
+  m_bHidden = 1;
+  SyncHiddenState();
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  if (app != nullptr && app->IsNoConnectedMode()) {
+    // Without a main bar, closing the window ends the program.
+    m_bHidden = 0;
+    CPowerOffDlg dlg(this, 0);
+    if (dlg.DoModal() == IDOK) {
+      if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
+}
+
+void CPlainSubWindowView::OnFrameShow(int show, int /*status*/) {
+  if (show != 0 && m_bHidden != 0) {
+    m_bHidden = 0;
+    CQuendayApp* app = CQuendayApp::Get();
+    if (app != nullptr && app->m_pDoc != nullptr) {
+      const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
+      app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    }
+  }
+  SyncHiddenState();
+}
+
+void CPlainSubWindowView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
+  if (!IsWindow()) return;
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (state != WA_INACTIVE) {
+    SetFocus(this);
+    if (m_nHotSpotCount > 0) SetFocusToSpot(m_nSpot);
+    RedrawFocusHighlight();
+    return;
+  }
+  KillTimer(GetSafeHwnd(), kTimerUp);
+  KillTimer(GetSafeHwnd(), kTimerDown);
+  SendSelfHint(srchint::kHoldEnds, VK_RIGHT);
+  SendSelfHint(srchint::kHoldEnds, VK_LEFT);
+  focus.Clear(GetSafeHwnd());
+}
+
+LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY && m_dwDisplayFlags != 0) {
+    // The rectangle the window comes back at.
+    const HWND frame = GetFrameHwnd();
+    RECT rc{};
+    if (frame != nullptr && IsIconic(frame)) {
+      WindowPlacement placement;
+      GetWindowPlacement(frame, &placement);
+      rc = placement.rcNormalPosition;
+    } else {
+      GetWindowRect(GetSafeHwnd(), &rc);
+      if (IsStatusStripShown()) rc.bottom -= kStripHeight;
+    }
+    SaveSubWindowRect(rc, m_dwDisplayFlags);
+  }
+  return CSubWindowView::WindowProc(msg, wParam, lParam);
+}
+
+// ============================================================ registration
+
+void RegisterSourceWindowParts(CPartRegistry& registry) {
+  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
+  auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
+  registry.RegisterWindow(WindowKind::kSourceWindow, make);
+  registry.RegisterWindow(WindowKind::kRecordingWindow, make);
+}

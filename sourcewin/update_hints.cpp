@@ -1,0 +1,25 @@
+#include "sourcewin/update_hints.h"
+
+namespace srchint {
+
+long long TargetFlagsOf(const CUpdateHint& hint) {
+  for (const FlagTarget& t : kFlagTargeted) {
+    if (t.code != hint.m_nCode) continue;
+    const int v = t.value == 1 ? hint.m_nValue1 : t.value == 2 ? hint.m_nValue2 : hint.m_nValue3;
+    return static_cast<unsigned>(v);
+  }
+  return -1;
+}
+
+bool PaneAcceptsHint(int windowCategory, unsigned displayFlags, int hintNumber, const CUpdateHint& hint) {
+  if (hintNumber != hint::kHintNumber) return false;
+  if (hint.m_nCategory != windowCategory && hint.m_nCategory != hint::kCategoryAll) {
+    bool foreign = false;
+    for (int code : kForeignCodes) foreign = foreign || code == hint.m_nCode;
+    if (!foreign) return false;
+  }
+  const long long target = TargetFlagsOf(hint);
+  return target < 0 || target == static_cast<long long>(displayFlags);
+}
+
+}  // namespace srchint

@@ -1,0 +1,44 @@
+#pragma once
+// The views a source window frame can hold, by run-time class name. Each
+// subsystem that provides a view registers it from its own folder ("CDiscView",
+// "CBGMDView", "CDubbingView", "CPlayListView", "CPCMListView"); this folder
+// registers the plain view ("CSubWindowView"), which shows the window frame
+// only.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CSubWindowView;
+
+namespace viewclass {
+inline constexpr const char* kPlain = "CSubWindowView";
+inline constexpr const char* kDisc = "CDiscView";
+inline constexpr const char* kDubbing = "CDubbingView";
+inline constexpr const char* kPlayList = "CPlayListView";
+inline constexpr const char* kBgmd = "CBGMDView";
+inline constexpr const char* kPcmList = "CPCMListView";
+}  // namespace viewclass
+
+using SubWindowViewFactory = std::function<CSubWindowView*()>;
+
+// Registers (or replaces) the factory of a class name.
+void RegisterSubWindowView(const std::string& className, SubWindowViewFactory factory);
+// Forgets a class name (tests).
+void UnregisterSubWindowView(const std::string& className);
+bool IsSubWindowViewRegistered(const std::string& className);
+// A new view object of the class, null when nobody registered it.
+CSubWindowView* NewSubWindowView(const std::string& className);
+
+// The view a frame creates: the class its window kind and the system's
+// capabilities pick (the number the frame keeps: 0 disc or dubbing view, 1
+// play list, 2 DVD view, 3 PC music list), and the class it creates, which
+// falls back to the disc view and then the plain view (the dubbing window:
+// to the plain view) when the one picked is not registered.
+struct ViewChoice {
+  const char* picked = nullptr;
+  int viewClass = 0;
+  std::string created;
+};
+ViewChoice ChooseSubWindowView(int windowKind, std::uint32_t capabilities, bool dvdSystem);

@@ -1,0 +1,245 @@
+// The source and dubbing windows over the simulated stereo: opened by the
+// main bar, skinned and shaped, closed (hidden) and shown again, maximised,
+// minimised to a taskbar button, resized from their borders, their
+// rectangles stored.
+#include <gtest/gtest.h>
+
+#include "app/quenday_app.h"
+#include "platform/core/profile.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/plain_view.h"
+#include "sourcewin/view_registry.h"
+#include "tests/sourcewin/sourcewin_rig.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using namespace swtest;
+using View = CQuendayView;
+
+namespace {
+
+constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
+
+RECT WindowRectOf(HWND h) {
+  RECT rc;
+  GetWindowRect(h, &rc);
+  return rc;
+}
+
+void ExpectRect(const RECT& got, const RECT& want, const std::string& what) {
+  EXPECT_EQ(got.left, want.left) << what;
+  EXPECT_EQ(got.top, want.top) << what;
+  EXPECT_EQ(got.right, want.right) << what;
+  EXPECT_EQ(got.bottom, want.bottom) << what;
+}
+
+TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
+  auto rig = MakeRig("k704vt");
+  HintLog log;
+  rig->doc->AddView(&log);
+  ClickKind(*rig, View::kKindCd);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_EQ(frame->IsHidden(), 0);
+  EXPECT_EQ(GetWindowText(frame), "Sub Window");
+  // Borderless, owned by the bar, at the default place lengthened to 382.
+  EXPECT_EQ(GetWindowStyle(frame) & WS_CAPTION, 0u);
+  EXPECT_NE(GetWindowStyle(frame) & WS_POPUP, 0u);
+  EXPECT_EQ(GetOwner(frame), &rig->host);
+  ExpectRect(WindowRectOf(frame), RECT{20, 68, 407, 450}, "default place");
+  // Until the disc view exists the window holds the plain view.
+  EXPECT_NE(dynamic_cast<CPlainSubWindowView*>(frame->GetView()), nullptr);
+  EXPECT_EQ(dynamic_cast<CPlainSubWindowView*>(frame->GetView())->GetDisplayFlags(), 0x104u);
+
+  // The close button hides it.
+  log.hints.clear();
+  ClickCaption(frame, CSubWindowView::kCaptionClose);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_EQ(frame->IsHidden(), 1);
+  EXPECT_EQ(rig->app.GetSourceWindow(), frame);
+  // So does the desktop's close (Alt+F4).
+  ClickKind(*rig, View::kKindMd);
+  ASSERT_TRUE(IsWindowVisible(frame));
+  SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_EQ(rig->app.GetSourceWindow(), frame);
+
+  // The bar shows the same window again; the views hear it (20, 21).
+  log.hints.clear();
+  ClickKind(*rig, View::kKindCd);
+  EXPECT_EQ(SourceFrame(*rig), frame);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_EQ(frame->IsHidden(), 0);
+  EXPECT_TRUE(log.Has(20, 21));
+  rig->doc->RemoveView(&log);
+  rig->app.CloseAllFrames();
+}
+
+TEST(SourceWindowFrame, DubbingWindowOpensOnceWideAndHidesTheSourceWindow) {
+  auto rig = MakeRig("k704vt");
+  ClickKind(*rig, View::kKindCd);
+  CDiscWinBase* source = SourceFrame(*rig);
+  ASSERT_NE(source, nullptr);
+  ClickKind(*rig, View::kKindRecWindow);
+  test::Flush();
+  CDiscWinBase* dubbing = DubbingFrame(*rig);
+  ASSERT_NE(dubbing, nullptr);
+  EXPECT_EQ(GetWindowText(dubbing), "Recording Window");
+  EXPECT_EQ(dubbing->GetWindowKind(), 2);
+  // The stored default is 786 wide: widened to 844 at the same left edge.
+  ExpectRect(WindowRectOf(dubbing), RECT{0, 68, 844, 450}, "dubbing default");
+  EXPECT_EQ(source->IsHidden(), 1);
+  EXPECT_FALSE(IsWindowVisible(source));
+  // A second press shows the same window.
+  ClickKind(*rig, View::kKindRecWindow);
+  test::Flush();
+  EXPECT_EQ(DubbingFrame(*rig), dubbing);
+  rig->app.CloseAllFrames();
+}
+
+TEST(SourceWindowFrame, StoredRectanglesAreCheckedAndKept) {
+  struct Case {
+    const char* name;
+    const char* stored;  // null: nothing stored
+    int kindWord;
+    RECT expected;
+  };
+  // The work area of the tests: 1280 x 1000.
+  const Case cases[] = {
+      {"nothing stored", nullptr, 0x104, {20, 68, 407, 450}},
+      {"kept", "100,120,600,620", 0x104, {100, 120, 600, 620}},
+      {"too narrow and short: widened right, lengthened down", "100,120,200,200", 0x104, {100, 120, 487, 502}},
+      {"a coordinate of 0", "0,120,600,620", 0x104, {20, 68, 407, 450}},
+      {"upside down", "100,620,600,120", 0x104, {20, 68, 407, 450}},
+      {"beyond the work area's right", "900,120,1300,620", 0x104, {20, 68, 407, 450}},
+      {"beyond the work area's bottom", "100,120,600,1000", 0x104, {20, 68, 407, 450}},
+      {"not a rectangle", "12,13", 0x104, {20, 68, 407, 450}},
+      {"dubbing window: at least 844 wide", "50,60,700,500", 0x204, {50, 60, 894, 500}},
+  };
+  auto rig = MakeRig("k704vt");
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  for (const Case& c : cases) {
+    const bool source = (c.kindWord & 0x100) != 0;
+    const char* value = source ? "SingleWindow" : "DubbingWindow";
+    WriteProfileString(kPositionSection, value, c.stored);
+    rig->app.OpenDiscWindow(c.kindWord);
+    CDiscWinBase* frame = source ? SourceFrame(*rig) : DubbingFrame(*rig);
+    ASSERT_NE(frame, nullptr) << c.name;
+    ExpectRect(WindowRectOf(frame), c.expected, c.name);
+    // Moved, then closed with its owner: the place is kept for next time.
+    MoveWindow(frame, 30, 40, 500, 400, true);
+    rig->app.CloseAllFrames();
+    EXPECT_EQ(GetProfileString(kPositionSection, value, ""), "30,40,530,440") << c.name;
+  }
+  test::SetWorkArea(RECT{});
+}
+
+TEST(SourceWindowFrame, ViewClassPerCapabilityAndModel) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::uint32_t caps;
+    bool dvd;
+    const char* registered;  // besides the plain view
+    const char* picked;
+    int viewClass;
+    const char* created;
+  };
+  const Case cases[] = {
+      {"plain system", 1, 0x3, false, nullptr, "CDiscView", 0, "CSubWindowView"},
+      {"disc view registered", 1, 0x3, false, "CDiscView", "CDiscView", 0, "CDiscView"},
+      {"play list first", 1, 0x20 | 0x40000, false, "CPlayListView", "CPlayListView", 1, "CPlayListView"},
+      {"DVD before the music list", 1, 0x40000, true, "CBGMDView", "CBGMDView", 2, "CBGMDView"},
+      {"music list (K704VT's 0x40000)", 1, 0x40000, false, "CPCMListView", "CPCMListView", 3, "CPCMListView"},
+      {"music list missing: disc view", 1, 0x40000, false, "CDiscView", "CPCMListView", 0, "CDiscView"},
+      {"music list missing, no disc view: plain", 1, 0x40000, false, nullptr, "CPCMListView", 0, "CSubWindowView"},
+      {"dubbing view", 2, 0x40000, false, "CDubbingView", "CDubbingView", 0, "CDubbingView"},
+      {"dubbing view missing: plain", 2, 0x40000, false, "CDiscView", "CDubbingView", 0, "CSubWindowView"},
+  };
+  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
+  for (const Case& c : cases) {
+    for (const char* name : {"CDiscView", "CPlayListView", "CBGMDView", "CPCMListView", "CDubbingView"})
+      UnregisterSubWindowView(name);
+    if (c.registered != nullptr) RegisterSubWindowView(c.registered, [] { return new CPlainSubWindowView; });
+    const ViewChoice v = ChooseSubWindowView(c.kind, c.caps, c.dvd);
+    EXPECT_STREQ(v.picked, c.picked) << c.name;
+    EXPECT_EQ(v.viewClass, c.viewClass) << c.name;
+    EXPECT_EQ(v.created, c.created) << c.name;
+  }
+  for (const char* name : {"CDiscView", "CPlayListView", "CBGMDView", "CPCMListView", "CDubbingView"})
+    UnregisterSubWindowView(name);
+}
+
+TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {
+  auto rig = MakeRig("k704vt");
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.OpenDiscWindow(0x104);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  CSubWindowView* view = frame->GetView();
+  const RECT normal = WindowRectOf(frame);
+  // The three caption tools, at their buttons.
+  ASSERT_NE(view->GetToolTip(), nullptr);
+  EXPECT_EQ(view->GetToolTip()->GetToolCount(), 3);
+  EXPECT_TRUE(view->GetToolTip()->HasTool(CSubWindowView::kToolClose));
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolClose), "Close button(Alt+F4)");
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolMinimise), "Minimize button(Ctrl+<)");
+  // Maximise by mouse: the work area less the strip's 30 pixels.
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolMaximise), "Maximize button(Ctrl+>)");
+  ClickCaption(frame, CSubWindowView::kCaptionMaximise);
+  EXPECT_EQ(view->m_bMaximised, 1);
+  ExpectRect(WindowRectOf(frame), RECT{0, 0, 1280, 970}, "maximised");
+  EXPECT_EQ(view->CaptionToolText(CSubWindowView::kToolMaximise), "Normal display button (Ctrl+>)");
+  // The caption buttons follow the new width.
+  EXPECT_EQ(view->GetCaptionButton(CSubWindowView::kCaptionClose).GetRect().left, 1280 - 20);
+  // Normal display by Enter on the middle button's hot spot.
+  view->m_pHotSpotIndex[0] = 1;  // the records: minimise, maximise, close
+  test::KeyDown(VK_RETURN, view->GetSafeHwnd());
+  test::KeyUp(VK_RETURN, view->GetSafeHwnd());
+  EXPECT_EQ(view->m_bMaximised, 0);
+  ExpectRect(WindowRectOf(frame), normal, "normal again");
+  // Minimise by Enter: a taskbar button while minimised.
+  view->m_pHotSpotIndex[0] = 0;
+  test::KeyDown(VK_RETURN, view->GetSafeHwnd());
+  test::KeyUp(VK_RETURN, view->GetSafeHwnd());
+  EXPECT_TRUE(IsIconic(frame));
+  EXPECT_EQ(frame->m_bMinimisedToTaskbar, 1);
+  EXPECT_NE(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  EXPECT_NE(GetWindowStyle(frame) & WS_SYSMENU, 0u);
+  // A second request while minimised changes nothing.
+  frame->MinimiseToTaskbar();
+  EXPECT_EQ(frame->m_bMinimisedToTaskbar, 1);
+  // Restored: the button and the system menu go again.
+  ShowWindow(frame, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(frame));
+  EXPECT_EQ(frame->m_bMinimisedToTaskbar, 0);
+  EXPECT_EQ(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  EXPECT_EQ(GetWindowStyle(frame) & WS_SYSMENU, 0u);
+  // Minimise by mouse.
+  ClickCaption(frame, CSubWindowView::kCaptionMinimise);
+  EXPECT_TRUE(IsIconic(frame));
+  ShowWindow(frame, SW_RESTORE);
+  rig->app.CloseAllFrames();
+  test::SetWorkArea(RECT{});
+}
+
+TEST(SourceWindowFrame, NoConnectedWindowHasItsOwnTaskbarButton) {
+  RigOptions none;
+  none.equipment = false;
+  auto rig = MakeRig("k704vt", none);
+  rig->app.OpenDiscWindow(0x102);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(GetWindowText(frame), "Tavrel");
+  EXPECT_NE(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  // Its minimise changes no style.
+  frame->MinimiseToTaskbar();
+  EXPECT_TRUE(IsIconic(frame));
+  EXPECT_EQ(frame->m_bMinimisedToTaskbar, 0);
+  EXPECT_NE(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace

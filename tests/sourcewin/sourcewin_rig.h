@@ -1,0 +1,68 @@
+#pragma once
+// The source windows over the simulated stereo: the main bar's rig with the
+// source-window parts registered, and a log of the document's hints.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/part_registry.h"
+#include "mainbar/main_bar_view.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/sub_window_view.h"
+#include "tests/mainbar/mainbar_rig.h"
+#include "units/update_hint.h"
+
+namespace swtest {
+
+using mbtest::BarRig;
+using mbtest::RigOptions;
+
+inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+inline std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options = {}) {
+  auto rig = std::make_unique<BarRig>(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR, options);
+  EXPECT_TRUE(rig->ok);
+  plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  return rig;
+}
+
+// The document's hints as (category, code, first value).
+class HintLog : public plat::CView {
+ public:
+  void OnUpdate(plat::CView*, std::intptr_t, const plat::CObject* pHint) override {
+    if (const auto* h = dynamic_cast<const CUpdateHint*>(pHint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
+  }
+  bool Has(int category, int code) const {
+    for (const auto& h : hints)
+      if (h[0] == category && h[1] == code) return true;
+    return false;
+  }
+  std::vector<std::array<int, 3>> hints;
+};
+
+inline plat::POINT Centre(const plat::RECT& rc) { return plat::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+
+inline void ClickKind(BarRig& rig, int kind) {
+  CSkinButton* b = rig.view->GetFunctionButton(kind);
+  ASSERT_NE(b, nullptr) << kind;
+  const plat::POINT p = Centre(b->GetRect());
+  plat::test::Click(rig.ViewHwnd(), p.x, p.y);
+}
+
+inline CDiscWinBase* SourceFrame(BarRig& rig) { return dynamic_cast<CDiscWinBase*>(rig.app.GetSourceWindow()); }
+inline CDiscWinBase* DubbingFrame(BarRig& rig) { return dynamic_cast<CDiscWinBase*>(rig.app.GetRecordingWindow()); }
+
+// Clicks a caption button of the frame's view.
+inline void ClickCaption(CDiscWinBase* frame, int which) {
+  plat::UpdateWindow(frame->GetView()->GetSafeHwnd());
+  const plat::POINT p = Centre(frame->GetView()->GetCaptionButton(which).GetRect());
+  plat::test::Click(frame->GetView()->GetSafeHwnd(), p.x, p.y);
+  plat::test::Flush();
+}
+
+}  // namespace swtest
