@@ -11,9 +11,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
-#include "res/res.h"
-#include "skin/skin_button.h"
-#include "skin/skin_context.h"
+#include "bench/skin_app.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/update_hint.h"
 
@@ -23,20 +21,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 
-Application& App() {
-  static int argc = 1;
-  static char name[] = "mainbar_bench";
-  static char* argv[] = {name, nullptr};
-  static Application* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new Application(argc, argv);
-    res::Install();
-    CSkinButton::LoadSharedBitmaps();
-    CSkinContext::LoadSkinSheets();
-    return a;
-  }();
-  return *app;
-}
+Application& App() { return benchapp::SkinApp("mainbar_bench"); }
 
 // A folder for the bar's program homes, removed at exit.
 struct BenchFolder {

@@ -8,9 +8,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
-#include "res/res.h"
-#include "skin/skin_button.h"
-#include "skin/skin_context.h"
+#include "bench/skin_app.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/sub_window_view.h"
 
@@ -19,20 +17,13 @@ using namespace plat;
 namespace {
 
 Application& App() {
-  static int argc = 1;
-  static char name[] = "sourcewin_bench";
-  static char* argv[] = {name, nullptr};
-  static Application* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new Application(argc, argv);
-    res::Install();
-    CSkinButton::LoadSharedBitmaps();
-    CSkinContext::LoadSkinSheets();
+  static Application& app = [] -> Application& {
+    Application& a = benchapp::SkinApp("sourcewin_bench");
     // A work area that holds the window (the offscreen screen is smaller).
     test::SetWorkArea(RECT{0, 0, 1280, 1000});
     return a;
   }();
-  return *app;
+  return app;
 }
 
 // A source window of 844 x 445 with the plain view, owned by a stand-in bar.
