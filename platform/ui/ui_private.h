@@ -126,7 +126,8 @@ struct WindowState {
   bool visible = false;
   bool minimized = false;
   RECT normalRect;             // top-level: screen; child: parent client
-  QImage surface;              // the client area's picture (RGB32)
+  QImage surface;              // the client area's picture (RGB32), on store's pixels
+  QImage store;                // the pixels: only grows, so resizing neither allocates nor copies
   QRegion invalid;
   bool eraseBg = false;
   bool paintQueued = false;

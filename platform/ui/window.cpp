@@ -266,15 +266,31 @@ void ResizeSurface(WindowState& st, int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (st.surface.width() == w && st.surface.height() == h && !st.surface.isNull()) return;
-  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-  img.fill(ToQRgb(st.background));
-  if (!st.surface.isNull()) {
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, st.surface);
+  const int cw = std::max(w, 1), ch = std::max(h, 1);
+  const int oldW = st.surface.isNull() ? 0 : st.surface.width();
+  const int oldH = st.surface.isNull() ? 0 : st.surface.height();
+  // The picture lives in a store that only grows: a drag that resizes the
+  // window a pixel at a time neither allocates nor copies; what the window
+  // gains is filled with its background.
+  const bool onStore = !st.store.isNull() && !st.surface.isNull() && st.surface.constBits() == st.store.constBits();
+  if (st.store.isNull() || st.store.width() < cw || st.store.height() < ch || !onStore) {
+    QImage bigger(std::max(cw, st.store.width()), std::max(ch, st.store.height()), QImage::Format_RGB32);
+    bigger.fill(ToQRgb(st.background));
+    if (!st.surface.isNull()) {
+      QPainter p(&bigger);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, st.surface);
+    }
+    st.surface = QImage();
+    st.store = std::move(bigger);
+  } else {
+    QPainter p(&st.store);
+    const QColor face = QColor::fromRgb(ToQRgb(st.background));
+    if (cw > oldW) p.fillRect(QRect(oldW, 0, cw - oldW, ch), face);
+    if (ch > oldH) p.fillRect(QRect(0, oldH, std::min(oldW, cw), ch - oldH), face);
   }
-  if (w == 0 || h == 0) img = QImage(w, h, QImage::Format_RGB32);
-  st.surface = img;
+  st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
+  if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
   Invalidate(st, QRegion(0, 0, w, h), true);
 }
 
@@ -903,6 +919,7 @@ bool Window::CreateEx(DWORD exStyle, const std::string& title, DWORD style, int 
   st.hasShape = false;
   st.normalRect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
   st.surface = QImage();
+  st.store = QImage();
   auto* w = new HostWidget(st_, qparent, flags);
   st.widget = w;
   w->setWindowTitle(ToQString(title));

@@ -86,6 +86,38 @@ TEST(Windows, PlacementChangesAreNotifiedAndMayBeCorrected) {
   EXPECT_FALSE(IsRectEmpty(GetWorkArea()));
 }
 
+TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground) {
+  Probe w;
+  // A window that paints nothing itself and skips the erase, like a skinned
+  // one: what shows is what the backing picture holds.
+  w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (msg == WM_ERASEBKGND) {
+      *result = 1;
+      return true;
+    }
+    if (msg != WM_PAINT) return false;
+    PaintDc dc(&w);
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 100, 100));
+  PumpPending();
+  const COLORREF background = test::Grab(&w).GetPixel(50, 50);
+  {
+    ClientDc dc(&w);
+    dc.FillSolidRect(RECT{0, 0, 100, 100}, RGB(200, 0, 0));
+  }
+  // Shrink and grow again, then past the first size: the kept part stays,
+  // nothing of the earlier picture comes back in the gained parts.
+  for (auto [cx, cy] : {std::pair{50, 40}, std::pair{100, 100}, std::pair{160, 120}}) {
+    SetWindowPos(&w, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+    PumpPending();
+    const Bitmap pic = test::Grab(&w);
+    EXPECT_EQ(pic.GetPixel(10, 10), RGB(200, 0, 0)) << cx;
+    EXPECT_EQ(pic.GetPixel(cx - 1, cy - 1), cx == 50 ? RGB(200, 0, 0) : background) << cx;
+    if (cx > 50) EXPECT_EQ(pic.GetPixel(20, cy - 1), background) << cx;
+  }
+}
+
 TEST(Windows, PaintGoesThroughTheBackingPictureAndWindowDcShowsAtOnce) {
   Probe w;
   int paints = 0;
