@@ -69,8 +69,11 @@ class CRecJob : public CAppRecJob {
 
   // --- The job's operations -----------------------------------------------------
   virtual int RecordFromFunction(int functionSlot, bool startJob);
-  virtual void SetHighSpeed(bool on) { m_nSpeed = on ? 255 : 1; }
-  virtual bool IsHighSpeed() const { return m_nSpeed == 255; }
+  void SetHighSpeed(bool on) override { m_nSpeed = on ? 255 : 1; }
+  bool IsHighSpeed() const override { return m_nSpeed == 255; }
+  // Both end what runs or is registered, as Stop does.
+  int Abort() override { return Stop(); }
+  int CancelRegistration() override { return Stop(); }
   virtual void StopSource();
   virtual void BeginDeckRecording();
   virtual int GetEntryTimeAndMode(int disc, int track, int* mode);

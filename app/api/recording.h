@@ -23,4 +23,12 @@ class CAppRecJob : public CRecJobApi {
   // A unit report, offered right after the main unit; true when the job
   // consumed it (no deck gets it then).
   virtual bool OnDeviceEvent(DeviceEventCode /*code*/, std::uint32_t /*param*/) { return false; }
+  // Stops the running recording (after the user agreed to a function change).
+  virtual int Abort() { return 0; }
+  // Ends a pending dubbing registration and clears its tables.
+  virtual int CancelRegistration() { return 0; }
+  // Dubbing at high speed; the job switches it off by itself when the source
+  // or the target cannot.
+  virtual bool IsHighSpeed() const { return false; }
+  virtual void SetHighSpeed(bool /*on*/) {}
 };

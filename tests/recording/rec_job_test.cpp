@@ -163,6 +163,17 @@ TEST_F(RecJobTest, DeletingTheLastEntryDropsTheRegistration) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
 }
 
+TEST_F(RecJobTest, CancellingARegistrationClearsItsTables) {
+  Start(Profile(Tracks(2)));
+  r.Select(1, {1, 2});
+  ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
+  ASSERT_NE(Job().Table(1), nullptr);
+  EXPECT_EQ(Job().CancelRegistration(), 0);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(Job().Table(1), nullptr);
+  EXPECT_EQ(Job().GetRegisteredCount(1), 0);
+}
+
 TEST_F(RecJobTest, TitlesOfEntries) {
   Start(Profile(Tracks(2)));
   // Idle: the setters change nothing.
