@@ -9,6 +9,7 @@
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "mainbar/main_bar_view.h"
 #include "panes/source_part.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/update_hints.h"
@@ -28,6 +29,11 @@ constexpr std::uint32_t kClickHoldMs = 100;
 constexpr int kGroupListRows = -3;
 constexpr int kGroupLabel = -4;
 
+// The main bar, whose help key and effect-sound cycle the view's keys reach.
+CQuendayView* MainBar() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? dynamic_cast<CQuendayView*>(app->m_pMainView) : nullptr;
+}
 
 // Effect sounds.
 constexpr int kSoundSelect = 0;
@@ -158,7 +164,10 @@ void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
       else if (spot->id == kGroupLabel) ClickLeftEdge(spot->rc);
       break;
     case VK_DELETE: ClickForKey(VK_DELETE, 1); break;
-    case VK_F1: OpenHelpFile(kHelpFile); break;
+    case VK_F1:
+      if (CQuendayView* bar = MainBar()) bar->OnHelpKey();
+      else OpenHelpFile(kHelpFile);
+      break;
     case VK_F5:
       if (IsKeyEnabled(VK_F5)) {
         PlaySound(kSoundRefresh);
@@ -207,7 +216,10 @@ void CSubWindowView::CtrlShortcut(int key, int flags) {
       SendSelfHint(srchint::kHoldBegins, key);
       break;
     case 'L': SendSelfHint(srchint::kActivate, 'L'); break;
-    case 'B': ClickForKey('B', 1); break;
+    case 'B':
+      if (!Down(VK_SHIFT)) ClickForKey('B', 1);
+      else if (CQuendayView* bar = MainBar()) bar->CycleEffectSoundPattern();
+      break;
     case 'P': ClickForKey(Down(VK_SHIFT) ? '?' : 'P', 1); break;
     case 'A': case 'E': case 'F': case 'K': case 'M': case 'N': case 'O': case 'R': case 'S': case 'T': case 'U':
     case 'Z':

@@ -243,3 +243,25 @@ TEST(SourceWindowFrame, NoConnectedWindowHasItsOwnTaskbarButton) {
 }
 
 }  // namespace
+
+TEST(SourceWindowFrame, CtrlShiftBInTheWindowCyclesTheBarsEffectSounds) {
+  auto rig = MakeRig("k704vt");
+  ClickKind(*rig, View::kKindCd);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  const HWND v = frame->GetView()->GetSafeHwnd();
+  std::vector<int> patterns;
+  for (int i = 0; i < 3; ++i) {
+    test::KeyDown(VK_CONTROL, v);
+    test::KeyDown(VK_SHIFT, v);
+    test::KeyDown('B', v);
+    test::KeyUp('B', v);
+    test::KeyUp(VK_SHIFT, v);
+    test::KeyUp(VK_CONTROL, v);
+    test::Flush();
+    patterns.push_back(rig->app.m_nEffectPattern);
+  }
+  // The bar's cycle: 0, 1, 2 and round again, whatever it started at.
+  EXPECT_EQ((patterns[0] + 1) % 3, patterns[1]);
+  EXPECT_EQ((patterns[1] + 1) % 3, patterns[2]);
+}
