@@ -21,9 +21,6 @@ using namespace plat;
 
 namespace {
 
-// Bit 14 of a key message's flag word: the key was already down (an
-// auto-repeat of the keyboard).
-constexpr UINT kKeyWasDown = 0x4000;
 // The recording job's state while a track is being recorded: the
 // transport keys and Enter's clicks leave the source alone then.
 constexpr int kJobRecordingTrack = 3;
@@ -233,7 +230,7 @@ void CQuendayView::MoveFocus(int from) {
 void CQuendayView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr || app->IsEasyBarActive() || app->m_nReady == 0) return;
-  const bool isRepeat = (flags & kKeyWasDown) != 0;
+  const bool isRepeat = (flags & KF_REPEAT) != 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   // 1. Busy: only Ctrl+Tab hands the focus on.
   if (app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0) {
@@ -289,7 +286,7 @@ void CQuendayView::OnKeySound(UINT key, UINT /*repeat*/, UINT flags) {
     if (CanRepeatKey(key)) app->PlayEffectSound(kSoundStep, 0, 0);
     return;
   }
-  if ((flags & kKeyWasDown) != 0 || !CanRepeatKey(key)) return;
+  if ((flags & KF_REPEAT) != 0 || !CanRepeatKey(key)) return;
   const bool shift = IsShiftDown();
   switch (key) {
     case VK_PRIOR:
@@ -380,7 +377,7 @@ bool CQuendayView::CanRepeatKey(UINT key) {
 }
 
 void CQuendayView::OnKeyAction(UINT key, UINT /*repeat*/, UINT flags) {
-  const bool isRepeat = (flags & kKeyWasDown) != 0;
+  const bool isRepeat = (flags & KF_REPEAT) != 0;
   // 1. Another key that repeats ends as if it had been released.
   if (m_nRepeatKey != 0 && m_nRepeatKey != key) EndKeyRepeat();
   const bool clip = IsClipVisible();

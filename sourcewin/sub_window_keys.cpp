@@ -20,8 +20,6 @@ using namespace plat;
 
 namespace {
 
-// The flag of a key that was already down (the high word of lParam).
-constexpr int kKeyWasDown = 0x4000;
 // How long a synthetic click holds the button.
 constexpr std::uint32_t kClickHoldMs = 100;
 // The group of list rows (Space is reported) and of the source label
@@ -102,7 +100,7 @@ void CSubWindowView::StartRepeat(int key) {
 // ============================================================== key down
 
 void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
-  const bool repeated = (flags & kKeyWasDown) != 0;
+  const bool repeated = (flags & KF_REPEAT) != 0;
   const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
   CQuendayApp* app = CQuendayApp::Get();
   // 1. Blocked: Ctrl+Tab only.
@@ -194,9 +192,9 @@ void CSubWindowView::StepInGroup(int step) {
 }
 
 void CSubWindowView::CtrlShortcut(int key, int flags) {
-  const bool repeated = (flags & kKeyWasDown) != 0;
+  const bool repeated = (flags & KF_REPEAT) != 0;
   // A different key still held is let go first.
-  if (m_nHeldKey != 0 && m_nHeldKey != key) OnKeyUp(m_nHeldKey, 1, 0xC000);
+  if (m_nHeldKey != 0 && m_nHeldKey != key) OnKeyUp(m_nHeldKey, 1, KF_UP | KF_REPEAT);
   if (key == VK_UP || key == VK_DOWN) {
     m_bCtrlHold = 1;
     m_nHeldKey = key;
@@ -232,7 +230,7 @@ void CSubWindowView::CtrlShortcut(int key, int flags) {
 }
 
 void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
-  if (key == VK_TAB || (flags & kKeyWasDown) != 0 || !IsKeyEnabled(key)) return;
+  if (key == VK_TAB || (flags & KF_REPEAT) != 0 || !IsKeyEnabled(key)) return;
   const bool shift = Down(VK_SHIFT);
   switch (key) {
     case 'E': PlaySound(kSoundEject); break;
@@ -267,7 +265,7 @@ void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
 // ================================================================ key up
 
 void CSubWindowView::OnKeyUp(int key, int /*repeat*/, int flags) {
-  if ((flags & kKeyWasDown) == 0) return;
+  if ((flags & KF_REPEAT) == 0) return;
   const bool ctrlHold = m_bCtrlHold != 0, enterHold = m_bEnterHold != 0;
   if (key == VK_CONTROL) m_bCtrlHold = 0;
   if (key == VK_RETURN) m_bEnterHold = 0;

@@ -17,7 +17,7 @@ using namespace plat;
 namespace {
 
 Application& App() {
-  static Application& app = [] -> Application& {
+  static Application& app = []() -> Application& {
     Application& a = benchapp::SkinApp("sourcewin_bench");
     // A work area that holds the window (the offscreen screen is smaller).
     test::SetWorkArea(RECT{0, 0, 1280, 1000});

@@ -201,6 +201,11 @@ struct NMHDR {
   int code = 0;
 };
 
+// The flag word of a key message (the high word of its lParam): the key was
+// already down (an auto-repeat), the key is being released.
+constexpr unsigned KF_REPEAT = 0x4000;
+constexpr unsigned KF_UP = 0x8000;
+
 // Virtual-key codes.
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;

@@ -56,7 +56,9 @@ TEST(ListLayout, SplitterYieldsToTheRightPartsMinimum) {
     std::array<RECT, 14> r{};
     layout.Compute(0, 0, c.width, 400, r.data(), 0, 0, false);
     EXPECT_EQ(layout.m_nSplitOffset, c.offsetAfter) << c.name;
-    if (c.offset == 100 && c.width == 400) EXPECT_EQ(r[CListLayout::kRightPart].Width(), 250) << c.name;
+    if (c.offset == 100 && c.width == 400) {
+      EXPECT_EQ(r[CListLayout::kRightPart].Width(), 250) << c.name;
+    }
   }
 }
 

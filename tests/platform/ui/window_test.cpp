@@ -114,7 +114,9 @@ TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground
     const Bitmap pic = test::Grab(&w);
     EXPECT_EQ(pic.GetPixel(10, 10), RGB(200, 0, 0)) << cx;
     EXPECT_EQ(pic.GetPixel(cx - 1, cy - 1), cx == 50 ? RGB(200, 0, 0) : background) << cx;
-    if (cx > 50) EXPECT_EQ(pic.GetPixel(20, cy - 1), background) << cx;
+    if (cx > 50) {
+      EXPECT_EQ(pic.GetPixel(20, cy - 1), background) << cx;
+    }
   }
 }
 
