@@ -19,16 +19,8 @@ plat::DialogTemplate PopupTemplate() {
 
 }  // namespace
 
-void EraseToDialogFrame(plat::Window* dialog, plat::Dc* dc) {
-  if (dc == nullptr) return;
-  plat::RECT rc;
-  plat::GetClientRect(dialog, &rc);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(*dc, rc);
-  else dc->FillSolidRect(rc, CQuendayApp::kFrameFace);
-}
-
 CMessagePopupDlg::CMessagePopupDlg(plat::Window* parent, std::string text, int withButton)
-    : plat::Dialog(PopupTemplate(), parent), m_strText(std::move(text)), m_nWithButton(withButton) {
+    : CSkinnedDialog(PopupTemplate(), parent), m_strText(std::move(text)), m_nWithButton(withButton) {
   SetSysCloseIgnored(true);
   SetDragByBody(true);
 }
@@ -122,9 +114,6 @@ void CMessagePopupDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
 
 plat::LRESULT CMessagePopupDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   switch (msg) {
-    case plat::WM_ERASEBKGND:
-      EraseToDialogFrame(this, reinterpret_cast<plat::Dc*>(wParam));
-      return 1;
     case plat::WM_PAINT:
       Paint();
       return 0;
@@ -140,5 +129,5 @@ plat::LRESULT CMessagePopupDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, 
     default:
       break;
   }
-  return plat::Dialog::WindowProc(msg, wParam, lParam);
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/dialog.h"
+#include "app/skinned_dialog.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
 class CAnimeBitmap;
 
-class CMessagePopupDlg : public plat::Dialog {
+class CMessagePopupDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 2299;
   static constexpr int kAnimationBitmap = 2309;
@@ -75,8 +75,3 @@ class CMessagePopupDlg : public plat::Dialog {
   CSkinButton m_button;
 };
 
-// The background of the program's small skinned dialogs (this popup and
-// the power-off dialog), their WM_ERASEBKGND step: the application's dialog
-// frame over the whole client area, or the frame face while there is no
-// application. Nothing without a device context.
-void EraseToDialogFrame(plat::Window* dialog, plat::Dc* dc);

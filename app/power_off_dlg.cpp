@@ -36,7 +36,8 @@ void ClearModalDialogOnDestroy() {
 }
 
 CPowerOffDlg::CPowerOffDlg(plat::Window* parent, int powerOff)
-    : plat::Dialog(PowerOffTemplate(), parent), m_nPowerOff(powerOff) {
+    : CSkinnedDialog(PowerOffTemplate(), parent), m_nPowerOff(powerOff) {
+  SetFocusNavigator(&m_navigator);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
 }
@@ -136,15 +137,9 @@ void CPowerOffDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) { plat::Dialo
 
 plat::LRESULT CPowerOffDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   switch (msg) {
-    case plat::WM_ERASEBKGND:
-      EraseToDialogFrame(this, reinterpret_cast<plat::Dc*>(wParam));
-      return 1;
     case plat::WM_PAINT:
       Paint();
       return 0;
-    case plat::WM_ACTIVATE:
-      m_navigator.SetActive(plat::LOWORD(wParam) != plat::WA_INACTIVE);
-      break;
     case plat::WM_DESTROY: {
       CQuendayApp* app = CQuendayApp::Get();
       if (app != nullptr && app->m_pModalDlg == this) ClearModalDialogOnDestroy();
@@ -153,5 +148,5 @@ plat::LRESULT CPowerOffDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat
     default:
       break;
   }
-  return plat::Dialog::WindowProc(msg, wParam, lParam);
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

@@ -11,10 +11,10 @@
 // reports reach it, an exit request or the PC remote notice cancels it).
 //
 // User-interface thread only.
-#include "platform/ui/dialog.h"
+#include "app/skinned_dialog.h"
 #include "skin/focus_navigator.h"
 
-class CPowerOffDlg : public plat::Dialog {
+class CPowerOffDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 115;
   static constexpr plat::UINT kTurnOffId = 1018;

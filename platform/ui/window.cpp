@@ -406,6 +406,21 @@ void ApplyCursor() {
   }
 }
 
+// A button pressed on a child window is told to its parent and each
+// ancestor above it, in the receiver's client coordinates, up to the first
+// child that asks not to tell (WS_EX_NOPARENTNOTIFY).
+static void NotifyAncestorsOfPress(HWND child, UINT buttonMsg, POINT screen) {
+  HWND h = child;
+  for (auto st = StateOf(h); st && (st->style & WS_CHILD) && !(st->exStyle & WS_EX_NOPARENTNOTIFY) && st->parent;
+       st = StateOf(h)) {
+    HWND parent = st->parent;
+    POINT p = screen;
+    ScreenToClient(parent, &p);
+    Dispatch(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(buttonMsg), 0), MAKELPARAM(p.x, p.y));
+    h = parent;
+  }
+}
+
 void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mods,
                 int wheelDelta) {
   g_cursorPos = screen;
@@ -489,6 +504,8 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
       break;
     case MouseKind::Wheel: m.message = WM_MOUSEWHEEL; break;
   }
+  if (kind == MouseKind::Down) NotifyAncestorsOfPress(h, m.message, screen);
+  if (!StateOf(h)) return;
   if (kind == MouseKind::Wheel) {
     m.wParam = MAKEWPARAM(static_cast<int>(mk), wheelDelta);
     m.lParam = MAKELPARAM(screen.x, screen.y);

@@ -34,6 +34,9 @@ constexpr UINT WM_SETFONT = 0x0030;   // wParam: const Font*; lParam: redraw
 constexpr UINT WM_GETFONT = 0x0031;   // lParam: Font* to fill
 constexpr UINT WM_NOTIFY = 0x004E;    // wParam: control id; lParam: NMHDR* (or a record starting with one)
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// To each ancestor of a child window pressed with a mouse button: wParam's
+// low word the button message, lParam the point in the receiver's client area.
+constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NCCREATE = 0x0081;
@@ -141,6 +144,7 @@ constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;

@@ -1,0 +1,33 @@
+#include "app/skinned_dialog.h"
+
+#include "app/quenday_app.h"
+#include "skin/focus_navigator.h"
+
+CSkinnedDialog::CSkinnedDialog(plat::DialogTemplate t, plat::HWND parent) : plat::Dialog(std::move(t), parent) {}
+
+CSkinnedDialog::~CSkinnedDialog() = default;
+
+void CSkinnedDialog::PaintBackground(plat::Dc& dc) {
+  plat::RECT rc;
+  plat::GetClientRect(this, &rc);
+  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(dc, rc);
+  else dc.FillSolidRect(rc, CQuendayApp::kFrameFace);
+}
+
+plat::LRESULT CSkinnedDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_ERASEBKGND:
+      if (auto* dc = reinterpret_cast<plat::Dc*>(wParam)) PaintBackground(*dc);
+      return 1;
+    case plat::WM_ACTIVATE:
+      if (m_pFocusNav != nullptr) m_pFocusNav->SetActive(plat::LOWORD(wParam) != plat::WA_INACTIVE);
+      break;
+    case plat::WM_PARENTNOTIFY:
+      if (m_pFocusNav != nullptr && plat::LOWORD(wParam) == plat::WM_LBUTTONDOWN)
+        m_pFocusNav->HitTest(plat::POINT{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)});
+      return 0;
+    default:
+      break;
+  }
+  return plat::Dialog::WindowProc(msg, wParam, lParam);
+}

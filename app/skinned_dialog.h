@@ -1,0 +1,34 @@
+#pragma once
+// CSkinnedDialog: the base of the program's small skinned dialogs. It holds
+// the three handlers they all share:
+// - erase background: the dialog's own PaintBackground (by default the
+//   application's skin frame over the client area), reported as erased;
+// - activation: the dialog's focus navigator is told whether the dialog is
+//   active (it redraws its indicator), then the default handling runs;
+// - parent notification: a left press on a child control moves the focus
+//   frame to the item under the press; other notices are ignored.
+// A dialog names its navigator with SetFocusNavigator; without one the last
+// two handlers only do the default.
+//
+// User-interface thread only.
+#include "platform/ui/dialog.h"
+
+class CFocusNavigator;
+
+class CSkinnedDialog : public plat::Dialog {
+ public:
+  explicit CSkinnedDialog(plat::DialogTemplate t = {}, plat::HWND parent = nullptr);
+  ~CSkinnedDialog() override;
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ protected:
+  // Paints the background under the controls (also called for painting by
+  // dialogs that draw everything there).
+  virtual void PaintBackground(plat::Dc& dc);
+  void SetFocusNavigator(CFocusNavigator* navigator) { m_pFocusNav = navigator; }
+  CFocusNavigator* FocusNavigator() const { return m_pFocusNav; }
+
+ private:
+  CFocusNavigator* m_pFocusNav = nullptr;
+};
