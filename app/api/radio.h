@@ -6,12 +6,20 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include <string>
 
 // Objects the document only owns: the tuner's station database and the
 // web-radio station list.
 class CStationDatabaseApi {
  public:
   virtual ~CStationDatabaseApi() = default;
+  // The station name stored for preset n (from 1) of a band (0-4); empty
+  // when none is stored or there is no such preset.
+  virtual std::string GetPresetName(int n, int band) const {
+    (void)n;
+    (void)band;
+    return {};
+  }
 };
 
 class CWebRadioStationListApi {
