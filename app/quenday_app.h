@@ -35,6 +35,10 @@ namespace plat {
 class Dialog;
 }
 
+// The help page in the program folder that F1 opens (the setup launcher
+// installs the chosen language's page under this name: change both together).
+inline constexpr const char* kHelpFileName = "tavrel_k704vt.html";
+
 // Profile sections, below the application's key.
 namespace appsec {
 inline constexpr const char* kMainBar = "K704VT\\MainBar";

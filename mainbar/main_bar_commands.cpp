@@ -80,7 +80,6 @@ constexpr int kIdsPcLibrarySource = 63481;  // "PC LIBRARY CONTROL cannot be des
 // What the clock setting returns when the timer unit refuses it.
 constexpr int kClockRefused = 2;
 
-constexpr const char* kHelpFile = "tavrel_k704vt.chm";
 
 // Press-and-hold repeat of the previous, next and preset buttons.
 constexpr std::uint32_t kTransportRepeatMs = 500;
@@ -377,7 +376,7 @@ void CQuendayView::OpenWebPage(const char* valueName) {
   OpenUrl(url);
 }
 
-void CQuendayView::OnHelpKey() { OpenHelpFile(kHelpFile); }
+void CQuendayView::OnHelpKey() { OpenHelpFile(kHelpFileName); }
 
 void CQuendayView::LaunchWatchedProgram(int index) {
   CQuendayApp* app = CQuendayApp::Get();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ui/sound.h"
 #include "res/tables.h"
 
 namespace res {
@@ -26,14 +27,6 @@ const Tone kTones[] = {
     {2465, 523, 784, 80},
 };
 
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
-  v.push_back(static_cast<std::uint8_t>(x));
-  v.push_back(static_cast<std::uint8_t>(x >> 8));
-}
-
 std::vector<std::uint8_t> Synth(const Tone& t) {
   const int rate = 22050;
   std::vector<std::int16_t> pcm;
@@ -45,22 +38,7 @@ std::vector<std::uint8_t> Synth(const Tone& t) {
       pcm.push_back(static_cast<std::int16_t>(9000 * env * std::sin(2 * M_PI * f * i / rate)));
     }
   }
-  std::vector<std::uint8_t> w;
-  const std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);
-  w.insert(w.end(), {'R', 'I', 'F', 'F'});
-  Put32(w, 36 + bytes);
-  w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(w, 16);
-  Put16(w, 1);
-  Put16(w, 1);
-  Put32(w, rate);
-  Put32(w, rate * 2);
-  Put16(w, 2);
-  Put16(w, 16);
-  w.insert(w.end(), {'d', 'a', 't', 'a'});
-  Put32(w, bytes);
-  for (std::int16_t s : pcm) Put16(w, static_cast<std::uint16_t>(s));
-  return w;
+  return plat::MakeWaveFile(pcm, rate);
 }
 
 }  // namespace

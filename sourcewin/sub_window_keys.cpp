@@ -47,7 +47,6 @@ constexpr int kStatePause = 18;
 constexpr int kStateSearchFirst = 32;
 constexpr int kStateSearchLast = 35;
 
-constexpr const char* kHelpFile = "tavrel_k704vt.chm";
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
@@ -164,7 +163,7 @@ void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
     case VK_DELETE: ClickForKey(VK_DELETE, 1); break;
     case VK_F1:
       if (CQuendayView* bar = MainBar()) bar->OnHelpKey();
-      else OpenHelpFile(kHelpFile);
+      else OpenHelpFile(kHelpFileName);
       break;
     case VK_F5:
       if (IsKeyEnabled(VK_F5)) {

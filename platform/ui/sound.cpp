@@ -298,4 +298,30 @@ std::vector<PlayedSound> PlayedSounds() { return g_played; }
 void ClearPlayedSounds() { g_played.clear(); }
 }  // namespace test
 
+std::vector<std::uint8_t> MakeWaveFile(const std::vector<std::int16_t>& pcm, int rate) {
+  std::vector<std::uint8_t> w;
+  auto put32 = [&w](std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  auto put16 = [&w](std::uint16_t x) {
+    w.push_back(static_cast<std::uint8_t>(x));
+    w.push_back(static_cast<std::uint8_t>(x >> 8));
+  };
+  const auto bytes = static_cast<std::uint32_t>(pcm.size() * 2);
+  w.insert(w.end(), {'R', 'I', 'F', 'F'});
+  put32(36 + bytes);
+  w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(static_cast<std::uint32_t>(rate));
+  put32(static_cast<std::uint32_t>(rate) * 2);
+  put16(2);
+  put16(16);
+  w.insert(w.end(), {'d', 'a', 't', 'a'});
+  put32(bytes);
+  for (std::int16_t v : pcm) put16(static_cast<std::uint16_t>(v));
+  return w;
+}
+
 }  // namespace plat

@@ -3,6 +3,9 @@
 // desktop's sound output, one at a time. Without a sound device the sounds
 // play into a silent sink that keeps their timing on the process clock
 // (clock.h), so the program behaves the same.
+#include <cstdint>
+#include <vector>
+
 #include "platform/ui/wintypes.h"
 
 namespace plat {
@@ -25,5 +28,9 @@ bool StopSound();
 bool IsSoundPlaying();
 // Whether the desktop has a sound output (else the silent sink plays).
 bool HasSoundDevice();
+
+// A RIFF WAVE file of 16-bit mono PCM at `rate` samples a second: the form
+// of the WAVE resources the programs generate.
+std::vector<std::uint8_t> MakeWaveFile(const std::vector<std::int16_t>& pcm, int rate);
 
 }  // namespace plat

@@ -834,7 +834,7 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
     return test::ShellAnswer::Done;
   });
   // The help file in the program folder opens with the desktop's viewer.
-  const std::string help = AppPath() + "tavrel_k704vt.chm";
+  const std::string help = AppPath() + kHelpFileName;
   { FILE* f = std::fopen(help.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
   ClickAt(*rig, Rect(View::kElHelp));
   ASSERT_EQ(shell.size(), 1u);

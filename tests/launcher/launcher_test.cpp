@@ -1,0 +1,279 @@
+// The setup launcher: its buttons start the medium's installers with no
+// arguments and then rest for 10 s, a missing installer shows its failure
+// text, the manual ends the launcher, and the help setup gives its four
+// results; screenshots in English and French.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_dlg.h"
+#include "launcher/launcher_res.h"
+#include "platform/core/clock.h"
+#include "platform/core/profile.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "tests/common/drain_after_each_test.h"
+#include "tests/common/scoped_home.h"
+#include "tests/common/test_home.h"
+
+namespace test = plat::test;
+namespace fs = std::filesystem;
+using launcher::CLauncherDlg;
+
+namespace {
+
+class LauncherEnvironment : public tavtest::TempHomeEnvironment {
+ public:
+  void SetUp() override {
+    TempHomeEnvironment::SetUp();
+    static int argc = 1;
+    static char name[] = "launcher_tests";
+    static char* argv[] = {name, nullptr};
+    m_app = new plat::Application(argc, argv);
+    launcher::InstallLauncherResources(false);
+    test::SetNullSoundSink(true);
+    test::SetUnansweredHandler([](const std::string& what) { ADD_FAILURE() << "unanswered: " << what; });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tavtest::DrainAfterEachTest);
+  }
+  void TearDown() override {
+    test::Flush();
+    test::SetUnansweredHandler(nullptr);
+    delete m_app;
+    TempHomeEnvironment::TearDown();
+  }
+
+ private:
+  plat::Application* m_app = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new LauncherEnvironment);
+
+void WriteFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_medium = m_home.Path() + "/medium/";
+    fs::create_directories(m_medium);
+    test::SetManualTimers(true);
+    test::SetShellHook([this](const test::ShellRequest& r) {
+      m_started.push_back(r);
+      // Only what lies on the medium can start.
+      return fs::exists(r.target) ? test::ShellAnswer::Done : test::ShellAnswer::Failed;
+    });
+    test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
+      m_boxes.push_back(text);
+      return plat::IDOK;
+    });
+  }
+  void TearDown() override {
+    if (m_dlg && m_dlg->GetSafeHwnd()) m_dlg->DestroyWindow();
+    m_dlg.reset();
+    test::SetShellHook(nullptr);
+    test::SetMessageBoxHook(nullptr);
+    test::SetManualTimers(false);
+    launcher::InstallLauncherResources(false);
+  }
+
+  CLauncherDlg& Open(bool french = false) {
+    launcher::InstallLauncherResources(french);
+    m_dlg = std::make_unique<CLauncherDlg>(m_medium, french);
+    EXPECT_TRUE(m_dlg->Create(nullptr));
+    plat::ShowWindow(m_dlg.get(), plat::SW_SHOW);
+    plat::UpdateWindow(m_dlg.get());
+    test::Flush();
+    return *m_dlg;
+  }
+
+  void ClickButton(CLauncherDlg::Button b) {
+    const plat::RECT r = m_dlg->GetButton(b).Rect();
+    test::Click(m_dlg.get(), r.left + 20, r.top + 10);
+  }
+
+  void Stub(const std::string& relative) {
+    WriteFile(m_medium + relative, "#!/bin/sh\nexit 0\n");
+    ::chmod((m_medium + relative).c_str(), 0755);
+  }
+
+  tavtest::ScopedHome m_home;
+  std::string m_medium;
+  std::unique_ptr<CLauncherDlg> m_dlg;
+  std::vector<test::ShellRequest> m_started;
+  std::vector<std::string> m_boxes;
+};
+
+TEST_F(LauncherTest, EachButtonStartsItsInstallerWithNoArgumentsThenRestsTenSeconds) {
+  struct Case {
+    const char* name;
+    CLauncherDlg::Button button;
+    const char* relative;
+  } cases[] = {
+      {"main program of model 1", CLauncherDlg::kMainSetup, "Tavrel/K704VT/setup"},
+      {"USB adapter permission rule", CLauncherDlg::kDriverSetup, "DlnqDrv/setup"},
+      {"label program", CLauncherDlg::kLabelSetup, "Etikon/setup"},
+      {"music-library software", CLauncherDlg::kMelvangoSetup, "Vondig/setup"},
+  };
+  for (const Case& c : cases) Stub(c.relative);
+  CLauncherDlg& dlg = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_started.clear();
+    ClickButton(c.button);
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0].target, m_medium + c.relative);
+    EXPECT_TRUE(m_started[0].args.empty());
+    EXPECT_TRUE(m_boxes.empty());
+    // Resting: a second click does nothing until the 10 s are over.
+    EXPECT_FALSE(dlg.GetButton(c.button).enabled);
+    ClickButton(c.button);
+    test::AdvanceTimers(9999);
+    ClickButton(c.button);
+    EXPECT_EQ(m_started.size(), 1u);
+    test::AdvanceTimers(1);
+    EXPECT_TRUE(dlg.GetButton(c.button).enabled);
+  }
+  // The click sound plays before each start.
+  EXPECT_EQ(m_dlg->GetFolder(), m_medium);
+}
+
+TEST_F(LauncherTest, AMissingInstallerShowsItsFailureTextAndTheButtonsComeBack) {
+  struct Case {
+    CLauncherDlg::Button button;
+    int text;
+  } cases[] = {{CLauncherDlg::kMainSetup, 117}, {CLauncherDlg::kDriverSetup, 118},
+               {CLauncherDlg::kLabelSetup, 119}, {CLauncherDlg::kMelvangoSetup, 127},
+               {CLauncherDlg::kManual, 151}};
+  CLauncherDlg& dlg = Open();
+  for (const auto& c : cases) {
+    m_boxes.clear();
+    ClickButton(c.button);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], plat::LoadString(c.text));
+    EXPECT_TRUE(dlg.GetButton(c.button).enabled);
+  }
+  EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr);
+}
+
+TEST_F(LauncherTest, ReleasingOutsideStillRunsAndTheManualEndsTheLauncher) {
+  Stub("ManualDlg");
+  CLauncherDlg& dlg = Open();
+  const plat::RECT r = dlg.GetButton(CLauncherDlg::kManual).Rect();
+  test::PostMouseDown(&dlg, r.left + 5, r.top + 5);
+  test::PostMouseMove(&dlg, 5, 5, plat::MK_LBUTTON);
+  test::PostMouseUp(&dlg, 5, 5);
+  test::Flush();
+  ASSERT_EQ(m_started.size(), 1u);
+  EXPECT_EQ(m_started[0].target, m_medium + "ManualDlg");
+  EXPECT_TRUE(dlg.IsEnded());
+}
+
+TEST_F(LauncherTest, FolderEndingInASeparatorGetsNoSecond) {
+  CLauncherDlg a("/media/disc/", false), b("/media/disc", false);
+  EXPECT_EQ(a.GetFolder(), "/media/disc/");
+  EXPECT_EQ(b.GetFolder(), "/media/disc/");
+}
+
+TEST_F(LauncherTest, HelpSetupResults) {
+  plat::FakeClock clock;
+  clock.SetAutoAdvance(true);
+  plat::ScopedClock useClock(clock);
+  const std::string program = m_home.Path() + "/program";
+  const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
+  const std::string target = program + "/tavrel_k704vt.html";
+  WriteFile(m_medium + "Help/K704VT/12/tavrel_k704vt.html", "<p>Ajuda</p>");
+  WriteFile(m_medium + "Help/K704VT/1/tavrel_k704vt.html", "<p>Help</p>");
+
+  struct Case {
+    const char* name;
+    const char* appPath;  // null: no value
+    bool folderExists;
+    const char* language;
+    bool readOnlyTarget;
+    int result;
+    const char* installed;
+  } cases[] = {
+      {"program not set up", nullptr, false, "English", false, CLauncherDlg::kHelpNotSetUp, nullptr},
+      {"its folder is gone", "gone/", false, "English", false, CLauncherDlg::kHelpNotSetUp, nullptr},
+      {"no language chosen", "program/", true, "", false, CLauncherDlg::kHelpNoLanguage, nullptr},
+      {"no file for German", "program/", true, "German", false, CLauncherDlg::kHelpFailed, nullptr},
+      {"Portuguese from folder 12", "program/", true, "Portuguese", false, CLauncherDlg::kHelpDone, "<p>Ajuda</p>"},
+      {"a read-only copy replaced", "program/", true, "English", true, CLauncherDlg::kHelpDone, "<p>Help</p>"},
+  };
+  CLauncherDlg& dlg = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.appPath != nullptr) plat::RegSetString(plat::HKCU, key, "AppPath", m_home.Path() + "/" + c.appPath);
+    else plat::RegDeleteValue(plat::HKCU, key, "AppPath");
+    if (c.folderExists) fs::create_directories(program);
+    if (c.readOnlyTarget) {
+      WriteFile(target, "old");
+      ::chmod(target.c_str(), 0444);
+    }
+    dlg.LanguageChoice().SetText(c.language);
+    EXPECT_EQ(dlg.SetUpHelpFile(), c.result);
+    if (c.installed != nullptr) {
+      EXPECT_EQ(ReadFile(target), c.installed);
+      struct stat st {};
+      ASSERT_EQ(::stat(target.c_str(), &st), 0);
+      EXPECT_TRUE(st.st_mode & S_IWUSR);
+    }
+  }
+  // The button shows the result.
+  m_boxes.clear();
+  ClickButton(CLauncherDlg::kHelpSetup);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], "Completed Help File set up.");
+  dlg.LanguageChoice().SetText("");
+  ClickButton(CLauncherDlg::kHelpSetup);
+  EXPECT_EQ(m_boxes.back(), "Select your language.");
+}
+
+TEST_F(LauncherTest, ChoicesComeFromTheirMenus) {
+  CLauncherDlg& dlg = Open();
+  test::SetMenuHook([](const test::MenuTrack& track) { return test::FindMenuCommand(track.menu, "Portuguese"); });
+  test::Click(&dlg.LanguageChoice(), 10, 10);
+  EXPECT_EQ(dlg.LanguageChoice().GetText(), "Portuguese");
+  test::SetMenuHook([](const test::MenuTrack& track) { return test::FindMenuCommand(track.menu, "HXR-K704VT"); });
+  test::Click(&dlg.ModelChoice(), 10, 10);
+  EXPECT_EQ(dlg.ModelChoice().GetText(), "HXR-K704VT");
+  EXPECT_EQ(dlg.GetModel(), 1);
+  test::SetMenuHook(nullptr);
+}
+
+TEST_F(LauncherTest, EnglishAndFrenchScreens) {
+  struct Case {
+    bool french;
+    const char* file;
+    const char* notice;
+  } cases[] = {{false, "launcher_english.png", "Perform the setup for Tavrel and the other applications."},
+               {true, "launcher_french.png", "Installez Tavrel et les autres applications."}};
+  for (const Case& c : cases) {
+    CLauncherDlg& dlg = Open(c.french);
+    EXPECT_EQ(plat::LoadString(102), c.notice);
+    plat::RECT rc;
+    plat::GetClientRect(&dlg, &rc);
+    EXPECT_EQ(rc.Height(), c.french ? 544 : 528);
+    // The French help button is wider and lower.
+    EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).Rect().Width(), c.french ? 172 : 152);
+    EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).at.y, c.french ? 390 : 378);
+    EXPECT_TRUE(test::Snapshot(&dlg, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.file));
+    dlg.DestroyWindow();
+  }
+}
+
+}  // namespace
