@@ -7,6 +7,8 @@
 //
 // User-interface thread only.
 
+class CDiscDatabase;
+
 // The label exporter (CLabelExport).
 class CLabelExportApi {
  public:
@@ -14,4 +16,18 @@ class CLabelExportApi {
   virtual int GetSelectedProgram() const = 0;
   virtual void SetSelectedProgram(int kind) = 0;
   virtual bool IsProgramInstalled(int kind) const = 0;
+  // A record's titles to the chosen label program, which is started.
+  virtual void ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) {
+    (void)database, (void)titleMode, (void)ignored, (void)record;
+  }
+  // The record as a CSV file, or as a text report (kind 1 the list, 2 the
+  // table), saved where the user chooses: non-zero on success or cancel.
+  virtual int ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
+    (void)database, (void)titleMode, (void)ignored, (void)record;
+    return 0;
+  }
+  virtual int ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
+    (void)database, (void)titleMode, (void)ignored, (void)record, (void)kind;
+    return 0;
+  }
 };

@@ -1,0 +1,291 @@
+#include "cdinfo/label_export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+#include "app/error_message.h"
+#include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "platform/core/codepage.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/shell.h"
+#include "units/md_deck.h"
+
+namespace {
+
+constexpr const char* kPrintSection = "K704VT\\PrintApp";
+constexpr const char* kSelectApp = "SelectApp";
+constexpr const char* kXmlFile = "Label5.INF";
+constexpr const char* kTitleFile = "TITLE.INF";
+constexpr const char* kJacketCopyPrefix = "TAVREL_TMP_HEADER_";
+constexpr const char* kSuffixOld = "(Etikon Ver.4.0-4.1)";
+constexpr const char* kSuffixNew = "(Etikon Ver.5.1)";
+constexpr int kNotInstalled = 61236;
+constexpr int kCannotWrite = 61237;
+constexpr int kCannotStart = 61239;
+constexpr int kCannotSave = 61243;
+
+std::string Read(plat::Hive hive, const char* key, const char* value) {
+  std::string text = plat::RegGetString(hive, key, value).value_or("");
+  if (text.size() > 1023) text.resize(1023);
+  return text;
+}
+
+// A folder value joined with a file below it, one separator between.
+std::string Below(std::string folder, const std::string& file) {
+  if (folder.empty()) return {};
+  if (folder.back() == '/' || folder.back() == '\\') folder.pop_back();
+  return plat::FromWindowsPath(folder) + "/" + file;
+}
+
+bool IsProgram(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Writes beside the target and renames, so a failed write keeps the old file.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string aside = path + ".new";
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::remove(aside.c_str());
+      return false;
+    }
+  }
+  ::chmod(path.c_str(), 0644);  // a read-only file of that name is replaced
+  if (std::rename(aside.c_str(), path.c_str()) != 0) {
+    std::remove(aside.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!WriteWhole(to, bytes)) return false;
+  ::chmod(to.c_str(), 0644);
+  return true;
+}
+
+void ShowError(const std::string& text) {
+  CStackMarker marker;
+  marker.ShowErrorMessage(text, plat::MB_OK | plat::MB_ICONERROR);
+}
+
+size_t CommandLength(const std::string& program, const std::vector<std::string>& args) {
+  size_t n = program.size() + 2;
+  for (const std::string& a : args) n += a.size() + 3;  // a space and the quotes
+  return n;
+}
+
+bool Start(const std::string& program, const std::vector<std::string>& args, size_t limit) {
+  if (CommandLength(program, args) >= limit) return false;
+  return plat::StartProgram(program, args);
+}
+
+// Tells the MD-A deck that a dialog is up (its remote mode).
+void NotifyMdDeck(int open) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr || app->m_pDoc == nullptr) return;
+  if (CMdDeck* md = app->m_pDoc->GetMdA()) md->NotifyDialog(open);
+}
+
+}  // namespace
+
+CLabelExport::CLabelExport(std::string appFolder, std::string jacketFolder)
+    : m_appFolder(std::move(appFolder)), m_jacketFolder(std::move(jacketFolder)) {
+  if (!m_appFolder.empty() && m_appFolder.back() != '/') m_appFolder += '/';
+  if (!m_jacketFolder.empty() && m_jacketFolder.back() != '/') m_jacketFolder += '/';
+  m_photoRoot = Read(plat::HKLM, kPhotoKey, "RootPath");
+  m_templateFolder = Read(plat::HKLM, kPhotoTemplateKey, "DefaultTemplateDirectory");
+  m_labelRoot = Read(plat::HKLM, kEtikonKey, "RootPath");
+  m_rawPath5 = Read(plat::HKCU, kMediaLabelKey, "AppPath");
+  m_rawPath6 = Read(plat::HKLM, kA1LabKey, "");
+  m_rawPath9 = Read(plat::HKLM, kLab21Key, "Path");
+  m_rawPath7 = Read(plat::HKLM, kSjjKey, "InstalledDir");
+  const int stored = plat::GetProfileInt(kPrintSection, kSelectApp, kPhotoLabelTool);
+  if (stored != 3 && (stored < 5 || stored > 9)) {
+    m_nChoice = kEtikon51;
+  } else if (IsProgramInstalled(stored)) {
+    m_nChoice = stored;
+  } else {
+    m_nChoice = kPhotoLabelTool;
+    for (int c = kFirstChoice; c <= kLastChoice; ++c)
+      if (IsProgramInstalled(c)) m_nChoice = c;
+  }
+}
+
+CLabelExport::~CLabelExport() { plat::WriteProfileInt(kPrintSection, kSelectApp, m_nChoice); }
+
+std::string CLabelExport::ProgramPath(int choice) const {
+  switch (choice) {
+    case 3: return Below(m_photoRoot, kPhotoLabelProgram);
+    case 5: return plat::FromWindowsPath(m_rawPath5);
+    case 6: {
+      const size_t at = m_rawPath6.find("A1Lab98.exe");
+      if (at == std::string::npos) return {};
+      std::string path = m_rawPath6;
+      path.replace(at, 11, kA1LabCompanion);
+      return plat::FromWindowsPath(path);
+    }
+    case 7: return Below(m_rawPath7, kSjjProgram);
+    case 8: return Below(m_labelRoot, kEtikonProgram);
+    case 9: return Below(m_rawPath9, kLab21Companion);
+    default: return {};
+  }
+}
+
+bool CLabelExport::IsProgramInstalled(int choice) const {
+  if (choice != 3 && (choice < 5 || choice > 9)) return false;
+  return IsProgram(ProgramPath(choice));
+}
+
+labels::LabelDisc CLabelExport::ReadDisc(CDiscDatabase* database, int record) {
+  labels::LabelDisc disc;
+  if (database == nullptr) return disc;
+  database->GetTitles(record, disc.titleA, disc.titleB);
+  TocKey key{};
+  database->GetTocKey(record, key);
+  disc.tocHours = key[2];
+  disc.tocMinutes = key[3];
+  disc.tocSeconds = key[4];
+  disc.mediaKind = database->GetMediaKind(record);
+  disc.jacketFile = database->GetJacketFile(record);
+  const int count = database->GetTrackCount(record);
+  for (int b = 1; b <= count; ++b) {
+    labels::LabelTrack track;
+    database->GetTrackTitles(record, b, track.titleA, track.titleB);
+    track.seconds = database->GetTrackTime(record, b);
+    disc.tracks.push_back(std::move(track));
+  }
+  return disc;
+}
+
+void CLabelExport::ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) {
+  (void)ignored;
+  const labels::LabelDisc disc = ReadDisc(database, record);
+  bool any = false;
+  for (int c = kFirstChoice; c <= kLastChoice; ++c) any = any || IsProgramInstalled(c);
+  std::string message = any ? std::string() : plat::LoadString(kNotInstalled);
+  if (m_nChoice == kPhotoLabelTool) {
+    if (IsProgramInstalled(kPhotoLabelTool)) {
+      ExportTitleFile(disc, titleMode);
+      return;
+    }
+    message += kSuffixOld;
+  } else if (m_nChoice == kEtikon51) {
+    if (IsProgramInstalled(kEtikon51)) {
+      ExportXml(disc, titleMode);
+      return;
+    }
+    message += kSuffixNew;
+  } else {
+    // The programs that are only detected get nothing: say which versions
+    // would be needed.
+    message = plat::LoadString(kNotInstalled);
+    if (!IsProgramInstalled(kPhotoLabelTool)) message += kSuffixOld;
+    if (!IsProgramInstalled(kEtikon51)) message += kSuffixNew;
+  }
+  ShowError(message);
+}
+
+void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
+  std::string jacketCopy;
+  if (!disc.jacketFile.empty()) {
+    const auto source = plat::JoinInside(m_jacketFolder, disc.jacketFile);
+    const auto copy = plat::JoinInside(m_jacketFolder, kJacketCopyPrefix + disc.jacketFile);
+    if (source && copy) {
+      jacketCopy = *copy;
+      CopyFile(*source, *copy);  // the element names the copy even when this failed
+    }
+  }
+  labels::LabelDisc named = disc;
+  if (jacketCopy.empty()) named.jacketFile.clear();
+  m_strExported = m_appFolder + kXmlFile;
+  if (!WriteWhole(m_strExported, labels::Label5Inf(named, mode, jacketCopy, plat::GetCodePage()))) {
+    ShowError(plat::LoadString(kCannotWrite) + kSuffixNew);
+    return;
+  }
+  if (!Start(ProgramPath(kEtikon51), {"/content", m_strExported}, kEtikonCommandMax))
+    ShowError(plat::LoadString(kCannotStart));
+}
+
+void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, int mode) {
+  m_strExported = m_appFolder + kTitleFile;
+  if (!WriteWhole(m_strExported, labels::TitleInf(disc, mode))) {
+    ShowError(plat::LoadString(kCannotWrite) + "(Etikon)");
+    return;
+  }
+  std::vector<std::string> args = {"/p", Below(m_templateFolder, "MiniDisc/MD.plm"), "/t", m_strExported};
+  if (!disc.jacketFile.empty()) {
+    if (auto jacket = plat::JoinInside(m_jacketFolder, disc.jacketFile)) args.push_back(*jacket);
+  }
+  if (m_photoRoot.empty() || !Start(ProgramPath(kPhotoLabelTool), args, kPhotoCommandMax))
+    ShowError(plat::LoadString(kCannotStart));
+}
+
+int CLabelExport::SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
+                             const std::string& text) {
+  plat::FileDialogRequest request;
+  request.save = true;
+  request.defaultName = defaultName;
+  request.defaultExt = ext;
+  request.filter = filter;
+  NotifyMdDeck(1);
+  CQuendayApp* app = CQuendayApp::Get();
+  const std::optional<std::string> path = plat::RunFileDialog(app != nullptr ? app->GetMainWnd() : nullptr, request);
+  NotifyMdDeck(0);
+  if (!path) return 1;  // cancelled: nothing written
+  if (!WriteWhole(*path, text)) {
+    ShowError(plat::LoadString(kCannotSave));
+    return 0;
+  }
+  return 1;
+}
+
+int CLabelExport::ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
+  (void)ignored;
+  const labels::LabelDisc disc = ReadDisc(database, record);
+  return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||", labels::CsvFile(disc, titleMode, plat::GetCodePage()));
+}
+
+int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
+  (void)ignored;
+  if (kind != 1 && kind != 2) {
+    ShowError(plat::LoadString(kCannotSave));
+    return 0;
+  }
+  const labels::LabelDisc disc = ReadDisc(database, record);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const labels::Stamp stamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+  return SaveExport(labels::ReportFileName(disc, kind), "txt", "Text FILE (*.txt)|*.txt||",
+                    labels::TextReport(disc, titleMode, kind, stamp, plat::GetCodePage()));
+}
+
+void RegisterLabelExportParts(CPartRegistry& registry) {
+  registry.Provide<CLabelExportApi>([](const PartContext&) -> std::unique_ptr<CLabelExportApi> {
+    CQuendayApp* app = CQuendayApp::Get();
+    if (app == nullptr) return std::make_unique<CLabelExport>(plat::AppPath(), plat::AppPath() + "Jacket/");
+    return std::make_unique<CLabelExport>(app->m_strAppPath, app->m_strJacketPath);
+  });
+}

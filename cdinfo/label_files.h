@@ -1,0 +1,78 @@
+#pragma once
+// The files the label export writes, as text: the label program's XML title
+// file ("Label5.INF"), the older program's label script ("TITLE.INF"), the
+// CSV file and the two text reports. A disc is given as a LabelDisc, filled
+// from a disc database record or from a hard-disk album, so the formats
+// know nothing of where the titles come from. Texts are bytes in the
+// program's code page.
+#include <string>
+#include <vector>
+
+namespace labels {
+
+// Title-column modes of the exporting pane.
+enum TitleMode : int {
+  kMode10000 = 0x10000,
+  kMode20000 = 0x20000,
+  kMode40000 = 0x40000,
+  kModeFirstTitle = 0x80000,
+  kMode100000 = 0x100000,
+  kMode200000 = 0x200000,
+  kMode400000 = 0x400000,
+  kMode800000 = 0x800000,
+};
+
+inline constexpr int kNoTime = 0xFFFF;
+
+struct LabelTrack {
+  std::string titleA, titleB;    // first / second title (hard disk: variant 1 / 0)
+  std::string artist0, artist1;  // hard disk only
+  int seconds = kNoTime;
+};
+
+struct LabelDisc {
+  bool hardDisk = false;
+  int mediaKind = 0;  // 1 CD, 2 MD, 3 DVD, 6 hard disk
+  std::string titleA, titleB;
+  std::string albumArtist0, albumArtist1;  // hard disk only
+  // The disc's time: hours, minutes, seconds from the TOC key (database;
+  // 255, 255, 255: unknown), or the album's seconds (hard disk).
+  int tocHours = 255, tocMinutes = 255, tocSeconds = 255;
+  int albumSeconds = 0;
+  std::vector<LabelTrack> tracks;
+  std::string jacketFile;  // the record's first jacket picture, may be empty
+};
+
+// The title of the disc and of a track for the label programs: the first
+// title in mode 0x80000, else the second.
+std::string LabelTitle(const LabelDisc& disc, int mode);
+std::string LabelTrackTitle(const LabelTrack& track, int mode);
+
+// "&" "<" ">" '"' "'" as entities.
+std::string EscapeXml(const std::string& text);
+
+// Label5.INF. jacketCopy: the path the jacket element names (the copy);
+// codePage 932 declares Shift_JIS and keeps the bytes, any other code page
+// declares ISO-8859-1 and converts the texts to it (characters it lacks
+// become character references).
+std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacketCopy, int codePage);
+// TITLE.INF (the label script of text objects).
+std::string TitleInf(const LabelDisc& disc, int mode);
+
+// The 40-byte cut of the reports and hard-disk CSV texts: 37 bytes and "..."
+// in mode 0x80000, else 34 bytes and three full-width full stops; a double-
+// byte character of code page 932 is not cut in two.
+std::string Cut40(const std::string& text, int mode, int codePage);
+
+// The CSV file, and report 1 (list) or 2 (table); `now` is the local time
+// of writing (year, month, day, hour, minute).
+struct Stamp {
+  int year, month, day, hour, minute;
+};
+std::string CsvFile(const LabelDisc& disc, int mode, int codePage);
+std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& now, int codePage);
+
+// The report's default file name ("MD_data1").
+std::string ReportFileName(const LabelDisc& disc, int kind);
+
+}  // namespace labels

@@ -1,0 +1,257 @@
+// The files of the label export, byte for byte: Label5.INF, the TITLE.INF
+// label script, the CSV file and the two text reports.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cdinfo/label_files.h"
+#include "platform/core/codepage.h"
+
+using namespace labels;
+
+namespace {
+
+constexpr int kWestern = plat::kCodePageWestern;
+
+LabelDisc SmallMd() {
+  LabelDisc d;
+  d.mediaKind = 2;
+  d.titleA = "R&R first";
+  d.titleB = "Rock & Roll";
+  d.tocHours = 0;
+  d.tocMinutes = 44;
+  d.tocSeconds = 12;
+  d.jacketFile = "cover";
+  d.tracks = {{"one A", "One", "", "", 185}, {"two A", "Two <live>", "", "", kNoTime}};
+  return d;
+}
+
+LabelDisc Numbered(int n) {
+  LabelDisc d;
+  d.mediaKind = 1;
+  d.titleB = "T&x";
+  for (int i = 1; i <= n; ++i) d.tracks.push_back({"", "t" + std::to_string(i), "", "", 60 * i});
+  return d;
+}
+
+TEST(Label5Inf, WholeFileOfASmallMd) {
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+      "<labelPrint version=\"1.00\">\r\n<content>\r\n<album>\r\n"
+      "<name>Rock &amp; Roll</name>\r\n"
+      "<jacket href=\"/j/TAVREL_TMP_HEADER_cover\"/>\r\n"
+      "<play-time>00:44:12</play-time>\r\n"
+      "<track>\r\n<number>1</number>\r\n<name>One</name>\r\n<play-time>00:03:05</play-time>\r\n</track>\r\n"
+      "<track>\r\n<number>2</number>\r\n<name>Two &lt;live&gt;</name>\r\n</track>\r\n"
+      "</album>\r\n</content>\r\n<media>\r\n<type>MD</type>\r\n</media>\r\n</labelPrint>\r\n";
+  EXPECT_EQ(Label5Inf(SmallMd(), kMode40000, "/j/TAVREL_TMP_HEADER_cover", kWestern), expected);
+}
+
+TEST(Label5Inf, Cases) {
+  struct Case {
+    const char* name;
+    LabelDisc disc;
+    int mode;
+    int codePage;
+    const char* present;
+    const char* absent;
+  };
+  LabelDisc jpg = SmallMd();
+  jpg.jacketFile = "cover.JPG";
+  LabelDisc dotFirst = SmallMd();
+  dotFirst.jacketFile = ".hidden";
+  LabelDisc cd = SmallMd();
+  cd.mediaKind = 6;
+  cd.tocHours = cd.tocMinutes = cd.tocSeconds = 255;
+  LabelDisc western = SmallMd();
+  western.titleB = "Caf\xE9 \x80";  // e acute and the euro sign of code page 1252
+  LabelDisc quote = SmallMd();
+  quote.titleB = "It's \"x\"";
+  LabelDisc japanese = SmallMd();
+  japanese.titleB = "\x83\x65\x83\x58\x83\x67";
+  const std::vector<Case> cases = {
+      {"an extension gives the picture type", jpg, kMode40000, kWestern,
+       "<jacket href=\"/j/c\" Content-Type=\"image/JPG\"/>", nullptr},
+      {"a leading dot is no extension", dotFirst, kMode40000, kWestern, "<jacket href=\"/j/c\"/>", "Content-Type"},
+      {"mode 0x80000 takes the first titles", SmallMd(), kModeFirstTitle, kWestern, "<name>R&amp;R first</name>",
+       "Rock"},
+      {"media kind 6 is an audio CD; no disc time", cd, kMode40000, kWestern, "<type>Audio CD</type>",
+       "<play-time>00:44"},
+      {"western text in ISO-8859-1, the euro as a reference", western, kMode40000, kWestern,
+       "<name>Caf\xE9 &#8364;</name>", nullptr},
+      {"quotes and apostrophes", quote, kMode40000, kWestern, "<name>It&apos;s &quot;x&quot;</name>", nullptr},
+      {"Shift_JIS keeps its bytes", japanese, kMode40000, plat::kCodePageJapanese,
+       "encoding=\"Shift_JIS\"?>\r\n<labelPrint", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string file = Label5Inf(c.disc, c.mode, "/j/c", c.codePage);
+    EXPECT_NE(file.find(c.present), std::string::npos) << c.name << "\n" << file;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(file.find(c.absent), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_NE(Label5Inf(japanese, kMode40000, "/j/c", plat::kCodePageJapanese).find("<name>\x83\x65\x83\x58\x83\x67</name>"),
+            std::string::npos);
+}
+
+struct Object {
+  std::string x, y, style, size, data;
+  bool operator==(const Object&) const = default;
+};
+
+std::vector<Object> Objects(const std::string& script) {
+  std::vector<Object> out;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto value = [&line](const std::string& key) { return line.rfind(key, 0) == 0 ? line.substr(key.size()) : ""; };
+    if (line == "Text") out.emplace_back();
+    else if (out.empty()) continue;
+    else if (auto v = value("toffsetX = "); !v.empty()) out.back().x = v;
+    else if (auto v = value("toffsetY = "); !v.empty()) out.back().y = v;
+    else if (auto v = value("tstyle = "); !v.empty()) out.back().style = v;
+    else if (auto v = value("tsize = "); !v.empty()) out.back().size = v;
+    else if (auto v = value("tdata ="); !v.empty()) out.back().data = v;
+  }
+  return out;
+}
+
+TEST(TitleInf, TwoTracksWholeScript) {
+  LabelDisc d = Numbered(2);
+  d.tracks[0].titleB = "A\"b\r\n";
+  const std::string script = TitleInf(d, kMode40000);
+  ASSERT_EQ(script.rfind("#Fotoklavier Etikon Title File version 2.5\n\nText\ntoffsetX = 16.5\ntoffsetY = 5.0\n"
+                         "tfont = \"Arial\"\ntstyle = \"Bold\"\ntrotate = 0\ntsize =  4\ntcolor = 0\n"
+                         "tbcolor = ffffffff\ntdirection = \"horizontal\"\ntdata =\"T&x\"\n",
+                         0),
+            0u);
+  const std::vector<Object> expected = {
+      {"16.5", "5.0", "\"Bold\"", " 4", "\"T&x\""},      {"16.5", "10.0", "\"Italic\"", " 4", "\"  1. Ab\""},
+      {"16.5", "14.0", "\"Italic\"", " 4", "\"  2. t2\""}, {"58.5", "5.0", "\"Bold\"", " 4", "\"T&x\""},
+      {"58.5", "10.0", "\"Italic\"", " 4", "\"  1. Ab\""}, {"58.5", "14.0", "\"Italic\"", " 4", "\"  2. t2\""},
+      {"19.6", "64.0", "\"Bold\"", " 5", "\"T&x\""},     {"19.6", "70.0", "\"Italic\"", " 5", "\"  1. Ab\""},
+      {"19.6", "74.0", "\"Italic\"", " 5", "\"  2. t2\""}, {"26.0", "117.3", "\"Bold\"", " 5", "\"T&x\""},
+      {"26.0", "125.6", "\"Bold\"", " 5", "\"T&x\""},
+  };
+  EXPECT_EQ(Objects(script), expected);
+}
+
+TEST(TitleInf, KindsByTrackCount) {
+  struct Case {
+    int tracks;
+    size_t objects;
+    std::vector<std::pair<std::string, std::string>> samples;  // (x, y) that must appear
+    std::vector<std::string> noX;
+  } cases[] = {
+      {10, 1 + 10 + 1 + 10 + 1 + 10 + 2, {{"16.5", "46.0"}, {"58.5", "46.0"}, {"19.6", "106.0"}}, {"54.6"}},
+      {25, 1 + 20 + 5 + 1 + 20 + 5 + 2, {{"16.5", "48.0"}, {"58.5", "18.0"}, {"19.6", "62.0"}, {"54.6", "75.0"}},
+       {"110.0"}},
+      {150, 1 + 20 + 20 + 1 + 20 + 20 + 107 + 3 + 2, {{"110.0", "215.0"}, {"160.0", "7.0"}}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Object> objects = Objects(TitleInf(Numbered(c.tracks), kMode40000));
+    EXPECT_EQ(objects.size(), c.objects) << c.tracks;
+    for (const auto& [x, y] : c.samples) {
+      bool found = false;
+      for (const Object& o : objects) found = found || (o.x == x && o.y == y);
+      EXPECT_TRUE(found) << c.tracks << " tracks: no object at " << x << ", " << y;
+    }
+    for (const std::string& x : c.noX)
+      for (const Object& o : objects) EXPECT_NE(o.x, x) << c.tracks;
+  }
+  // 25 tracks: no kind-3 title (58.5, 5.0).
+  for (const Object& o : Objects(TitleInf(Numbered(25), kMode40000))) EXPECT_FALSE(o.x == "58.5" && o.y == "5.0");
+}
+
+LabelDisc CsvDisc() {
+  LabelDisc d;
+  d.mediaKind = 2;
+  d.titleA = "First";
+  d.titleB = "Say \"hi\"";
+  d.tocHours = 1;
+  d.tocMinutes = 2;
+  d.tocSeconds = 3;
+  d.tracks = {{"a1", "Tr \"1\"", "", "", 65}, {std::string(45, 'y'), std::string(45, 'x'), "", "", kNoTime}};
+  return d;
+}
+
+TEST(Exports, CsvOfADatabaseRecord) {
+  EXPECT_EQ(CsvFile(CsvDisc(), kMode40000, kWestern),
+            "\"Say \"\"hi\"\"\",\"\",062'03\",\n"
+            "  1,\"Tr \"\"1\"\"\",001'05\",\n"
+            "  2,\"" + std::string(45, 'x') + "\",--'--\",\n");
+  // Artist modes: a database has no track artists.
+  EXPECT_EQ(CsvFile(CsvDisc(), kMode200000, kWestern),
+            "\"Say \"\"hi\"\"\",\"\",062'03\",\n  1,\"Tr \"\"1\"\"\",001'05\",\n,\"\",\n  2,\"" + std::string(45, 'x') +
+                "\",--'--\",\n,\"\",\n");
+  EXPECT_EQ(CsvFile(CsvDisc(), kMode10000, kWestern),
+            "\"Say \"\"hi\"\"\",\"\",062'03\",\n  1,\"\",001'05\",\n  2,\"\",--'--\",\n");
+}
+
+TEST(Exports, ReportsOfADatabaseRecord) {
+  const Stamp at{2026, 12, 14, 9, 5};
+  auto pad = [](std::string s) {
+    s.resize(40, ' ');
+    return s;
+  };
+  const std::string cut34 = std::string(34, 'x') + "...";
+  EXPECT_EQ(TextReport(CsvDisc(), kMode40000, 1, at, kWestern),
+            "Date: 2026/12/14 09:05\r\nMEDIA: MD\r\n"
+            "Disc Name: " + pad("Say \"hi\"") + " Disc Time : 062'03\"\r\n"
+            "Track 001: " + pad("Tr \"1\"") + " Track Time: 001'05\"\r\n"
+            "Track 002: " + pad(cut34) + " Track Time: ---'--\"\r\n");
+  // Mode 0x80000: 37 bytes and "...".
+  EXPECT_NE(TextReport(CsvDisc(), kModeFirstTitle, 1, at, kWestern).find(std::string(37, 'y') + "... Track Time"),
+            std::string::npos);
+  const std::string table = TextReport(CsvDisc(), kMode40000, 2, at, kWestern);
+  const std::string rule = "+-------------------------------------------------------------------+\r\n";
+  EXPECT_EQ(table,
+            "Date: 2026/12/14 09:05\r\n" + rule +
+                "|   MEDIA   |                Disc Name                 |  Disc Time |\r\n"
+                "|-------------------------------------------------------------------|\r\n"
+                "|    MD     | " + pad("Say \"hi\"") + " |   062'03\"  |\r\n" + rule + "\r\n" + rule +
+                "| Track No. |                Track Name                | Track Time |\r\n"
+                "|-------------------------------------------------------------------|\r\n"
+                "|    001    | " + pad("Tr \"1\"") + " |   001'05\"  |\r\n"
+                "|-------------------------------------------------------------------|\r\n"
+                "|    002    | " + pad(cut34) + " |   ---'--\"  |\r\n" + rule + "\r\n");
+  EXPECT_EQ(TextReport(CsvDisc(), kMode40000, 3, at, kWestern), "");
+}
+
+TEST(Exports, HardDiskAlbum) {
+  LabelDisc d;
+  d.hardDisk = true;
+  d.titleA = "Album A";
+  d.titleB = "Album \"B\"";
+  d.albumArtist0 = "Artist 0";
+  d.albumArtist1 = "Artist 1";
+  d.albumSeconds = 70 * 60 + 5;
+  d.tracks = {{"a", "b", "art0", "art1", 61}};
+  EXPECT_EQ(CsvFile(d, kMode40000, kWestern), "\"Album \"\"B\"\"\",\"\",070'05\",\n  1,\"b\",001'01\",\n");
+  EXPECT_EQ(CsvFile(d, kMode400000, kWestern),
+            "\"Album A\",\"\",070'05\",\n\"Artist 1\",\n  1,\"a\",001'01\",\n,\"art1\",\n");
+  const std::string report = TextReport(d, kMode20000, 1, Stamp{2026, 1, 2, 3, 4}, kWestern);
+  EXPECT_NE(report.find("MEDIA: HD\r\nAlbum Artist: Artist 0"), std::string::npos) << report;
+  EXPECT_NE(report.find("Album Time : 01:10:05\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Track    001: art0"), std::string::npos);
+  EXPECT_EQ(ReportFileName(d, 2), "HDD_data2");
+}
+
+TEST(Exports, CutsAndNames) {
+  std::string doubleBytes = "a";
+  for (int i = 0; i < 20; ++i) doubleBytes += "\x82\xA0";
+  // 34 bytes would split the 17th character: 33 bytes are kept.
+  const std::string cut = Cut40(doubleBytes, kMode40000, plat::kCodePageJapanese);
+  EXPECT_EQ(cut, doubleBytes.substr(0, 33) + "\x81\x44\x81\x44\x81\x44");
+  EXPECT_EQ(Cut40(std::string(39, 'z'), kMode40000, kWestern), std::string(39, 'z'));
+  LabelDisc md;
+  md.mediaKind = 2;
+  LabelDisc other;
+  other.mediaKind = 9;
+  EXPECT_EQ(ReportFileName(md, 1), "MD_data1");
+  EXPECT_EQ(ReportFileName(other, 2), "data2");
+}
+
+}  // namespace
