@@ -2,6 +2,7 @@
 // sub-windows, the one-message pump, the wait cursor, the version texts and
 // stamp, and the About dialog.
 #include "app/quenday_app.h"
+#include "app/genre_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,6 +162,8 @@ void CQuendayApp::ReadSettings() {
   // Folders that do not exist are made; a failure is not reported.
   for (const std::string& f : {dbRoot, m_strDbPath, m_strJacketPath, m_strClipPath})
     if (!plat::DirectoryExists(f)) plat::CreateDirectories(f);
+  InstallGenreFile(m_strAppPath);
+  m_pGenres = std::make_unique<CGenreTable>(m_strAppPath);
 }
 
 // ================================================================== sub-windows

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/part_registry.h"
+#include "discdb/genre_table.h"
 #include "link/wire.h"
 #include "platform/core/instance_lock.h"
 #include "platform/ui/gdi.h"
@@ -197,6 +198,8 @@ class CQuendayApp {
   std::string m_strSoundPath;
   std::string m_strJacketPath;
   std::string m_strClipPath;
+  // The genre table over the program folder's genre file.
+  std::unique_ptr<CGenreTable> m_pGenres;
   int m_nPort = 0;
   std::unique_ptr<CCommDriver> m_pLink;
   std::string m_strModel;
