@@ -564,12 +564,12 @@ class Parser {
 
   bool TimerLine(const std::string& kw, const std::string& rest, std::string& why) {
     if (kw == "clock" && Trim(rest) == "unset") return (p_.clock_set = false, true);
-    if (kw == "info") {
+    if (kw == "programs") {
       std::vector<std::string> w = Words(rest);
       int play = 0, record = 0;
       if (w.size() != 3 || (w[0] != "date" && w[0] != "weekday") || !ParseInt(w[1], play) || !ParseInt(w[2], record) ||
           play < 1 || play > 3 || record < 1 || record > 5)
-        return (why = "info date|weekday PLAY(1-3) RECORD(1-5) expected", false);
+        return (why = "programs date|weekday PLAY(1-3) RECORD(1-5) expected", false);
       p_.clock_kind = w[0] == "date" ? 0x01 : 0x02;
       p_.play_programs = uint8_t(play);
       p_.record_programs = uint8_t(record);

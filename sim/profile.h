@@ -39,7 +39,8 @@
 //   timer
 //     clock YYYY-MM-DD HH:MM
 //     clock unset                    the clock has not been set
-//     info date|weekday PLAY RECORD  the 0x22 answer: the clock kind and
+//     programs date|weekday PLAY RECORD
+//                                    the 0x22 answer: the clock kind and
 //                                    1-3 play and 1-5 record programs
 //     mode 12|12am|24|N              the time display mode (0x23): 12-hour
 //                                    counting 0-11, 12-hour counting 12,
