@@ -106,7 +106,7 @@ void CTimerListView::DrawRow(Dc& dc, int row) {
 void CTimerListView::DrawText(Dc& dc, const std::string& text, Cell cell, int y) {
   if (text.empty()) return;
   RECT rc{cell.left, y + 1, cell.right, y + 17};
-  dc.DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc.DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
 void CTimerListView::OnLButtonDown(int x, int y) {

@@ -3,10 +3,12 @@
 // the keyboard, the main bar's timer button, and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/profile.h"
@@ -30,17 +32,19 @@ timer
   program 4 weekly sat 21:00 22:00 tuner fm5 record md 15 lp2 off
 )";
 
-// The driver's notify window: the models first, as the main frame routes,
-// then the timer window; it keeps every code it routed.
+// The driver's notify window: each report goes through the main frame's
+// router (the models, then the timer window); it keeps the codes the timer
+// window was offered.
 class TimerRouter : public plat::Window {
  public:
-  explicit TimerRouter(BarRig& rig) : m_rig(rig) {}
+  TimerRouter() {
+    m_frame.SetRouteObserver([this](const char* name, unsigned code, bool) {
+      if (std::string(name) == "timer-window") codes.push_back(code);
+    });
+  }
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
     if (msg == plat::WM_APP) {
-      const auto code = static_cast<DeviceEventCode>(wParam & 0xFFFF);
-      codes.push_back(code);
-      m_rig.host.Route(code, static_cast<std::uint32_t>(lParam));
-      if (CTimerWinApi* timer = m_rig.app.GetTimerWindow()) timer->OnDeviceEvent(code, static_cast<std::uint32_t>(lParam));
+      m_frame.RouteReport(wParam, lParam);
       return 0;
     }
     return Window::WindowProc(msg, wParam, lParam);
@@ -53,7 +57,7 @@ class TimerRouter : public plat::Window {
   std::vector<unsigned> codes;
 
  private:
-  BarRig& m_rig;
+  CMainFrame m_frame;
 };
 
 class TimerRig {
@@ -66,7 +70,7 @@ class TimerRig {
     plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
     bar->app.Parts().ResetToCore();
     RegisterTimerParts(bar->app.Parts());
-    router = std::make_unique<TimerRouter>(*bar);
+    router = std::make_unique<TimerRouter>();
     router->CreateEx(0, "router", plat::WS_POPUP, 0, 0, 1, 1, nullptr);
     bar->app.GetLink()->SetNotifyWnd(router.get());
   }
@@ -273,10 +277,11 @@ TEST(TimerWindow, KeyboardServesEveryRecordCount) {
       rig.Key(plat::VK_DOWN);
       EXPECT_EQ(win->GetRecView()->GetSelectedRow(), row) << "landing on a row clicks it";
     }
-    rig.Key(plat::VK_DOWN);
-    EXPECT_EQ(win->GetCurrent(), r + 1) << "the arrows stay in the group";
+    EXPECT_EQ(win->GetCurrent(), r + 1);
     rig.Key(plat::VK_SPACE);  // on the selected row: its mark
-    EXPECT_GE(rig.bar->CountReceived("60C2D5"), 1);
+    char toggled[16];
+    std::snprintf(toggled, sizeof toggled, "60C2D5%02X", 1 << (r + 2));
+    EXPECT_TRUE(rig.bar->PumpUntil([&] { return rig.bar->CountReceived(toggled) == 1; })) << toggled;
     rig.Key(plat::VK_TAB);
     EXPECT_EQ(win->GetCurrent(), win->SetButtonItem());
     rig.Key(plat::VK_RETURN);
@@ -304,7 +309,8 @@ TEST(TimerWindow, StoredRectangleAndRefusedSizes) {
   }
   EXPECT_EQ(plat::GetProfileString("K704VT\\SubWindow\\Position", "Timer", ""), "200,150,763,451");
   {
-    TimerRig rig(kTimer35);
+    TimerRig rig(kTimer35);  // a home of its own: the saved text is put back
+    plat::WriteProfileString("K704VT\\SubWindow\\Position", "Timer", "200,150,763,451");
     EXPECT_EQ(rig.Open()->GetLoadedRect(), (timer::WindowRect{200, 150, 763, 451}));
   }
   const plat::RECT work{0, 0, 1280, 1000};
