@@ -36,6 +36,7 @@ constexpr RECT kSetGlyph{38, 0, 70, 32};
 constexpr COLORREF kClockColour = 0x997371;
 constexpr COLORREF kClockBack = 0xCDCDCD;
 constexpr COLORREF kFrameColour = 0xCCCCCC;
+constexpr int kFrameStyle = 2;  // the grey translucent frame
 constexpr UINT_PTR kCloseTool = 1;
 constexpr UINT_PTR kSetTool = 2;
 constexpr int kAddressReport = 0xCA;
@@ -373,7 +374,7 @@ void CTimerWin::Paint(Dc& dc) {
   dc.SelectFont(old);
   DrawClock(dc);
   if (GetCount() == 0) Init(RecordCount() + 3);
-  for (int i = 0; i < GetCount(); ++i) DrawItemFrame(dc, i, i == GetCurrent());
+  DrawFocus(dc);
 }
 
 void CTimerWin::DrawClock(Dc& dc) {
@@ -415,14 +416,16 @@ void CTimerWin::RegisterItems() {
   const RECT play = PlayListRect();
   const RECT close = m_btnClose.GetRect();
   const RECT set = m_btnSet.GetRect();
-  SetItem(0, 0, close.left - 2, close.top - 2, close.right + 2, close.bottom + 2, 0, kFrameColour, FocusItem::kButton,
-          &m_btnClose);
-  SetItem(1, 1, play.left - 2, play.top - 2, play.right + 2, play.bottom + 2, 0, kFrameColour, FocusItem::kArea);
+  SetItem(0, 0, close.left - 2, close.top - 2, close.right + 2, close.bottom + 2, kFrameStyle, kFrameColour,
+          FocusItem::kButton, &m_btnClose);
+  SetItem(1, 1, play.left - 2, play.top - 2, play.right + 2, play.bottom + 2, kFrameStyle, kFrameColour,
+          FocusItem::kArea);
   for (int r = 1; r <= RecordCount(); ++r) {
     const RECT rc = RecordRowRect(r);
-    SetItem(r + 1, 2, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kFrameColour, FocusItem::kArea);
+    SetItem(r + 1, 2, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, kFrameStyle, kFrameColour,
+            FocusItem::kArea);
   }
-  SetItem(SetButtonItem(), 3, set.left - 2, set.top - 2, set.right + 2, set.bottom + 2, 0, kFrameColour,
+  SetItem(SetButtonItem(), 3, set.left - 2, set.top - 2, set.right + 2, set.bottom + 2, kFrameStyle, kFrameColour,
           FocusItem::kButton, &m_btnSet);
   SetCount(RecordCount() + 3);
 }
@@ -578,7 +581,7 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* pos = reinterpret_cast<WindowPos*>(lParam);
       if (pos != nullptr && (pos->flags & SWP_NOSIZE) == 0 && RefusesSize(pos->cx, pos->cy, GetWorkArea())) {
         pos->flags |= SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
-        PostMessage(this, WM_SYSCOMMAND, SC_RESTORE, 0);
+        if (IsWindowVisible(GetSafeHwnd())) PostMessage(this, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       break;
     }

@@ -291,6 +291,42 @@ TEST(TimerWindow, KeyboardServesEveryRecordCount) {
   }
 }
 
+TEST(TimerWindow, CloseBoxToolTipsRepeatGateAndCtrlTab) {
+  TimerRig rig(kTimer35);
+  CTimerWin* win = rig.Show();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->GetToolTip().GetToolCount(), 2);
+  EXPECT_TRUE(win->GetToolTip().HasTool(1));
+  EXPECT_TRUE(win->GetToolTip().HasTool(2));
+
+  // A held key repeats only after 500 ms of the clock.
+  rig.bar->clock.Stop();
+  rig.Key(plat::VK_TAB);
+  ASSERT_EQ(win->GetCurrent(), 1);
+  const plat::LPARAM repeat = plat::MAKELPARAM(1, plat::KF_REPEAT);
+  plat::PostMessage(win->GetSafeHwnd(), plat::WM_KEYDOWN, plat::VK_TAB, repeat);
+  plat::test::Flush();
+  EXPECT_EQ(win->GetCurrent(), 1) << "a repeat within 500 ms";
+  rig.bar->clock.Advance(CTimerWin::kKeyGateMs);
+  plat::PostMessage(win->GetSafeHwnd(), plat::WM_KEYDOWN, plat::VK_TAB, repeat);
+  plat::test::Flush();
+  EXPECT_EQ(win->GetCurrent(), 2) << "a repeat after 500 ms";
+  rig.bar->clock.Run();
+
+  // Ctrl+Tab hands the activation to the main window.
+  plat::test::KeyDown(plat::VK_CONTROL);
+  rig.Key(plat::VK_TAB);
+  plat::test::KeyUp(plat::VK_CONTROL);
+  EXPECT_EQ(win->GetCurrent(), 2) << "the focus stays";
+
+  // The close box hides the window; it is not destroyed.
+  const plat::RECT close = win->GetCloseBox().GetRect();
+  plat::test::Click(win->GetSafeHwnd(), close.left + 4, close.top + 4);
+  rig.bar->Settle();
+  ASSERT_EQ(rig.Win(), win);
+  EXPECT_FALSE(plat::IsWindowVisible(win->GetSafeHwnd()));
+}
+
 TEST(TimerWindow, HiddenWindowDropsKeys) {
   TimerRig rig(kTimer35);
   CTimerWin* win = rig.Open();
