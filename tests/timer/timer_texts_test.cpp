@@ -9,6 +9,7 @@
 
 #include "app/api/radio.h"
 #include "link/device_command_records.h"
+#include "sim/profile.h"
 #include "timer/timer_records.h"
 #include "timer/timer_texts.h"
 
@@ -267,6 +268,42 @@ TEST(TimerRecords, StoredWindowRectangle) {
   for (const Case& c : cases)
     EXPECT_EQ(ChooseWindowRect(c.stored, c.play, c.record, 1280, 800), c.expected) << c.name;
   EXPECT_EQ(RequiredHeight(1, 3), 221);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated timer's profile statements.
+TEST(SimTimerProfile, ClockKindCountsModeAndUnsetClock) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    bool ok;
+    std::uint8_t kind, play, record, mode;
+    bool set;
+  };
+  const Case cases[] = {
+      {"defaults", "", true, 0x03, 3, 5, 2, true},
+      {"weekday 1 + 2, 12-hour", "  programs weekday 1 2\n  mode 12\n", true, 0x02, 1, 2, 0, true},
+      {"date 3 + 5, mode 1, unset", "  programs date 3 5\n  mode 12am\n  clock unset\n", true, 0x01, 3, 5, 1, false},
+      {"raw mode", "  mode 7\n", true, 0x03, 3, 5, 7, true},
+      {"four play programs", "  programs date 4 5\n", false, 0, 0, 0, 0, true},
+      {"no record program", "  programs date 1 0\n", false, 0, 0, 0, 0, true},
+      {"unknown kind", "  programs clock 1 1\n", false, 0, 0, 0, 0, true},
+      {"unknown mode", "  mode 25\n", false, 0, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto p = sim::Profile::Parse(std::string("timer\n") + c.lines, &error);
+    ASSERT_EQ(p.has_value(), c.ok) << c.name << ": " << error;
+    if (!p) continue;
+    EXPECT_EQ(p->clock_kind, c.kind) << c.name;
+    EXPECT_EQ(p->play_programs, c.play) << c.name;
+    EXPECT_EQ(p->record_programs, c.record) << c.name;
+    EXPECT_EQ(p->display_mode, c.mode) << c.name;
+    EXPECT_EQ(p->clock_set, c.set) << c.name;
+  }
 }
 
 }  // namespace
