@@ -178,6 +178,46 @@ TEST(TimerWindow, ReportsUpdateTheWindowAndOnlyShownClockFieldsRedraw) {
   EXPECT_GT(win->GetRecView()->GetDrawCount(), viewDraws) << "redrawn at once on the (8, 255) hint";
 }
 
+TEST(TimerWindow, SendsProgramsAndTheClockAndFollowsTheUnitsReports) {
+  TimerRig rig(kTimer35);
+  CTimerWin* win = rig.Show();
+  ASSERT_NE(win, nullptr);
+  rig.bar->ClearReceived();
+  // A program goes out as twelve low bytes and eleven 0xFF; the window's
+  // copy follows the unit's reports, not the sending.
+  CTimerProgram program;
+  program.v = {7, 0, 3, 0x105, 15, 3, 6, 45, 25, 2, 4, 0x43};
+  EXPECT_EQ(win->SendProgram(program), 0);
+  EXPECT_TRUE(rig.bar->PumpUntil([&] { return win->GetState().IsStored(7); }));
+  EXPECT_EQ(rig.bar->CountReceived("60C2D4070003050F03062D19020443FFFFFFFFFFFFFFFFFFFFFF"), 1);
+  StoredTimerProgram stored;
+  ASSERT_TRUE(win->GetStoredProgram(7, &stored));
+  EXPECT_EQ(stored.startHour, 5);
+  EXPECT_EQ(win->GetRecView()->RowTexts(4),
+            (std::vector<std::string>{"ONCE", "WED", " 5:15", "WED", " 6:45", "DVD", "MD", "LP2"}));
+  EXPECT_FALSE(win->GetStoredProgram(9, &stored));
+
+  // The clock: year high and low, month, day, hour, minute, spare byte, weekday.
+  CClockSetting clock;
+  win->GetClockSetting(&clock);
+  clock.year = 2025;
+  clock.month = 12;
+  clock.day = 31;
+  clock.hour = 23;
+  clock.minute = 58;
+  clock.spare = 0x11;
+  clock.weekday = CClockSetting::kNoWeekday;
+  EXPECT_EQ(win->SetClock(clock), 0);
+  EXPECT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().year == 2025; }));
+  EXPECT_EQ(rig.bar->CountReceived("60C26307E90C1F173A11FF"), 1);
+  EXPECT_EQ(win->GetClock().weekday, 3) << "the unit works the weekday out itself";
+  CClockSetting kept;
+  kept.flags = 0x80;
+  win->GetClockSetting(&kept);
+  EXPECT_EQ(kept.flags & 0x80, 0x80) << "bit 7 of the caller's flags is kept";
+  EXPECT_EQ(kept.minute, 58);
+}
+
 TEST(TimerWindow, AFilteredReportDuringATransactionNeverReachesTheWindow) {
   TimerRig rig(kTimer35);
   CTimerWin* win = rig.Show();
