@@ -225,13 +225,17 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
       }
     }
   }
-  // 5. The timer window does not exist in this program yet: a timer report
+  // 5. The timer window takes the timer's reports. Without it a timer report
   // whose parameters were stored is taken from the store so that it does
   // not fill (0xCAD2 carries its parameters in lParam).
-  if ((wParam & 0xF700) == 0xC200 && code != 0xCAD2 && app != nullptr && app->GetLink() != nullptr) {
-    std::uint8_t buf[64] = {};
-    app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), buf);
-    Offer("timer-store", true, code);
+  if ((wParam & 0xF700) == 0xC200 && app != nullptr) {
+    if (CTimerWinApi* timer = app->GetTimerWindow()) {
+      Offer("timer-window", timer->OnDeviceEvent(code, param), code);
+    } else if (code != 0xCAD2 && app->GetLink() != nullptr) {
+      std::uint8_t buf[64] = {};
+      app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), buf);
+      Offer("timer-store", true, code);
+    }
   }
   // The debug trace names every receiver in order: + took it, - did not.
   if (plat::TraceEnabled()) plat::Trace("route %04X:%s", code, m_route.c_str());

@@ -563,6 +563,28 @@ class Parser {
   }
 
   bool TimerLine(const std::string& kw, const std::string& rest, std::string& why) {
+    if (kw == "clock" && Trim(rest) == "unset") return (p_.clock_set = false, true);
+    if (kw == "programs") {
+      std::vector<std::string> w = Words(rest);
+      int play = 0, record = 0;
+      if (w.size() != 3 || (w[0] != "date" && w[0] != "weekday") || !ParseInt(w[1], play) || !ParseInt(w[2], record) ||
+          play < 1 || play > 3 || record < 1 || record > 5)
+        return (why = "programs date|weekday PLAY(1-3) RECORD(1-5) expected", false);
+      p_.clock_kind = w[0] == "date" ? 0x01 : 0x02;
+      p_.play_programs = uint8_t(play);
+      p_.record_programs = uint8_t(record);
+      return true;
+    }
+    if (kw == "mode") {
+      const std::string m = Trim(rest);
+      int raw = 0;
+      if (m == "12") p_.display_mode = 0;
+      else if (m == "12am") p_.display_mode = 1;
+      else if (m == "24") p_.display_mode = 2;
+      else if (ParseInt(m, raw) && raw >= 0 && raw <= 15) p_.display_mode = uint8_t(raw);
+      else return (why = "mode 12|12am|24|0-15 expected", false);
+      return true;
+    }
     if (kw == "clock") {
       Profile& p = p_;
       if (std::sscanf(rest.c_str(), "%d-%d-%d %d:%d", &p.clock_year, &p.clock_month, &p.clock_day,

@@ -38,6 +38,13 @@
 //     am 531 612 ...                 AM presets in kHz (also lw, mw, sw)
 //   timer
 //     clock YYYY-MM-DD HH:MM
+//     clock unset                    the clock has not been set
+//     programs date|weekday PLAY RECORD
+//                                    the 0x22 answer: the clock kind and
+//                                    1-3 play and 1-5 record programs
+//     mode 12|12am|24|N              the time display mode (0x23): 12-hour
+//                                    counting 0-11, 12-hour counting 12,
+//                                    24-hour, or a raw mode value
 //     program N once|daily|weekly [WEEKDAY] HH:MM HH:MM SOURCE [DETAIL]
 //             [record md|tape [DISC] [sp|mono|lp2|lp4]] [on|off]
 //   hd                               the hard-disk unit's albums; then:
@@ -175,6 +182,10 @@ struct Profile {
   int hd_capacity_h = 100;
 
   int clock_year = 2024, clock_month = 5, clock_day = 4, clock_hour = 9, clock_minute = 30;
+  bool clock_set = true;
+  uint8_t clock_kind = 0x03;   // 0x22 byte 0: bit 0 date clock, bit 1 weekday clock
+  uint8_t play_programs = 3, record_programs = 5;
+  uint8_t display_mode = 2;    // 24-hour clock
   std::vector<TimerProgram> programs;
 
   // The built-in profiles: k704vt, k704vt-dvd, md-alone, foreign, silent,

@@ -24,6 +24,9 @@ TimerUnit::TimerUnit(System& sys, const Profile& p) : Unit(sys, kAddrTimer, "tim
   st_.hour = p.clock_hour;
   st_.minute = p.clock_minute;
   st_.weekday = Weekday(st_.year, st_.month, st_.day);
+  st_.clock_set = p.clock_set;
+  st_.display_mode = p.display_mode;
+  info_ = {p.clock_kind, 0, p.play_programs, 0, p.record_programs, 0};
   for (const TimerProgram& prog : p.programs) {
     if (prog.number < 1 || prog.number > 8) continue;
     st_.programs[prog.number] = prog.bytes;
@@ -31,11 +34,9 @@ TimerUnit::TimerUnit(System& sys, const Profile& p) : Unit(sys, kAddrTimer, "tim
     if (prog.on) st_.on_bits |= uint8_t(1 << (prog.number - 1));
   }
 
-  // Date clock (bit 0) with weekday (bit 1); 3 timer-play and 5
-  // timer-record programs.
-  On(0x22, [this](const Request&) { Reply(0x61, {0x03, 0, 3, 0, 5, 0}); });
-  On(0x23, [this](const Request&) { Reply(0x62, {st_.display_mode}); });
-  On(0x24, [this](const Request&) { Reply(0x63, ClockBytes()); });
+  On(0x22, [this](const Request&) { Answer(0x61, info_); });
+  On(0x23, [this](const Request&) { Answer(0x62, {st_.display_mode}); });
+  On(0x24, [this](const Request&) { Answer(0x63, ClockBytes()); });
   On(0x63, [this](const Request& r) {
     st_.year = r.p16(0);
     st_.month = r.p(2);
@@ -48,13 +49,13 @@ TimerUnit::TimerUnit(System& sys, const Profile& p) : Unit(sys, kAddrTimer, "tim
     st_.clock_set = true;
     Report(0x63, ClockBytes());
   });
-  On(0xD2, [this](const Request&) { Reply(0xD2, StateBytes()); });
+  On(0xD2, [this](const Request&) { Answer(0xD2, StateBytes()); });
   On(0xD3, [this](const Request& r) {
     int n = r.p(0);
     if (n < 1 || n > 8) return NotNow(r);
     Bytes b(st_.programs[size_t(n)].begin(), st_.programs[size_t(n)].end());
     b[0] = uint8_t(n);
-    Reply(0xD3, b);
+    Answer(0xD3, b);
   });
   On(0xD4, [this](const Request& r) {
     int n = r.p(0);
@@ -69,6 +70,14 @@ TimerUnit::TimerUnit(System& sys, const Profile& p) : Unit(sys, kAddrTimer, "tim
     st_.on_bits = r.p(0) & st_.stored_bits;
     Report(0xD2, StateBytes());
   });
+}
+
+void TimerUnit::ReportBeforeNextReply(uint8_t opcode, const Bytes& params) { ahead_.emplace_back(opcode, params); }
+
+void TimerUnit::Answer(uint8_t opcode, const Bytes& params) {
+  for (const auto& [op, p] : ahead_) ReportAlways(op, p);
+  ahead_.clear();
+  Reply(opcode, params);
 }
 
 Bytes TimerUnit::ClockBytes() const {

@@ -17,7 +17,13 @@
 // source (and the recording) stops, the running byte returns to 0, a
 // program set to run once is switched off, and the state is reported.
 // One program runs at a time.
+//
+// The unit's 0x22 answer (clock kind, program counts), the display mode
+// and an unset clock come from the profile. On demand a report goes out
+// right before the unit's next reply, while the PC still waits for it.
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "sim/unit.h"
 
@@ -45,12 +51,19 @@ class TimerUnit : public Unit {
 
   static uint8_t Weekday(int year, int month, int day);
 
+  // Sends this report right before the next reply of the unit (once).
+  void ReportBeforeNextReply(uint8_t opcode, const Bytes& params);
+
  private:
   void NextMinute();
   void CheckPrograms();
   void StartProgram(int n);
   void EndProgram();
   Bytes ClockBytes() const;
+  // Replies, after any report waiting for the next reply.
+  void Answer(uint8_t opcode, const Bytes& params);
+  std::vector<std::pair<uint8_t, Bytes>> ahead_;
+  Bytes info_;
   Bytes StateBytes() const { return {st_.on_bits, st_.stored_bits, st_.running, 0}; }
   State st_;
 };

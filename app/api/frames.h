@@ -6,6 +6,7 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include <cstdint>
 
 
 namespace plat {
@@ -52,6 +53,9 @@ class CTimerWinApi : public CAppFrameApi {
   virtual int ReadTimerStatus() { return 0; }
   // The flag bits and clock fields last read.
   virtual void GetClockRecord(TimerClockRecord* out) const { *out = TimerClockRecord{}; }
+  // A device report from the main frame's router (every report, in its
+  // turn); true when the window took it.
+  virtual bool OnDeviceEvent(unsigned /*code*/, std::uint32_t /*param*/) { return false; }
 };
 
 // The clip editor (CClipWin) and its view (CClipView).
