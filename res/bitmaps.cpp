@@ -12,6 +12,7 @@
 #include "res/sheets.h"
 #include "res/skin_art.h"
 #include "res/subwin_art.h"
+#include "res/timer_art.h"
 #include "res/tables.h"
 
 namespace res {
@@ -68,6 +69,10 @@ const BitmapSpec kBitmaps[] = {
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
     {469, 12, 12, DrawSubWindowCorner},
+    {519, 200, 25, DrawTimerClockCaption},
+    {636, 130, 18, DrawTimerPlayCaption},
+    {634, 130, 18, DrawTimerRecCaption},
+    {563, 70, 128, DrawTimerSetButton},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -1,0 +1,12 @@
+#pragma once
+// The timer window's pictures.
+#include "platform/ui/gdi.h"
+
+namespace res {
+
+void DrawTimerClockCaption(plat::Dc& dc);  // 519: 200 x 25, the clock's label and its well
+void DrawTimerPlayCaption(plat::Dc& dc);   // 636: 130 x 18
+void DrawTimerRecCaption(plat::Dc& dc);    // 634: 130 x 18
+void DrawTimerSetButton(plat::Dc& dc);     // 563: 70 x 128, the set button's four faces at x 38
+
+}  // namespace res
