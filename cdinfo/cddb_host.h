@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "cdinfo/cddb_protocol.h"
+#include "cdinfo/cddb_select_dlg.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/window.h"
 
 class CCddbManagerWnd;
-class CCddbSelectDlg;
 
-class CCddbHostDlg : public plat::Window {
+class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
  public:
   explicit CCddbHostDlg(CCddbManagerWnd* manager);
   ~CCddbHostDlg() override;
@@ -36,11 +36,11 @@ class CCddbHostDlg : public plat::Window {
   int ClearCache();
 
   // For the selection dialog; n counts from 1.
-  int GetMatchCount() const;
-  std::string GetMatchTitle(int n) const;
-  std::string GetMatchArtist(int n) const;
-  std::string GetMatchLanguage(int n) const;
-  int GetMatchState() const { return m_nMatchState; }
+  int GetMatchCount() const override;
+  std::string GetMatchTitle(int n) const override;
+  std::string GetMatchArtist(int n) const override;
+  std::string GetMatchLanguage(int n) const override;
+  int GetMatchState() const override { return m_nMatchState; }
   int GetLookupMode() const { return m_nLookupMode; }
   CCddbSelectDlg* GetSelectDialog() const { return m_pSelectDlg; }
 

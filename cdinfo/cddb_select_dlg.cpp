@@ -4,7 +4,6 @@
 
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
-#include "cdinfo/cddb_host.h"
 #include "cdinfo/cddb_messages.h"
 #include "cdinfo/cddb_protocol.h"
 #include "platform/ui/resources.h"
@@ -15,7 +14,6 @@ constexpr plat::COLORREF kListFace = plat::RGB(102, 110, 176);
 constexpr plat::COLORREF kListText = plat::RGB(254, 254, 254);
 constexpr plat::COLORREF kMessageText = plat::RGB(201, 201, 201);
 constexpr plat::COLORREF kMessageFace = plat::RGB(50, 67, 149);
-constexpr plat::COLORREF kFrame = plat::RGB(204, 204, 204);
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 27;
 
@@ -38,9 +36,9 @@ plat::DialogTemplate SelectTemplate() {
 
 }  // namespace
 
-CCddbSelectDlg::CCddbSelectDlg(CCddbHostDlg* source, int lookupMode)
+CCddbSelectDlg::CCddbSelectDlg(const CCddbMatchSource* source, int lookupMode)
     : CSkinnedDialog(SelectTemplate(), nullptr), m_pSource(source), m_nLookupMode(lookupMode) {
-  SetFocusNavigator(&m_navigator);
+  SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }
 
@@ -103,22 +101,13 @@ bool CCddbSelectDlg::OnInitDialog() {
   if (m_nLookupMode != 1) m_focusIds.push_back(kRegisterId);
   if (matches) m_focusIds.push_back(plat::IDOK);
   m_focusIds.push_back(plat::IDCANCEL);
-  m_navigator.SetOwner(this);
-  m_navigator.Init(static_cast<int>(m_focusIds.size()));
-  for (size_t i = 0; i < m_focusIds.size(); ++i) {
-    plat::RECT rc;
-    plat::HWND h = GetDlgItem(m_focusIds[i]);
-    plat::GetWindowRect(h, &rc);
-    plat::POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
-    plat::ScreenToClient(GetSafeHwnd(), &tl);
-    plat::ScreenToClient(GetSafeHwnd(), &br);
-    rc = plat::RECT{tl.x - 2, tl.y - 2, br.x + 2, br.y + 2};
-    if (m_focusIds[i] == kListId) rc = plat::RECT{rc.left - 1, rc.top - 1, rc.right - 1, rc.bottom - 1};
-    m_navigator.SetItem(static_cast<int>(i), static_cast<int>(i), rc.left, rc.top, rc.right, rc.bottom, 0, kFrame,
-                        FocusItem::kArea, static_cast<plat::Window*>(nullptr));
+  std::vector<plat::RECT> items;
+  for (plat::UINT id : m_focusIds) {
+    plat::RECT rc = FocusRectOf(*this, id);
+    if (id == kListId) rc = plat::RECT{rc.left - 1, rc.top - 1, rc.right - 1, rc.bottom - 1};
+    items.push_back(rc);
   }
-  m_navigator.SetCount(static_cast<int>(m_focusIds.size()));
-  m_navigator.SetCurrent(static_cast<int>(m_focusIds.size()) - 1);
+  m_focus.Set(this, items, static_cast<int>(items.size()) - 1);
   FocusChanged();
   return false;
 }
@@ -138,7 +127,7 @@ void CCddbSelectDlg::PaintBackground(plat::Dc& dc) {
     dc.DrawText(text, &rc, plat::DT_LEFT | plat::DT_NOPREFIX);
     dc.SelectFont(old);
   }
-  m_navigator.DrawFocus(dc);
+  m_focus.Navigator().DrawFocus(dc);
 }
 
 void CCddbSelectDlg::Choose(bool registering) {
@@ -168,7 +157,7 @@ bool CCddbSelectDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM /*lParam*/) {
 }
 
 void CCddbSelectDlg::ActOnFocus() {
-  const int i = m_navigator.GetCurrent();
+  const int i = m_focus.Current();
   if (i < 0 || i >= static_cast<int>(m_focusIds.size())) return;
   switch (m_focusIds[static_cast<size_t>(i)]) {
     case plat::IDCANCEL: OnCancel(); break;
@@ -179,14 +168,12 @@ void CCddbSelectDlg::ActOnFocus() {
 }
 
 void CCddbSelectDlg::MoveFocus(bool backwards) {
-  const int n = static_cast<int>(m_focusIds.size());
-  if (n == 0) return;
-  m_navigator.SetCurrent((m_navigator.GetCurrent() + (backwards ? n - 1 : 1)) % n);
+  m_focus.Move(backwards);
   FocusChanged();
 }
 
 void CCddbSelectDlg::FocusChanged() {
-  const int i = m_navigator.GetCurrent();
+  const int i = m_focus.Current();
   const bool onList = i >= 0 && i < static_cast<int>(m_focusIds.size()) && m_focusIds[static_cast<size_t>(i)] == kListId;
   if (m_pList != nullptr) {
     if (onList) plat::SetFocus(m_pList->GetSafeHwnd());
@@ -199,7 +186,7 @@ void CCddbSelectDlg::FocusChanged() {
 bool CCddbSelectDlg::PreTranslateMessage(plat::MSG* msg) {
   if (msg->message == plat::WM_KEYDOWN) {
     const int vk = static_cast<int>(msg->wParam);
-    const int i = m_navigator.GetCurrent();
+    const int i = m_focus.Current();
     const bool onList = i >= 0 && i < static_cast<int>(m_focusIds.size()) && m_focusIds[static_cast<size_t>(i)] == kListId;
     switch (vk) {
       case plat::VK_TAB:

@@ -11,14 +11,25 @@
 // it is framed. The frame starts on Cancel.
 //
 // User-interface thread only.
+#include <string>
 #include <vector>
 
 #include "app/skinned_dialog.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/list_view.h"
-#include "skin/focus_navigator.h"
+#include "cdinfo/cddb_small_dlgs.h"
 
-class CCddbHostDlg;
+// What the dialog shows: the host's matches (n counts from 1).
+class CCddbMatchSource {
+ public:
+  virtual ~CCddbMatchSource() = default;
+  virtual int GetMatchCount() const = 0;
+  virtual std::string GetMatchTitle(int n) const = 0;
+  virtual std::string GetMatchArtist(int n) const = 0;
+  virtual std::string GetMatchLanguage(int n) const = 0;
+  // 1 no match, 2 near matches, 3 one match; else nothing is said.
+  virtual int GetMatchState() const = 0;
+};
 
 class CCddbSelectDlg : public CSkinnedDialog {
  public:
@@ -27,7 +38,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 338;
   static constexpr int kClientHeight = 259;
 
-  CCddbSelectDlg(CCddbHostDlg* source, int lookupMode);
+  CCddbSelectDlg(const CCddbMatchSource* source, int lookupMode);
   ~CCddbSelectDlg() override;
 
   int GetChosenEntry() const { return m_nChosen; }
@@ -37,7 +48,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   static std::string StateMessage(int matchState);
   // The framed items in order, as control ids (the list's id for the list).
   std::vector<plat::UINT> FocusOrder() const { return m_focusIds; }
-  int GetFocusIndex() const { return m_navigator.GetCurrent(); }
+  int GetFocusIndex() const { return m_focus.Current(); }
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
   bool PreTranslateMessage(plat::MSG* msg) override;
@@ -55,12 +66,12 @@ class CCddbSelectDlg : public CSkinnedDialog {
   void MoveFocus(bool backwards);
   void FocusChanged();
 
-  CCddbHostDlg* m_pSource;
+  const CCddbMatchSource* m_pSource;
   int m_nLookupMode;
   int m_nChosen = 0;
   int m_nRegister = 0;
   plat::ListView* m_pList = nullptr;
   plat::Font m_font;
-  CFocusNavigator m_navigator;
+  CSmallDialogFocus m_focus;
   std::vector<plat::UINT> m_focusIds;
 };

@@ -1,0 +1,104 @@
+#pragma once
+// The two small skinned dialogs of the CD-information options:
+// - CCddbConfirmDlg asks "Are you sure you want to clear the cache?"; OK
+//   clears the CDDB cache folder through the manager.
+// - CProxyPasswordDlg takes the proxy's user name and password and whether
+//   the password is saved. On OK (with a manager) the flag goes to the
+//   profile ("CDDBPwdSaveStatus"), the user name to the profile and the
+//   password to the secret store, only while "Save Password" is on: off
+//   removes a kept one. The caller reads the two texts afterwards.
+//
+// Both are opened by the option dialog's CD-information page. Without a
+// manager (no document yet) they do nothing but close. Tab and Shift+Tab
+// move the focus frame; Enter or Space acts on the framed button; a press
+// on the body moves the window.
+//
+// User-interface thread only.
+#include <string>
+#include <vector>
+
+#include "app/skinned_dialog.h"
+#include "platform/ui/gdi.h"
+#include "skin/focus_navigator.h"
+
+class CCddbManagerWnd;
+
+namespace plat {
+class Edit;
+}
+
+// A control's rectangle in its dialog's client area, grown by 2 pixels: the
+// place of its focus frame.
+plat::RECT FocusRectOf(plat::Dialog& dialog, plat::UINT id);
+
+// The focus frame of a small dialog: items by rectangle, Tab order.
+class CSmallDialogFocus {
+ public:
+  void Set(plat::Window* owner, std::vector<plat::RECT> items, int current);
+  int Current() const { return m_navigator.GetCurrent(); }
+  void Move(bool backwards);
+  CFocusNavigator& Navigator() { return m_navigator; }
+
+ private:
+  CFocusNavigator m_navigator;
+  int m_nCount = 0;
+};
+
+class CCddbConfirmDlg : public CSkinnedDialog {
+ public:
+  static constexpr int kMessageString = 63356;
+  CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  ~CCddbConfirmDlg() override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+  int GetFocusIndex() const { return m_focus.Current(); }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void PaintBackground(plat::Dc& dc) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  CCddbManagerWnd* m_pManager;
+  plat::Font m_font;
+  CSmallDialogFocus m_focus;
+};
+
+class CProxyPasswordDlg : public CSkinnedDialog {
+ public:
+  static constexpr plat::UINT kUserId = 1001;
+  static constexpr plat::UINT kPasswordId = 1002;
+  // Focus items.
+  enum { kItemUser, kItemPassword, kItemCheck, kItemOk, kItemCancel, kItemCount };
+
+  CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  ~CProxyPasswordDlg() override;
+
+  const std::string& GetUsername() const { return m_strUsername; }
+  const std::string& GetPassword() const { return m_strPassword; }
+  int GetSavePassword() const { return m_nSave; }
+  int GetFocusIndex() const { return m_focus.Current(); }
+  plat::RECT CheckRect() const { return plat::RECT{76, 114, 90, 128}; }
+  plat::Edit* UserBox() const { return m_pUser; }
+  plat::Edit* PasswordBox() const { return m_pPassword; }
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void PaintBackground(plat::Dc& dc) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  void Toggle();
+  void FocusMoved();
+
+  CCddbManagerWnd* m_pManager;
+  std::string m_strUsername, m_strPassword;
+  int m_nSave = 0;
+  plat::Edit* m_pUser = nullptr;
+  plat::Edit* m_pPassword = nullptr;
+  plat::Font m_font;
+  CSmallDialogFocus m_focus;
+};
