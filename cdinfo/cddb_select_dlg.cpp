@@ -1,5 +1,6 @@
 #include "cdinfo/cddb_select_dlg.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/power_off_dlg.h"
@@ -57,11 +58,8 @@ std::string CCddbSelectDlg::StateMessage(int matchState) {
 
 bool CCddbSelectDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::RECT win, client;
-  plat::GetWindowRect(GetSafeHwnd(), &win);
-  plat::GetClientRect(GetSafeHwnd(), &client);
-  plat::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, kClientWidth + win.Width() - client.Width(),
-                     kClientHeight + win.Height() - client.Height(), plat::SWP_NOMOVE | plat::SWP_NOZORDER);
+  FitClientArea(*this, kClientWidth, kClientHeight);
+  plat::RECT client;
   if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
 
   auto list = std::make_unique<plat::ListView>();
@@ -94,6 +92,7 @@ bool CCddbSelectDlg::OnInitDialog() {
   place(plat::IDCANCEL, client.right - 86, true);
 
   m_font = plat::Font::Create(16, plat::FW_NORMAL, "Arial");
+  m_smallFont = plat::Font::Create(12, plat::FW_NORMAL, "Arial");
   if (count > 0) m_pList->SelectItem(0);
 
   m_focusIds.clear();
@@ -116,15 +115,28 @@ void CCddbSelectDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
   const std::string text = StateMessage(m_pSource != nullptr ? m_pSource->GetMatchState() : 0);
   if (!text.empty()) {
+    // One line stands at (18, 48); a longer message keeps its last line
+    // there and, when a line is wider than the list, takes a smaller font.
     plat::Font old = dc.SelectFont(m_font);
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+      const size_t nl = text.find('\n', from);
+      lines.push_back(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+      if (nl == std::string::npos) break;
+      from = nl + 1;
+    }
+    int widest = 0;
+    for (const std::string& line : lines) widest = std::max<int>(widest, dc.GetTextExtent(line).cx);
+    if (widest > kClientWidth - 2 * 18) dc.SelectFont(m_smallFont);
     dc.SetTextColor(kMessageText);
     dc.SetBkColor(kMessageFace);
     dc.SetBkMode(plat::OPAQUE);
-    plat::RECT rc{18, 48 - 30, kClientWidth - 18, 66};
-    // Two-line messages grow upwards from the list's top.
-    const bool twoLines = text.find('\n') != std::string::npos;
-    rc.top = twoLines ? 48 - 20 : 48;
-    dc.DrawText(text, &rc, plat::DT_LEFT | plat::DT_NOPREFIX);
+    const int lineHeight = dc.GetTextExtent("Ag").cy;
+    int y = 48 - lineHeight * (static_cast<int>(lines.size()) - 1);
+    for (const std::string& line : lines) {
+      dc.TextOut(18, y, line);
+      y += lineHeight;
+    }
     dc.SelectFont(old);
   }
   m_focus.Navigator().DrawFocus(dc);
@@ -219,6 +231,7 @@ plat::LRESULT CCddbSelectDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
     }
     case plat::WM_DESTROY: {
       m_font.DeleteObject();
+      m_smallFont.DeleteObject();
       CQuendayApp* app = CQuendayApp::Get();
       if (app != nullptr && app->m_pModalDlg == this) ClearModalDialogOnDestroy();
       break;

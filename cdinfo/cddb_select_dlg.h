@@ -72,6 +72,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   int m_nRegister = 0;
   plat::ListView* m_pList = nullptr;
   plat::Font m_font;
+  plat::Font m_smallFont;
   CSmallDialogFocus m_focus;
   std::vector<plat::UINT> m_focusIds;
 };

@@ -17,6 +17,7 @@ constexpr plat::COLORREF kLabelText = plat::RGB(217, 217, 217);
 constexpr plat::COLORREF kLabelFace = plat::RGB(50, 67, 149);
 constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
 constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
+constexpr int kBoxLeft = 90;  // right of the longest label
 
 plat::DialogTemplate SmallTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
   plat::DialogTemplate t;
@@ -58,6 +59,22 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 }  // namespace
 
 // ------------------------------------------------------------- focus frame
+
+void FitClientArea(plat::Dialog& dialog, int width, int height) {
+  plat::RECT win, client;
+  plat::GetWindowRect(dialog.GetSafeHwnd(), &win);
+  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
+  plat::SetWindowPos(dialog.GetSafeHwnd(), nullptr, 0, 0, width + win.Width() - client.Width(),
+                     height + win.Height() - client.Height(), plat::SWP_NOMOVE | plat::SWP_NOZORDER);
+}
+
+// OK and Cancel side by side at the bottom right.
+void PlaceOkCancel(plat::Dialog& dialog) {
+  plat::RECT client;
+  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
+  plat::MoveWindow(dialog.GetDlgItem(plat::IDOK), client.right - 156, client.bottom - 36, 70, 24);
+  plat::MoveWindow(dialog.GetDlgItem(plat::IDCANCEL), client.right - 80, client.bottom - 36, 70, 24);
+}
 
 plat::RECT FocusRectOf(plat::Dialog& dialog, plat::UINT id) {
   plat::RECT rc;
@@ -103,6 +120,9 @@ CCddbConfirmDlg::~CCddbConfirmDlg() {
 bool CCddbConfirmDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   m_font = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
+  // Room for the question at (35, 50) and the buttons below it.
+  FitClientArea(*this, 320, 124);
+  PlaceOkCancel(*this);
   m_focus.Set(this, {FocusRectOf(*this, plat::IDOK), FocusRectOf(*this, plat::IDCANCEL)}, 0);
   plat::SetFocus(GetSafeHwnd());
   return false;
@@ -160,6 +180,9 @@ CProxyPasswordDlg::~CProxyPasswordDlg() {
 bool CProxyPasswordDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   m_font = plat::Font::Create(13, plat::FW_NORMAL, "Arial");
+  // Room for the boxes' right edge at 310 and the buttons below the check box.
+  FitClientArea(*this, 326, 172);
+  PlaceOkCancel(*this);
   if (m_pManager != nullptr) {
     m_strUsername = m_pManager->GetProxyUsername();
     m_strPassword = m_pManager->GetProxyPassword();
@@ -167,7 +190,7 @@ bool CProxyPasswordDlg::OnInitDialog() {
   auto makeBox = [this](plat::UINT id, int top, bool password, const std::string& text) {
     auto box = std::make_unique<plat::Edit>();
     box->Create(plat::WS_VISIBLE | plat::ES_AUTOHSCROLL | plat::WS_TABSTOP | (password ? plat::ES_PASSWORD : 0),
-                plat::RECT{75, top, 310, top + 25}, GetSafeHwnd(), id);
+                plat::RECT{kBoxLeft, top, 310, top + 25}, GetSafeHwnd(), id);
     box->SetFont(m_font, false);
     box->SetColors(kBoxText, kBoxFace);
     box->SetText(text);

@@ -27,6 +27,8 @@ namespace plat {
 class Edit;
 }
 
+// Sizes the dialog so that its client area is width x height pixels.
+void FitClientArea(plat::Dialog& dialog, int width, int height);
 // A control's rectangle in its dialog's client area, grown by 2 pixels: the
 // place of its focus frame.
 plat::RECT FocusRectOf(plat::Dialog& dialog, plat::UINT id);
