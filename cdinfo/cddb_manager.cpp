@@ -1,6 +1,7 @@
 #include "cdinfo/cddb_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/error_message.h"
 #include "app/quenday_app.h"
@@ -358,10 +359,14 @@ std::string CCddbManagerWnd::GetIeProxyServer() { return plat::ReadDesktopProxy(
 int CCddbManagerWnd::GetIeProxyPort() { return plat::ReadDesktopProxy().port; }
 int CCddbManagerWnd::GetIeProxyEnable() { return plat::ReadDesktopProxy().enable; }
 
+// TAVREL_CDDB_SERVER and TAVREL_CDDB_SUBMIT (the run command's loopback
+// responder) come before the profile.
 std::string CCddbManagerWnd::GetServerUrl() const {
+  if (const char* env = std::getenv("TAVREL_CDDB_SERVER"); env != nullptr && *env != '\0') return env;
   return plat::GetProfileString(appsec::kOption, "CDDBServer", kDefaultServer);
 }
 
 std::string CCddbManagerWnd::GetSubmitUrl() const {
+  if (const char* env = std::getenv("TAVREL_CDDB_SUBMIT"); env != nullptr && *env != '\0') return env;
   return plat::GetProfileString(appsec::kOption, "CDDBSubmitServer", kDefaultSubmit);
 }

@@ -33,7 +33,10 @@ export TAVREL_HOME="${TAVREL_HOME:-$HOME/.local/share/tavrel-sim}"
 mkdir -p "$TAVREL_HOME"
 
 sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "${cddb_pid:-}" ] && kill "$cddb_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
 
 if [ -n "$serial" ]; then
@@ -48,6 +51,21 @@ elif [ -x "$bin/sim/stereo-sim" ]; then
   rm -f "$fifo"
   export TAVREL_COM1="${line##* }"
   echo "stereo-sim ($profile) on $TAVREL_COM1"
+fi
+
+# CD information comes from the loopback CDDB responder, unless the
+# environment names a server already.
+cddb_pid=""
+if [ -z "${TAVREL_CDDB_SERVER:-}" ] && [ -x "$bin/sim/cddb-sim" ]; then
+  cfifo=$(mktemp -u)
+  mkfifo "$cfifo"
+  "$bin/sim/cddb-sim" --table "$top/sim/cddb/table.txt" >"$cfifo" &
+  cddb_pid=$!
+  read -r cline <"$cfifo"
+  rm -f "$cfifo"
+  set -- $cline
+  export TAVREL_CDDB_SERVER="$3" TAVREL_CDDB_SUBMIT="$4"
+  echo "cddb-sim on $TAVREL_CDDB_SERVER"
 fi
 
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
