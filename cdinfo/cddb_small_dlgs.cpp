@@ -104,25 +104,51 @@ void CSmallDialogFocus::Move(bool backwards) {
   if (plat::Window* owner = m_navigator.GetOwner()) plat::InvalidateRect(owner->GetSafeHwnd(), nullptr, true);
 }
 
-// ---------------------------------------------------------- cache question
+// ------------------------------------------------------------ shared part
 
-CCddbConfirmDlg::CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CSkinnedDialog(SmallTemplate(140, 62, 30, 80, 42), parent ? parent->GetSafeHwnd() : nullptr),
+CCddbSmallDialog::CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager)
+    : CSkinnedDialog(std::move(t), parent ? parent->GetSafeHwnd() : nullptr),
       m_pManager(manager != nullptr ? manager : DocumentManager()) {
   SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }
 
-CCddbConfirmDlg::~CCddbConfirmDlg() {
+CCddbSmallDialog::~CCddbSmallDialog() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-bool CCddbConfirmDlg::OnInitDialog() {
+plat::Font CCddbSmallDialog::SelectLabelFont(plat::Dc& dc) {
+  dc.SetTextColor(kLabelText);
+  dc.SetBkColor(kLabelFace);
+  dc.SetBkMode(plat::TRANSPARENT);
+  return dc.SelectFont(m_font);
+}
+
+void CCddbSmallDialog::OpenWith(int fontHeight, int width, int height) {
   plat::Dialog::OnInitDialog();
-  m_font = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
-  // Room for the question at (35, 50) and the buttons below it.
-  FitClientArea(*this, 320, 124);
+  m_font = plat::Font::Create(fontHeight, plat::FW_NORMAL, "Arial");
+  FitClientArea(*this, width, height);
   PlaceOkCancel(*this);
+}
+
+plat::LRESULT CCddbSmallDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (msg == plat::WM_PAINT) {
+    plat::PaintDc dc(this);
+    PaintBackground(dc);
+    return 0;
+  }
+  if (msg == plat::WM_DESTROY) m_font.DeleteObject();
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------- cache question
+
+CCddbConfirmDlg::CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager)
+    : CCddbSmallDialog(SmallTemplate(140, 62, 30, 80, 42), parent, manager) {}
+
+bool CCddbConfirmDlg::OnInitDialog() {
+  // Room for the question at (35, 50) and the buttons below it.
+  OpenWith(14, 320, 124);
   m_focus.Set(this, {FocusRectOf(*this, plat::IDOK), FocusRectOf(*this, plat::IDCANCEL)}, 0);
   plat::SetFocus(GetSafeHwnd());
   return false;
@@ -135,10 +161,7 @@ void CCddbConfirmDlg::OnOK() {
 
 void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
-  plat::Font old = dc.SelectFont(m_font);
-  dc.SetTextColor(kLabelText);
-  dc.SetBkColor(kLabelFace);
-  dc.SetBkMode(plat::TRANSPARENT);
+  plat::Font old = SelectLabelFont(dc);
   dc.TextOut(35, 50, plat::LoadString(kMessageString));
   dc.SelectFont(old);
   m_focus.Navigator().DrawFocus(dc);
@@ -154,35 +177,14 @@ bool CCddbConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
   return CSkinnedDialog::PreTranslateMessage(msg);
 }
 
-plat::LRESULT CCddbConfirmDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (msg == plat::WM_PAINT) {
-    plat::PaintDc dc(this);
-    PaintBackground(dc);
-    return 0;
-  }
-  if (msg == plat::WM_DESTROY) m_font.DeleteObject();
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
-}
-
 // ------------------------------------------------------------ proxy login
 
 CProxyPasswordDlg::CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CSkinnedDialog(SmallTemplate(171, 82, 103, 135, 61), parent ? parent->GetSafeHwnd() : nullptr),
-      m_pManager(manager != nullptr ? manager : DocumentManager()) {
-  SetFocusNavigator(&m_focus.Navigator());
-  SetDragByBody(true);
-}
-
-CProxyPasswordDlg::~CProxyPasswordDlg() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
+    : CCddbSmallDialog(SmallTemplate(171, 82, 103, 135, 61), parent, manager) {}
 
 bool CProxyPasswordDlg::OnInitDialog() {
-  plat::Dialog::OnInitDialog();
-  m_font = plat::Font::Create(13, plat::FW_NORMAL, "Arial");
   // Room for the boxes' right edge at 310 and the buttons below the check box.
-  FitClientArea(*this, 326, 172);
-  PlaceOkCancel(*this);
+  OpenWith(13, 326, 172);
   if (m_pManager != nullptr) {
     m_strUsername = m_pManager->GetProxyUsername();
     m_strPassword = m_pManager->GetProxyPassword();
@@ -258,10 +260,7 @@ void CProxyPasswordDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
 
 void CProxyPasswordDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
-  plat::Font old = dc.SelectFont(m_font);
-  dc.SetTextColor(kLabelText);
-  dc.SetBkColor(kLabelFace);
-  dc.SetBkMode(plat::TRANSPARENT);
+  plat::Font old = SelectLabelFont(dc);
   dc.TextOut(18, 60, "User Name");
   dc.TextOut(18, 92, "Password");
   dc.TextOut(92, 116, "Save Password");
@@ -296,14 +295,4 @@ bool CProxyPasswordDlg::PreTranslateMessage(plat::MSG* msg) {
     return true;
   }
   return CSkinnedDialog::PreTranslateMessage(msg);
-}
-
-plat::LRESULT CProxyPasswordDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (msg == plat::WM_PAINT) {
-    plat::PaintDc dc(this);
-    PaintBackground(dc);
-    return 0;
-  }
-  if (msg == plat::WM_DESTROY) m_font.DeleteObject();
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

@@ -46,27 +46,39 @@ class CSmallDialogFocus {
   int m_nCount = 0;
 };
 
-class CCddbConfirmDlg : public CSkinnedDialog {
+// What the two small dialogs share: the manager (given, or the document's),
+// the font, the focus frame, painting through PaintBackground.
+class CCddbSmallDialog : public CSkinnedDialog {
  public:
-  static constexpr int kMessageString = 63356;
-  CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
-  ~CCddbConfirmDlg() override;
-  bool PreTranslateMessage(plat::MSG* msg) override;
+  ~CCddbSmallDialog() override;
   int GetFocusIndex() const { return m_focus.Current(); }
 
  protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
-  void PaintBackground(plat::Dc& dc) override;
+  CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager);
+  // The first steps of opening: the font, the client size, OK and Cancel.
+  void OpenWith(int fontHeight, int width, int height);
+  // The texts' colours and font; returns the font it replaced.
+  plat::Font SelectLabelFont(plat::Dc& dc);
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
- private:
   CCddbManagerWnd* m_pManager;
   plat::Font m_font;
   CSmallDialogFocus m_focus;
 };
 
-class CProxyPasswordDlg : public CSkinnedDialog {
+class CCddbConfirmDlg : public CCddbSmallDialog {
+ public:
+  static constexpr int kMessageString = 63356;
+  CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void PaintBackground(plat::Dc& dc) override;
+};
+
+class CProxyPasswordDlg : public CCddbSmallDialog {
  public:
   static constexpr plat::UINT kUserId = 1001;
   static constexpr plat::UINT kPasswordId = 1002;
@@ -74,12 +86,10 @@ class CProxyPasswordDlg : public CSkinnedDialog {
   enum { kItemUser, kItemPassword, kItemCheck, kItemOk, kItemCancel, kItemCount };
 
   CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
-  ~CProxyPasswordDlg() override;
 
   const std::string& GetUsername() const { return m_strUsername; }
   const std::string& GetPassword() const { return m_strPassword; }
   int GetSavePassword() const { return m_nSave; }
-  int GetFocusIndex() const { return m_focus.Current(); }
   plat::RECT CheckRect() const { return plat::RECT{76, 114, 90, 128}; }
   plat::Edit* UserBox() const { return m_pUser; }
   plat::Edit* PasswordBox() const { return m_pPassword; }
@@ -90,17 +100,13 @@ class CProxyPasswordDlg : public CSkinnedDialog {
   void OnOK() override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   void PaintBackground(plat::Dc& dc) override;
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
  private:
   void Toggle();
   void FocusMoved();
 
-  CCddbManagerWnd* m_pManager;
   std::string m_strUsername, m_strPassword;
   int m_nSave = 0;
   plat::Edit* m_pUser = nullptr;
   plat::Edit* m_pPassword = nullptr;
-  plat::Font m_font;
-  CSmallDialogFocus m_focus;
 };

@@ -21,6 +21,7 @@
 #include "platform/ui/secret_store.h"
 #include "platform/ui/testing.h"
 #include "sim/cddb_responder.h"
+#include "tests/cdinfo/pump_until.h"
 #include "tests/common/scoped_home.h"
 
 namespace {
@@ -94,17 +95,9 @@ class CddbManagerTest : public ::testing::Test {
     plat::SetCodePage(1252);
   }
 
-  // Pumps until the condition holds; the bound only ends a failing test.
   template <class Pred>
   bool PumpUntil(Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat::test::Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    plat::test::Flush();
-    return true;
+    return cdinfotest::PumpUntil(pred);
   }
   bool WaitAnswer(size_t count = 1) {
     return PumpUntil([&] { return result.posted.size() >= count; });

@@ -18,6 +18,7 @@
 #include "platform/ui/secret_store.h"
 #include "platform/ui/testing.h"
 #include "sim/cddb_responder.h"
+#include "tests/cdinfo/pump_until.h"
 #include "tests/frame/program_fixture.h"
 #include "units/cd_deck.h"
 
@@ -44,13 +45,7 @@ class WithRealCddb : public frametest::Program {
   }
   template <class Pred>
   bool PumpUntil(Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat::test::Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return cdinfotest::PumpUntil(pred);
   }
 
   Factory realCddb;
