@@ -84,6 +84,8 @@ TEST_F(WithRealCddb, ChangerDiscWithStoredOffsetsGetsItsTitlesIntoItsDatabase) {
 
   plat::test::SetDialogHook([](plat::Dialog& d) {
     ASSERT_NE(dynamic_cast<CCddbSelectDlg*>(&d), nullptr);
+    // On the program's own skin frame.
+    EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/cddb_select_in_program.png"));
     plat::PostMessage(d.GetSafeHwnd(), plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
   });
   ASSERT_EQ(deck->RequestCddbLookup(), 0);

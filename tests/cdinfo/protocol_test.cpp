@@ -6,6 +6,8 @@
 #include "cdinfo/cddb_protocol.h"
 #include "platform/core/codepage.h"
 #include "platform/net/desktop_proxy.h"
+#include "platform/net/http_client.h"
+#include "sim/cddb_responder.h"
 
 namespace {
 
@@ -142,6 +144,29 @@ TEST(CddbProtocol, SubmissionCarriesTheDiscInUtf8) {
   EXPECT_TRUE(cddbproto::IsCategory("rock"));
   EXPECT_FALSE(cddbproto::IsCategory("../x"));
   EXPECT_FALSE(cddbproto::IsDiscId("1402ce0/"));
+}
+
+}  // namespace
+
+namespace {
+
+// The run command's table: both discs answer the same disc id as exact
+// matches, so the user chooses.
+TEST(CddbResponderTable, TheShippedTableLoadsAndAnswers) {
+  sim::CddbResponder responder;
+  ASSERT_TRUE(responder.LoadTable(std::string(TAVREL_SOURCE_DIR) + "/sim/cddb/table.txt"));
+  ASSERT_TRUE(responder.Start());
+  plat::HttpRequest request;
+  request.url = cddbproto::QueryUrl(responder.QueryUrl(), Toc(1, {150, 18000, 36000}, 54000), cddbproto::Hello{});
+  const plat::HttpResponse answer = plat::HttpPerform(request);
+  ASSERT_TRUE(answer.ok()) << answer.error;
+  const auto result = cddbproto::ParseQueryAnswer(answer.body);
+  EXPECT_EQ(result.state, cddbproto::kStateNear);
+  ASSERT_EQ(result.matches.size(), 2u);
+  EXPECT_EQ(result.matches[1].title, "Salt Air (Live)");
+  // Only http and https addresses are fetched.
+  request.url = "file:///etc/passwd";
+  EXPECT_EQ(plat::HttpPerform(request).outcome, plat::HttpResponse::Outcome::kRefused);
 }
 
 }  // namespace
