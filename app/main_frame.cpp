@@ -405,6 +405,18 @@ void CMainFrame::OnClose() {
   DestroyWindow();
 }
 
+void CMainFrame::RouteCddbAnswer(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  CQuendayDoc* doc = Doc();
+  if (doc == nullptr) return;
+  const int code = static_cast<int>(static_cast<plat::LPARAM>(wParam));
+  const int client = static_cast<int>(lParam);
+  if (CCdDeck* cd = doc->GetCdChanger()) cd->ApplyCddbAnswer(static_cast<int>(msg), code, client);
+  if (CDvdDeck* dvd = doc->GetDvdChanger()) dvd->ApplyCddbAnswer(static_cast<int>(msg), code, client);
+  for (SourceId id : {SourceId::kPcCd, SourceId::kHdUnit})
+    if (auto* other = dynamic_cast<CCddbClient*>(doc->GetModel(id))) other->OnCddbAnswer(static_cast<int>(msg), code, client);
+  doc->OnCddbMessage(msg, wParam, lParam);
+}
+
 plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   CQuendayApp* app = App();
   switch (msg) {
@@ -414,6 +426,11 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case plat::WM_CREATE:
       CSplashWnd::ShowSplash(this);
       break;
+    case appmsg::kCddbResultReady:
+    case appmsg::kCddbNeedDiscInfo:
+    case appmsg::kCddbLookupOver:
+      RouteCddbAnswer(msg, wParam, lParam);
+      return 0;
     case appmsg::kExitRequest:
       if (app != nullptr) app->m_nExitRequested = 1;
       if (CQuendayDoc* doc = Doc()) doc->EnablePcFunction(0);

@@ -44,6 +44,9 @@ class CMainFrame : public plat::Window {
   // The report router. Every receiver the report was offered to is named
   // in order to the observer (tests and the debug trace).
   void RouteReport(plat::WPARAM wParam, plat::LPARAM lParam);
+  // A CD-information answer: to the CD and DVD changers, the PC CD deck,
+  // the hard-disk side and the document, in that order.
+  void RouteCddbAnswer(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
   using RouteObserver = std::function<void(const char* receiver, unsigned code, bool accepted)>;
   void SetRouteObserver(RouteObserver observer) { m_observer = std::move(observer); }
 

@@ -33,21 +33,43 @@ export TAVREL_HOME="${TAVREL_HOME:-$HOME/.local/share/tavrel-sim}"
 mkdir -p "$TAVREL_HOME"
 
 sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "${cddb_pid:-}" ] && kill "$cddb_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
+
+# Starts a helper program in the background and reads the first line it
+# prints (where it listens): started_pid, started_line.
+start_helper() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  "$@" >"$fifo" &
+  started_pid=$!
+  read -r started_line <"$fifo"
+  rm -f "$fifo"
+}
 
 if [ -n "$serial" ]; then
   export TAVREL_COM1="$serial"
   echo "The stereo on $TAVREL_COM1"
 elif [ -x "$bin/sim/stereo-sim" ]; then
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  "$bin/sim/stereo-sim" --profile "$profile" >"$fifo" &
-  sim_pid=$!
-  read -r line <"$fifo"
-  rm -f "$fifo"
-  export TAVREL_COM1="${line##* }"
+  start_helper "$bin/sim/stereo-sim" --profile "$profile"
+  sim_pid=$started_pid
+  export TAVREL_COM1="${started_line##* }"
   echo "stereo-sim ($profile) on $TAVREL_COM1"
+fi
+
+# CD information comes from the loopback CDDB responder, unless the
+# environment names a server already.
+cddb_pid=""
+if [ -z "${TAVREL_CDDB_SERVER:-}" ] && [ -x "$bin/sim/cddb-sim" ]; then
+  start_helper "$bin/sim/cddb-sim" --table "$top/sim/cddb/table.txt"
+  cddb_pid=$started_pid
+  read -r _ _ TAVREL_CDDB_SERVER TAVREL_CDDB_SUBMIT <<<"$started_line"
+  export TAVREL_CDDB_SERVER TAVREL_CDDB_SUBMIT
+  echo "cddb-sim on $TAVREL_CDDB_SERVER"
 fi
 
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then

@@ -94,3 +94,12 @@ class CCddbService {
   // Hands the disc's own texts to the manager (after appmsg::kCddbNeedDiscInfo).
   virtual void SubmitDiscInfo(const CCddbDiscInfo& info) = 0;
 };
+
+// A client model that is not a changer (the PC CD deck, the hard-disk side)
+// takes the manager's answers through this interface; the main window
+// offers every answer to each client, and each acts only on its own id.
+class CCddbClient {
+ public:
+  virtual ~CCddbClient() = default;
+  virtual void OnCddbAnswer(int message, int code, int client) = 0;
+};

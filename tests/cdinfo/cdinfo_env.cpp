@@ -1,8 +1,5 @@
-// One window-layer application for the whole test program, the resources,
-// silent sounds and a home of its own.
+// The window-layer environment of the CD-information tests.
 #include "tests/common/ui_app_env.h"
 
-namespace {
 [[maybe_unused]] ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new tavtest::UiAppEnvironment);
-}  // namespace

@@ -1,0 +1,298 @@
+#include "cdinfo/cddb_small_dlgs.h"
+
+#include <memory>
+
+#include "app/power_off_dlg.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "cdinfo/cddb_manager.h"
+#include "platform/core/profile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+constexpr plat::COLORREF kFrame = plat::RGB(204, 204, 204);
+constexpr plat::COLORREF kLabelText = plat::RGB(217, 217, 217);
+constexpr plat::COLORREF kLabelFace = plat::RGB(50, 67, 149);
+constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
+constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
+constexpr int kBoxLeft = 90;  // right of the longest label
+
+plat::DialogTemplate SmallTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
+  plat::DialogTemplate t;
+  t.cx = cx;
+  t.cy = cy;
+  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
+  t.fontFace = "Arial";
+  t.fontPoints = 9;
+  const plat::DWORD push = plat::BS_PUSHBUTTON | plat::WS_TABSTOP;
+  t.controls = {
+      {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
+      {plat::ControlKind::Button, plat::IDCANCEL, "Cancel", cancelX, buttonY, 30, 14, push},
+  };
+  return t;
+}
+
+CCddbManagerWnd* DocumentManager() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr || app->m_pDoc == nullptr) return nullptr;
+  return dynamic_cast<CCddbManagerWnd*>(app->m_pDoc->GetCddbManager());
+}
+
+// Tab, Shift+Tab, Enter and Space of a small dialog; true when taken.
+template <class Act>
+bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
+  if (msg.message != plat::WM_KEYDOWN) return false;
+  switch (static_cast<int>(msg.wParam)) {
+    case plat::VK_TAB:
+      focus.Move(plat::IsKeyDown(plat::VK_SHIFT));
+      return true;
+    case plat::VK_RETURN:
+    case plat::VK_SPACE:
+      return act(static_cast<int>(msg.wParam));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- focus frame
+
+void FitClientArea(plat::Dialog& dialog, int width, int height) {
+  plat::RECT win, client;
+  plat::GetWindowRect(dialog.GetSafeHwnd(), &win);
+  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
+  plat::SetWindowPos(dialog.GetSafeHwnd(), nullptr, 0, 0, width + win.Width() - client.Width(),
+                     height + win.Height() - client.Height(), plat::SWP_NOMOVE | plat::SWP_NOZORDER);
+}
+
+// OK and Cancel side by side at the bottom right.
+void PlaceOkCancel(plat::Dialog& dialog) {
+  plat::RECT client;
+  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
+  plat::MoveWindow(dialog.GetDlgItem(plat::IDOK), client.right - 156, client.bottom - 36, 70, 24);
+  plat::MoveWindow(dialog.GetDlgItem(plat::IDCANCEL), client.right - 80, client.bottom - 36, 70, 24);
+}
+
+plat::RECT FocusRectOf(plat::Dialog& dialog, plat::UINT id) {
+  plat::RECT rc;
+  plat::GetWindowRect(dialog.GetDlgItem(id), &rc);
+  plat::POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+  plat::ScreenToClient(dialog.GetSafeHwnd(), &tl);
+  plat::ScreenToClient(dialog.GetSafeHwnd(), &br);
+  return plat::RECT{tl.x - 2, tl.y - 2, br.x + 2, br.y + 2};
+}
+
+void CSmallDialogFocus::Set(plat::Window* owner, std::vector<plat::RECT> items, int current) {
+  m_nCount = static_cast<int>(items.size());
+  m_navigator.SetOwner(owner);
+  m_navigator.Init(m_nCount);
+  for (int i = 0; i < m_nCount; ++i) {
+    const plat::RECT& r = items[static_cast<size_t>(i)];
+    m_navigator.SetItem(i, i, r.left, r.top, r.right, r.bottom, 0, kFrame, FocusItem::kArea,
+                        static_cast<plat::Window*>(nullptr));
+  }
+  m_navigator.SetCount(m_nCount);
+  m_navigator.SetCurrent(current);
+}
+
+void CSmallDialogFocus::Move(bool backwards) {
+  if (m_nCount == 0) return;
+  m_navigator.SetCurrent((m_navigator.GetCurrent() + (backwards ? m_nCount - 1 : 1)) % m_nCount);
+  if (plat::Window* owner = m_navigator.GetOwner()) plat::InvalidateRect(owner->GetSafeHwnd(), nullptr, true);
+}
+
+// ------------------------------------------------------------ shared part
+
+CCddbSmallDialog::CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager)
+    : CSkinnedDialog(std::move(t), parent ? parent->GetSafeHwnd() : nullptr),
+      m_pManager(manager != nullptr ? manager : DocumentManager()) {
+  SetFocusNavigator(&m_focus.Navigator());
+  SetDragByBody(true);
+}
+
+CCddbSmallDialog::~CCddbSmallDialog() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+plat::Font CCddbSmallDialog::SelectLabelFont(plat::Dc& dc) {
+  dc.SetTextColor(kLabelText);
+  dc.SetBkColor(kLabelFace);
+  dc.SetBkMode(plat::TRANSPARENT);
+  return dc.SelectFont(m_font);
+}
+
+void CCddbSmallDialog::OpenWith(int fontHeight, int width, int height) {
+  plat::Dialog::OnInitDialog();
+  m_font = plat::Font::Create(fontHeight, plat::FW_NORMAL, "Arial");
+  FitClientArea(*this, width, height);
+  PlaceOkCancel(*this);
+}
+
+plat::LRESULT CCddbSmallDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (msg == plat::WM_PAINT) {
+    plat::PaintDc dc(this);
+    PaintBackground(dc);
+    return 0;
+  }
+  if (msg == plat::WM_DESTROY) m_font.DeleteObject();
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------- cache question
+
+CCddbConfirmDlg::CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager)
+    : CCddbSmallDialog(SmallTemplate(140, 62, 30, 80, 42), parent, manager) {}
+
+bool CCddbConfirmDlg::OnInitDialog() {
+  // Room for the question at (35, 50) and the buttons below it.
+  OpenWith(14, 320, 124);
+  m_focus.Set(this, {FocusRectOf(*this, plat::IDOK), FocusRectOf(*this, plat::IDCANCEL)}, 0);
+  plat::SetFocus(GetSafeHwnd());
+  return false;
+}
+
+void CCddbConfirmDlg::OnOK() {
+  if (m_pManager != nullptr) m_pManager->ClearCache();
+  EndDialog(plat::IDOK);
+}
+
+void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {
+  CSkinnedDialog::PaintBackground(dc);
+  plat::Font old = SelectLabelFont(dc);
+  dc.TextOut(35, 50, plat::LoadString(kMessageString));
+  dc.SelectFont(old);
+  m_focus.Navigator().DrawFocus(dc);
+}
+
+bool CCddbConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
+  if (SmallDialogKey(*msg, m_focus, [this](int) {
+        if (m_focus.Current() == 0) OnOK();
+        else OnCancel();
+        return true;
+      }))
+    return true;
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}
+
+// ------------------------------------------------------------ proxy login
+
+CProxyPasswordDlg::CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager)
+    : CCddbSmallDialog(SmallTemplate(171, 82, 103, 135, 61), parent, manager) {}
+
+bool CProxyPasswordDlg::OnInitDialog() {
+  // Room for the boxes' right edge at 310 and the buttons below the check box.
+  OpenWith(13, 326, 172);
+  if (m_pManager != nullptr) {
+    m_strUsername = m_pManager->GetProxyUsername();
+    m_strPassword = m_pManager->GetProxyPassword();
+  }
+  auto makeBox = [this](plat::UINT id, int top, bool password, const std::string& text) {
+    auto box = std::make_unique<plat::Edit>();
+    box->Create(plat::WS_VISIBLE | plat::ES_AUTOHSCROLL | plat::WS_TABSTOP | (password ? plat::ES_PASSWORD : 0),
+                plat::RECT{kBoxLeft, top, 310, top + 25}, GetSafeHwnd(), id);
+    box->SetFont(m_font, false);
+    box->SetColors(kBoxText, kBoxFace);
+    box->SetText(text);
+    plat::Edit* raw = box.get();
+    Adopt(std::move(box));
+    return raw;
+  };
+  m_pUser = makeBox(kUserId, 55, false, m_strUsername);
+  m_pPassword = makeBox(kPasswordId, 85, true, m_strPassword);
+  const int stored = plat::GetProfileInt(appsec::kOption, "CDDBPwdSaveStatus", 0);
+  m_nSave = stored == 1 ? 1 : 0;
+
+  plat::Dc measure = plat::Dc::CreateCompatible();
+  measure.SelectFont(m_font);
+  const plat::SIZE label = measure.GetTextExtent("Save Password");
+  const plat::RECT check = CheckRect();
+  const plat::RECT checkItem{check.left - 2, std::min<int>(check.top, 116) - 2, 92 + label.cx + 2,
+                             std::max<int>(check.bottom, 116 + label.cy) + 2};
+  m_focus.Set(this,
+              {FocusRectOf(*this, kUserId), FocusRectOf(*this, kPasswordId), checkItem, FocusRectOf(*this, plat::IDOK),
+               FocusRectOf(*this, plat::IDCANCEL)},
+              kItemUser);
+  FocusMoved();
+  return false;
+}
+
+void CProxyPasswordDlg::FocusMoved() {
+  switch (m_focus.Current()) {
+    case kItemUser: GotoDlgCtrl(m_pUser->GetSafeHwnd()); break;
+    case kItemPassword: GotoDlgCtrl(m_pPassword->GetSafeHwnd()); break;
+    default: plat::SetFocus(GetSafeHwnd()); break;
+  }
+  plat::InvalidateRect(GetSafeHwnd(), nullptr, true);
+}
+
+void CProxyPasswordDlg::Toggle() {
+  m_nSave = m_nSave != 0 ? 0 : 1;
+  plat::RECT rc = CheckRect();
+  plat::InvalidateRect(GetSafeHwnd(), &rc, true);
+}
+
+void CProxyPasswordDlg::OnOK() {
+  if (m_pManager == nullptr) {
+    m_strUsername.clear();
+    m_strPassword.clear();
+    EndDialog(plat::IDOK);
+    return;
+  }
+  m_nSave = m_nSave == 1 ? 1 : 0;
+  plat::WriteProfileInt(appsec::kOption, "CDDBPwdSaveStatus", m_nSave);
+  m_strUsername = m_pUser->GetText();
+  m_strPassword = m_pPassword->GetText();
+  // The password is kept only in the secret store, and only when asked to.
+  m_pManager->StoreProxyCredentials(m_strUsername, m_nSave == 1 ? m_strPassword : std::string());
+  EndDialog(plat::IDOK);
+}
+
+void CProxyPasswordDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
+  if (plat::PtInRect(CheckRect(), pt)) {
+    Toggle();
+    return;
+  }
+  CSkinnedDialog::OnLButtonDown(flags, pt);
+}
+
+void CProxyPasswordDlg::PaintBackground(plat::Dc& dc) {
+  CSkinnedDialog::PaintBackground(dc);
+  plat::Font old = SelectLabelFont(dc);
+  dc.TextOut(18, 60, "User Name");
+  dc.TextOut(18, 92, "Password");
+  dc.TextOut(92, 116, "Save Password");
+  const plat::RECT check = CheckRect();
+  dc.FillSolidRect(check, kBoxFace);
+  dc.FrameRect(check, plat::Brush::Solid(kFrame));
+  if (m_nSave != 0) {
+    plat::Pen oldPen = dc.SelectPen(plat::Pen::Solid(2, kBoxText));
+    dc.MoveTo(check.left + 3, check.top + 7);
+    dc.LineTo(check.left + 6, check.top + 10);
+    dc.LineTo(check.right - 3, check.top + 3);
+    dc.SelectPen(oldPen);
+  }
+  dc.SelectFont(old);
+  m_focus.Navigator().DrawFocus(dc);
+}
+
+bool CProxyPasswordDlg::PreTranslateMessage(plat::MSG* msg) {
+  const bool taken = SmallDialogKey(*msg, m_focus, [this](int vk) {
+    switch (m_focus.Current()) {
+      case kItemOk: OnOK(); return true;
+      case kItemCancel: OnCancel(); return true;
+      case kItemCheck:
+        if (vk == plat::VK_SPACE) Toggle();
+        return true;
+      default:
+        return vk == plat::VK_RETURN;  // Space is typed in the boxes
+    }
+  });
+  if (taken) {
+    if (msg->message == plat::WM_KEYDOWN && static_cast<int>(msg->wParam) == plat::VK_TAB) FocusMoved();
+    return true;
+  }
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}

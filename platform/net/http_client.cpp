@@ -1,0 +1,129 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "platform/core/trace.h"
+
+namespace plat {
+namespace {
+
+struct Transfer {
+  std::string* body = nullptr;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* abort = nullptr;
+};
+
+std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->body->size() + n > t->limit) {
+    t->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  t->body->append(data, n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->abort != nullptr && t->abort->load() ? 1 : 0;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool AllowedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* abort) {
+  HttpResponse response;
+  if (!AllowedScheme(request.url)) {
+    response.outcome = HttpResponse::Outcome::kRefused;
+    response.error = "only http and https addresses are fetched";
+    return response;
+  }
+  GlobalInit();
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    response.error = "no transfer handle";
+    return response;
+  }
+  Transfer transfer{&response.body, request.maxAnswerBytes, false, abort};
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  if (request.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+  }
+  curl_slist* headers = nullptr;
+  for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (!request.proxy.host.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    if (!request.proxy.user.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+  } else {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // not the environment's: the caller decides
+  }
+  const CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  if (rc == CURLE_OK) {
+    response.outcome = HttpResponse::Outcome::kOk;
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    response.outcome = HttpResponse::Outcome::kAborted;
+  } else if (transfer.tooLarge) {
+    response.outcome = HttpResponse::Outcome::kTooLarge;
+  } else {
+    response.outcome = HttpResponse::Outcome::kFailed;
+    response.error = curl_easy_strerror(rc);
+  }
+  if (response.outcome != HttpResponse::Outcome::kOk) {
+    response.body.clear();
+    Trace("http: transfer ended (%d) %s\n", static_cast<int>(response.outcome), response.error.c_str());
+  }
+  if (headers != nullptr) curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return response;
+}
+
+std::string UrlEncodeForm(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace plat

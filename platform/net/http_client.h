@@ -1,0 +1,48 @@
+#pragma once
+// A small blocking HTTP(S) client for worker threads: one request, one
+// answer. Every transfer is bounded (connect and total time, answer size)
+// and can be aborted from another thread through a flag. Proxy user names
+// and passwords go to the transfer only; they are never traced.
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+struct HttpProxy {
+  std::string host;  // empty: no proxy
+  int port = 0;
+  std::string user;
+  std::string password;
+};
+
+struct HttpRequest {
+  std::string url;          // http:// or https:// only
+  std::string method = "GET";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;         // sent with POST
+  HttpProxy proxy;
+  long connectTimeoutMs = 10000;
+  long totalTimeoutMs = 30000;
+  std::size_t maxAnswerBytes = 1 << 20;
+};
+
+struct HttpResponse {
+  enum class Outcome { kOk, kAborted, kFailed, kTooLarge, kRefused };
+  Outcome outcome = Outcome::kFailed;
+  int status = 0;     // the HTTP status when the server answered
+  std::string body;
+  std::string error;  // what went wrong, for traces (never holds secrets)
+  bool ok() const { return outcome == Outcome::kOk && status >= 200 && status < 300; }
+};
+
+// Runs the request on the calling thread (never the user-interface
+// thread); `abort` set from any thread ends it soon with kAborted.
+HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* abort = nullptr);
+
+// "a b&c" -> "a+b%26c" (application/x-www-form-urlencoded).
+std::string UrlEncodeForm(const std::string& text);
+
+}  // namespace plat

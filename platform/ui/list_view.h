@@ -1,0 +1,63 @@
+#pragma once
+// A report-style list control: a header row of columns and one row of
+// texts per item, drawn by the layer. One row at most is selected (the
+// whole row shows it); a left press selects the row under it, Up and Down
+// move the selection and keep it in view. The parent hears LVN_ITEMCHANGED
+// through WM_COMMAND (code in the high word) when the selection changes.
+// Texts are bytes of the program's code page.
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
+
+namespace plat {
+
+constexpr WORD LVN_ITEMCHANGED = 0x0701;
+
+class ListView : public Control {
+ public:
+  bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
+
+  int InsertColumn(int column, const std::string& heading, int width);
+  int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+  // Appends a row with the first column's text; 0-based index.
+  int InsertItem(const std::string& text);
+  bool SetItemText(int item, int column, const std::string& text);
+  std::string GetItemText(int item, int column) const;
+  int GetItemCount() const { return static_cast<int>(rows_.size()); }
+  void DeleteAllItems();
+
+  // -1 when no row is selected.
+  int GetSelectedItem() const { return selected_; }
+  void SelectItem(int item);  // -1 clears the selection
+
+  void SetColors(COLORREF background, COLORREF textBackground, COLORREF text);
+  // Row geometry, in client coordinates.
+  int RowHeight() const;
+  RECT RowRect(int item) const;
+  // The row under a client point, -1 for none.
+  int HitTest(POINT pt) const;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  struct Column {
+    std::string heading;
+    int width;
+  };
+  void Paint();
+  int VisibleRows() const;
+  void EnsureVisible(int item);
+
+  std::vector<Column> columns_;
+  std::vector<std::vector<std::string>> rows_;
+  int selected_ = -1;
+  int top_ = 0;
+  COLORREF background_ = RGB(255, 255, 255);
+  COLORREF textBackground_ = RGB(255, 255, 255);
+  COLORREF text_ = RGB(0, 0, 0);
+};
+
+}  // namespace plat

@@ -1,0 +1,249 @@
+// The selection, cache and proxy password dialogs: what they show, what
+// their buttons and keys give, what they keep; screenshots of each under
+// the build folder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "cdinfo/cddb_host.h"
+#include "cdinfo/cddb_manager.h"
+#include "cdinfo/cddb_messages.h"
+#include "cdinfo/cddb_select_dlg.h"
+#include "cdinfo/cddb_small_dlgs.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/secret_store.h"
+#include "platform/ui/testing.h"
+#include "tests/common/scoped_home.h"
+
+namespace {
+
+constexpr const char* kOption = "K704VT\\Option";
+
+std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+
+struct FakeMatches : CCddbMatchSource {
+  using Rows = std::vector<std::array<std::string, 2>>;  // title, artist
+  FakeMatches(int s, Rows r) : state(s), rows(std::move(r)) {}
+  int state = 0;
+  Rows rows;
+  int GetMatchCount() const override { return static_cast<int>(rows.size()); }
+  std::string GetMatchTitle(int n) const override { return rows[static_cast<size_t>(n - 1)][0]; }
+  std::string GetMatchArtist(int n) const override { return rows[static_cast<size_t>(n - 1)][1]; }
+  std::string GetMatchLanguage(int) const override { return "Unknown"; }
+  int GetMatchState() const override { return state; }
+};
+
+// Runs the dialog modally; `drive` runs once it shows (queue input there).
+int RunModal(plat::Dialog& dlg, std::function<void(plat::Dialog&)> drive) {
+  plat::test::SetDialogHook([&](plat::Dialog& d) { drive(d); });
+  const int rc = dlg.DoModal();
+  plat::test::SetDialogHook(nullptr);
+  return rc;
+}
+
+void Press(plat::Dialog& d, plat::UINT id) {
+  plat::PostMessage(d.GetSafeHwnd(), plat::WM_COMMAND, plat::MAKEWPARAM(static_cast<int>(id), plat::BN_CLICKED), 0);
+}
+
+const FakeMatches kNone{1, {}};
+const FakeMatches kNear{2, {{"Album A", "First"}, {"Album B", "Second"}, {"Album C", "Third"}}};
+const FakeMatches kOne{3, {{"Only Album", "Band"}}};
+
+TEST(CddbSelectDlg, ButtonsAndKeysGiveTheChoice) {
+  struct Case {
+    const char* name;
+    const FakeMatches* source;
+    int mode;
+    std::vector<plat::UINT> focusOrder;
+    std::function<void(CCddbSelectDlg&)> act;
+    int result, chosen, registered;
+  } cases[] = {
+      {"no match, mode 1: only Cancel", &kNone, 1, {CCddbSelectDlg::kListId, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { Press(d, plat::IDOK); Press(d, plat::IDCANCEL); }, plat::IDCANCEL, 0, 0},
+      {"no match, register", &kNone, 0, {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { Press(d, CCddbSelectDlg::kRegisterId); }, plat::IDOK, 0, 1},
+      {"near matches, second row, OK", &kNear, 0,
+       {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDOK, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { d.GetList()->SelectItem(1); Press(d, plat::IDOK); }, plat::IDOK, 2, 0},
+      {"near matches, third row, register", &kNear, 0,
+       {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDOK, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { d.GetList()->SelectItem(2); Press(d, CCddbSelectDlg::kRegisterId); }, plat::IDOK, 3, 1},
+      {"Enter at once cancels", &kOne, 0, {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDOK, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { plat::test::PostKeyDown(plat::VK_RETURN, d.GetSafeHwnd()); }, plat::IDCANCEL, 0, 0},
+      {"Shift+Tab to OK, Space", &kOne, 0, {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDOK, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) {
+         plat::test::PostKeyDown(plat::VK_SHIFT, d.GetSafeHwnd());
+         plat::test::PostKeyDown(plat::VK_TAB, d.GetSafeHwnd());
+         plat::test::PostKeyUp(plat::VK_SHIFT, d.GetSafeHwnd());
+         plat::test::PostKeyDown(plat::VK_SPACE, d.GetSafeHwnd());
+       }, plat::IDOK, 1, 0},
+      {"cancel message closes it", &kNear, 0,
+       {CCddbSelectDlg::kListId, CCddbSelectDlg::kRegisterId, plat::IDOK, plat::IDCANCEL},
+       [](CCddbSelectDlg& d) { plat::PostMessage(d.GetSafeHwnd(), cddbmsg::kCancel, 0, 0); }, plat::IDCANCEL, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCddbSelectDlg dlg(c.source, c.mode);
+    std::vector<plat::UINT> order;
+    int focusAtStart = -1;
+    const int rc = RunModal(dlg, [&](plat::Dialog&) {
+      order = dlg.FocusOrder();
+      focusAtStart = dlg.GetFocusIndex();
+      EXPECT_EQ(dlg.GetList()->GetItemCount(), c.source->GetMatchCount());
+      EXPECT_EQ(plat::IsWindowVisible(dlg.GetDlgItem(plat::IDOK)), c.source->GetMatchCount() > 0);
+      EXPECT_EQ(plat::IsWindowVisible(dlg.GetDlgItem(CCddbSelectDlg::kRegisterId)), c.mode != 1);
+      c.act(dlg);
+    });
+    EXPECT_EQ(order, c.focusOrder);
+    EXPECT_EQ(focusAtStart, static_cast<int>(c.focusOrder.size()) - 1);  // on Cancel
+    EXPECT_EQ(rc, c.result);
+    EXPECT_EQ(dlg.GetChosenEntry(), c.chosen);
+    EXPECT_EQ(dlg.GetRegisterFlag(), c.registered);
+  }
+}
+
+TEST(CddbSelectDlg, ShowsTheMessageOfTheMatchStateAndTheCandidates) {
+  struct Case {
+    const char* shot;
+    const FakeMatches* source;
+  } cases[] = {{"cddb_select_matches", &kNear}, {"cddb_select_no_match", &kNone}, {"cddb_select_one", &kOne}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    CCddbSelectDlg dlg(c.source, 0);
+    RunModal(dlg, [&](plat::Dialog& d) {
+      plat::RECT rc;
+      plat::GetClientRect(d.GetSafeHwnd(), &rc);
+      EXPECT_EQ(rc.Width(), CCddbSelectDlg::kClientWidth);
+      EXPECT_EQ(rc.Height(), CCddbSelectDlg::kClientHeight);
+      EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot(c.shot)));
+      Press(d, plat::IDCANCEL);
+    });
+    EXPECT_FALSE(CCddbSelectDlg::StateMessage(c.source->state).empty());
+  }
+  EXPECT_EQ(CCddbSelectDlg::StateMessage(1), "Corresponding disc not found.");
+  EXPECT_EQ(CCddbSelectDlg::StateMessage(3), "Corresponding disc found.");
+  EXPECT_EQ(CCddbSelectDlg::StateMessage(0), "");
+}
+
+class SmallDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto store = std::make_unique<plat::MemorySecretStore>();
+    secrets = store.get();
+    plat::InstallSecretStore(std::move(store));
+    manager = std::make_unique<CCddbManagerWnd>();
+    ASSERT_TRUE(owner.CreateEx(0, "owner", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
+    ASSERT_TRUE(manager->Create(&owner));
+  }
+  void TearDown() override {
+    manager.reset();
+    owner.DestroyWindow();
+    plat::InstallSecretStore(nullptr);
+  }
+  std::string ProfileText() const {
+    std::ifstream in(plat::ProfilePath());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  tavtest::ScopedHome home;
+  plat::Window owner;
+  std::unique_ptr<CCddbManagerWnd> manager;
+  plat::MemorySecretStore* secrets = nullptr;
+};
+
+TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
+  struct Case {
+    const char* name;
+    std::function<void(plat::Dialog&)> act;
+    bool cleared;
+  } cases[] = {
+      {"OK button", [](plat::Dialog& d) { Press(d, plat::IDOK); }, true},
+      {"Enter on the first item", [](plat::Dialog& d) { plat::test::PostKeyDown(plat::VK_RETURN, d.GetSafeHwnd()); }, true},
+      {"Tab, Space on Cancel",
+       [](plat::Dialog& d) {
+         plat::test::PostKeyDown(plat::VK_TAB, d.GetSafeHwnd());
+         plat::test::PostKeyDown(plat::VK_SPACE, d.GetSafeHwnd());
+       },
+       false},
+      {"Cancel button", [](plat::Dialog& d) { Press(d, plat::IDCANCEL); }, false},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(manager->ClearCache(), 0);  // makes the folder
+    const std::string file = manager->GetHost()->LocalFolder() + "rock-1402ce03";
+    std::ofstream(file) << "210 cached\n";
+    CCddbConfirmDlg dlg(&owner, manager.get());
+    RunModal(dlg, [&](plat::Dialog& d) {
+      if (first) EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_confirm_cache")));
+      first = false;
+      c.act(d);
+    });
+    EXPECT_EQ(!plat::FileExists(file), c.cleared);
+  }
+}
+
+TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
+  plat::WriteProfileInt(kOption, "CDDBPwdSaveStatus", 7);  // not 0 or 1: unchecked
+  manager->StoreProxyCredentials("alice", "");
+  CProxyPasswordDlg dlg(&owner, manager.get());
+  int saveAtStart = -1;
+  RunModal(dlg, [&](plat::Dialog& d) {
+    saveAtStart = dlg.GetSavePassword();
+    EXPECT_EQ(dlg.UserBox()->GetText(), "alice");
+    EXPECT_EQ(dlg.GetFocusIndex(), CProxyPasswordDlg::kItemUser);
+    dlg.PasswordBox()->SetText("12345");
+    EXPECT_EQ(dlg.PasswordBox()->GetPasswordChar(), '*');
+    // Space on the check box item toggles it; Enter there does nothing.
+    plat::test::PostKeyDown(plat::VK_TAB, d.GetSafeHwnd());
+    plat::test::PostKeyDown(plat::VK_TAB, d.GetSafeHwnd());
+    plat::test::PostKeyDown(plat::VK_RETURN, d.GetSafeHwnd());
+    plat::test::PostCall([&] { EXPECT_EQ(dlg.GetSavePassword(), 0); });
+    plat::test::PostKeyDown(plat::VK_SPACE, d.GetSafeHwnd());
+    plat::test::PostCall([&] {
+      EXPECT_EQ(dlg.GetFocusIndex(), CProxyPasswordDlg::kItemCheck);
+      EXPECT_EQ(dlg.GetSavePassword(), 1);
+      EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_proxy_password")));
+    });
+    plat::test::PostCall([&d] { Press(d, plat::IDOK); });
+  });
+  EXPECT_EQ(saveAtStart, 0);
+  EXPECT_EQ(dlg.GetPassword(), "12345");
+  EXPECT_EQ(plat::GetProfileInt(kOption, "CDDBPwdSaveStatus", -1), 1);
+  EXPECT_EQ(secrets->Read(CCddbManagerWnd::kPasswordSecret).value_or(""), "12345");
+  EXPECT_EQ(ProfileText().find("12345"), std::string::npos);
+
+  // Unchecked: the caller still gets the texts, the kept password goes.
+  CProxyPasswordDlg again(&owner, manager.get());
+  RunModal(again, [&](plat::Dialog& d) {
+    EXPECT_EQ(again.PasswordBox()->GetText(), "12345");
+    plat::test::Click(d.GetSafeHwnd(), again.CheckRect().left + 7, again.CheckRect().top + 7);
+    Press(d, plat::IDOK);
+  });
+  EXPECT_EQ(again.GetPassword(), "12345");
+  EXPECT_EQ(plat::GetProfileInt(kOption, "CDDBPwdSaveStatus", -1), 0);
+  EXPECT_FALSE(secrets->Read(CCddbManagerWnd::kPasswordSecret).has_value());
+}
+
+TEST_F(SmallDialogs, WithoutAManagerTheProxyDialogWritesNothing) {
+  plat::WriteProfileString(kOption, "CDDBProxyUsername", "kept");
+  CProxyPasswordDlg dlg(&owner);  // no document: no manager
+  RunModal(dlg, [&](plat::Dialog& d) {
+    EXPECT_EQ(dlg.UserBox()->GetText(), "");
+    dlg.UserBox()->SetText("typed");
+    Press(d, plat::IDOK);
+  });
+  EXPECT_EQ(dlg.GetUsername(), "");
+  EXPECT_EQ(plat::GetProfileString(kOption, "CDDBProxyUsername", ""), "kept");
+  EXPECT_EQ(plat::GetProfileInt(kOption, "CDDBPwdSaveStatus", -1), -1);
+}
+
+}  // namespace
