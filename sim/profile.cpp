@@ -309,7 +309,18 @@ class Parser {
     if (kw == "md-a" || kw == "md-b") {
       FinishMd();
       md_index_ = kw == "md-a" ? 0 : 1;
-      if (!p_.md[size_t(md_index_)]) p_.md[size_t(md_index_)] = MdDisc{};
+      const auto i = size_t(md_index_);
+      int slot = 1;
+      if (!rest.empty()) {
+        if (!ParseInt(rest, slot) || slot < 1 || slot > 3) return (why = "slot 1..3 expected", false);
+        p_.md_slots[i] = 3;
+      }
+      std::optional<MdDisc>& target = slot == 1 ? p_.md[i] : p_.md_more[i][size_t(slot - 2)];
+      if (!target) target = MdDisc{};
+      md_disc_ = &*target;
+      md_title_[i].clear();
+      md_title2_[i].clear();
+      md_groups_[i].clear();
       block_ = Block::Md;
       return true;
     }
@@ -452,7 +463,7 @@ class Parser {
   }
 
   bool MdLine(const std::string& kw, const std::string& rest, std::string& why) {
-    MdDisc& d = *p_.md[size_t(md_index_)];
+    MdDisc& d = *md_disc_;
     int v = 0;
     if (kw == "title") md_title_[md_index_] = SingleByte(rest), md_touched_ = true;
     else if (kw == "title2") md_title2_[md_index_] = rest, md_touched_ = true;
@@ -509,7 +520,7 @@ class Parser {
       return;
     }
     int i = md_index_;
-    MdDisc& d = *p_.md[size_t(i)];
+    MdDisc& d = *md_disc_;
     auto& groups = md_groups_[i];
     std::stable_sort(groups.begin(), groups.end(), [](const MdGroup& a, const MdGroup& b) {
       if ((a.first == 0) != (b.first == 0)) return b.first == 0;
@@ -679,6 +690,7 @@ class Parser {
   HdAlbum* hd_album_ = nullptr;
   ChangerDisc* disc_ = nullptr;
   int md_index_ = 0;
+  MdDisc* md_disc_ = nullptr;  // the MD block's disc
   bool md_touched_ = false;
   std::string md_title_[2], md_title2_[2];
   std::vector<MdGroup> md_groups_[2];

@@ -27,7 +27,9 @@
 //     title TEXT
 //     video-title H:MM:SS CHAPTERS   one title of the video disc
 //   (a "cd"-kind DVD slot takes the CD lines above)
-//   md-a | md-b                      the MD in that deck; then:
+//   md-a | md-b [SLOT]               the MD in that deck (SLOT 1..3: in that
+//                                    slot of a three-slot deck, which
+//                                    stands on slot 1); then:
 //     title TEXT | title2 TEXT       disc title (title2: double-byte)
 //     track M:SS [sp|mono|lp2|lp4] [protected] TITLE [| DOUBLE-BYTE TITLE]
 //     group FIRST[-LAST] NAME [| DOUBLE-BYTE NAME]
@@ -165,6 +167,10 @@ struct Profile {
   enum class MdStart { Normal, Recording, SfEdit, PcMode };
   std::array<std::optional<MdDisc>, 2> md;
   std::array<MdStart, 2> md_start = {MdStart::Normal, MdStart::Normal};
+  // A three-slot deck: md holds the disc of slot 1, md_more those of
+  // slots 2 and 3.
+  std::array<int, 2> md_slots = {1, 1};
+  std::array<std::array<std::optional<MdDisc>, 2>, 2> md_more;
 
   int tuner_band = 0;
   int tuner_frequency = 0;  // 0: the first preset
