@@ -608,7 +608,8 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       GetEntryTitle(kTextFirst, last, &titles[1], disc);
       const int flags = GetEntryFlags(last, disc);
       Wait(kStepMs);
-      if (m_pMd->AddRecordedTrack(last) == 0) {
+      // The deck model may have taken the track into the database already.
+      if (m_pMd->GetRecordedTrackCount(disc) < last && m_pMd->AddRecordedTrack(last) == 0) {
         m_pMd->SetTrackFlags(last, flags, disc);
         m_pMd->SetCursorTrack(last, 1, disc);
       }
@@ -629,7 +630,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
     // status says so.)
     if (m_nDeckFirst == 0 && m_nDeckCount == 1) m_nDeckFirst = m_pMd->GetTocTrackCount(disc);
     if (!m_pMd->IsDiscFlagSet(disc) && (m_pMd->GetStatus().s[7] & kNoLock) == 0 && last > 0) {
-      m_pMd->AddRecordedTrack(last);
+      if (m_pMd->GetRecordedTrackCount(disc) < last) m_pMd->AddRecordedTrack(last);
       m_pMd->SetCursorTrack(last, 1, disc);
       for (const int variant : {kTextSecond, kTextFirst}) {
         std::string& title = m_pending[variant];

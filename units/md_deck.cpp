@@ -927,6 +927,11 @@ int CMdDeck::AddRecordedTrack(int track) {
   return std::min(rc, 0);
 }
 
+int CMdDeck::GetRecordedTrackCount(int disc) const {
+  const int record = GetSlotRecord(disc);
+  return m_pDatabase != nullptr && record >= 0 ? std::max(m_pDatabase->GetTrackCount(record), 0) : 0;
+}
+
 void CMdDeck::DropRecordedTrack(int track) {
   const int record = GetSlotRecord(0);
   if (m_pDatabase != nullptr && record >= 0 && track >= 1 && m_pDatabase->GetTrackCount(record) >= track) {

@@ -215,6 +215,9 @@ void ExpectRecorded(RecRig& r, int slot, const std::vector<Recorded>& tracks) {
   ASSERT_NE(disc, nullptr);
   ASSERT_EQ(disc->tracks.size(), tracks.size() + 1);
   ASSERT_EQ(r.md->GetTocTrackCount(slot), static_cast<int>(tracks.size()) + 1);
+  const int record = r.md->GetDiscRecord(slot, 0);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(r.mdDb.GetTrackCount(record), static_cast<int>(tracks.size()) + 1);
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     SCOPED_TRACE(i);
     const int track = static_cast<int>(i) + 2;
@@ -363,6 +366,7 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_EQ(md.Tracks()[2].title, "Second File");
   EXPECT_NEAR(md.Tracks()[1].ms / 1000, 6, 2);
   EXPECT_NEAR(md.Tracks()[2].ms / 1000, 5, 2);
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
   EXPECT_EQ(pc.log.front(), "dubbing on");
   EXPECT_EQ(pc.log.back(), "dubbing off");
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
@@ -488,6 +492,7 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   ASSERT_EQ(md.Tracks().size(), 3u);
   EXPECT_EQ(md.Tracks()[1].title, "Fresh Take");
   EXPECT_EQ(md.Tracks()[2].title, "");
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
 }
@@ -508,6 +513,7 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
 }
 
 }  // namespace
