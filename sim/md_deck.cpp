@@ -1,6 +1,7 @@
 #include "sim/md_deck.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sim/system.h"
 
@@ -56,6 +57,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
       break;
     case Profile::MdStart::SfEdit: st_.s2 = 4; break;
     case Profile::MdStart::PcMode: st_.pc_mode = 1; break;
+    case Profile::MdStart::Synchro: synchro_at_start_ = st_.disc.has_value(); break;
     case Profile::MdStart::Normal: break;
   }
   st_.levels.fill(0x0100);
@@ -864,7 +866,7 @@ void MdDeck::OnEraseSet(const Request& r) {
 // title, which then replaces the old one.
 void MdDeck::OnWriteTitle(const Request& r) {
   int track = r.p(2), kind = r.p(3) ? 1 : 0, piece = r.p(4);
-  if (!st_.disc || st_.disc->write_protected || track > TrackCount()) return NotNow(r);
+  if (!st_.disc || OtherSlot(r) || st_.disc->write_protected || track > TrackCount()) return NotNow(r);
   if (piece == 1) {
     title_track_ = track;
     title_kind_ = kind;
@@ -892,6 +894,15 @@ void MdDeck::OnWriteTitle(const Request& r) {
 }
 
 void MdDeck::Tick(int step_ms) {
+  if (std::exchange(synchro_at_start_, false)) {
+    // Started on the stereo: the changer plays its current disc.
+    st_.sync_state = 5;
+    BeginRecording();
+    if (!sys_.StartSynchro(*this)) {
+      st_.sync_state = 0;
+      Stop();
+    }
+  }
   TickSf(step_ms);
   TickRetry(step_ms);
   TickLevels(step_ms);

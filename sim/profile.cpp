@@ -141,6 +141,7 @@ const Builtin kBuiltins[] = {
     {"foreign", "a main unit of another model (HXR-BV2)"},
     {"silent", "a link on which nothing answers"},
     {"md-recording", "K704VT whose MD-A is recording at start"},
+    {"md-synchro", "K704VT whose MD-A records the CD changer's disc in synchro at start"},
     {"sf-edit", "K704VT whose MD-A is in S.F Edit at start"},
     {"md-pc-mode", "K704VT whose MD-A is in the maker's PC-connection mode"},
 };
@@ -153,6 +154,7 @@ std::string BuiltinText(std::string_view name) {
   if (name == "foreign") return base + "model HXR-BV2\n";
   if (name == "silent") return base + "silent\n";
   if (name == "md-recording") return base + "md-a\n  state recording\n";
+  if (name == "md-synchro") return base + "md-a\n  state synchro\n";
   if (name == "sf-edit") return base + "md-a\n  state sf-edit\n";
   if (name == "md-pc-mode") return base + "md-a\n  state pc-mode\n";
   return {};
@@ -476,7 +478,8 @@ class Parser {
       else if (rest == "recording") s = Profile::MdStart::Recording;
       else if (rest == "sf-edit") s = Profile::MdStart::SfEdit;
       else if (rest == "pc-mode") s = Profile::MdStart::PcMode;
-      else return (why = "state normal|recording|sf-edit|pc-mode expected", false);
+      else if (rest == "synchro") s = Profile::MdStart::Synchro;
+      else return (why = "state normal|recording|sf-edit|pc-mode|synchro expected", false);
       p_.md_start[size_t(md_index_)] = s;
     } else if (kw == "track") {
       auto [time, names] = Word(rest);

@@ -18,7 +18,10 @@
 //                                    address (90..95; default 90)
 //   function cd|md|tuner|dvd|HEX     current function (wire code in hex)
 //   volume N | area N | bgmd N | usb-value HEX
-//   md-a state normal|recording|sf-edit|pc-mode   (also md-b)
+//   md-a state normal|recording|sf-edit|pc-mode|synchro   (also md-b;
+//                                    synchro: recording the changer's
+//                                    current disc, as the stereo's own
+//                                    synchro key starts it)
 //
 //   cd SLOT [unreadable]             a CD in changer slot 1..5; then:
 //     title TEXT | artist TEXT | title2 TEXT | artist2 TEXT
@@ -164,7 +167,7 @@ struct Profile {
   std::array<std::optional<ChangerDisc>, 5> cd;
   std::array<std::optional<ChangerDisc>, 5> dvd;
 
-  enum class MdStart { Normal, Recording, SfEdit, PcMode };
+  enum class MdStart { Normal, Recording, SfEdit, PcMode, Synchro };
   std::array<std::optional<MdDisc>, 2> md;
   std::array<MdStart, 2> md_start = {MdStart::Normal, MdStart::Normal};
   // A three-slot deck: md holds the disc of slot 1, md_more those of
@@ -184,7 +187,7 @@ struct Profile {
   std::vector<TimerProgram> programs;
 
   // The built-in profiles: k704vt, k704vt-dvd, md-alone, foreign, silent,
-  // md-recording, sf-edit, md-pc-mode. Named throws std::invalid_argument
+  // md-recording, md-synchro, sf-edit, md-pc-mode. Named throws std::invalid_argument
   // for an unknown name; Find gives nullopt.
   static Profile Named(std::string_view name);
   static std::optional<Profile> Find(std::string_view name);
