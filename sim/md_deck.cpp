@@ -1,7 +1,6 @@
 #include "sim/md_deck.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "sim/system.h"
 
@@ -57,10 +56,10 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
       break;
     case Profile::MdStart::SfEdit: st_.s2 = 4; break;
     case Profile::MdStart::PcMode: st_.pc_mode = 1; break;
-    case Profile::MdStart::Synchro: synchro_at_start_ = st_.disc.has_value(); break;
     case Profile::MdStart::Normal: break;
   }
   st_.levels.fill(0x0100);
+  synchro_key_ms_ = p.md_synchro_key_ms[size_t(deck)];
   reported_status_ = StatusBytes();
   reported_toc_ = TocBytes();
   reported_table_ = TableBytes();
@@ -894,13 +893,18 @@ void MdDeck::OnWriteTitle(const Request& r) {
 }
 
 void MdDeck::Tick(int step_ms) {
-  if (std::exchange(synchro_at_start_, false)) {
-    // Started on the stereo: the changer plays its current disc.
-    st_.sync_state = 5;
-    BeginRecording();
-    if (!sys_.StartSynchro(*this)) {
-      st_.sync_state = 0;
-      Stop();
+  if (synchro_key_ms_ >= 0 && (synchro_key_ms_ -= step_ms) < 0) {
+    // The stereo's synchro key: the changer plays its current disc.
+    if (st_.disc && st_.sync_state == 0 && st_.play_state != kRecord && st_.play_state != kRecordPause &&
+        sys_.SynchroReady()) {
+      if (st_.play_state == kPlay || st_.play_state == kPause) Stop();
+      st_.rec_track = 0;
+      st_.sync_state = 5;
+      BeginRecording();
+      if (!sys_.StartSynchro(*this)) {
+        st_.sync_state = 0;
+        Stop();
+      }
     }
   }
   TickSf(step_ms);

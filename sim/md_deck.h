@@ -191,7 +191,7 @@ class MdDeck : public Unit {
   uint8_t sf_kind_ = 0, sf_param_ = 0;
   int64_t level_ms_ = 0;   // time since the last level report
   bool ending_synchro_ = false;
-  bool synchro_at_start_ = false;  // profile: a synchro recording runs from the start
+  int synchro_key_ms_ = -1;  // time until the stereo's synchro key is pressed; -1 never
   int retry_ms_ = -1;  // a synchro retry pending: time until it starts
   uint8_t retry_code_ = 0;
 };

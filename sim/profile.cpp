@@ -141,7 +141,7 @@ const Builtin kBuiltins[] = {
     {"foreign", "a main unit of another model (HXR-BV2)"},
     {"silent", "a link on which nothing answers"},
     {"md-recording", "K704VT whose MD-A is recording at start"},
-    {"md-synchro", "K704VT whose MD-A records the CD changer's disc in synchro at start"},
+    {"md-synchro", "K704VT whose synchro key starts recording the CD changer's disc on MD-A 20 s after start"},
     {"sf-edit", "K704VT whose MD-A is in S.F Edit at start"},
     {"md-pc-mode", "K704VT whose MD-A is in the maker's PC-connection mode"},
 };
@@ -154,7 +154,7 @@ std::string BuiltinText(std::string_view name) {
   if (name == "foreign") return base + "model HXR-BV2\n";
   if (name == "silent") return base + "silent\n";
   if (name == "md-recording") return base + "md-a\n  state recording\n";
-  if (name == "md-synchro") return base + "md-a\n  state synchro\n";
+  if (name == "md-synchro") return base + "md-a\n  synchro-key 20\n";
   if (name == "sf-edit") return base + "md-a\n  state sf-edit\n";
   if (name == "md-pc-mode") return base + "md-a\n  state pc-mode\n";
   return {};
@@ -471,6 +471,7 @@ class Parser {
     else if (kw == "title2") md_title2_[md_index_] = rest, md_touched_ = true;
     else if (kw == "capacity" && ParseInt(rest, v) && v > 0) d.capacity_min = v;
     else if (kw == "write-protected") d.write_protected = true;
+    else if (kw == "synchro-key" && ParseInt(rest, v) && v >= 0) p_.md_synchro_key_ms[size_t(md_index_)] = v * 1000;
     else if (kw == "language" && ParseInt(rest, v)) d.language = v;
     else if (kw == "state") {
       Profile::MdStart s;
@@ -478,8 +479,7 @@ class Parser {
       else if (rest == "recording") s = Profile::MdStart::Recording;
       else if (rest == "sf-edit") s = Profile::MdStart::SfEdit;
       else if (rest == "pc-mode") s = Profile::MdStart::PcMode;
-      else if (rest == "synchro") s = Profile::MdStart::Synchro;
-      else return (why = "state normal|recording|sf-edit|pc-mode|synchro expected", false);
+      else return (why = "state normal|recording|sf-edit|pc-mode expected", false);
       p_.md_start[size_t(md_index_)] = s;
     } else if (kw == "track") {
       auto [time, names] = Word(rest);

@@ -18,10 +18,7 @@
 //                                    address (90..95; default 90)
 //   function cd|md|tuner|dvd|HEX     current function (wire code in hex)
 //   volume N | area N | bgmd N | usb-value HEX
-//   md-a state normal|recording|sf-edit|pc-mode|synchro   (also md-b;
-//                                    synchro: recording the changer's
-//                                    current disc, as the stereo's own
-//                                    synchro key starts it)
+//   md-a state normal|recording|sf-edit|pc-mode   (also md-b)
 //
 //   cd SLOT [unreadable]             a CD in changer slot 1..5; then:
 //     title TEXT | artist TEXT | title2 TEXT | artist2 TEXT
@@ -37,6 +34,10 @@
 //     track M:SS [sp|mono|lp2|lp4] [protected] TITLE [| DOUBLE-BYTE TITLE]
 //     group FIRST[-LAST] NAME [| DOUBLE-BYTE NAME]
 //     capacity MINUTES | write-protected | language N
+//     synchro-key SECONDS            the stereo's synchro key is pressed
+//                                    that long after the stereo starts:
+//                                    the deck records the changer's
+//                                    current disc in synchro
 //   tuner
 //     band fm|am  |  frequency N     current station (FM in 10 kHz units)
 //     fm 87.50 89.10 ...             FM presets in MHz
@@ -167,9 +168,10 @@ struct Profile {
   std::array<std::optional<ChangerDisc>, 5> cd;
   std::array<std::optional<ChangerDisc>, 5> dvd;
 
-  enum class MdStart { Normal, Recording, SfEdit, PcMode, Synchro };
+  enum class MdStart { Normal, Recording, SfEdit, PcMode };
   std::array<std::optional<MdDisc>, 2> md;
   std::array<MdStart, 2> md_start = {MdStart::Normal, MdStart::Normal};
+  std::array<int, 2> md_synchro_key_ms = {-1, -1};  // -1: never
   // A three-slot deck: md holds the disc of slot 1, md_more those of
   // slots 2 and 3.
   std::array<int, 2> md_slots = {1, 1};

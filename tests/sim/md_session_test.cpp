@@ -277,10 +277,12 @@ TEST(SimMdSession, SynchroErrorRecordsTheTrackAgain) {
   EXPECT_EQ(tracks[5].ms, 4000);
 }
 
-// Started on the stereo itself: the deck records the changer's current disc.
+// The stereo's own synchro key: the deck records the changer's current disc.
 TEST(SimMdSession, SynchroStartedOnTheStereo) {
-  auto s = MakeText(std::string(kDeck) + "  state synchro\n");
+  auto s = MakeText(std::string(kDeck) + "  synchro-key 2\n");
   s->Advance(1000);
+  EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kStop);
+  s->Advance(1500);
   EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kRecord);
   EXPECT_TRUE(s->cd()->state().synchro);
   EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);
