@@ -373,7 +373,7 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
 }
 
 // The errors of a track-by-track run: the input's flags set before the
-// start or once the first track is done; the run ends, the decks stop, the
+// start or once the first track is done, or a disc that fills up; the run ends, the decks stop, the
 // job is idle and the tracks recorded keep their titles.
 struct RunErrorCase {
   const char* name;
@@ -382,6 +382,7 @@ struct RunErrorCase {
   int error;
   std::size_t mdTracks;  // on the simulated MD afterwards
   bool titled;           // the recorded track kept its title
+  int freeSeconds = 0;   // nonzero: the MD has only that much room left at the start
 };
 
 const RunErrorCase kRunErrors[] = {
@@ -390,6 +391,9 @@ const RunErrorCase kRunErrors[] = {
     // The deck starts the track before it tells the data may not be
     // recorded: the track stays, empty.
     {"NotRecordable", 0x20, false, deckres::kCopyProtected, 2, false},
+    // The disc holds more than the deck had told: it fills up in the
+    // first track, which keeps its title.
+    {"DiscFillsUp", 0, false, deckres::kNoRecordingTime, 2, true, 4},
 };
 
 TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
@@ -403,6 +407,11 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     pc.selected = {1, 2};
     ASSERT_EQ(r.job->Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
     if (!c.afterFirstTrack) r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+    if (c.freeSeconds > 0)
+      r.rig->stereo.Do([&](sim::System& s) {
+        auto& disc = *s.md(0)->mutable_state().disc;
+        disc.tracks[0].ms = disc.capacity_min * 60000 - c.freeSeconds * 1000;
+      });
     r.job->Start();
     r.Settle();
     if (c.afterFirstTrack) {
