@@ -39,12 +39,16 @@ void CPartRegistry::ResetToCore() {
   m_sources.Reset();
   m_models.clear();
   m_services.clear();
+  m_kinds.clear();
   m_windows.clear();
   m_dialogs.clear();
   RegisterCoreParts(*this);
 }
 
 void RegisterCoreParts(CPartRegistry& registry) {
+  // The recording job of the kind the document asks for: the MD deck's or
+  // the hard-disk unit's, as their subsystems register them.
+  registry.Provide<CAppRecJob>([&registry](const PartContext& c) { return registry.MakeKind<CAppRecJob>(c.recJobKind, c); });
   registry.RegisterModel(SourceId::kMainUnit, [](const PartContext& c) {
     return std::make_unique<CSystemUnit>(c.row->address, c.link, c.document);
   });

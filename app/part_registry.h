@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <utility>
 
 #include "app/source_table.h"
 #include "platform/ui/message.h"
@@ -113,6 +114,23 @@ class CPartRegistry {
   bool Provides() const {
     return m_services.count(std::type_index(typeid(Api))) != 0;
   }
+  // A service that comes in kinds, each from the subsystem that has it (the
+  // recording job: CAppRecJob::kKindMd, kKindHd). The core provides the
+  // service itself by making the kind the context asks for; a kind nobody
+  // registered is absent.
+  template <class Api>
+  void ProvideKind(int kind, std::function<std::unique_ptr<Api>(const PartContext&)> factory) {
+    auto slot = std::make_unique<ServiceSlot<Api>>();
+    slot->make = std::move(factory);
+    m_kinds[{std::type_index(typeid(Api)), kind}] = std::move(slot);
+  }
+  template <class Api>
+  std::unique_ptr<Api> MakeKind(int kind, const PartContext& context) const {
+    auto it = m_kinds.find({std::type_index(typeid(Api)), kind});
+    if (it == m_kinds.end()) return nullptr;
+    const auto& make = static_cast<const ServiceSlot<Api>&>(*it->second).make;
+    return make ? make(context) : nullptr;
+  }
 
   // --- Frame windows -----------------------------------------------------------
   void RegisterWindow(WindowKind kind, WindowFactory factory);
@@ -140,6 +158,7 @@ class CPartRegistry {
   CSourceTable m_sources;
   std::map<SourceId, ModelFactory> m_models;
   std::map<std::type_index, std::unique_ptr<ServiceSlotBase>> m_services;
+  std::map<std::pair<std::type_index, int>, std::unique_ptr<ServiceSlotBase>> m_kinds;
   std::map<WindowKind, WindowFactory> m_windows;
   std::map<DialogKind, DialogRunner> m_dialogs;
 };

@@ -208,4 +208,5 @@ class CRecJob : public CAppRecJob {
   bool m_bSynchroError = false;
   int m_nPartner = 0;
   int m_nLastDisc = 0;  // the MD deck's disc when the run last moved on
+  bool m_bDeckEndedRun = false;  // the MD deck stopped a track of the run by itself
 };

@@ -2,6 +2,7 @@
 // track from a PC source, following the reports of the decks, and ending.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "link/comm_driver.h"
 #include "link/device_command.h"
@@ -77,6 +78,7 @@ void CRecJob::StartSynchro() {
   HintAll(kHintRun, 0);
   m_bSynchroRunning = false;
   m_nState = recstate::kStarting;
+  m_bDeckEndedRun = false;
   source->SetJobControl(1);
   m_bSynchroError = false;
   if (source->GetPlayState() != playstate::kStop) {
@@ -165,6 +167,7 @@ void CRecJob::StartTrackByTrack() {
   }
   HintAll(kHintRun, 0);
   m_nState = recstate::kStarting;
+  m_bDeckEndedRun = false;
   const int bits = m_pMd->GetOptionBits();
   for (std::size_t i = 0; i < kSuspendedBits.size(); ++i) {
     m_suspended[i] = (bits >> kSuspendedBits[i]) & 1;
@@ -269,6 +272,10 @@ void CRecJob::FinishRun() {
   m_pMd->SetCurrentTrack(0);
   m_nState = recstate::kIdle;
   m_pMd->ReadRecTime(disc);
+  if (std::exchange(m_bDeckEndedRun, false) && m_pMd->GetRecTimeLeft(disc) <= 0) {
+    // The deck stopped because its disc is full.
+    HintAll(mdhint20::kError, deckres::kNoRecordingTime);
+  }
   if (const CDubDiscTable* table = TableOf(disc))
     m_pMd->ReadTrackTimes(disc, table->GetFirstTrack() + 1, m_pMd->GetTocTrackCount(disc));
   if (const int next = FirstDiscWithEntries(disc); next != 0 && m_pMd->GetDiscSlotCount() > 1) {
@@ -376,6 +383,9 @@ bool CRecJob::OnChangerEvent(DeviceEventCode code, std::uint32_t param, bool dvd
       if (m_bSynchroError || bytes[5] == 0) return true;
       m_bSynchroError = true;
       m_bSourceStopExpected = true;
+      // The deck drops the track it was recording and records it again.
+      if (const int track = m_pMd->GetCurrentTrack(); track > 0 && track == m_pMd->GetTocTrackCount(0))
+        m_pMd->DropRecordedTrack(track);
       HintAll(mdhint20::kError, bytes[4] == 0x10 ? deckres::kVrtqRetry : deckres::kSyncRetry);
       return true;
     }
@@ -435,6 +445,7 @@ bool CRecJob::OnMdEvent(DeviceEventCode code, std::uint32_t param) {
       } else if (m_nState == recstate::kRegistered) {
         Stop();
       } else if (m_nState == recstate::kStarting || m_nState == recstate::kRecording) {
+        m_bDeckEndedRun = true;
         EnterStopping();
       } else if (m_nState == recstate::kTrackDone && PendingEntries(0) <= 0) {
         StopSourceExpected();
@@ -584,6 +595,8 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
   if (m_bSynchroError) return;
   const int disc = entry.disc;
   const int stored = m_pMd->GetTocTrackCount(disc);
+  // A track dropped for a synchro retry leaves the database as well.
+  if (m_bSynchroRunning && entry.lastTrack < stored) m_pMd->DropRecordedTrack(stored);
   m_pMd->OnSummaryReport(entry);
   const int last = entry.lastTrack;
   if (m_nState == recstate::kRecording && last != stored && last > 0) {
@@ -595,7 +608,8 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       GetEntryTitle(kTextFirst, last, &titles[1], disc);
       const int flags = GetEntryFlags(last, disc);
       Wait(kStepMs);
-      if (m_pMd->AddRecordedTrack(last) == 0) {
+      // The deck model may have taken the track into the database already.
+      if (m_pMd->GetRecordedTrackCount(disc) < last && m_pMd->AddRecordedTrack(last) == 0) {
         m_pMd->SetTrackFlags(last, flags, disc);
         m_pMd->SetCursorTrack(last, 1, disc);
       }
@@ -616,7 +630,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
     // status says so.)
     if (m_nDeckFirst == 0 && m_nDeckCount == 1) m_nDeckFirst = m_pMd->GetTocTrackCount(disc);
     if (!m_pMd->IsDiscFlagSet(disc) && (m_pMd->GetStatus().s[7] & kNoLock) == 0 && last > 0) {
-      m_pMd->AddRecordedTrack(last);
+      if (m_pMd->GetRecordedTrackCount(disc) < last) m_pMd->AddRecordedTrack(last);
       m_pMd->SetCursorTrack(last, 1, disc);
       for (const int variant : {kTextSecond, kTextFirst}) {
         std::string& title = m_pending[variant];

@@ -4,8 +4,7 @@
 #include "recording/rec_job.h"
 
 void RegisterRecordingParts(CPartRegistry& registry) {
-  registry.Provide<CAppRecJob>([](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
-    if (c.recJobKind != CAppRecJob::kKindMd) return nullptr;
+  registry.ProvideKind<CAppRecJob>(CAppRecJob::kKindMd, [](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
     return std::make_unique<CRecJob>(c.mainUnit, CAppRecJob::kKindMd);
   });
 }

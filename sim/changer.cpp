@@ -192,7 +192,7 @@ void Changer::StartSynchro() {
 void Changer::SynchroError(uint8_t code) {
   if (!st_.synchro) return;
   Report(0xCD, {0, 0, 0, 0, code, 1});
-  st_.pos_ms = 0;
+  sys_.SynchroError(code);
 }
 
 void Changer::EndSynchro() {

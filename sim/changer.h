@@ -70,9 +70,11 @@ class Changer : public Unit {
   void StartSynchro();
   void EndSynchro();
   // A synchro-recording error (code 0x10 a VRTQ error, others a read
-  // error): the changer reports 0xCD [0, 0, 0, 0, code, 1] and plays the
-  // track again from its start. Nothing while it plays no synchro program.
+  // error): the changer reports 0xCD [0, 0, 0, 0, code, 1]; when the MD
+  // deck starts the track again (RestartSynchroTrack) the changer plays it
+  // again from its start. Nothing while it plays no synchro program.
   void SynchroError(uint8_t code);
+  void RestartSynchroTrack() { st_.pos_ms = 0; }
 
  private:
   const ChangerDisc* Disc(int slot) const;

@@ -19,6 +19,12 @@ Bytes Padded(const Bytes& b, size_t n) {
 
 }  // namespace
 
+const MdDisc* MdDeck::State::DiscIn(int n) const {
+  if (n == 0 || n == slot) return disc ? &*disc : nullptr;
+  if (n < 1 || n > slots || !shelf[size_t(n - 1)]) return nullptr;
+  return &*shelf[size_t(n - 1)];
+}
+
 const std::vector<MdTrack>& MdDeck::State::Tracks() const {
   static const std::vector<MdTrack> kNone;
   return disc ? disc->tracks : kNone;
@@ -35,6 +41,8 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   SetVersion(p.md_version[size_t(deck)]);
   GateReports();
   st_.disc = p.md[size_t(deck)];
+  st_.slots = p.md_slots[size_t(deck)];
+  for (size_t i = 0; i < 2; ++i) st_.shelf[i + 1] = p.md_more[size_t(deck)][i];
   if (!st_.disc) {
     st_.play_state = kNoDisc;
     st_.ready = 0;
@@ -51,6 +59,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     case Profile::MdStart::Normal: break;
   }
   st_.levels.fill(0x0100);
+  synchro_key_ms_ = p.md_synchro_key_ms[size_t(deck)];
   reported_status_ = StatusBytes();
   reported_toc_ = TocBytes();
   reported_table_ = TableBytes();
@@ -61,6 +70,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     // One disc, no feature bits, version byte 1; inputs: optical 1 and
     // the first analog input.
     info = {0, 1, 0, 0, 0, 0x01, 0, 0, 0, 0x11, 0, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
+    info[1] = uint8_t(st_.slots);
   }
   On(0x22, [this, info](const Request&) { Reply(0x61, info); });
   On(0x6A, [this](const Request&) {
@@ -68,11 +78,11 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     Reply(0x6A, Padded(Bytes(m.begin(), m.end()), 16));
   });
   On(0x0F, [this](const Request&) { Reply(0x70, StatusBytes()); });
-  On(0x0E, [this](const Request&) { Reply(0x71, TocBytes()); });
+  On(0x0E, [this](const Request& r) { Reply(0x71, TocBytes(r.p16(0) ? r.p16(0) : st_.slot)); });
   On(0x72, [this](const Request&) { Reply(0x72, TableBytes()); });
   On(0xAA, [this](const Request& r) {
     Bytes out = {r.p(0), r.p(1), r.p(2), 0xFF, 0xFF, 0xFF, 0xC6, 0};
-    if (MdTrack* t = Track(r.p(2))) {
+    if (const MdTrack* t = TrackIn(r.p16(0), r.p(2))) {
       Hms h = ToHms(t->ms);
       out[3] = h.h, out[4] = h.m, out[5] = h.s;
       out[6] = uint8_t((t->protect ? 0x46 : 0xC6) - 2 * t->mode);
@@ -82,7 +92,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   });
   On(0x45, [this](const Request& r) {
     Bytes out = {r.p(0), r.p(1), r.p(2), 0xFF, 0xFF, 0xFF, 0};
-    if (MdTrack* t = Track(r.p(2))) {
+    if (const MdTrack* t = TrackIn(r.p16(0), r.p(2))) {
       Hms h = ToHms(t->ms);
       out[3] = h.h, out[4] = h.m, out[5] = h.s;
       out[6] = uint8_t(t->mode);
@@ -90,15 +100,17 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     Reply(0x62, out);
   });
   On(0x54, [this](const Request& r) {
-    if (!st_.disc) return NotNow(r);
-    Hms h = ToHms(RemainingMs());
+    const MdDisc* disc = st_.DiscIn(r.p16(0));
+    if (!disc) return NotNow(r);
+    Hms h = ToHms(RemainingMs(*disc));
     Reply(0x54, {r.p(0), r.p(1), h.h, h.m, h.s});
   });
   On(0x48, [this](const Request& r) {
     std::string text;
-    if (st_.disc) {
+    if (const MdDisc* disc = st_.DiscIn(r.p16(0))) {
       bool wide = r.p(3) != 0;
-      if (std::string* s = TitleSlot(r.p(2), wide)) text = *s;
+      if (r.p(2) == 0) text = wide ? disc->title2 : disc->title;
+      else if (const MdTrack* t = TrackIn(r.p16(0), r.p(2))) text = wide ? t->title2 : t->title;
     }
     int piece = std::max<int>(1, r.p(4));
     Bytes out = Padded(r.params, 5);
@@ -110,7 +122,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     Reply(0x48, out);
   });
   On(0x97, [this](const Request& r) {
-    if (!st_.disc || r.p(2) > TrackCount()) return NotNow(r);
+    if (!st_.disc || OtherSlot(r) || r.p(2) > TrackCount()) return NotNow(r);
     int cap = CapacityFor(r.p(2), r.p(3) != 0);
     Reply(0x97, {r.p(0), r.p(1), r.p(2), r.p(3), uint8_t(cap >> 8), uint8_t(cap)});
   });
@@ -230,6 +242,12 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   On(0x13, [this](const Request&) { if (st_.track > 0) st_.search = -1; });
   On(0x1F, [this](const Request&) { st_.search = 0; });
   On(0x50, [this](const Request& r) {
+    if (OtherSlot(r)) {
+      if (r.p16(0) > st_.slots || Busy() || st_.play_state == kRecord || st_.play_state == kRecordPause)
+        return NotNow(r);
+      ChangeSlot(r.p16(0));
+      if (r.p(2) == 0) return;  // the deck stands on the new disc
+    }
     if (!st_.disc || r.p(2) < 1 || r.p(2) > TrackCount() || Busy()) return NotNow(r);
     st_.run_first = st_.run_last = 0;
     StartPlay(r.p(2), r.p(3) != 0);
@@ -308,6 +326,25 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   On(0x91, [this](const Request& r) { OnSfApply(r); });
 }
 
+const MdTrack* MdDeck::TrackIn(int slot, int n) const {
+  const MdDisc* disc = st_.DiscIn(slot);
+  if (!disc || n < 1 || n > int(disc->tracks.size())) return nullptr;
+  return &disc->tracks[size_t(n - 1)];
+}
+
+// Puts the current disc back into its slot and takes the other slot's.
+void MdDeck::ChangeSlot(int slot) {
+  Stop();
+  st_.shelf[size_t(st_.slot - 1)] = std::move(st_.disc);
+  st_.disc = std::move(st_.shelf[size_t(slot - 1)]);
+  st_.shelf[size_t(slot - 1)].reset();
+  st_.slot = slot;
+  st_.play_state = st_.disc ? kStop : kNoDisc;
+  st_.ready = st_.disc ? 2 : 0;
+  undo_.reset();
+  st_.undo_ready = false;
+}
+
 MdTrack* MdDeck::Track(int n) {
   if (!st_.disc || n < 1 || n > TrackCount()) return nullptr;
   return &st_.disc->tracks[size_t(n - 1)];
@@ -326,11 +363,10 @@ int64_t MdDeck::AddressMs(uint16_t cluster, uint8_t sector, uint8_t group, int m
   return n * 1161 * ModeFactor(mode) / 100;
 }
 
-int64_t MdDeck::RemainingMs() const {
-  if (!st_.disc) return 0;
+int64_t MdDeck::RemainingMs(const MdDisc& disc) const {
   int64_t used = 0;  // in SP milliseconds
-  for (const MdTrack& t : st_.disc->tracks) used += t.ms / ModeFactor(t.mode);
-  int64_t free_sp = int64_t(st_.disc->capacity_min) * 60000 - used;
+  for (const MdTrack& t : disc.tracks) used += t.ms / ModeFactor(t.mode);
+  int64_t free_sp = int64_t(disc.capacity_min) * 60000 - used;
   return std::max<int64_t>(0, free_sp * ModeFactor(st_.rec_mode));
 }
 
@@ -338,8 +374,8 @@ Bytes MdDeck::StatusBytes() const {
   uint8_t mode_here = st_.rec_mode;
   if (st_.disc && st_.track >= 1 && st_.track <= TrackCount())
     mode_here = uint8_t(st_.disc->tracks[size_t(st_.track - 1)].mode);
-  return {0,
-          uint8_t(st_.disc ? 1 : 0),
+  return {uint8_t(st_.disc ? st_.slot >> 8 : 0),
+          uint8_t(st_.disc ? st_.slot : 0),
           uint8_t(st_.track),
           st_.s0,
           st_.play_state,
@@ -353,26 +389,29 @@ Bytes MdDeck::StatusBytes() const {
           st_.condition};
 }
 
-Bytes MdDeck::TocBytes() const {
+Bytes MdDeck::TocBytes(int slot) const {
   Bytes b(13, 0);
-  b[1] = 1;
-  if (!st_.disc) return b;
+  b[0] = uint8_t(slot >> 8);
+  b[1] = uint8_t(slot);
+  const MdDisc* disc = st_.DiscIn(slot);
+  if (!disc) return b;
   int64_t total = 0;
-  for (const MdTrack& t : st_.disc->tracks) total += t.ms;
+  for (const MdTrack& t : disc->tracks) total += t.ms;
   Hms h = ToHms(total);
   b[2] = 1;  // recordable disc
   b[3] = 1;
-  b[4] = uint8_t(TrackCount());
+  b[4] = uint8_t(disc->tracks.size());
   b[5] = h.h, b[6] = h.m, b[7] = h.s;
-  b[8] = uint8_t(st_.disc->language);
-  b[9] = st_.disc->write_protected ? 0x01 : 0x00;
+  b[8] = uint8_t(disc->language);
+  b[9] = disc->write_protected ? 0x01 : 0x00;
   return b;
 }
 
 Bytes MdDeck::TableBytes() const {
   Bytes b(11, 0);
-  b[0] = st_.disc ? 1 : 0;
-  b[1] = st_.disc ? 1 : 0;
+  for (int n = 1; n <= st_.slots; ++n)
+    if (st_.DiscIn(n)) b[1] = uint8_t(b[1] | 1 << (n - 1));
+  b[0] = b[1] ? 1 : 0;
   return b;
 }
 
@@ -477,6 +516,30 @@ void MdDeck::SynchroEnded(bool finished) {
   Stop();
   Report(0xD1, {0, st_.sync_speed, 0, 0});
   ending_synchro_ = false;
+}
+
+void MdDeck::SynchroRetry(uint8_t code) {
+  if (st_.sync_state != 5 || retry_ms_ >= 0) return;  // one retry at a time
+  retry_ms_ = 1000;
+  retry_code_ = code;
+}
+
+// The retry: the track being recorded goes, the disc summary without it
+// follows the retry's report, and the track is recorded again.
+void MdDeck::TickRetry(int step_ms) {
+  if (retry_ms_ < 0 || (retry_ms_ -= step_ms) > 0) return;
+  retry_ms_ = -1;
+  if (st_.sync_state != 5 || st_.play_state != kRecord || !Track(st_.rec_track)) return;
+  EraseTrack(st_.rec_track);
+  st_.rec_track = 0;
+  if (retry_code_ == 0x10) st_.sync_speed = 1;  // VRTQ: at normal speed
+  Report(0xD1, {1, st_.sync_speed, 0, 3});
+  reported_toc_ = TocBytes();
+  Report(0x71, reported_toc_);
+  sys_.SynchroRestartTrack();
+  BeginRecording();
+  reported_toc_ = TocBytes();
+  Report(0x71, reported_toc_);
 }
 
 // 0xD1 a, speed, c, mode: synchro recording with the changer.
@@ -668,7 +731,7 @@ void MdDeck::TickLevels(int step_ms) {
 
 Bytes MdDeck::TrackChangeBytes() const {
   Hms left = ToHms(RemainingMs());
-  return {0, 1, uint8_t(st_.track), left.h, left.m, left.s};
+  return {uint8_t(st_.slot >> 8), uint8_t(st_.slot), uint8_t(st_.track), left.h, left.m, left.s};
 }
 
 void MdDeck::EditDone(bool stop) {
@@ -802,7 +865,7 @@ void MdDeck::OnEraseSet(const Request& r) {
 // title, which then replaces the old one.
 void MdDeck::OnWriteTitle(const Request& r) {
   int track = r.p(2), kind = r.p(3) ? 1 : 0, piece = r.p(4);
-  if (!st_.disc || st_.disc->write_protected || track > TrackCount()) return NotNow(r);
+  if (!st_.disc || OtherSlot(r) || st_.disc->write_protected || track > TrackCount()) return NotNow(r);
   if (piece == 1) {
     title_track_ = track;
     title_kind_ = kind;
@@ -830,7 +893,22 @@ void MdDeck::OnWriteTitle(const Request& r) {
 }
 
 void MdDeck::Tick(int step_ms) {
+  if (synchro_key_ms_ >= 0 && (synchro_key_ms_ -= step_ms) < 0) {
+    // The stereo's synchro key: the changer plays its current disc.
+    if (st_.disc && st_.sync_state == 0 && st_.play_state != kRecord && st_.play_state != kRecordPause &&
+        sys_.SynchroReady()) {
+      if (st_.play_state == kPlay || st_.play_state == kPause) Stop();
+      st_.rec_track = 0;
+      st_.sync_state = 5;
+      BeginRecording();
+      if (!sys_.StartSynchro(*this)) {
+        st_.sync_state = 0;
+        Stop();
+      }
+    }
+  }
   TickSf(step_ms);
+  TickRetry(step_ms);
   TickLevels(step_ms);
   if (st_.play_state == kRecord) {
     MdTrack* t = Track(st_.rec_track);

@@ -41,6 +41,19 @@
 // Settings changed on the deck itself (FrontPanel) are reported: 0x57
 // sync level, 0x74 fader time, 0xCE level, 0xCA PC-connection mode.
 //
+// The three-slot deck (profile "md-a SLOT") holds a disc in each slot and
+// stands on one: the status, track-change and disc-summary reports carry
+// its number in bytes 0-1. Requests that name a disc (0x0E, 0x45, 0x48,
+// 0x54, 0xAA) answer for any slot; titles are written (0x97, 0x98) only to
+// the disc the deck stands on. 0x50 with another slot takes the deck there
+// (stopped on track 0 when the track is 0, else playing it); the table
+// 0x72 reports the slots holding a disc in byte 1.
+//
+// A synchro-recording error of the changer (0xCD) makes the deck drop the
+// track it was recording (disc summary without it), report 0xD1 [1,
+// speed, 0, 3] and record the track again, at normal speed (1) after a
+// VRTQ error (0x10); its summary with the track follows.
+//
 // Groups live in the disc title's notation ("0;Disc//1-3;Name//"); the
 // deck keeps the title as written and never rewrites it on an edit.
 #include <array>
@@ -61,6 +74,9 @@ class MdDeck : public Unit {
   struct State {
     std::optional<MdDisc> disc;
     std::optional<MdDisc> ejected;  // taken out; an eject request puts it back
+    int slot = 1;   // the slot the deck stands on (its disc is `disc`)
+    int slots = 1;  // 1, or 3 for the three-slot deck
+    std::array<std::optional<MdDisc>, 3> shelf;  // the discs of the other slots, by slot - 1
     uint8_t play_state = kStop;
     int track = 0;  // current track, 0 none
     int64_t pos_ms = 0;
@@ -88,6 +104,8 @@ class MdDeck : public Unit {
     bool undo_ready = false;
     int edits = 0;  // edits carried out
 
+    // The disc of a slot (0: the one the deck stands on); null when empty.
+    const MdDisc* DiscIn(int slot) const;
     // The tracks of the disc (none without a disc) and their titles.
     const std::vector<MdTrack>& Tracks() const;
     std::vector<std::string> Titles() const;
@@ -107,6 +125,8 @@ class MdDeck : public Unit {
   void SynchroRecorded(int ms);
   void SynchroNextTrack();
   void SynchroEnded(bool finished);
+  // The changer reported a synchro-recording error: the track is recorded again.
+  void SynchroRetry(uint8_t code);
   // The deck's report before the system switches off (0xD8).
   void ReportOff() { ReportAlways(0xD8, {0}); }
 
@@ -117,12 +137,18 @@ class MdDeck : public Unit {
 
  private:
   Bytes StatusBytes() const;
-  Bytes TocBytes() const;
+  Bytes TocBytes() const { return TocBytes(st_.slot); }
+  Bytes TocBytes(int slot) const;
+  // A request naming a disc other than the one the deck stands on.
+  bool OtherSlot(const Request& r) const { return r.p16(0) != 0 && r.p16(0) != st_.slot; }
+  const MdTrack* TrackIn(int slot, int n) const;
+  void ChangeSlot(int slot);
   Bytes TableBytes() const;
   Bytes TimeBytes() const;
   int TrackCount() const { return st_.disc ? int(st_.disc->tracks.size()) : 0; }
   MdTrack* Track(int n);
-  int64_t RemainingMs() const;
+  int64_t RemainingMs() const { return st_.disc ? RemainingMs(*st_.disc) : 0; }
+  int64_t RemainingMs(const MdDisc& disc) const;
   bool CanEdit() const;
   void EditDone(bool stop);
   void StartPlay(int track, bool pause);
@@ -147,6 +173,7 @@ class MdDeck : public Unit {
   Bytes TrackChangeBytes() const;
   void TickSf(int step_ms);
   void TickLevels(int step_ms);
+  void TickRetry(int step_ms);
 
   State st_;
   int deck_;
@@ -164,6 +191,9 @@ class MdDeck : public Unit {
   uint8_t sf_kind_ = 0, sf_param_ = 0;
   int64_t level_ms_ = 0;   // time since the last level report
   bool ending_synchro_ = false;
+  int synchro_key_ms_ = -1;  // time until the stereo's synchro key is pressed; -1 never
+  int retry_ms_ = -1;  // a synchro retry pending: time until it starts
+  uint8_t retry_code_ = 0;
 };
 
 }  // namespace sim

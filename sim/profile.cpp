@@ -141,6 +141,7 @@ const Builtin kBuiltins[] = {
     {"foreign", "a main unit of another model (HXR-BV2)"},
     {"silent", "a link on which nothing answers"},
     {"md-recording", "K704VT whose MD-A is recording at start"},
+    {"md-synchro", "K704VT whose synchro key starts recording the CD changer's disc on MD-A 20 s after start"},
     {"sf-edit", "K704VT whose MD-A is in S.F Edit at start"},
     {"md-pc-mode", "K704VT whose MD-A is in the maker's PC-connection mode"},
 };
@@ -153,6 +154,7 @@ std::string BuiltinText(std::string_view name) {
   if (name == "foreign") return base + "model HXR-BV2\n";
   if (name == "silent") return base + "silent\n";
   if (name == "md-recording") return base + "md-a\n  state recording\n";
+  if (name == "md-synchro") return base + "md-a\n  synchro-key 20\n";
   if (name == "sf-edit") return base + "md-a\n  state sf-edit\n";
   if (name == "md-pc-mode") return base + "md-a\n  state pc-mode\n";
   return {};
@@ -309,7 +311,18 @@ class Parser {
     if (kw == "md-a" || kw == "md-b") {
       FinishMd();
       md_index_ = kw == "md-a" ? 0 : 1;
-      if (!p_.md[size_t(md_index_)]) p_.md[size_t(md_index_)] = MdDisc{};
+      const auto i = size_t(md_index_);
+      int slot = 1;
+      if (!rest.empty()) {
+        if (!ParseInt(rest, slot) || slot < 1 || slot > 3) return (why = "slot 1..3 expected", false);
+        p_.md_slots[i] = 3;
+      }
+      std::optional<MdDisc>& target = slot == 1 ? p_.md[i] : p_.md_more[i][size_t(slot - 2)];
+      if (!target) target = MdDisc{};
+      md_disc_ = &*target;
+      md_title_[i].clear();
+      md_title2_[i].clear();
+      md_groups_[i].clear();
       block_ = Block::Md;
       return true;
     }
@@ -452,12 +465,13 @@ class Parser {
   }
 
   bool MdLine(const std::string& kw, const std::string& rest, std::string& why) {
-    MdDisc& d = *p_.md[size_t(md_index_)];
+    MdDisc& d = *md_disc_;
     int v = 0;
     if (kw == "title") md_title_[md_index_] = SingleByte(rest), md_touched_ = true;
     else if (kw == "title2") md_title2_[md_index_] = rest, md_touched_ = true;
     else if (kw == "capacity" && ParseInt(rest, v) && v > 0) d.capacity_min = v;
     else if (kw == "write-protected") d.write_protected = true;
+    else if (kw == "synchro-key" && ParseInt(rest, v) && v >= 0) p_.md_synchro_key_ms[size_t(md_index_)] = v * 1000;
     else if (kw == "language" && ParseInt(rest, v)) d.language = v;
     else if (kw == "state") {
       Profile::MdStart s;
@@ -509,7 +523,7 @@ class Parser {
       return;
     }
     int i = md_index_;
-    MdDisc& d = *p_.md[size_t(i)];
+    MdDisc& d = *md_disc_;
     auto& groups = md_groups_[i];
     std::stable_sort(groups.begin(), groups.end(), [](const MdGroup& a, const MdGroup& b) {
       if ((a.first == 0) != (b.first == 0)) return b.first == 0;
@@ -701,6 +715,7 @@ class Parser {
   HdAlbum* hd_album_ = nullptr;
   ChangerDisc* disc_ = nullptr;
   int md_index_ = 0;
+  MdDisc* md_disc_ = nullptr;  // the MD block's disc
   bool md_touched_ = false;
   std::string md_title_[2], md_title2_[2];
   std::vector<MdGroup> md_groups_[2];

@@ -27,11 +27,17 @@
 //     title TEXT
 //     video-title H:MM:SS CHAPTERS   one title of the video disc
 //   (a "cd"-kind DVD slot takes the CD lines above)
-//   md-a | md-b                      the MD in that deck; then:
+//   md-a | md-b [SLOT]               the MD in that deck (SLOT 1..3: in that
+//                                    slot of a three-slot deck, which
+//                                    stands on slot 1); then:
 //     title TEXT | title2 TEXT       disc title (title2: double-byte)
 //     track M:SS [sp|mono|lp2|lp4] [protected] TITLE [| DOUBLE-BYTE TITLE]
 //     group FIRST[-LAST] NAME [| DOUBLE-BYTE NAME]
 //     capacity MINUTES | write-protected | language N
+//     synchro-key SECONDS            the stereo's synchro key is pressed
+//                                    that long after the stereo starts:
+//                                    the deck records the changer's
+//                                    current disc in synchro
 //   tuner
 //     band fm|am  |  frequency N     current station (FM in 10 kHz units)
 //     fm 87.50 89.10 ...             FM presets in MHz
@@ -172,6 +178,11 @@ struct Profile {
   enum class MdStart { Normal, Recording, SfEdit, PcMode };
   std::array<std::optional<MdDisc>, 2> md;
   std::array<MdStart, 2> md_start = {MdStart::Normal, MdStart::Normal};
+  std::array<int, 2> md_synchro_key_ms = {-1, -1};  // -1: never
+  // A three-slot deck: md holds the disc of slot 1, md_more those of
+  // slots 2 and 3.
+  std::array<int, 2> md_slots = {1, 1};
+  std::array<std::array<std::optional<MdDisc>, 2>, 2> md_more;
 
   int tuner_band = 0;
   int tuner_frequency = 0;  // 0: the first preset
@@ -189,7 +200,7 @@ struct Profile {
   std::vector<TimerProgram> programs;
 
   // The built-in profiles: k704vt, k704vt-dvd, md-alone, foreign, silent,
-  // md-recording, sf-edit, md-pc-mode. Named throws std::invalid_argument
+  // md-recording, md-synchro, sf-edit, md-pc-mode. Named throws std::invalid_argument
   // for an unknown name; Find gives nullopt.
   static Profile Named(std::string_view name);
   static std::optional<Profile> Find(std::string_view name);

@@ -520,6 +520,14 @@ void System::SynchroEnded(bool finished) {
   if (md) md->SynchroEnded(finished);
 }
 
+void System::SynchroError(uint8_t code) {
+  if (sync_md_) sync_md_->SynchroRetry(code);
+}
+
+void System::SynchroRestartTrack() {
+  if (sync_source_) sync_source_->RestartSynchroTrack();
+}
+
 void System::SynchroCancelled() {
   Changer* c = sync_source_;
   sync_md_ = nullptr;

@@ -130,6 +130,8 @@ class System {
   void SynchroNextTrack();
   void SynchroEnded(bool finished);  // from the changer
   void SynchroCancelled();           // from the MD deck
+  void SynchroError(uint8_t code);   // from the changer: the deck records the track again
+  void SynchroRestartTrack();        // from the MD deck, as it does
 
  private:
   struct Pending {

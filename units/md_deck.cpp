@@ -927,6 +927,20 @@ int CMdDeck::AddRecordedTrack(int track) {
   return std::min(rc, 0);
 }
 
+int CMdDeck::GetRecordedTrackCount(int disc) const {
+  const int record = GetSlotRecord(disc);
+  return m_pDatabase != nullptr && record >= 0 ? std::max(m_pDatabase->GetTrackCount(record), 0) : 0;
+}
+
+void CMdDeck::DropRecordedTrack(int track) {
+  const int record = GetSlotRecord(0);
+  if (m_pDatabase != nullptr && record >= 0 && track >= 1 && m_pDatabase->GetTrackCount(record) >= track) {
+    const std::int32_t list[] = {track, 0};
+    m_pDatabase->DeleteTracks(record, list);
+  }
+  RemoveTrackWord(track);
+}
+
 int CMdDeck::ReadTrackTimes(int disc, int first, int last) {
   const int s = SlotIndex(disc);
   if (s < 0 || m_pDatabase == nullptr || !m_pCommand) return deckres::kDatabase;

@@ -199,6 +199,11 @@ class CMdDeck : public CDiscDeck {
   void OnRecordingTick();
   // Inserts an empty track record (and flag word) as track `track`.
   int AddRecordedTrack(int track);
+  // The number of tracks the disc's database record holds (0 without one).
+  int GetRecordedTrackCount(int disc) const;
+  // Takes a track the deck dropped out of the current disc's record and
+  // flag words (each only while it still holds the track).
+  void DropRecordedTrack(int track);
   // The slot's TOC key from its information block.
   void StoreTocKey(int disc);
   // The record of a loaded disc found by its key; 0xFFFF otherwise.

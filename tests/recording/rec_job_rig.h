@@ -1,7 +1,7 @@
 #pragma once
 // The recording job's rig: the simulated stereo on a pseudo-terminal with
-// the main unit, the CD changer, MD-A (each with its own fresh database)
-// and the job, whose reports are routed as the main frame does: the main
+// the main unit, the CD changer (or the DVD changer, or both, as the
+// profile has them), MD-A (each with its own fresh database) and the job, whose reports are routed as the main frame does: the main
 // unit, then the job, then the decks unless the job consumed the report.
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "recording/rec_job.h"
 #include "tests/units/deck_rig_test_util.h"
 #include "units/cd_deck.h"
+#include "units/dvd_deck.h"
 #include "units/md_deck.h"
 
 namespace rectest {
@@ -21,6 +22,7 @@ class RecRig : public unittest::DeckRig {
   ~RecRig() override {
     job.reset();
     md.reset();
+    dvd.reset();
     cd.reset();
     if (mdDb.IsOpen()) mdDb.Close();
     Release();
@@ -35,10 +37,12 @@ class RecRig : public unittest::DeckRig {
     std::remove(mdPath.c_str());
     if (mdDb.Create(mdPath, dbfmt::kFileMd) != 0 || mdDb.Open(mdPath) != 0) return false;
     job = std::make_unique<CRecJob>(unit.get(), CAppRecJob::kKindMd);
-    cd = std::make_unique<CCdDeck>(unit::kCdChanger, &rig->driver, &doc, unit.get(), &db);
+    if (profile.has_cd) cd = std::make_unique<CCdDeck>(unit::kCdChanger, &rig->driver, &doc, unit.get(), &db);
+    if (profile.has_dvd)
+      dvd = std::make_unique<CDvdDeck>(unit::kDvdChanger, &rig->driver, &doc, unit.get(), &db, nullptr);
     md = std::make_unique<CMdDeck>(unit::kMdA, &rig->driver, &doc, unit.get(), &mdDb, job.get());
-    job->AttachDevices(cd.get(), md.get(), nullptr, nullptr, nullptr, nullptr);
-    if (cd->Load() != 0 || md->Load() != 0) return false;
+    job->AttachDevices(cd.get(), md.get(), nullptr, nullptr, nullptr, dvd.get());
+    if ((cd && cd->Load() != 0) || (dvd && dvd->Load() != 0) || md->Load() != 0) return false;
     Settle();
     return true;
   }
@@ -63,6 +67,15 @@ class RecRig : public unittest::DeckRig {
   void Select(int disc, const std::vector<int>& tracks) {
     for (int t : tracks) cd->SetTrackFlags(t, cd->GetTrackFlags(t, disc) | trackflag::kSelected, disc);
   }
+  // Takes the MD deck to another slot (stopped there, as the deck's own
+  // disc key does) and, with `read`, reads its disc into the database.
+  bool MdToSlot(int disc, bool read) {
+    md->GetCommand()->PlayItem(disc, 0, 0);
+    if (!RouteUntil([&] { return md->GetCurrentDisc() == disc; })) return false;
+    if (read) md->Reload();
+    Settle();
+    return md->GetDiscState(disc) == discstate::kLoaded;
+  }
   sim::MdDeck::State Sim() const { return rig->stereo.Md(0); }
   // Frames the stereo received for a unit with this opcode.
   std::vector<std::string> Sent(std::uint8_t unitAddress, std::uint8_t opcode) {
@@ -77,6 +90,7 @@ class RecRig : public unittest::DeckRig {
   CDiscDatabase mdDb;
   std::unique_ptr<CRecJob> job;
   std::unique_ptr<CCdDeck> cd;
+  std::unique_ptr<CDvdDeck> dvd;
   std::unique_ptr<CMdDeck> md;
 
  protected:
@@ -86,6 +100,7 @@ class RecRig : public unittest::DeckRig {
       return;
     }
     if (cd && cd->OnDeviceEvent(code, param)) return;
+    if (dvd && dvd->OnDeviceEvent(code, param)) return;
     if (md) md->OnDeviceEvent(code, param);
   }
 

@@ -202,6 +202,33 @@ constexpr char kShortDiscs[] =
     "cd 1\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
     "cd 2\n  title Short Two\n  track 0:08 Delta\n  track 0:11 Epsilon\n";
 
+struct Recorded {
+  int seconds;
+  std::string title;
+};
+
+// The MD disc in `slot` holds one track before the run and then `tracks`,
+// with their lengths and titles, on the simulated disc and in the deck's
+// database.
+void ExpectRecorded(RecRig& r, int slot, const std::vector<Recorded>& tracks) {
+  const sim::MdDisc* disc = r.Sim().DiscIn(slot);
+  ASSERT_NE(disc, nullptr);
+  ASSERT_EQ(disc->tracks.size(), tracks.size() + 1);
+  ASSERT_EQ(r.md->GetTocTrackCount(slot), static_cast<int>(tracks.size()) + 1);
+  const int record = r.md->GetDiscRecord(slot, 0);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(r.mdDb.GetTrackCount(record), static_cast<int>(tracks.size()) + 1);
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int track = static_cast<int>(i) + 2;
+    EXPECT_NEAR(disc->tracks[i + 1].ms / 1000, tracks[i].seconds, 1);
+    EXPECT_EQ(disc->tracks[i + 1].title, tracks[i].title);
+    std::string title;
+    r.md->GetTrackTitle(kTextFirst, track, &title, slot);
+    EXPECT_EQ(title, tracks[i].title);
+  }
+}
+
 TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   Start(Profile(Tracks(1, "0:20"), kShortDiscs));
   r.LoadCd(2);
@@ -231,6 +258,79 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
   EXPECT_GT(r.consumed, 0);
+}
+
+TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
+  Start("model HXR-K704VT\nunits main dvd md-a tuner timer\nfunction dvd\n"
+        "dvd 1 cd\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
+        "md-a\n" + Tracks(1, "0:20"));
+  ASSERT_EQ(Job().Register(r.dvd.get(), true, 1, 1), 0);
+  EXPECT_EQ(Job().GetSourceKind(), deckkind::kDvdChanger);
+  EXPECT_EQ(Job().GetRunMode(), runmode::kSynchro);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  const auto steps = r.Sent(0x40, 0xDD);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].substr(12, 6), "000100");
+  for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_EQ(r.rig->stereo.Dvd().play_state, sim::Changer::kStop);
+}
+
+// Entries registered on MD slot 2 of a three-slot deck that then stands on
+// slot 1: the run takes the deck to slot 2 and records there.
+TEST_F(RecJobTest, EntriesOnAnotherMdSlotAreRecordedThere) {
+  Start("model HXR-K704VT\nunits main cd md-a tuner timer\nfunction cd\n" + std::string(kShortDiscs) + "md-a 1\n" +
+        Tracks(1, "0:20") + "md-a 2\n" + Tracks(1, "0:30") + "md-a 3\n" + Tracks(2));
+  ASSERT_EQ(r.md->GetDiscSlotCount(), 3);
+  r.LoadCd(2);
+  ASSERT_TRUE(r.MdToSlot(2, true));
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 2, 2), 0);
+  ASSERT_TRUE(r.MdToSlot(1, false));
+  EXPECT_EQ(Job().GetState(), recstate::kRegistered);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  const auto select = r.Sent(0xB0, 0x50);
+  ASSERT_FALSE(select.empty());
+  EXPECT_EQ(select.back().substr(10, 8), "00020000");  // slot 2, track 0
+  for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.Sim().slot, 2);
+  ExpectRecorded(r, 2, {{8, "Delta"}, {11, "Epsilon"}});
+  EXPECT_EQ(r.Sim().DiscIn(1)->tracks.size(), 1u);
+  EXPECT_EQ(r.Sim().DiscIn(3)->tracks.size(), 2u);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+}
+
+// The disc fills up during the second track (it held more than the deck
+// had told): the run ends with the code, the decks stop, the job is idle
+// and both tracks keep their titles.
+TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
+  Start(Profile(Tracks(1, "0:20") + "  capacity 1\n", kShortDiscs));
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  // 40 s were free; now 15 s are: Alpha (10 s) fits, Beta does not.
+  r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().disc->tracks[0].ms += 25000; });
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kNoRecordingTime, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
+  EXPECT_EQ(r.rig->stereo.Cd().play_state, sim::Changer::kStop);
+  const sim::MdDisc* disc = r.Sim().DiscIn(1);
+  ASSERT_EQ(disc->tracks.size(), 3u);
+  EXPECT_EQ(disc->tracks[1].title, "Alpha");
+  EXPECT_EQ(disc->tracks[2].title, "Beta");
+  EXPECT_NEAR(disc->tracks[2].ms / 1000, 5, 1);
+  EXPECT_EQ(r.md->GetTocTrackCount(1), 3);
 }
 
 // Plays the scripted source's tracks into the MD: each track that plays
@@ -266,13 +366,14 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_EQ(md.Tracks()[2].title, "Second File");
   EXPECT_NEAR(md.Tracks()[1].ms / 1000, 6, 2);
   EXPECT_NEAR(md.Tracks()[2].ms / 1000, 5, 2);
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
   EXPECT_EQ(pc.log.front(), "dubbing on");
   EXPECT_EQ(pc.log.back(), "dubbing off");
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
 }
 
 // The errors of a track-by-track run: the input's flags set before the
-// start or once the first track is done; the run ends, the decks stop, the
+// start or once the first track is done, or a disc that fills up; the run ends, the decks stop, the
 // job is idle and the tracks recorded keep their titles.
 struct RunErrorCase {
   const char* name;
@@ -281,6 +382,7 @@ struct RunErrorCase {
   int error;
   std::size_t mdTracks;  // on the simulated MD afterwards
   bool titled;           // the recorded track kept its title
+  int freeSeconds = 0;   // nonzero: the MD has only that much room left at the start
 };
 
 const RunErrorCase kRunErrors[] = {
@@ -289,6 +391,9 @@ const RunErrorCase kRunErrors[] = {
     // The deck starts the track before it tells the data may not be
     // recorded: the track stays, empty.
     {"NotRecordable", 0x20, false, deckres::kCopyProtected, 2, false},
+    // The disc holds more than the deck had told: it fills up in the
+    // first track, which keeps its title.
+    {"DiscFillsUp", 0, false, deckres::kNoRecordingTime, 2, true, 4},
 };
 
 TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
@@ -302,6 +407,11 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     pc.selected = {1, 2};
     ASSERT_EQ(r.job->Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
     if (!c.afterFirstTrack) r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
+    if (c.freeSeconds > 0)
+      r.rig->stereo.Do([&](sim::System& s) {
+        auto& disc = *s.md(0)->mutable_state().disc;
+        disc.tracks[0].ms = disc.capacity_min * 60000 - c.freeSeconds * 1000;
+      });
     r.job->Start();
     r.Settle();
     if (c.afterFirstTrack) {
@@ -338,7 +448,8 @@ TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
 }
 
-// A synchro error of the changer is announced once; the run goes on.
+// A synchro error of the changer is announced once; the deck records the
+// track again and the run goes on.
 TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
   unittest::FastClock fast;
   const struct {
@@ -359,7 +470,12 @@ TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
     EXPECT_EQ(r.log.Count(20, 28), 1);
     EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
     for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    r.Settle(300);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    // The deck dropped the broken track and recorded it again: the disc and
+    // the database hold each track once, whole and titled.
+    ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
+    EXPECT_EQ(r.rig->stereo.Md(0).sync_speed, 1);
   }
 }
 
@@ -385,6 +501,7 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   ASSERT_EQ(md.Tracks().size(), 3u);
   EXPECT_EQ(md.Tracks()[1].title, "Fresh Take");
   EXPECT_EQ(md.Tracks()[2].title, "");
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
   EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
 }
@@ -405,6 +522,7 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+  EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
 }
 
 }  // namespace

@@ -227,6 +227,67 @@ TEST(SimMdSession, SynchroRecordingCopiesTheChangersProgram) {
   EXPECT_EQ(Send(*empty, 0xB0, 0xD1, {1, 1, 0, 1}), std::vector<Bytes>{Frame(0xB8, 0x0E, {0xD1})});
 }
 
+// The three-slot deck: each slot's disc answers, the deck goes to another
+// slot, titles go only to the disc it stands on.
+TEST(SimMdSession, ThreeSlotDeckAnswersForEachSlot) {
+  auto s = MakeText("units main cd md-a\nmd-a 1\n  track 1:00 One\nmd-a 3\n  title Third\n  track 0:30 A\n"
+                    "  track 0:40 B\n");
+  Send(*s, 0xB0, 0x25);
+  EXPECT_EQ(Params(Send(*s, 0xB0, 0x22).at(0))[1], 3);          // three slots
+  EXPECT_EQ(Params(Send(*s, 0xB0, 0x72).at(0))[1], 0x05);       // slots 1 and 3 hold a disc
+  EXPECT_EQ(Params(Send(*s, 0xB0, 0x0E, {0, 3}).at(0))[4], 2);  // slot 3: two tracks
+  EXPECT_EQ(Params(Send(*s, 0xB0, 0x0E, {0, 2}).at(0))[2], 0);  // slot 2: empty
+  EXPECT_EQ(Send(*s, 0xB0, 0x98, {0, 3, 0, 0, 1, 'X', 0}), std::vector<Bytes>{Frame(0xB8, 0x0E, {0x98})});
+  std::vector<Bytes> r = Send(*s, 0xB0, 0x50, {0, 3, 0, 0});  // to slot 3, stopped
+  const Bytes status = Params(Only(r, 0xB8, 0x70).at(0));
+  EXPECT_EQ(status[1], 3);
+  EXPECT_EQ(status[4], sim::MdDeck::kStop);
+  EXPECT_EQ(s->md(0)->state().Tracks().size(), 2u);
+  EXPECT_EQ(s->md(0)->state().DiscIn(1)->tracks.size(), 1u);
+  EXPECT_EQ(Send(*s, 0xB0, 0x98, {0, 3, 0, 0, 1, 'X', 0}).at(0), Frame(0xB8, 0x98, {0, 3, 0, 0, 1}));
+  EXPECT_EQ(s->md(0)->state().DiscIn(3)->title, "X");
+  Send(*s, 0xB0, 0x50, {0, 2, 0, 0});  // an empty slot: no disc
+  EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kNoDisc);
+}
+
+// A synchro error: the changer reports it, the deck drops the track it was
+// recording, reports the retry and records the track again at normal speed.
+TEST(SimMdSession, SynchroErrorRecordsTheTrackAgain) {
+  auto s = MakeText(kDeck);
+  for (uint8_t a : {0x90, 0xB0}) Send(*s, a, 0x25);
+  Send(*s, 0x90, 0xDD, {1, 0, 2, 0, 0});
+  Send(*s, 0xB0, 0xD1, {1, 255, 0, 1});
+  Send(*s, 0xB0, 0xD1, {1, 255, 0, 3});
+  s->Advance(2000);
+  Out(*s);
+  s->cd()->SynchroError(0x10);
+  std::vector<Bytes> out = Out(*s);
+  EXPECT_EQ(Only(out, 0x98, 0xCD), std::vector<Bytes>{Frame(0x98, 0xCD, {0, 0, 0, 0, 0x10, 1})});
+  s->cd()->SynchroError(0x10);  // while the retry is pending: reported, no second retry
+  s->Advance(1000);
+  out = Out(*s);
+  EXPECT_EQ(Only(out, 0xB8, 0xD1), std::vector<Bytes>{Frame(0xB8, 0xD1, {1, 1, 0, 3})});
+  std::vector<Bytes> toc = Only(out, 0xB8, 0x71);
+  ASSERT_EQ(toc.size(), 2u);
+  EXPECT_EQ(Params(toc[0])[4], 5);  // without the broken track
+  EXPECT_EQ(Params(toc[1])[4], 6);  // the track again
+  s->Advance(5000);
+  const auto& tracks = s->md(0)->state().disc->tracks;
+  ASSERT_EQ(tracks.size(), 6u);
+  EXPECT_EQ(tracks[5].ms, 4000);
+}
+
+// The stereo's own synchro key: the deck records the changer's current disc.
+TEST(SimMdSession, SynchroStartedOnTheStereo) {
+  auto s = MakeText(std::string(kDeck) + "  synchro-key 2\n");
+  s->Advance(1000);
+  EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kStop);
+  s->Advance(1500);
+  EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kRecord);
+  EXPECT_TRUE(s->cd()->state().synchro);
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);
+}
+
 // ---------------------------------------------------------------- settings and levels
 
 TEST(SimMdSession, SettingsChangedOnTheDeckAreReportedAndLevelsFlow) {
