@@ -35,7 +35,9 @@ void CPccdOutput::WriterLoop() {
     {
       std::lock_guard<std::mutex> lock(writerLock_);
       if (stopRequest_) break;
-      if (plat::WaitForAny({openEvent_.get(), abort_.get()}, plat::kInfinite) == 0) {
+      // The hold event ends this wait too: SetFlushFlag on a closed output
+      // would otherwise wait for the writer lock until the next open.
+      if (plat::WaitForAny({openEvent_.get(), abort_.get(), hold_.get()}, plat::kInfinite) == 0) {
         plat::Event* data = SetDataWatermark(flush_ ? 1 : size_);
         if (plat::WaitForAny({data, abort_.get(), hold_.get()}, plat::kInfinite) == 0) {
           if (!WriteFromBuffer(flush_)) plat::Sleep(10);

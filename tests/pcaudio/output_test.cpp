@@ -85,8 +85,8 @@ TEST_F(OutputTest, AfterAStopTheRingWaitsForTheNextPrepare) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(Captured(), 0u);
   ASSERT_EQ(output_.Prepare(2, 16, 44100, kOutputBuffers, kOutputBufferBytes, kDefaultDevice), 1);
-  ASSERT_TRUE(WaitUntil([&] { return Captured() == audio.size(); }));
-  EXPECT_EQ(output_.GetPlayedBytes(), 2352u * 100 + audio.size());
+  EXPECT_TRUE(WaitUntil([&] { return output_.GetPlayedBytes() == 2352u * 100 + audio.size(); }));
+  EXPECT_EQ(Captured(), audio.size());
   auto drain = output_.GetDrainEvent();
   ASSERT_NE(drain, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return drain->IsSet(); }));

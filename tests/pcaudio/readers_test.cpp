@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "pcaudio/cdda_reader.h"
 #include "pcaudio/pccd_ring_buffer.h"
 #include "pcaudio/toc_reader.h"
@@ -202,7 +204,8 @@ TEST(ScsiDevice, ModeSensePages) {
 TEST(ScsiTransport, SocketReachesTheServedDriveAndSysfsListsDrivesByNumber) {
   sim::MmcDrive drive(sim::CdImageSpec::Audio(2, 1));
   sim::MmcDriveServer server(drive);
-  std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/cd.sock";
+  std::string unique = std::to_string(::getpid());
+  std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/cd" + unique + ".sock";
   ASSERT_TRUE(server.Start(path));
   plat::SocketScsiTransport transport(path);
   uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
@@ -218,11 +221,12 @@ TEST(ScsiTransport, SocketReachesTheServedDriveAndSysfsListsDrivesByNumber) {
   EXPECT_EQ(transport.Execute(cdb, 6, data, sizeof(data), 1000).code, plat::kScsiNoDevice);
 
   namespace fs = std::filesystem;
-  fs::path root = fs::path(TAVREL_TEST_OUT_DIR) / "sysblock";
+  fs::path root = fs::path(TAVREL_TEST_OUT_DIR) / ("sysblock" + unique);
   fs::remove_all(root);
   for (const char* name : {"sr10", "sda", "sr2", "sr", "srx", "sr0"}) fs::create_directories(root / name);
   EXPECT_EQ(plat::ListSysfsCdDrives(root.string()),
             (std::vector<std::string>{"/dev/sr0", "/dev/sr2", "/dev/sr10"}));
+  fs::remove_all(root);
 }
 
 struct ConversionCase {
