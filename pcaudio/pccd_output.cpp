@@ -58,23 +58,21 @@ int CPccdOutput::Prepare(int channels, int bits, int rate, int count, size_t siz
   count_ = count;
   size_ = size;
   device_ = device;
-  abort_->Set();
-  int result;
-  {
-    std::lock_guard<std::mutex> writer(writerLock_);
-    result = PrepareWaveOut();
-  }
-  abort_->Reset();
-  return result;
+  return WithWriterHeld([this] { return PrepareWaveOut(); });
 }
 
 int CPccdOutput::Unprepare() {
   DeviceLock lock(deviceLock_);
-  abort_->Set();
+  return WithWriterHeld([this] { return UnprepareWaveOut(); });
+}
+
+template <typename F>
+int CPccdOutput::WithWriterHeld(F f) {
+  abort_->Set();  // the writer leaves its waits and its turn
   int result;
   {
     std::lock_guard<std::mutex> writer(writerLock_);
-    result = UnprepareWaveOut();
+    result = f();
   }
   abort_->Reset();
   return result;
@@ -145,28 +143,21 @@ int CPccdOutput::Pause(int pause) {
 
 int CPccdOutput::Stop() {
   DeviceLock lock(deviceLock_);
-  abort_->Set();
-  int result = 0;
-  {
-    std::lock_guard<std::mutex> writer(writerLock_);
-    if (open_) {
-      Clear();
-      uint32_t position = GetPlayedBytes();
-      if (sink_->Reset()) {
-        plat::WaitForSingleObject(*evtWoEnd_, 1000);
-        {
-          std::lock_guard<std::mutex> pos(positionLock_);
-          written_ = played_ = position;
-        }
-        nextHeader_ = 0;
-        paused_ = false;
-        UnprepareWaveOut();
-        result = 1;
-      }
+  return WithWriterHeld([this] {
+    if (!open_) return 0;
+    Clear();
+    uint32_t position = GetPlayedBytes();
+    if (!sink_->Reset()) return 0;
+    plat::WaitForSingleObject(*evtWoEnd_, 1000);
+    {
+      std::lock_guard<std::mutex> pos(positionLock_);
+      written_ = played_ = position;
     }
-  }
-  abort_->Reset();
-  return result;
+    nextHeader_ = 0;
+    paused_ = false;
+    UnprepareWaveOut();
+    return 1;
+  });
 }
 
 void CPccdOutput::SetPosition(uint32_t bytes) {

@@ -59,6 +59,9 @@ class CPccdOutput : public CPccdRingBuffer {
   std::thread::native_handle_type WriterThread() { return writer_.native_handle(); }
 
  private:
+  // Runs f with the writer out of its turn (abort event, writer lock).
+  template <typename F>
+  int WithWriterHeld(F f);
   int PrepareWaveOut();
   int UnprepareWaveOut();
   void OnBufferDone(bool played);

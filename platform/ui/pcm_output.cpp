@@ -1,6 +1,8 @@
 // The sound card's PCM sink: a QAudioSink in pull mode on its own QThread.
 #include "platform/ui/pcm_output.h"
 
+#include "platform/ui/ui_private.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -130,22 +132,13 @@ class SoundCardSink : public PcmSink {
   void Close() override {
     if (!thread_) return;
     Reset();
-    QMetaObject::invokeMethod(
-        ctx_,
-        [this] {
-          if (sink_) sink_->stop();
-          delete sink_;
-          sink_ = nullptr;
-          delete queue_;
-          queue_ = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete ctx_;
-    ctx_ = nullptr;
-    delete thread_;
-    thread_ = nullptr;
+    detail::EndOutputThread(thread_, ctx_, [this] {
+      if (sink_) sink_->stop();
+      delete sink_;
+      sink_ = nullptr;
+      delete queue_;
+      queue_ = nullptr;
+    });
   }
 
  private:
