@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 
 #include "pcaudio/pccd_play.h"
+#include "platform/core/clock.h"
 #include "tests/pcaudio/drive_fixture.h"
 #include "tests/pcaudio/wait_until.h"
 
@@ -245,6 +247,60 @@ TEST(Playback, ADriveWithoutEventStatusIsPolled) {
   EXPECT_EQ(e.engine->GetState(), kNoDisc);
   EXPECT_EQ(e.Reports(), std::vector<uint32_t>{kReportDiscChanged});
   for (const auto& cdb : e.drive.CdbLog()) EXPECT_NE(cdb[0], 0x4A) << "no more event requests";
+}
+
+}  // namespace
+}  // namespace pcaudio
+
+namespace pcaudio {
+namespace {
+
+TEST(Playback, ARequestToAStuckPlayThreadFailsAfterTheBound) {
+  plat::FakeClock fake;
+  plat::ScopedClock scoped(fake);
+  sim::MmcDrive drive(sim::CdImageSpec::Audio(1, 1));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stuck = false, release = false;
+  // Event status requests hang in the drive while `stuck`.
+  pcaudio_test::InstalledDrives installed([&](const uint8_t* cdb, uint8_t* data, size_t length) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (cdb[0] == 0x4A && stuck) changed.wait(lock, [&] { return release; });
+    }
+    pcaudio_test::DriveTransport transport(drive);  // CDB length by the opcode's group
+    return transport.Execute(cdb, cdb[0] >= 0xA0 ? 12 : cdb[0] >= 0x20 ? 10 : 6, data, length, 1000);
+  });
+  auto engine = std::make_unique<CPccdDrive>(
+      plat::CapturePcmSink::Factory(std::make_shared<plat::CapturePcmSink::Record>()), nullptr);
+  engine->SetDevice(DriveAddress(0));
+  ASSERT_EQ(engine->GetState(), kStopped);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stuck = true;
+  }
+  std::atomic<bool> done{false};
+  int result = -1;
+  uint64_t start = fake.NowMs();
+  std::thread caller([&] {
+    result = engine->Player().CheckDisc();
+    done = true;
+  });
+  for (int i = 0; i < 400 && !done; ++i) {
+    fake.Advance(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  caller.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_GE(fake.NowMs() - start, kRequestBoundMs);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(engine->Player().GetDevice(), DriveAddress(0));  // served again once the drive answers
+  fake.SetAutoAdvance(true);  // the threads' short sleeps of the ending pass at once
+  engine.reset();
 }
 
 }  // namespace
