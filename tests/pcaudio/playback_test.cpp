@@ -147,14 +147,11 @@ TEST(Playback, RangesOverAudioTracksOfAMixedDisc) {
     ASSERT_TRUE(WaitUntil([&] { return e.Reported(kReportRangeEnd); }));
     e.ExpectPlayed(e.Pcm(image.TrackStart(c.first), image.TrackEnd(c.last) - 1));
   }
-  Engine e(sim::CdImageSpec::Mixed(0.4), 40);
-  e.drive.ChangeDisc([] {
-    auto spec = sim::CdImageSpec::Mixed(0.4);
-    for (int t = 6; t < 9; ++t) spec.tracks[static_cast<size_t>(t)].control = 0x04;
-    return spec;
-  }());
-  e.engine->CheckDisc();
+  auto dataTail = sim::CdImageSpec::Mixed(0.4);
+  for (int t = 6; t < 9; ++t) dataTail.tracks[static_cast<size_t>(t)].control = 0x04;
+  Engine e(dataTail, 40);
   EXPECT_EQ(e.engine->Play(7 << 24, false, false), 0);  // only data tracks from there on
+  EXPECT_EQ(e.engine->GetState(), kStopped);
 }
 
 TEST(Playback, PauseResumeAndPlayFromATimeContinueAtTheRightSample) {
