@@ -232,6 +232,28 @@ TEST(Playback, OpeningTheTrayWhilePlayingIsReportedWithinAboutHalfASecond) {
   EXPECT_TRUE(e.drive.TrayOpen());
 }
 
+TEST(Playback, ADiscChangedWhileTheTrayWasOpenReachesTheQueries) {
+  Engine e(sim::CdImageSpec::Audio(4, 1), 20);
+  EXPECT_EQ(e.engine->GetLastTrack(kAnySession), 4);
+  e.drive.OpenTray();
+  e.engine->CheckDisc();
+  EXPECT_EQ(e.engine->GetState(), kTrayOpen);
+  EXPECT_FALSE(e.engine->IsDiscPresent());
+  e.drive.ChangeDisc(sim::CdImageSpec::TwoSessions(7, 1));
+  e.drive.CloseTray();
+  e.ClearReports();
+  e.engine->CheckDisc();
+  EXPECT_EQ(e.engine->GetState(), kStopped);
+  EXPECT_EQ(e.Reports(), (std::vector<uint32_t>{kReportDiscChanged, kReportDiscReadable}));
+  EXPECT_EQ(e.engine->GetLastTrack(1), 7);
+  EXPECT_EQ(e.engine->GetLastTrack(kAnySession), 8);
+  EXPECT_EQ(e.engine->GetTrackType(8), 0);
+  // The disc's end counts the first session only when asked to.
+  sim::CdImage image = e.drive.Image();
+  EXPECT_EQ(e.engine->GetDiscEnd(kLba, true), static_cast<int32_t>(image.TrackEnd(7)));
+  EXPECT_EQ(e.engine->GetDiscEnd(kLba, false), static_cast<int32_t>(image.TrackEnd(8)));
+}
+
 TEST(Playback, ADriveWithoutEventStatusIsPolled) {
   Engine e(sim::CdImageSpec::Audio(2, 1), 20);
   e.drive.SetNoEventStatus(true);
