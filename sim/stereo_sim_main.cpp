@@ -7,10 +7,12 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "sim/mmc_drive.h"
 #include "sim/stereo.h"
 
 namespace {
@@ -18,10 +20,14 @@ namespace {
 void Usage(FILE* out) {
   std::fputs(
       "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
+      "                  [--cd-drive SOCKET [--cd-speed X]]\n"
       "       stereo-sim --list-profiles\n"
       "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
       "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
       "  --config FILE    system described by a profile file (see sim/profiles/)\n"
+      "  --cd-drive SOCKET  also serve an emulated CD-ROM drive with a generated\n"
+      "                   audio CD on the Unix socket SOCKET (TAVREL_CD_DRIVE)\n"
+      "  --cd-speed X     read speed of that drive (default 8, 0 unpaced)\n"
       "  --trace          every frame in and out, in hexadecimal, on stderr\n"
       "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
       "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
@@ -36,6 +42,8 @@ void Usage(FILE* out) {
 int main(int argc, char** argv) {
   std::string profile_name = "k704vt", config;
   bool trace = false;
+  std::string cd_socket;
+  double cd_speed = 8;
   std::vector<sim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -50,6 +58,10 @@ int main(int argc, char** argv) {
       profile_name = value();
     } else if (a == "--config") {
       config = value();
+    } else if (a == "--cd-drive") {
+      cd_socket = value();
+    } else if (a == "--cd-speed") {
+      cd_speed = std::atof(value().c_str());
     } else if (a == "--trace") {
       trace = true;
     } else if (a == "--fault") {
@@ -107,8 +119,22 @@ int main(int argc, char** argv) {
   std::printf("stereo-sim: %s on %s\n", profile->name.c_str(), path.c_str());
   std::fflush(stdout);
 
+  sim::MmcDrive cd_drive(sim::CdImageSpec::Audio(12, 180));
+  sim::MmcDriveServer cd_server(cd_drive);
+  if (!cd_socket.empty()) {
+    cd_drive.SetSpeed(cd_speed);
+    if (!cd_server.Start(cd_socket)) {
+      std::fprintf(stderr, "stereo-sim: cannot serve the CD drive on %s\n", cd_socket.c_str());
+      stereo.Close();
+      return 1;
+    }
+    std::printf("stereo-sim: CD-ROM drive on %s\n", cd_socket.c_str());
+    std::fflush(stdout);
+  }
+
   int sig = 0;
   sigwait(&signals, &sig);
+  cd_server.Stop();
   stereo.Close();
   return 0;
 }

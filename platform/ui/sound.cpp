@@ -170,12 +170,7 @@ class Engine {
   void Shutdown() {
     if (!thread_) return;
     StopAll();
-    thread_->quit();
-    thread_->wait();
-    delete ctx_;
-    ctx_ = nullptr;
-    delete thread_;
-    thread_ = nullptr;
+    detail::EndOutputThread(thread_, ctx_, nullptr);
   }
 
  private:
@@ -325,3 +320,18 @@ std::vector<std::uint8_t> MakeWaveFile(const std::vector<std::int16_t>& pcm, int
 }
 
 }  // namespace plat
+
+namespace plat::detail {
+
+void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop) {
+  if (!thread) return;
+  if (drop) QMetaObject::invokeMethod(ctx, drop, Qt::BlockingQueuedConnection);
+  thread->quit();
+  thread->wait();
+  delete ctx;
+  ctx = nullptr;
+  delete thread;
+  thread = nullptr;
+}
+
+}  // namespace plat::detail

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QThread>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
@@ -26,6 +27,10 @@
 #include "platform/ui/window.h"
 
 namespace plat::detail {
+
+// Ends an audio output thread: runs `drop` on it (waiting), stops its event
+// loop and deletes the thread and its context object. Nothing without one.
+void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop);
 
 // ------------------------------------------------------------- GDI records
 struct BitmapData {

@@ -1,0 +1,19 @@
+#pragma once
+// Polls a condition that other threads make true, for at most a few seconds
+// of real time (only a failing test waits that long).
+#include <chrono>
+#include <thread>
+
+namespace pcaudio_test {
+
+template <typename Pred>
+bool WaitUntil(Pred pred, int realMs = 5000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace pcaudio_test
