@@ -9,10 +9,11 @@ std::string ClipFileNameOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(slash + 1);
 }
 
-// One register table: a fixed array of entries, the count, and two indexes
-// kept beside it so that adding a picture does not scan the table per
-// candidate: the use of every record number a new entry may get, and the
-// entries by original path (rebuilt after entries move).
+// One register table: a fixed array of entries, the count, and what is kept
+// beside it so that adding a picture does not scan the table per candidate:
+// the use of every record number a new entry may get, the entries by
+// original path (rebuilt after entries move), and a lower bound of the
+// first free entry.
 class CClipBmpDB::Table {
  public:
   explicit Table(int size) : m_entries(static_cast<size_t>(size)), m_numberUse(2 * static_cast<size_t>(size)) {}
@@ -24,6 +25,7 @@ class CClipBmpDB::Table {
   int count = 0;
 
   void SetNumber(int i, std::int32_t number) {
+    if (number == -1) m_firstFreeBound = std::min(m_firstFreeBound, i);
     Use(At(i).recordNo, -1);
     Mutable(i).recordNo = number;
     Use(number, +1);
@@ -48,6 +50,7 @@ class CClipBmpDB::Table {
     std::move(m_entries.begin() + first + 1, m_entries.begin() + last + 1, m_entries.begin() + first);
     Mutable(last) = ClipBmpEntry{};
     m_pathIndexValid = false;
+    m_firstFreeBound = std::min(m_firstFreeBound, first);
   }
   // After entries were written directly (loading).
   void Reindex() {
@@ -55,6 +58,12 @@ class CClipBmpDB::Table {
     m_lowestFree = 0;
     for (const ClipBmpEntry& e : m_entries) Use(e.recordNo, +1);
     m_pathIndexValid = false;
+    m_firstFreeBound = 0;
+  }
+  // The first free entry, -1 when none.
+  int FirstFree() const {
+    while (m_firstFreeBound < Size() && At(m_firstFreeBound).recordNo != -1) ++m_firstFreeBound;
+    return m_firstFreeBound < Size() ? m_firstFreeBound : -1;
   }
   // The index of the last entry (in table order) with that original path.
   int FindOriginal(const std::string& path) {
@@ -97,6 +106,7 @@ class CClipBmpDB::Table {
   size_t m_lowestFree = 0;
   std::unordered_map<std::string, std::vector<int>> m_byPath;
   bool m_pathIndexValid = false;
+  mutable int m_firstFreeBound = 0;
 };
 
 namespace {
@@ -207,10 +217,7 @@ int CClipBmpDB::FindByPath(ClipBmpKind kind, const std::string& path) {
 
 int CClipBmpDB::FindFree(ClipBmpKind kind) const {
   const Table* t = TableOf(kind);
-  if (t == nullptr) return -1;
-  for (int i = 0; i < t->Size(); ++i)
-    if (t->At(i).recordNo == -1) return i;
-  return -1;
+  return t == nullptr ? -1 : t->FirstFree();
 }
 
 int CClipBmpDB::FindRecord(ClipBmpKind kind, std::int32_t recordNo) const {

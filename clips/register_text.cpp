@@ -4,6 +4,7 @@
 #include <limits>
 
 bool CRegisterTextWalker::Take(std::string_view keyword) {
+  if (m_pos >= m_text.size() || m_text[m_pos] != keyword.front()) return false;
   if (m_text.substr(m_pos, keyword.size()) != keyword) return false;
   m_pos += keyword.size();
   return true;
