@@ -49,6 +49,7 @@ std::array<std::uint8_t, kBmpInfoHeaderSize> MakeBmpInfoHeader(const BmpInfo& in
 
 bool ParseBmpInfoHeader(const std::uint8_t* data, std::size_t size, BmpInfo* info) {
   if (data == nullptr || size < kBmpInfoHeaderSize) return false;
+  info->headerSize = Get32(data);
   info->width = static_cast<std::int32_t>(Get32(data + 4));
   info->height = static_cast<std::int32_t>(Get32(data + 8));
   info->planes = Get16(data + 12);

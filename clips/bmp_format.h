@@ -12,6 +12,7 @@ constexpr std::uint32_t kBmpFileHeaderSize = 14;
 constexpr std::uint32_t kBmpInfoHeaderSize = 40;
 
 struct BmpInfo {
+  std::uint32_t headerSize = kBmpInfoHeaderSize;  // as read; written as 40
   std::int32_t width = 0;
   std::int32_t height = 0;  // positive: rows stored bottom-up
   std::uint16_t planes = 1;
