@@ -32,16 +32,25 @@ void PaintFrame(plat::Dc& dc, plat::HWND hwnd) {
     dc.FillSolidRect(rc, plat::RGB(204, 204, 204));
 }
 
-// Tab and Shift+Tab move between the navigator's groups; true when the key
-// was one of them.
-bool MoveFocusByTab(CFocusNavigator& navigator, plat::HWND owner, int vk) {
-  if (vk != plat::VK_TAB) return false;
-  if (plat::IsKeyDown(plat::VK_SHIFT))
-    navigator.PrevGroup();
-  else
-    navigator.NextGroup();
-  plat::InvalidateRect(owner, nullptr, false);
-  return true;
+// The keys both dialogs take before their own handling: Tab and Shift+Tab
+// move between the navigator's groups, Enter and Space act on the current
+// item (their typed characters are swallowed).
+enum class DialogKey { kNone, kTaken, kAct };
+
+DialogKey TakeDialogKey(plat::HWND dlg, CFocusNavigator& navigator, const plat::MSG* msg) {
+  if (msg->hwnd != dlg && !plat::IsChild(dlg, msg->hwnd)) return DialogKey::kNone;
+  if (msg->message == plat::WM_CHAR && (msg->wParam == '\r' || msg->wParam == ' ')) return DialogKey::kTaken;
+  if (msg->message != plat::WM_KEYDOWN) return DialogKey::kNone;
+  const int vk = static_cast<int>(msg->wParam);
+  if (vk == plat::VK_TAB) {
+    if (plat::IsKeyDown(plat::VK_SHIFT))
+      navigator.PrevGroup();
+    else
+      navigator.NextGroup();
+    plat::InvalidateRect(dlg, nullptr, false);
+    return DialogKey::kTaken;
+  }
+  return vk == plat::VK_RETURN || vk == plat::VK_SPACE ? DialogKey::kAct : DialogKey::kNone;
 }
 
 }  // namespace
@@ -196,16 +205,15 @@ void CClipAdjustDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
 }
 
 bool CClipAdjustDlg::PreTranslateMessage(plat::MSG* msg) {
-  const bool ours = msg->hwnd == this || plat::IsChild(this, msg->hwnd);
-  if (ours && msg->message == plat::WM_KEYDOWN) {
-    const int vk = static_cast<int>(msg->wParam);
-    if (MoveFocusByTab(m_navigator, this, vk)) return true;
-    if (vk == plat::VK_RETURN || vk == plat::VK_SPACE) {
+  switch (TakeDialogKey(this, m_navigator, msg)) {
+    case DialogKey::kAct:
       if (m_navigator.GetCurrent() == 1) Close();
       return true;
-    }
+    case DialogKey::kTaken:
+      return true;
+    case DialogKey::kNone:
+      break;
   }
-  if (ours && msg->message == plat::WM_CHAR && (msg->wParam == '\r' || msg->wParam == ' ')) return true;
   return CSkinnedDialog::PreTranslateMessage(msg);
 }
 
@@ -321,16 +329,15 @@ void CClipConfirmDlg::Paint() {
 }
 
 bool CClipConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
-  const bool ours = msg->hwnd == this || plat::IsChild(this, msg->hwnd);
-  if (ours && msg->message == plat::WM_KEYDOWN) {
-    const int vk = static_cast<int>(msg->wParam);
-    if (MoveFocusByTab(m_navigator, this, vk)) return true;
-    if (vk == plat::VK_RETURN || vk == plat::VK_SPACE) {
+  switch (TakeDialogKey(this, m_navigator, msg)) {
+    case DialogKey::kAct:
       EndDialog(m_navigator.GetCurrent() == 0 ? plat::IDOK : plat::IDCANCEL);
       return true;
-    }
+    case DialogKey::kTaken:
+      return true;
+    case DialogKey::kNone:
+      break;
   }
-  if (ours && msg->message == plat::WM_CHAR && (msg->wParam == '\r' || msg->wParam == ' ')) return true;
   return CSkinnedDialog::PreTranslateMessage(msg);
 }
 
