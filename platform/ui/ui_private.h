@@ -146,6 +146,7 @@ struct WindowState {
   bool deletePending = false;
   bool everShown = false;
   bool acceptFiles = false;    // DragAcceptFiles
+  bool inputMethodOff = false; // SetInputMethodEnabled(false)
 
   HWND hwnd() const { return alive ? self : nullptr; }
   QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }

@@ -103,6 +103,7 @@ QCursor ToQCursor(const Cursor& c) {
     case IDC_NO: return QCursor(Qt::ForbiddenCursor);
     case IDC_HAND: return QCursor(Qt::PointingHandCursor);
     case IDC_APPSTARTING: return QCursor(Qt::BusyCursor);
+    case IDC_HIDDEN: return QCursor(Qt::BlankCursor);
     default: return QCursor(Qt::ArrowCursor);
   }
 }
@@ -1581,6 +1582,18 @@ Cursor GetCursor() { return g_cursor; }
 
 void SetWindowCursor(HWND hwnd, const Cursor& c) {
   if (auto st = StateOf(hwnd)) st->cursor = c;
+}
+
+void SetInputMethodEnabled(HWND hwnd, bool on) {
+  auto st = StateOf(hwnd);
+  if (!st) return;
+  st->inputMethodOff = !on;
+  detail::EnableTextInput(hwnd, on);
+}
+
+bool IsInputMethodEnabled(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st && !st->inputMethodOff;
 }
 
 void BeginWaitCursor() {

@@ -166,6 +166,10 @@ HWND WindowFromPoint(POINT screenPt);
 Cursor SetCursor(const Cursor& c);
 Cursor GetCursor();
 void SetWindowCursor(HWND hwnd, const Cursor& c);
+// The input method editor of a window: off, the keys reach the window as
+// plain key messages.
+void SetInputMethodEnabled(HWND hwnd, bool on);
+bool IsInputMethodEnabled(HWND hwnd);
 // The hourglass over every window of the program, nestable.
 void BeginWaitCursor();
 void EndWaitCursor();

@@ -1,0 +1,60 @@
+// The main picture register at its sizes: loading a full register file and
+// adding a picture to a register of 100,000 entries.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "clips/clip_bmp_db.h"
+
+namespace {
+
+std::string MakeFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "clips-bench-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) return {};
+  return tmpl + "/";
+}
+
+void BM_LoadFullMainRegister(benchmark::State& state) {
+  const std::string folder = MakeFolder();
+  {
+    std::ofstream f(folder + CClipBmpDB::kMainFileName, std::ios::binary);
+    for (int i = 0; i < CClipBmpDB::kMainSize; ++i) {
+      f << "Record No." << i << "\r\nORGPATH:\"" << folder << "PICTURE_" << i << ".JPG.bmp\"\r\nSAMPATH:\""
+        << folder << "SAM_PICTURE_" << i << ".JPG.bmp\"\r\nSam Num.1\r\n";
+    }
+  }
+  for (auto _ : state) {
+    CClipBmpDB db(folder);
+    db.Init();
+    db.Load();
+    if (db.GetCount(0x10) != CClipBmpDB::kMainSize) state.SkipWithError("register not loaded whole");
+    benchmark::DoNotOptimize(db);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadFullMainRegister)->Unit(benchmark::kMillisecond);
+
+void BM_AddPictureTo100kRegister(benchmark::State& state) {
+  const std::string folder = MakeFolder();
+  CClipBmpDB db(folder);
+  db.Init();
+  for (int i = 0; i < 100000; ++i) db.AddPicture(0x10, folder + "PICTURE_" + std::to_string(i) + ".bmp");
+  // The first add after filling builds the path index once.
+  db.AddPicture(0x10, folder + "PICTURE_0.bmp");
+  int next = 100000;
+  for (auto _ : state) {
+    const int record = db.AddPicture(0x10, folder + "NEW_" + std::to_string(next++) + ".bmp");
+    if (record < 0) state.SkipWithError("register full");
+    benchmark::DoNotOptimize(record);
+  }
+  state.counters["entries"] = db.GetCount(0x10);
+  std::filesystem::remove_all(folder);
+}
+// Each iteration adds one more picture: the register grows from 100,000 to
+// 120,000 entries.
+BENCHMARK(BM_AddPictureTo100kRegister)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

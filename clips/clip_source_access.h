@@ -1,0 +1,111 @@
+#pragma once
+// The clip editor's handle on the track being edited: the source (CD, MD,
+// PC CD, PC audio files or DVD) bound to its deck and disc database, a copy
+// of the track's clip record, and the transport and time requests of the
+// clip editor passed on to that deck.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+
+#include "app/source_table.h"
+#include "clips/clip_db.h"
+
+class CDiscDatabase;
+class CDiscDeck;
+class CQuendayDoc;
+
+// Source types of the clip side.
+namespace clipsource {
+inline constexpr int kCd = 0;
+inline constexpr int kMd = 1;
+inline constexpr int kPcCd = 9;
+inline constexpr int kAudioFiles = 10;
+inline constexpr int kDvd = 14;
+}  // namespace clipsource
+
+// Where the handle finds the decks and the disc databases.
+class CClipDeckSource {
+ public:
+  virtual ~CClipDeckSource() = default;
+  virtual CDiscDeck* Deck(SourceId id) = 0;
+  virtual CDiscDatabase* Database(docdb::Kind kind) = 0;
+  // The search state of a PC source (32-35 searching, else 0) and the end
+  // of its search; the PC sources answer these once they are there.
+  virtual int PcSearchState(int /*sourceType*/) { return 0; }
+  virtual void EndPcSearch(int /*sourceType*/) {}
+};
+
+// The document's decks and databases.
+class CDocumentClipDecks : public CClipDeckSource {
+ public:
+  explicit CDocumentClipDecks(CQuendayDoc* doc) : m_pDoc(doc) {}
+  CDiscDeck* Deck(SourceId id) override;
+  CDiscDatabase* Database(docdb::Kind kind) override;
+
+ private:
+  CQuendayDoc* m_pDoc;
+};
+
+class CClipSourceAccess {
+ public:
+  // Binds the source's database and deck and loads the mark copy of clip
+  // record -1 (none).
+  CClipSourceAccess(CClipDB* clipDb, int sourceType, int discKey, int track, CClipDeckSource* decks);
+  virtual ~CClipSourceAccess();
+
+  int BindDatabase(int sourceType);
+  int BindDeck(int sourceType);
+  void Rebind(int sourceType, std::int32_t clipRecordNo);
+  int LoadMarks(std::int32_t clipRecordNo);
+  const ClipRecord& Marks() const { return m_marks; }
+
+  int GetTrackClip(std::int32_t* out);
+  int GetTrackClipOf(std::int32_t* out, int discKey, int track);
+  int SetTrackClip(std::int32_t clipRecordNo);
+
+  int TakeCurrentDisc();
+  int SetDisc(int disc);
+  int Disc() const { return m_nDisc; }
+
+  void Play();
+  void Pause();
+  void Stop();
+  void FastForward();
+  void FastReverse();
+  void EndSearch();
+  void UpdatePlayTime(int flag);
+  void RefreshPlayTime();
+  int GetPlayPosition(int* seconds);
+  int GetTimeTrack();
+  int GetTrackLength(int* seconds);
+  int GetCurrentTrack(int* track);
+  int GetCurrentDisc();
+  int GetPlayState(int* state);
+  int GetSearchState(int* state);
+  void SetPlayMode(int value);
+  void ResetPlayMode();
+  int GetPlayMode();
+
+  void SetSourceType(int sourceType) { m_nSourceType = sourceType; }
+  void SetTrack(int track) { m_nTrack = track; }
+  void SetDiscKey(int discKey) { m_nDiscKey = discKey; }
+
+ private:
+  // The deck of the bound source type, fetched on first use; null for
+  // other types or when the document has none.
+  CDiscDeck* CurrentDeck();
+  bool IsPcSource() const;
+
+  CDiscDatabase* m_pDatabase = nullptr;
+  int m_nSourceType;
+  CDiscDeck* m_pDeck = nullptr;
+  int m_nDiscKey;
+  std::int32_t m_nClipRecordNo = -1;
+  int m_nDisc = 0;
+  int m_nTrack;
+  CClipDB* m_pClipDb;
+  CClipDeckSource* m_pDecks;
+  std::array<CDiscDeck*, 5> m_decks{};  // CD, DVD, MD, PC CD, PC audio files
+  ClipRecord m_marks;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Turns a JPEG picture into a Windows BMP file (24 bits for colour
+// pictures, 8 bits with a grey table for greyscale ones), the only picture
+// format the clip side shows.
+//
+// User-interface thread only: one conversion at a time.
+#include <string>
+
+// 1 when the BMP was written; 0 after a decoding error, already shown with
+// ShowJpegError (no BMP file is left behind); -1 when the JPEG cannot be
+// opened for reading; -2 when the BMP cannot be created. An existing BMP of
+// that name is replaced.
+int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath);
+
+// The error box of the picture conversions: the text, the caption
+// "JPEG Library Error" and the error icon, over the active window. Returns
+// the box's answer.
+int ShowJpegError(const std::string& text);

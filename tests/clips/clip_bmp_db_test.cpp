@@ -1,0 +1,246 @@
+// The picture registers: adding, binding and releasing pictures, the text
+// files they are kept in, and the lock that makes a second holder work in
+// memory.
+#include "clips/clip_bmp_db.h"
+
+#include <filesystem>
+
+#include "tests/clips/clip_folder_fixture.h"
+
+namespace {
+
+constexpr ClipBmpKind kMain = 0x10;
+constexpr ClipBmpKind kMainOriginal = 0x11;
+constexpr ClipBmpKind kMainSample = 0x12;
+constexpr ClipBmpKind kStock = 0x20;
+constexpr ClipBmpKind kStockOriginal = 0x21;
+
+std::string StockEntry(int n) {
+  return "Record No." + std::to_string(n) + "\r\nORGPATH:\"/clip/P" + std::to_string(n) +
+         ".bmp\"\r\nSAMPATH:\"\"\r\nSam Num.0\r\n";
+}
+
+class ClipBmpDbTest : public cliptest::ClipFolderTest {
+ protected:
+  std::unique_ptr<CClipBmpDB> Loaded() {
+    auto db = std::make_unique<CClipBmpDB>(m_folder);
+    EXPECT_EQ(db->Init(), 1);
+    EXPECT_EQ(db->Load(), 1);
+    return db;
+  }
+  std::string Pic(const std::string& name) const { return m_folder + name; }
+};
+
+TEST_F(ClipBmpDbTest, SamePictureOnTwoMarksIsCountedAndReleasedInTurn) {
+  auto db = Loaded();
+  const int a = db->AddPicture(kMain, Pic("A.bmp"));
+  const int b = db->AddPicture(kMain, Pic("B.bmp"));
+  EXPECT_EQ(db->AddPicture(kMain, Pic("A.bmp")), a);
+  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), a);
+  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 1);
+  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), a);
+  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 2);
+  // A different sample starts the count again.
+  db->SetSample(kMain, b, Pic("SAM_B.bmp"));
+  EXPECT_EQ(db->SetSample(kMain, b, Pic("SAM_B2.bmp")), b);
+  EXPECT_EQ(db->EntryAt(kMain, 1).useCount, 1);
+
+  EXPECT_EQ(db->ReleaseRecord(kMain, a), 1);
+  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 1);
+  EXPECT_EQ(db->ReleaseRecord(kMain, a), 1);
+  // Gone, the following entry moved forward; the count stays a high-water mark.
+  EXPECT_EQ(db->EntryAt(kMain, 0).recordNo, b);
+  EXPECT_EQ(db->EntryAt(kMain, 1), ClipBmpEntry{});
+  EXPECT_EQ(db->GetCount(kMain), 2);
+  EXPECT_EQ(db->FindByPath(kMainOriginal, Pic("A.bmp")), -1);
+  EXPECT_EQ(db->FindByPath(kMainOriginal, Pic("B.bmp")), b);
+  EXPECT_EQ(db->ReleaseRecord(kMain, a), 0);
+  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), -1);
+}
+
+TEST_F(ClipBmpDbTest, NewRecordTakesTheSmallestFreeNumber) {
+  WriteText("CLIPBMPDB.inf", "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n"
+                             "Record No.1\r\nORGPATH:\"/c/B\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n"
+                             "Record No.3\r\nORGPATH:\"/c/C\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
+  auto db = Loaded();
+  EXPECT_EQ(db->AddPicture(kMain, "/c/D"), 2);
+  EXPECT_EQ(db->AddPicture(kMain, "/c/E"), 4);
+  EXPECT_EQ(db->AddPicture(kMain, "/c/C"), 3);
+  EXPECT_EQ(db->GetCount(kMain), 5);
+  // Released numbers are given again, lowest first.
+  db->ReleaseRecord(kMain, 1);
+  EXPECT_EQ(db->AddPicture(kMain, "/c/F"), 1);
+}
+
+TEST_F(ClipBmpDbTest, FullStockRefusesNewPictures) {
+  auto db = Loaded();
+  for (int i = 0; i < CClipBmpDB::kTempSize; ++i) ASSERT_EQ(db->AddPicture(kStock, "/c/" + std::to_string(i)), i);
+  EXPECT_EQ(db->AddPicture(kStock, "/c/one more"), -1);
+  EXPECT_EQ(db->AddPicture(kStock, "/c/7"), 7);  // already there
+  EXPECT_EQ(db->GetCount(kStock), 255);
+}
+
+TEST_F(ClipBmpDbTest, LoadingRegisterTexts) {
+  std::string stock300;
+  for (int i = 0; i < 300; ++i) stock300 += StockEntry(i);
+  struct Case {
+    const char* name;
+    std::string text;
+    int count;
+    ClipBmpEntry atCount;  // the slot after the counted entries
+  } cases[] = {
+      {"empty file", "", 0, {}},
+      {"second entry never closed",
+       StockEntry(4) + "Record No.9\r\nORGPATH:\"/clip/Q.bmp\"\r\n", 1, {9, "/clip/Q.bmp", "", 0}},
+      {"300 entries, the first 255 kept", stock300, 255, {}},
+      {"signs and noise are passed over", "xxRecord No. -12 ORGPATH: \"/a b\" junk Sam Num.+3", 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText("CLIPBMPTEMPDB.inf", c.text);
+    auto db = Loaded();
+    EXPECT_EQ(db->GetCount(kStock), c.count);
+    EXPECT_EQ(db->EntryAt(kStock, c.count), c.atCount);
+  }
+  WriteText("CLIPBMPTEMPDB.inf", "Record No. -12 ORGPATH: \"/a b\" junk Sam Num.+3");
+  EXPECT_EQ(Loaded()->EntryAt(kStock, 0), (ClipBmpEntry{12, "/a b", "", 3}));
+}
+
+TEST_F(ClipBmpDbTest, SaveWritesFourLinesPerEntryAndLoadsBackByteForByte) {
+  {
+    auto db = Loaded();
+    db->AddPicture(kMain, Pic("A.bmp"));
+    db->SetSample(kMain, 0, Pic("SAM_A.bmp"));
+    db->AddPicture(kMain, Pic("B.bmp"));
+    db->SetSample(kMain, 1, Pic("SAM_B.bmp"));
+    db->SetSample(kMain, 1, Pic("SAM_B.bmp"));
+    db->AddPicture(kStock, Pic("C.bmp"));
+    EXPECT_EQ(db->Save(), 1);
+  }
+  const std::string main = "Record No.0\r\nORGPATH:\"" + Pic("A.bmp") + "\"\r\nSAMPATH:\"" + Pic("SAM_A.bmp") +
+                           "\"\r\nSam Num.1\r\n"
+                           "Record No.1\r\nORGPATH:\"" + Pic("B.bmp") + "\"\r\nSAMPATH:\"" + Pic("SAM_B.bmp") +
+                           "\"\r\nSam Num.2\r\n";
+  EXPECT_EQ(ReadText("CLIPBMPDB.inf"), main);
+  EXPECT_EQ(ReadText("CLIPBMPTEMPDB.inf"), "Record No.0\r\nORGPATH:\"" + Pic("C.bmp") + "\"\r\nSAMPATH:\"\"\r\nSam Num.0\r\n");
+  {
+    auto db = Loaded();
+    EXPECT_EQ(db->Save(), 1);
+  }
+  EXPECT_EQ(ReadText("CLIPBMPDB.inf"), main);
+  // An emptied table leaves an empty file.
+  {
+    auto db = Loaded();
+    db->ReleaseAt(kStock, 0);
+    db->Save();
+  }
+  EXPECT_EQ(ReadText("CLIPBMPTEMPDB.inf"), "");
+}
+
+TEST_F(ClipBmpDbTest, ReleasingByIndex) {
+  struct Case {
+    const char* name;
+    ClipBmpKind kind;
+    int index;
+    int result;
+    int stockCount;
+    std::string firstTwo;  // file names of stock entries 0 and 1
+  } cases[] = {
+      {"stock index above 255", kStock, 256, 0, 5, "P0 P1"},
+      {"main index above 255", kMain, 300, 0, 5, "P0 P1"},
+      {"negative index", kStock, -1, 0, 5, "P0 P1"},
+      {"stock index beyond the count", kStock, 7, 1, 5, "P0 P1"},
+      {"no such table", 0x30, 0, 0, 5, "P0 P1"},
+      {"first stock entry", kStock, 0, 1, 4, "P1 P2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = Loaded();
+    for (int i = 0; i < 5; ++i) db->AddPicture(kStock, "/c/P" + std::to_string(i));
+    EXPECT_EQ(db->ReleaseAt(c.kind, c.index), c.result);
+    EXPECT_EQ(db->GetCount(kStock), c.stockCount);
+    EXPECT_EQ(db->GetFileNameAt(kStockOriginal, 0) + " " + db->GetFileNameAt(kStockOriginal, 1), c.firstTwo);
+    EXPECT_EQ(db->EntryAt(kStock, c.stockCount), ClipBmpEntry{});
+  }
+  // The main table frees the entry in place.
+  auto db = Loaded();
+  db->AddPicture(kMain, "/c/M0");
+  db->AddPicture(kMain, "/c/M1");
+  EXPECT_EQ(db->ReleaseAt(kMain, 0), 1);
+  EXPECT_EQ(db->EntryAt(kMain, 0), ClipBmpEntry{});
+  EXPECT_EQ(db->GetCount(kMain), 1);
+  EXPECT_EQ(db->AddPicture(kMain, "/c/M2"), 0);
+}
+
+TEST_F(ClipBmpDbTest, FileNamesByIndexAndRecord) {
+  auto db = Loaded();
+  db->AddPicture(kMain, "/clip/Photo.JPG.bmp");
+  db->SetSample(kMain, 0, "/clip/SAM_Photo.JPG.bmp");
+  db->AddPicture(kMain, "no-folder.bmp");
+  struct Case {
+    const char* name;
+    std::string got, want;
+  } cases[] = {
+      {"original by index", db->GetFileNameAt(kMainOriginal, 0), "Photo.JPG.bmp"},
+      {"sample by index", db->GetFileNameAt(kMainSample, 0), "SAM_Photo.JPG.bmp"},
+      {"index at the count", db->GetFileNameAt(kMainOriginal, 2), ""},
+      {"negative index", db->GetFileNameAt(kMainOriginal, -1), ""},
+      {"path without folder", db->GetFileNameAt(kMainOriginal, 1), ""},
+      {"original by record", db->GetFileName(kMainOriginal, 0), "Photo.JPG.bmp"},
+      {"unknown record", db->GetFileName(kMainOriginal, 5), ""},
+      {"negative record", db->GetFileName(kMainOriginal, -1), ""},
+      {"no such table", db->GetFileName(0x31, 0), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  EXPECT_EQ(db->FindByPath(kMainSample, "/clip/SAM_Photo.JPG.bmp"), 0);
+  EXPECT_EQ(db->FindByPath(kMainOriginal, "/clip/photo.jpg.bmp"), -1);  // case matters
+}
+
+TEST_F(ClipBmpDbTest, SecondHolderWorksInMemoryAndLeavesTheFilesAlone) {
+  WriteText("CLIPBMPDB.inf", "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
+  auto first = Loaded();
+  EXPECT_TRUE(first->IsFileOpen(kMain));
+  auto second = Loaded();
+  EXPECT_FALSE(second->IsFileOpen(kMain));
+  EXPECT_FALSE(second->IsFileOpen(kStock));
+  EXPECT_EQ(second->GetCount(kMain), 0);
+  second->AddPicture(kMain, "/c/B");
+  EXPECT_EQ(second->Save(), 1);
+  EXPECT_EQ(ReadText("CLIPBMPDB.inf"), "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
+  // The lock goes with the first holder's save and close.
+  first->AddPicture(kMain, "/c/C");
+  EXPECT_EQ(first->Save(), 1);
+  EXPECT_EQ(Loaded()->GetCount(kMain), 0);  // still held by `first`
+  first.reset();
+  EXPECT_EQ(Loaded()->GetCount(kMain), 2);
+}
+
+TEST_F(ClipBmpDbTest, FailedSaveKeepsThePreviousFile) {
+  const std::string before = "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n";
+  WriteText("CLIPBMPDB.inf", before);
+  auto db = Loaded();
+  db->AddPicture(kMain, "/c/B");
+  // The new file cannot be made: a folder stands in its way.
+  std::filesystem::create_directory(m_folder + "CLIPBMPDB.inf.new");
+  EXPECT_EQ(db->Save(), 0);
+  EXPECT_EQ(ReadText("CLIPBMPDB.inf"), before);
+}
+
+TEST_F(ClipBmpDbTest, FolderThatCannotHoldTheFilesWorksInMemory) {
+  CClipBmpDB db(m_folder + "missing/");
+  EXPECT_EQ(db.Open(), 0);
+  EXPECT_EQ(db.Init(), 1);
+  EXPECT_EQ(db.Load(), 1);
+  EXPECT_EQ(db.AddPicture(kMain, "/c/A"), 0);
+  EXPECT_EQ(db.Save(), 1);
+}
+
+TEST_F(ClipBmpDbTest, BeforeInitNothingIsFound) {
+  CClipBmpDB db(m_folder);
+  EXPECT_EQ(db.AddPicture(kMain, "/c/A"), -1);
+  EXPECT_EQ(db.FindRecord(kMain, 0), -1);
+  EXPECT_EQ(db.GetCount(kStock), 0);
+  EXPECT_EQ(db.Load(), 0);
+}
+
+}  // namespace

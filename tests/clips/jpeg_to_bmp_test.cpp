@@ -1,0 +1,213 @@
+// JPEG pictures become BMP files byte for byte as the BMP format lays them
+// out; every failure is shown in the error box and leaves no BMP behind.
+#include "clips/jpeg_to_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "tests/clips/jpeg_fixture.h"
+#include "tests/common/test_home.h"
+
+namespace {
+
+using cliptest::JpegSpec;
+using cliptest::Le32;
+
+JpegSpec Spec(int w, int h, int components) {
+  JpegSpec s;
+  s.width = w;
+  s.height = h;
+  s.components = components;
+  return s;
+}
+
+JpegSpec WithDensity(int unit, int x, int y) {
+  JpegSpec s;
+  s.densityUnit = unit;
+  s.xDensity = x;
+  s.yDensity = y;
+  return s;
+}
+
+JpegSpec WithMarkers(const std::string& comment, const std::string& app12) {
+  JpegSpec s;
+  s.comment = comment;
+  s.app12 = app12;
+  return s;
+}
+
+struct ShownBox {
+  std::string text;
+  std::string caption;
+  plat::UINT type = 0;
+};
+
+class JpegToBmpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = tavtest::MakeTempHome() + "/";
+    plat::test::SetMessageBoxHook([this](const std::string& t, const std::string& c, plat::UINT ty) {
+      m_boxes.push_back({t, c, ty});
+      return plat::IDOK;
+    });
+  }
+  void TearDown() override {
+    plat::test::SetMessageBoxHook(nullptr);
+    tavtest::RemoveTempHome(m_dir);
+  }
+  std::string Jpeg(const std::vector<std::uint8_t>& bytes, const std::string& name = "in.jpg") {
+    cliptest::WriteBytes(m_dir + name, bytes);
+    return m_dir + name;
+  }
+  std::string Bmp() const { return m_dir + "out.bmp"; }
+
+  std::string m_dir;
+  std::vector<ShownBox> m_boxes;
+};
+
+TEST_F(JpegToBmpTest, ColourPictureIsA24BitFileWithPaddedRowsBottomUp) {
+  const auto jpeg = cliptest::MakeJpeg(JpegSpec{});
+  ASSERT_EQ(ConvertJpegToBmp(Jpeg(jpeg), Bmp()), 1);
+  const auto rows = cliptest::DecodeRows(jpeg);
+  ASSERT_EQ(rows.size(), 2u);
+
+  std::vector<std::uint8_t> expected = {
+      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,  // size, width, height, planes, bits
+      0, 0, 0, 0, 0, 0, 0, 0,                           // compression, image size
+      0, 0, 0, 0, 0, 0, 0, 0,                           // pixels per metre
+      0, 0, 0, 0, 0, 0, 0, 0};                          // colours used, important
+  for (int r = 1; r >= 0; --r) {
+    for (int x = 0; x < 3; ++x) {
+      expected.push_back(rows[r][3 * x + 2]);
+      expected.push_back(rows[r][3 * x + 1]);
+      expected.push_back(rows[r][3 * x]);
+    }
+    expected.insert(expected.end(), {0, 0, 0});
+  }
+  EXPECT_EQ(cliptest::ReadBytes(Bmp()), expected);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(JpegToBmpTest, GreyPictureIsAn8BitFileWithItsGreyTable) {
+  const auto jpeg = cliptest::MakeJpeg(Spec(5, 1, 1));
+  ASSERT_EQ(ConvertJpegToBmp(Jpeg(jpeg), Bmp()), 1);
+  const auto rows = cliptest::DecodeRows(jpeg);
+
+  std::vector<std::uint8_t> expected = {
+      'B', 'M', 0x3E, 0x04, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0,  // 1086, offset 1078
+      40, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,
+      0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0,
+      0, 1, 0, 0, 0, 0, 0, 0};  // 256 colours used
+  for (int i = 0; i < 256; ++i) expected.insert(expected.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+  expected.insert(expected.end(), rows[0].begin(), rows[0].end());
+  expected.insert(expected.end(), {0, 0, 0});
+  const auto bmp = cliptest::ReadBytes(Bmp());
+  ASSERT_EQ(bmp.size(), 1086u);
+  EXPECT_EQ(bmp, expected);
+}
+
+TEST_F(JpegToBmpTest, DensityPerCentimetreBecomesPixelsPerMetre) {
+  struct Case {
+    const char* name;
+    int unit, x, y;
+    std::uint32_t xPerMetre, yPerMetre;
+  } cases[] = {
+      {"dots per centimetre", 2, 72, 72, 7200, 7200},
+      {"unequal per centimetre", 2, 40, 118, 4000, 11800},
+      {"dots per inch", 1, 72, 72, 0, 0},
+      {"aspect ratio only", 0, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto jpeg = cliptest::MakeJpeg(WithDensity(c.unit, c.x, c.y));
+    ASSERT_EQ(ConvertJpegToBmp(Jpeg(jpeg), Bmp()), 1);
+    const auto bmp = cliptest::ReadBytes(Bmp());
+    ASSERT_EQ(bmp.size(), 78u);
+    EXPECT_EQ(Le32(bmp, 38), c.xPerMetre);
+    EXPECT_EQ(Le32(bmp, 42), c.yPerMetre);
+  }
+}
+
+TEST_F(JpegToBmpTest, CommentAndApp12MarkersAreSkipped) {
+  const auto plain = cliptest::MakeJpeg(JpegSpec{});
+  ASSERT_EQ(ConvertJpegToBmp(Jpeg(plain), Bmp()), 1);
+  const auto plainBmp = cliptest::ReadBytes(Bmp());
+
+  const auto marked = cliptest::MakeJpeg(WithMarkers("made by the test", "Ducky\x01\x02"));
+  ASSERT_GT(marked.size(), plain.size());
+  ASSERT_EQ(ConvertJpegToBmp(Jpeg(marked), Bmp()), 1);
+  EXPECT_EQ(cliptest::ReadBytes(Bmp()), plainBmp);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(JpegToBmpTest, NonJpegShowsItsFirstTwoBytesAndLeavesNoBmp) {
+  ASSERT_EQ(ConvertJpegToBmp(Jpeg({'G', 'I', 'F', '8', '9', 'a'}), Bmp()), 0);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, "Not a JPEG file: starts with 0x47 0x49");
+  EXPECT_EQ(m_boxes[0].caption, "JPEG Library Error");
+  EXPECT_EQ(m_boxes[0].type & plat::MB_ICONMASK, plat::MB_ICONERROR);
+  EXPECT_FALSE(std::filesystem::exists(Bmp()));
+}
+
+TEST_F(JpegToBmpTest, DamagedStreams) {
+  const auto good = cliptest::MakeJpeg(Spec(64, 48, 3));
+  // Offset of the frame header (SOF0) in the stream.
+  size_t sof = 0;
+  for (size_t i = 0; i + 1 < good.size(); ++i)
+    if (good[i] == 0xFF && good[i + 1] == 0xC0) { sof = i; break; }
+  ASSERT_GT(sof, 0u);
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int result;
+    bool bmpLeft;
+  };
+  auto cut = [&](size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+  auto withZeroWidth = [&] {
+    auto b = good;
+    b[sof + 7] = 0;  // width high byte
+    b[sof + 8] = 0;  // width low byte
+    return b;
+  };
+  const Case cases[] = {
+      // The library supplies the end of the image and the rest stays grey.
+      {"truncated in the scan", cut(good.size() * 2 / 3), 1, true},
+      {"truncated in the headers", cut(sof + 4), 0, false},
+      {"only the start marker", cut(2), 0, false},
+      {"empty file", {}, 0, false},
+      {"frame of zero width", withZeroWidth(), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    std::filesystem::remove(Bmp());
+    EXPECT_EQ(ConvertJpegToBmp(Jpeg(c.bytes), Bmp()), c.result);
+    EXPECT_EQ(std::filesystem::exists(Bmp()), c.bmpLeft);
+    EXPECT_EQ(m_boxes.size(), c.result == 1 ? 0u : 1u);
+    if (c.bmpLeft) {
+      EXPECT_EQ(cliptest::ReadBytes(Bmp()).size(), 54u + 64 * 3 * 48);
+    }
+  }
+}
+
+TEST_F(JpegToBmpTest, FilesThatCannotBeOpened) {
+  const auto jpeg = Jpeg(cliptest::MakeJpeg(JpegSpec{}));
+  EXPECT_EQ(ConvertJpegToBmp(m_dir + "missing.jpg", Bmp()), -1);
+  EXPECT_FALSE(std::filesystem::exists(Bmp()));
+  EXPECT_EQ(ConvertJpegToBmp(jpeg, m_dir + "no-such-folder/out.bmp"), -2);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(JpegToBmpTest, ErrorBoxAnswers) {
+  EXPECT_EQ(ShowJpegError("text"), plat::IDOK);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].caption, "JPEG Library Error");
+}
+
+}  // namespace
