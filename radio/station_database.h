@@ -99,6 +99,7 @@ class CStationDatabase : public CStationDatabaseApi {
   // The question of the synchronisation; the frequency dialog by default.
   void SetMismatchQuestion(MismatchQuestion question) { m_ask = std::move(question); }
   bool IsSyncing() const { return m_nSyncing != 0; }
+  const Neighbours& GetNeighbours() const { return m_n; }
 
   // The folder of the files and the jacket folder in use.
   const std::string& Folder() const { return m_strFolder; }
