@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/paths.h"
+#include "platform/ui/window.h"
 #include "radio/station_database.h"
 #include "tests/units/units_test_util.h"
 #include "units/system_unit.h"
@@ -40,7 +41,14 @@ class RadioDocument : public unittest::TestDocument {
   std::unique_ptr<CPresetProgress> CreatePresetProgress() override {
     return std::make_unique<LoggedProgress>(&progressLog);
   }
+  // The tuner's station messages reach this window as the program's
+  // document sends them.
+  plat::LRESULT SendWindowMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) override {
+    TestDocument::SendWindowMessage(h, m, w, l);
+    return h != nullptr && h == forwardTo ? plat::SendMessage(h, m, w, l) : 0;
+  }
   std::vector<std::string> progressLog;
+  plat::HWND forwardTo = nullptr;
 };
 
 // The presets of a simulated tuner: FM, AM, LW, MW, SW.
@@ -61,9 +69,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 class RadioRig : public ::testing::Test {
  protected:
   // Starts the stereo with these presets, on the CD function.
-  void Start(const Presets& presets) {
+  void Start(const Presets& presets, int area = 7, int frequency = 0) {
     sim::Profile p = sim::Profile::Named("k704vt");
     p.presets = presets;
+    p.area = static_cast<std::uint8_t>(area);
+    p.tuner_frequency = frequency;
     p.function = 0x02;
     rig = std::make_unique<unittest::SimRig>(p);
     ASSERT_TRUE(rig->ok);
@@ -86,6 +96,13 @@ class RadioRig : public ::testing::Test {
         CStationDatabase::Neighbours{tuner.get(), unit.get(), &rig->driver, &doc}, folder, files);
   }
   std::string File(const std::string& name) const { return ReadFile(folder + name); }
+  // Frames the stereo received for a unit and opcode ("C104").
+  int Sent(const std::string& unitOpcode) {
+    int n = 0;
+    for (const std::string& f : rig->Received())
+      if (f.size() >= 10 && f.compare(2, 4, "0060") == 0 && f.compare(6, 4, unitOpcode) == 0) ++n;
+    return n;
+  }
   void TearDown() override {
     if (rig) {
       rig->unit = nullptr;
