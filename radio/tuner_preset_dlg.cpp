@@ -57,8 +57,6 @@ bool Inside(const plat::RECT& r, plat::POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-plat::POINT Centre(const plat::RECT& r) { return plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
 // A name of more than 20 bytes ends with "..." after the characters that
 // fit before the 20th byte.
 std::string ShortName(const std::string& name) {
@@ -205,10 +203,6 @@ void CTunerPresetDlg::RegisterFocusItems() {
 void CTunerPresetDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
   if (m_pTabs) m_pTabs->Draw(dc);
-  if (m_bRebuildFocus) {
-    m_bRebuildFocus = false;
-    m_nav.Rebuild();
-  }
 }
 
 void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
@@ -300,7 +294,14 @@ void CTunerPresetDlg::DrawBitmapButton(const plat::DrawItemStruct& item) {
 
 void CTunerPresetDlg::OnStationChanged() {
   if (m_pTuner == nullptr) return;
+  const int bandBefore = Band();
   m_pTuner->GetCurrentStation(&m_station);
+  if (Band() != bandBefore) {
+    // STEREO and MONO are focus items on FM only; the focus keeps its place.
+    const int current = m_nav.GetCurrent();
+    m_nav.Rebuild();
+    m_nav.SetCurrent(std::min(current, m_nav.GetCount() - 1));
+  }
   m_spin.SetMaximum(PresetCount());
   m_presetField.SetMaximum(PresetCount());
   m_presetField.SetValue(m_station.preset);
@@ -310,7 +311,6 @@ void CTunerPresetDlg::OnStationChanged() {
   } else {
     m_spin.Announce(m_spin.GetValue());
   }
-  m_bRebuildFocus = true;
   plat::InvalidateRect(this, nullptr, true);
 }
 
@@ -468,20 +468,12 @@ void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
     return;
   }
-  if (m_nTab == kTabTuning && m_pTuner != nullptr) {
-    for (int i = 0; i < 3; ++i) {
-      if (m_bands[static_cast<std::size_t>(i)].HitTest(pt)) {
-        PressBand(i);
+  if (m_nTab == kTabTuning) {
+    for (CSkinButton* b : {&m_bands[0], &m_bands[1], &m_bands[2], &m_mono, &m_stereo}) {
+      if (b->HitTest(pt)) {
+        PressButton(*b);
         return;
       }
-    }
-    if (m_mono.HitTest(pt)) {
-      m_pTuner->SetFmMono();
-      return;
-    }
-    if (m_stereo.HitTest(pt)) {
-      m_pTuner->SetFmStereo();
-      return;
     }
   }
   m_freq.ResetFastState();
@@ -489,8 +481,12 @@ void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
   CSkinnedDialog::OnLButtonDown(flags, pt);
 }
 
-void CTunerPresetDlg::ClickItemButton(const FocusItem& item) {
-  OnLButtonDown(0, Centre(item.pButton->GetRect()));
+void CTunerPresetDlg::PressButton(CSkinButton& button) {
+  if (m_pTuner == nullptr) return;
+  for (int i = 0; i < 3; ++i)
+    if (&button == &m_bands[static_cast<std::size_t>(i)]) PressBand(i);
+  if (&button == &m_mono) m_pTuner->SetFmMono();
+  if (&button == &m_stereo) m_pTuner->SetFmStereo();
 }
 
 bool CTunerPresetDlg::HandleKey(plat::UINT key) {
@@ -506,7 +502,7 @@ bool CTunerPresetDlg::HandleKey(plat::UINT key) {
     case plat::VK_RETURN:
     case plat::VK_SPACE:
       if (item.nKind == FocusItem::kButton && item.pButton != nullptr) {
-        ClickItemButton(item);
+        PressButton(*item.pButton);
       } else if (current == count - 1) {
         OnMemoryCancel();
         return true;

@@ -96,7 +96,8 @@ class CTunerPresetDlg : public CSkinnedDialog {
   int PresetCount() const;
   bool HasBand(int band) const;
   void PressBand(int button);
-  void ClickItemButton(const FocusItem& item);
+  // A drawn button pressed by the mouse or the keyboard.
+  void PressButton(CSkinButton& button);
   bool HandleKey(plat::UINT key);
   void Unregister();
 
@@ -120,6 +121,5 @@ class CTunerPresetDlg : public CSkinnedDialog {
   std::unique_ptr<CTabStrip> m_pTabs;
   std::array<plat::RECT, 2> m_tabRects{};
   int m_nTab = kTabTuning;
-  bool m_bRebuildFocus = false;
   bool m_bBusy = false;
 };
