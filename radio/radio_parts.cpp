@@ -1,5 +1,7 @@
 // The radio subsystem's parts: the station database beside the tuner and
 // the preset progress window.
+#include "radio/radio_parts.h"
+
 #include "app/part_registry.h"
 #include "radio/station_database.h"
 #include "radio/sync_dialogs.h"
