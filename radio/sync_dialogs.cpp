@@ -50,11 +50,16 @@ bool CFreqMismatchDlg::OnInitDialog() {
   return true;
 }
 
+void CFreqMismatchDlg::OnOK() {
+  m_nAnswer = 0;
+  EndDialog(static_cast<int>(kAllPcId));
+}
+
 bool CFreqMismatchDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
   static constexpr struct {
     plat::UINT id;
     int answer;
-  } kAnswers[] = {{kAllPcId, 0}, {kYesId, 1}, {kNoId, 2}, {kAllUnitId, 3}};
+  } kAnswers[] = {{kYesId, 1}, {kNoId, 2}, {kAllUnitId, 3}};
   const plat::UINT id = plat::LOWORD(wParam);
   for (const auto& a : kAnswers) {
     if (a.id != id) continue;

@@ -33,6 +33,8 @@ class CFreqMismatchDlg : public plat::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  // "All PC data" is the default button (IDOK).
+  void OnOK() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
 };
 

@@ -136,4 +136,47 @@ TEST_F(PresetSyncTest, ClosingTheBoxLeavesThePresetAndAsksAgain) {
   EXPECT_EQ(rig->stereo.Main().function, 0x02);
 }
 
+// The progress window as it shows, taken at its first step.
+class PictureProgress : public CPresetProgressWindow {
+ public:
+  explicit PictureProgress(std::vector<std::string>* log) : m_log(log) {}
+  void StepIt() override {
+    CPresetProgressWindow::StepIt();
+    CPresetProgressDlg* dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(dlg->Bar(), nullptr);
+    m_log->push_back(dlg->GetDlgItemText(CPresetProgress::kTextId) + " " + std::to_string(dlg->Bar()->GetPos()) +
+                     "/" + std::to_string(dlg->Bar()->GetHigh()));
+    if (m_log->size() == 1) {
+      plat::test::Flush();
+      EXPECT_TRUE(plat::test::Snapshot(dlg->GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/preset_progress.png"));
+    }
+  }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+TEST_F(PresetSyncTest, TheQuestionAndTheProgressWindowOnScreen) {
+  Differ(kFm, 1, 9500, "Ridge");
+  Differ(kFm, 3, 9600, "Valley");
+  db->SetMismatchQuestion(nullptr);
+  std::vector<std::string> steps;
+  doc.makeProgress = [&] { return std::make_unique<PictureProgress>(&steps); };
+  int shown = 0;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    ++shown;
+    plat::test::Flush();
+    EXPECT_EQ(d.Template().caption, "Frequency settings of PC and the equipment do not match.");
+    EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/freq_mismatch.png"));
+    plat::PostMessage(&d, plat::WM_COMMAND, CFreqMismatchDlg::kAllPcId, 0);
+  });
+  Sync();
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"FM  1 setting in progress 1/2", "FM  3 setting in progress 2/2"}));
+  EXPECT_EQ(SimPresets(kFm)[0], 9500);
+  EXPECT_EQ(SimPresets(kFm)[2], 9600);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -39,8 +40,10 @@ class LoggedProgress : public CPresetProgress {
 class RadioDocument : public unittest::TestDocument {
  public:
   std::unique_ptr<CPresetProgress> CreatePresetProgress() override {
+    if (makeProgress) return makeProgress();
     return std::make_unique<LoggedProgress>(&progressLog);
   }
+  std::function<std::unique_ptr<CPresetProgress>()> makeProgress;
   // The tuner's station messages reach this window as the program's
   // document sends them.
   plat::LRESULT SendWindowMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) override {
