@@ -34,29 +34,23 @@ constexpr std::array<SyncBand, 5> kSyncBands{{
 constexpr int kMainUnit = 0xC0;
 constexpr int kTunerSlot = 2;
 
-std::string Question(const SyncBand& b, int n, const std::string& name, std::uint32_t pc, std::uint32_t unit) {
-  char text[512];
-  switch (b.unit) {
-    case Unit::kMhz100:
-      std::snprintf(text, sizeof text,
-                    "A frequency %s %d %s %u.%02u MHz on PC\n\r had been change to %u.%02uMHz on Main unit.\n\r\n\r"
-                    "Do you need change ?",
-                    b.name, n, name.c_str(), pc / 100, pc % 100, unit / 100, unit % 100);
-      break;
-    case Unit::kMhz1000:
-      std::snprintf(text, sizeof text,
-                    "A frequency %s %d %s %u.%03u MHz on PC\n\r had been change to %u.%03uMHz on Main unit.\n\r\n\r"
-                    "Do you need change ?",
-                    b.name, n, name.c_str(), pc / 1000, pc % 1000, unit / 1000, unit % 1000);
-      break;
-    case Unit::kKhz:
-      std::snprintf(text, sizeof text,
-                    "A frequency %s %d %s %ukHz on PC\n\r had been change to %ukHz on Main unit.\n\r\n\r"
-                    "Do you need change ?",
-                    b.name, n, name.c_str(), pc, unit);
-      break;
+// A frequency as the question shows it: the PC's with a space before
+// "MHz", the unit's without.
+std::string FrequencyText(Unit unit, std::uint32_t f, bool spaced) {
+  char text[32];
+  const char* mhz = spaced ? " MHz" : "MHz";
+  switch (unit) {
+    case Unit::kMhz100: std::snprintf(text, sizeof text, "%u.%02u%s", f / 100, f % 100, mhz); break;
+    case Unit::kMhz1000: std::snprintf(text, sizeof text, "%u.%03u%s", f / 1000, f % 1000, mhz); break;
+    case Unit::kKhz: std::snprintf(text, sizeof text, "%ukHz", f); break;
   }
   return text;
+}
+
+std::string Question(const SyncBand& b, int n, const std::string& name, std::uint32_t pc, std::uint32_t unit) {
+  return "A frequency " + std::string(b.name) + " " + std::to_string(n) + " " + name + " " +
+         FrequencyText(b.unit, pc, true) + " on PC\n\r had been change to " + FrequencyText(b.unit, unit, false) +
+         " on Main unit.\n\r\n\rDo you need change ?";
 }
 
 std::string ProgressText(const SyncBand& b, int n) {
@@ -105,7 +99,8 @@ int CStationDatabase::ComparePresets() {
       const std::uint32_t pc = GetPresetFrequency(n, b.band);
       const int unit = tuner->GetPresetFrequency(b.band, n);
       if (!Differs(pc, unit)) continue;
-      if (answer != 0 && answer != 3) answer = ask(Question(b, n, GetPresetName(n, b.band), pc, static_cast<std::uint32_t>(unit)));
+      if (answer != 0 && answer != 3)
+        answer = ask(Question(b, n, GetPresetName(n, b.band), pc, static_cast<std::uint32_t>(unit)));
       if (answer == 0 || answer == 1) {
         tuner->WritePreset(b.band, static_cast<int>(pc));
         tuner->MemorizePreset(b.band, n);

@@ -11,14 +11,17 @@ namespace {
 
 using radiotest::Presets;
 
-constexpr int kFm = 0, kLw = 2, kMw = 3;
+constexpr int kFm = 0, kLw = 2, kMw = 3, kSw = 4;
 
+// A tuner has at most three bands: FM, AM or MW, LW or SW.
 const Presets kPresets{{{8760, 8820, 8910, 9040}, {}, {153, 171, 180, 198}, {999, 1098, 1116, 1134}, {}}};
+const Presets kShortWave{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {5900, 6010, 6100, 7200}}};
 
 class PresetSyncTest : public radiotest::RadioRig {
  protected:
+  virtual Presets UnitPresets() const { return kPresets; }
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Start(kPresets));
+    ASSERT_NO_FATAL_FAILURE(Start(UnitPresets()));
     db = Open();
     db->SetMismatchQuestion([this](const std::string& message) {
       questions.push_back(message);
@@ -109,6 +112,21 @@ TEST_F(PresetSyncTest, OneByOneAnswersAskAgainAndNoClearsNameAndUrl) {
   EXPECT_EQ(db->GetPresetName(4, kMw), "");
   EXPECT_TRUE(doc.progressLog.empty());  // "Yes" writes without a progress window
   EXPECT_EQ(rig->stereo.Main().function, 0x02);
+}
+
+class ShortWaveSyncTest : public PresetSyncTest {
+  Presets UnitPresets() const override { return kShortWave; }
+};
+
+TEST_F(ShortWaveSyncTest, AsksInMegahertzWithThousandths) {
+  Differ(kSw, 2, 6020, "Short");
+  answers = {1};
+  Sync();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "A frequency SW 2 Short 6.020 MHz on PC\n\r had been change to 6.010MHz on Main unit.\n\r\n\r"
+            "Do you need change ?");
+  EXPECT_EQ(SimPresets(kSw)[1], 6020);
 }
 
 TEST_F(PresetSyncTest, ClosingTheBoxLeavesThePresetAndAsksAgain) {
