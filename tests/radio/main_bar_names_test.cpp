@@ -2,11 +2,21 @@
 // program's document makes beside the tuner.
 #include <gtest/gtest.h>
 
+#include "app/part_registry.h"
 #include "radio/radio_parts.h"
 #include "radio/station_database.h"
+#include "radio/sync_dialogs.h"
 #include "tests/mainbar/mainbar_rig.h"
 
 namespace {
+
+TEST(RadioParts, TheDatabaseNeedsATunerAndTheProgressIsTheWindow) {
+  CPartRegistry registry;
+  RegisterRadioParts(registry);
+  EXPECT_EQ(registry.Make<CStationDatabaseApi>(PartContext{}), nullptr);
+  const auto progress = registry.Make<CPresetProgress>(PartContext{});
+  EXPECT_NE(dynamic_cast<CPresetProgressWindow*>(progress.get()), nullptr);
+}
 
 TEST(MainBarStationNames, ThePresetMenuShowsTheStoredNames) {
   mbtest::RigOptions options;
