@@ -196,7 +196,6 @@ std::vector<AreaStation> ReadAreaFile(std::string_view b) {
     AreaStation s;
     std::size_t at = 0;
     s.preset = static_cast<int>(ReadDecimal(text, &at));
-    bool haveFrequency = false;
     while (at < text.size() && text[at] == ',') {
       ++at;
       if (at < text.size() && IsDigit(text[at])) {
@@ -208,7 +207,6 @@ std::vector<AreaStation> ReadAreaFile(std::string_view b) {
           for (std::string_view k : kKhz)
             if (s.band == k) s.frequency = ReadDecimal(text, &at);
         }
-        haveFrequency = true;
         break;
       }
       const std::size_t eq = text.find('=', at);
@@ -222,7 +220,6 @@ std::vector<AreaStation> ReadAreaFile(std::string_view b) {
       else if (key.starts_with("AREA")) s.area = std::move(value);
       at = comma;
     }
-    (void)haveFrequency;
     out.push_back(std::move(s));
   }
   return out;

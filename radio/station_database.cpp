@@ -96,6 +96,7 @@ bool CStationDatabase::LoadPresetFile(PresetFile& file, int band) {
   if (m_pFiles->Exists(path)) {
     bool found = false;
     const std::string data = ReadWhole(file.name, &found);
+    // Read only when it may be written back as well.
     if (found && m_pFiles->Open(path, FileMode::kReadWrite)) {
       ReadPresetBlocks(data, file.kind, table);
       return true;
