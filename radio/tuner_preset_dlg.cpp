@@ -311,6 +311,12 @@ void CTunerPresetDlg::OnStationChanged() {
   } else {
     m_spin.Announce(m_spin.GetValue());
   }
+  if (GetSafeHwnd() && plat::IsWindowVisible(this)) {
+    // The band buttons follow the station at once: a press on them asks
+    // their state.
+    plat::ClientDc dc(GetSafeHwnd());
+    DrawButtons(dc);
+  }
   plat::InvalidateRect(this, nullptr, true);
 }
 

@@ -200,6 +200,30 @@ TEST_F(PresetDialogTest, KeysMoveTheFocusAndPressItems) {
   EXPECT_EQ(result, plat::IDCANCEL);
 }
 
+TEST_F(PresetDialogTest, EnterOnTheFrequencyRetunesAndTheMouseChoosesBands) {
+  ASSERT_NO_FATAL_FAILURE(Open(7, 8755));
+  Run([&](CTunerPresetDlg& dlg) {
+    plat::test::Flush();  // painted: the drawn buttons take the mouse
+    CFocusNavigator& nav = dlg.Navigator();
+    nav.SetCurrent(nav.GetCount() - 3);  // the frequency field
+    rig->ClearTrace();
+    plat::test::KeyDown(plat::VK_RETURN, dlg.GetSafeHwnd());
+    Settle();
+    EXPECT_EQ(Sent("C150"), 1);
+    EXPECT_EQ(rig->stereo.Tuner().frequency, 8750);
+    EXPECT_FALSE(dlg.IsEnded());
+    const plat::RECT am = dlg.BandButton(1).GetRect();
+    plat::test::Click(dlg.GetSafeHwnd(), am.left + 7, am.top + 7);
+    Settle();
+    EXPECT_EQ(rig->stereo.Tuner().band, 1);
+    EXPECT_EQ(dlg.BandButton(0).GetState(), 0u);  // follows the station before any paint
+    const plat::RECT fm = dlg.BandButton(0).GetRect();
+    plat::test::Click(dlg.GetSafeHwnd(), fm.left + 7, fm.top + 7);
+    Settle();
+    EXPECT_EQ(rig->stereo.Tuner().band, 0);
+  });
+}
+
 TEST_F(PresetDialogTest, AreaCallWithNoStationsStillReportsItsEnd) {
   ASSERT_NO_FATAL_FAILURE(Open());
   Run([&](CTunerPresetDlg& dlg) {
