@@ -6,6 +6,7 @@
 
 #include "app/error_message.h"
 #include "app/api/frames.h"
+#include "app/api/radio.h"
 #include "app/api/recording.h"
 #include "app/api/pc_sources.h"
 #include "app/pc_remote_notice.h"
@@ -209,7 +210,12 @@ void CQuendayView::SetPresetNameSource(PresetNameSource source) { PresetNameHook
 
 std::string CQuendayView::PresetStationName(int band, int preset) {
   const PresetNameSource& names = PresetNameHook();
-  return names ? names(band, preset) : std::string();
+  if (names) return names(band, preset);
+  // Otherwise the document's station database names the stations.
+  const CQuendayApp* app = CQuendayApp::Get();
+  const CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+  const CStationDatabaseApi* stations = doc != nullptr ? doc->GetStationDatabase() : nullptr;
+  return stations != nullptr ? stations->GetPresetName(preset, band) : std::string();
 }
 
 CQuendayView::CQuendayView() {

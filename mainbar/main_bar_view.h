@@ -146,6 +146,7 @@ class CQuendayView : public plat::Window, public plat::CView {
   using NoticeFactory = std::function<std::unique_ptr<plat::Window>(CQuendayView& view)>;
   static void SetPcRemoteNoticeFactory(NoticeFactory factory);
   // The station name of a tuner preset (band, preset); empty: no name.
+  // Without a source set, the document's station database names them.
   using PresetNameSource = std::function<std::string(int band, int preset)>;
   static void SetPresetNameSource(PresetNameSource source);
 

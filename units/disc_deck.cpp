@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/pump.h"
+#include "units/jacket_copy.h"
 #include "units/unit_strings.h"
 
 namespace {
@@ -48,50 +49,6 @@ bool IsDatabaseCode(int code) { return code >= -11020 && code <= -11000 && code 
 // --- Jacket pictures ----------------------------------------------------------
 
 constexpr std::size_t kJacketNameBytes = dbfmt::kJacketWidth;  // a full field has no terminator
-
-// Cuts a file name (UTF-8 bytes) to at most n bytes without splitting a character.
-std::string CutName(std::string_view name, std::size_t n) {
-  if (name.size() <= n) return std::string(name);
-  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  return std::string(name.substr(0, n));
-}
-
-// The n-th name a picture may take in the jacket folder: the name itself,
-// then "stem (2).ext", "stem (3).ext", ...; each fits the record's field.
-std::string CandidateName(const std::string& name, int n) {
-  std::string stem = name;
-  std::string ext;
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0 && name.size() - dot <= 16) {
-    stem = name.substr(0, dot);
-    ext = name.substr(dot);
-  }
-  const std::string suffix = n <= 1 ? std::string() : " (" + std::to_string(n) + ")";
-  return CutName(stem, kJacketNameBytes - ext.size() - suffix.size()) + suffix + ext;
-}
-
-bool SameFolder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec) && !ec) return true;
-  const auto na = fs::path(a).lexically_normal() / "";
-  const auto nb = fs::path(b).lexically_normal() / "";
-  return na == nb;
-}
-
-bool SameContents(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
-  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  if (!fa || !fb) return false;
-  char ba[8192], bb[8192];
-  while (fa && fb) {
-    fa.read(ba, sizeof ba);
-    fb.read(bb, sizeof bb);
-    if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb)) return false;
-  }
-  return fa.eof() && fb.eof();
-}
 
 }  // namespace
 
@@ -576,37 +533,10 @@ int CDiscDeck::SetJacket(int which, std::string_view sourcePath, int disc) {
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return deckres::kNotLoaded;
 
-  const std::string path(sourcePath.substr(0, std::min(sourcePath.find('\0'), sourcePath.size())));
-  const auto slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (name.empty()) return deckres::kJacketCopy;
-
-  std::string stored;
-  std::string copy;  // the file this call created
-  if (!folder.empty() && !m_strJacketFolder.empty() && SameFolder(folder, m_strJacketFolder) &&
-      name.size() <= kJacketNameBytes) {
-    stored = name;  // already in the jacket folder
-  } else {
-    std::error_code ec;
-    if (m_strJacketFolder.empty() || !fs::is_regular_file(path, ec)) return deckres::kJacketCopy;
-    for (int n = 1; n < 1000 && stored.empty(); ++n) {
-      const std::string candidate = CandidateName(name, n);
-      const auto target = plat::JoinInside(m_strJacketFolder, candidate);
-      if (!target) return deckres::kJacketCopy;
-      if (fs::exists(*target, ec)) {
-        if (SameContents(path, *target)) stored = candidate;  // that picture is there already
-        continue;
-      }
-      if (fs::copy_file(path, *target, fs::copy_options::none, ec)) {
-        stored = candidate;
-        copy = *target;
-      } else if (!fs::exists(*target, ec)) {
-        return deckres::kJacketCopy;
-      }
-    }
-    if (stored.empty()) return deckres::kJacketCopy;
-  }
+  const auto taken = CopyIntoJacketFolder(sourcePath, m_strJacketFolder, kJacketNameBytes);
+  if (!taken) return deckres::kJacketCopy;
+  const std::string& stored = taken->name;
+  const std::string& copy = taken->created;
 
   const int rc =
       which == 1 ? m_pDatabase->SetJacketFile(record, stored) : m_pDatabase->SetJacketFile2(record, stored);

@@ -16,6 +16,8 @@ class CPresetProgress {
   // Creates the dialog with this text, sets the bar's range, shows it and
   // brings it to the top.
   virtual void Begin(const std::string& /*text*/, int /*low*/, int /*high*/) {}
+  // Replaces the text.
+  virtual void SetText(const std::string& /*text*/) {}
   // Advances the bar by one step.
   virtual void StepIt() {}
   // Destroys the dialog.

@@ -125,6 +125,8 @@ struct RigOptions {
   int width = 1280;
   bool toolbar = true;
   bool equipment = true;  // false: "No Connected"
+  // Registers subsystems' parts before the document is made.
+  std::function<void(CPartRegistry&)> parts;
 };
 
 class BarRig {
@@ -156,6 +158,7 @@ class BarRig {
     } else {
       app.SetNoConnectedMode();
     }
+    if (options.parts) options.parts(app.Parts());
     doc = std::make_unique<CQuendayDoc>();
     doc->OnNewDocument();
     if (doc->CreateComponents() != 0) return;

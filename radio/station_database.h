@@ -1,0 +1,139 @@
+#pragma once
+// CStationDatabase: the PC's side of the tuner presets. For every preset of
+// the tuner it keeps the frequency the PC last knew, the station's name and
+// the texts attached to it (address, jacket pictures, carried texts), in the
+// preset files of the data folder (preset_file.h); it reads the area list
+// AREA.INF for the area call and the whole-country area name from FM.INF.
+// Both lists are installed from the program's own copies when missing.
+//
+// Bands: 0 FM, 1 AM, 2 LW, 3 MW, 4 SW. AM and MW share one table of 10, LW
+// and SW another of 10, FM has 20; counts the tuner reports beyond a table
+// are cut to it. The preset counts are copied from the tuner when the
+// database is built and stay fixed.
+//
+// A save writes each file aside and renames it over the old one, so a
+// failed save keeps the previous file.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/api/radio.h"
+#include "radio/preset_file.h"
+
+class CCommDriver;
+class CFileSystem;
+class CSystemUnit;
+class CTuner;
+class CUnitDocument;
+
+class CStationDatabase : public CStationDatabaseApi {
+ public:
+  static constexpr int kFmPresets = 20;
+  static constexpr int kAmPresets = 10;
+  static constexpr int kLwSwPresets = 10;
+  static constexpr int kAreaSlots = 14;
+  static constexpr int kJacketCopyFailed = -8025;
+
+  struct Neighbours {
+    CTuner* tuner = nullptr;
+    CSystemUnit* mainUnit = nullptr;  // the function switch of the synchronisation
+    CCommDriver* link = nullptr;
+    CUnitDocument* document = nullptr;  // MD-A notices, wait cursor, progress dialogs
+  };
+  // The answer of the frequency question of the synchronisation: 0 "All PC
+  // data", 1 "Yes", 2 "No", 3 "All main unit data"; any other value: closed
+  // without a button.
+  using MismatchQuestion = std::function<int(const std::string& message)>;
+
+  // Copies the tuner's preset counts and loads the files of `folder` (the
+  // data folder when empty) through `files` (the real file system when null).
+  explicit CStationDatabase(const Neighbours& neighbours, std::string folder = {}, CFileSystem* files = nullptr);
+  ~CStationDatabase() override;
+  CStationDatabase(const CStationDatabase&) = delete;
+  CStationDatabase& operator=(const CStationDatabase&) = delete;
+
+  void LoadAll();
+  // Rewrites the preset files from the tables: false when one of them could
+  // not be written (it then keeps its previous contents).
+  bool SavePresets();
+  // Saves and forgets the files; the destructor calls it.
+  void Close();
+
+  int GetPresetCount(int band) const;
+  std::uint32_t GetPresetFrequency(int n, int band) const;
+  void SetPresetFrequency(int n, int band, std::uint32_t frequency);
+  std::string GetPresetName(int n, int band) const override;
+  void SetPresetName(int n, int band, const std::string& name);
+  std::string GetPresetUrl(int band, int n) const;
+  void SetPresetUrl(int n, int band, const std::string& url);
+  // The URL of the tuner's current preset; empty off a preset.
+  std::string GetCurrentPresetUrl() const;
+  void GetJacketSamPath(std::string* out, int band, int n) const;
+  void GetJacketOrgPath(std::string* out, int band, int n) const;
+  void SetJacketSam(const std::string& path, int band, int n);
+  void SetJacketOrg(const std::string& path, int band, int n);
+  // n = 0: 1 and nothing; otherwise empties the path (n within the count),
+  // saves and returns 0.
+  int ClearJacketSam(int band, int n);
+  int ClearJacketOrg(int band, int n);
+  // Copies a picture into the jacket folder (under a name of its own when a
+  // different picture has its name there) and stores it: 0, or
+  // kJacketCopyFailed with the stored path unchanged.
+  int ImportJacketOrg(const std::string& source, int band, int n);
+  int ImportJacketSam(const std::string& source, int band, int n);
+  // 1 when moved; 0 for equal places, places outside 1..count or another band.
+  int MovePreset(int band, int from, int to);
+  // The stations of an area in file order, at most kAreaSlots.
+  std::vector<AreaStation> GetAreaStations(const std::string& area) const;
+  const std::string& GetAreaAll() const { return m_strAreaAll; }
+  // The whole preset, null for no preset.
+  const StationPreset* GetPreset(int n, int band) const;
+
+  // Reconciles the PC's preset frequencies with the tuner's (preset_sync.cpp).
+  void SyncWithUnit();
+  // The question of the synchronisation; the frequency dialog by default.
+  void SetMismatchQuestion(MismatchQuestion question) { m_ask = std::move(question); }
+  bool IsSyncing() const { return m_nSyncing != 0; }
+  const Neighbours& GetNeighbours() const { return m_n; }
+
+  // The folder of the files and the jacket folder in use.
+  const std::string& Folder() const { return m_strFolder; }
+  void SetJacketFolder(std::string folder) { m_strJacketFolder = std::move(folder); }
+
+ private:
+  struct PresetFile;
+  std::span<StationPreset> Table(int band);
+  std::span<const StationPreset> Table(int band) const;
+  StationPreset* Entry(int n, int band);
+  const StationPreset* Entry(int n, int band, int count) const;
+  int TunerCount(int band) const;
+  // The band whose count a file is read and written with, -1 for none.
+  int AmFileBand() const;
+  int Am2FileBand() const;
+  bool LoadPresetFile(PresetFile& file, int band);
+  bool SaveFile(const PresetFile& file, int band);
+  std::string ReadWhole(const std::string& name, bool* found) const;
+  void InstallShipped(const char* name, std::string_view contents);
+  int ImportJacket(const std::string& source, int band, int n, std::string StationPreset::*field);
+  int ComparePresets();
+
+  Neighbours m_n;
+  CFileSystem* m_pFiles;
+  std::string m_strFolder;
+  std::string m_strJacketFolder;
+  std::string m_strAreaAll;
+  std::vector<AreaStation> m_area;
+  std::array<StationPreset, kAmPresets> m_am{};
+  std::array<StationPreset, kLwSwPresets> m_lwsw{};
+  std::array<StationPreset, kFmPresets> m_fm{};
+  std::array<int, 5> m_counts{};  // FM, AM, LW, MW, SW
+  std::array<bool, 3> m_open{};   // FM, AM, AM2 preset files usable
+  int m_nSyncing = 0;
+  bool m_bClosed = false;
+  MismatchQuestion m_ask;
+};

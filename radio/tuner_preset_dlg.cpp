@@ -1,0 +1,594 @@
+// The tuner's preset memory dialog.
+#include "radio/tuner_preset_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "link/device_command.h"
+#include "platform/core/profile.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "radio/station_database.h"
+#include "units/unit_document.h"
+#include "units/update_hint.h"
+
+namespace {
+
+constexpr plat::COLORREF kLabelColour = plat::ColorRef(0x954332);
+constexpr plat::COLORREF kFieldText = plat::ColorRef(0xFFFFFF);
+constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
+constexpr plat::COLORREF kNameBack = plat::ColorRef(0xD9D9D9);
+constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
+constexpr int kGlyphButton = 48;
+constexpr int kGlyphLamp = 47;
+constexpr int kMainUnit = 0xC0;
+constexpr const char* kWholeCountryRefused = "全国では設定できません";
+constexpr const char* kAreaCallQuestion = "FM/AM Preset 1～7に上書き設定します。";
+constexpr const char* kAreaCallProgress = "PRESET MEMORY設定中";
+constexpr const char* kAreaCallDone = "設定は終了しました。";
+constexpr int kMemoryBitmaps[2][2] = {{658, 659}, {2334, 2333}};  // up, down
+
+// The fields' places (client pixels).
+constexpr plat::RECT kPresetFieldRect{48, 92, 108, 120};
+constexpr plat::RECT kFreqRect{48, 211, 139, 239};
+constexpr plat::RECT kNameBoxRect{48, 136, 296, 164};
+constexpr plat::RECT kUrlRect{48, 179, 296, 207};
+constexpr plat::RECT kNameArea{186, 101, 300, 117};
+constexpr std::array<plat::POINT, 3> kBandButtons{{{44, 142}, {97, 142}, {150, 142}}};
+constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 143}}};
+
+plat::DialogTemplate PresetTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 200;
+  t.cy = 167;
+  t.style = plat::WS_POPUP | plat::DS_CENTER;
+  using plat::ControlKind;
+  const plat::DWORD owner = plat::BS_OWNERDRAW;
+  t.controls = {
+      {ControlKind::Button, CTunerPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
+      {ControlKind::Button, CTunerPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
+  };
+  return t;
+}
+
+bool Inside(const plat::RECT& r, plat::POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// A name of more than 20 bytes ends with "..." after the characters that
+// fit before the 20th byte.
+std::string ShortName(const std::string& name) {
+  if (name.size() <= 20) return name;
+  std::size_t n = 19;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n) + "...";
+}
+
+}  // namespace
+
+CTunerPresetDlg::CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent)
+    : CSkinnedDialog(PresetTemplate(), parent),
+      m_nav(this),
+      m_pStations(stations),
+      m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),
+      m_freq(CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->m_nTunerArea : 7) {
+  SetFocusNavigator(&m_nav);
+  SetDragByBody(true);
+}
+
+CTunerPresetDlg::~CTunerPresetDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+  Unregister();
+}
+
+void CTunerPresetDlg::Unregister() {
+  if (m_pTuner != nullptr && m_pTuner->GetTunerWindow() == GetSafeHwnd()) m_pTuner->SetValue(nullptr);
+}
+
+int CTunerPresetDlg::PresetCount() const { return m_pTuner != nullptr ? m_pTuner->GetPresetCount(Band()) : 0; }
+
+bool CTunerPresetDlg::HasBand(int band) const { return m_pTuner != nullptr && m_pTuner->GetPresetCount(band) != 0; }
+
+bool CTunerPresetDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  CUnitDocument* doc = m_pStations != nullptr ? m_pStations->GetNeighbours().document : nullptr;
+  if (doc != nullptr) doc->NotifyMdDialog(1);
+  if (m_pTuner != nullptr) {
+    m_pTuner->SetValue(GetSafeHwnd());
+    m_pTuner->GetCurrentStation(&m_station);
+  }
+  const std::array<plat::RECT, 2> sizes{{{0, 0, 90, 19}, {0, 0, 90, 19}}};
+  m_pTabs = std::make_unique<CTabStrip>(26, 62, sizes.data(), 0, 0, 297, 208, 2);
+  m_pTabs->SetTab(0, 26, 4, "Tuning");
+  m_pTabs->SetTab(1, 23, 3, "Memory");
+  m_nTab = plat::GetProfileInt("K704VT\\Configuration", "TunerTab", 0);
+  if (m_nTab != kTabTuning && m_nTab != kTabMemory) m_nTab = kTabTuning;
+  m_pTabs->SetCurrentTab(m_nTab);
+  for (int i = 0; i < 2; ++i) m_tabRects[static_cast<std::size_t>(i)] = plat::RECT{26 + 90 * i, 43, 116 + 90 * i, 62};
+  m_font14 = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
+  m_font12 = plat::Font::Create(12, plat::FW_NORMAL, "Arial");
+
+  for (std::size_t i = 0; i < kBandButtons.size(); ++i)
+    m_bands[i].PlaceGlyph(kGlyphButton, plat::RECT{kBandButtons[i].x, kBandButtons[i].y, kBandButtons[i].x + 14,
+                                                   kBandButtons[i].y + 14});
+  m_tuned.PlaceGlyph(kGlyphLamp, plat::RECT{182, 212, 196, 226});
+  m_stereo.PlaceGlyph(kGlyphButton, plat::RECT{44, 174, 58, 188});
+  m_mono.PlaceGlyph(kGlyphButton, plat::RECT{97, 174, 111, 188});
+
+  m_presetField.Create(kPresetFieldRect, this, kFieldText, kFieldBack);
+  m_presetField.SetTuner(m_pTuner);
+  m_presetField.SetMaximum(PresetCount());
+  m_presetField.SetReadOnly();
+  m_presetField.SetValue(m_station.preset);
+  m_spin.Create(kPresetFieldRect, this, kFieldText, kFieldBack);
+  m_spin.SetValue(1);
+  m_spin.SetMaximum(PresetCount());
+  m_spin.SetReadOnly();
+  m_freq.Create(kFreqRect, this, kFieldText, kFieldBack);
+  m_freq.SetTuner(m_pTuner);
+  m_freq.SetReadOnly();
+  m_freq.ShowFrequency();
+  m_nameBox.CreateWithMode(kNameBoxRect, this, kFieldText, kFieldBack, 1, 1);
+  m_url.CreateWithMode(kUrlRect, this, kFieldText, kFieldBack, 0, 1);
+  m_spin.Announce(m_spin.GetValue());
+
+  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  m_nav.SetOwner(this);
+  m_nav.Init(15);
+  ShowTab();
+  return true;
+}
+
+void CTunerPresetDlg::SetCurrentTab(int tab) {
+  if (tab != kTabTuning && tab != kTabMemory) return;
+  m_nTab = tab;
+  if (m_pTabs) m_pTabs->SetCurrentTab(tab);
+  ShowTab();
+  m_nav.Rebuild();
+  plat::InvalidateRect(this, nullptr, true);
+}
+
+void CTunerPresetDlg::ShowTab() {
+  const bool tuning = m_nTab == kTabTuning;
+  const int tuningShow = tuning ? plat::SW_SHOW : plat::SW_HIDE;
+  const int memoryShow = tuning ? plat::SW_HIDE : plat::SW_SHOW;
+  plat::ShowWindow(&m_presetField, tuningShow);
+  plat::ShowWindow(&m_freq, tuningShow);
+  plat::ShowWindow(&m_spin, memoryShow);
+  plat::ShowWindow(&m_nameBox, memoryShow);
+  plat::ShowWindow(&m_url, memoryShow);
+}
+
+void CTunerPresetDlg::RegisterFocusItems() {
+  int i = 0;
+  auto add = [&](int group, const plat::RECT& rc, int kind, plat::Window* control) {
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame, kind, control);
+  };
+  auto addButton = [&](int group, CSkinButton& b) {
+    const plat::RECT rc = b.GetRect();
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame,
+                  FocusItem::kButton, &b);
+  };
+  auto childRect = [&](plat::UINT id) { return m_nav.GetChildRect(GetDlgItem(id)); };
+  const plat::RECT tab = m_tabRects[static_cast<std::size_t>(m_nTab)];
+  add(0, tab, FocusItem::kArea, nullptr);
+  if (m_nTab == kTabTuning) {
+    add(1, kPresetFieldRect, FocusItem::kSpinEdit, &m_presetField);
+    addButton(2, m_bands[0]);
+    addButton(2, m_bands[1]);
+    if (HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw)) addButton(2, m_bands[2]);
+    if (Band() == CTuner::kBandFm) {
+      addButton(3, m_stereo);
+      addButton(3, m_mono);
+    }
+    add(4, kFreqRect, FocusItem::kSpinEdit, &m_freq);
+  } else {
+    add(1, kPresetFieldRect, FocusItem::kSpinEdit, &m_spin);
+    add(2, kNameBoxRect, FocusItem::kComboBox, &m_nameBox);
+    add(3, kUrlRect, FocusItem::kComboBox, &m_url);
+  }
+  const int next = m_nav.GetItem(std::max(i - 1, 0)).nGroup + 1;
+  plat::RECT memory = childRect(kMemoryId);
+  m_nav.SetItem(i++, next, memory.left, memory.top, memory.right, memory.bottom, 0, kItemFrame, FocusItem::kArea);
+  plat::RECT cancel = childRect(kMemoryCancelId);
+  m_nav.SetItem(i++, next + 1, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetCount(i);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void CTunerPresetDlg::PaintBackground(plat::Dc& dc) {
+  CSkinnedDialog::PaintBackground(dc);
+  if (m_pTabs) m_pTabs->Draw(dc);
+}
+
+void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
+  dc.SetBkMode(plat::TRANSPARENT);
+  dc.SetTextColor(kLabelColour);
+  dc.SelectFont(m_font12);
+  if (m_nTab == kTabTuning) {
+    dc.TextOut(48, 78, "PRESET No.");
+    dc.TextOut(118, 101, "Station Name:");
+    dc.FillSolidRect(plat::RECT{kNameArea.left, kNameArea.top, kNameArea.left + 114, kNameArea.top + 16}, kNameBack);
+    if (m_pStations != nullptr && m_station.preset != CTuner::kNoPreset)
+      dc.TextOut(kNameArea.left, kNameArea.top, ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
+    dc.TextOut(48, 131, "BAND");
+    const std::array<std::string, 3> labels{"FM", HasBand(CTuner::kBandMw) ? "MW" : "AM",
+                                            HasBand(CTuner::kBandLw) ? "LW" : "SW"};
+    const std::size_t shown = HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw) ? 3 : 2;
+    for (std::size_t i = 0; i < shown; ++i) dc.TextOut(kBandLabels[i].x, kBandLabels[i].y, labels[i]);
+    dc.TextOut(48, 163, "STEREO");
+    dc.TextOut(60, 176, "STEREO");
+    dc.TextOut(116, 176, "MONO");
+    dc.TextOut(48, 198, "Frequency");
+    dc.TextOut(148, 213, "TUNED");
+  } else {
+    dc.TextOut(50, 81, "Preset Memory No.");
+    dc.TextOut(50, 125, "Station Name");
+    dc.TextOut(50, 168, "URL");
+  }
+}
+
+void CTunerPresetDlg::DrawButtons(plat::Dc& dc) {
+  if (m_nTab != kTabTuning) {
+    DrawAreaCall(dc);
+    return;
+  }
+  const int band = Band();
+  const int pressedButton = band == CTuner::kBandFm ? 0 : (band == CTuner::kBandAm || band == CTuner::kBandMw) ? 1 : 2;
+  const std::size_t shown = HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw) ? 3 : 2;
+  for (std::size_t i = 0; i < m_bands.size(); ++i) {
+    if (i >= shown) continue;
+    m_bands[i].SetState(dc, static_cast<int>(i) == pressedButton ? CSkinButton::kPressed : 0);
+    m_bands[i].Draw(dc);
+  }
+  const bool mono = (m_station.flags & 0x01) != 0;
+  m_stereo.SetState(dc, mono ? 0 : CSkinButton::kPressed);
+  m_mono.SetState(dc, mono ? CSkinButton::kPressed : 0);
+  m_stereo.Draw(dc);
+  m_mono.Draw(dc);
+  m_tuned.SetState(dc, (m_station.flags & 0x02) == 0 ? CSkinButton::kLit : 0);
+  m_tuned.Draw(dc);
+}
+
+void CTunerPresetDlg::DrawAreaCall(plat::Dc& dc) {
+  const plat::RECT& r = kAreaCallRect;
+  dc.FillSolidRect(r, m_bAreaCallPressed ? plat::ColorRef(0x5A5A5A) : plat::ColorRef(0x3C3C3C));
+  dc.FrameRect(r, plat::Brush::Solid(plat::ColorRef(0x9A9A9A)));
+  dc.SetBkMode(plat::TRANSPARENT);
+  dc.SetTextColor(plat::ColorRef(0xE0E0E0));
+  dc.SelectFont(m_font14);
+  if (m_bAreaCallPressed) dc.TextOut(196, 95, "Area Call");
+  else dc.TextOut(r.left + 45, r.top + 6, "Area Call");
+}
+
+void CTunerPresetDlg::Paint() {
+  plat::PaintDc dc(this);
+  DrawLabels(dc);
+  DrawButtons(dc);
+  m_nav.DrawIndicator(dc, m_nav.IsActive());
+  for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
+}
+
+void CTunerPresetDlg::DrawBitmapButton(const plat::DrawItemStruct& item) {
+  if (item.hDC == nullptr) return;
+  const int which = item.CtlID == kMemoryId ? 0 : 1;
+  const bool down = (item.itemState & plat::ODS_SELECTED) != 0;
+  const plat::Bitmap bitmap = plat::LoadBitmap(kMemoryBitmaps[which][down ? 1 : 0]);
+  const plat::RECT& rc = item.rcItem;
+  if (bitmap.IsNull()) {
+    item.hDC->FillSolidRect(rc, down ? plat::ColorRef(0x5A5A5A) : plat::ColorRef(0x3C3C3C));
+    return;
+  }
+  plat::Dc src;
+  src.SelectBitmap(bitmap);
+  item.hDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &src, 0, 0, bitmap.Width(), bitmap.Height(),
+                       plat::SRCCOPY);
+}
+
+// ---------------------------------------------------------------------------
+// Station reports
+
+void CTunerPresetDlg::OnStationChanged() {
+  if (m_pTuner == nullptr) return;
+  const int bandBefore = Band();
+  m_pTuner->GetCurrentStation(&m_station);
+  if (Band() != bandBefore) {
+    // STEREO and MONO are focus items on FM only; the focus keeps its place.
+    const int current = m_nav.GetCurrent();
+    m_nav.Rebuild();
+    m_nav.SetCurrent(std::min(current, m_nav.GetCount() - 1));
+  }
+  m_spin.SetMaximum(PresetCount());
+  m_presetField.SetMaximum(PresetCount());
+  m_presetField.SetValue(m_station.preset);
+  m_freq.ShowFrequency();
+  if (m_nTab == kTabTuning) {
+    if (m_pStations != nullptr) m_url.SetText(m_pStations->GetCurrentPresetUrl());
+  } else {
+    m_spin.Announce(m_spin.GetValue());
+  }
+  if (GetSafeHwnd() && plat::IsWindowVisible(this)) {
+    // The band buttons follow the station at once: a press on them asks
+    // their state.
+    plat::ClientDc dc(GetSafeHwnd());
+    DrawButtons(dc);
+  }
+  plat::InvalidateRect(this, nullptr, true);
+}
+
+void CTunerPresetDlg::OnPresetNumberChanged() {
+  if (m_nTab == kTabMemory) {
+    const std::string text = m_spin.GetText();
+    std::string name, url;
+    if (!text.empty() && m_pStations != nullptr) {
+      name = m_pStations->GetPresetName(m_spin.GetValue(), Band());
+      url = m_pStations->GetPresetUrl(Band(), m_spin.GetValue());
+    }
+    m_nameBox.SetText(name);
+    m_url.SetText(url);
+  } else {
+    plat::ShowWindow(&m_url, plat::SW_HIDE);
+    plat::InvalidateRect(this, &kNameArea, true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+void CTunerPresetDlg::OnOK() {
+  if (m_pTuner == nullptr) return;
+  m_spin.SetValue(std::atoi(m_spin.GetText().c_str()));
+  m_spin.Show();
+  const std::string text = m_freq.GetText();
+  const auto& n = m_pStations->GetNeighbours();
+  int region = 7;
+  if (n.link != nullptr) CDeviceCommand(kMainUnit, n.link).Get6B(&region);
+  const int band = Band();
+  int target = 0;
+  if (band == CTuner::kBandFm || band == CTuner::kBandSw) {
+    float mhz = 0;
+    if (std::sscanf(text.c_str(), "%fMHz", &mhz) != 1) return;
+    if (band == CTuner::kBandFm) {
+      target = static_cast<int>(mhz * 100 + 0.5f);
+      if (region == 0 || region == 1 || region == 7) target = (target + 5) / 10 * 10;
+    } else {
+      target = static_cast<int>(mhz * 1000 + 0.5f);
+    }
+  } else if (std::sscanf(text.c_str(), "%d", &target) != 1) {
+    return;
+  }
+  if (target != m_station.frequency) m_pTuner->WritePreset(band, target);
+}
+
+void CTunerPresetDlg::OnMemory() {
+  if (m_nTab != kTabMemory) {
+    plat::MessageBox(this, plat::LoadString(kWrongTabString), "", plat::MB_OK | plat::MB_ICONWARNING);
+    return;
+  }
+  const std::string text = m_spin.GetText();
+  if (text.empty() || m_pTuner == nullptr || m_pStations == nullptr) return;
+  const int n = std::atoi(text.c_str());
+  const int band = Band();
+  if (n < 1 || n > PresetCount() || band < 0 || band > CTuner::kBandSw) return;
+  if (m_pStations->GetPresetFrequency(n, band) != 0) {
+    CStackMarker box;
+    if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
+  }
+  m_pStations->SetPresetName(n, band, m_nameBox.GetText());
+  m_pStations->SetPresetUrl(n, band, m_url.GetText());
+  m_pStations->SetPresetFrequency(n, band, m_station.frequency);
+  m_pTuner->MemorizePreset(band, n);
+  m_pTuner->SendBandKey(2);
+  m_pTuner->SelectPreset(band, n);
+  m_spin.SetValue(n);
+  m_spin.StepUp();
+}
+
+void CTunerPresetDlg::OnMemoryCancel() {
+  if (m_pTuner != nullptr) m_pTuner->EndTuning();
+  Unregister();
+  EndDialog(plat::IDCANCEL);
+}
+
+void CTunerPresetDlg::OnAreaCall() {
+  if (m_pStations == nullptr || m_pTuner == nullptr || m_bBusy) return;
+  m_bBusy = true;
+  CStackMarker box;
+  if (m_area.GetText() == m_pStations->GetAreaAll()) {
+    box.ShowErrorMessage(kWholeCountryRefused, plat::MB_OK);
+    m_bBusy = false;
+    return;
+  }
+  if (box.ShowErrorMessage(kAreaCallQuestion, plat::MB_OKCANCEL) != plat::IDOK) {
+    m_bBusy = false;
+    return;
+  }
+  const auto stations = m_pStations->GetAreaStations(m_area.GetText());
+  std::vector<AreaStation> filled;
+  std::copy_if(stations.begin(), stations.end(), std::back_inserter(filled),
+               [](const AreaStation& s) { return s.frequency != 0; });
+  CUnitDocument* doc = m_pStations->GetNeighbours().document;
+  std::unique_ptr<CPresetProgress> progress = doc != nullptr ? doc->CreatePresetProgress() : nullptr;
+  if (!progress) progress = std::make_unique<CPresetProgress>();
+  progress->Begin(kAreaCallProgress, 0, static_cast<int>(filled.size()));
+  for (const AreaStation& s : filled) {
+    const int band = s.band == "FM" || s.band == "fm" ? CTuner::kBandFm : CTuner::kBandAm;
+    m_pTuner->WritePreset(band, static_cast<int>(s.frequency));
+    if (band == CTuner::kBandFm) m_pTuner->SetFmStereo();
+    m_pTuner->MemorizePreset(band, s.preset);
+    m_pStations->SetPresetName(s.preset, band, s.station);
+    m_pStations->SetPresetUrl(s.preset, band, s.url);
+    m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
+    progress->StepIt();
+  }
+  progress->End();
+  progress.reset();
+  if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, hint::kTunerStation, 0));
+  box.ShowErrorMessage(kAreaCallDone, plat::MB_OK);
+  m_pTuner->RequestStatus();
+  m_pTuner->GetCurrentStation(&m_station);
+  plat::InvalidateRect(&m_nameBox, nullptr, true);
+  plat::InvalidateRect(&m_url, nullptr, true);
+  m_bBusy = false;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse and keyboard
+
+void CTunerPresetDlg::PressBand(int button) {
+  if (m_pTuner == nullptr) return;
+  if (m_bands[static_cast<std::size_t>(button)].GetState() == CSkinButton::kPressed) return;
+  static constexpr int kFm = CTuner::kBandFm;
+  const int band = button == 0   ? kFm
+                   : button == 1 ? (HasBand(CTuner::kBandMw) ? CTuner::kBandMw : CTuner::kBandAm)
+                                 : (HasBand(CTuner::kBandLw) ? CTuner::kBandLw : CTuner::kBandSw);
+  m_pTuner->SelectBand(band);
+}
+
+void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
+  for (int i = 0; i < 2; ++i) {
+    if (Inside(m_tabRects[static_cast<std::size_t>(i)], pt)) {
+      SetCurrentTab(i);
+      return;
+    }
+  }
+  if (m_nTab == kTabMemory && Inside(kAreaCallRect, pt)) {
+    m_bAreaCallPressed = true;
+    {
+      plat::ClientDc dc(GetSafeHwnd());
+      DrawAreaCall(dc);
+    }
+    while (CSpinEdit::PumpWhileButtonDown()) {
+      if (!GetSafeHwnd()) return;
+    }
+    m_bAreaCallPressed = false;
+    {
+      plat::ClientDc dc(GetSafeHwnd());
+      DrawAreaCall(dc);
+    }
+    plat::ReleaseCapture();
+    SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
+    return;
+  }
+  if (m_nTab == kTabTuning) {
+    for (CSkinButton* b : {&m_bands[0], &m_bands[1], &m_bands[2], &m_mono, &m_stereo}) {
+      if (b->HitTest(pt)) {
+        PressButton(*b);
+        return;
+      }
+    }
+  }
+  m_freq.ResetFastState();
+  if (m_pTuner != nullptr) m_pTuner->EndTuning();
+  CSkinnedDialog::OnLButtonDown(flags, pt);
+}
+
+void CTunerPresetDlg::PressButton(CSkinButton& button) {
+  if (m_pTuner == nullptr) return;
+  for (int i = 0; i < 3; ++i)
+    if (&button == &m_bands[static_cast<std::size_t>(i)]) PressBand(i);
+  if (&button == &m_mono) m_pTuner->SetFmMono();
+  if (&button == &m_stereo) m_pTuner->SetFmStereo();
+}
+
+bool CTunerPresetDlg::HandleKey(plat::UINT key) {
+  const int count = m_nav.GetCount();
+  const int current = m_nav.GetCurrent();
+  if (count == 0) return false;
+  const FocusItem& item = m_nav.GetItem(current);
+  const bool shift = (plat::GetKeyState(plat::VK_SHIFT) & 0x8000) != 0;
+  switch (key) {
+    case plat::VK_TAB:
+      shift ? m_nav.PrevGroup() : m_nav.NextGroup();
+      break;
+    case plat::VK_RETURN:
+    case plat::VK_SPACE:
+      if (item.nKind == FocusItem::kButton && item.pButton != nullptr) {
+        PressButton(*item.pButton);
+      } else if (current == count - 1) {
+        OnMemoryCancel();
+        return true;
+      } else if (current == count - 2) {
+        OnMemory();
+      } else if (key == plat::VK_RETURN && current != 0 && m_nTab == kTabTuning &&
+                 (item.pWindow == &m_freq || item.pWindow == &m_presetField)) {
+        OnOK();
+      }
+      break;
+    case plat::VK_LEFT:
+    case plat::VK_RIGHT:
+      if (current != 0) return false;
+      SetCurrentTab(1 - m_nTab);
+      break;
+    case plat::VK_UP:
+      m_nav.MovePrevInGroup();
+      break;
+    case plat::VK_DOWN:
+      m_nav.MoveNextInGroup();
+      break;
+    default:
+      return false;
+  }
+  if (GetSafeHwnd()) plat::InvalidateRect(this, nullptr, false);
+  return true;
+}
+
+bool CTunerPresetDlg::PreTranslateMessage(plat::MSG* msg) {
+  if (msg->message == plat::WM_KEYDOWN && HandleKey(static_cast<plat::UINT>(msg->wParam))) return true;
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}
+
+bool CTunerPresetDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (plat::LOWORD(wParam)) {
+    case kMemoryId:
+      OnMemory();
+      return true;
+    case kMemoryCancelId:
+      OnMemoryCancel();
+      return true;
+    case kAreaCallId:
+      OnAreaCall();
+      return true;
+    default:
+      return CSkinnedDialog::OnCommand(wParam, lParam);
+  }
+}
+
+plat::LRESULT CTunerPresetDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case plat::WM_DRAWITEM:
+      if (auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lParam)) DrawBitmapButton(*item);
+      return 1;
+    case WM_TUNER_STATION_CHANGED:
+      OnStationChanged();
+      return 0;
+    case WM_TUNER_PRESET_NUMBER:
+      OnPresetNumberChanged();
+      return 0;
+    case appmsg::kDialogReport:
+      if (wParam == 0xC870 && (lParam & 0xFF) != 0) {
+        Unregister();
+        EndDialog(plat::IDCANCEL);
+      }
+      return 0;
+    case plat::WM_DESTROY: {
+      CQuendayApp* app = CQuendayApp::Get();
+      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      Unregister();
+      m_pTabs.reset();
+      CUnitDocument* doc = m_pStations != nullptr ? m_pStations->GetNeighbours().document : nullptr;
+      if (doc != nullptr) doc->NotifyMdDialog(0);
+      break;
+    }
+    default:
+      break;
+  }
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}

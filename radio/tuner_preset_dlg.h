@@ -1,0 +1,125 @@
+#pragma once
+// CTunerPresetDlg: the tuner's preset memory dialog. The "Tuning" tab shows
+// the tuner's current station (band, stereo or mono, frequency, tuned
+// state, preset number and name) and tunes by band buttons, the frequency
+// field and preset steps; the "Memory" tab stores the current station under
+// a preset number with a station name and an address, in the tuner and in
+// the station database ("Memory"), and writes an area's stations into the
+// presets (Area Call). The tuner model tells the dialog of every station
+// change (0x800A); the main unit's function change ends it.
+//
+// While it is open it is the application's current modal dialog.
+//
+// User-interface thread only.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/skinned_dialog.h"
+#include "radio/tuner_fields.h"
+#include "skin/focus_navigator.h"
+#include "skin/menu_combo.h"
+#include "skin/skin_button.h"
+#include "skin/tab_strip.h"
+#include "units/tuner.h"
+
+class CStationDatabase;
+
+class CTunerPresetDlg : public CSkinnedDialog {
+ public:
+  static constexpr int kDialogId = 113;
+  static constexpr plat::UINT kMemoryId = 1068;
+  static constexpr plat::UINT kMemoryCancelId = 1069;
+  static constexpr plat::UINT kAreaCallId = 1075;
+  static constexpr int kVerticalOffset = -40;
+  static constexpr int kWrongTabString = 63465;
+  static constexpr int kOverwriteString = 61277;
+  static constexpr int kTabTuning = 0;
+  static constexpr int kTabMemory = 1;
+
+  explicit CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent = nullptr);
+  ~CTunerPresetDlg() override;
+
+  // True while Area Call runs.
+  bool IsBusy() const { return m_bBusy; }
+  int GetCurrentTab() const { return m_nTab; }
+  void SetCurrentTab(int tab);
+  // Re-tunes to the frequency the frequency field shows.
+  void OnOK() override;
+  void OnMemory();
+  void OnMemoryCancel();
+  void OnAreaCall();
+
+  // The parts, for the keyboard, the mouse and the tests.
+  CFreqDisplay& FrequencyField() { return m_freq; }
+  CPresetNoSpin& PresetSpin() { return m_spin; }
+  CPresetNoField& PresetField() { return m_presetField; }
+  CMenuCombo& NameBox() { return m_nameBox; }
+  CPresetTextEdit& UrlField() { return m_url; }
+  CSkinButton& BandButton(int i) { return m_bands[static_cast<std::size_t>(i)]; }  // FM, AM/MW, SW/LW
+  CSkinButton& StereoButton() { return m_stereo; }
+  CSkinButton& MonoButton() { return m_mono; }
+  static constexpr plat::RECT kAreaCallRect{146, 88, 296, 115};
+  const CFocusNavigator& Navigator() const { return m_nav; }
+  CFocusNavigator& Navigator() { return m_nav; }
+  const plat::RECT& TabRect(int tab) const { return m_tabRects[static_cast<std::size_t>(tab)]; }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void PaintBackground(plat::Dc& dc) override;
+
+ private:
+  class ItemNavigator : public CFocusNavigator {
+   public:
+    explicit ItemNavigator(CTunerPresetDlg* dlg) : m_pDlg(dlg) {}
+    void RegisterItems() override { m_pDlg->RegisterFocusItems(); }
+
+   private:
+    CTunerPresetDlg* m_pDlg;
+  };
+
+  void RegisterFocusItems();
+  void OnStationChanged();
+  void OnPresetNumberChanged();
+  void ShowTab();
+  void Paint();
+  void DrawLabels(plat::Dc& dc);
+  void DrawButtons(plat::Dc& dc);
+  void DrawAreaCall(plat::Dc& dc);
+  void DrawBitmapButton(const plat::DrawItemStruct& item);
+  int Band() const { return m_station.bandIndex <= CTuner::kBandSw ? m_station.bandIndex : 0; }
+  int PresetCount() const;
+  bool HasBand(int band) const;
+  void PressBand(int button);
+  // A drawn button pressed by the mouse or the keyboard.
+  void PressButton(CSkinButton& button);
+  bool HandleKey(plat::UINT key);
+  void Unregister();
+
+  ItemNavigator m_nav;
+  CStationDatabase* m_pStations;
+  CTuner* m_pTuner;
+  plat::Font m_font14;
+  plat::Font m_font12;
+  std::array<CSkinButton, 3> m_bands;
+  CSkinButton m_tuned;
+  CSkinButton m_stereo;
+  CSkinButton m_mono;
+  bool m_bAreaCallPressed = false;
+  CPresetNoField m_presetField;
+  CPresetNoSpin m_spin;
+  CFreqDisplay m_freq;
+  CMenuCombo m_nameBox;
+  CAreaMenuWnd m_area;
+  CPresetTextEdit m_url;
+  CTuner::Station m_station;
+  std::unique_ptr<CTabStrip> m_pTabs;
+  std::array<plat::RECT, 2> m_tabRects{};
+  int m_nTab = kTabTuning;
+  bool m_bBusy = false;
+};

@@ -1,0 +1,234 @@
+// The station database on its files, with the tuner of the simulated
+// stereo: first start, round trips, the band files, failed saves, the
+// preset operations, the area call's list and jacket pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "discdb/file_io.h"
+#include "tests/radio/radio_rig.h"
+
+namespace {
+
+using radiotest::Presets;
+using radiotest::ReadFile;
+using radiotest::WriteFile;
+
+constexpr int kFm = 0, kAm = 1, kLw = 2, kMw = 3, kSw = 4;
+
+const Presets kFmAm{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
+
+class StationDatabaseTest : public radiotest::RadioRig {};
+
+TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndInstallsTheLists) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  auto db = Open();
+  EXPECT_EQ(db->GetPresetCount(kFm), 4);
+  EXPECT_EQ(db->GetPresetCount(kAm), 4);
+  EXPECT_EQ(db->GetPresetCount(kLw), 0);
+  EXPECT_EQ(db->GetPresetCount(7), 0);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(db->GetPresetFrequency(n, kFm), kFmAm[0][n - 1u]);
+  EXPECT_EQ(db->GetPresetFrequency(2, kAm), 612u);
+  EXPECT_EQ(db->GetAreaAll(), "Nationwide");
+  EXPECT_FALSE(File("AREA.INF").empty());
+  EXPECT_FALSE(std::filesystem::exists(folder + "AM2_Preset.INF"));
+  db->SetPresetName(1, kFm, "Harbour FM");
+  db->SetPresetUrl(1, kFm, "http://harbour-fm.example/");
+  db->Close();
+  EXPECT_EQ(File("FM_Preset.INF"),
+            "AREA = Nationwide\r\n\r\nURL\t=\thttp://harbour-fm.example/\r\n87.60,   Harbour FM\r\n\r\n"
+            "88.20,   \r\n\r\n89.10,   \r\n\r\n90.40,   \r\n\r\n");
+  EXPECT_EQ(File("AM_Preset.INF"), "531,   \r\n\r\n612,   \r\n\r\n693,   \r\n\r\n747,   \r\n\r\n");
+
+  // Our own lists are not written over.
+  WriteFile(folder + "FM.INF", "AreaAll = \"Everywhere\"\r\n");
+  auto again = Open();
+  EXPECT_EQ(again->GetAreaAll(), "Everywhere");
+  EXPECT_EQ(again->GetPresetName(1, kFm), "Harbour FM");
+  EXPECT_EQ(again->GetPresetUrl(kFm, 1), "http://harbour-fm.example/");
+}
+
+TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact) {
+  // LW but no SW: AM2_Preset.INF holds the LW presets. MW but no AM: they
+  // are kept in AM_Preset.INF.
+  ASSERT_NO_FATAL_FAILURE(Start(Presets{{{8760, 8820, 8910, 9040}, {}, {153, 171, 180, 198}, {999, 1098, 1116, 1134}, {}}}));
+  const std::string fm = "AREA = Somewhere\r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n";  // one short
+  const std::string am =
+      "Tel\t\t=\t556\r\n999,   M1\r\n\r\n1098,   M2\r\n\r\n1116,   \r\n\r\n1134,   \r\n\r\n531,   beyond\r\n\r\n";
+  const std::string am2 = "153,   L1\r\nURL\t=\thttp://l2.example/\r\n171,   L2\r\n180,   \r\n198,   \r\n";
+  WriteFile(folder + "FM_Preset.INF", fm);
+  WriteFile(folder + "AM_Preset.INF", am);
+  WriteFile(folder + "AM2_Preset.INF", am2);
+  auto db = Open();
+  EXPECT_EQ(db->GetPreset(1, kFm)->tel, "555");
+  EXPECT_EQ(db->GetPreset(1, kFm)->jacketSam, "/j/a.bmp");
+  EXPECT_EQ(db->GetPresetFrequency(2, kFm), 0u);  // the file was short
+  EXPECT_EQ(db->GetPresetName(2, kMw), "M2");
+  EXPECT_EQ(db->GetPreset(1, kMw)->tel, "556");
+  EXPECT_EQ(db->GetPresetUrl(kLw, 2), "http://l2.example/");
+  EXPECT_EQ(db->GetPresetFrequency(5, kMw), 0u);
+  ASSERT_TRUE(db->SavePresets());
+  // FM's area line is FM.INF's (installed), not the file's own.
+  EXPECT_EQ(File("FM_Preset.INF"),
+            "AREA = Nationwide\r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n"
+            "0.00,   \r\n\r\n0.00,   \r\n\r\n0.00,   \r\n\r\n");
+  EXPECT_EQ(File("AM_Preset.INF"), am.substr(0, am.find("531")));
+  EXPECT_EQ(File("AM2_Preset.INF"), am2);
+}
+
+// Fails writes or renames of the files set aside.
+class FailingFiles : public CFileSystem {
+ public:
+  struct Stream : CFileStream {
+    std::unique_ptr<CFileStream> real;
+    bool failWrite;
+    bool ReadAt(std::uint64_t o, void* d, std::size_t s) override { return real->ReadAt(o, d, s); }
+    bool WriteAt(std::uint64_t o, const void* d, std::size_t s) override {
+      return !failWrite && real->WriteAt(o, d, s);
+    }
+    bool Truncate(std::uint64_t s) override { return real->Truncate(s); }
+    bool Sync() override { return real->Sync(); }
+    std::int64_t Size() override { return real->Size(); }
+  };
+  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
+    auto real = Native().Open(path, mode);
+    if (!real) return nullptr;
+    auto s = std::make_unique<Stream>();
+    s->real = std::move(real);
+    s->failWrite = failWrites && path.ends_with(".new");
+    return s;
+  }
+  bool Exists(const std::string& p) override { return Native().Exists(p); }
+  bool Rename(const std::string& f, const std::string& t) override { return !failRenames && Native().Rename(f, t); }
+  bool Remove(const std::string& p) override { return Native().Remove(p); }
+  std::optional<std::uint64_t> FreeSpace(const std::string& p) override { return Native().FreeSpace(p); }
+  bool failWrites = false;
+  bool failRenames = false;
+};
+
+TEST_F(StationDatabaseTest, AFailedSaveKeepsThePreviousFile) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  FailingFiles files;
+  auto db = Open(&files);
+  db->SetPresetName(1, kFm, "Before");
+  ASSERT_TRUE(db->SavePresets());
+  const std::string before = File("FM_Preset.INF");
+  for (bool writes : {true, false}) {
+    files.failWrites = writes;
+    files.failRenames = !writes;
+    db->SetPresetName(1, kFm, "After");
+    EXPECT_FALSE(db->SavePresets()) << writes;
+    EXPECT_EQ(File("FM_Preset.INF"), before) << writes;
+    EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF.new")) << writes;
+  }
+  files.failWrites = files.failRenames = false;
+  EXPECT_TRUE(db->SavePresets());
+  EXPECT_NE(File("FM_Preset.INF").find("After"), std::string::npos);
+}
+
+TEST_F(StationDatabaseTest, PresetOperationsKeepToTheBandsCounts) {
+  ASSERT_NO_FATAL_FAILURE(Start(Presets{{{8760, 8820, 8910, 9040}, {}, {}, {}, {5900, 6010, 6100, 7200}}}));
+  auto db = Open();
+  const struct {
+    int n, band;
+  } none[] = {{0, kFm}, {5, kFm}, {-1, kFm}, {1, 7}, {1, -1}, {5, kSw}, {1, kLw}};
+  for (const auto& c : none) {
+    db->SetPresetName(c.n, c.band, "x");
+    db->SetPresetFrequency(c.n, c.band, 1);
+    EXPECT_EQ(db->GetPresetName(c.n, c.band), "") << c.n << " " << c.band;
+    EXPECT_EQ(db->GetPresetFrequency(c.n, c.band), 0u) << c.n << " " << c.band;
+  }
+  for (int n = 1; n <= 2; ++n) {
+    db->SetPresetUrl(n, kSw, "http://sw" + std::to_string(n) + ".example/");
+    EXPECT_EQ(db->GetPresetUrl(kSw, n), "http://sw" + std::to_string(n) + ".example/");
+  }
+  for (int n = 1; n <= 4; ++n) db->SetPresetName(n, kFm, "S" + std::to_string(n));
+  EXPECT_EQ(db->MovePreset(kFm, 3, 1), 1);
+  EXPECT_EQ(db->GetPresetName(1, kFm), "S3");
+  EXPECT_EQ(db->GetPresetName(2, kFm), "S1");
+  EXPECT_EQ(db->GetPresetName(3, kFm), "S2");
+  EXPECT_EQ(db->GetPresetFrequency(1, kFm), 8910u);
+  EXPECT_EQ(db->MovePreset(kFm, 1, 4), 1);
+  EXPECT_EQ(db->GetPresetName(4, kFm), "S3");
+  EXPECT_EQ(db->GetPresetName(1, kFm), "S1");
+  EXPECT_EQ(db->MovePreset(kFm, 2, 2), 0);
+  EXPECT_EQ(db->MovePreset(kFm, 0, 2), 0);
+  EXPECT_EQ(db->MovePreset(kFm, 1, 5), 0);
+  EXPECT_EQ(db->MovePreset(5, 1, 2), 0);
+
+  // Clearing a jacket picture saves; preset 0 does nothing.
+  const std::string saved = File("FM_Preset.INF");
+  EXPECT_EQ(db->ClearJacketSam(kFm, 0), 1);
+  EXPECT_EQ(db->ClearJacketOrg(kFm, 0), 1);
+  EXPECT_EQ(File("FM_Preset.INF"), saved);
+  db->SetJacketSam("/j/s.bmp", kFm, 2);
+  db->SetJacketOrg("/j/o.bmp", kFm, 2);
+  EXPECT_EQ(db->ClearJacketSam(kFm, 2), 0);
+  std::string path;
+  db->GetJacketSamPath(&path, kFm, 2);
+  EXPECT_EQ(path, "");
+  db->GetJacketOrgPath(&path, kFm, 2);
+  EXPECT_EQ(path, "/j/o.bmp");
+  EXPECT_NE(File("FM_Preset.INF").find("JacketORG = /j/o.bmp\r\n88.20,   S2"), std::string::npos);
+}
+
+TEST_F(StationDatabaseTest, CurrentPresetUrlFollowsTheTuner) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  auto db = Open();
+  for (int n = 1; n <= 4; ++n) db->SetPresetUrl(n, kFm, "u" + std::to_string(n));
+  ASSERT_EQ(tuner->SelectPreset(kFm, 3), 0);
+  ASSERT_TRUE(rig->RouteUntil([&] { return tuner->GetPresetNo() == 3; }));
+  EXPECT_EQ(db->GetCurrentPresetUrl(), "u3");
+  ASSERT_EQ(tuner->TuneUp(), 0);
+  ASSERT_TRUE(rig->RouteUntil([&] { return tuner->GetPresetNo() == CTuner::kNoPreset; }));
+  EXPECT_EQ(db->GetCurrentPresetUrl(), "");
+}
+
+TEST_F(StationDatabaseTest, AreaCallFindsAnAreasStationsUpToItsTable) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  std::string area;
+  for (int i = 1; i <= 16; ++i)
+    area += std::to_string(i) + ",AREA=Big,STNAME=S" + std::to_string(i) + ",BAND=FM,URL=,8" + std::to_string(i % 10) +
+            ".1,\r\n";
+  area += "1,AREA=Small,STNAME=T,BAND=AM,URL=http://t.example/,1134,\r\n";
+  WriteFile(folder + "AREA.INF", area);
+  auto db = Open();
+  const auto big = db->GetAreaStations("Big");
+  ASSERT_EQ(big.size(), 14u);
+  EXPECT_EQ(big[13].station, "S14");
+  EXPECT_EQ(big[0].frequency, 8110u);
+  const auto small = db->GetAreaStations("Small");
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_EQ(small[0].frequency, 1134u);
+  EXPECT_EQ(small[0].url, "http://t.example/");
+  EXPECT_TRUE(db->GetAreaStations("small").empty());
+  EXPECT_TRUE(db->GetAreaStations("").empty());
+}
+
+TEST_F(StationDatabaseTest, JacketImportsNeverReplaceAnotherPicture) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  auto db = Open();
+  const std::string jackets = folder + "Jacket/";
+  std::filesystem::create_directories(jackets);
+  db->SetJacketFolder(jackets);
+  std::filesystem::create_directories(folder + "elsewhere");
+  WriteFile(folder + "elsewhere/logo.bmp", "new picture");
+  WriteFile(jackets + "logo.bmp", "another picture");
+
+  EXPECT_EQ(db->ImportJacketOrg(folder + "elsewhere/logo.bmp", kFm, 1), 0);
+  std::string path;
+  db->GetJacketOrgPath(&path, kFm, 1);
+  EXPECT_EQ(path, jackets + "logo (2).bmp");
+  EXPECT_EQ(ReadFile(jackets + "logo.bmp"), "another picture");
+  EXPECT_EQ(ReadFile(path), "new picture");
+  // A picture already in the folder is taken as it is.
+  EXPECT_EQ(db->ImportJacketSam(jackets + "logo.bmp", kFm, 1), 0);
+  db->GetJacketSamPath(&path, kFm, 1);
+  EXPECT_EQ(path, jackets + "logo.bmp");
+  // A failed copy stores nothing.
+  EXPECT_EQ(db->ImportJacketSam(folder + "missing.bmp", kFm, 1), CStationDatabase::kJacketCopyFailed);
+  db->GetJacketSamPath(&path, kFm, 1);
+  EXPECT_EQ(path, jackets + "logo.bmp");
+}
+
+}  // namespace

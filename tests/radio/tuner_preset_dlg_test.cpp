@@ -1,0 +1,263 @@
+// The tuner's preset memory dialog against the simulated stereo: re-tuning
+// with the FM rounding of the region codes, storing a preset in the tuner
+// and in the preset files, the area call, the function-change report, the
+// keyboard and the tabs; with pictures of both tabs.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link/program_messages.h"
+#include "platform/ui/testing.h"
+#include "radio/tuner_preset_dlg.h"
+#include "tests/radio/radio_rig.h"
+
+namespace {
+
+using radiotest::Presets;
+
+const Presets kPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+class PresetDialogTest : public radiotest::RadioRig {
+ protected:
+  void Open(int area = 7, int frequency = 0) {
+    ASSERT_NO_FATAL_FAILURE(Start(kPresets, area, frequency));
+    db = RadioRig::Open();
+    plat::test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
+      boxes.push_back(text);
+      return boxAnswer;
+    });
+  }
+  void TearDown() override {
+    plat::test::SetMessageBoxHook(nullptr);
+    plat::test::SetDialogHook(nullptr);
+    db.reset();
+    RadioRig::TearDown();
+  }
+  // Runs the dialog with `body` in its loop; ends it with Cancel unless the
+  // body ended it. Returns the dialog's result.
+  int Run(const std::function<void(CTunerPresetDlg&)>& body) {
+    CTunerPresetDlg dlg(db.get());
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      doc.forwardTo = d.GetSafeHwnd();
+      body(dlg);
+      if (!dlg.IsEnded()) dlg.EndDialog(plat::IDCANCEL);
+    });
+    const int result = dlg.DoModal();
+    plat::test::SetDialogHook(nullptr);
+    doc.forwardTo = nullptr;
+    EXPECT_EQ(tuner->GetTunerWindow(), nullptr);
+    return result;
+  }
+  void Settle() {
+    rig->Settle();
+    plat::test::Flush();
+  }
+
+  std::unique_ptr<CStationDatabase> db;
+  std::vector<std::string> boxes;
+  int boxAnswer = plat::IDOK;
+};
+
+struct RegionCase {
+  int region;
+  int sent;       // tuning requests of the OK action
+  int frequency;  // the tuner's frequency afterwards
+};
+
+class PresetDialogRegion : public PresetDialogTest, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(PresetDialogRegion, OkRetunesToTheShownFrequency) {
+  const RegionCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.region, 8755));
+  ASSERT_EQ(tuner->GetFrequency(), 8755);
+  Run([&](CTunerPresetDlg& dlg) {
+    dlg.FrequencyField().SetRegionCode(c.region);
+    dlg.FrequencyField().ShowFrequency();
+    rig->ClearTrace();
+    dlg.OnOK();
+    Settle();
+    EXPECT_FALSE(dlg.IsEnded());
+  });
+  EXPECT_EQ(Sent("C150"), c.sent);
+  EXPECT_EQ(rig->stereo.Tuner().frequency, c.frequency);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, PresetDialogRegion,
+                         ::testing::Values(RegionCase{0, 1, 8750}, RegionCase{1, 1, 8750}, RegionCase{7, 1, 8750},
+                                           RegionCase{2, 0, 8755}),
+                         [](const auto& info) { return "Region" + std::to_string(info.param.region); });
+
+TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndAtTheEndInThePresetFile) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int current = tuner->GetFrequency();
+  Run([&](CTunerPresetDlg& dlg) {
+    // Only on the Memory tab.
+    dlg.OnMemory();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Cannot store in memory unless the Memory tab is selected. \n"
+                        "The contents of the memory tab are stored in memory.");
+    dlg.SetCurrentTab(CTunerPresetDlg::kTabMemory);
+    // No number, 0 or above the count: nothing, silently.
+    for (const char* text : {"", "0", "5"}) {
+      dlg.PresetSpin().SetText(text);
+      dlg.OnMemory();
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+    dlg.PresetSpin().SetValue(3);
+    dlg.PresetSpin().Show();
+    dlg.NameBox().SetText("Harbour FM");
+    dlg.UrlField().SetText("http://harbour-fm.example/");
+    boxAnswer = plat::IDCANCEL;  // preset 3 holds a station
+    dlg.OnMemory();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "A station is already stored in this preset.\nOverwrite?");
+    EXPECT_EQ(db->GetPresetName(3, 0), "");
+    boxAnswer = plat::IDOK;
+    dlg.OnMemory();
+    Settle();
+    EXPECT_EQ(db->GetPresetName(3, 0), "Harbour FM");
+    EXPECT_EQ(db->GetPresetFrequency(3, 0), static_cast<std::uint32_t>(current));
+    EXPECT_EQ(rig->stereo.Tuner().presets[0][2], current);
+    EXPECT_EQ(rig->stereo.Tuner().preset, 3);
+    EXPECT_EQ(dlg.PresetSpin().GetText(), "4");
+    // The name box follows the spin.
+    EXPECT_EQ(dlg.NameBox().GetText(), "");
+    dlg.PresetSpin().SetValue(3);
+    dlg.PresetSpin().Announce(3);
+    plat::test::Flush();
+    EXPECT_EQ(dlg.NameBox().GetText(), "Harbour FM");
+    EXPECT_EQ(dlg.UrlField().GetText(), "http://harbour-fm.example/");
+    // After the last preset the spin starts again at 1.
+    dlg.PresetSpin().SetValue(4);
+    dlg.PresetSpin().Show();
+    dlg.OnMemory();
+    Settle();
+    EXPECT_EQ(dlg.PresetSpin().GetText(), "1");
+  });
+  EXPECT_EQ(doc.mdDialog, (std::vector<int>{1, 0}));
+  EXPECT_EQ(File("FM_Preset.INF").find("Harbour FM"), std::string::npos);
+  db->Close();
+  EXPECT_NE(File("FM_Preset.INF").find("URL\t=\thttp://harbour-fm.example/\r\n"), std::string::npos);
+  EXPECT_NE(File("FM_Preset.INF").find(",   Harbour FM\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(PresetDialogTest, AFunctionChangeReportClosesItWhenItsFirstByteIsSet) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int result = Run([&](CTunerPresetDlg& dlg) {
+    plat::SendMessage(&dlg, appmsg::kDialogReport, 0xC870, 0x00);
+    EXPECT_FALSE(dlg.IsEnded());
+    plat::SendMessage(&dlg, appmsg::kDialogReport, 0x9870, 0x01);
+    EXPECT_FALSE(dlg.IsEnded());
+    plat::SendMessage(&dlg, appmsg::kDialogReport, 0xC870, 0x01);
+    EXPECT_TRUE(dlg.IsEnded());
+  });
+  EXPECT_EQ(result, plat::IDCANCEL);
+}
+
+TEST_F(PresetDialogTest, StationReportsUpdateTheFields) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Run([&](CTunerPresetDlg& dlg) {
+    ASSERT_EQ(tuner->SelectPreset(0, 2), 0);
+    Settle();
+    EXPECT_EQ(dlg.PresetField().GetText(), "2");
+    EXPECT_EQ(dlg.FrequencyField().GetText(), "88.2 MHz");
+    ASSERT_EQ(tuner->TuneUp(), 0);
+    Settle();
+    EXPECT_EQ(dlg.PresetField().GetText(), "");
+    EXPECT_EQ(dlg.FrequencyField().GetText(), "88.3 MHz");
+  });
+}
+
+TEST_F(PresetDialogTest, KeysMoveTheFocusAndPressItems) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int result = Run([&](CTunerPresetDlg& dlg) {
+    CFocusNavigator& nav = dlg.Navigator();
+    const int count = nav.GetCount();
+    EXPECT_EQ(count, 9);  // tab, preset, FM, AM, STEREO, MONO, frequency, Memory, Memory Cancel
+    EXPECT_EQ(nav.GetCurrent(), 0);
+    plat::test::KeyDown(plat::VK_RIGHT, dlg.GetSafeHwnd());
+    EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabMemory);
+    plat::test::KeyDown(plat::VK_LEFT, dlg.GetSafeHwnd());
+    EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabTuning);
+    plat::test::KeyDown(plat::VK_TAB, dlg.GetSafeHwnd());
+    plat::test::KeyDown(plat::VK_TAB, dlg.GetSafeHwnd());
+    EXPECT_EQ(nav.GetCurrent(), 2);  // the FM button
+    plat::test::KeyDown(plat::VK_DOWN, dlg.GetSafeHwnd());
+    EXPECT_EQ(nav.GetCurrent(), 3);  // AM
+    plat::test::KeyDown(plat::VK_SPACE, dlg.GetSafeHwnd());
+    Settle();
+    EXPECT_EQ(rig->stereo.Tuner().band, 1);
+    EXPECT_EQ(dlg.Navigator().GetCount(), 7);  // no STEREO and MONO off FM
+    nav.SetCurrent(dlg.Navigator().GetCount() - 2);
+    plat::test::KeyDown(plat::VK_SPACE, dlg.GetSafeHwnd());
+    EXPECT_EQ(boxes.size(), 1u);  // "Memory" on the Tuning tab
+    nav.SetCurrent(dlg.Navigator().GetCount() - 1);
+    plat::test::KeyDown(plat::VK_RETURN, dlg.GetSafeHwnd());
+    EXPECT_TRUE(dlg.IsEnded());
+  });
+  EXPECT_EQ(result, plat::IDCANCEL);
+}
+
+TEST_F(PresetDialogTest, EnterOnTheFrequencyRetunesAndTheMouseChoosesBands) {
+  ASSERT_NO_FATAL_FAILURE(Open(7, 8755));
+  Run([&](CTunerPresetDlg& dlg) {
+    plat::test::Flush();  // painted: the drawn buttons take the mouse
+    CFocusNavigator& nav = dlg.Navigator();
+    nav.SetCurrent(nav.GetCount() - 3);  // the frequency field
+    rig->ClearTrace();
+    plat::test::KeyDown(plat::VK_RETURN, dlg.GetSafeHwnd());
+    Settle();
+    EXPECT_EQ(Sent("C150"), 1);
+    EXPECT_EQ(rig->stereo.Tuner().frequency, 8750);
+    EXPECT_FALSE(dlg.IsEnded());
+    const plat::RECT am = dlg.BandButton(1).GetRect();
+    plat::test::Click(dlg.GetSafeHwnd(), am.left + 7, am.top + 7);
+    Settle();
+    EXPECT_EQ(rig->stereo.Tuner().band, 1);
+    EXPECT_EQ(dlg.BandButton(0).GetState(), 0u);  // follows the station before any paint
+    const plat::RECT fm = dlg.BandButton(0).GetRect();
+    plat::test::Click(dlg.GetSafeHwnd(), fm.left + 7, fm.top + 7);
+    Settle();
+    EXPECT_EQ(rig->stereo.Tuner().band, 0);
+  });
+}
+
+TEST_F(PresetDialogTest, AreaCallWithNoStationsStillReportsItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Run([&](CTunerPresetDlg& dlg) {
+    boxAnswer = plat::IDCANCEL;
+    dlg.OnAreaCall();
+    EXPECT_TRUE(doc.progressLog.empty());
+    boxAnswer = plat::IDOK;
+    doc.ClearRecords();
+    dlg.OnAreaCall();
+    EXPECT_FALSE(dlg.IsBusy());
+  });
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0], "FM/AM Preset 1～7に上書き設定します。");
+  EXPECT_EQ(boxes[2], "設定は終了しました。");
+  EXPECT_EQ(doc.progressLog, (std::vector<std::string>{"begin PRESET MEMORY設定中 0..0", "end"}));
+  EXPECT_TRUE(doc.Has(unittest::Hint{6, 23, 0}));
+}
+
+TEST_F(PresetDialogTest, BothTabsOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  db->SetPresetName(1, 0, "Harbour FM");
+  ASSERT_EQ(tuner->SelectPreset(0, 1), 0);
+  rig->Settle();
+  Run([&](CTunerPresetDlg& dlg) {
+    plat::test::Flush();
+    EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), OutPath("tuner_preset_tuning.png")));
+    const plat::RECT tab = dlg.TabRect(1);
+    plat::test::Click(dlg.GetSafeHwnd(), tab.left + 10, tab.top + 5);
+    EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabMemory);
+    dlg.PresetSpin().Announce(1);
+    plat::test::Flush();
+    EXPECT_EQ(dlg.NameBox().GetText(), "Harbour FM");
+    EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), OutPath("tuner_preset_memory.png")));
+  });
+}
+
+}  // namespace
