@@ -394,7 +394,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
   }
   if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return 0;
   if (!sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem) || GetRowState(row) == trackflag::kNotOnDisc) return 0;
-  const bool fileName = (IsPcFiles(m_nSourceType) && line == 1) || m_dwMode == listmode::kFileName;
+  const bool fileName = IsPcFiles(m_nSourceType) && (line == 1 || m_dwMode == listmode::kFileName);
   m_nEditFilter = fileName ? 7 : 2;
   SetEditStyle(m_nEditFilter);
   const bool writable = md == nullptr || md->IsDiscWritable(m_nCurrentItem) != 0;

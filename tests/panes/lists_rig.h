@@ -113,7 +113,9 @@ class ListsView : public plat::Window, public plat::CView {
       case WM_COMMAND: {
         const UINT id = LOWORD(wp);
         commands.push_back(id);
-        if (!group->HandleEditCommand(id)) tracks->HandleEditCommand(id);
+        // The list whose box is open answers its commands.
+        if (tracks->GetEditBox() != nullptr) tracks->HandleEditCommand(id);
+        else group->HandleEditCommand(id);
         return 0;
       }
       default: return Window::WindowProc(msg, wp, lp);
