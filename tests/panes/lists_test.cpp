@@ -9,7 +9,10 @@
 #include "skin/anime_bitmap.h"
 #include "tests/panes/lists_rig.h"
 #include "discdb/disc_database.h"
+#include "panes/list_services.h"
+#include "platform/ui/resources.h"
 #include "units/cd_deck.h"
+#include "units/system_unit.h"
 #include "units/md_deck.h"
 
 using namespace plat;
@@ -41,9 +44,42 @@ struct Boxes {
 
 struct Rig {
   explicit Rig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {}
+  explicit Rig(const sim::Profile& profile) : bar(profile, TAVREL_TEST_OUT_DIR) {}
   BarRig bar;
   ListsView view;
 };
+
+// A K704VT whose first CD holds many tracks (more than a page) and whose MD
+// has a protected track.
+sim::Profile LongDiscProfile(int tracks) {
+  std::string text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n"
+      "cd 1\n  title Long Player\n";
+  for (int t = 1; t <= tracks; ++t) text += "  track 2:" + std::to_string(10 + t % 50) + " Piece " + std::to_string(t) + "\n";
+  text +=
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp protected Coffee at the Border\n"
+      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n";
+  std::string error;
+  auto profile = sim::Profile::Parse(text, &error);
+  EXPECT_TRUE(profile.has_value()) << error;
+  return profile.value_or(sim::Profile::Named("k704vt"));
+}
+
+// A named profile, or one of the files in sim/profiles.
+sim::Profile ProfileNamed(const std::string& name) {
+  if (name != "hard-disk") return sim::Profile::Named(name);
+  std::string error;
+  auto p = sim::Profile::FromFile(std::string(TAVREL_SOURCE_DIR) + "/sim/profiles/" + name + ".txt", &error);
+  EXPECT_TRUE(p.has_value()) << error;
+  return p.value_or(sim::Profile::Named("k704vt"));
+}
+
+std::vector<int> SelectedRows(CSkinListBase& list) {
+  std::vector<int> rows;
+  for (int r = 1; r <= list.GetRowCount(); ++r)
+    if (list.GetRowState(r) & kRowSelected) rows.push_back(r);
+  return rows;
+}
 
 TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
   Rig rig;
@@ -177,6 +213,299 @@ TEST(SourceLists, ACdTrackTitleLandsInTheCdDatabase) {
   db->GetTrackTitles(cd->GetSlotRecord(1), 4, first, second);
   EXPECT_EQ(first, "Lantern Road");
   tracks.CancelRowEdit(tracks.GetEditRow());
+}
+
+TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
+  const struct {
+    const char* name;
+    const char* profile;
+    bool artists;  // the main unit carries capability 0x20
+  } kCases[] = {{"titles only", "k704vt", false}, {"titles and artists", "hard-disk", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(ProfileNamed(c.profile));
+    ASSERT_TRUE(rig.bar.ok);
+    ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+    CTrackList& tracks = *rig.view.tracks;
+    const int rows = tracks.GetRowCount();
+    ASSERT_GE(rows, 3);
+    EXPECT_EQ((rig.bar.Unit()->GetCapabilities() & caps::kHd) != 0, c.artists);
+    CDiscDeck* cd = tracks.GetDevice();
+    {
+      Boxes no(IDCANCEL);  // "No": nothing written
+      EXPECT_FALSE(tracks.PasteTitles("Nothing\r\n"));
+      std::string t;
+      cd->GetTrackTitle(kTextFirst, 1, &t, 1);
+      EXPECT_EQ(t, "Opening Light");
+    }
+    Boxes boxes;
+    // Sixteen lines: more than the disc's rows take either way.
+    std::string text;
+    for (int i = 1; i <= 16; ++i) text += "Line " + std::to_string(i) + "\r\n";
+    EXPECT_TRUE(tracks.PasteTitles(text));
+    ASSERT_EQ(boxes.texts.size(), 1u) << "the overwrite question only";
+    for (int row = 1; row <= rows; ++row) {
+      std::string title, artist;
+      cd->GetTrackTitle(kTextFirst, row, &title, 1);
+      cd->GetTrackArtist(kTextFirst, row, &artist, 1);
+      if (c.artists) {
+        EXPECT_EQ(title, "Line " + std::to_string(2 * row - 1)) << row;
+        EXPECT_EQ(artist, "Line " + std::to_string(2 * row)) << row;
+      } else {
+        EXPECT_EQ(title, "Line " + std::to_string(row)) << row;
+      }
+    }
+    EXPECT_EQ(tracks.GetRowCount(), rows) << "no row beyond the disc";
+    EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kListBusy), 2);
+  }
+}
+
+TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  CTrackList& tracks = *rig.view.tracks;
+  Boxes boxes;
+  EXPECT_TRUE(tracks.PasteTitlesHd("A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n"));
+  std::string copied;
+  tracks.CopyTitlesHd(&copied);
+  EXPECT_EQ(copied, "A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n");
+}
+
+TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  CTrackList& tracks = *rig.view.tracks;
+  const HWND h = rig.view.GetSafeHwnd();
+  auto click = [&](int row, WPARAM extra) {
+    const POINT p = rig.view.RowPoint(tracks, row, false);
+    test::MouseDown(h, p.x, p.y, test::Button::Left, extra);
+    test::MouseUp(h, p.x, p.y, test::Button::Left, extra);
+    test::Flush();
+  };
+  click(2, 0);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2}));
+  EXPECT_EQ(rig.view.CountCommands(kCmdStartDrag), 1) << "a press on a row starts a drag";
+  click(5, MK_SHIFT);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 3, 4, 5}));
+  click(3, MK_CONTROL);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 4, 5}));
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kTrackSelection), 1);
+
+  // The keyboard: focus in (136, -3), two rows down, select only that one.
+  const int cd = hint::kCategoryCdChanger;
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, 5));
+  EXPECT_EQ(tracks.GetFocusRow(), 0) << "only -3 enters";
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, -3));
+  EXPECT_EQ(tracks.GetFocusRow(), 1);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
+  EXPECT_EQ(tracks.GetFocusRow(), 3);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 0));
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{3}));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListUp));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 2));
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 3}));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListToEdge, 1));
+  EXPECT_EQ(tracks.GetFocusRow(), 6);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListLeave));
+  EXPECT_EQ(tracks.GetFocusRow(), 0);
+}
+
+TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  // The hard-disk unit is not in this stereo: its list is empty.
+  CGroupList hd(slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  hd.SetListRect(0, 0, 200, 100);
+  hd.Initialize();
+  EXPECT_EQ(hd.GetRowCount(), 0);
+  for (const int b : {1, 0}) {
+    rig.view.hints.clear();
+    hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, -3, b), 0, 0);
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryHdUnit, b == 1 ? kHintListLeave2 : kHintListLeave), 1) << b;
+    EXPECT_EQ(hd.GetFocusRow(), 0);
+  }
+  rig.view.hints.clear();
+  hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, 0, 1), 0, 0);
+  EXPECT_TRUE(rig.view.hints.empty());
+  EXPECT_EQ(hd.GetItemLimit(), 127);
+  EXPECT_EQ(rig.view.group->GetItemLimit(), 256);
+  EXPECT_EQ(rig.view.tracks->GetItemLimit(), 256);
+  // A bare track-list base takes no row selection from a press.
+  CSourceListEx bare(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  bare.SetListRect(0, 0, 200, 100);
+  bare.Initialize();
+  rig.view.hints.clear();
+  bare.OnLButtonDown(0, 20, 5);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, kHintRowClicked), 0);
+}
+
+TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
+  Rig rig(LongDiscProfile(40));
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  CTrackList& tracks = *rig.view.tracks;
+  ASSERT_EQ(tracks.GetRowCount(), 40);
+  const HWND h = rig.view.GetSafeHwnd();
+  int first = 0, last = 0;
+  tracks.GetVisibleRange(&first, &last);
+  ASSERT_EQ(first, 1);
+  test::SetManualTimers(true);
+  // The lower half of the last visible row: the marker under it, in the
+  // marker colour at once, and the downward timer.
+  RECT rc;
+  tracks.GetRowRect(last, &rc);
+  // The cursor stays there while the list scrolls under it.
+  test::MouseMove(h, rc.left + 40, rc.bottom - 3);
+  tracks.DrawDropLine(rc.left + 40, rc.bottom - 3);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), last);
+  EXPECT_EQ(rig.view.back.GetPixel(rc.left + 40, rc.bottom), kDropMarkerColour);
+  EXPECT_TRUE(test::IsTimerSet(h, kTimerDragDown));
+  EXPECT_EQ(test::TimerInterval(h, kTimerDragDown), kDragScrollMs);
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), 2);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), last + 1);
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), 3);
+  // The middle of the list stops it and tells the owner (40).
+  tracks.GetVisibleRange(&first, &last);
+  tracks.GetRowRect(first + 4, &rc);
+  const size_t before = rig.view.commands.size();
+  tracks.DrawDropLine(rc.left + 40, rc.top + 12);
+  test::Flush();
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragDown));
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragUp));
+  EXPECT_GT(rig.view.CountCommands(kCmdDragScrollStop), 0);
+  EXPECT_GT(rig.view.commands.size(), before);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first + 4);
+  // The upper half of the first visible row (not row 1): the upward timer.
+  tracks.GetRowRect(first, &rc);
+  test::MouseMove(h, rc.left + 40, rc.top + 2);
+  tracks.DrawDropLine(rc.left + 40, rc.top + 2);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first - 1);
+  EXPECT_TRUE(test::IsTimerSet(h, kTimerDragUp));
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), first - 1);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first - 2);
+  // Leaving the list stops the timers; (-1, -1) only takes the marker away.
+  tracks.DrawDropLine(-5, 5);
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragUp));
+  EXPECT_EQ(tracks.GetDropMarkerRow(), -1);
+  test::SetManualTimers(false);
+  // The drop row: the half-row rule towards the dragged row.
+  tracks.GetRowRect(tracks.GetFirstVisible() + 2, &rc);
+  const int row = tracks.GetFirstVisible() + 2;
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.bottom - 2, 1, 40), row + 1);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 1, 1), row - 1);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.bottom - 2, 1, 1), row);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 0, 40), row);
+}
+
+// The PC audio files' model as the lists read it, with albums 1 to 6: 0 is
+// My Album, 4 a folder holding 5 and 6.
+class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
+ public:
+  FakeAlbums() : CDiscDeck(0, nullptr, nullptr, nullptr, nullptr) {}
+  int GetCurrentAlbum() const override { return current; }
+  int GetRecordKind(int record) override { return record == 4 ? kKindFolder : 1; }
+  std::vector<int> GetChildren(int record) override { return record == 4 ? std::vector<int>{5, 6} : std::vector<int>{}; }
+  void GetAlbumText(int, std::string* out, int record) override { *out = "Album " + std::to_string(record); }
+  int SetAlbumTitle(int, const std::string&, int) override { return 0; }
+  int GetTrackFileType(int, int) override { return kTypeMp3; }
+  int IsTrackFileMissing(int track, int) override { return track == 2; }
+  int current = 3;
+};
+
+class AlbumList : public CGroupList {
+ public:
+  using CGroupList::CGroupList;
+  void SetAlbums(std::vector<int> records) {
+    m_items = std::move(records);
+    CountRows();
+    ResetRowStates(true);
+  }
+};
+
+class EraseDouble : public CEraseDialogApi {
+ public:
+  explicit EraseDouble(std::vector<std::vector<int>>* runs) : runs_(runs) {}
+  int Run(int, const std::vector<int>& items, int, int) override {
+    runs_->push_back(items);
+    return 0;
+  }
+
+ private:
+  std::vector<std::vector<int>>* runs_;
+};
+
+TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  std::vector<std::vector<int>> runs;
+  rig.bar.app.Parts().Provide<CEraseDialogApi>([&runs](const PartContext&) { return std::make_unique<EraseDouble>(&runs); });
+  FakeAlbums model;
+  const struct {
+    const char* name;
+    std::vector<int> rows;  // rows selected (row n shows album n - 1)
+    int message;            // 0: the dialog runs
+  } kCases[] = {
+      {"nothing selected", {}, kIdsMyAlbumErase},
+      {"My Album first", {1, 3}, kIdsMyAlbumErase},
+      {"the current album", {3, 4}, kIdsCurrentAlbumErase},
+      {"a folder holding the current album", {5}, kIdsCurrentAlbumErase},
+      {"other albums", {2, 3}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    list.m_pDevice = &model;
+    model.current = c.name == std::string("a folder holding the current album") ? 6 : 3;
+    list.SetListRect(0, 0, 200, 200);
+    list.Initialize();
+    list.SetAlbums({0, 1, 2, 3, 4, 5, 6});
+    for (int row : c.rows) list.SelectRows(row, 1);
+    Boxes boxes;
+    runs.clear();
+    rig.view.hints.clear();
+    list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kRunItemCommand, 5), 0, 0);
+    if (c.message != 0) {
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], LoadString(c.message));
+      EXPECT_TRUE(runs.empty());
+    } else {
+      EXPECT_TRUE(boxes.texts.empty());
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0], (std::vector<int>{1, 2, 0}));
+      EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, listhint::kListChanged), 1);
+    }
+  }
+}
+
+TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  FakeAlbums model;
+  CTrackList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &model;
+  list.SetListRect(0, 0, 300, 200);
+  list.Initialize();
+  EXPECT_EQ(list.GetGapText(1), "MP3");
+  EXPECT_TRUE(list.HasGapColumn());
+  EXPECT_EQ(list.GetTextColour(0, 2), CTrackList::kMissingFileColour);
+  EXPECT_NE(list.GetTextColour(0, 1), CTrackList::kMissingFileColour);
+  std::string number;
+  list.GetNumberText(7, &number);
+  EXPECT_EQ(number, "07");
+  // A source without a number format draws an empty number.
+  CTrackList tuner(slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  number = "stale";
+  tuner.GetNumberText(3, &number);
+  EXPECT_EQ(number, "");
 }
 
 }  // namespace
