@@ -9,6 +9,7 @@
 #include "skin/anime_bitmap.h"
 #include "tests/panes/lists_rig.h"
 #include "discdb/disc_database.h"
+#include "app/api/recording.h"
 #include "panes/list_services.h"
 #include "platform/ui/resources.h"
 #include "units/cd_deck.h"
@@ -53,7 +54,7 @@ struct Rig {
 // has a protected track.
 sim::Profile LongDiscProfile(int tracks) {
   std::string text =
-      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n"
+      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nversion main 1.2\nversion md-a 2.10\nfunction cd\n"
       "cd 1\n  title Long Player\n";
   for (int t = 1; t <= tracks; ++t) text += "  track 2:" + std::to_string(10 + t % 50) + " Piece " + std::to_string(t) + "\n";
   text +=
@@ -98,6 +99,47 @@ TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
   tracks.GetNumberText(3, &number);
   EXPECT_EQ(number, "03");
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), panetest::OutPath("lists_cd_oneline.png")));
+}
+
+// Both lists of CD, MD (SP and LP2, a protected track) and a DVD video
+// disc, one-line and two-line, the playing row animated (the pictures go
+// to the test's output folder).
+TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
+  const struct {
+    const char* name;
+    int source;
+    int play;  // track double-clicked
+  } kSources[] = {{"cd", slot::kCd, 3}, {"md", slot::kMd, 2}, {"dvd", slot::kDvdChanger, 0}};
+  for (const auto& src : kSources) {
+    for (const std::uint32_t mode : {listmode::kFileName, listmode::kTitleFile}) {
+      const std::string name =
+          std::string("lists_") + src.name + (mode == listmode::kFileName ? "_oneline" : "_twoline") + ".png";
+      SCOPED_TRACE(name);
+      Rig rig(src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : LongDiscProfile(8));
+      ASSERT_TRUE(rig.bar.ok);
+      ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), src.source, mode));
+      CTrackList& tracks = *rig.view.tracks;
+      ASSERT_GT(tracks.GetRowCount(), 0);
+      if (src.source == slot::kMd) {
+        auto* md = dynamic_cast<CMdDeck*>(tracks.GetDevice());
+        ASSERT_NE(md, nullptr);
+        EXPECT_EQ(md->IsTrackProtected(0, 2), 1);
+        EXPECT_EQ(md->IsTrackProtected(0, 1), 0);
+        EXPECT_EQ(tracks.GetGapText(3), "LP2");
+      }
+      if (src.play > 0) {
+        const POINT p = rig.view.RowPoint(tracks, src.play, false);
+        test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+        test::Flush();
+        ASSERT_TRUE(rig.bar.PumpUntil([&] { return tracks.GetAnimationRow() == src.play; }));
+        rig.view.Repaint();
+        test::FireTimer(rig.view.GetSafeHwnd(), tracks.GetAnimation()->GetTimerId());
+      } else {
+        rig.view.Repaint();
+      }
+      EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), panetest::OutPath(name)));
+    }
+  }
 }
 
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
@@ -155,6 +197,66 @@ void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int
   SetWindowText(box, text);
   test::PressKey(key, box);
   test::Flush();
+}
+
+// The recording job as the lists see it: its state and whether it was
+// stopped.
+class JobDouble : public CAppRecJob {
+ public:
+  explicit JobDouble(int* state, int* stops) : state_(state), stops_(stops) {}
+  int GetState() const override { return *state_; }
+  int Stop() override {
+    ++*stops_;
+    return 0;
+  }
+
+ private:
+  int* state_;
+  int* stops_;
+};
+
+TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
+  Rig rig;
+  ASSERT_TRUE(rig.bar.ok);
+  int state = 0, stops = 0;
+  rig.bar.app.Parts().Provide<CAppRecJob>([&](const PartContext&) { return std::make_unique<JobDouble>(&state, &stops); });
+  // The document takes the job when its components are made again.
+  ASSERT_EQ(rig.bar.doc->CreateComponents(), 0);
+  ASSERT_NE(rig.bar.doc->GetRecJob(), nullptr);
+  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kMd, listmode::kFileName));
+  CTrackList& tracks = *rig.view.tracks;
+  const struct {
+    const char* name;
+    int state;
+    int answer;
+    int stops;      // Stop calls expected
+    bool plays;
+    size_t boxes;
+  } kCases[] = {
+      {"recording: nothing", 3, IDOK, 0, false, 0},
+      {"registration pending, Cancel", 1, IDCANCEL, 0, false, 1},
+      {"registration pending, OK stops it", 1, IDOK, 1, false, 1},
+      {"registration in progress: nothing", -1, IDOK, 0, false, 0},
+      {"idle: plays", 0, IDOK, 0, true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state = c.state;
+    stops = 0;
+    Boxes boxes(c.answer);
+    rig.bar.ClearReceived();
+    const POINT p = rig.view.RowPoint(tracks, 4, false);
+    tracks.OnLButtonDblClk(0, p.x, p.y);
+    rig.bar.Settle();
+    EXPECT_EQ(stops, c.stops);
+    ASSERT_EQ(boxes.texts.size(), c.boxes);
+    if (c.boxes != 0) EXPECT_EQ(boxes.texts[0], LoadString(kIdsStopRegistration));
+    if (c.plays) {
+      EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Md(0).track == 4; }));
+    } else {
+      EXPECT_NE(rig.bar.stereo.Md(0).track, 4);
+    }
+  }
 }
 
 TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
