@@ -22,6 +22,8 @@ using panetest::ListsView;
 
 namespace {
 
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
 std::string Line1(CSkinListBase& list, int row) {
   std::string a, b;
   list.GetRowTexts(row, &a, &b);
@@ -49,22 +51,6 @@ struct Rig {
   BarRig bar;
   ListsView view;
 };
-
-// A K704VT whose first CD holds many tracks (more than a page) and whose MD
-// has a protected track.
-sim::Profile LongDiscProfile(int tracks) {
-  std::string text =
-      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nversion main 1.2\nversion md-a 2.10\nfunction cd\n"
-      "cd 1\n  title Long Player\n";
-  for (int t = 1; t <= tracks; ++t) text += "  track 2:" + std::to_string(10 + t % 50) + " Piece " + std::to_string(t) + "\n";
-  text +=
-      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp protected Coffee at the Border\n"
-      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n";
-  std::string error;
-  auto profile = sim::Profile::Parse(text, &error);
-  EXPECT_TRUE(profile.has_value()) << error;
-  return profile.value_or(sim::Profile::Named("k704vt"));
-}
 
 // A named profile, or one of the files in sim/profiles.
 sim::Profile ProfileNamed(const std::string& name) {
@@ -98,7 +84,7 @@ TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
   std::string number;
   tracks.GetNumberText(3, &number);
   EXPECT_EQ(number, "03");
-  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), panetest::OutPath("lists_cd_oneline.png")));
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("lists_cd_oneline.png")));
 }
 
 // Both lists of CD, MD (SP and LP2, a protected track) and a DVD video
@@ -115,7 +101,7 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
       const std::string name =
           std::string("lists_") + src.name + (mode == listmode::kFileName ? "_oneline" : "_twoline") + ".png";
       SCOPED_TRACE(name);
-      Rig rig(src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : LongDiscProfile(8));
+      Rig rig(src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
       ASSERT_TRUE(rig.bar.ok);
       ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), src.source, mode));
       CTrackList& tracks = *rig.view.tracks;
@@ -137,7 +123,7 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
       } else {
         rig.view.Repaint();
       }
-      EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), panetest::OutPath(name)));
+      EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath(name)));
     }
   }
 }
@@ -183,7 +169,7 @@ TEST(SourceLists, DoubleClickPlaysThatTrackAndOnlyThePlayingRowAnimates) {
   EXPECT_TRUE(test::FireTimer(rig.view.GetSafeHwnd(), anim->GetTimerId()));
   EXPECT_NE(anim->GetFrameIndex(), frame);
   EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kAnimation), 1);
-  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), panetest::OutPath("lists_cd_playing.png")));
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("lists_cd_playing.png")));
 }
 
 // Opens the in-place edit of a track row's title, replaces its text and
@@ -446,7 +432,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
 }
 
 TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
-  Rig rig(LongDiscProfile(40));
+  Rig rig(panetest::LongDiscProfile(40));
   ASSERT_TRUE(rig.bar.ok);
   ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
   CTrackList& tracks = *rig.view.tracks;
