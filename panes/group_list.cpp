@@ -127,13 +127,7 @@ void CGroupList::Reload(bool reset, bool rebuildIndex) {
   RedrawList();
 }
 
-void CGroupList::Paint(Dc& dc) {
-  SetRowCount(dc, m_nRowCount, false);
-  const Font old = dc.SelectFont(m_fontRow);
-  RedrawRows(dc);
-  dc.SelectFont(old);
-  if (GetScrollBar() != nullptr) RedrawBar();
-}
+void CGroupList::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
 
 void CGroupList::RedrawList() {
   Dc* dc = GetDrawDC();

@@ -43,6 +43,14 @@ void ShowDeckError(CDiscDeck* deck, int code) {
   CStackMarker().ShowErrorMessage(text, plat::MB_OK | plat::MB_ICONERROR);
 }
 
+void PaintPage(CSkinListBase& list, plat::Dc& dc) {
+  list.SetRowCount(dc, list.GetRowCount(), false);
+  const plat::Font old = dc.SelectFont(list.GetRowFont());
+  list.RedrawRows(dc);
+  dc.SelectFont(old);
+  if (list.GetScrollBar() != nullptr) list.RedrawBar();
+}
+
 bool Ask(int stringId, plat::UINT style) {
   const int answer = CStackMarker().ShowErrorMessage(stringId, style);
   return answer == plat::IDYES || answer == plat::IDOK;

@@ -75,6 +75,9 @@ bool IsDiscReady(CDiscDeck* deck, int disc);
 CMdDeck* AsMd(CDiscDeck* deck);
 // The deck's error text of a code in the program's error box.
 void ShowDeckError(CDiscDeck* deck, int code);
+// The scroll range set to the row count, every visible row drawn with the
+// row font, and the bar.
+void PaintPage(CSkinListBase& list, plat::Dc& dc);
 // A question of the string table; true for Yes or OK.
 bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),

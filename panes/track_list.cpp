@@ -203,13 +203,7 @@ bool CTrackList::HasStateIcon(int index) { return (index == 1 || index == 2) && 
 
 // ---------------------------------------------------------------- drawing
 
-void CTrackList::Paint(Dc& dc) {
-  SetRowCount(dc, m_nRowCount, false);
-  const Font old = dc.SelectFont(m_fontRow);
-  RedrawRows(dc);
-  dc.SelectFont(old);
-  if (GetScrollBar() != nullptr) RedrawBar();
-}
+void CTrackList::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
 
 void CTrackList::RedrawList() {
   Dc* dc = GetDrawDC();
@@ -468,27 +462,20 @@ int CTrackList::PasteLines(std::string text, bool pairs) {
   return 0;
 }
 
-bool CTrackList::PasteTitles(const std::string& text) {
+bool CTrackList::RunPaste(const std::string& text, bool pairs) {
   if (!sourcelist::Ask(kIdsOverwriteTexts, MB_YESNO | MB_ICONQUESTION)) return false;
   EndEdit(1, 0);
   BeginUpdate(1);
-  const int result = PasteLines(text, false);
+  const int result = PasteLines(text, pairs);
   if (result != 0) ReportPasteResult(result);
   RedrawList();
   BeginUpdate(0);
   return result == 0;
 }
 
-bool CTrackList::PasteTitlesHd(const std::string& text) {
-  if (!sourcelist::Ask(kIdsOverwriteTexts, MB_YESNO | MB_ICONQUESTION)) return false;
-  EndEdit(1, 0);
-  BeginUpdate(1);
-  const int result = PasteLines(text, true);
-  if (result != 0) ReportPasteResult(result);
-  RedrawList();
-  BeginUpdate(0);
-  return result == 0;
-}
+bool CTrackList::PasteTitles(const std::string& text) { return RunPaste(text, false); }
+
+bool CTrackList::PasteTitlesHd(const std::string& text) { return RunPaste(text, true); }
 
 void CTrackList::CopyTitlesHd(std::string* out) {
   out->clear();

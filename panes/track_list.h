@@ -111,6 +111,9 @@ class CTrackList : public CSourceListEx {
   void OnDeviceState(int state);
   bool IsHdPlayList() const;
   int TitleVariantForPaste() const;
+  // Titles (and artists: in pairs, or by the main unit's capability) from
+  // the lines of the text into the rows, after the overwrite question.
+  bool RunPaste(const std::string& text, bool pairs);
   int PasteLines(std::string text, bool pairs);
   CPcAlbumsApi* Albums() const;
 

@@ -15,38 +15,30 @@ using namespace plat;
 
 namespace {
 
-struct BenchFolder {
-  std::string path;
-  BenchFolder() {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/panes-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 struct Lists {
   Lists() : bar((benchapp::SkinApp("panes_bench"), panetest::LongDiscProfile(255)), Home()) {
     if (bar.ok) open = view.Open(bar.doc.get(), slot::kCd, listmode::kFileName);
   }
   static std::string Home() {
-    static BenchFolder folder;
+    static benchapp::TempFolder folder("panes-bench");
     return folder.path;
   }
   mbtest::BarRig bar;
   panetest::ListsView view;
   bool open = false;
+  // The list of 255 tracks, or null (the benchmark skipped) when it is not.
+  CTrackList* Tracks(benchmark::State& state) {
+    if (open && view.tracks->GetRowCount() == 255) return view.tracks.get();
+    state.SkipWithError("no 255-track list");
+    return nullptr;
+  }
 };
 
 void BM_TrackListPageRepaint(benchmark::State& state) {
   Lists lists;
-  CTrackList& tracks = *lists.view.tracks;
-  if (!lists.open || tracks.GetRowCount() != 255) {
-    state.SkipWithError("no 255-track list");
-    return;
-  }
+  CTrackList* list = lists.Tracks(state);
+  if (list == nullptr) return;
+  CTrackList& tracks = *list;
   tracks.ScrollTo(120, false);
   for (auto _ : state) {
     tracks.Redraw();
@@ -57,11 +49,9 @@ BENCHMARK(BM_TrackListPageRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_TrackChangeTwoRows(benchmark::State& state) {
   Lists lists;
-  CTrackList& tracks = *lists.view.tracks;
-  if (!lists.open || tracks.GetRowCount() != 255) {
-    state.SkipWithError("no 255-track list");
-    return;
-  }
+  CTrackList* list = lists.Tracks(state);
+  if (list == nullptr) return;
+  CTrackList& tracks = *list;
   // Track 3 plays: its row carries the animation.
   CDiscDeck* cd = tracks.GetDevice();
   cd->MarkTracks(3, 1, 0);

@@ -45,11 +45,16 @@ struct Boxes {
   std::vector<std::string> texts;
 };
 
+// The stereo, the bar's document and the test view of one source's lists.
 struct Rig {
-  explicit Rig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {}
-  explicit Rig(const sim::Profile& profile) : bar(profile, TAVREL_TEST_OUT_DIR) {}
+  explicit Rig(int source, std::uint32_t mode = listmode::kFileName,
+               const sim::Profile& profile = sim::Profile::Named("k704vt"))
+      : bar(profile, TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get(), source, mode);
+  }
   BarRig bar;
   ListsView view;
+  bool ok = false;
 };
 
 // A named profile, or one of the files in sim/profiles.
@@ -69,9 +74,8 @@ std::vector<int> SelectedRows(CSkinListBase& list) {
 }
 
 TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
   CTrackList& tracks = *rig.view.tracks;
   ASSERT_EQ(groups.GetRowCount(), 5);
@@ -101,9 +105,9 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
       const std::string name =
           std::string("lists_") + src.name + (mode == listmode::kFileName ? "_oneline" : "_twoline") + ".png";
       SCOPED_TRACE(name);
-      Rig rig(src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
-      ASSERT_TRUE(rig.bar.ok);
-      ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), src.source, mode));
+      Rig rig(src.source, mode,
+              src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
+      ASSERT_TRUE(rig.ok);
       CTrackList& tracks = *rig.view.tracks;
       ASSERT_GT(tracks.GetRowCount(), 0);
       if (src.source == slot::kMd) {
@@ -129,9 +133,8 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
 }
 
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
   // Someone at the stereo opens the tray.
   rig.bar.Panel(0x90, 0x54);
@@ -146,9 +149,8 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
 }
 
 TEST(SourceLists, DoubleClickPlaysThatTrackAndOnlyThePlayingRowAnimates) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   const POINT p = rig.view.RowPoint(tracks, 3, false);
   test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
@@ -202,14 +204,13 @@ class JobDouble : public CAppRecJob {
 };
 
 TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
   int state = 0, stops = 0;
   rig.bar.app.Parts().Provide<CAppRecJob>([&](const PartContext&) { return std::make_unique<JobDouble>(&state, &stops); });
   // The document takes the job when its components are made again.
   ASSERT_EQ(rig.bar.doc->CreateComponents(), 0);
   ASSERT_NE(rig.bar.doc->GetRecJob(), nullptr);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kMd, listmode::kFileName));
   CTrackList& tracks = *rig.view.tracks;
   const struct {
     const char* name;
@@ -246,9 +247,8 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
 }
 
 TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kMd, listmode::kFileName));
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   ASSERT_EQ(tracks.GetRowCount(), 7);
   EXPECT_EQ(Line1(tracks, 2), "Coffee at the Border");
@@ -271,25 +271,22 @@ TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
 }
 
 TEST(SourceLists, ARefusedMdWriteShowsTheDeckTextOnce) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kMd, listmode::kFileName));
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   Boxes boxes;
   rig.bar.stereo.InjectFault(sim::Fault::Error(0xB0, -1, 0x0F, 1000));
   Rename(rig, tracks, 3, "Narrow Lanes");
   rig.bar.stereo.ClearFaults();
   ASSERT_EQ(boxes.texts.size(), 1u);
-  std::string expected;
   EXPECT_FALSE(boxes.texts[0].empty());
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[2].title, "Wide Open Lanes");
   tracks.CancelRowEdit(tracks.GetEditRow());
 }
 
 TEST(SourceLists, ACdTrackTitleLandsInTheCdDatabase) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   Boxes boxes;
   Rename(rig, tracks, 4, "Lantern Road");
@@ -311,9 +308,8 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
   } kCases[] = {{"titles only", "k704vt", false}, {"titles and artists", "hard-disk", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    Rig rig(ProfileNamed(c.profile));
-    ASSERT_TRUE(rig.bar.ok);
-    ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+    Rig rig(slot::kCd, listmode::kFileName, ProfileNamed(c.profile));
+    ASSERT_TRUE(rig.ok);
     CTrackList& tracks = *rig.view.tracks;
     const int rows = tracks.GetRowCount();
     ASSERT_GE(rows, 3);
@@ -349,9 +345,8 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
 }
 
 TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   Boxes boxes;
   EXPECT_TRUE(tracks.PasteTitlesHd("A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n"));
@@ -361,9 +356,8 @@ TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
 }
 
 TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   const HWND h = rig.view.GetSafeHwnd();
   auto click = [&](int row, WPARAM extra) {
@@ -402,9 +396,8 @@ TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
 }
 
 TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   // The hard-disk unit is not in this stereo: its list is empty.
   CGroupList hd(slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   hd.SetListRect(0, 0, 200, 100);
@@ -432,9 +425,8 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
 }
 
 TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
-  Rig rig(panetest::LongDiscProfile(40));
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd, listmode::kFileName, panetest::LongDiscProfile(40));
+  ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   ASSERT_EQ(tracks.GetRowCount(), 40);
   const HWND h = rig.view.GetSafeHwnd();
@@ -530,9 +522,8 @@ class EraseDouble : public CEraseDialogApi {
 };
 
 TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   std::vector<std::vector<int>> runs;
   rig.bar.app.Parts().Provide<CEraseDialogApi>([&runs](const PartContext&) { return std::make_unique<EraseDouble>(&runs); });
   FakeAlbums model;
@@ -574,9 +565,8 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
 }
 
 TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
-  Rig rig;
-  ASSERT_TRUE(rig.bar.ok);
-  ASSERT_TRUE(rig.view.Open(rig.bar.doc.get(), slot::kCd, listmode::kFileName));
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
   FakeAlbums model;
   CTrackList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
