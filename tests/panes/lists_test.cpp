@@ -73,6 +73,19 @@ std::vector<int> SelectedRows(CSkinListBase& list) {
   return rows;
 }
 
+// Opens the in-place edit of a row's title, replaces its text and
+// ends it with the key.
+void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int key = VK_RETURN) {
+  const POINT p = rig.view.RowPoint(list, row);
+  test::Click(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  ASSERT_NE(list.GetEditBox(), nullptr) << "row " << row;
+  const HWND box = list.GetEditBox()->GetSafeHwnd();
+  SetWindowText(box, text);
+  test::PressKey(key, box);
+  test::Flush();
+}
+
 TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
@@ -132,6 +145,48 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
   }
 }
 
+TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CGroupList& groups = *rig.view.group;
+  CTrackList& tracks = *rig.view.tracks;
+  // Disc 2 is played on the stereo, so the changer reads it.
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 2) == "Paper Satellites"; }));
+  // A double click opens it (131) in the track list.
+  const POINT p = rig.view.RowPoint(groups, 2, false);
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kOpenItem), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kSelectionNode), 1);
+  EXPECT_EQ(tracks.m_nCurrentItem, 2);
+  ASSERT_EQ(tracks.GetRowCount(), 5);
+  EXPECT_EQ(Line1(tracks, 1), "Static Bloom");
+  EXPECT_TRUE(SelectedRows(groups).empty()) << "the double click clears the selection";
+
+  // Renamed in place: the disc's title in the database.
+  Boxes boxes;
+  Rename(rig, groups, 1, "Salt Air Sketches (live)");
+  EXPECT_TRUE(boxes.texts.empty());
+  std::string title;
+  groups.GetDevice()->GetDiscTitle(kTextFirst, &title, 1);
+  EXPECT_EQ(title, "Salt Air Sketches (live)");
+  groups.CloseEditBox();
+  // A slot without a disc opens no box.
+  const POINT empty = rig.view.RowPoint(groups, 3);
+  test::Click(rig.view.GetSafeHwnd(), empty.x, empty.y);
+  EXPECT_EQ(groups.GetEditBox(), nullptr);
+  // With the title-write flag off (24, 0) the box only shows the title.
+  rig.bar.doc->Broadcast(CUpdateHint(hint::kCategoryAll, listhint::kEditWriteFlag, 0));
+  EXPECT_FALSE(groups.GetTitleWrite());
+  EXPECT_FALSE(tracks.GetTitleWrite());
+  const POINT first = rig.view.RowPoint(groups, 1);
+  test::Click(rig.view.GetSafeHwnd(), first.x, first.y);
+  ASSERT_NE(groups.GetEditBox(), nullptr);
+  EXPECT_FALSE(groups.GetEditBox()->IsEditable());
+  groups.CloseEditBox();
+}
+
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
@@ -172,19 +227,6 @@ TEST(SourceLists, DoubleClickPlaysThatTrackAndOnlyThePlayingRowAnimates) {
   EXPECT_NE(anim->GetFrameIndex(), frame);
   EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kAnimation), 1);
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("lists_cd_playing.png")));
-}
-
-// Opens the in-place edit of a track row's title, replaces its text and
-// ends it with the key.
-void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int key = VK_RETURN) {
-  const POINT p = rig.view.RowPoint(list, row);
-  test::Click(rig.view.GetSafeHwnd(), p.x, p.y);
-  test::Flush();
-  ASSERT_NE(list.GetEditBox(), nullptr) << "row " << row;
-  const HWND box = list.GetEditBox()->GetSafeHwnd();
-  SetWindowText(box, text);
-  test::PressKey(key, box);
-  test::Flush();
 }
 
 // The recording job as the lists see it: its state and whether it was
