@@ -243,11 +243,22 @@ void CTrackList::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
   if (animated) {
     RECT cell;
     GetIconRect(&cell, rowRect);
+    // One frame's size at the cell's top left, as the static icons sit.
+    cell.right = cell.left + m_rcAnimCell.right;
+    cell.bottom = cell.top + m_rcAnimCell.bottom;
     StartPlayAnimation(row, state, cell);
     return;
   }
+  SelectPartTable(row);
   CSkinListBase::DrawRowMark(dc, row, rowRect, mark);
   if (row == m_nAnimRow && m_nAnimSlot >= 0) DeleteAnimation(true);
+}
+
+void CTrackList::SelectPartTable(int row) {
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  m_iconPainter.Init(m_pOwner, isProtected ? CSkinPartPainter::kRowIconTableAlt : CSkinPartPainter::kRowIconTable, 11,
+                     &CSkinContext::GetSkinSheet(CSkinContext::kSheetIcons), nullptr);
 }
 
 void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {

@@ -101,6 +101,9 @@ class CTrackList : public CSourceListEx {
   bool GetTitleWrite() const { return m_bTitleWrite; }
 
  private:
+  // The row icons of the normal table, or of the alternate one for a
+  // protected MD track.
+  void SelectPartTable(int row);
   void StartPlayAnimation(int row, int state, plat::RECT cell);
   // Deletes the animation without the hint (the flag test of
   // StopPlayAnimation aside).

@@ -111,37 +111,41 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
   const struct {
     const char* name;
     int source;
-    int play;  // track double-clicked
-  } kSources[] = {{"cd", slot::kCd, 3}, {"md", slot::kMd, 2}, {"dvd", slot::kDvdChanger, 0}};
-  for (const auto& src : kSources) {
-    for (const std::uint32_t mode : {listmode::kFileName, listmode::kTitleFile}) {
-      const std::string name =
-          std::string("lists_") + src.name + (mode == listmode::kFileName ? "_oneline" : "_twoline") + ".png";
-      SCOPED_TRACE(name);
-      Rig rig(src.source, mode,
-              src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
-      ASSERT_TRUE(rig.ok);
-      CTrackList& tracks = *rig.view.tracks;
-      ASSERT_GT(tracks.GetRowCount(), 0);
-      if (src.source == slot::kMd) {
-        auto* md = dynamic_cast<CMdDeck*>(tracks.GetDevice());
-        ASSERT_NE(md, nullptr);
-        EXPECT_EQ(md->IsTrackProtected(0, 2), 1);
-        EXPECT_EQ(md->IsTrackProtected(0, 1), 0);
-        EXPECT_EQ(tracks.GetGapText(3), "LP2");
-      }
-      if (src.play > 0) {
-        const POINT p = rig.view.RowPoint(tracks, src.play, false);
-        test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
-        test::Flush();
-        ASSERT_TRUE(rig.bar.PumpUntil([&] { return tracks.GetAnimationRow() == src.play; }));
-        rig.view.Repaint();
-        test::FireTimer(rig.view.GetSafeHwnd(), tracks.GetAnimation()->GetTimerId());
-      } else {
-        rig.view.Repaint();
-      }
-      EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath(name)));
+    std::uint32_t mode;
+    int play;  // track double-clicked (MD track 2 is protected)
+  } kShots[] = {
+      {"lists_cd_oneline.png", slot::kCd, listmode::kFileName, 3},
+      {"lists_cd_twoline.png", slot::kCd, listmode::kTitleFile, 3},
+      {"lists_md_oneline.png", slot::kMd, listmode::kFileName, 2},
+      {"lists_md_twoline.png", slot::kMd, listmode::kTitleFile, 3},
+      {"lists_dvd_oneline.png", slot::kDvdChanger, listmode::kFileName, 0},
+      {"lists_dvd_twoline.png", slot::kDvdChanger, listmode::kTitleFile, 0},
+  };
+  for (const auto& src : kShots) {
+    SCOPED_TRACE(src.name);
+    Rig rig(src.source, src.mode,
+            src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
+    ASSERT_TRUE(rig.ok);
+    CTrackList& tracks = *rig.view.tracks;
+    ASSERT_GT(tracks.GetRowCount(), 0);
+    if (src.source == slot::kMd) {
+      auto* md = dynamic_cast<CMdDeck*>(tracks.GetDevice());
+      ASSERT_NE(md, nullptr);
+      EXPECT_EQ(md->IsTrackProtected(0, 2), 1);
+      EXPECT_EQ(md->IsTrackProtected(0, 1), 0);
+      EXPECT_EQ(tracks.GetGapText(3), "LP2");
     }
+    if (src.play > 0) {
+      const POINT p = rig.view.RowPoint(tracks, src.play, false);
+      test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+      test::Flush();
+      ASSERT_TRUE(rig.bar.PumpUntil([&] { return tracks.GetAnimationRow() == src.play; }));
+      rig.view.Repaint();
+      test::FireTimer(rig.view.GetSafeHwnd(), tracks.GetAnimation()->GetTimerId());
+    } else {
+      rig.view.Repaint();
+    }
+    EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath(src.name)));
   }
 }
 
