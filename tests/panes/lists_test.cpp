@@ -542,6 +542,7 @@ class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
   int SetAlbumTitle(int, const std::string&, int) override { return 0; }
   int GetTrackFileType(int, int) override { return kTypeMp3; }
   int IsTrackFileMissing(int track, int) override { return track == 2; }
+  int GetPlayState() override { return playstate::kPlay; }
   int current = 3;
 };
 
@@ -608,6 +609,45 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
       EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, listhint::kListChanged), 1);
     }
   }
+}
+
+TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  FakeAlbums model;
+  AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &model;
+  list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
+                   ListsView::kGroupRect.bottom);
+  list.Initialize();
+  list.SetAlbums({0, 1, 2, 3});
+  EXPECT_EQ(Line1(list, 2), "Album 1");
+  EXPECT_EQ(list.GetRowState(4) & 0xFFFF, trackflag::kMark) << "album 3 plays";
+  // While the files play, hint (1, 17) marks the album the model plays.
+  model.current = 2;
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kDeviceState, playstate::kPlay), 0, 0);
+  EXPECT_EQ(list.GetRowState(3) & 0xFFFF, trackflag::kMark);
+  // A press on a row's number starts a drag (33); below the last album none.
+  RECT rc;
+  list.GetRowRect(2, &rc);
+  rig.view.commands.clear();
+  list.OnLButtonDown(0, rc.left + 5, rc.top + 5);
+  list.OnLButtonDown(0, rc.left + 5, rc.top + 5 + 3 * list.GetRowHeightPx());
+  test::Flush();
+  EXPECT_EQ(rig.view.CountCommands(kCmdStartDrag), 1);
+  // The drop marker shows only in the music-file folders (display mode 1).
+  list.DrawDropLine(rc.left + 60, rc.bottom - 3);
+  EXPECT_EQ(list.GetDropMarkerRow(), -1);
+  list.SetDisplayMode(1);
+  list.DrawDropLine(rc.left + 60, rc.bottom - 3);
+  EXPECT_EQ(list.GetDropMarkerRow(), 2);
+  EXPECT_EQ(rig.view.back.GetPixel(rc.left + 60, rc.bottom), kDropMarkerColour);
+  // A double click opens the album by its record (131).
+  rig.view.hints.clear();
+  list.OnLButtonDblClk(0, rc.left + 5, rc.top + 5);
+  ASSERT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, listhint::kOpenItem), 1);
+  for (const auto& h : rig.view.hints)
+    if (h.code == listhint::kOpenItem) EXPECT_EQ(h.v1, 1);
 }
 
 TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
