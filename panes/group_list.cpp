@@ -215,7 +215,7 @@ int CGroupList::GetEditKind(int row, int) {
   if (m_pDevice == nullptr) return 0;
   if (IsDiscUnit(m_nSourceType)) {
     if (m_nSourceType == slot::kMd) {
-      if (m_nCurrentItem != m_pDevice->GetCurrentDisc() && MapRowToItem(row) != m_pDevice->GetCurrentDisc()) return 0;
+      if (m_nCurrentItem != m_pDevice->GetCurrentDisc()) return 0;
     } else if (m_pDevice->GetDiscState(MapRowToItem(row)) != discstate::kLoaded) {
       return 0;
     }
@@ -448,6 +448,11 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 }
 
 // --------------------------------------------------------------- variant
+
+RECT CGroupListVariant::GetListArea(RECT client) const {
+  const bool half = IsSourceSide() != 0 && (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  return RECT{client.left + 105, client.top + 44, half ? client.right / 2 - 42 : client.right - 24, client.bottom - 67};
+}
 
 void CGroupListVariant::GetRowTexts(int row, std::string* first, std::string* second) {
   if (IsHd() && (row == 1 || row == 2)) {

@@ -105,6 +105,8 @@ class CGroupList : public CSourceList {
 class CGroupListVariant : public CGroupList {
  public:
   using CGroupList::CGroupList;
+  // The list rectangle in a view's client rectangle.
+  plat::RECT GetListArea(plat::RECT client) const;
   void GetRowTexts(int row, std::string* first, std::string* second) override;
   int GetEditKind(int row, int line) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;

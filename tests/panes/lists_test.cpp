@@ -167,6 +167,13 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
   ASSERT_EQ(tracks.GetRowCount(), 5);
   EXPECT_EQ(Line1(tracks, 1), "Static Bloom");
   EXPECT_TRUE(SelectedRows(groups).empty()) << "the double click clears the selection";
+  // The loaded discs only (group filter 16): discs 1 and 2.
+  groups.SetGroupFilter(16, 1);
+  ASSERT_EQ(groups.GetRowCount(), 2);
+  EXPECT_EQ(Line1(groups, 2), "Paper Satellites");
+  EXPECT_EQ(groups.MapRowToItem(2), 2);
+  groups.SetGroupFilter(0, 1);
+  EXPECT_EQ(groups.GetRowCount(), 5);
 
   // Renamed in place: the disc's title in the database.
   Boxes boxes;
@@ -461,6 +468,15 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   EXPECT_EQ(hd.GetItemLimit(), 127);
   EXPECT_EQ(rig.view.group->GetItemLimit(), 256);
   EXPECT_EQ(rig.view.tracks->GetItemLimit(), 256);
+  // Where the lists lie in a view of 800 x 500, and in the dubbing window.
+  const RECT client{0, 0, 800, 500};
+  EXPECT_EQ(rig.view.tracks->GetListArea(client), (RECT{0, 100, 776, 433}));
+  CTrackList dubbing(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
+                     &rig.view.backDc);
+  EXPECT_EQ(dubbing.GetListArea(client), (RECT{0, 100, 358, 433}));
+  CGroupListVariant variant(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource,
+                            kSourceListBackground, &rig.view.backDc);
+  EXPECT_EQ(variant.GetListArea(client), (RECT{105, 44, 358, 433}));
   // A bare track-list base takes no row selection from a press.
   CSourceListEx bare(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   bare.SetListRect(0, 0, 200, 100);
