@@ -198,6 +198,37 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
   groups.CloseEditBox();
 }
 
+TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  CDiscDeck* cd = tracks.GetDevice();
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetSlotRecord(2) >= 0; }));
+  tracks.SetDisc(1, true);
+  CDiscDatabase* db = GetDiscDatabase(1);
+  ASSERT_NE(db, nullptr);
+  {
+    Boxes no(IDCANCEL);
+    tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
+    tracks.ApplyDatabaseTitles(db, -1);
+    ASSERT_EQ(no.texts.size(), 1u) << "only the question, and only for a record";
+  }
+  std::string title;
+  cd->GetTrackTitle(kTextFirst, 1, &title, 1);
+  EXPECT_EQ(title, "Opening Light") << "No keeps the titles";
+  Boxes yes;
+  tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
+  const char* kDisc2[] = {"Static Bloom", "Window Seat", "Tin Radio", "Slow Orbit",
+                          "Kite Weather"};
+  for (int row = 1; row <= 5; ++row) {
+    cd->GetTrackTitle(kTextFirst, row, &title, 1);
+    EXPECT_EQ(title, kDisc2[row - 1]) << row;
+  }
+  cd->GetTrackTitle(kTextFirst, 6, &title, 1);
+  EXPECT_EQ(title, "Last Ferry Home") << "disc 2 has five tracks";
+}
+
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
