@@ -4,6 +4,8 @@
 // place, double-click play, paste, drag feedback and the album erase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
@@ -227,6 +229,43 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   }
   cd->GetTrackTitle(kTextFirst, 6, &title, 1);
   EXPECT_EQ(title, "Last Ferry Home") << "disc 2 has five tracks";
+}
+
+// A track list that counts the rows it redraws one by one.
+class CountingTracks : public CTrackList {
+ public:
+  using CTrackList::CTrackList;
+  void RedrawRow(int row) override {
+    rows.push_back(row);
+    CTrackList::RedrawRow(row);
+  }
+  std::vector<int> rows;
+};
+
+TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CountingTracks list(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
+                     ListsView::kTrackRect.bottom);
+  list.Initialize();
+  list.SetDisc(1, false);
+  list.GetDevice()->MarkTracks(3, 1, 0);
+  list.Redraw();
+  ASSERT_EQ(list.GetAnimationRow(), 3);
+  list.rows.clear();
+  list.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, 8, 1, 5), 0, 0);
+  std::sort(list.rows.begin(), list.rows.end());
+  EXPECT_EQ(list.rows, (std::vector<int>{3, 5}));
+  // The animation row left the disc's rows: stopped with (113, 0xFFFF).
+  rig.view.hints.clear();
+  list.GetDevice()->MarkTracks(0, 0, 0);
+  list.Redraw();
+  EXPECT_EQ(list.GetAnimationRow(), 0);
+  EXPECT_EQ(list.GetAnimation(), nullptr);
+  bool stopped = false;
+  for (const auto& h : rig.view.hints) stopped |= h.code == listhint::kAnimation && h.v1 == 0xFFFF;
+  EXPECT_TRUE(stopped);
 }
 
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
