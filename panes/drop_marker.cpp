@@ -62,7 +62,8 @@ void CDropMarker::DrawLine(CSkinListBase& list, int row, COLORREF colour) const 
 void CDropMarker::Draw(CSkinListBase& list, int x, int y) {
   const bool inside = InList(list, x, y);
   if (m_row >= 0) {
-    const int state = m_row >= list.GetFirstVisible() && m_row <= list.GetRowCount() ? list.GetRowState(m_row) & 0xFFFF : 0;
+    const bool onRow = m_row >= list.GetFirstVisible() && m_row <= list.GetRowCount();
+    const int state = onRow ? list.GetRowState(m_row) & 0xFFFF : 0;
     DrawLine(list, m_row, CSkinListBase::kColours[list.GetColourIndex(state) % CSkinListBase::kColourCount].frame);
   }
   if (!inside) {

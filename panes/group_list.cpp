@@ -92,6 +92,10 @@ void CGroupList::SetRowState(int row, int state) {
   m_states[static_cast<size_t>(row - 1)] = state;
 }
 
+int CGroupList::RecordOfRow(int row) const {
+  return row >= 1 && row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0;
+}
+
 int CGroupList::FindItemIndex(int record) const {
   const auto it = std::find(m_items.begin(), m_items.end(), record);
   return it == m_items.end() ? 0 : static_cast<int>(it - m_items.begin()) + 1;
@@ -296,7 +300,7 @@ void CGroupList::OnLButtonDblClk(UINT, int x, int y) {
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
     sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
-  const int value = IsPcAudio() ? (row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0) : item;
+  const int value = IsPcAudio() ? RecordOfRow(row) : item;
   sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
@@ -324,7 +328,7 @@ int CGroupList::GetSelectedItems(std::vector<int>* items) {
   items->clear();
   for (int row = 1; row <= m_nRowCount; ++row) {
     if ((GetRowState(row) & kRowSelected) == 0) continue;
-    if (IsPcAudio()) items->push_back(row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0);
+    if (IsPcAudio()) items->push_back(RecordOfRow(row));
     else items->push_back(MapRowToItem(row));
   }
   const int count = static_cast<int>(items->size());
@@ -360,7 +364,8 @@ void CGroupList::RunItemCommand(int command) {
   GetSelectedItems(&items);
   if (!IsHd() && !CheckErasable(items)) return;
   CQuendayApp* app = CQuendayApp::Get();
-  std::unique_ptr<CEraseDialogApi> dialog = app != nullptr ? app->Parts().Make<CEraseDialogApi>(PartContext{}) : nullptr;
+  std::unique_ptr<CEraseDialogApi> dialog;
+  if (app != nullptr) dialog = app->Parts().Make<CEraseDialogApi>(PartContext{});
   if (dialog == nullptr) {
     std::fprintf(stderr, "group list: no erase dialog in this program; %zu item(s) left\n", items.size() - 1);
     return;
@@ -439,7 +444,8 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       if (IsPcAudio() || IsHd()) RunItemCommand(a);
       break;
     case listhint::kShiftFocus:
-      if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 && b == kSourceListScrollTag)
+      if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 &&
+          b == kSourceListScrollTag)
         ShiftFocusRow(a);
       break;
     default: break;
@@ -483,7 +489,7 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
     sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   int value = row;
   if (IsHd()) value = m_nCurrentItem - row;
-  else if (GetDisplayMode() != 0) value = row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0;
+  else if (GetDisplayMode() != 0) value = RecordOfRow(row);
   sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 

@@ -78,6 +78,8 @@ class CGroupList : public CSourceList {
   // Every row's word again (reset, or a changed row count), or only the
   // selection cleared.
   void ResetRowStates(bool reset);
+  // The album record of a row of the PC audio files, 0 beyond them.
+  int RecordOfRow(int row) const;
   // The row of an album record, 0 when it is not listed.
   int FindItemIndex(int record) const;
   // false (with message 63160 or 63159) when the selection holds My Album

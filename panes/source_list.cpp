@@ -21,9 +21,9 @@ int TitleLimit(int sourceType) { return sourceType == slot::kHd ? 127 : 256; }
 void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint) {
   if (hint.m_nCode == kHintListEnter) {
     if (hint.m_nValue1 != -3) return;
+    const int code = hint.m_nValue2 == 1 ? kHintListLeave2 : kHintListLeave;
     if (!list.EnterFocus() && list.GetRowCount() == 0)
-      Send(CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), hint.m_nValue2 == 1 ? kHintListLeave2 : kHintListLeave,
-                       1, static_cast<int>(part.m_dwFlags)));
+      Send(CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
     return;
   }
   list.HandleListKeyHint(hint);

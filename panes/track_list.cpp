@@ -185,7 +185,8 @@ void CTrackList::GetEditText(int row, int line, std::string* text) {
   text->clear();
   if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
   sourcelist::CellTextByMode(
-      m_dwMode, line, [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
+      m_dwMode, line,
+      [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
       [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, text);
 }
 
@@ -305,8 +306,8 @@ void CTrackList::DeleteAnimation(bool hint) {
 
 void CTrackList::StopPlayAnimation() {
   const std::uint32_t f = m_dwFlags;
-  const bool window = (f & dispflag::kSourceWindow) != 0 ||
-                      ((f & dispflag::kDubbingWindow) != 0 && (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0);
+  const bool dubbingSide = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
+  const bool window = (f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && dubbingSide);
   if (window) DeleteAnimation(true);
 }
 
@@ -336,7 +337,8 @@ void CTrackList::ClickOutside() {
 }
 
 void CTrackList::OnSelectionChanged() {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::OnLButtonDown(UINT flags, int x, int y) {
@@ -361,7 +363,8 @@ void CTrackList::OnLButtonDblClk(UINT, int x, int y) {
     if (recording == 1) {
       if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
       CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pDoc != nullptr && app->m_pDoc->GetRecJob() != nullptr) app->m_pDoc->GetRecJob()->Stop();
+      CAppRecJob* job = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetRecJob() : nullptr;
+      if (job != nullptr) job->Stop();
       return;
     }
   }
@@ -436,7 +439,8 @@ void CTrackList::ReportEditResult(int result) {
 void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }
 
 void CTrackList::BeginUpdate(int flag) {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::AfterTitleChanged() {

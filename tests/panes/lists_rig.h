@@ -31,7 +31,8 @@ inline sim::Profile LongDiscProfile(int tracks) {
   std::string text =
       "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
       "version main 1.2\nversion md-a 2.10\nfunction cd\ncd 1\n  title Long Player\n";
-  for (int t = 1; t <= tracks; ++t) text += "  track 2:" + std::to_string(10 + t % 50) + " Piece " + std::to_string(t) + "\n";
+  for (int t = 1; t <= tracks; ++t)
+    text += "  track 2:" + std::to_string(10 + t % 50) + " Piece " + std::to_string(t) + "\n";
   text +=
       "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp protected Coffee at the Border\n"
       "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n";

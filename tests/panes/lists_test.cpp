@@ -330,7 +330,8 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
   Rig rig(slot::kMd);
   ASSERT_TRUE(rig.ok);
   int state = 0, stops = 0;
-  rig.bar.app.Parts().Provide<CAppRecJob>([&](const PartContext&) { return std::make_unique<JobDouble>(&state, &stops); });
+  rig.bar.app.Parts().Provide<CAppRecJob>(
+      [&](const PartContext&) { return std::make_unique<JobDouble>(&state, &stops); });
   // The document takes the job when its components are made again.
   ASSERT_EQ(rig.bar.doc->CreateComponents(), 0);
   ASSERT_NE(rig.bar.doc->GetRecJob(), nullptr);
@@ -623,7 +624,9 @@ class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
   FakeAlbums() : CDiscDeck(0, nullptr, nullptr, nullptr, nullptr) {}
   int GetCurrentAlbum() const override { return current; }
   int GetRecordKind(int record) override { return record == 4 ? kKindFolder : 1; }
-  std::vector<int> GetChildren(int record) override { return record == 4 ? std::vector<int>{5, 6} : std::vector<int>{}; }
+  std::vector<int> GetChildren(int record) override {
+    return record == 4 ? std::vector<int>{5, 6} : std::vector<int>{};
+  }
   void GetAlbumText(int, std::string* out, int record) override { *out = "Album " + std::to_string(record); }
   int SetAlbumTitle(int, const std::string&, int) override { return 0; }
   int GetTrackFileType(int, int) override { return kTypeMp3; }
@@ -658,7 +661,8 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   std::vector<std::vector<int>> runs;
-  rig.bar.app.Parts().Provide<CEraseDialogApi>([&runs](const PartContext&) { return std::make_unique<EraseDouble>(&runs); });
+  rig.bar.app.Parts().Provide<CEraseDialogApi>(
+      [&runs](const PartContext&) { return std::make_unique<EraseDouble>(&runs); });
   FakeAlbums model;
   const struct {
     const char* name;
