@@ -556,6 +556,17 @@ int CTrackList::SetSource(int sourceType) {
   return 0;
 }
 
+void CTrackList::RedrawTrackChange(int track) {
+  if (m_nAnimRow == 0) {
+    RefreshRowCount();
+    RedrawRow(track);
+  } else if (m_nAnimRow != track) {
+    const int old = m_nAnimRow;
+    RedrawRow(old);
+    RedrawRow(track);
+  }
+}
+
 void CTrackList::OnDeviceState(int state) {
   switch (state) {
     case playstate::kStop: {
@@ -573,18 +584,9 @@ void CTrackList::OnDeviceState(int state) {
       }
       break;
     }
-    case playstate::kPlay: case playstate::kPause: case 21: {
-      const int current = m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0;
-      if (m_nAnimRow == 0) {
-        RefreshRowCount();
-        RedrawRow(current);
-      } else if (m_nAnimRow != current) {
-        const int old = m_nAnimRow;
-        RedrawRow(old);
-        RedrawRow(current);
-      }
+    case playstate::kPlay: case playstate::kPause: case 21:
+      RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    }
     case 0: case 1: case 6: case 19: case 22:
       RefreshRowCount();
       RedrawList();
@@ -614,14 +616,7 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       break;
     case 7: case 42: RedrawList(); break;
     case 8:
-      if (m_nAnimRow == 0) {
-        RefreshRowCount();
-        RedrawRow(b);
-      } else if (m_nAnimRow != b) {
-        const int old = m_nAnimRow;
-        RedrawRow(old);
-        RedrawRow(b);
-      }
+      RedrawTrackChange(b);
       if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
       break;
     case listhint::kEditWriteFlag:

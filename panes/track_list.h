@@ -110,6 +110,9 @@ class CTrackList : public CSourceListEx {
   void DeleteAnimation(bool hint);
   void RedrawList();
   void RefreshRowCount();
+  // The rows a new current track changes: the track's, and the animated
+  // one when it is another.
+  void RedrawTrackChange(int track);
   // The device-state hint (1) by its first value.
   void OnDeviceState(int state);
   bool IsHdPlayList() const;
