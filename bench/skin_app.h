@@ -3,6 +3,10 @@
 // resources and the shared skin bitmaps loaded, made on first use.
 #include <stdlib.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "platform/ui/app.h"
 #include "res/res.h"
 #include "skin/skin_button.h"
@@ -23,5 +27,20 @@ inline plat::Application& SkinApp(const char* program) {
   }();
   return *app;
 }
+
+// A folder of its own under the temporary folder, removed with the object.
+struct TempFolder {
+  std::string path;
+  explicit TempFolder(const std::string& prefix) {
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
 
 }  // namespace benchapp

@@ -7,6 +7,7 @@
 #include "res/dialog_art.h"
 #include "res/mainbar_art.h"
 #include "res/option_art.h"
+#include "res/pane_art.h"
 #include "res/list_art.h"
 #include "res/res.h"
 #include "res/sheets.h"
@@ -73,6 +74,15 @@ const BitmapSpec kBitmaps[] = {
     {636, 130, 18, DrawTimerPlayCaption},
     {634, 130, 18, DrawTimerRecCaption},
     {563, 70, 128, DrawTimerSetButton},
+    {711, 60, 15, DrawStripSelected},
+    {712, 60, 15, DrawStripCursor},
+    {713, 60, 15, DrawStripMarkLow},
+    {642, 60, 15, DrawStripPlaying},
+    {2380, 60, 15, DrawStripSelectedProtected},
+    {651, 60, 15, DrawStripCursorProtected},
+    {2378, 60, 15, DrawStripMarkLowProtected},
+    {2377, 60, 15, DrawStripPlayingProtected},
+    {919, 24, 24, DrawFolderPicture},
 };
 
 Bitmap MakeBitmap(int id) {

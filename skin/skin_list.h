@@ -256,6 +256,9 @@ class CSkinListBase : public CScrollList {
   void FocusToEdge(int toLast);
   void StopFocusRepeat(int toLast);
   void ShowFocusRow(bool repaint);
+  // Moves the keyboard-focus row by delta (kept on the rows) and shows the
+  // focus frame again; nothing without a focus row.
+  void ShiftFocusRow(int delta);
   // Maps the list keyboard hints 134 to 146 to the operations above; the
   // result of EnterFocus for 136, else whether the code was one of them.
   bool HandleListKeyHint(const CUpdateHint& hint);

@@ -375,6 +375,12 @@ void CSkinListBase::StopFocusRepeat(int toLast) {
   }
 }
 
+void CSkinListBase::ShiftFocusRow(int delta) {
+  if (m_nFocusRow == 0 || m_nRowCount <= 0) return;
+  m_nFocusRow = std::clamp(m_nFocusRow + delta, 1, m_nRowCount);
+  ShowFocusRow(true);
+}
+
 bool CSkinListBase::HandleListKeyHint(const CUpdateHint& h) {
   switch (h.m_nCode) {
     case kHintListLeave:

@@ -23,21 +23,9 @@ constexpr int kWidth = 1280;
 
 Application& App() { return benchapp::SkinApp("mainbar_bench"); }
 
-// A folder for the bar's program homes, removed at exit.
-struct BenchFolder {
-  std::string path;
-  BenchFolder() {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/mainbar-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 std::string BenchHome() {
-  static BenchFolder folder;
+  // The bar's program homes, removed at exit.
+  static benchapp::TempFolder folder("mainbar-bench");
   return folder.path;
 }
 

@@ -1,0 +1,504 @@
+#include "panes/group_list.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "discdb/disc_database.h"
+#include "discdb/file_io.h"
+#include "panes/list_services.h"
+#include "platform/ui/msgbox.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr const char* kAlbumRow = "ALBUM";
+constexpr const char* kPlayListRow = "PLAY LIST";
+
+bool CanOpenForReading(const std::string& path) {
+  if (path.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+CGroupList::CGroupList(int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+    : CSourceList(sourceType, view, flags, background, backBuffer) {}
+
+CPcAlbumsApi* CGroupList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
+
+void CGroupList::Initialize() {
+  SetPictureLayout(1);
+  CSkinListBase::Initialize();
+  m_pDatabase = GetDiscDatabase(GetDiscDatabaseIndex(m_nSourceType));
+  RebuildItemIndex();
+  CountRows();
+  ResetRowStates(true);
+  m_nGroupFilter = 0;
+}
+
+// ------------------------------------------------------------------- rows
+
+int CGroupList::MapRowToItem(int row) {
+  if (IsHd()) {
+    if (m_nCurrentItem == kHdTop) return -1 - row;  // -2 the albums, -3 the play lists
+    return row;
+  }
+  if ((m_nGroupFilter & 0x10) != 0 && m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) {
+    int seen = 0;
+    for (int disc = 1; disc <= m_pDevice->GetDiscSlotCount(); ++disc)
+      if (m_pDevice->GetDiscState(disc) == discstate::kLoaded && ++seen == row) return disc;
+    return 0;
+  }
+  return row;
+}
+
+void CGroupList::CountRows() {
+  int count = 0;
+  if (IsPcAudio()) {
+    count = Albums() != nullptr ? static_cast<int>(m_items.size()) : 0;
+  } else if (IsHd()) {
+    // The levels below the top come from the hard-disk model's albums; the
+    // model is absent here, so only the top level shows.
+    if (m_pDevice != nullptr && m_nCurrentItem == kHdTop) count = (m_nGroupFilter & 0x3) != 0 ? 1 : 2;
+  } else if (m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) {
+    if ((m_nGroupFilter & 0x10) != 0) {
+      for (int disc = 1; disc <= m_pDevice->GetDiscSlotCount(); ++disc)
+        if (m_pDevice->GetDiscState(disc) == discstate::kLoaded) ++count;
+    } else {
+      count = m_pDevice->GetDiscSlotCount();
+    }
+  }
+  m_nRowCount = std::max(0, count);
+}
+
+int CGroupList::GetRowState(int row) {
+  if (row < 1 || row > static_cast<int>(m_states.size())) return 0;
+  return m_states[static_cast<size_t>(row - 1)];
+}
+
+void CGroupList::SetRowState(int row, int state) {
+  if (row < 1 || row > static_cast<int>(m_states.size())) return;
+  m_states[static_cast<size_t>(row - 1)] = state;
+}
+
+int CGroupList::RecordOfRow(int row) const {
+  return row >= 1 && row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0;
+}
+
+int CGroupList::FindItemIndex(int record) const {
+  const auto it = std::find(m_items.begin(), m_items.end(), record);
+  return it == m_items.end() ? 0 : static_cast<int>(it - m_items.begin()) + 1;
+}
+
+void CGroupList::ResetRowStates(bool reset) {
+  if (reset || static_cast<int>(m_states.size()) != m_nRowCount) {
+    m_states.assign(static_cast<size_t>(m_nRowCount), 0);
+    if (CPcAlbumsApi* albums = IsPcAudio() ? Albums() : nullptr)
+      if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0 && row <= m_nRowCount)
+        m_states[static_cast<size_t>(row - 1)] = trackflag::kMark;
+  } else {
+    for (int& word : m_states) word &= ~kRowSelected;
+  }
+  m_nSelected = 0;
+}
+
+void CGroupList::RebuildItemIndex() {
+  m_items.clear();
+  if (m_pDatabase == nullptr || !IsPcAudio()) return;
+  int record = m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3);
+  // A damaged tree must not keep the walk going forever.
+  for (int guard = 0; record >= 0 && guard < 100000; ++guard) {
+    m_items.push_back(record);
+    record = m_pDatabase->GetLink(record, 4);
+  }
+}
+
+void CGroupList::Reload(bool reset, bool rebuildIndex) {
+  if (rebuildIndex) RebuildItemIndex();
+  CountRows();
+  ResetRowStates(reset);
+  RedrawList();
+}
+
+void CGroupList::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
+
+void CGroupList::RedrawList() {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  EndDraw(dc);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CGroupList::SetRowHeights() {
+  m_nOneLineHeight = 32;
+  m_nTwoLineHeight = 32;
+}
+
+void CGroupList::DrawRow(int row, Dc& dc, RECT rowRect) {
+  DrawRowBackground(dc, row, rowRect);
+  if (row < 1 || row > m_nRowCount) return;
+  DrawNumberCell(dc, row, rowRect);
+  // The thumbnail cell starts 26 pixels into the row, after the number.
+  RECT picture = rowRect;
+  OffsetRect(&picture, 26, 0);
+  DrawNumberCellAt(dc, row, picture);
+  DrawTitleCell(dc, row, rowRect);
+}
+
+void CGroupList::GetRowTexts(int row, std::string* first, std::string* second) {
+  first->clear();
+  second->clear();
+  if (IsPcAudio()) {
+    if (CPcAlbumsApi* albums = Albums(); albums != nullptr && row >= 1 && row <= static_cast<int>(m_items.size()))
+      albums->GetAlbumText(kTextSecond, first, m_items[static_cast<size_t>(row - 1)]);
+    return;
+  }
+  if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
+  const int item = MapRowToItem(row);
+  sourcelist::TextsByMode(
+      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetDiscTitle(variant, out, item); },
+      [&](std::string* out) {
+        if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
+      },
+      first, second);
+}
+
+void CGroupList::GetTitleTexts(int row, std::string* first, std::string* second) { GetRowTexts(row, first, second); }
+
+void CGroupList::GetEditText(int row, int line, std::string* text) {
+  text->clear();
+  if (IsPcAudio()) {
+    std::string unused;
+    GetRowTexts(row, text, &unused);
+    return;
+  }
+  if (m_pDevice == nullptr || !IsDiscUnit(m_nSourceType)) return;
+  const int item = MapRowToItem(row);
+  sourcelist::CellTextByMode(
+      m_dwMode, line, [&](int variant, std::string* out) { m_pDevice->GetDiscTitle(variant, out, item); },
+      [&](std::string* out) {
+        if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
+      },
+      text);
+}
+
+void CGroupList::GetRowPicture(int row, Bitmap* picture) {
+  if (m_pDevice == nullptr || IsHd()) return;
+  int disc = MapRowToItem(row);
+  if (IsPcAudio()) {
+    if (row < 1 || row > static_cast<int>(m_items.size())) return;
+    disc = m_items[static_cast<size_t>(row - 1)];
+  } else if (!IsDiscUnit(m_nSourceType)) {
+    return;
+  }
+  // The deck's path helpers join a stored name to the jacket folder only
+  // when it stays inside it.
+  std::string path, second;
+  m_pDevice->GetJacketPath(&path, disc);
+  m_pDevice->GetJacketPath2(&second, disc);
+  if (CanOpenForReading(second)) path = second;
+  if (!path.empty()) *picture = Bitmap::FromFile(path);
+}
+
+// ---------------------------------------------------------------- editing
+
+int CGroupList::GetEditKind(int row, int) {
+  if (m_pDevice == nullptr) return 0;
+  if (IsDiscUnit(m_nSourceType)) {
+    if (m_nSourceType == slot::kMd) {
+      if (m_nCurrentItem != m_pDevice->GetCurrentDisc()) return 0;
+    } else if (m_pDevice->GetDiscState(MapRowToItem(row)) != discstate::kLoaded) {
+      return 0;
+    }
+    if (!sourcelist::IsDiscReady(m_pDevice, 0)) return 0;
+  }
+  if (!m_bTitleWrite) return 1;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) return md->IsDiscWritable(MapRowToItem(row)) == 1 ? 2 : 1;
+  return 2;
+}
+
+int CGroupList::SetRowName(int name, int row, const std::string& text, int) {
+  if (m_pDevice == nullptr) return 0;
+  const int item = MapRowToItem(row);
+  if (IsHd() && (item == kHdAlbums || item == kHdPlayLists)) return 0;  // fixed names
+  if (IsPcAudio()) {
+    CPcAlbumsApi* albums = Albums();
+    if (albums != nullptr && row >= 1 && row <= static_cast<int>(m_items.size()))
+      albums->SetAlbumTitle(name, text, m_items[static_cast<size_t>(row - 1)]);
+    return 0;
+  }
+  return m_pDevice->SetDiscTitle(name, text, item);
+}
+
+int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int) {
+  if (m_pDevice == nullptr || !IsHd()) return 0;
+  const int item = MapRowToItem(row);
+  if (item < 0) return 0;
+  return m_pDevice->SetDiscArtist(which, text, item);
+}
+
+void CGroupList::ReportEditResult(int result) {
+  if (IsPcAudio())
+    sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
+  if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
+  else sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+}
+
+bool CGroupList::IsEditClick(int x, int y, int row) {
+  RECT rowRect, title;
+  GetRowRect(row, &rowRect);
+  GetTitleRect(&title, rowRect);
+  return x >= title.left && x < title.right && y >= title.top && y < title.bottom + 1;
+}
+
+bool CGroupList::IsSelectClick(int, int, int) { return true; }
+
+// ------------------------------------------------------------------ mouse
+
+int CGroupList::HitTestChecked(int x, int y) {
+  if (x == 0xFFFF || y == 0xFFFF) return 0;
+  const int row = HitTest(x, y);
+  return row > 0 && row <= m_nRowCount ? row : 0;
+}
+
+void CGroupList::OnLButtonDown(UINT flags, int x, int y) {
+  CSkinListBase::OnLButtonDown(flags, x, y);
+  const int row = HitTest(x, y);
+  if (IsPcAudio() && row > static_cast<int>(m_items.size())) return;
+  if (row < 1 || row > m_nRowCount || IsEditClick(x, y, row)) return;
+  if (!IsPcAudio() && !IsHd()) return;
+  const RECT area = GetRowArea();
+  const bool onBar = x >= area.right - kBarWidth;
+  const int recording = GetRecordingState();
+  if (!onBar && (recording == 0 || recording == 1)) {
+    if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, kCmdStartDrag, 0);
+    m_drop.Reset();
+  }
+}
+
+void CGroupList::OnLButtonDblClk(UINT, int x, int y) {
+  const RECT rc = GetListRect();
+  if (x < rc.left || x >= rc.right || y < rc.top || y >= rc.bottom) return;
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount) return;
+  const int item = MapRowToItem(row);
+  CSkinListBase::ClickOutside();
+  const int code = GetSourceFunctionCode(m_nSourceType);
+  const int flags = static_cast<int>(m_dwFlags);
+  if (m_selection[1] == 3 || m_selection[1] == 0)
+    sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+  const int value = IsPcAudio() ? RecordOfRow(row) : item;
+  sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
+}
+
+int CGroupList::GetDropRow(int x, int y, int flag, int limit) {
+  const int row = DropTargetRow(*this, x, y, flag, limit);
+  return IsHd() && row > 0 ? MapRowToItem(row) : row;
+}
+
+void CGroupList::DrawDropLine(int x, int y) {
+  if (GetDisplayMode() != 1 || IsHd()) return;
+  m_drop.Draw(*this, x, y);
+}
+
+void CGroupList::OnTimer(UINT_PTR id) {
+  if (id == kTimerDragUp || id == kTimerDragDown) {
+    m_drop.OnTimer(*this, id);
+    return;
+  }
+  CScrollList::OnTimer(id);
+}
+
+// ---------------------------------------------------------------- erasing
+
+int CGroupList::GetSelectedItems(std::vector<int>* items) {
+  items->clear();
+  for (int row = 1; row <= m_nRowCount; ++row) {
+    if ((GetRowState(row) & kRowSelected) == 0) continue;
+    if (IsPcAudio()) items->push_back(RecordOfRow(row));
+    else items->push_back(MapRowToItem(row));
+  }
+  const int count = static_cast<int>(items->size());
+  items->push_back(0);
+  return count;
+}
+
+bool CGroupList::CheckErasable(const std::vector<int>& items) {
+  CPcAlbumsApi* albums = Albums();
+  if (m_pDevice == nullptr || albums == nullptr) return true;
+  if (items.empty() || items.front() <= 0) {
+    CStackMarker().ShowErrorMessage(kIdsMyAlbumErase, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const int current = albums->GetCurrentAlbum();
+  auto refuse = [] {
+    CStackMarker().ShowErrorMessage(kIdsCurrentAlbumErase, MB_OK | MB_ICONWARNING);
+    return false;
+  };
+  for (int item : items) {
+    if (item == 0) break;
+    if (item == current) return refuse();
+    if (albums->GetRecordKind(item) == CPcAlbumsApi::kKindFolder)
+      for (int child : albums->GetChildren(item))
+        if (child == current) return refuse();
+  }
+  return true;
+}
+
+void CGroupList::RunItemCommand(int command) {
+  if (command != 5 && command != 6) return;
+  std::vector<int> items;
+  GetSelectedItems(&items);
+  if (!IsHd() && !CheckErasable(items)) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  std::unique_ptr<CEraseDialogApi> dialog;
+  if (app != nullptr) dialog = app->Parts().Make<CEraseDialogApi>(PartContext{});
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "group list: no erase dialog in this program; %zu item(s) left\n", items.size() - 1);
+    return;
+  }
+  dialog->Run(GetSourceFunctionCode(m_nSourceType), items, 1, 0);
+  sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
+}
+
+// ----------------------------------------------------------------- hints
+
+void CGroupList::SetDisc(int item, bool redraw) {
+  EndEdit(1, 0);
+  SetCurrentItem(item);
+  CountRows();
+  ResetRowStates(true);
+  if (redraw) RedrawList();
+}
+
+int CGroupList::SetSource(int sourceType) {
+  EndEdit(1, 0);
+  BindSource(sourceType);
+  m_pDatabase = GetDiscDatabase(GetDiscDatabaseIndex(m_nSourceType));
+  Reload(true, true);
+  return 0;
+}
+
+void CGroupList::SetGroupFilter(int value, int flag) {
+  EndEdit(1, 0);
+  CSourceList::SetGroupFilter(value, flag);
+  Reload(true, false);
+}
+
+void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  const int a = hint.m_nValue1, b = hint.m_nValue2;
+  switch (hint.m_nCode) {
+    case listhint::kDeviceState:
+      switch (a) {
+        case 0: case 1: case 6: case 19: case 22: Reload(true, false); break;
+        case playstate::kStop:
+          CountRows();
+          if (GetEditRow() > m_nRowCount) CloseEditBox();
+          else EndEdit(1, 0);
+          if (m_nSourceType == slot::kMd || IsPcAudio()) ResetRowStates(true);
+          RedrawList();
+          break;
+        case playstate::kPlay: case playstate::kPause:
+          if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->GetPlayState() == playstate::kPlay)
+            if (CPcAlbumsApi* albums = Albums())
+              if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0)
+                SetRowState(row, (GetRowState(row) & kRowSelected) | trackflag::kMark);
+          RedrawList();
+          break;
+        case 21: RedrawList(); break;
+        default: break;
+      }
+      break;
+    case 6:
+      if (a == m_nCurrentItem) break;
+      [[fallthrough]];
+    case 13: case 14: case 22:
+      EndEdit(1, 0);
+      [[fallthrough]];
+    case 8: case 15: case 16: case 20: case 21: case 25: Reload(false, true); break;
+    case 7: RedrawList(); break;
+    case listhint::kEditWriteFlag:
+      CloseEditBox();
+      m_bTitleWrite = a != 0;
+      break;
+    case listhint::kDisplayMode: SetDisplayMode(a); break;
+    case 101: case listhint::kOpenItem: Reload(true, true); break;
+    case 104: Reload(true, false); break;
+    case listhint::kListChanged:
+      if (b == 255) Reload(true, true);
+      break;
+    case listhint::kRunItemCommand:
+      if (IsPcAudio() || IsHd()) RunItemCommand(a);
+      break;
+    case listhint::kShiftFocus:
+      if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 &&
+          b == kSourceListScrollTag)
+        ShiftFocusRow(a);
+      break;
+    default: break;
+  }
+  CSourceList::OnListEvent(hint, arg1, arg2);
+}
+
+// --------------------------------------------------------------- variant
+
+RECT CGroupListVariant::GetListArea(RECT client) const {
+  const bool half = IsSourceSide() != 0 && (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  return RECT{client.left + 105, client.top + 44, half ? client.right / 2 - 42 : client.right - 24, client.bottom - 67};
+}
+
+void CGroupListVariant::GetRowTexts(int row, std::string* first, std::string* second) {
+  if (IsHd() && (row == 1 || row == 2)) {
+    *first = *second = row == 1 ? kAlbumRow : kPlayListRow;
+    return;
+  }
+  CGroupList::GetRowTexts(row, first, second);
+}
+
+int CGroupListVariant::GetEditKind(int row, int) {
+  if (IsHd() || m_nSourceType == slot::kPcLibrary || (IsPcAudio() && row == 1) || m_pDevice == nullptr) return 0;
+  const int item = MapRowToItem(row);
+  if (m_pDevice->GetDiscState(item) != discstate::kLoaded) return 0;
+  if (m_nSourceType == slot::kMd && item != m_pDevice->GetCurrentDisc()) return 0;
+  if (!sourcelist::IsDiscReady(m_pDevice, 0)) return 0;
+  if (!m_bTitleWrite) return 1;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) return md->IsDiscWritable(item) == 1 ? 2 : 1;
+  return 2;
+}
+
+void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount) return;
+  CSkinListBase::ClickOutside();
+  const int code = GetSourceFunctionCode(m_nSourceType);
+  const int flags = static_cast<int>(m_dwFlags);
+  if (m_selection[1] == 3 || m_selection[1] == 0)
+    sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+  int value = row;
+  if (IsHd()) value = m_nCurrentItem - row;
+  else if (GetDisplayMode() != 0) value = RecordOfRow(row);
+  sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
+}
+
+void CGroupListVariant::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  CGroupList::OnListEvent(hint, arg1, arg2);
+  switch (hint.m_nCode) {
+    case 6: case 8: case 13: case 14: case 15: case 16: case 20: case 21: case 22: case 25:
+      ResetRowStates(true);
+      break;
+    default: break;
+  }
+}

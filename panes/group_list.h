@@ -1,0 +1,116 @@
+#pragma once
+// CGroupList: the groups of a source window, one row each: the discs of a
+// CD, MD or DVD changer (five slots, their state texts when not loaded),
+// the albums of the PC audio files and the levels of the hard-disk unit.
+// A row shows the item number, a jacket thumbnail (24 x 24, the default
+// picture when none) and the title in one or two lines by the mode word.
+// Rows are selected, renamed in place, opened by a double click (hint 131),
+// dragged (command 33 to the owner, a drop marker and auto-scroll), and
+// albums erased through the erase dialog.
+//
+// CGroupListVariant is the same list with fixed rows for the hard-disk
+// unit's top level and another double click.
+//
+// The list keeps only row states and, for the PC audio files, the database
+// record of each row; everything else is read from the unit model.
+#include <string>
+#include <vector>
+
+#include "panes/drop_marker.h"
+#include "panes/source_list.h"
+
+class CDiscDatabase;
+class CPcAlbumsApi;
+
+class CGroupList : public CSourceList {
+ public:
+  // Levels of the hard-disk unit (the current item).
+  static constexpr int kHdTop = -1;
+  static constexpr int kHdAlbums = -2;
+  static constexpr int kHdPlayLists = -3;
+
+  CGroupList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+             plat::Dc* backBuffer);
+  ~CGroupList() override = default;
+
+  // --- the skinned list's part
+  void Initialize() override;
+  // The scroll range, every visible row and the bar.
+  void Paint(plat::Dc& dc) override;
+  void CountRows() override;
+  // Rows are 32 pixels high in both modes: the thumbnail needs them.
+  void SetRowHeights() override;
+  int GetRowState(int row) override;
+  void SetRowState(int row, int state) override;
+  void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+  void GetRowTexts(int row, std::string* first, std::string* second) override;
+  void GetTitleTexts(int row, std::string* first, std::string* second) override;
+  void GetEditText(int row, int line, std::string* text) override;
+  int GetEditKind(int row, int line) override;
+  int GetClickEditKind(int row, int line) override { return GetEditKind(row, line); }
+  int SetRowName(int name, int row, const std::string& text, int pasting) override;
+  int SetRowThirdText(int which, int row, const std::string& text, int pasting) override;
+  void ReportEditResult(int result) override;
+  bool IsEditClick(int x, int y, int row) override;
+  bool IsSelectClick(int x, int y, int row) override;
+  void GetRowPicture(int row, plat::Bitmap* picture) override;
+  int GetDisplayNumber(int row) override { return MapRowToItem(row); }
+  int GetSelectedItems(std::vector<int>* items) override;
+  int GetDropRow(int x, int y, int flag, int limit) override;
+  void DrawDropLine(int x, int y) override;
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  void OnTimer(plat::UINT_PTR id) override;
+  void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
+
+  // --- the source list's part
+  int HitTestChecked(int x, int y) override;
+  int SetSource(int sourceType) override;
+  void RunItemCommand(int command) override;
+  void RebuildItemIndex() override;
+  void SetGroupFilter(int value, int flag) override;
+  void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
+
+  // The item of a row: the row, except on the hard-disk unit's levels and
+  // with the loaded-discs filter (16).
+  virtual int MapRowToItem(int row);
+  // Makes the item current (a running edit is committed first).
+  void SetDisc(int item, bool redraw);
+  // Every row's word again (reset, or a changed row count), or only the
+  // selection cleared.
+  void ResetRowStates(bool reset);
+  // The album record of a row of the PC audio files, 0 beyond them.
+  int RecordOfRow(int row) const;
+  // The row of an album record, 0 when it is not listed.
+  int FindItemIndex(int record) const;
+  // false (with message 63160 or 63159) when the selection holds My Album
+  // or the album the PC audio files play, directly or inside a folder.
+  bool CheckErasable(const std::vector<int>& items);
+  int GetDropMarkerRow() const { return m_drop.Row(); }
+  const std::vector<int>& GetItemRecords() const { return m_items; }
+  bool GetTitleWrite() const { return m_bTitleWrite; }
+
+ protected:
+  // Row count, row words, scroll range, and the rows drawn again.
+  void Reload(bool reset, bool rebuildIndex);
+  void RedrawList();
+  CPcAlbumsApi* Albums() const;
+  bool IsPcAudio() const { return m_nSourceType == slot::kAudioFile; }
+  bool IsHd() const { return m_nSourceType == slot::kHd; }
+
+  std::vector<int> m_states;  // row n at n - 1
+  std::vector<int> m_items;   // PC audio files: the record of row n at n - 1
+  CDiscDatabase* m_pDatabase = nullptr;
+  bool m_bTitleWrite = true;
+  CDropMarker m_drop;
+};
+
+class CGroupListVariant : public CGroupList {
+ public:
+  using CGroupList::CGroupList;
+  // The list rectangle in a view's client rectangle.
+  plat::RECT GetListArea(plat::RECT client) const;
+  void GetRowTexts(int row, std::string* first, std::string* second) override;
+  int GetEditKind(int row, int line) override;
+  void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
+  void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
+};

@@ -1,0 +1,106 @@
+#include "panes/source_list.h"
+
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/ui/msgbox.h"
+#include "skin/skin_context.h"
+#include "units/md_deck.h"
+#include "units/update_hint.h"
+
+namespace sourcelist {
+
+void Send(const CUpdateHint& hint) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->Broadcast(hint);
+  else CSkinContext::Broadcast(hint);
+}
+
+int TitleLimit(int sourceType) { return sourceType == slot::kHd ? 127 : 256; }
+
+void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint) {
+  if (hint.m_nCode == kHintListEnter) {
+    if (hint.m_nValue1 != -3) return;
+    const int code = hint.m_nValue2 == 1 ? kHintListLeave2 : kHintListLeave;
+    if (!list.EnterFocus() && list.GetRowCount() == 0)
+      Send(CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
+    return;
+  }
+  list.HandleListKeyHint(hint);
+}
+
+CMdDeck* AsMd(CDiscDeck* deck) { return dynamic_cast<CMdDeck*>(deck); }
+
+bool IsDiscReady(CDiscDeck* deck, int disc) {
+  if (deck == nullptr) return false;
+  if (CMdDeck* md = AsMd(deck)) return md->IsReady();
+  return deck->GetDiscState(disc) == discstate::kLoaded;
+}
+
+void ShowDeckError(CDiscDeck* deck, int code) {
+  std::string text;
+  if (deck != nullptr) deck->GetErrorText(code, &text);
+  CStackMarker().ShowErrorMessage(text, plat::MB_OK | plat::MB_ICONERROR);
+}
+
+void PaintPage(CSkinListBase& list, plat::Dc& dc) {
+  list.SetRowCount(dc, list.GetRowCount(), false);
+  const plat::Font old = dc.SelectFont(list.GetRowFont());
+  list.RedrawRows(dc);
+  dc.SelectFont(old);
+  if (list.GetScrollBar() != nullptr) list.RedrawBar();
+}
+
+bool Ask(int stringId, plat::UINT style) {
+  const int answer = CStackMarker().ShowErrorMessage(stringId, style);
+  return answer == plat::IDYES || answer == plat::IDOK;
+}
+
+void TextsByMode(std::uint32_t mode, const std::function<void(int, std::string*)>& title,
+                 const std::function<void(std::string*)>& artist, std::string* first, std::string* second) {
+  first->clear();
+  second->clear();
+  switch (mode) {
+    case listmode::kTitle: title(0, first); break;
+    case listmode::kFileName: title(1, first); break;
+    case listmode::kTitleFile:
+      title(0, first);
+      title(1, second);
+      break;
+    case listmode::kThird: artist(first); break;
+    case listmode::kFileThird:
+      title(1, first);
+      artist(second);
+      break;
+    default: break;
+  }
+}
+
+void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int, std::string*)>& title,
+                    const std::function<void(std::string*)>& artist, std::string* text) {
+  std::string first, second;
+  TextsByMode(mode, title, artist, &first, &second);
+  *text = (mode & listmode::kTwoLineMask) != 0 && line == 1 ? second : first;
+}
+
+}  // namespace sourcelist
+
+CSourceList::CSourceList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+                         plat::Dc* backBuffer)
+    : CSkinListBase(view, background, backBuffer), CSourcePart(sourceType, view, flags) {}
+
+void CSourceList::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }
+
+void CSourceList::SetSelection(int first, int second, int third) {
+  m_selection[0] = first;
+  m_selection[1] = second;
+  m_selection[2] = third;
+}
+
+void CSourceList::SetGroupFilter(int value, int) { m_nGroupFilter = value; }
+
+CSourceListEx::CSourceListEx(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+                             plat::Dc* backBuffer)
+    : CSkinListBase(view, background, backBuffer), CSourcePart(sourceType, view, flags) {}
+
+void CSourceListEx::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }

@@ -1,0 +1,633 @@
+#include "panes/track_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/api/recording.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "panes/list_services.h"
+#include "platform/ui/msgbox.h"
+#include "skin/anime_bitmap.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+// The strip of a row state, normal and for a protected MD track.
+struct StripRow {
+  int state;  // 0x800 stands for any selected state
+  int strip;
+  int protectedStrip;
+};
+constexpr StripRow kStrips[] = {
+    {kRowSelected, CTrackList::kStripSelected, CTrackList::kStripSelectedProtected},
+    {trackflag::kMarkLow, CTrackList::kStripMarkLow, CTrackList::kStripMarkLowProtected},
+    {trackflag::kCursor, CTrackList::kStripCursor, CTrackList::kStripCursorProtected},
+    {trackflag::kMark, CTrackList::kStripPlaying, CTrackList::kStripPlayingProtected},
+    {0x12, CTrackList::kStripPlaying, CTrackList::kStripPlayingProtected},
+};
+
+int StripOf(int state, bool isProtected) {
+  const int key = (state & kRowSelected) != 0 ? kRowSelected : state & 0xFFFF;
+  for (const StripRow& r : kStrips)
+    if (r.state == key) return isProtected ? r.protectedStrip : r.strip;
+  return isProtected ? CTrackList::kStripPlayingProtected : CTrackList::kStripPlaying;
+}
+
+// The file type names of the PC audio files and the music library.
+struct FileTypeRow {
+  int code;
+  const char* name;
+};
+constexpr FileTypeRow kFileTypes[] = {
+    {CPcAlbumsApi::kTypeDef, "DEF"}, {CPcAlbumsApi::kTypeWma, "WMA"},   {CPcAlbumsApi::kTypeMp3, "MP3"},
+    {CPcAlbumsApi::kTypeWave, "WAVE"}, {CPcAlbumsApi::kTypeMidi, "MIDI"},
+};
+
+// The MD recording modes by code (0: stereo, no text).
+constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
+
+bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
+
+// The first line of a text, and the text after its first LF.
+std::string TakeLine(std::string* text) {
+  const size_t end = text->find_first_of("\r\n");
+  std::string line = text->substr(0, end);
+  const size_t lf = text->find('\n');
+  text->erase(0, lf == std::string::npos ? text->size() : lf + 1);
+  return line;
+}
+
+}  // namespace
+
+CTrackList::CTrackList(int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+    : CSourceListEx(sourceType, view, flags, background, backBuffer) {}
+
+CTrackList::~CTrackList() {
+  if (m_pAnim) m_pAnim->Stop();
+}
+
+CPcAlbumsApi* CTrackList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
+
+bool CTrackList::IsHdPlayList() const {
+  // The play lists of the hard-disk unit come from its model, which this
+  // program does not hold: no item is one.
+  return false;
+}
+
+void CTrackList::Initialize() {
+  CSkinListBase::Initialize();
+  m_rcAnimCell = RECT{0, 0, 15, 15};
+  DeleteAnimation(false);
+  EnableEdit(!IsHdPlayList());
+}
+
+plat::RECT CTrackList::GetListArea(RECT client) const {
+  const bool tuner = m_nSourceType == slot::kTuner;
+  const int right = (m_dwFlags & dispflag::kDubbingWindow) != 0 ? client.right / 2 - 42 : client.right - 24;
+  return RECT{client.left, client.top + (tuner ? 61 : 100), right, client.bottom - (tuner ? 90 : 67)};
+}
+
+// ------------------------------------------------------------------- rows
+
+void CTrackList::CountRows() {
+  if (CDiscDeck* deck = GetSourceDevice(m_nSourceType)) m_pDevice = deck;
+  if (m_nSourceType == slot::kTuner || m_pDevice == nullptr) {
+    m_nRowCount = 0;
+    return;
+  }
+  m_nRowCount = std::max(0, m_pDevice->GetTrackCount(m_nCurrentItem));
+}
+
+void CTrackList::RefreshRowCount() {
+  CountRows();
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  SetRowCount(*dc, m_nRowCount, false);
+  EndDrawRect(dc, RECT{});
+}
+
+int CTrackList::GetRowState(int row) {
+  return m_pDevice != nullptr ? m_pDevice->GetTrackFlags(row, m_nCurrentItem) & 0xFFFF : 0;
+}
+
+void CTrackList::SetRowState(int row, int state) {
+  if (m_pDevice != nullptr) m_pDevice->SetTrackFlags(row, state, m_nCurrentItem);
+}
+
+void CTrackList::ResetSelectedCount() {
+  std::vector<int> tracks;
+  m_nSelected = m_pDevice != nullptr ? m_pDevice->GetSelectedTracks(&tracks, m_nCurrentItem) : 0;
+  if (m_nSelected < 0) m_nSelected = 0;
+}
+
+int CTrackList::GetRowTime(int row) { return m_pDevice != nullptr ? m_pDevice->GetTrackTime(m_nCurrentItem, row) : 0; }
+
+void CTrackList::GetNumberText(int row, std::string* text) {
+  char buf[16];
+  switch (m_nSourceType) {
+    case slot::kCd: case slot::kPcCd: case slot::kAudioFile: case slot::kDvdChanger: case slot::kMusicLibrary:
+      std::snprintf(buf, sizeof buf, "%02d", row);
+      break;
+    case slot::kMd: case slot::kHd: std::snprintf(buf, sizeof buf, "%03d", row); break;
+    default: buf[0] = '\0'; break;  // other sources show no number
+  }
+  *text = buf;
+}
+
+bool CTrackList::HasGapColumn() {
+  return m_nSourceType == slot::kMd || m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+}
+
+std::string CTrackList::GetGapText(int row) {
+  if (m_pDevice == nullptr) return std::string();
+  if (IsPcFiles(m_nSourceType)) {
+    CPcAlbumsApi* albums = Albums();
+    const int code = albums != nullptr ? albums->GetTrackFileType(row, m_nCurrentItem) : 0;
+    for (const FileTypeRow& r : kFileTypes)
+      if (r.code == code) return r.name;
+    return std::string();
+  }
+  int mode = 0;
+  m_pDevice->GetTrackTimeAndMode(m_nCurrentItem, row, &mode);
+  return mode >= 0 && mode < static_cast<int>(std::size(kModeNames)) ? kModeNames[mode] : "";
+}
+
+void CTrackList::GetMarkRect(RECT* rc, RECT r) {
+  CSkinListBase::GetMarkRect(rc, r);
+  if (m_nSourceType != slot::kDvdChanger) return;
+  if (m_nCurrentItem >= 1000) rc->left = r.right - 14;
+  if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3)
+    rc->left -= 10;
+}
+
+void CTrackList::GetRowTexts(int row, std::string* first, std::string* second) {
+  first->clear();
+  second->clear();
+  if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
+  sourcelist::TextsByMode(
+      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
+      [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, first, second);
+}
+
+void CTrackList::GetEditText(int row, int line, std::string* text) {
+  text->clear();
+  if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
+  sourcelist::CellTextByMode(
+      m_dwMode, line,
+      [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
+      [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, text);
+}
+
+COLORREF CTrackList::GetTextColour(int index, int row) {
+  const COLORREF colour = CSkinListBase::GetTextColour(index, row);
+  if (StateOf(row) != 0) return colour;
+  CPcAlbumsApi* albums = Albums();
+  if (albums == nullptr) return colour;
+  if (IsPcFiles(m_nSourceType) && albums->IsTrackFileMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
+  if (m_nSourceType == slot::kPcCd && albums->IsDataTrack(row) != 0) return kMissingFileColour;
+  return colour;
+}
+
+bool CTrackList::HasStateIcon(int index) { return (index == 1 || index == 2) && m_bAnimating; }
+
+// ---------------------------------------------------------------- drawing
+
+void CTrackList::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
+
+void CTrackList::RedrawList() {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  EndDraw(dc);
+}
+
+void CTrackList::DrawRow(int row, Dc& dc, RECT r) {
+  if (m_pDevice == nullptr) return;
+  const Font old = dc.SelectFont(m_fontRow);
+  DrawRowFrame(dc, row, r);
+  if (row >= 1 && row <= m_nRowCount) {
+    DrawIconCell(dc, row, r);
+    DrawTitleLines(dc, row, r);
+    if (m_nSourceType != slot::kCd && m_nSourceType != slot::kPcCd && m_nSourceType != slot::kDvdChanger)
+      DrawGapCell(dc, row, r);
+    if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem >= 1000) {
+      RECT time;
+      GetMarkRect(&time, r);
+      dc.FillSolidRect(RECT{time.left, r.top, time.right, r.bottom}, kSourceListBackground);
+    } else {
+      DrawTimeCell(dc, row, r);
+    }
+  } else if (m_nAnimSlot >= 0 && m_nAnimRow > m_nRowCount) {
+    DeleteAnimation(true);
+  }
+  dc.SelectFont(old);
+}
+
+void CTrackList::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
+  const int state = StateOf(row);
+  const int low = state & ~kRowSelected & 0xFFFF;
+  const int recording = GetRecordingState();
+  const bool animated = low == trackflag::kMark || low == trackflag::kCursor || low == 0x12 ||
+                        (low == trackflag::kMarkLow && (recording == 6 || recording <= 0));
+  if (animated) {
+    RECT cell;
+    GetIconRect(&cell, rowRect);
+    // One frame's size at the cell's top left, as the static icons sit.
+    cell.right = cell.left + m_rcAnimCell.right;
+    cell.bottom = cell.top + m_rcAnimCell.bottom;
+    StartPlayAnimation(row, state, cell);
+    return;
+  }
+  SelectPartTable(row);
+  CSkinListBase::DrawRowMark(dc, row, rowRect, mark);
+  if (row == m_nAnimRow && m_nAnimSlot >= 0) DeleteAnimation(true);
+}
+
+void CTrackList::SelectPartTable(int row) {
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  m_iconPainter.Init(m_pOwner, isProtected ? CSkinPartPainter::kRowIconTableAlt : CSkinPartPainter::kRowIconTable, 11,
+                     &CSkinContext::GetSkinSheet(CSkinContext::kSheetIcons), nullptr);
+}
+
+void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
+  bool isProtected = false;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) isProtected = md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  if (m_pAnim && row == m_nAnimRow && state == m_nAnimState) {
+    if (m_bAnimating && (GetFirstVisible() != m_nAnimTop || m_bAnimMoved)) {
+      if (IsRowVisible(row)) {
+        if (m_nAnimSlot >= 0) m_pAnim->SetSlotRect(m_nAnimSlot, cell);
+        else m_nAnimSlot = m_pAnim->AddSlot(cell);
+      }
+      m_nAnimTop = GetFirstVisible();
+      m_bAnimMoved = false;
+    }
+    return;
+  }
+  DeleteAnimation(false);
+  auto anim = std::make_unique<CAnimeBitmap>();
+  if (anim->Load(StripOf(state, isProtected), m_rcAnimCell, m_pView, kAnimationMs) == 0) return;
+  m_pAnim = std::move(anim);
+  m_nAnimSlot = m_pAnim->AddSlot(cell);
+  m_pAnim->Start();
+  m_bAnimating = true;
+  m_nAnimRow = row;
+  m_nAnimTop = GetFirstVisible();
+  m_nAnimState = state;
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, m_pAnim->GetFrameCount(),
+                               m_nSourceType, static_cast<int>(m_dwFlags)));
+}
+
+void CTrackList::DeleteAnimation(bool hint) {
+  if (!m_pAnim) return;
+  m_pAnim->Stop();
+  if (m_nAnimSlot >= 0) m_pAnim->RemoveSlot(m_nAnimSlot);
+  m_pAnim.reset();
+  m_nAnimRow = 0;
+  m_nAnimSlot = -1;
+  m_bAnimating = false;
+  m_bAnimMoved = false;
+  if (hint)
+    sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, 0xFFFF, m_nSourceType,
+                                 static_cast<int>(m_dwFlags)));
+}
+
+void CTrackList::StopPlayAnimation() {
+  const std::uint32_t f = m_dwFlags;
+  const bool dubbingSide = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
+  const bool window = (f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && dubbingSide);
+  if (window) DeleteAnimation(true);
+}
+
+void CTrackList::SetListRectEx(int left, int top, int right, int bottom) {
+  SetListRect(left, top, right, bottom);
+  if (m_nAnimSlot >= 0) m_bAnimMoved = true;
+}
+
+// ------------------------------------------------------------------ mouse
+
+bool CTrackList::IsEditClick(int x, int y, int row) {
+  RECT cell;
+  GetCellRect(row, &cell);
+  return x >= cell.left && x < cell.right && y >= cell.top && y <= cell.bottom && !CtrlHeld();
+}
+
+bool CTrackList::IsSelectClick(int x, int, int row) {
+  RECT rowRect, time;
+  GetRowRect(row, &rowRect);
+  GetMarkRect(&time, rowRect);
+  return x <= time.right;
+}
+
+void CTrackList::ClickOutside() {
+  ClearSelection();
+  OnSelectionChanged();
+}
+
+void CTrackList::OnSelectionChanged() {
+  sourcelist::Send(
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+}
+
+void CTrackList::OnLButtonDown(UINT flags, int x, int y) {
+  CSkinListBase::OnLButtonDown(flags, x, y);
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount || IsEditClick(x, y, row)) return;
+  const RECT area = GetRowArea();
+  if (x >= area.right - kBarWidth) return;
+  const int recording = GetRecordingState();
+  if (recording != 0 && recording != 1) return;
+  if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, kCmdStartDrag, 0);
+  m_drop.Reset();
+}
+
+void CTrackList::OnLButtonDblClk(UINT, int x, int y) {
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount || m_pDevice == nullptr) return;
+  const int recording = GetRecordingState();
+  if (recording > 1) return;
+  if (m_nSourceType == slot::kMd || m_nSourceType == slot::kHd) {
+    if (recording < 0) return;
+    if (recording == 1) {
+      if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
+      CQuendayApp* app = CQuendayApp::Get();
+      CAppRecJob* job = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetRecJob() : nullptr;
+      if (job != nullptr) job->Stop();
+      return;
+    }
+  }
+  m_pDevice->PlayDisc(m_nCurrentItem, row);
+}
+
+void CTrackList::OnTimer(UINT_PTR id) {
+  if (m_pAnim) m_pAnim->OnTimer(id);
+  if (m_drop.OnTimer(*this, id)) return;
+  CScrollList::OnTimer(id);
+}
+
+bool CTrackList::GetRowRectAt(int x, int y, RECT* rc) {
+  GetRowRect(HitTest(x, y), rc);
+  return true;
+}
+
+int CTrackList::HitTestChecked(int x, int y) {
+  if (x == 0xFFFF || y == 0xFFFF) return 0;
+  return HitTest(x, y);
+}
+
+int CTrackList::GetDropRow(int x, int y, int flag, int limit) { return DropTargetRow(*this, x, y, flag, limit); }
+
+void CTrackList::DrawDropLine(int x, int y) { m_drop.Draw(*this, x, y); }
+
+// ---------------------------------------------------------------- editing
+
+int CTrackList::GetClickEditKind(int row, int line) {
+  if (m_pDevice == nullptr) return 0;
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (md != nullptr && m_nCurrentItem != md->GetCurrentDisc() && m_nCurrentItem != 0) {
+    CStackMarker().ShowErrorMessage(kIdsDiscNotLoaded, MB_OK | MB_ICONWARNING);
+    return 0;
+  }
+  if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return 0;
+  if (!sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem) || GetRowState(row) == trackflag::kNotOnDisc) return 0;
+  const bool fileName = IsPcFiles(m_nSourceType) && (line == 1 || m_dwMode == listmode::kFileName);
+  m_nEditFilter = fileName ? 7 : 2;
+  SetEditStyle(m_nEditFilter);
+  const bool writable = md == nullptr || md->IsDiscWritable(m_nCurrentItem) != 0;
+  return m_bTitleWrite && m_nEditFilter == 2 && writable ? 2 : 1;
+}
+
+int CTrackList::GetEditKind(int row, int line) {
+  if (IsPcFiles(m_nSourceType)) {
+    const bool fileName = (line == 1 && m_dwMode == listmode::kTitleFile) || m_dwMode == listmode::kFileName;
+    SetEditStyle(fileName ? 7 : 2);
+    return fileName ? 1 : 2;
+  }
+  SetEditStyle(2);
+  if (GetRowState(row) == trackflag::kNotOnDisc) return 0;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice); md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) return 1;
+  return 2;
+}
+
+int CTrackList::SetRowName(int name, int row, const std::string& text, int) {
+  if (m_pDevice == nullptr) return 0;
+  return m_pDevice->SetTrackTitle(name, row, text, m_nCurrentItem);
+}
+
+int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int) {
+  if (m_pDevice == nullptr) return 0;
+  return m_pDevice->SetTrackArtist(which, row, text, m_nSourceType == slot::kHd ? m_nCurrentItem : 0);
+}
+
+void CTrackList::ReportEditResult(int result) {
+  if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
+  else sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+}
+
+void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }
+
+void CTrackList::BeginUpdate(int flag) {
+  sourcelist::Send(
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+}
+
+void CTrackList::AfterTitleChanged() {
+  if (m_nSourceType == slot::kMd)
+    sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+}
+
+void CTrackList::CancelRowEdit(int row) {
+  if (GetEditBox() != nullptr && GetEditRow() == row) CloseEditBox();
+}
+
+// ------------------------------------------------------ titles as text
+
+int CTrackList::TitleVariantForPaste() const {
+  switch (m_nSourceType) {
+    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kDvdChanger: return kTextFirst;
+    default: return kTextSecond;
+  }
+}
+
+int CTrackList::PasteLines(std::string text, bool pairs) {
+  const bool artists = pairs || (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr &&
+                                 (m_pDevice->GetMainUnit()->GetCapabilities() & caps::kHd) != 0);
+  const int variant = pairs ? kTextFirst : TitleVariantForPaste();
+  // The paste ends at the disc's last row, whatever text is left.
+  for (int row = 1; row <= m_nRowCount && !text.empty(); ++row) {
+    const std::string title = TakeLine(&text);
+    if (const int r = SetRowName(variant, row, title, 1); r != 0) return r;
+    if (artists && !text.empty()) {
+      const std::string artist = TakeLine(&text);
+      if (const int r = SetRowThirdText(kTextFirst, row, artist, 1); r != 0) return r;
+    }
+  }
+  return 0;
+}
+
+bool CTrackList::RunPaste(const std::string& text, bool pairs) {
+  if (!sourcelist::Ask(kIdsOverwriteTexts, MB_YESNO | MB_ICONQUESTION)) return false;
+  EndEdit(1, 0);
+  BeginUpdate(1);
+  const int result = PasteLines(text, pairs);
+  if (result != 0) ReportPasteResult(result);
+  RedrawList();
+  BeginUpdate(0);
+  return result == 0;
+}
+
+bool CTrackList::PasteTitles(const std::string& text) { return RunPaste(text, false); }
+
+bool CTrackList::PasteTitlesHd(const std::string& text) { return RunPaste(text, true); }
+
+void CTrackList::CopyTitlesHd(std::string* out) {
+  out->clear();
+  if (m_pDevice == nullptr) return;
+  for (int row = 1; row <= m_nRowCount; ++row) {
+    std::string title, artist;
+    m_pDevice->GetTrackTitle(kTextFirst, row, &title, m_nCurrentItem);
+    m_pDevice->GetTrackArtist(kTextFirst, row, &artist, m_nCurrentItem);
+    *out += title + "\r\n" + artist + "\r\n";
+  }
+}
+
+void CTrackList::ApplyDatabaseTitles(CDiscDatabase* db, int record) {
+  if (db == nullptr || record < 0) return;
+  if (!sourcelist::Ask(kIdsOverwriteTexts, MB_YESNO | MB_ICONQUESTION)) return;
+  EndEdit(1, 0);
+  // The first title of the CD and MD databases, the second of the PC ones.
+  int field = -1;
+  if (db == GetDiscDatabase(1) || db == GetDiscDatabase(2)) field = 0;
+  else if (db == GetDiscDatabase(5) || db == GetDiscDatabase(3)) field = 1;
+  const int variant = m_nSourceType == slot::kCd || m_nSourceType == slot::kMd || m_nSourceType == slot::kDvdChanger
+                          ? kTextFirst
+                          : kTextSecond;
+  int row = 1;
+  for (int r = db->GetLink(record, 3); r >= 0 && row <= m_nRowCount; r = db->GetLink(r, 4), ++row) {
+    if (field < 0) continue;
+    std::string first, second;
+    db->GetTitles(r, first, second);
+    if (const int result = SetRowName(variant, row, field == 0 ? first : second, 0); result != 0) {
+      sourcelist::ShowDeckError(m_pDevice, result);
+      break;
+    }
+  }
+  RedrawList();
+}
+
+// ------------------------------------------------------------ source state
+
+void CTrackList::SetDisc(int item, bool redraw) {
+  SetCurrentItem(item);
+  CountRows();
+  if (Dc* dc = GetDrawDC()) {
+    SetRowCount(*dc, m_nRowCount, false);
+    EndDrawRect(dc, RECT{});
+  }
+  EndEdit(1, 0);
+  if (m_nSourceType == slot::kPcCd && m_dwMode != listmode::kFileName) m_dwMode = listmode::kTitle;
+  DeleteAnimation(true);
+  m_nAnchor = 0;
+  ResetSelectedCount();
+  EnableEdit(!IsHdPlayList());
+  if (m_nFocusRow > m_nRowCount) m_nFocusRow = m_nRowCount;
+  if (redraw) RedrawList();
+}
+
+int CTrackList::SetSource(int sourceType) {
+  EndEdit(1, 0);
+  DeleteAnimation(true);
+  BindSource(sourceType);
+  ResetSelectedCount();
+  CountRows();
+  RedrawList();
+  return 0;
+}
+
+void CTrackList::RedrawTrackChange(int track) {
+  if (m_nAnimRow == 0) {
+    RefreshRowCount();
+    RedrawRow(track);
+  } else if (m_nAnimRow != track) {
+    const int old = m_nAnimRow;
+    RedrawRow(old);
+    RedrawRow(track);
+  }
+}
+
+void CTrackList::OnDeviceState(int state) {
+  switch (state) {
+    case playstate::kStop: {
+      if (m_nAnimSlot < 0) break;
+      RefreshRowCount();
+      CloseEditBox();
+      const int current = m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0;
+      const int old = m_nAnimRow;
+      if (current <= 0) DeleteAnimation(true);
+      if (old == 0) {
+        RedrawList();
+      } else {
+        RedrawRow(old);
+        if (current != old && current > 0) RedrawRow(current);
+      }
+      break;
+    }
+    case playstate::kPlay: case playstate::kPause: case 21:
+      RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
+      break;
+    case 0: case 1: case 6: case 19: case 22:
+      RefreshRowCount();
+      RedrawList();
+      break;
+    default: break;
+  }
+  if (m_nSourceType == slot::kHd) EnableEdit(state != 22);
+}
+
+void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  const int a = hint.m_nValue1, b = hint.m_nValue2;
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  switch (hint.m_nCode) {
+    case listhint::kDeviceState: OnDeviceState(a); break;
+    case 6: case 14:
+      DeleteAnimation(true);
+      if (hint.m_nCode == 6 && a == m_nCurrentItem) break;
+      [[fallthrough]];
+    case 13: case 22: case 130:
+      EndEdit(1, 0);
+      [[fallthrough]];
+    case 15: case 16: case 20: case 21: case 25: case 101: case 104: case listhint::kOpenItem:
+      RefreshRowCount();
+      if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
+      CloseEditBox();
+      RedrawList();
+      break;
+    case 7: case 42: RedrawList(); break;
+    case 8:
+      RedrawTrackChange(b);
+      if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
+      break;
+    case listhint::kEditWriteFlag:
+      CloseEditBox();
+      m_bTitleWrite = a != 0;
+      break;
+    case listhint::kDisplayMode: SetDisplayMode(a); break;
+    case listhint::kShiftFocus:
+      if (focus.GetId() == kFocusIdListRow && GetFocusRow() > 0 && b == kSourceListScrollTag) ShiftFocusRow(a);
+      break;
+    default: break;
+  }
+  CSourceListEx::OnListEvent(hint, arg1, arg2);
+}

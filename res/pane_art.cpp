@@ -1,0 +1,60 @@
+#include "res/pane_art.h"
+
+#include "res/art.h"
+
+namespace res {
+
+using namespace plat;
+using namespace res::art;
+
+namespace {
+
+constexpr int kFrame = 15;
+constexpr int kFrames = 4;
+
+// One strip: a play triangle whose light runs from dim to bright over the
+// four frames, on the row colour of the state; a protected track adds a
+// small lock in the frame's lower right corner.
+void PlayStrip(Dc& dc, COLORREF ground, COLORREF glyph, bool locked) {
+  dc.FillSolidRect(RECT{0, 0, kFrame * kFrames, kFrame}, ground);
+  for (int f = 0; f < kFrames; ++f) {
+    const int x0 = f * kFrame;
+    const int level = 90 + f * 55;  // brightness of this frame, 90..255
+    const COLORREF c = RGB(GetRValue(glyph) * level / 255, GetGValue(glyph) * level / 255, GetBValue(glyph) * level / 255);
+    for (int i = 0; i < 5; ++i)  // a triangle pointing right, 5 columns
+      dc.FillSolidRect(RECT{x0 + 4 + i, 3 + i, x0 + 5 + i, 12 - i}, c);
+    // A tick that walks along the bottom edge: the frame is visibly new.
+    dc.FillSolidRect(RECT{x0 + 2 + f * 3, 13, x0 + 4 + f * 3, 14}, glyph);
+    if (locked) {
+      dc.FillSolidRect(RECT{x0 + 10, 8, x0 + 14, 12}, kAmber);
+      dc.FillSolidRect(RECT{x0 + 11, 6, x0 + 13, 8}, kAmber);
+      dc.FillSolidRect(RECT{x0 + 12, 7, x0 + 12 + 0, 8}, ground);
+    }
+  }
+}
+
+const COLORREF kSelectedGround = RGB(242, 191, 13);
+const COLORREF kCursorGround = RGB(230, 10, 0);
+const COLORREF kMarkLowGround = RGB(242, 138, 45);
+const COLORREF kPlayingGround = RGB(137, 202, 157);
+const COLORREF kDark = RGB(0x10, 0x12, 0x14);
+
+}  // namespace
+
+void DrawStripSelected(Dc& dc) { PlayStrip(dc, kSelectedGround, kDark, false); }
+void DrawStripCursor(Dc& dc) { PlayStrip(dc, kCursorGround, RGB(0xFF, 0xFF, 0xFF), false); }
+void DrawStripMarkLow(Dc& dc) { PlayStrip(dc, kMarkLowGround, kDark, false); }
+void DrawStripPlaying(Dc& dc) { PlayStrip(dc, kPlayingGround, kDark, false); }
+void DrawStripSelectedProtected(Dc& dc) { PlayStrip(dc, kSelectedGround, kDark, true); }
+void DrawStripCursorProtected(Dc& dc) { PlayStrip(dc, kCursorGround, RGB(0xFF, 0xFF, 0xFF), true); }
+void DrawStripMarkLowProtected(Dc& dc) { PlayStrip(dc, kMarkLowGround, kDark, true); }
+void DrawStripPlayingProtected(Dc& dc) { PlayStrip(dc, kPlayingGround, kDark, true); }
+
+void DrawFolderPicture(Dc& dc) {
+  Well(dc, RECT{0, 0, 24, 24});
+  dc.FillSolidRect(RECT{3, 6, 11, 9}, kAmber);    // the tab
+  dc.FillSolidRect(RECT{3, 8, 21, 19}, kAmber);   // the body
+  dc.FillSolidRect(RECT{4, 10, 20, 18}, RGB(0xD9, 0x93, 0x30));
+}
+
+}  // namespace res

@@ -1,0 +1,765 @@
+// The group and track lists of the sources over the simulated stereo: the
+// CD changer's slots and state texts, the tracks with times and modes, the
+// playing row's animation, selection by mouse and keyboard, renaming in
+// place, double-click play, paste, drag feedback and the album erase.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "skin/anime_bitmap.h"
+#include "tests/panes/lists_rig.h"
+#include "discdb/disc_database.h"
+#include "app/api/recording.h"
+#include "panes/list_services.h"
+#include "platform/ui/resources.h"
+#include "units/cd_deck.h"
+#include "units/system_unit.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+using mbtest::BarRig;
+using panetest::ListsView;
+
+namespace {
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+std::string Line1(CSkinListBase& list, int row) {
+  std::string a, b;
+  list.GetRowTexts(row, &a, &b);
+  return a;
+}
+
+// Counts the program's message boxes and answers them.
+struct Boxes {
+  explicit Boxes(int answer = IDOK) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT type) {
+      texts.push_back(text);
+      const UINT buttons = type & 0xF;
+      if (buttons == MB_YESNO) return answer == IDOK ? IDYES : IDNO;
+      if (buttons == MB_OK) return IDOK;
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+// The stereo, the bar's document and the test view of one source's lists.
+struct Rig {
+  explicit Rig(int source, std::uint32_t mode = listmode::kFileName,
+               const sim::Profile& profile = sim::Profile::Named("k704vt"))
+      : bar(profile, TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get(), source, mode);
+  }
+  BarRig bar;
+  ListsView view;
+  bool ok = false;
+};
+
+// A named profile, or one of the files in sim/profiles.
+sim::Profile ProfileNamed(const std::string& name) {
+  if (name != "hard-disk") return sim::Profile::Named(name);
+  std::string error;
+  auto p = sim::Profile::FromFile(std::string(TAVREL_SOURCE_DIR) + "/sim/profiles/" + name + ".txt", &error);
+  EXPECT_TRUE(p.has_value()) << error;
+  return p.value_or(sim::Profile::Named("k704vt"));
+}
+
+std::vector<int> SelectedRows(CSkinListBase& list) {
+  std::vector<int> rows;
+  for (int r = 1; r <= list.GetRowCount(); ++r)
+    if (list.GetRowState(r) & kRowSelected) rows.push_back(r);
+  return rows;
+}
+
+// Opens the in-place edit of a row's title, replaces its text and
+// ends it with the key.
+void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int key = VK_RETURN) {
+  const POINT p = rig.view.RowPoint(list, row);
+  test::Click(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  ASSERT_NE(list.GetEditBox(), nullptr) << "row " << row;
+  const HWND box = list.GetEditBox()->GetSafeHwnd();
+  SetWindowText(box, text);
+  test::PressKey(key, box);
+  test::Flush();
+}
+
+TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CGroupList& groups = *rig.view.group;
+  CTrackList& tracks = *rig.view.tracks;
+  ASSERT_EQ(groups.GetRowCount(), 5);
+  EXPECT_EQ(Line1(groups, 1), "Salt Air Sketches");
+  EXPECT_EQ(Line1(groups, 3), "-No Disc-");
+  EXPECT_EQ(Line1(groups, 5), "-Unloaded Disc-");  // not read yet
+  ASSERT_EQ(tracks.GetRowCount(), 6);
+  EXPECT_EQ(Line1(tracks, 1), "Opening Light");
+  EXPECT_EQ(tracks.GetRowTime(1), 4 * 60 + 12);
+  std::string number;
+  tracks.GetNumberText(3, &number);
+  EXPECT_EQ(number, "03");
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("lists_cd_oneline.png")));
+}
+
+// Both lists of CD, MD (SP and LP2, a protected track) and a DVD video
+// disc, one-line and two-line, the playing row animated (the pictures go
+// to the test's output folder).
+TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
+  const struct {
+    const char* name;
+    int source;
+    std::uint32_t mode;
+    int play;  // track double-clicked (MD track 2 is protected)
+  } kShots[] = {
+      {"lists_cd_oneline.png", slot::kCd, listmode::kFileName, 3},
+      {"lists_cd_twoline.png", slot::kCd, listmode::kTitleFile, 3},
+      {"lists_md_oneline.png", slot::kMd, listmode::kFileName, 2},
+      {"lists_md_twoline.png", slot::kMd, listmode::kTitleFile, 3},
+      {"lists_dvd_oneline.png", slot::kDvdChanger, listmode::kFileName, 0},
+      {"lists_dvd_twoline.png", slot::kDvdChanger, listmode::kTitleFile, 0},
+  };
+  for (const auto& src : kShots) {
+    SCOPED_TRACE(src.name);
+    Rig rig(src.source, src.mode,
+            src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
+    ASSERT_TRUE(rig.ok);
+    CTrackList& tracks = *rig.view.tracks;
+    ASSERT_GT(tracks.GetRowCount(), 0);
+    if (src.source == slot::kMd) {
+      auto* md = dynamic_cast<CMdDeck*>(tracks.GetDevice());
+      ASSERT_NE(md, nullptr);
+      EXPECT_EQ(md->IsTrackProtected(0, 2), 1);
+      EXPECT_EQ(md->IsTrackProtected(0, 1), 0);
+      EXPECT_EQ(tracks.GetGapText(3), "LP2");
+    }
+    if (src.play > 0) {
+      const POINT p = rig.view.RowPoint(tracks, src.play, false);
+      test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+      test::Flush();
+      ASSERT_TRUE(rig.bar.PumpUntil([&] { return tracks.GetAnimationRow() == src.play; }));
+      rig.view.Repaint();
+      test::FireTimer(rig.view.GetSafeHwnd(), tracks.GetAnimation()->GetTimerId());
+    } else {
+      rig.view.Repaint();
+    }
+    EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath(src.name)));
+  }
+}
+
+TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CGroupList& groups = *rig.view.group;
+  CTrackList& tracks = *rig.view.tracks;
+  // Disc 2 is played on the stereo, so the changer reads it.
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 2) == "Paper Satellites"; }));
+  // A double click opens it (131) in the track list.
+  const POINT p = rig.view.RowPoint(groups, 2, false);
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kOpenItem), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kSelectionNode), 1);
+  EXPECT_EQ(tracks.m_nCurrentItem, 2);
+  ASSERT_EQ(tracks.GetRowCount(), 5);
+  EXPECT_EQ(Line1(tracks, 1), "Static Bloom");
+  EXPECT_TRUE(SelectedRows(groups).empty()) << "the double click clears the selection";
+  // The loaded discs only (group filter 16): discs 1 and 2.
+  groups.SetGroupFilter(16, 1);
+  ASSERT_EQ(groups.GetRowCount(), 2);
+  EXPECT_EQ(Line1(groups, 2), "Paper Satellites");
+  EXPECT_EQ(groups.MapRowToItem(2), 2);
+  groups.SetGroupFilter(0, 1);
+  EXPECT_EQ(groups.GetRowCount(), 5);
+
+  // Renamed in place: the disc's title in the database.
+  Boxes boxes;
+  Rename(rig, groups, 1, "Salt Air Sketches (live)");
+  EXPECT_TRUE(boxes.texts.empty());
+  std::string title;
+  groups.GetDevice()->GetDiscTitle(kTextFirst, &title, 1);
+  EXPECT_EQ(title, "Salt Air Sketches (live)");
+  groups.CloseEditBox();
+  // A slot without a disc opens no box.
+  const POINT empty = rig.view.RowPoint(groups, 3);
+  test::Click(rig.view.GetSafeHwnd(), empty.x, empty.y);
+  EXPECT_EQ(groups.GetEditBox(), nullptr);
+  // With the title-write flag off (24, 0) the box only shows the title.
+  rig.bar.doc->Broadcast(CUpdateHint(hint::kCategoryAll, listhint::kEditWriteFlag, 0));
+  EXPECT_FALSE(groups.GetTitleWrite());
+  EXPECT_FALSE(tracks.GetTitleWrite());
+  const POINT first = rig.view.RowPoint(groups, 1);
+  test::Click(rig.view.GetSafeHwnd(), first.x, first.y);
+  ASSERT_NE(groups.GetEditBox(), nullptr);
+  EXPECT_FALSE(groups.GetEditBox()->IsEditable());
+  groups.CloseEditBox();
+}
+
+TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  CDiscDeck* cd = tracks.GetDevice();
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetSlotRecord(2) >= 0; }));
+  tracks.SetDisc(1, true);
+  CDiscDatabase* db = GetDiscDatabase(1);
+  ASSERT_NE(db, nullptr);
+  {
+    Boxes no(IDCANCEL);
+    tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
+    tracks.ApplyDatabaseTitles(db, -1);
+    ASSERT_EQ(no.texts.size(), 1u) << "only the question, and only for a record";
+  }
+  std::string title;
+  cd->GetTrackTitle(kTextFirst, 1, &title, 1);
+  EXPECT_EQ(title, "Opening Light") << "No keeps the titles";
+  Boxes yes;
+  tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
+  const char* kDisc2[] = {"Static Bloom", "Window Seat", "Tin Radio", "Slow Orbit",
+                          "Kite Weather"};
+  for (int row = 1; row <= 5; ++row) {
+    cd->GetTrackTitle(kTextFirst, row, &title, 1);
+    EXPECT_EQ(title, kDisc2[row - 1]) << row;
+  }
+  cd->GetTrackTitle(kTextFirst, 6, &title, 1);
+  EXPECT_EQ(title, "Last Ferry Home") << "disc 2 has five tracks";
+}
+
+// A track list that counts the rows it redraws one by one.
+class CountingTracks : public CTrackList {
+ public:
+  using CTrackList::CTrackList;
+  void RedrawRow(int row) override {
+    rows.push_back(row);
+    CTrackList::RedrawRow(row);
+  }
+  std::vector<int> rows;
+};
+
+TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CountingTracks list(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
+                     ListsView::kTrackRect.bottom);
+  list.Initialize();
+  list.SetDisc(1, false);
+  list.GetDevice()->MarkTracks(3, 1, 0);
+  list.Redraw();
+  ASSERT_EQ(list.GetAnimationRow(), 3);
+  list.rows.clear();
+  list.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, 8, 1, 5), 0, 0);
+  std::sort(list.rows.begin(), list.rows.end());
+  EXPECT_EQ(list.rows, (std::vector<int>{3, 5}));
+  // The animation row left the disc's rows: stopped with (113, 0xFFFF).
+  rig.view.hints.clear();
+  list.GetDevice()->MarkTracks(0, 0, 0);
+  list.Redraw();
+  EXPECT_EQ(list.GetAnimationRow(), 0);
+  EXPECT_EQ(list.GetAnimation(), nullptr);
+  bool stopped = false;
+  for (const auto& h : rig.view.hints) stopped |= h.code == listhint::kAnimation && h.v1 == 0xFFFF;
+  EXPECT_TRUE(stopped);
+}
+
+TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CGroupList& groups = *rig.view.group;
+  // Someone at the stereo opens the tray.
+  rig.bar.Panel(0x90, 0x54);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 1) == "-Tray Open-"; }));
+  // takes disc 1 out and closes the tray: the slot is empty.
+  rig.bar.stereo.Do([](sim::System& s) { s.cd()->mutable_state().slots[0].reset(); });
+  rig.bar.Panel(0x90, 0x54);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 1) == "-No Disc-"; }));
+  EXPECT_EQ(groups.GetRowCount(), 5);
+  rig.bar.Settle(200);
+  EXPECT_EQ(Line1(groups, 1), "-No Disc-");
+}
+
+TEST(SourceLists, DoubleClickPlaysThatTrackAndOnlyThePlayingRowAnimates) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  const POINT p = rig.view.RowPoint(tracks, 3, false);
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Cd().track == 3; }));
+  EXPECT_EQ(rig.bar.stereo.Cd().disc, 1);
+  EXPECT_EQ(rig.bar.stereo.Cd().play_state, sim::Changer::kPlay);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return tracks.GetAnimationRow() == 3; }));
+  const CAnimeBitmap* anim = tracks.GetAnimation();
+  ASSERT_NE(anim, nullptr);
+  // Its own timer: the id is the animation's address.
+  EXPECT_EQ(anim->GetTimerId(), reinterpret_cast<UINT_PTR>(anim));
+  EXPECT_TRUE(test::IsTimerSet(rig.view.GetSafeHwnd(), anim->GetTimerId()));
+  EXPECT_EQ(test::TimerInterval(rig.view.GetSafeHwnd(), anim->GetTimerId()), CTrackList::kAnimationMs);
+  EXPECT_FALSE(test::IsTimerSet(rig.view.GetSafeHwnd(), kTimerDragUp));
+  EXPECT_FALSE(test::IsTimerSet(rig.view.GetSafeHwnd(), kTimerDragDown));
+  const int frame = anim->GetFrameIndex();
+  EXPECT_TRUE(test::FireTimer(rig.view.GetSafeHwnd(), anim->GetTimerId()));
+  EXPECT_NE(anim->GetFrameIndex(), frame);
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kAnimation), 1);
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("lists_cd_playing.png")));
+}
+
+// The recording job as the lists see it: its state and whether it was
+// stopped.
+class JobDouble : public CAppRecJob {
+ public:
+  explicit JobDouble(int* state, int* stops) : state_(state), stops_(stops) {}
+  int GetState() const override { return *state_; }
+  int Stop() override {
+    ++*stops_;
+    return 0;
+  }
+
+ private:
+  int* state_;
+  int* stops_;
+};
+
+TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
+  int state = 0, stops = 0;
+  rig.bar.app.Parts().Provide<CAppRecJob>(
+      [&](const PartContext&) { return std::make_unique<JobDouble>(&state, &stops); });
+  // The document takes the job when its components are made again.
+  ASSERT_EQ(rig.bar.doc->CreateComponents(), 0);
+  ASSERT_NE(rig.bar.doc->GetRecJob(), nullptr);
+  CTrackList& tracks = *rig.view.tracks;
+  const struct {
+    const char* name;
+    int state;
+    int answer;
+    int stops;      // Stop calls expected
+    bool plays;
+    size_t boxes;
+  } kCases[] = {
+      {"recording: nothing", 3, IDOK, 0, false, 0},
+      {"registration pending, Cancel", 1, IDCANCEL, 0, false, 1},
+      {"registration pending, OK stops it", 1, IDOK, 1, false, 1},
+      {"registration in progress: nothing", -1, IDOK, 0, false, 0},
+      {"idle: plays", 0, IDOK, 0, true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state = c.state;
+    stops = 0;
+    Boxes boxes(c.answer);
+    rig.bar.ClearReceived();
+    const POINT p = rig.view.RowPoint(tracks, 4, false);
+    tracks.OnLButtonDblClk(0, p.x, p.y);
+    rig.bar.Settle();
+    EXPECT_EQ(stops, c.stops);
+    ASSERT_EQ(boxes.texts.size(), c.boxes);
+    if (c.boxes != 0) EXPECT_EQ(boxes.texts[0], LoadString(kIdsStopRegistration));
+    if (c.plays) {
+      EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Md(0).track == 4; }));
+    } else {
+      EXPECT_NE(rig.bar.stereo.Md(0).track, 4);
+    }
+  }
+}
+
+TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  ASSERT_EQ(tracks.GetRowCount(), 7);
+  EXPECT_EQ(Line1(tracks, 2), "Coffee at the Border");
+  EXPECT_EQ(tracks.GetGapText(4), "LP2");
+  EXPECT_EQ(tracks.GetGapText(1), "");
+  std::string number;
+  tracks.GetNumberText(2, &number);
+  EXPECT_EQ(number, "002");
+  Boxes boxes;
+  Rename(rig, tracks, 2, "Tea at the Border", VK_ESCAPE);
+  EXPECT_EQ(tracks.GetEditBox(), nullptr);
+  EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[1].title, "Coffee at the Border") << "cancelled";
+  Rename(rig, tracks, 2, "Tea at the Border");
+  rig.bar.Settle();
+  EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[1].title, "Tea at the Border");
+  EXPECT_EQ(Line1(tracks, 2), "Tea at the Border");
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_GE(rig.view.CountHints(listhint::kTitleWritten, listhint::kTitleWritten), 1);
+  tracks.CancelRowEdit(tracks.GetEditRow());
+}
+
+TEST(SourceLists, ARefusedMdWriteShowsTheDeckTextOnce) {
+  Rig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  Boxes boxes;
+  rig.bar.stereo.InjectFault(sim::Fault::Error(0xB0, -1, 0x0F, 1000));
+  Rename(rig, tracks, 3, "Narrow Lanes");
+  rig.bar.stereo.ClearFaults();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_FALSE(boxes.texts[0].empty());
+  EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[2].title, "Wide Open Lanes");
+  tracks.CancelRowEdit(tracks.GetEditRow());
+}
+
+TEST(SourceLists, ACdTrackTitleLandsInTheCdDatabase) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  Boxes boxes;
+  Rename(rig, tracks, 4, "Lantern Road");
+  EXPECT_TRUE(boxes.texts.empty());
+  CDiscDatabase* db = GetDiscDatabase(1);
+  ASSERT_NE(db, nullptr);
+  CDiscDeck* cd = tracks.GetDevice();
+  std::string first, second;
+  db->GetTrackTitles(cd->GetSlotRecord(1), 4, first, second);
+  EXPECT_EQ(first, "Lantern Road");
+  tracks.CancelRowEdit(tracks.GetEditRow());
+}
+
+TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
+  const struct {
+    const char* name;
+    const char* profile;
+    bool artists;  // the main unit carries capability 0x20
+  } kCases[] = {{"titles only", "k704vt", false}, {"titles and artists", "hard-disk", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(slot::kCd, listmode::kFileName, ProfileNamed(c.profile));
+    ASSERT_TRUE(rig.ok);
+    CTrackList& tracks = *rig.view.tracks;
+    const int rows = tracks.GetRowCount();
+    ASSERT_GE(rows, 3);
+    EXPECT_EQ((rig.bar.Unit()->GetCapabilities() & caps::kHd) != 0, c.artists);
+    CDiscDeck* cd = tracks.GetDevice();
+    {
+      Boxes no(IDCANCEL);  // "No": nothing written
+      EXPECT_FALSE(tracks.PasteTitles("Nothing\r\n"));
+      std::string t;
+      cd->GetTrackTitle(kTextFirst, 1, &t, 1);
+      EXPECT_EQ(t, "Opening Light");
+    }
+    Boxes boxes;
+    // Sixteen lines: more than the disc's rows take either way.
+    std::string text;
+    for (int i = 1; i <= 16; ++i) text += "Line " + std::to_string(i) + "\r\n";
+    EXPECT_TRUE(tracks.PasteTitles(text));
+    ASSERT_EQ(boxes.texts.size(), 1u) << "the overwrite question only";
+    for (int row = 1; row <= rows; ++row) {
+      std::string title, artist;
+      cd->GetTrackTitle(kTextFirst, row, &title, 1);
+      cd->GetTrackArtist(kTextFirst, row, &artist, 1);
+      if (c.artists) {
+        EXPECT_EQ(title, "Line " + std::to_string(2 * row - 1)) << row;
+        EXPECT_EQ(artist, "Line " + std::to_string(2 * row)) << row;
+      } else {
+        EXPECT_EQ(title, "Line " + std::to_string(row)) << row;
+      }
+    }
+    EXPECT_EQ(tracks.GetRowCount(), rows) << "no row beyond the disc";
+    EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kListBusy), 2);
+  }
+}
+
+TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  Boxes boxes;
+  EXPECT_TRUE(tracks.PasteTitlesHd("A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n"));
+  std::string copied;
+  tracks.CopyTitlesHd(&copied);
+  EXPECT_EQ(copied, "A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n");
+}
+
+TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  const HWND h = rig.view.GetSafeHwnd();
+  auto click = [&](int row, WPARAM extra) {
+    const POINT p = rig.view.RowPoint(tracks, row, false);
+    test::MouseDown(h, p.x, p.y, test::Button::Left, extra);
+    test::MouseUp(h, p.x, p.y, test::Button::Left, extra);
+    test::Flush();
+  };
+  click(2, 0);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2}));
+  EXPECT_EQ(rig.view.CountCommands(kCmdStartDrag), 1) << "a press on a row starts a drag";
+  click(5, MK_SHIFT);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 3, 4, 5}));
+  click(3, MK_CONTROL);
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 4, 5}));
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryCdChanger, listhint::kTrackSelection), 1);
+
+  // The keyboard: focus in (136, -3), two rows down, select only that one.
+  const int cd = hint::kCategoryCdChanger;
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, 5));
+  EXPECT_EQ(tracks.GetFocusRow(), 0) << "only -3 enters";
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, -3));
+  EXPECT_EQ(tracks.GetFocusRow(), 1);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
+  EXPECT_EQ(tracks.GetFocusRow(), 3);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 0));
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{3}));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListUp));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 2));
+  EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 3}));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListToEdge, 1));
+  EXPECT_EQ(tracks.GetFocusRow(), 6);
+  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListLeave));
+  EXPECT_EQ(tracks.GetFocusRow(), 0);
+}
+
+TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  // The hard-disk unit is not in this stereo: its list is empty.
+  CGroupList hd(slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  hd.SetListRect(0, 0, 200, 100);
+  hd.Initialize();
+  EXPECT_EQ(hd.GetRowCount(), 0);
+  for (const int b : {1, 0}) {
+    rig.view.hints.clear();
+    hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, -3, b), 0, 0);
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryHdUnit, b == 1 ? kHintListLeave2 : kHintListLeave), 1) << b;
+    EXPECT_EQ(hd.GetFocusRow(), 0);
+  }
+  rig.view.hints.clear();
+  hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, 0, 1), 0, 0);
+  EXPECT_TRUE(rig.view.hints.empty());
+  EXPECT_EQ(hd.GetItemLimit(), 127);
+  EXPECT_EQ(rig.view.group->GetItemLimit(), 256);
+  EXPECT_EQ(rig.view.tracks->GetItemLimit(), 256);
+  // Where the lists lie in a view of 800 x 500, and in the dubbing window.
+  const RECT client{0, 0, 800, 500};
+  EXPECT_EQ(rig.view.tracks->GetListArea(client), (RECT{0, 100, 776, 433}));
+  CTrackList dubbing(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
+                     &rig.view.backDc);
+  EXPECT_EQ(dubbing.GetListArea(client), (RECT{0, 100, 358, 433}));
+  CGroupListVariant variant(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource,
+                            kSourceListBackground, &rig.view.backDc);
+  EXPECT_EQ(variant.GetListArea(client), (RECT{105, 44, 358, 433}));
+  // A bare track-list base takes no row selection from a press.
+  CSourceListEx bare(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  bare.SetListRect(0, 0, 200, 100);
+  bare.Initialize();
+  rig.view.hints.clear();
+  bare.OnLButtonDown(0, 20, 5);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, kHintRowClicked), 0);
+}
+
+TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
+  Rig rig(slot::kCd, listmode::kFileName, panetest::LongDiscProfile(40));
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  ASSERT_EQ(tracks.GetRowCount(), 40);
+  const HWND h = rig.view.GetSafeHwnd();
+  int first = 0, last = 0;
+  tracks.GetVisibleRange(&first, &last);
+  ASSERT_EQ(first, 1);
+  test::SetManualTimers(true);
+  // The lower half of the last visible row: the marker under it, in the
+  // marker colour at once, and the downward timer.
+  RECT rc;
+  tracks.GetRowRect(last, &rc);
+  // The cursor stays there while the list scrolls under it.
+  test::MouseMove(h, rc.left + 40, rc.bottom - 3);
+  tracks.DrawDropLine(rc.left + 40, rc.bottom - 3);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), last);
+  EXPECT_EQ(rig.view.back.GetPixel(rc.left + 40, rc.bottom), kDropMarkerColour);
+  EXPECT_TRUE(test::IsTimerSet(h, kTimerDragDown));
+  EXPECT_EQ(test::TimerInterval(h, kTimerDragDown), kDragScrollMs);
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), 2);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), last + 1);
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), 3);
+  // The middle of the list stops it and tells the owner (40).
+  tracks.GetVisibleRange(&first, &last);
+  tracks.GetRowRect(first + 4, &rc);
+  const size_t before = rig.view.commands.size();
+  tracks.DrawDropLine(rc.left + 40, rc.top + 12);
+  test::Flush();
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragDown));
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragUp));
+  EXPECT_GT(rig.view.CountCommands(kCmdDragScrollStop), 0);
+  EXPECT_GT(rig.view.commands.size(), before);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first + 4);
+  // The upper half of the first visible row (not row 1): the upward timer.
+  tracks.GetRowRect(first, &rc);
+  test::MouseMove(h, rc.left + 40, rc.top + 2);
+  tracks.DrawDropLine(rc.left + 40, rc.top + 2);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first - 1);
+  EXPECT_TRUE(test::IsTimerSet(h, kTimerDragUp));
+  test::AdvanceTimers(kDragScrollMs);
+  EXPECT_EQ(tracks.GetFirstVisible(), first - 1);
+  EXPECT_EQ(tracks.GetDropMarkerRow(), first - 2);
+  // Leaving the list stops the timers; (-1, -1) only takes the marker away.
+  tracks.DrawDropLine(-5, 5);
+  EXPECT_FALSE(test::IsTimerSet(h, kTimerDragUp));
+  EXPECT_EQ(tracks.GetDropMarkerRow(), -1);
+  test::SetManualTimers(false);
+  // The drop row: the half-row rule towards the dragged row.
+  tracks.GetRowRect(tracks.GetFirstVisible() + 2, &rc);
+  const int row = tracks.GetFirstVisible() + 2;
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.bottom - 2, 1, 40), row + 1);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 1, 1), row - 1);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.bottom - 2, 1, 1), row);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 0, 40), row);
+}
+
+// The PC audio files' model as the lists read it, with albums 1 to 6: 0 is
+// My Album, 4 a folder holding 5 and 6.
+class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
+ public:
+  FakeAlbums() : CDiscDeck(0, nullptr, nullptr, nullptr, nullptr) {}
+  int GetCurrentAlbum() const override { return current; }
+  int GetRecordKind(int record) override { return record == 4 ? kKindFolder : 1; }
+  std::vector<int> GetChildren(int record) override {
+    return record == 4 ? std::vector<int>{5, 6} : std::vector<int>{};
+  }
+  void GetAlbumText(int, std::string* out, int record) override { *out = "Album " + std::to_string(record); }
+  int SetAlbumTitle(int, const std::string&, int) override { return 0; }
+  int GetTrackFileType(int, int) override { return kTypeMp3; }
+  int IsTrackFileMissing(int track, int) override { return track == 2; }
+  int GetPlayState() override { return playstate::kPlay; }
+  int current = 3;
+};
+
+class AlbumList : public CGroupList {
+ public:
+  using CGroupList::CGroupList;
+  void SetAlbums(std::vector<int> records) {
+    m_items = std::move(records);
+    CountRows();
+    ResetRowStates(true);
+  }
+};
+
+class EraseDouble : public CEraseDialogApi {
+ public:
+  explicit EraseDouble(std::vector<std::vector<int>>* runs) : runs_(runs) {}
+  int Run(int, const std::vector<int>& items, int, int) override {
+    runs_->push_back(items);
+    return 0;
+  }
+
+ private:
+  std::vector<std::vector<int>>* runs_;
+};
+
+TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  std::vector<std::vector<int>> runs;
+  rig.bar.app.Parts().Provide<CEraseDialogApi>(
+      [&runs](const PartContext&) { return std::make_unique<EraseDouble>(&runs); });
+  FakeAlbums model;
+  const struct {
+    const char* name;
+    std::vector<int> rows;  // rows selected (row n shows album n - 1)
+    int message;            // 0: the dialog runs
+  } kCases[] = {
+      {"nothing selected", {}, kIdsMyAlbumErase},
+      {"My Album first", {1, 3}, kIdsMyAlbumErase},
+      {"the current album", {3, 4}, kIdsCurrentAlbumErase},
+      {"a folder holding the current album", {5}, kIdsCurrentAlbumErase},
+      {"other albums", {2, 3}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    list.m_pDevice = &model;
+    model.current = c.name == std::string("a folder holding the current album") ? 6 : 3;
+    list.SetListRect(0, 0, 200, 200);
+    list.Initialize();
+    list.SetAlbums({0, 1, 2, 3, 4, 5, 6});
+    for (int row : c.rows) list.SelectRows(row, 1);
+    Boxes boxes;
+    runs.clear();
+    rig.view.hints.clear();
+    list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kRunItemCommand, 5), 0, 0);
+    if (c.message != 0) {
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], LoadString(c.message));
+      EXPECT_TRUE(runs.empty());
+    } else {
+      EXPECT_TRUE(boxes.texts.empty());
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0], (std::vector<int>{1, 2, 0}));
+      EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, listhint::kListChanged), 1);
+    }
+  }
+}
+
+TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  FakeAlbums model;
+  AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &model;
+  list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
+                   ListsView::kGroupRect.bottom);
+  list.Initialize();
+  list.SetAlbums({0, 1, 2, 3});
+  EXPECT_EQ(Line1(list, 2), "Album 1");
+  EXPECT_EQ(list.GetRowState(4) & 0xFFFF, trackflag::kMark) << "album 3 plays";
+  // While the files play, hint (1, 17) marks the album the model plays.
+  model.current = 2;
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kDeviceState, playstate::kPlay), 0, 0);
+  EXPECT_EQ(list.GetRowState(3) & 0xFFFF, trackflag::kMark);
+  // A press on a row's number starts a drag (33); below the last album none.
+  RECT rc;
+  list.GetRowRect(2, &rc);
+  rig.view.commands.clear();
+  list.OnLButtonDown(0, rc.left + 5, rc.top + 5);
+  list.OnLButtonDown(0, rc.left + 5, rc.top + 5 + 3 * list.GetRowHeightPx());
+  test::Flush();
+  EXPECT_EQ(rig.view.CountCommands(kCmdStartDrag), 1);
+  // The drop marker shows only in the music-file folders (display mode 1).
+  list.DrawDropLine(rc.left + 60, rc.bottom - 3);
+  EXPECT_EQ(list.GetDropMarkerRow(), -1);
+  list.SetDisplayMode(1);
+  list.DrawDropLine(rc.left + 60, rc.bottom - 3);
+  EXPECT_EQ(list.GetDropMarkerRow(), 2);
+  EXPECT_EQ(rig.view.back.GetPixel(rc.left + 60, rc.bottom), kDropMarkerColour);
+  // A double click opens the album by its record (131).
+  rig.view.hints.clear();
+  list.OnLButtonDblClk(0, rc.left + 5, rc.top + 5);
+  ASSERT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, listhint::kOpenItem), 1);
+  for (const auto& h : rig.view.hints)
+    if (h.code == listhint::kOpenItem) EXPECT_EQ(h.v1, 1);
+}
+
+TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
+  Rig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  FakeAlbums model;
+  CTrackList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &model;
+  list.SetListRect(0, 0, 300, 200);
+  list.Initialize();
+  EXPECT_EQ(list.GetGapText(1), "MP3");
+  EXPECT_TRUE(list.HasGapColumn());
+  EXPECT_EQ(list.GetTextColour(0, 2), CTrackList::kMissingFileColour);
+  EXPECT_NE(list.GetTextColour(0, 1), CTrackList::kMissingFileColour);
+  std::string number;
+  list.GetNumberText(7, &number);
+  EXPECT_EQ(number, "07");
+  // A source without a number format draws an empty number.
+  CTrackList tuner(slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  number = "stale";
+  tuner.GetNumberText(3, &number);
+  EXPECT_EQ(number, "");
+}
+
+}  // namespace

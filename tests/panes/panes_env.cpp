@@ -1,0 +1,9 @@
+// One window-layer application for the whole test program, the resources,
+// silent sounds, and a home of its own; a box, menu or dialog that nobody
+// answers fails the test.
+#include "tests/common/ui_app_env.h"
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tavtest::UiAppEnvironment);
+}  // namespace
