@@ -42,6 +42,7 @@ bool CAbRangeSlider::Create(Window* owner, const RECT& rc, int skip) {
   m_nSkip = skip;
   m_bmBackground = LoadBitmap(851);
   m_knob.Place(RECT{34 - 7, 83, 34 - 7 + kKnobWidth, 83 + 16}, RECT{0, 0, kKnobWidth, 16}, 848, CSkinButton::kNoMask);
+  ShowSkinPart(m_knob);
   m_font = Font::Create(14, FW_NORMAL, "Arial");
   if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
   ShowWindow(this, SW_SHOW);
@@ -206,6 +207,8 @@ void CABEraseDlg::InitControls() {
                       RECT{0, 0, kSearchW, kSearchH}, kSearchStrip, CSkinButton::kNoMask);
   m_fastForward.Place(RECT{cancel.left - 6 * d, y, cancel.left - 6 * d + kSearchW, y + kSearchH},
                       RECT{kSearchW, 0, 2 * kSearchW, kSearchH}, kSearchStrip, CSkinButton::kNoMask);
+  ShowSkinPart(m_fastReverse);
+  ShowSkinPart(m_fastForward);
   m_nTrackTime = std::max(md->GetTrackTimeAndMode(0, 0, &m_nRecMode), 0);
   m_pSlider = std::make_unique<CAbRangeSlider>(m_nTrackTime);
   m_pSlider->Create(this, kSliderRect, kSliderSkip);

@@ -37,6 +37,7 @@ bool CDividePosSlider::Create(Window* owner, const RECT& rc, int skip) {
   const int bottom = 49 + (m_bmBackground.IsNull() ? 36 : m_bmBackground.Height());
   m_knob.Place(RECT{29 - 7, bottom - 16, 29 - 7 + kKnobWidth, bottom}, RECT{0, 0, kKnobWidth, 16}, 848,
                CSkinButton::kNoMask);
+  ShowSkinPart(m_knob);
   m_font = Font::Create(14, FW_NORMAL, "Arial");
   if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
   ShowWindow(this, SW_SHOW);

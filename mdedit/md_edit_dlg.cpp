@@ -273,7 +273,9 @@ bool CMdEditDlg::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 bool CMdEditDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && !IsAppBusy()) {
+  // While the wait cursor shows no key acts (Enter would reach OK).
+  if (msg->message == WM_KEYDOWN && IsAppBusy()) return true;
+  if (msg->message == WM_KEYDOWN) {
     const int vk = static_cast<int>(msg->wParam);
     if (vk == VK_TAB) {
       if (IsKeyDown(VK_SHIFT)) PrevGroup();

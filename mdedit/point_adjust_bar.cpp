@@ -21,6 +21,13 @@ constexpr int kKnobW = 14, kKnobH = 16;
 
 }  // namespace
 
+void ShowSkinPart(CSkinButton& part) {
+  const Bitmap scratch = Bitmap::Create(1, 1);
+  Dc dc;
+  dc.SelectBitmap(scratch);
+  part.Draw(dc);
+}
+
 CPointAdjustBar::CPointAdjustBar(const Config& config) : m_config(config), m_nKnob(config.knobMin) {}
 
 CPointAdjustBar::~CPointAdjustBar() {
@@ -39,6 +46,7 @@ bool CPointAdjustBar::Create(Window* owner, const RECT& rc, int skip) {
   const int kx = m_config.knobBase.x + m_nKnob - kKnobW / 2;
   m_knob.Place(RECT{kx, m_config.knobBase.y, kx + kKnobW, m_config.knobBase.y + kKnobH}, RECT{0, 0, kKnobW, kKnobH},
                848, CSkinButton::kNoMask);
+  for (CSkinButton* part : {&m_left, &m_right, &m_knob}) ShowSkinPart(*part);
   m_font = Font::Create(16, FW_NORMAL, "Arial");
   if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
   SetWindowCursor(this, Cursor::Standard(IDC_ARROW));
@@ -168,6 +176,7 @@ void CPointAdjustBar::DrawBackground(Dc& dc) {
 void CPointAdjustBar::DrawParts(Dc& dc, bool show) {
   for (CSkinButton* part : {&m_right, &m_left, &m_knob}) {
     if (show) part->Draw(dc);
+    else if (!part->IsHidden()) part->Hide(dc);
   }
 }
 

@@ -17,6 +17,9 @@
 #include "platform/ui/window.h"
 #include "skin/skin_button.h"
 
+// Shows a part at once, so that it takes presses before its first paint.
+void ShowSkinPart(CSkinButton& part);
+
 class CPointAdjustBar : public plat::Window {
  public:
   static constexpr unsigned kRepeatMs = 800;

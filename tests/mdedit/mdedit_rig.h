@@ -1,0 +1,180 @@
+#pragma once
+// The MD edit dialogs' rig: the application connected to the simulated
+// stereo (its MD deck applies the edits for real), the MD-A model, the
+// program's error boxes counted, and helpers that run a dialog while a
+// test drives it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mdedit/md_edit_dlg.h"
+#include "mdedit/mdedit_parts.h"
+#include "platform/ui/app.h"
+#include "platform/ui/testing.h"
+#include "sim/md_deck.h"
+#include "tests/dialogs/dialogs_test_util.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "link/program_messages.h"
+#include "units/md_deck.h"
+
+namespace mdedittest {
+
+namespace test = plat::test;
+
+// The main window's part in the report route: each report goes to the open
+// dialog, then to the document's models in their route order.
+class ReportRouter : public plat::Window {
+ public:
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
+    if (msg != appmsg::kDeviceReport) return plat::Window::WindowProc(msg, wParam, lParam);
+    CQuendayApp* app = CQuendayApp::Get();
+    if (app != nullptr && app->m_pModalDlg != nullptr && app->m_pModalDlg->IsWindow())
+      plat::SendMessage(app->m_pModalDlg->GetSafeHwnd(), appmsg::kDialogReport, wParam, lParam);
+    if (app != nullptr && app->m_pDoc != nullptr)
+      for (const auto& [row, model] : app->m_pDoc->ModelsInRouteOrder())
+        model->OnDeviceEvent(static_cast<DeviceEventCode>(wParam & 0xFFFF), static_cast<std::uint32_t>(lParam));
+    return 0;
+  }
+};
+
+// The application connected to the simulated stereo on COM1, its reports
+// routed, the document's models created.
+class MdConnected {
+ public:
+  explicit MdConnected(const std::string& profileText) {
+    auto profile = sim::Profile::Find(profileText);
+    if (!profile) {
+      std::string error;
+      profile = sim::Profile::Parse(profileText, &error);
+      if (!profile) ADD_FAILURE() << error;
+    }
+    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
+    stereo = std::make_unique<sim::Stereo>(profile ? *profile : sim::Profile{});
+    const std::string path = stereo->OpenPty();
+    EXPECT_FALSE(path.empty());
+    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
+    app.SetMainWnd(&main);
+    testparts::SetNeighbours(app, &factory);
+    app.LoadSkinBitmaps();
+    ok = app.ConnectEquipment() == 0 && app.GetLink() != nullptr;
+    if (!ok) return;
+    doc = std::make_unique<CQuendayDoc>();
+    doc->OnNewDocument();
+    ok = doc->CreateComponents() == 0;
+    // Reports flow as after the program's start-up.
+    app.GetLink()->SetEventMask(0x55B);
+    app.GetLink()->SetEventMode(1);
+  }
+  ~MdConnected() {
+    doc.reset();
+    if (app.m_pLink) app.m_pLink->Disconnect();
+    if (app.m_pInfoPopup) {
+      app.m_pInfoPopup->DestroyWindow();
+      app.m_pInfoPopup.reset();
+    }
+    main.DestroyWindow();
+    ::unsetenv("TAVREL_COM1");
+  }
+  MdConnected(const MdConnected&) = delete;
+  MdConnected& operator=(const MdConnected&) = delete;
+
+  tavtest::FastClock fast;
+  std::unique_ptr<sim::Stereo> stereo;
+  testparts::NeighbourFactory factory;
+  CQuendayApp app;
+  ReportRouter main;
+  std::unique_ptr<CQuendayDoc> doc;
+  bool ok = false;
+};
+
+class EditRig : public ::testing::Test {
+ protected:
+  void Connect(const std::string& profile = "k704vt") {
+    c = std::make_unique<MdConnected>(profile);
+    ASSERT_TRUE(c->ok);
+    md = c->doc->GetMdA();
+    ASSERT_NE(md, nullptr);
+    md->SetHost(&MdEditHost());
+    ASSERT_TRUE(PumpUntil([&] { return md->GetTrackCount(0) > 0; }));
+    test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
+      boxes.push_back(text);
+      return plat::IDOK;
+    });
+  }
+  void TearDown() override {
+    test::SetMessageBoxHook(nullptr);
+    test::SetDialogHook(nullptr);
+    c.reset();
+  }
+
+  // Pumps until the condition holds (false after a few seconds).
+  static bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      plat::PumpOneMessage();
+    }
+    return true;
+  }
+  // Plays a track of the MD and waits until the model follows.
+  void PlayTrack(int track) {
+    ASSERT_EQ(md->PlayDisc(0, track), 0);
+    const bool ok = PumpUntil([&] { return md->GetCurrentTrack() == track && md->GetPlayState() == playstate::kPlay; });
+    ASSERT_TRUE(ok) << md->GetCurrentTrack() << " " << md->GetPlayState() << " sim " << Sim().track << " "
+                    << int(Sim().play_state);
+  }
+  CQuendayApp& app() { return c->app; }
+  sim::MdDeck::State Sim() const {
+    c->stereo->Sync();
+    return c->stereo->Md(0);
+  }
+  std::vector<int64_t> TrackMs() const {
+    const sim::MdDeck::State st = Sim();
+    std::vector<int64_t> out;
+    for (const sim::MdTrack& t : st.Tracks()) out.push_back(t.ms);
+    return out;
+  }
+  std::vector<std::string> Titles() const {
+    const sim::MdDeck::State st = Sim();
+    std::vector<std::string> out;
+    for (const sim::MdTrack& t : st.Tracks()) out.push_back(t.title);
+    return out;
+  }
+
+  // Runs the dialog; `drive` runs once it shows, for the dialog of type D
+  // (a nested dialog of another type goes to `nested`).
+  template <class D>
+  int Run(D& dlg, const std::function<void(D&)>& drive,
+          const std::function<void(plat::Dialog&)>& nested = nullptr) {
+    test::SetDialogHook([&](plat::Dialog& d) {
+      if (&d == &dlg) drive(dlg);
+      else if (nested) nested(d);
+      else d.EndDialog(plat::IDCANCEL);
+    });
+    const int code = dlg.DoModal();
+    test::SetDialogHook(nullptr);
+    return code;
+  }
+
+  static void Send(plat::Window& dlg, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) {
+    plat::SendMessage(&dlg, msg, w, l);
+  }
+  static void Ok(plat::Window& dlg) {
+    plat::SendMessage(&dlg, plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+  }
+  static bool Shot(plat::Window& wnd, const std::string& name) {
+    return test::Snapshot(&wnd, dlgtest::OutPath(name));
+  }
+
+  std::unique_ptr<MdConnected> c;
+  CMdDeck* md = nullptr;
+  std::vector<std::string> boxes;
+};
+
+}  // namespace mdedittest
