@@ -26,7 +26,7 @@ DialogTemplate EditTemplate(const CMdEditDlg::Frame& f, std::vector<DialogContro
   t.fontFace = "Arial";
   t.fontPoints = 9;
   t.controls = {
-      {ControlKind::Static, CMdEditDlg::kTitleId, "", 7, 7, 60, 10, SS_LEFT},
+      {ControlKind::Static, CMdEditDlg::kTitleId, "", 7, 7, 60, 10, SS_BITMAP},
       {ControlKind::Button, IDOK, "", 0, 0, 34, 14, BS_OWNERDRAW},
       {ControlKind::Button, IDCANCEL, "", 40, 0, 34, 14, BS_OWNERDRAW},
   };

@@ -4,6 +4,7 @@
 // dialog) and compares the deck's disc afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ constexpr char kPlainDisc[] =
     "version md-a 1.10\nfunction cd\n"
     "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n  track 3:48 sp Three\n"
     "  track 2:30 sp Four\n  track 5:10 lp2 Five\n";
+
+// The same with a hard-disk unit beside (the program's model of it is the
+// stand-in).
+constexpr char kWithHardDisk[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+    "version md-a 1.10\nfunction cd\n"
+    "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n"
+    "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
 
 int64_t MsOfCount(int count, int mode) {
   int cluster = 0, sector = 0, group = 0;
@@ -383,6 +392,71 @@ TEST_F(EditDialogs, FunctionChangeClosesEveryEditDialog) {
   }
   EXPECT_EQ(TrackMs().size(), 5u);
   EXPECT_EQ(Sim().remote_mode, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The hard-disk unit's targets (function code 13), through the stand-in
+
+TEST_F(EditDialogs, HardDiskTargetsGetTheUnitsCalls) {
+  struct Case {
+    const char* name;
+    int checkResult, editResult;
+    std::function<int(EditRig&)> run;
+    int expected;
+    std::vector<std::string> calls;
+    std::size_t boxes;
+  };
+  auto divide = [](EditRig& rig) {
+    CDivideDlg dlg(editcode::kHdUnit, nullptr);
+    return rig.Run<CDivideDlg>(dlg, [](CDivideDlg& d) {
+      if (d.IsEnded()) return;
+      Send(d, editmsg::kPointStep, static_cast<plat::WPARAM>(-1), editmsg::kStepForward);
+      // The unit's manager reports 0x0000044C, most significant byte first.
+      Send(d, CDivideDlg::kHdPointMessage, 0x4C040000, 0);
+      EXPECT_EQ(d.GetCount(), 0x44C);
+      Ok(d);
+    });
+  };
+  auto combine = [](EditRig& rig) {
+    CCombineDlg dlg(editcode::kHdUnit, nullptr);
+    return rig.Run<CCombineDlg>(dlg, [](CCombineDlg& d) { Ok(d); });
+  };
+  auto move = [](EditRig& rig) {
+    CMoveTrackDlg dlg(editcode::kHdUnit, nullptr, 1);
+    return rig.Run<CMoveTrackDlg>(dlg, [](CMoveTrackDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      EXPECT_EQ(d.GetToTrack(), 3);
+      d.GetAlbumField()->SetText("2");
+      d.GetTrackField()->SetText("4");
+      EXPECT_TRUE(Shot(d, "move_dialog_hd.png"));
+      Ok(d);
+    });
+  };
+  const Case cases[] = {
+      {"Divide", 0, 0, divide, IDOK,
+       {"enter", "remote 2", "begin-divide", "check", "point 1001", "divide", "remote 0"}, 0},
+      {"DivideRefusedAtOpening", deckres::kOver400, 0, divide, IDCANCEL,
+       {"enter", "remote 2", "begin-divide", "check", "cancel", "remote 0"}, 1},
+      {"DivideRefused", 0, deckres::kOver20000, divide, IDCANCEL,
+       {"enter", "remote 2", "begin-divide", "check", "point 1001", "divide", "cancel", "remote 0"}, 1},
+      {"Combine", 0, 0, combine, IDOK, {"enter", "remote 2", "begin-combine 2/3", "combine 2/3", "remote 0"}, 0},
+      {"MoveToAnotherAlbum", 0, 0, move, IDOK, {"enter", "remote 2", "move 1/2 2/4", "remote 0"}, 0},
+      {"MoveRefused", 0, deckres::kGroupTextFull, move, IDCANCEL, {"enter", "remote 2", "move 1/2 2/4", "remote 0"}, 1},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Connect(kWithHardDisk);
+    FakeHdUnit* hd = c->factory.made;
+    ASSERT_NE(hd, nullptr);
+    boxes.clear();
+    hd->calls.clear();
+    hd->checkResult = cs.checkResult;
+    hd->editResult = cs.editResult;
+    EXPECT_EQ(cs.run(*this), cs.expected);
+    EXPECT_EQ(hd->calls, cs.calls);
+    EXPECT_EQ(boxes.size(), cs.boxes);
+    c.reset();
+  }
 }
 
 }  // namespace

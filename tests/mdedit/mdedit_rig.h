@@ -17,6 +17,7 @@
 #include "platform/ui/testing.h"
 #include "sim/md_deck.h"
 #include "tests/dialogs/dialogs_test_util.h"
+#include "app/api/hd_unit.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/program_messages.h"
@@ -40,6 +41,62 @@ class ReportRouter : public plat::Window {
         model->OnDeviceEvent(static_cast<DeviceEventCode>(wParam & 0xFFFF), static_cast<std::uint32_t>(lParam));
     return 0;
   }
+};
+
+// The hard-disk unit as the edit dialogs see it: albums 1 and 2 of 4 and 3
+// tracks (first range 1..2), albums 501.. the second range; every call is
+// logged, the results are set by the test.
+class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
+ public:
+  FakeHdUnit() = default;
+  bool SwitchFunction(int) override { return true; }
+  int GetTrackCount(int album) override { return album == 2 ? 3 : album == 501 ? 2 : 4; }
+  int GetCurrentTrack() override { return 2; }
+  int GetTrackTime(int, int) override { return 300; }
+  int GetSelectedTracks(std::vector<int>* out, int) override {
+    out->clear();
+    return 0;
+  }
+  void GetErrorText(int code, std::string* out) const override { *out = "unit error " + std::to_string(code); }
+  int EnterEditMode() override { return Log("enter"); }
+  int SetRemoteMode(int mode) override { return Log("remote " + std::to_string(mode)); }
+  int CancelEdit() override { return Log("cancel"); }
+  int CheckDivide(int) override { return Log("check", checkResult); }
+  int BeginDivide(std::uint32_t* position) override {
+    *position = 1000;
+    return Log("begin-divide");
+  }
+  int MoveDividePoint(std::uint32_t position) override { return Log("point " + std::to_string(position)); }
+  int DivideTrack() override { return Log("divide", editResult); }
+  int BeginCombine(int a, int b, int) override { return Log("begin-combine " + Pair(a, b)); }
+  int CombineTracks(int a, int b, int) override { return Log("combine " + Pair(a, b), editResult); }
+  int MoveTrack(int fa, int ft, int ta, int tt) override {
+    return Log("move " + Pair(fa, ft) + " " + Pair(ta, tt), editResult);
+  }
+  int GetFirstRangeAlbums() override { return 2; }
+  int GetSecondRangeAlbums() override { return 1; }
+  int GetSecondRangeStart() override { return 501; }
+
+  std::vector<std::string> calls;
+  int checkResult = 0;
+  int editResult = 0;
+
+ private:
+  static std::string Pair(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+  int Log(const std::string& call, int result = 0) {
+    calls.push_back(call);
+    return result;
+  }
+};
+
+class HdFactory : public testparts::NeighbourFactory {
+ public:
+  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver*, CUnitDocument*, plat::HWND, CSystemUnit*, CAppRecJob*) override {
+    auto hd = std::make_unique<FakeHdUnit>();
+    made = hd.get();
+    return hd;
+  }
+  FakeHdUnit* made = nullptr;
 };
 
 // The application connected to the simulated stereo on COM1, its reports
@@ -86,7 +143,7 @@ class MdConnected {
 
   tavtest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
-  testparts::NeighbourFactory factory;
+  HdFactory factory;
   CQuendayApp app;
   ReportRouter main;
   std::unique_ptr<CQuendayDoc> doc;
@@ -94,7 +151,7 @@ class MdConnected {
 };
 
 class EditRig : public ::testing::Test {
- protected:
+ public:
   void Connect(const std::string& profile = "k704vt") {
     c = std::make_unique<MdConnected>(profile);
     ASSERT_TRUE(c->ok);
