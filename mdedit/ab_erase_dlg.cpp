@@ -32,24 +32,9 @@ bool IsCode(int code, int op) { return code == (0xB800 | op) || code == (0xB900 
 // ---------------------------------------------------------------------------
 // The range slider
 
-CAbRangeSlider::CAbRangeSlider(int totalSeconds) : m_nTotal(totalSeconds) {}
-
-CAbRangeSlider::~CAbRangeSlider() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
 bool CAbRangeSlider::Create(Window* owner, const RECT& rc, int skip) {
-  m_nSkip = skip;
-  m_bmBackground = LoadBitmap(851);
-  m_knob.Place(RECT{34 - 7, 83, 34 - 7 + kKnobWidth, 83 + 16}, RECT{0, 0, kKnobWidth, 16}, 848, CSkinButton::kNoMask);
-  ShowSkinPart(m_knob);
-  m_font = Font::Create(14, FW_NORMAL, "Arial");
-  if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
-  ShowWindow(this, SW_SHOW);
-  return true;
+  return CreateSlider(owner, rc, skip, 851, POINT{34 - kKnobWidth / 2, 83});
 }
-
-RECT CAbRangeSlider::KnobRect() const { return m_knob.GetRect(); }
 
 void CAbRangeSlider::SetSliderMode(int mode) {
   m_nMode = mode;
@@ -71,25 +56,8 @@ void CAbRangeSlider::SetSliderTime(int seconds) {
   MoveSliderKnob(seconds * kRange / m_nTotal - Active());
 }
 
-void CAbRangeSlider::Paint() {
-  PaintDc dc(this);
-  RECT rc;
-  GetClientRect(this, &rc);
-  const Bitmap picture = Bitmap::Create(rc.Width(), rc.Height() + m_nSkip);
-  Dc mem = Dc::CreateCompatible(&dc);
-  mem.SelectBitmap(picture);
-  POINT at{0, 0};
-  ClientToScreen(this, &at);
-  ScreenToClient(GetParent(this), &at);
-  RECT ownerRc;
-  GetClientRect(GetParent(this), &ownerRc);
-  OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(mem, ownerRc);
-  if (!m_bmBackground.IsNull()) {
-    Dc bg = Dc::CreateCompatible(&mem);
-    bg.SelectBitmap(m_bmBackground);
-    mem.BitBlt(19, 60, m_bmBackground.Width(), m_bmBackground.Height(), &bg, 0, 0, SRCCOPY);
-  }
+void CAbRangeSlider::PaintChild(Dc& mem) {
+  DrawFace(mem, POINT{19, 60}, RECT{23, 49, 48, 61}, RECT{300, 49, 340, 61});
   const Region bar = Region::RoundRect(34, 75, 327, 83, 4, 6);
   mem.SaveDC();
   if (m_nMode == 0) {
@@ -106,16 +74,6 @@ void CAbRangeSlider::Paint() {
     mem.FillRgn(fill, Brush::Solid(kMeterColour));
     mem.RestoreDC(-1);
   }
-  mem.SelectFont(m_font);
-  mem.SetTextColor(kEditTextColour);
-  mem.SetBkColor(kEditTextBack);
-  mem.SetBkMode(TRANSPARENT);
-  RECT zero{23, 49, 48, 61};
-  mem.DrawText("0:00", &zero, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  char total[16];
-  std::snprintf(total, sizeof total, "%d:%02d", m_nTotal / 60, m_nTotal % 60);
-  RECT end{300, 49, 340, 61};
-  mem.DrawText(total, &end, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   RECT a{m_nA + 17, 85, m_nA + 27, 97};
   mem.DrawText("A", &a, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (m_nMode == 2) {
@@ -123,56 +81,13 @@ void CAbRangeSlider::Paint() {
     mem.DrawText("B", &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   m_knob.Draw(mem);
-  dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
-}
-
-LRESULT CAbRangeSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND owner = GetParent(this);
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_LBUTTONDOWN: {
-      POINT pt = PointFromLParam(lParam);
-      pt.y += m_nSkip;
-      if (m_nMode != 1 && m_knob.HitTestAny(pt)) {
-        m_bDragging = true;
-        m_ptLast = pt;
-        SetCapture(this);
-      } else {
-        PostMessage(owner, WM_LBUTTONDOWN, wParam, lParam);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (m_bDragging) {
-        const POINT pt = PointFromLParam(lParam);
-        MoveSliderKnob(pt.x - m_ptLast.x);
-        m_ptLast.x = pt.x;
-        PostMessage(owner, editmsg::kDragMoving, static_cast<WPARAM>(Active()), kRange);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (m_bDragging) {
-        m_bDragging = false;
-        PostMessage(owner, editmsg::kDragReleased, static_cast<WPARAM>(Active()), kRange);
-        ReleaseCapture();
-      }
-      PostMessage(owner, WM_LBUTTONUP, wParam, lParam);
-      return 0;
-    default:
-      break;
-  }
-  return Window::WindowProc(msg, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------
 // The dialog
 
 CABEraseDlg::CABEraseDlg(int functionCode, Window* parent)
-    : CMdEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kAlways, true, 150}, functionCode,
+    : CPointEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kAlways, true, 150}, functionCode,
                  parent) {}
 
 CABEraseDlg::~CABEraseDlg() {
@@ -302,7 +217,7 @@ void CABEraseDlg::OnPointStep(WPARAM wParam, LPARAM lParam) {
 void CABEraseDlg::OnSliderReleased(WPARAM wParam, LPARAM lParam) {
   m_nChangeKind = 0;
   if (lParam != 0) {
-    const int seconds = static_cast<int>(static_cast<long long>(wParam) * m_nTrackTime / lParam);
+    const int seconds = SliderSeconds(wParam, lParam);
     CMdDeck::SplitAddress(seconds * 10000, &m_point.cluster, &m_point.sector, &m_point.group);
   } else {
     m_point = Point{m_nState != 0 ? 1 : 0, 0, 0, 0};
@@ -353,28 +268,9 @@ void CABEraseDlg::OnDeviceReport(int code, std::uint32_t param) {
   }
 }
 
-bool CABEraseDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  *result = 0;
-  switch (msg) {
-    case editmsg::kDragMoving: {
-      const int t = lParam != 0 ? static_cast<int>(static_cast<long long>(wParam) * m_nTrackTime / lParam) : 0;
-      CPointAdjustBar* active = m_nState != 0 ? static_cast<CPointAdjustBar*>(m_pB.get()) : m_pA.get();
-      if (active != nullptr) active->SetTime(t, 0);
-      return true;
-    }
-    case editmsg::kDragReleased:
-      OnSliderReleased(wParam, lParam);
-      return true;
-    case editmsg::kPointStep:
-      OnPointStep(wParam, lParam);
-      return true;
-    case WM_TIMER:
-      if (wParam != editmsg::kPointTimer) return false;
-      OnPointTimer();
-      return true;
-    default:
-      return false;
-  }
+void CABEraseDlg::OnSliderMoving(int seconds) {
+  CPointAdjustBar* active = m_nState != 0 ? static_cast<CPointAdjustBar*>(m_pB.get()) : m_pA.get();
+  if (active != nullptr) active->SetTime(seconds, 0);
 }
 
 // ---------------------------------------------------------------------------

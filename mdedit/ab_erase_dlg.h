@@ -13,14 +13,13 @@
 #include "mdedit/md_edit_dlg.h"
 #include "mdedit/point_adjust_bar.h"
 
-// The whole track with the A and B knobs.
-class CAbRangeSlider : public plat::Window {
+// The whole track with the A and B knobs (the dialog's state is the mode:
+// A moves in mode 0, B in modes 1 and 2, not below A; mode 1 does not drag).
+class CAbRangeSlider : public CEditSlider {
  public:
   static constexpr int kRange = 292;
-  static constexpr int kKnobWidth = 14;
 
-  explicit CAbRangeSlider(int totalSeconds);
-  ~CAbRangeSlider() override;
+  explicit CAbRangeSlider(int totalSeconds) : CEditSlider(totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void SetSliderMode(int mode);
@@ -30,27 +29,20 @@ class CAbRangeSlider : public plat::Window {
   int GetB() const { return m_nB; }
   int GetMode() const { return m_nMode; }
   int Active() const { return m_nMode == 0 ? m_nA : m_nB; }
-  plat::RECT KnobRect() const;
-  int GetSkip() const { return m_nSkip; }
 
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+ protected:
+  void PaintChild(plat::Dc& dc) override;
+  int DragPosition() const override { return Active(); }
+  void MoveKnobBy(int delta) override { MoveSliderKnob(delta); }
+  bool CanDrag() const override { return m_nMode != 1; }
 
  private:
-  void Paint();
-
-  int m_nTotal;
   int m_nMode = 0;
   int m_nA = 0;
   int m_nB = 0;
-  bool m_bDragging = false;
-  plat::POINT m_ptLast{};
-  int m_nSkip = 0;
-  plat::Bitmap m_bmBackground;
-  CSkinButton m_knob;
-  plat::Font m_font;
 };
 
-class CABEraseDlg : public CMdEditDlg {
+class CABEraseDlg : public CPointEditDlg {
  public:
   static constexpr int kDialogId = 107;
   static constexpr unsigned kKeyGateMs = 300;
@@ -63,8 +55,6 @@ class CABEraseDlg : public CMdEditDlg {
 
   int GetState() const { return m_nState; }
   int GetCount() const;
-  int GetRecMode() const { return m_nRecMode; }
-  int GetTrackSeconds() const { return m_nTrackTime; }
   CAbRangeSlider* GetSlider() const { return m_pSlider.get(); }
   CAPointDisplay* GetADisplay() const { return m_pA.get(); }
   CBPointDisplay* GetBDisplay() const { return m_pB.get(); }
@@ -84,10 +74,13 @@ class CABEraseDlg : public CMdEditDlg {
   bool OnEditKeyUp(int vk) override;
   void OnEditActivate(bool active) override;
   void OnDeviceReport(int code, std::uint32_t param) override;
-  bool OnEditMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT* result) override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   void PaintFace(plat::Dc& dc) override;
   void DestroyControls() override;
+  void OnSliderMoving(int seconds) override;
+  void OnSliderReleased(plat::WPARAM position, plat::LPARAM range) override;
+  void OnPointStep(plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnPointTimer() override;
 
  private:
   struct Point {
@@ -98,15 +91,10 @@ class CABEraseDlg : public CMdEditDlg {
   void UpdateDisplays();
   void ReadPoint(int which);
   void MovePoint(const Point& p);
-  void OnPointStep(plat::WPARAM wParam, plat::LPARAM lParam);
-  void OnSliderReleased(plat::WPARAM wParam, plat::LPARAM lParam);
-  void OnPointTimer();
   void StartSearch(bool forward);
   void EndSearch();
 
   int m_nState = 0;
-  int m_nTrackTime = 0;
-  int m_nRecMode = 0;
   int m_nSavedTrack = 0;
   Point m_point, m_last, m_previous, m_first;
   bool m_bFirstStored = false;

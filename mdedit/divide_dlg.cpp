@@ -25,23 +25,9 @@ constexpr int kPointSkip = 89;
 // ---------------------------------------------------------------------------
 // The slider
 
-CDividePosSlider::CDividePosSlider(int totalSeconds) : m_nTotal(totalSeconds) {}
-
-CDividePosSlider::~CDividePosSlider() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
 bool CDividePosSlider::Create(Window* owner, const RECT& rc, int skip) {
-  m_nSkip = skip;
-  m_bmBackground = LoadBitmap(846);
-  const int bottom = 49 + (m_bmBackground.IsNull() ? 36 : m_bmBackground.Height());
-  m_knob.Place(RECT{29 - 7, bottom - 16, 29 - 7 + kKnobWidth, bottom}, RECT{0, 0, kKnobWidth, 16}, 848,
-               CSkinButton::kNoMask);
-  ShowSkinPart(m_knob);
-  m_font = Font::Create(14, FW_NORMAL, "Arial");
-  if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
-  ShowWindow(this, SW_SHOW);
-  return true;
+  // The knob sits on the bottom of the background (36 high at y 49).
+  return CreateSlider(owner, rc, skip, 846, POINT{29 - kKnobWidth / 2, 49 + 36 - 16});
 }
 
 void CDividePosSlider::MovePosKnob(int delta) {
@@ -56,87 +42,17 @@ void CDividePosSlider::SetPosTime(int seconds) {
   MovePosKnob(seconds * kRange / m_nTotal - m_nPosition);
 }
 
-void CDividePosSlider::Paint() {
-  PaintDc dc(this);
-  RECT rc;
-  GetClientRect(this, &rc);
-  const Bitmap picture = Bitmap::Create(rc.Width(), rc.Height() + m_nSkip);
-  Dc mem = Dc::CreateCompatible(&dc);
-  mem.SelectBitmap(picture);
-  POINT at{0, 0};
-  ClientToScreen(this, &at);
-  ScreenToClient(GetParent(this), &at);
-  RECT ownerRc;
-  GetClientRect(GetParent(this), &ownerRc);
-  OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(mem, ownerRc);
-  if (!m_bmBackground.IsNull()) {
-    Dc bg = Dc::CreateCompatible(&mem);
-    bg.SelectBitmap(m_bmBackground);
-    mem.BitBlt(23, 49, m_bmBackground.Width(), m_bmBackground.Height(), &bg, 0, 0, SRCCOPY);
-  }
-  mem.FillSolidRect(RECT{m_nPosition + 28, 68, m_nPosition + 29, 75}, RGB(255, 255, 255));
-  m_knob.Draw(mem);
-  mem.SelectFont(m_font);
-  mem.SetTextColor(kEditTextColour);
-  mem.SetBkColor(kEditTextBack);
-  mem.SetBkMode(TRANSPARENT);
-  RECT zero{20, 42, 45, 54};
-  mem.DrawText("0:00", &zero, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  char total[16];
-  std::snprintf(total, sizeof total, "%d:%02d", m_nTotal / 60, m_nTotal % 60);
-  RECT end{260, 42, 300, 54};
-  mem.DrawText(total, &end, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-  dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
-}
-
-LRESULT CDividePosSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND owner = GetParent(this);
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_LBUTTONDOWN: {
-      POINT pt = PointFromLParam(lParam);
-      pt.y += m_nSkip;
-      if (m_knob.HitTestAny(pt)) {
-        m_bDragging = true;
-        m_ptLast = pt;
-        SetCapture(this);
-      } else {
-        PostMessage(owner, WM_LBUTTONDOWN, wParam, lParam);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (m_bDragging) {
-        const POINT pt = PointFromLParam(lParam);
-        MovePosKnob(pt.x - m_ptLast.x);
-        m_ptLast.x = pt.x;
-        PostMessage(owner, editmsg::kDragMoving, static_cast<WPARAM>(m_nPosition), kRange);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (m_bDragging) {
-        m_bDragging = false;
-        PostMessage(owner, editmsg::kDragReleased, static_cast<WPARAM>(m_nPosition), kRange);
-        ReleaseCapture();
-      }
-      PostMessage(owner, WM_LBUTTONUP, wParam, lParam);
-      return 0;
-    default:
-      break;
-  }
-  return Window::WindowProc(msg, wParam, lParam);
+void CDividePosSlider::PaintChild(Dc& dc) {
+  DrawFace(dc, POINT{23, 49}, RECT{20, 42, 45, 54}, RECT{260, 42, 300, 54});
+  dc.FillSolidRect(RECT{m_nPosition + 28, 68, m_nPosition + 29, 75}, RGB(255, 255, 255));
+  m_knob.Draw(dc);
 }
 
 // ---------------------------------------------------------------------------
 // The dialog
 
 CDivideDlg::CDivideDlg(int functionCode, Window* parent)
-    : CMdEditDlg(Frame{kDialogId, 324, 256, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode, parent) {}
+    : CPointEditDlg(Frame{kDialogId, 324, 256, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode, parent) {}
 
 CDivideDlg::~CDivideDlg() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -258,7 +174,7 @@ void CDivideDlg::OnPointStep(WPARAM wParam, LPARAM lParam) {
 void CDivideDlg::OnSliderReleased(WPARAM wParam, LPARAM lParam) {
   m_nChangeKind = 0;
   if (lParam != 0) {
-    const int seconds = static_cast<int>(static_cast<long long>(wParam) * m_nTrackTime / lParam);
+    const int seconds = SliderSeconds(wParam, lParam);
     if (GetMdTarget() != nullptr) CMdDeck::SplitAddress(seconds * 10000, &m_point.cluster, &m_point.sector, &m_point.group);
     else if (CHdUnitApi* hd = GetHdTarget()) m_position = hd->SecondsToUnits(seconds);
   } else {
@@ -308,34 +224,18 @@ void CDivideDlg::OnDeviceReport(int code, std::uint32_t param) {
   TakeReportedPoint(Point{byte(0) * 256 + byte(1), byte(2), byte(3)});
 }
 
+void CDivideDlg::OnSliderMoving(int seconds) {
+  if (m_pPoint) m_pPoint->SetTime(seconds, 0);
+}
+
 bool CDivideDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (msg != kHdPointMessage) return CPointEditDlg::OnEditMessage(msg, wParam, lParam, result);
   *result = 0;
-  switch (msg) {
-    case kHdPointMessage: {
-      if (GetHdTarget() == nullptr) return true;
-      // Most significant byte first.
-      const auto v = static_cast<std::uint32_t>(wParam);
-      TakeReportedPosition((v & 0xFF) << 24 | (v >> 8 & 0xFF) << 16 | (v >> 16 & 0xFF) << 8 | (v >> 24 & 0xFF));
-      return true;
-    }
-    case editmsg::kDragMoving: {
-      const int t = lParam != 0 ? static_cast<int>(static_cast<long long>(wParam) * m_nTrackTime / lParam) : 0;
-      if (m_pPoint) m_pPoint->SetTime(t, 0);
-      return true;
-    }
-    case editmsg::kDragReleased:
-      OnSliderReleased(wParam, lParam);
-      return true;
-    case editmsg::kPointStep:
-      OnPointStep(wParam, lParam);
-      return true;
-    case WM_TIMER:
-      if (wParam != editmsg::kPointTimer) return false;
-      OnPointTimer();
-      return true;
-    default:
-      return false;
-  }
+  if (GetHdTarget() == nullptr) return true;
+  // Most significant byte first.
+  const auto v = static_cast<std::uint32_t>(wParam);
+  TakeReportedPosition((v & 0xFF) << 24 | (v >> 8 & 0xFF) << 16 | (v >> 16 & 0xFF) << 8 | (v >> 24 & 0xFF));
+  return true;
 }
 
 bool CDivideDlg::OnEditKey(int vk, bool /*repeat*/) {

@@ -17,39 +17,27 @@
 #include "mdedit/point_adjust_bar.h"
 
 // The slider over the whole track.
-class CDividePosSlider : public plat::Window {
+class CDividePosSlider : public CEditSlider {
  public:
   static constexpr int kRange = 259;
-  static constexpr int kKnobWidth = 14;
 
-  explicit CDividePosSlider(int totalSeconds);
-  ~CDividePosSlider() override;
+  explicit CDividePosSlider(int totalSeconds) : CEditSlider(totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void MovePosKnob(int delta);
   void SetPosTime(int seconds);
   int GetPosition() const { return m_nPosition; }
-  bool IsDragging() const { return m_bDragging; }
-  // The knob in the slider's coordinates.
-  plat::RECT KnobRect() const { return m_knob.GetRect(); }
-  int GetSkip() const { return m_nSkip; }
 
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+ protected:
+  void PaintChild(plat::Dc& dc) override;
+  int DragPosition() const override { return m_nPosition; }
+  void MoveKnobBy(int delta) override { MovePosKnob(delta); }
 
  private:
-  void Paint();
-
-  int m_nTotal;
   int m_nPosition = 0;
-  bool m_bDragging = false;
-  plat::POINT m_ptLast{};
-  int m_nSkip = 0;
-  plat::Bitmap m_bmBackground;
-  CSkinButton m_knob;
-  plat::Font m_font;
 };
 
-class CDivideDlg : public CMdEditDlg {
+class CDivideDlg : public CPointEditDlg {
  public:
   static constexpr int kDialogId = 842;
   static constexpr int kReportPointA = 0xB846, kReportPointB = 0xB946;
@@ -62,8 +50,6 @@ class CDivideDlg : public CMdEditDlg {
   // The point the dialog holds: as a sound-group count (MD) or the unit's
   // position.
   int GetCount() const;
-  int GetTrackSeconds() const { return m_nTrackTime; }
-  int GetRecMode() const { return m_nRecMode; }
   CDividePointWnd* GetPointBar() const { return m_pPoint.get(); }
   CDividePosSlider* GetSlider() const { return m_pSlider.get(); }
 
@@ -79,6 +65,10 @@ class CDivideDlg : public CMdEditDlg {
   void OnDeviceReport(int code, std::uint32_t param) override;
   bool OnEditMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT* result) override;
   void DestroyControls() override;
+  void OnSliderMoving(int seconds) override;
+  void OnSliderReleased(plat::WPARAM position, plat::LPARAM range) override;
+  void OnPointStep(plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnPointTimer() override;
 
  private:
   struct Point {
@@ -87,14 +77,9 @@ class CDivideDlg : public CMdEditDlg {
   };
   void UpdateDisplays();
   void MovePoint();
-  void OnPointStep(plat::WPARAM wParam, plat::LPARAM lParam);
-  void OnSliderReleased(plat::WPARAM wParam, plat::LPARAM lParam);
-  void OnPointTimer();
   void TakeReportedPoint(const Point& p);
   void TakeReportedPosition(std::uint32_t position);
 
-  int m_nTrackTime = 0;
-  int m_nRecMode = 0;
   int m_nSavedTrack = 0;
   Point m_point, m_last, m_previous, m_first;
   std::uint32_t m_position = 0, m_lastPos = 0, m_previousPos = 0, m_firstPos = 0;

@@ -366,3 +366,31 @@ LRESULT CMdEditDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   return Dialog::WindowProc(msg, wParam, lParam);
 }
+
+// ---------------------------------------------------------------------------
+// The point dialogs
+
+int CPointEditDlg::SliderSeconds(WPARAM position, LPARAM range) const {
+  return range != 0 ? static_cast<int>(static_cast<long long>(position) * m_nTrackTime / range) : 0;
+}
+
+bool CPointEditDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = 0;
+  switch (msg) {
+    case editmsg::kDragMoving:
+      OnSliderMoving(SliderSeconds(wParam, lParam));
+      return true;
+    case editmsg::kDragReleased:
+      OnSliderReleased(wParam, lParam);
+      return true;
+    case editmsg::kPointStep:
+      OnPointStep(wParam, lParam);
+      return true;
+    case WM_TIMER:
+      if (wParam != editmsg::kPointTimer) return false;
+      OnPointTimer();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -194,3 +194,25 @@ class CMdEditDlg : public plat::Dialog, public CFocusNavigator {
   std::map<plat::UINT, Faces> m_faces;
   plat::Font m_font;
 };
+
+// The dialogs that move a rehearsal point (Divide, A-B Erase): a slider over
+// the track, point bar steps and knob drops, and timer 16 that watches the
+// deck's answer to a step.
+class CPointEditDlg : public CMdEditDlg {
+ public:
+  using CMdEditDlg::CMdEditDlg;
+  int GetTrackSeconds() const { return m_nTrackTime; }
+  int GetRecMode() const { return m_nRecMode; }
+
+ protected:
+  // The seconds under a slider position (position x track time / range).
+  int SliderSeconds(plat::WPARAM position, plat::LPARAM range) const;
+  virtual void OnSliderMoving(int seconds) = 0;
+  virtual void OnSliderReleased(plat::WPARAM position, plat::LPARAM range) = 0;
+  virtual void OnPointStep(plat::WPARAM wParam, plat::LPARAM lParam) = 0;
+  virtual void OnPointTimer() = 0;
+  bool OnEditMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT* result) override;
+
+  int m_nTrackTime = 0;
+  int m_nRecMode = 0;
+};

@@ -28,14 +28,119 @@ void ShowSkinPart(CSkinButton& part) {
   part.Draw(dc);
 }
 
-CPointAdjustBar::CPointAdjustBar(const Config& config) : m_config(config), m_nKnob(config.knobMin) {}
+// ---------------------------------------------------------------------------
+// The child windows of the edit dialogs
 
-CPointAdjustBar::~CPointAdjustBar() {
+CEditChildWnd::~CEditChildWnd() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-bool CPointAdjustBar::Create(Window* owner, const RECT& rc, int skip) {
+bool CEditChildWnd::CreateChild(Window* owner, const RECT& rc, int skip) {
   m_nSkip = skip;
+  if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
+  SetWindowCursor(this, Cursor::Standard(IDC_ARROW));
+  ShowWindow(this, SW_SHOW);
+  return true;
+}
+
+void CEditChildWnd::PostToOwner(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (HWND owner = GetParent(this)) PostMessage(owner, msg, wParam, lParam);
+}
+
+bool CEditChildWnd::HandlePaint(UINT msg) {
+  if (msg == WM_ERASEBKGND) return true;
+  if (msg != WM_PAINT) return false;
+  PaintDc dc(this);
+  RECT rc;
+  GetClientRect(this, &rc);
+  const Bitmap picture = Bitmap::Create(rc.Width(), rc.Height() + m_nSkip);
+  Dc mem = Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(picture);
+  // The dialog's face shows through around the parts.
+  POINT at{0, 0};
+  ClientToScreen(this, &at);
+  HWND owner = GetParent(this);
+  ScreenToClient(owner, &at);
+  RECT ownerRc;
+  GetClientRect(owner, &ownerRc);
+  OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
+  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(mem, ownerRc);
+  else mem.FillSolidRect(RECT{0, 0, rc.Width(), rc.Height() + m_nSkip}, CQuendayApp::kFrameFace);
+  PaintChild(mem);
+  dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The sliders
+
+bool CEditSlider::CreateSlider(Window* owner, const RECT& rc, int skip, int background, POINT knob) {
+  m_bmBackground = LoadBitmap(background);
+  m_knob.Place(RECT{knob.x, knob.y, knob.x + kKnobWidth, knob.y + 16}, RECT{0, 0, kKnobWidth, 16}, 848,
+               CSkinButton::kNoMask);
+  ShowSkinPart(m_knob);
+  m_font = Font::Create(14, FW_NORMAL, "Arial");
+  return CreateChild(owner, rc, skip);
+}
+
+void CEditSlider::DrawFace(Dc& dc, POINT at, RECT zero, RECT total) {
+  if (!m_bmBackground.IsNull()) {
+    Dc bg = Dc::CreateCompatible(&dc);
+    bg.SelectBitmap(m_bmBackground);
+    dc.BitBlt(at.x, at.y, m_bmBackground.Width(), m_bmBackground.Height(), &bg, 0, 0, SRCCOPY);
+  }
+  dc.SelectFont(m_font);
+  dc.SetTextColor(kEditTextColour);
+  dc.SetBkColor(kEditTextBack);
+  dc.SetBkMode(TRANSPARENT);
+  dc.DrawText("0:00", &zero, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d", m_nTotal / 60, m_nTotal % 60);
+  dc.DrawText(text, &total, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+}
+
+LRESULT CEditSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (HandlePaint(msg)) return 0;
+  switch (msg) {
+    case WM_LBUTTONDOWN: {
+      const POINT pt = ToBar(PointFromLParam(lParam));
+      if (CanDrag() && m_knob.HitTestAny(pt)) {
+        m_bDragging = true;
+        m_ptLast = pt;
+        SetCapture(this);
+      } else {
+        PostToOwner(WM_LBUTTONDOWN, wParam, lParam);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (m_bDragging) {
+        const POINT pt = PointFromLParam(lParam);
+        MoveKnobBy(pt.x - m_ptLast.x);
+        m_ptLast.x = pt.x;
+        PostToOwner(editmsg::kDragMoving, static_cast<WPARAM>(DragPosition()), m_nRange);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (m_bDragging) {
+        m_bDragging = false;
+        PostToOwner(editmsg::kDragReleased, static_cast<WPARAM>(DragPosition()), m_nRange);
+        ReleaseCapture();
+      }
+      PostToOwner(WM_LBUTTONUP, wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
+  return Window::WindowProc(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The point bar
+
+CPointAdjustBar::CPointAdjustBar(const Config& config) : m_config(config), m_nKnob(config.knobMin) {}
+
+bool CPointAdjustBar::Create(Window* owner, const RECT& rc, int skip) {
   // The parts first, then the window.
   m_bmBackground = LoadBitmap(m_config.background);
   const RECT& t = m_config.timeRect;
@@ -48,10 +153,7 @@ bool CPointAdjustBar::Create(Window* owner, const RECT& rc, int skip) {
                848, CSkinButton::kNoMask);
   for (CSkinButton* part : {&m_left, &m_right, &m_knob}) ShowSkinPart(*part);
   m_font = Font::Create(16, FW_NORMAL, "Arial");
-  if (!CreateEx(0, "", WS_CHILD, rc.left, rc.top + skip, rc.Width(), rc.Height() - skip, owner)) return false;
-  SetWindowCursor(this, Cursor::Standard(IDC_ARROW));
-  ShowWindow(this, SW_SHOW);
-  return true;
+  return CreateChild(owner, rc, skip);
 }
 
 void CPointAdjustBar::SetBackgroundBitmap(int id) {
@@ -106,8 +208,14 @@ void CPointAdjustBar::SetBarFocusFrame(bool show, const RECT& rc) {
   if (IsWindow()) InvalidateRect(this, nullptr, true);
 }
 
-void CPointAdjustBar::PostToOwner(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (HWND owner = GetParent(this)) PostMessage(owner, msg, wParam, lParam);
+void CPointAdjustBar::SetFocusFrame(bool show, const RECT& rc) {
+  m_bDisplayFocus = show;
+  m_rcDisplayFocus = rc;
+  if (IsWindow()) InvalidateRect(this, nullptr, true);
+}
+
+void CPointAdjustBar::DrawDisplayFocus(Dc& dc, int ownState) {
+  if (m_bDisplayFocus && GetMode() == ownState) DrawFocusFrameNow(dc, m_rcDisplayFocus);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,34 +301,17 @@ void CPointAdjustBar::DrawFocusFrameNow(Dc& dc, const RECT& rc) {
   DrawFocusFrame(dc, this, rc.left, rc.top, rc.right, rc.bottom, true, ColorRef(0xCCCCCC), 2);
 }
 
+void CPointAdjustBar::PaintChild(Dc& dc) {
+  PaintBar(dc);
+  if (m_bBarFocus) DrawFocusFrameNow(dc, m_rcBarFocus);
+}
+
 LRESULT CPointAdjustBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_ERASEBKGND && HandlePaint(msg)) return 0;
   switch (msg) {
     case WM_ERASEBKGND:
       m_bTimeChanged = m_bKnobMoved = false;
       return 1;
-    case WM_PAINT: {
-      PaintDc dc(this);
-      RECT rc;
-      GetClientRect(this, &rc);
-      // Painted whole in the bar's coordinates, then copied below the skip.
-      const Bitmap picture = Bitmap::Create(rc.Width(), rc.Height() + m_nSkip);
-      Dc mem = Dc::CreateCompatible(&dc);
-      mem.SelectBitmap(picture);
-      // The dialog's face shows through around the bar.
-      POINT at{0, 0};
-      ClientToScreen(this, &at);
-      HWND owner = GetParent(this);
-      ScreenToClient(owner, &at);
-      RECT ownerRc;
-      GetClientRect(owner, &ownerRc);
-      OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
-      if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(mem, ownerRc);
-      else mem.FillSolidRect(RECT{0, 0, rc.Width(), rc.Height() + m_nSkip}, CQuendayApp::kFrameFace);
-      PaintBar(mem);
-      if (m_bBarFocus) DrawFocusFrameNow(mem, m_rcBarFocus);
-      dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
-      return 0;
-    }
     case WM_LBUTTONDOWN:
       OnLButtonDown(ToBar(PointFromLParam(lParam)), wParam, lParam);
       return 0;
@@ -269,29 +360,17 @@ void DrawLabel(Dc& dc, const Font& font, const char* text, RECT rc) {
 CAPointDisplay::CAPointDisplay()
     : CPointAdjustBar(Config{852, 676, 677, {23, 110}, {34, 174}, 2, 62, 124, {51, 192, 137, 205}}) {}
 
-void CAPointDisplay::SetFocusFrame(bool show, const RECT& rc) {
-  m_bFocus = show;
-  m_rcFocus = rc;
-  if (IsWindow()) InvalidateRect(this, nullptr, true);
-}
-
 void CAPointDisplay::PaintBar(Dc& dc) {
   DrawBackground(dc);
   DrawMeter(dc, RECT{34, 121, 164, 174}, m_config.knobBase.x + GetKnob());
   DrawParts(dc, GetMode() == 0);
   DrawLabel(dc, m_font, "A point Setting", RECT{32, 102, 142, 116});
   DrawTime(dc, ColorRef(0x8B5750), ColorRef(0xC7BDBD));
-  if (m_bFocus && GetMode() == 0) DrawFocusFrameNow(dc, m_rcFocus);
+  DrawDisplayFocus(dc, 0);
 }
 
 CBPointDisplay::CBPointDisplay()
     : CPointAdjustBar(Config{853, 678, 679, {0, 110}, {19, 174}, 2, 62, 124, {39, 192, 125, 205}}) {}
-
-void CBPointDisplay::SetFocusFrame(bool show, const RECT& rc) {
-  m_bFocus = show;
-  m_rcFocus = rc;
-  if (IsWindow()) InvalidateRect(this, nullptr, true);
-}
 
 void CBPointDisplay::PaintBar(Dc& dc) {
   const int want = GetMode() == 2 ? 854 : 853;
@@ -305,7 +384,7 @@ void CBPointDisplay::PaintBar(Dc& dc) {
   DrawMeter(dc, RECT{19, 121, 144, 174}, m_config.knobBase.x + GetKnob());
   DrawParts(dc, true);
   DrawTime(dc, kWhite, kMeterColour);
-  if (m_bFocus) DrawFocusFrameNow(dc, m_rcFocus);
+  DrawDisplayFocus(dc, 2);
 }
 
 CDividePointWnd::CDividePointWnd()

@@ -20,7 +20,64 @@
 // Shows a part at once, so that it takes presses before its first paint.
 void ShowSkinPart(CSkinButton& part);
 
-class CPointAdjustBar : public plat::Window {
+// A child window of an edit dialog laid out in the dialog's client pixels
+// from the rectangle it is created at: it paints whole in those coordinates
+// over the dialog's face and shows only what lies below its top `skip`
+// pixels (the dialog's title shows there).
+class CEditChildWnd : public plat::Window {
+ public:
+  ~CEditChildWnd() override;
+  int GetSkip() const { return m_nSkip; }
+  // The window's client point in the child's own coordinates.
+  plat::POINT ToBar(plat::POINT client) const { return plat::POINT{client.x, client.y + m_nSkip}; }
+
+ protected:
+  bool CreateChild(plat::Window* owner, const plat::RECT& rc, int skip);
+  virtual void PaintChild(plat::Dc& dc) = 0;
+  // WM_ERASEBKGND (nothing) and WM_PAINT; true when handled.
+  bool HandlePaint(plat::UINT msg);
+  void PostToOwner(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+
+ private:
+  int m_nSkip = 0;
+};
+
+// A slider over the whole track: a knob dragged along `range` pixels. While
+// dragging it tells the owner the knob's place (editmsg::kDragMoving), on
+// release once more (editmsg::kDragReleased), both with the range.
+class CEditSlider : public CEditChildWnd {
+ public:
+  static constexpr int kKnobWidth = 14;
+
+  CEditSlider(int totalSeconds, int range) : m_nTotal(totalSeconds), m_nRange(range) {}
+  bool IsDragging() const { return m_bDragging; }
+  // The knob in the slider's coordinates.
+  plat::RECT KnobRect() const { return m_knob.GetRect(); }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ protected:
+  // The background bitmap, the knob's first place, the font; then the window.
+  bool CreateSlider(plat::Window* owner, const plat::RECT& rc, int skip, int background, plat::POINT knob);
+  // The knob position the owner is told; moves the knob.
+  virtual int DragPosition() const = 0;
+  virtual void MoveKnobBy(int delta) = 0;
+  virtual bool CanDrag() const { return true; }
+  // The background at `at`, "0:00" and the track time in their boxes.
+  void DrawFace(plat::Dc& dc, plat::POINT at, plat::RECT zero, plat::RECT total);
+
+  int m_nTotal;
+  int m_nRange;
+  CSkinButton m_knob;
+  plat::Font m_font;
+
+ private:
+  plat::Bitmap m_bmBackground;
+  bool m_bDragging = false;
+  plat::POINT m_ptLast{};
+};
+
+class CPointAdjustBar : public CEditChildWnd {
  public:
   static constexpr unsigned kRepeatMs = 800;
   static constexpr plat::UINT kFocusCommand = 140;
@@ -34,14 +91,10 @@ class CPointAdjustBar : public plat::Window {
   };
 
   explicit CPointAdjustBar(const Config& config);
-  ~CPointAdjustBar() override;
 
-  // Creates the parts and the window, child of the owner at rc, and shows
-  // it. The bar's coordinates are those of rc's top-left; the window itself
-  // leaves out the top `skip` pixels (the owner's title shows there).
+  // Creates the parts and the window, child of the owner at rc (skip as
+  // CEditChildWnd), and shows it.
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip = 0);
-  // The window's client point in the bar's coordinates, and back.
-  plat::POINT ToBar(plat::POINT client) const { return plat::POINT{client.x, client.y + m_nSkip}; }
 
   virtual void SetTime(int seconds, int frames);
   // mode 0: a new point (knob at the count, at most the centre); 1: a step
@@ -50,6 +103,9 @@ class CPointAdjustBar : public plat::Window {
   void MoveKnob(int delta);
   void SetMode(int ownerState);
   void SetBarFocusFrame(bool show, const plat::RECT& rc);
+  // The display focus frame of the A and B points, drawn while the owner's
+  // state is the display's own.
+  void SetFocusFrame(bool show, const plat::RECT& rc);
 
   int GetKnob() const { return m_nKnob; }
   int GetKnobOffset() const { return m_nKnobOffset; }
@@ -69,12 +125,13 @@ class CPointAdjustBar : public plat::Window {
 
  protected:
   virtual void PaintBar(plat::Dc& dc) = 0;
+  void PaintChild(plat::Dc& dc) override;
+  void DrawDisplayFocus(plat::Dc& dc, int ownState);
   void DrawBackground(plat::Dc& dc);
   void DrawParts(plat::Dc& dc, bool show);
   void DrawTime(plat::Dc& dc, plat::COLORREF text, plat::COLORREF back);
   void DrawFocusFrameNow(plat::Dc& dc, const plat::RECT& rc);
   void SetBackgroundBitmap(int id);
-  void PostToOwner(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
   Config m_config;
   plat::Font m_font;
@@ -86,8 +143,9 @@ class CPointAdjustBar : public plat::Window {
   void OnLButtonUp(plat::WPARAM wParam, plat::LPARAM lParam);
   void HoldArrow(CSkinButton& arrow, plat::LPARAM step);
 
-  int m_nSkip = 0;
   plat::Bitmap m_bmBackground;
+  bool m_bDisplayFocus = false;
+  plat::RECT m_rcDisplayFocus{};
   CSkinButton m_left, m_right, m_knob;
   int m_nSeconds = 0;
   int m_nFrames = 0;
@@ -105,28 +163,18 @@ class CPointAdjustBar : public plat::Window {
 class CAPointDisplay : public CPointAdjustBar {
  public:
   CAPointDisplay();
-  void SetFocusFrame(bool show, const plat::RECT& rc);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
-
- private:
-  bool m_bFocus = false;
-  plat::RECT m_rcFocus{};
 };
 
 // The B point (owner state 2 is its own; drawn only then).
 class CBPointDisplay : public CPointAdjustBar {
  public:
   CBPointDisplay();
-  void SetFocusFrame(bool show, const plat::RECT& rc);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
-
- private:
-  bool m_bFocus = false;
-  plat::RECT m_rcFocus{};
 };
 
 // The divide point of the Divide dialog.

@@ -446,14 +446,14 @@ TEST_F(EditDialogs, HardDiskTargetsGetTheUnitsCalls) {
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
     Connect(kWithHardDisk);
-    FakeHdUnit* hd = c->factory.made;
-    ASSERT_NE(hd, nullptr);
+    FakeHdUnit* unit = hd.made;
+    ASSERT_NE(unit, nullptr);
     boxes.clear();
-    hd->calls.clear();
-    hd->checkResult = cs.checkResult;
-    hd->editResult = cs.editResult;
+    unit->calls.clear();
+    unit->checkResult = cs.checkResult;
+    unit->editResult = cs.editResult;
     EXPECT_EQ(cs.run(*this), cs.expected);
-    EXPECT_EQ(hd->calls, cs.calls);
+    EXPECT_EQ(unit->calls, cs.calls);
     EXPECT_EQ(boxes.size(), cs.boxes);
     c.reset();
   }

@@ -99,62 +99,18 @@ class HdFactory : public testparts::NeighbourFactory {
   FakeHdUnit* made = nullptr;
 };
 
-// The application connected to the simulated stereo on COM1, its reports
-// routed, the document's models created.
-class MdConnected {
- public:
-  explicit MdConnected(const std::string& profileText) {
-    auto profile = sim::Profile::Find(profileText);
-    if (!profile) {
-      std::string error;
-      profile = sim::Profile::Parse(profileText, &error);
-      if (!profile) ADD_FAILURE() << error;
-    }
-    plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
-    stereo = std::make_unique<sim::Stereo>(profile ? *profile : sim::Profile{});
-    const std::string path = stereo->OpenPty();
-    EXPECT_FALSE(path.empty());
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
-    EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
-    app.SetMainWnd(&main);
-    testparts::SetNeighbours(app, &factory);
-    app.LoadSkinBitmaps();
-    ok = app.ConnectEquipment() == 0 && app.GetLink() != nullptr;
-    if (!ok) return;
-    doc = std::make_unique<CQuendayDoc>();
-    doc->OnNewDocument();
-    ok = doc->CreateComponents() == 0;
-    // Reports flow as after the program's start-up.
-    app.GetLink()->SetEventMask(0x55B);
-    app.GetLink()->SetEventMode(1);
-  }
-  ~MdConnected() {
-    doc.reset();
-    if (app.m_pLink) app.m_pLink->Disconnect();
-    if (app.m_pInfoPopup) {
-      app.m_pInfoPopup->DestroyWindow();
-      app.m_pInfoPopup.reset();
-    }
-    main.DestroyWindow();
-    ::unsetenv("TAVREL_COM1");
-  }
-  MdConnected(const MdConnected&) = delete;
-  MdConnected& operator=(const MdConnected&) = delete;
-
-  tavtest::FastClock fast;
-  std::unique_ptr<sim::Stereo> stereo;
-  HdFactory factory;
-  CQuendayApp app;
-  ReportRouter main;
-  std::unique_ptr<CQuendayDoc> doc;
-  bool ok = false;
-};
-
 class EditRig : public ::testing::Test {
  public:
   void Connect(const std::string& profile = "k704vt") {
-    c = std::make_unique<MdConnected>(profile);
+    hd.made = nullptr;
+    c = std::make_unique<dlgtest::Connected>(profile, &hd);
     ASSERT_TRUE(c->ok);
+    // Reports reach the models and the open dialog, as after the program's
+    // start-up.
+    if (!router.IsWindow()) ASSERT_TRUE(router.CreateEx(0, "router", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
+    c->app.GetLink()->SetNotifyWnd(&router);
+    c->app.GetLink()->SetEventMask(0x55B);
+    c->app.GetLink()->SetEventMode(1);
     md = c->doc->GetMdA();
     ASSERT_NE(md, nullptr);
     md->SetHost(&MdEditHost());
@@ -168,6 +124,7 @@ class EditRig : public ::testing::Test {
     test::SetMessageBoxHook(nullptr);
     test::SetDialogHook(nullptr);
     c.reset();
+    router.DestroyWindow();
   }
 
   // Pumps until the condition holds (false after a few seconds).
@@ -229,7 +186,9 @@ class EditRig : public ::testing::Test {
     return test::Snapshot(&wnd, dlgtest::OutPath(name));
   }
 
-  std::unique_ptr<MdConnected> c;
+  HdFactory hd;
+  ReportRouter router;
+  std::unique_ptr<dlgtest::Connected> c;
   CMdDeck* md = nullptr;
   std::vector<std::string> boxes;
 };
