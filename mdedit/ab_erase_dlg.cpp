@@ -350,8 +350,7 @@ void CABEraseDlg::EndSearch() {
 }
 
 bool CABEraseDlg::OnEditKey(int vk, bool repeat) {
-  if (vk != VK_LEFT && vk != VK_RIGHT) return false;
-  if (GetCurrent() != 0) return true;
+  if ((vk != VK_LEFT && vk != VK_RIGHT) || GetCurrent() != 0) return false;
   const std::uint32_t now = GetTickCount();
   if (now - m_nLastKey <= kKeyGateMs) return true;
   if (m_nState == 0 || m_nState == 2) {

@@ -3,12 +3,19 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "mdedit/choice_dlg.h"
+#include "platform/ui/window.h"
 #include "units/md_deck.h"
 
 int CMdEditHost::RunChoiceDlg(int flags) {
   CQuendayApp* app = CQuendayApp::Get();
+  // The edit dialog that asks holds the mouse while its edit runs: the
+  // question gets it for its answer.
+  plat::HWND held = plat::GetCapture();
+  if (held != nullptr) plat::ReleaseCapture();
   CChoiceDlg dlg(app != nullptr ? app->GetMainWnd() : nullptr, flags);
-  return dlg.DoModal();
+  const int answer = dlg.DoModal();
+  if (held != nullptr && plat::IsWindow(held)) plat::SetCapture(held);
+  return answer;
 }
 
 CMdEditHost& MdEditHost() {

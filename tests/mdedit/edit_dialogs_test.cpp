@@ -282,7 +282,10 @@ TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
         for (const CChoiceDlg::Answer& a : choice->GetAnswers()) offered.push_back(a.value);
         EXPECT_EQ(choice->GetDlgItemText(CChoiceDlg::kAnswerIds[0]), "Immediately previous group");
         EXPECT_TRUE(Shot(*choice, "choice_dialog.png"));
-        Send(*choice, plat::WM_COMMAND, plat::MAKEWPARAM(CChoiceDlg::kAnswerIds[0], plat::BN_CLICKED), 0);
+        // A click on the first answer, while the Move dialog's edit runs.
+        plat::HWND button = choice->GetDlgItem(CChoiceDlg::kAnswerIds[0]);
+        test::PostMouseDown(button, 10, 8);
+        test::PostMouseUp(button, 10, 8);
       });
   EXPECT_EQ(code, IDOK);
   EXPECT_EQ(offered, (std::vector<int>{1, 2, 4}));
