@@ -189,6 +189,14 @@ void CMoveTrackDlg::OnOK() {
   OnCancel();
 }
 
+void CMoveTrackDlg::OnLButtonDown(UINT flags, POINT pt) {
+  if (!IsAppBusy()) {
+    HitTest(pt);
+    Repaint();
+  }
+  CMdEditDlg::OnLButtonDown(flags, pt);
+}
+
 void CMoveTrackDlg::OnDeviceReport(int code, std::uint32_t /*param*/) {
   if (code == 0xB850 || code == 0xB950) PostMessage(this, WM_CLOSE, 0, 0);
 }

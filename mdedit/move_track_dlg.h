@@ -38,6 +38,8 @@ class CMoveTrackDlg : public CMdEditDlg {
   void OnDeviceReport(int code, std::uint32_t param) override;
   void PaintFace(plat::Dc& dc) override;
   void DestroyControls() override;
+  // A press on the face also moves the focus to the item under it.
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
 
  private:
   static Frame FrameFor(int functionCode, int album);
