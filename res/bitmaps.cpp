@@ -6,6 +6,7 @@
 #include "res/app_art.h"
 #include "res/dialog_art.h"
 #include "res/mainbar_art.h"
+#include "res/mdedit_art.h"
 #include "res/option_art.h"
 #include "res/pane_art.h"
 #include "res/list_art.h"
@@ -83,6 +84,25 @@ const BitmapSpec kBitmaps[] = {
     {2378, 60, 15, DrawStripMarkLowProtected},
     {2377, 60, 15, DrawStripPlayingProtected},
     {919, 24, 24, DrawFolderPicture},
+    // MD edit dialogs.
+    {430, 120, 20, DrawAbEraseTitle},
+    {431, 120, 20, DrawCombineTitle},
+    {432, 120, 20, DrawDivideTitle},
+    {434, 120, 20, DrawMoveTitle},
+    {846, 285, 36, DrawDivideSlider},
+    {847, 275, 100, DrawDividePointBar},
+    {848, 14, 32, DrawEditKnob},
+    {851, 322, 40, DrawAbRangeSlider},
+    {852, 150, 100, DrawAPointBar},
+    {853, 150, 100, DrawBPointBar},
+    {854, 150, 100, DrawBPointBarActive},
+    {676, 10, 26, DrawPointArrowLeftA},
+    {677, 10, 26, DrawPointArrowRightA},
+    {678, 10, 26, DrawPointArrowLeft},
+    {679, 10, 26, DrawPointArrowRight},
+    {571, 48, 68, DrawFastSearchStrip},
+    {588, 52, 22, DrawSwapButton},
+    {589, 52, 22, DrawSwapButtonPressed},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -6,6 +6,7 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include <cstdint>
 
 // The hard-disk model derives from CDiscDeck and from this interface.
 class CHdUnitApi {
@@ -19,4 +20,39 @@ class CHdUnitApi {
   virtual int StopForEdit() { return 0; }
   // The remote mode of the hard-disk manager; 0 ends it.
   virtual int SetRemoteMode(int /*mode*/) { return 0; }
+
+  // --- The MD edit dialogs' operations on the unit (divide, combine, move) ---
+  // Results 0 or a unit code (-8053 album full, -8054 unit full, ...).
+  virtual int EnterEditMode() { return 0; }
+  virtual int CancelEdit() { return 0; }
+  // The track of the unit's last time report, and a new time read.
+  virtual int GetTimeTrack() const { return 0; }
+  virtual int UpdatePlayTime() { return 0; }
+  // Whether the current track may be divided.
+  virtual int CheckDivide(int /*track*/) { return 0; }
+  // The rehearsal of a divide: the unit's first point, a new point, the divide.
+  virtual int BeginDivide(std::uint32_t* position) {
+    *position = 0;
+    return 0;
+  }
+  virtual int MoveDividePoint(std::uint32_t /*position*/) { return 0; }
+  virtual int DivideTrack() { return 0; }
+  virtual int BeginCombine(int /*first*/, int /*second*/, int /*album*/) { return 0; }
+  virtual int CombineTracks(int /*first*/, int /*second*/, int /*album*/) { return 0; }
+  virtual int MoveTrack(int /*fromAlbum*/, int /*fromTrack*/, int /*toAlbum*/, int /*toTrack*/) { return 0; }
+  // The two album ranges of the unit: 1 .. first, and second-start onwards.
+  virtual int GetFirstRangeAlbums() { return 0; }
+  virtual int GetSecondRangeAlbums() { return 0; }
+  virtual int GetSecondRangeStart() { return 0; }
+  // The unit's time units: from whole seconds, to a time, from a point count.
+  virtual std::uint32_t SecondsToUnits(int seconds) { return static_cast<std::uint32_t>(seconds) * 100; }
+  virtual void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) {
+    const std::uint32_t s = units / 100;
+    *frames = static_cast<int>(units % 100);
+    *seconds = static_cast<int>(s % 60);
+    *minutes = static_cast<int>(s / 60 % 60);
+    *hours = static_cast<int>(s / 3600);
+  }
+  virtual std::uint32_t ConvertPosition(int count) { return static_cast<std::uint32_t>(count < 0 ? 0 : count); }
 };
+

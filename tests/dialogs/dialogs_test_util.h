@@ -52,10 +52,11 @@ class PcFunctionFactory : public testparts::NeighbourFactory {
 };
 
 // The application connected to the simulated stereo on COM1, with the
-// document's models created.
+// document's models created; `neighbours` replaces the stand-ins of the
+// subsystems above the core.
 class Connected {
  public:
-  explicit Connected(const std::string& profileText) {
+  explicit Connected(const std::string& profileText, testparts::NeighbourFactory* neighbours = nullptr) {
     auto profile = sim::Profile::Find(profileText);
     if (!profile) {
       std::string error;
@@ -69,7 +70,7 @@ class Connected {
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
     app.SetMainWnd(&main);
-    testparts::SetNeighbours(app, &factory);
+    testparts::SetNeighbours(app, neighbours != nullptr ? neighbours : &factory);
     app.LoadSkinBitmaps();
     ok = app.ConnectEquipment() == 0 && app.GetLink() != nullptr;
     if (!ok) return;

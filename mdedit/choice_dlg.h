@@ -1,0 +1,52 @@
+#pragma once
+// CChoiceDlg: the small modal question with up to three answers that an MD
+// operation in group mode asks: where a moved track or a recording is
+// registered among the disc's groups, or whether groups are released. The
+// flag bits choose the question and the answers offered; DoModal returns
+// the value of the pressed answer (-1 when no answer applies, 1 for Enter
+// and 2 for Escape).
+//
+// User-interface thread only.
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialog.h"
+#include "skin/focus_navigator.h"
+
+class CChoiceDlg : public plat::Dialog, public CFocusNavigator {
+ public:
+  static constexpr int kDialogId = 2383;
+  static constexpr plat::UINT kAnswerIds[3] = {1175, 1176, 1177};
+  static constexpr plat::UINT kTextId = 1179;
+
+  struct Answer {
+    int stringId;  // 0: the OK/CANCEL form's own captions
+    const char* caption;
+    int value;
+  };
+
+  CChoiceDlg(plat::Window* parent, int flags);
+  ~CChoiceDlg() override;
+
+  // What the flags ask: the question's string id, the answers in button
+  // order, and whether it is the OK/CANCEL form (title part 0 or 1, else -1).
+  static int QuestionOf(int flags, std::vector<Answer>* answers, int* titlePart);
+
+  const std::string& GetQuestion() const { return m_strQuestion; }
+  const std::vector<Answer>& GetAnswers() const { return m_answers; }
+  int GetTitlePart() const { return m_nTitlePart; }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  void Paint();
+
+  std::string m_strQuestion;
+  std::vector<Answer> m_answers;
+  int m_nTitlePart = -1;
+  bool m_bNotified = false;
+};

@@ -1,0 +1,230 @@
+#include "mdedit/move_track_dlg.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/api/hd_unit.h"
+#include "platform/ui/resources.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kTitleBitmap = 434;
+constexpr int kInvalidTrack = 61211;  // "Invalid track number specified."
+constexpr COLORREF kFieldBack = ColorRef(0xB06F66);
+constexpr int kMdW = 320, kMdH = 140;
+// The unit's track mode: grown by 17 pixels left and right and 34 up and down.
+constexpr int kHdW = kMdW + 34, kHdH = kMdH + 68;
+
+bool ReadNumber(const CNumberEdit* field, int* out) {
+  if (field == nullptr) return false;
+  const std::string text = field->GetText();
+  if (text.empty() || !CNumberEdit::IsNumber(text)) return false;
+  *out = std::atoi(text.c_str());
+  return true;
+}
+
+}  // namespace
+
+CMdEditDlg::Frame CMoveTrackDlg::FrameFor(int functionCode, int album) {
+  const bool grown = functionCode == editcode::kHdUnit && album > 0;
+  return Frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kTitleBitmap, CloseOnFunction::kLinkClass2, false};
+}
+
+CMoveTrackDlg::CMoveTrackDlg(int functionCode, Window* parent, int album, int albumModeValue)
+    : CMdEditDlg(FrameFor(functionCode, album), functionCode, parent) {
+  CDiscDeck* deck = GetComponent();
+  if (deck == nullptr) return;
+  if (album > 0) {
+    m_nFromAlbum = album;
+    m_nTrackCount = deck->GetTrackCount(album);
+    std::vector<int> selected;
+    deck->GetSelectedTracks(&selected, album);
+    m_nFromTrack = !selected.empty() ? selected[0] : deck->GetCurrentTrack() != 0 ? deck->GetCurrentTrack() : 1;
+    m_nToAlbum = album;
+    m_nToTrack = m_nFromTrack == m_nTrackCount ? 1 : m_nFromTrack + 1;
+  } else {
+    m_bAlbumMode = true;
+    m_nFromAlbum = m_nToAlbum = albumModeValue;
+    m_nTrackCount = deck->GetTrackCount(albumModeValue);
+  }
+  if (CHdUnitApi* hd = GetHdTarget()) {
+    m_nAlbumMax = hd->GetFirstRangeAlbums();
+    if (m_nAlbumMax < m_nFromAlbum) m_nAlbumMax += hd->GetSecondRangeAlbums();
+  } else {
+    m_nAlbumMax = deck->GetDiscSlotCount();
+  }
+}
+
+CMoveTrackDlg::~CMoveTrackDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+int CMoveTrackDlg::TrackCountOf(int album) const { return GetComponent()->GetTrackCount(album); }
+
+void CMoveTrackDlg::InitControls() {
+  // An MD move needs two different tracks on the disc.
+  if (!IsHd() && (m_nToTrack == m_nFromTrack || m_nToTrack > m_nTrackCount || m_nFromTrack > m_nTrackCount)) {
+    PostMessage(this, WM_CLOSE, 0, 0);
+  }
+  RECT rc;
+  GetClientRect(this, &rc);
+  const int cx = rc.Width() / 2, cy = rc.Height() / 2;
+  POINT albumAt{cx + 60, cy - 15}, trackAt{cx + 37, cy - 14};
+  if (IsHd() && !m_bAlbumMode) {
+    albumAt = POINT{cx - 70, cy};
+    trackAt = POINT{cx + 70, cy};
+  }
+  m_pAlbum = std::make_unique<CNumberEdit>();
+  m_pAlbum->Create(RECT{albumAt.x, albumAt.y, albumAt.x + kFieldW, albumAt.y + kFieldH}, this, RGB(255, 255, 255),
+                   kFieldBack);
+  m_pAlbum->SetMaximum(m_nAlbumMax);
+  m_pAlbum->SetValue(m_nToAlbum);
+  ShowWindow(m_pAlbum.get(), IsHd() ? SW_SHOW : SW_HIDE);
+  m_pTrack = std::make_unique<CNumberEdit>();
+  m_pTrack->Create(RECT{trackAt.x, trackAt.y, trackAt.x + kFieldW, trackAt.y + kFieldH}, this, RGB(255, 255, 255),
+                   kFieldBack);
+  m_pTrack->SetMaximum(m_nTrackCount);
+  m_pTrack->SetValue(m_nToTrack);
+  ShowWindow(m_pTrack.get(), m_bAlbumMode ? SW_HIDE : SW_SHOW);
+}
+
+void CMoveTrackDlg::RegisterItems() {
+  int i = 0;
+  if (IsHd()) {
+    const RECT a = GetChildRect(m_pAlbum.get());
+    SetItem(i, i, a.left, a.top, a.right, a.bottom, 2, kItemColour, FocusItem::kSpinEdit, m_pAlbum.get());
+    ++i;
+  }
+  const RECT t = GetChildRect(m_pTrack.get());
+  SetItem(i, i, t.left, t.top, t.right, t.bottom, 2, kItemColour, FocusItem::kSpinEdit, m_pTrack.get());
+  ++i;
+  AddButtonItem(i++, IDOK);
+  AddButtonItem(i++, IDCANCEL);
+  SetCount(i);
+}
+
+void CMoveTrackDlg::DestroyControls() {
+  if (m_pAlbum) m_pAlbum->DestroyWindow();
+  if (m_pTrack) m_pTrack->DestroyWindow();
+}
+
+bool CMoveTrackDlg::AlbumInRange(int album) const {
+  if (CHdUnitApi* hd = GetHdTarget()) {
+    const int s = hd->GetSecondRangeStart();
+    if (m_nFromAlbum < s) return album >= 1 && album <= hd->GetFirstRangeAlbums();
+    return album >= s && album <= s + hd->GetSecondRangeAlbums() - 1;
+  }
+  return album >= 0 && album <= GetComponent()->GetDiscSlotCount();
+}
+
+void CMoveTrackDlg::OnAlbumChanged() {
+  CHdUnitApi* hd = GetHdTarget();
+  int n = 0;
+  if (hd == nullptr || !ReadNumber(m_pAlbum.get(), &n)) return;
+  if (n == m_nFromAlbum) {
+    if (!m_pTrack->IsSteppingEnabled()) {
+      m_pTrack->SetSteppingEnabled(true);
+      m_pTrack->SetValue(m_nToTrack);
+    }
+    m_pTrack->SetMaximum(TrackCountOf(n));
+    return;
+  }
+  const int s = hd->GetSecondRangeStart();
+  if (m_nFromAlbum >= s && n < s) {
+    n = s;
+    m_pAlbum->SetValue(n);
+  }
+  const int max = TrackCountOf(n) + 1;
+  m_pTrack->SetMaximum(max);
+  int track = 0;
+  if (ReadNumber(m_pTrack.get(), &track) && track > max) m_pTrack->SetValue(max);
+}
+
+bool CMoveTrackDlg::OnEditCommand(UINT id) {
+  if (id != CNumberEdit::kCmdStepped) return false;
+  OnAlbumChanged();
+  return true;
+}
+
+void CMoveTrackDlg::OnOK() {
+  if (!BeginBusy()) return;
+  auto stayOpen = [this] {
+    EndWaitAndCapture();
+    EndBusy();
+  };
+  int track = m_nToTrack, album = m_nToAlbum;
+  if (!m_bAlbumMode && !ReadNumber(m_pTrack.get(), &track)) return stayOpen();
+  if (IsHd() && !ReadNumber(m_pAlbum.get(), &album)) return stayOpen();
+  if (album == m_nFromAlbum && (m_bAlbumMode || track == m_nFromTrack)) return stayOpen();
+  if (!AlbumInRange(album)) return stayOpen();
+  m_nToTrack = track;
+  m_nToAlbum = album;
+  bool valid = false;
+  if (m_bAlbumMode) {
+    valid = m_nToAlbum != m_nFromAlbum;
+  } else {
+    const int count = TrackCountOf(m_nToAlbum) + (m_nToAlbum != m_nFromAlbum ? 1 : 0);
+    valid = m_nToTrack >= 1 && m_nToTrack <= count && !(m_nToAlbum == m_nFromAlbum && m_nToTrack == m_nFromTrack);
+  }
+  int rc = 0;
+  if (valid) {
+    if (CMdDeck* md = GetMdTarget()) rc = md->MoveTrack(m_nFromTrack, m_nToTrack);
+    else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->MoveTrack(m_nFromAlbum, m_nFromTrack, m_nToAlbum, m_nToTrack);
+  }
+  EndWaitAndCapture();
+  if (valid && rc == 0) {
+    m_bDone = true;
+    EndBusy();
+    EndDialog(IDOK);
+    return;
+  }
+  // A refused or invalid move: its message, then the dialog ends as a cancel.
+  if (valid) ShowComponentError(rc);
+  else ShowStringMessage(kInvalidTrack);
+  EndBusy();
+  OnCancel();
+}
+
+void CMoveTrackDlg::OnLButtonDown(UINT flags, POINT pt) {
+  if (!IsAppBusy()) {
+    HitTest(pt);
+    Repaint();
+  }
+  CMdEditDlg::OnLButtonDown(flags, pt);
+}
+
+void CMoveTrackDlg::OnDeviceReport(int code, std::uint32_t /*param*/) {
+  if (code == 0xB850 || code == 0xB950) PostMessage(this, WM_CLOSE, 0, 0);
+}
+
+void CMoveTrackDlg::PaintFace(Dc& dc) {
+  RECT client;
+  GetClientRect(this, &client);
+  const int cx = client.Width() / 2, cy = client.Height() / 2;
+  struct Piece {
+    RECT rc;
+    std::string text;
+    UINT align;
+  };
+  std::vector<Piece> pieces;
+  if (!IsHd()) {
+    pieces = {{{cx - 64, cy - 10, cx - 36, cy + 6}, std::to_string(m_nFromTrack), DT_RIGHT},
+              {{cx - 126, cy - 10, cx - 54, cy + 6}, LoadString(61218), DT_CENTER},
+              {{cx - 26, cy - 10, cx + 26, cy + 6}, LoadString(61219), DT_CENTER}};
+  } else if (!m_bAlbumMode) {
+    pieces = {{{cx - 145, cy - 33, cx + 108, cy - 5},
+               LoadString(63400) + std::to_string(m_nFromAlbum) + LoadString(63401) + std::to_string(m_nFromTrack),
+               DT_CENTER},
+              {{cx - 145, cy + 6, cx - 69, cy + 34}, LoadString(63402), DT_CENTER},
+              {{cx + 5, cy + 6, cx + 69, cy + 34}, LoadString(63401), DT_CENTER}};
+  } else {
+    pieces = {{{cx - 140, cy - 10, cx - 26, cy + 5}, LoadString(63400) + std::to_string(m_nFromAlbum), DT_CENTER},
+              {{cx - 20, cy - 10, cx + 52, cy + 5}, LoadString(63402), DT_CENTER}};
+  }
+  dc.SetBkMode(TRANSPARENT);
+  for (Piece& p : pieces) dc.DrawText(p.text, &p.rc, p.align | DT_VCENTER | DT_SINGLELINE);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The MD edit dialogs' pictures: title plates, the point bars and sliders
+// with their knob and arrows, the fast-search strip and the swap button.
+#include "platform/ui/gdi.h"
+
+namespace res {
+
+void DrawAbEraseTitle(plat::Dc& dc);     // 430: 120 x 20
+void DrawCombineTitle(plat::Dc& dc);     // 431
+void DrawDivideTitle(plat::Dc& dc);      // 432
+void DrawMoveTitle(plat::Dc& dc);        // 434
+void DrawDivideSlider(plat::Dc& dc);     // 846: 285 x 36
+void DrawDividePointBar(plat::Dc& dc);   // 847: 275 x 100
+void DrawEditKnob(plat::Dc& dc);         // 848: 14 x 32, normal and pressed rows
+void DrawAbRangeSlider(plat::Dc& dc);    // 851: 322 x 40
+void DrawAPointBar(plat::Dc& dc);        // 852: 150 x 100
+void DrawBPointBar(plat::Dc& dc);        // 853
+void DrawBPointBarActive(plat::Dc& dc);  // 854
+void DrawPointArrowLeftA(plat::Dc& dc);  // 676: 10 x 26, normal and pressed rows
+void DrawPointArrowRightA(plat::Dc& dc); // 677
+void DrawPointArrowLeft(plat::Dc& dc);   // 678
+void DrawPointArrowRight(plat::Dc& dc);  // 679
+void DrawFastSearchStrip(plat::Dc& dc);  // 571: 48 x 68, two 24 x 17 cells, four rows
+void DrawSwapButton(plat::Dc& dc);       // 588: 52 x 22
+void DrawSwapButtonPressed(plat::Dc& dc);// 589
+
+}  // namespace res
