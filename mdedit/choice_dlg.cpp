@@ -70,7 +70,8 @@ int CChoiceDlg::QuestionOf(int flags, std::vector<Answer>* answers, int* titlePa
   return 0;
 }
 
-CChoiceDlg::CChoiceDlg(Window* parent, int flags) : Dialog(ChoiceTemplate(), parent) {
+CChoiceDlg::CChoiceDlg(Window* parent, int flags) : CSkinnedDialog(ChoiceTemplate(), parent) {
+  SetFocusNavigator(this);
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);
   if (question != 0) m_strQuestion = LoadString(question);
@@ -154,15 +155,9 @@ void CChoiceDlg::Paint() {
 
 LRESULT CChoiceDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      EraseToDialogFrame(this, reinterpret_cast<Dc*>(wParam));
-      return 1;
     case WM_PAINT:
       Paint();
       return 0;
-    case WM_ACTIVATE:
-      SetActive(LOWORD(wParam) != WA_INACTIVE);
-      break;
     case WM_DESTROY:
       if (m_bNotified) {
         m_bNotified = false;
@@ -172,5 +167,5 @@ LRESULT CChoiceDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return Dialog::WindowProc(msg, wParam, lParam);
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

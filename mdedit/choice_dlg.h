@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/skinned_dialog.h"
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
 
-class CChoiceDlg : public plat::Dialog, public CFocusNavigator {
+class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
   static constexpr int kDialogId = 2383;
   static constexpr plat::UINT kAnswerIds[3] = {1175, 1176, 1177};

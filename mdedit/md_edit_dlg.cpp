@@ -65,7 +65,8 @@ CQuendayDoc* CMdEditDlg::Doc() { return App() != nullptr ? App()->m_pDoc : nullp
 bool CMdEditDlg::IsAppBusy() { return App() != nullptr && App()->m_bWaitCursor != 0; }
 
 CMdEditDlg::CMdEditDlg(const Frame& frame, int functionCode, Window* parent, std::vector<DialogControl> controls)
-    : Dialog(EditTemplate(frame, std::move(controls)), parent), m_frame(frame), m_nCode(functionCode) {
+    : CSkinnedDialog(EditTemplate(frame, std::move(controls)), parent), m_frame(frame), m_nCode(functionCode) {
+  SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
   if (CQuendayDoc* doc = Doc()) {
@@ -297,20 +298,6 @@ bool CMdEditDlg::PreTranslateMessage(MSG* msg) {
 // ---------------------------------------------------------------------------
 // Painting and the window procedure
 
-bool CMdEditDlg::HandleSkinnedFrame(UINT msg, WPARAM wParam, LPARAM /*lParam*/, LRESULT* result) {
-  switch (msg) {
-    case WM_ERASEBKGND:
-      EraseToDialogFrame(this, reinterpret_cast<Dc*>(wParam));
-      *result = 1;
-      return true;
-    case WM_ACTIVATE:
-      SetActive(LOWORD(wParam) != WA_INACTIVE);
-      return false;
-    default:
-      return false;
-  }
-}
-
 void CMdEditDlg::Paint() {
   PaintDc dc(this);
   dc.SelectFont(m_font);
@@ -323,7 +310,6 @@ void CMdEditDlg::Paint() {
 
 LRESULT CMdEditDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (HandleSkinnedFrame(msg, wParam, lParam, &result)) return result;
   if (OnEditMessage(msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_ACTIVATE:
@@ -364,7 +350,7 @@ LRESULT CMdEditDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return Dialog::WindowProc(msg, wParam, lParam);
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------

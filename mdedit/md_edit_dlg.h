@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skinned_dialog.h"
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
 
@@ -64,7 +65,7 @@ int PointStepOfMode(int recMode);
 int DivideStepTarget(int count, int recMode, bool forward);
 int AbEraseStepTarget(int count, int recMode, bool forward);
 
-class CMdEditDlg : public plat::Dialog, public CFocusNavigator {
+class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
   // Which reports 0xC870 (the main unit's function changed) close the dialog.
   enum class CloseOnFunction { kNever, kLinkClass2, kAlways };
@@ -173,9 +174,6 @@ class CMdEditDlg : public plat::Dialog, public CFocusNavigator {
   void LeaveEditMode();
   void Paint();
   void DrawButton(const plat::DrawItemStruct& dis);
-  // The background, activation and parent notification every skinned
-  // dialog shares.
-  bool HandleSkinnedFrame(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT* result);
 
   struct Faces {
     plat::Bitmap normal, pressed;
