@@ -1,6 +1,8 @@
 #include "app/skinned_dialog.h"
 
 #include "app/quenday_app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/resources.h"
 #include "skin/focus_navigator.h"
 
 CSkinnedDialog::CSkinnedDialog(plat::DialogTemplate t, plat::HWND parent) : plat::Dialog(std::move(t), parent) {}
@@ -22,6 +24,18 @@ plat::LRESULT CSkinnedDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
     case plat::WM_ACTIVATE:
       if (m_pFocusNav != nullptr) m_pFocusNav->SetActive(plat::LOWORD(wParam) != plat::WA_INACTIVE);
       break;
+    case plat::WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lParam);
+      int up = 0, down = 0;
+      if (item == nullptr || item->hDC == nullptr || !ButtonPictures(item->CtlID, &up, &down)) break;
+      const plat::Bitmap picture = plat::LoadBitmap((item->itemState & plat::ODS_SELECTED) != 0 ? down : up);
+      plat::Dc src = plat::Dc::CreateCompatible(item->hDC);
+      src.SelectBitmap(picture);
+      const plat::RECT& rc = item->rcItem;
+      item->hDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &src, 0, 0, picture.Width(), picture.Height(),
+                            plat::SRCCOPY);
+      return 1;
+    }
     case plat::WM_PARENTNOTIFY:
       if (m_pFocusNav != nullptr && plat::LOWORD(wParam) == plat::WM_LBUTTONDOWN)
         m_pFocusNav->HitTest(plat::POINT{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)});

@@ -8,7 +8,8 @@
 // - parent notification: a left press on a child control moves the focus
 //   frame to the item under the press; other notices are ignored.
 // A dialog names its navigator with SetFocusNavigator; without one the last
-// two handlers only do the default.
+// two handlers only do the default. Owner-drawn push buttons (BS_OWNERDRAW)
+// are drawn from the up and down pictures ButtonPictures names for them.
 //
 // User-interface thread only.
 #include "platform/ui/dialog.h"
@@ -27,6 +28,11 @@ class CSkinnedDialog : public plat::Dialog {
   // dialogs that draw everything there).
   virtual void PaintBackground(plat::Dc& dc);
   void SetFocusNavigator(CFocusNavigator* navigator) { m_pFocusNav = navigator; }
+  // The bitmaps of an owner-drawn button (up, pressed); false: not ours.
+  virtual bool ButtonPictures(plat::UINT id, int* up, int* down) const {
+    (void)id, (void)up, (void)down;
+    return false;
+  }
   CFocusNavigator* FocusNavigator() const { return m_pFocusNav; }
 
  private:

@@ -26,7 +26,7 @@ plat::DialogTemplate SelectTemplate() {
   t.caption = "CDDB";
   t.fontFace = "Arial";
   t.fontPoints = 9;
-  const plat::DWORD push = plat::BS_PUSHBUTTON | plat::WS_TABSTOP;
+  const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
   t.controls = {
       {plat::ControlKind::Button, CCddbSelectDlg::kRegisterId, "Register", 7, 105, 50, 18, push},
       {plat::ControlKind::Button, plat::IDOK, "OK", 84, 105, 50, 18, push},
@@ -111,8 +111,34 @@ bool CCddbSelectDlg::OnInitDialog() {
   return false;
 }
 
+bool CCddbSelectDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
+  const bool matches = m_pSource != nullptr && m_pSource->GetMatchCount() > 0;
+  switch (id) {
+    case kRegisterId:
+      *up = matches ? 2322 : 2326;
+      *down = matches ? 2327 : 2328;
+      return true;
+    case plat::IDOK:
+      *up = 2295;
+      *down = 2296;
+      return true;
+    case plat::IDCANCEL:
+      *up = 435;
+      *down = 436;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CCddbSelectDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
+  {
+    const plat::Bitmap title = plat::LoadBitmap(kTitleBitmap);
+    plat::Dc src = plat::Dc::CreateCompatible(&dc);
+    src.SelectBitmap(title);
+    dc.BitBlt(18, 14, title.Width(), title.Height(), &src, 0, 0, plat::SRCCOPY);
+  }
   const std::string text = StateMessage(m_pSource != nullptr ? m_pSource->GetMatchState() : 0);
   if (!text.empty()) {
     // One line stands at (18, 48); a longer message keeps its last line

@@ -35,6 +35,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
  public:
   static constexpr plat::UINT kListId = 1171;
   static constexpr plat::UINT kRegisterId = 1109;
+  static constexpr int kTitleBitmap = 2293;
   static constexpr int kClientWidth = 338;
   static constexpr int kClientHeight = 259;
 
@@ -59,6 +60,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   void OnCancel() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void PaintBackground(plat::Dc& dc) override;
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
 
  private:
   void Choose(bool registering);

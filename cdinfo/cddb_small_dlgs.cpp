@@ -26,7 +26,7 @@ plat::DialogTemplate SmallTemplate(int cx, int cy, int okX, int cancelX, int but
   t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
   t.fontFace = "Arial";
   t.fontPoints = 9;
-  const plat::DWORD push = plat::BS_PUSHBUTTON | plat::WS_TABSTOP;
+  const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
   t.controls = {
       {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
       {plat::ControlKind::Button, plat::IDCANCEL, "Cancel", cancelX, buttonY, 30, 14, push},
@@ -120,7 +120,7 @@ CCddbSmallDialog::~CCddbSmallDialog() {
 plat::Font CCddbSmallDialog::SelectLabelFont(plat::Dc& dc) {
   dc.SetTextColor(kLabelText);
   dc.SetBkColor(kLabelFace);
-  dc.SetBkMode(plat::TRANSPARENT);
+  dc.SetBkMode(plat::OPAQUE);
   return dc.SelectFont(m_font);
 }
 
@@ -159,8 +159,26 @@ void CCddbConfirmDlg::OnOK() {
   EndDialog(plat::IDOK);
 }
 
+bool CCddbSmallDialog::ButtonPictures(plat::UINT id, int* up, int* down) const {
+  if (id == plat::IDOK) {
+    *up = 444;
+    *down = 443;
+    return true;
+  }
+  if (id == plat::IDCANCEL) {
+    *up = 435;
+    *down = 436;
+    return true;
+  }
+  return false;
+}
+
 void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
+  const plat::Bitmap title = plat::LoadBitmap(kTitleBitmap);
+  plat::Dc src = plat::Dc::CreateCompatible(&dc);
+  src.SelectBitmap(title);
+  dc.BitBlt(18, 14, title.Width(), title.Height(), &src, 0, 0, plat::SRCCOPY);
   plat::Font old = SelectLabelFont(dc);
   dc.TextOut(35, 50, plat::LoadString(kMessageString));
   dc.SelectFont(old);

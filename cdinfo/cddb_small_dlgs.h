@@ -54,6 +54,7 @@ class CCddbSmallDialog : public CSkinnedDialog {
   int GetFocusIndex() const { return m_focus.Current(); }
 
  protected:
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
   CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager);
   // The first steps of opening: the font, the client size, OK and Cancel.
   void OpenWith(int fontHeight, int width, int height);
@@ -67,6 +68,9 @@ class CCddbSmallDialog : public CSkinnedDialog {
 };
 
 class CCddbConfirmDlg : public CCddbSmallDialog {
+ public:
+  static constexpr int kTitleBitmap = 1017;
+
  public:
   static constexpr int kMessageString = 63356;
   CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);

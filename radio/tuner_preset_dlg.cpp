@@ -273,20 +273,12 @@ void CTunerPresetDlg::Paint() {
   for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
 }
 
-void CTunerPresetDlg::DrawBitmapButton(const plat::DrawItemStruct& item) {
-  if (item.hDC == nullptr) return;
-  const int which = item.CtlID == kMemoryId ? 0 : 1;
-  const bool down = (item.itemState & plat::ODS_SELECTED) != 0;
-  const plat::Bitmap bitmap = plat::LoadBitmap(kMemoryBitmaps[which][down ? 1 : 0]);
-  const plat::RECT& rc = item.rcItem;
-  if (bitmap.IsNull()) {
-    item.hDC->FillSolidRect(rc, down ? plat::ColorRef(0x5A5A5A) : plat::ColorRef(0x3C3C3C));
-    return;
-  }
-  plat::Dc src;
-  src.SelectBitmap(bitmap);
-  item.hDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &src, 0, 0, bitmap.Width(), bitmap.Height(),
-                       plat::SRCCOPY);
+bool CTunerPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
+  if (id != kMemoryId && id != kMemoryCancelId) return false;
+  const int which = id == kMemoryId ? 0 : 1;
+  *up = kMemoryBitmaps[which][0];
+  *down = kMemoryBitmaps[which][1];
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -563,9 +555,6 @@ plat::LRESULT CTunerPresetDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, p
     case plat::WM_PAINT:
       Paint();
       return 0;
-    case plat::WM_DRAWITEM:
-      if (auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lParam)) DrawBitmapButton(*item);
-      return 1;
     case WM_TUNER_STATION_CHANGED:
       OnStationChanged();
       return 0;

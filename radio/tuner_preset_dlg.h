@@ -68,6 +68,7 @@ class CTunerPresetDlg : public CSkinnedDialog {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
   bool OnInitDialog() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
@@ -91,7 +92,6 @@ class CTunerPresetDlg : public CSkinnedDialog {
   void DrawLabels(plat::Dc& dc);
   void DrawButtons(plat::Dc& dc);
   void DrawAreaCall(plat::Dc& dc);
-  void DrawBitmapButton(const plat::DrawItemStruct& item);
   int Band() const { return m_station.bandIndex <= CTuner::kBandSw ? m_station.bandIndex : 0; }
   int PresetCount() const;
   bool HasBand(int band) const;

@@ -238,4 +238,20 @@ void Well(Dc& dc, const RECT& r) {
   dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, kBevelHi);
 }
 
+void TextButtonFace(Dc& dc, const char* text, int state) {
+  const SIZE sz = dc.GetSurfaceSize();
+  const RECT r{0, 0, sz.cx, sz.cy};
+  Face(dc, r, state, true);
+  RECT t = r;
+  if (state == kPressed) OffsetRect(&t, 1, 1);
+  Label(dc, t, text, GlyphColor(state), 12);
+}
+
+void TitlePlate(Dc& dc, const char* text) {
+  const SIZE sz = dc.GetSurfaceSize();
+  const RECT r{0, 0, sz.cx, sz.cy};
+  Well(dc, r);
+  Label(dc, r, text, kCyan, 11);
+}
+
 }  // namespace res::art

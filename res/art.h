@@ -58,5 +58,10 @@ void ButtonStrip(plat::Dc& dc, int x, int y, int w, int h, Glyph g, const std::s
                  int rows = 4, bool rounded = false);
 // A black display well with a fine bevel.
 void Well(plat::Dc& dc, const RECT& r);
+// A whole bitmap as one rounded button face with its text (the faces of the
+// dialogs' text buttons), in the given state.
+void TextButtonFace(plat::Dc& dc, const char* text, int state);
+// A whole bitmap as a title plate: a display well with cyan lettering.
+void TitlePlate(plat::Dc& dc, const char* text);
 
 }  // namespace res::art

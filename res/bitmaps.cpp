@@ -4,6 +4,7 @@
 
 #include "platform/ui/resources.h"
 #include "res/app_art.h"
+#include "res/art.h"
 #include "res/dialog_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
@@ -71,6 +72,19 @@ const BitmapSpec kBitmaps[] = {
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
     {469, 12, 12, DrawSubWindowCorner},
+    // Text buttons and title plates of the small dialogs.
+    {658, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Memory", art::kNormal); }},
+    {659, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Memory", art::kPressed); }},
+    {2334, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Cancel", art::kNormal); }},
+    {2333, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Cancel", art::kPressed); }},
+    {2295, 59, 24, [](Dc& dc) { art::TextButtonFace(dc, "OK", art::kNormal); }},
+    {2296, 59, 24, [](Dc& dc) { art::TextButtonFace(dc, "OK", art::kPressed); }},
+    {2322, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kNormal); }},
+    {2327, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kPressed); }},
+    {2326, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kLit); }},
+    {2328, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kPressed); }},
+    {2293, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CDDB"); }},
+    {1017, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CACHE"); }},
     {519, 200, 25, DrawTimerClockCaption},
     {636, 130, 18, DrawTimerPlayCaption},
     {634, 130, 18, DrawTimerRecCaption},

@@ -16,14 +16,6 @@ RECT Whole(const Dc& dc) {
   return RECT{0, 0, sz.cx, sz.cy};
 }
 
-void ButtonFace(Dc& dc, const char* text, int state) {
-  const RECT r = Whole(dc);
-  Face(dc, r, state, true);
-  RECT t = r;
-  if (state == kPressed) OffsetRect(&t, 1, 1);
-  Label(dc, t, text, GlyphColor(state), 12);
-}
-
 // A sheet of labels with a coloured band; the band's colour tells the two
 // programs apart.
 void LabelIcon(Dc& dc, COLORREF band) {
@@ -38,16 +30,12 @@ void LabelIcon(Dc& dc, COLORREF band) {
 
 }  // namespace
 
-void DrawOptionTitle(Dc& dc) {
-  const RECT r = Whole(dc);
-  Well(dc, r);
-  Label(dc, r, "OPTION", kCyan, 11);
-}
+void DrawOptionTitle(Dc& dc) { TitlePlate(dc, "OPTION"); }
 
-void DrawOptionOk(Dc& dc) { ButtonFace(dc, "OK", kNormal); }
-void DrawOptionOkPressed(Dc& dc) { ButtonFace(dc, "OK", kPressed); }
-void DrawOptionCancel(Dc& dc) { ButtonFace(dc, "Cancel", kNormal); }
-void DrawOptionCancelPressed(Dc& dc) { ButtonFace(dc, "Cancel", kPressed); }
+void DrawOptionOk(Dc& dc) { TextButtonFace(dc, "OK", kNormal); }
+void DrawOptionOkPressed(Dc& dc) { TextButtonFace(dc, "OK", kPressed); }
+void DrawOptionCancel(Dc& dc) { TextButtonFace(dc, "Cancel", kNormal); }
+void DrawOptionCancelPressed(Dc& dc) { TextButtonFace(dc, "Cancel", kPressed); }
 void DrawLabelProgramIcon(Dc& dc) { LabelIcon(dc, kCyan); }
 void DrawLabelProgramIconOld(Dc& dc) { LabelIcon(dc, kAmber); }
 
