@@ -12,6 +12,7 @@
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/profile.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_rig.h"
@@ -271,10 +272,17 @@ TEST(TimerWindow, ClicksOnTheMarksSwitchStoredProgramsThroughTheUnit) {
 
   // A double click on the number cell opens nothing; on the row it opens
   // the selected program's dialog.
+  int dialogs = 0;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    ++dialogs;
+    d.EndDialog(plat::IDCANCEL);
+  });
   plat::test::DoubleClick(rec->GetSafeHwnd(), 20, 18 + 9);
   EXPECT_EQ(win->GetDialogProgram(), 0);
   plat::test::DoubleClick(rec->GetSafeHwnd(), 60, 18 + 9);
   EXPECT_EQ(win->GetDialogProgram(), 5);
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(dialogs, 1);
 }
 
 TEST(TimerWindow, RunningProgramRefusesTheSetButton) {
@@ -324,7 +332,9 @@ TEST(TimerWindow, KeyboardServesEveryRecordCount) {
     EXPECT_TRUE(rig.bar->PumpUntil([&] { return rig.bar->CountReceived(toggled) == 1; })) << toggled;
     rig.Key(plat::VK_TAB);
     EXPECT_EQ(win->GetCurrent(), win->SetButtonItem());
+    plat::test::SetDialogHook([](plat::Dialog& d) { d.EndDialog(plat::IDCANCEL); });
     rig.Key(plat::VK_RETURN);
+    plat::test::SetDialogHook(nullptr);
     EXPECT_EQ(win->GetDialogProgram(), r + 3) << "the set button opens the selected program";
     rig.Key(plat::VK_TAB);  // round to the close box
     EXPECT_EQ(win->GetCurrent(), 0);
