@@ -152,7 +152,13 @@ void CTimerProgramDlg::TakeOffer() {
   CQuendayDoc* doc = Doc();
   o.tuner = caps.Has(0, 0);
   if (CTuner* tuner = doc != nullptr ? doc->GetTuner() : nullptr) {
-    for (int band = 0; band < 5; ++band) o.presetCount[band] = tuner->GetPresetCount(band);
+    auto counts = [&] {
+      int sum = 0;
+      for (int band = 0; band < 5; ++band) sum += o.presetCount[band] = tuner->GetPresetCount(band);
+      return sum;
+    };
+    // Counts never read yet are asked of the tuner.
+    if (counts() == 0 && tuner->ReadPresetCounts() == 0) counts();
     m_nTunerBand = tuner->GetBand();
   }
   if (const CStationDatabaseApi* db = doc != nullptr ? doc->GetStationDatabase() : nullptr)

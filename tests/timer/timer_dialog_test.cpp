@@ -1,0 +1,171 @@
+// The timer-play, timer-record, clock and date dialogs against the
+// simulated stereo: the programs they store (the bytes the unit keeps),
+// their validation, the time fields' sync, the clock they set, and
+// screenshots.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
+#include "tests/timer/timer_rig.h"
+#include "timer/pc_time.h"
+#include "timer/timer_set_dlgs.h"
+#include "timer/timer_views.h"
+
+namespace {
+
+using timertest::TimerRig;
+
+// A stereo with every source the dialogs offer: tuner (on AM), CD, an MD
+// changer of five discs with long play, both tape decks, CS/BS.
+const char kUnits[] =
+    "units main cd md-a tuner timer tape\n"
+    "info main F5 05 00 00 00 00 08 00 00 00\n"
+    "info md 00 05 00 01 00 01 00 00 00 11 00 00 00 00 00 01 00 00 00 00 00 00 00 00\n"
+    "tuner\n  band am\n  fm 87.50 89.10 90.00 91.00\n  am 531 612 693 774\n  mw 700 800 900 1000\n"
+    "  lw 153 162 171 180\n  sw 6000 7000 8000 9000\n";
+
+std::string TimerBlock(const char* mode, const char* kind = "weekday") {
+  return std::string("timer\n  clock 2024-05-08 09:30\n  programs ") + kind + " 3 5\n  mode " + mode + "\n";
+}
+
+// Runs the set dialog of a program, handing it to `drive` once it shows.
+template <class Dlg>
+void RunProgramDialog(TimerRig& rig, int program, const std::function<void(Dlg&)>& drive) {
+  CTimerWin* win = rig.Win();
+  bool ran = false;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    auto* dlg = dynamic_cast<Dlg*>(&d);
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    drive(*dlg);
+    if (!d.IsEnded()) d.EndDialog(plat::IDCANCEL);
+  });
+  const bool play = program <= timer::kPlaySlots;
+  win->GetPlayView()->SetSelectedRow(play ? program : 0);
+  win->GetRecView()->SetSelectedRow(play ? 0 : program - timer::kPlaySlots);
+  win->OpenSetDialog();
+  plat::test::SetDialogHook(nullptr);
+  rig.bar->Settle();
+  EXPECT_TRUE(ran);
+}
+
+// The source item with the text (its n-th occurrence: MW presets show as
+// "AM n" after the AM ones).
+int ItemOf(const CTimerProgramDlg& dlg, const std::string& text, int occurrence = 1) {
+  const auto& items = dlg.SourceChoices();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].text == text && --occurrence == 0) return static_cast<int>(i);
+  std::string all;
+  for (const auto& i : items) all += "[" + i.text + "]";
+  ADD_FAILURE() << "no source item " << text << " in " << all;
+  return -1;
+}
+
+// Steps a field until its hour (or minute) is the value.
+void StepTo(CTimeEdit& field, int value) {
+  for (int i = 0; i < 60; ++i) {
+    const CClockSetting& r = field.Record();
+    if ((field.Field() == CTimeEdit::kMinute ? r.minute : r.hour) == value) break;
+    field.StepUp();
+  }
+  plat::PumpPending();
+}
+
+void Step(CSpinEdit& field, int times) {
+  for (int i = 0; i < times; ++i) field.StepUp();
+  plat::PumpPending();
+}
+
+std::array<int, 12> StoredBytes(TimerRig& rig, int program) {
+  std::array<int, 12> out{};
+  rig.bar->stereo.Do([&](sim::System& s) {
+    const auto& p = s.timer()->state().programs[static_cast<std::size_t>(program)];
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = p[i];
+  });
+  return out;
+}
+
+// A record program: mode, times, source, record item and recording mode.
+struct RecCase {
+  const char* name;
+  const char* mode;
+  int startDay, endDay;  // steps of the weekday fields
+  int endHour;
+  const char* source;
+  const char* record;
+  const char* recMode;  // nullptr: none chosen
+  std::array<int, 12> sent;
+};
+
+}  // namespace
+
+TEST(TimerDialogs, PlayProgramsStoredInTheUnit) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  struct PlayCase {
+    const char* name;
+    const char* source;
+    int occurrence;
+    std::array<int, 12> sent;
+  } cases[] = {
+      // The tuner's current band (AM) with the band-only preset.
+      {"tuner on AM", "TUNER", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 0x3F, 0xFF, 0xFF}},
+      {"MW preset 2", "AM  2", 2, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 3 * 32 + 2, 0xFF, 0xFF}},
+      {"LW preset 3", "LW  3", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 2 * 32 + 3, 0xFF, 0xFF}},
+      {"CD", "CD", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 2, 0, 0xFF, 0xFF}},
+      {"tape A", "TAPE A", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 6, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const PlayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunProgramDialog<CTimerPlayDlg>(rig, 1, [&](CTimerPlayDlg& dlg) {
+      dlg.ChooseSource(ItemOf(dlg, c.source, c.occurrence));
+      StepTo(dlg.TimeField(CTimerProgramDlg::kStartMinute), 0);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kStartHour), 7);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kEndHour), 8);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kEndMinute), 30);
+      EXPECT_EQ(dlg.Store(), 0);
+    });
+    EXPECT_EQ(StoredBytes(rig, 1), c.sent);
+  }
+}
+
+TEST(TimerDialogs, RecordProgramsStoredInTheUnit) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  const RecCase cases[] = {
+      {"MD disc 3 LP2", "ONCE", 0, 0, 11, "TUNER", "MD 3", "LP2", {4, 0, 0, 10, 0, 0, 11, 0, 0, 0x3F, 4, 0x43}},
+      {"MD ALL MONO", "ONCE", 0, 0, 11, "TUNER", "MD ALL", "MONO", {4, 0, 0, 10, 0, 0, 11, 0, 0, 0x3F, 4, 0x8F}},
+      {"tape", "ONCE", 0, 0, 11, "TUNER", "TAPE B", nullptr, {4, 0, 0, 10, 0, 0, 11, 0, 0, 0x3F, 5, 0xFF}},
+      {"CS/BS", "ONCE", 0, 0, 11, "CS/BS", "MD 1", "STEREO", {4, 0, 0, 10, 0, 0, 11, 0, 7, 0xFF, 4, 0x01}},
+      {"weekly SUN to MON", "WEEKLY", 0, 1, 10, "TUNER", "MD 1", "STEREO", {4, 2, 0, 10, 0, 1, 10, 0, 0, 0x3F, 4, 0x01}},
+      {"daily", "DAILY", 2, 3, 11, "TUNER", "MD 1", "STEREO", {4, 1, 0xFF, 10, 0, 0xFF, 11, 0, 0, 0x3F, 4, 0x01}},
+  };
+  for (const RecCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunProgramDialog<CTimerRecDlg>(rig, 4, [&](CTimerRecDlg& dlg) {
+      const int mode = c.mode == std::string("ONCE") ? 0 : c.mode == std::string("DAILY") ? 1 : 2;
+      // The weekdays first (they are set before the mode hides them).
+      Step(dlg.StartWeekday(), c.startDay);
+      dlg.ChooseMode(mode);
+      plat::PumpPending();
+      StepTo(dlg.TimeField(CTimerProgramDlg::kStartHour), 10);
+      Step(dlg.EndWeekday(), c.endDay - c.startDay);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kEndHour), c.endHour);
+      dlg.ChooseSource(ItemOf(dlg, c.source));
+      for (int i = 0; i < dlg.RecordList().GetItemCount(); ++i)
+        if (dlg.RecordList().GetMenu().GetMenuString(CMenuDropList::kFirstId + i, plat::MF_BYCOMMAND) == c.record)
+          dlg.RecordList().Choose(i);
+      plat::PumpPending();
+      if (c.recMode != nullptr)
+        for (int i = 0; i < dlg.RecModeList().GetItemCount(); ++i)
+          if (dlg.RecModeList().GetMenu().GetMenuString(CRecModeDropList::kFirstId + i, plat::MF_BYCOMMAND) == c.recMode)
+            dlg.RecModeList().Choose(i);
+      EXPECT_EQ(dlg.Store(), 0) << dlg.RecordList().GetText() << "|" << dlg.RecModeList().GetText();
+    });
+    EXPECT_EQ(StoredBytes(rig, 4), c.sent);
+  }
+}
