@@ -167,7 +167,8 @@ BuiltProgram BuildProgram(const ProgramForm& f, const CTimerProgram& starting, c
   const bool weekdays = f.record && repeat != kDaily;
   const bool sameDay = !weekdays || f.startWeekday == f.endWeekday;
   if (sameDay && f.startHour == f.endHour && f.startMinute == f.endMinute) return {kIdsSameTimes, out.program};
-  if (f.sourceText.empty()) return {kIdsNoSource, out.program};
+  // A new program shows blanks until a source is chosen.
+  if (f.sourceText.find_first_not_of(' ') == std::string::npos) return {kIdsNoSource, out.program};
   RecordItem record;
   if (f.record) {
     if (f.recordText.empty()) return {kIdsNoRecord, out.program};

@@ -136,7 +136,7 @@ void CTimeEdit::ReadBack() {
   const bool twelve = mode == 0 || mode == 1;
   auto takeHour = [&](int h) {
     if (twelve && m_mark == kPm && h < 12) h += 12;
-    if ((h != 12 && h <= 24) || (h == 12 && mode != 1)) m_clock.hour = static_cast<std::uint8_t>(h % 24);
+    if ((h != 12 && h <= 24) || (h == 12 && mode != 1)) m_clock.hour = static_cast<std::uint8_t>(h);
   };
   switch (Field()) {
     case kAmPm:

@@ -169,3 +169,201 @@ TEST(TimerDialogs, RecordProgramsStoredInTheUnit) {
     EXPECT_EQ(StoredBytes(rig, 4), c.sent);
   }
 }
+
+TEST(TimerDialogs, MwAndLwPresetProgramsPlayOnTheirBandWhenTheClockReachesTheStart) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  struct Case {
+    const char* name;
+    const char* item;
+    int occurrence;
+    int band, preset;
+  } cases[] = {{"MW 2", "AM  2", 2, sim::Tuner::kMw, 2}, {"LW 3", "LW  3", 1, sim::Tuner::kLw, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunProgramDialog<CTimerPlayDlg>(rig, 2, [&](CTimerPlayDlg& dlg) {
+      dlg.ChooseSource(ItemOf(dlg, c.item, c.occurrence));
+      StepTo(dlg.TimeField(CTimerProgramDlg::kStartMinute), 0);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kStartHour), 7);
+      StepTo(dlg.TimeField(CTimerProgramDlg::kEndHour), 8);
+      EXPECT_EQ(dlg.Store(), 0);
+    });
+    int band = -1, preset = -1;
+    rig.bar->stereo.Do([&](sim::System& s) {
+      auto& st = s.timer()->mutable_state();
+      st.on_bits = 0x02;
+      st.running = 0;
+      st.hour = 6;
+      st.minute = 59;
+      st.second_ms = 59900;
+      s.tuner()->mutable_state().band = sim::Tuner::kFm;
+      s.timer()->Tick(200);
+      band = s.tuner()->state().band;
+      preset = s.tuner()->state().preset;
+      // On to its end, so that the next program may be set.
+      st.hour = 7;
+      st.minute = 59;
+      st.second_ms = 59900;
+      s.timer()->Tick(200);
+    });
+    rig.bar->Settle();
+    EXPECT_EQ(band, c.band);
+    EXPECT_EQ(preset, c.preset);
+  }
+}
+
+TEST(TimerDialogs, PlayValidationKeepsTheValuesAndTheEndFollowsTheStartUntilStepped) {
+  TimerRig rig(TimerBlock("12"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  std::vector<std::string> boxes;
+  plat::test::SetMessageBoxHook([&](const std::string& text, const std::string&, plat::UINT) {
+    boxes.push_back(text);
+    return plat::IDOK;
+  });
+  RunProgramDialog<CTimerPlayDlg>(rig, 3, [&](CTimerPlayDlg& dlg) {
+    ASSERT_TRUE(dlg.HasAmPm());
+    EXPECT_EQ(dlg.Store(), timer::kIdsSameTimes) << "0:00 to 0:00";
+    StepTo(dlg.TimeField(CTimerProgramDlg::kStartMinute), 15);
+    StepTo(dlg.TimeField(CTimerProgramDlg::kStartHour), 9);
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kEndHour).Record().hour, 9) << "the end follows the start";
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kEndMinute).Shown(), "15");
+    // AM/PM on 9:15 gives 21:15, in both groups while the end follows.
+    Step(dlg.TimeField(CTimerProgramDlg::kStartAmPm), 1);
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kStartAmPm).Shown(), "PM");
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kStartHour).Record().hour, 21);
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kStartHour).Shown(), " 9");
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kEndHour).Record().hour, 21);
+    EXPECT_EQ(dlg.Store(), timer::kIdsSameTimes);
+    Step(dlg.TimeField(CTimerProgramDlg::kEndHour), 1);
+    EXPECT_TRUE(dlg.IsEndEdited());
+    Step(dlg.TimeField(CTimerProgramDlg::kStartHour), 2);
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kEndHour).Record().hour, 22) << "no longer follows";
+    EXPECT_EQ(dlg.Store(), timer::kIdsNoSource);
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kStartHour).Shown(), "11") << "values kept";
+    EXPECT_EQ(dlg.TimeField(CTimerProgramDlg::kStartAmPm).Shown(), "PM");
+  });
+  plat::test::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The Start time and the End time are the same time.",
+                                             "The Start time and the End time are the same time.",
+                                             "Source has not been set."}));
+  EXPECT_EQ(rig.bar->stereo.Do([](sim::System& s) { return int(s.timer()->state().stored_bits & 0x04); }), 0);
+}
+
+TEST(TimerDialogs, RecordValidationAndDailyWeekdays) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  std::vector<std::string> boxes;
+  plat::test::SetMessageBoxHook([&](const std::string& text, const std::string&, plat::UINT) {
+    boxes.push_back(text);
+    return plat::IDOK;
+  });
+  RunProgramDialog<CTimerRecDlg>(rig, 5, [&](CTimerRecDlg& dlg) {
+    EXPECT_TRUE(dlg.StartWeekday().IsEnabledDay()) << "a new program opens with its weekdays on";
+    EXPECT_EQ(dlg.StartWeekday().Shown(), "SUN");
+    StepTo(dlg.TimeField(CTimerProgramDlg::kStartHour), 6);
+    EXPECT_EQ(dlg.Store(), timer::kIdsNoMode);
+    dlg.ChooseMode(1);  // DAILY
+    plat::PumpPending();
+    EXPECT_EQ(dlg.StartWeekday().Shown(), "     ");
+    Step(dlg.StartWeekday(), 2);
+    EXPECT_EQ(dlg.StartWeekday().GetWeekday(), 0) << "disabled arrows change nothing";
+    StepTo(dlg.TimeField(CTimerProgramDlg::kEndHour), 7);
+    dlg.ChooseSource(ItemOf(dlg, "TUNER"));
+    EXPECT_EQ(dlg.Store(), timer::kIdsNoRecord);
+    dlg.RecordList().Choose(0);  // "MD 1"
+    plat::PumpPending();
+    dlg.RecModeList().SetText("");
+    EXPECT_EQ(dlg.Store(), timer::kIdsNoRecordMode);
+    dlg.ChooseMode(2);  // WEEKLY: the names are back
+    plat::PumpPending();
+    EXPECT_EQ(dlg.StartWeekday().Shown(), "SUN");
+  });
+  plat::test::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Mode has not been set.", "Rec has not been set.",
+                                             "Rec Mode has not been set."}));
+}
+
+TEST(TimerDialogs, ClockCommandOpensTheDialogOfTheUnitsClockKindAndSetsTheClock) {
+  timer::SetPcTimeSource([] { return timer::PcTime{3, 14, 30}; });  // a Wednesday, 14:30
+  {
+    TimerRig rig(TimerBlock("12"), kUnits);
+    ASSERT_NE(rig.Open(), nullptr);
+    bool weekdayDialog = false;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      auto* dlg = dynamic_cast<CClockSetDlg*>(&d);
+      ASSERT_NE(dlg, nullptr);
+      weekdayDialog = true;
+      ASSERT_NE(dlg->AmPm(), nullptr);
+      dlg->TakePcTime();
+      EXPECT_EQ(dlg->Hour().Shown(), " 2");
+      EXPECT_EQ(dlg->AmPm()->Shown(), "PM");
+      EXPECT_EQ(dlg->Weekday().Shown(), "WED");
+      dlg->Weekday().GetEdit().SetText("???");
+      EXPECT_FALSE(dlg->Store()) << "an unreadable weekday keeps the dialog open";
+      dlg->Weekday().Redraw();
+      EXPECT_TRUE(dlg->Store());
+    });
+    EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDOK);
+    plat::test::SetDialogHook(nullptr);
+    EXPECT_TRUE(weekdayDialog);
+    rig.bar->Settle();
+    rig.bar->stereo.Do([](sim::System& s) {
+      const auto& st = s.timer()->state();
+      EXPECT_EQ(st.hour, 14);
+      EXPECT_EQ(st.minute, 30);
+      EXPECT_EQ(st.weekday, 3);
+      EXPECT_EQ(st.year, 2024);
+      EXPECT_EQ(st.day, 8) << "the date is not taken";
+    });
+    EXPECT_TRUE(rig.bar->PumpUntil([&] { return rig.Win()->GetClock().hour == 14; })) << "the unit's clock report";
+  }
+  timer::SetPcTimeSource(nullptr);
+}
+
+TEST(TimerDialogs, DateDialogCorrectsTheDayAndSendsTheDateClock) {
+  TimerRig rig(TimerBlock("24", "date"), kUnits);
+  ASSERT_NE(rig.Open(), nullptr);
+  struct Case {
+    const char* name;
+    int year, month, day;
+    CDateSpinField* (*field)(CDateTimeSetDlg&);
+    int shownDay;
+  } cases[] = {
+      {"2000-02-29 kept", 2000, 2, 29, nullptr, 29},
+      {"2001 turns it to 28", 2000, 2, 29, [](CDateTimeSetDlg& d) { return &d.Year(); }, 28},
+      {"April 31 to 30", 2024, 3, 31, [](CDateTimeSetDlg& d) { return &d.Month(); }, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      auto* dlg = dynamic_cast<CDateTimeSetDlg*>(&d);
+      ASSERT_NE(dlg, nullptr);
+      for (CDateSpinField* f : {&dlg->Year(), &dlg->Month(), &dlg->Day()}) {
+        f->SetYear(c.year);
+        f->SetMonth(c.month);
+        f->SetDay(c.day);
+        f->Redraw();
+      }
+      if (c.field != nullptr) {
+        c.field(*dlg)->StepUp();
+        plat::PumpPending();
+      }
+      EXPECT_EQ(dlg->Day().Shown(), std::to_string(c.shownDay));
+      EXPECT_EQ(dlg->Time().Shown().substr(0, 3), " 9:") << "hours and minutes together";
+      dlg->Time().GetEdit().SetText("24:30");
+      EXPECT_FALSE(dlg->Store()) << "out of range: stays open";
+      dlg->Time().GetEdit().SetText(" 9:45");
+      EXPECT_TRUE(dlg->Store());
+    });
+    EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDOK);
+    plat::test::SetDialogHook(nullptr);
+    rig.bar->Settle();
+    rig.bar->stereo.Do([&](sim::System& s) {
+      auto& st = s.timer()->mutable_state();
+      EXPECT_EQ(st.day, c.shownDay);
+      EXPECT_EQ(st.minute, 45);
+      st.year = 2024, st.month = 5, st.day = 8, st.minute = 30;
+    });
+  }
+}
