@@ -73,6 +73,7 @@ const BitmapSpec kBitmaps[] = {
     {636, 130, 18, DrawTimerPlayCaption},
     {634, 130, 18, DrawTimerRecCaption},
     {563, 70, 128, DrawTimerSetButton},
+    {2310, 8, 10, DrawTimerColon},
 };
 
 Bitmap MakeBitmap(int id) {

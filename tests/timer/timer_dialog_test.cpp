@@ -367,3 +367,32 @@ TEST(TimerDialogs, DateDialogCorrectsTheDayAndSendsTheDateClock) {
     });
   }
 }
+
+TEST(TimerDialogs, Screenshots) {
+  for (const char* mode : {"12", "24"}) {
+    for (const char* kind : {"weekday", "date"}) {
+      TimerRig rig(TimerBlock(mode, kind) + "  program 1 daily 07:00 07:45 tuner am3 on\n"
+                                            "  program 4 weekly sat 21:00 22:00 tuner fm2 record md 3 lp2 off\n",
+                   kUnits);
+      ASSERT_NE(rig.Show(), nullptr);
+      auto snap = [&](const std::string& name) {
+        return [&rig, name](auto& dlg) {
+          plat::PumpPending();
+          EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/" + name)) << name;
+        };
+      };
+      const std::string suffix = std::string(mode) + "h.png";
+      if (std::string(kind) == "weekday") {
+        RunProgramDialog<CTimerPlayDlg>(rig, 1, snap("timer_play_dialog_" + suffix));
+        RunProgramDialog<CTimerRecDlg>(rig, 4, snap("timer_rec_dialog_" + suffix));
+      }
+      const std::string name = std::string(kind) == "date" ? "date_dialog_" + suffix : "clock_dialog_" + suffix;
+      plat::test::SetDialogHook([&](plat::Dialog& d) {
+        snap(name)(d);
+        d.EndDialog(plat::IDCANCEL);
+      });
+      rig.bar->view->OpenClockSetting();
+      plat::test::SetDialogHook(nullptr);
+    }
+  }
+}
