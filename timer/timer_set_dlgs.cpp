@@ -543,25 +543,75 @@ int CorrectedDay(int year, int month, int day) {
 
 }  // namespace timer
 
-CClockSetDlg::CClockSetDlg(CTimerWin* win)
-    : CSkinnedDialog(SkinnedTemplate(200, 110, {PushButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
-                                                PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}),
-                     win),
-      m_pWin(win) {
+CClockDialog::CClockDialog(DialogTemplate t, CTimerWin* win, UINT okId, bool notifyMd)
+    : CSkinnedDialog(std::move(t), win), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
 }
 
-CClockSetDlg::~CClockSetDlg() {
+CClockDialog::~CClockDialog() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
+void CClockDialog::Open() {
+  EnterModalSlot(this, m_bNotifyMd);
+  if (m_pWin != nullptr) m_pWin->GetClockSetting(&m_clock);
+}
+
+bool CClockDialog::OnCommand(WPARAM wParam, LPARAM) {
+  const UINT id = LOWORD(wParam);
+  if (id == m_nOkId) {
+    Store();
+    return true;
+  }
+  if (id == kCancelId) {
+    EndDialog(IDCANCEL);
+    return true;
+  }
+  return false;
+}
+
+bool CClockDialog::PreTranslateMessage(MSG* msg) {
+  const int ok = GetCount() - 2, cancel = GetCount() - 1;
+  if (NavigatorKey(*this, *this, msg, [&](int item, bool enter) {
+        if (item == ok) Store();
+        else if (item == cancel) EndDialog(IDCANCEL);
+        else if (enter) OnEnterItem(item);
+        return true;  // swallowed elsewhere
+      }))
+    return true;
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PaintDc dc(this);
+      PaintBackground(dc);
+      DrawFocus(dc);
+      return 0;
+    }
+    case WM_DESTROY:
+      LeaveModalSlot(this, m_bNotifyMd);
+      break;
+    default:
+      break;
+  }
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}
+
+// ------------------------------------------------------------ weekday clock
+
+CClockSetDlg::CClockSetDlg(CTimerWin* win)
+    : CClockDialog(SkinnedTemplate(200, 110, {PushButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
+                                              PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}),
+                   win, kOkId, true) {}
+
 bool CClockSetDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  EnterModalSlot(this, true);
+  Open();
   m_bmColon = LoadBitmap(CTimerProgramDlg::kColonBitmap);
-  if (m_pWin != nullptr) m_pWin->GetClockSetting(&m_clock);
   const int mode = m_clock.DisplayMode();
   const int s = mode == 2 ? 40 : 0;
   auto place = [this](CSpinEdit& f, int left, int right) {
@@ -633,32 +683,16 @@ bool CClockSetDlg::Store() {
   return true;
 }
 
-bool CClockSetDlg::OnCommand(WPARAM wParam, LPARAM) {
-  switch (LOWORD(wParam)) {
-    case kGetPcTimeId:
-      TakePcTime();
-      return true;
-    case kOkId:
-      Store();
-      return true;
-    case kCancelId:
-      EndDialog(IDCANCEL);
-      return true;
-    default:
-      return false;
+bool CClockSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kGetPcTimeId) {
+    TakePcTime();
+    return true;
   }
+  return CClockDialog::OnCommand(wParam, lParam);
 }
 
-bool CClockSetDlg::PreTranslateMessage(MSG* msg) {
-  const int ok = GetCount() - 2, cancel = GetCount() - 1;
-  if (NavigatorKey(*this, *this, msg, [&](int item, bool enter) {
-        if (item == 0 && enter) TakePcTime();
-        else if (item == ok) Store();
-        else if (item == cancel) OnCommand(kCancelId, 0);
-        return true;  // swallowed elsewhere
-      }))
-    return true;
-  return CSkinnedDialog::PreTranslateMessage(msg);
+void CClockSetDlg::OnEnterItem(int item) {
+  if (item == 0) TakePcTime();
 }
 
 void CClockSetDlg::PaintBackground(Dc& dc) {
@@ -666,7 +700,6 @@ void CClockSetDlg::PaintBackground(Dc& dc) {
   // The colon between the hour and minute fields, wherever they sit.
   const int s = m_clock.DisplayMode() == 2 ? 40 : 0;
   Blit(dc, m_bmColon, 174 + s, 101);
-  DrawFocus(dc);
 }
 
 LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -680,38 +713,20 @@ LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       for (CTimeEdit* f : {&m_hour, &m_minute, m_pAmPm.get()}) f->SetRecord(r);
       return 0;
     }
-    case WM_PAINT: {
-      PaintDc dc(this);
-      PaintBackground(dc);
-      return 0;
-    }
-    case WM_DESTROY:
-      LeaveModalSlot(this, true);
-      break;
     default:
-      break;
+      return CClockDialog::WindowProc(msg, wParam, lParam);
   }
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }
 
 // =============================================================== date dialog
 
 CDateTimeSetDlg::CDateTimeSetDlg(CTimerWin* win)
-    : CSkinnedDialog(SkinnedTemplate(200, 100, {PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}), win),
-      m_pWin(win) {
-  SetFocusNavigator(this);
-  SetSysCloseIgnored(true);
-  SetDragByBody(true);
-}
-
-CDateTimeSetDlg::~CDateTimeSetDlg() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
+    : CClockDialog(SkinnedTemplate(200, 100, {PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}), win, kOkId,
+                   false) {}
 
 bool CDateTimeSetDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  EnterModalSlot(this, false);
-  if (m_pWin != nullptr) m_pWin->GetClockSetting(&m_clock);
+  Open();
   auto place = [this](CSpinEdit& f, int left, int right) {
     f.Create(RECT{left, 60, right, 88}, GetSafeHwnd(), kFieldText, kFieldBack);
     f.SetReadOnly();
@@ -779,35 +794,6 @@ bool CDateTimeSetDlg::Store() {
   return true;
 }
 
-bool CDateTimeSetDlg::OnCommand(WPARAM wParam, LPARAM) {
-  switch (LOWORD(wParam)) {
-    case kOkId:
-      Store();
-      return true;
-    case kCancelId:
-      EndDialog(IDCANCEL);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CDateTimeSetDlg::PreTranslateMessage(MSG* msg) {
-  const int ok = GetCount() - 2, cancel = GetCount() - 1;
-  if (NavigatorKey(*this, *this, msg, [&](int item, bool) {
-        if (item == ok) Store();
-        else if (item == cancel) OnCommand(kCancelId, 0);
-        return true;
-      }))
-    return true;
-  return CSkinnedDialog::PreTranslateMessage(msg);
-}
-
-void CDateTimeSetDlg::PaintBackground(Dc& dc) {
-  PaintFrame(*this, dc);
-  DrawFocus(dc);
-}
-
 LRESULT CDateTimeSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DATEFIELD_STEPPED:
@@ -816,16 +802,7 @@ LRESULT CDateTimeSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case appmsg::kDialogReport:
       if (IsFunctionChange(wParam)) EndDialog(IDCANCEL);
       return 0;
-    case WM_PAINT: {
-      PaintDc dc(this);
-      PaintBackground(dc);
-      return 0;
-    }
-    case WM_DESTROY:
-      LeaveModalSlot(this, false);
-      break;
     default:
-      break;
+      return CClockDialog::WindowProc(msg, wParam, lParam);
   }
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

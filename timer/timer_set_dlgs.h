@@ -126,40 +126,64 @@ class CTimerRecDlg : public CTimerProgramDlg {
   CWeekdaySpin m_endDay{CTimeEdit::kEndGroup};
 };
 
+// What the two clock dialogs share: the clock record from the timer
+// window, "OK" (Store) and "Cancel", the keyboard, the modal-dialog slot.
+class CClockDialog : public CSkinnedDialog, public CFocusNavigator {
+ public:
+  static constexpr plat::UINT kCancelId = 1070;
+
+  ~CClockDialog() override;
+  // "OK": true when the clock was sent (the dialog ends).
+  virtual bool Store() = 0;
+  const CClockSetting& Record() const { return m_clock; }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  CClockDialog(plat::DialogTemplate t, CTimerWin* win, plat::UINT okId, bool notifyMd);
+  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
+  // Enter on an item other than "OK" and "Cancel".
+  virtual void OnEnterItem(int /*item*/) {}
+  // The modal-dialog slot (and MD-A's notice) and the clock record.
+  void Open();
+
+  CTimerWin* m_pWin;
+  CClockSetting m_clock;
+
+ private:
+  plat::UINT m_nOkId;
+  bool m_bNotifyMd;
+};
+
 // The clock of a unit with a weekday (111).
-class CClockSetDlg : public CSkinnedDialog, public CFocusNavigator {
+class CClockSetDlg : public CClockDialog {
  public:
   static constexpr int kDialogId = 111;
   static constexpr plat::UINT kGetPcTimeId = 1059;
   static constexpr plat::UINT kOkId = 1058;
-  static constexpr plat::UINT kCancelId = 1070;
   static constexpr int kIdsGetPcTime = 63399;  // "Get PC TIME"
 
   explicit CClockSetDlg(CTimerWin* win);
-  ~CClockSetDlg() override;
   CWeekdaySpin& Weekday() { return m_weekday; }
   CTimeEdit& Hour() { return m_hour; }
   CTimeEdit& Minute() { return m_minute; }
   CTimeEdit* AmPm() { return m_pAmPm.get(); }
   // The weekday, hour and minute of the platform clock into the fields.
   void TakePcTime();
-  // "OK": true when the clock was sent.
-  bool Store();
-  const CClockSetting& Record() const { return m_clock; }
+  bool Store() override;
 
   void RegisterItems() override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-  bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
   bool OnInitDialog() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnEnterItem(int item) override;
   void PaintBackground(plat::Dc& dc) override;
 
  private:
   void ShowAll();
-  CTimerWin* m_pWin;
-  CClockSetting m_clock;
   CWeekdaySpin m_weekday;
   CTimeEdit m_hour{CTimeEdit::kHour};
   CTimeEdit m_minute{CTimeEdit::kMinute};
@@ -168,35 +192,27 @@ class CClockSetDlg : public CSkinnedDialog, public CFocusNavigator {
 };
 
 // The clock of a unit with a date (112).
-class CDateTimeSetDlg : public CSkinnedDialog, public CFocusNavigator {
+class CDateTimeSetDlg : public CClockDialog {
  public:
   static constexpr int kDialogId = 112;
   static constexpr plat::UINT kOkId = 1057;
-  static constexpr plat::UINT kCancelId = 1070;
 
   explicit CDateTimeSetDlg(CTimerWin* win);
-  ~CDateTimeSetDlg() override;
   CDateSpinField& Year() { return m_year; }
   CDateSpinField& Month() { return m_month; }
   CDateSpinField& Day() { return m_day; }
   CTimeEdit& Time() { return m_time; }
   // The day corrected for the year and month shown.
   void CorrectDay();
-  bool Store();
-  const CClockSetting& Record() const { return m_clock; }
+  bool Store() override;
 
   void RegisterItems() override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-  bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
   bool OnInitDialog() override;
-  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
-  void PaintBackground(plat::Dc& dc) override;
 
  private:
-  CTimerWin* m_pWin;
-  CClockSetting m_clock;
   CDateSpinField m_year, m_month, m_day;
   CTimeEdit m_time{CTimeEdit::kHourMinute};
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "timer/timer_set_dlgs.h"
 #include "timer/timer_views.h"
 #include "timer/timer_win.h"
 #include "tests/timer/timer_rig.h"
@@ -352,9 +353,17 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
     CSkinButton* button = rig.bar->view->GetFunctionButton(CQuendayView::kKindTimer);
     ASSERT_NE(button, nullptr);
     const plat::RECT rc = button->GetRect();
+    // The unset clock is offered for setting: the date dialog of this unit.
+    int dateDialogs = 0;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      dateDialogs += dynamic_cast<CDateTimeSetDlg*>(&d) != nullptr ? 1 : 0;
+      d.EndDialog(plat::IDCANCEL);
+    });
     plat::test::Click(rig.bar->ViewHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     rig.bar->Settle();
+    plat::test::SetDialogHook(nullptr);
     plat::test::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(dateDialogs, set ? 0 : 1);
     ASSERT_NE(rig.Win(), nullptr);
     if (set) {
       EXPECT_TRUE(boxes.empty());
@@ -362,7 +371,7 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
     } else {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0], plat::LoadString(61230));
-      EXPECT_FALSE(plat::IsWindowVisible(rig.Win()->GetSafeHwnd())) << "no clock setting in this program";
+      EXPECT_FALSE(plat::IsWindowVisible(rig.Win()->GetSafeHwnd())) << "the clock setting was cancelled";
     }
   }
 }
