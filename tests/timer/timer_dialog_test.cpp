@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
 #include "tests/timer/timer_rig.h"
 #include "timer/pc_time.h"
@@ -395,4 +396,32 @@ TEST(TimerDialogs, Screenshots) {
       plat::test::SetDialogHook(nullptr);
     }
   }
+}
+
+TEST(TimerDialogs, KeyboardAndTheFunctionChangeEndTheProgramDialogs) {
+  TimerRig rig(TimerBlock("12"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  // Play: nine items with the AM/PM fields; Tab moves, Enter on "Cancel" ends.
+  RunProgramDialog<CTimerPlayDlg>(rig, 1, [&](CTimerPlayDlg& dlg) {
+    EXPECT_EQ(dlg.GetCount(), 9);
+    EXPECT_EQ(rig.bar->app.m_pModalDlg, &dlg) << "the modal-dialog slot";
+    dlg.SetCurrent(0);
+    plat::test::PressKey(plat::VK_TAB, dlg.GetSafeHwnd());
+    EXPECT_EQ(dlg.GetCurrent(), 1);
+    plat::test::PressKey(plat::VK_RETURN, dlg.GetSafeHwnd());
+    EXPECT_FALSE(dlg.IsEnded()) << "Enter on a field does nothing";
+    dlg.SetCurrent(dlg.GetCount() - 1);
+    plat::test::PressKey(plat::VK_RETURN, dlg.GetSafeHwnd());
+    EXPECT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(dlg.GetResult(), plat::IDCANCEL);
+  });
+  EXPECT_EQ(rig.bar->app.m_pModalDlg, nullptr);
+  // Record: fourteen items; the main unit's function change cancels it.
+  RunProgramDialog<CTimerRecDlg>(rig, 4, [&](CTimerRecDlg& dlg) {
+    EXPECT_EQ(dlg.GetCount(), 14);
+    plat::SendMessage(&dlg, appmsg::kDialogReport, 0xC870, 0);
+    EXPECT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(dlg.GetResult(), plat::IDCANCEL);
+  });
+  EXPECT_EQ(rig.bar->stereo.Do([](sim::System& s) { return int(s.timer()->state().stored_bits & 0x09); }), 0);
 }
