@@ -117,6 +117,7 @@ const BitmapSpec kBitmaps[] = {
     {571, 48, 68, DrawFastSearchStrip},
     {588, 52, 22, DrawSwapButton},
     {589, 52, 22, DrawSwapButtonPressed},
+    {2310, 8, 10, DrawTimerColon},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -59,4 +59,11 @@ void DrawTimerSetButton(Dc& dc) {
   }
 }
 
+void DrawTimerColon(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 8, 10}, kWindowFace);
+  const COLORREF ink = ColorRef(0xB06F66);
+  dc.FillSolidRect(RECT{2, 1, 6, 4}, ink);
+  dc.FillSolidRect(RECT{2, 6, 6, 9}, ink);
+}
+
 }  // namespace res

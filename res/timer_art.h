@@ -8,5 +8,6 @@ void DrawTimerClockCaption(plat::Dc& dc);  // 519: 200 x 25, the clock's label a
 void DrawTimerPlayCaption(plat::Dc& dc);   // 636: 130 x 18
 void DrawTimerRecCaption(plat::Dc& dc);    // 634: 130 x 18
 void DrawTimerSetButton(plat::Dc& dc);     // 563: 70 x 128, the set button's four faces at x 38
+void DrawTimerColon(plat::Dc& dc);         // 2310: 8 x 10, the colon between hour and minute fields
 
 }  // namespace res

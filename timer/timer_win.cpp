@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winmsg.h"
+#include "timer/timer_set_dlgs.h"
 #include "timer/timer_views.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -231,10 +232,16 @@ void CTimerWin::OpenSetDialog() {
   if (m_state.running != 0 || m_bSetDialogOpen != 0 || m_pPlayView == nullptr || m_pRecView == nullptr) return;
   m_bSetDialogOpen = 1;
   const int rec = m_pRecView->GetSelectedRow();
-  const int program = rec >= 1 && rec <= timer::kRecordSlots ? rec + timer::kPlaySlots : m_pPlayView->GetSelectedRow();
-  // The program dialogs (timer play and timer record) are not in this
-  // program yet: the program they would open for is kept.
+  const bool record = rec >= 1 && rec <= timer::kRecordSlots;
+  const int program = record ? rec + timer::kPlaySlots : m_pPlayView->GetSelectedRow();
   m_nDialogProgram = program;
+  if (program >= 1) {
+    std::unique_ptr<CTimerProgramDlg> dlg;
+    if (record) dlg = std::make_unique<CTimerRecDlg>(this);
+    else dlg = std::make_unique<CTimerPlayDlg>(this);
+    dlg->SetProgram(program);
+    dlg->DoModal();
+  }
   m_bSetDialogOpen = 0;
 }
 
@@ -608,6 +615,19 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CTimerWin::PostNcDestroy() {}
 
+int RunClockDialog(bool withDate, plat::Window* /*parent*/) {
+  CQuendayApp* app = App();
+  if (app == nullptr) return -1;
+  // The dialogs start from the clock the timer window holds.
+  if (app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
+  auto* win = dynamic_cast<CTimerWin*>(app->GetTimerWindow());
+  if (win == nullptr) return -1;
+  if (withDate) return CDateTimeSetDlg(win).DoModal();
+  return CClockSetDlg(win).DoModal();
+}
+
 void RegisterTimerParts(CPartRegistry& registry) {
   registry.RegisterWindow(WindowKind::kTimerWindow, [](int) -> CAppFrameApi* { return new CTimerWin; });
+  registry.RegisterDialog(DialogKind::kClockSetting,
+                          [](int withDate, plat::Window* parent) { return RunClockDialog(withDate != 0, parent); });
 }

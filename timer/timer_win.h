@@ -162,4 +162,8 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   int m_nClockDraws = 0;
 };
 
+// The main bar's clock command: the date dialog (withDate) or the weekday
+// dialog over the timer window's clock, the window created when missing.
+int RunClockDialog(bool withDate, plat::Window* parent);
+
 void RegisterTimerParts(CPartRegistry& registry);

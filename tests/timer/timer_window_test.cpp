@@ -12,15 +12,19 @@
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/profile.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "timer/timer_set_dlgs.h"
 #include "timer/timer_views.h"
 #include "timer/timer_win.h"
+#include "tests/timer/timer_rig.h"
 
 namespace {
 
 using mbtest::BarRig;
+using timertest::TimerRig;
 
 // The stereo's timer: clock, kind, counts and programs (profile statements).
 const char kTimer35[] = R"(
@@ -31,77 +35,6 @@ timer
   program 1 daily 07:00 07:45 tuner am3 on
   program 4 weekly sat 21:00 22:00 tuner fm5 record md 15 lp2 off
 )";
-
-// The driver's notify window: each report goes through the main frame's
-// router (the models, then the timer window); it keeps the codes the timer
-// window was offered.
-class TimerRouter : public plat::Window {
- public:
-  TimerRouter() {
-    m_frame.SetRouteObserver([this](const char* name, unsigned code, bool) {
-      if (std::string(name) == "timer-window") codes.push_back(code);
-    });
-  }
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
-    if (msg == plat::WM_APP) {
-      m_frame.RouteReport(wParam, lParam);
-      return 0;
-    }
-    return Window::WindowProc(msg, wParam, lParam);
-  }
-  int Count(unsigned code) const {
-    int n = 0;
-    for (unsigned c : codes) n += c == code ? 1 : 0;
-    return n;
-  }
-  std::vector<unsigned> codes;
-
- private:
-  CMainFrame m_frame;
-};
-
-class TimerRig {
- public:
-  explicit TimerRig(const std::string& timerBlock) {
-    auto profile = sim::Profile::Parse(std::string("units main cd md-a tuner timer\n") + timerBlock);
-    EXPECT_TRUE(profile.has_value());
-    bar = std::make_unique<BarRig>(*profile, TAVREL_TEST_OUT_DIR);
-    EXPECT_TRUE(bar->ok);
-    plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
-    bar->app.Parts().ResetToCore();
-    RegisterTimerParts(bar->app.Parts());
-    router = std::make_unique<TimerRouter>();
-    router->CreateEx(0, "router", plat::WS_POPUP, 0, 0, 1, 1, nullptr);
-    bar->app.GetLink()->SetNotifyWnd(router.get());
-  }
-  ~TimerRig() {
-    bar->app.CloseFrame(WindowKind::kTimerWindow);
-    plat::PumpPending();
-    if (bar->app.GetLink() != nullptr) bar->app.GetLink()->SetNotifyWnd(&bar->host);
-    router->DestroyWindow();
-  }
-  CTimerWin* Win() const { return dynamic_cast<CTimerWin*>(bar->app.GetTimerWindow()); }
-  CTimerWin* Open() {
-    bar->app.OpenTimerWindow();
-    bar->Settle();
-    return Win();
-  }
-  CTimerWin* Show() {
-    CTimerWin* w = Win() != nullptr ? Win() : Open();
-    plat::ShowWindow(w->GetSafeHwnd(), plat::SW_SHOW);
-    bar->Settle();
-    return w;
-  }
-  // A request or key on the stereo's timer, then its reports routed.
-  void Panel(std::uint8_t opcode, const sim::Bytes& params) { bar->Panel(sim::kAddrTimer, opcode, params); }
-  void Key(int vk) {
-    plat::test::PressKey(vk, Win()->GetSafeHwnd());
-    bar->Settle(5);
-  }
-
-  std::unique_ptr<BarRig> bar;
-  std::unique_ptr<TimerRouter> router;
-};
 
 std::string Out(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
@@ -271,10 +204,17 @@ TEST(TimerWindow, ClicksOnTheMarksSwitchStoredProgramsThroughTheUnit) {
 
   // A double click on the number cell opens nothing; on the row it opens
   // the selected program's dialog.
+  int dialogs = 0;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    ++dialogs;
+    d.EndDialog(plat::IDCANCEL);
+  });
   plat::test::DoubleClick(rec->GetSafeHwnd(), 20, 18 + 9);
   EXPECT_EQ(win->GetDialogProgram(), 0);
   plat::test::DoubleClick(rec->GetSafeHwnd(), 60, 18 + 9);
   EXPECT_EQ(win->GetDialogProgram(), 5);
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(dialogs, 1);
 }
 
 TEST(TimerWindow, RunningProgramRefusesTheSetButton) {
@@ -324,7 +264,9 @@ TEST(TimerWindow, KeyboardServesEveryRecordCount) {
     EXPECT_TRUE(rig.bar->PumpUntil([&] { return rig.bar->CountReceived(toggled) == 1; })) << toggled;
     rig.Key(plat::VK_TAB);
     EXPECT_EQ(win->GetCurrent(), win->SetButtonItem());
+    plat::test::SetDialogHook([](plat::Dialog& d) { d.EndDialog(plat::IDCANCEL); });
     rig.Key(plat::VK_RETURN);
+    plat::test::SetDialogHook(nullptr);
     EXPECT_EQ(win->GetDialogProgram(), r + 3) << "the set button opens the selected program";
     rig.Key(plat::VK_TAB);  // round to the close box
     EXPECT_EQ(win->GetCurrent(), 0);
@@ -411,9 +353,17 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
     CSkinButton* button = rig.bar->view->GetFunctionButton(CQuendayView::kKindTimer);
     ASSERT_NE(button, nullptr);
     const plat::RECT rc = button->GetRect();
+    // The unset clock is offered for setting: the date dialog of this unit.
+    int dateDialogs = 0;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      dateDialogs += dynamic_cast<CDateTimeSetDlg*>(&d) != nullptr ? 1 : 0;
+      d.EndDialog(plat::IDCANCEL);
+    });
     plat::test::Click(rig.bar->ViewHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     rig.bar->Settle();
+    plat::test::SetDialogHook(nullptr);
     plat::test::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(dateDialogs, set ? 0 : 1);
     ASSERT_NE(rig.Win(), nullptr);
     if (set) {
       EXPECT_TRUE(boxes.empty());
@@ -421,7 +371,7 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
     } else {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0], plat::LoadString(61230));
-      EXPECT_FALSE(plat::IsWindowVisible(rig.Win()->GetSafeHwnd())) << "no clock setting in this program";
+      EXPECT_FALSE(plat::IsWindowVisible(rig.Win()->GetSafeHwnd())) << "the clock setting was cancelled";
     }
   }
 }
