@@ -57,6 +57,11 @@ DialogControl PushButton(UINT id, const std::string& text) {
   return {ControlKind::Button, id, text, 0, 0, 10, 10, BS_PUSHBUTTON | WS_TABSTOP};
 }
 
+// A button drawn from its pictures (ButtonPictures).
+DialogControl PictureButton(UINT id, const std::string& text) {
+  return {ControlKind::Button, id, text, 0, 0, 10, 10, BS_OWNERDRAW | WS_TABSTOP};
+}
+
 // Sizes the dialog's client area and places its push buttons in pixels.
 void Layout(Dialog& dlg, SIZE client, std::initializer_list<std::pair<UINT, RECT>> buttons) {
   RECT win, cl;
@@ -129,8 +134,8 @@ void RegisterButton(CFocusNavigator& nav, int index, Dialog& dlg, UINT id) {
 
 CTimerProgramDlg::CTimerProgramDlg(CTimerWin* win, bool record)
     : CSkinnedDialog(SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
-                                     {PushButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
-                                      PushButton(kCancelId, "Cancel")}),
+                                     {PictureButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
+                                      PictureButton(kCancelId, "Cancel")}),
                      win),
       m_pWin(win),
       m_bRecord(record),
@@ -605,7 +610,7 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 CClockSetDlg::CClockSetDlg(CTimerWin* win)
     : CClockDialog(SkinnedTemplate(200, 110, {PushButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
-                                              PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}),
+                                              PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
                    win, kOkId, true) {}
 
 bool CClockSetDlg::OnInitDialog() {
@@ -721,7 +726,7 @@ LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // =============================================================== date dialog
 
 CDateTimeSetDlg::CDateTimeSetDlg(CTimerWin* win)
-    : CClockDialog(SkinnedTemplate(200, 100, {PushButton(kOkId, "OK"), PushButton(kCancelId, "Cancel")}), win, kOkId,
+    : CClockDialog(SkinnedTemplate(200, 100, {PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}), win, kOkId,
                    false) {}
 
 bool CDateTimeSetDlg::OnInitDialog() {
@@ -805,4 +810,32 @@ LRESULT CDateTimeSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return CClockDialog::WindowProc(msg, wParam, lParam);
   }
+}
+
+bool CTimerProgramDlg::ButtonPictures(UINT id, int* up, int* down) const {
+  if (id == kCancelId) {
+    *up = 435;
+    *down = 436;
+    return true;
+  }
+  if (id == CTimerPlayDlg::kMemoryId || id == CTimerRecDlg::kMemoryId) {
+    *up = 658;
+    *down = 659;
+    return true;
+  }
+  return false;
+}
+
+bool CClockDialog::ButtonPictures(UINT id, int* up, int* down) const {
+  if (id == kCancelId) {
+    *up = 435;
+    *down = 436;
+    return true;
+  }
+  if (id == CClockSetDlg::kOkId || id == CDateTimeSetDlg::kOkId) {
+    *up = 444;
+    *down = 443;
+    return true;
+  }
+  return false;
 }

@@ -27,6 +27,7 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
   static constexpr plat::UINT kCancelId = 2;
   static constexpr int kColonBitmap = 2310;
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
   // Time fields in order: start hour, minute, AM/PM, end hour, minute, AM/PM.
   static constexpr int kStartHour = 0, kStartMinute = 1, kStartAmPm = 2, kEndHour = 3, kEndMinute = 4, kEndAmPm = 5;
 
@@ -131,6 +132,7 @@ class CTimerRecDlg : public CTimerProgramDlg {
 class CClockDialog : public CSkinnedDialog, public CFocusNavigator {
  public:
   static constexpr plat::UINT kCancelId = 1070;
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
 
   ~CClockDialog() override;
   // "OK": true when the clock was sent (the dialog ends).
