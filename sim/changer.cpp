@@ -1,6 +1,7 @@
 #include "sim/changer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sim/system.h"
 
@@ -78,10 +79,7 @@ Changer::Changer(System& sys, const Profile& p, bool dvd)
   }
 
   On(0x00, [this](const Request& r) {
-    if (st_.tray_open) {
-      st_.tray_open = false;
-      Report(0x21, {});
-    }
+    if (st_.tray_open) CloseTray();
     if (st_.play_state == kPause) {
       st_.play_state = kPlay;
       return;
@@ -137,12 +135,11 @@ Changer::Changer(System& sys, const Profile& p, bool dvd)
       st_.search = 0;
       Report(0x20, {});
     } else {
-      st_.tray_open = false;
       st_.play_state = kStop;
       if (!Current())
         for (int s = 1; s <= kSlots; ++s)
           if (Disc(s)) { st_.disc = s; break; }
-      Report(0x21, {});
+      CloseTray();
       Report(0x72, TableBytes());
     }
   });
@@ -320,6 +317,30 @@ std::string Changer::Text(const Request& r) const {
   return wide ? t.title2 : t.title;
 }
 
+std::optional<ChangerDisc> Changer::TakeOut(int slot) {
+  if (!st_.tray_open || !Disc(slot)) return std::nullopt;
+  std::optional<ChangerDisc> taken;
+  taken.swap(st_.slots[size_t(slot - 1)]);
+  put_in_[size_t(slot - 1)] = false;
+  Report(0x53, {uint8_t(slot >> 8), uint8_t(slot)});
+  return taken;
+}
+
+bool Changer::PutIn(int slot, ChangerDisc disc) {
+  if (!st_.tray_open || slot < 1 || slot > kSlots || Disc(slot)) return false;
+  st_.slots[size_t(slot - 1)] = std::move(disc);
+  put_in_[size_t(slot - 1)] = true;
+  return true;
+}
+
+// The tray closes: the discs put in are read and their TOCs reported.
+void Changer::CloseTray() {
+  st_.tray_open = false;
+  Report(0x21, {});
+  for (int s = 1; s <= kSlots; ++s)
+    if (std::exchange(put_in_[size_t(s - 1)], false) && Disc(s)) Report(0x71, TocBytes(s));
+}
+
 void Changer::ChangeDisc(int slot) {
   if (slot == st_.disc) return;
   Report(0x54, {uint8_t(slot >> 8), uint8_t(slot)});
@@ -328,10 +349,7 @@ void Changer::ChangeDisc(int slot) {
 }
 
 void Changer::StartPlay(int slot, int track, bool pause, int chapter) {
-  if (st_.tray_open) {
-    st_.tray_open = false;
-    Report(0x21, {});
-  }
+  if (st_.tray_open) CloseTray();
   ChangeDisc(slot);
   st_.track = track;
   st_.pos_ms = 0;

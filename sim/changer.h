@@ -8,6 +8,11 @@
 // takes the eject request 0x54 at 0x93 to 0x95; its reports come from the
 // profile's cd-alias address.
 //
+// Someone at the stereo may take discs out and put discs in while the
+// tray is open (TakeOut, PutIn): an emptied slot is reported at once as
+// 0x53 [slot hi, slot lo], and when the tray closes the TOC of every disc
+// put in is reported as 0x71 (the reply to 0x0E for that slot).
+//
 // Synchro-recording program (for the MD deck's 0xD1): 0xDB partner, value
 // (value 0 clears the program) and 0xDD partner, disc hi, disc lo, track,
 // 0 (adds a step; track 0 = the whole disc; at most 25 steps) are
@@ -64,6 +69,12 @@ class Changer : public Unit {
   // The main unit switched to another function: stop.
   void Stop();
 
+  // Someone at the stereo, with the tray open: takes the disc out of a
+  // slot (1..5; returns it) or puts one into an empty slot. Nothing (an
+  // empty result, false) while the tray is closed.
+  std::optional<ChangerDisc> TakeOut(int slot);
+  bool PutIn(int slot, ChangerDisc disc);
+
   // Synchro recording: whether there is something to play, start it, and
   // leave it (stopping, without telling the MD deck).
   bool SynchroReady() const;
@@ -88,6 +99,7 @@ class Changer : public Unit {
   std::string Text(const Request& r) const;
   void StartPlay(int slot, int track, bool pause, int chapter = 0);
   void ChangeDisc(int slot);
+  void CloseTray();
   bool AnyDisc() const;
   bool NextSynchroTrack();
 
@@ -96,6 +108,7 @@ class Changer : public Unit {
   Bytes reported_status_;
   std::vector<SyncStep> run_;  // the program being played
   size_t run_step_ = 0;
+  std::array<bool, 5> put_in_{};  // discs put in since the tray opened
 };
 
 }  // namespace sim

@@ -292,6 +292,20 @@ void Stereo::FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params) {
   Wake();
 }
 
+bool Stereo::CdTray(bool open) {
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    Changer* cd = sys_.cd();
+    if (cd && sys_.powered()) {
+      if (cd->state().tray_open != open) sys_.FrontPanel(Request{kAddrCd, 0x54, {0, 0}});
+      done = cd->state().tray_open == open;
+    }
+  }
+  Wake();
+  return done;
+}
+
 void Stereo::SetMdInputFlags(int deck, uint8_t flags) {
   {
     std::lock_guard<std::mutex> lock(mu_);

@@ -75,6 +75,11 @@ class Stereo {
   // A key or request given on the stereo itself (no reply to the PC).
   void FrontPanel(uint8_t address, uint8_t opcode, const Bytes& params = {});
 
+  // The CD changer's open/close key, pressed only when the tray is not
+  // already so (false without a CD changer or power). Discs are taken out
+  // and put in through Do: s.cd()->TakeOut(slot), s.cd()->PutIn(slot, disc).
+  bool CdTray(bool open);
+
   // The signal at an MD deck's input (status byte 10 bits): 0x10 the
   // digital input has no lock, 0x20 it carries data that may not be
   // recorded; 0 a clean signal.

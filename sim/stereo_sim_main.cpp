@@ -3,15 +3,21 @@
 //   stereo-sim --profile k704vt        (or --config FILE)
 //
 // The first line on standard output is "stereo-sim: NAME on /dev/pts/N";
-// then the stereo runs in real time until SIGINT or SIGTERM.
+// then the stereo runs in real time until SIGINT or SIGTERM. With
+// --console, lines on standard input act at the stereo (sim/console.h).
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "sim/console.h"
 #include "sim/mmc_drive.h"
 #include "sim/stereo.h"
 
@@ -20,7 +26,7 @@ namespace {
 void Usage(FILE* out) {
   std::fputs(
       "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
-      "                  [--cd-drive SOCKET [--cd-speed X]]\n"
+      "                  [--cd-drive SOCKET [--cd-speed X]] [--console]\n"
       "       stereo-sim --list-profiles\n"
       "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
       "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
@@ -28,6 +34,8 @@ void Usage(FILE* out) {
       "  --cd-drive SOCKET  also serve an emulated CD-ROM drive with a generated\n"
       "                   audio CD on the Unix socket SOCKET (TAVREL_CD_DRIVE)\n"
       "  --cd-speed X     read speed of that drive (default 8, 0 unpaced)\n"
+      "  --console        read lines on standard input that act at the CD changer:\n"
+      "                   open | close | out SLOT | in SLOT [TRACKS] | slots | help\n"
       "  --trace          every frame in and out, in hexadecimal, on stderr\n"
       "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
       "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
@@ -37,11 +45,47 @@ void Usage(FILE* out) {
       out);
 }
 
+// Answers the lines on standard input until a signal comes (or, at the end
+// of the input, waits for it).
+void RunConsole(sim::Stereo& stereo, const sigset_t& signals) {
+  int sfd = signalfd(-1, &signals, SFD_CLOEXEC);
+  if (sfd < 0) {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    return;
+  }
+  sim::Console console(stereo);
+  std::string pending;
+  bool input = true;
+  while (true) {
+    pollfd p[2] = {{sfd, POLLIN, 0}, {input ? 0 : -1, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (p[0].revents) break;
+    if (!p[1].revents) continue;
+    char buf[512];
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n <= 0) {
+      input = false;
+      continue;
+    }
+    pending.append(buf, size_t(n));
+    for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+      std::string answer = console.Run(std::string_view(pending).substr(0, nl));
+      if (!answer.empty()) std::printf("%s\n", answer.c_str());
+      std::fflush(stdout);
+    }
+  }
+  close(sfd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string profile_name = "k704vt", config;
-  bool trace = false;
+  bool trace = false, console = false;
   std::string cd_socket;
   double cd_speed = 8;
   std::vector<sim::Fault> faults;
@@ -62,6 +106,8 @@ int main(int argc, char** argv) {
       cd_socket = value();
     } else if (a == "--cd-speed") {
       cd_speed = std::atof(value().c_str());
+    } else if (a == "--console") {
+      console = true;
     } else if (a == "--trace") {
       trace = true;
     } else if (a == "--fault") {
@@ -132,8 +178,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  int sig = 0;
-  sigwait(&signals, &sig);
+  if (console) {
+    RunConsole(stereo, signals);
+  } else {
+    int sig = 0;
+    sigwait(&signals, &sig);
+  }
   cd_server.Stop();
   stereo.Close();
   return 0;

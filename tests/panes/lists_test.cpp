@@ -272,15 +272,59 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
-  // Someone at the stereo opens the tray.
-  rig.bar.Panel(0x90, 0x54);
+  CTrackList& tracks = *rig.view.tracks;
+  sim::Stereo& stereo = rig.bar.stereo;
+  auto takeOut = [&](int slot) { return stereo.Do([&](sim::System& s) { return s.cd()->TakeOut(slot); }); };
+  rig.bar.clock.Stop();  // the deck's waits after the tray moves pass at once
+  // Someone at the stereo opens the tray,
+  ASSERT_TRUE(stereo.CdTray(true));
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 1) == "-Tray Open-"; }));
-  // takes disc 1 out and closes the tray: the slot is empty.
-  rig.bar.stereo.Do([](sim::System& s) { s.cd()->mutable_state().slots[0].reset(); });
-  rig.bar.Panel(0x90, 0x54);
+  rig.bar.Settle();
+  rig.view.hints.clear();
+  // takes disc 1 out (the changer reports the slot emptied: the deck's
+  // disc-state hint for it) and closes the tray: the slot is empty, the
+  // changer stands on disc 2.
+  std::optional<sim::ChangerDisc> first = takeOut(1);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    return std::any_of(rig.view.hints.begin(), rig.view.hints.end(), [](const auto& h) {
+      return h.category == hint::kCategoryCdChanger && h.code == 7 && h.v1 == 1;
+    });
+  }));
+  ASSERT_TRUE(stereo.CdTray(false));
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 1) == "-No Disc-"; }));
   EXPECT_EQ(groups.GetRowCount(), 5);
   rig.bar.Settle(200);
+  EXPECT_EQ(Line1(groups, 1), "-No Disc-");
+  ASSERT_EQ(stereo.Cd().disc, 2);
+
+  // Opens it again, swaps disc 2 for the first disc and closes it: the
+  // changer reads the new disc's TOC, the slot waits to be loaded.
+  ASSERT_TRUE(stereo.CdTray(true));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 2) == "-Tray Open-"; }));
+  ASSERT_TRUE(takeOut(2));
+  ASSERT_TRUE(stereo.Do([&](sim::System& s) { return s.cd()->PutIn(2, *first); }));
+  ASSERT_TRUE(stereo.CdTray(false));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 2) == "-Unloaded Disc-"; }));
+  auto* cd = dynamic_cast<CCdDeck*>(tracks.GetDevice());
+  ASSERT_NE(cd, nullptr);
+  // The report of the new disc's TOC reached the deck (disc 2 had 5 tracks).
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetTocEntry(2).lastTrack == 6; }));
+  rig.bar.Settle(200);
+  // A double click opens it in the track list: no tracks yet.
+  const POINT p = rig.view.RowPoint(groups, 2, false);
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  EXPECT_EQ(tracks.m_nCurrentItem, 2);
+  EXPECT_EQ(tracks.GetRowCount(), 0);
+  // Read (as the window's reload does), both lists show it.
+  cd->Reload();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 2) == "Salt Air Sketches"; }));
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  ASSERT_EQ(tracks.GetRowCount(), 6);
+  EXPECT_EQ(Line1(tracks, 5), "Low Water");
+  EXPECT_EQ(tracks.GetRowTime(5), 6 * 60 + 20);
   EXPECT_EQ(Line1(groups, 1), "-No Disc-");
 }
 

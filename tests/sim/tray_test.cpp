@@ -1,0 +1,184 @@
+// Someone at the CD changer: the tray opened and closed, discs taken out
+// and put in, through the Stereo, its console and the stereo-sim program.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "sim/console.h"
+#include "sim/stereo.h"
+#include "tests/sim/test_util.h"
+
+extern char** environ;
+
+namespace {
+
+using sim::Bytes;
+using simtest::Frame;
+using simtest::Only;
+using simtest::Params;
+using simtest::Req;
+
+void Write(int fd, const Bytes& b) { ASSERT_EQ(write(fd, b.data(), b.size()), ssize_t(b.size())); }
+
+// The k704vt stereo on a socket pair with the CD changer's reports on.
+struct Rig {
+  sim::Stereo s{sim::Profile::Named("k704vt")};
+  int fd = s.OpenSocketPair();
+  Rig() {
+    Write(fd, Req(0x90, 0x25));
+    Frames();
+  }
+  ~Rig() { close(fd); }
+  // What the stereo sent since the last look.
+  std::vector<Bytes> Frames() {
+    EXPECT_TRUE(s.Sync());
+    return simtest::Cut(simtest::Drain(fd));
+  }
+  std::optional<sim::ChangerDisc> TakeOut(int slot) {
+    return s.Do([&](sim::System& sys) { return sys.cd()->TakeOut(slot); });
+  }
+  bool PutIn(int slot, sim::ChangerDisc disc) {
+    return s.Do([&](sim::System& sys) { return sys.cd()->PutIn(slot, std::move(disc)); });
+  }
+};
+
+sim::ChangerDisc Plain(int tracks) {
+  sim::ChangerDisc d;
+  d.tracks.assign(size_t(tracks), sim::CdTrack{60000, {}, {}, {}, {}});
+  return d;
+}
+
+TEST(SimCdTray, AnEmptiedSlotAndTheNewDiscsTocsAreReported) {
+  Rig r;
+  ASSERT_GE(r.fd, 0);
+  // With the tray closed nobody reaches the discs.
+  EXPECT_FALSE(r.TakeOut(2));
+  EXPECT_FALSE(r.PutIn(3, Plain(2)));
+  EXPECT_TRUE(r.Frames().empty());
+
+  ASSERT_TRUE(r.s.CdTray(true));
+  EXPECT_EQ(Only(r.Frames(), 0x98, 0x20).size(), 1u);
+  std::optional<sim::ChangerDisc> taken = r.TakeOut(2);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->title, "Paper Satellites");
+  EXPECT_EQ(r.Frames(), std::vector<Bytes>{Frame(0x98, 0x53, {0, 2})});
+  EXPECT_FALSE(r.TakeOut(3));  // empty
+  ASSERT_TRUE(r.PutIn(3, *taken));
+  EXPECT_FALSE(r.PutIn(3, Plain(2)));  // holds a disc
+  EXPECT_FALSE(r.PutIn(6, Plain(2)));
+  // A disc put in and taken out again before the tray closes is not read.
+  ASSERT_TRUE(r.PutIn(2, Plain(3)));
+  ASSERT_TRUE(r.TakeOut(2));
+  EXPECT_EQ(r.Frames(), std::vector<Bytes>{Frame(0x98, 0x53, {0, 2})});
+  EXPECT_TRUE(r.Frames().empty());  // putting in alone reports nothing
+
+  ASSERT_TRUE(r.s.CdTray(false));
+  std::vector<Bytes> out = r.Frames();
+  EXPECT_EQ(Only(out, 0x98, 0x21).size(), 1u);
+  std::vector<Bytes> tocs = Only(out, 0x98, 0x71);
+  ASSERT_EQ(tocs.size(), 1u);
+  const Bytes toc = Params(tocs[0]);
+  ASSERT_EQ(toc.size(), 11u);
+  EXPECT_EQ(toc[1], 3);  // the slot
+  EXPECT_EQ(toc[2], 1);  // an audio CD
+  EXPECT_EQ(toc[4], 5);  // its last track
+  // The report is what the changer answers for that slot.
+  Write(r.fd, Req(0x90, 0x0E, {0, 3}));
+  EXPECT_EQ(Params(Only(r.Frames(), 0x98, 0x71).at(0)), toc);
+  // The table: discs in slots 1, 3, 4 and 5.
+  EXPECT_EQ(Params(Only(out, 0x98, 0x72).at(0))[1], 0x1D);
+  EXPECT_TRUE(r.s.Cd().slots[2].has_value());
+  EXPECT_FALSE(r.s.Cd().slots[1].has_value());
+}
+
+TEST(SimCdTray, PlayClosesTheTrayAndReportsTheNewDisc) {
+  Rig r;
+  ASSERT_TRUE(r.s.CdTray(true));
+  EXPECT_TRUE(r.s.CdTray(true));  // already open: no second press
+  std::vector<Bytes> out = r.Frames();
+  EXPECT_EQ(Only(out, 0x98, 0x20).size(), 1u);
+  EXPECT_TRUE(Only(out, 0x98, 0x21).empty());
+  ASSERT_TRUE(r.PutIn(3, Plain(4)));
+  Write(r.fd, Req(0x90, 0x00));
+  out = r.Frames();
+  EXPECT_EQ(Only(out, 0x98, 0x21).size(), 1u);
+  ASSERT_EQ(Only(out, 0x98, 0x71).size(), 1u);
+  EXPECT_EQ(Params(Only(out, 0x98, 0x71)[0])[4], 4);
+  EXPECT_FALSE(r.s.Cd().tray_open);
+  // Closed and opened again: the disc is not new any more.
+  ASSERT_TRUE(r.s.CdTray(true));
+  ASSERT_TRUE(r.s.CdTray(false));
+  EXPECT_TRUE(Only(r.Frames(), 0x98, 0x71).empty());
+}
+
+TEST(SimCdTray, ConsoleLines) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  sim::Console console(s);
+  struct Case {
+    const char* line;
+    const char* answer;  // the start of the answer
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"out 2", "out: open the tray first"},
+      {"open", "tray open"},
+      {"out 2", "took \"Paper Satellites\" (5 tracks) out of slot 2"},
+      {"out 3", "out: slot 3 is empty"},
+      {"out 9", "out: slot 1..5"},
+      {"in 1", "in: slot 1 holds a disc"},
+      {"in 4 x", "in: slot 1..5, tracks 1..99"},
+      {"in 3", "put \"Paper Satellites\" (5 tracks) into slot 3"},
+      {"  in   2 ", "put a disc without title (8 tracks) into slot 2"},
+      {"slots", "tray open: 1=\"Salt Air Sketches\" (6 tracks) 2=a disc without title (8 tracks) 3=\"Paper"},
+      {"close", "tray closed"},
+      {"in 2", "in: open the tray first"},
+      {"frobnicate", "unknown: frobnicate"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = console.Run(c.line);
+    EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.line << " -> " << answer;
+  }
+  EXPECT_EQ(s.Cd().slots[2]->title, "Paper Satellites");
+  EXPECT_EQ(s.Cd().slots[1]->tracks.size(), 8u);
+  EXPECT_FALSE(s.Cd().tray_open);
+}
+
+TEST(SimCdTray, StereoSimConsoleAnswersOnStandardOutput) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, in[1]);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  const char* argv[] = {TAVREL_STEREO_SIM, "--profile", "k704vt", "--console", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, TAVREL_STEREO_SIM, &fa, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  close(in[0]);
+  close(out[1]);
+  const std::string lines = "open\nout 1\nclose\n";
+  ASSERT_EQ(write(in[1], lines.data(), lines.size()), ssize_t(lines.size()));
+  close(in[1]);  // the program keeps running at the end of its input
+  std::string text;
+  while (std::count(text.begin(), text.end(), '\n') < 4) {
+    Bytes b = simtest::ReadBytes(out[0], 1);
+    if (b.empty()) break;
+    text.push_back(char(b[0]));
+  }
+  EXPECT_NE(text.find("\ntray open\ntook \"Salt Air Sketches\" (6 tracks) out of slot 1\ntray closed\n"),
+            std::string::npos)
+      << text;
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(out[0]);
+}
+
+}  // namespace
