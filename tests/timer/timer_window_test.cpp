@@ -81,21 +81,23 @@ TEST(TimerWindow, ReportsUpdateTheWindowAndOnlyShownClockFieldsRedraw) {
   // spare byte only stores the byte.
   int draws = win->GetClockDrawCount();
   rig.Panel(0x63, {0x07, 0xE8, 5, 4, 10, 15, 0x00, 6});
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().minute == 15; }));
   EXPECT_EQ(win->GetClock().hour, 10);
   EXPECT_EQ(win->GetClock().minute, 15);
   EXPECT_GT(win->GetClockDrawCount(), draws);
   draws = win->GetClockDrawCount();
   rig.Panel(0x63, {0x07, 0xE8, 5, 4, 10, 15, 0x77, 6});
-  EXPECT_EQ(rig.router->Count(0xCA63), 2);
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return rig.router->Count(0xCA63) == 2; }));
   EXPECT_EQ(win->GetClock().spare, 0x77);
   EXPECT_EQ(win->GetClockDrawCount(), draws) << "the spare byte is not shown";
 
   // 0xD0 at midnight: the date changes, the rest is kept.
   rig.Panel(0x63, {0x07, 0xE8, 5, 4, 23, 59, 0x77, 6});
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().hour == 23; }));
   draws = win->GetClockDrawCount();
   rig.bar->stereo.Advance(60000);
   rig.bar->Settle();
-  EXPECT_GE(rig.router->Count(0xCAD0), 1);
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return rig.router->Count(0xCAD0) >= 1; }));
   EXPECT_EQ(win->GetClock().day, 5);
   EXPECT_EQ(win->GetClock().hour, 23) << "0xD0 carries no time";
   EXPECT_GT(win->GetClockDrawCount(), draws);
@@ -103,6 +105,7 @@ TEST(TimerWindow, ReportsUpdateTheWindowAndOnlyShownClockFieldsRedraw) {
   // 0xD3 and 0xD2: a program set on the stereo shows in its row.
   const int viewDraws = win->GetRecView()->GetDrawCount();
   rig.Panel(0xD4, {6, 0, 2, 6, 30, 2, 7, 0, 2, 3, 5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetState().IsStored(6) && rig.router->Count(0xCAD3) >= 1; }));
   EXPECT_GE(rig.router->Count(0xCAD3), 1);
   EXPECT_GE(rig.router->Count(0xCAD2), 1);
   EXPECT_TRUE(win->GetState().IsStored(6));
