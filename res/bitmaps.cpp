@@ -144,6 +144,7 @@ const BitmapSpec kBitmaps[] = {
     {2266, 6, 6, DrawClipCornerTopRight},
     {2263, 6, 6, DrawClipCornerBottomLeft},
     {2264, 6, 6, DrawClipCornerBottomRight},
+    {24080, 437, 80, DrawClipButtonSheet},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -158,6 +158,25 @@ void DrawClipStockBottom(Dc& dc) {
   dc.RoundRect(0, -8, 101, 6, 8, 8);
 }
 
+void DrawClipButtonSheet(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 437, 80}, kEditorFace);
+  ButtonStrip(dc, 0, 0, 23, 16, Glyph::Play, "", 4, true);
+  ButtonStrip(dc, 138, 0, 23, 16, Glyph::Rewind, "", 4, true);
+  ButtonStrip(dc, 160, 0, 23, 16, Glyph::Forward, "", 4, true);
+  ButtonStrip(dc, 184, 0, 18, 16, Glyph::Pause, "", 4, true);
+  ButtonStrip(dc, 207, 0, 18, 16, Glyph::Stop, "", 4, true);
+  // The recycle bin: a lid and a ribbed can.
+  Strip(dc, 414, 0, 23, 20, 4, [](Dc& d, const RECT& r, int state) {
+    Face(d, r, state, true);
+    const COLORREF ink = GlyphColor(state);
+    const int x = r.left + 6 + (state == kPressed ? 1 : 0), y = r.top + 3 + (state == kPressed ? 1 : 0);
+    d.FillSolidRect(RECT{x - 1, y + 1, x + 12, y + 3}, ink);
+    d.FillSolidRect(RECT{x + 4, y, x + 7, y + 1}, ink);
+    d.FillSolidRect(RECT{x, y + 4, x + 11, y + 14}, ink);
+    for (int rib = 0; rib < 3; ++rib) d.FillSolidRect(RECT{x + 2 + 3 * rib, y + 6, x + 3 + 3 * rib, y + 12}, kBody);
+  });
+}
+
 void DrawClipCornerTopLeft(Dc& dc) { Corner(dc, false, false); }
 void DrawClipCornerTopRight(Dc& dc) { Corner(dc, true, false); }
 void DrawClipCornerBottomLeft(Dc& dc) { Corner(dc, false, true); }
