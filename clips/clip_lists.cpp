@@ -9,6 +9,7 @@
 using namespace plat;
 using clippaint::Blit;
 using clippaint::BlitPart;
+using clippaint::WriteText;
 
 namespace {
 constexpr COLORREF kBandNormal = RGB(150, 157, 193);
@@ -19,16 +20,6 @@ constexpr int kDigitWidth = 9;
 constexpr int kDigitHeight = 12;
 constexpr int kStockBackWidth = 82;
 
-// Draws with a font, colours and mode, and puts them back.
-void WriteText(Dc& dc, const Font& font, COLORREF colour, int mode, int x, int y, const std::string& text) {
-  const Font oldFont = dc.SelectFont(font);
-  const COLORREF oldColour = dc.SetTextColor(colour);
-  const int oldMode = dc.SetBkMode(mode);
-  dc.TextOut(x, y, text);
-  dc.SetBkMode(oldMode);
-  dc.SetTextColor(oldColour);
-  dc.SelectFont(oldFont);
-}
 }  // namespace
 
 // ---- plate panel ----
@@ -127,10 +118,10 @@ void CClipSlidePanel::DrawPlateText(Dc& dc, int mark, POINT at) {
   std::string name;
   int seconds = 0;
   m_pHost->GetMarkPictureName(mark, &name, &seconds);
-  WriteText(dc, m_labelFont, RGB(255, 255, 255), TRANSPARENT, at.x + 13, at.y + 41, PlateName(name));
+  WriteText(dc, m_labelFont, RGB(255, 255, 255), at.x + 13, at.y + 41, PlateName(name));
   char time[24];
   std::snprintf(time, sizeof time, "%03d':%02d\"", seconds / 60, seconds % 60);
-  WriteText(dc, m_timeFont, kTimeColour, TRANSPARENT, at.x + 10, at.y + 23, time);
+  WriteText(dc, m_timeFont, kTimeColour, at.x + 10, at.y + 23, time);
 }
 
 void CClipSlidePanel::DrawPlateLooks(Dc& dc, int mark, POINT at) {
@@ -223,9 +214,7 @@ void CClipFileListItem::DrawRowState(int row, Dc& dc, const RECT& rc, bool selec
   const std::string name = RowName(m_pHost->StockFileName(row - 1), &icon);
   if (icon == Icon::Jpg) Blit(dc, rc.left, rc.top, selected ? m_jpgIconSelected : m_jpgIcon);
   if (icon == Icon::Bmp) Blit(dc, rc.left, rc.top, selected ? m_bmpIconSelected : m_bmpIcon);
-  const COLORREF oldBack = dc.SetBkColor(back);
-  WriteText(dc, m_font, kStockText, OPAQUE, rc.left + 19, rc.top + 2, name);
-  dc.SetBkColor(oldBack);
+  WriteText(dc, m_font, kStockText, rc.left + 19, rc.top + 2, name, OPAQUE, back);
 }
 
 void CClipFileListItem::DrawRow(int row, Dc& dc, const RECT& rc) {

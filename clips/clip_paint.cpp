@@ -24,6 +24,19 @@ void BlitMasked(Dc& dc, int x, int y, const Bitmap& face, const Bitmap& mask) {
   Blit(dc, x, y, face, SRCPAINT);
 }
 
+void WriteText(Dc& dc, const Font& font, COLORREF colour, int x, int y, const std::string& text, int mode,
+               COLORREF back) {
+  const Font oldFont = dc.SelectFont(font);
+  const COLORREF oldColour = dc.SetTextColor(colour);
+  const int oldMode = dc.SetBkMode(mode);
+  const COLORREF oldBack = dc.SetBkColor(back);
+  dc.TextOut(x, y, text);
+  dc.SetBkColor(oldBack);
+  dc.SetBkMode(oldMode);
+  dc.SetTextColor(oldColour);
+  dc.SelectFont(oldFont);
+}
+
 // Texts are UTF-8 here; a character of more than one byte takes the width
 // of a double-byte character (two).
 std::string ShortenText(const std::string& text, int n) {

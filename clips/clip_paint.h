@@ -14,6 +14,11 @@ void BlitPart(plat::Dc& dc, int x, int y, int w, int h, const plat::Bitmap& bmp,
 // of dc stays (mask white outside the shape, face black outside it).
 void BlitMasked(plat::Dc& dc, int x, int y, const plat::Bitmap& face, const plat::Bitmap& mask);
 
+// Writes text at x, y in the font and colour, transparent or (mode
+// OPAQUE) on back, and puts the context's font, colours and mode back.
+void WriteText(plat::Dc& dc, const plat::Font& font, plat::COLORREF colour, int x, int y, const std::string& text,
+               int mode = plat::TRANSPARENT, plat::COLORREF back = 0);
+
 // Shortens text to n bytes: whole characters (a double-byte character
 // counts two) are kept while their running length stays below n, and "..."
 // takes the place of the first that would reach n.

@@ -93,13 +93,7 @@ void CClipSildeView::DrawPin(Dc& dc, int mark, bool show) {
   clippaint::BlitMasked(dc, x, top, mark == m_nSelectedMark ? m_bmpPinSelected : m_bmpPin, m_bmpPinMask);
   char text[8];
   std::snprintf(text, sizeof text, "%2d", mark);
-  const Font old = dc.SelectFont(m_font);
-  const int oldMode = dc.SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc.SetTextColor(RGB(255, 255, 255));
-  dc.TextOut(x + 3 + (mark < 10 ? 1 : 0), top + 4, text);
-  dc.SetTextColor(oldColour);
-  dc.SetBkMode(oldMode);
-  dc.SelectFont(old);
+  clippaint::WriteText(dc, m_font, RGB(255, 255, 255), x + 3 + (mark < 10 ? 1 : 0), top + 4, text);
 }
 
 void CClipSildeView::DrawPins(Dc& dc, bool eraseFirst) {

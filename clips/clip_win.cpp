@@ -18,6 +18,7 @@
 
 using namespace plat;
 using clippaint::Blit;
+using clippaint::WriteText;
 
 namespace {
 
@@ -61,16 +62,6 @@ constexpr ButtonSpec kButtons[] = {
     {CClipView::kRewind, 23, 16, 138, 0, kButtonSheet, 61255},
     {CClipView::kForward, 23, 16, 160, 0, kButtonSheet, 61256},
 };
-
-void WriteText(Dc& dc, const Font& font, COLORREF colour, int x, int y, const std::string& text, bool opaque,
-               COLORREF back = 0) {
-  const Font oldFont = dc.SelectFont(font);
-  dc.SetTextColor(colour);
-  dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
-  if (opaque) dc.SetBkColor(back);
-  dc.TextOut(x, y, text);
-  dc.SelectFont(oldFont);
-}
 
 std::string ClockText(const char* label, int seconds) {
   char text[64];
@@ -256,8 +247,6 @@ int CClipView::OnCreate() {
   if (m_bReady) RefreshMarkPictures();
   DragAcceptFiles(GetSafeHwnd(), true);
   m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(kStockOriginal) : 0;
-  const int height = m_pFrame->View() == this ? 0 : 0;
-  (void)height;
   RECT client{};
   GetClientRect(m_pFrame->GetSafeHwnd(), &client);
   m_pStock->Create(RECT{kStockLeft, kStockTop, kStockRight, client.bottom - kListBottomGap}, this, kListColour,
@@ -308,7 +297,7 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
     StopIfOtherTrack();
     m_pAccess->SetDisc(disc);
   }
-  if (m_pClipDb && m_pAccess) {
+  if (m_pClipDb && m_pAccess && track > 0 && discKey >= 0) {
     if (!TakeClipRecord()) {
       ShowWindow(m_pFrame->GetSafeHwnd(), SW_HIDE);
       ShowWindow(GetSafeHwnd(), SW_HIDE);
@@ -477,9 +466,9 @@ void CClipView::DrawTimeLines(Dc& dc) {
   GetClientRect(GetSafeHwnd(), &client);
   int total = 0;
   if (m_pClipDb && m_nClipIndex >= 0) total = std::max(0, m_pClipDb->SlotAt(m_nClipIndex).trackTotalTime);
-  WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 78, ClockText("Track Time    : ", total), false);
+  WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 78, ClockText("Track Time    : ", total));
   WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 92, ClockText("Elapsed Time : ", m_nPosition),
-            true, kFaceColour);
+            OPAQUE, kFaceColour);
 }
 
 void CClipView::DrawStockFrame(Dc& dc) {
@@ -495,7 +484,6 @@ void CClipView::DrawStockFrame(Dc& dc) {
 }
 
 void CClipView::DrawPanelFrame(Dc& dc) {
-  const RECT list = m_pPanel->GetPartRect();
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
   const int bottom = client.bottom - kListBottomGap;
@@ -510,7 +498,6 @@ void CClipView::DrawPanelFrame(Dc& dc) {
   Line(dc, 126, 186, 126, bottom, RGB(83, 90, 141));
   Line(dc, 565, 186, 565, bottom, RGB(116, 122, 169));
   Line(dc, 132, bottom + 5, 560, bottom + 5, RGB(133, 140, 186));
-  (void)list;
   m_pPanel->DrawRows(dc);
 }
 
@@ -540,11 +527,11 @@ void CClipView::Draw(Dc& dc) {
   m_pStrip->DrawStrip(dc);
 }
 
-void CClipView::OnSize(int, int cy) {
+void CClipView::OnSize() {
   if (m_bMinimized || !m_pStock) return;
   RECT frameClient{};
   GetClientRect(m_pFrame->GetSafeHwnd(), &frameClient);
-  const int bottom = (cy > 0 ? frameClient.bottom : frameClient.bottom) - kListBottomGap;
+  const int bottom = frameClient.bottom - kListBottomGap;
   m_pPanel->OnSize(RECT{kPanelLeft, kPanelTop, kPanelRight, bottom}, false);
   m_pStock->OnSize(RECT{kStockLeft, kStockTop, kStockRight, bottom}, false);
   m_pStock->SetRowCount(nullptr, m_nStockCount, false);
@@ -584,7 +571,7 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (auto* dc = reinterpret_cast<Dc*>(wParam)) Draw(*dc);
       return 1;
     case WM_SIZE:
-      OnSize(LOWORD(lParam), HIWORD(lParam));
+      OnSize();
       break;
     case WM_LBUTTONDOWN:
       OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

@@ -96,7 +96,7 @@ class CClipView : public plat::Window, public CClipListHost {
 
  private:
   int OnCreate();
-  void OnSize(int cx, int cy);
+  void OnSize();
   void OnLButtonDown(plat::POINT p);
   // Takes the track's clip record number, a new one when it has none;
   // false when all are taken (the warning shown).
@@ -108,7 +108,6 @@ class CClipView : public plat::Window, public CClipListHost {
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
   void SetTransportLamps();
-  CClipSourceAccess* AccessForDeck() const { return m_pAccess.get(); }
 
   CClipWin* m_pFrame;
   ClipEditorEnv m_env;

@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "app/quenday_app.h"
+#include "clips/clip_tool_wnd.h"
 #include "clips/clip_win.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "tests/clips/clip_folder_fixture.h"
+#include "tests/clips/rig_decks.h"
 #include "tests/units/changer_test_util.h"
 #include "tests/units/md_test_util.h"
 
@@ -22,17 +24,7 @@ namespace {
 
 std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
-class RigDecks : public CClipDeckSource {
- public:
-  RigDecks(CDiscDeck* deck, SourceId id, CDiscDatabase* db) : m_deck(deck), m_id(id), m_db(db) {}
-  CDiscDeck* Deck(SourceId id) override { return id == m_id ? m_deck : nullptr; }
-  CDiscDatabase* Database(docdb::Kind) override { return m_db; }
-
- private:
-  CDiscDeck* m_deck;
-  SourceId m_id;
-  CDiscDatabase* m_db;
-};
+using cliptest::RigDecks;
 
 // The MD decks' host as the program has it: erased tracks' clips go to the
 // clip editor.
@@ -72,6 +64,13 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
     return r;
   }
   bool Exists(const char* name) { return std::filesystem::exists(m_folder + name); }
+  // The stereo with its CD changer loaded.
+  void StartCd(changertest::ChangerRig& r, CCdDeck** cd) {
+    ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
+    *cd = &r.MakeCd();
+    ASSERT_EQ((*cd)->Load(), 0);
+    r.Settle();
+  }
 
   tavtest::FastClock fast;
   CQuendayApp app;
@@ -81,12 +80,10 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
 
 TEST_F(ClipEditorTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   changertest::ChangerRig r;
-  ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
-  CCdDeck& cd = r.MakeCd();
-  ASSERT_EQ(cd.Load(), 0);
-  r.Settle();
-  RigDecks decks(&cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd.GetSlotRecord(1);
+  CCdDeck* cd = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
+  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
+  const int discKey = cd->GetSlotRecord(1);
   CClipView& view = Open(&decks, clipsource::kCd, discKey, 2, 1);
   ASSERT_TRUE(view.IsReady());
   EXPECT_TRUE(win->IsViewVisible());
@@ -127,12 +124,10 @@ TEST_F(ClipEditorTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
 
 TEST_F(ClipEditorTest, DeletingATracksClipReleasesItsPictures) {
   changertest::ChangerRig r;
-  ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
-  CCdDeck& cd = r.MakeCd();
-  ASSERT_EQ(cd.Load(), 0);
-  r.Settle();
-  RigDecks decks(&cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd.GetSlotRecord(1);
+  CCdDeck* cd = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
+  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
+  const int discKey = cd->GetSlotRecord(1);
   CClipView& view = Open(&decks, clipsource::kCd, discKey, 1, 1);
   const std::int32_t clip = view.ClipRecordNo();
   // One picture bound to two marks: two uses.
@@ -179,6 +174,44 @@ TEST_F(ClipEditorTest, ErasingMdTracksDeletesTheirClips) {
   EXPECT_NE(view.ClipDb()->SlotAt(0).recordNo, clip);
 }
 
+// The close and minimize buttons, Alt+F4 and the full-screen show, which
+// comes back instead of stacking a second window.
+TEST_F(ClipEditorTest, FrameButtonsMinimizeCloseAndOneFullScreenShow) {
+  CClipView& view = Open(nullptr, clipsource::kCd, -1, 0, 0);
+  auto click = [&](int tool) {
+    const RECT rc = view.ButtonRect(tool);
+    SendMessage(&view, WM_LBUTTONDOWN, 0, MAKELPARAM(rc.left + 2, rc.top + 2));
+  };
+  const HWND frame = win->GetSafeHwnd();
+  test::Grab(frame);  // the first paint places the buttons
+  click(CClipView::kMinimize);
+  EXPECT_TRUE(IsIconic(frame));
+  EXPECT_TRUE(view.IsMinimizedByButton());
+  EXPECT_NE(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  ShowWindow(frame, SW_SHOWNORMAL);
+  EXPECT_FALSE(view.IsMinimizedByButton());
+  EXPECT_EQ(GetWindowExStyle(frame) & WS_EX_APPWINDOW, 0u);
+  EXPECT_TRUE(IsWindowVisible(frame));
+
+  ASSERT_EQ(view.OpenFullScreen(), 1);
+  CClipToolWnd* show = view.FullScreen();
+  ASSERT_NE(show, nullptr);
+  ASSERT_EQ(view.OpenFullScreen(), 1);
+  EXPECT_EQ(view.FullScreen(), show);
+  show->DestroyWindow();
+  PumpOneMessage();
+  EXPECT_EQ(view.FullScreen(), nullptr);
+
+  test::Grab(frame);
+  click(CClipView::kClose);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  ASSERT_EQ(win->ShowEditor(clipsource::kCd, -1, 0, 0, 1), 1);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_TRUE(win->IsWindow());  // kept for the next request
+}
+
 TEST_F(ClipEditorTest, StoredRectangleFallsBackToTheDefault) {
   const RECT fallback{100, 100, 688, 428};
   struct Case {
@@ -199,12 +232,10 @@ TEST_F(ClipEditorTest, StoredRectangleFallsBackToTheDefault) {
 
 TEST_F(ClipEditorTest, RoundedFrameWithTipsAndAScreenshot) {
   changertest::ChangerRig r;
-  ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
-  CCdDeck& cd = r.MakeCd();
-  ASSERT_EQ(cd.Load(), 0);
-  r.Settle();
-  RigDecks decks(&cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd.GetSlotRecord(1);
+  CCdDeck* cd = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
+  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
+  const int discKey = cd->GetSlotRecord(1);
   CClipView& view = Open(&decks, clipsource::kCd, discKey, 2, 1);
   RECT rc{};
   GetWindowRect(win->GetSafeHwnd(), &rc);
