@@ -308,11 +308,7 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
     BindClipRecord();
   }
   m_pStrip->ScrollTo(-1);
-  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(kStockOriginal) : 0;
-  RefreshMarkPictures();
-  m_pPanel->SetMarkCount(m_nMarkCount);
-  m_pStock->SetRowCount(nullptr, m_nStockCount, false);
-  m_pPanel->SetRowCount(nullptr, CClipSlidePanel::RowsForMarks(m_nMarkCount), false);
+  ReloadClip();
   m_nSelKind = clipsel::kNone;
   m_nSelIndex = m_nSelRow = -1;
   {
@@ -323,6 +319,14 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
   ShowWindow(GetSafeHwnd(), SW_SHOW);
   InvalidateRect(GetSafeHwnd(), nullptr, true);
   return 1;
+}
+
+void CClipView::ReloadClip() {
+  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(kStockOriginal) : 0;
+  RefreshMarkPictures();
+  m_pPanel->SetMarkCount(m_nMarkCount);
+  m_pStock->SetRowCount(nullptr, m_nStockCount, false);
+  m_pPanel->SetRowCount(nullptr, CClipSlidePanel::RowsForMarks(m_nMarkCount), false);
 }
 
 void CClipView::StopIfOtherTrack() {

@@ -63,6 +63,9 @@ class CClipView : public plat::Window, public CClipListHost {
   void SetFullScreenRequested(int on) { m_bFullScreenRequested = on; }
   void StopIfOtherTrack();
   void SavePlayMode();
+  // Reads the clip's marks and the stock again and sets the lists' rows
+  // (after the clip or the stock changed).
+  void ReloadClip();
 
   // CClipListHost.
   std::string StockFileName(int index) const override;

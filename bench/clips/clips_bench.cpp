@@ -88,8 +88,7 @@ void BM_ClipEditorFullRepaint(benchmark::State& state) {
   CClipView& view = *win->View();
   for (int i = 0; i < 8; ++i) view.BmpDb()->AddPicture(0x21, folder + "PICTURE_" + std::to_string(i) + ".JPG.bmp");
   for (int t : {4, 9, 15, 22, 28, 40}) view.ClipDb()->AddMark(view.ClipRecordNo(), 0, 235, t);
-  plat::SendMessage(win, plat::WM_SYSCOMMAND, plat::SC_CLOSE, 0);
-  win->ShowEditor(0, 0, 1, 0, 1);
+  view.ReloadClip();
   plat::MoveWindow(win->GetSafeHwnd(), 100, 100, 688, 428, true);
   plat::Bitmap surface = plat::Bitmap::Create(688, 428);
   plat::Dc dc;
@@ -99,6 +98,7 @@ void BM_ClipEditorFullRepaint(benchmark::State& state) {
     benchmark::DoNotOptimize(surface);
   }
   state.counters["marks"] = view.MarkCount();
+  state.counters["stock"] = view.StockCount();
   win->DestroyWindow();
   std::filesystem::remove_all(folder);
 }
