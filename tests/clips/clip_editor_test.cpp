@@ -64,13 +64,6 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
     return r;
   }
   bool Exists(const char* name) { return std::filesystem::exists(m_folder + name); }
-  // The stereo with its CD changer loaded.
-  void StartCd(changertest::ChangerRig& r, CCdDeck** cd) {
-    ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
-    *cd = &r.MakeCd();
-    ASSERT_EQ((*cd)->Load(), 0);
-    r.Settle();
-  }
 
   tavtest::FastClock fast;
   CQuendayApp app;
@@ -78,13 +71,27 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
   CClipWin* win = nullptr;
 };
 
-TEST_F(ClipEditorTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
+// The same with the stereo's CD changer loaded.
+class ClipEditorCdTest : public ClipEditorTest {
+ protected:
+  void SetUp() override {
+    ClipEditorTest::SetUp();
+    ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
+    cd = &r.MakeCd();
+    ASSERT_EQ(cd->Load(), 0);
+    r.Settle();
+    decks = std::make_unique<RigDecks>(cd, SourceId::kCdChanger, &r.db);
+    discKey = cd->GetSlotRecord(1);
+  }
+
   changertest::ChangerRig r;
   CCdDeck* cd = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
-  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd->GetSlotRecord(1);
-  CClipView& view = Open(&decks, clipsource::kCd, discKey, 2, 1);
+  std::unique_ptr<RigDecks> decks;
+  int discKey = -1;
+};
+
+TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
+  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
   ASSERT_TRUE(view.IsReady());
   EXPECT_TRUE(win->IsViewVisible());
   // A new clip record with the track's length and no marks, linked to the track.
@@ -122,13 +129,8 @@ TEST_F(ClipEditorTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   EXPECT_EQ(r.db.GetTrackClip(discKey, 2), first);
 }
 
-TEST_F(ClipEditorTest, DeletingATracksClipReleasesItsPictures) {
-  changertest::ChangerRig r;
-  CCdDeck* cd = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
-  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd->GetSlotRecord(1);
-  CClipView& view = Open(&decks, clipsource::kCd, discKey, 1, 1);
+TEST_F(ClipEditorCdTest, DeletingATracksClipReleasesItsPictures) {
+  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 1, 1);
   const std::int32_t clip = view.ClipRecordNo();
   // One picture bound to two marks: two uses.
   const int picture = view.BmpDb()->AddPicture(0x11, m_folder + "SKY.BMP");
@@ -230,13 +232,8 @@ TEST_F(ClipEditorTest, StoredRectangleFallsBackToTheDefault) {
   for (const Case& c : cases) EXPECT_EQ(CClipWin::ChooseRect(c.stored, 1920, 1080), c.rc) << c.name;
 }
 
-TEST_F(ClipEditorTest, RoundedFrameWithTipsAndAScreenshot) {
-  changertest::ChangerRig r;
-  CCdDeck* cd = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StartCd(r, &cd));
-  RigDecks decks(cd, SourceId::kCdChanger, &r.db);
-  const int discKey = cd->GetSlotRecord(1);
-  CClipView& view = Open(&decks, clipsource::kCd, discKey, 2, 1);
+TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
+  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
   RECT rc{};
   GetWindowRect(win->GetSafeHwnd(), &rc);
   EXPECT_EQ(rc, (RECT{100, 100, 688, 428}));
