@@ -1,6 +1,7 @@
 #include "mdedit/mdedit_parts.h"
 
 #include "app/part_registry.h"
+#include "app/api/frames.h"
 #include "app/quenday_app.h"
 #include "mdedit/choice_dlg.h"
 #include "platform/ui/window.h"
@@ -21,6 +22,18 @@ int CMdEditHost::RunChoiceDlg(int flags) {
 CMdEditHost& MdEditHost() {
   static CMdEditHost host;
   return host;
+}
+
+void CMdEditHost::PrepareClipStore() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  if (app->GetClipWindow() == nullptr) app->OpenClipWindow(1, -1, 0, 0, 0);
+  if (CClipWinApi* clip = app->GetClipWindow()) clip->SaveClipDatabases();
+}
+
+void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr) clip->DeleteTrackClip(sourceType, discRecord, track);
 }
 
 void RegisterMdEditParts(CPartRegistry& registry) {

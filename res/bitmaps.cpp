@@ -5,6 +5,7 @@
 #include "platform/ui/resources.h"
 #include "res/app_art.h"
 #include "res/art.h"
+#include "res/clip_art.h"
 #include "res/dialog_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
@@ -118,6 +119,32 @@ const BitmapSpec kBitmaps[] = {
     {588, 52, 22, DrawSwapButton},
     {589, 52, 22, DrawSwapButtonPressed},
     {2310, 8, 10, DrawTimerColon},
+    {2387, 7, 4, DrawClipTriangle},
+    {2397, 7, 4, DrawClipTriangleBack},
+    {2399, 19, 56, DrawClipPinBack},
+    {2401, 19, 56, DrawClipPinMask},
+    {2368, 19, 56, DrawClipPinSelected},
+    {2367, 19, 56, DrawClipPin},
+    {2388, 10, 16, DrawClipBarLeft},
+    {2389, 10, 16, DrawClipBarPiece},
+    {2390, 10, 16, DrawClipBarRight},
+    {2268, 99, 60, DrawClipPlate},
+    {2366, 90, 12, DrawClipDigits},
+    {2409, 41, 37, DrawClipFrameSelected},
+    {2410, 41, 37, DrawClipFrameMask},
+    {2413, 41, 37, DrawClipFrame},
+    {2289, 16, 16, DrawClipBmpIcon},
+    {2404, 16, 16, DrawClipBmpIconSelected},
+    {2290, 16, 16, DrawClipJpgIcon},
+    {2405, 16, 16, DrawClipJpgIconSelected},
+    {2260, 96, 18, DrawClipEditTitle},
+    {2262, 101, 20, DrawClipStockHeader},
+    {2261, 101, 6, DrawClipStockBottom},
+    {2265, 6, 6, DrawClipCornerTopLeft},
+    {2266, 6, 6, DrawClipCornerTopRight},
+    {2263, 6, 6, DrawClipCornerBottomLeft},
+    {2264, 6, 6, DrawClipCornerBottomRight},
+    {24080, 437, 80, DrawClipButtonSheet},
 };
 
 Bitmap MakeBitmap(int id) {

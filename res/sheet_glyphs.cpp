@@ -78,6 +78,10 @@ constexpr Cell kCells[] = {
     {1634, 1, 12, 13, 2, Glyph::Maximize, "", true},
     {1634, 33, 13, 14, 2, Glyph::Square, "", true},   // normal display
     {1657, 1, 11, 8, 2, Glyph::Minimize, "", true},
+    // The clip editor's image file, Add Mark and Viewer buttons.
+    {2695, 0, 21, 19, 4, Glyph::Folder, "", true},
+    {2806, 0, 158, 26, 4, Glyph::None, "ADD MARK", true},
+    {3311, 0, 44, 16, 4, Glyph::None, "VIEWER", true},
 };
 
 }  // namespace

@@ -13,6 +13,16 @@ struct StringRow {
 
 constexpr StringRow kStrings[] = {
     {2242, "Repeat mode selector"},
+    {2243, "Image file registration button"},
+    {2244, "Viewer button"},
+    {2245, "Add Mark button"},
+    {61250, "Play button(Ctrl+P)"},
+    {61251, "Pause button(Ctrl+Shift+P)"},
+    {61252, "Stop button(Ctrl+S)"},
+    {61255, "Fast-reverse button(Ctrl+Left Arrow)"},
+    {61256, "Fast-forward button(Ctrl+Right Arrow)"},
+    {61265, "ERASE(recycle bin) button(Delete)"},
+    {63441, "Exceeded the number of clips that can be created. \nTo add a new clip, first delete another clip registration."},
     {61204, "Already running."},
     {61205, "Equipment does not respond. Check connection."},
     {61206, "Are you sure you want to erase selected track?"},

@@ -67,6 +67,8 @@ class CClipWinApi : public CAppFrameApi {
   virtual bool IsViewVisible() const = 0;
   virtual void SaveClipDatabases() = 0;
   virtual void SelectTrackClip(int sourceType, int discKey, int track, int value, int background) = 0;
+  // Removes a track's clip and gives up its pictures; 1 on success.
+  virtual int DeleteTrackClip(int /*sourceType*/, int /*discKey*/, int /*track*/) { return 0; }
 };
 
 // The clip viewer (CClipViewerWin).

@@ -58,3 +58,50 @@ void BM_AddPictureTo100kRegister(benchmark::State& state) {
 BENCHMARK(BM_AddPictureTo100kRegister)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- the clip editor's full repaint
+
+#include "bench/skin_app.h"
+#include "clips/clip_win.h"
+
+namespace {
+
+// No decks: the editor draws without a unit.
+class NoDecks : public CClipDeckSource {
+ public:
+  CDiscDeck* Deck(SourceId) override { return nullptr; }
+  CDiscDatabase* Database(docdb::Kind) override { return nullptr; }
+};
+
+// The editor at 688 x 428 with a stock of eight pictures and a clip of six
+// marks, painted whole into an off-screen surface of its size.
+void BM_ClipEditorFullRepaint(benchmark::State& state) {
+  benchapp::SkinApp("clips_bench");
+  const std::string folder = MakeFolder();
+  NoDecks decks;
+  auto* win = new CClipWin(ClipEditorEnv{folder, &decks});
+  if (!win->CreateEx(0, "Clip Window", plat::WS_POPUP, 0, 0, 10, 10, nullptr) ||
+      win->CreateEditorView(0, 0, 1, 0, 1) != 1) {
+    state.SkipWithError("editor not made");
+    return;
+  }
+  CClipView& view = *win->View();
+  for (int i = 0; i < 8; ++i) view.BmpDb()->AddPicture(0x21, folder + "PICTURE_" + std::to_string(i) + ".JPG.bmp");
+  for (int t : {4, 9, 15, 22, 28, 40}) view.ClipDb()->AddMark(view.ClipRecordNo(), 0, 235, t);
+  view.ReloadClip();
+  plat::MoveWindow(win->GetSafeHwnd(), 100, 100, 688, 428, true);
+  plat::Bitmap surface = plat::Bitmap::Create(688, 428);
+  plat::Dc dc;
+  dc.SelectBitmap(surface);
+  for (auto _ : state) {
+    view.Draw(dc);
+    benchmark::DoNotOptimize(surface);
+  }
+  state.counters["marks"] = view.MarkCount();
+  state.counters["stock"] = view.StockCount();
+  win->DestroyWindow();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ClipEditorFullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

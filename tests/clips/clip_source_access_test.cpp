@@ -4,23 +4,13 @@
 #include "clips/clip_source_access.h"
 
 #include "tests/clips/clip_folder_fixture.h"
+#include "tests/clips/rig_decks.h"
 #include "tests/units/changer_test_util.h"
 #include "tests/units/md_test_util.h"
 
 namespace {
 
-// The rig's decks and database stand in for the document's.
-class RigDecks : public CClipDeckSource {
- public:
-  RigDecks(CDiscDeck* deck, SourceId id, CDiscDatabase* db) : m_deck(deck), m_id(id), m_db(db) {}
-  CDiscDeck* Deck(SourceId id) override { return id == m_id ? m_deck : nullptr; }
-  CDiscDatabase* Database(docdb::Kind) override { return m_db; }
-
- private:
-  CDiscDeck* m_deck;
-  SourceId m_id;
-  CDiscDatabase* m_db;
-};
+using cliptest::RigDecks;
 
 class ClipSourceAccessTest : public cliptest::ClipFolderTest {
  protected:

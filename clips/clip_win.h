@@ -1,0 +1,199 @@
+#pragma once
+// The clip editor: the rounded skinned frame CClipWin ("Clip Window") and
+// its one view CClipView, which owns the clip data (picture registers, clip
+// database, picture importer, the track's source access) and draws the
+// picture stock, the plates of the clip's marks, the time strip and the
+// track's times. The application creates the frame once and keeps it,
+// hidden while the editor is closed; the view stays bound to its last clip.
+//
+// User-interface thread only.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/api/frames.h"
+#include "clips/clip_bmp_db.h"
+#include "clips/clip_db.h"
+#include "clips/clip_image.h"
+#include "clips/clip_lists.h"
+#include "clips/clip_slide_view.h"
+#include "clips/clip_source_access.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/tooltip.h"
+#include "platform/ui/window.h"
+#include "skin/skin_button.h"
+
+class CClipWin;
+class CClipToolWnd;
+class CPartRegistry;
+
+// Where the editor finds its clip folder and the decks; the program's are
+// the application's clip path and the document's decks.
+struct ClipEditorEnv {
+  std::string clipFolder;           // ends in '/'
+  CClipDeckSource* decks = nullptr;  // not owned
+};
+
+class CClipView : public plat::Window, public CClipListHost {
+ public:
+  static constexpr plat::UINT kViewId = 0xE900;
+  static constexpr int kIdsNoFreeClip = 63441;
+  static constexpr int kMaxMarks = 99;
+  static constexpr plat::COLORREF kListColour = plat::RGB(145, 151, 197);
+  static constexpr plat::COLORREF kFaceColour = plat::RGB(204, 204, 204);
+  static constexpr plat::COLORREF kTimeColour = plat::RGB(102, 110, 175);
+  static constexpr int kBandHeight = 10;
+  // Tools (tool-tip ids) of the buttons.
+  enum Tool { kClose = 1, kMinimize = 2, kErase = 3, kImageFile = 4, kAddMark = 5, kViewer = 6,
+              kPlay = 7, kPause = 8, kStop = 9, kRewind = 10, kForward = 11 };
+
+  CClipView(CClipWin* frame, const ClipEditorEnv& env);
+  ~CClipView() override;
+
+  // Binds the view to a track (ShowEditor); 0 when no clip record could be had.
+  int LoadTrackClip(int sourceType, int discKey, int track, int disc);
+  void CloseEditor();
+  void SaveClipDatabases();
+  int DeleteTrackClip(int sourceType, int discKey, int track);
+  void MinimizeEditor();
+  // The full-screen show: one window; a second call brings back the one
+  // that is open.
+  int OpenFullScreen();
+  void ForgetFullScreen();
+  void SetFullScreenRequested(int on) { m_bFullScreenRequested = on; }
+  void StopIfOtherTrack();
+  void SavePlayMode();
+  // Reads the clip's marks and the stock again and sets the lists' rows
+  // (after the clip or the stock changed).
+  void ReloadClip();
+
+  // CClipListHost.
+  std::string StockFileName(int index) const override;
+  bool GetMarkPictureName(int mark, std::string* name, int* seconds) const override;
+  void DrawPlatePicture(int mark, plat::Dc& dc) override;
+
+  // State, for the frame and tests.
+  bool IsReady() const { return m_bReady; }
+  bool IsMinimizedByButton() const { return m_bMinimized; }
+  void ClearMinimized() { m_bMinimized = false; }
+  int Track() const { return m_nTrack; }
+  int SourceType() const { return m_nSourceType; }
+  int DiscKey() const { return m_nDiscKey; }
+  std::int32_t ClipRecordNo() const { return m_nClipRecordNo; }
+  int MarkCount() const { return m_nMarkCount; }
+  int StockCount() const { return m_nStockCount; }
+  CClipDB* ClipDb() const { return m_pClipDb.get(); }
+  CClipBmpDB* BmpDb() const { return m_pBmpDb.get(); }
+  CClipSourceAccess* Access() const { return m_pAccess.get(); }
+  CClipSlidePanel& Panel() { return *m_pPanel; }
+  CClipFileListItem& Stock() { return *m_pStock; }
+  CClipSildeView& Strip() { return *m_pStrip; }
+  CClipToolWnd* FullScreen() const { return m_pFullScreen; }
+  const plat::ToolTip& ToolTips() const { return m_toolTip; }
+  plat::RECT ButtonRect(int tool) const;
+  void Draw(plat::Dc& dc);
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ private:
+  int OnCreate();
+  void OnSize();
+  void OnLButtonDown(plat::POINT p);
+  // Takes the track's clip record number, a new one when it has none;
+  // false when all are taken (the warning shown).
+  bool TakeClipRecord();
+  void BindClipRecord();
+  void RefreshMarkPictures();
+  void LayoutButtons();
+  void DrawTimeLines(plat::Dc& dc);
+  void DrawStockFrame(plat::Dc& dc);
+  void DrawPanelFrame(plat::Dc& dc);
+  void SetTransportLamps();
+
+  CClipWin* m_pFrame;
+  ClipEditorEnv m_env;
+  std::unique_ptr<CClipBmpDB> m_pBmpDb;
+  std::unique_ptr<CClipDB> m_pClipDb;
+  std::unique_ptr<CClipImage> m_pImage;
+  std::unique_ptr<CClipSourceAccess> m_pAccess;
+  CClipToolWnd* m_pFullScreen = nullptr;  // deletes itself with its window
+  std::array<CSkinButton, 12> m_buttons;  // by tool, [0] unused
+  std::unique_ptr<CClipFileListItem> m_pStock;
+  std::unique_ptr<CClipSildeView> m_pStrip;
+  std::unique_ptr<CClipSlidePanel> m_pPanel;
+  int m_nMarkCount = 0;
+  int m_nStockCount = 0;
+  int m_nSelKind = 0, m_nSelIndex = -1, m_nSelRow = -1;
+  bool m_bReady = false;
+  bool m_bMinimized = false;
+  plat::Font m_font;
+  int m_nSourceType;
+  int m_nDiscKey;
+  int m_nTrack;
+  int m_nTrackAtOpen;
+  int m_nDisc = 0;
+  std::int32_t m_nClipRecordNo = -1;
+  int m_nClipIndex = -1;
+  int m_nPosition = -1;
+  int m_nSavedTimeTrack = -1;
+  int m_nSavedPlayMode = -1;
+  std::array<int, kMaxMarks> m_markTimes{};
+  std::array<std::string, kMaxMarks> m_markNames;
+  plat::Bitmap m_bmGrip, m_bmTitle, m_bmStockHeader, m_bmStockBottom;
+  std::array<plat::Bitmap, 4> m_bmCorners;  // top left, top right, bottom left, bottom right
+  plat::RECT m_rcGrip{};
+  int m_bFullScreenRequested = 0;
+  plat::ToolTip m_toolTip;
+};
+
+class CClipWin : public plat::Window, public CClipWinApi {
+ public:
+  static constexpr int kMinWidth = 588;
+  static constexpr int kMinHeight = 301;
+  static constexpr int kCorner = 15;
+  static constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";
+  static constexpr const char* kRectEntry = "CLIPEDIT";
+  static constexpr const char* kDefaultRect = "100, 100, 688, 428";
+
+  CClipWin();  // the program's clip folder and decks
+  explicit CClipWin(const ClipEditorEnv& env);
+  ~CClipWin() override;
+
+  // The stored rectangle, or the default when it is reversed, touches 0 or
+  // lies off the screen.
+  static plat::RECT ChooseRect(const std::string& stored, int screenWidth, int screenHeight);
+
+  // CAppFrameApi / CClipWinApi.
+  plat::Window* GetFrameWindow() override { return this; }
+  int CreateEditorView(int sourceType, int discKey, int track, int disc, int show) override;
+  int ShowEditor(int sourceType, int discKey, int track, int disc, int foreground) override;
+  bool IsViewVisible() const override;
+  void SaveClipDatabases() override;
+  void SelectTrackClip(int sourceType, int discKey, int track, int disc, int background) override;
+  int DeleteTrackClip(int sourceType, int discKey, int track) override;
+
+  CClipView* View() const { return m_pView; }
+  // The clip request the view reads when it is made.
+  int RequestSourceType() const { return m_nReqSourceType; }
+  int RequestDiscKey() const { return m_nReqDiscKey; }
+  int RequestTrack() const { return m_nReqTrack; }
+  int RequestDisc() const { return m_nReqDisc; }
+
+ protected:
+  bool PreCreateWindow(plat::CreateStruct& cs) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  void OnSize();
+  void SaveWindowRect();
+
+  CClipView* m_pView = nullptr;  // a child that deletes itself
+  int m_nReqDisc = 0, m_nReqSourceType = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
+  plat::RECT m_rect{};
+  ClipEditorEnv m_env;
+  std::unique_ptr<CClipDeckSource> m_ownDecks;
+};
+
+void RegisterClipParts(CPartRegistry& registry);
