@@ -160,11 +160,17 @@ TEST_F(PresetDialogTest, StationReportsUpdateTheFields) {
   ASSERT_NO_FATAL_FAILURE(Open());
   Run([&](CTunerPresetDlg& dlg) {
     ASSERT_EQ(tuner->SelectPreset(0, 2), 0);
-    Settle();
+    EXPECT_TRUE(rig->RouteUntil([&] {
+      plat::test::Flush();
+      return dlg.FrequencyField().GetText() == "88.2 MHz";
+    }));
     EXPECT_EQ(dlg.PresetField().GetText(), "2");
     EXPECT_EQ(dlg.FrequencyField().GetText(), "88.2 MHz");
     ASSERT_EQ(tuner->TuneUp(), 0);
-    Settle();
+    EXPECT_TRUE(rig->RouteUntil([&] {
+      plat::test::Flush();
+      return dlg.FrequencyField().GetText() == "88.3 MHz";
+    }));
     EXPECT_EQ(dlg.PresetField().GetText(), "");
     EXPECT_EQ(dlg.FrequencyField().GetText(), "88.3 MHz");
   });
