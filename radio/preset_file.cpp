@@ -185,6 +185,8 @@ std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::
   return out;
 }
 
+std::string ReadKeyLineValue(std::string_view buffer, std::size_t lineStart) { return KeyValue(buffer, lineStart); }
+
 std::vector<AreaStation> ReadAreaFile(std::string_view b) {
   std::vector<AreaStation> out;
   std::size_t pos = 0;
