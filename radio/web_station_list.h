@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "app/api/radio.h"
 #include "radio/web_station_file.h"
 
 class CFileSystem;
 
-class CWebRadioStationList {
+class CWebRadioStationList : public CWebRadioStationListApi {
  public:
   // Loads the files of `folder` (the data folder when empty) through `files`
   // (the real file system when null).
   explicit CWebRadioStationList(std::string folder = {}, CFileSystem* files = nullptr);
-  ~CWebRadioStationList();
+  ~CWebRadioStationList() override;
   CWebRadioStationList(const CWebRadioStationList&) = delete;
   CWebRadioStationList& operator=(const CWebRadioStationList&) = delete;
 
