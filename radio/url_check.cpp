@@ -14,19 +14,29 @@ struct CUrlCheck::Transfer {
   plat::HttpResponse response;
 };
 
-CUrlCheck::~CUrlCheck() { Finish(); }
+CUrlCheck::~CUrlCheck() { Reap(true); }
 
-void CUrlCheck::Finish() {
-  if (m_transfer) m_transfer->abort = true;
-  if (m_worker.joinable()) m_worker.join();
-  m_transfer.reset();
+void CUrlCheck::Reap(bool all) {
+  for (auto it = m_leftover.begin(); it != m_leftover.end();) {
+    bool done = false;
+    {
+      std::lock_guard lock(it->transfer->mutex);
+      done = it->transfer->done;
+    }
+    if (!done && !all) {
+      ++it;
+      continue;
+    }
+    it->transfer->abort = true;
+    it->thread.join();
+    it = m_leftover.erase(it);
+  }
 }
 
 int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tick) {
-  if (m_running) return 0;  // one check at a time
-  Finish();
-  m_cancel = false;
+  Reap(false);
   if (!(url.starts_with("http://") || url.starts_with("https://"))) return 0;
+  const unsigned self = ++m_started;
 
   plat::HttpRequest request;
   request.url = url;
@@ -39,35 +49,36 @@ int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tic
   request.connectTimeoutMs = static_cast<long>(m_rounds) * kRoundMs + 1000;
   request.totalTimeoutMs = request.connectTimeoutMs;
 
-  m_transfer = std::make_shared<Transfer>();
-  m_worker = std::thread([t = m_transfer, request] {
+  Worker worker;
+  worker.transfer = std::make_shared<Transfer>();
+  worker.thread = std::thread([t = worker.transfer, request] {
     plat::HttpResponse response = plat::HttpPerform(request, &t->abort);
     std::lock_guard lock(t->mutex);
     t->response = std::move(response);
     t->done = true;
     t->cv.notify_all();
   });
+  Transfer& t = *worker.transfer;
 
-  m_running = true;
+  ++m_running;
   bool done = false;
-  for (int round = 0; round < m_rounds && !m_cancel; ++round) {
+  for (int round = 0; round < m_rounds && m_cancelled < self; ++round) {
     {
-      std::unique_lock lock(m_transfer->mutex);
-      done = m_transfer->cv.wait_for(lock, std::chrono::milliseconds(kRoundMs), [&] { return m_transfer->done; });
+      std::unique_lock lock(t.mutex);
+      done = t.cv.wait_for(lock, std::chrono::milliseconds(kRoundMs), [&] { return t.done; });
     }
-    if (done || m_cancel) break;
+    if (done || m_cancelled >= self) break;
     if (tick) tick();
   }
-  m_running = false;
-  if (!done) {
+  --m_running;
+  if (!done || m_cancelled >= self) {
     // Cancelled or out of time: the worker is told to end and is joined
-    // at the next check or with this object.
-    m_transfer->abort = true;
+    // by a later check or with this object.
+    t.abort = true;
+    m_leftover.push_back(std::move(worker));
     return 0;
   }
-  m_worker.join();
-  const plat::HttpResponse& r = m_transfer->response;
-  const bool passes = r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300;
-  m_transfer.reset();
-  return passes ? 1 : 0;
+  worker.thread.join();
+  const plat::HttpResponse& r = t.response;
+  return r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CUrlCheck {
  public:
@@ -26,20 +27,27 @@ class CUrlCheck {
   CUrlCheck& operator=(const CUrlCheck&) = delete;
 
   // 1 when the address answers, 0 otherwise (also when cancelled or after
-  // the rounds ran out).
+  // the rounds ran out). A check started from `tick` of another runs on its
+  // own.
   int CheckUrl(const std::string& url, const std::function<void()>& tick);
-  // Makes a running check give up within one round.
-  void CancelCheck() { m_cancel = true; }
+  // Makes the running checks give up within one round.
+  void CancelCheck() { m_cancelled = m_started; }
   void SetRounds(int rounds) { m_rounds = rounds; }
-  bool Running() const { return m_running; }
+  bool Running() const { return m_running > 0; }
 
  private:
   struct Transfer;
-  void Finish();  // ends and joins a worker left behind
+  struct Worker {
+    std::shared_ptr<Transfer> transfer;
+    std::thread thread;
+  };
+  // Joins the workers of given-up checks that have ended; with `all`, tells
+  // the others to end and joins them too.
+  void Reap(bool all);
 
-  std::shared_ptr<Transfer> m_transfer;
-  std::thread m_worker;
-  std::atomic<bool> m_cancel{false};
-  bool m_running = false;
+  std::vector<Worker> m_leftover;
+  unsigned m_started = 0;    // checks started so far
+  unsigned m_cancelled = 0;  // checks up to this one are cancelled
+  int m_running = 0;
   int m_rounds = kDefaultRounds;
 };

@@ -104,3 +104,23 @@ TEST_F(UrlCheckTest, OnlyWebAddressesAreAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UrlCheckTest, ACheckStartedDuringAnotherRunsOnItsOwn) {
+  // A new preset chosen while the first check waits: the first is
+  // cancelled, the second is judged by its own answer.
+  CUrlCheck check;
+  int inner = -1;
+  bool started = false;
+  EXPECT_EQ(check.CheckUrl(server->Url("/silent"), [&] {
+    if (started) return;
+    started = true;
+    check.CancelCheck();
+    inner = check.CheckUrl(server->Url("/ok"), {});
+  }),
+            0);
+  EXPECT_EQ(inner, 1);
+}
+
+}  // namespace
