@@ -33,7 +33,6 @@ CWebRadioDeck::CWebRadioDeck(CCommDriver* link, CUnitDocument* document, CSystem
       m_pPlayer(std::move(player)),
       m_pHost(std::move(host)),
       m_pStations(stations) {
-  m_nDeckKind = deckkind::kPcCd;  // slot-numbered, one disc
   if (m_pPlayer) m_pPlayer->SetEventSink(this);
 }
 
