@@ -4,23 +4,18 @@
 #include <cstdio>
 
 #include "radio/preset_file.h"
+#include "radio/text_scan.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+using textscan::IsControl;
+using textscan::IsDigit;
+using textscan::SkipLine;
+using textscan::StartsWith;
 
-bool StartsWith(std::string_view b, std::size_t pos, std::string_view what) {
-  return b.size() - pos >= what.size() && b.substr(pos, what.size()) == what;
-}
 
 bool IsBlankLine(std::string_view b, std::size_t pos) {
   return b[pos] == '\n' || (b[pos] == '\r' && (pos + 1 >= b.size() || b[pos + 1] == '\n'));
-}
-
-void SkipLine(std::string_view b, std::size_t* pos) {
-  while (*pos < b.size() && b[*pos] != '\n') ++*pos;
-  if (*pos < b.size()) ++*pos;
 }
 
 struct KeyRow {
