@@ -93,6 +93,10 @@ void CMainFrame::DestroyPopup() {
   }
 }
 
+void CMainFrame::SetStatusPopupText(const std::string& text) {
+  if (m_pPopup) m_pPopup->SetText(text);
+}
+
 int CMainFrame::ShowStatusPopupText(int kind, const std::string& text, plat::UINT displayMs, int style) {
   if (kind == 5) {
     if (m_nPopupKind == 5) return -1;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/api/frames.h"
 #include "link/program_messages.h"
 #include "platform/ui/tray.h"
 #include "platform/ui/window.h"
@@ -21,7 +22,7 @@ class CQuendayView;
 class CMessagePopupDlg;
 
 
-class CMainFrame : public plat::Window {
+class CMainFrame : public plat::Window, public CStatusPopupApi {
  public:
   static constexpr int kTrayMenu = 2415;
   static constexpr plat::UINT kCmdRestart = 32924;
@@ -68,8 +69,9 @@ class CMainFrame : public plat::Window {
   // The status popup: kind 5 shows it (-1 while one shows), any other kind
   // asks to hide it; it stays at least 2000 ms.
   int ShowStatusPopup(int kind, int stringId, plat::UINT displayMs);
-  int ShowStatusPopupText(int kind, const std::string& text, plat::UINT displayMs, int style);
-  bool IsStatusPopupShown() const;
+  int ShowStatusPopupText(int kind, const std::string& text, plat::UINT displayMs, int style) override;
+  bool IsStatusPopupShown() const override;
+  void SetStatusPopupText(const std::string& text) override;
   int GetPopupState() const { return m_nPopupState; }
   void OnPopupTimer(plat::UINT_PTR id);
   // Hands a timer to the model whose range holds it; false when none does.

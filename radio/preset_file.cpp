@@ -1,13 +1,17 @@
 // The preset files and station lists: reading and writing.
 #include "radio/preset_file.h"
+#include "radio/text_scan.h"
 
 #include <array>
 #include <cstdio>
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+using textscan::IsControl;
+using textscan::IsDigit;
+using textscan::SkipLine;
+using textscan::StartsWith;
+
 
 // The separators of one file kind.
 struct PresetFileFormat {
@@ -43,12 +47,6 @@ constexpr std::array<KeyRow, 6> kKeys{{
 // Read in this order (JacketORG before JacketSAM); both are distinct, so
 // the written order above reads back the same.
 constexpr std::array<int, 6> kReadOrder{0, 1, 2, 3, 5, 4};
-
-// Moves *pos behind the line feed of the line it is in (or to the end).
-void SkipLine(std::string_view b, std::size_t* pos) {
-  while (*pos < b.size() && b[*pos] != '\n') ++*pos;
-  if (*pos < b.size()) ++*pos;
-}
 
 // The value of the key line starting at `pos`.
 std::string KeyValue(std::string_view b, std::size_t pos) {
@@ -98,10 +96,6 @@ void ReadFrequencyLine(std::string_view b, bool fm, std::size_t* pos, StationPre
   }
   *pos = at;
   SkipLine(b, pos);
-}
-
-bool StartsWith(std::string_view b, std::size_t pos, std::string_view what) {
-  return b.size() - pos >= what.size() && b.substr(pos, what.size()) == what;
 }
 
 }  // namespace
@@ -184,6 +178,8 @@ std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::
   }
   return out;
 }
+
+std::string ReadKeyLineValue(std::string_view buffer, std::size_t lineStart) { return KeyValue(buffer, lineStart); }
 
 std::vector<AreaStation> ReadAreaFile(std::string_view b) {
   std::vector<AreaStation> out;

@@ -56,6 +56,11 @@ std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::
 // "87.50", "90"), in 10 kHz steps; *end is set behind what was read.
 std::uint32_t ReadFmFrequency(std::string_view text, std::size_t* end);
 
+// The value of the key line starting at `lineStart`: from the first
+// character behind "=" that is neither a space nor a control character up
+// to the next control character; empty when the line ends first.
+std::string ReadKeyLineValue(std::string_view buffer, std::size_t lineStart);
+
 // The records of AREA.INF, in file order.
 std::vector<AreaStation> ReadAreaFile(std::string_view buffer);
 

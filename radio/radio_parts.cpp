@@ -1,10 +1,13 @@
 // The radio subsystem's parts: the station database beside the tuner and
-// the preset progress window.
+// the preset progress window, the web radio's station list and source.
 #include "radio/radio_parts.h"
 
 #include "app/part_registry.h"
 #include "radio/station_database.h"
 #include "radio/sync_dialogs.h"
+#include "radio/web_radio_deck.h"
+#include "radio/web_radio_player.h"
+#include "radio/web_station_list.h"
 
 void RegisterRadioParts(CPartRegistry& registry) {
   registry.Provide<CStationDatabaseApi>([](const PartContext& c) -> std::unique_ptr<CStationDatabaseApi> {
@@ -14,4 +17,10 @@ void RegisterRadioParts(CPartRegistry& registry) {
   });
   registry.Provide<CPresetProgress>(
       [](const PartContext&) -> std::unique_ptr<CPresetProgress> { return std::make_unique<CPresetProgressWindow>(); });
+  registry.Provide<CWebRadioStationListApi>(
+      [](const PartContext&) -> std::unique_ptr<CWebRadioStationListApi> { return std::make_unique<CWebRadioStationList>(); });
+  registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+    return std::make_unique<CWebRadioDeck>(c.link, c.document, c.mainUnit, dynamic_cast<CWebRadioStationList*>(c.webStations),
+                                           std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.document, c.mainWindow));
+  });
 }

@@ -6,6 +6,7 @@
 
 #include "discdb/file_io.h"
 #include "platform/core/paths.h"
+#include "radio/data_file.h"
 #include "platform/core/profile.h"
 #include "units/jacket_copy.h"
 #include "units/tuner.h"
@@ -60,22 +61,11 @@ CStationDatabase::CStationDatabase(const Neighbours& neighbours, std::string fol
 CStationDatabase::~CStationDatabase() { Close(); }
 
 std::string CStationDatabase::ReadWhole(const std::string& name, bool* found) const {
-  *found = false;
-  auto file = m_pFiles->Open(m_strFolder + name, FileMode::kRead);
-  if (!file) return {};
-  const std::int64_t size = file->Size();
-  if (size < 0) return {};
-  std::string data(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !file->ReadAt(0, data.data(), data.size())) return {};
-  *found = true;
-  return data;
+  return ReadWholeFile(*m_pFiles, m_strFolder + name, found);
 }
 
 void CStationDatabase::InstallShipped(const char* name, std::string_view contents) {
-  const std::string path = m_strFolder + name;
-  if (m_pFiles->Exists(path)) return;
-  auto file = m_pFiles->Open(path, FileMode::kCreate);
-  if (file) file->WriteAt(0, contents.data(), contents.size());
+  InstallFileIfMissing(*m_pFiles, m_strFolder + name, contents);
 }
 
 int CStationDatabase::AmFileBand() const {
@@ -140,15 +130,7 @@ bool CStationDatabase::SaveFile(const PresetFile& file, int band) {
   if (!m_open[static_cast<std::size_t>(file.slot)]) return true;
   const auto presets = Table(band).first(static_cast<std::size_t>(m_counts[static_cast<std::size_t>(band)]));
   const std::string data = WritePresetFile(file.kind, m_strAreaAll, presets);
-  const std::string path = m_strFolder + file.name;
-  const std::string aside = path + ".new";
-  bool ok = false;
-  if (auto out = m_pFiles->Open(aside, FileMode::kCreate)) {
-    ok = (data.empty() || out->WriteAt(0, data.data(), data.size())) && out->Sync();
-  }
-  ok = ok && m_pFiles->Rename(aside, path);
-  if (!ok) m_pFiles->Remove(aside);
-  return ok;
+  return ReplaceFile(*m_pFiles, m_strFolder + file.name, data);
 }
 
 bool CStationDatabase::SavePresets() {

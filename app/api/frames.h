@@ -7,11 +7,24 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <string>
 
 
 namespace plat {
 class Window;
 }
+
+// The main frame's status popup, for the sources that show their progress
+// in it.
+class CStatusPopupApi {
+ public:
+  virtual ~CStatusPopupApi() = default;
+  virtual bool IsStatusPopupShown() const = 0;
+  // Kind 5 opens it with the text; any other kind asks to hide it.
+  virtual int ShowStatusPopupText(int kind, const std::string& text, unsigned displayMs, int style) = 0;
+  // Replaces the text of the open popup.
+  virtual void SetStatusPopupText(const std::string& text) = 0;
+};
 
 // A frame window of another subsystem. The application creates the frame's
 // window (GetFrameWindow()->CreateEx) and keeps the pointer; once its window

@@ -7,6 +7,10 @@
 //
 // User-interface thread only.
 #include <string>
+#include <string_view>
+
+// units/disc_deck.h
+bool HasDoubleByteText(std::string_view text);
 
 // Extra operations of the PC-side models. Their classes derive from
 // CDiscDeck (or CUnitComponent) and from the interface here; the document
@@ -30,6 +34,27 @@ class CPcFunctionApi {
   // CPcFunction::SetFunction (20 or 21): the unit switches to the PC
   // function, which then drives the music library or the web radio.
   virtual int SetFunction(int /*slot*/) { return 0; }
+
+  // What the PC-side sources show on the unit's display and report. The
+  // defaults do nothing; IsOn answers 0 (off).
+  virtual int IsOn() const { return 0; }
+  // Clears the unit's display text of the source.
+  virtual void ClearDisplay(int /*source*/) {}
+  // 1 when the text holds no double-byte lead byte.
+  virtual int IsSingleByteText(const std::string& text) const { return HasDoubleByteText(text) ? 0 : 1; }
+  // A title in the unit's display character form.
+  virtual void MakeDisplayText(std::string* out, const std::string& text) const { *out = text; }
+  // A source's play state (16 stopped, 17 playing, 18 paused).
+  virtual void ReportSourceState(int /*source*/, int /*state*/) {}
+  // "Buffer>>%3d%%" on the unit's display.
+  virtual void ShowBuffering(int /*source*/, int /*percent*/) {}
+  // A status text by code: 97 "Connecting", 353 "Cannot Pause", 354 "Cannot
+  // Found", 355 "Disconnect".
+  virtual void ShowMessage(int /*source*/, int /*textCode*/, int /*arg1*/, int /*arg2*/) {}
+  // The item number and the playing time.
+  virtual void ShowTime(int /*source*/, int /*unused*/, int /*seconds*/, int /*item*/, int /*unused2*/) {}
+  // The current item's number and titles.
+  virtual void ShowTrackInfo(int /*source*/, int /*item*/, int /*unused*/) {}
 };
 
 // The PC audio files' own operations (CFileMediaDeck).

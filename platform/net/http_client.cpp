@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "platform/core/trace.h"
 
@@ -14,7 +16,41 @@ struct Transfer {
   std::size_t limit = 0;
   bool tooLarge = false;
   const std::atomic<bool>* abort = nullptr;
+  CURL* curl = nullptr;
+  bool headersOnly = false;
+  bool headersDone = false;
+  bool location = false;  // the answer being read names a new address
+  int redirectsLeft = 0;
 };
+
+// In headers-only mode, ends the transfer at the blank line behind the
+// headers of the answer that is not followed elsewhere.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->abort != nullptr && t->abort->load()) return 0;
+  if (!t->headersOnly) return n;
+  const std::string_view line(data, n);
+  if (line.size() >= 9 && (line[0] == 'L' || line[0] == 'l')) {
+    std::string name(line.substr(0, 9));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "location:") t->location = true;
+  }
+  if (line == "\r\n" || line == "\n") {
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    const bool followed = status >= 300 && status < 400 && t->location && t->redirectsLeft > 0;
+    t->location = false;
+    if (followed) {
+      --t->redirectsLeft;
+      return n;
+    }
+    if (status >= 100 && status < 200) return n;  // an interim answer
+    t->headersDone = true;
+    return 0;  // ends the transfer
+  }
+  return n;
+}
 
 std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -54,7 +90,20 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     response.error = "no transfer handle";
     return response;
   }
-  Transfer transfer{&response.body, request.maxAnswerBytes, false, abort};
+  Transfer transfer{&response.body, request.maxAnswerBytes, false, abort, curl, request.headersOnly};
+  transfer.redirectsLeft = request.maxRedirects;
+  curl_slist* aliases = nullptr;
+  if (request.icyStatusLine) {
+    aliases = curl_slist_append(aliases, "ICY 200 OK");
+    curl_easy_setopt(curl, CURLOPT_HTTP200ALIASES, aliases);
+  }
+  if (request.maxRedirects > 0) {
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -89,9 +138,9 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
-  if (rc == CURLE_OK) {
+  if (rc == CURLE_OK || (transfer.headersDone && rc == CURLE_WRITE_ERROR)) {
     response.outcome = HttpResponse::Outcome::kOk;
-  } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK || (abort != nullptr && abort->load())) {
     response.outcome = HttpResponse::Outcome::kAborted;
   } else if (transfer.tooLarge) {
     response.outcome = HttpResponse::Outcome::kTooLarge;
@@ -104,6 +153,7 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     Trace("http: transfer ended (%d) %s\n", static_cast<int>(response.outcome), response.error.c_str());
   }
   if (headers != nullptr) curl_slist_free_all(headers);
+  if (aliases != nullptr) curl_slist_free_all(aliases);
   curl_easy_cleanup(curl);
   return response;
 }

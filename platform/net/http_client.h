@@ -27,6 +27,9 @@ struct HttpRequest {
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
   std::size_t maxAnswerBytes = 1 << 20;
+  int maxRedirects = 0;      // redirects followed (to http or https only)
+  bool headersOnly = false;  // ends the transfer behind the final answer's headers
+  bool icyStatusLine = false;  // a stream server's "ICY 200 OK" counts as 200
 };
 
 struct HttpResponse {

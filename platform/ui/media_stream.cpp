@@ -1,0 +1,116 @@
+#include "platform/ui/media_stream.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace plat {
+namespace {
+
+int PlayStateOf(QMediaPlayer::PlaybackState s) {
+  switch (s) {
+    case QMediaPlayer::PlayingState: return MediaStream::kPlaying;
+    case QMediaPlayer::PausedState: return MediaStream::kPaused;
+    default: return MediaStream::kStopped;
+  }
+}
+
+int ReadyStateOf(QMediaPlayer::MediaStatus s) {
+  switch (s) {
+    case QMediaPlayer::LoadingMedia:
+    case QMediaPlayer::StalledMedia: return MediaStream::kLoading;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia: return MediaStream::kInteractive;
+    case QMediaPlayer::BufferedMedia: return MediaStream::kComplete;
+    default: return MediaStream::kNotReady;
+  }
+}
+
+}  // namespace
+
+struct MediaStream::Impl {
+  QMediaPlayer player;
+  QAudioOutput output;
+  EventHandler handler;
+  int playState = kStopped;
+  int readyState = kNotReady;
+  bool buffering = false;
+
+  void Raise(int code, int a = 0, int b = 0) const {
+    if (handler) handler(code, a, b);
+  }
+};
+
+namespace {
+// The FFmpeg backend plays network streams on its own; another one may be
+// asked for through the environment.
+std::unique_ptr<MediaStream::Impl> MakeImpl() {
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  return std::make_unique<MediaStream::Impl>();
+}
+}  // namespace
+
+MediaStream::MediaStream() : m_impl(MakeImpl()) {
+  Impl* d = m_impl.get();
+  // Without a sound output the backend would write its samples nowhere
+  // (and crash doing so): the stream is then opened without one.
+  if (HasAudioOutput()) d->player.setAudioOutput(&d->output);
+  QObject::connect(&d->player, &QMediaPlayer::playbackStateChanged, [d](QMediaPlayer::PlaybackState s) {
+    const int old = d->playState;
+    d->playState = PlayStateOf(s);
+    if (old != d->playState) d->Raise(1, old, d->playState);
+  });
+  QObject::connect(&d->player, &QMediaPlayer::mediaStatusChanged, [d](QMediaPlayer::MediaStatus s) {
+    const int old = d->readyState;
+    d->readyState = ReadyStateOf(s);
+    if (old != d->readyState) {
+      d->Raise(0, old, d->readyState);
+      d->Raise(7, d->readyState);
+    }
+    const bool buffering = s == QMediaPlayer::BufferingMedia || s == QMediaPlayer::StalledMedia;
+    if (buffering != d->buffering) {
+      d->buffering = buffering;
+      d->Raise(4, buffering ? 1 : 0);
+    }
+    if (s == QMediaPlayer::EndOfMedia) d->Raise(2);
+  });
+  QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString&) {
+    // A network stream lost while it played is a disconnect.
+    if (e == QMediaPlayer::NetworkError && d->player.position() > 0) {
+      d->Raise(3);
+    } else {
+      d->Raise(5);
+    }
+  });
+  QObject::connect(&d->player, &QMediaPlayer::sourceChanged, [d](const QUrl&) { d->Raise(6); });
+}
+
+MediaStream::~MediaStream() {
+  m_impl->handler = nullptr;
+  m_impl->player.stop();
+}
+
+bool MediaStream::HasAudioOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
+
+void MediaStream::SetEventHandler(EventHandler handler) { m_impl->handler = std::move(handler); }
+
+void MediaStream::Open(const std::string& url) {
+  m_impl->player.setSource(QUrl(QString::fromStdString(url)));
+  m_impl->player.play();
+}
+
+void MediaStream::Resume() { m_impl->player.play(); }
+void MediaStream::Pause() { m_impl->player.pause(); }
+void MediaStream::Stop() { m_impl->player.stop(); }
+void MediaStream::Clear() { m_impl->player.setSource(QUrl()); }
+
+int MediaStream::PlayState() const { return PlayStateOf(m_impl->player.playbackState()); }
+double MediaStream::Position() const { return static_cast<double>(m_impl->player.position()) / 1000.0; }
+int MediaStream::BufferProgress() const { return static_cast<int>(m_impl->player.bufferProgress() * 100.0f + 0.5f); }
+int MediaStream::ReadyState() const { return ReadyStateOf(m_impl->player.mediaStatus()); }
+int MediaStream::ErrorCode() const { return static_cast<int>(m_impl->player.error()); }
+std::string MediaStream::ErrorText() const { return m_impl->player.errorString().toStdString(); }
+
+}  // namespace plat

@@ -1,0 +1,53 @@
+#pragma once
+// Asks a stream's web server whether its address answers, before the
+// player is told to open it. The request runs on a worker thread that owns
+// the transfer; the calling (user-interface) thread waits in rounds of
+// 10 ms and calls `tick` after each round, so that window messages keep
+// being dispatched and the user's Stop can cancel the check.
+//
+// Only http and https addresses are checked, on their own scheme and port.
+// Up to five redirects are followed; the final answer's status decides
+// (2xx passes, a stream server's "ICY 200 OK" too), and the transfer ends
+// behind its headers.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CUrlCheck {
+ public:
+  static constexpr int kDefaultRounds = 1500;  // about 15 s
+  static constexpr int kRoundMs = 10;
+
+  CUrlCheck() = default;
+  ~CUrlCheck();
+  CUrlCheck(const CUrlCheck&) = delete;
+  CUrlCheck& operator=(const CUrlCheck&) = delete;
+
+  // 1 when the address answers, 0 otherwise (also when cancelled or after
+  // the rounds ran out). A check started from `tick` of another runs on its
+  // own.
+  int CheckUrl(const std::string& url, const std::function<void()>& tick);
+  // Makes the running checks give up within one round.
+  void CancelCheck() { m_cancelled = m_started; }
+  void SetRounds(int rounds) { m_rounds = rounds; }
+  bool Running() const { return m_running > 0; }
+
+ private:
+  struct Transfer;
+  struct Worker {
+    std::shared_ptr<Transfer> transfer;
+    std::thread thread;
+  };
+  // Joins the workers of given-up checks that have ended; with `all`, tells
+  // the others to end and joins them too.
+  void Reap(bool all);
+
+  std::vector<Worker> m_leftover;
+  unsigned m_started = 0;    // checks started so far
+  unsigned m_cancelled = 0;  // checks up to this one are cancelled
+  int m_running = 0;
+  int m_rounds = kDefaultRounds;
+};

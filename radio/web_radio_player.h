@@ -1,0 +1,33 @@
+#pragma once
+// The stream player of the web radio on the desktop's media player, with
+// the address check in front of it.
+#include "platform/ui/media_stream.h"
+#include "radio/stream_player.h"
+#include "radio/url_check.h"
+
+class CWebRadioPlayer : public CStreamPlayer {
+ public:
+  CWebRadioPlayer();
+  bool Exists() const override { return true; }
+  int CheckUrl(const std::string& url) override;
+  void CancelCheck() override { m_check.CancelCheck(); }
+  void Open(const std::string& url) override { m_stream.Open(url); }
+  void Resume() override { m_stream.Resume(); }
+  void Pause() override { m_stream.Pause(); }
+  void StopStream() override { m_stream.Stop(); }
+  void CancelLoading() override { m_stream.Stop(); }
+  void ClearFileName() override { m_stream.Clear(); }
+  int PlayState() const override { return m_stream.PlayState(); }
+  double Position() const override { return m_stream.Position(); }
+  int BufferingProgress() const override { return m_stream.BufferProgress(); }
+  bool CannotPause() const override { return false; }
+  bool CanStopLoading() const override { return true; }
+  int ErrorCode() const override { return m_stream.ErrorCode(); }
+  int ReadyState() const override { return m_stream.ReadyState(); }
+
+  CUrlCheck& Check() { return m_check; }
+
+ private:
+  plat::MediaStream m_stream;
+  CUrlCheck m_check;
+};

@@ -1,0 +1,178 @@
+#include "tests/radio/stream_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
+namespace radiotest {
+namespace {
+
+void SendAll(int fd, const std::string& data) {
+  std::size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+void Put(std::string* out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string MakeToneWav(int seconds) {
+  constexpr std::uint32_t kRate = 8000;
+  const std::uint32_t samples = kRate * static_cast<std::uint32_t>(seconds);
+  std::string w = "RIFF";
+  Put(&w, 36 + samples * 2, 4);
+  w += "WAVEfmt ";
+  Put(&w, 16, 4);
+  Put(&w, 1, 2);
+  Put(&w, 1, 2);
+  Put(&w, kRate, 4);
+  Put(&w, kRate * 2, 4);
+  Put(&w, 2, 2);
+  Put(&w, 16, 2);
+  w += "data";
+  Put(&w, samples * 2, 4);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    const double v = std::sin(2.0 * 3.14159265358979 * 440.0 * i / kRate) * 8000.0;
+    Put(&w, static_cast<std::uint32_t>(static_cast<std::int16_t>(v)), 2);
+  }
+  return w;
+}
+
+StreamServer::StreamServer() = default;
+StreamServer::~StreamServer() { Stop(); }
+
+bool StreamServer::Start() {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (m_listen < 0) return false;
+  int one = 1;
+  ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 16) != 0) {
+    ::close(m_listen);
+    m_listen = -1;
+    return false;
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+  m_port = ntohs(addr.sin_port);
+  m_accept = std::thread([this] { Serve(); });
+  return true;
+}
+
+void StreamServer::Stop() {
+  if (m_listen < 0) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_stopCv.notify_all();
+  if (m_accept.joinable()) m_accept.join();
+  for (auto& t : m_handlers) t.join();
+  m_handlers.clear();
+  ::close(m_listen);
+  m_listen = -1;
+}
+
+std::string StreamServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void StreamServer::Add(const std::string& path, Route route) {
+  std::lock_guard lock(m_mutex);
+  m_routes[path] = std::move(route);
+}
+
+std::vector<std::string> StreamServer::Requests() const {
+  std::lock_guard lock(m_mutex);
+  return m_requests;
+}
+
+void StreamServer::Serve() {
+  for (;;) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping) return;
+    }
+    pollfd p{m_listen, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ++m_connections;
+    std::lock_guard lock(m_mutex);
+    m_handlers.emplace_back([this, fd] {
+      Handle(fd);
+      ::close(fd);
+    });
+  }
+}
+
+void StreamServer::Handle(int fd) {
+  std::string head;
+  char buf[1024];
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16384) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    head.append(buf, static_cast<std::size_t>(n));
+  }
+  const std::size_t sp1 = head.find(' ');
+  const std::size_t sp2 = head.find(' ', sp1 + 1);
+  const std::string path = sp1 == std::string::npos ? std::string() : head.substr(sp1 + 1, sp2 - sp1 - 1);
+  Route route{Route::Kind::kStatus, 404, {}, 0};
+  {
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(path);
+    if (auto it = m_routes.find(path); it != m_routes.end()) route = it->second;
+  }
+  auto waitStop = [this](std::chrono::milliseconds d) {
+    std::unique_lock lock(m_mutex);
+    return m_stopCv.wait_for(lock, d, [this] { return m_stopping; });
+  };
+  switch (route.kind) {
+    case Route::Kind::kStatus:
+      SendAll(fd, "HTTP/1.1 " + std::to_string(route.status) + " Status\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+      break;
+    case Route::Kind::kRedirect:
+      SendAll(fd, "HTTP/1.1 " + std::to_string(route.status) + " Moved\r\nLocation: " + route.target +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      break;
+    case Route::Kind::kIcy:
+      // A stream server's answer: its own status line, then data that
+      // never ends.
+      SendAll(fd, "ICY 200 OK\r\nicy-name: Loopback\r\nContent-Type: audio/mpeg\r\n\r\n");
+      while (!waitStop(std::chrono::milliseconds(50))) SendAll(fd, std::string(64, '\0'));
+      break;
+    case Route::Kind::kSilent:
+      waitStop(std::chrono::hours(1));
+      break;
+    case Route::Kind::kWav: {
+      const std::string wav = MakeToneWav(route.seconds);
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: " + std::to_string(wav.size()) +
+                      "\r\nConnection: close\r\n\r\n");
+      // In real time, a tenth of a second at a time.
+      constexpr std::size_t kChunk = 1600;
+      for (std::size_t at = 0; at < wav.size(); at += kChunk) {
+        SendAll(fd, wav.substr(at, kChunk));
+        if (waitStop(std::chrono::milliseconds(100))) break;
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace radiotest

@@ -1,0 +1,55 @@
+#pragma once
+// A loopback web server for the web radio's tests: each path answers as its
+// route says (a status line, a redirect, a stream server's ICY answer,
+// silence after accepting, or a generated WAV stream sent in real time).
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace radiotest {
+
+struct Route {
+  enum class Kind { kStatus, kRedirect, kIcy, kSilent, kWav };
+  Kind kind = Kind::kStatus;
+  int status = 200;        // kStatus, kRedirect
+  std::string target;      // kRedirect: the Location
+  int seconds = 0;         // kWav: length of the tone
+};
+
+class StreamServer {
+ public:
+  StreamServer();
+  ~StreamServer();
+  bool Start();
+  void Stop();
+  int Port() const { return m_port; }
+  std::string Url(const std::string& path) const;
+  void Add(const std::string& path, Route route);
+  // Paths requested, in order.
+  std::vector<std::string> Requests() const;
+  int Connections() const { return m_connections.load(); }
+
+ private:
+  void Serve();
+  void Handle(int fd);
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_stopCv;
+  bool m_stopping = false;
+  std::map<std::string, Route> m_routes;
+  std::vector<std::string> m_requests;
+  std::vector<std::thread> m_handlers;
+  std::thread m_accept;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<int> m_connections{0};
+};
+
+// A mono 16-bit 8 kHz WAV header and tone of `seconds`.
+std::string MakeToneWav(int seconds);
+
+}  // namespace radiotest

@@ -1,0 +1,367 @@
+// The web radio source against a scripted player, a recording PC function
+// and a recording host: transport edge cases, the unit's display in order,
+// boxes only while the PC function is off, the player's events.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/api/frames.h"
+#include "radio/web_radio_deck.h"
+#include "radio/web_station_list.h"
+#include "tests/units/units_test_util.h"
+
+namespace {
+
+using namespace webradio;
+using Log = std::vector<std::string>;
+
+class ScriptedPlayer : public CStreamPlayer {
+ public:
+  explicit ScriptedPlayer(Log* log) : m_log(log) {}
+  bool Exists() const override { return true; }
+  int CheckUrl(const std::string& url) override {
+    m_log->push_back("check " + url);
+    if (duringCheck) duringCheck();
+    Raise(9);
+    return cancelled ? 0 : checkResult;
+  }
+  void CancelCheck() override {
+    cancelled = true;
+    m_log->push_back("cancel check");
+  }
+  void Open(const std::string& url) override {
+    m_log->push_back("open " + url);
+    readyState = player::kLoading;
+  }
+  void Resume() override { m_log->push_back("resume"), playState = player::kPlaying; }
+  void Pause() override { m_log->push_back("pause"), playState = player::kPaused; }
+  void StopStream() override { m_log->push_back("stop stream"), playState = player::kStopped; }
+  void CancelLoading() override { m_log->push_back("cancel loading"); }
+  void ClearFileName() override { m_log->push_back("clear name"); }
+  int PlayState() const override { return playState; }
+  double Position() const override { return position; }
+  int BufferingProgress() const override { return buffering; }
+  bool CannotPause() const override { return cannotPause; }
+  bool CanStopLoading() const override { return true; }
+  int ErrorCode() const override { return errorCode; }
+  int ReadyState() const override { return readyState; }
+  void Fire(int code, int a = 0, int b = 0) { Raise(code, a, b); }
+
+  int checkResult = 1;
+  bool cancelled = false;
+  std::function<void()> duringCheck;
+  int playState = player::kStopped;
+  double position = 0;
+  int buffering = 0;
+  bool cannotPause = false;
+  int errorCode = 0;
+  int readyState = 0;
+
+ private:
+  Log* m_log;
+};
+
+class RecordingPc : public CPcFunctionApi {
+ public:
+  explicit RecordingPc(Log* log) : m_log(log) {}
+  int Enable(int) override { return 0; }
+  int IsOn() const override { return on ? 1 : 0; }
+  void ClearDisplay(int) override { m_log->push_back("clear"); }
+  void ReportSourceState(int source, int state) override {
+    m_log->push_back("state " + std::to_string(source) + " " + std::to_string(state));
+  }
+  void ShowBuffering(int, int percent) override { m_log->push_back("buffer " + std::to_string(percent)); }
+  void ShowMessage(int, int code, int, int) override { m_log->push_back("message " + std::to_string(code)); }
+  void ShowTime(int, int, int seconds, int item, int) override {
+    m_log->push_back("time " + std::to_string(item) + " " + std::to_string(seconds));
+  }
+  void ShowTrackInfo(int, int item, int) override { m_log->push_back("preset " + std::to_string(item)); }
+  bool on = true;
+
+ private:
+  Log* m_log;
+};
+
+class Popup : public CStatusPopupApi {
+ public:
+  explicit Popup(Log* log) : m_log(log) {}
+  bool IsStatusPopupShown() const override { return shown; }
+  int ShowStatusPopupText(int kind, const std::string& text, unsigned, int) override {
+    shown = kind == 5;
+    m_log->push_back(shown ? "popup " + text : "popup closed");
+    return 0;
+  }
+  void SetStatusPopupText(const std::string& text) override { m_log->push_back("popup " + text); }
+  bool shown = false;
+
+ private:
+  Log* m_log;
+};
+
+class RecordingHost : public CWebRadioHost {
+ public:
+  RecordingHost(Log* host, CPcFunctionApi* pc, Popup* popup) : m_log(host), m_pc(pc), m_popup(popup) {}
+  CPcFunctionApi* PcFunction() override { return m_pc; }
+  CStatusPopupApi* StatusPopup() override { return m_popup; }
+  void ShowMessage(int id) override { m_log->push_back("box " + std::to_string(id)); }
+  bool EffectSoundOn() override { return true; }
+  bool FrenchLanguage() override { return false; }
+  void PlayCue(int resource, bool loop) override {
+    m_log->push_back("cue " + std::to_string(resource) + (loop ? " loop" : ""));
+  }
+  void StopCue() override {}
+  void SetTimer(unsigned id, unsigned) override { m_log->push_back("timer " + std::to_string(id)); }
+  void KillTimer(unsigned) override {}
+  void PumpOneMessage() override {}
+
+ private:
+  Log* m_log;
+  CPcFunctionApi* m_pc;
+  Popup* m_popup;
+};
+
+class WebRadioDeckTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() / ("webdeck-" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder + "WebRadio_Preset.INF");
+    doc.AddView(&hints);
+    stations = std::make_unique<CWebRadioStationList>(folder);
+    for (int n = 1; n <= kPresets; ++n) stations->SetStationUrl(n, "http://s" + std::to_string(n) + ".example/");
+    Make(true);
+  }
+  void TearDown() override {
+    deck.reset();
+    stations.reset();
+    std::filesystem::remove_all(folder);
+  }
+  // A deck with or without a PC function.
+  void Make(bool withPc) {
+    deck.reset();
+    auto p = std::make_unique<ScriptedPlayer>(&playerLog);
+    player = p.get();
+    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::move(p),
+                                           std::make_unique<RecordingHost>(&hostLog, withPc ? &pc : nullptr, &popup));
+    deck->Load();
+    Clear();
+  }
+  void Clear() {
+    playerLog.clear();
+    pcLog.clear();
+    hostLog.clear();
+    doc.ClearRecords();
+    hints.hints.clear();
+  }
+  // Connects preset n and lets the stream report its first position.
+  void PlayTo(int n) {
+    deck->PlayDisc(1, n);
+    player->playState = player::kPlaying;
+    player->readyState = player::kInteractive;
+    player->position = 0.5;
+    deck->OnTimer(0);
+  }
+  std::vector<int> Presets() { return hints.Values(hint::kCategoryWebRadio, kHintPreset); }
+
+  std::string folder;
+  unittest::TestDocument doc;
+  unittest::HintLog hints;
+  std::unique_ptr<CWebRadioStationList> stations;
+  Log playerLog, pcLog, hostLog;
+  RecordingPc pc{&pcLog};
+  Popup popup{&hostLog};
+  ScriptedPlayer* player = nullptr;
+  std::unique_ptr<CWebRadioDeck> deck;
+};
+
+TEST_F(WebRadioDeckTest, NextAndPreviousWrapAndPlayStartsAtPresetOne) {
+  deck->Previous();  // from none
+  EXPECT_EQ(deck->GetCurrentTrack(), 20);
+  deck->Next();
+  EXPECT_EQ(deck->GetCurrentTrack(), 1);
+  deck->Previous();
+  EXPECT_EQ(deck->GetCurrentTrack(), 20);
+  EXPECT_EQ(deck->GetTrackFlags(20, 1) & trackflag::kMark, trackflag::kMark);
+  EXPECT_EQ(deck->GetTrackFlags(1, 1) & trackflag::kMark, 0);
+  EXPECT_TRUE(playerLog.empty());  // stopped: nothing connects
+  EXPECT_EQ(hostLog, (Log{"cue 2449", "cue 2449", "cue 2449"}));
+
+  deck->Stop();
+  EXPECT_EQ(deck->GetCurrentTrack(), 0);
+  Clear();
+  deck->Play();
+  ASSERT_FALSE(playerLog.empty());
+  EXPECT_EQ(playerLog[0], "check http://s1.example/");
+  EXPECT_EQ(playerLog.back(), "open http://s1.example/");
+  // Playing: Next connects the next preset.
+  player->playState = player::kPlaying;
+  deck->Next();
+  EXPECT_EQ(playerLog.back(), "open http://s2.example/");
+}
+
+TEST_F(WebRadioDeckTest, ASelectedPresetIsPlayedWhenNoneIsCurrent) {
+  deck->SetTrackFlags(7, trackflag::kSelected, 1);
+  deck->Play();
+  EXPECT_EQ(deck->GetCurrentTrack(), 7);
+  EXPECT_EQ(playerLog.back(), "open http://s7.example/");
+}
+
+TEST_F(WebRadioDeckTest, TheUnitsDisplayFollowsAConnectInOrder) {
+  PlayTo(3);
+  // Connect: state, preset, "Connecting"; the first position: preset,
+  // end of buffering and clear, then the time.
+  EXPECT_EQ(pcLog, (Log{"state 21 17", "preset 3", "message 97", "preset 3", "clear", "clear", "time 3 0"}));
+  EXPECT_EQ(hostLog, (Log{"cue 2461 loop", "popup Connecting...", "timer 2096", "popup closed"}));
+  EXPECT_FALSE(deck->IsWaiting());
+  // Buffering: the status popup and the display show it; 100 % ends it at once.
+  Clear();
+  player->Fire(4, 1);
+  player->buffering = 40;
+  deck->OnTimer(1);
+  player->buffering = 100;
+  deck->OnTimer(1);
+  EXPECT_EQ(pcLog, (Log{"buffer 40", "buffer 100", "clear"}));
+  EXPECT_EQ(hostLog, (Log{"timer 2097", "popup Buffer...  40%", "popup Buffer... 100%", "popup closed"}));
+  // Stop: cue, stream stopped, display cleared, stopped state, no current preset.
+  Clear();
+  deck->Stop();
+  EXPECT_EQ(playerLog, (Log{"stop stream", "clear name"}));
+  EXPECT_EQ(pcLog, (Log{"clear", "clear", "state 21 16", "preset 0", "time 0 -1"}));
+  EXPECT_EQ(deck->GetPlayState(), kStopped);
+  EXPECT_EQ(deck->GetCurrentTrack(), 0);
+  EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, kHintElapsed), (std::vector<int>{-1}));
+}
+
+TEST_F(WebRadioDeckTest, ElapsedTimeKeepsRisingWhenTheStreamsClockRestarts) {
+  PlayTo(1);
+  for (double p : {1.2, 2.9, 4.0, 0.4, 1.6, 3.1}) {
+    player->position = p;
+    deck->OnTimer(0);
+  }
+  // 4.0 accumulated when the clock went back; then 3.1 more.
+  EXPECT_EQ(deck->GetElapsedSeconds(), 7);
+  const auto seen = hints.Values(hint::kCategoryWebRadio, kHintElapsed);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(deck->GetDiscTime(1, 3), 7);
+  player->playState = player::kStopped;
+  EXPECT_EQ(deck->GetDiscTime(1, 3), -1);
+}
+
+TEST_F(WebRadioDeckTest, StopDuringTheCheckCancelsItQuietly) {
+  player->duringCheck = [&] { deck->Stop(); };
+  for (bool pcOn : {true, false}) {
+    pc.on = pcOn;
+    Clear();
+    player->cancelled = false;
+    deck->PlayDisc(1, 4);
+    EXPECT_EQ(deck->GetPlayState(), kStopped);
+    EXPECT_FALSE(deck->IsConnecting());
+    EXPECT_NE(std::find(playerLog.begin(), playerLog.end(), "cancel check"), playerLog.end());
+    EXPECT_EQ(std::count_if(playerLog.begin(), playerLog.end(), [](auto& s) { return s.starts_with("open"); }), 0);
+    for (const auto& h : hostLog) EXPECT_FALSE(h.starts_with("box")) << h;
+    EXPECT_FALSE(popup.shown);
+  }
+}
+
+TEST_F(WebRadioDeckTest, FailuresShowBoxesOnlyWhileThePcFunctionIsOff) {
+  struct Case {
+    const char* name;
+    bool pcPresent, pcOn;
+    std::function<void(WebRadioDeckTest&)> fail;
+    int box;  // 0: none
+  };
+  const Case cases[] = {
+      {"check fails, PC function on", true, true, [](auto& t) { t.player->checkResult = 0, t.deck->PlayDisc(1, 2); }, 0},
+      {"check fails, PC function off", true, false, [](auto& t) { t.player->checkResult = 0, t.deck->PlayDisc(1, 2); },
+       kMsgCannotConnect},
+      {"check fails, no PC function", false, false,
+       [](auto& t) { t.player->checkResult = 0, t.deck->PlayDisc(1, 2); }, kMsgCannotConnect},
+      {"disconnected, PC function on", true, true, [](auto& t) { t.PlayTo(2), t.player->Fire(3); }, 0},
+      {"disconnected, PC function off", true, false, [](auto& t) { t.PlayTo(2), t.player->Fire(3); },
+       kMsgDisconnected},
+      {"error while connecting, PC function off", true, false,
+       [](auto& t) { t.deck->PlayDisc(1, 2), t.player->errorCode = 5, t.player->Fire(5); }, kMsgCannotConnect},
+      {"error while playing", true, false, [](auto& t) { t.PlayTo(2), t.player->errorCode = 5, t.player->Fire(5); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.pcPresent);
+    pc.on = c.pcOn;
+    player->checkResult = 1;
+    c.fail(*this);
+    EXPECT_EQ(deck->GetPlayState(), kStopped);
+    Log boxes;
+    for (const auto& h : hostLog)
+      if (h.starts_with("box")) boxes.push_back(h);
+    EXPECT_EQ(boxes, c.box == 0 ? Log{} : Log{"box " + std::to_string(c.box)});
+    EXPECT_FALSE(popup.shown);
+  }
+}
+
+TEST_F(WebRadioDeckTest, TheIgnoredErrorLeavesTheStreamPlaying) {
+  PlayTo(5);
+  Clear();
+  player->errorCode = player::kIgnoredError;
+  player->Fire(5);
+  EXPECT_EQ(deck->GetPlayState(), kPlaying);
+  EXPECT_TRUE(playerLog.empty());
+  EXPECT_TRUE(pcLog.empty());
+}
+
+TEST_F(WebRadioDeckTest, PauseResumesAndRefusesWhileWaiting) {
+  deck->PlayDisc(1, 1);  // still waiting for the first position
+  Clear();
+  EXPECT_EQ(deck->Pause(), kPlaying);
+  EXPECT_EQ(pcLog, (Log{"message 353"}));
+  player->playState = player::kPlaying;
+  player->position = 1;
+  deck->OnTimer(0);
+  Clear();
+  deck->Pause();
+  EXPECT_EQ(deck->GetPlayState(), kPaused);
+  deck->Play();
+  EXPECT_EQ(deck->GetPlayState(), kPlaying);
+  EXPECT_EQ(playerLog, (Log{"pause", "resume"}));
+  EXPECT_EQ(hostLog, (Log{"cue 2448", "cue 2448"}));
+}
+
+TEST_F(WebRadioDeckTest, MovingPresetsKeepsTheCurrentStation) {
+  struct Case {
+    int current, from, to, expected;
+  };
+  for (const Case c : {Case{4, 2, 5, 3}, Case{2, 2, 5, 5}, Case{6, 2, 5, 6}, Case{3, 7, 3, 4}, Case{7, 7, 3, 3},
+                       Case{0, 1, 20, 0}}) {
+    deck->Stop();
+    if (c.current != 0) deck->SelectPreset(c.current);
+    const std::string url = stations->GetStationUrl(c.current);
+    deck->SetTrackFlags(9, trackflag::kSelected, 1);
+    deck->MovePreset(c.from, c.to);
+    EXPECT_EQ(deck->GetCurrentTrack(), c.expected) << c.current << " " << c.from << "->" << c.to;
+    if (c.current != 0) EXPECT_EQ(stations->GetStationUrl(c.expected), url);
+    EXPECT_EQ(deck->GetSelectedPreset(), 0);
+    stations->MoveStation(c.to, c.from);  // back
+  }
+}
+
+TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
+  EXPECT_EQ(deck->SetPresetName(3, "Harbour"), 0);
+  std::string out;
+  deck->GetPresetName(3, &out);
+  EXPECT_EQ(out, "Harbour");
+  EXPECT_EQ(deck->SetPresetName(0, "x"), 0);
+  deck->GetPresetName(0, &out);
+  EXPECT_EQ(out, "");
+  deck->ResetToDefaults();
+  deck->GetPresetName(1, &out);
+  EXPECT_EQ(out, "Harbour Jazz");
+  deck->GetPresetUrl(20, &out);
+  EXPECT_EQ(out, "http://beacon-kids.example/kids");
+  EXPECT_GE(hints.Values(hint::kCategoryWebRadio, kHintPresets).size(), 1u);
+  // Without a PC function names are still stored.
+  Make(false);
+  EXPECT_EQ(deck->SetPresetName(2, "Plain"), 0);
+  EXPECT_EQ(stations->GetStationName(2), "Plain");
+}
+
+}  // namespace

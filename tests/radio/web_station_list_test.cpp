@@ -1,0 +1,159 @@
+// The web radio station list: the preset file's blocks read as a table of
+// cases, program-written lists read back whole, the built-in stations and
+// the list operations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "radio/web_station_file.h"
+#include "radio/web_station_list.h"
+
+namespace {
+
+using Stations = std::array<WebRadioStation, kWebRadioStations>;
+
+struct BlockCase {
+  const char* name;
+  std::string_view file;
+  int blocks;
+  std::vector<std::pair<int, WebRadioStation>> expected;  // station number, station
+};
+
+const BlockCase kBlockCases[] = {
+    {"NameAndLinkOnly", "Stname\t\t=\tABC\r\nLink \t\t= \t8000\r\n\r\n", 1, {{1, {"ABC", "", "", "", 8000}}}},
+    {"KeyLinesInAnyOrder",
+     "JacketORG\t=\tbig.jpg\r\nURL\t\t=\thttp://a.example/\r\nStname\t\t=\tA\r\nJacketSAM\t=\tsmall.jpg\r\n"
+     "Link \t\t= \t3\r\n\r\n",
+     1,
+     {{1, {"A", "http://a.example/", "small.jpg", "big.jpg", 3}}}},
+    {"NegativeLinkKeepsItsSign", "Stname\t\t=\tA\r\nLink \t\t= \t-1\r\n\r\nStname\t\t=\tB\r\nLink \t\t= \t-7\r\n\r\n", 2,
+     {{1, {"A", "", "", "", -1}}, {2, {"B", "", "", "", -7}}}},
+    {"BlankLineEndsABlockWithoutLink", "Stname\t\t=\tA\r\n\r\nURL\t\t=\thttp://b.example/\r\n\r\n", 2,
+     {{1, {"A", "", "", "", -1}}, {2, {"", "http://b.example/", "", "", -1}}}},
+    {"EmptyStationKeepsItsPlace", "Link \t\t= \t-1\r\n\r\nStname\t\t=\tSecond\r\nLink \t\t= \t-1\r\n\r\n", 2,
+     {{1, {}}, {2, {"Second", "", "", "", -1}}}},
+    {"UnknownKeysAreSkipped", "Tel\t=\t5\r\nStname\t\t=\tA\r\nLink \t\t= \t1\r\n\r\n", 1, {{1, {"A", "", "", "", 1}}}},
+    {"EmptyValueAndTruncatedFile", "Stname\t\t=\r\nURL\t\t=\thttp://cut", 1, {{1, {"", "http://cut", "", "", -1}}}},
+    {"LinkLineWithoutNumber", "Stname\t\t=\tA\r\nLink =", 1, {{1, {"A", "", "", "", -1}}}},
+    {"EmptyFile", "", 0, {}},
+};
+
+class WebRadioBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(WebRadioBlockTest, ReadsTheStations) {
+  const BlockCase& c = GetParam();
+  Stations stations{};
+  // The case's text alone, with nothing readable behind its end.
+  const std::string copy(c.file);
+  EXPECT_EQ(ReadWebRadioPresets(std::string_view(copy.data(), copy.size()), stations), c.blocks);
+  Stations expected{};
+  for (const auto& [n, s] : c.expected) expected[static_cast<std::size_t>(n - 1)] = s;
+  for (int n = 1; n <= kWebRadioStations; ++n)
+    EXPECT_EQ(stations[static_cast<std::size_t>(n - 1)], expected[static_cast<std::size_t>(n - 1)]) << "station " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, WebRadioBlockTest, ::testing::ValuesIn(kBlockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WebRadioPresetFile, BlocksAreWrittenByteExactAndEveryStationReadsBack) {
+  Stations stations{};
+  stations[0] = {"ABC", "", "", "", 8000};
+  stations[2] = {"Three", "https://three.example:8443/s", "s.jpg", "o.jpg", -1};
+  stations[19] = {"Last", "http://last.example/", "", "", 2};
+  const std::string text = WriteWebRadioPresets(stations);
+  EXPECT_TRUE(text.starts_with("Stname\t\t=\tABC\r\nLink \t\t= \t8000\r\n\r\nLink \t\t= \t-1\r\n\r\n"
+                               "Stname\t\t=\tThree\r\nURL\t\t=\thttps://three.example:8443/s\r\n"
+                               "JacketSAM\t=\ts.jpg\r\nJacketORG\t=\to.jpg\r\nLink \t\t= \t-1\r\n\r\n"));
+  Stations back{};
+  EXPECT_EQ(ReadWebRadioPresets(text, back), kWebRadioStations);
+  EXPECT_EQ(back, stations);
+}
+
+TEST(WebRadioDefaults, RecordsAreReadInFileOrderUpToTwenty) {
+  std::string text;
+  for (int n = 1; n <= 22; ++n)
+    text += std::to_string(n) + ",STNAME=S" + std::to_string(n) + ",URL=http://s" + std::to_string(n) +
+            ".example:8000/a=b," + std::to_string(n * 10) + ",\r\n";
+  const auto stations = ReadDefaultWebRadioStations(text);
+  ASSERT_EQ(stations.size(), 20u);
+  EXPECT_EQ(stations[0], (DefaultWebRadioStation{1, "S1", "http://s1.example:8000/a=b", 10}));
+  EXPECT_EQ(stations[19], (DefaultWebRadioStation{20, "S20", "http://s20.example:8000/a=b", 200}));
+  // A record cut off at the buffer's end is read as far as it goes.
+  const auto cut = ReadDefaultWebRadioStations("1,STNAME=Only,URL=http://o");
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], (DefaultWebRadioStation{1, "Only", "http://o", 0}));
+}
+
+class WebRadioListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() /
+              ("webradio-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 .string() +
+             "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string File(const std::string& name) const {
+    std::ifstream in(folder + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(folder + name, std::ios::binary) << text;
+  }
+  std::string folder;
+};
+
+TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
+  {
+    CWebRadioStationList list(folder);
+    ASSERT_EQ(list.GetDefaultStations().size(), 20u);
+    EXPECT_EQ(list.GetDefaultStations()[0].name, "Harbour Jazz");
+    EXPECT_TRUE(list.GetDefaultStations()[19].url.starts_with("http://"));
+    EXPECT_EQ(list.GetStationName(1), "");
+    EXPECT_EQ(File("WebRadio_Preset.INF"), "");
+    list.SetStationName(2, "Two");
+    list.SetStationUrl(2, "http://two.example/");
+    list.SetJacketOrg("two.jpg", 2);
+    list.SetStationName(21, "never");
+    list.SetJacketSam("never.jpg", 0);
+  }
+  CWebRadioStationList again(folder);
+  EXPECT_EQ(again.GetStationName(2), "Two");
+  EXPECT_EQ(again.GetStationUrl(2), "http://two.example/");
+  EXPECT_EQ(again.GetJacketOrg(2), "two.jpg");
+  for (int n : {1, 3, 20}) EXPECT_EQ(*again.Station(n), WebRadioStation{}) << n;
+  EXPECT_EQ(again.GetJacketSam(21), "");
+  EXPECT_EQ(again.GetStationName(0), "");
+  EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF.new"));
+}
+
+TEST_F(WebRadioListTest, MovesKeepAllFiveFieldsAndClearAllKeepsLinks) {
+  Write("WebRadio_def.INF", "");
+  std::string file;
+  for (int n = 1; n <= 20; ++n) file += "Stname\t\t=\tS" + std::to_string(n) + "\r\nLink \t\t= \t" + std::to_string(n) + "\r\n\r\n";
+  Write("WebRadio_Preset.INF", file);
+  CWebRadioStationList list(folder);
+  EXPECT_TRUE(list.GetDefaultStations().empty());
+  EXPECT_EQ(list.MoveStation(20, 1), 1);
+  EXPECT_EQ(list.GetStationName(1), "S20");
+  EXPECT_EQ(list.Station(1)->link, 20);
+  for (int n = 2; n <= 20; ++n) EXPECT_EQ(list.GetStationName(n), "S" + std::to_string(n - 1));
+  EXPECT_EQ(list.MoveStation(2, 5), 1);  // S1 to place 5
+  EXPECT_EQ(list.GetStationName(2), "S2");
+  EXPECT_EQ(list.GetStationName(4), "S4");
+  EXPECT_EQ(list.GetStationName(5), "S1");
+  EXPECT_EQ(list.MoveStation(3, 3), 0);
+  EXPECT_EQ(list.MoveStation(0, 3), 0);
+  EXPECT_EQ(list.MoveStation(3, 21), 0);
+  list.ClearAll();
+  EXPECT_EQ(*list.Station(1), (WebRadioStation{"", "", "", "", 20}));
+}
+
+}  // namespace
