@@ -148,3 +148,41 @@ TEST(PccdDeck, TheLinksPcAudioFlagFollowsEachTracksPreEmphasisOverUsb) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two drives: A holds the rig's disc, B another one.
+TEST(PccdDeck, TheOptionDialogsDriveListNamesTheDrivesAndSwitchesBetweenThem) {
+  PccdRig r(Spec(3, 2));
+  sim::MmcDrive second(Spec(5, 2));
+  second.SetCapabilityBits(true, false);
+  sim::MmcDrive* drives[2] = {&r.drive, &second};
+  plat::SetScsiDriveSource({[] { return 2; },
+                            [drives](int index) -> std::unique_ptr<plat::ScsiTransport> {
+                              if (index < 0 || index > 1) return nullptr;
+                              return std::make_unique<pcaudio_test::DriveTransport>(*drives[index]);
+                            },
+                            [](int index) { return "sr" + std::to_string(index); }});
+  ASSERT_EQ(r.Start(), 0);
+  CPccdDriveApi& api = *r.deck;
+  int table[CPccdDriveApi::kLetters];
+  ASSERT_EQ(api.GetDriveList(table), 2);
+  EXPECT_EQ(table[0], pcaudio::DriveAddress(0));
+  EXPECT_EQ(static_cast<std::uint32_t>(table[1]),
+            static_cast<std::uint32_t>(pcaudio::DriveAddress(1)) | pcaudio::kInaccurateStreamFlag);
+  EXPECT_TRUE(std::all_of(table + 2, table + CPccdDriveApi::kLetters, [](int d) { return d == -1; }));
+  EXPECT_EQ(api.GetCurrentDrive(), 0);
+  EXPECT_TRUE(api.IsDriveAvailable(table[0]));
+  EXPECT_FALSE(api.IsDriveAvailable(table[1])) << "marked on the page";
+  EXPECT_EQ(api.GetDriveName(table[0]), "CD-ROM(sr0)");
+  EXPECT_EQ(api.GetDriveName(table[1]), "CD-ROM(sr1)");
+
+  ASSERT_EQ(api.SelectDrive(table[1]), 0);
+  EXPECT_EQ(api.GetCurrentDrive(), 1);
+  EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetTrackCount(0) == 5; }));
+  EXPECT_EQ(r.deck->GetDiscState(1), discstate::kLoaded);
+  EXPECT_EQ(api.SelectDrive(0x1234), deckres::kDiscNotFound) << "an address without a letter";
+  EXPECT_EQ(api.GetCurrentDrive(), 1);
+}
+
+}  // namespace
