@@ -24,10 +24,9 @@ CPccdDeck::CPccdDeck(CCommDriver* link, CUnitDocument* document, CSystemUnit* ma
   if (m_pLink != nullptr) m_pLink->SetPcAudioActive(0);
 }
 
-CPccdDeck::~CPccdDeck() {
-  m_drive.ClearOpened();
-  StopAllTimers();
-}
+// The main window's timers are left alone: the window may be gone already,
+// and a timer of a model that no longer exists reaches nobody.
+CPccdDeck::~CPccdDeck() { m_drive.ClearOpened(); }
 
 void CPccdDeck::GetErrorText(int code, std::string* out) const { CDiscDeck::GetErrorText(code, out); }
 
