@@ -162,6 +162,13 @@ void CPccdDeck::ReadDisc(int queryKind) {
 
 void CPccdDeck::OnDiscGone() {
   if (m_pCddb != nullptr) m_pCddb->CancelClient(cddb::kClientPcCd);
+  // The engine has stopped with the disc: nothing plays on, so that a disc
+  // put in later is not taken as playing.
+  StopAllTimers();
+  ClearEmphasis();
+  m_bPlaying = m_bPaused = false;
+  m_nSearch = 0;
+  m_nLastReported = m_nResume = 0;
   m_status = Status{};
   m_tocKeys[0] = {};
   m_records[0] = -1;

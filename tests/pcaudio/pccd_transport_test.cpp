@@ -198,6 +198,11 @@ TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
   std::string title;
   r.deck->GetDiscTitle(kTextFirst, &title, 0);
   EXPECT_EQ(title, "-No Disc-");
+  EXPECT_TRUE(r.host->timers.empty()) << "nothing plays on";
+  // The disc back in: read again, and stopped.
+  r.drive.CloseTray();
+  EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetDiscState(1) == discstate::kLoaded; }));
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
 }
 
 }  // namespace
