@@ -161,6 +161,8 @@ class COptionDlg : public plat::Dialog {
   void InitCddb();
   void InitClip();
   void InitPcCdDrives();
+  // The text of a drive on the PC CD page: its device name, else its letter.
+  std::string DriveLabel(int letter) const;
   void PlaceParts();
   void CreateLabelWindows();
   void ComputeTextRects();

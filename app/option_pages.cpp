@@ -66,6 +66,7 @@ constexpr POINT kClipTextAt[3] = {{90, 137}, {90, 167}, {90, 185}};
 POINT DriveAt(int i) { return POINT{70, 120 + 15 * i}; }
 POINT DriveTextAt(int i) { return POINT{91, 123 + 15 * i}; }
 
+// A drive by its letter, where the deck has no device name for it.
 std::string DriveText(int letter) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "CD-ROM(%c:)", 'A' + letter);
@@ -92,6 +93,13 @@ CSystemUnit* COptionDlg::Unit() const {
 CPccdDriveApi* COptionDlg::PcCdDeck() const {
   CQuendayDoc* doc = Doc();
   return doc != nullptr ? dynamic_cast<CPccdDriveApi*>(doc->GetPcCd()) : nullptr;
+}
+
+std::string COptionDlg::DriveLabel(int letter) const {
+  CPccdDriveApi* deck = PcCdDeck();
+  const int drive = m_driveTable[static_cast<size_t>(letter)];
+  std::string name = deck != nullptr && drive != -1 ? deck->GetDriveName(drive) : std::string();
+  return name.empty() ? DriveText(letter) : name;
 }
 
 RECT COptionDlg::ChoiceRect(int x, int y) { return RECT{x, y, x + kChoiceSize, y + kChoiceSize}; }
@@ -273,7 +281,7 @@ void COptionDlg::ComputeTextRects() {
   }
   for (int i = 0; i < 3; ++i) m_rcClipText[static_cast<size_t>(i)] = textAt(kClipTextAt[i], ClipLabels()[static_cast<size_t>(i)]);
   for (int i = 0; i < m_nDriveCount; ++i)
-    m_rcDriveText[static_cast<size_t>(i)] = textAt(DriveTextAt(i), DriveText(m_driveLetters[static_cast<size_t>(i)]));
+    m_rcDriveText[static_cast<size_t>(i)] = textAt(DriveTextAt(i), DriveLabel(m_driveLetters[static_cast<size_t>(i)]));
 }
 
 // ================================================================= drawing
@@ -370,7 +378,7 @@ void COptionDlg::DrawPcCdDrives(Dc& dc) {
     const int letter = m_driveLetters[static_cast<size_t>(i)];
     Show(dc, m_driveParts[static_cast<size_t>(i)], letter == m_nDriveLetter);
     const POINT t = DriveTextAt(i);
-    DrawText(dc, t.x, t.y, DriveText(letter));
+    DrawText(dc, t.x, t.y, DriveLabel(letter));
     if (deck != nullptr && !deck->IsDriveAvailable(m_driveTable[static_cast<size_t>(letter)]))
       DrawText(dc, 154, t.y, LoadString(63397));
   }

@@ -6,6 +6,7 @@
 // document's PC CD model.
 //
 // User-interface thread only.
+#include <string>
 
 class CPccdDriveApi {
  public:
@@ -23,6 +24,9 @@ class CPccdDriveApi {
   virtual bool IsDriveAvailable(int drive) = 0;
   // Stops the player and switches the engine to the drive; 0 on success.
   virtual int SelectDrive(int drive) = 0;
+  // The name the option dialog shows for a drive (engine number), e.g.
+  // "CD-ROM(sr0)"; empty: the dialog names it by its letter.
+  virtual std::string GetDriveName(int /*drive*/) { return {}; }
   // Whether the deck can read the track start positions of a disc.
   virtual bool CanReadTrackOffsets() const { return false; }
 };

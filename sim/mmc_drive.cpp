@@ -157,6 +157,8 @@ void CdImage::BuildToc() {
 
 std::string CdImage::Text(int block, int packType, int track) const {
   if (block == 0) {
+    if (!spec_.englishText) return {};
+    if (packType == 0x80 && !track && !spec_.discTitle.empty()) return spec_.discTitle;
     if (packType == 0x80) return track ? "Tone " + std::to_string(track) : "Tone Disc";
     if (packType == 0x81) return track ? "Sim Band" : "Tavrel Sim";
   } else if (block == 1) {

@@ -30,6 +30,11 @@ struct CdTrackSpec {
 struct CdImageSpec {
   std::vector<CdTrackSpec> tracks;
   bool cdText = true;
+  // Without it the English CD-TEXT block holds no texts (a Japanese-only
+  // disc).
+  bool englishText = true;
+  // The English disc title in place of the generated one (Latin-1 bytes).
+  std::string discTitle;
   // A one-session audio disc of `count` tracks of `seconds` each.
   static CdImageSpec Audio(int count, double seconds);
   // Audio tracks 1-5, a data track 6, audio tracks 7-9, all in session 1.

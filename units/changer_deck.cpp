@@ -10,6 +10,7 @@
 #include "link/device_command.h"
 #include "link/packet_queue.h"
 #include "link/wire.h"
+#include "units/cddb_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
@@ -610,69 +611,11 @@ int CChangerDeck::PrepareCddbQuery(int disc, int type, int kind) {
     // cannot report them (CanReadTrackOffsets).
     return lres::kCannotExecute;
   }
-  if (kind == 3) {
-    if (m_pCddb == nullptr || m_pCddb->GetAutoLookup() == 0) return 0;
-  } else if (kind != 1 && kind != 4) {
-    return 0;
-  }
-  if (!stored) return cddb::kNoOffsets;
-
-  const TocKey key = m_tocKeys[s];
-  CCddbTocRequest request;
-  request.firstTrack = key[0];
-  request.lastTrack = key[1];
-  for (int t = 1; t <= std::min<int>(key[1], cddb::kMaxTracks); ++t) {
-    std::int32_t start = 0, end = 0;
-    m_pDatabase->GetTrackOffsets(record, t, start, end);
-    request.entries[t].track = static_cast<std::uint8_t>(t);
-    request.entries[t].start = start;
-    if (t == key[1]) request.entries[0].start = end;
-  }
-  if (m_pCddb == nullptr) return cddb::kNoHost;
-  const int rc = m_pCddb->AttachClient(m_nCddbClient);
-  if (rc != 0) return rc;
-  m_pCddb->RequestLookup(request, 0);
-  return 0;
+  return StartCddbLookup(m_pCddb, *m_pDatabase, record, m_tocKeys[s], m_nCddbClient, kind);
 }
 
 int CChangerDeck::ApplyCddbAnswer(int message, int flag, int client) {
   if (client != m_nCddbClient || m_pCddb == nullptr) return 0;
-  switch (message) {
-    case appmsg::kCddbResultReady:
-      if (flag == 0) {
-        const CCddbDiscInfo result = m_pCddb->GetResult();
-        const int variant = result.language != "Japanese" ? kTextFirst : kTextSecond;
-        SetDiscTitle(variant, result.title, 0);
-        SetDiscArtist(variant, result.artist, 0);
-        for (int i = 1; i <= std::min<int>(result.trackCount, cddb::kMaxTracks); ++i) {
-          const CCddbTrackInfo& t = result.tracks[static_cast<std::size_t>(i)];
-          SetTrackTitle(variant, t.track, t.title, 0);
-          SetTrackArtist(variant, t.track, t.artist, 0);
-        }
-        Hint(changerhint::kSlotsChanged);
-      }
-      m_pCddb->DetachClient();
-      break;
-    case appmsg::kCddbNeedDiscInfo: {
-      CCddbDiscInfo info = m_pCddb->GetResult();
-      const int count = GetTrackCount(0);
-      const int first = GetTocKey(0)[0];
-      info.trackCount = static_cast<std::uint8_t>(std::clamp(count, 0, 255));
-      info.language = "English";
-      GetDiscTitle(kTextFirst, &info.title, 0);
-      GetDiscArtist(kTextFirst, &info.artist, 0);
-      for (int t = first; t < first + count; ++t) {
-        if (t < 1 || t > cddb::kMaxTracks) continue;
-        CCddbTrackInfo& entry = info.tracks[static_cast<std::size_t>(t)];
-        entry.track = static_cast<std::uint8_t>(t);
-        GetTrackTitle(kTextFirst, t, &entry.title, 0);
-        GetTrackArtist(kTextFirst, t, &entry.artist, 0);
-      }
-      m_pCddb->SubmitDiscInfo(info);
-      break;
-    }
-    case appmsg::kCddbLookupOver: m_pCddb->DetachClient(); break;
-    default: break;
-  }
+  if (ApplyCddbMessage(*this, *m_pCddb, message, flag)) Hint(changerhint::kSlotsChanged);
   return 0;
 }

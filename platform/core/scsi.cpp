@@ -185,4 +185,23 @@ std::unique_ptr<ScsiTransport> OpenScsiDrive(int index) {
   return std::make_unique<SgIoTransport>(drives[static_cast<size_t>(index)]);
 }
 
+std::string ScsiDriveName(int index) {
+  if (index < 0) return {};
+  {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    if (g_source.count) {
+      if (index >= g_source.count()) return {};
+      return g_source.name ? g_source.name(index) : "sr" + std::to_string(index);
+    }
+  }
+  auto baseName = [](const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  if (const char* socket = EmulatedDrive()) return index == 0 ? baseName(socket) : std::string();
+  auto drives = ListSysfsCdDrives();
+  if (static_cast<size_t>(index) >= drives.size()) return {};
+  return baseName(drives[static_cast<size_t>(index)]);
+}
+
 }  // namespace plat

@@ -77,11 +77,16 @@ std::vector<std::string> ListSysfsCdDrives(const std::string& sysClassBlock = "/
 struct ScsiDriveSource {
   std::function<int()> count;
   std::function<std::unique_ptr<ScsiTransport>(int index)> open;
+  // The drive's device name (optional; "srN" by index without it).
+  std::function<std::string(int index)> name = {};
 };
 // Installs a source of drives (tests); an empty source restores the system's.
 void SetScsiDriveSource(ScsiDriveSource source);
 int ScsiDriveCount();
 // nullptr when there is no drive of that index.
 std::unique_ptr<ScsiTransport> OpenScsiDrive(int index);
+// The device name of the drive of that index ("sr0"; an emulated drive:
+// its socket's file name); empty when there is none.
+std::string ScsiDriveName(int index);
 
 }  // namespace plat

@@ -1,0 +1,138 @@
+// The PC CD's disc records: made from CD-TEXT or default names, rebuilt by
+// Reload, the title rule, and a PC without a usable drive.
+#include <gtest/gtest.h>
+
+#include "discdb/disc_database.h"
+#include "tests/pcaudio/pccd_rig.h"
+#include "units/changer_deck.h"
+
+namespace {
+
+using pccdtest::PccdRig;
+using namespace pccd;
+
+struct Texts {
+  std::string title, artist, track1, track1Artist, track3;
+};
+
+Texts Read(PccdRig& r) {
+  Texts t;
+  r.deck->GetDiscTitle(kTextFirst, &t.title, 0);
+  r.deck->GetDiscArtist(kTextFirst, &t.artist, 0);
+  r.deck->GetTrackTitle(kTextFirst, 1, &t.track1, 0);
+  r.deck->GetTrackArtist(kTextFirst, 1, &t.track1Artist, 0);
+  r.deck->GetTrackTitle(kTextFirst, 3, &t.track3, 0);
+  return t;
+}
+
+TEST(PccdRecords, ANewDiscGetsItsTextsFromCdTextOrDefaultNames) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::CdImageSpec&)> disc;
+    int language;
+    Texts texts;
+    std::string title2;
+  } cases[] = {
+      {"CD-TEXT in both languages, Latin-1 folded", [](sim::CdImageSpec& s) { s.discTitle = "Caf\xE9 Tones"; },
+       kBothLanguages, {"Cafe Tones", "Tavrel Sim", "Tone 1", "Sim Band", "Tone 3"}, ""},
+      {"only Japanese CD-TEXT", [](sim::CdImageSpec& s) { s.englishText = false; }, kJapaneseOnly,
+       {"disc", "", "track1", "", "track3"}, ""},
+      {"no CD-TEXT", [](sim::CdImageSpec& s) { s.cdText = false; }, 0, {"disc", "", "track1", "", "track3"}, ""},
+      {"data tracks only",
+       [](sim::CdImageSpec& s) {
+         s.cdText = false;
+         for (auto& t : s.tracks) t.control = 0x04;
+       },
+       0, {"data disc", "", "data track1", "", "data track3"}, "data disc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto spec = sim::CdImageSpec::Audio(3, 2);
+    c.disc(spec);
+    PccdRig r(spec);
+    ASSERT_EQ(r.Start(), 0);
+    ASSERT_EQ(r.deck->GetDiscState(1), discstate::kLoaded);
+    EXPECT_EQ(r.deck->GetStatus().language, c.language);
+    EXPECT_EQ(r.deck->HasDiscText(0), c.language != 0 ? 1 : 0);
+    const Texts t = Read(r);
+    EXPECT_EQ(t.title, c.texts.title);
+    EXPECT_EQ(t.artist, c.texts.artist);
+    EXPECT_EQ(t.track1, c.texts.track1);
+    EXPECT_EQ(t.track1Artist, c.texts.track1Artist);
+    EXPECT_EQ(t.track3, c.texts.track3);
+    std::string title2;
+    r.deck->GetDiscTitle(kTextSecond, &title2, 0);
+    EXPECT_EQ(title2, c.title2);
+    EXPECT_EQ(r.deck->GetTrackTime(1, 2), 2);
+  }
+}
+
+TEST(PccdRecords, PreEmphasisIsKeptAsTheTrackType) {
+  auto spec = sim::CdImageSpec::Audio(2, 2);
+  spec.tracks[1].control |= 0x01;
+  PccdRig r(spec);
+  ASSERT_EQ(r.Start(), 0);
+  const int record = r.deck->GetSlotRecord(1);
+  EXPECT_EQ(r.db.GetTrackType(record, 1), 0);
+  EXPECT_EQ(r.db.GetTrackType(record, 2), 1);
+}
+
+TEST(PccdRecords, FirstVariantTitlesRefuseDoubleByteText) {
+  PccdRig r(sim::CdImageSpec::Audio(2, 2));
+  ASSERT_EQ(r.Start(), 0);
+  const std::string sjis = "\x83\x65\x83\x58\x83\x67";  // katakana in Shift-JIS
+  EXPECT_EQ(r.deck->SetTrackTitle(kTextFirst, 1, sjis, 0), deckres::kDoubleByteText);
+  EXPECT_EQ(r.deck->SetDiscTitle(kTextFirst, sjis, 0), deckres::kDoubleByteText);
+  EXPECT_EQ(r.deck->SetDiscArtist(kTextFirst, sjis, 0), deckres::kDoubleByteText);
+  std::string text;
+  r.deck->GetTrackTitle(kTextFirst, 1, &text, 0);
+  EXPECT_EQ(text, "Tone 1") << "nothing stored";
+  EXPECT_EQ(r.deck->SetTrackTitle(kTextSecond, 1, sjis, 0), 0);
+  r.deck->GetTrackTitle(kTextSecond, 1, &text, 0);
+  EXPECT_EQ(text, sjis);
+}
+
+TEST(PccdRecords, ReloadRebuildsTheRecordAndKeepsUrlGenreAndClips) {
+  PccdRig r(sim::CdImageSpec::Audio(3, 2));
+  ASSERT_EQ(r.Start(), 0);
+  const int old = r.deck->GetSlotRecord(1);
+  ASSERT_GE(old, 0);
+  ASSERT_EQ(r.db.SetUrl(old, "https://example.org/tones"), 0);
+  ASSERT_EQ(r.db.SetGenre(old, 12), 0);
+  ASSERT_EQ(r.db.SetTrackClip(old, 2, 4711), 0);
+  ASSERT_EQ(r.deck->SetTrackTitle(kTextFirst, 1, "My own title", 0), 0);
+  r.log.hints.clear();
+  r.deck->Reload();
+  const int record = r.deck->GetSlotRecord(1);
+  ASSERT_GE(record, 0);
+  std::string url;
+  r.db.GetUrl(record, url);
+  EXPECT_EQ(url, "https://example.org/tones");
+  EXPECT_EQ(r.db.GetGenre(record), 12);
+  EXPECT_EQ(r.db.GetTrackClip(record, 2), 4711);
+  std::string text;
+  r.deck->GetTrackTitle(kTextFirst, 1, &text, 0);
+  EXPECT_EQ(text, "Tone 1") << "the texts come from the disc again";
+  EXPECT_EQ(r.db.FindDiscByToc(r.deck->GetTocKey(1)), record) << "one record for the disc";
+  EXPECT_TRUE(r.HasHint(kHintDiscInfo, 0));
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 1));
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 0));
+}
+
+TEST(PccdRecords, WithoutAUsableDriveLoadFailsWithItsMessage) {
+  PccdRig r(sim::CdImageSpec::Audio(1, 2));
+  r.drive.SetCapabilityBits(false, false);  // no CD-DA at all: never listed
+  EXPECT_NE(r.Start(), 0);
+  EXPECT_EQ(r.host->messages, std::vector<int>{kMsgNoDrive});
+  EXPECT_EQ(r.deck->GetDiscState(1), discstate::kNoDisc);
+}
+
+TEST(PccdRecords, ADriveWithoutAccurateStreamingIsOpenedAfterAWarning) {
+  PccdRig r(sim::CdImageSpec::Audio(1, 2));
+  r.drive.SetCapabilityBits(true, false);
+  EXPECT_EQ(r.Start(), 0);
+  EXPECT_EQ(r.host->messages, std::vector<int>{pcaudio::kMsgInaccurateDrive});
+  EXPECT_EQ(r.deck->GetDiscState(1), discstate::kLoaded);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The PC CD source's transport at its edges, against the emulated drive.
+#include <gtest/gtest.h>
+
+#include "tests/pcaudio/pccd_rig.h"
+
+namespace {
+
+using pccdtest::PccdRig;
+using namespace pccd;
+
+sim::CdImageSpec Spec(int count, double seconds) { return sim::CdImageSpec::Audio(count, seconds); }
+
+// Plays a track and lets the track report come back.
+void PlayTrack(PccdRig& r, int track) {
+  ASSERT_EQ(r.deck->PlayDisc(1, track), 0);
+  ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetCurrentTrack() == track; }));
+}
+
+TEST(PccdTransport, PlayFromStoppedStartsTrackOneOrTheFirstSelectedTrack) {
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    int expected;
+  } cases[] = {{"no selection", {}, 1}, {"tracks 2 and 3 selected", {2, 3}, 2}};
+  PccdRig r(Spec(3, 4), 2);
+  ASSERT_EQ(r.Start(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int t = 1; t <= 3; ++t) r.deck->SetTrackFlags(t, 0, 1);
+    for (int t : c.selected) r.deck->SetTrackFlags(t, trackflag::kSelected, 1);
+    ASSERT_EQ(r.deck->Play(), 0);
+    EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetCurrentTrack() == c.expected; }));
+    int t = 0, s = 0, f = 0;
+    EXPECT_EQ(r.deck->Drive().GetPosition(&t, &s, &f), 0);
+    EXPECT_EQ(t, c.expected);
+    r.deck->Stop();
+    r.Pump();
+  }
+}
+
+TEST(PccdTransport, NextAndPreviousAtTheEndsOfTheDiscInEachPlayMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool next;  // Next on the last track, else Previous on the first
+    int expected;
+  } cases[] = {
+      {"Next on the last track, normal: nothing", 0, true, 3},
+      {"Next on the last track, repeat all: the first", 1, true, 1},
+      {"Next on the last track, repeat one: nothing", 2, true, 3},
+      {"Previous on the first track, normal: restarts it", 0, false, 1},
+      {"Previous on the first track, repeat all: the last", 1, false, 3},
+  };
+  PccdRig r(Spec(3, 20), 1);
+  ASSERT_EQ(r.Start(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.deck->SetPlayMode(0, c.mode);
+    PlayTrack(r, c.next ? 3 : 1);
+    if (c.next) r.deck->Next();
+    else r.deck->Previous();
+    r.Advance(20);
+    EXPECT_EQ(r.deck->GetCurrentTrack(), c.expected);
+    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    r.deck->Stop();
+    r.Pump();
+  }
+}
+
+TEST(PccdTransport, PreviousWithinTheFirstSecondGoesBackAfterItRestartsTheTrack) {
+  PccdRig r(Spec(3, 20), 4);
+  ASSERT_EQ(r.Start(), 0);
+  PlayTrack(r, 2);
+  r.deck->Previous();
+  EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetCurrentTrack() == 1; }));
+  PlayTrack(r, 2);
+  ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetElapsedSeconds() >= 1; }));
+  r.deck->Previous();
+  r.Advance(20);
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 2);
+  int t = 0, s = 0, f = 0;
+  r.deck->Drive().GetPosition(&t, &s, &f);
+  EXPECT_EQ(t, 2);
+  EXPECT_EQ(s, 0) << "the track starts again";
+  // Paused: the resume position decides the same way.
+  r.deck->Pause();
+  r.Pump();
+  r.deck->Previous();
+  r.Advance(20);
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+}
+
+TEST(PccdTransport, TheEndOfTheDiscFollowsThePlayMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    int track;  // playing afterwards, 0: stopped
+  } cases[] = {{"normal: stops", 0, 0}, {"repeat all: track 1", 1, 1}, {"repeat one: the last again", 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PccdRig r(Spec(2, 1), 10);
+    ASSERT_EQ(r.Start(), 0);
+    r.deck->SetPlayMode(0, c.mode);
+    PlayTrack(r, 2);
+    const int starts = r.log.Count(hint::kCategoryPcCd, kHintTrack);
+    if (c.track == 0) {
+      EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetPlayState() == playstate::kStop; }));
+      EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kStop));
+      EXPECT_TRUE(r.HasHint(kHintTrack, 0));
+    } else {
+      EXPECT_TRUE(r.RunUntil([&] {
+        return r.log.Count(hint::kCategoryPcCd, kHintTrack) > starts && r.deck->GetCurrentTrack() == c.track;
+      }));
+      EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+      EXPECT_TRUE(r.HasHint(kHintTrack, 1, c.track));
+    }
+  }
+}
+
+TEST(PccdTransport, SingleTrackModePausesWhenTheNextTrackBegins) {
+  PccdRig r(Spec(3, 1), 10);
+  ASSERT_EQ(r.Start(), 0);
+  r.deck->SetSourceFlag();
+  PlayTrack(r, 1);
+  EXPECT_TRUE(r.RunUntil([&] { return r.host->Posted(kRangeEnd); }));
+  r.Pump();
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
+  EXPECT_FALSE(r.host->Running(kTimerPoll));
+}
+
+TEST(PccdTransport, FastForwardMovesTwentySecondsASecondAndGoesOnIntoTheNextTrack) {
+  PccdRig r(Spec(3, 60), 1);
+  ASSERT_EQ(r.Start(), 0);
+  PlayTrack(r, 1);
+  r.deck->FastForward();
+  EXPECT_EQ(r.deck->GetSearchState(), 32);
+  EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPaused) << "no audio during a search";
+  r.Advance(2000);
+  EXPECT_EQ(r.deck->GetElapsedSeconds(), 40);
+  EXPECT_TRUE(r.HasHint(kHintTime, 0, 0, 0, 40));
+  r.Advance(1000);  // the end of track 1: track 2 from its start
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 2);
+  r.Advance(500);
+  EXPECT_EQ(r.deck->GetElapsedSeconds(), 10);
+  r.deck->EndSearch();
+  EXPECT_EQ(r.deck->GetSearchState(), 0);
+  EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPlaying);
+  int t = 0, s = 0, f = 0;
+  r.deck->Drive().GetPosition(&t, &s, &f);
+  EXPECT_EQ(t, 2);
+  EXPECT_GE(s, 10);
+}
+
+TEST(PccdTransport, DataTracksAreSkipped) {
+  auto spec = Spec(4, 1);
+  spec.tracks[3].control = 0x04;  // track 4 is a data track
+  struct Case {
+    const char* name;
+    int mode;
+    int track;  // 0: nothing plays
+  } cases[] = {{"normal: nothing", 0, 0}, {"repeat all: track 1", 1, 1}};
+  PccdRig r(spec, 10);
+  ASSERT_EQ(r.Start(), 0);
+  EXPECT_EQ(r.deck->IsDataTrack(4), 1);
+  EXPECT_EQ(r.deck->IsDataTrack(3), 0);
+  std::string title;
+  r.deck->GetTrackTitle(kTextFirst, 4, &title, 0);
+  EXPECT_EQ(title, "Tone 4") << "CD-TEXT names the data track too";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.deck->SetPlayMode(0, c.mode);
+    r.deck->PlayDisc(1, 4);
+    r.Advance(20);
+    if (c.track == 0) {
+      EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+      EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kStopped);
+    } else {
+      EXPECT_EQ(r.deck->GetCurrentTrack(), c.track);
+      EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    }
+    r.deck->Stop();
+    r.Pump();
+  }
+}
+
+TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
+  PccdRig r(Spec(2, 30), 1);
+  ASSERT_EQ(r.Start(), 0);
+  PlayTrack(r, 1);
+  r.log.hints.clear();
+  r.drive.OpenTray();
+  EXPECT_TRUE(r.RunUntil([&] { return r.HasHint(kHintDiscGone, 0); }));
+  EXPECT_EQ(r.deck->GetDiscState(1), discstate::kNoDisc);
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 0);
+  EXPECT_EQ(r.deck->GetPlayState(), kNotLoaded);
+  std::string title;
+  r.deck->GetDiscTitle(kTextFirst, &title, 0);
+  EXPECT_EQ(title, "-No Disc-");
+  EXPECT_TRUE(r.host->timers.empty()) << "nothing plays on";
+  // The disc back in: read again, and stopped.
+  r.drive.CloseTray();
+  EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetDiscState(1) == discstate::kLoaded; }));
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+}
+
+}  // namespace
