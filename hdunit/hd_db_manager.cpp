@@ -308,20 +308,38 @@ int CHdDbManager::CopyTrack(int a, int b, int c, int d) {
 
 // --- Album search --------------------------------------------------------------
 
+namespace {
+
+// One page of a table held in memory while a search walks through it.
+class PageCache {
+ public:
+  explicit PageCache(const CHdDbTable& table) : m_table(table), m_page(kPageSize) {}
+  // The bytes at a file offset, nullptr when its page cannot be read.
+  const std::uint8_t* At(std::uint32_t offset) {
+    const std::uint32_t page = offset / kPageSize;
+    if (page != m_loaded) {
+      if (!m_table.ReadBytes(page * kPageSize, m_page.data(), kPageSize)) return nullptr;
+      m_loaded = page;
+    }
+    return m_page.data() + offset % kPageSize;
+  }
+
+ private:
+  const CHdDbTable& m_table;
+  std::vector<std::uint8_t> m_page;
+  std::uint32_t m_loaded = ~0U;
+};
+
+}  // namespace
+
 int CHdDbManager::FindAlbums(int flags, std::string_view keyword) {
   m_results.clear();
-  // Name pages are read whole, once each, as the candidates walk through them.
-  std::vector<std::uint8_t> page(kPageSize);
-  int loaded = -1;
+  PageCache names(*m_names);
+  PageCache times(*m_times);
   const auto matches = [&](int kind, int n) {
     if (!CHdTitleTable::ValidName(kind, n)) return false;
-    const int p = NamePage(kind, n);
-    if (p != loaded) {
-      if (!m_names->ReadBytes(static_cast<std::uint32_t>(p) * kPageSize, page.data(), kPageSize)) return false;
-      loaded = p;
-    }
-    const std::uint8_t* record = page.data() + (NameOffset(kind, n) - static_cast<std::uint32_t>(p) * kPageSize);
-    if ((record[0] << 8 | record[1]) == 0) return false;
+    const std::uint8_t* record = names.At(NameOffset(kind, n));
+    if (record == nullptr || (record[0] << 8 | record[1]) == 0) return false;
     for (const auto& [flag, part] : {std::pair{kFindArtist, kArtist}, std::pair{kFindTitle, kTitle}}) {
       if ((flags & flag) == 0) continue;
       const NameText name = CHdTitleTable::Parse(record, part);
@@ -340,7 +358,9 @@ int CHdDbManager::FindAlbums(int flags, std::string_view keyword) {
   if (flags & kFindTracks) {
     for (int entry = 1; entry <= kEntries; ++entry) {
       if (m_host.IsCancelled()) return kErrCancelled;
-      if (m_times->EntryAlbum(entry) == 0) continue;
+      // The album that holds the entry (area 3, offset 2).
+      const std::uint8_t* record = times.At(EntryOffset(entry));
+      if (record == nullptr || !ValidList(record[2] << 8 | record[3])) continue;
       if (matches(kNameEntry, entry)) m_results.push_back(static_cast<std::uint16_t>(entry));
     }
   }
