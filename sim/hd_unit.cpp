@@ -37,7 +37,11 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   reported_album_ = st_.album;
   reported_track_ = st_.track;
 
-  On(0xEF, [this](const Request&) { Reply(0xEF, {}); });
+  answer_from_ = p.hd_answer_from;
+  On(0xEF, [this](const Request&) {
+    ++asks_;
+    if (answer_from_ != 0 && asks_ >= answer_from_) Reply(0xEF, {});
+  });
   On(0x22, [this](const Request&) { Reply(0x61, InfoBytes()); });
   On(0xA2, [this](const Request& r) { Reply(0xA2, RangeBytes(r.p(0))); });
   On(0x72, [this](const Request& r) {

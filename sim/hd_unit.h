@@ -9,7 +9,8 @@
 // Requests (multi-byte values high byte first unless told otherwise;
 // "album" in a request is two bytes, low byte first, as the program's
 // 32-bit album word puts it on the wire):
-//   0xEF                 -> 0xEF []                 the unit is there
+//   0xEF                 -> 0xEF []                 the unit is there (from
+//        the profile's Nth ask on)
 //   0x22                 -> 0x61 [29]               unit information:
 //        p0 1, p1 1, p2 0, p3 0x21, p4 0, p5 0x07, p6 0, p7 0x0F,
 //        p8 inputs (high nibble analog, low nibble digital: 0x11),
@@ -125,6 +126,8 @@ class HdUnit : public Unit {
   Bytes reported_status_, reported_presence_;
   int reported_album_ = -1, reported_track_ = -1;
   int64_t level_ms_ = 0;
+  int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)
+  int asks_ = 0;
 };
 
 }  // namespace sim
