@@ -185,6 +185,12 @@ int CHdDbManager::ReloadAll() {
   return result;
 }
 
+int CHdDbManager::ReloadCdsAndTimes() {
+  if (!m_copier) return -1;
+  const int result = m_copier->ReadCds(0);
+  return result != 0 ? result : m_copier->ReadTimes(0);
+}
+
 unsigned CHdDbManager::OnResyncRequest(int album, int how) {
   AccessMode mode(m_host);
   int result = 0;

@@ -90,6 +90,8 @@ class CHdDbManager {
   int ResyncAll(int how);
   // Directory, the list of every album in use, names, play times, CD records.
   int ReloadAll();
+  // The CD records and play times whole (after the unit's CD table changed).
+  int ReloadCdsAndTimes();
   // One track's name page, an album's and its tracks' (track 0), or all
   // (album 0).
   int RefreshNames(int album, int track);

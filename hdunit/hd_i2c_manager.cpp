@@ -69,10 +69,10 @@ int CHdI2cManager::ReadState() {
     m_state->range.leftSeconds = left[4];
   }
   std::vector<HdTableRecord> table;
-  if (c.HdReadTable(static_cast<std::uint32_t>(m_state->range.albumCount / 8 + 1), &table) == 0) {
+  // The command set counts the table in albums (80 to a reply of 10 bytes).
+  if (c.HdReadTable(static_cast<std::uint32_t>(std::max(m_state->range.total, 1)), &table) == 0) {
     std::memset(m_state->presence, 0, sizeof m_state->presence);
-    for (std::size_t k = 0; k < table.size() && (k + 1) * 10 <= sizeof m_state->presence; ++k)
-      std::memcpy(m_state->presence + 10 * k, table[k].bytes, 10);
+    for (std::size_t k = 0; k < table.size(); ++k) StorePresencePiece(static_cast<int>(k) + 1, table[k].bytes);
     m_post(hdmsg::kPresenceRead, 0);
   }
   HdStatus status{};
@@ -88,6 +88,14 @@ int CHdI2cManager::ReadState() {
   std::uint8_t counter[4];
   if (c.HdQuery28(m_state->counter.kind, counter) == 0) StoreCounter(counter);
   return 0;
+}
+
+// Piece k fills bytes 10 (k - 1) onwards; the last piece reaches past the
+// 64 bytes of the map and only its first four bytes are kept.
+void CHdI2cManager::StorePresencePiece(int piece, const std::uint8_t bytes[10]) {
+  const std::size_t at = static_cast<std::size_t>(piece - 1) * 10;
+  if (piece < 1 || at >= sizeof m_state->presence) return;
+  std::memcpy(m_state->presence + at, bytes, std::min<std::size_t>(10, sizeof m_state->presence - at));
 }
 
 void CHdI2cManager::StoreRange(const HdRecordA2& r) {
@@ -223,8 +231,7 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
       HdTableEvent e{};
       if (m_command->HdTakeEvent72(sequence, &e) == 0 && e.b0 == 1) {
         if (e.b3 == 0) std::memset(st.presence, 0, sizeof st.presence);
-        else if (e.b3 * 10 <= static_cast<int>(sizeof st.presence))
-          std::memcpy(st.presence + 10 * (e.b3 - 1), e.record.bytes, 10);
+        else StorePresencePiece(e.b3, e.record.bytes);
       }
       return true;
     }
@@ -265,6 +272,8 @@ int CHdI2cManager::EditTracks(int form, int album, int track, int toAlbum, int p
 }
 
 int CHdI2cManager::CopyTrack(int album, int track, int toAlbum, int position) {
-  return m_command->HdCmdA8(AlbumWord(album), static_cast<std::uint32_t>(track), AlbumWord(toAlbum),
-                            static_cast<std::uint32_t>(position));
+  // a: 1 (a position is given) with the album in the high half; c: the
+  // target album in the high half.
+  return m_command->HdCmdA8(1U | static_cast<std::uint32_t>(album & 0xFFFF) << 16, static_cast<std::uint32_t>(track),
+                            static_cast<std::uint32_t>(toAlbum & 0xFFFF) << 16, static_cast<std::uint32_t>(position));
 }

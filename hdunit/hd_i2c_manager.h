@@ -84,6 +84,7 @@ class CHdI2cManager {
   void StoreTrack(const HdItemRecord& item);
   void StoreCounter(const std::uint8_t values[4]);
   void StoreRange(const HdRecordA2& range);
+  void StorePresencePiece(int piece, const std::uint8_t bytes[10]);
   std::uint32_t AlbumWord(int album) const;
 
   Poster m_post;

@@ -58,8 +58,10 @@
 // Reports: 0x70 on a change of state or position, 0x71 of a new current
 // track, 0x51 every second of play, 0x72 pieces when the albums present
 // change, 0xC4 after a text or a recording, 0xD8 [0] before the system
-// switches off. Edits of albums (0x32, 0x33, 0xA8, 0xCF) and the synchro
-// request 0xD1 are not offered.
+// switches off. A track copy (0xA8 [1, album lo, hi, track hi, lo, 0, 0,
+// target hi, lo, position hi, lo]) is answered with 0x33 [0] (1: refused,
+// the target is full) and reports 0xC4 of the target; the other edits of
+// albums (0x32, 0x33, 0xCF) and the synchro request 0xD1 are not offered.
 #include <map>
 
 #include "sim/unit.h"
