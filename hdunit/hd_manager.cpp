@@ -210,3 +210,65 @@ int CHdManager::WriteText(const std::string& text, int album, int track, int kin
   }
   return 0;
 }
+
+// --- CD information ----------------------------------------------------------
+
+bool CHdManager::RequestCdInfo(int album, int track, int scope) {
+  hddb::CdRecord cd;
+  if (m_cddb == nullptr || !m_bDbReady || !m_db->CdRecordOf(album, track, &cd) || cd.last < 1) return false;
+  m_cdInfo = {album, track, scope, false};
+  CCddbTocRequest toc;
+  toc.firstTrack = static_cast<std::uint8_t>(cd.first);
+  toc.lastTrack = static_cast<std::uint8_t>(cd.last);
+  const auto frames = [&](std::size_t slot) {
+    const std::uint8_t* b = cd.slots.data() + 4 * slot;
+    return (b[1] * 60 + b[2]) * 75 + b[3];
+  };
+  for (int t = 1; t <= cd.last; ++t) {
+    toc.entries[static_cast<std::size_t>(t)].track = static_cast<std::uint8_t>(t);
+    toc.entries[static_cast<std::size_t>(t)].start = frames(static_cast<std::size_t>(t - 1));
+  }
+  toc.entries[0].start = frames(static_cast<std::size_t>(cd.last));
+  if (m_cddb->AttachClient(cddb::kClientHdUnit) != 0) return false;
+  m_cdInfo.pending = true;
+  m_cddb->RequestLookup(toc, 1);
+  return true;
+}
+
+void CHdManager::SendTexts(int album, int track, const std::string& title, const std::string& artist) {
+  m_i2c->WriteText(title, album, track, 0, 1);
+  m_i2c->WriteText(artist, album, track, 2, 1);
+}
+
+void CHdManager::OnCddbAnswer(bool failed) {
+  if (!m_cdInfo.pending || m_cddb == nullptr) return;
+  Busy(true);
+  if (!failed) {
+    const CCddbDiscInfo info = m_cddb->GetResult();
+    if (info.language == "English") {
+      const int album = m_cdInfo.album;
+      const int key = m_db->CdKey(album, m_cdInfo.track);
+      const auto onCd = [&](int cdTrack) -> const CCddbTrackInfo& {
+        return info.tracks[static_cast<std::size_t>(std::clamp(cdTrack, 0, cddb::kMaxTracks))];
+      };
+      if (m_cdInfo.scope == 1) {
+        SendTexts(album, m_cdInfo.track, onCd(key & 0xFFFF).title, onCd(key & 0xFFFF).artist);
+        m_i2c->Command()->HdSend36();
+        m_db->RefreshNames(album, m_cdInfo.track);
+      } else {
+        SendTexts(album, 0, info.title, info.artist);
+        for (int t = 1; t <= m_db->TrackCount(album); ++t) {
+          const int k = m_db->CdKey(album, t);
+          if (key < 0 || k < 0 || (k >> 16) != (key >> 16)) continue;
+          SendTexts(album, t, onCd(k & 0xFFFF).title, onCd(k & 0xFFFF).artist);
+        }
+        m_i2c->Command()->HdSend36();
+        m_db->RefreshNames(album, 0);
+      }
+      m_host.Hint(kCategoryUnit, 21, m_cdInfo.scope == 1 ? m_cdInfo.track : 0);
+    }
+  }
+  m_cddb->DetachClient();
+  Busy(false);
+  m_cdInfo = {};
+}

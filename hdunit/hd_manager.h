@@ -17,6 +17,7 @@
 #include "hdunit/hd_db_manager.h"
 #include "hdunit/hd_i2c_manager.h"
 #include "hdunit/play_time.h"
+#include "units/cddb_service.h"
 
 class CCommDriver;
 
@@ -98,6 +99,15 @@ class CHdManager {
   // Titles (kind 0) and artists (kind 2) in character set 1 only.
   int WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct);
 
+  // --- CD information (client 2) ----------------------------------------------
+  void SetCddbService(CCddbService* service) { m_cddb = service; }
+  // Looks up the CD a track was recorded from: scope 1 that track, 3 every
+  // track of the album from the same CD. False when nothing was started.
+  bool RequestCdInfo(int album, int track, int scope);
+  // The lookup's answer (0x8011): only an English one is written to the unit.
+  void OnCddbAnswer(bool failed);
+  bool CdInfoPending() const { return m_cdInfo.pending; }
+
   CHdI2cManager* StatusChannel() { return m_i2c.get(); }
   CHdDbManager* Database() { return m_db.get(); }
 
@@ -121,6 +131,7 @@ class CHdManager {
   void Start();
   void FillAlbumTable();
   void Busy(bool on);
+  void SendTexts(int album, int track, const std::string& title, const std::string& artist);
 
   CHdManagerHost& m_host;
   CCommDriver* m_driver;
@@ -137,6 +148,11 @@ class CHdManager {
   bool m_bDbReady = false;  // the copy was synchronised with the unit
   int m_nAccessMode = 0;
   bool m_bOwnEdit = false;
+  CCddbService* m_cddb = nullptr;
+  struct CdInfoRequest {
+    int album = 0, track = 0, scope = 0;
+    bool pending = false;
+  } m_cdInfo;
   std::vector<HdAlbumEntry> m_albums;
   std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
 };

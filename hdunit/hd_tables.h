@@ -50,6 +50,11 @@ inline constexpr std::uint32_t kDirInUseAt = 1903;  // + album
 inline constexpr std::uint32_t kDirShortAt = 848;   // the short copy: all list numbers
 inline constexpr std::uint32_t kDirShortSize = 1020;
 
+// A record in a paged file: every page starts with 8 bytes of header.
+constexpr std::uint32_t PagedRecord(int page, int slot, std::uint32_t recordSize) {
+  return static_cast<std::uint32_t>(page) * kPageSize + 8 + static_cast<std::uint32_t>(slot) * recordSize;
+}
+
 // Area 2: name records; kind 1 albums (by list number), kind 2 track entries.
 inline constexpr int kNameAlbum = 1;
 inline constexpr int kNameEntry = 2;
@@ -62,8 +67,7 @@ constexpr int NamePage(int kind, int n) {
   return (n - 1) / kNamesPerPage + (kind == kNameEntry ? kEntryNameFirstPage : 0);
 }
 constexpr std::uint32_t NameOffset(int kind, int n) {
-  return static_cast<std::uint32_t>(NamePage(kind, n)) * kPageSize + 8 +
-         static_cast<std::uint32_t>((n - 1) % kNamesPerPage) * kNameRecord;
+  return PagedRecord(NamePage(kind, n), (n - 1) % kNamesPerPage, kNameRecord);
 }
 
 // Area 3: track records.
@@ -71,8 +75,7 @@ inline constexpr int kEntriesPerPage = 1364;
 inline constexpr std::uint32_t kEntryRecord = 12;
 constexpr int EntryPage(int n) { return (n - 1) / kEntriesPerPage; }
 constexpr std::uint32_t EntryOffset(int n) {
-  return static_cast<std::uint32_t>(EntryPage(n)) * kPageSize + 8 +
-         static_cast<std::uint32_t>((n - 1) % kEntriesPerPage) * kEntryRecord;
+  return PagedRecord(EntryPage(n), (n - 1) % kEntriesPerPage, kEntryRecord);
 }
 
 // Area 4: CD records of 103 four-byte slots.
@@ -80,8 +83,7 @@ inline constexpr int kCdsPerPage = 39;
 inline constexpr std::uint32_t kCdRecord = 412;
 constexpr int CdPage(int n) { return (n - 1) / kCdsPerPage; }
 constexpr std::uint32_t CdOffset(int n) {
-  return static_cast<std::uint32_t>(CdPage(n)) * kPageSize + 8 +
-         static_cast<std::uint32_t>((n - 1) % kCdsPerPage) * kCdRecord;
+  return PagedRecord(CdPage(n), (n - 1) % kCdsPerPage, kCdRecord);
 }
 
 static_assert(kAreaFiles[kAreaLists].size == kLists * kListRecord);

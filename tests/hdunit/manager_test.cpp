@@ -35,17 +35,6 @@ class Host : public CHdManagerHost {
   std::vector<unsigned> toMain;
 };
 
-const char* kProfile =
-    "units main hd\n"
-    "hd\n"
-    "  album 1 Blue Evening / Mara Quill\n"
-    "  track 3:20 Morning\n"
-    "  track 4:00 Night Road\n"
-    "  album 501 Favourites\n"
-    "  track 2:00 Dance\n"
-    "  album 502 Short List\n"
-    "  track 2:00 Dance\n"
-    "  current 1\n";
 
 class HdManagerTest : public ::testing::Test {
  protected:
@@ -70,7 +59,7 @@ TEST_F(HdManagerTest, StartSignalsInEitherOrderStartOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    hdtest::Rig rig(kProfile);
+    hdtest::Rig rig(hdtest::kHdProfile);
     ASSERT_TRUE(rig.ok);
     plat::WriteProfileString(hddb::kSerialSection, hddb::kSerialEntry, "HD-7");
     CHdDataChannelFiles channel;
@@ -92,7 +81,7 @@ TEST_F(HdManagerTest, StartSignalsInEitherOrderStartOnce) {
     // on, the present albums stay "not loaded", the stored serial stays.
     EXPECT_TRUE(host.toMain.empty());
     EXPECT_EQ(manager.AlbumState(1), hdmgr::kStatePresentNotLoaded);
-    EXPECT_EQ(manager.AlbumState(2), hdmgr::kStateAbsent);
+    EXPECT_EQ(manager.AlbumState(3), hdmgr::kStateAbsent);
     EXPECT_EQ(plat::GetProfileString(hddb::kSerialSection, hddb::kSerialEntry, ""), "HD-7");
     EXPECT_EQ(manager.AccessMode(), 0);
     EXPECT_EQ(host.reading.back(), false);
@@ -110,7 +99,10 @@ class LoadedManager : public HdManagerTest {
     for (int e = 100; e < 500; ++e) full.push_back(e);
     unit.SetAlbum(501, full);
     unit.SetAlbum(502, {3});
-    for (int e : {1, 2, 3}) unit.SetEntry(e, 1, 2584);
+    unit.SetEntry(1, 1, 2584, 5, 3);
+    unit.SetEntry(2, 1, 2584, 5, 4);
+    unit.SetEntry(3, 1, 2584);
+    unit.SetCd(5, 1, 12);
     unit.SetName(kNameAlbum, 1, kTitle, 1, "Blue Evening");
     manager = std::make_unique<CHdManager>(host, &rig.driver, CFileSystem::Native(), folder, &unit, nullptr);
     ASSERT_EQ(manager->CreateChildren(), 0);
@@ -123,7 +115,7 @@ class LoadedManager : public HdManagerTest {
     return hd.Album(album) ? static_cast<int>(hd.Album(album)->tracks.size()) : 0;
   }
 
-  hdtest::Rig rig{kProfile};
+  hdtest::Rig rig{hdtest::kHdProfile};
   hdtest::UnitImage unit;
   std::unique_ptr<CHdManager> manager;
 };
@@ -147,7 +139,7 @@ TEST_F(LoadedManager, CopyIntoAPlayList) {
   const Case cases[] = {
       {"into a full play list: not sent", 1, 1, 501, 0, hdmgr::kErrAlbumFull, 501, 1},
       {"past position 400: not sent", 1, 1, 502, 401, hdmgr::kErrAlbumFull, 502, 1},
-      {"into an album that is no play list", 1, 1, 2, 1, hdmgr::kErrNotPlayList, 2, 0},
+      {"into an album that is no play list", 1, 1, 2, 1, hdmgr::kErrNotPlayList, 2, 1},
       {"to the end of a play list", 1, 2, 502, 0, 0, 502, 2},
   };
   for (const auto& c : cases) {
@@ -172,6 +164,82 @@ TEST_F(LoadedManager, TitleReachesTheUnitAndTheCopy) {
   EXPECT_EQ(text, "Harbour Evening");
   EXPECT_EQ(manager->WriteText("x", 1, 0, 1, 1, true), -1);
   EXPECT_EQ(manager->WriteText("x", 1, 0, 0, 2, true), -1);
+}
+
+// The CD-information manager as the hard-disk side sees it.
+class FakeCddb : public CCddbService {
+ public:
+  int GetAutoLookup() override { return 0; }
+  int AttachClient(int client) override {
+    attached = client;
+    return busy ? cddb::kBusy : 0;
+  }
+  int DetachClient() override {
+    attached = 0;
+    ++detached;
+    return 0;
+  }
+  int CancelClient(int) override { return 0; }
+  int RequestLookup(const CCddbTocRequest& request, int) override {
+    toc = request;
+    ++lookups;
+    return 0;
+  }
+  CCddbDiscInfo GetResult() override { return answer; }
+  void SubmitDiscInfo(const CCddbDiscInfo&) override {}
+
+  bool busy = false;
+  int attached = 0, detached = 0, lookups = 0;
+  CCddbTocRequest toc;
+  CCddbDiscInfo answer;
+};
+
+TEST_F(LoadedManager, CdInformationAsClientTwo) {
+  struct Case {
+    const char* name;
+    int scope;
+    const char* language;
+    const char* album;   // the album's title on the unit afterwards
+    const char* track1;  // track 1 and 2 titles
+    const char* track2;
+  };
+  const Case cases[] = {
+      {"another language writes nothing", 1, "Japanese", "Blue Evening", "Morning", "Night Road"},
+      {"one track", 1, "English", "Blue Evening", "Third Song", "Night Road"},
+      {"every track of the same CD", 3, "English", "The Disc", "Third Song", "Fourth Song"},
+  };
+  FakeCddb cddb;
+  cddb.answer.title = "The Disc";
+  cddb.answer.artist = "The Band";
+  cddb.answer.tracks[3].title = "Third Song";
+  cddb.answer.tracks[4].title = "Fourth Song";
+  manager->SetCddbService(&cddb);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cddb.answer.language = c.language;
+    const int detached = cddb.detached;
+    host.hints.clear();
+    ASSERT_TRUE(manager->RequestCdInfo(1, 1, c.scope));
+    EXPECT_EQ(cddb.attached, cddb::kClientHdUnit);
+    EXPECT_EQ(cddb.toc.firstTrack, 1);
+    EXPECT_EQ(cddb.toc.lastTrack, 12);
+    EXPECT_EQ(cddb.toc.entries[3].start, (9 * 60 + 10) * 75 + 20);
+    EXPECT_EQ(cddb.toc.entries[0].start, 70 * 60 * 75);
+    manager->OnCddbAnswer(false);
+    EXPECT_FALSE(manager->CdInfoPending());
+    EXPECT_EQ(cddb.detached, detached + 1);
+    EXPECT_EQ(host.hints.back(), (std::vector<int>{20, 30, 0}));  // busy ends in every case
+    rig.stereo->Sync();
+    const auto hd = rig.stereo->Hd();
+    EXPECT_EQ(hd.Album(1)->title, c.album);
+    EXPECT_EQ(hd.Album(1)->tracks[0].title, c.track1);
+    EXPECT_EQ(hd.Album(1)->tracks[1].title, c.track2);
+  }
+  // A track recorded from no CD, or a manager that is busy, starts nothing.
+  EXPECT_FALSE(manager->RequestCdInfo(1, 3, 1));
+  cddb.busy = true;
+  EXPECT_FALSE(manager->RequestCdInfo(1, 1, 1));
+  EXPECT_FALSE(manager->CdInfoPending());
 }
 
 }  // namespace

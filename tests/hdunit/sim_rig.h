@@ -25,6 +25,22 @@ namespace hdtest {
 
 using Posted = std::pair<unsigned, std::uintptr_t>;
 
+// The stereo with a hard-disk unit: albums 1 and 2, play lists 501 and 502.
+inline const char* const kHdProfile =
+    "units main hd\n"
+    "hd\n"
+    "  album 1 Blue Evening / Mara Quill\n"
+    "  track 3:20 Morning\n"
+    "  track 4:00 Night Road\n"
+    "  album 2 Harbour\n"
+    "  track 2:00 Dance\n"
+    "  album 501 Favourites\n"
+    "  track 2:00 Dance\n"
+    "  album 502 Short List\n"
+    "  track 2:00 Dance\n"
+    "  current 1\n";
+
+
 // The stereo on a pseudo-terminal, the driver connected to it and the
 // driver's reports collected.
 class Rig {

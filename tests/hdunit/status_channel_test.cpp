@@ -27,15 +27,6 @@ using hdtest::ClockDriver;
 using hdtest::Posted;
 using hdtest::Rig;
 
-const char* kProfile =
-    "units main hd\n"
-    "hd\n"
-    "  album 1 Blue Evening / Mara Quill\n"
-    "  track 3:20 Morning\n"
-    "  track 4:00 Night Road\n"
-    "  album 2 Harbour\n"
-    "  track 2:00 Dance\n"
-    "  current 1\n";
 
 struct StartCase {
   const char* name;
@@ -53,7 +44,7 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig(std::string(kProfile) + "  answer-from " + std::to_string(c.answerFrom) + "\n");
+    Rig rig(std::string(hdtest::kHdProfile) + "  answer-from " + std::to_string(c.answerFrom) + "\n");
     ASSERT_TRUE(rig.ok);
     ClockDriver clock;
     std::vector<Posted> posted;
@@ -82,7 +73,7 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
 }
 
 TEST(HdStatusChannel, ReportsPostTheirMessages) {
-  Rig rig(kProfile);
+  Rig rig(hdtest::kHdProfile);
   ASSERT_TRUE(rig.ok);
   std::vector<Posted> posted;
   CHdI2cManager i2c([&](unsigned m, std::uintptr_t w) { posted.emplace_back(m, w); }, CHdI2cManager::kAddress,
