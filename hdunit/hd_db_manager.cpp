@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hdunit/play_time.h"
+#include "link/comm_driver.h"
 #include "platform/core/profile.h"
 
 using namespace hddb;
@@ -29,6 +30,10 @@ class AccessMode {
 };
 
 }  // namespace
+
+int CHdDriverDataLink::Send(const std::uint8_t* packet, int size) {
+  return m_driver == nullptr ? -1 : m_driver->SendOn(packet, size, CCommDriver::kChannelData);
+}
 
 CHdDbManager::CHdDbManager(CHdDbHost& host, CFileSystem& fs, std::string folder)
     : m_host(host), m_fs(fs), m_folder(std::move(folder)) {}

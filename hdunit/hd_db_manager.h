@@ -43,6 +43,22 @@ class CHdDataLink {
   virtual int AwaitClearAnswer() = 0;
 };
 
+class CCommDriver;
+
+// The driver's data channel (channel 30) as the database's packets see it.
+// The channel delivers nothing in this system, so a clear of the unit's CD
+// table is sent but never answered: it fails at once instead of waiting
+// three minutes for an answer that cannot come.
+class CHdDriverDataLink : public CHdDataLink {
+ public:
+  explicit CHdDriverDataLink(CCommDriver* driver) : m_driver(driver) {}
+  int Send(const std::uint8_t* packet, int size) override;
+  int AwaitClearAnswer() override { return -10000; }
+
+ private:
+  CCommDriver* m_driver;
+};
+
 namespace hddb {
 inline constexpr const char* kSerialSection = "K704VT\\Configuration";
 inline constexpr const char* kSerialEntry = "HDDBSerialNo";

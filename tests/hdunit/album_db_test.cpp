@@ -7,6 +7,7 @@
 
 #include "discdb/file_io.h"
 #include "hdunit/hd_db_manager.h"
+#include "link/comm_driver.h"
 #include "platform/core/profile.h"
 #include "tests/common/scoped_home.h"
 #include "tests/hdunit/unit_image.h"
@@ -331,6 +332,14 @@ TEST_F(AlbumDb, RealDataChannelFailsHonestly) {
   ASSERT_EQ(link.sent.size(), 1U);
   EXPECT_EQ(link.sent[0], (std::vector<std::uint8_t>{0x06, 0x60, 0x02, 0x02, 0x01, 0x02}));
   EXPECT_EQ(CHdDbManager(host, CFileSystem::Native(), folder).Open(nullptr), -1);
+
+  // Over the driver: sent on the data channel, no answer waited for.
+  CCommDriver driver;
+  CHdDriverDataLink driverLink(&driver);
+  CHdDbManager overDriver(host, CFileSystem::Native(), folder);
+  overDriver.Open(&channel, &driverLink);
+  EXPECT_EQ(overDriver.ClearCdTable(1), -10101);  // not connected: nothing to send on
+  EXPECT_EQ(CHdDriverDataLink(&driver).AwaitClearAnswer(), -10000);
 }
 
 }  // namespace
