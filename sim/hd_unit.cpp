@@ -37,7 +37,11 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   reported_album_ = st_.album;
   reported_track_ = st_.track;
 
-  On(0xEF, [this](const Request&) { Reply(0xEF, {}); });
+  answer_from_ = p.hd_answer_from;
+  On(0xEF, [this](const Request&) {
+    ++asks_;
+    if (answer_from_ != 0 && asks_ >= answer_from_) Reply(0xEF, {});
+  });
   On(0x22, [this](const Request&) { Reply(0x61, InfoBytes()); });
   On(0xA2, [this](const Request& r) { Reply(0xA2, RangeBytes(r.p(0))); });
   On(0x72, [this](const Request& r) {
@@ -93,6 +97,31 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   });
   for (uint8_t op : {0xA0, 0xA1}) On(op, [this](const Request&) { Reply(0x70, StatusBytes()); });
   On(0x35, [this](const Request&) { Reply(0x33, {0}); });
+  // Copy a track: [1, album lo, hi, track hi, lo, 0, 0, target hi, lo,
+  // position hi, lo]; the track goes to the position (past the end: at the
+  // end) of the target, which is made when missing.
+  On(0xA8, [this](const Request& r) {
+    const int album = r.p(1) | r.p(2) << 8;
+    const int track = r.p(3) << 8 | r.p(4);
+    const int target = r.p(7) << 8 | r.p(8);
+    const int position = r.p(9) << 8 | r.p(10);
+    const HdAlbum* from = Album(album);
+    if (!from || track < 1 || track > int(from->tracks.size()) || target < 1 || target > 510) {
+      Reply(0x33, {1});
+      return;
+    }
+    const HdTrack copy = from->tracks[size_t(track - 1)];
+    HdAlbum& to = st_.albums[target];
+    to.number = target;
+    if (to.tracks.size() >= 400) {
+      Reply(0x33, {1});
+      return;
+    }
+    const size_t at = std::min(to.tracks.size(), size_t(std::max(position, 1) - 1));
+    to.tracks.insert(to.tracks.begin() + long(at), copy);
+    Reply(0x33, {0});
+    Report(0xC4, {uint8_t(target >> 8), uint8_t(target), 0, 0});
+  });
   for (uint8_t op : {0x34, 0x46, 0xE4, 0xC0}) On(op, [](const Request&) {});
   On(0xCD, [this](const Request& r) { st_.input = r.p(0); });
   On(0xC2, [this](const Request& r) {

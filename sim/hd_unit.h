@@ -9,7 +9,8 @@
 // Requests (multi-byte values high byte first unless told otherwise;
 // "album" in a request is two bytes, low byte first, as the program's
 // 32-bit album word puts it on the wire):
-//   0xEF                 -> 0xEF []                 the unit is there
+//   0xEF                 -> 0xEF []                 the unit is there (from
+//        the profile's Nth ask on)
 //   0x22                 -> 0x61 [29]               unit information:
 //        p0 1, p1 1, p2 0, p3 0x21, p4 0, p5 0x07, p6 0, p7 0x0F,
 //        p8 inputs (high nibble analog, low nibble digital: 0x11),
@@ -57,8 +58,10 @@
 // Reports: 0x70 on a change of state or position, 0x71 of a new current
 // track, 0x51 every second of play, 0x72 pieces when the albums present
 // change, 0xC4 after a text or a recording, 0xD8 [0] before the system
-// switches off. Edits of albums (0x32, 0x33, 0xA8, 0xCF) and the synchro
-// request 0xD1 are not offered.
+// switches off. A track copy (0xA8 [1, album lo, hi, track hi, lo, 0, 0,
+// target hi, lo, position hi, lo]) is answered with 0x33 [0] (1: refused,
+// the target is full) and reports 0xC4 of the target; the other edits of
+// albums (0x32, 0x33, 0xCF) and the synchro request 0xD1 are not offered.
 #include <map>
 
 #include "sim/unit.h"
@@ -125,6 +128,8 @@ class HdUnit : public Unit {
   Bytes reported_status_, reported_presence_;
   int reported_album_ = -1, reported_track_ = -1;
   int64_t level_ms_ = 0;
+  int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)
+  int asks_ = 0;
 };
 
 }  // namespace sim

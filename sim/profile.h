@@ -59,6 +59,8 @@
 //     track M:SS [TITLE [/ ARTIST]]  a track of the album above
 //     current N                      the album the unit stands on
 //     capacity HOURS                 recording capacity (default 100)
+//     answer-from N                  0xEF is answered from the Nth request
+//                                    on (0: never; default 1)
 //
 // Double-byte texts are written in UTF-8 and become Shift-JIS (CD text)
 // or the MD decks' own code.
@@ -191,6 +193,7 @@ struct Profile {
   std::vector<HdAlbum> hd_albums;
   int hd_current = 0;        // 0: the first album
   int hd_capacity_h = 100;
+  int hd_answer_from = 1;    // 0xEF answered from this ask on; 0 never
 
   int clock_year = 2024, clock_month = 5, clock_day = 4, clock_hour = 9, clock_minute = 30;
   bool clock_set = true;

@@ -1,0 +1,95 @@
+#pragma once
+// The status channel of the hard-disk unit: reads the unit's state at start,
+// takes its reports (re-posted to it as WM_APP with wParam = address << 8 |
+// opcode), stores them in CHdState and posts one change message per changed
+// item to the manager. It also carries the thin request layer the manager
+// uses: each operation fills in the album range and calls one request of
+// the unit's command object.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hdunit/hd_state.h"
+#include "link/device_command.h"
+
+class CCommDriver;
+
+namespace hdmsg {
+// Messages posted to the manager window.
+inline constexpr unsigned kPresenceRead = 0x8020;
+inline constexpr unsigned kTrackRecord = 0x8021;
+inline constexpr unsigned kAlbumChanged = 0x8023;
+inline constexpr unsigned kStateChanged = 0x8027;
+inline constexpr unsigned kAlbumMoved = 0x8028;
+inline constexpr unsigned kTrackMoved = 0x8029;
+inline constexpr unsigned kCounterChanged = 0x802A;
+inline constexpr unsigned kReport46 = 0x802B;
+inline constexpr unsigned kNoticeChanged = 0x802C;
+inline constexpr unsigned kSecondStateChanged = 0x802D;
+inline constexpr unsigned kSourceChanged = 0x802E;
+inline constexpr unsigned kLevelReport = 0x803C;
+inline constexpr unsigned kCeReport = 0x8041;
+inline constexpr unsigned kInputChanged = 0x8043;
+inline constexpr unsigned kTimeLeft = 0x804C;
+}  // namespace hdmsg
+
+class CHdI2cManager {
+ public:
+  // Posts a message to the manager window.
+  using Poster = std::function<void(unsigned message, std::uintptr_t wParam)>;
+  // Waits `ms` pumping messages between two asks of a silent unit.
+  using Waiter = std::function<void(std::uint32_t ms)>;
+
+  static constexpr int kAddress = 0x60;
+  static constexpr int kAskWaits = 20;
+  static constexpr std::uint32_t kAskPauseMs = 3000;
+
+  CHdI2cManager(Poster poster, int address, CCommDriver* driver);
+  // Switches the unit's reports off first.
+  virtual ~CHdI2cManager();
+  CHdI2cManager(const CHdI2cManager&) = delete;
+  CHdI2cManager& operator=(const CHdI2cManager&) = delete;
+
+  void SetWaiter(Waiter waiter) { m_wait = std::move(waiter); }
+
+  // Asks until the unit answers (at most 21 asks), reads its state and
+  // switches its reports on. 0, or -1 when it never answered or the link
+  // went down.
+  int Start();
+  // One report; false when it is not one of the unit's.
+  bool OnDeviceEvent(std::uint16_t code, std::uint32_t param);
+
+  const CHdState& State() const { return *m_state; }
+  CDeviceCommand* Command() { return m_command.get(); }
+
+  // --- Requests --------------------------------------------------------------
+  int Play() { return m_command->Play(); }
+  int Stop() { return m_command->Stop(); }
+  int Pause() { return m_command->Pause(); }
+  // Play (form 0), pause at (1) or select (2) an album's track.
+  int PlayItem(int album, int track, int form);
+  // A title (kind 0) or artist (kind 2) of an album or track; code 1 or 2.
+  int WriteText(const std::string& text, int album, int track, int kind, int code);
+  // Form 0 on the current track, 1 erase one track, 2 move, 3 within one album.
+  int EditTracks(int form, int album, int track, int toAlbum, int position);
+  int CopyTrack(int album, int track, int toAlbum, int position);
+  int Cancel() { return m_command->HdCmd35(); }
+
+ private:
+  int ReadState();
+  void MergeStatus(const HdStatus& status);
+  void StoreTrack(const HdItemRecord& item);
+  void StoreCounter(const std::uint8_t values[4]);
+  void StoreRange(const HdRecordA2& range);
+  void StorePresencePiece(int piece, const std::uint8_t bytes[10]);
+  std::uint32_t AlbumWord(int album) const;
+
+  Poster m_post;
+  CCommDriver* m_driver;
+  std::unique_ptr<CDeviceCommand> m_command;
+  std::unique_ptr<CHdState> m_state;
+  Waiter m_wait;
+};

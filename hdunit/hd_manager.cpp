@@ -1,0 +1,274 @@
+#include "hdunit/hd_manager.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "link/comm_driver.h"
+
+using namespace hdmgr;
+
+namespace {
+constexpr int kCategoryUnit = 13;
+constexpr int kCategoryProgram = 20;
+constexpr std::uint8_t kPlaying = 17;
+constexpr std::uint8_t kPaused = 18;
+}  // namespace
+
+CHdManager::CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& fs, std::string folder,
+                       CHdUnitFiles* unitFiles, CHdDataLink* dataLink)
+    : m_host(host),
+      m_driver(driver),
+      m_fs(fs),
+      m_folder(std::move(folder)),
+      m_unitFiles(unitFiles),
+      m_dataLink(dataLink),
+      m_albums(hddb::kAlbums),
+      m_flags(hddb::kAlbums, std::vector<std::uint16_t>{kFlagNoTrack}) {
+  for (int a = 1; a <= hddb::kAlbums; ++a) m_albums[static_cast<std::size_t>(a - 1)].number = a;
+  m_i2c = std::make_unique<CHdI2cManager>([this](unsigned m, std::uintptr_t w) { OnMessage(m, w); },
+                                          CHdI2cManager::kAddress, driver);
+  m_db = std::make_unique<CHdDbManager>(m_dbHost, m_fs, m_folder);
+}
+
+CHdManager::~CHdManager() {
+  SetAccessMode(0);
+  m_db.reset();
+  m_i2c.reset();
+}
+
+int CHdManager::CreateChildren() {
+  const int result = m_i2c->Start();
+  if (result == 0 && m_i2c->State().stateReceived) OnMessage(kStartRead, 0);
+  return result;
+}
+
+void CHdManager::Busy(bool on) {
+  if (on) {
+    m_host.Hint(kCategoryProgram, 30, 1);
+  } else {
+    m_host.Hint(kCategoryProgram, 16, 0);
+    m_host.Hint(kCategoryProgram, 30, 0);
+  }
+}
+
+void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
+  switch (message) {
+    case kStartRead:
+    case kStartApp:
+      if (m_nStartState >= 2) return;
+      if (message == kStartRead) m_nStartState = 1;
+      else m_bSecondSignal = true;
+      if (m_nStartState == 1 && m_bSecondSignal) {
+        m_nStartState = 2;
+        Start();
+      }
+      return;
+    case hdmsg::kAlbumChanged:
+      // The unit changed an album: re-read it (the edit that caused it ends).
+      if (m_nStartState == 3 && m_bDbReady && !m_bOwnEdit) {
+        m_host.ShowReading(true);
+        Busy(true);
+        m_db->OnResyncRequest(static_cast<int>(wParam), wParam == 0 ? 4 : 0);
+        FillAlbumTable();
+        Busy(false);
+        m_host.ShowReading(false);
+      }
+      m_bOwnEdit = false;
+      m_host.Hint(kCategoryUnit, 21, 0);
+      return;
+    case hdmsg::kStateChanged: m_host.Hint(kCategoryUnit, 1, m_i2c->State().state); return;
+    case hdmsg::kAlbumMoved: m_host.Hint(kCategoryUnit, 7, m_i2c->State().position.album); return;
+    default: return;
+  }
+}
+
+void CHdManager::Start() {
+  ++m_nStarts;
+  m_host.ShowReading(true);
+  Busy(true);
+  m_host.PumpOne();
+  if (!m_host.IsEnding()) {
+    const int opened = m_db->Open(m_unitFiles, m_dataLink);
+    if (opened == -1) {
+      // The copy's files or the link: the unit cannot be used.
+      m_host.Ask(kNoResponse, false);
+      m_host.PostToMain(kEndProgram);
+    } else {
+      // A copy that could not be taken from the unit leaves the albums
+      // "not loaded"; the program goes on without their texts.
+      const int synced = opened == 0 ? m_db->SyncAtStart() : opened;
+      m_bDbReady = synced == 0 || synced == hddb::kCdTableFull;
+      m_nStartState = 3;
+      FillAlbumTable();
+      if (synced == hddb::kCdTableFull && m_host.Ask(kCdTableFull, true) && !m_host.IsEnding()) {
+        SetAccessMode(1);
+        if (m_db->ClearCdTable(0) == 0) m_db->ReloadCdsAndTimes();
+        SetAccessMode(0);
+      }
+    }
+  }
+  Busy(false);
+  m_host.ShowReading(false);
+}
+
+void CHdManager::FillAlbumTable() {
+  const CHdState& st = m_i2c->State();
+  for (int a = 1; a <= hddb::kAlbums; ++a) {
+    HdAlbumEntry& e = m_albums[static_cast<std::size_t>(a - 1)];
+    auto& flags = m_flags[static_cast<std::size_t>(a - 1)];
+    e = HdAlbumEntry{};
+    e.number = a;
+    flags.assign(1, kFlagNoTrack);
+    if (st.IsAlbumPresent(a) != 1) {
+      e.state = kStateAbsent;
+      continue;
+    }
+    if (m_nStartState != 3 || !m_bDbReady) {
+      e.state = kStatePresentNotLoaded;
+      continue;
+    }
+    e.list = m_db->Directory()->ListOfAlbum(a);
+    e.trackCount = m_db->TrackCount(a);
+    e.firstTrack = 1;
+    e.state = kStatePresentLoaded;
+    e.loaded = 2;
+    std::int64_t units = 0;
+    for (int t = 1; t <= e.trackCount; ++t) {
+      const std::int64_t u = m_db->PlayTimeUnits(a, t);
+      if (u > 0) units += u;
+    }
+    e.time = CPlayTime(static_cast<std::int32_t>(std::min<std::int64_t>(units, INT32_MAX)));
+    flags.resize(static_cast<std::size_t>(e.trackCount) + 1, 0);
+  }
+}
+
+std::uint16_t CHdManager::TrackFlags(int track, int album) const {
+  if (album < 1 || album > hddb::kAlbums || Album(album).loaded != 2) return 0;
+  const auto& flags = m_flags[static_cast<std::size_t>(album - 1)];
+  if (track < 1 || track >= static_cast<int>(flags.size())) return 0;
+  return flags[static_cast<std::size_t>(track)];
+}
+
+int CHdManager::RemainingSeconds() const {
+  const HdAlbumRange& r = m_i2c->State().range;
+  if (r.leftHours >= 250 || r.leftMinutes >= 250 || r.leftSeconds >= 250) return kUnknownTimeLeft;
+  return r.leftHours * 3600 + r.leftMinutes * 60 + r.leftSeconds;
+}
+
+int CHdManager::SetAccessMode(int mode) {
+  CDeviceCommand* c = m_i2c->Command();
+  if (c == nullptr) return -1;
+  if (mode == 1 || mode == 2) {
+    if (m_nAccessMode != 0) return 0;
+    const int r = c->HdCmd3E(mode);
+    if (r == 0) m_nAccessMode = mode;
+    return r;
+  }
+  if (m_nAccessMode == 0) return 0;
+  if (m_host.IsEnding()) {
+    c->HdSend3E(0);
+    m_nAccessMode = 0;
+    return 0;
+  }
+  const int r = c->HdCmd3E(0);
+  if (r == 0) m_nAccessMode = 0;
+  return r;
+}
+
+int CHdManager::CopyIntoPlayList(int a, int b, int c, int d) {
+  if (m_bOwnEdit) return 0;
+  const CHdState& st = m_i2c->State();
+  if (a == 0) a = st.position.album;
+  if (b == 0) b = st.position.track;
+  if (c == 0) c = st.range.firstPlayList;
+  if (d == 0) d = (c >= 1 && c <= hddb::kAlbums ? Album(c).trackCount : 0) + 1;
+  if (d > kMaxTracks) return kErrAlbumFull;
+  if (c < st.range.firstPlayList) return kErrNotPlayList;
+  Busy(true);
+  const int result = m_i2c->CopyTrack(a, b, c, d);
+  if (result == 0) {
+    m_bOwnEdit = true;
+    if (m_bDbReady) m_db->CopyTrack(a, b, c, d);
+  }
+  Busy(false);
+  return result;
+}
+
+int CHdManager::WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct) {
+  if ((kind != 0 && kind != 2) || charset != 1) return -1;
+  const int result = m_i2c->WriteText(text, album, track, kind, charset);
+  if (result != 0) return result;
+  const std::uint8_t state = m_i2c->State().state;
+  CDeviceCommand* c = m_i2c->Command();
+  if (direct || state == kPlaying || state == kPaused) {
+    if (m_bDbReady) m_db->WriteText(text, album, track, kind == 0 ? hddb::kTitle : hddb::kArtist, charset);
+    c->HdSend36();
+  } else {
+    c->HdSend36();
+    if (m_bDbReady) m_db->RefreshNames(album, track);
+  }
+  return 0;
+}
+
+// --- CD information ----------------------------------------------------------
+
+bool CHdManager::RequestCdInfo(int album, int track, int scope) {
+  hddb::CdRecord cd;
+  if (m_cddb == nullptr || !m_bDbReady || !m_db->CdRecordOf(album, track, &cd) || cd.last < 1) return false;
+  m_cdInfo = {album, track, scope, false};
+  CCddbTocRequest toc;
+  toc.firstTrack = static_cast<std::uint8_t>(cd.first);
+  toc.lastTrack = static_cast<std::uint8_t>(cd.last);
+  const auto frames = [&](std::size_t slot) {
+    const std::uint8_t* b = cd.slots.data() + 4 * slot;
+    return (b[1] * 60 + b[2]) * 75 + b[3];
+  };
+  for (int t = 1; t <= cd.last; ++t) {
+    toc.entries[static_cast<std::size_t>(t)].track = static_cast<std::uint8_t>(t);
+    toc.entries[static_cast<std::size_t>(t)].start = frames(static_cast<std::size_t>(t - 1));
+  }
+  toc.entries[0].start = frames(static_cast<std::size_t>(cd.last));
+  if (m_cddb->AttachClient(cddb::kClientHdUnit) != 0) return false;
+  m_cdInfo.pending = true;
+  m_cddb->RequestLookup(toc, 1);
+  return true;
+}
+
+void CHdManager::SendTexts(int album, int track, const std::string& title, const std::string& artist) {
+  m_i2c->WriteText(title, album, track, 0, 1);
+  m_i2c->WriteText(artist, album, track, 2, 1);
+}
+
+void CHdManager::OnCddbAnswer(bool failed) {
+  if (!m_cdInfo.pending || m_cddb == nullptr) return;
+  Busy(true);
+  if (!failed) {
+    const CCddbDiscInfo info = m_cddb->GetResult();
+    if (info.language == "English") {
+      const int album = m_cdInfo.album;
+      const int key = m_db->CdKey(album, m_cdInfo.track);
+      const auto onCd = [&](int cdTrack) -> const CCddbTrackInfo& {
+        return info.tracks[static_cast<std::size_t>(std::clamp(cdTrack, 0, cddb::kMaxTracks))];
+      };
+      if (m_cdInfo.scope == 1) {
+        SendTexts(album, m_cdInfo.track, onCd(key & 0xFFFF).title, onCd(key & 0xFFFF).artist);
+        m_i2c->Command()->HdSend36();
+        m_db->RefreshNames(album, m_cdInfo.track);
+      } else {
+        SendTexts(album, 0, info.title, info.artist);
+        for (int t = 1; t <= m_db->TrackCount(album); ++t) {
+          const int k = m_db->CdKey(album, t);
+          if (key < 0 || k < 0 || (k >> 16) != (key >> 16)) continue;
+          SendTexts(album, t, onCd(k & 0xFFFF).title, onCd(k & 0xFFFF).artist);
+        }
+        m_i2c->Command()->HdSend36();
+        m_db->RefreshNames(album, 0);
+      }
+      m_host.Hint(kCategoryUnit, 21, m_cdInfo.scope == 1 ? m_cdInfo.track : 0);
+    }
+  }
+  m_cddb->DetachClient();
+  Busy(false);
+  m_cdInfo = {};
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The working heart of the hard-disk unit model: owns the status channel and
+// the album database copy, runs the start once both start signals have
+// come, keeps the album table and the per-album track flag lists, brackets
+// every transfer with the access mode, and carries the edits, copies and
+// texts that go to the unit.
+//
+// User-interface thread only; the status channel's change messages and the
+// start signals arrive through OnMessage.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hdunit/hd_db_manager.h"
+#include "hdunit/hd_i2c_manager.h"
+#include "hdunit/play_time.h"
+#include "units/cddb_service.h"
+
+class CCommDriver;
+
+// What the manager needs of the program around it.
+class CHdManagerHost {
+ public:
+  virtual ~CHdManagerHost() = default;
+  // A document hint of category 13 (the unit) or 20 (the program).
+  virtual void Hint(int category, int kind, std::intptr_t value) = 0;
+  // The deck's "Reading..." notice.
+  virtual void ShowReading(bool shown) = 0;
+  // A message box with OK (and Cancel when asked); true for OK.
+  virtual bool Ask(const std::string& text, bool withCancel) = 0;
+  // Posts a message to the main window (0x800D: the program ends).
+  virtual void PostToMain(unsigned message) = 0;
+  // The application's ending flag.
+  virtual bool IsEnding() = 0;
+  // Turns the message pump once.
+  virtual void PumpOne() = 0;
+};
+
+namespace hdmgr {
+inline constexpr unsigned kStartRead = 0x8059;  // the status channel read the unit
+inline constexpr unsigned kStartApp = 0x805A;   // the application finished its start
+inline constexpr unsigned kEndProgram = 0x800D;
+inline constexpr int kErrAlbumFull = -8052;
+inline constexpr int kErrNotPlayList = -8006;
+inline constexpr int kMaxTracks = 400;
+inline constexpr int kStatePresentLoaded = 2;
+inline constexpr int kStatePresentNotLoaded = 4;
+inline constexpr int kStateAbsent = 5;
+inline constexpr std::uint16_t kFlagNoTrack = 0x1000;
+inline constexpr int kUnknownTimeLeft = 900000;
+inline constexpr const char* kNoResponse = "Equipment does not respond. Check connection.";
+inline constexpr const char* kCdTableFull = "Data full for access to CDDB in the equipment. Delete?";
+}  // namespace hdmgr
+
+struct HdAlbumEntry {
+  int number = 0;
+  int list = 0;
+  int state = hdmgr::kStatePresentNotLoaded;
+  int trackCount = 0;
+  int firstTrack = 0;
+  CPlayTime time;
+  std::uint8_t loaded = 0;
+};
+
+class CHdManager {
+ public:
+  // `unitFiles` and `dataLink` are the data channel's sides; `folder` holds
+  // the album database copy.
+  CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& fs, std::string folder,
+             CHdUnitFiles* unitFiles, CHdDataLink* dataLink);
+  ~CHdManager();
+  CHdManager(const CHdManager&) = delete;
+  CHdManager& operator=(const CHdManager&) = delete;
+
+  // Reads the unit through the status channel; on success the first start
+  // signal is taken. Returns the read's result.
+  int CreateChildren();
+  // The status channel's change messages and the start signals.
+  void OnMessage(unsigned message, std::uintptr_t wParam);
+
+  int StartState() const { return m_nStartState; }
+  int Starts() const { return m_nStarts; }
+  // 0 none, 1 normal access, 2 the second form.
+  int SetAccessMode(int mode);
+  int AccessMode() const { return m_nAccessMode; }
+
+  const HdAlbumEntry& Album(int album) const { return m_albums.at(static_cast<std::size_t>(album - 1)); }
+  int AlbumState(int album) const { return album >= 1 && album <= hddb::kAlbums ? Album(album).state : 0; }
+  std::uint16_t TrackFlags(int track, int album) const;
+  // Remaining recordable time in seconds; 900,000 when the unit does not know.
+  int RemainingSeconds() const;
+
+  // Copies track b of album a to position d of play list c (0s: the current
+  // album and track, the first play list, one past its last track).
+  int CopyIntoPlayList(int a, int b, int c, int d);
+  // Titles (kind 0) and artists (kind 2) in character set 1 only.
+  int WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct);
+
+  // --- CD information (client 2) ----------------------------------------------
+  void SetCddbService(CCddbService* service) { m_cddb = service; }
+  // Looks up the CD a track was recorded from: scope 1 that track, 3 every
+  // track of the album from the same CD. False when nothing was started.
+  bool RequestCdInfo(int album, int track, int scope);
+  // The lookup's answer (0x8011): only an English one is written to the unit.
+  void OnCddbAnswer(bool failed);
+  bool CdInfoPending() const { return m_cdInfo.pending; }
+
+  CHdI2cManager* StatusChannel() { return m_i2c.get(); }
+  CHdDbManager* Database() { return m_db.get(); }
+
+ private:
+  // The database's view of the manager.
+  class DbHost : public CHdDbHost {
+   public:
+    explicit DbHost(CHdManager& m) : m_m(m) {}
+    void PumpOne() override { m_m.m_host.PumpOne(); }
+    bool IsCancelled() override { return m_m.m_host.IsEnding(); }
+    void SetAccessMode(int mode) override { m_m.SetAccessMode(mode); }
+    int AlbumTotal() override { return m_m.m_i2c->State().range.total; }
+    int FirstPlayList() override { return m_m.m_i2c->State().range.firstPlayList; }
+    int PlayListCount() override { return m_m.m_i2c->State().range.playListCount; }
+    bool IsAlbumPresent(int album) override { return m_m.m_i2c->State().IsAlbumPresent(album) == 1; }
+
+   private:
+    CHdManager& m_m;
+  };
+
+  void Start();
+  void FillAlbumTable();
+  void Busy(bool on);
+  void SendTexts(int album, int track, const std::string& title, const std::string& artist);
+
+  CHdManagerHost& m_host;
+  CCommDriver* m_driver;
+  CFileSystem& m_fs;
+  std::string m_folder;
+  CHdUnitFiles* m_unitFiles;
+  CHdDataLink* m_dataLink;
+  DbHost m_dbHost{*this};
+  std::unique_ptr<CHdI2cManager> m_i2c;
+  std::unique_ptr<CHdDbManager> m_db;
+  int m_nStartState = 0;
+  bool m_bSecondSignal = false;
+  int m_nStarts = 0;
+  bool m_bDbReady = false;  // the copy was synchronised with the unit
+  int m_nAccessMode = 0;
+  bool m_bOwnEdit = false;
+  CCddbService* m_cddb = nullptr;
+  struct CdInfoRequest {
+    int album = 0, track = 0, scope = 0;
+    bool pending = false;
+  } m_cdInfo;
+  std::vector<HdAlbumEntry> m_albums;
+  std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
+};

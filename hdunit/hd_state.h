@@ -1,0 +1,75 @@
+#pragma once
+// The program's picture of the hard-disk unit, filled from its replies and
+// reports by CHdI2cManager. A plain value.
+#include <cstdint>
+
+#include "hdunit/play_time.h"
+
+// The album range of the unit (reply and report 0xA2).
+struct HdAlbumRange {
+  int firstAlbum = 0;
+  int albumCount = 0;
+  int firstPlayList = 0;  // the play lists are the albums from here on
+  int playListCount = 0;
+  int total = 0;          // albums and play lists
+  int entriesTotal = 0;
+  int entriesUsed = 0;
+  // Remaining recordable time; 250 or more in any of them: unknown.
+  std::uint8_t leftHours = 0, leftMinutes = 0, leftSeconds = 0;
+};
+
+// A track of the unit (reply and report 0x71).
+struct HdTrackRecord {
+  int album = 0;
+  int track = 0;
+  int trackCount = 0;  // of the album
+  CPlayTime time;
+  std::uint8_t flag = 0;
+};
+
+// Where the unit stands (status 0x70).
+struct HdPosition {
+  std::uint8_t mode = 0;
+  int album = 0;
+  int track = 0;
+  std::uint8_t hours = 0, minutes = 0, seconds = 0;  // elapsed
+};
+
+// The counter (report 0x51, reply 0x28): kind 16 holds a remaining time in
+// one word, other kinds three bytes (255 each when the unit has no value).
+struct HdCounter {
+  std::uint8_t kind = 0;
+  std::uint16_t word = 0;
+  std::uint8_t values[3] = {0, 0, 0};
+  // Seconds of the three values, -1 when the unit gave none.
+  int RunningSeconds() const {
+    if (kind == 16 || values[0] == 255) return -1;
+    return values[0] * 3600 + values[1] * 60 + values[2];
+  }
+  bool operator==(const HdCounter& o) const {
+    return kind == o.kind && word == o.word && values[0] == o.values[0] && values[1] == o.values[1] &&
+           values[2] == o.values[2];
+  }
+};
+
+class CHdState {
+ public:
+  virtual ~CHdState() = default;
+
+  HdAlbumRange range;
+  std::uint8_t presence[64] = {};  // bit (n - 1) for album n
+  HdTrackRecord track;
+  HdPosition position;
+  std::uint8_t state = 0;        // 16 stop, 17 play, 18 pause, 21/22 recording, ...
+  std::uint8_t secondState = 0;
+  bool stateReceived = false;
+  std::uint8_t input = 0;        // the unit's current input (function) byte
+  std::uint16_t levelWord = 0;   // 0x57
+  std::uint16_t ceWord = 0;      // 0xCE
+  HdCounter counter;
+  std::uint16_t notice = 0;      // low byte: the notice flag
+  std::uint8_t source = 255;     // 255: none
+
+  // 1 when album n is present, 0 when not, -1 when the map is all zero.
+  int IsAlbumPresent(int album) const;
+};

@@ -1,0 +1,245 @@
+// The hard-disk manager against the simulated stereo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "discdb/file_io.h"
+#include "hdunit/hd_manager.h"
+#include "platform/core/profile.h"
+#include "tests/common/scoped_home.h"
+#include "tests/hdunit/sim_rig.h"
+#include "tests/hdunit/unit_image.h"
+
+namespace {
+
+using hddb::kNameAlbum;
+using hddb::kTitle;
+
+class Host : public CHdManagerHost {
+ public:
+  void Hint(int category, int kind, std::intptr_t value) override { hints.push_back({category, kind, int(value)}); }
+  void ShowReading(bool shown) override { reading.push_back(shown); }
+  bool Ask(const std::string& text, bool) override {
+    asked.push_back(text);
+    return true;
+  }
+  void PostToMain(unsigned message) override { toMain.push_back(message); }
+  bool IsEnding() override { return false; }
+  void PumpOne() override {}
+
+  std::vector<std::vector<int>> hints;
+  std::vector<bool> reading;
+  std::vector<std::string> asked;
+  std::vector<unsigned> toMain;
+};
+
+
+class HdManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = home.Path() + "/hd";
+    std::filesystem::create_directories(folder);
+  }
+  tavtest::ScopedHome home;
+  std::string folder;
+  Host host;
+};
+
+TEST_F(HdManagerTest, StartSignalsInEitherOrderStartOnce) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned> signals;  // 0x8059 first comes from the unit's read
+  };
+  const Case cases[] = {
+      {"read, then the application", {hdmgr::kStartRead, hdmgr::kStartApp}},
+      {"the application, then read", {hdmgr::kStartApp, hdmgr::kStartRead}},
+      {"each twice", {hdmgr::kStartApp, hdmgr::kStartApp, hdmgr::kStartRead, hdmgr::kStartRead, hdmgr::kStartApp}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hdtest::Rig rig(hdtest::kHdProfile);
+    ASSERT_TRUE(rig.ok);
+    plat::WriteProfileString(hddb::kSerialSection, hddb::kSerialEntry, "HD-7");
+    CHdDataChannelFiles channel;
+    CHdManager manager(host, &rig.driver, CFileSystem::Native(), folder, &channel, nullptr);
+    bool readDone = false;
+    for (std::size_t i = 0; i < c.signals.size(); ++i) {
+      const bool last = i + 1 == c.signals.size();
+      if (c.signals[i] == hdmgr::kStartRead && !readDone) {
+        ASSERT_EQ(manager.CreateChildren(), 0);
+        readDone = true;
+      } else {
+        manager.OnMessage(c.signals[i], 0);
+      }
+      if (!last && manager.Starts() == 0) EXPECT_NE(manager.StartState(), 3);
+    }
+    EXPECT_EQ(manager.Starts(), 1);
+    EXPECT_EQ(manager.StartState(), 3);
+    // The unit's files cannot be taken over the data channel: the start goes
+    // on, the present albums stay "not loaded", the stored serial stays.
+    EXPECT_TRUE(host.toMain.empty());
+    EXPECT_EQ(manager.AlbumState(1), hdmgr::kStatePresentNotLoaded);
+    EXPECT_EQ(manager.AlbumState(3), hdmgr::kStateAbsent);
+    EXPECT_EQ(plat::GetProfileString(hddb::kSerialSection, hddb::kSerialEntry, ""), "HD-7");
+    EXPECT_EQ(manager.AccessMode(), 0);
+    EXPECT_EQ(host.reading.back(), false);
+  }
+}
+
+class LoadedManager : public HdManagerTest {
+ protected:
+  void SetUp() override {
+    HdManagerTest::SetUp();
+    ASSERT_TRUE(rig.ok);
+    unit.SetSerial("HD-0001234");
+    unit.SetAlbum(1, {1, 2});
+    std::vector<int> full;
+    for (int e = 100; e < 500; ++e) full.push_back(e);
+    unit.SetAlbum(501, full);
+    unit.SetAlbum(502, {3});
+    unit.SetEntry(1, 1, 2584, 5, 3);
+    unit.SetEntry(2, 1, 2584, 5, 4);
+    unit.SetEntry(3, 1, 2584);
+    unit.SetCd(5, 1, 12);
+    unit.SetName(kNameAlbum, 1, kTitle, 1, "Blue Evening");
+    manager = std::make_unique<CHdManager>(host, &rig.driver, CFileSystem::Native(), folder, &unit, nullptr);
+    ASSERT_EQ(manager->CreateChildren(), 0);
+    manager->OnMessage(hdmgr::kStartApp, 0);
+    ASSERT_EQ(manager->StartState(), 3);
+  }
+  int SimTracks(int album) {
+    rig.stereo->Sync();
+    const auto hd = rig.stereo->Hd();
+    return hd.Album(album) ? static_cast<int>(hd.Album(album)->tracks.size()) : 0;
+  }
+
+  hdtest::Rig rig{hdtest::kHdProfile};
+  hdtest::UnitImage unit;
+  std::unique_ptr<CHdManager> manager;
+};
+
+TEST_F(LoadedManager, AlbumTableFromTheCopy) {
+  EXPECT_EQ(manager->AlbumState(1), hdmgr::kStatePresentLoaded);
+  EXPECT_EQ(manager->Album(1).trackCount, 2);
+  EXPECT_EQ(manager->Album(1).time.m_nWholeSeconds, 120U);  // two units sums, converted once
+  EXPECT_EQ(manager->AlbumState(3), hdmgr::kStateAbsent);
+  EXPECT_EQ(manager->TrackFlags(1, 1), 0);
+  EXPECT_EQ(plat::GetProfileString(hddb::kSerialSection, hddb::kSerialEntry, ""), "HD-0001234");
+}
+
+TEST_F(LoadedManager, CopyIntoAPlayList) {
+  struct Case {
+    const char* name;
+    int a, b, c, d;
+    int result;
+    int simTarget, simTracksAfter;
+  };
+  const Case cases[] = {
+      {"into a full play list: not sent", 1, 1, 501, 0, hdmgr::kErrAlbumFull, 501, 1},
+      {"past position 400: not sent", 1, 1, 502, 401, hdmgr::kErrAlbumFull, 502, 1},
+      {"into an album that is no play list", 1, 1, 2, 1, hdmgr::kErrNotPlayList, 2, 1},
+      {"to the end of a play list", 1, 2, 502, 0, 0, 502, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(manager->CopyIntoPlayList(c.a, c.b, c.c, c.d), c.result);
+    EXPECT_EQ(SimTracks(c.simTarget), c.simTracksAfter);
+  }
+  EXPECT_EQ(manager->Database()->TrackEntry(502, 2), 2);
+  // An own edit runs until the unit reports the changed album.
+  EXPECT_EQ(manager->CopyIntoPlayList(1, 1, 502, 0), 0);
+  EXPECT_EQ(SimTracks(502), 2);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return manager->CopyIntoPlayList(1, 1, 502, 0) != 0 || SimTracks(502) == 3; }));
+  EXPECT_EQ(SimTracks(502), 3);
+}
+
+TEST_F(LoadedManager, TitleReachesTheUnitAndTheCopy) {
+  EXPECT_EQ(manager->WriteText("Harbour Evening", 1, 0, 0, 1, true), 0);
+  rig.stereo->Sync();
+  EXPECT_EQ(rig.stereo->Hd().Album(1)->title, "Harbour Evening");
+  std::string text;
+  EXPECT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &text), 0);
+  EXPECT_EQ(text, "Harbour Evening");
+  EXPECT_EQ(manager->WriteText("x", 1, 0, 1, 1, true), -1);
+  EXPECT_EQ(manager->WriteText("x", 1, 0, 0, 2, true), -1);
+}
+
+// The CD-information manager as the hard-disk side sees it.
+class FakeCddb : public CCddbService {
+ public:
+  int GetAutoLookup() override { return 0; }
+  int AttachClient(int client) override {
+    attached = client;
+    return busy ? cddb::kBusy : 0;
+  }
+  int DetachClient() override {
+    attached = 0;
+    ++detached;
+    return 0;
+  }
+  int CancelClient(int) override { return 0; }
+  int RequestLookup(const CCddbTocRequest& request, int) override {
+    toc = request;
+    ++lookups;
+    return 0;
+  }
+  CCddbDiscInfo GetResult() override { return answer; }
+  void SubmitDiscInfo(const CCddbDiscInfo&) override {}
+
+  bool busy = false;
+  int attached = 0, detached = 0, lookups = 0;
+  CCddbTocRequest toc;
+  CCddbDiscInfo answer;
+};
+
+TEST_F(LoadedManager, CdInformationAsClientTwo) {
+  struct Case {
+    const char* name;
+    int scope;
+    const char* language;
+    const char* album;   // the album's title on the unit afterwards
+    const char* track1;  // track 1 and 2 titles
+    const char* track2;
+  };
+  const Case cases[] = {
+      {"another language writes nothing", 1, "Japanese", "Blue Evening", "Morning", "Night Road"},
+      {"one track", 1, "English", "Blue Evening", "Third Song", "Night Road"},
+      {"every track of the same CD", 3, "English", "The Disc", "Third Song", "Fourth Song"},
+  };
+  FakeCddb cddb;
+  cddb.answer.title = "The Disc";
+  cddb.answer.artist = "The Band";
+  cddb.answer.tracks[3].title = "Third Song";
+  cddb.answer.tracks[4].title = "Fourth Song";
+  manager->SetCddbService(&cddb);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cddb.answer.language = c.language;
+    const int detached = cddb.detached;
+    host.hints.clear();
+    ASSERT_TRUE(manager->RequestCdInfo(1, 1, c.scope));
+    EXPECT_EQ(cddb.attached, cddb::kClientHdUnit);
+    EXPECT_EQ(cddb.toc.firstTrack, 1);
+    EXPECT_EQ(cddb.toc.lastTrack, 12);
+    EXPECT_EQ(cddb.toc.entries[3].start, (9 * 60 + 10) * 75 + 20);
+    EXPECT_EQ(cddb.toc.entries[0].start, 70 * 60 * 75);
+    manager->OnCddbAnswer(false);
+    EXPECT_FALSE(manager->CdInfoPending());
+    EXPECT_EQ(cddb.detached, detached + 1);
+    EXPECT_EQ(host.hints.back(), (std::vector<int>{20, 30, 0}));  // busy ends in every case
+    rig.stereo->Sync();
+    const auto hd = rig.stereo->Hd();
+    EXPECT_EQ(hd.Album(1)->title, c.album);
+    EXPECT_EQ(hd.Album(1)->tracks[0].title, c.track1);
+    EXPECT_EQ(hd.Album(1)->tracks[1].title, c.track2);
+  }
+  // A track recorded from no CD, or a manager that is busy, starts nothing.
+  EXPECT_FALSE(manager->RequestCdInfo(1, 3, 1));
+  cddb.busy = true;
+  EXPECT_FALSE(manager->RequestCdInfo(1, 1, 1));
+  EXPECT_FALSE(manager->CdInfoPending());
+}
+
+}  // namespace
