@@ -257,14 +257,14 @@ void CTrackList::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
 
 void CTrackList::SelectPartTable(int row) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
-  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, TrackOfRow(row)) != 0;
   m_iconPainter.Init(m_pOwner, isProtected ? CSkinPartPainter::kRowIconTableAlt : CSkinPartPainter::kRowIconTable, 11,
                      &CSkinContext::GetSkinSheet(CSkinContext::kSheetIcons), nullptr);
 }
 
 void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
   bool isProtected = false;
-  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) isProtected = md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) isProtected = md->IsTrackProtected(m_nCurrentItem, TrackOfRow(row)) != 0;
   if (m_pAnim && row == m_nAnimRow && state == m_nAnimState) {
     if (m_bAnimating && (GetFirstVisible() != m_nAnimTop || m_bAnimMoved)) {
       if (IsRowVisible(row)) {
