@@ -186,3 +186,47 @@ int CGroupIndex::CountKind(int kind) const {
   return static_cast<int>(std::count_if(m_entries.begin() + std::min<std::ptrdiff_t>(1, GetCount()), m_entries.end(),
                                         [kind](const GroupIndexEntry& e) { return e.nKind == kind; }));
 }
+int CGroupIndex::GetTrackForRow(int row, bool first) const {
+  const int pos = FindRow(row);
+  const GroupIndexEntry e = GetEntry(pos, false);
+  if (e.nKind == kTrack) return e.nKey;
+  if (e.nFirstChild <= 0) return GetEntry(pos - 1, false).nKey;
+  if (first || e.bExpanded != 0) return GetEntry(e.nFirstChild, false).nKey;
+  return GetEntry(GetLastChild(pos), false).nKey;
+}
+
+void CGroupIndex::MapDragRows(int* dragged, int* target, int adjusted) const {
+  if (*dragged == *target) return;
+  if (!IsTrackRow(*dragged)) {
+    *dragged = *target = -1;
+    return;
+  }
+  const bool down = *dragged < *target;
+  const bool before = down ? adjusted < *target : adjusted <= *target;
+  const int row = *target;
+  *dragged = GetKeyOfRow(*dragged);
+  if (IsTrackRow(row)) {
+    const int t = GetKeyOfRow(row);
+    *target = down ? (before ? t - 1 : t) : (before ? t : t + 1);
+    return;
+  }
+  if (!IsGroupRow(row)) {
+    *target = -1;
+    return;
+  }
+  const int pos = FindRow(row);
+  const GroupIndexEntry g = GetEntry(pos, false);
+  if (g.nFirstChild > 0) {
+    const int first = GetEntry(g.nFirstChild, false).nKey;
+    const int last = GetEntry(GetLastChild(pos), false).nKey;
+    if (before || g.bExpanded != 0) *target = down ? first - 1 : first;
+    else *target = down ? last : last + 1;
+    return;
+  }
+  // An empty group: the nearest row above that holds a track decides.
+  int above = row - 1;
+  while (above >= 1 && !IsTrackRow(above) && !(IsGroupRow(above) && GetFirstChild(above, true) > 0)) --above;
+  const int t = above >= 1 ? GetTrackForRow(above, before) : 0;
+  *target = !down && !before ? t + 1 : t;
+}
+

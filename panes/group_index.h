@@ -65,6 +65,19 @@ class CGroupIndex {
   int GetNextSibling(int at, bool byRow) const;
   int FindPosition(int kind, int key) const;
   int CountKind(int kind) const;
+  bool IsGroupRow(int row) const { return row >= 1 && row <= m_nVisibleRows && GetKindOfRow(row) == kGroup; }
+  bool IsTrackRow(int row) const { return row >= 1 && row <= m_nVisibleRows && GetKindOfRow(row) == kTrack; }
+
+  // A track row gives its track; a group row the key of its first child
+  // (first set, or expanded) or last child; a group without children the
+  // key of the entry before it.
+  int GetTrackForRow(int row, bool first) const;
+  // The dragged and target rows of a drag become the dragged track and the
+  // track number it takes after the move (both -1 when no track moves).
+  // adjusted is the drop row under the point in drop mode: above the
+  // target (moving down) or not below it (moving up) the drop counts as
+  // before the target.
+  void MapDragRows(int* dragged, int* target, int adjusted) const;
 
  private:
   int PositionOf(int at, bool byRow) const { return byRow ? FindRow(at) : at; }

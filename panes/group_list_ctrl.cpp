@@ -402,48 +402,10 @@ int CGroupListCtrl::ClassifyDropPoint(int x, int y) {
   return kDropNone;
 }
 
-int CGroupListCtrl::GetTrackForRow(int row, bool first) {
-  const int pos = m_index.FindRow(row);
-  const GroupIndexEntry e = m_index.GetEntry(pos, false);
-  if (e.nKind == CGroupIndex::kTrack) return e.nKey;
-  if (e.nFirstChild <= 0) return m_index.GetEntry(pos - 1, false).nKey;
-  if (first || e.bExpanded != 0) return m_index.GetEntry(e.nFirstChild, false).nKey;
-  return m_index.GetEntry(m_index.GetLastChild(pos), false).nKey;
-}
+int CGroupListCtrl::GetTrackForRow(int row, bool first) { return m_index.GetTrackForRow(row, first); }
 
 void CGroupListCtrl::MapDragRows(int* dragged, int* target, int adjusted) {
-  if (*dragged == *target) return;
-  if (!IsTrackRow(*dragged)) {
-    *dragged = *target = -1;
-    return;
-  }
-  const bool down = *dragged < *target;
-  const bool before = down ? adjusted < *target : adjusted <= *target;
-  const int row = *target;
-  *dragged = m_index.GetKeyOfRow(*dragged);
-  if (IsTrackRow(row)) {
-    const int t = m_index.GetKeyOfRow(row);
-    *target = down ? (before ? t - 1 : t) : (before ? t : t + 1);
-    return;
-  }
-  if (!IsGroupRow(row)) {
-    *target = -1;
-    return;
-  }
-  const int pos = m_index.FindRow(row);
-  const GroupIndexEntry g = m_index.GetEntry(pos, false);
-  if (g.nFirstChild > 0) {
-    const int first = m_index.GetEntry(g.nFirstChild, false).nKey;
-    const int last = m_index.GetEntry(m_index.GetLastChild(pos), false).nKey;
-    if (before || g.bExpanded != 0) *target = down ? first - 1 : first;
-    else *target = down ? last : last + 1;
-    return;
-  }
-  // An empty group: the nearest row above that holds a track decides.
-  int above = row - 1;
-  while (above >= 1 && !IsTrackRow(above) && !(IsGroupRow(above) && m_index.GetFirstChild(above, true) > 0)) --above;
-  const int t = above >= 1 ? GetTrackForRow(above, before) : 0;
-  *target = !down && !before ? t + 1 : t;
+  m_index.MapDragRows(dragged, target, adjusted);
 }
 
 int CGroupListCtrl::MoveDraggedRow(int draggedRow, int x, int y) {

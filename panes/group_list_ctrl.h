@@ -111,8 +111,8 @@ class CGroupListCtrl : public CTrackList {
   void BuildIndex();
   void RebuildIndex();
   bool IsShown(int row) const { return row >= 1 && row <= m_index.GetVisibleRows(); }
-  bool IsGroupRow(int row) const { return IsShown(row) && m_index.GetKindOfRow(row) == CGroupIndex::kGroup; }
-  bool IsTrackRow(int row) const { return IsShown(row) && m_index.GetKindOfRow(row) == CGroupIndex::kTrack; }
+  bool IsGroupRow(int row) const { return m_index.IsGroupRow(row); }
+  bool IsTrackRow(int row) const { return m_index.IsTrackRow(row); }
   bool IsInnerTrack(int row) const { return IsTrackRow(row) && m_index.GetEntry(row, true).nDepth == 3; }
   // Reads the row's text of a variant: a group's name or a track's title.
   void ReadTitle(int variant, int row, std::string* out);
