@@ -27,17 +27,6 @@ constexpr int kPartPlus = 7;
 constexpr int kPartMinus = 8;
 constexpr int kPartSelectedOffset = 2;
 
-constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
-
-// The first line of a text (without its CR LF), and the text after it.
-std::string TakeLine(std::string* text) {
-  const size_t end = text->find_first_of("\r\n");
-  std::string line = text->substr(0, end);
-  const size_t lf = text->find('\n');
-  text->erase(0, lf == std::string::npos ? text->size() : lf + 1);
-  return line;
-}
-
 }  // namespace
 
 CGroupListCtrl::CGroupListCtrl(int sourceType, Window* view, std::uint32_t flags, COLORREF background,
@@ -187,9 +176,7 @@ std::string CGroupListCtrl::GetGapText(int row) {
     std::snprintf(buf, sizeof buf, "%dTr", md->GetGroupTrackCount(m_nCurrentItem, key));
     return buf;
   }
-  int mode = 0;
-  md->GetTrackTimeAndMode(m_nCurrentItem, key, &mode);
-  return mode >= 0 && mode < static_cast<int>(std::size(kModeNames)) ? kModeNames[mode] : "";
+  return CTrackList::GetGapText(key);  // the track's recording mode
 }
 
 int CGroupListCtrl::GetColourIndex(int state) {
@@ -250,8 +237,8 @@ bool CGroupListCtrl::PasteTitles(const std::string& source) {
   std::string text = source;
   int result = 0;
   for (int row = 1; row <= m_nRowCount && !text.empty() && result == 0; ++row) {
-    result = SetRowName(kTextFirst, row, TakeLine(&text), 1);
-    if (result == 0 && IsTrackRow(row) && !text.empty()) result = SetRowThirdText(kTextFirst, row, TakeLine(&text), 1);
+    result = SetRowName(kTextFirst, row, sourcelist::TakeLine(&text), 1);
+    if (result == 0 && IsTrackRow(row) && !text.empty()) result = SetRowThirdText(kTextFirst, row, sourcelist::TakeLine(&text), 1);
   }
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
   RebuildIndex();

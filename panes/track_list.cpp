@@ -60,14 +60,6 @@ constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
 
 bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
 
-// The first line of a text, and the text after its first LF.
-std::string TakeLine(std::string* text) {
-  const size_t end = text->find_first_of("\r\n");
-  std::string line = text->substr(0, end);
-  const size_t lf = text->find('\n');
-  text->erase(0, lf == std::string::npos ? text->size() : lf + 1);
-  return line;
-}
 
 }  // namespace
 
@@ -467,10 +459,10 @@ int CTrackList::PasteLines(std::string text, bool pairs) {
   const int variant = pairs ? kTextFirst : TitleVariantForPaste();
   // The paste ends at the disc's last row, whatever text is left.
   for (int row = 1; row <= m_nRowCount && !text.empty(); ++row) {
-    const std::string title = TakeLine(&text);
+    const std::string title = sourcelist::TakeLine(&text);
     if (const int r = SetRowName(variant, row, title, 1); r != 0) return r;
     if (artists && !text.empty()) {
-      const std::string artist = TakeLine(&text);
+      const std::string artist = sourcelist::TakeLine(&text);
       if (const int r = SetRowThirdText(kTextFirst, row, artist, 1); r != 0) return r;
     }
   }
