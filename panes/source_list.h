@@ -78,6 +78,9 @@ void ShowDeckError(CDiscDeck* deck, int code);
 // The scroll range set to the row count, every visible row drawn with the
 // row font, and the bar.
 void PaintPage(CSkinListBase& list, plat::Dc& dc);
+// The first line of a text (without its CR or LF), which is taken off it
+// with its line end.
+std::string TakeLine(std::string* text);
 // A question of the string table; true for Yes or OK.
 bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),

@@ -60,14 +60,6 @@ constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
 
 bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
 
-// The first line of a text, and the text after its first LF.
-std::string TakeLine(std::string* text) {
-  const size_t end = text->find_first_of("\r\n");
-  std::string line = text->substr(0, end);
-  const size_t lf = text->find('\n');
-  text->erase(0, lf == std::string::npos ? text->size() : lf + 1);
-  return line;
-}
 
 }  // namespace
 
@@ -257,14 +249,14 @@ void CTrackList::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
 
 void CTrackList::SelectPartTable(int row) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
-  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  const bool isProtected = md != nullptr && md->IsTrackProtected(m_nCurrentItem, TrackOfRow(row)) != 0;
   m_iconPainter.Init(m_pOwner, isProtected ? CSkinPartPainter::kRowIconTableAlt : CSkinPartPainter::kRowIconTable, 11,
                      &CSkinContext::GetSkinSheet(CSkinContext::kSheetIcons), nullptr);
 }
 
 void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
   bool isProtected = false;
-  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) isProtected = md->IsTrackProtected(m_nCurrentItem, row) != 0;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) isProtected = md->IsTrackProtected(m_nCurrentItem, TrackOfRow(row)) != 0;
   if (m_pAnim && row == m_nAnimRow && state == m_nAnimState) {
     if (m_bAnimating && (GetFirstVisible() != m_nAnimTop || m_bAnimMoved)) {
       if (IsRowVisible(row)) {
@@ -467,10 +459,10 @@ int CTrackList::PasteLines(std::string text, bool pairs) {
   const int variant = pairs ? kTextFirst : TitleVariantForPaste();
   // The paste ends at the disc's last row, whatever text is left.
   for (int row = 1; row <= m_nRowCount && !text.empty(); ++row) {
-    const std::string title = TakeLine(&text);
+    const std::string title = sourcelist::TakeLine(&text);
     if (const int r = SetRowName(variant, row, title, 1); r != 0) return r;
     if (artists && !text.empty()) {
-      const std::string artist = TakeLine(&text);
+      const std::string artist = sourcelist::TakeLine(&text);
       if (const int r = SetRowThirdText(kTextFirst, row, artist, 1); r != 0) return r;
     }
   }

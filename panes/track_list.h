@@ -100,7 +100,10 @@ class CTrackList : public CSourceListEx {
   int GetDropMarkerRow() const { return m_drop.Row(); }
   bool GetTitleWrite() const { return m_bTitleWrite; }
 
- private:
+ protected:
+  // The track a row stands for: the row itself here; the group-mode list
+  // maps its rows through its index.
+  virtual int TrackOfRow(int row) { return row; }
   // The row icons of the normal table, or of the alternate one for a
   // protected MD track.
   void SelectPartTable(int row);

@@ -47,6 +47,25 @@ void TreePart(Dc& dc, int x, int y, int kind) {
   }
 }
 
+// Group-mode connectors, 13 x 16: tee, corner, straight line; kind + 3
+// the same in the highlight colour.
+void GroupConnector(Dc& dc, int x, int y, int kind) {
+  const COLORREF c = kind >= 3 ? kCyan : kGlyph;
+  dc.FillSolidRect(RECT{x, y, x + 13, y + 16}, kGround);
+  switch (kind % 3) {
+    case 0:
+      dc.FillSolidRect(RECT{x + 6, y, x + 7, y + 16}, c);
+      dc.FillSolidRect(RECT{x + 6, y + 8, x + 13, y + 9}, c);
+      break;
+    case 1:
+      dc.FillSolidRect(RECT{x + 6, y, x + 7, y + 9}, c);
+      dc.FillSolidRect(RECT{x + 6, y + 8, x + 13, y + 9}, c);
+      break;
+    default: dc.FillSolidRect(RECT{x + 6, y, x + 7, y + 16}, c); break;
+  }
+  MaskFromFace(dc, x, y, 13, 16, x, y + 16);
+}
+
 }  // namespace
 
 void DrawSheet987(Dc& dc) {
@@ -70,6 +89,9 @@ void DrawSheet987(Dc& dc) {
     TreePart(dc, x, 32, k);
     MaskFromFace(dc, x, 32, 7, 16, x, 48);
   }
+  // Group-mode connectors at y 33 with their masks below.
+  const int connectorX[] = {1440, 1454, 1566, 1469, 1483, 1580};
+  for (int k = 0; k < 6; ++k) GroupConnector(dc, connectorX[k], 33, k);
   // Source icons: music library and web radio, shown (cyan) and not (grey).
   IconWithMask(dc, 2026, 0, 16, 16, Glyph::Note, kCyan);
   IconWithMask(dc, 2026, 33, 16, 16, Glyph::Note, kGlyphOff);

@@ -242,8 +242,9 @@ Bytes Changer::StatusBytes() const {
   bool video = d && d->video();
   bool timed = st_.track > 0 && (st_.play_state == kPlay || st_.play_state == kPause);
   uint8_t b3 = video ? uint8_t(st_.chapter()) : uint8_t(timed ? 1 : 0);
+  const uint8_t scenes = dvd_ && d && d->scenes ? 0x40 : 0;
   return {uint8_t(st_.disc >> 8), uint8_t(st_.disc), uint8_t(st_.track > 0 ? st_.track : 0xFF), b3,
-          st_.play_state, 0, kSettled, st_.play_mode, 0, 0};
+          st_.play_state, 0, kSettled, uint8_t(st_.play_mode | scenes), 0, 0};
 }
 
 Bytes Changer::TocBytes(int slot) const {
@@ -289,6 +290,24 @@ Bytes Changer::TimeBytes(uint8_t mode) const {
   int64_t before = 0;
   for (int t = 1; t < st_.track; ++t) before += TrackMs(*d, t);
   int64_t ms = st_.pos_ms;
+  if (dvd_) {
+    // The DVD changer's kinds: 0 title (track) elapsed, 1 its remainder,
+    // 2 chapter elapsed, 3 its remainder, 4 disc remainder, 5 disc
+    // elapsed, 6 scene elapsed (a video CD's scene is its track).
+    const int chapters = d->video() ? std::max(d->video_titles[size_t(st_.track - 1)].chapters, 1) : 1;
+    const int64_t chapter_ms = std::max<int64_t>(track_ms / chapters, 1);
+    const int64_t in_chapter = st_.pos_ms % chapter_ms;
+    switch (mode) {
+      case 1: ms = std::max<int64_t>(0, track_ms - st_.pos_ms); break;
+      case 2: ms = in_chapter; break;
+      case 3: ms = std::max<int64_t>(0, chapter_ms - in_chapter); break;
+      case 4: ms = std::max<int64_t>(0, d->TotalMs() - before - st_.pos_ms); break;
+      case 5: ms = before + st_.pos_ms; break;
+      default: break;
+    }
+    Hms t = ToHms(ms);
+    return {mode, t.h, t.m, t.s, uint8_t(st_.track)};
+  }
   switch (mode) {
     case 1: ms = std::max<int64_t>(0, track_ms - st_.pos_ms); break;
     case 2: ms = before + st_.pos_ms; break;

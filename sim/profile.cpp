@@ -302,6 +302,8 @@ class Parser {
       for (size_t i = 1; i < w.size(); ++i) {
         if (w[i] == "unreadable") disc_->readable = false;
         else if (w[i] == "video" && kw == "dvd") disc_->kind = 3;
+        else if (w[i] == "vcd" && kw == "dvd") disc_->kind = 2;
+        else if (w[i] == "scenes" && kw == "dvd") disc_->scenes = true;
         else if (w[i] == "cd") disc_->kind = 1;
         else return (why = "unknown word " + w[i], false);
       }

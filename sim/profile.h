@@ -96,6 +96,9 @@ struct ChangerDisc {
   std::string title, artist, title2, artist2;
   std::vector<CdTrack> tracks;
   std::vector<VideoTitle> video_titles;
+  // DVD changer: a video CD (kind 2) whose status carries the scene-time
+  // flag 0x40.
+  bool scenes = false;
   bool video() const { return kind == 3; }
   bool HasText() const;
   int TotalMs() const;

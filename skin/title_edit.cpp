@@ -84,13 +84,13 @@ COLORREF CTitleEdit::GetBackColour() const {
   return (m_nStyle == 2 || m_nStyle == 7) ? kYellow : kReadOnly;
 }
 
-bool CTitleEdit::CreateBox(RECT rc, Window* ownerView, CSkinListBase* list, bool editable) {
+bool CTitleEdit::CreateBox(RECT rc, Window* ownerView, CSkinListBase* list, bool editable, UINT controlId) {
   if (!ownerView || !ownerView->GetSafeHwnd()) return false;
   m_nEditable = editable ? 1 : 0;
   m_pOwnerView = ownerView;
   m_pList = list;
   const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (editable ? 0 : ES_READONLY);
-  if (!Create(style, rc, ownerView->GetSafeHwnd(), kEditControlIdTitle)) return false;
+  if (!Create(style, rc, ownerView->GetSafeHwnd(), controlId)) return false;
   SetColors(GetTextColour(), GetBackColour());
   return true;
 }

@@ -52,8 +52,9 @@ class CTitleEdit : public plat::Edit {
   ~CTitleEdit() override;
 
   // A visible child of the owner view at rc (its client coordinates),
-  // read-only unless editable.
-  bool CreateBox(plat::RECT rc, plat::Window* ownerView, CSkinListBase* list, bool editable);
+  // read-only unless editable, with the lists' control id unless given.
+  bool CreateBox(plat::RECT rc, plat::Window* ownerView, CSkinListBase* list, bool editable,
+                 plat::UINT controlId = kEditControlIdTitle);
   void SetOwnerView(plat::Window* view) { m_pOwnerView = view; }
   void SetList(CSkinListBase* list) { m_pList = list; }
 

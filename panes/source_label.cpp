@@ -1,0 +1,491 @@
+#include "panes/source_label.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/edit_notice_dlg.h"
+#include "app/error_message.h"
+#include "panes/source_list.h"
+#include "platform/ui/msgbox.h"
+#include "skin/skin_list.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kNameLeft = 8;
+constexpr int kNameRight = 41;
+constexpr int kTitleLeft = 40;
+constexpr int kTitleLeftInfo = 60;
+constexpr int kRightStrip = 16;
+// Line 2 of a two-line title: the last 17 pixels of the title area.
+constexpr int kSecondLine = 17;
+
+std::string Format(const char* format, int value) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+bool InRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ element
+
+void CSourceLabel::Element::BlitRect(RECT rc) {
+  const RECT edit = m_label.m_rcEdit;
+  if (!m_label.m_pEdit || IsRectEmpty(edit)) {
+    CDrawElement::BlitRect(rc);
+    return;
+  }
+  // The four bands around the box that lie inside rc.
+  const RECT bands[] = {{rc.left, rc.top, rc.right, std::min(rc.bottom, edit.top)},
+                        {rc.left, std::max(rc.top, edit.bottom), rc.right, rc.bottom},
+                        {rc.left, std::max(rc.top, edit.top), std::min(rc.right, edit.left), std::min(rc.bottom, edit.bottom)},
+                        {std::max(rc.left, edit.right), std::max(rc.top, edit.top), rc.right, std::min(rc.bottom, edit.bottom)}};
+  for (const RECT& b : bands)
+    if (b.right > b.left && b.bottom > b.top) CDrawElement::BlitRect(b);
+}
+
+void CSourceLabel::Element::BlitAll() {
+  if (!m_label.m_pEdit) {
+    CDrawElement::BlitAll();
+    return;
+  }
+  RECT client{};
+  if (HWND hwnd = OwnerHwnd()) GetClientRect(hwnd, &client);
+  BlitRect(client);
+}
+
+// ------------------------------------------------------------ construction
+
+CSourceLabel::CSourceLabel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(sourceType, view, flags), m_draw(*this, view, backBuffer),
+      m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
+
+CSourceLabel::~CSourceLabel() = default;
+
+int CSourceLabel::SetCurrentItem(int item) {
+  CSourcePart::SetCurrentItem(item);
+  EndTitleEdit(true, false);
+  if (m_nSourceType == slot::kAudioFile && m_dwTitleMode != listmode::kFileName) SetNameMode(1, 0, 0);
+  return item;
+}
+
+void CSourceLabel::SetRect(int left, int top, int right, int bottom) {
+  m_rc = RECT{left, top, right, bottom};
+  m_rcNameBox = RECT{left + kNameLeft, top, left + kNameRight, bottom};
+  m_rcTitle = RECT{left + (GetDisplayMode() == 3 ? kTitleLeftInfo : kTitleLeft), top, right - kRightStrip, bottom};
+  if (m_pEdit) {
+    const int x = left + kTitleLeft;
+    MoveWindow(m_pEdit->GetSafeHwnd(), x, m_rcEdit.top, right - kRightStrip - x, m_rcEdit.bottom - m_rcEdit.top);
+    m_rcEdit.left = x;
+    m_rcEdit.right = right - kRightStrip;
+  }
+}
+
+void CSourceLabel::SetNameMode(int a, int b, int c) {
+  std::uint32_t mode = 0;
+  if (a == 1 && b == 0) mode = c == 0 ? listmode::kTitle : listmode::kTitleThird;
+  else if (a == 0 && b == 1) mode = c == 0 ? listmode::kFileName : listmode::kThird;
+  if (mode == 0 || mode == m_dwTitleMode) return;
+  EndTitleEdit(true, false);
+  m_dwTitleMode = mode;
+}
+
+void CSourceLabel::SetNameModeEx(int a, int b, int c) {
+  std::uint32_t mode = 0;
+  if (a == 1 && b == 1 && c == 0) mode = listmode::kTitleFile;
+  else if (a == 1 && b == 0 && c == 1) mode = listmode::kTitleThird2;
+  else if (a == 0 && b == 1 && c == 1) mode = listmode::kFileThird;
+  else if (a == 0 && b == 0 && c == 1) mode = listmode::kThirdOnly2;
+  if (mode == 0 || mode == m_dwTitleMode) return;
+  EndTitleEdit(true, false);
+  m_dwTitleMode = mode;
+}
+
+void CSourceLabel::SetSource(int sourceType) {
+  EndTitleEdit(true, false);
+  m_bPressed = false;
+  BindSource(sourceType);
+}
+
+bool CSourceLabel::IsTwoLine() const {
+  return (m_dwTitleMode & listmode::kTwoLineMask) != 0 && m_nSourceType != slot::kAudioFile &&
+         m_nSourceType != slot::kMusicLibrary;
+}
+
+bool CSourceLabel::IsHighlighted() {
+  if (!m_pEdit) return m_bPressed;
+  if (!m_bWriteBack) return false;
+  if (CMdDeck* md = sourcelist::AsMd(m_pDevice); md != nullptr && IsMd()) return md->IsDiscWritable(m_nCurrentItem) == 1;
+  return true;
+}
+
+RECT CSourceLabel::GetHitRect() const {
+  return RECT{m_rc.left - 2, m_rc.top - 2, m_rc.right - kRightStrip + 2, m_rc.bottom + 2};
+}
+
+// ------------------------------------------------------------------- texts
+
+std::string CSourceLabel::GetSourceName() {
+  const int n = m_nCurrentItem;
+  const int slots = m_pDevice != nullptr ? m_pDevice->GetDiscSlotCount() : 1;
+  switch (m_nSourceType) {
+    case slot::kCd: return slots > 1 ? Format("CD%01d", n) : "CD";
+    case slot::kMd: return slots > 1 ? Format("MD%01d", n) : "MD";
+    case slot::kPcCd: return "PCCD";
+    case slot::kAudioFile: return Format("AU%01d", n);
+    case slot::kHd: return n > 0 ? Format("HD%03d", n) : "HD";
+    case slot::kDvdChanger:
+      if (n >= 1000) return Format("%02d", n / 1000);
+      return slots < 2 ? "DVD" : Format("DVD%01d", n);
+    default: return std::string();
+  }
+}
+
+void CSourceLabel::GetDiscTitleVariant(int variant, std::string* text) {
+  text->clear();
+  if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(variant, text, m_nCurrentItem);
+}
+
+void CSourceLabel::ReadVariant(int variant, std::string* out) {
+  out->clear();
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (IsMd() && m_bGroupMode && md != nullptr) md->GetGroupName(variant, out, m_nCurrentItem, 0);
+  else GetDiscTitleVariant(variant, out);
+}
+
+int CSourceLabel::WriteVariant(int variant, const std::string& text) {
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (IsMd() && m_bGroupMode && md != nullptr) return md->BuildGroupTitle(variant, text, m_nCurrentItem, 0);
+  return m_pDevice != nullptr ? m_pDevice->SetDiscTitle(variant, text, m_nCurrentItem) : 0;
+}
+
+void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
+  first->clear();
+  second->clear();
+  switch (m_nSourceType) {
+    case slot::kHd:
+      if (m_nCurrentItem == -2 || m_nCurrentItem == -3) {
+        *first = *second = m_nCurrentItem == -2 ? "ALBUM" : "PLAY LIST";
+        return;
+      }
+      [[fallthrough]];
+    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kDvdChanger:
+      // The artist modes (0x10000, 0x400000) belong to the hard-disk unit's
+      // own panes.
+      switch (m_dwTitleMode) {
+        case listmode::kTitle: ReadVariant(0, first); break;
+        case listmode::kFileName: ReadVariant(1, first); break;
+        case listmode::kTitleFile:
+          ReadVariant(0, first);
+          ReadVariant(1, second);
+          break;
+        case listmode::kFileThird: ReadVariant(1, first); break;
+        default: break;
+      }
+      return;
+    case slot::kAudioFile: GetDiscTitleVariant(0, first); return;
+    case slot::kMusicLibrary:
+      if (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr)
+        m_pDevice->GetMainUnit()->GetFunctionName(slot::kMusicLibrary, first);
+      return;
+    default: *first = "####"; return;
+  }
+}
+
+void CSourceLabel::GetEditText(std::string* text, int line) {
+  text->clear();
+  if (m_nSourceType == slot::kAudioFile) {
+    GetDiscTitleVariant(0, text);
+    return;
+  }
+  switch (m_dwTitleMode) {
+    case listmode::kTitleFile: ReadVariant(line <= 1 ? 0 : 1, text); break;
+    case listmode::kFileThird:
+      if (line <= 1) ReadVariant(1, text);
+      break;
+    case listmode::kFileName: ReadVariant(1, text); break;
+    case listmode::kTitle: ReadVariant(0, text); break;
+    default: break;
+  }
+}
+
+int CSourceLabel::EditLimit() const {
+  if (m_nSourceType == slot::kMd) return kLimitMd;
+  if (m_nSourceType == slot::kHd) return kLimitHd;
+  return kLimitOther;
+}
+
+// ----------------------------------------------------------------- drawing
+
+void CSourceLabel::Paint(Dc& dc) {
+  const bool info = GetDisplayMode() == 3;
+  if (!info && m_pDevice == nullptr) return;
+  m_rcTitle = RECT{m_rc.left + (info ? kTitleLeftInfo : kTitleLeft), m_rc.top, m_rc.right - kRightStrip, m_rc.bottom};
+  dc.FillSolidRect(RECT{m_rc.right - kRightStrip, m_rc.top, m_rc.right, m_rc.bottom}, kColours[info ? 2 : 0].back);
+  DrawNow(dc);
+}
+
+void CSourceLabel::DrawNow(Dc& dc) {
+  if (m_pDevice == nullptr && GetDisplayMode() != 3) return;
+  const Font old = dc.SelectFont(m_font);
+  DrawSourceName(dc);
+  DrawTitle(dc);
+  dc.SelectFont(old);
+}
+
+void CSourceLabel::DrawSourceName(Dc& dc) {
+  const Colours& c = kColours[IsHighlighted() ? 1 : 0];
+  dc.FillSolidRect(RECT{m_rc.left, m_rc.top, m_rc.left + kNameRight, m_rc.bottom}, c.back);
+  m_rcNameBox = RECT{m_rc.left + kNameLeft, m_rc.top, m_rc.left + kNameRight, m_rc.bottom};
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(c.text);
+  RECT r = m_rcNameBox;
+  dc.DrawText(GetSourceName(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CSourceLabel::DrawTitle(Dc& dc) {
+  const Colours& c = kColours[IsHighlighted() ? 1 : 0];
+  const RECT t = m_rcTitle;
+  const int edited = !m_pEdit ? -1 : m_dwTitleMode == listmode::kTitle ? 0 : m_nEditLine;
+  std::string first, second;
+  GetTitleTexts(&first, &second);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(c.text);
+  const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  if (IsTwoLine()) {
+    const int mid = t.top + (t.bottom - t.top) / 2;
+    if (edited == 1) dc.FillSolidRect(RECT{t.left, mid - 2, t.right, mid}, c.back);
+    else dc.FillSolidRect(RECT{t.left, t.top, t.right, mid}, c.back);
+    if (edited == 2) dc.FillSolidRect(RECT{t.left, mid, t.right, mid + 2}, c.back);
+    else dc.FillSolidRect(RECT{t.left, mid, t.right, t.bottom}, c.back);
+    RECT upper{t.left + 2, t.top, t.right, mid};
+    RECT lower{t.left + 2, mid, t.right, t.bottom};
+    if (edited != 1) dc.DrawText(first, &upper, flags);
+    if (edited != 2) dc.DrawText(second, &lower, flags);
+    return;
+  }
+  if (edited == 0) {
+    dc.FillSolidRect(RECT{t.left, t.top, t.right, t.top + 10}, c.back);
+    dc.FillSolidRect(RECT{t.left, t.bottom - 10, t.right, t.bottom}, c.back);
+    return;
+  }
+  dc.FillSolidRect(t, c.back);
+  RECT line{t.left + 2 + 2, t.top + 1, t.right - 2, t.bottom - 1};
+  dc.DrawText(first, &line, flags);
+}
+
+void CSourceLabel::Redraw() {
+  Dc* dc = m_draw.GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  m_draw.EndDrawRect(dc, m_rc);
+}
+
+void CSourceLabel::RedrawNow() {
+  EndTitleEdit(true, false);
+  m_bPressed = false;
+  Redraw();
+}
+
+void CSourceLabel::DrawDragFrame(int x, int y) {
+  Dc* dc = m_draw.GetDrawDC();
+  if (dc == nullptr) return;
+  if (InRect(m_rc, x, y)) {
+    dc->FrameRect(m_rc, Brush::Solid(kDragFrameColour));
+  } else {
+    dc->FrameRect(m_rc, Brush::Solid(kFrameColour));
+    dc->FrameRect(m_rcTitle, Brush::Solid(kTitleFrameColour));
+  }
+  m_draw.EndDrawRect(dc, m_rc);
+}
+
+// ----------------------------------------------------------------- editing
+
+void CSourceLabel::SetBusy(int flag) {
+  sourcelist::Send(
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+}
+
+void CSourceLabel::OnLButtonDown(UINT, int x, int y) {
+  if (m_pDevice == nullptr) return;
+  if (InRect(GetHitRect(), x, y)) {
+    m_ptPress = POINT{x, y};
+    m_nPressItem = m_nCurrentItem;
+    if (InRect(m_rcNameBox, x, y) && m_pView != nullptr)
+      PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, kCmdStartDrag, 0);
+    if (!m_pEdit) {
+      m_bPressed = true;
+      Redraw();
+    }
+  } else {
+    m_ptPress = POINT{0, 0};
+    m_nPressItem = 0;
+  }
+  OnClickTitle(x, y);
+}
+
+void CSourceLabel::OnClickTitle(int x, int y) {
+  if (!InRect(m_rcTitle, x, y) || m_pDevice == nullptr || !sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem)) return;
+  EndTitleEdit(true, false);
+  if (m_pDevice->GetDiscState(m_nCurrentItem) != discstate::kLoaded) return;
+  int line = 0;
+  if (IsTwoLine()) line = y < m_rcTitle.bottom - kSecondLine ? 1 : 2;
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (IsMd() && md != nullptr) {
+    if (m_nCurrentItem != md->GetCurrentDisc()) {
+      CStackMarker().ShowErrorMessage(kIdsDiscNotLoaded, MB_OK | MB_ICONWARNING);
+      return;
+    }
+    // Names on a disc with groups carry the group notation: warn first.
+    if (md->IsEditNoticeOff() == 0 && md->GetGroupCount(0) > 0) {
+      CEditNoticeDlg notice(m_pView);
+      if (notice.DoModal() != IDOK) return;
+    }
+  }
+  if (m_nSourceType == slot::kAudioFile && m_nCurrentItem == 0) return;
+  if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return;
+  const bool editable = m_bWriteBack && (!IsMd() || md == nullptr || md->IsDiscWritable(m_nCurrentItem) == 1);
+  BeginTitleEdit(m_nPressItem, line, editable);
+}
+
+void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
+  if (item <= 0 || line < 0 || m_pView == nullptr) return;
+  sourcelist::Send(CUpdateHint(hint::kCategoryAll, kHintRowClicked));
+  m_nEditItem = item;
+  m_nEditLine = line;
+  RECT r = m_rcTitle;
+  if (line == 0) {
+    r.top += 9;
+    r.bottom -= 7;
+  } else if (line == 1) {
+    r.bottom -= kSecondLine;
+  } else {
+    r.top += kSecondLine;
+  }
+  m_pEdit = std::make_unique<CTitleEdit>(GetDisplayMode() == 3 ? 4 : 1);
+  m_rcEdit = r;
+  Redraw();
+  if (!m_pEdit->CreateBox(r, m_pView, nullptr, editable, kEditControlId)) {
+    m_pEdit.reset();
+    m_rcEdit = RECT{};
+    return;
+  }
+  GetEditText(&m_strOriginal, line);
+  m_pEdit->SetText(m_strOriginal);
+  m_pEdit->LimitText(EditLimit());
+  if (editable) m_pEdit->SelectAll();
+  m_pEdit->SetFont(m_font);
+  SetFocus(m_pEdit->GetSafeHwnd());
+  if (m_dwTitleMode == listmode::kTitleFile && line == 1) {
+    std::string second;
+    GetDiscTitleVariant(1, &second);
+    if (second.empty()) {
+      m_bKeepSecond = true;
+      m_strSecond.clear();
+    }
+  }
+}
+
+void CSourceLabel::CancelTitleEdit() {
+  m_pEdit.reset();
+  m_rcEdit = RECT{};
+  m_nEditItem = 0;
+  m_nEditLine = -1;
+  Redraw();
+}
+
+void CSourceLabel::SendListChanged() {
+  const bool files = GetDisplayMode() == 1;
+  const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
+  sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
+}
+
+void CSourceLabel::EndTitleEdit(bool close, bool backward) {
+  if (!m_pEdit || !m_bWriteBack) {
+    // Without write-back the box stays open until it is cancelled.
+    SetBusy(0);
+    return;
+  }
+  const std::string text = m_pEdit->GetText();
+  SetBusy(1);
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (IsMd() && md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) {
+    CancelTitleEdit();
+    SetBusy(0);
+    return;
+  }
+  if (m_bKeepSecond) {
+    if (m_pDevice != nullptr) m_pDevice->SetDiscTitle(1, m_strSecond, m_nCurrentItem);
+    m_bKeepSecond = false;
+  }
+  int result = 0;
+  const int line = m_nEditLine;
+  if (m_nSourceType == slot::kAudioFile) {
+    if (m_pDevice != nullptr) {
+      m_pDevice->SetDiscTitle(0, text, m_nCurrentItem);
+      result = m_pDevice->SetDiscTitle(1, text, m_nCurrentItem);
+    }
+    SendListChanged();
+  } else if (IsDiscUnit(m_nSourceType) && text != m_strOriginal) {
+    switch (m_dwTitleMode) {
+      case listmode::kFileName:
+        result = WriteVariant(1, text);
+        SendListChanged();
+        break;
+      case listmode::kTitle: result = WriteVariant(0, text); break;
+      case listmode::kTitleFile:
+        result = WriteVariant(line <= 1 ? 0 : 1, text);
+        if (line == 2) SendListChanged();
+        break;
+      case listmode::kFileThird:
+        if (line <= 1) result = WriteVariant(1, text);
+        break;
+      default: break;
+    }
+  }
+  m_pEdit.reset();
+  m_rcEdit = RECT{};
+  const int item = m_nEditItem;
+  m_nEditItem = 0;
+  m_nEditLine = -1;
+  if (result != 0) {
+    sourcelist::ShowDeckError(m_pDevice, result);
+  } else {
+    sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+    if (!close && IsTwoLine()) {
+      if (!backward && line == 1) BeginTitleEdit(item, 2, true);
+      else if (backward && line == 2) BeginTitleEdit(item, 1, true);
+    }
+  }
+  Redraw();
+  SetBusy(0);
+}
+
+// ------------------------------------------------------------------- hints
+
+void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
+  switch (hint.m_nCode) {
+    case 6: case 7:
+      SetCurrentItem(hint.m_nValue1);
+      [[fallthrough]];
+    case 13: case 14: case 16: case 22: case 25:
+      EndTitleEdit(true, false);
+      Redraw();
+      break;
+    case listhint::kEditWriteFlag: m_bWriteBack = hint.m_nValue1 != 0; break;
+    case listhint::kDisplayMode: SetDisplayMode(hint.m_nValue1); break;
+    default:
+      m_bPressed = false;
+      Redraw();
+      break;
+  }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// CSourceLabel: the label strip at the top of a source pane. A name box at
+// its left names the source and its current disc ("CD3", "MD", "PCCD",
+// "02" ...); beside it the disc title stands on one line, or on two (both
+// title variants) when the pane's title mode asks for two. A press on the
+// title opens an edit box (control 1000) over the pressed line; the text
+// is written back to the unit model when the edit ends, and Tab moves from
+// line 1 to line 2. A press on the name box starts a drag of the whole
+// disc (command 33 to the owner); while something is dragged over it the
+// label frames itself in orange.
+//
+// The label is window-less: the owner view paints it through its drawing
+// element, whose back-buffer copies spare the open edit box.
+//
+// User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "panes/source_part.h"
+#include "platform/ui/gdi.h"
+#include "skin/draw_element.h"
+#include "skin/title_edit.h"
+
+class CUpdateHint;
+
+class CSourceLabel : public CSourcePart {
+ public:
+  static constexpr plat::UINT kEditControlId = 1000;
+  static constexpr plat::COLORREF kDragFrameColour = 0x4080FF;
+  static constexpr plat::COLORREF kFrameColour = 0xAC847C;
+  static constexpr plat::COLORREF kTitleFrameColour = 0x954332;
+  // The text limits of the edit box.
+  static constexpr int kLimitMd = 1792;
+  static constexpr int kLimitHd = 127;
+  static constexpr int kLimitOther = 256;
+
+  struct Colours {
+    plat::COLORREF back, text, textBack;
+  };
+  // Normal, highlighted (pressed or editing), the information pane's.
+  static constexpr Colours kColours[3] = {
+      {0xAC847C, 0xFFFFFF, 0xA95645}, {0x0DBFF2, 0x000000, 0x00F0FF}, {0x8F878A, 0xFFFFFF, 0x7B5C64}};
+
+  CSourceLabel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CSourceLabel() override;
+
+  int SetCurrentItem(int item) override;
+  virtual void OnUpdate(const CUpdateHint& hint);
+  // Ends an open edit, writing a changed text; unless close is set, a
+  // two-line edit moves on to the other line (backward: line 2 to 1).
+  virtual void EndTitleEdit(bool close, bool backward);
+  virtual void DrawSourceName(plat::Dc& dc);
+  virtual void GetTitleTexts(std::string* first, std::string* second);
+  virtual void GetEditText(std::string* text, int line);
+  virtual void GetDiscTitleVariant(int variant, std::string* text);
+  virtual void OnClickTitle(int x, int y);
+  virtual bool IsHighlighted();
+  virtual bool IsTwoLine() const;
+
+  // The name box text of the source and item.
+  std::string GetSourceName();
+  void SetRect(int left, int top, int right, int bottom);
+  plat::RECT GetRect() const { return m_rc; }
+  plat::RECT GetTitleRect() const { return m_rcTitle; }
+  plat::RECT GetNameBox() const { return m_rcNameBox; }
+  void SetTitleMode(std::uint32_t mode) { m_dwTitleMode = mode; }
+  std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
+  void SetNameMode(int a, int b, int c);
+  void SetNameModeEx(int a, int b, int c);
+  void OnLButtonDown(plat::UINT flags, int x, int y);
+  void BeginTitleEdit(int item, int line, bool editable);
+  void CancelTitleEdit();
+  void SetBusy(int flag);
+  void SetSource(int sourceType);
+  void SetGroupMode(bool on) { m_bGroupMode = on; }
+  void DrawDragFrame(int x, int y);
+  plat::RECT GetHitRect() const;
+  void RedrawNow();
+  void DrawNow(plat::Dc& dc);
+  bool IsPressed() const { return m_bPressed; }
+  bool GetWriteBack() const { return m_bWriteBack; }
+  CTitleEdit* GetEditBox() const { return m_pEdit.get(); }
+  int GetEditLine() const { return m_nEditLine; }
+  plat::RECT GetEditRect() const { return m_rcEdit; }
+  CDrawElement& DrawElement() { return m_draw; }
+  void Paint(plat::Dc& dc);
+
+ private:
+  class Element : public CDrawElement {
+   public:
+    Element(CSourceLabel& label, plat::Window* owner, plat::Dc* back) : CDrawElement(owner, back), m_label(label) {}
+    void Paint(plat::Dc& dc) override { m_label.Paint(dc); }
+    // Copies around the open edit box so that it is not overdrawn.
+    void BlitRect(plat::RECT rc) override;
+    void BlitAll() override;
+
+   private:
+    CSourceLabel& m_label;
+  };
+
+  void DrawTitle(plat::Dc& dc);
+  void Redraw();
+  // The variant a title read or write goes through: the group table's
+  // disc entry on an MD in group mode.
+  void ReadVariant(int variant, std::string* out);
+  int WriteVariant(int variant, const std::string& text);
+  void SendListChanged();
+  bool IsMd() const { return m_nSourceType == slot::kMd; }
+  int EditLimit() const;
+
+  Element m_draw;
+  plat::RECT m_rc{};
+  plat::RECT m_rcNameBox{};
+  plat::RECT m_rcTitle{};
+  plat::Font m_font;
+  std::uint32_t m_dwTitleMode = 0x40000;
+  std::unique_ptr<CTitleEdit> m_pEdit;
+  int m_nPressItem = 0;
+  bool m_bKeepSecond = false;
+  std::string m_strSecond;
+  int m_nEditLine = -1;
+  int m_nEditItem = 0;
+  plat::POINT m_ptPress{0, 0};
+  bool m_bWriteBack = true;
+  plat::RECT m_rcEdit{};
+  bool m_bPressed = false;
+  std::string m_strOriginal;
+  bool m_bGroupMode = false;
+};

@@ -1,0 +1,361 @@
+// The MD's group-mode list: the row index as a table of layouts, expansion
+// and renumbering, drop classes and drag mapping, and, against the
+// simulated MD, moves, group renames and the title paste reaching the disc.
+#include <gtest/gtest.h>
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "tests/panes/group_mode_rig.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+using panetest::GroupModeView;
+
+namespace {
+
+constexpr int G = CGroupIndex::kGroup;
+constexpr int T = CGroupIndex::kTrack;
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+// The shown rows as "g1" and "t5", in order.
+std::string Rows(const CGroupIndex& index) {
+  std::string out;
+  for (int row = 1; row <= index.GetVisibleRows(); ++row) {
+    out += (index.GetKindOfRow(row) == G ? "g" : "t") + std::to_string(index.GetKeyOfRow(row));
+    if (row < index.GetVisibleRows()) out += " ";
+  }
+  return out;
+}
+
+// --------------------------------------------------------------- the index
+
+struct LayoutCase {
+  const char* name;
+  int tracks;
+  std::vector<GroupSpan> groups;
+  const char* collapsed;
+  const char* allExpanded;
+};
+
+TEST(GroupIndex, LooseTracksKeepTheirOrderAroundTheGroups) {
+  const LayoutCase cases[] = {
+      {"no groups", 3, {}, "t1 t2 t3", "t1 t2 t3"},
+      {"all in groups", 4, {{1, 2, 2}, {3, 4, 2}}, "g1 g2", "g1 t1 t2 g2 t3 t4"},
+      {"before", 4, {{3, 4, 2}}, "t1 t2 g1", "t1 t2 g1 t3 t4"},
+      {"after", 4, {{1, 2, 2}}, "g1 t3 t4", "g1 t1 t2 t3 t4"},
+      {"between and around", 10, {{2, 4, 3}, {6, 8, 3}, {9, 9, 1}}, "t1 g1 t5 g2 g3 t10",
+       "t1 g1 t2 t3 t4 t5 g2 t6 t7 t8 g3 t9 t10"},
+      {"an empty group at the end", 3, {{1, 2, 2}, {0, 0, 0}}, "g1 t3 g2", "g1 t1 t2 t3 g2"},
+      {"an empty disc", 0, {}, "", ""},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGroupIndex index;
+    index.Build(c.tracks, c.groups);
+    EXPECT_EQ(Rows(index), c.collapsed);
+    EXPECT_EQ(index.GetCount(), c.tracks == 0 ? 2 : 2 + c.tracks + static_cast<int>(c.groups.size()));
+    for (int g = static_cast<int>(c.groups.size()); g >= 1; --g) index.ToggleExpand(index.FindPosition(G, g), false);
+    EXPECT_EQ(Rows(index), c.allExpanded);
+    // Invariants: every entry knows its place, children follow their parent.
+    for (int p = 1; p < index.GetCount(); ++p) {
+      const GroupIndexEntry e = index.GetEntry(p, false);
+      EXPECT_EQ(e.nSelf, p);
+      if (e.nFirstChild > 0) {
+        EXPECT_EQ(e.nFirstChild, p + 1);
+      }
+      if (e.nDepth == 3) {
+        EXPECT_EQ(index.GetEntry(e.nParent, false).nKind, G);
+      }
+    }
+  }
+}
+
+TEST(GroupIndex, ExpandAndCollapseRenumberTheRowsBelow) {
+  CGroupIndex index;
+  index.Build(10, {{2, 4, 3}, {6, 8, 3}, {9, 9, 1}});
+  EXPECT_EQ(index.GetVisibleRows(), 6);
+  EXPECT_EQ(index.FindByKey(10, T, true), 6);
+  EXPECT_EQ(index.FindByKey(3, T, true), 0) << "hidden";
+  index.ToggleExpand(2, true);  // group 1 by its row
+  EXPECT_EQ(index.GetVisibleRows(), 9);
+  EXPECT_EQ(index.FindByKey(3, T, true), 4);
+  EXPECT_EQ(index.FindByKey(2, G, true), 7);
+  EXPECT_EQ(index.FindByKey(10, T, true), 9);
+  index.ToggleExpand(1, true);  // a track row: nothing
+  EXPECT_EQ(index.GetVisibleRows(), 9);
+  index.ToggleExpand(2, true);
+  EXPECT_EQ(Rows(index), "t1 g1 t5 g2 g3 t10");
+  // Lookups by key, position and row; misses.
+  EXPECT_EQ(index.FindByKey(7, G, true), 0) << "no group 7";
+  EXPECT_EQ(index.FindByKey(3, G, false), index.FindPosition(G, 3));
+  EXPECT_EQ(index.FindPosition(G, 7), index.GetCount());
+  EXPECT_EQ(index.GetKeyOfRow(99), -1);
+  EXPECT_EQ(index.GetKindOfRow(99), T);
+  EXPECT_EQ(index.GetEntry(99, false).nKind, 0);
+  EXPECT_EQ(index.CountKind(G), 3);
+  EXPECT_EQ(index.CountKind(T), 10);
+  EXPECT_EQ(index.GetLastChild(index.FindPosition(G, 2)), index.FindPosition(T, 8));
+  EXPECT_EQ(index.GetLastChild(index.FindPosition(T, 1)), -1);
+}
+
+TEST(GroupIndex, ExpansionSurvivesARebuildWithTheSameGroupCount) {
+  CGroupIndex index;
+  index.Build(10, {{2, 4, 3}, {6, 8, 3}, {9, 9, 1}});
+  index.ToggleExpand(index.FindPosition(G, 2), false);
+  index.Rebuild(10, {{2, 5, 4}, {6, 8, 3}, {9, 9, 1}});  // track 5 joined group 1
+  EXPECT_EQ(Rows(index), "t1 g1 g2 t6 t7 t8 g3 t10");
+  index.Rebuild(10, {{2, 5, 4}, {6, 8, 3}});  // a group fewer: all collapse
+  EXPECT_EQ(Rows(index), "t1 g1 g2 t9 t10");
+}
+
+TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
+  CGroupIndex index;
+  EXPECT_EQ(index.InsertEntry(3, true, G, 1), CGroupIndex::kBadParent) << "an empty index takes the root first";
+  ASSERT_EQ(index.InsertEntry(-1, true, CGroupIndex::kRoot, -1), 1);
+  const int g1 = index.InsertEntry(1, true, G, 1);
+  const int t3 = index.InsertEntry(1, false, T, 3);
+  index.InsertEntry(g1, false, T, 1);
+  index.InsertEntry(g1, false, T, 2);
+  EXPECT_EQ(Rows(index), "g1 t1 t2 t3");
+  EXPECT_EQ(index.FindPosition(T, 3), t3 + 2);
+  EXPECT_EQ(index.GetNextSibling(g1, false), t3 + 2);
+  EXPECT_EQ(index.InsertEntry(42, false, T, 4), CGroupIndex::kBadParent);
+}
+
+// ----------------------------------------------------- against the stereo
+
+struct Rig {
+  explicit Rig(std::uint32_t mode = listmode::kFileName) : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get(), mode);
+    if (!ok) return;
+    md = dynamic_cast<CMdDeck*>(view.list->GetDevice());
+    ok = md != nullptr && bar.PumpUntil([&] { return md->GetGroupCount(0) == 3; });
+    if (!ok) return;
+    md->SetGroupMode(1);
+    ok = md->IsGroupMode();
+    view.list->SetDisc(md->GetCurrentDisc(), true);
+  }
+  CGroupListCtrl& list() { return *view.list; }
+  std::vector<std::string> DiscTitles() const {
+    std::vector<std::string> out;
+    const sim::MdDeck::State md = bar.stereo.Md(0);
+    if (md.disc) {
+      for (const auto& t : md.disc->tracks) out.push_back(t.title);
+    }
+    return out;
+  }
+  void ExpandAll() {
+    for (int g = 3; g >= 1; --g) list().ToggleGroup(list().Index().FindByKey(g, G, true));
+  }
+  int RowOf(int track) const { return view.list->Index().FindByKey(track, T, true); }
+  mbtest::BarRig bar;
+  GroupModeView view;
+  CMdDeck* md = nullptr;
+  bool ok = false;
+};
+
+// Answers the program's message boxes and keeps their texts.
+struct Boxes {
+  explicit Boxes(int answer = IDYES) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  ASSERT_EQ(list.GetRowCount(), 6);
+  std::string a, b, number;
+  list.GetRowTexts(2, &a, &b);
+  EXPECT_EQ(a, "Morning");
+  list.GetRowTexts(3, &a, &b);
+  EXPECT_EQ(a, "Night Drive") << "loose track 5 between groups 1 and 2";
+  list.GetNumberText(4, &number);
+  EXPECT_EQ(number, "002");
+  EXPECT_EQ(list.GetGapText(2), "3Tr");
+  EXPECT_EQ(list.GetRowTime(2), 245 + 228 + 310);
+  EXPECT_EQ(list.GetColourIndex(0), 0) << "outside drawing";
+  // A double click on a group opens it and tells the window.
+  const POINT p = rig.view.RowPoint(2, true);
+  test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);
+  test::Flush();
+  EXPECT_EQ(list.GetRowCount(), 9);
+  EXPECT_EQ(rig.view.CountHints(3, CGroupListCtrl::kHintGroupToggled), 1);
+  EXPECT_EQ(list.GetGapText(rig.RowOf(9)), "") << "hidden track 9 has no row";
+  EXPECT_EQ(list.GetGapText(rig.RowOf(4)), "LP2");
+  EXPECT_TRUE(rig.md->IsTrackProtected(0, 3) == 1);
+  std::vector<std::uint8_t> open;
+  EXPECT_EQ(list.GetGroupExpandStates(&open), 3);
+  EXPECT_EQ(open, (std::vector<std::uint8_t>{1, 0, 0}));
+  // A title hint keeps the group open.
+  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(3, 15, 0).get());
+  EXPECT_EQ(list.GetRowCount(), 9);
+}
+
+TEST(GroupModeList, DropClassesAndDragMappingAtTheRowHalves) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  rig.ExpandAll();
+  list.ToggleGroup(list.Index().FindByKey(3, G, true));  // group 3 collapsed again
+  // Rows: t1 g1 t2 t3 t4 t5 g2 t6 t7 t8 g3 t10
+  ASSERT_EQ(list.GetRowCount(), 12);
+  struct ClassCase {
+    const char* name;
+    int row;
+    bool upper;
+    int expected;
+  };
+  const ClassCase classes[] = {
+      {"top track, upper", 1, true, 2},        {"top track, lower", 1, false, 2},
+      {"group below a track, upper", 2, true, 2}, {"expanded group, lower", 2, false, 4},
+      {"first in group, upper", 3, true, 4},    {"first in group, lower", 3, false, 1},
+      {"last in group, lower", 5, false, 3},    {"track below a group, upper", 6, true, 3},
+      {"collapsed group, lower", 11, false, 3}, {"group below a group's track, upper", 11, true, 3},
+  };
+  for (const ClassCase& c : classes) {
+    const POINT p = rig.view.RowPoint(c.row, c.upper);
+    EXPECT_EQ(list.ClassifyDropPoint(p.x, p.y), c.expected) << c.name;
+  }
+  struct DragCase {
+    int dragged, targetTrack;
+    bool upper;
+    int from, to;
+  };
+  const DragCase drags[] = {{5, 8, false, 5, 8}, {5, 8, true, 5, 7}, {5, 2, false, 5, 3}, {5, 2, true, 5, 2}};
+  for (const DragCase& d : drags) {
+    const int draggedRow = rig.RowOf(d.dragged);
+    const int targetRow = rig.RowOf(d.targetTrack);
+    const POINT p = rig.view.RowPoint(targetRow, d.upper);
+    int from = draggedRow, to = targetRow;
+    list.MapDragRows(&from, &to, DropTargetRow(list, p.x, p.y, 1, draggedRow));
+    EXPECT_EQ(from, d.from) << d.targetTrack << (d.upper ? " upper" : " lower");
+    EXPECT_EQ(to, d.to) << d.targetTrack << (d.upper ? " upper" : " lower");
+  }
+  // A group row as target: before it, after a collapsed one; a dragged group.
+  int from = rig.RowOf(10), to = 11;
+  list.MapDragRows(&from, &to, 12);
+  EXPECT_EQ(to, 10) << "after collapsed group 3 moving up: its last track + 1";
+  from = rig.RowOf(1), to = 7;
+  list.MapDragRows(&from, &to, 6);
+  EXPECT_EQ(to, 5) << "before group 2 moving down: its first track - 1";
+  from = 2, to = 7;
+  list.MapDragRows(&from, &to, 7);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(to, -1);
+}
+
+TEST(GroupModeList, ATrackDraggedIntoAGroupMovesOnTheDisc) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  rig.ExpandAll();
+  // Track 1 onto the lower half of track 3: it lands inside group 1.
+  const POINT p = rig.view.RowPoint(rig.RowOf(3), false);
+  Boxes boxes;
+  ASSERT_EQ(list.MoveDraggedRow(rig.RowOf(1), p.x, p.y), 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.DiscTitles()[2] == "Early Start"; }));
+  EXPECT_EQ(rig.DiscTitles()[0], "Coffee at the Border");
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupFirstTrack(0, 1) == 1; }));
+  EXPECT_EQ(rig.md->GetGroupLastTrack(0, 1), 4);
+  EXPECT_NE(rig.bar.stereo.Md(0).disc->title.find("1-4;Morning"), std::string::npos)
+      << rig.bar.stereo.Md(0).disc->title;
+  rig.bar.Settle(100);
+  EXPECT_EQ(list.GetRowCount(), 13) << "the list follows with every group still open";
+  EXPECT_EQ(list.Index().FindByKey(1, T, false), list.Index().GetFirstChild(list.Index().FindPosition(G, 1), false));
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  rig.ExpandAll();
+  list.SetRowState(rig.RowOf(1), kRowSelected);
+  list.SetRowState(rig.RowOf(5), kRowSelected);
+  const std::vector<std::string> before = rig.DiscTitles();
+  const std::string title = rig.bar.stereo.Md(0).disc->title;
+  Boxes boxes;
+  const POINT p = rig.view.RowPoint(rig.RowOf(8), false);
+  EXPECT_EQ(list.MoveDraggedRow(rig.RowOf(5), p.x, p.y), deckres::kMoveMultiple);
+  std::string text;
+  rig.md->GetErrorText(deckres::kMoveMultiple, &text);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], text);
+  rig.bar.Settle(100);
+  EXPECT_EQ(rig.DiscTitles(), before);
+  EXPECT_EQ(rig.bar.stereo.Md(0).disc->title, title);
+}
+
+TEST(GroupModeList, RenamingAGroupRewritesTheDiscTitle) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  const POINT p = rig.view.RowPoint(4, true);  // group 2
+  RECT cell;
+  list.GetCellRect(4, &cell);
+  test::Click(rig.view.GetSafeHwnd(), (cell.left + cell.right) / 2, p.y);
+  test::Flush();
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  SetWindowText(list.GetEditBox()->GetSafeHwnd(), "Dusk");
+  test::PressKey(VK_RETURN, list.GetEditBox()->GetSafeHwnd());
+  test::Flush();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Md(0).disc->title.find("6-8;Dusk//") != std::string::npos; }))
+      << rig.bar.stereo.Md(0).disc->title;
+  EXPECT_NE(rig.bar.stereo.Md(0).disc->title.find("2-4;Morning//"), std::string::npos);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    std::string a, b;
+    list.GetRowTexts(4, &a, &b);
+    return a == "Dusk";
+  }));
+}
+
+TEST(GroupModeList, APastePutsTitlesAndArtistsOnTheTracksTheRowsStandFor) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  // Rows: t1 g1 t5 g2 g3 t10 (collapsed): the group rows take one line.
+  Boxes boxes(IDYES);
+  ASSERT_TRUE(list.PasteTitles("One\r\nArtist One\r\nFirst Light\r\nFive\r\nArtist Five\r\nSecond\r\nThird\r\nTen\r\n"
+                               "Artist Ten\r\n"));
+  EXPECT_EQ(boxes.texts.size(), 1u) << "the overwrite question";
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.DiscTitles()[9] == "Ten"; }));
+  const std::vector<std::string> titles = rig.DiscTitles();
+  EXPECT_EQ(titles[0], "One");
+  EXPECT_EQ(titles[1], "Coffee at the Border") << "a group row never writes track 2";
+  EXPECT_EQ(titles[4], "Five");
+  const std::string disc = rig.bar.stereo.Md(0).disc->title;
+  EXPECT_NE(disc.find("2-4;First Light//6-8;Second//9;Third//"), std::string::npos) << disc;
+  std::string artist;
+  rig.md->GetTrackArtist(kTextFirst, 5, &artist, 0);
+  EXPECT_EQ(artist, "Artist Five");
+  rig.md->GetTrackArtist(kTextFirst, 2, &artist, 0);
+  EXPECT_EQ(artist, "");
+  rig.md->GetTrackArtist(kTextFirst, 10, &artist, 0);
+  EXPECT_EQ(artist, "Artist Ten");
+}
+
+TEST(GroupModeList, Screenshots) {
+  Rig rig(listmode::kTitleFile);
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  list.SetRowState(3, kRowSelected);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("group_mode_collapsed.png")));
+  rig.view.list->SetModeWord(listmode::kFileName);
+  rig.ExpandAll();
+  rig.view.Repaint();
+  const POINT p = rig.view.RowPoint(rig.RowOf(7), true);
+  list.DrawDropLine(p.x, p.y);
+  EXPECT_EQ(list.DropMarkerGroup(), 2);
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("group_mode_expanded.png")));
+}
+
+}  // namespace

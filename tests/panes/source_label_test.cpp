@@ -1,0 +1,243 @@
+// The label strip of a source pane over the simulated stereo: the name box
+// texts, the disc title on one or two lines edited in place (both lines,
+// Tab from line 1 to line 2), the read-only box when the panel turns
+// write-back off, and the MD's disc title through the group table.
+#include <gtest/gtest.h>
+
+#include "panes/source_label.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/group_mode_rig.h"
+#include "units/md_deck.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+// A view with a back buffer that paints one label and takes its hints.
+class LabelView : public Window, public CView {
+ public:
+  static constexpr int kWidth = 360;
+  static constexpr int kHeight = 48;
+
+  LabelView() : back(Bitmap::Create(kWidth, kHeight)), backDc(Dc::CreateCompatible()) {
+    backDc.SelectBitmap(back);
+    backDc.FillSolidRect(RECT{0, 0, kWidth, kHeight}, RGB(0x2A, 0x2D, 0x32));
+  }
+  ~LabelView() override {
+    if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
+    label.reset();
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+  bool Open(CDocument* doc, int source, std::uint32_t mode, int height) {
+    if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
+    label = std::make_unique<CSourceLabel>(source, this, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+    label->SetRect(4, 4, kWidth - 4, 4 + height);
+    label->SetTitleMode(mode);
+    doc->AddView(this);
+    Repaint();
+    return true;
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (!label) return Window::WindowProc(msg, wp, lp);
+    const POINT p = PointFromLParam(lp);
+    switch (msg) {
+      case WM_PAINT: {
+        PaintDc dc(GetSafeHwnd());
+        label->DrawElement().Draw(dc);
+        return 0;
+      }
+      case WM_LBUTTONDOWN: label->OnLButtonDown(static_cast<UINT>(wp), p.x, p.y); return 0;
+      case WM_COMMAND: commands.push_back(LOWORD(wp)); return 0;
+      default: return Window::WindowProc(msg, wp, lp);
+    }
+  }
+  void OnUpdate(CView*, std::intptr_t, const CObject* pHint) override {
+    const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+    if (h == nullptr || !label) return;
+    codes.push_back(h->m_nCode);
+    if (h->m_nCategory == GetSourceFunctionCode(label->m_nSourceType)) label->OnUpdate(*h);
+  }
+  void Repaint() {
+    InvalidateRect(GetSafeHwnd(), nullptr, true);
+    UpdateWindow(GetSafeHwnd());
+  }
+  // A press in the upper or lower line of the title area.
+  void PressTitle(bool upper) {
+    const RECT t = label->GetTitleRect();
+    test::Click(GetSafeHwnd(), (t.left + t.right) / 2, upper ? t.top + 3 : t.bottom - 3);
+    test::Flush();
+  }
+
+  Bitmap back;
+  Dc backDc;
+  std::unique_ptr<CSourceLabel> label;
+  std::vector<UINT> commands;
+  std::vector<int> codes;
+};
+
+// Answers the program's message boxes and keeps their texts.
+struct Boxes {
+  Boxes() {
+    test::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return IDOK;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+struct LabelRig {
+  LabelRig(int source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
+      : bar(profile, TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get(), source, mode, height);
+    if (!ok) return;
+    md = dynamic_cast<CMdDeck*>(view.label->GetDevice());
+    if (md != nullptr) {
+      md->SetEditNoticeOff(1);
+      ok = bar.PumpUntil([&] { return md->GetDiscState(md->GetCurrentDisc()) == discstate::kLoaded; });
+      view.label->SetCurrentItem(md->GetCurrentDisc());
+    }
+  }
+  CSourceLabel& label() { return *view.label; }
+  std::string SimTitle(bool wide = false) const {
+    const sim::MdDeck::State s = bar.stereo.Md(0);
+    return s.disc ? (wide ? s.disc->title2 : s.disc->title) : std::string();
+  }
+  void Type(const std::string& text) {
+    ASSERT_NE(label().GetEditBox(), nullptr);
+    SetWindowText(label().GetEditBox()->GetSafeHwnd(), text);
+  }
+  mbtest::BarRig bar;
+  LabelView view;
+  CMdDeck* md = nullptr;
+  bool ok = false;
+};
+
+TEST(SourceLabel, NameBoxTexts) {
+  mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  struct Case {
+    const char* name;
+    int source, item;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"five-slot CD changer", slot::kCd, 3, "CD3"},
+      {"single-slot MD deck", slot::kMd, 1, "MD"},
+      {"PC CD", slot::kPcCd, 1, "PCCD"},
+      {"PC music files", slot::kAudioFile, 2, "AU2"},
+      {"hard-disk album", slot::kHd, 7, "HD007"},
+      {"hard-disk top", slot::kHd, -1, "HD"},
+      {"DVD title of a disc", slot::kDvdChanger, 2005, "02"},
+      {"tuner", slot::kTuner, 1, ""},
+  };
+  for (const Case& c : cases) {
+    CSourceLabel label(c.source, nullptr, dispflag::kSourceWindow, nullptr);
+    label.CSourcePart::SetCurrentItem(c.item);
+    EXPECT_EQ(label.GetSourceName(), c.text) << c.name;
+  }
+  CSourceLabel hd(slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
+  hd.CSourcePart::SetCurrentItem(-3);
+  std::string a, b;
+  hd.GetTitleTexts(&a, &b);
+  EXPECT_EQ(a, "PLAY LIST");
+  EXPECT_EQ(b, "PLAY LIST");
+}
+
+TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
+  LabelRig rig(slot::kMd, listmode::kTitleFile, 40);
+  ASSERT_TRUE(rig.ok);
+  Boxes boxes;
+  const std::string wideBefore = rig.SimTitle(true);
+  CSourceLabel& label = rig.label();
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  EXPECT_EQ(label.GetEditLine(), 1);
+  EXPECT_EQ(GetDlgCtrlID(label.GetEditBox()->GetSafeHwnd()), 1000);
+  EXPECT_EQ(label.GetEditBox()->GetLimitText(), CSourceLabel::kLimitMd);
+  EXPECT_TRUE(label.GetEditBox()->IsEditable());
+  EXPECT_TRUE(label.IsHighlighted());
+  rig.Type("ROAD");
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("label_twoline_edit.png")));
+  label.EndTitleEdit(false, false);  // Tab: on to line 2
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  EXPECT_EQ(label.GetEditLine(), 2);
+  std::string start;
+  label.GetEditText(&start, 2);
+  EXPECT_EQ(label.GetEditBox()->GetText(), start);
+  rig.Type("Open Road");
+  label.EndTitleEdit(true, false);
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle() == "Open Road"; })) << rig.SimTitle();
+  // Line 1 wrote the double-byte variant (the deck's code for "ROAD").
+  EXPECT_NE(rig.SimTitle(true), wideBefore);
+  EXPECT_EQ(rig.SimTitle(true), "\xF8r\xF8o\xF8" "a\xF8" "d");
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_GE(std::count(rig.view.codes.begin(), rig.view.codes.end(), listhint::kListChanged), 1);
+  // A press in the lower 17 pixels edits line 2 directly.
+  rig.view.PressTitle(false);
+  EXPECT_EQ(label.GetEditLine(), 2);
+  label.CancelTitleEdit();
+}
+
+TEST(SourceLabel, WriteBackOffOpensAReadOnlyBoxThatWritesNothing) {
+  LabelRig rig(slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourceLabel& label = rig.label();
+  const std::string before = rig.SimTitle();
+  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(GetSourceFunctionCode(slot::kMd), 24, 0).get());
+  EXPECT_FALSE(label.GetWriteBack());
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  EXPECT_FALSE(label.GetEditBox()->IsEditable());
+  EXPECT_TRUE(label.GetEditBox()->IsReadOnly());
+  EXPECT_FALSE(label.IsHighlighted());
+  label.EndTitleEdit(true, false);
+  EXPECT_NE(label.GetEditBox(), nullptr) << "stays open until cancelled";
+  label.CancelTitleEdit();
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  rig.bar.Settle(60);
+  EXPECT_EQ(rig.SimTitle(), before);
+}
+
+TEST(SourceLabel, GroupModeShowsAndWritesTheDiscTitleThroughGroupZero) {
+  LabelRig rig(slot::kMd, listmode::kFileName, 32, panetest::GroupedMdProfile());
+  ASSERT_TRUE(rig.ok);
+  CSourceLabel& label = rig.label();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(0) == 3; }));
+  std::string a, b;
+  label.GetTitleTexts(&a, &b);
+  EXPECT_EQ(a, rig.SimTitle()) << "outside group mode: the raw title";
+  label.SetGroupMode(true);
+  label.GetTitleTexts(&a, &b);
+  EXPECT_EQ(a, "Road Songs");
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  EXPECT_EQ(label.GetEditBox()->GetText(), "Road Songs");
+  rig.Type("Highway");
+  label.EndTitleEdit(true, false);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;Highway//2-4;Morning//", 0) == 0; }))
+      << rig.SimTitle();
+  // A press on the name box starts a drag of the disc; a drag over the
+  // label frames it.
+  const RECT name = label.GetNameBox();
+  test::Click(rig.view.GetSafeHwnd(), (name.left + name.right) / 2, (name.top + name.bottom) / 2);
+  test::Flush();
+  EXPECT_EQ(std::count(rig.view.commands.begin(), rig.view.commands.end(), kCmdStartDrag), 1);
+  EXPECT_TRUE(label.IsPressed());
+  label.DrawDragFrame(name.left + 2, name.top + 2);
+  EXPECT_EQ(rig.view.backDc.GetPixel(label.GetRect().left, label.GetRect().top), CSourceLabel::kDragFrameColour);
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("label_oneline_pressed.png")));
+  label.RedrawNow();
+  rig.view.PressTitle(true);
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("label_oneline_edit.png")));
+  label.CancelTitleEdit();
+}
+
+}  // namespace
