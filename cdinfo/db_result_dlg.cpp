@@ -17,6 +17,7 @@ using namespace plat;
 
 std::array<int, dbresult::kColumns> CDbResultDlg::s_direction = {1, 1, 1, 1, 1};
 int CDbResultDlg::s_focusRow = -1;
+int CDbResultDlg::s_instances = 0;
 
 namespace {
 
@@ -80,6 +81,7 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------- window
 
 CDbResultDlg::CDbResultDlg() : CSkinnedDialog(ResultTemplate(), nullptr) {
+  ++s_instances;
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
@@ -90,6 +92,7 @@ CDbResultDlg::CDbResultDlg(const dbresult::Sources& sources) : CDbResultDlg() {
 }
 
 CDbResultDlg::~CDbResultDlg() {
+  --s_instances;
   if (GetSafeHwnd()) DestroyWindow();
 }
 

@@ -69,6 +69,8 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   const std::vector<dbresult::Row>& Rows() const { return m_rows; }
   static int SortDirection(int column) { return s_direction[static_cast<size_t>(column)]; }
   static void ResetSortDirections() { s_direction.fill(1); }
+  // Windows that exist now (one at most while the main frame keeps it).
+  static int InstanceCount() { return s_instances; }
   plat::RECT CloseRect() const;
   // What the list's notices do.
   void OnHeadingClick(int column);
@@ -112,6 +114,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   std::array<int, 3> m_lastAct{-1, -1, -1};
   static std::array<int, dbresult::kColumns> s_direction;
   static int s_focusRow;
+  static int s_instances;
 };
 
 // The registry's entry: the window kind kSearchResult.
