@@ -103,24 +103,19 @@ void CTextPickWnd::BuildMenu(const std::array<std::vector<std::string>, genre::k
     }
     m_menu.AppendMenu(MF_POPUP, sub, genre::GroupTitle(g));
   }
-  if (!others.empty()) {
+  // Non-empty texts with their ampersands doubled, after a separator.
+  const auto appendAll = [&](const auto& texts, std::vector<std::string>& store, int& count) {
     m_menu.AppendMenu(MF_SEPARATOR);
-    for (const std::string& text : others) {
+    for (const std::string& text : texts) {
       if (text.empty()) continue;
       std::string shown = text;
       m_menu.AppendMenu(MF_STRING, id++, EscapeAmpersands(shown));
-      m_otherTexts.push_back(text);
-      ++m_nOtherCount;
+      store.push_back(text);
+      ++count;
     }
-  }
-  m_menu.AppendMenu(MF_SEPARATOR);
-  for (const std::string& text : recent) {
-    if (text.empty()) continue;
-    std::string shown = text;
-    m_menu.AppendMenu(MF_STRING, id++, EscapeAmpersands(shown));
-    m_recentTexts.push_back(text);
-    ++m_nRecentCount;
-  }
+  };
+  if (!others.empty()) appendAll(others, m_otherTexts, m_nOtherCount);
+  appendAll(recent, m_recentTexts, m_nRecentCount);
 }
 
 std::string CTextPickWnd::TextOfCommand(UINT id) const {

@@ -24,20 +24,6 @@ constexpr int kUrlLimit = 200;
 const std::array<POINT, CGenreTable::kUserGenres> kUserBoxAt = {
     POINT{50, 100}, POINT{185, 100}, POINT{50, 140}, POINT{185, 140}, POINT{50, 180}, POINT{185, 180}};
 
-DialogTemplate PropertyTemplate() {
-  DialogTemplate t;
-  t.cx = 211;
-  t.cy = 159;
-  t.style = WS_POPUP | DS_CENTER | DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  const DWORD push = BS_OWNERDRAW | WS_TABSTOP;
-  t.controls = {
-      {ControlKind::Button, IDOK, "OK", 123, 138, 21, 14, push},
-      {ControlKind::Button, IDCANCEL, "Cancel", 155, 138, 24, 14, push},
-  };
-  return t;
-}
 
 std::string FolderOrAppPath(const std::string& folder) {
   if (!folder.empty()) return folder;
@@ -64,7 +50,7 @@ std::string FieldText(const char* field, size_t n) { return std::string(field, s
 }  // namespace
 
 CPropertyDlg::CPropertyDlg(DiscRecord* record, Window* parent, int kind, const std::string& folder)
-    : CSkinnedDialog(PropertyTemplate(), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+    : CSkinnedDialog(OkCancelTemplate(211, 159, 123, 155, 138), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
       m_pRecord(record),
       m_nKind(kind),
       m_pGenres(std::make_unique<CGenreTable>(FolderOrAppPath(folder))) {
@@ -80,8 +66,7 @@ bool CPropertyDlg::OnInitDialog() {
   NotifyMd(1);
   m_font = Font::Create(12, FW_NORMAL, "Arial");
   FitClientArea(*this, kClientWidth, kClientHeight);
-  MoveWindow(GetDlgItem(IDOK), kClientWidth - 156, kClientHeight - 36, 70, 24);
-  MoveWindow(GetDlgItem(IDCANCEL), kClientWidth - 80, kClientHeight - 36, 70, 24);
+  PlaceOkCancel(*this);
 
   const RECT sizes[2] = {RECT{0, 0, 68, 18}, RECT{0, 0, 97, 18}};
   m_pTabs = std::make_unique<CTabStrip>(27, 63, sizes, 0, 0, 309, 177, 2);
@@ -126,19 +111,7 @@ bool CPropertyDlg::OnInitDialog() {
   return true;
 }
 
-bool CPropertyDlg::ButtonPictures(UINT id, int* up, int* down) const {
-  if (id == IDOK) {
-    *up = 444;
-    *down = 443;
-    return true;
-  }
-  if (id == IDCANCEL) {
-    *up = 435;
-    *down = 436;
-    return true;
-  }
-  return false;
-}
+bool CPropertyDlg::ButtonPictures(UINT id, int* up, int* down) const { return OkCancelPictures(id, up, down); }
 
 void CPropertyDlg::FillGenreLists() {
   for (auto& group : m_groups) group.clear();
@@ -317,25 +290,9 @@ void CPropertyDlg::OnCancel() { Finish(IDCANCEL); }
 
 bool CPropertyDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || !m_pGenres) return CSkinnedDialog::PreTranslateMessage(msg);
+  if (FrameKey(*this, m_nav, static_cast<int>(msg->wParam), OkItem(), CancelItem(), 0)) return true;
   const int current = m_nav.GetCurrent();
-  const int count = m_nav.GetCount();
   switch (static_cast<int>(msg->wParam)) {
-    case VK_TAB:
-      if (count > 0) {
-        m_nav.SetCurrent((current + (IsKeyDown(VK_SHIFT) ? count - 1 : 1)) % count);
-        m_nav.ClickItem();
-        InvalidateRect(GetSafeHwnd(), nullptr, true);
-      }
-      return true;
-    case VK_RETURN:
-      if (current == OkItem()) OnOK();
-      else if (current == CancelItem()) OnCancel();
-      return true;
-    case VK_SPACE:
-      if (current == OkItem()) OnOK();
-      else if (current == CancelItem()) OnCancel();
-      else if (current != 0) break;
-      return true;
     case VK_LEFT:
     case VK_RIGHT:
       if (current == 0) {

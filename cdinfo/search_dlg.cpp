@@ -106,20 +106,6 @@ constexpr COLORREF kLabelFace = ColorRef(0xD9D9D9);
 constexpr COLORREF kPageFrame = ColorRef(0xD9D9D9);
 constexpr COLORREF kButtonFrame = ColorRef(0xCCCCCC);
 
-DialogTemplate SearchTemplate() {
-  DialogTemplate t;
-  t.cx = 262;
-  t.cy = 140;
-  t.style = WS_POPUP | DS_CENTER | DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  const DWORD push = BS_OWNERDRAW | WS_TABSTOP;
-  t.controls = {
-      {ControlKind::Button, IDOK, "OK", 150, 120, 30, 14, push},
-      {ControlKind::Button, IDCANCEL, "Cancel", 200, 120, 30, 14, push},
-  };
-  return t;
-}
 
 struct Label {
   search::PageKind page;
@@ -144,7 +130,7 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 CSearchDlg::CSearchDlg(Window* parent, const search::Context* context)
-    : CSkinnedDialog(SearchTemplate(), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+    : CSkinnedDialog(OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
       m_context(context != nullptr ? *context : search::Context::FromApp()) {
   SetFocusNavigator(&m_nav);
 }
@@ -162,8 +148,7 @@ bool CSearchDlg::OnInitDialog() {
   if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->NotifyMdDialog(1);
   m_font = Font::Create(13, FW_NORMAL, "Arial");
   FitClientArea(*this, kClientWidth, kClientHeight);
-  MoveWindow(GetDlgItem(IDOK), kClientWidth - 156, kClientHeight - 40, 70, 24);
-  MoveWindow(GetDlgItem(IDCANCEL), kClientWidth - 80, kClientHeight - 40, 70, 24);
+  PlaceOkCancel(*this);
 
   m_tabs = search::TabsOf(m_context);
   std::vector<RECT> sizes;
@@ -186,12 +171,7 @@ bool CSearchDlg::OnInitDialog() {
   return true;
 }
 
-bool CSearchDlg::ButtonPictures(UINT id, int* up, int* down) const {
-  if (id != IDOK && id != IDCANCEL) return false;
-  *up = id == IDOK ? 444 : 435;
-  *down = id == IDOK ? 443 : 436;
-  return true;
-}
+bool CSearchDlg::ButtonPictures(UINT id, int* up, int* down) const { return OkCancelPictures(id, up, down); }
 
 void CSearchDlg::CreatePages() {
   static constexpr const char* kLabelsOf[] = {"Internet Search", "Disc Library Search", "HardDisc Search"};
@@ -437,28 +417,12 @@ void CSearchDlg::RunHardDiskSearch() {
 
 bool CSearchDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN) return CSkinnedDialog::PreTranslateMessage(msg);
+  if (FrameKey(*this, m_nav, static_cast<int>(msg->wParam), m_nOkItem, m_nCancelItem, m_nTabItem)) return true;
   const int current = m_nav.GetCurrent();
-  const int count = m_nav.GetCount();
   switch (static_cast<int>(msg->wParam)) {
-    case VK_TAB:
-      if (count > 0) {
-        m_nav.SetCurrent((current + (IsKeyDown(VK_SHIFT) ? count - 1 : 1)) % count);
-        m_nav.ClickItem();
-        InvalidateRect(GetSafeHwnd(), nullptr, true);
-      }
-      return true;
-    case VK_RETURN:
-      if (current == m_nOkItem) OnOK();
-      else if (current == m_nCancelItem) OnCancel();
-      return true;
-    case VK_SPACE:
-      if (current == m_nOkItem) OnOK();
-      else if (current == m_nCancelItem) OnCancel();
-      else if (current != m_nTabItem) break;
-      return true;
     case VK_LEFT:
     case VK_RIGHT:
-      if (current == m_nTabItem && count > 0) {
+      if (current == m_nTabItem && m_nav.GetCount() > 0) {
         const int n = GetTabCount();
         SelectTab(msg->wParam == VK_LEFT ? (m_nTab + n - 1) % n : (m_nTab + 1) % n);
         m_nav.SetCurrent(m_nTabItem);
