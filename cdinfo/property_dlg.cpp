@@ -55,6 +55,7 @@ CPropertyDlg::CPropertyDlg(DiscRecord* record, Window* parent, int kind, const s
       m_nKind(kind),
       m_pGenres(std::make_unique<CGenreTable>(FolderOrAppPath(folder))) {
   SetFocusNavigator(&m_nav);
+  SetDragByBody(true);  // a press on the body moves the dialog
 }
 
 CPropertyDlg::~CPropertyDlg() {

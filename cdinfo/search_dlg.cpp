@@ -133,6 +133,7 @@ CSearchDlg::CSearchDlg(Window* parent, const search::Context* context)
     : CSkinnedDialog(OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
       m_context(context != nullptr ? *context : search::Context::FromApp()) {
   SetFocusNavigator(&m_nav);
+  SetDragByBody(true);  // a press on the body moves the dialog
 }
 
 CSearchDlg::~CSearchDlg() {
