@@ -2,6 +2,7 @@
 // and the tray icon.
 #include "app/main_frame.h"
 
+#include "app/api/cddb.h"
 #include "app/api/frames.h"
 
 #include "mainbar/main_bar_view.h"
@@ -566,4 +567,32 @@ void CMainFrame::ShowNotedWindow() {
   if (w == nullptr || !w->IsWindow()) return;
   plat::ShowWindow(w->GetSafeHwnd(), plat::SW_SHOWNA);
   window->SetHidden(0);
+}
+
+// ------------------------------------------------------- search results
+
+void CMainFrame::ShowDbResultDlg(int media, int item, const std::string& keyword, int variant) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  const bool hardDisk = media == 7;
+  auto* open = dynamic_cast<CDbResultApi*>(app->GetFrame(WindowKind::kSearchResult));
+  if (open != nullptr && (open->GetMediaCode() == 7) != hardDisk) {
+    app->CloseFrame(WindowKind::kSearchResult);
+    open = nullptr;
+  }
+  if (open != nullptr) {
+    open->ShowResults(media, item, keyword, variant);
+    return;
+  }
+  CAppFrameApi* frame = app->Parts().NewWindow(WindowKind::kSearchResult, 0);
+  auto* result = dynamic_cast<CDbResultApi*>(frame);
+  if (result == nullptr) {
+    delete frame;
+    return;
+  }
+  app->SetFrame(WindowKind::kSearchResult, frame);
+  if (!result->OpenResults(this, media, item, keyword, variant)) {
+    app->SetFrame(WindowKind::kSearchResult, nullptr);
+    delete frame;
+  }
 }

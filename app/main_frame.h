@@ -66,6 +66,11 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   // The tray menu's commands (the main bar view's handlers until it exists).
   void OnTrayCommand(plat::UINT id);
 
+  // The search result window: opened on the first request, refilled on
+  // later ones, made anew when a request switches between hard-disk results
+  // (media 7) and disc-library results (their columns differ).
+  void ShowDbResultDlg(int media, int item, const std::string& keyword, int variant);
+
   // The status popup: kind 5 shows it (-1 while one shows), any other kind
   // asks to hide it; it stays at least 2000 ms.
   int ShowStatusPopup(int kind, int stringId, plat::UINT displayMs);

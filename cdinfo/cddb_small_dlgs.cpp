@@ -19,21 +19,6 @@ constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
 constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
 constexpr int kBoxLeft = 90;  // right of the longest label
 
-plat::DialogTemplate SmallTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
-  plat::DialogTemplate t;
-  t.cx = cx;
-  t.cy = cy;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
-  t.controls = {
-      {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
-      {plat::ControlKind::Button, plat::IDCANCEL, "Cancel", cancelX, buttonY, 30, 14, push},
-  };
-  return t;
-}
-
 CCddbManagerWnd* DocumentManager() {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr || app->m_pDoc == nullptr) return nullptr;
@@ -59,6 +44,53 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 }  // namespace
 
 // ------------------------------------------------------------- focus frame
+
+plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
+  plat::DialogTemplate t;
+  t.cx = cx;
+  t.cy = cy;
+  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
+  t.fontFace = "Arial";
+  t.fontPoints = 9;
+  const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
+  t.controls = {
+      {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
+      {plat::ControlKind::Button, plat::IDCANCEL, "Cancel", cancelX, buttonY, 30, 14, push},
+  };
+  return t;
+}
+
+bool FrameKey(plat::Dialog& dialog, CFocusNavigator& nav, int vk, int okItem, int cancelItem, int quietItem) {
+  const int current = nav.GetCurrent();
+  const int count = nav.GetCount();
+  const auto run = [&](plat::UINT id) {
+    plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, id, 0);
+    return true;
+  };
+  switch (vk) {
+    case plat::VK_TAB:
+      if (count > 0) {
+        nav.SetCurrent((current + (plat::IsKeyDown(plat::VK_SHIFT) ? count - 1 : 1)) % count);
+        nav.ClickItem();
+        plat::InvalidateRect(dialog.GetSafeHwnd(), nullptr, true);
+      }
+      return true;
+    case plat::VK_RETURN:
+    case plat::VK_SPACE:
+      if (current == okItem) return run(plat::IDOK);
+      if (current == cancelItem) return run(plat::IDCANCEL);
+      return vk == plat::VK_RETURN || current == quietItem;
+    default:
+      return false;
+  }
+}
+
+bool OkCancelPictures(plat::UINT id, int* up, int* down) {
+  if (id != plat::IDOK && id != plat::IDCANCEL) return false;
+  *up = id == plat::IDOK ? 444 : 435;
+  *down = id == plat::IDOK ? 443 : 436;
+  return true;
+}
 
 void FitClientArea(plat::Dialog& dialog, int width, int height) {
   plat::RECT win, client;
@@ -144,7 +176,7 @@ plat::LRESULT CCddbSmallDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, 
 // ---------------------------------------------------------- cache question
 
 CCddbConfirmDlg::CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(SmallTemplate(140, 62, 30, 80, 42), parent, manager) {}
+    : CCddbSmallDialog(OkCancelTemplate(140, 62, 30, 80, 42), parent, manager) {}
 
 bool CCddbConfirmDlg::OnInitDialog() {
   // Room for the question at (35, 50) and the buttons below it.
@@ -160,17 +192,7 @@ void CCddbConfirmDlg::OnOK() {
 }
 
 bool CCddbSmallDialog::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  if (id == plat::IDOK) {
-    *up = 444;
-    *down = 443;
-    return true;
-  }
-  if (id == plat::IDCANCEL) {
-    *up = 435;
-    *down = 436;
-    return true;
-  }
-  return false;
+  return OkCancelPictures(id, up, down);
 }
 
 void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {
@@ -198,7 +220,7 @@ bool CCddbConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
 // ------------------------------------------------------------ proxy login
 
 CProxyPasswordDlg::CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(SmallTemplate(171, 82, 103, 135, 61), parent, manager) {}
+    : CCddbSmallDialog(OkCancelTemplate(171, 82, 103, 135, 61), parent, manager) {}
 
 bool CProxyPasswordDlg::OnInitDialog() {
   // Room for the boxes' right edge at 310 and the buttons below the check box.

@@ -27,6 +27,16 @@ namespace plat {
 class Edit;
 }
 
+// A popup dialog in 9-point Arial with owner-drawn OK and Cancel buttons.
+plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int buttonY);
+// The pictures of those buttons (up, pressed); false for other ids.
+bool OkCancelPictures(plat::UINT id, int* up, int* down);
+// Tab and Shift+Tab move the frame (clicking a box it lands on); Enter and
+// Space on the OK or Cancel item run it; Enter elsewhere and Space on
+// quietItem are swallowed. True when the key was taken.
+bool FrameKey(plat::Dialog& dialog, CFocusNavigator& navigator, int vk, int okItem, int cancelItem, int quietItem);
+// OK and Cancel side by side at the bottom right of the client area.
+void PlaceOkCancel(plat::Dialog& dialog);
 // Sizes the dialog so that its client area is width x height pixels.
 void FitClientArea(plat::Dialog& dialog, int width, int height);
 // A control's rectangle in its dialog's client area, grown by 2 pixels: the

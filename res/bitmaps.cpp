@@ -25,6 +25,28 @@ using namespace plat;
 
 namespace {
 
+// The search result list's medium icons: a disc on the list's grey with
+// the medium's letters; the window's size grip: three diagonal ridges.
+void DrawResultIcon(Dc& dc, COLORREF disc, const char* letters) {
+  dc.FillSolidRect(RECT{0, 0, 16, 16}, ColorRef(0x9C9C9C));
+  dc.SelectBrush(Brush::Solid(disc));
+  dc.SelectPen(Pen::Solid(1, RGB(0x2A, 0x2D, 0x32)));
+  dc.Ellipse(0, 0, 16, 16);
+  art::Label(dc, RECT{0, 0, 16, 16}, letters, RGB(0x1C, 0x1E, 0x21), 7);
+}
+
+void DrawSizeGrip(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 12, 12}, ColorRef(0xCCCCCC));
+  for (int k : {3, 7, 11}) {
+    dc.SelectPen(Pen::Solid(1, RGB(0xFF, 0xFF, 0xFF)));
+    dc.MoveTo(k, 12);
+    dc.LineTo(12, k);
+    dc.SelectPen(Pen::Solid(1, RGB(0x6B, 0x71, 0x79)));
+    dc.MoveTo(k + 1, 12);
+    dc.LineTo(12, k + 1);
+  }
+}
+
 struct BitmapSpec {
   int id;
   int width;
@@ -86,6 +108,15 @@ const BitmapSpec kBitmaps[] = {
     {2328, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kPressed); }},
     {2293, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CDDB"); }},
     {1017, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CACHE"); }},
+    {917, 96, 19, [](Dc& dc) { art::TitlePlate(dc, "PROPERTY"); }},
+    {946, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "TRACK PROPERTY"); }},
+    {2408, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "ALBUM PROPERTY"); }},
+    {2259, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "SEARCH"); }},
+    {842, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x5F, 0xD8, 0xF2), "CD"); }},
+    {844, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xFF, 0xB3, 0x47), "F"); }},
+    {846, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x7C, 0xD6, 0x6A), "MD"); }},
+    {848, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xE2, 0x4B, 0x45), "HD"); }},
+    {473, 12, 12, DrawSizeGrip},
     {519, 200, 25, DrawTimerClockCaption},
     {636, 130, 18, DrawTimerPlayCaption},
     {634, 130, 18, DrawTimerRecCaption},

@@ -6,6 +6,9 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include <string>
+
+#include "app/api/frames.h"
 #include "units/cddb_service.h"
 
 namespace plat {
@@ -19,4 +22,18 @@ class CCddbManagerApi : public CCddbService {
   // Creates the manager's window: a visible child named "CDDB" of the main
   // window with an empty rectangle.
   virtual bool CreateHostWindow(plat::Window* mainWindow) = 0;
+};
+
+// The search result window (CDbResultDlg): the application keeps it as the
+// frame of WindowKind::kSearchResult; CMainFrame::ShowDbResultDlg opens it
+// on the first request and refills it on later ones.
+class CDbResultApi : public CAppFrameApi {
+ public:
+  // Creates the modeless window for a first request and fills it; false
+  // when the window could not be made.
+  virtual bool OpenResults(plat::Window* owner, int media, int item, const std::string& keyword, int variant) = 0;
+  // Runs a new request in the open window.
+  virtual void ShowResults(int media, int item, const std::string& keyword, int variant) = 0;
+  // The media code of the request shown (7: hard-disk results).
+  virtual int GetMediaCode() const = 0;
 };

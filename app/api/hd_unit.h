@@ -7,11 +7,34 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <string>
+
+// The search of the unit's album database (the hard-disk manager's copy)
+// as the search result window uses it. The defaults answer as a unit
+// without that database: no results, empty texts, nothing selected.
+class CHdAlbumSearchApi {
+ public:
+  virtual ~CHdAlbumSearchApi() = default;
+  // flags: 1 albums, 2 tracks, 0x10 names, 0x20 artists, 0x100 substring.
+  // The number of results; negative when the search was cancelled.
+  virtual int FindAlbums(int /*flags*/, const std::string& /*keyword*/) { return 0; }
+  // The value of result i that the text and select calls take.
+  virtual int GetResultAlbum(int /*i*/) { return -1; }
+  // Texts of a result value in text variant 1 or 2.
+  virtual std::string GetAlbumArtist(int /*value*/, int /*variant*/) { return {}; }
+  virtual std::string GetTrackArtist(int /*value*/, int /*variant*/) { return {}; }
+  virtual std::string GetAlbumTitle(int /*value*/, int /*variant*/) { return {}; }
+  virtual std::string GetTrackTitle(int /*value*/, int /*variant*/) { return {}; }
+  // play 0 selects the result on the unit, 1 plays it.
+  virtual int SelectResult(int /*value*/, int /*play*/) { return -1; }
+};
 
 // The hard-disk model derives from CDiscDeck and from this interface.
 class CHdUnitApi {
  public:
   virtual ~CHdUnitApi() = default;
+  // The album search of the unit's manager; null while it has none.
+  virtual CHdAlbumSearchApi* GetAlbumSearch() { return nullptr; }
   // CHdManager::SwitchFunction through the hard-disk model.
   virtual bool SwitchFunction(int input) = 0;
   // Selects and plays an album (or play list) when it is on the unit.

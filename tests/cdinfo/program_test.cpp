@@ -12,6 +12,8 @@
 #include "cdinfo/cddb_manager.h"
 #include "cdinfo/cddb_protocol.h"
 #include "cdinfo/cddb_select_dlg.h"
+#include "cdinfo/db_result_dlg.h"
+#include "app/main_frame.h"
 #include "discdb/disc_database.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -103,6 +105,40 @@ TEST_F(WithRealCddb, ChangerDiscWithStoredOffsetsGetsItsTitlesIntoItsDatabase) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   EXPECT_NE(bytes.str().find("Loopback Album"), std::string::npos) << folder + dbfile::kCd;
+}
+
+}  // namespace
+
+namespace {
+
+// The main frame keeps one search result window: a later request refills
+// it, a switch to or from hard-disk results makes it anew, and its close
+// button makes the frame forget it.
+class SearchResultInProgram : public frametest::Program {};
+
+TEST_F(SearchResultInProgram, MainFrameKeepsOneWindowAndRemakesItBetweenKinds) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  RegisterSearchResultParts(app.Parts());
+  const auto open = [this] { return dynamic_cast<CDbResultDlg*>(app.CQuendayApp::GetFrame(WindowKind::kSearchResult)); };
+  Frame()->ShowDbResultDlg(1, 2, "Artist", 0);
+  CDbResultDlg* first = open();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(first->GetSafeHwnd()));
+  Frame()->ShowDbResultDlg(4, 5, "Other", 0);
+  EXPECT_EQ(open(), first) << "refilled in place";
+  EXPECT_EQ(open()->GetMediaCode(), 4);
+  Frame()->ShowDbResultDlg(7, 5, "Album", 0);
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(open()->GetMediaCode(), 7);
+  EXPECT_EQ(CDbResultDlg::InstanceCount(), 1) << "the library window was destroyed";
+  EXPECT_EQ(open()->List().GetItemCount(), 0) << "no hard-disk search in this program: no rows";
+  Frame()->ShowDbResultDlg(2, 5, "Disc", 0);
+  EXPECT_EQ(CDbResultDlg::InstanceCount(), 1);
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(open()->GetMediaCode(), 2);
+  open()->Close();
+  EXPECT_EQ(app.CQuendayApp::GetFrame(WindowKind::kSearchResult), nullptr);
+  EXPECT_EQ(CDbResultDlg::InstanceCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,284 @@
+#include "cdinfo/db_result.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/api/hd_unit.h"
+#include "discdb/disc_database.h"
+#include "discdb/genre_table.h"
+#include "units/system_unit.h"
+
+namespace dbresult {
+
+Request Clamp(Request r) {
+  if (r.media >= 8) r.media = kMediaAll;
+  if (r.item >= 8) r.item = kItemAll;
+  return r;
+}
+
+Layout ParseLayout(const std::string& text, int screenWidth, int screenHeight) {
+  Layout out;
+  int v[14];
+  const Layout defaults;
+  for (int i = 0; i < 4; ++i) v[i] = std::array<int, 4>{100, 100, 800, 360}[static_cast<size_t>(i)];
+  for (int i = 0; i < kColumns; ++i) v[4 + i] = v[9 + i] = defaults.widths[static_cast<size_t>(i)];
+  std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+              &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13]);
+  plat::RECT rc{v[0], v[1], v[2], v[3]};
+  if (rc.top > rc.bottom || rc.left > rc.right || rc.left <= 0 || rc.top <= 0 || rc.right <= 0 || rc.bottom <= 0 ||
+      rc.top >= screenHeight || rc.bottom >= screenHeight || rc.left >= screenWidth || rc.right >= screenWidth)
+    rc = defaults.rc;
+  if (rc.bottom - rc.top < kMinHeight) rc.bottom = rc.top + kMinHeight;
+  if (rc.right - rc.left < kMinWidth) rc.right = rc.left + kMinWidth;
+  out.rc = rc;
+  for (int i = 0; i < kColumns; ++i) {
+    const int d = defaults.widths[static_cast<size_t>(i)];
+    out.widths[static_cast<size_t>(i)] = std::max(v[4 + i], d);
+    out.widths2[static_cast<size_t>(i)] = std::max(v[9 + i], d);
+  }
+  return out;
+}
+
+std::string FormatLayout(const plat::RECT& rc, const std::array<int, kColumns>& w) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rc.left, rc.top, rc.right, rc.bottom, w[0], w[1], w[2],
+                w[3], w[4]);
+  return text;
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Field(const char* text, size_t n) { return std::string(text, strnlen(text, n)); }
+
+bool Contains(const std::string& text, const std::string& keyword) { return text.find(keyword) != std::string::npos; }
+
+}  // namespace
+
+int GenreIdOf(const CGenreTable& genres, const std::string& keyword) {
+  const std::string key = Upper(keyword);
+  const int max = genres.GetMaxId();
+  for (int i = 0; i < max; ++i) {
+    std::string name;
+    if (genres.GetGenreName(i, name) == 0 && Upper(name) == key) return i;
+  }
+  for (int u = 0; u < CGenreTable::kUserGenres; ++u) {
+    std::string name;
+    const int number = genres.GetUserGenre(u, name);
+    if (number != -1 && Upper(name) == key) return number;
+  }
+  return kNoGenre;
+}
+
+int IconOfKind(int kind) {
+  if (kind == 1 || kind == 3) return 0;
+  if (kind == 0 || (kind >= 16 && kind <= 20)) return 1;
+  if (kind == 2) return 2;
+  if (kind == 6) return 3;
+  return kNoIcon;
+}
+
+std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
+                                    const std::string& keyword) {
+  std::array<std::string, 4> t;
+  std::string genre;
+  if (genres != nullptr && genres->GetGenreName(rec.genre, genre) != 0) genre.clear();
+  const std::string title = Field(rec.title, sizeof rec.title);
+  const std::string artist = Field(rec.artist, sizeof rec.artist);
+  switch (rec.type) {
+    case dbfmt::kDisc:
+    case dbfmt::kAlbum:
+      t = {artist, genre, title, ""};
+      break;
+    case dbfmt::kDiscTrack: {
+      std::string parentTitle, parentTitle2;
+      const bool inTitle = Contains(title, keyword);
+      if (inTitle) {
+        db.GetTitles(rec.parent, parentTitle, parentTitle2);
+        t[0] = db.GetArtist(rec.parent, 0);
+      } else if (Contains(artist, keyword)) {
+        t[0] = artist;
+      }
+      t[1] = genre;
+      t[2] = inTitle ? parentTitle : "";
+      t[3] = inTitle ? title : "";
+      break;
+    }
+    case dbfmt::kFileTrack: {
+      std::string parentTitle, parentTitle2;
+      db.GetTitles(rec.parent, parentTitle, parentTitle2);
+      t = {artist, genre, parentTitle2, Contains(title, keyword) ? title : Field(rec.title2, sizeof rec.title2)};
+      break;
+    }
+    default:
+      break;
+  }
+  return t;
+}
+
+namespace {
+
+struct Segment {
+  CDiscDatabase* db;
+  int tag;
+  int flags;
+};
+
+constexpr int kTitleKinds = CDiscDatabase::kSearchDiscTitles | CDiscDatabase::kSearchDiscTrackTitles |
+                            CDiscDatabase::kSearchFileTrackTitles;
+
+// The database searches artists only together with the titles of some
+// kinds of record: an artist search runs over every kind and keeps the
+// records whose artist holds the keyword.
+int TextFlags(int flags, bool* artistsOnly) {
+  *artistsOnly = (flags & CDiscDatabase::kSearchArtists) != 0 && (flags & kTitleKinds) == 0;
+  return *artistsOnly ? flags | kTitleKinds : flags;
+}
+
+bool ArtistHolds(const DiscRecord& rec, const std::string& keyword) {
+  return Contains(Field(rec.artist, sizeof rec.artist), keyword) || Contains(Field(rec.artist2, sizeof rec.artist2), keyword);
+}
+
+// The rows of one query over a database, in hit order.
+void AppendHits(CDiscDatabase& db, int count, int tag, const Sources& s, const std::string& keyword,
+                std::vector<Row>& rows, bool artistsOnly = false) {
+  DiscRecord rec;
+  for (int i = 0; i < count; ++i) {
+    const int number = db.GetResult(i, rec);
+    if (number < 0 || (artistsOnly && !ArtistHolds(rec, keyword))) continue;
+    Row row;
+    row.value = number;
+    row.tag = tag;
+    row.icon = rec.type == dbfmt::kDisc || rec.type == dbfmt::kAlbum || rec.type == dbfmt::kDiscTrack ||
+                       rec.type == dbfmt::kFileTrack
+                   ? IconOfKind(rec.mediaKind)
+                   : kNoIcon;
+    row.texts = RowTexts(db, rec, s.genres, keyword);
+    rows.push_back(std::move(row));
+  }
+}
+
+std::vector<Row> SearchLibrary(const Sources& s, const Request& r) {
+  int flags = 0;
+  int genre = kNoGenre;
+  switch (r.item) {
+    case kItemGenre:
+      break;
+    case kItemArtist:
+      flags = 0x110;
+      break;
+    case kItemDisc:
+      flags = 0x101;
+      break;
+    case kItemTrack:
+      flags = r.media == kMediaFile ? 0x108 : 0x102;
+      break;
+    default:
+      flags = 0x11B;
+      break;
+  }
+  if ((r.item == kItemGenre || r.item == kItemAll) && s.genres != nullptr) genre = GenreIdOf(*s.genres, r.keyword);
+
+  std::vector<Segment> segments;
+  if (r.media == kMediaAll) {
+    const bool cdBit = (s.capabilities & (caps::kCd | caps::kDvdChanger)) != 0;
+    const bool pccdBit = (s.capabilities & caps::kPcCdSource) != 0;
+    if (cdBit && s.cd) segments.push_back({s.cd, kMediaCd, flags});
+    if (pccdBit && s.pccd) segments.push_back({s.pccd, kMediaPcCd, flags});
+    if ((s.capabilities & caps::kMd) && s.md) segments.push_back({s.md, kMediaMd, flags});
+    if ((s.capabilities & caps::kAudioFileInput) && s.file)
+      segments.push_back({s.file, kMediaFile, r.item == kItemTrack ? 0x108 : flags});
+  } else {
+    CDiscDatabase* db = r.media == kMediaCd ? s.cd
+                        : r.media == kMediaMd ? s.md
+                        : r.media == kMediaFile ? s.file
+                        : r.media == kMediaPcCd ? s.pccd
+                                                : nullptr;
+    if (db != nullptr) segments.push_back({db, r.media, flags});
+  }
+
+  // Text hits of every segment, then genre hits; the window shows them the
+  // other way round (each row goes in at the top).
+  std::vector<Row> rows;
+  if (r.item != kItemGenre) {
+    for (const Segment& seg : segments) {
+      if (!seg.db->IsOpen()) continue;
+      bool artistsOnly = false;
+      const int n = seg.db->SearchText(TextFlags(seg.flags, &artistsOnly), r.keyword);
+      AppendHits(*seg.db, n, seg.tag, s, r.keyword, rows, artistsOnly);
+    }
+  }
+  if (genre != kNoGenre) {
+    for (const Segment& seg : segments) {
+      if (!seg.db->IsOpen()) continue;
+      const int n = seg.db->SelectByGenre(static_cast<std::uint8_t>(genre & 0xFF));
+      AppendHits(*seg.db, n, seg.tag, s, r.keyword, rows);
+    }
+  }
+  std::reverse(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<Row> SearchHardDisk(const Sources& s, const Request& r) {
+  std::vector<Row> rows;
+  if (s.hd == nullptr) return rows;
+  int flags;
+  switch (r.item) {
+    case 3:
+      flags = 0x111;
+      break;
+    case 4:
+      flags = 0x112;
+      break;
+    case 6:
+      flags = 0x121;
+      break;
+    case 7:
+      flags = 0x122;
+      break;
+    default:
+      flags = 0x133;
+      break;
+  }
+  const int count = s.hd->FindAlbums(flags, r.keyword);
+  if (count <= 0) return rows;
+  const int variant = r.variant != 0 ? 2 : 1;
+  for (int i = 0; i < count; ++i) {
+    Row row;
+    row.value = s.hd->GetResultAlbum(i);
+    row.tag = kMediaHd;
+    row.icon = kHdIcon;
+    row.texts = {s.hd->GetAlbumArtist(row.value, variant), s.hd->GetTrackArtist(row.value, variant),
+                 s.hd->GetAlbumTitle(row.value, variant), s.hd->GetTrackTitle(row.value, variant)};
+    rows.push_back(std::move(row));
+  }
+  std::reverse(rows.begin(), rows.end());
+  return rows;
+}
+
+}  // namespace
+
+std::vector<Row> Search(const Sources& sources, const Request& request) {
+  const Request r = Clamp(request);
+  return r.media == kMediaHd ? SearchHardDisk(sources, r) : SearchLibrary(sources, r);
+}
+
+void SortRows(std::vector<Row>& rows, int column, int direction) {
+  if (column < 1 || column > 4) return;
+  const auto key = [column](const Row& r) {
+    const std::string& t = r.texts[static_cast<size_t>(column - 1)];
+    return std::string_view(t).substr(0, 99);
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    const std::string_view ka = key(a), kb = key(b);  // string_view compares bytes as unsigned
+    return direction == 2 ? kb < ka : ka < kb;
+  });
+}
+
+}  // namespace dbresult

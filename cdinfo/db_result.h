@@ -1,0 +1,84 @@
+#pragma once
+// The search behind the search result window, without a window: the
+// request's clamping, the stored rectangle and column widths with their
+// fallbacks, the genre number of a keyword, and the rows of a disc-library
+// or hard-disk search in the order the window shows them (the last hit on
+// top, genre hits above text hits), with the sort by column.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/wintypes.h"
+
+class CDiscDatabase;
+class CGenreTable;
+class CHdAlbumSearchApi;
+struct DiscRecord;
+
+namespace dbresult {
+
+inline constexpr int kMediaCd = 1, kMediaMd = 2, kMediaFile = 3, kMediaAll = 4, kMediaPcCd = 5, kMediaHd = 7;
+inline constexpr int kItemGenre = 1, kItemArtist = 2, kItemDisc = 3, kItemTrack = 4, kItemAll = 5;
+inline constexpr int kColumns = 5;
+inline constexpr int kNoGenre = 0xFFFF;
+inline constexpr int kNoIcon = 0xFFFF;
+inline constexpr int kHdIcon = 3;
+
+struct Request {
+  int media = kMediaAll;
+  int item = kItemAll;
+  std::string keyword;
+  int variant = 0;
+};
+// Media codes of 8 or more become 4, item codes of 8 or more 5.
+Request Clamp(Request r);
+
+struct Layout {
+  plat::RECT rc{100, 100, 800, 360};
+  std::array<int, kColumns> widths{64, 120, 120, 120, 120};
+  std::array<int, kColumns> widths2{64, 120, 120, 120, 120};
+};
+inline constexpr const char* kDefaultLayout = "100, 100, 800, 360,\t 64, 120, 120, 120, 120,  64, 120, 120, 120, 120";
+inline constexpr int kMinWidth = 300, kMinHeight = 100;
+// The stored text read with its fallbacks against the screen's size, then
+// made at least 300 x 100.
+Layout ParseLayout(const std::string& text, int screenWidth, int screenHeight);
+std::string FormatLayout(const plat::RECT& rc, const std::array<int, kColumns>& widths);
+
+// The first genre whose name equals the keyword without regard to case (ID3
+// numbers below ID_MAX, then user genres with a number); kNoGenre.
+int GenreIdOf(const CGenreTable& genres, const std::string& keyword);
+// Icon of a record's media kind: 0 CD/DVD, 1 files, 2 MD, 3 hard disk.
+int IconOfKind(int mediaKind);
+
+struct Row {
+  int icon = kNoIcon;
+  std::array<std::string, 4> texts;  // columns 1-4
+  int value = -1;                    // record number, or the hard disk's result value
+  int tag = 0;                       // media code of the row's database
+};
+
+// The databases a library search runs over (null: not open) and the system.
+struct Sources {
+  CDiscDatabase* cd = nullptr;
+  CDiscDatabase* md = nullptr;
+  CDiscDatabase* file = nullptr;
+  CDiscDatabase* pccd = nullptr;
+  std::uint32_t capabilities = 0;
+  const CGenreTable* genres = nullptr;
+  CHdAlbumSearchApi* hd = nullptr;
+};
+
+// The rows of a request, top row first.
+std::vector<Row> Search(const Sources& sources, const Request& request);
+// The texts of a library row for a record of a database.
+std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
+                                    const std::string& keyword);
+// Sorts rows by a column's text (unsigned bytes, at most 99 of each);
+// direction 1 ascending, 2 descending. Equal rows keep their order.
+void SortRows(std::vector<Row>& rows, int column, int direction);
+
+}  // namespace dbresult

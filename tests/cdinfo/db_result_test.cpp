@@ -1,0 +1,269 @@
+// The search result window over fixture databases: the rows of library
+// and hard-disk searches, the genre guard, the sort, the stored layout's
+// fallbacks, the window's size, keys and acts; a screenshot.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/api/hd_unit.h"
+#include "cdinfo/db_result.h"
+#include "cdinfo/db_result_dlg.h"
+#include "discdb/disc_database.h"
+#include "discdb/genre_table.h"
+#include "platform/core/profile.h"
+#include "platform/ui/testing.h"
+#include "tests/common/scoped_home.h"
+#include "units/system_unit.h"
+
+namespace {
+
+using dbresult::Row;
+using Texts = std::array<std::string, 4>;
+
+std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+  std::snprintf(field, N, "%s", text.c_str());
+}
+
+// Albums on the unit: value = index + 100.
+struct FakeHd : CHdAlbumSearchApi {
+  std::vector<std::array<std::string, 4>> albums;
+  std::vector<std::pair<int, int>> selected;
+  int lastFlags = 0;
+  int FindAlbums(int flags, const std::string&) override {
+    lastFlags = flags;
+    return static_cast<int>(albums.size());
+  }
+  int GetResultAlbum(int i) override { return 100 + i; }
+  std::string GetAlbumArtist(int v, int variant) override { return albums[static_cast<size_t>(v - 100)][0] + (variant == 2 ? "'" : ""); }
+  std::string GetTrackArtist(int v, int) override { return albums[static_cast<size_t>(v - 100)][1]; }
+  std::string GetAlbumTitle(int v, int) override { return albums[static_cast<size_t>(v - 100)][2]; }
+  std::string GetTrackTitle(int v, int) override { return albums[static_cast<size_t>(v - 100)][3]; }
+  int SelectResult(int v, int play) override {
+    selected.emplace_back(v, play);
+    return 0;
+  }
+};
+
+class DbResultTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    cd.Close();
+    md.Close();
+  }
+  void SetUp() override {
+    std::ofstream out(home.Path() + "/genre.ini", std::ios::binary);
+    out << "[ID3]\r\nID_MAX=10\r\nID_RANGE=0..9\r\nID_0=Blues\r\nID_8=Jazz\r\n[USER]\r\nUSERID_1=248\r\nUSER_1=Lounge\r\n";
+    out.close();
+    cd.Create(home.Path() + "/cd.2db", dbfmt::kFileCd);
+    md.Create(home.Path() + "/md1.2db", dbfmt::kFileMd);
+    ASSERT_EQ(cd.Open(home.Path() + "/cd.2db"), 0);
+    ASSERT_EQ(md.Open(home.Path() + "/md1.2db"), 0);
+    blueTrain = AddDisc(cd, "Blue Train", "Coltrane", 0, 1, {"Blue Train", "Moment's Notice"});
+    kindOfBlue = AddDisc(cd, "Kind of Blue", "Davis", 8, 1, {});
+    bluesMix = AddDisc(md, "Blues Mix", "Various", 0, 2, {});
+    sources.cd = &cd;
+    sources.md = &md;
+    sources.genres = &genres;
+    sources.capabilities = caps::kCd | caps::kMd;
+    CDbResultDlg::ResetSortDirections();
+  }
+  static int AddDisc(CDiscDatabase& db, const std::string& title, const std::string& artist, int genre, int kind,
+                     const std::vector<std::string>& tracks) {
+    DiscTextInfo info;
+    info.genre = static_cast<std::uint8_t>(genre);
+    info.mediaKind = static_cast<std::uint8_t>(kind);
+    Put(info.title, title);
+    Put(info.artist, artist);
+    const int disc = db.AddDisc(info);
+    for (size_t t = 0; t < tracks.size(); ++t) {
+      db.InsertTrack(disc, static_cast<int>(t));
+      DeckTrackInfo track;
+      track.mediaKind = static_cast<std::uint8_t>(kind);
+      Put(track.title, tracks[t]);
+      db.UpdateTrack(disc, static_cast<int>(t) + 1, track);
+    }
+    return disc;
+  }
+  static std::vector<Texts> TextsOf(const std::vector<Row>& rows) {
+    std::vector<Texts> out;
+    for (const Row& r : rows) out.push_back(r.texts);
+    return out;
+  }
+  tavtest::ScopedHome home;
+  CGenreTable genres{home.Path() + "/"};
+  CDiscDatabase cd, md;
+  int blueTrain = 0, kindOfBlue = 0, bluesMix = 0;
+  dbresult::Sources sources;
+};
+
+TEST_F(DbResultTest, LibraryRows) {
+  struct Case {
+    const char* name;
+    dbresult::Request request;
+    std::vector<Texts> rows;  // top row first
+  } cases[] = {
+      {"artist in the CD database", {1, 2, "Coltrane"}, {{"Coltrane", "Blues", "Blue Train", ""}}},
+      {"a track title shows its disc", {1, 4, "Notice"}, {{"Coltrane", "", "Blue Train", "Moment's Notice"}}},
+      {"ALL: no genre named, no genre rows", {1, 5, "Blue"},
+       {{"Davis", "Jazz", "Kind of Blue", ""}, {"Coltrane", "", "Blue Train", "Blue Train"},
+        {"Coltrane", "Blues", "Blue Train", ""}}},
+      {"ALL: a text row and a genre row for one disc", {2, 5, "blues"},
+       {{"Various", "Blues", "Blues Mix", ""}}},
+      {"ALL: keyword in other case names the genre", {2, 5, "Blues"},
+       {{"Various", "Blues", "Blues Mix", ""}, {"Various", "Blues", "Blues Mix", ""}}},
+      {"GENRE over all media: MD rows above CD rows", {4, 1, "BLUES"},
+       {{"Various", "Blues", "Blues Mix", ""}, {"Coltrane", "Blues", "Blue Train", ""}}},
+      {"a user genre", {4, 1, "lounge"}, {}},
+      {"media code 9 is ALL", {9, 2, "Davis"}, {{"Davis", "Jazz", "Kind of Blue", ""}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextsOf(dbresult::Search(sources, c.request)), c.rows) << c.name;
+
+  const auto rows = dbresult::Search(sources, {4, 5, "Blues"});
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().tag, 2) << "genre row of the MD database on top";
+  EXPECT_EQ(rows.front().value, bluesMix);
+  EXPECT_EQ(rows.front().icon, 2);
+  EXPECT_EQ(dbresult::GenreIdOf(genres, "LOUNGE"), 248);
+  EXPECT_EQ(dbresult::GenreIdOf(genres, "Rock"), dbresult::kNoGenre);
+
+  sources.capabilities = caps::kHd | caps::kCd;  // a hard-disk system: ALL takes the CD database alone
+  EXPECT_EQ(dbresult::Search(sources, {4, 2, "Various"}).size(), 0u);
+  EXPECT_EQ(dbresult::Search(sources, {4, 2, "Davis"}).size(), 1u);
+}
+
+TEST_F(DbResultTest, HardDiskRowsAndFlags) {
+  FakeHd hd;
+  hd.albums = {{"A1", "T1", "Album 1", "Song 1"}, {"A2", "T2", "Album 2", "Song 2"}};
+  sources.hd = &hd;
+  struct Case {
+    int item, flags;
+  } cases[] = {{3, 0x111}, {4, 0x112}, {5, 0x133}, {6, 0x121}, {7, 0x122}, {9, 0x133}};
+  for (const Case& c : cases) {
+    dbresult::Search(sources, {7, c.item, "x"});
+    EXPECT_EQ(hd.lastFlags, c.flags) << c.item;
+  }
+  const auto rows = dbresult::Search(sources, {7, 5, "x", 1});
+  EXPECT_EQ(TextsOf(rows), (std::vector<Texts>{{"A2'", "T2", "Album 2", "Song 2"}, {"A1'", "T1", "Album 1", "Song 1"}}));
+  EXPECT_EQ(rows[0].value, 101);
+  EXPECT_EQ(rows[0].icon, dbresult::kHdIcon);
+  sources.hd = nullptr;
+  EXPECT_TRUE(dbresult::Search(sources, {7, 5, "x"}).empty()) << "no hard-disk search: no rows";
+}
+
+TEST(DbResultLayout, StoredTextAndFallbacks) {
+  using W = std::array<int, 5>;
+  struct Case {
+    const char* name;
+    std::string text;
+    plat::RECT rc;
+    W widths, widths2;
+  } cases[] = {
+      {"default text", dbresult::kDefaultLayout, {100, 100, 800, 360}, {64, 120, 120, 120, 120}, {64, 120, 120, 120, 120}},
+      {"nine values: the second set defaults", "50,60,700,500,70,130,140,150,160", {50, 60, 700, 500},
+       {70, 130, 140, 150, 160}, {64, 120, 120, 120, 120}},
+      {"left 0 falls back", "0,60,700,500,64,120,120,120,120", {100, 100, 800, 360}, {64, 120, 120, 120, 120}, {64, 120, 120, 120, 120}},
+      {"top below bottom falls back", "50,600,700,500", {100, 100, 800, 360}, {64, 120, 120, 120, 120}, {64, 120, 120, 120, 120}},
+      {"beyond the screen falls back", "50,60,1700,500", {100, 100, 800, 360}, {64, 120, 120, 120, 120}, {64, 120, 120, 120, 120}},
+      {"narrow widths are raised", "50,60,700,500,30,30,30,30,30", {50, 60, 700, 500}, {64, 120, 120, 120, 120},
+       {64, 120, 120, 120, 120}},
+      {"a small rectangle grows to 300 x 100", "50,60,100,80", {50, 60, 350, 160}, {64, 120, 120, 120, 120},
+       {64, 120, 120, 120, 120}},
+  };
+  for (const Case& c : cases) {
+    const dbresult::Layout l = dbresult::ParseLayout(c.text, 1280, 1024);
+    EXPECT_EQ(l.rc, c.rc) << c.name;
+    EXPECT_EQ(l.widths, c.widths) << c.name;
+    EXPECT_EQ(l.widths2, c.widths2) << c.name;
+  }
+  EXPECT_EQ(dbresult::FormatLayout({1, 2, 3, 4}, {5, 6, 7, 8, 9}), "1,2,3,4,5,6,7,8,9");
+}
+
+TEST(DbResultSort, ByColumnBothWays) {
+  std::vector<Row> rows(3);
+  rows[0].texts = {"b", "", "", ""};
+  rows[1].texts = {"\xe9", "", "", ""};  // above every ASCII byte
+  rows[2].texts = {"a", "", "", ""};
+  dbresult::SortRows(rows, 1, 1);
+  EXPECT_EQ(rows[0].texts[0] + rows[1].texts[0] + rows[2].texts[0], "ab\xe9");
+  dbresult::SortRows(rows, 1, 2);
+  EXPECT_EQ(rows[0].texts[0] + rows[1].texts[0] + rows[2].texts[0], "\xe9" "ba");
+}
+
+TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
+  plat::WriteProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "0,0,10,10,30,30,30,30,30");
+  auto* dlg = new CDbResultDlg(sources);
+  ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0));
+  plat::test::Flush();
+  CResultList& list = dlg->List();
+  ASSERT_EQ(list.GetItemCount(), 4);
+  EXPECT_EQ(list.GetItemText(0, 3), "Blues Mix") << "the MD database's row, found last, is on top";
+  EXPECT_EQ(list.widths, (std::array<int, 5>{64, 120, 120, 120, 120}));
+  plat::RECT win;
+  plat::GetWindowRect(dlg->GetSafeHwnd(), &win);
+  EXPECT_EQ(win.Width(), 700) << "the fallback rectangle";
+  EXPECT_EQ(win.Height(), 260);
+
+  // Headings: Artist ascending, then descending.
+  const int y = list.RowHeight() / 2;
+  plat::test::Click(list.GetSafeHwnd(), 64 + 10, y);
+  EXPECT_EQ(list.GetItemText(0, 1) + "|" + list.GetItemText(3, 1), "Coltrane|Various");
+  EXPECT_EQ(CDbResultDlg::SortDirection(1), 2);
+  plat::test::Click(list.GetSafeHwnd(), 64 + 10, y);
+  EXPECT_EQ(list.GetItemText(0, 1), "Various");
+  EXPECT_EQ(CDbResultDlg::SortDirection(1), 1);
+
+  // A click acts on the row; Down on the last row acts on it again.
+  const plat::RECT last = list.RowRect(3);
+  plat::test::Click(list.GetSafeHwnd(), 100, last.top + 2);
+  EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[3].value);
+  dlg->OnListKey(plat::VK_DOWN);
+  EXPECT_EQ(dlg->LastAct()[0], 1) << "tag: the CD database";
+  EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[3].value);
+  EXPECT_EQ(list.GetSelectedItem(), 3);
+
+  // A new request refills the same window; a keyword with no hits empties it.
+  dlg->ShowResults(2, 5, "Blues", 0);
+  EXPECT_EQ(list.GetItemCount(), 2);
+  plat::test::Snapshot(dlg->GetSafeHwnd(), Shot("search_result"));
+  dlg->ShowResults(1, 2, "nobody", 0);
+  EXPECT_EQ(list.GetItemCount(), 0);
+
+  // The size stays at least 160 x 190.
+  plat::SetWindowPos(dlg->GetSafeHwnd(), nullptr, 0, 0, 50, 50, plat::SWP_NOMOVE | plat::SWP_NOZORDER);
+  plat::test::Flush();
+  plat::GetWindowRect(dlg->GetSafeHwnd(), &win);
+  EXPECT_GE(win.Width(), 160);
+  EXPECT_GE(win.Height(), 190);
+
+  // The close button writes the rectangle and the widths.
+  const plat::RECT close = dlg->CloseRect();
+  plat::test::MouseDown(dlg->GetSafeHwnd(), close.left + 4, close.top + 4);
+  plat::test::MouseUp(dlg->GetSafeHwnd(), close.left + 4, close.top + 4);
+  plat::test::Flush();
+  const std::string stored = plat::GetProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "");
+  EXPECT_NE(stored.find(",64,120,120,120,120"), std::string::npos) << stored;
+}
+
+TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
+  FakeHd hd;
+  hd.albums = {{"A1", "T1", "Album 1", "Song 1"}, {"A2", "T2", "Album 2", "Song 2"}};
+  sources.hd = &hd;
+  auto* dlg = new CDbResultDlg(sources);
+  ASSERT_TRUE(dlg->OpenResults(nullptr, 7, 5, "x", 0));
+  CResultList& list = dlg->List();
+  ASSERT_EQ(list.GetItemCount(), 2);
+  const plat::RECT row = list.RowRect(1);
+  plat::test::Click(list.GetSafeHwnd(), 100, row.top + 2);
+  plat::test::DoubleClick(list.GetSafeHwnd(), 100, row.top + 2);
+  plat::test::Flush();
+  dlg->OnListKey(plat::VK_DOWN);  // on the last row: the last row again
+  // The double click's press selects before the double click plays.
+  EXPECT_EQ(hd.selected, (std::vector<std::pair<int, int>>{{100, 0}, {100, 0}, {100, 1}, {100, 0}}));
+  plat::test::Snapshot(dlg->GetSafeHwnd(), Shot("search_result_hard_disk"));
+  plat::DestroyWindow(dlg->GetSafeHwnd());
+}
+
+}  // namespace
