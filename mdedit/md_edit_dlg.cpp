@@ -93,9 +93,9 @@ CMdEditDlg::~CMdEditDlg() {
 
 bool CMdEditDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (m_pComponent == nullptr) return false;
+  if (!HasTarget()) return false;
   BeforeEditMode();
-  EnterEditMode();
+  if (m_frame.editMode) EnterEditMode();
   if (CQuendayApp* app = App()) app->m_pModalDlg = this;
   AddBitmapButton(IDOK, kOkFace, kOkPressed);
   AddBitmapButton(IDCANCEL, kCancelFace, kCancelPressed);

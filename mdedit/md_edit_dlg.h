@@ -79,6 +79,8 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
     bool rehearsal;
     // Pixels between OK and Cancel.
     int buttonGap = 48;
+    // The target's remote edit mode while the dialog is open.
+    bool editMode = true;
   };
 
   static constexpr int kOkFace = 444, kOkPressed = 443;
@@ -118,6 +120,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
 
+  // Whether the dialog has what it works on; without it the dialog does not
+  // open. The default: a target component.
+  virtual bool HasTarget() const { return m_pComponent != nullptr; }
   virtual void BeforeEditMode() {}
   virtual void InitControls() {}
   virtual int OpeningCheck() { return 0; }

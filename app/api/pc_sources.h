@@ -7,6 +7,7 @@
 //
 // User-interface thread only.
 #include <string>
+#include <vector>
 
 // Extra operations of the PC-side models. Their classes derive from
 // CDiscDeck (or CUnitComponent) and from the interface here; the document
@@ -55,4 +56,16 @@ class CModelTimerApi {
   virtual ~CModelTimerApi() = default;
   virtual unsigned FirstTimerId() const = 0;
   virtual void OnModelTimer(unsigned id) = 0;
+};
+
+// Deleting from the PC-side sources (the audio files, the music library)
+// as the erase dialog asks for it; results 0 or the model's code. The
+// models derive from CDiscDeck and from this interface.
+class CPcEraseApi {
+ public:
+  virtual ~CPcEraseApi() = default;
+  // Tracks of an album (null: every track of it).
+  virtual int DeleteTracks(const std::vector<int>* /*tracks*/, int /*album*/) { return 0; }
+  // Albums or folders by record, the lists' form.
+  virtual int DeleteItems(const std::vector<int>& /*records*/, int /*album*/) { return 0; }
 };
