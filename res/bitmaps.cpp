@@ -103,6 +103,7 @@ const BitmapSpec kBitmaps[] = {
     {431, 120, 20, DrawCombineTitle},
     {432, 120, 20, DrawDivideTitle},
     {434, 120, 20, DrawMoveTitle},
+    {963, 120, 20, DrawUndoTitle},
     {846, 285, 36, DrawDivideSlider},
     {847, 275, 100, DrawDividePointBar},
     {848, 14, 32, DrawEditKnob},

@@ -64,6 +64,7 @@ void DrawAbEraseTitle(Dc& dc) { Title(dc, "A-B ERASE"); }
 void DrawCombineTitle(Dc& dc) { Title(dc, "COMBINE"); }
 void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
 void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
+void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
 
 void DrawDivideSlider(Dc& dc) {
   Plate(dc);

@@ -9,6 +9,7 @@ void DrawAbEraseTitle(plat::Dc& dc);     // 430: 120 x 20
 void DrawCombineTitle(plat::Dc& dc);     // 431
 void DrawDivideTitle(plat::Dc& dc);      // 432
 void DrawMoveTitle(plat::Dc& dc);        // 434
+void DrawUndoTitle(plat::Dc& dc);        // 963
 void DrawDivideSlider(plat::Dc& dc);     // 846: 285 x 36
 void DrawDividePointBar(plat::Dc& dc);   // 847: 275 x 100
 void DrawEditKnob(plat::Dc& dc);         // 848: 14 x 32, normal and pressed rows

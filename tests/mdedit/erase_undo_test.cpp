@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "mdedit/divide_dlg.h"
 #include "mdedit/erase_dlg.h"
+#include "mdedit/undo_dlg.h"
 #include "platform/ui/resources.h"
 #include "units/system_unit.h"
 #include "tests/mdedit/mdedit_rig.h"
@@ -187,6 +189,61 @@ TEST_F(EraseDialog, HardDiskTrackSetCarriesTheAlbumCountAndBits) {
   EXPECT_EQ(bits[0], 0x05);
   EXPECT_EQ(bits[1], 0x01);
   for (int i = 2; i < 50; ++i) EXPECT_EQ(bits[i], 0) << i;
+}
+
+}  // namespace
+}  // namespace mdedittest
+
+namespace mdedittest {
+namespace {
+
+using UndoDialog = EditRig;
+
+TEST_F(UndoDialog, UndoAfterADivideGivesTheDiscBack) {
+  Connect(kFourTracks);
+  PlayTrack(2);
+  const std::vector<std::string> before = Titles();
+  const std::vector<int64_t> msBefore = TrackMs();
+  CDivideDlg divide(editcode::kMdA, nullptr);
+  ASSERT_EQ(Run<CDivideDlg>(divide, [&](CDivideDlg& d) {
+              ASSERT_TRUE(test::Flush());
+              Ok(d);
+            }),
+            IDOK);
+  ASSERT_EQ(TrackMs().size(), msBefore.size() + 1);
+  CEditFuncDlg dlg(editcode::kMdA, nullptr);
+  EXPECT_EQ(dlg.GetLastEditKind(), mdedit::kDivide);
+  // An edit while the dialog is open does not change its question.
+  const int code = Run<CEditFuncDlg>(dlg, [&](CEditFuncDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetQuestion(), "Undo Divide  ?");
+    EXPECT_EQ(d.GetCurrent(), d.GetOkItem());
+    EXPECT_EQ(Sim().remote_mode, 2);
+    EXPECT_TRUE(Shot(d, "undo_dialog.png"));
+    Ok(d);
+  });
+  EXPECT_EQ(code, IDOK);
+  EXPECT_EQ(TrackMs(), msBefore);
+  EXPECT_EQ(Titles(), before);
+  EXPECT_EQ(md->GetLastEdit(), mdedit::kNone);
+  EXPECT_EQ(Sim().remote_mode, 0);
+}
+
+TEST_F(UndoDialog, NothingToUndoAsksWithoutAKindAndChangesNothing) {
+  Connect(kFourTracks);
+  const std::vector<int64_t> before = TrackMs();
+  CEditFuncDlg dlg(editcode::kMdA, nullptr);
+  const int code = Run<CEditFuncDlg>(dlg, [&](CEditFuncDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetQuestion(), "Undo ?");
+    Ok(d);
+  });
+  EXPECT_EQ(code, IDOK);
+  EXPECT_EQ(TrackMs(), before);
+  // The kinds' texts keep their trailing blanks.
+  EXPECT_STREQ(CEditFuncDlg::KindText(mdedit::kTitle), "Name Edit ");
+  EXPECT_STREQ(CEditFuncDlg::KindText(mdedit::kGroupReleaseAll), "Group ALL Release  ");
+  EXPECT_STREQ(CEditFuncDlg::KindText(5), "");
 }
 
 }  // namespace
