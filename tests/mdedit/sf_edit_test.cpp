@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "mdedit/edit_progress_dlg.h"
+#include "mdedit/level_ctrl.h"
+#include "mdedit/level_meter.h"
+#include "mdedit/level_shift_dlg.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/resources.h"
 #include "tests/mdedit/mdedit_rig.h"
@@ -119,6 +122,115 @@ TEST_F(ProgressDialog, SilentDeckIsGivenUpOnTheWatchdog) {
     EXPECT_EQ(boxes, std::vector<std::string>{plat::LoadString(61281)});
     c.reset();
   }
+}
+
+}  // namespace
+}  // namespace mdedittest
+
+namespace mdedittest {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The dB level controls (no window needed for the values).
+
+TEST(LevelControls, StepWithinTheirLimitsAndReportOnlyRealSteps) {
+  std::vector<int> told;
+  CLevelCtrl level([&](int code) { told.push_back(code); });
+  EXPECT_EQ(level.GetLevelIndex(), 6);
+  for (int i = 0; i < 8; ++i) level.StepUp();
+  EXPECT_EQ(level.GetLevelIndex(), 12);
+  EXPECT_EQ(told.size(), 6u);
+  EXPECT_EQ(told.back(), 12);
+  level.SetLevelIndex(13);
+  level.SetLevelIndex(-1);
+  EXPECT_EQ(level.GetLevelIndex(), 12);
+  level.SetLevelIndex(0);
+  EXPECT_EQ(told.size(), 6u);
+  level.StepDown();
+  EXPECT_EQ(told.size(), 6u);
+  level.StepUp();
+  EXPECT_EQ(told.back(), -10);
+  EXPECT_STREQ(CLevelCtrl::Text(2), " - 8dB");
+  EXPECT_STREQ(CLevelCtrl::Text(6), "   0dB");
+  EXPECT_EQ(static_cast<unsigned char>(CLevelCtrl::Code(0)), 0xF4);
+
+  CLevelCtrl2 threshold;
+  threshold.SetValue(4);
+  threshold.SetValue(-74);
+  EXPECT_EQ(threshold.GetValue(), 0);
+  threshold.StepUp();
+  EXPECT_EQ(threshold.GetValue(), 0);
+  threshold.SetValue(-71);
+  threshold.StepDown();
+  EXPECT_EQ(threshold.GetValue(), -73);
+  threshold.StepDown();
+  EXPECT_EQ(threshold.GetValue(), -73);
+  EXPECT_EQ(CLevelCtrl2::Text(0), " 0dB");
+  EXPECT_EQ(CLevelCtrl2::Text(-8), "-8dB");
+  EXPECT_EQ(CLevelCtrl2::Text(-72), "-72dB");
+}
+
+TEST(LevelMeter, BarIndexFollowsTheThresholds) {
+  const std::pair<int, int> cases[] = {{-128, 0}, {-127, 1}, {-50, 1}, {-49, 2}, {-12, 7}, {-1, 13}, {0, 14}, {1, 15}, {127, 15}};
+  for (const auto& [db, index] : cases) EXPECT_EQ(CLevelMeter::BarIndex(db), index) << db;
+}
+
+// ---------------------------------------------------------------------------
+// Level shift
+
+using LevelShift = EditRig;
+
+TEST_F(LevelShift, StepsGoToTheDeckAndOkAppliesTheShift) {
+  Connect(kTwoTracks);
+  PlayTrack(2);
+  CLevelShiftDlg dlg(editcode::kMdA, nullptr);
+  const int code = Run<CLevelShiftDlg>(dlg, [&](CLevelShiftDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetRequest().f1, 2);
+    const std::size_t opened = Sim().sf_steps.size();
+    // Up three steps, down one: +4 dB; a step past +12 sends nothing.
+    for (int i = 0; i < 3; ++i) d.GetLevelCtrl()->StepUp();
+    d.GetLevelCtrl()->StepDown();
+    ASSERT_TRUE(test::Flush());
+    const sim::MdDeck::State st = Sim();
+    ASSERT_EQ(st.sf_steps.size(), opened + 4);
+    EXPECT_EQ(st.sf_steps.back()[10], 4);
+    EXPECT_EQ(st.sf_steps.back()[6], 0xFF);
+    EXPECT_EQ(st.sf_steps.back()[7], 0xFF);
+    // The meter scrolls with the deck's level reports.
+    for (int i = 0; i < 6; ++i) {
+      c->stereo->Advance(200);
+      for (int k = 0; k < 30; ++k) plat::PumpOneMessage();
+    }
+    EXPECT_GT(d.GetMeter().GetLeftFill(), 7);
+    EXPECT_TRUE(Shot(d, "level_shift_dialog.png"));
+    Ok(d);
+  });
+  EXPECT_EQ(code, IDOK);
+  EXPECT_EQ(Sim().sf_steps.back()[10], 4);
+  // The deck applies the shift by itself.
+  for (int i = 0; i < 12; ++i) c->stereo->Advance(1000);
+  EXPECT_EQ(Sim().Tracks()[1].level_db, 4);
+  EXPECT_FALSE(Sim().level_reports);
+}
+
+TEST_F(LevelShift, OkAtZeroDecibelsSendsNothingAndCancels) {
+  Connect(kTwoTracks);
+  PlayTrack(1);
+  CLevelShiftDlg dlg(editcode::kMdA, nullptr);
+  std::size_t opened = 0;
+  const int code = Run<CLevelShiftDlg>(dlg, [&](CLevelShiftDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    opened = Sim().sf_steps.size();
+    d.GetLevelCtrl()->StepUp();
+    d.GetLevelCtrl()->StepDown();
+    Ok(d);
+  });
+  EXPECT_EQ(code, IDCANCEL);
+  EXPECT_EQ(Sim().sf_steps.size(), opened + 2);
+  for (int i = 0; i < 12; ++i) c->stereo->Advance(1000);
+  EXPECT_EQ(Sim().Tracks()[0].level_db, 0);
+  EXPECT_EQ(Sim().remote_mode, 0);
 }
 
 }  // namespace
