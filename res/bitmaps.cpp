@@ -105,6 +105,8 @@ const BitmapSpec kBitmaps[] = {
     {434, 120, 20, DrawMoveTitle},
     {963, 120, 20, DrawUndoTitle},
     {627, 120, 20, DrawLevelShiftTitle},
+    {438, 120, 20, DrawFadeInTitle},
+    {552, 120, 20, DrawFadeOutTitle},
     {893, 187, 112, DrawLevelMeter},
     {894, 1, 112, DrawLevelMeterColumn},
     {895, 1, 112, DrawLevelMeterLeft},

@@ -66,6 +66,8 @@ void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
 void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
 void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
 void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
+void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
+void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }
 
 namespace {
 

@@ -11,6 +11,8 @@ void DrawDivideTitle(plat::Dc& dc);      // 432
 void DrawMoveTitle(plat::Dc& dc);        // 434
 void DrawUndoTitle(plat::Dc& dc);        // 963
 void DrawLevelShiftTitle(plat::Dc& dc);  // 627
+void DrawFadeInTitle(plat::Dc& dc);      // 438
+void DrawFadeOutTitle(plat::Dc& dc);     // 552
 void DrawLevelMeter(plat::Dc& dc);       // 893: 187 x 112, the empty meter
 void DrawLevelMeterColumn(plat::Dc& dc); // 894: 1 x 112
 void DrawLevelMeterLeft(plat::Dc& dc);   // 895: 1 x 112, the left channel's segments
