@@ -368,14 +368,7 @@ void CFadeDlg::InitControls() {
   m_pPoint->Create(this, kBarX, kPointY);
   m_pRate = std::make_unique<CRateBar>(m_nDir, 0);
   m_pRate->Create(this, kBarX, kRateY);
-  std::vector<int> selected;
-  md->GetSelectedTracks(&selected, 0);
-  const int current = md->GetCurrentTrack();
-  const int track = !selected.empty() ? selected.front() : current;
-  if (current != 0 && current != track) {
-    md->Stop();
-    CDiscDeck::WaitPumping(200);
-  }
+  const int track = ChooseEditTrack();
   m_request = SfEditRecord{static_cast<std::uint8_t>(m_nDir == 0 ? 1 : 2), static_cast<std::uint8_t>(track), 0, 0, 0,
                            0xFFFE, 0, 0, 2};
   if (m_nDir == 1) WriteSpecial();

@@ -63,15 +63,7 @@ void CLevelShiftDlg::InitControls() {
   m_pLevel->SetLevelIndex(CLevelCtrl::kZeroIndex);
   m_pLevel->SetReadOnly();
   m_pLevel->SetRepeatPeriod(kLevelRepeatMs);
-  // The track: the first selected, else the current one.
-  std::vector<int> selected;
-  md->GetSelectedTracks(&selected, 0);
-  const int current = md->GetCurrentTrack();
-  const int track = !selected.empty() ? selected.front() : current;
-  if (current != 0 && current != track) {
-    md->Stop();
-    CDiscDeck::WaitPumping(200);
-  }
+  const int track = ChooseEditTrack();
   m_request = SfEditRecord{0, static_cast<std::uint8_t>(track), 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 0};
   m_nOpening = md->StartSfEdit(&m_request, 1);
   if (m_nOpening != 0) return;

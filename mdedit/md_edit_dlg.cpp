@@ -261,6 +261,19 @@ void CMdEditDlg::Repaint() {
   UpdateWindow(this);
 }
 
+int CMdEditDlg::ChooseEditTrack() {
+  if (m_pMd == nullptr) return 0;
+  std::vector<int> selected;
+  m_pMd->GetSelectedTracks(&selected, 0);
+  const int current = m_pMd->GetCurrentTrack();
+  const int track = !selected.empty() ? selected.front() : current;
+  if (current != 0 && current != track) {
+    m_pMd->Stop();
+    CDiscDeck::WaitPumping(200);
+  }
+  return track;
+}
+
 void CMdEditDlg::OnLButtonDown(UINT /*flags*/, POINT pt) {
   if (IsAppBusy()) return;
   POINT s = pt;

@@ -168,6 +168,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   plat::RECT ButtonRect(plat::UINT id) const;
   // Redraws the whole dialog now.
   void Repaint();
+  // The track an MD edit works on: the first selected one, else the current
+  // one; a deck on another track is stopped first (200 ms).
+  int ChooseEditTrack();
   static bool IsAppBusy();
   static CQuendayApp* App();
   static CQuendayDoc* Doc();
