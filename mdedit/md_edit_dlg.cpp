@@ -93,9 +93,9 @@ CMdEditDlg::~CMdEditDlg() {
 
 bool CMdEditDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (m_pComponent == nullptr) return false;
+  if (!HasTarget()) return false;
   BeforeEditMode();
-  EnterEditMode();
+  if (m_frame.editMode) EnterEditMode();
   if (CQuendayApp* app = App()) app->m_pModalDlg = this;
   AddBitmapButton(IDOK, kOkFace, kOkPressed);
   AddBitmapButton(IDCANCEL, kCancelFace, kCancelPressed);
@@ -259,6 +259,19 @@ void CMdEditDlg::ActivateItem(int index) {
 void CMdEditDlg::Repaint() {
   InvalidateRect(this, nullptr, true);
   UpdateWindow(this);
+}
+
+int CMdEditDlg::ChooseEditTrack() {
+  if (m_pMd == nullptr) return 0;
+  std::vector<int> selected;
+  m_pMd->GetSelectedTracks(&selected, 0);
+  const int current = m_pMd->GetCurrentTrack();
+  const int track = !selected.empty() ? selected.front() : current;
+  if (current != 0 && current != track) {
+    m_pMd->Stop();
+    CDiscDeck::WaitPumping(200);
+  }
+  return track;
 }
 
 void CMdEditDlg::OnLButtonDown(UINT /*flags*/, POINT pt) {

@@ -79,6 +79,8 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
     bool rehearsal;
     // Pixels between OK and Cancel.
     int buttonGap = 48;
+    // The target's remote edit mode while the dialog is open.
+    bool editMode = true;
   };
 
   static constexpr int kOkFace = 444, kOkPressed = 443;
@@ -118,6 +120,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
 
+  // Whether the dialog has what it works on; without it the dialog does not
+  // open. The default: a target component.
+  virtual bool HasTarget() const { return m_pComponent != nullptr; }
   virtual void BeforeEditMode() {}
   virtual void InitControls() {}
   virtual int OpeningCheck() { return 0; }
@@ -163,6 +168,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   plat::RECT ButtonRect(plat::UINT id) const;
   // Redraws the whole dialog now.
   void Repaint();
+  // The track an MD edit works on: the first selected one, else the current
+  // one; a deck on another track is stopped first (200 ms).
+  int ChooseEditTrack();
   static bool IsAppBusy();
   static CQuendayApp* App();
   static CQuendayDoc* Doc();

@@ -64,6 +64,46 @@ void DrawAbEraseTitle(Dc& dc) { Title(dc, "A-B ERASE"); }
 void DrawCombineTitle(Dc& dc) { Title(dc, "COMBINE"); }
 void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
 void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
+void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
+void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
+void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
+void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }
+
+namespace {
+
+constexpr COLORREF kMeterWell = RGB(0x1E, 0x22, 0x3A);
+constexpr COLORREF kMeterGrid = RGB(0x2C, 0x32, 0x52);
+
+// A column of 16 seven-pixel segments from the bottom: green, then amber,
+// then red for the top three.
+void MeterColumn(Dc& dc, COLORREF green) {
+  const RECT r = Whole(dc);
+  dc.FillSolidRect(r, kMeterWell);
+  for (int i = 0; i < 16; ++i) {
+    const COLORREF c = i >= 13 ? RGB(0xE0, 0x40, 0x3A) : i >= 10 ? RGB(0xE8, 0xB0, 0x30) : green;
+    const int bottom = r.bottom - 7 * i;
+    dc.FillSolidRect(RECT{0, bottom - 6, r.right, bottom}, c);
+  }
+}
+
+void Edge(Dc& dc) {
+  const RECT r = Whole(dc);
+  dc.FillSolidRect(r, RGB(0x8A, 0x8E, 0xA8));
+  dc.FillSolidRect(RECT{1, 1, r.right - 1, r.bottom - 1}, RGB(0xB4, 0xB8, 0xCC));
+}
+
+}  // namespace
+
+void DrawLevelMeter(Dc& dc) {
+  const RECT r = Whole(dc);
+  dc.FillSolidRect(r, kMeterWell);
+  // Grid lines at the segment steps of 0, -12 and -30 dB.
+  for (int index : {14, 7, 4}) dc.FillSolidRect(RECT{0, r.bottom - 7 * (index + 1), r.right, r.bottom - 7 * (index + 1) + 1}, kMeterGrid);
+}
+void DrawLevelMeterColumn(Dc& dc) { dc.FillSolidRect(Whole(dc), kMeterWell); }
+void DrawLevelMeterLeft(Dc& dc) { MeterColumn(dc, RGB(0x4C, 0xC8, 0x6A)); }
+void DrawLevelMeterRight(Dc& dc) { MeterColumn(dc, RGB(0x3C, 0xA8, 0xD8)); }
+void DrawLevelMeterEdge(Dc& dc) { Edge(dc); }
 
 void DrawDivideSlider(Dc& dc) {
   Plate(dc);

@@ -9,6 +9,15 @@ void DrawAbEraseTitle(plat::Dc& dc);     // 430: 120 x 20
 void DrawCombineTitle(plat::Dc& dc);     // 431
 void DrawDivideTitle(plat::Dc& dc);      // 432
 void DrawMoveTitle(plat::Dc& dc);        // 434
+void DrawUndoTitle(plat::Dc& dc);        // 963
+void DrawLevelShiftTitle(plat::Dc& dc);  // 627
+void DrawFadeInTitle(plat::Dc& dc);      // 438
+void DrawFadeOutTitle(plat::Dc& dc);     // 552
+void DrawLevelMeter(plat::Dc& dc);       // 893: 187 x 112, the empty meter
+void DrawLevelMeterColumn(plat::Dc& dc); // 894: 1 x 112
+void DrawLevelMeterLeft(plat::Dc& dc);   // 895: 1 x 112, the left channel's segments
+void DrawLevelMeterRight(plat::Dc& dc);  // 896
+void DrawLevelMeterEdge(plat::Dc& dc);   // 897-900: the frame strips around the meter
 void DrawDivideSlider(plat::Dc& dc);     // 846: 285 x 36
 void DrawDividePointBar(plat::Dc& dc);   // 847: 275 x 100
 void DrawEditKnob(plat::Dc& dc);         // 848: 14 x 32, normal and pressed rows

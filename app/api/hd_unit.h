@@ -29,6 +29,8 @@ class CHdAlbumSearchApi {
   virtual int SelectResult(int /*value*/, int /*play*/) { return -1; }
 };
 
+#include "link/device_command_records.h"  // HdTrackSet
+
 // The hard-disk model derives from CDiscDeck and from this interface.
 class CHdUnitApi {
  public:
@@ -76,6 +78,13 @@ class CHdUnitApi {
     *minutes = static_cast<int>(s / 60 % 60);
     *hours = static_cast<int>(s / 3600);
   }
+  // Erases a track of an album (track 0: the whole album), or a set of them.
+  virtual int EraseTrack(int /*track*/, int /*album*/) { return 0; }
+  virtual int EraseTracks(const HdTrackSet& /*set*/) { return 0; }
+  // The kind of the unit's last edit (as the MD decks' kinds; 0 none) and
+  // its undo.
+  virtual int GetLastEdit() const { return 0; }
+  virtual int UndoLastEdit() { return 0; }
   virtual std::uint32_t ConvertPosition(int count) { return static_cast<std::uint32_t>(count < 0 ? 0 : count); }
 };
 

@@ -8,6 +8,7 @@
 // User-interface thread only.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // units/disc_deck.h
 bool HasDoubleByteText(std::string_view text);
@@ -80,4 +81,16 @@ class CModelTimerApi {
   virtual ~CModelTimerApi() = default;
   virtual unsigned FirstTimerId() const = 0;
   virtual void OnModelTimer(unsigned id) = 0;
+};
+
+// Deleting from the PC-side sources (the audio files, the music library)
+// as the erase dialog asks for it; results 0 or the model's code. The
+// models derive from CDiscDeck and from this interface.
+class CPcEraseApi {
+ public:
+  virtual ~CPcEraseApi() = default;
+  // Tracks of an album (null: every track of it).
+  virtual int DeleteTracks(const std::vector<int>* /*tracks*/, int /*album*/) { return 0; }
+  // Albums or folders by record, the lists' form.
+  virtual int DeleteItems(const std::vector<int>& /*records*/, int /*album*/) { return 0; }
 };

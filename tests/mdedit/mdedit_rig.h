@@ -18,6 +18,7 @@
 #include "sim/md_deck.h"
 #include "tests/dialogs/dialogs_test_util.h"
 #include "app/api/hd_unit.h"
+#include "app/api/recording.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/program_messages.h"
@@ -96,7 +97,10 @@ class HdFactory : public testparts::NeighbourFactory {
     made = hd.get();
     return hd;
   }
+  std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit*, int) override { return makeRecJob ? makeRecJob() : nullptr; }
   FakeHdUnit* made = nullptr;
+  // The recording job the document gets (none when unset).
+  std::function<std::unique_ptr<CAppRecJob>()> makeRecJob;
 };
 
 class EditRig : public ::testing::Test {
