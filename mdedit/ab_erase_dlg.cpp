@@ -329,26 +329,6 @@ void CABEraseDlg::CancelRehearsal() {
 // ---------------------------------------------------------------------------
 // Fast search, keys, mouse
 
-void CABEraseDlg::StartSearch(bool forward) {
-  CSkinButton& part = forward ? m_fastForward : m_fastReverse;
-  Dc scratch;
-  part.SetState(scratch, CSkinButton::kPressed);
-  m_bSearching = true;
-  if (forward) GetMdTarget()->FastForward();
-  else GetMdTarget()->FastReverse();
-  Repaint();
-}
-
-void CABEraseDlg::EndSearch() {
-  if (!m_bSearching) return;
-  m_bSearching = false;
-  Dc scratch;
-  m_fastForward.SetState(scratch, 0);
-  m_fastReverse.SetState(scratch, 0);
-  if (CMdDeck* md = GetMdTarget()) md->EndSearch();
-  if (IsWindow()) InvalidateRect(this, nullptr, true);
-}
-
 bool CABEraseDlg::OnEditKey(int vk, bool repeat) {
   if ((vk != VK_LEFT && vk != VK_RIGHT) || GetCurrent() != 0) return false;
   const std::uint32_t now = GetTickCount();
@@ -376,18 +356,7 @@ void CABEraseDlg::OnEditActivate(bool active) {
 }
 
 void CABEraseDlg::OnLButtonDown(UINT flags, POINT pt) {
-  const bool reverse = m_fastReverse.HitTest(pt);
-  const bool forward = m_fastForward.HitTest(pt);
-  if (!reverse && !forward) {
-    CMdEditDlg::OnLButtonDown(flags, pt);
-    return;
-  }
-  if (IsAppBusy() || m_nState != 1) return;
-  StartSearch(forward);
-  CQuendayApp* app = App();
-  while (app != nullptr && app->PumpOneMessage() && IsWindow()) {
-  }
-  EndSearch();
+  if (!HoldSearchButton(pt, !IsAppBusy() && m_nState == 1)) CMdEditDlg::OnLButtonDown(flags, pt);
 }
 
 void CABEraseDlg::PaintFace(Dc& dc) {

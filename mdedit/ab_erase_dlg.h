@@ -58,9 +58,6 @@ class CABEraseDlg : public CPointEditDlg {
   CAbRangeSlider* GetSlider() const { return m_pSlider.get(); }
   CAPointDisplay* GetADisplay() const { return m_pA.get(); }
   CBPointDisplay* GetBDisplay() const { return m_pB.get(); }
-  plat::RECT FastReverseRect() const { return m_fastReverse.GetRect(); }
-  plat::RECT FastForwardRect() const { return m_fastForward.GetRect(); }
-  bool IsSearching() const { return m_bSearching; }
 
  protected:
   void BeforeEditMode() override;
@@ -91,8 +88,6 @@ class CABEraseDlg : public CPointEditDlg {
   void UpdateDisplays();
   void ReadPoint(int which);
   void MovePoint(const Point& p);
-  void StartSearch(bool forward);
-  void EndSearch();
 
   int m_nState = 0;
   int m_nSavedTrack = 0;
@@ -101,8 +96,6 @@ class CABEraseDlg : public CPointEditDlg {
   int m_nChangeKind = 0;
   bool m_bStepBack = false;
   std::uint32_t m_nLastKey = 0;
-  bool m_bSearching = false;
-  CSkinButton m_fastReverse, m_fastForward;
   std::unique_ptr<CAbRangeSlider> m_pSlider;
   std::unique_ptr<CAPointDisplay> m_pA;
   std::unique_ptr<CBPointDisplay> m_pB;

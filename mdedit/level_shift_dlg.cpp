@@ -148,43 +148,12 @@ void CLevelShiftDlg::PaintFace(Dc& dc) {
 // ---------------------------------------------------------------------------
 // Search
 
-void CLevelShiftDlg::StartSearch(bool forward) {
-  CSkinButton& part = forward ? m_fastForward : m_fastReverse;
-  Dc scratch;
-  part.SetState(scratch, CSkinButton::kPressed);
-  m_bSearching = true;
-  if (forward) GetMdTarget()->FastForward();
-  else GetMdTarget()->FastReverse();
-  Repaint();
-}
-
-void CLevelShiftDlg::EndSearch() {
-  if (!m_bSearching) return;
-  m_bSearching = false;
-  Dc scratch;
-  m_fastForward.SetState(scratch, 0);
-  m_fastReverse.SetState(scratch, 0);
-  if (CMdDeck* md = GetMdTarget()) md->EndSearch();
-  if (IsWindow()) InvalidateRect(this, nullptr, true);
-}
-
 void CLevelShiftDlg::OnEditActivate(bool active) {
   if (!active) EndSearch();
 }
 
 void CLevelShiftDlg::OnLButtonDown(UINT flags, POINT pt) {
-  const bool reverse = m_fastReverse.HitTest(pt);
-  const bool forward = m_fastForward.HitTest(pt);
-  if (!reverse && !forward) {
-    CMdEditDlg::OnLButtonDown(flags, pt);
-    return;
-  }
-  if (IsAppBusy()) return;
-  StartSearch(forward);
-  CQuendayApp* app = App();
-  while (app != nullptr && app->PumpOneMessage() && IsWindow()) {
-  }
-  EndSearch();
+  if (!HoldSearchButton(pt, !IsAppBusy())) CMdEditDlg::OnLButtonDown(flags, pt);
 }
 
 void CLevelShiftDlg::DestroyControls() {

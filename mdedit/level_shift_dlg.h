@@ -32,9 +32,6 @@ class CLevelShiftDlg : public CMdEditDlg {
   const SfEditRecord& GetRequest() const { return m_request; }
   CLevelCtrl* GetLevelCtrl() const { return m_pLevel.get(); }
   const CLevelMeter& GetMeter() const { return m_meter; }
-  plat::RECT FastReverseRect() const { return m_fastReverse.GetRect(); }
-  plat::RECT FastForwardRect() const { return m_fastForward.GetRect(); }
-  bool IsSearching() const { return m_bSearching; }
   int LevelReportCode() const;
 
  protected:
@@ -52,14 +49,10 @@ class CLevelShiftDlg : public CMdEditDlg {
 
  private:
   void SetWholeTrack();
-  void StartSearch(bool forward);
-  void EndSearch();
 
   SfEditRecord m_request{};
   int m_nOpening = 0;
   bool m_bLevelsOn = false;
   std::unique_ptr<CLevelCtrl> m_pLevel;
   CLevelMeter m_meter;
-  CSkinButton m_fastReverse, m_fastForward;
-  bool m_bSearching = false;
 };

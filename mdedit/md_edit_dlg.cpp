@@ -393,3 +393,39 @@ bool CPointEditDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
       return false;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The search buttons
+
+void CMdEditDlg::StartSearch(bool forward) {
+  CSkinButton& part = forward ? m_fastForward : m_fastReverse;
+  Dc scratch;
+  part.SetState(scratch, CSkinButton::kPressed);
+  m_bSearching = true;
+  if (forward) GetMdTarget()->FastForward();
+  else GetMdTarget()->FastReverse();
+  Repaint();
+}
+
+void CMdEditDlg::EndSearch() {
+  if (!m_bSearching) return;
+  m_bSearching = false;
+  Dc scratch;
+  m_fastForward.SetState(scratch, 0);
+  m_fastReverse.SetState(scratch, 0);
+  if (CMdDeck* md = GetMdTarget()) md->EndSearch();
+  if (IsWindow()) InvalidateRect(this, nullptr, true);
+}
+
+bool CMdEditDlg::HoldSearchButton(POINT pt, bool canSearch) {
+  const bool reverse = m_fastReverse.HitTest(pt);
+  const bool forward = m_fastForward.HitTest(pt);
+  if (!reverse && !forward) return false;
+  if (!canSearch) return true;
+  StartSearch(forward);
+  CQuendayApp* app = App();
+  while (app != nullptr && app->PumpOneMessage() && IsWindow()) {
+  }
+  EndSearch();
+  return true;
+}

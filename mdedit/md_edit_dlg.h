@@ -22,6 +22,7 @@
 #include "app/skinned_dialog.h"
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
+#include "skin/skin_button.h"
 
 class CDiscDeck;
 class CHdUnitApi;
@@ -106,6 +107,10 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   // The item numbers of OK and Cancel in the navigator.
   int GetOkItem() const { return m_nOkItem; }
   int GetCancelItem() const { return m_nCancelItem; }
+  // The press-and-hold search buttons of the dialogs that carry them.
+  plat::RECT FastReverseRect() const { return m_fastReverse.GetRect(); }
+  plat::RECT FastForwardRect() const { return m_fastForward.GetRect(); }
+  bool IsSearching() const { return m_bSearching; }
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
   bool PreTranslateMessage(plat::MSG* msg) override;
@@ -175,6 +180,15 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   static CQuendayApp* App();
   static CQuendayDoc* Doc();
   const plat::Font& TextFont() const { return m_font; }
+  // Fast search on the target deck with its button shown pressed, and its end.
+  void StartSearch(bool forward);
+  void EndSearch();
+  // A press on a search button searches while the button is held (when
+  // canSearch); false when the press is on neither button.
+  bool HoldSearchButton(plat::POINT pt, bool canSearch);
+
+  CSkinButton m_fastReverse, m_fastForward;
+  bool m_bSearching = false;
 
  private:
   void Layout();
