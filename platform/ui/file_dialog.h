@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/wintypes.h"
 
@@ -25,9 +26,18 @@ struct FileDialogRequest {
 // when the user cancelled.
 std::optional<std::string> RunFileDialog(HWND owner, const FileDialogRequest& request);
 
+// An open dialog in which several existing files may be chosen at once
+// (request.save is ignored). The chosen paths in the order the desktop gives
+// them, or nullopt when the user cancelled.
+std::optional<std::vector<std::string>> RunOpenFilesDialog(HWND owner, const FileDialogRequest& request);
+
 namespace test {
 using FileDialogHook = std::function<std::optional<std::string>(const FileDialogRequest& request)>;
 void SetFileDialogHook(FileDialogHook hook);
+// Answers RunOpenFilesDialog; without it the single-file hook answers with
+// one path.
+using OpenFilesHook = std::function<std::optional<std::vector<std::string>>(const FileDialogRequest& request)>;
+void SetOpenFilesHook(OpenFilesHook hook);
 }  // namespace test
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/shell.h"
 #include "tests/platform/ui/ui_env.h"
 
@@ -188,4 +189,34 @@ TEST(Shell, StartedProgramGetsItsArgumentsUnsplit) {
   ScopeExit reset{[] { test::SetShellHook(nullptr); }};
   EXPECT_FALSE(StartProgram("etikon", {"/x y/Label5.INF"}));
   EXPECT_TRUE(StartProgram("other", {"/x y/Label5.INF"}));
+}
+
+// The open dialog for several files is answered by its own hook; a test that
+// only set the single-file hook gets that one path back.
+TEST(FileDialogs, SeveralFilesComeFromTheirHookOrFromTheSingleFileHook) {
+  ScopeExit reset{[] {
+    test::SetOpenFilesHook(nullptr);
+    test::SetFileDialogHook(nullptr);
+  }};
+  FileDialogRequest request;
+  request.save = false;
+  request.filter = "Audio (*.wav;*.mp3)|*.wav;*.mp3||";
+  std::string seenFilter;
+  test::SetOpenFilesHook([&](const FileDialogRequest& r) -> std::optional<std::vector<std::string>> {
+    seenFilter = r.filter;
+    return std::vector<std::string>{"/tmp/a.wav", "/tmp/b.mp3"};
+  });
+  auto many = RunOpenFilesDialog(nullptr, request);
+  ASSERT_TRUE(many);
+  EXPECT_EQ(*many, (std::vector<std::string>{"/tmp/a.wav", "/tmp/b.mp3"}));
+  EXPECT_EQ(seenFilter, request.filter);
+
+  test::SetOpenFilesHook(nullptr);
+  test::SetFileDialogHook([](const FileDialogRequest&) { return std::optional<std::string>("/tmp/one.wav"); });
+  many = RunOpenFilesDialog(nullptr, request);
+  ASSERT_TRUE(many);
+  EXPECT_EQ(*many, std::vector<std::string>{"/tmp/one.wav"});
+
+  test::SetFileDialogHook([](const FileDialogRequest&) { return std::optional<std::string>(); });
+  EXPECT_FALSE(RunOpenFilesDialog(nullptr, request));
 }
