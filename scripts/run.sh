@@ -5,19 +5,14 @@
 #   scripts/run.sh                      the simulated stereo
 #   scripts/run.sh --serial /dev/ttyUSB0  a real stereo on that serial port
 #   TAVREL_SERIAL=/dev/ttyS0 scripts/run.sh   the same through the environment
-#   scripts/run.sh --pccd               a system that offers PC-CD, with an
-#                                       emulated CD-ROM drive holding a
-#                                       generated disc with CD-TEXT
 # Other arguments go to the program (e.g. --nosplash).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 serial="${TAVREL_SERIAL:-}"
 args=()
-pccd=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --serial) serial="${2:?--serial needs a device path}"; shift 2 ;;
-    --pccd) pccd=1; shift ;;
     *) args+=("$1"); shift ;;
   esac
 done
@@ -59,19 +54,6 @@ start_helper() {
 if [ -n "$serial" ]; then
   export TAVREL_COM1="$serial"
   echo "The stereo on $TAVREL_COM1"
-elif [ -n "$pccd" ] && [ -x "$bin/sim/stereo-sim" ]; then
-  # The stereo and the emulated drive: the program finds the drive through
-  # TAVREL_CD_DRIVE. stereo-sim prints two lines, so it writes to a file.
-  mkdir -p "$TAVREL_HOME/run"
-  cd_socket="$TAVREL_HOME/run/cd-drive.sock"
-  sim_log="$TAVREL_HOME/run/stereo-sim.log"
-  "$bin/sim/stereo-sim" --config "$top/sim/profiles/pc-cd.txt" --cd-drive "$cd_socket" >"$sim_log" &
-  sim_pid=$!
-  for _ in $(seq 100); do grep -q "CD-ROM drive on" "$sim_log" 2>/dev/null && break; sleep 0.1; done
-  line=$(head -n 1 "$sim_log")
-  export TAVREL_COM1="${line##* }"
-  export TAVREL_CD_DRIVE="$cd_socket"
-  echo "stereo-sim (pc-cd) on $TAVREL_COM1, CD-ROM drive on $TAVREL_CD_DRIVE"
 elif [ -x "$bin/sim/stereo-sim" ]; then
   start_helper "$bin/sim/stereo-sim" --profile "$profile"
   sim_pid=$started_pid
