@@ -315,7 +315,7 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
     WindowOrScratchDc dc(nullptr);
     m_buttons[kErase].Disable(dc.dc());
   }
-  SetTransportLamps();
+  LampsFromDeck();
   ShowWindow(GetSafeHwnd(), SW_SHOW);
   InvalidateRect(GetSafeHwnd(), nullptr, true);
   return 1;
@@ -345,17 +345,11 @@ void CClipView::SavePlayMode() {
   m_pAccess->ResetPlayMode();
 }
 
-void CClipView::SetTransportLamps() {
+void CClipView::LampsFromDeck() {
   if (!m_pAccess) return;
   int state = playstate::kStop;
   m_pAccess->GetPlayState(&state);
-  WindowOrScratchDc dc(nullptr);
-  auto lamp = [&](int tool, bool on) {
-    if (on) m_buttons[tool].LightOn(dc.dc());
-    else m_buttons[tool].LightOff(dc.dc());
-  };
-  lamp(kPlay, state == playstate::kPlay);
-  lamp(kPause, state == playstate::kPause);
+  SetTransportLamps(state == playstate::kPlay || state == playstate::kPause ? state : playstate::kStop);
 }
 
 void CClipView::SaveClipDatabases() {
@@ -529,6 +523,7 @@ void CClipView::Draw(Dc& dc) {
   DrawStockFrame(dc);
   DrawPanelFrame(dc);
   m_pStrip->DrawStrip(dc);
+  for (int i = 0; i < m_pFrame->GetCount(); ++i) m_pFrame->DrawItemFrame(dc, i, i == m_pFrame->GetCurrent());
 }
 
 void CClipView::OnSize() {
@@ -539,24 +534,6 @@ void CClipView::OnSize() {
   m_pPanel->OnSize(RECT{kPanelLeft, kPanelTop, kPanelRight, bottom}, false);
   m_pStock->OnSize(RECT{kStockLeft, kStockTop, kStockRight, bottom}, false);
   m_pStock->SetRowCount(nullptr, m_nStockCount, false);
-}
-
-void CClipView::OnLButtonDown(POINT p) {
-  RECT client{};
-  GetClientRect(GetSafeHwnd(), &client);
-  // The top and bottom bands resize the frame through the window system.
-  if (p.y < client.top + kBandHeight || p.y >= client.bottom - kBandHeight) {
-    const LRESULT edge = p.y < client.top + kBandHeight ? HTTOP : HTBOTTOM;
-    POINT screen = p;
-    ClientToScreen(GetSafeHwnd(), &screen);
-    SendMessage(m_pFrame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(edge), MAKELPARAM(screen.x, screen.y));
-    return;
-  }
-  if (m_buttons[kClose].HitTest(p)) {
-    CloseEditor();
-    return;
-  }
-  if (m_buttons[kMinimize].HitTest(p)) MinimizeEditor();
 }
 
 bool CClipView::PreTranslateMessage(MSG* msg) {
@@ -579,6 +556,19 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_LBUTTONDOWN:
       OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (const int pin = m_pStrip->HitTestPin(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); pin > 0)
+        AdjustMarkTime(pin);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kMarkTimeMessage:
+      OnMarkTimeAdjusted(static_cast<int>(wParam));
       return 0;
     case WM_SETCURSOR: {
       POINT p{};
@@ -661,6 +651,8 @@ int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc,
   ShowWindow(GetSafeHwnd(), show == 1 ? SW_SHOW : SW_HIDE);
   ShowWindow(m_pView->GetSafeHwnd(), show == 1 ? SW_SHOW : SW_HIDE);
   SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_CLIENTEDGE);
+  SetOwner(m_pView);
+  Init(kFocusCapacity);
   if (show == 1) {
     m_pView->StopIfOtherTrack();
     m_pView->SavePlayMode();
@@ -695,6 +687,43 @@ int CClipWin::DeleteTrackClip(int sourceType, int discKey, int track) {
   return m_pView != nullptr ? m_pView->DeleteTrackClip(sourceType, discKey, track) : 0;
 }
 
+void CClipWin::RegisterItems() {
+  if (m_pView == nullptr || !m_pView->IsWindow()) return;
+  auto item = [&](int index, int group, RECT rc) {
+    SetItem(index, group, rc.left, rc.top, rc.right, rc.bottom, 0, CClipView::kFaceColour, FocusItem::kArea);
+  };
+  const int transport[] = {CClipView::kPlay, CClipView::kPause, CClipView::kStop, CClipView::kRewind,
+                           CClipView::kForward};
+  for (int i = 0; i < 5; ++i) item(kItemPlay + i, kGroupTransport, m_pView->ButtonRect(transport[i]));
+  RECT mark = m_pView->ButtonRect(CClipView::kAddMark);
+  InflateRect(&mark, 4, 4);
+  OffsetRect(&mark, -2, -2);
+  item(kItemAddMark, kGroupAddMark, mark);
+  item(kItemImageFile, kGroupButtons, m_pView->ButtonRect(CClipView::kImageFile));
+  item(kItemViewer, kGroupButtons, m_pView->ButtonRect(CClipView::kViewer));
+  RECT erase = m_pView->ButtonRect(CClipView::kErase);
+  InflateRect(&erase, 2, 4);
+  OffsetRect(&erase, 0, 2);
+  item(kItemErase, kGroupButtons, erase);
+  item(kItemMinimize, kGroupWindow, m_pView->ButtonRect(CClipView::kMinimize));
+  item(kItemClose, kGroupWindow, m_pView->ButtonRect(CClipView::kClose));
+  SetCount(kFocusItems);
+}
+
+void CClipWin::RegisterFocusItems() {
+  if (GetCapacity() == 0) return;
+  const int current = GetCurrent();
+  RegisterItems();
+  SetCurrent(current < GetCount() ? current : 0);
+  RedrawFocus();
+}
+
+void CClipWin::RedrawFocus() {
+  if (m_pView == nullptr || !m_pView->IsWindow() || GetCount() == 0) return;
+  ClientDc dc(m_pView->GetSafeHwnd());
+  for (int i = 0; i < GetCount(); ++i) DrawItemFrame(dc, i, i == GetCurrent());
+}
+
 void CClipWin::OnSize() {
   RECT rc{};
   GetWindowRect(GetSafeHwnd(), &rc);
@@ -713,6 +742,7 @@ void CClipWin::OnSize() {
     MoveWindow(m_pView->GetSafeHwnd(), 0, 0, client.Width(), client.Height(), true);
   const Region round = Region::RoundRect(0, 0, rc.Width() + 1, rc.Height() + 1, kCorner, kCorner);
   SetWindowRgn(GetSafeHwnd(), &round, true);
+  if (GetCapacity() > 0) RegisterItems();
 }
 
 LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -19,8 +19,10 @@
 #include "clips/clip_slide_view.h"
 #include "clips/clip_source_access.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/shell.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
+#include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
 class CClipWin;
@@ -43,6 +45,13 @@ class CClipView : public plat::Window, public CClipListHost {
   static constexpr plat::COLORREF kFaceColour = plat::RGB(204, 204, 204);
   static constexpr plat::COLORREF kTimeColour = plat::RGB(102, 110, 175);
   static constexpr int kBandHeight = 10;
+  static constexpr plat::UINT kMarkTimeMessage = 0x8019;  // wParam: the adjusted mark's new time
+  static constexpr int kPictureNameBuffer = 25600;  // bytes of the open dialog's chosen names
+  // Message ids of the editing operations.
+  static constexpr int kIdsCannotOpen = 63167;
+  static constexpr int kIdsTooManyFiles = 63421;
+  static constexpr int kIdsMarksFull = 63440;
+  static constexpr int kIdsStockFull = 63442;
   // Tools (tool-tip ids) of the buttons.
   enum Tool { kClose = 1, kMinimize = 2, kErase = 3, kImageFile = 4, kAddMark = 5, kViewer = 6,
               kPlay = 7, kPause = 8, kStop = 9, kRewind = 10, kForward = 11 };
@@ -61,11 +70,39 @@ class CClipView : public plat::Window, public CClipListHost {
   int OpenFullScreen();
   void ForgetFullScreen();
   void SetFullScreenRequested(int on) { m_bFullScreenRequested = on; }
+  int IsFullScreenRequested() const { return m_bFullScreenRequested; }
   void StopIfOtherTrack();
   void SavePlayMode();
   // Reads the clip's marks and the stock again and sets the lists' rows
   // (after the clip or the stock changed).
   void ReloadClip();
+
+  // Editing: the selection under a point (kinds in clipsel), the stock
+  // filled from the open dialog, dropped files or one path, a mark at the
+  // elapsed time, a stock picture bound to the mark whose plate a dragged
+  // row rectangle was dropped on, deletion after a confirmation and the
+  // adjust dialog of a pin.
+  void SelectAt(plat::POINT p);
+  void AddPicturesFromDialog();
+  void AddPicture(const std::string& path);
+  void OnDropFiles(plat::HDROP drop);
+  void AddMarkAtPosition();
+  // 1 when bound; stockRow counts from 1.
+  int BindStockPicture(int stockRow, const plat::RECT& dropped);
+  void DeleteSelection(int kind, int index);
+  void AdjustMarkTime(int pin);
+  void RefreshMarkPicture(int mark);
+  void ShowPlatePicture(int mark);
+  bool MarkHasPicture(int mark) const;
+  // The drag rectangle of a visible stock row (empty when none).
+  plat::RECT StockDragRect(int row) const;
+  // Transport lamps for a play state (16 stopped, 17 playing, 18 paused);
+  // the last state set is kept for every editor.
+  void SetTransportLamps(int state);
+  static int LastLampState() { return s_nLampState; }
+  int SelKind() const { return m_nSelKind; }
+  int SelIndex() const { return m_nSelIndex; }
+  int Position() const { return m_nPosition; }
 
   // CClipListHost.
   std::string StockFileName(int index) const override;
@@ -110,7 +147,16 @@ class CClipView : public plat::Window, public CClipListHost {
   void DrawTimeLines(plat::Dc& dc);
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
-  void SetTransportLamps();
+  void LampsFromDeck();
+  void RedrawSelection(int oldKind, int oldIndex, int oldRow);
+  void DrawSelection(plat::Dc& dc, int kind, int index, int row, bool on);
+  void HoldPress(int tool);
+  void OnTransportButton(int tool);
+  void TrackStockDrag(plat::POINT p);
+  void OnMarkTimeAdjusted(int seconds);
+  void UpdateEraseButton();
+  void RedrawLists();
+  void OnMouseMove(plat::POINT p);
 
   CClipWin* m_pFrame;
   ClipEditorEnv m_env;
@@ -146,10 +192,22 @@ class CClipView : public plat::Window, public CClipListHost {
   plat::RECT m_rcGrip{};
   int m_bFullScreenRequested = 0;
   plat::ToolTip m_toolTip;
+  int m_nHoverArea = 0;
+  int m_nAdjustMark = -1;
+  static int s_nLampState;
 };
 
-class CClipWin : public plat::Window, public CClipWinApi {
+// The frame carries the editor's keyboard focus: eleven items over the
+// view's buttons in four groups (transport, Add Mark, the picture buttons,
+// the window buttons), drawn on the view.
+class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator {
  public:
+  // Focus groups and items.
+  enum FocusGroup { kGroupTransport = 0, kGroupAddMark = 1, kGroupButtons = 2, kGroupWindow = 3 };
+  enum FocusIndex { kItemPlay = 0, kItemPause, kItemStop, kItemRewind, kItemForward, kItemAddMark,
+                    kItemImageFile, kItemViewer, kItemErase, kItemMinimize, kItemClose, kFocusItems };
+  static constexpr int kFocusCapacity = 563;
+
   static constexpr int kMinWidth = 588;
   static constexpr int kMinHeight = 301;
   static constexpr int kCorner = 15;
@@ -175,6 +233,11 @@ class CClipWin : public plat::Window, public CClipWinApi {
   int DeleteTrackClip(int sourceType, int discKey, int track) override;
 
   CClipView* View() const { return m_pView; }
+  // The focus items registered again (the focused item kept) and the focus
+  // frame drawn again.
+  void RegisterFocusItems();
+  void RegisterItems() override;
+  void RedrawFocus();
   // The clip request the view reads when it is made.
   int RequestSourceType() const { return m_nReqSourceType; }
   int RequestDiscKey() const { return m_nReqDiscKey; }
