@@ -8,6 +8,7 @@
 #include "app/quenday_doc.h"
 #include "clips/clip_paint.h"
 #include "clips/clip_tool_wnd.h"
+#include "clips/clip_viewer.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -605,8 +606,11 @@ CClipWin::CClipWin(const ClipEditorEnv& env) : m_env(env) {}
 CClipWin::~CClipWin() = default;
 
 RECT CClipWin::ChooseRect(const std::string& stored, int screenWidth, int screenHeight) {
+  return ChooseClipRect(stored, RECT{100, 100, 688, 428}, screenWidth, screenHeight);
+}
+
+RECT ChooseClipRect(const std::string& stored, const RECT& fallback, int screenWidth, int screenHeight) {
   RECT rc{};
-  const RECT fallback{100, 100, 688, 428};
   if (std::sscanf(stored.c_str(), "%d,%d,%d,%d", &rc.left, &rc.top, &rc.right, &rc.bottom) != 4) return fallback;
   if (rc.bottom < rc.top || rc.right < rc.left) return fallback;
   if (rc.left <= 0 || rc.top <= 0 || rc.right <= 0 || rc.bottom <= 0) return fallback;
@@ -681,7 +685,13 @@ void CClipWin::SaveClipDatabases() {
   if (m_pView != nullptr) m_pView->SaveClipDatabases();
 }
 
-void CClipWin::SelectTrackClip(int, int, int, int, int) {}
+void CClipWin::SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer) {
+  if (m_pView != nullptr) m_pView->SelectTrackClip(sourceType, discKey, track, disc, toViewer);
+}
+
+bool CClipWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
+  return m_pView != nullptr && m_pView->OnDeviceEvent(code, param);
+}
 
 int CClipWin::DeleteTrackClip(int sourceType, int discKey, int track) {
   return m_pView != nullptr ? m_pView->DeleteTrackClip(sourceType, discKey, track) : 0;
@@ -778,4 +788,5 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RegisterClipParts(CPartRegistry& registry) {
   registry.RegisterWindow(WindowKind::kClipEditor, [](int) -> CAppFrameApi* { return new CClipWin; });
+  registry.RegisterWindow(WindowKind::kClipViewer, [](int) -> CAppFrameApi* { return new CClipViewerWin; });
 }

@@ -104,6 +104,16 @@ class CClipView : public plat::Window, public CClipListHost {
   int SelIndex() const { return m_nSelIndex; }
   int Position() const { return m_nPosition; }
 
+  // Following the playing track: a unit report from the main frame (true
+  // when the view acted on it), the picture of the elapsed time, and the
+  // view bound to a starting track's clip without the editor.
+  bool OnDeviceEvent(unsigned code, std::uint32_t param);
+  void ShowPictureAt();
+  void SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer);
+  bool IsOtherTrackCurrent();
+  bool IsOtherDiscCurrent();
+  bool HasFullScreen() const;
+
   // CClipListHost.
   std::string StockFileName(int index) const override;
   bool GetMarkPictureName(int mark, std::string* name, int* seconds) const override;
@@ -231,6 +241,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   void SaveClipDatabases() override;
   void SelectTrackClip(int sourceType, int discKey, int track, int disc, int background) override;
   int DeleteTrackClip(int sourceType, int discKey, int track) override;
+  bool OnDeviceEvent(unsigned code, std::uint32_t param) override;
 
   CClipView* View() const { return m_pView; }
   // The focus items registered again (the focused item kept) and the focus
@@ -258,5 +269,9 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   ClipEditorEnv m_env;
   std::unique_ptr<CClipDeckSource> m_ownDecks;
 };
+
+// A clip window's stored rectangle ("l,t,r,b"), or the fallback when it is
+// unreadable, reversed, touches 0 or lies off the screen.
+plat::RECT ChooseClipRect(const std::string& stored, const plat::RECT& fallback, int screenWidth, int screenHeight);
 
 void RegisterClipParts(CPartRegistry& registry);
