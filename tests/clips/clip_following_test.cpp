@@ -112,10 +112,10 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
   EXPECT_EQ(shown.ShownPicture(), pictures[2]);
   EXPECT_EQ(Middle(shown), kColours[2]);
   test::Grab(viewer->GetSafeHwnd()).SavePng(OutPath("clip_viewer.png"));
-  test::Grab(win->GetSafeHwnd()).SavePng(OutPath("clip_editor_playing.png"));
   EXPECT_EQ(CClipView::LastLampState(), playstate::kStop);  // no play report handed on yet
   EXPECT_TRUE(win->OnDeviceEvent(0x9800, 0));
   EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
+  test::Grab(win->GetSafeHwnd()).SavePng(OutPath("clip_editor_playing.png"));
 
   // A stop report of any unit clears the picture to black.
   EXPECT_TRUE(win->OnDeviceEvent(0xB801, 0));
@@ -134,7 +134,7 @@ TEST_F(ClipFollowingTest, ClipDisplayOneShowsOnTheFullScreenOnceTheEditorIsClose
   PlayTo(21);
   EXPECT_EQ(full->ShownRecord(), pictures[1]);
   EXPECT_EQ(viewer->View()->ShownPicture(), -1);
-  test::Grab(full->GetSafeHwnd()).SavePng(OutPath("clip_full_screen.png"));
+  test::Grab(full->GetSafeHwnd()).SavePng(OutPath("clip_full_screen_following.png"));
   // Without a full screen the viewer takes it while the editor is open ...
   full->DestroyWindow();
   PumpOneMessage();
