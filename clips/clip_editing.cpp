@@ -242,17 +242,12 @@ void CClipView::OnTransportButton(int tool) {
         DrawTimeLines(dc.dc());
       }
       break;
-    default: {
+    default:
       // The search runs while the button is held.
-      if (tool == kRewind) m_pAccess->FastReverse();
-      else m_pAccess->FastForward();
+      StartSearch(tool == kForward);
       HoldPress(tool);
-      if (m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles)
-        m_pAccess->GetSearchState(&state);
-      else m_pAccess->GetPlayState(&state);
-      if (state >= 32 && state <= 35) m_pAccess->EndSearch();
+      EndRunningSearch();
       break;
-    }
   }
 }
 

@@ -571,6 +571,12 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMarkTimeMessage:
       OnMarkTimeAdjusted(static_cast<int>(wParam));
       return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam >> 16));
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam >> 16));
+      return 0;
     case WM_SETCURSOR: {
       POINT p{};
       GetCursorPos(&p);
@@ -775,6 +781,11 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (m_pView != nullptr) m_pView->CloseEditor();
         return 0;
       }
+      break;
+    case WM_ACTIVATE:
+      OnActivate(static_cast<int>(wParam & 0xFFFF));
+      // The hidden editor passes an activation on at once.
+      if ((wParam & 0xFFFF) != WA_INACTIVE && !IsWindowVisible(GetSafeHwnd())) LeaveEditor();
       break;
     case WM_DESTROY:
       SaveWindowRect();

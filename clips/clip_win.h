@@ -15,6 +15,7 @@
 #include "clips/clip_bmp_db.h"
 #include "clips/clip_db.h"
 #include "clips/clip_image.h"
+#include "clips/clip_key_gate.h"
 #include "clips/clip_lists.h"
 #include "clips/clip_slide_view.h"
 #include "clips/clip_source_access.h"
@@ -114,6 +115,19 @@ class CClipView : public plat::Window, public CClipListHost {
   bool IsOtherDiscCurrent();
   bool HasFullScreen() const;
 
+  // Keys: the view's own (Enter or Space on a transport item, Left and
+  // Right, the Ctrl shortcuts with their key sounds) and the end of a
+  // search on a key's release. flags: the high word of the key message.
+  void OnKeyDown(int key, std::uint32_t flags);
+  void OnKeyUp(int key, std::uint32_t flags);
+  void PlayKeySound(int key, std::uint32_t flags);
+  void OnShortcutKey(int key, std::uint32_t flags);
+  // Ends a running search of the deck (play state 32-35; the search state
+  // of the PC sources).
+  void EndRunningSearch();
+  void StartSearch(bool forward);
+  int SearchKey() const { return m_nSearchKey; }
+
   // CClipListHost.
   std::string StockFileName(int index) const override;
   bool GetMarkPictureName(int mark, std::string* name, int* seconds) const override;
@@ -204,6 +218,10 @@ class CClipView : public plat::Window, public CClipListHost {
   plat::ToolTip m_toolTip;
   int m_nHoverArea = 0;
   int m_nAdjustMark = -1;
+  CClipKeyGate m_keyGate;
+  int m_nSearchKey = 0;        // arrow key of a search started by Ctrl+arrow
+  bool m_bKeySearch = false;   // that search runs
+  bool m_bSearchSent = false;  // a search sent from the editor not ended yet
   static int s_nLampState;
 };
 
@@ -249,6 +267,13 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   void RegisterFocusItems();
   void RegisterItems() override;
   void RedrawFocus();
+  // Enter or Space on a focused item of the transport, buttons or window group.
+  void ActivateTransportItem(int item);
+  void ActivateButtonItem(int item);
+  void ActivateWindowItem(int item);
+  // Ctrl+Tab: ends a running search and activates the viewer's frame when
+  // it shows, else the main bar's.
+  void LeaveEditor();
   // The clip request the view reads when it is made.
   int RequestSourceType() const { return m_nReqSourceType; }
   int RequestDiscKey() const { return m_nReqDiscKey; }
@@ -258,6 +283,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
  protected:
   bool PreCreateWindow(plat::CreateStruct& cs) override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
 
  private:
   void OnSize();
