@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/main_frame.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
 #include "tests/clips/clip_editor_fixture.h"
@@ -117,8 +118,14 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
   EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
   test::Grab(win->GetSafeHwnd()).SavePng(OutPath("clip_editor_playing.png"));
 
-  // A stop report of any unit clears the picture to black.
-  EXPECT_TRUE(win->OnDeviceEvent(0xB801, 0));
+  // A stop report of any unit clears the picture to black; the main
+  // frame's router offers it to the editor last.
+  CMainFrame frame;
+  std::vector<std::pair<std::string, bool>> offered;
+  frame.SetRouteObserver([&](const char* name, unsigned, bool took) { offered.emplace_back(name, took); });
+  frame.RouteReport(0xB801, 0);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.back(), (std::pair<std::string, bool>{"clip-editor", true}));
   EXPECT_EQ(shown.ShownPicture(), -1);
   EXPECT_EQ(view->Position(), -1);
   EXPECT_EQ(Middle(shown), RGB(0, 0, 0));
