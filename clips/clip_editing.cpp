@@ -10,6 +10,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_dialogs.h"
+#include "clips/clip_frame.h"
 #include "clips/clip_win.h"
 #include "platform/ui/app.h"
 #include "platform/ui/file_dialog.h"
@@ -128,23 +129,6 @@ void CClipView::RedrawLists() { InvalidateRect(GetSafeHwnd(), nullptr, true); }
 
 // ---------------------------------------------------------------- mouse
 
-void CClipView::HoldPress(int tool) {
-  const HWND self = GetSafeHwnd();
-  {
-    WindowOrScratchDc dc(self);
-    m_buttons[tool].SetPressed(dc.dc(), 1);
-  }
-  SetCapture(self);
-  CQuendayApp* app = CQuendayApp::Get();
-  while (app != nullptr ? app->PumpOneMessage() : PumpOneMessage(std::chrono::milliseconds(5))) {
-    if (!plat::IsWindow(self)) return;
-  }
-  if (!plat::IsWindow(self)) return;
-  if (GetCapture() == self) ReleaseCapture();
-  WindowOrScratchDc dc(self);
-  m_buttons[tool].SetPressed(dc.dc(), 0);
-}
-
 void CClipView::OnLButtonDown(POINT p) {
   SelectAt(p);
   RECT client{};
@@ -159,17 +143,17 @@ void CClipView::OnLButtonDown(POINT p) {
   }
   auto on = [&](int tool) { return m_buttons[tool].HitTest(p); };
   if (on(kClose)) {
-    HoldPress(kClose);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kClose]);
     CloseEditor();
     return;
   }
   if (on(kMinimize)) {
-    HoldPress(kMinimize);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kMinimize]);
     MinimizeEditor();
     return;
   }
   if (on(kImageFile)) {
-    HoldPress(kImageFile);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kImageFile]);
     TellMdDialog(1);
     AddPicturesFromDialog();
     TellMdDialog(0);
@@ -177,19 +161,19 @@ void CClipView::OnLButtonDown(POINT p) {
     return;
   }
   if (on(kErase)) {
-    HoldPress(kErase);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kErase]);
     TellMdDialog(1);
     DeleteSelection(m_nSelKind, m_nSelIndex);
     TellMdDialog(0);
     return;
   }
   if (on(kAddMark)) {
-    HoldPress(kAddMark);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kAddMark]);
     AddMarkAtPosition();
     return;
   }
   if (on(kViewer)) {
-    HoldPress(kViewer);
+    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kViewer]);
     if (CQuendayApp* app = CQuendayApp::Get()) app->OpenClipViewer();
     WindowOrScratchDc dc(GetSafeHwnd());
     m_buttons[kViewer].Disable(dc.dc());
@@ -221,19 +205,19 @@ void CClipView::OnTransportButton(int tool) {
   int state = playstate::kStop;
   switch (tool) {
     case kPlay:
-      HoldPress(tool);
+      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kPlay);
       m_pAccess->GetPlayState(&state);
       if (state == playstate::kPause) m_pAccess->Pause();
       else if (state != playstate::kPlay) m_pAccess->Play();
       break;
     case kPause:
-      HoldPress(tool);
+      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kPause);
       m_pAccess->Pause();
       break;
     case kStop:
-      HoldPress(tool);
+      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kStop);
       m_pAccess->Stop();
       m_nPosition = 0;
@@ -245,7 +229,7 @@ void CClipView::OnTransportButton(int tool) {
     default:
       // The search runs while the button is held.
       StartSearch(tool == kForward);
-      HoldPress(tool);
+      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
       EndRunningSearch();
       break;
   }

@@ -5,6 +5,7 @@
 
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "clips/clip_frame.h"
 #include "clips/clip_paint.h"
 #include "clips/clip_win.h"
 #include "platform/core/paths.h"
@@ -126,13 +127,7 @@ void CClipViewerView::CloseViewer() { m_pFrame->HideViewer(); }
 void CClipViewerView::MinimizeViewer() {
   if (m_bMinimized) return;
   m_bMinimized = true;
-  const HWND frame = m_pFrame->GetSafeHwnd();
-  const bool visible = IsWindowVisible(frame);
-  ShowWindow(frame, SW_HIDE);
-  SetWindowStyle(frame, GetWindowStyle(frame) | WS_SYSMENU);
-  SetWindowExStyle(frame, GetWindowExStyle(frame) | WS_EX_APPWINDOW);
-  if (visible) ShowWindow(frame, SW_SHOW);
-  ShowWindow(frame, SW_MINIMIZE);
+  clipframe::MinimizeToTaskBar(m_pFrame->GetSafeHwnd());
 }
 
 void CClipViewerView::OpenFullScreen() {
@@ -168,27 +163,11 @@ void CClipViewerView::Draw(Dc& dc) {
   m_pFrame->DrawFocus(dc);
 }
 
-bool CClipViewerView::HoldPress(int tool) {
-  const HWND self = GetSafeHwnd();
-  {
-    WindowOrScratchDc dc(self);
-    m_buttons[tool].SetPressed(dc.dc(), 1);
-  }
-  SetCapture(self);
-  while (PumpOneMessage(std::chrono::milliseconds(5)))
-    if (!plat::IsWindow(self)) return false;
-  if (!plat::IsWindow(self)) return false;
-  if (GetCapture() == self) ReleaseCapture();
-  WindowOrScratchDc dc(self);
-  m_buttons[tool].SetPressed(dc.dc(), 0);
-  return true;
-}
-
 void CClipViewerView::OnLButtonDown(POINT p) {
   for (int tool : {kClose, kMinimize, kFullScreen}) {
     if (!m_buttons[tool].HitTest(p)) continue;
     if (tool == kFullScreen && EditorView() == nullptr) break;  // dragged like the rest
-    if (!HoldPress(tool)) return;
+    if (!clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool])) return;
     if (tool == kClose) CloseViewer();
     else if (tool == kMinimize) MinimizeViewer();
     else OpenFullScreen();
@@ -206,9 +185,7 @@ void CClipViewerView::OnKeyDown(int key, std::uint32_t flags) {
 }
 
 bool CClipViewerView::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == GetSafeHwnd() &&
-      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP))
-    m_toolTip.RelayEvent(msg);
+  clipframe::RelayToTips(GetSafeHwnd(), m_toolTip, msg);
   return Window::PreTranslateMessage(msg);
 }
 
@@ -245,25 +222,14 @@ LRESULT CClipViewerView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ================================================================ the frame
 
-CClipViewerWin::CClipViewerWin() {
-  CQuendayApp* app = CQuendayApp::Get();
-  m_folder = app != nullptr ? app->m_strClipPath : AppPath() + "CLIP/";
-}
+CClipViewerWin::CClipViewerWin() : m_folder(clipframe::ProgramClipFolder()) {}
 
 CClipViewerWin::CClipViewerWin(std::string clipFolder) : m_folder(std::move(clipFolder)) {}
 
 CClipViewerWin::~CClipViewerWin() = default;
 
 bool CClipViewerWin::PreCreateWindow(CreateStruct& cs) {
-  const SIZE screen = GetScreenSize();
-  const RECT rc = ChooseClipRect(GetProfileString(CClipWin::kRectSection, kRectEntry, "300, 200, 641, 488"),
-                                 kDefaultRect, screen.cx, screen.cy);
-  cs.style = WS_POPUP;
-  cs.exStyle = WS_EX_CLIENTEDGE;
-  cs.x = rc.left;
-  cs.y = rc.top;
-  cs.cx = rc.Width();
-  cs.cy = rc.Height();
+  clipframe::PlaceFromProfile(cs, kRectEntry, kDefaultRect);
   return true;
 }
 
@@ -355,11 +321,7 @@ LRESULT CClipViewerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != SIZE_MINIMIZED) {
         const LRESULT r = Window::WindowProc(msg, wParam, lParam);
         if (m_pView != nullptr && m_pView->IsMinimizedByButton()) {
-          const bool visible = IsWindowVisible(GetSafeHwnd());
-          ShowWindow(GetSafeHwnd(), SW_HIDE);
-          SetWindowStyle(GetSafeHwnd(), GetWindowStyle(GetSafeHwnd()) & ~WS_SYSMENU);
-          SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_APPWINDOW);
-          if (visible) ShowWindow(GetSafeHwnd(), SW_SHOW);
+          clipframe::LeaveTaskBar(GetSafeHwnd());
           m_pView->ClearMinimized();
         }
         RECT client{};
@@ -378,12 +340,7 @@ LRESULT CClipViewerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DESTROY: {
-      RECT rc{};
-      if (GetWindowRect(GetSafeHwnd(), &rc)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d", rc.left, rc.top, rc.right, rc.bottom);
-        WriteProfileString(CClipWin::kRectSection, kRectEntry, text);
-      }
+      clipframe::SaveRect(GetSafeHwnd(), kRectEntry);
       if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetFrame(WindowKind::kClipViewer) == this)
         app->SetFrame(WindowKind::kClipViewer, nullptr);
       break;

@@ -62,7 +62,6 @@ class CClipViewerView : public plat::Window {
   void LayoutButtons();
   void OnLButtonDown(plat::POINT p);
   void OnKeyDown(int key, std::uint32_t flags);
-  bool HoldPress(int tool);
   CClipView* EditorView() const;
 
   CClipViewerWin* m_pFrame;

@@ -6,6 +6,7 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "clips/clip_frame.h"
 #include "clips/clip_paint.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
@@ -427,13 +428,7 @@ int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
 void CClipView::MinimizeEditor() {
   if (m_bMinimized) return;
   m_bMinimized = true;
-  const HWND frame = m_pFrame->GetSafeHwnd();
-  const bool visible = IsWindowVisible(frame);
-  ShowWindow(frame, SW_HIDE);
-  SetWindowStyle(frame, GetWindowStyle(frame) | WS_SYSMENU);
-  SetWindowExStyle(frame, GetWindowExStyle(frame) | WS_EX_APPWINDOW);
-  if (visible) ShowWindow(frame, SW_SHOW);
-  ShowWindow(frame, SW_MINIMIZE);
+  clipframe::MinimizeToTaskBar(m_pFrame->GetSafeHwnd());
 }
 
 int CClipView::OpenFullScreen() {
@@ -538,9 +533,7 @@ void CClipView::OnSize() {
 }
 
 bool CClipView::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == GetSafeHwnd() &&
-      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP))
-    m_toolTip.RelayEvent(msg);
+  clipframe::RelayToTips(GetSafeHwnd(), m_toolTip, msg);
   return Window::PreTranslateMessage(msg);
 }
 
@@ -602,7 +595,7 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 CClipWin::CClipWin() {
   CQuendayApp* app = CQuendayApp::Get();
-  m_env.clipFolder = app != nullptr ? app->m_strClipPath : AppPath() + "CLIP/";
+  m_env.clipFolder = clipframe::ProgramClipFolder();
   m_ownDecks = std::make_unique<CDocumentClipDecks>(app != nullptr ? app->m_pDoc : nullptr);
   m_env.decks = m_ownDecks.get();
 }
@@ -626,23 +619,8 @@ RECT ChooseClipRect(const std::string& stored, const RECT& fallback, int screenW
 }
 
 bool CClipWin::PreCreateWindow(CreateStruct& cs) {
-  const SIZE screen = GetScreenSize();
-  m_rect = ChooseRect(GetProfileString(kRectSection, kRectEntry, kDefaultRect), screen.cx, screen.cy);
-  cs.style = WS_POPUP;
-  cs.exStyle = WS_EX_CLIENTEDGE;
-  cs.x = m_rect.left;
-  cs.y = m_rect.top;
-  cs.cx = m_rect.Width();
-  cs.cy = m_rect.Height();
+  m_rect = clipframe::PlaceFromProfile(cs, kRectEntry, RECT{100, 100, 688, 428});
   return true;
-}
-
-void CClipWin::SaveWindowRect() {
-  RECT rc{};
-  if (!GetWindowRect(GetSafeHwnd(), &rc)) return;
-  char text[64];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%d", rc.left, rc.top, rc.right, rc.bottom);
-  WriteProfileString(kRectSection, kRectEntry, text);
 }
 
 int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc, int show) {
@@ -745,11 +723,7 @@ void CClipWin::OnSize() {
   GetWindowRect(GetSafeHwnd(), &rc);
   m_rect = rc;
   if (m_pView != nullptr && m_pView->IsMinimizedByButton() && !IsIconic(GetSafeHwnd())) {
-    const bool visible = IsWindowVisible(GetSafeHwnd());
-    ShowWindow(GetSafeHwnd(), SW_HIDE);
-    SetWindowStyle(GetSafeHwnd(), GetWindowStyle(GetSafeHwnd()) & ~WS_SYSMENU);
-    SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_APPWINDOW);
-    if (visible) ShowWindow(GetSafeHwnd(), SW_SHOW);
+    clipframe::LeaveTaskBar(GetSafeHwnd());
     m_pView->ClearMinimized();
   }
   RECT client{};
@@ -788,7 +762,7 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFFF) != WA_INACTIVE && !IsWindowVisible(GetSafeHwnd())) LeaveEditor();
       break;
     case WM_DESTROY:
-      SaveWindowRect();
+      clipframe::SaveRect(GetSafeHwnd(), kRectEntry);
       if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetFrame(WindowKind::kClipEditor) == this)
         app->SetFrame(WindowKind::kClipEditor, nullptr);
       break;

@@ -174,7 +174,6 @@ class CClipView : public plat::Window, public CClipListHost {
   void LampsFromDeck();
   void RedrawSelection(int oldKind, int oldIndex, int oldRow);
   void DrawSelection(plat::Dc& dc, int kind, int index, int row, bool on);
-  void HoldPress(int tool);
   void OnTransportButton(int tool);
   void TrackStockDrag(plat::POINT p);
   void OnMarkTimeAdjusted(int seconds);
@@ -239,7 +238,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   static constexpr int kMinWidth = 588;
   static constexpr int kMinHeight = 301;
   static constexpr int kCorner = 15;
-  static constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";
+  static constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";  // as clipframe::kRectSection
   static constexpr const char* kRectEntry = "CLIPEDIT";
   static constexpr const char* kDefaultRect = "100, 100, 688, 428";
 
@@ -287,7 +286,6 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
 
  private:
   void OnSize();
-  void SaveWindowRect();
 
   CClipView* m_pView = nullptr;  // a child that deletes itself
   int m_nReqDisc = 0, m_nReqSourceType = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
