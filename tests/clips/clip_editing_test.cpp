@@ -236,4 +236,33 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
   view.DeleteSelection(2, 1);
 }
 
+TEST_F(ClipEditingTest, AdjustDialogMovesThePinsMarkWhileTheDeckRests) {
+  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+  const std::int32_t clip = view.ClipRecordNo();
+  for (int t : {10, 20, 40}) ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, t), 0);
+  view.ReloadClip();
+  // Each step of the spin field reaches the view as 0x8019 with the new time.
+  int prev = 0, next = 0, runs = 0;
+  test::SetDialogHook([&](Dialog& dialog) {
+    auto& adjust = dynamic_cast<CClipAdjustDlg&>(dialog);
+    prev = adjust.m_nPrevTime;
+    next = adjust.m_nNextTime;
+    ++runs;
+    SendMessage(&view, CClipView::kMarkTimeMessage, 23, 0);
+    dialog.EndDialog(IDCANCEL);
+  });
+  view.AdjustMarkTime(2);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(prev, 10);
+  EXPECT_EQ(next, 40);
+  EXPECT_EQ(Record(view).marks[1].time, 23);
+  EXPECT_EQ(view.Strip().MarkCount(), 3);
+
+  // Not while the deck plays, nor for a pin without a mark.
+  view.AdjustMarkTime(4);
+  StartPlaying(view, 1);
+  view.AdjustMarkTime(1);
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // Ctrl+Tab ends a search before it leaves the editor.
 #include <gtest/gtest.h>
 
+#include "clips/clip_key_gate.h"
+#include "platform/core/clock.h"
 #include "tests/clips/clip_editor_fixture.h"
 
 using namespace plat;
@@ -135,6 +137,28 @@ TEST_F(ClipKeysTest, HeldCtrlPPlaysOnceAndCtrlTabEndsASearchFirst) {
   Up(VK_RETURN);
   r.Settle();
   EXPECT_EQ(Frames(kEnd), 1);
+}
+
+// Held keys of the clip windows: a fresh press always passes, a repeat
+// only 500 ms after the last key that passed.
+TEST(ClipKeyGateTest, RepeatsPassEveryHalfSecond) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  constexpr std::uint32_t kRepeat = 1u << 14;
+  struct Step {
+    unsigned advanceMs;
+    std::uint32_t flags;
+    bool passes;
+  } steps[] = {
+      {0, 0, true},          {100, kRepeat, false}, {399, kRepeat, false}, {1, kRepeat, true},
+      {499, kRepeat, false}, {0, 0, true},          {499, kRepeat, false}, {1, kRepeat, true},
+  };
+  CClipKeyGate gate;
+  int i = 0;
+  for (const Step& s : steps) {
+    clock.Advance(s.advanceMs);
+    EXPECT_EQ(gate.Accept(s.flags), s.passes) << "step " << i++;
+  }
 }
 
 }  // namespace
