@@ -267,6 +267,7 @@ void CClipViewerWin::HideViewer() {
   if (m_pView != nullptr) ShowWindow(m_pView->GetSafeHwnd(), SW_HIDE);
   if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr)
     app->m_pDoc->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
+  if (CClipView* editor = ProgramEditorView()) editor->OnViewerClosed();
 }
 
 void CClipViewerWin::RegisterItems() {

@@ -448,6 +448,11 @@ int CClipView::OpenFullScreen() {
   return 1;
 }
 
+void CClipView::OnViewerClosed() {
+  WindowOrScratchDc dc(GetSafeHwnd());
+  m_buttons[kViewer].Enable(dc.dc());
+}
+
 void CClipView::ForgetFullScreen() {
   m_pFullScreen = nullptr;
   m_bFullScreenRequested = 0;
@@ -511,8 +516,8 @@ void CClipView::Draw(Dc& dc) {
   LayoutButtons();
   if (CQuendayApp* app = CQuendayApp::Get()) {
     CClipViewerApi* viewer = app->GetClipViewer();
-    if (viewer == nullptr) m_buttons[kViewer].Enable(dc);
-    else if (IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);
+    if (viewer != nullptr && IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);
+    else m_buttons[kViewer].Enable(dc);
   }
   for (int tool = kClose; tool <= kForward; ++tool) m_buttons[tool].Draw(dc);
   DrawTimeLines(dc);

@@ -70,6 +70,9 @@ class CClipView : public plat::Window, public CClipListHost {
   // that is open.
   int OpenFullScreen();
   void ForgetFullScreen();
+  // The clip viewer was closed: its button here is usable again.
+  void OnViewerClosed();
+  bool IsViewerButtonEnabled() const { return (m_buttons[kViewer].GetState() & CSkinButton::kDisabled) == 0; }
   void SetFullScreenRequested(int on) { m_bFullScreenRequested = on; }
   int IsFullScreenRequested() const { return m_bFullScreenRequested; }
   void StopIfOtherTrack();

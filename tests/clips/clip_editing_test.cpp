@@ -112,6 +112,14 @@ TEST_F(ClipEditingTest, StockFillsFromTheOpenDialogAndFromFilesDroppedOnIt) {
   test::Flush();
   EXPECT_EQ(view.StockCount(), 3);
   EXPECT_EQ(view.StockFileName(2), "HILL.BMP");
+
+  // A full stock refuses the next picture with a warning.
+  for (int i = view.StockCount(); i < CClipBmpDB::kTempSize; ++i)
+    ASSERT_GE(view.BmpDb()->AddPicture(kStock, m_folder + "S" + std::to_string(i) + ".BMP"), 0);
+  boxes.clear();
+  view.AddPicture(Picture("LAST.BMP"));
+  EXPECT_EQ(boxes, std::vector<std::string>{Text(CClipView::kIdsStockFull)});
+  EXPECT_EQ(view.BmpDb()->GetCount(kStock), CClipBmpDB::kTempSize);
 }
 
 TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {

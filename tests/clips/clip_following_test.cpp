@@ -197,9 +197,17 @@ TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
     viewer->ShowViewer();
     EXPECT_TRUE(IsWindowVisible(viewer->GetSafeHwnd()));
   };
+  // The editor's Viewer button is usable once the viewer is closed, and
+  // not after it was pressed.
+  test::Grab(win->GetSafeHwnd());
+  EXPECT_FALSE(view->IsViewerButtonEnabled());
   const RECT close = shown.ButtonRect(CClipViewerView::kClose);
   SendMessage(&shown, WM_LBUTTONDOWN, 0, MAKELPARAM(close.left + 3, close.top + 3));
   EXPECT_FALSE(IsWindowVisible(viewer->GetSafeHwnd()));
+  EXPECT_TRUE(view->IsViewerButtonEnabled());
+  const RECT viewerButton = view->ButtonRect(CClipView::kViewer);
+  SendMessage(view, WM_LBUTTONDOWN, 0, MAKELPARAM(viewerButton.left + 3, viewerButton.top + 3));
+  EXPECT_FALSE(view->IsViewerButtonEnabled());
   reopen();
   SendMessage(viewer, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindowVisible(viewer->GetSafeHwnd()));
@@ -209,6 +217,16 @@ TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
   test::KeyUp(VK_RETURN, shown.GetSafeHwnd());
   EXPECT_FALSE(IsWindowVisible(viewer->GetSafeHwnd()));
   reopen();
+  // Ctrl+< minimizes it to a task-bar button; a restore takes that away.
+  SetFocus(shown.GetSafeHwnd());
+  test::KeyDown(VK_CONTROL, shown.GetSafeHwnd());
+  test::KeyDown(VK_OEM_COMMA, shown.GetSafeHwnd());
+  test::KeyUp(VK_OEM_COMMA, shown.GetSafeHwnd());
+  test::KeyUp(VK_CONTROL, shown.GetSafeHwnd());
+  EXPECT_TRUE(IsIconic(viewer->GetSafeHwnd()));
+  EXPECT_NE(GetWindowExStyle(viewer->GetSafeHwnd()) & WS_EX_APPWINDOW, 0u);
+  ShowWindow(viewer->GetSafeHwnd(), SW_SHOWNORMAL);
+  EXPECT_EQ(GetWindowExStyle(viewer->GetSafeHwnd()) & WS_EX_APPWINDOW, 0u);
   // The full-screen button opens the editor's full screen.
   const RECT full = shown.ButtonRect(CClipViewerView::kFullScreen);
   SendMessage(&shown, WM_LBUTTONDOWN, 0, MAKELPARAM(full.left + 3, full.top + 3));
