@@ -242,6 +242,10 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
       Offer("timer-store", true, code);
     }
   }
+  // 6. The clip editor follows the playing track's clip (its pictures).
+  if (app != nullptr) {
+    if (CClipWinApi* clip = app->GetClipWindow()) Offer("clip-editor", clip->OnDeviceEvent(code, param), code);
+  }
   // The debug trace names every receiver in order: + took it, - did not.
   if (plat::TraceEnabled()) plat::Trace("route %04X:%s", code, m_route.c_str());
 }

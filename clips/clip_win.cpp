@@ -6,8 +6,10 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "clips/clip_frame.h"
 #include "clips/clip_paint.h"
 #include "clips/clip_tool_wnd.h"
+#include "clips/clip_viewer.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -315,7 +317,7 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
     WindowOrScratchDc dc(nullptr);
     m_buttons[kErase].Disable(dc.dc());
   }
-  SetTransportLamps();
+  LampsFromDeck();
   ShowWindow(GetSafeHwnd(), SW_SHOW);
   InvalidateRect(GetSafeHwnd(), nullptr, true);
   return 1;
@@ -345,17 +347,11 @@ void CClipView::SavePlayMode() {
   m_pAccess->ResetPlayMode();
 }
 
-void CClipView::SetTransportLamps() {
+void CClipView::LampsFromDeck() {
   if (!m_pAccess) return;
   int state = playstate::kStop;
   m_pAccess->GetPlayState(&state);
-  WindowOrScratchDc dc(nullptr);
-  auto lamp = [&](int tool, bool on) {
-    if (on) m_buttons[tool].LightOn(dc.dc());
-    else m_buttons[tool].LightOff(dc.dc());
-  };
-  lamp(kPlay, state == playstate::kPlay);
-  lamp(kPause, state == playstate::kPause);
+  SetTransportLamps(state == playstate::kPlay || state == playstate::kPause ? state : playstate::kStop);
 }
 
 void CClipView::SaveClipDatabases() {
@@ -432,13 +428,7 @@ int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
 void CClipView::MinimizeEditor() {
   if (m_bMinimized) return;
   m_bMinimized = true;
-  const HWND frame = m_pFrame->GetSafeHwnd();
-  const bool visible = IsWindowVisible(frame);
-  ShowWindow(frame, SW_HIDE);
-  SetWindowStyle(frame, GetWindowStyle(frame) | WS_SYSMENU);
-  SetWindowExStyle(frame, GetWindowExStyle(frame) | WS_EX_APPWINDOW);
-  if (visible) ShowWindow(frame, SW_SHOW);
-  ShowWindow(frame, SW_MINIMIZE);
+  clipframe::MinimizeToTaskBar(m_pFrame->GetSafeHwnd());
 }
 
 int CClipView::OpenFullScreen() {
@@ -456,6 +446,11 @@ int CClipView::OpenFullScreen() {
   }
   m_pFullScreen = show;
   return 1;
+}
+
+void CClipView::OnViewerClosed() {
+  WindowOrScratchDc dc(GetSafeHwnd());
+  m_buttons[kViewer].Enable(dc.dc());
 }
 
 void CClipView::ForgetFullScreen() {
@@ -521,14 +516,15 @@ void CClipView::Draw(Dc& dc) {
   LayoutButtons();
   if (CQuendayApp* app = CQuendayApp::Get()) {
     CClipViewerApi* viewer = app->GetClipViewer();
-    if (viewer == nullptr) m_buttons[kViewer].Enable(dc);
-    else if (IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);
+    if (viewer != nullptr && IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);
+    else m_buttons[kViewer].Enable(dc);
   }
   for (int tool = kClose; tool <= kForward; ++tool) m_buttons[tool].Draw(dc);
   DrawTimeLines(dc);
   DrawStockFrame(dc);
   DrawPanelFrame(dc);
   m_pStrip->DrawStrip(dc);
+  for (int i = 0; i < m_pFrame->GetCount(); ++i) m_pFrame->DrawItemFrame(dc, i, i == m_pFrame->GetCurrent());
 }
 
 void CClipView::OnSize() {
@@ -541,28 +537,8 @@ void CClipView::OnSize() {
   m_pStock->SetRowCount(nullptr, m_nStockCount, false);
 }
 
-void CClipView::OnLButtonDown(POINT p) {
-  RECT client{};
-  GetClientRect(GetSafeHwnd(), &client);
-  // The top and bottom bands resize the frame through the window system.
-  if (p.y < client.top + kBandHeight || p.y >= client.bottom - kBandHeight) {
-    const LRESULT edge = p.y < client.top + kBandHeight ? HTTOP : HTBOTTOM;
-    POINT screen = p;
-    ClientToScreen(GetSafeHwnd(), &screen);
-    SendMessage(m_pFrame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(edge), MAKELPARAM(screen.x, screen.y));
-    return;
-  }
-  if (m_buttons[kClose].HitTest(p)) {
-    CloseEditor();
-    return;
-  }
-  if (m_buttons[kMinimize].HitTest(p)) MinimizeEditor();
-}
-
 bool CClipView::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == GetSafeHwnd() &&
-      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP))
-    m_toolTip.RelayEvent(msg);
+  clipframe::RelayToTips(GetSafeHwnd(), m_toolTip, msg);
   return Window::PreTranslateMessage(msg);
 }
 
@@ -579,6 +555,25 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_LBUTTONDOWN:
       OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (const int pin = m_pStrip->HitTestPin(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); pin > 0)
+        AdjustMarkTime(pin);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kMarkTimeMessage:
+      OnMarkTimeAdjusted(static_cast<int>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam >> 16));
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam >> 16));
       return 0;
     case WM_SETCURSOR: {
       POINT p{};
@@ -605,7 +600,7 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 CClipWin::CClipWin() {
   CQuendayApp* app = CQuendayApp::Get();
-  m_env.clipFolder = app != nullptr ? app->m_strClipPath : AppPath() + "CLIP/";
+  m_env.clipFolder = clipframe::ProgramClipFolder();
   m_ownDecks = std::make_unique<CDocumentClipDecks>(app != nullptr ? app->m_pDoc : nullptr);
   m_env.decks = m_ownDecks.get();
 }
@@ -615,8 +610,11 @@ CClipWin::CClipWin(const ClipEditorEnv& env) : m_env(env) {}
 CClipWin::~CClipWin() = default;
 
 RECT CClipWin::ChooseRect(const std::string& stored, int screenWidth, int screenHeight) {
+  return ChooseClipRect(stored, RECT{100, 100, 688, 428}, screenWidth, screenHeight);
+}
+
+RECT ChooseClipRect(const std::string& stored, const RECT& fallback, int screenWidth, int screenHeight) {
   RECT rc{};
-  const RECT fallback{100, 100, 688, 428};
   if (std::sscanf(stored.c_str(), "%d,%d,%d,%d", &rc.left, &rc.top, &rc.right, &rc.bottom) != 4) return fallback;
   if (rc.bottom < rc.top || rc.right < rc.left) return fallback;
   if (rc.left <= 0 || rc.top <= 0 || rc.right <= 0 || rc.bottom <= 0) return fallback;
@@ -626,23 +624,8 @@ RECT CClipWin::ChooseRect(const std::string& stored, int screenWidth, int screen
 }
 
 bool CClipWin::PreCreateWindow(CreateStruct& cs) {
-  const SIZE screen = GetScreenSize();
-  m_rect = ChooseRect(GetProfileString(kRectSection, kRectEntry, kDefaultRect), screen.cx, screen.cy);
-  cs.style = WS_POPUP;
-  cs.exStyle = WS_EX_CLIENTEDGE;
-  cs.x = m_rect.left;
-  cs.y = m_rect.top;
-  cs.cx = m_rect.Width();
-  cs.cy = m_rect.Height();
+  m_rect = clipframe::PlaceFromProfile(cs, kRectEntry, RECT{100, 100, 688, 428});
   return true;
-}
-
-void CClipWin::SaveWindowRect() {
-  RECT rc{};
-  if (!GetWindowRect(GetSafeHwnd(), &rc)) return;
-  char text[64];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%d", rc.left, rc.top, rc.right, rc.bottom);
-  WriteProfileString(kRectSection, kRectEntry, text);
 }
 
 int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc, int show) {
@@ -661,6 +644,8 @@ int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc,
   ShowWindow(GetSafeHwnd(), show == 1 ? SW_SHOW : SW_HIDE);
   ShowWindow(m_pView->GetSafeHwnd(), show == 1 ? SW_SHOW : SW_HIDE);
   SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_CLIENTEDGE);
+  SetOwner(m_pView);
+  Init(kFocusCapacity);
   if (show == 1) {
     m_pView->StopIfOtherTrack();
     m_pView->SavePlayMode();
@@ -689,10 +674,53 @@ void CClipWin::SaveClipDatabases() {
   if (m_pView != nullptr) m_pView->SaveClipDatabases();
 }
 
-void CClipWin::SelectTrackClip(int, int, int, int, int) {}
+void CClipWin::SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer) {
+  if (m_pView != nullptr) m_pView->SelectTrackClip(sourceType, discKey, track, disc, toViewer);
+}
+
+bool CClipWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
+  return m_pView != nullptr && m_pView->OnDeviceEvent(code, param);
+}
 
 int CClipWin::DeleteTrackClip(int sourceType, int discKey, int track) {
   return m_pView != nullptr ? m_pView->DeleteTrackClip(sourceType, discKey, track) : 0;
+}
+
+void CClipWin::RegisterItems() {
+  if (m_pView == nullptr || !m_pView->IsWindow()) return;
+  auto item = [&](int index, int group, RECT rc) {
+    SetItem(index, group, rc.left, rc.top, rc.right, rc.bottom, 0, CClipView::kFaceColour, FocusItem::kArea);
+  };
+  const int transport[] = {CClipView::kPlay, CClipView::kPause, CClipView::kStop, CClipView::kRewind,
+                           CClipView::kForward};
+  for (int i = 0; i < 5; ++i) item(kItemPlay + i, kGroupTransport, m_pView->ButtonRect(transport[i]));
+  RECT mark = m_pView->ButtonRect(CClipView::kAddMark);
+  InflateRect(&mark, 4, 4);
+  OffsetRect(&mark, -2, -2);
+  item(kItemAddMark, kGroupAddMark, mark);
+  item(kItemImageFile, kGroupButtons, m_pView->ButtonRect(CClipView::kImageFile));
+  item(kItemViewer, kGroupButtons, m_pView->ButtonRect(CClipView::kViewer));
+  RECT erase = m_pView->ButtonRect(CClipView::kErase);
+  InflateRect(&erase, 2, 4);
+  OffsetRect(&erase, 0, 2);
+  item(kItemErase, kGroupButtons, erase);
+  item(kItemMinimize, kGroupWindow, m_pView->ButtonRect(CClipView::kMinimize));
+  item(kItemClose, kGroupWindow, m_pView->ButtonRect(CClipView::kClose));
+  SetCount(kFocusItems);
+}
+
+void CClipWin::RegisterFocusItems() {
+  if (GetCapacity() == 0) return;
+  const int current = GetCurrent();
+  RegisterItems();
+  SetCurrent(current < GetCount() ? current : 0);
+  RedrawFocus();
+}
+
+void CClipWin::RedrawFocus() {
+  if (m_pView == nullptr || !m_pView->IsWindow() || GetCount() == 0) return;
+  ClientDc dc(m_pView->GetSafeHwnd());
+  for (int i = 0; i < GetCount(); ++i) DrawItemFrame(dc, i, i == GetCurrent());
 }
 
 void CClipWin::OnSize() {
@@ -700,11 +728,7 @@ void CClipWin::OnSize() {
   GetWindowRect(GetSafeHwnd(), &rc);
   m_rect = rc;
   if (m_pView != nullptr && m_pView->IsMinimizedByButton() && !IsIconic(GetSafeHwnd())) {
-    const bool visible = IsWindowVisible(GetSafeHwnd());
-    ShowWindow(GetSafeHwnd(), SW_HIDE);
-    SetWindowStyle(GetSafeHwnd(), GetWindowStyle(GetSafeHwnd()) & ~WS_SYSMENU);
-    SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_APPWINDOW);
-    if (visible) ShowWindow(GetSafeHwnd(), SW_SHOW);
+    clipframe::LeaveTaskBar(GetSafeHwnd());
     m_pView->ClearMinimized();
   }
   RECT client{};
@@ -713,6 +737,7 @@ void CClipWin::OnSize() {
     MoveWindow(m_pView->GetSafeHwnd(), 0, 0, client.Width(), client.Height(), true);
   const Region round = Region::RoundRect(0, 0, rc.Width() + 1, rc.Height() + 1, kCorner, kCorner);
   SetWindowRgn(GetSafeHwnd(), &round, true);
+  if (GetCapacity() > 0) RegisterItems();
 }
 
 LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -736,8 +761,13 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_ACTIVATE:
+      OnActivate(static_cast<int>(wParam & 0xFFFF));
+      // The hidden editor passes an activation on at once.
+      if ((wParam & 0xFFFF) != WA_INACTIVE && !IsWindowVisible(GetSafeHwnd())) LeaveEditor();
+      break;
     case WM_DESTROY:
-      SaveWindowRect();
+      clipframe::SaveRect(GetSafeHwnd(), kRectEntry);
       if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetFrame(WindowKind::kClipEditor) == this)
         app->SetFrame(WindowKind::kClipEditor, nullptr);
       break;
@@ -748,4 +778,5 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RegisterClipParts(CPartRegistry& registry) {
   registry.RegisterWindow(WindowKind::kClipEditor, [](int) -> CAppFrameApi* { return new CClipWin; });
+  registry.RegisterWindow(WindowKind::kClipViewer, [](int) -> CAppFrameApi* { return new CClipViewerWin; });
 }

@@ -15,12 +15,15 @@
 #include "clips/clip_bmp_db.h"
 #include "clips/clip_db.h"
 #include "clips/clip_image.h"
+#include "clips/clip_key_gate.h"
 #include "clips/clip_lists.h"
 #include "clips/clip_slide_view.h"
 #include "clips/clip_source_access.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/shell.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
+#include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
 class CClipWin;
@@ -43,6 +46,13 @@ class CClipView : public plat::Window, public CClipListHost {
   static constexpr plat::COLORREF kFaceColour = plat::RGB(204, 204, 204);
   static constexpr plat::COLORREF kTimeColour = plat::RGB(102, 110, 175);
   static constexpr int kBandHeight = 10;
+  static constexpr plat::UINT kMarkTimeMessage = 0x8019;  // wParam: the adjusted mark's new time
+  static constexpr int kPictureNameBuffer = 25600;  // bytes of the open dialog's chosen names
+  // Message ids of the editing operations.
+  static constexpr int kIdsCannotOpen = 63167;
+  static constexpr int kIdsTooManyFiles = 63421;
+  static constexpr int kIdsMarksFull = 63440;
+  static constexpr int kIdsStockFull = 63442;
   // Tools (tool-tip ids) of the buttons.
   enum Tool { kClose = 1, kMinimize = 2, kErase = 3, kImageFile = 4, kAddMark = 5, kViewer = 6,
               kPlay = 7, kPause = 8, kStop = 9, kRewind = 10, kForward = 11 };
@@ -60,12 +70,66 @@ class CClipView : public plat::Window, public CClipListHost {
   // that is open.
   int OpenFullScreen();
   void ForgetFullScreen();
+  // The clip viewer was closed: its button here is usable again.
+  void OnViewerClosed();
+  bool IsViewerButtonEnabled() const { return (m_buttons[kViewer].GetState() & CSkinButton::kDisabled) == 0; }
   void SetFullScreenRequested(int on) { m_bFullScreenRequested = on; }
+  int IsFullScreenRequested() const { return m_bFullScreenRequested; }
   void StopIfOtherTrack();
   void SavePlayMode();
   // Reads the clip's marks and the stock again and sets the lists' rows
   // (after the clip or the stock changed).
   void ReloadClip();
+
+  // Editing: the selection under a point (kinds in clipsel), the stock
+  // filled from the open dialog, dropped files or one path, a mark at the
+  // elapsed time, a stock picture bound to the mark whose plate a dragged
+  // row rectangle was dropped on, deletion after a confirmation and the
+  // adjust dialog of a pin.
+  void SelectAt(plat::POINT p);
+  void AddPicturesFromDialog();
+  void AddPicture(const std::string& path);
+  void OnDropFiles(plat::HDROP drop);
+  void AddMarkAtPosition();
+  // 1 when bound; stockRow counts from 1.
+  int BindStockPicture(int stockRow, const plat::RECT& dropped);
+  void DeleteSelection(int kind, int index);
+  void AdjustMarkTime(int pin);
+  void RefreshMarkPicture(int mark);
+  void ShowPlatePicture(int mark);
+  bool MarkHasPicture(int mark) const;
+  // The drag rectangle of a visible stock row (empty when none).
+  plat::RECT StockDragRect(int row) const;
+  // Transport lamps for a play state (16 stopped, 17 playing, 18 paused);
+  // the last state set is kept for every editor.
+  void SetTransportLamps(int state);
+  static int LastLampState() { return s_nLampState; }
+  int SelKind() const { return m_nSelKind; }
+  int SelIndex() const { return m_nSelIndex; }
+  int Position() const { return m_nPosition; }
+
+  // Following the playing track: a unit report from the main frame (true
+  // when the view acted on it), the picture of the elapsed time, and the
+  // view bound to a starting track's clip without the editor.
+  bool OnDeviceEvent(unsigned code, std::uint32_t param);
+  void ShowPictureAt();
+  void SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer);
+  bool IsOtherTrackCurrent();
+  bool IsOtherDiscCurrent();
+  bool HasFullScreen() const;
+
+  // Keys: the view's own (Enter or Space on a transport item, Left and
+  // Right, the Ctrl shortcuts with their key sounds) and the end of a
+  // search on a key's release. flags: the high word of the key message.
+  void OnKeyDown(int key, std::uint32_t flags);
+  void OnKeyUp(int key, std::uint32_t flags);
+  void PlayKeySound(int key, std::uint32_t flags);
+  void OnShortcutKey(int key, std::uint32_t flags);
+  // Ends a running search of the deck (play state 32-35; the search state
+  // of the PC sources).
+  void EndRunningSearch();
+  void StartSearch(bool forward);
+  int SearchKey() const { return m_nSearchKey; }
 
   // CClipListHost.
   std::string StockFileName(int index) const override;
@@ -110,7 +174,15 @@ class CClipView : public plat::Window, public CClipListHost {
   void DrawTimeLines(plat::Dc& dc);
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
-  void SetTransportLamps();
+  void LampsFromDeck();
+  void RedrawSelection(int oldKind, int oldIndex, int oldRow);
+  void DrawSelection(plat::Dc& dc, int kind, int index, int row, bool on);
+  void OnTransportButton(int tool);
+  void TrackStockDrag(plat::POINT p);
+  void OnMarkTimeAdjusted(int seconds);
+  void UpdateEraseButton();
+  void RedrawLists();
+  void OnMouseMove(plat::POINT p);
 
   CClipWin* m_pFrame;
   ClipEditorEnv m_env;
@@ -146,14 +218,30 @@ class CClipView : public plat::Window, public CClipListHost {
   plat::RECT m_rcGrip{};
   int m_bFullScreenRequested = 0;
   plat::ToolTip m_toolTip;
+  int m_nHoverArea = 0;
+  int m_nAdjustMark = -1;
+  CClipKeyGate m_keyGate;
+  int m_nSearchKey = 0;        // arrow key of a search started by Ctrl+arrow
+  bool m_bKeySearch = false;   // that search runs
+  bool m_bSearchSent = false;  // a search sent from the editor not ended yet
+  static int s_nLampState;
 };
 
-class CClipWin : public plat::Window, public CClipWinApi {
+// The frame carries the editor's keyboard focus: eleven items over the
+// view's buttons in four groups (transport, Add Mark, the picture buttons,
+// the window buttons), drawn on the view.
+class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator {
  public:
+  // Focus groups and items.
+  enum FocusGroup { kGroupTransport = 0, kGroupAddMark = 1, kGroupButtons = 2, kGroupWindow = 3 };
+  enum FocusIndex { kItemPlay = 0, kItemPause, kItemStop, kItemRewind, kItemForward, kItemAddMark,
+                    kItemImageFile, kItemViewer, kItemErase, kItemMinimize, kItemClose, kFocusItems };
+  static constexpr int kFocusCapacity = 563;
+
   static constexpr int kMinWidth = 588;
   static constexpr int kMinHeight = 301;
   static constexpr int kCorner = 15;
-  static constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";
+  static constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";  // as clipframe::kRectSection
   static constexpr const char* kRectEntry = "CLIPEDIT";
   static constexpr const char* kDefaultRect = "100, 100, 688, 428";
 
@@ -173,8 +261,21 @@ class CClipWin : public plat::Window, public CClipWinApi {
   void SaveClipDatabases() override;
   void SelectTrackClip(int sourceType, int discKey, int track, int disc, int background) override;
   int DeleteTrackClip(int sourceType, int discKey, int track) override;
+  bool OnDeviceEvent(unsigned code, std::uint32_t param) override;
 
   CClipView* View() const { return m_pView; }
+  // The focus items registered again (the focused item kept) and the focus
+  // frame drawn again.
+  void RegisterFocusItems();
+  void RegisterItems() override;
+  void RedrawFocus();
+  // Enter or Space on a focused item of the transport, buttons or window group.
+  void ActivateTransportItem(int item);
+  void ActivateButtonItem(int item);
+  void ActivateWindowItem(int item);
+  // Ctrl+Tab: ends a running search and activates the viewer's frame when
+  // it shows, else the main bar's.
+  void LeaveEditor();
   // The clip request the view reads when it is made.
   int RequestSourceType() const { return m_nReqSourceType; }
   int RequestDiscKey() const { return m_nReqDiscKey; }
@@ -184,10 +285,10 @@ class CClipWin : public plat::Window, public CClipWinApi {
  protected:
   bool PreCreateWindow(plat::CreateStruct& cs) override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
 
  private:
   void OnSize();
-  void SaveWindowRect();
 
   CClipView* m_pView = nullptr;  // a child that deletes itself
   int m_nReqDisc = 0, m_nReqSourceType = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
@@ -195,5 +296,9 @@ class CClipWin : public plat::Window, public CClipWinApi {
   ClipEditorEnv m_env;
   std::unique_ptr<CClipDeckSource> m_ownDecks;
 };
+
+// A clip window's stored rectangle ("l,t,r,b"), or the fallback when it is
+// unreadable, reversed, touches 0 or lies off the screen.
+plat::RECT ChooseClipRect(const std::string& stored, const plat::RECT& fallback, int screenWidth, int screenHeight);
 
 void RegisterClipParts(CPartRegistry& registry);

@@ -187,6 +187,8 @@ const BitmapSpec kBitmaps[] = {
     {2266, 6, 6, DrawClipCornerTopRight},
     {2263, 6, 6, DrawClipCornerBottomLeft},
     {2264, 6, 6, DrawClipCornerBottomRight},
+    {2358, 4, 16, DrawClipViewerLeftEdge},
+    {2359, 4, 16, DrawClipViewerRightEdge},
     {24080, 437, 80, DrawClipButtonSheet},
 };
 

@@ -182,4 +182,14 @@ void DrawClipCornerTopRight(Dc& dc) { Corner(dc, true, false); }
 void DrawClipCornerBottomLeft(Dc& dc) { Corner(dc, false, true); }
 void DrawClipCornerBottomRight(Dc& dc) { Corner(dc, true, true); }
 
+// The viewer's edge pieces beside the picture area: a bevelled 4-pixel
+// rail, light towards the outside on the left, towards the picture on the right.
+void ViewerEdge(Dc& dc, bool right) {
+  const COLORREF shades[4] = {RGB(232, 232, 240), RGB(196, 198, 220), RGB(150, 154, 190), RGB(112, 117, 165)};
+  for (int x = 0; x < 4; ++x) dc.FillSolidRect(RECT{x, 0, x + 1, 16}, shades[right ? 3 - x : x]);
+  dc.FillSolidRect(RECT{0, 15, 4, 16}, RGB(133, 140, 186));
+}
+void DrawClipViewerLeftEdge(Dc& dc) { ViewerEdge(dc, false); }
+void DrawClipViewerRightEdge(Dc& dc) { ViewerEdge(dc, true); }
+
 }  // namespace res

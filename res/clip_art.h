@@ -31,6 +31,8 @@ void DrawClipCornerTopLeft(plat::Dc& dc);     // 2265: 6 x 6
 void DrawClipCornerTopRight(plat::Dc& dc);    // 2266: 6 x 6
 void DrawClipCornerBottomLeft(plat::Dc& dc);  // 2263: 6 x 6
 void DrawClipCornerBottomRight(plat::Dc& dc); // 2264: 6 x 6
+void DrawClipViewerLeftEdge(plat::Dc& dc);    // 2358: 4 x 16
+void DrawClipViewerRightEdge(plat::Dc& dc);   // 2359: 4 x 16
 // 24080: 437 x 80, the editor's transport faces (play at x 0, fast reverse
 // 138, fast forward 160, pause 184, stop 207, 16 high) and the recycle bin
 // (x 414, 23 x 20), four state rows each; in the shared atlas these columns

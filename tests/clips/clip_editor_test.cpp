@@ -13,18 +13,13 @@
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
-#include "tests/clips/clip_folder_fixture.h"
-#include "tests/clips/rig_decks.h"
+#include "tests/clips/clip_editor_fixture.h"
 #include "tests/units/changer_test_util.h"
 #include "tests/units/md_test_util.h"
 
 using namespace plat;
 
 namespace {
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
-using cliptest::RigDecks;
 
 // The MD decks' host as the program has it: erased tracks' clips go to the
 // clip editor.
@@ -38,57 +33,10 @@ class EditorHost : public mdtest::TestHost {
   int deleted = 0;
 };
 
-class ClipEditorTest : public cliptest::ClipFolderTest {
- protected:
-  void SetUp() override {
-    ClipFolderTest::SetUp();
-    app.LoadSkinBitmaps();
-    WriteProfileString(CClipWin::kRectSection, CClipWin::kRectEntry, nullptr);
-  }
-  void TearDown() override {
-    if (win != nullptr && win->IsWindow()) win->DestroyWindow();
-    PumpOneMessage();
-    ClipFolderTest::TearDown();
-  }
-  // Makes the frame and its view for a track, shown.
-  CClipView& Open(CClipDeckSource* decks, int sourceType, int discKey, int track, int disc) {
-    env = ClipEditorEnv{m_folder, decks};
-    win = new CClipWin(env);
-    EXPECT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));
-    EXPECT_EQ(win->CreateEditorView(sourceType, discKey, track, disc, 1), 1);
-    return *win->View();
-  }
-  ClipRecord Record(CClipView& view) {
-    ClipRecord r;
-    view.ClipDb()->CopyRecord(view.ClipRecordNo(), &r);
-    return r;
-  }
-  bool Exists(const char* name) { return std::filesystem::exists(m_folder + name); }
-
-  tavtest::FastClock fast;
-  CQuendayApp app;
-  ClipEditorEnv env;
-  CClipWin* win = nullptr;
-};
-
-// The same with the stereo's CD changer loaded.
-class ClipEditorCdTest : public ClipEditorTest {
- protected:
-  void SetUp() override {
-    ClipEditorTest::SetUp();
-    ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
-    cd = &r.MakeCd();
-    ASSERT_EQ(cd->Load(), 0);
-    r.Settle();
-    decks = std::make_unique<RigDecks>(cd, SourceId::kCdChanger, &r.db);
-    discKey = cd->GetSlotRecord(1);
-  }
-
-  changertest::ChangerRig r;
-  CCdDeck* cd = nullptr;
-  std::unique_ptr<RigDecks> decks;
-  int discKey = -1;
-};
+using cliptest::ClipEditorCdTest;
+using cliptest::ClipEditorTest;
+using cliptest::OutPath;
+using cliptest::RigDecks;
 
 TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
