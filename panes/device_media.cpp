@@ -636,14 +636,9 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
   if (m_nPlayMarkSlot >= 0 && (GetNodeRow(m_nPlayMarkNode) < first || GetNodeRow(m_nPlayMarkNode) > last))
     StopPlayMark();
   const int colour = GetRowColourIndex(node);
-  dc.FillSolidRect(rc, EntryBack(colour));
-  dc.SetTextColor(EntryText(colour));
-  dc.SetBkMode(TRANSPARENT);
-
+  BeginRow(dc, rc, colour);
   const int level = GetNodeLevel(node);
-  const int indent = 7 * (level - 1);
-  RECT icon{rc.left + m_rcIcon.left + indent, rc.top + m_rcIcon.top, rc.left + m_rcIcon.right + indent,
-            rc.top + m_rcIcon.bottom};
+  const RECT icon = IconArea(rc, level);
   RECT text{icon.left + 21, rc.top, rc.right, rc.bottom};
   const bool discUnit = IsDiscUnitType(e->sourceType) || e->sourceType == slot::kTuner;
 
@@ -695,9 +690,7 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
                     lastOfChain ? mediaart::kLastBranch : mediaart::kBranch, false);
     }
   }
-  RECT t{text.left, text.top + 2, text.right, text.bottom};
-  dc.DrawText(GetNodeName(node), &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, kFillColour);
+  EndRow(dc, rc, text.left, GetNodeName(node), kFillColour);
 }
 
 // -------------------------------------------------------------------- mouse

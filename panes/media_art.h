@@ -22,7 +22,7 @@ inline constexpr int kDvdKindFirst = 0;     // two per disc kind 0..4: current, 
 inline constexpr int kGroupIcon = 10;       // MD group without (10) and with (11) its flag
 inline constexpr int kAlbumIcon = 12;       // file album; 13 the album being played
 inline constexpr int kFolderSelected = 14;  // 15 a folder
-inline constexpr int kDiscKindFirst = 12;   // the selector: kind k current 2k - 4 + 12, other 2k - 3 + 12
+inline constexpr int kDiscKindFirst = 16;   // the selector: kind k current 2k - 4 + 16, other 2k - 3 + 16
 
 // Binds a painter to one of the tables: the tree glyphs over the shared
 // icon sheet, the icons over their bitmap, loaded into `sheet` (kept by

@@ -28,6 +28,24 @@ COLORREF CMediaBase::EntryText(int index) {
                                                           : RGB(0xFF, 0xFF, 0xFF);
 }
 
+void CMediaBase::BeginRow(Dc& dc, RECT rc, int colourIndex) const {
+  dc.FillSolidRect(rc, EntryBack(colourIndex));
+  dc.SetTextColor(EntryText(colourIndex));
+  dc.SetBkMode(TRANSPARENT);
+}
+
+void CMediaBase::EndRow(Dc& dc, RECT rc, int textLeft, const std::string& name, COLORREF lineColour) const {
+  RECT t{textLeft, rc.top + 2, rc.right, rc.bottom};
+  dc.DrawText(name, &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, lineColour);
+}
+
+RECT CMediaBase::IconArea(RECT rc, int level) const {
+  const int indent = 7 * (level > 1 ? level - 1 : 0);
+  return RECT{rc.left + m_rcIcon.left + indent, rc.top + m_rcIcon.top, rc.left + m_rcIcon.right + indent,
+              rc.top + m_rcIcon.bottom};
+}
+
 void CMediaBase::CreateTreeFont() {
   if (m_font.IsNull()) m_font = Font::Create(14, FW_NORMAL, "Arial");
 }
