@@ -36,7 +36,7 @@ void DrawMediaSourceIcons(Dc& dc) {
   for (int t = 0; t < 22; ++t) {
     // The MD deck in amber, so that a CD and an MD row differ at a glance.
     Cell(dc, 2 * t, kSourceGlyphs[t], t == 1 ? kAmber : kCyan);
-    Cell(dc, 2 * t + 1, kSourceGlyphs[t], kGlyphOff);
+    Cell(dc, 2 * t + 1, kSourceGlyphs[t], kGlyph);
   }
 }
 

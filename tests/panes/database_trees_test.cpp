@@ -10,48 +10,18 @@
 #include "panes/file_media.h"
 #include "panes/source_selector.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "units/disc_deck.h"
 
 using namespace plat;
 using mbtest::BarRig;
 using panetest::MediaView;
+using Neighbours = panetest::MediaNeighbours;
 
 namespace {
 
 std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
-// The music-file source as the file tree uses it.
-class FakeFiles : public CDiscDeck, public CFileMediaApi {
- public:
-  FakeFiles(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit, CDiscDatabase* db)
-      : CDiscDeck(0x31, link, doc, unit, db) {}
-  int Refresh() override { return 0; }
-  int GetDiscText(int, std::string* out, int) override {
-    out->clear();
-    return 0;
-  }
-  int IsTrackFileMissing(int, int) override { return 0; }
-  int GetSelectedAlbum(int) const override { return selected; }
-  int LoadAlbum(int album) override {
-    loaded = album;
-    return 0;
-  }
-  void SelectAlbum(int, int album) override { selected = album; }
-  int GetLoadedAlbum() const override { return loaded; }
-  int selected = 0, loaded = -1;
-};
-
-class Neighbours : public testparts::NeighbourFactory {
- public:
-  FakeFiles* files = nullptr;
-  std::unique_ptr<CDiscDeck> NewAudioFileDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
-                                              CDiscDatabase* db, HWND) override {
-    auto deck = std::make_unique<FakeFiles>(link, doc, unit, db);
-    files = deck.get();
-    return deck;
-  }
-};
 
 int Disc(CDiscDatabase* db, const char* title, const char* title2 = "") {
   DiscTextInfo info;

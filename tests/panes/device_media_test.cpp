@@ -14,6 +14,7 @@
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
@@ -23,6 +24,7 @@
 using namespace plat;
 using mbtest::BarRig;
 using panetest::MediaView;
+using Neighbours = panetest::MediaNeighbours;
 
 namespace {
 
@@ -56,57 +58,6 @@ sim::Profile ChangerProfile() {
       "tuner\n  fm 87.60 89.10\n  am 531\n";
   return FromText(text);
 }
-
-// The hard-disk model as the trees see it: albums, their states and the
-// play lists, and what it was asked to play.
-class FakeHd : public CDiscDeck, public CHdUnitApi {
- public:
-  FakeHd(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit) : CDiscDeck(0x60, link, doc, unit, nullptr) {}
-  int Refresh() override { return 0; }
-  bool SwitchFunction(int) override { return false; }
-  int SelectAlbum(int album) override {
-    selected.push_back(album);
-    return 0;
-  }
-  int GetAlbumCount() override { return albums; }
-  int GetAlbumState(int album) override { return recorded.count(album) != 0 ? 0x2 : 0; }
-  int GetFirstPlayList() override { return firstPlayList; }
-  int GetPlayListCount() override { return playLists; }
-  int albums = 3, firstPlayList = 501, playLists = 1;
-  std::set<int> recorded{1, 3, 501};
-  std::vector<int> selected;
-};
-
-class FakeRecJob : public CAppRecJob {
- public:
-  int GetState() const override { return state; }
-  int GetRegisteredCount(int disc) const override { return disc == 2 ? 3 : 0; }
-  int Abort() override {
-    ++aborts;
-    return 0;
-  }
-  int state = 0;
-  int aborts = 0;
-};
-
-class Neighbours : public testparts::NeighbourFactory {
- public:
-  bool hd = false;
-  FakeHd* hdDeck = nullptr;
-  FakeRecJob* recJob = nullptr;
-  std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit*, int) override {
-    auto job = std::make_unique<FakeRecJob>();
-    recJob = job.get();
-    return job;
-  }
-  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver* link, CUnitDocument* doc, HWND, CSystemUnit* unit,
-                                       CAppRecJob*) override {
-    if (!hd) return nullptr;
-    auto deck = std::make_unique<FakeHd>(link, doc, unit);
-    hdDeck = deck.get();
-    return deck;
-  }
-};
 
 // Answers the program's message boxes and keeps their texts.
 struct Boxes {
