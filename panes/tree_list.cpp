@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 using namespace plat;
 
@@ -40,7 +41,7 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
     node.level = 1;
     node.row = shown == 1 ? 1 : 0;
     m_nodes.resize(1);
-    m_nodes.push_back(node);
+    m_nodes.push_back(std::move(node));
     m_nCount = 1;
     m_nShown = node.row != 0 ? 1 : 0;
     return 1;
@@ -80,7 +81,7 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
   }
   if (node.nextSibling >= pos) ++node.nextSibling;
   node.row = shown == 1 ? 1 : 0;  // numbered below
-  m_nodes.insert(m_nodes.begin() + pos, node);
+  m_nodes.insert(m_nodes.begin() + pos, std::move(node));
   ++m_nCount;
   // Links of the later nodes that point at or beyond the new node.
   for (int j = pos + 1; j <= m_nCount; ++j) {
@@ -251,8 +252,8 @@ int CTreeList::CountShownRows() const {
 }
 
 void CTreeList::Clear() {
+  // The array's room is kept for the next fill (a rebuild reuses it).
   m_nodes.clear();
-  m_nodes.shrink_to_fit();
   m_nodes.resize(1);
   m_nCount = 0;
   m_nCapacity = 0;
