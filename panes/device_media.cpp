@@ -453,7 +453,7 @@ void CDeviceMedia::TogglePlayMark() {
   } else {
     m_nMarkedItem = m_nCurrentItem;
   }
-  RedrawTree();
+  RedrawList();
 }
 
 int CDeviceMedia::FindEntryByType(int sourceType) {
@@ -573,14 +573,6 @@ void CDeviceMedia::OnPlayMarkTimer(UINT_PTR id) {
 }
 
 // ------------------------------------------------------------------ drawing
-
-void CDeviceMedia::RedrawTree() {
-  if (GetScrollBar() == nullptr || m_nEntries == 0) return;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  Paint(*dc);
-  EndDraw(dc);
-}
 
 bool CDeviceMedia::IsOwnDisc(const MediaRowEntry& e) const {
   if (e.sourceType != m_nSourceType || e.sourceType == slot::kPcCd || e.item < 1) return false;
@@ -840,7 +832,7 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
       if (IsDiscUnitType(m_nSourceType) && m_nSourceType != slot::kHd) {
         if (m_nMarkedItem != 0) StopPlayMark();
         m_nMarkedItem = hint.m_nValue1;
-        RedrawTree();
+        RedrawList();
       }
       break;
     case 7:
@@ -852,14 +844,14 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
         SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.m_nValue1 : kSourceRow);
         RefreshRowStates(1);
       }
-      RedrawTree();
+      RedrawList();
       break;
     case 10:
     case 15:
     case 20:
     case 25:
       RefreshRowStates(1);
-      RedrawTree();
+      RedrawList();
       break;
     case 23: {
       CTuner* tuner = m_pTuner;
@@ -872,23 +864,23 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
         m_nCurrentItem = kSourceRow;
       }
       RefreshRowStates(1);
-      RedrawTree();
+      RedrawList();
       break;
     }
     case 30:
-      if (hint.m_nValue1 == 0) RedrawTree();
+      if (hint.m_nValue1 == 0) RedrawList();
       break;
     case 44:
-      if (hint.m_nValue1 == 1) RedrawTree();
+      if (hint.m_nValue1 == 1) RedrawList();
       break;
     case 47:
     case 100:
     case 105:
-    case 149: RedrawTree(); break;
+    case 149: RedrawList(); break;
     case 115:
       for (int i = 0; i < m_nEntries; ++i)
         if (m_entries[i].sourceType == m_nSourceType && m_entries[i].item == hint.m_nValue1) Expand(i + 1);
-      RedrawTree();
+      RedrawList();
       break;
     case 126:
       if (m_nSourceType != slot::kHd) TogglePlayMark();
@@ -901,7 +893,7 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
       if (e == nullptr || e->item > 0 || GetNode(node).firstChild == 0) return;
       if (code == 137) {
         Expand(node);
-        RedrawTree();
+        RedrawList();
         return;
       }
       Collapse(node);
@@ -910,7 +902,7 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
         const MediaRowEntry* shown = EntryOf(GetShownAncestor(current));
         if (shown != nullptr) SendToAll(CUpdateHint(GetSourceFunctionCode(shown->sourceType), 7, shown->item));
       } else {
-        RedrawTree();
+        RedrawList();
       }
       return;
     }

@@ -113,7 +113,6 @@ class CDeviceMedia : public CMediaBase {
   bool IsOwnDisc(const MediaRowEntry& e) const;
   int MdRecordingMask() const;
   int AppFunction() const;
-  void RedrawTree();
 
   int m_nBandCount = 0;
   std::uint32_t m_dwViewFlags = 0;

@@ -139,15 +139,6 @@ void CFileMedia::SelectRecordRow(int record) {
   if (source == nullptr || !source->IsAlbumShown(0, record)) SelectAlbum(record);
 }
 
-void CFileMedia::RedrawList() {
-  if (GetScrollBar() == nullptr) return;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  SetRowCount(*dc, CountShownRows(), false);
-  Paint(*dc);
-  EndDraw(dc);
-}
-
 void CFileMedia::DrawRow(int row, Dc& dc, RECT rc) {
   if (m_nSourceType != slot::kAudioFile) return;
   const int node = FindNodeByRow(row);

@@ -49,5 +49,4 @@ class CFileMedia : public CMediaBase {
   void Fill();
   void SelectRecordRow(int record);
   CFileMediaApi* Source() const;
-  void RedrawList();
 };

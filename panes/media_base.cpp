@@ -59,10 +59,11 @@ void CMediaBase::Paint(Dc& dc) {
 
 void CMediaBase::BlitAll() { BlitRect(m_rcList); }
 
-void CMediaBase::RedrawAll() {
+void CMediaBase::RedrawList() {
   if (GetScrollBar() == nullptr) return;
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;
+  SetRowCount(*dc, CountShownRows(), false);
   Paint(*dc);
   EndDraw(dc);
 }
@@ -221,7 +222,7 @@ void CMediaBase::OnListEvent(void*, int code, const CUpdateHint& hint) {
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
     case 22:
-      if (GetDisplayMode() != 3) RedrawAll();
+      if (GetDisplayMode() != 3) RedrawList();
       break;
     case kHintListLeave:
     case kHintListLeave2: DropFocus(); break;

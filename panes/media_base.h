@@ -114,8 +114,9 @@ class CMediaBase : public CTreeList, public CSourcePart {
   void SetHighlightOn(int row);
   // A hint to all views of the program's document.
   static void SendToAll(const CUpdateHint& hint);
-  // Paints every visible row and the bar with the tree's font.
-  void RedrawAll();
+  // Sets the list's rows to the shown rows and paints every visible row
+  // and the bar with the tree's font.
+  void RedrawList();
   // "Arial", height 14, normal weight.
   void CreateTreeFont();
   // Fills the row in the colour entry's background and sets its text

@@ -203,15 +203,6 @@ void CSourceSelector::ActivateRow(int node) {
   if (GetCurrentRecord() < 0) ToggleNode(node);
 }
 
-void CSourceSelector::RedrawList() {
-  if (GetScrollBar() == nullptr) return;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  SetRowCount(*dc, CountShownRows(), false);
-  Paint(*dc);
-  EndDraw(dc);
-}
-
 // ------------------------------------------------------------------ drawing
 
 void CSourceSelector::DrawRow(int row, Dc& dc, RECT rc) {

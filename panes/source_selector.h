@@ -69,7 +69,6 @@ class CSourceSelector : public CMediaBase {
   int AddDatabaseRows(int anchor, int dbIndex, const char* name);
   void SelectRecordRow(int dbIndex, int record);
   void RenameRows();
-  void RedrawList();
   // Expand (137) or collapse (138) the focused database row.
   void ToggleFocusedDatabase(int code);
 

@@ -21,8 +21,6 @@ using Neighbours = panetest::MediaNeighbours;
 
 namespace {
 
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
 int Disc(CDiscDatabase* db, const char* title, const char* title2 = "") {
   DiscTextInfo info;
   std::strncpy(info.title, title, sizeof info.title - 1);
@@ -50,14 +48,8 @@ struct Rig {
   }
   CDiscDatabase* Db(CQuendayDoc::DbKind kind) { return bar.doc->GetDatabase(kind); }
   void Click(int row) {
-    const POINT p = view.RowPoint(row);
-    view.tree->OnLButtonDown(MK_LBUTTON, p.x, p.y);
-    view.tree->OnLButtonUp(0, p.x, p.y);
+    view.ClickRow(row);
     bar.Settle(10);
-  }
-  void Save(const std::string& file) {
-    view.Repaint();
-    view.back.SavePng(OutPath(file));
   }
   Neighbours n;
   BarRig bar;
@@ -92,7 +84,7 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   rig.Click(1);
   EXPECT_EQ(rig.n.files->selected, -1);
   rig.Click(nightRow);
-  rig.Save("file_tree.png");
+  rig.view.Save("file_tree.png");
 
   // Collapsing the folder of the current album (keyboard) moves the
   // current row to the folder and announces it.
@@ -201,7 +193,7 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   EXPECT_EQ(tree.GetCurrentRow(), 3);
   EXPECT_EQ(tree.GetCurrentRecord(), first);
   EXPECT_EQ(tree.GetCurrentDbIndex(), 1);
-  rig.Save("selector.png");
+  rig.view.Save("selector.png");
 
   tree.SetTitleMode(CSourceSelector::kTitleSecond);
   EXPECT_EQ(tree.GetNodeName(2), "Zweite");

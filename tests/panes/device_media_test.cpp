@@ -28,8 +28,6 @@ using Neighbours = panetest::MediaNeighbours;
 
 namespace {
 
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
 sim::Profile FromText(const std::string& text) {
   auto p = sim::Profile::Parse(text);
   EXPECT_TRUE(p.has_value());
@@ -98,19 +96,13 @@ struct Rig {
     return 0;
   }
   void Click(const std::string& name) {
-    const POINT p = view.RowPoint(RowOf(name));
-    Tree().OnLButtonDown(MK_LBUTTON, p.x, p.y);
-    Tree().OnLButtonUp(0, p.x, p.y);
+    view.ClickRow(RowOf(name));
     bar.Settle();
   }
   void DoubleClick(const std::string& name) {
     const POINT p = view.RowPoint(RowOf(name));
     Tree().OnLButtonDblClk(p.x, p.y, MK_LBUTTON);
     bar.Settle();
-  }
-  void Save(const std::string& file) {
-    view.Repaint();
-    view.back.SavePng(OutPath(file));
   }
   Neighbours n;
   BarRig bar;
@@ -158,7 +150,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
     for (int i = 0; i < rig.Tree().GetEntryCount(); ++i)
       EXPECT_EQ(rig.Tree().GetNodeName(i + 1),
                 rig.Tree().GetRowText(rig.Tree().GetEntry(i).sourceType, rig.Tree().GetEntry(i).item));
-    rig.Save(std::string("device_tree_") + std::to_string(&c - cases) + ".png");
+    rig.view.Save(std::string("device_tree_") + std::to_string(&c - cases) + ".png");
   }
   // The group rows carry disc + 1000 x group.
   Rig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
@@ -231,7 +223,7 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   EXPECT_EQ(test::TimerInterval(hwnd, CDeviceMedia::kPlayMarkStopTimer), CDeviceMedia::kPlayMarkStopMs);
   test::AdvanceTimers(29000);
   EXPECT_TRUE(rig.Tree().IsPlayMarkShown());
-  rig.Save("device_tree_play_mark.png");
+  rig.view.Save("device_tree_play_mark.png");
   test::AdvanceTimers(1000);
   EXPECT_FALSE(rig.Tree().IsPlayMarkShown());
   EXPECT_FALSE(test::IsTimerSet(hwnd, CDeviceMedia::kPlayMarkStopTimer));

@@ -118,6 +118,17 @@ class MediaView : public plat::Window, public plat::CView {
     plat::InvalidateRect(GetSafeHwnd(), nullptr, false);
     plat::UpdateWindow(GetSafeHwnd());
   }
+  // A press and release on a shown row.
+  void ClickRow(int row) {
+    const plat::POINT p = RowPoint(row);
+    tree->OnLButtonDown(plat::MK_LBUTTON, p.x, p.y);
+    tree->OnLButtonUp(0, p.x, p.y);
+  }
+  // The view's picture into the test output folder.
+  bool Save(const std::string& file) {
+    Repaint();
+    return back.SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/" + file);
+  }
 
   plat::Bitmap back;
   plat::Dc backDc;
