@@ -309,7 +309,7 @@ void CDeviceMedia::Build() {
   m_pRowEntries = m_entries.data();
   m_nEntryCount = m_nEntries;
   UpdateVideoRows();
-  Layout(m_rcList, m_pOwnerView, kFillColour, 16, m_nEntries, GetBackBuffer());
+  Layout(m_rcList, m_pView, kFillColour, 16, m_nEntries, GetBackBuffer());
   BuildNodes();
   RefreshRowStates(0);
   RefreshRowStates(1);
@@ -536,7 +536,7 @@ void CDeviceMedia::StartPlayMark(RECT rc, int sourceType, int colourIndex) {
       sourceType == slot::kMd) {
     std::unique_ptr<CAnimeBitmap>& anim = AnimationOf(sourceType);
     anim = std::make_unique<CAnimeBitmap>();
-    anim->Load(PlayMarkStrip(sourceType, colourIndex), RECT{0, 0, 16, 16}, m_pOwnerView, kPlayMarkFrameMs);
+    anim->Load(PlayMarkStrip(sourceType, colourIndex), RECT{0, 0, 16, 16}, m_pView, kPlayMarkFrameMs);
     m_nPlayMarkSlot = anim->AddSlot(RECT{rc.left, rc.top, rc.left + 16, rc.top + 16});
     anim->Start();
     m_animTimer[&anim - m_anim.data()] = anim->GetTimerId();

@@ -50,7 +50,7 @@ void CFileMedia::Fill() {
       AddNode(root, 0, 1, kKindAlbum, record, title2, 0);
     }
   }
-  Layout(m_rcList, m_pOwnerView, kBackground, 16, GetNodeCount(), GetBackBuffer());
+  Layout(m_rcList, m_pView, kBackground, 16, GetNodeCount(), GetBackBuffer());
   m_nEntryCount = GetNodeCount();
 }
 

@@ -106,7 +106,7 @@ void CSourceSelector::Build() {
   CreateTreeFont();
   m_rcIcon = RECT{0, 1, 52, 16};
   FillRows();
-  Layout(m_rcList, m_pOwnerView, kBackground, 16, GetNodeCount(), GetBackBuffer());
+  Layout(m_rcList, m_pView, kBackground, 16, GetNodeCount(), GetBackBuffer());
   const int index = GetNodeDbIndex(m_nCurrentRow);
   m_nDbIndex = index > 0 ? index : 1;
   m_binding.SetIndex(m_nDbIndex);

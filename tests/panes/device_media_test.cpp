@@ -10,6 +10,7 @@
 
 #include "app/api/hd_unit.h"
 #include "app/api/recording.h"
+#include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
@@ -150,7 +151,17 @@ TEST(DeviceMedia, RowsOfEachSystem) {
     for (int i = 0; i < rig.Tree().GetEntryCount(); ++i)
       EXPECT_EQ(rig.Tree().GetNodeName(i + 1),
                 rig.Tree().GetRowText(rig.Tree().GetEntry(i).sourceType, rig.Tree().GetEntry(i).item));
-    rig.view.Save(std::string("device_tree_") + std::to_string(&c - cases) + ".png");
+    // With the play mark on the current disc of the tree's source (the
+    // strip runs in the window, so the window is grabbed).
+    CDiscDeck* deck = GetSourceDevice(c.source);
+    test::SetManualTimers(true);
+    if (deck != nullptr && c.source != slot::kHd)
+      rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(GetSourceFunctionCode(c.source), 6, deck->GetCurrentDisc()));
+    rig.view.Repaint();
+    test::AdvanceTimers(3 * CDeviceMedia::kPlayMarkFrameMs);
+    EXPECT_TRUE(test::Grab(rig.view.GetSafeHwnd()).SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/device_tree_" +
+                                                            std::to_string(&c - cases) + ".png"));
+    test::SetManualTimers(false);
   }
   // The group rows carry disc + 1000 x group.
   Rig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
@@ -173,7 +184,12 @@ TEST(DeviceMedia, RowTableStopsAtItsSize) {
   Rig rig(FromFile("hard-disk"), slot::kHd, true);
   ASSERT_TRUE(rig.ok);
   rig.n.hdDeck->albums = 600;
+  std::vector<std::string> trace;
+  SetTraceSink([&](std::string_view line) { trace.emplace_back(line); });
   rig.Tree().Build();
+  SetTraceSink(nullptr);
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                          [](const std::string& l) { return l.find("full at 533 rows") != std::string::npos; }));
   EXPECT_EQ(rig.Tree().GetEntryCount(), CDeviceMedia::kMaxEntries);
   EXPECT_EQ(rig.Tree().GetNodeCount(), CDeviceMedia::kMaxEntries);
   const MediaRowEntry last = rig.Tree().GetEntry(CDeviceMedia::kMaxEntries - 1);
@@ -223,7 +239,6 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   EXPECT_EQ(test::TimerInterval(hwnd, CDeviceMedia::kPlayMarkStopTimer), CDeviceMedia::kPlayMarkStopMs);
   test::AdvanceTimers(29000);
   EXPECT_TRUE(rig.Tree().IsPlayMarkShown());
-  rig.view.Save("device_tree_play_mark.png");
   test::AdvanceTimers(1000);
   EXPECT_FALSE(rig.Tree().IsPlayMarkShown());
   EXPECT_FALSE(test::IsTimerSet(hwnd, CDeviceMedia::kPlayMarkStopTimer));
