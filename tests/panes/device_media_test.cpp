@@ -14,6 +14,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_list.h"
 #include "tests/common/neighbour_parts.h"
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
@@ -274,6 +276,48 @@ TEST(DeviceMedia, CancelOnTheRecordingQuestionChangesNothing) {
       EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf("TUNER"));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
+  // A tree without rows refuses the focus and passes it on.
+  BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  MediaView empty;
+  ASSERT_TRUE(empty.Open(bar.doc.get(), [](Window* w, Dc* dc) {
+    return std::make_unique<CMediaBase>(slot::kCd, w, 0x104, dc);
+  }));
+  for (const int edge : {0, 1}) {
+    empty.hints.clear();
+    empty.tree->OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, edge));
+    EXPECT_FALSE(empty.tree->TakeFocus());
+    ASSERT_EQ(empty.CountHints(hint::kCategoryCdChanger, edge == 1 ? kHintListLeave2 : kHintListLeave), 1);
+    EXPECT_EQ(empty.hints.back().v2, 0x104);
+  }
+  bar.doc->RemoveView(&empty);
+
+  Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CMediaBase& tree = *rig.view.tree;
+  tree.OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, 0));
+  ASSERT_EQ(tree.GetFocusRow(), 1);
+  EXPECT_EQ(CSkinContext::GetFocusHighlight().GetId(), kFocusIdMediaTree);
+  for (int i = 0; i < 20; ++i) tree.OnListEvent(nullptr, kHintListDown, CUpdateHint(hint::kCategoryAll, kHintListDown, 0));
+  EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount());  // stops at the last row
+  tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
+  EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount() - 1);
+  // The focused source row with children collapses (138) and expands (137).
+  while (tree.GetFocusRow() > 1) tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
+  tree.OnListEvent(nullptr, 138, CUpdateHint(hint::kCategoryAll, 138, 1));
+  EXPECT_FALSE(tree.IsNodeExpanded(1));
+  EXPECT_EQ(rig.view.Rows()[1], "MD");
+  tree.OnListEvent(nullptr, 137, CUpdateHint(hint::kCategoryAll, 137, 1));
+  EXPECT_TRUE(tree.IsNodeExpanded(1));
+  tree.OnListEvent(nullptr, kHintListLeave, CUpdateHint(hint::kCategoryAll, kHintListLeave));
+  EXPECT_EQ(tree.GetFocusRow(), 0);
 }
 
 }  // namespace
