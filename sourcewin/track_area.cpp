@@ -11,6 +11,8 @@
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
@@ -121,6 +123,11 @@ void CTrackArea::SetLayout(const RECT* rects) {
   m_rcHeader = RECT{m_rcArea.left + 3, m_rcArea.top + 58, m_rcArea.right - 5, m_rcArea.top + 75};
   m_rcJacketStrip = RECT{m_rcArea.left + 3, tree.bottom + 5, m_rcArea.right - 6, tree.bottom + 13};
   m_rcTreeFrame = Grown(tree, 4, 3, 5, 2);
+  const RECT& strip = m_rcJacketStrip;
+  m_rcPlayFace = RECT{strip.left + 7, strip.bottom + 1, strip.right - 17, strip.bottom + 13};
+  m_rcPlayArrow = RECT{m_rcPlayFace.right + 2, m_rcPlayFace.top + 1, m_rcPlayFace.right + 14, m_rcPlayFace.top + 14};
+  m_rcRepeatFace = RECT{strip.left + 7, strip.bottom + 19, strip.right - 17, m_rcInner.bottom - 5};
+  m_rcRepeatArrow = RECT{m_rcRepeatFace.right + 2, m_rcRepeatFace.top, m_rcRepeatFace.right + 14, m_rcRepeatFace.top + 14};
   if (m_pTree) m_pTree->SetListRect(tree.left, tree.top, tree.right, tree.bottom, false);
   // The tabs stand left of the tree frame, one below the other.
   int top = m_rcTreeFrame.top;
@@ -135,6 +142,74 @@ void CTrackArea::SetLayout(const RECT* rects) {
     top += h + 1;
   }
   if (m_pJacket) m_pJacket->Layout(rects, kPaneRects);
+  CreateModeButtons();
+}
+
+// ------------------------------------------------------------- mode buttons
+
+int CTrackArea::SlotCount() const {
+  CDiscDeck* deck = GetDevice();
+  return deck != nullptr ? deck->GetDiscSlotCount() : 0;
+}
+
+bool CTrackArea::RepeatShown() const {
+  return m_pRepeat && IsDiscSource(m_nSourceType) && m_nSourceType != slot::kTuner && IsSourceSide() != 0 &&
+         GetDisplayMode() != 3;
+}
+
+bool CTrackArea::PlayModeShown() const { return m_pPlayMode && GetDevice() != nullptr && SlotCount() > 1; }
+
+bool CTrackArea::SeamlessShown() const {
+  return m_pSeamless && m_nSourceType == slot::kMd && SlotCount() > 1;
+}
+
+void CTrackArea::CreateModeButtons() {
+  CDiscDeck* deck = GetDevice();
+  if (IsSourceSide() != 0) {
+    int type = 0;
+    if (auto* dvd = dynamic_cast<CDvdDeck*>(deck)) {
+      const int kind = dvd->GetDiscKind(dvd->GetCurrentDisc());
+      if (kind == 0 || kind == 3 || kind == 255) type = 13;
+    }
+    m_pRepeat = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
+    m_pRepeat->Place(m_rcRepeatFace, m_rcRepeatArrow);
+    m_pRepeat->SetMode(deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
+  } else if (m_nSourceType == slot::kMd) {
+    m_pSeamless.reset();
+    if (auto* md = dynamic_cast<CMdDeck*>(deck); md != nullptr && md->GetDiscSlotCount() > 1) {
+      m_pSeamless = std::make_unique<CModeButton>(m_pView, 9, m_nSourceType);
+      m_pSeamless->Place(m_rcRepeatFace, m_rcRepeatArrow);
+      m_pSeamless->SetMode((md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
+    }
+  }
+  m_pPlayMode = std::make_unique<CModeButton>(m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType);
+  m_pPlayMode->Place(m_rcPlayFace, m_rcPlayArrow);
+  m_pPlayMode->SetMode(deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
+}
+
+void CTrackArea::SetMdOption(int value) {
+  auto* md = dynamic_cast<CMdDeck*>(GetDevice());
+  if (md == nullptr || !m_pSeamless) return;
+  md->SetOptionBit(2, value);
+  m_pSeamless->SetMode(value != 1 ? 1 : 0);
+  RedrawModeButtons();
+}
+
+void CTrackArea::DrawModeButtons(Dc& dc) {
+  const RECT area{m_rcPlayFace.left, m_rcPlayFace.top, m_rcRepeatArrow.right, m_rcRepeatFace.bottom};
+  if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == 3)
+    dc.FillSolidRect(area, kAreaColour);
+  if (RepeatShown()) m_pRepeat->Draw(dc, -1);
+  if (PlayModeShown()) m_pPlayMode->Draw(dc, -1);
+  if (SeamlessShown()) m_pSeamless->Draw(dc, -1);
+}
+
+void CTrackArea::RedrawModeButtons() {
+  if (GetOwner() == nullptr || GetOwner()->GetSafeHwnd() == nullptr) return;
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  DrawModeButtons(*dc);
+  EndDraw(dc);
 }
 
 void CTrackArea::DrawTabs(Dc& dc) {
@@ -176,6 +251,7 @@ void CTrackArea::Paint(Dc& dc) {
   DrawTreeFrame(dc);
   if (m_pJacket) m_pJacket->Paint(dc);
   if (m_pTree) m_pTree->Paint(dc);
+  if (IsDiscSource(m_nSourceType)) DrawModeButtons(dc);
   DrawTabs(dc);
 }
 
@@ -218,6 +294,7 @@ void CTrackArea::Rebind(int sourceType) {
   if (m_pTree) m_pTree->SwitchSource(sourceType);
   if (m_pJacket) m_pJacket->Rebind(sourceType);
   BindSource(sourceType);
+  CreateModeButtons();
   PassTreeState();
 }
 
@@ -249,6 +326,9 @@ int CTrackArea::OnLButtonDown(UINT flags, int x, int y) {
       return TabToMode(i);
     }
   }
+  if (RepeatShown() && m_pRepeat->OnLButtonDown(p)) return -1;
+  if (PlayModeShown() && GetDisplayMode() == 0 && m_pPlayMode->OnLButtonDown(p)) return -1;
+  if (SeamlessShown() && m_pSeamless->OnLButtonDown(p)) return -1;
   const RECT jacket = m_pJacket ? m_pJacket->GetRect() : RECT{};
   if (!PtInRect(jacket, p)) {
     if (m_pTree) m_pTree->OnLButtonDown(flags, x, y);
@@ -264,6 +344,10 @@ void CTrackArea::OnLButtonUp(UINT flags, int x, int y) {
 }
 
 void CTrackArea::OnMouseMove(UINT flags, int x, int y) {
+  const POINT p{x, y};
+  if (RepeatShown()) m_pRepeat->OnMouseMove(p);
+  if (PlayModeShown()) m_pPlayMode->OnMouseMove(p);
+  if (SeamlessShown()) m_pSeamless->OnMouseMove(p);
   if (m_pTree && PtInRect(m_rcInner, POINT{x, y})) {
     m_pTree->OnMouseMove(flags, x, y);
     m_pTree->OnMouseHover(x, y, flags);
@@ -356,11 +440,20 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
   switch (hint.m_nCode) {
     case 1:
       if (hint.m_nValue1 == 19) tree();
+      else RedrawModeButtons();
       break;
     case 2:
     case 3:
     case 4:
-    case 10: tree(); break;
+    case 10:
+      RedrawModeButtons();
+      tree();
+      break;
+    case 48: RedrawModeButtons(); break;
+    case 141:
+      if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
+      tree();
+      break;
     case 6:
     case 7:
     case 21:
@@ -373,6 +466,7 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
     case 14:
     case 22:
     case 42:
+      if (hint.m_nCode != 14) CreateModeButtons();
       redrawJacket();
       tree();
       Redraw();

@@ -21,6 +21,7 @@
 #include "panes/track_area_parts.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
+#include "skin/mode_button.h"
 #include "skin/skin_part_painter.h"
 
 class CMediaBase;
@@ -68,6 +69,13 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   // 0 for record kinds 1 and 2, 1 for kind 0, else 2.
   int GetListMode() const;
   void SetJacketFile(const std::string& name);
+  // (Re)creates the repeat, play-mode and seamless buttons for the source.
+  void CreateModeButtons();
+  // The MD deck's seamless option (bit 2) from its button.
+  void SetMdOption(int value);
+  CModeButton* GetRepeatButton() const { return m_pRepeat.get(); }
+  CModeButton* GetPlayModeButton() const { return m_pPlayMode.get(); }
+  CModeButton* GetSeamlessButton() const { return m_pSeamless.get(); }
 
   // Tabs: their count, the display mode tab i selects (-1 none), their
   // rectangles and whether a pane of these flags draws tab i.
@@ -88,6 +96,13 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   void RedrawTree();
   void ShowFileMenu(int x, int y);
   void ShowHdMenu(int x, int y);
+  // Which buttons a pane of this source shows and takes presses on.
+  bool RepeatShown() const;
+  bool PlayModeShown() const;
+  bool SeamlessShown() const;
+  int SlotCount() const;
+  void DrawModeButtons(plat::Dc& dc);
+  void RedrawModeButtons();
 
   plat::RECT m_rcInner{};
   std::unique_ptr<CJacketPartApi> m_pJacket;
@@ -96,6 +111,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   plat::RECT m_rcHeader{};
   plat::RECT m_rcJacketStrip{};
   plat::RECT m_rcTreeFrame{};
+  plat::RECT m_rcPlayFace{}, m_rcPlayArrow{}, m_rcRepeatFace{}, m_rcRepeatArrow{};
   std::array<plat::RECT, 4> m_rcTabs{};
   int m_nTabs = 0;
   const int* m_pTabParts = nullptr;
@@ -104,4 +120,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   std::uint32_t m_dwViewOption = 0;
   std::array<plat::RECT, kPaneRects> m_paneRects{};
   CSkinPartPainter m_frame;
+  std::unique_ptr<CModeButton> m_pRepeat;
+  std::unique_ptr<CModeButton> m_pPlayMode;
+  std::unique_ptr<CModeButton> m_pSeamless;
 };

@@ -158,6 +158,13 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
   rig.n.recJob->state = 1;
   EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), -1);
   rig.n.recJob->state = 0;
+  // A source-side CD pane: the repeat button and, for the five-slot
+  // changer, the play-mode button (type 6); no seamless button.
+  ASSERT_NE(rig.Area().GetRepeatButton(), nullptr);
+  ASSERT_NE(rig.Area().GetPlayModeButton(), nullptr);
+  EXPECT_EQ(rig.Area().GetRepeatButton()->GetModeType(), 0);
+  EXPECT_EQ(rig.Area().GetPlayModeButton()->GetModeType(), 6);
+  EXPECT_EQ(rig.Area().GetSeamlessButton(), nullptr);
   rig.view.Repaint();
   EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_device.png")));
 
@@ -228,6 +235,7 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
   EXPECT_FALSE(Checked(m, CTrackArea::kCmdAllAlbums));
   EXPECT_TRUE(Checked(m, CTrackArea::kCmdRegisteredAlbums));
   EXPECT_TRUE(test::RenderMenu(m).SavePng(OutPath("track_area_hd_menu.png")));
+  EXPECT_EQ(rig.Area().GetPlayModeButton()->GetModeType(), 7);
   rig.view.Repaint();
   EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_hd.png")));
   // Not on the source side: no menu.
