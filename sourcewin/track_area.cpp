@@ -1,5 +1,7 @@
 #include "sourcewin/track_area.h"
 
+#include <algorithm>
+
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_record.h"
@@ -144,6 +146,65 @@ void CTrackArea::SetLayout(const RECT* rects) {
   if (m_pJacket) m_pJacket->Layout(rects, kPaneRects);
   CreateModeButtons();
 }
+
+// ------------------------------------------------------------ focus spots
+
+int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int flag) {
+  if (table == nullptr) return first;
+  int n = first;
+  const bool infoPane = GetDisplayMode() == 3;
+  const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  switch (kind) {
+    case 0: {
+      static constexpr COLORREF kTabColours[4] = {0x00916C7A, 0x0084636C, 0x007B5C64, 0x00B08379};
+      int last = m_nTabs;
+      if (IsSourceSide() == 0) last = 1;
+      else if ((m_dwCapabilities & caps::kHd) != 0 && dubbing) last = 1;
+      else if ((m_dwCapabilities & caps::kHd) != 0 && (m_dwFlags & dispflag::kSourceWindow) != 0) last = 2;
+      else if ((m_dwCapabilities & caps::kHd) == 0 && dubbing) last = 2;
+      for (int i = 0; i < std::min(last, m_nTabs); ++i) {
+        const RECT& r = m_rcTabs[i];
+        SetKeyHotSpot(table, n++, -15, r.left, r.top, r.right, r.bottom, 1, kTabColours[i], 0, i);
+      }
+      break;
+    }
+    case 1: {
+      const RECT& r = m_rcTreeFrame;
+      SetKeyHotSpot(table, n++, kFocusIdMediaTree, r.left, r.top, r.right, r.bottom, 1, kAreaColour, 1, 0);
+      break;
+    }
+    case 2:
+      if (!infoPane && m_pJacket) {
+        const RECT r = Grown(m_pJacket->GetRect(), 2, 2, 2, 2);
+        SetKeyHotSpot(table, n++, -14, r.left, r.top, r.right, r.bottom, 1, kAreaColour, 0, 0);
+      }
+      break;
+    case 16: {
+      if (infoPane) break;
+      auto spot = [&](const RECT& face, const RECT& arrow, int value) {
+        const RECT u{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom, arrow.bottom) - 2};
+        SetKeyHotSpot(table, n++, -17, u.left, u.top, u.right, u.bottom, 1, kAreaColour, 0, value);
+      };
+      if (GetDevice() != nullptr && SlotCount() > 1 && m_nSourceType != slot::kWebRadio)
+        spot(m_rcPlayFace, m_rcPlayArrow, 0);
+      const bool sourcePane = IsSourceSide() != 0 && IsDiscSource(m_nSourceType);
+      if (sourcePane || (IsSourceSide() == 0 && SlotCount() > 1 && m_nSourceType != slot::kHd))
+        spot(m_rcRepeatFace, m_rcRepeatArrow, 91);
+      break;
+    }
+    default: break;
+  }
+  if (flag == 1 && m_pTree) m_pTree->DropFocus();
+  return n;
+}
+
+int CTrackArea::AddFocusItems(KeyHotSpot* table, int first, int flag) {
+  int n = AddFocusItemsOfKind(table, first, 0, 0);
+  n = AddFocusItemsOfKind(table, n, 16, 0);
+  return AddFocusItemsOfKind(table, n, 1, flag);
+}
+
+int CTrackArea::GetFocusOffset() const { return m_pTree ? m_pTree->GetFocusRow() : 0; }
 
 // ------------------------------------------------------------- mode buttons
 

@@ -21,6 +21,7 @@
 #include "panes/track_area_parts.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
+#include "skin/key_hot_spot.h"
 #include "skin/mode_button.h"
 #include "skin/skin_part_painter.h"
 
@@ -76,6 +77,14 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   CModeButton* GetRepeatButton() const { return m_pRepeat.get(); }
   CModeButton* GetPlayModeButton() const { return m_pPlayMode.get(); }
   CModeButton* GetSeamlessButton() const { return m_pSeamless.get(); }
+
+  // Keyboard focus spots into table from index first; the next free index.
+  // Kinds: 0 the tabs (id -15), 1 the tree frame (-6), 2 the jacket (-14),
+  // 16 the play-mode and repeat buttons (-17). flag 1 resets the tree's
+  // focus row afterwards. AddFocusItems adds kinds 0, 16 and 1.
+  int AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int flag);
+  int AddFocusItems(KeyHotSpot* table, int first, int flag);
+  int GetFocusOffset() const;
 
   // Tabs: their count, the display mode tab i selects (-1 none), their
   // rectangles and whether a pane of these flags draws tab i.

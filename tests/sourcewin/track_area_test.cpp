@@ -185,6 +185,32 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
   EXPECT_EQ(hd.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 3);
 }
 
+TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    std::uint32_t flags;
+    std::vector<int> ids;
+  } const cases[] = {
+      // Four tabs, the play-mode and repeat buttons, the tree frame.
+      {"source pane", "k704vt", 0x104, {-15, -15, -15, -15, -17, -17, -6}},
+      // A hard-disk system's dubbing pane: one tab.
+      {"dubbing pane, hard-disk system", "hard-disk", 0x10204, {-15, -17, -17, -6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.profile, slot::kCd, c.flags, true);
+    ASSERT_TRUE(rig.ok);
+    KeyHotSpot table[16]{};
+    const int end = rig.Area().AddFocusItems(table, 2, 1);
+    std::vector<int> ids;
+    for (int i = 2; i < end; ++i) ids.push_back(table[i].id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(table[end - 2].value, 91);  // the repeat button
+    EXPECT_EQ(rig.Area().GetFocusOffset(), 0);
+  }
+}
+
 TEST(TrackArea, FileMenuGreysByTheCurrentRow) {
   int folder = 0, album = 0;
   Rig::fill = [&](Rig& rig) {
