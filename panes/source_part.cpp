@@ -9,12 +9,14 @@
 #include "units/dvd_deck.h"
 #include "units/tuner.h"
 
-namespace {
-
-CQuendayDoc* Doc() {
+CQuendayDoc* PaneDocument() {
   CQuendayApp* app = CQuendayApp::Get();
   return app != nullptr ? app->m_pDoc : nullptr;
 }
+
+namespace {
+
+CQuendayDoc* Doc() { return PaneDocument(); }
 
 // The row of each database index: 1 CD, 2 MD-A, 3 PC music files, 5 PC CD,
 // 6 music library.

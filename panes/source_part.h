@@ -19,6 +19,7 @@ class Window;
 }
 class CDiscDatabase;
 class CDiscDeck;
+class CQuendayDoc;
 class CStationDatabaseApi;
 class CTuner;
 
@@ -38,6 +39,8 @@ inline constexpr std::uint32_t kDubbingTarget = 0x20000;
 // The source type a helper answers for "none" (outside the dubbing window).
 inline constexpr int kNoSourceType = 255;
 
+// The program's document, null before it exists.
+CQuendayDoc* PaneDocument();
 // The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.

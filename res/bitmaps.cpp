@@ -9,6 +9,7 @@
 #include "res/dialog_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
+#include "res/media_tree_art.h"
 #include "res/option_art.h"
 #include "res/pane_art.h"
 #include "res/list_art.h"
@@ -190,6 +191,20 @@ const BitmapSpec kBitmaps[] = {
     {2358, 4, 16, DrawClipViewerLeftEdge},
     {2359, 4, 16, DrawClipViewerRightEdge},
     {24080, 437, 80, DrawClipButtonSheet},
+    // Media trees and the track area.
+    {2434, 704, 32, DrawMediaSourceIcons},
+    {2435, 320, 32, DrawMediaKindIcons},
+    {737, 128, 16, [](Dc& dc) { DrawPlayMarkStrip(dc, RGB(122, 108, 145), RGB(0xFF, 0xFF, 0xFF)); }},
+    {738, 128, 16, [](Dc& dc) { DrawPlayMarkStrip(dc, RGB(121, 131, 176), RGB(0, 0, 0)); }},
+    {739, 128, 16, [](Dc& dc) { DrawPlayMarkStrip(dc, RGB(122, 108, 145), RGB(0xFF, 0xB3, 0x47)); }},
+    {740, 128, 16, [](Dc& dc) { DrawPlayMarkStrip(dc, RGB(121, 131, 176), RGB(0x60, 0x20, 0x00)); }},
+    {741, 128, 16, [](Dc& dc) { DrawPlayMarkStrip(dc, RGB(250, 67, 67), RGB(0, 0, 0)); }},
+    {819, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 0, false); }},
+    {822, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 0, true); }},
+    {820, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 1, false); }},
+    {823, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 1, true); }},
+    {818, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, false); }},
+    {821, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, true); }},
 };
 
 Bitmap MakeBitmap(int id) {

@@ -40,6 +40,18 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {2, MF_STRING, 32937, "OFF"},
            {1, MF_SEPARATOR, 0, nullptr},
            {1, MF_STRING, 32772, "Exit"},
+           // The PC music-file tree of a pane's track area.
+           {0, MF_POPUP, 0, "FILE"},
+           {1, MF_STRING, 32866, "Create new folder"},
+           {1, MF_STRING, 32867, "Create new file album"},
+           {1, MF_STRING, 32868, "Register file"},
+       }},
+      // The hard-disk unit's album view in a pane's device tree.
+      {973,
+       {
+           {0, MF_POPUP, 0, "FuncPanel DispHD"},
+           {1, MF_STRING, 32909, "All albums"},
+           {1, MF_STRING, 32910, "Registered albums"},
        }},
       // Time display modes.
       {532,

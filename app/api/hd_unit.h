@@ -41,6 +41,13 @@ class CHdUnitApi {
   virtual bool SwitchFunction(int input) = 0;
   // Selects and plays an album (or play list) when it is on the unit.
   virtual int SelectAlbum(int /*album*/) { return 0; }
+  // The unit's albums as the media trees list them: albums 1 .. count, the
+  // state byte of one (bit 0x2: recorded), the first play-list number and
+  // how many play lists follow it. A unit without them lists none.
+  virtual int GetAlbumCount() { return 0; }
+  virtual int GetAlbumState(int /*album*/) { return 0; }
+  virtual int GetFirstPlayList() { return 0; }
+  virtual int GetPlayListCount() { return 0; }
   // Prepares the unit for a source window (stops a recording unit).
   virtual int StopForEdit() { return 0; }
   // The remote mode of the hard-disk manager; 0 ends it.

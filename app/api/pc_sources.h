@@ -68,6 +68,13 @@ class CFileMediaApi {
   virtual int IsTrackFileMissing(int index, int album) = 0;
   // The album selected in a list of the files (0: the main list).
   virtual int GetSelectedAlbum(int /*list*/) const { return 0; }
+  // The file tree's requests: load an album into the source, make it the
+  // album of a list, whether a list shows it, and the loaded album (-1
+  // none). A source without them loads and shows nothing.
+  virtual int LoadAlbum(int /*album*/) { return 0; }
+  virtual void SelectAlbum(int /*list*/, int /*album*/) {}
+  virtual bool IsAlbumShown(int /*list*/, int /*album*/) const { return false; }
+  virtual int GetLoadedAlbum() const { return -1; }
 };
 
 // A model's own window timers: the PC CD (2048-2050), the music files

@@ -1,0 +1,319 @@
+#include "panes/source_selector.h"
+
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "panes/media_art.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+struct DatabaseRow {
+  int dbIndex;
+  const char* name;
+  CQuendayDoc::DbKind kind;
+};
+constexpr DatabaseRow kDatabaseRows[] = {
+    {1, "CD", CQuendayDoc::kDbCd},
+    {2, "MD", CQuendayDoc::kDbMdA},
+    {5, "PCCD", CQuendayDoc::kDbPcCd},
+};
+
+std::uint32_t Capabilities() {
+  CQuendayDoc* doc = PaneDocument();
+  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  return unit != nullptr ? unit->GetCapabilities() : 0;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- binding
+
+CMediaSourceBinding::CMediaSourceBinding(int dbIndex) : m_nIndex(dbIndex) { Bind(); }
+
+void CMediaSourceBinding::Bind() {
+  m_pDatabase = nullptr;
+  CQuendayDoc* doc = PaneDocument();
+  if (doc == nullptr) return;
+  for (const DatabaseRow& r : kDatabaseRows)
+    if (r.dbIndex == m_nIndex) m_pDatabase = doc->GetDatabase(r.kind);
+}
+
+void CMediaSourceBinding::SetIndex(int dbIndex) {
+  m_nIndex = dbIndex;
+  Bind();
+}
+
+bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
+  if (db == nullptr || record < 0) return false;
+  DiscRecord rec;
+  return db->ReadRecord(record, rec) >= 0 && rec.type == dbfmt::kFolder;
+}
+
+// ---------------------------------------------------------------- selector
+
+CSourceSelector::CSourceSelector(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CMediaBase(sourceType, view, flags, backBuffer) {
+  mediaart::BindGlyphs(m_glyphs, this);
+  mediaart::BindKindIcons(m_icons, this, m_kindSheet);
+}
+
+CSourceSelector::~CSourceSelector() = default;
+
+int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) {
+  CMediaSourceBinding binding(dbIndex);
+  CDiscDatabase* db = binding.GetDatabase();
+  if (db == nullptr) return anchor;
+  int record = db->GetLink(0, 1);
+  if (record < 0) return anchor;
+  const int top = anchor < 0 ? AddNode(-1, 0, 1, 0, -1, name, dbIndex) : AddNode(anchor, 1, 1, 0, -1, name, dbIndex);
+  const int kind = dbIndex == 2 ? 2 : 3;
+  auto add = [&](int parent, int rec) {
+    std::string title, title2;
+    db->GetTitles(rec, title, title2);
+    return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
+  };
+  // Top-level records, the children of folder records and their children.
+  for (; record >= 0; record = db->GetLink(record, 4)) {
+    const int row = add(top, record);
+    if (!CMediaSourceBinding::IsFolderRecord(db, record)) continue;
+    for (int child = db->GetLink(record, 3); child >= 0; child = db->GetLink(child, 4)) {
+      const int childRow = add(row, child);
+      if (!CMediaSourceBinding::IsFolderRecord(db, child)) continue;
+      for (int grand = db->GetLink(child, 3); grand >= 0; grand = db->GetLink(grand, 4)) add(childRow, grand);
+    }
+  }
+  return top;
+}
+
+void CSourceSelector::FillRows() {
+  Clear();
+  const bool pcCd = (Capabilities() & caps::kPcCdSource) != 0;
+  int anchor = -1;
+  for (const DatabaseRow& r : kDatabaseRows) {
+    if (r.dbIndex == 5 && !pcCd) continue;
+    anchor = AddDatabaseRows(anchor, r.dbIndex, r.name);
+  }
+  m_nEntryCount = GetNodeCount();
+}
+
+void CSourceSelector::Build() {
+  m_nSelectionStyle = 3;
+  CreateTreeFont();
+  m_rcIcon = RECT{0, 1, 52, 16};
+  FillRows();
+  Layout(m_rcList, m_pView, kBackground, 16, GetNodeCount(), GetBackBuffer());
+  const int index = GetNodeDbIndex(m_nCurrentRow);
+  m_nDbIndex = index > 0 ? index : 1;
+  m_binding.SetIndex(m_nDbIndex);
+  m_pDatabase = m_binding.GetDatabase();
+}
+
+int CSourceSelector::GetCurrentLevel() {
+  return GetNodeCount() == 0 ? 0 : GetNodeLevel(FindNodeByRow(m_nCurrentRow));
+}
+
+int CSourceSelector::GetCurrentRecord() {
+  return GetNodeCount() == 0 ? -1 : GetNodeRecord(FindNodeByRow(m_nCurrentRow));
+}
+
+int CSourceSelector::GetRowColourIndex(int node) {
+  if (GetNodeCount() == 0 || GetNodeRow(node) != m_nCurrentRow) return 7;
+  return m_nSelectionStyle == 3 ? 11 : 8;
+}
+
+void CSourceSelector::RedrawRow(int row) {
+  int first = 0, last = 0;
+  GetVisibleRange(&first, &last);
+  if (row < first || row > last) return;
+  RECT rc;
+  GetRowRect(row, &rc);
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  const Font old = dc->SelectFont(m_font.IsNull() ? Font::Default() : m_font);
+  DrawRow(row, *dc, rc);
+  dc->SelectFont(old);
+  EndDrawRect(dc, rc);
+}
+
+int CSourceSelector::SetCurrentItem(int record) {
+  m_nCurrentItem = record;
+  SelectRecordRow(m_nDbIndex, record);
+  return record;
+}
+
+void CSourceSelector::SelectRecordRow(int dbIndex, int record) {
+  int node = -1;
+  if (record == -1) {
+    for (int i = 1; i <= GetNodeCount() && node < 0; ++i)
+      if (GetNodeLevel(i) == 1 && GetNodeDbIndex(i) == dbIndex) node = i;
+  } else {
+    node = FindNodeByRecord(dbIndex, record);
+  }
+  if (node <= 0) return;
+  const int parent = FindParent(node);
+  if (parent > 0 && !IsNodeExpanded(parent)) Expand(parent);
+  const int old = m_nCurrentRow;
+  m_nCurrentRow = GetNodeRow(node);
+  RedrawRow(old);
+  RedrawRow(m_nCurrentRow);
+  if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)
+    CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
+}
+
+void CSourceSelector::SetTitleMode(std::uint32_t mode) {
+  if (mode == m_dwTitleMode) return;
+  m_dwTitleMode = mode;
+  RenameRows();
+}
+
+void CSourceSelector::RenameRows() {
+  const std::uint32_t capabilities = Capabilities();
+  const bool second = m_dwTitleMode == kTitleSecond;
+  for (int i = 1; i <= GetNodeCount(); ++i) {
+    const int index = GetNodeDbIndex(i);
+    const bool present = (index == 1 && (capabilities & (caps::kCd | caps::kDvdChanger)) != 0) ||
+                         (index == 2 && (capabilities & caps::kMd) != 0) ||
+                         (index == 5 && (capabilities & caps::kPcCdSource) != 0);
+    const int record = GetNodeRecord(i);
+    if (!present || record < 0) continue;
+    CMediaSourceBinding binding(index);
+    std::string title, title2;
+    binding.GetDatabase()->GetTitles(record, title, title2);
+    SetNodeName(i, second ? title2 : title);
+  }
+}
+
+void CSourceSelector::RenameRecordRow(int sourceType, int record) {
+  const int index = sourceType == 0 ? 1 : sourceType == 1 ? 2 : sourceType == 9 ? 5 : 0;
+  if (index == 0) return;
+  const int node = FindNodeByRecord(index, record);
+  CMediaSourceBinding binding(index);
+  if (node <= 0 || binding.GetDatabase() == nullptr) return;
+  std::string title, title2;
+  binding.GetDatabase()->GetTitles(record, title, title2);
+  SetNodeName(node, sourceType == 9 ? title2 : title);
+}
+
+void CSourceSelector::ActivateRow(int node) {
+  if (GetCurrentRecord() < 0) ToggleNode(node);
+}
+
+// ------------------------------------------------------------------ drawing
+
+void CSourceSelector::DrawRow(int row, Dc& dc, RECT rc) {
+  const int node = FindNodeByRow(row);
+  const int colour = GetRowColourIndex(node);
+  BeginRow(dc, rc, colour);
+  if (node == 0) {
+    dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, kBackground);
+    return;
+  }
+  const CTreeNode n = GetNode(node);
+  const RECT icon = IconArea(rc, n.level);
+  const int glyphTop = icon.top - 1;
+  int iconLeft = icon.left;
+  if (n.level == 1) {
+    if (n.firstChild != 0)
+      m_glyphs.Draw(dc, RECT{icon.left, glyphTop, icon.left + 7, glyphTop + 16},
+                    n.expanded != 0 ? mediaart::kExpanded : mediaart::kCollapsed, false);
+  } else {
+    const int next = node + 1 <= GetNodeCount() ? node + 1 : 0;
+    const bool last = next == 0 || GetNodeLevel(next) == 1;
+    m_glyphs.Draw(dc, RECT{icon.left, glyphTop, icon.left + 13, glyphTop + 16}, mediaart::kConnector, false);
+    m_glyphs.Draw(dc, RECT{icon.left - 7, glyphTop, icon.left, glyphTop + 16},
+                  last ? mediaart::kLastBranch : mediaart::kBranch, false);
+    const bool current = row == m_nCurrentRow;
+    if (n.kind == 2 || n.kind == 3) {
+      const int part = mediaart::kDiscKindFirst + 2 * n.kind - 4 + (current ? 0 : 1);
+      m_icons.Draw(dc, RECT{icon.left + 13, icon.top, icon.left + 29, icon.top + 16}, part, false);
+    }
+  }
+  iconLeft = icon.left + 21 + (n.level > 1 ? 13 : 0);
+  EndRow(dc, rc, iconLeft, n.name, kBackground);
+}
+
+// ------------------------------------------------------------------- mouse
+
+void CSourceSelector::OnLButtonDown(UINT flags, int x, int y) {
+  CMediaBase::OnLButtonDown(flags, x, y);
+  const int row = HitTest(x, y);
+  const int node = FindNodeByRow(row);
+  if (node <= 0 || node > m_nEntryCount || row == m_nCurrentRow) return;
+  SendToAll(CUpdateHint(hint::kCategoryAll, kHintShowRecord, GetNodeDbIndex(node), GetNodeRecord(node),
+                        static_cast<int>(m_dwFlags)));
+}
+
+void CSourceSelector::OnLButtonDblClk(int x, int y, UINT) {
+  const int row = HitTest(x, y);
+  if (row != m_nCurrentRow) return;
+  const int node = FindNodeByRow(row);
+  if (node <= 0 || GetNode(node).firstChild == 0) return;
+  if (IsSourceSide() != 0 && ((m_dwFlags >> 8) & 0xFF) == 1) ActivateRow(node);
+}
+
+void CSourceSelector::ToggleFocusedDatabase(int code) {
+  const int node = FindNodeByRow(m_nFocusRow);
+  if (node <= 0 || GetNodeRecord(node) != -1 || GetNode(node).firstChild == 0) return;
+  const int before = FindNodeByRow(m_nCurrentRow);
+  const int oldRow = m_nCurrentRow;
+  if (code == 137) Expand(node);
+  else Collapse(node);
+  const int keep = code == 137 ? before : GetShownAncestor(before);
+  if (keep > 0 && GetNodeRow(keep) == oldRow) {
+    RedrawList();
+    return;
+  }
+  SendToAll(CUpdateHint(hint::kCategoryAll, kHintShowRecord, GetNodeDbIndex(keep), GetNodeRecord(keep),
+                        static_cast<int>(m_dwFlags)));
+}
+
+void CSourceSelector::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+  switch (code) {
+    case 29: {
+      const int node = m_nCurrentRow <= GetNodeCount() ? FindNodeByRow(m_nCurrentRow) : 0;
+      const int index = GetNodeDbIndex(node), record = GetNodeRecord(node);
+      FillRows();
+      const int again = node > 0 ? (record < 0 ? 0 : FindNodeByRecord(index, record)) : 0;
+      if (again > 0) m_nCurrentRow = GetNodeRow(again);
+      RedrawList();
+      break;
+    }
+    case 30:
+    case 100: RedrawList(); break;
+    case 102: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
+    case 105: RenameRecordRow(hint.m_nValue2, hint.m_nValue3); break;
+    case 111: RedrawList(); break;
+    case 114:
+      FillRows();
+      SelectRecordRow(m_nDbIndex, -1);
+      RedrawList();
+      break;
+    case 115: {
+      const int node = FindNodeByRecord(m_nDbIndex, hint.m_nValue1);
+      if (node > 0) Expand(node);
+      RedrawList();
+      break;
+    }
+    case kHintShowRecord:
+      m_nDbIndex = hint.m_nValue1;
+      m_binding.SetIndex(m_nDbIndex);
+      m_pDatabase = m_binding.GetDatabase();
+      SelectRecordRow(hint.m_nValue1, hint.m_nValue2);
+      break;
+    case 137:
+    case 138:
+      if (m_nFocusRow != 0 && CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree &&
+          hint.m_nValue1 == 1) {
+        ToggleFocusedDatabase(code);
+        return;
+      }
+      break;
+    default: break;
+  }
+  CMediaBase::OnListEvent(sender, code, hint);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The media tree of the information pane (display mode 3): the disc
+// databases of the CD, MD and PC CD sources, one top row per database
+// ("CD", "MD", "PCCD") with a row per disc record (and the children of
+// folder records). A click on a disc row tells every view which record is
+// now shown (20, 125, database index, record, flags); the selector moves
+// its own current row only when that hint comes back.
+//
+// CMediaSourceBinding is the small binding the pane parts use to reach one
+// of these databases by its index (1 cd.2db, 2 md1.2db, 5 pccd.2db).
+//
+// User-interface thread only.
+#include <cstdint>
+#include <string>
+
+#include "panes/media_base.h"
+
+class CDiscDatabase;
+
+class CMediaSourceBinding {
+ public:
+  explicit CMediaSourceBinding(int dbIndex);
+  virtual ~CMediaSourceBinding() = default;
+
+  // Looks the database up in the document: 1, 2 and 5 bind, others none.
+  void Bind();
+  void SetIndex(int dbIndex);
+  int GetIndex() const { return m_nIndex; }
+  CDiscDatabase* GetDatabase() const { return m_pDatabase; }
+  // True when the record reads from the database and is a folder.
+  static bool IsFolderRecord(CDiscDatabase* db, int record);
+
+ private:
+  int m_nIndex = 0;
+  CDiscDatabase* m_pDatabase = nullptr;
+};
+
+class CSourceSelector : public CMediaBase {
+ public:
+  static constexpr std::uint32_t kTitleSecond = 0x40000;
+  static constexpr plat::COLORREF kBackground = 0x007B5C64;
+  // The hint a disc-row click sends and takes back.
+  static constexpr int kHintShowRecord = 125;
+
+  CSourceSelector(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CSourceSelector() override;
+
+  void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  void Build() override;
+  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void OnLButtonDblClk(int x, int y, plat::UINT flags) override;
+  void ActivateRow(int node) override;
+  void FillBackground(plat::Dc& dc, plat::RECT rc) override { dc.FillSolidRect(rc, kBackground); }
+  int GetCurrentLevel() override;
+  int GetCurrentRecord() override;
+  void RedrawRow(int row) override;
+  void SetTitleMode(std::uint32_t mode) override;
+  int GetRowColourIndex(int node) override;
+  int SetCurrentItem(int record) override;
+
+  int GetCurrentDbIndex() const { return GetNodeDbIndex(FindNodeByRow(m_nCurrentRow)); }
+  std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
+  // Renames the row of a record of a source's database (0 CD, 1 MD, 9 PC CD).
+  void RenameRecordRow(int sourceType, int record);
+
+ private:
+  void FillRows();
+  int AddDatabaseRows(int anchor, int dbIndex, const char* name);
+  void SelectRecordRow(int dbIndex, int record);
+  void RenameRows();
+  // Expand (137) or collapse (138) the focused database row.
+  void ToggleFocusedDatabase(int code);
+
+  std::uint32_t m_dwTitleMode = 0x80000;
+  int m_nSelectionStyle = 0;
+  int m_nDbIndex = 1;
+  CMediaSourceBinding m_binding{1};
+};

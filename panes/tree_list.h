@@ -1,0 +1,104 @@
+#pragma once
+// The node store of the media trees: an outline of named nodes kept in one
+// growable array in display order (pre-order: a node, its whole subtree,
+// then its next sibling), with expand and collapse, the row numbers of the
+// shown nodes and the lookups the trees need. It is a scroll list whose rows
+// are the shown nodes.
+//
+// Indices are 1-based (element 0 is never used). Invariants kept through
+// every add, expand and collapse:
+// - shown nodes carry rows 1, 2, 3 ... in array order without gaps, hidden
+//   nodes row 0, and the shown-row count equals the number of rows;
+// - every firstChild and nextSibling names the same node before and after
+//   an insertion (links at or beyond the insertion point move up by one).
+// Bad indices never throw: lookups give -1 (or 0 when nothing is found),
+// GetNodeName gives "Not Found!!", setters ignore them.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skin/scroll_list.h"
+
+struct CTreeNode {
+  std::uint8_t expanded = 0;
+  int level = 0;
+  int row = 0;          // 1-based shown row, 0 hidden
+  int firstChild = 0;
+  int nextSibling = 0;
+  int kind = 0;
+  int record = -1;
+  std::string name;
+  int dbIndex = 0;
+  int parent = 0;       // the store's own back link (0 top level)
+};
+
+class CTreeList : public CScrollList {
+ public:
+  // The array grows by this many nodes at a time.
+  static constexpr int kGrowBy = 550;
+  static constexpr plat::COLORREF kBackground = 0x00B08379;
+  static constexpr const char* kNotFound = "Not Found!!";
+
+  CTreeList(plat::Window* owner, plat::Dc* backBuffer);
+  ~CTreeList() override;
+
+  // where 0: last child of index; 1: next sibling of index; index -1 on an
+  // empty store adds the first top-level node. Returns the new index, -1
+  // for a bad index, -2 for a bad placement code.
+  int AddNode(int index, int where, int shown, int kind, int record, const std::string& name, int dbIndex);
+  int FindNodeByRow(int row) const;
+  int GetLastChild(int i) const;
+  int GetLastSibling(int i) const;
+  int FindParent(int i) const;
+  int FindShownParent(int i) const;
+  int Expand(int i) { return SetExpanded(i, false, true); }
+  int Collapse(int i) { return SetExpanded(i, true, true); }
+  int SetExpanded(int i, bool collapse, bool redraw);
+  // i below 0: the node of the current row.
+  void ToggleNode(int i);
+  int GetNodeLevel(int i) const;
+  int GetNodeKind(int i) const;
+  int GetNodeDbIndex(int i) const;
+  bool IsNodeExpanded(int i) const;
+  std::string GetNodeName(int i) const;
+  void SetNodeName(int i, const std::string& name);
+  void ReplaceNodeName(const std::string& name, int i) { SetNodeName(i, name); }
+  int SetChildName(const std::string& name, int childNo, int row);
+  // dbIndex 3 matches any database.
+  int FindNodeByRecord(int dbIndex, int record) const;
+  int GetShownAncestor(int i) const;
+  int CountShownRows() const;
+  int GetNodeCount() const { return m_nCount; }
+  int GetCapacity() const { return m_nCapacity; }
+  int GetShownCount() const { return m_nShown; }
+  void Clear();
+
+  // A copy of node i (a default node for a bad index) and its write-back.
+  CTreeNode GetNode(int i) const;
+  void SetNode(int i, const CTreeNode& node);
+  bool IsValid(int i) const { return i >= 1 && i <= m_nCount; }
+  // The last node of i's subtree (i itself without children).
+  int SubtreeEnd(int i) const;
+
+  // The store's own click: toggles the node under the point.
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  // The diagnostic row (used where a tree does not draw its own).
+  void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+
+  virtual int GetCurrentRow() { return m_nCurrentRow; }
+
+ protected:
+  // Gives the shown nodes from `from` on consecutive rows.
+  void RenumberRows(int from);
+  // The scroll list's row count follows the shown-row count.
+  void SyncRowCount(bool redraw);
+
+  std::vector<CTreeNode> m_nodes;   // m_nodes[0] unused
+  int m_nCount = 0;
+  int m_nCapacity = 0;
+  plat::COLORREF m_crBack = kBackground;
+  int m_nShown = 0;
+  int m_nCurrentRow = 1;
+};

@@ -1,0 +1,552 @@
+#include "sourcewin/track_area.h"
+
+#include <algorithm>
+
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_record.h"
+#include "panes/device_media.h"
+#include "panes/file_media.h"
+#include "panes/media_base.h"
+#include "panes/source_selector.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+// The tab parts (normal, selected) of each tab, by the system's kind.
+constexpr int kTabsHd[] = {819, 822, 818, 821};
+constexpr int kTabsPc[] = {819, 822, 820, 823, 820, 823, 818, 821};
+constexpr int kTabsPlain[] = {819, 822, 820, 823, 818, 821};
+
+constexpr std::uint32_t kModeNibble[4] = {dispflag::kModeDevice, dispflag::kModeFiles, dispflag::kModeList,
+                                          dispflag::kModeInfo};
+
+std::uint32_t Capabilities() {
+  CQuendayDoc* doc = PaneDocument();
+  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  return unit != nullptr ? unit->GetCapabilities() : 0;
+}
+
+template <class Factory>
+std::unique_ptr<Factory> MakeFactory() {
+  CQuendayApp* app = CQuendayApp::Get();
+  CQuendayDoc* doc = PaneDocument();
+  if (app == nullptr) return nullptr;
+  PartContext context;
+  context.document = doc;
+  context.mainUnit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  context.tuner = doc != nullptr ? doc->GetTuner() : nullptr;
+  return app->Parts().Make<Factory>(context);
+}
+
+RECT Grown(RECT r, int left, int top, int right, int bottom) {
+  return RECT{r.left - left, r.top - top, r.right + right, r.bottom + bottom};
+}
+
+}  // namespace
+
+CTrackArea::CTrackArea(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
+  m_frame.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
+               nullptr);
+  CreateMediaTree();
+}
+
+CTrackArea::~CTrackArea() = default;
+
+void CTrackArea::CreateMediaTree() {
+  if (!m_pJacket) {
+    if (auto factory = MakeFactory<CJacketPartFactory>())
+      m_pJacket = factory->NewJacketPart(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  }
+  const int mode = GetDisplayMode();
+  if (!m_pTree) {
+    const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[mode & 3];
+    switch (mode) {
+      case 0: m_pTree = std::make_unique<CDeviceMedia>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 1: m_pTree = std::make_unique<CFileMedia>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 2:
+        if (auto factory = MakeFactory<CPcmMediaFactory>())
+          m_pTree = factory->NewPcmMedia(m_nSourceType, m_pView, flags, GetBackBuffer());
+        break;
+      default: m_pTree = std::make_unique<CSourceSelector>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+    }
+  }
+  m_dwCapabilities = Capabilities();
+  const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  if ((m_dwCapabilities & caps::kHd) != 0) {
+    m_pTabParts = kTabsHd;
+    m_nTabs = dubbing ? 1 : 2;
+  } else if ((m_dwCapabilities & caps::kPcFunction) != 0) {
+    m_pTabParts = kTabsPc;
+    m_nTabs = dubbing ? 3 : 4;
+  } else {
+    m_pTabParts = kTabsPlain;
+    m_nTabs = 3;
+  }
+  if (m_pTree) {
+    m_pTree->SetViewFlags(m_dwViewOption);
+    m_pTree->Build();
+    m_pTree->SetScrollTag(kTreeScrollTag);
+  }
+  if (m_pJacket) m_pJacket->SetListMode(GetListMode());
+}
+
+int CTrackArea::TabToMode(int tab) const {
+  if (tab < 0 || tab >= m_nTabs) return -1;
+  if (tab == 1 && (m_dwCapabilities & caps::kHd) != 0) return 3;
+  if (tab == 2 && (m_dwCapabilities & caps::kPcFunction) == 0) return 3;
+  return tab;
+}
+
+bool CTrackArea::IsTabShown(int tab) const {
+  if (tab < 0 || tab >= m_nTabs) return false;
+  if (IsSourceSide() == 0) return tab == 0;
+  if ((m_dwFlags & ~dispflag::kModeBits) == 0x10200)
+    return (m_dwCapabilities & caps::kPcFunction) != 0 || tab <= 1;
+  return true;
+}
+
+void CTrackArea::SetLayout(const RECT* rects) {
+  if (rects == nullptr) return;
+  for (int i = 0; i < kPaneRects; ++i) m_paneRects[i] = rects[i];
+  m_rcArea = rects[kRectArea];
+  const RECT tree = rects[kRectTree];
+  m_rcInner = RECT{m_rcArea.left, m_rcArea.top, m_rcArea.right - 4, m_rcArea.bottom - 6};
+  m_rcHeader = RECT{m_rcArea.left + 3, m_rcArea.top + 58, m_rcArea.right - 5, m_rcArea.top + 75};
+  m_rcJacketStrip = RECT{m_rcArea.left + 3, tree.bottom + 5, m_rcArea.right - 6, tree.bottom + 13};
+  m_rcTreeFrame = Grown(tree, 4, 3, 5, 2);
+  const RECT& strip = m_rcJacketStrip;
+  m_rcPlayFace = RECT{strip.left + 7, strip.bottom + 1, strip.right - 17, strip.bottom + 13};
+  m_rcPlayArrow = RECT{m_rcPlayFace.right + 2, m_rcPlayFace.top + 1, m_rcPlayFace.right + 14, m_rcPlayFace.top + 14};
+  m_rcRepeatFace = RECT{strip.left + 7, strip.bottom + 19, strip.right - 17, m_rcInner.bottom - 5};
+  m_rcRepeatArrow = RECT{m_rcRepeatFace.right + 2, m_rcRepeatFace.top, m_rcRepeatFace.right + 14, m_rcRepeatFace.top + 14};
+  if (m_pTree) m_pTree->SetListRect(tree.left, tree.top, tree.right, tree.bottom, false);
+  // The tabs stand left of the tree frame, one below the other.
+  int top = m_rcTreeFrame.top;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= m_nTabs) {
+      m_rcTabs[i] = RECT{};
+      continue;
+    }
+    const Bitmap selected = LoadBitmap(m_pTabParts[2 * i + 1]);
+    const int w = selected.IsNull() ? 20 : selected.Width(), h = selected.IsNull() ? 58 : selected.Height();
+    m_rcTabs[i] = RECT{m_rcTreeFrame.left - w, top, m_rcTreeFrame.left, top + h};
+    top += h + 1;
+  }
+  if (m_pJacket) m_pJacket->Layout(rects, kPaneRects);
+  CreateModeButtons();
+}
+
+// ------------------------------------------------------------ focus spots
+
+int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int flag) {
+  if (table == nullptr) return first;
+  int n = first;
+  const bool infoPane = GetDisplayMode() == 3;
+  const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  switch (kind) {
+    case 0: {
+      static constexpr COLORREF kTabColours[4] = {0x00916C7A, 0x0084636C, 0x007B5C64, 0x00B08379};
+      int last = m_nTabs;
+      if (IsSourceSide() == 0) last = 1;
+      else if ((m_dwCapabilities & caps::kHd) != 0 && dubbing) last = 1;
+      else if ((m_dwCapabilities & caps::kHd) != 0 && (m_dwFlags & dispflag::kSourceWindow) != 0) last = 2;
+      else if ((m_dwCapabilities & caps::kHd) == 0 && dubbing) last = 2;
+      for (int i = 0; i < std::min(last, m_nTabs); ++i) {
+        const RECT& r = m_rcTabs[i];
+        SetKeyHotSpot(table, n++, -15, r.left, r.top, r.right, r.bottom, 1, kTabColours[i], 0, i);
+      }
+      break;
+    }
+    case 1: {
+      const RECT& r = m_rcTreeFrame;
+      SetKeyHotSpot(table, n++, kFocusIdMediaTree, r.left, r.top, r.right, r.bottom, 1, kAreaColour, 1, 0);
+      break;
+    }
+    case 2:
+      if (!infoPane && m_pJacket) {
+        const RECT r = Grown(m_pJacket->GetRect(), 2, 2, 2, 2);
+        SetKeyHotSpot(table, n++, -14, r.left, r.top, r.right, r.bottom, 1, kAreaColour, 0, 0);
+      }
+      break;
+    case 16: {
+      if (infoPane) break;
+      auto spot = [&](const RECT& face, const RECT& arrow, int value) {
+        const RECT u{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom, arrow.bottom) - 2};
+        SetKeyHotSpot(table, n++, -17, u.left, u.top, u.right, u.bottom, 1, kAreaColour, 0, value);
+      };
+      if (GetDevice() != nullptr && SlotCount() > 1 && m_nSourceType != slot::kWebRadio)
+        spot(m_rcPlayFace, m_rcPlayArrow, 0);
+      const bool sourcePane = IsSourceSide() != 0 && IsDiscSource(m_nSourceType);
+      if (sourcePane || (IsSourceSide() == 0 && SlotCount() > 1 && m_nSourceType != slot::kHd))
+        spot(m_rcRepeatFace, m_rcRepeatArrow, 91);
+      break;
+    }
+    default: break;
+  }
+  if (flag == 1 && m_pTree) m_pTree->DropFocus();
+  return n;
+}
+
+int CTrackArea::AddFocusItems(KeyHotSpot* table, int first, int flag) {
+  int n = AddFocusItemsOfKind(table, first, 0, 0);
+  n = AddFocusItemsOfKind(table, n, 16, 0);
+  return AddFocusItemsOfKind(table, n, 1, flag);
+}
+
+int CTrackArea::GetFocusOffset() const { return m_pTree ? m_pTree->GetFocusRow() : 0; }
+
+// ------------------------------------------------------------- mode buttons
+
+int CTrackArea::SlotCount() const {
+  CDiscDeck* deck = GetDevice();
+  return deck != nullptr ? deck->GetDiscSlotCount() : 0;
+}
+
+bool CTrackArea::RepeatShown() const {
+  return m_pRepeat && IsDiscSource(m_nSourceType) && m_nSourceType != slot::kTuner && IsSourceSide() != 0 &&
+         GetDisplayMode() != 3;
+}
+
+bool CTrackArea::PlayModeShown() const { return m_pPlayMode && GetDevice() != nullptr && SlotCount() > 1; }
+
+bool CTrackArea::SeamlessShown() const {
+  return m_pSeamless && m_nSourceType == slot::kMd && SlotCount() > 1;
+}
+
+void CTrackArea::CreateModeButtons() {
+  CDiscDeck* deck = GetDevice();
+  if (IsSourceSide() != 0) {
+    int type = 0;
+    if (auto* dvd = dynamic_cast<CDvdDeck*>(deck)) {
+      const int kind = dvd->GetDiscKind(dvd->GetCurrentDisc());
+      if (kind == 0 || kind == 3 || kind == 255) type = 13;
+    }
+    m_pRepeat = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
+    m_pRepeat->Place(m_rcRepeatFace, m_rcRepeatArrow);
+    m_pRepeat->SetMode(deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
+  } else if (m_nSourceType == slot::kMd) {
+    m_pSeamless.reset();
+    if (auto* md = dynamic_cast<CMdDeck*>(deck); md != nullptr && md->GetDiscSlotCount() > 1) {
+      m_pSeamless = std::make_unique<CModeButton>(m_pView, 9, m_nSourceType);
+      m_pSeamless->Place(m_rcRepeatFace, m_rcRepeatArrow);
+      m_pSeamless->SetMode((md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
+    }
+  }
+  m_pPlayMode = std::make_unique<CModeButton>(m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType);
+  m_pPlayMode->Place(m_rcPlayFace, m_rcPlayArrow);
+  m_pPlayMode->SetMode(deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
+}
+
+void CTrackArea::SetMdOption(int value) {
+  auto* md = dynamic_cast<CMdDeck*>(GetDevice());
+  if (md == nullptr || !m_pSeamless) return;
+  md->SetOptionBit(2, value);
+  m_pSeamless->SetMode(value != 1 ? 1 : 0);
+  RedrawModeButtons();
+}
+
+void CTrackArea::DrawModeButtons(Dc& dc) {
+  const RECT area{m_rcPlayFace.left, m_rcPlayFace.top, m_rcRepeatArrow.right, m_rcRepeatFace.bottom};
+  if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == 3)
+    dc.FillSolidRect(area, kAreaColour);
+  if (RepeatShown()) m_pRepeat->Draw(dc, -1);
+  if (PlayModeShown()) m_pPlayMode->Draw(dc, -1);
+  if (SeamlessShown()) m_pSeamless->Draw(dc, -1);
+}
+
+void CTrackArea::RedrawModeButtons() {
+  if (GetOwner() == nullptr || GetOwner()->GetSafeHwnd() == nullptr) return;
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  DrawModeButtons(*dc);
+  EndDraw(dc);
+}
+
+void CTrackArea::DrawTabs(Dc& dc) {
+  const int mode = GetDisplayMode();
+  for (int i = 0; i < m_nTabs; ++i) {
+    if (!IsTabShown(i)) continue;
+    const bool selected = TabToMode(i) == mode;
+    const Bitmap face = LoadBitmap(m_pTabParts[2 * i + (selected ? 1 : 0)]);
+    if (face.IsNull()) continue;
+    const RECT r = m_rcTabs[i];
+    dc.FillSolidRect(r, kAreaColour);
+    Dc mem = Dc::CreateCompatible();
+    mem.SelectBitmap(face);
+    const int shift = selected ? 0 : 1;
+    dc.BitBlt(r.left + shift, r.top + shift, face.Width() - shift, face.Height() - shift, &mem, 0, 0, SRCCOPY);
+  }
+}
+
+void CTrackArea::DrawTreeFrame(Dc& dc) {
+  const RECT f = m_rcTreeFrame;
+  const COLORREF dark = 0x007B5C64, light = 0x00B08379;
+  dc.FillSolidRect(RECT{f.left, f.top, f.right, f.top + 1}, dark);
+  dc.FillSolidRect(RECT{f.left, f.top, f.left + 1, f.bottom}, dark);
+  dc.FillSolidRect(RECT{f.left, f.bottom - 1, f.right, f.bottom}, light);
+  dc.FillSolidRect(RECT{f.right - 1, f.top, f.right, f.bottom}, light);
+}
+
+void CTrackArea::Paint(Dc& dc) {
+  if (IsRectEmpty(m_rcArea)) return;
+  dc.FillSolidRect(m_rcArea, kAreaColour);
+  m_frame.Draw(dc, m_rcArea, -1, false);
+  dc.FillSolidRect(m_rcHeader, kHeaderColour);
+  dc.FillSolidRect(m_rcJacketStrip, 0x0084636C);
+  if (m_pTree) {
+    m_pTree->FillBackground(dc, Grown(m_rcTreeFrame, -1, -1, -1, -1));
+  } else {
+    dc.FillSolidRect(m_rcTreeFrame, CMediaBase::kFillColour);
+  }
+  DrawTreeFrame(dc);
+  if (m_pJacket) m_pJacket->Paint(dc);
+  if (m_pTree) m_pTree->Paint(dc);
+  if (IsDiscSource(m_nSourceType)) DrawModeButtons(dc);
+  DrawTabs(dc);
+}
+
+void CTrackArea::RedrawTree() {
+  if (!m_pTree || GetOwner() == nullptr || GetOwner()->GetSafeHwnd() == nullptr) return;
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  m_pTree->Paint(*dc);
+  EndDraw(dc);
+}
+
+int CTrackArea::SetCurrentItem(int item) {
+  m_nCurrentItem = item;
+  return item;
+}
+
+void CTrackArea::SetItem(int item, bool redraw) {
+  SetCurrentItem(item);
+  if (m_pTree) m_pTree->SetCurrentItem(item);
+  if (redraw) RedrawTree();
+  if (m_pJacket) m_pJacket->SetItem(item);
+  PassTreeState();
+}
+
+void CTrackArea::PassTreeState() {
+  if (m_pJacket && m_pTree) m_pJacket->SetTreeState(m_pTree->GetCurrentLevel(), m_pTree->GetCurrentRecord());
+}
+
+int CTrackArea::GetListMode() const {
+  const int kind = m_pTree ? m_pTree->GetRecordType(-1) : 0;
+  if (kind == 1 || kind == 2) return 0;
+  return kind == 0 ? 1 : 2;
+}
+
+void CTrackArea::SetJacketFile(const std::string& name) {
+  if (m_pJacket) m_pJacket->SetPictureFile(name);
+}
+
+void CTrackArea::Rebind(int sourceType) {
+  if (m_pTree) m_pTree->SwitchSource(sourceType);
+  if (m_pJacket) m_pJacket->Rebind(sourceType);
+  BindSource(sourceType);
+  CreateModeButtons();
+  PassTreeState();
+}
+
+void CTrackArea::RebuildMediaTree(std::uint32_t viewOption) {
+  const int mode = GetDisplayMode();
+  m_dwViewOption = viewOption;
+  if (mode == 2) return;
+  m_pTree.reset();
+  CreateMediaTree();
+  if (m_pTree) {
+    m_pTree->SetListRect(m_paneRects[kRectTree].left, m_paneRects[kRectTree].top, m_paneRects[kRectTree].right,
+                         m_paneRects[kRectTree].bottom, false);
+    m_pTree->Build();
+    m_pTree->SetScrollTag(kTreeScrollTag);
+    m_pTree->SetCurrentItem(m_nCurrentItem);
+  }
+  RedrawTree();
+}
+
+// -------------------------------------------------------------------- mouse
+
+int CTrackArea::OnLButtonDown(UINT flags, int x, int y) {
+  const POINT p{x, y};
+  if (IsSourceSide() != 0) {
+    for (int i = 0; i < m_nTabs; ++i) {
+      if (!IsTabShown(i) || !PtInRect(m_rcTabs[i], p)) continue;
+      const bool lockedInfoTab = i == 3 && ((m_dwFlags >> 8) & 0xFF) == 2;
+      if (lockedInfoTab || i == GetDisplayMode() || GetRecordingState() != 0) return -1;
+      return TabToMode(i);
+    }
+  }
+  if (RepeatShown() && m_pRepeat->OnLButtonDown(p)) return -1;
+  if (PlayModeShown() && GetDisplayMode() == 0 && m_pPlayMode->OnLButtonDown(p)) return -1;
+  if (SeamlessShown() && m_pSeamless->OnLButtonDown(p)) return -1;
+  const RECT jacket = m_pJacket ? m_pJacket->GetRect() : RECT{};
+  if (!PtInRect(jacket, p)) {
+    if (m_pTree) m_pTree->OnLButtonDown(flags, x, y);
+  } else if (IsListedSource(m_nSourceType) && m_nSourceType != slot::kTuner && m_pTree) {
+    const int kind = m_pTree->GetRecordType(-1);
+    if (kind == 1 || kind == 2) m_pJacket->OnClick(x, y);
+  }
+  return -1;
+}
+
+void CTrackArea::OnLButtonUp(UINT flags, int x, int y) {
+  if (m_pTree) m_pTree->OnLButtonUp(flags, x, y);
+}
+
+void CTrackArea::OnMouseMove(UINT flags, int x, int y) {
+  const POINT p{x, y};
+  if (RepeatShown()) m_pRepeat->OnMouseMove(p);
+  if (PlayModeShown()) m_pPlayMode->OnMouseMove(p);
+  if (SeamlessShown()) m_pSeamless->OnMouseMove(p);
+  if (m_pTree && PtInRect(m_rcInner, POINT{x, y})) {
+    m_pTree->OnMouseMove(flags, x, y);
+    m_pTree->OnMouseHover(x, y, flags);
+  }
+}
+
+void CTrackArea::OnLButtonDblClk(UINT flags, int x, int y) {
+  if (m_pTree) m_pTree->OnLButtonDblClk(x, y, flags);
+}
+
+bool CTrackArea::OnMouseWheel(UINT flags, int delta, int x, int y) {
+  if (!m_pTree || !PtInRect(m_rcInner, POINT{x, y})) return false;
+  return m_pTree->OnMouseWheel(flags, delta, x, y) != 0;
+}
+
+bool CTrackArea::OwnsTimer(UINT_PTR id) const {
+  if (!m_pTree) return false;
+  return id == CDeviceMedia::kPlayMarkStopTimer || m_pTree->IsPlayMarkTimer(id) || (id >= 5000 && id <= 5002);
+}
+
+void CTrackArea::OnTimer(UINT_PTR id) {
+  if (!m_pTree) return;
+  if (id >= 5000 && id <= 5002) {
+    m_pTree->OnTimer(id);
+    return;
+  }
+  if (m_pTree->IsPlayMarkTimer(id) || id == CDeviceMedia::kPlayMarkStopTimer || GetDisplayMode() != 0)
+    m_pTree->OnPlayMarkTimer(id);
+}
+
+// ------------------------------------------------------------------- menus
+
+bool CTrackArea::HitTestMenu(int screenX, int screenY) const {
+  POINT p{screenX, screenY};
+  if (GetOwner() != nullptr) ScreenToClient(GetOwner()->GetSafeHwnd(), &p);
+  return PtInRect(m_rcInner, p);
+}
+
+void CTrackArea::ShowFileMenu(int x, int y) {
+  Menu bar = LoadMenu(kMenuFile);
+  Menu menu;
+  for (int i = 0; i < bar.GetMenuItemCount(); ++i)
+    if (bar.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION) == "FILE") menu = bar.GetSubMenu(i);
+  if (menu.IsNull()) return;
+  const int kind = m_pTree ? m_pTree->GetRecordType(-1) : 0;
+  const int record = m_pTree ? m_pTree->GetCurrentRecord() : -1;
+  CDiscDeck* deck = GetDevice();
+  const bool playingCurrent = deck != nullptr && record >= 0 && deck->GetCurrentDisc() == record &&
+                              deck->GetPlayState() == 17;
+  auto grey = [&](UINT id, bool on) { menu.EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_GRAYED : MF_ENABLED)); };
+  grey(kCmdNewFolder, kind == dbfmt::kAlbum || kind == dbfmt::kFolder);
+  grey(kCmdNewAlbum, kind == dbfmt::kAlbum);
+  grey(kCmdRegisterFile, kind == dbfmt::kFolder || record < 0 || playingCurrent);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, x, y, GetOwner() != nullptr ? GetOwner()->GetSafeHwnd() : nullptr);
+}
+
+void CTrackArea::ShowHdMenu(int x, int y) {
+  Menu menu = LoadMenu(kMenuHdView).GetSubMenu(0);
+  if (menu.IsNull()) return;
+  const bool registered = m_pTree && (m_pTree->GetViewFlags() & CDeviceMedia::kRecordedAlbumsOnly) != 0;
+  menu.CheckMenuItem(kCmdRegisteredAlbums, MF_BYCOMMAND | (registered ? MF_CHECKED : MF_UNCHECKED));
+  menu.CheckMenuItem(kCmdAllAlbums, MF_BYCOMMAND | (registered ? MF_UNCHECKED : MF_CHECKED));
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, x, y, GetOwner() != nullptr ? GetOwner()->GetSafeHwnd() : nullptr);
+}
+
+void CTrackArea::OnContextMenu(UINT, int screenX, int screenY) {
+  POINT p{screenX, screenY};
+  if (GetOwner() != nullptr) ScreenToClient(GetOwner()->GetSafeHwnd(), &p);
+  const bool infoPane = GetDisplayMode() == 3;
+  if (m_pJacket && PtInRect(m_pJacket->GetRect(), p)) {
+    if (IsSourceSide() == 0) m_nContextFlag = 1;
+    if (!infoPane) m_pJacket->ShowMenu(screenX, screenY);
+    return;
+  }
+  const int mode = GetDisplayMode();
+  if (mode == 1) ShowFileMenu(screenX, screenY);
+  else if (mode == 0 && m_nSourceType == slot::kHd && IsSourceSide() != 0) ShowHdMenu(screenX, screenY);
+}
+
+// ------------------------------------------------------------------- hints
+
+void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& hint) {
+  if (lHint != 1) return;
+  auto tree = [&] {
+    if (m_pTree) m_pTree->OnListEvent(sender, hint.m_nCode, hint);
+  };
+  auto redrawJacket = [&] {
+    if (m_pJacket) m_pJacket->Redraw();
+  };
+  switch (hint.m_nCode) {
+    case 1:
+      if (hint.m_nValue1 == 19) tree();
+      else RedrawModeButtons();
+      break;
+    case 2:
+    case 3:
+    case 4:
+    case 10:
+      RedrawModeButtons();
+      tree();
+      break;
+    case 48: RedrawModeButtons(); break;
+    case 141:
+      if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
+      tree();
+      break;
+    case 6:
+    case 7:
+    case 21:
+    case 104:
+    case 131:
+      tree();
+      redrawJacket();
+      RedrawTree();
+      break;
+    case 14:
+    case 22:
+    case 42:
+      if (hint.m_nCode != 14) CreateModeButtons();
+      redrawJacket();
+      tree();
+      Redraw();
+      break;
+    case 23:
+      tree();
+      redrawJacket();
+      break;
+    case 102:
+    case 125:
+      tree();
+      PassTreeState();
+      if (GetDisplayMode() == 3) redrawJacket();
+      break;
+    case 127:
+    case 128:
+    case 150:
+      if (m_pJacket) m_pJacket->OnUpdate(hint);
+      break;
+    default: tree(); break;
+  }
+}

@@ -1,0 +1,237 @@
+// The trees over the program's disc databases: the PC music-file folders
+// and albums (vrmedia.2db) and the source selector over cd.2db, md1.2db
+// and pccd.2db, filled from fixture records in the running document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/api/pc_sources.h"
+#include "discdb/disc_database.h"
+#include "panes/file_media.h"
+#include "panes/source_selector.h"
+#include "tests/common/neighbour_parts.h"
+#include "tests/panes/media_fakes.h"
+#include "tests/panes/media_rig.h"
+#include "units/disc_deck.h"
+
+using namespace plat;
+using mbtest::BarRig;
+using panetest::MediaView;
+using Neighbours = panetest::MediaNeighbours;
+
+namespace {
+
+int Disc(CDiscDatabase* db, const char* title, const char* title2 = "") {
+  DiscTextInfo info;
+  std::strncpy(info.title, title, sizeof info.title - 1);
+  std::strncpy(info.title2, title2, sizeof info.title2 - 1);
+  return db->AddDisc(info);
+}
+
+int Album(CDiscDatabase* db, int parent, const char* name) {
+  AlbumInfo info;
+  std::strncpy(info.name, name, sizeof info.name - 1);
+  return db->AddAlbum(parent, info);
+}
+
+// The stereo, its document with a music-file source, and one tree.
+struct Rig {
+  explicit Rig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
+    if (!bar.ok) return;
+    testparts::SetNeighbours(bar.app, &n);
+    ok = bar.doc->CreateComponents() == 0;
+  }
+  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  template <typename Tree>
+  bool Open(int source, std::uint32_t flags) {
+    return view.Open(bar.doc.get(), [&](Window* w, Dc* dc) { return std::make_unique<Tree>(source, w, flags, dc); });
+  }
+  CDiscDatabase* Db(CQuendayDoc::DbKind kind) { return bar.doc->GetDatabase(kind); }
+  void Click(int row) {
+    view.ClickRow(row);
+    bar.Settle(10);
+  }
+  Neighbours n;
+  BarRig bar;
+  MediaView view;
+  bool ok = false;
+};
+
+// ------------------------------------------------------------- file tree
+
+TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* db = rig.Db(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  const int jazz = db->AddFolder(-1, "Jazz");
+  Album(db, jazz, "Blue Hour");
+  const int night = Album(db, jazz, "Night Walk");
+  const int loose = Album(db, -1, "Loose Album");
+  const int rock = db->AddFolder(-1, "Rock");
+  Album(db, rock, "Amplified");
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  // In the database's own order (new records go first).
+  EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " Jazz", "  Night Walk", "  Blue Hour", " Rock",
+                                                       "  Amplified", " Loose Album"}));
+  auto& tree = static_cast<CFileMedia&>(*rig.view.tree);
+  EXPECT_EQ(tree.GetNodeLevel(tree.FindNodeByRecord(3, loose)), 2);  // a top-level album beside the folders
+  const int nightRow = tree.GetNodeRow(tree.FindNodeByRecord(3, night));
+  rig.Click(nightRow);
+  EXPECT_EQ(rig.n.files->selected, night);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, 7), 1);
+  // The root row selects no album.
+  rig.Click(1);
+  EXPECT_EQ(rig.n.files->selected, -1);
+  rig.Click(nightRow);
+  rig.view.Save("file_tree.png");
+
+  // Collapsing the folder of the current album (keyboard) moves the
+  // current row to the folder and announces it.
+  tree.DropFocus();
+  ASSERT_TRUE(tree.TakeFocus());
+  tree.FocusDown();  // row 2: Jazz
+  ASSERT_EQ(tree.GetFocusRow(), 2);
+  rig.view.hints.clear();
+  tree.OnListEvent(nullptr, 138, CUpdateHint(hint::kCategoryAll, 138, 1));
+  rig.bar.Settle(10);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, 7), 1);
+  EXPECT_EQ(rig.view.hints.front().v1, jazz);
+  EXPECT_EQ(tree.GetCurrentRow(), 2);
+  EXPECT_EQ(tree.GetCurrentRecord(), jazz);
+
+  // A hint 7 for an album in a collapsed folder opens it and selects it.
+  tree.OnListEvent(nullptr, 7, CUpdateHint(hint::kCategoryAudioFiles, 7, night, night));
+  EXPECT_TRUE(tree.IsNodeExpanded(tree.FindNodeByRecord(3, jazz)));
+  EXPECT_EQ(tree.GetCurrentRecord(), night);
+  tree.DropFocus();
+}
+
+TEST(FileMedia, RebuildKeepsTheOpenFolders) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* db = rig.Db(CQuendayDoc::kDbAudioFiles);
+  const int a = db->AddFolder(-1, "A");
+  Album(db, a, "a1");
+  const int b = db->AddFolder(-1, "B");
+  Album(db, b, "b1");
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  auto& tree = static_cast<CFileMedia&>(*rig.view.tree);
+  tree.Collapse(tree.FindNodeByRecord(3, b));
+  // A new folder appears collapsed; A stays open, B stays shut.
+  const int c = db->AddFolder(-1, "C");
+  Album(db, c, "c1");
+  tree.OnListEvent(nullptr, 105, CUpdateHint(hint::kCategoryAll, 105, 1, 255));
+  EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " A", "  a1", " C", " B"}));
+  // With no folder open, every folder stays shut.
+  tree.Collapse(tree.FindNodeByRecord(3, a));
+  tree.Rebuild();
+  EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " A", " C", " B"}));
+}
+
+TEST(FileMedia, EmptyDatabaseShowsTheRootOnly) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia"}));
+  EXPECT_EQ(rig.n.files->selected, -1);
+  EXPECT_EQ(rig.view.tree->GetRecordType(-1), 0);
+}
+
+// --------------------------------------------------------------- selector
+
+// The top rows of the selector: which databases show.
+std::vector<std::string> TopRows(const MediaView& view) {
+  std::vector<std::string> top;
+  for (const std::string& row : view.Rows())
+    if (row[0] != ' ') top.push_back(row);
+  return top;
+}
+
+TEST(SourceSelector, DatabaseRowsFollowTheSystem) {
+  struct Case {
+    const char* name;
+    std::function<sim::Profile()> profile;
+    std::vector<std::string> top;
+  } const cases[] = {
+      // No CD unit, so an empty cd.2db: MD first; this system offers the
+      // PC CD source.
+      {"MD deck alone", [] { return sim::Profile::Named("md-alone"); }, {"MD", "PCCD"}},
+      // No PC CD capability: no "PCCD" row although pccd.2db holds a disc.
+      {"K704VT", [] { return sim::Profile::Named("k704vt"); }, {"CD", "MD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.profile());
+    ASSERT_TRUE(rig.ok);
+    if (CDiscDatabase* pccd = rig.Db(CQuendayDoc::kDbPcCd)) Disc(pccd, "On The PC");
+    ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+    EXPECT_EQ(TopRows(rig.view), c.top);
+    EXPECT_EQ(rig.view.tree->GetNodeDbIndex(1), c.top[0] == "CD" ? 1 : 2);
+  }
+}
+
+TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* cd = rig.Db(CQuendayDoc::kDbCd);
+  const int first = Disc(cd, "First", "Erste");
+  Disc(cd, "Second", "Zweite");
+  Disc(rig.Db(CQuendayDoc::kDbMdA), "Road Songs");
+  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+  auto& tree = static_cast<CSourceSelector&>(*rig.view.tree);
+  ASSERT_EQ(tree.GetCurrentRow(), 1);
+  // The view does not pass the hint back: the row stays.
+  rig.view.allCategories = false;
+  auto* doc = rig.bar.doc.get();
+  doc->RemoveView(&rig.view);
+  const POINT p = rig.view.RowPoint(3);
+  tree.OnLButtonDown(MK_LBUTTON, p.x, p.y);
+  EXPECT_EQ(tree.GetCurrentRow(), 1);
+  doc->AddView(&rig.view);
+  rig.Click(3);
+  EXPECT_EQ(tree.GetCurrentRow(), 3);
+  EXPECT_EQ(tree.GetCurrentRecord(), first);
+  EXPECT_EQ(tree.GetCurrentDbIndex(), 1);
+  rig.view.Save("selector.png");
+
+  tree.SetTitleMode(CSourceSelector::kTitleSecond);
+  EXPECT_EQ(tree.GetNodeName(2), "Zweite");
+  EXPECT_EQ(tree.GetNodeName(3), "Erste");
+  tree.Build();
+  EXPECT_EQ(tree.GetNodeName(2), "Second");
+  EXPECT_EQ(tree.GetNodeName(3), "First");
+
+  // A refill keeps the current record current (a build starts at row 1).
+  rig.Click(3);
+  Disc(cd, "Third");
+  tree.OnListEvent(nullptr, 29, CUpdateHint(hint::kCategoryAll, 29));
+  EXPECT_EQ(tree.GetCurrentRecord(), first);
+  EXPECT_EQ(tree.GetCurrentRow(), 4);
+}
+
+TEST(SourceSelector, BindingMapsIndexesToDatabases) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  struct Case {
+    int index;
+    CDiscDatabase* expected;
+  } const cases[] = {
+      {1, rig.Db(CQuendayDoc::kDbCd)}, {2, rig.Db(CQuendayDoc::kDbMdA)}, {5, rig.Db(CQuendayDoc::kDbPcCd)},
+      {3, nullptr},                    {0, nullptr},
+  };
+  CMediaSourceBinding binding(1);
+  for (const Case& c : cases) {
+    binding.SetIndex(c.index);
+    EXPECT_EQ(binding.GetDatabase(), c.expected) << c.index;
+  }
+  CDiscDatabase* cd = rig.Db(CQuendayDoc::kDbCd);
+  const int folder = cd->AddFolder(-1, "Box");
+  const int disc = Disc(cd, "Loose");
+  EXPECT_TRUE(CMediaSourceBinding::IsFolderRecord(cd, folder));
+  EXPECT_FALSE(CMediaSourceBinding::IsFolderRecord(cd, disc));
+  EXPECT_FALSE(CMediaSourceBinding::IsFolderRecord(cd, 9999));
+  EXPECT_FALSE(CMediaSourceBinding::IsFolderRecord(nullptr, folder));
+}
+
+}  // namespace

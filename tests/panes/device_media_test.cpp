@@ -1,0 +1,323 @@
+// The device media tree over the simulated stereo: the rows of each system,
+// function and disc clicks, double-click play, the play mark and its 30 s
+// stop, the recording question, and the hard-disk unit's albums through a
+// test double of its model.
+#include "panes/device_media.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/api/hd_unit.h"
+#include "app/api/recording.h"
+#include "platform/core/trace.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "skin/anime_bitmap.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_list.h"
+#include "tests/common/neighbour_parts.h"
+#include "tests/panes/media_fakes.h"
+#include "tests/panes/media_rig.h"
+#include "units/cd_deck.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using mbtest::BarRig;
+using panetest::MediaView;
+using Neighbours = panetest::MediaNeighbours;
+
+namespace {
+
+sim::Profile FromText(const std::string& text) {
+  auto p = sim::Profile::Parse(text);
+  EXPECT_TRUE(p.has_value());
+  return p.value_or(sim::Profile::Named("k704vt"));
+}
+
+sim::Profile FromFile(const std::string& name) {
+  std::string error;
+  auto p = sim::Profile::FromFile(std::string(TAVREL_SOURCE_DIR) + "/sim/profiles/" + name + ".txt", &error);
+  EXPECT_TRUE(p.has_value()) << error;
+  return p.value_or(sim::Profile::Named("k704vt"));
+}
+
+// A K704VT with five CDs in its changer and a three-slot MD deck standing
+// on disc 1, which holds two groups.
+sim::Profile ChangerProfile() {
+  std::string text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\n";
+  for (int d = 1; d <= 5; ++d) text += "cd " + std::to_string(d) + "\n  title Disc " + std::to_string(d) + "\n  track 3:00 A\n  track 2:00 B\n";
+  text +=
+      "md-a 1\n  title First\n  track 1:00 One A\n  track 1:10 One B\n  track 1:20 One C\n"
+      "  group 1-2 Morning\n  group 3 Evening\n"
+      "md-a 2\n  title Second\n  track 1:00 Two\n"
+      "md-a 3\n  title Third\n  track 0:30 Three\n"
+      "tuner\n  fm 87.60 89.10\n  am 531\n";
+  return FromText(text);
+}
+
+// Answers the program's message boxes and keeps their texts.
+struct Boxes {
+  explicit Boxes(int answer) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+// The stereo, its document with the stand-ins, and a device tree of one
+// source in a test view.
+struct Rig {
+  Rig(const sim::Profile& profile, int source, bool hd = false, std::uint32_t flags = 0x104,
+      std::uint32_t viewFlags = 0)
+      : bar(profile, TAVREL_TEST_OUT_DIR) {
+    if (!bar.ok) return;
+    n.hd = hd;
+    testparts::SetNeighbours(bar.app, &n);
+    if (bar.doc->CreateComponents() != 0) return;
+    ok = view.Open(bar.doc.get(), [&](Window* w, Dc* dc) {
+      auto tree = std::make_unique<CDeviceMedia>(source, w, flags, dc);
+      tree->SetViewFlags(viewFlags);
+      return tree;
+    });
+  }
+  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  CDeviceMedia& Tree() { return static_cast<CDeviceMedia&>(*view.tree); }
+  int RowOf(const std::string& name) {
+    const auto rows = view.Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].find_first_not_of(' ') != std::string::npos && rows[i].substr(rows[i].find_first_not_of(' ')) == name)
+        return static_cast<int>(i) + 1;
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+  }
+  void Click(const std::string& name) {
+    view.ClickRow(RowOf(name));
+    bar.Settle();
+  }
+  void DoubleClick(const std::string& name) {
+    const POINT p = view.RowPoint(RowOf(name));
+    Tree().OnLButtonDblClk(p.x, p.y, MK_LBUTTON);
+    bar.Settle();
+  }
+  Neighbours n;
+  BarRig bar;
+  MediaView view;
+  bool ok = false;
+};
+
+TEST(DeviceMedia, RowsOfEachSystem) {
+  struct Case {
+    const char* name;
+    std::function<sim::Profile()> profile;
+    int source;
+    bool hd;
+    std::uint32_t viewFlags;
+    std::vector<std::string> rows;
+  } const cases[] = {
+      // Five changer slots; the inputs follow the tuner (slot 4 has no name
+      // on this model).
+      {"K704VT", [] { return sim::Profile::Named("k704vt"); }, slot::kCd, false, 0,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", " FM", " AM", "", "OPTICAL IN", "PC"}},
+      {"three-slot MD", ChangerProfile, slot::kCd, false, 0,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", " MD2", " MD3", "TUNER", "", "OPTICAL IN", "PC"}},
+      {"three-slot MD in group view", ChangerProfile, slot::kMd, false, CDeviceMedia::kViewGroups,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", "  Group1", "  Group2", " MD2", " MD3", "TUNER", "",
+        "OPTICAL IN", "PC"}},
+      // DVD discs are top rows of their own; the video disc has its titles.
+      {"DVD changer", [] { return sim::Profile::Named("k704vt-dvd"); }, slot::kDvdChanger, false, 0,
+       {"DVD1", " title1", " title2", "DVD2", "DVD3", "DVD4", "DVD5", "MD", "TUNER", " FM", " AM", "", "OPTICAL IN",
+        "PC"}},
+      {"hard-disk unit", [] { return FromFile("hard-disk"); }, slot::kHd, true, 0,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM2", "  ALBUM3",
+        " PLAY LIST", "  ALBUM501", "", "OPTICAL IN", "PC"}},
+      {"hard-disk unit, recorded albums, no play lists", [] { return FromFile("hard-disk"); }, slot::kHd, true,
+       CDeviceMedia::kRecordedAlbumsOnly | 0x1,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM3", "",
+        "OPTICAL IN", "PC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.profile(), c.source, c.hd, 0x104, c.viewFlags);
+    ASSERT_TRUE(rig.ok);
+    EXPECT_EQ(rig.view.Rows(), c.rows);
+    EXPECT_EQ(rig.Tree().GetEntryCount(), static_cast<int>(c.rows.size()));
+    // Entries and nodes run in step.
+    for (int i = 0; i < rig.Tree().GetEntryCount(); ++i)
+      EXPECT_EQ(rig.Tree().GetNodeName(i + 1),
+                rig.Tree().GetRowText(rig.Tree().GetEntry(i).sourceType, rig.Tree().GetEntry(i).item));
+    // With the play mark on the current disc of the tree's source (the
+    // strip runs in the window, so the window is grabbed).
+    CDiscDeck* deck = GetSourceDevice(c.source);
+    test::SetManualTimers(true);
+    if (deck != nullptr && c.source != slot::kHd)
+      rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(GetSourceFunctionCode(c.source), 6, deck->GetCurrentDisc()));
+    rig.view.Repaint();
+    test::AdvanceTimers(3 * CDeviceMedia::kPlayMarkFrameMs);
+    EXPECT_TRUE(test::Grab(rig.view.GetSafeHwnd()).SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/device_tree_" +
+                                                            std::to_string(&c - cases) + ".png"));
+    test::SetManualTimers(false);
+  }
+  // The group rows carry disc + 1000 x group.
+  Rig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
+  ASSERT_TRUE(rig.ok);
+  EXPECT_EQ(rig.Tree().GetEntry(8).item, 1001);
+  EXPECT_EQ(rig.Tree().GetEntry(9).item, 2001);
+  // One album: neither source row nor header, and the album is named after
+  // the function.
+  Rig one(FromFile("hard-disk"), slot::kHd, true);
+  ASSERT_TRUE(one.ok);
+  one.n.hdDeck->albums = 1;
+  one.n.hdDeck->playLists = 0;
+  one.n.hdDeck->firstPlayList = 0;
+  one.Tree().Build();
+  EXPECT_EQ(one.view.Rows(),
+            (std::vector<std::string>{"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", "", "OPTICAL IN", "PC"}));
+}
+
+TEST(DeviceMedia, RowTableStopsAtItsSize) {
+  Rig rig(FromFile("hard-disk"), slot::kHd, true);
+  ASSERT_TRUE(rig.ok);
+  rig.n.hdDeck->albums = 600;
+  std::vector<std::string> trace;
+  SetTraceSink([&](std::string_view line) { trace.emplace_back(line); });
+  rig.Tree().Build();
+  SetTraceSink(nullptr);
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                          [](const std::string& l) { return l.find("full at 533 rows") != std::string::npos; }));
+  EXPECT_EQ(rig.Tree().GetEntryCount(), CDeviceMedia::kMaxEntries);
+  EXPECT_EQ(rig.Tree().GetNodeCount(), CDeviceMedia::kMaxEntries);
+  const MediaRowEntry last = rig.Tree().GetEntry(CDeviceMedia::kMaxEntries - 1);
+  EXPECT_EQ(last.sourceType, slot::kHd);
+  EXPECT_EQ(rig.Tree().GetNodeName(CDeviceMedia::kMaxEntries), "ALBUM" + std::to_string(last.item));
+}
+
+TEST(DeviceMedia, ClickOnAFunctionSwitchesTheStereoAndTheHintComesBack) {
+  Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  const auto before = rig.bar.stereo.Main().function;
+  rig.Click("MD");
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kMd; }));
+  EXPECT_NE(rig.bar.stereo.Main().function, before) << "the stereo switched";
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryAll, 22), 1);
+}
+
+TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
+  Rig rig(ChangerProfile(), slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CDiscDeck* cd = rig.bar.doc->GetCdChanger();
+  ASSERT_NE(cd->GetCurrentDisc(), 3);
+  rig.Click("CD3");
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 7), 1);
+  EXPECT_EQ(rig.Tree().m_nCurrentItem, 3);
+  EXPECT_EQ(rig.Tree().GetCurrentRecord(), 3);
+  EXPECT_EQ(rig.Tree().GetRowColourIndex(rig.RowOf("CD3")), 8);
+  rig.DoubleClick("CD3");
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetCurrentDisc() == 3 && cd->GetPlayState() == 17; }));
+  // Double-clicking the disc that is already current sends nothing.
+  rig.bar.ClearReceived();
+  rig.DoubleClick("CD3");
+  EXPECT_TRUE(rig.bar.Received().empty());
+}
+
+TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
+  Rig rig(ChangerProfile(), slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  const int disc = rig.bar.doc->GetCdChanger()->GetCurrentDisc();
+  ASSERT_GE(disc, 1);
+  test::SetManualTimers(true);
+  rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(hint::kCategoryCdChanger, 6, disc));
+  EXPECT_TRUE(rig.Tree().IsPlayMarkShown());
+  EXPECT_TRUE(rig.Tree().IsPlayMarkRunning());
+  const HWND hwnd = rig.view.GetSafeHwnd();
+  ASSERT_TRUE(test::IsTimerSet(hwnd, CDeviceMedia::kPlayMarkStopTimer));
+  EXPECT_EQ(test::TimerInterval(hwnd, CDeviceMedia::kPlayMarkStopTimer), CDeviceMedia::kPlayMarkStopMs);
+  test::AdvanceTimers(29000);
+  EXPECT_TRUE(rig.Tree().IsPlayMarkShown());
+  test::AdvanceTimers(1000);
+  EXPECT_FALSE(rig.Tree().IsPlayMarkShown());
+  EXPECT_FALSE(test::IsTimerSet(hwnd, CDeviceMedia::kPlayMarkStopTimer));
+  test::SetManualTimers(false);
+  // Code 7 (another disc chosen) stops a mark and forgets the marked disc.
+  rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(hint::kCategoryCdChanger, 6, disc));
+  rig.view.tree->OnListEvent(nullptr, 7, CUpdateHint(hint::kCategoryCdChanger, 7, disc));
+  EXPECT_FALSE(rig.Tree().IsPlayMarkShown());
+  EXPECT_EQ(rig.Tree().GetMarkedItem(), 0);
+}
+
+TEST(DeviceMedia, CancelOnTheRecordingQuestionChangesNothing) {
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    Rig rig(sim::Profile::Named("k704vt"), slot::kMd, false, 0x20104);
+    ASSERT_TRUE(rig.ok);
+    ASSERT_NE(rig.n.recJob, nullptr);
+    rig.n.recJob->state = 3;
+    rig.Tree().RefreshRowStates(1);
+    Boxes boxes(answer);
+    const int row = rig.Tree().GetCurrentRow();
+    rig.bar.ClearReceived();
+    rig.Click("TUNER");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Changing the function will abort recording. Continue anyway?");
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(rig.n.recJob->aborts, 0);
+      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), slot::kCd);
+      EXPECT_EQ(rig.Tree().GetCurrentRow(), row);
+      EXPECT_TRUE(rig.bar.Received().empty());
+    } else {
+      EXPECT_EQ(rig.n.recJob->aborts, 1);
+      EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf("TUNER"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
+  // A tree without rows refuses the focus and passes it on.
+  BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  MediaView empty;
+  ASSERT_TRUE(empty.Open(bar.doc.get(), [](Window* w, Dc* dc) {
+    return std::make_unique<CMediaBase>(slot::kCd, w, 0x104, dc);
+  }));
+  for (const int edge : {0, 1}) {
+    empty.hints.clear();
+    empty.tree->OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, edge));
+    EXPECT_FALSE(empty.tree->TakeFocus());
+    ASSERT_EQ(empty.CountHints(hint::kCategoryCdChanger, edge == 1 ? kHintListLeave2 : kHintListLeave), 1);
+    EXPECT_EQ(empty.hints.back().v2, 0x104);
+  }
+  bar.doc->RemoveView(&empty);
+
+  Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CMediaBase& tree = *rig.view.tree;
+  tree.OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, 0));
+  ASSERT_EQ(tree.GetFocusRow(), 1);
+  EXPECT_EQ(CSkinContext::GetFocusHighlight().GetId(), kFocusIdMediaTree);
+  for (int i = 0; i < 20; ++i) tree.OnListEvent(nullptr, kHintListDown, CUpdateHint(hint::kCategoryAll, kHintListDown, 0));
+  EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount());  // stops at the last row
+  tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
+  EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount() - 1);
+  // The focused source row with children collapses (138) and expands (137).
+  while (tree.GetFocusRow() > 1) tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
+  tree.OnListEvent(nullptr, 138, CUpdateHint(hint::kCategoryAll, 138, 1));
+  EXPECT_FALSE(tree.IsNodeExpanded(1));
+  EXPECT_EQ(rig.view.Rows()[1], "MD");
+  tree.OnListEvent(nullptr, 137, CUpdateHint(hint::kCategoryAll, 137, 1));
+  EXPECT_TRUE(tree.IsNodeExpanded(1));
+  tree.OnListEvent(nullptr, kHintListLeave, CUpdateHint(hint::kCategoryAll, kHintListLeave));
+  EXPECT_EQ(tree.GetFocusRow(), 0);
+}
+
+}  // namespace

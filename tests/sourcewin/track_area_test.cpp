@@ -1,0 +1,273 @@
+// The track area over the simulated stereo: its tab sets by the system's
+// capabilities, tab presses, the "FILE" and "FuncPanel DispHD" menus with
+// their grey and check rules, and its picture.
+#include "sourcewin/track_area.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "discdb/disc_database.h"
+#include "panes/device_media.h"
+#include "panes/file_media.h"
+#include "platform/core/docview.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/testing.h"
+#include "skin/skin_context.h"
+#include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/media_fakes.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+using mbtest::BarRig;
+
+namespace {
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+sim::Profile ProfileNamed(const std::string& name) {
+  if (name != "hard-disk") return sim::Profile::Named(name);
+  std::string error;
+  auto p = sim::Profile::FromFile(std::string(TAVREL_SOURCE_DIR) + "/sim/profiles/" + name + ".txt", &error);
+  EXPECT_TRUE(p.has_value()) << error;
+  return p.value_or(sim::Profile::Named("k704vt"));
+}
+
+// A window holding one track area, with a back buffer.
+class AreaView : public Window, public CView {
+ public:
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 420;
+
+  AreaView() : back(Bitmap::Create(kWidth, kHeight)), backDc(Dc::CreateCompatible()) {
+    backDc.SelectBitmap(back);
+    backDc.FillSolidRect(RECT{0, 0, kWidth, kHeight}, RGB(0x2A, 0x2D, 0x32));
+  }
+  ~AreaView() override {
+    if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
+    area.reset();
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+  bool Open(CDocument* doc, int source, std::uint32_t flags) {
+    if (!CreateEx(0, "area", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr)) return false;
+    doc->AddView(this);
+    CSkinContext::SetDocument(doc);
+    area = std::make_unique<CTrackArea>(source, this, flags, &backDc);
+    RECT rects[CTrackArea::kPaneRects]{};
+    rects[CTrackArea::kRectArea] = RECT{2, 2, kWidth - 2, kHeight - 2};
+    rects[CTrackArea::kRectTree] = RECT{40, 82, kWidth - 14, kHeight - 60};
+    area->SetLayout(rects);
+    Repaint();
+    return true;
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_PAINT && area) {
+      PaintDc dc(GetSafeHwnd());
+      area->Draw(dc);
+      return 0;
+    }
+    return Window::WindowProc(msg, wp, lp);
+  }
+  void OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) override {
+    if (const auto* h = dynamic_cast<const CUpdateHint*>(pHint); h != nullptr && area) area->OnUpdate(sender, lHint, *h);
+  }
+  void Repaint() {
+    InvalidateRect(GetSafeHwnd(), nullptr, false);
+    UpdateWindow(GetSafeHwnd());
+  }
+  Bitmap back;
+  Dc backDc;
+  std::unique_ptr<CTrackArea> area;
+};
+
+struct Rig {
+  Rig(const std::string& profile, int source, std::uint32_t flags, bool hd = false)
+      : bar(ProfileNamed(profile), TAVREL_TEST_OUT_DIR) {
+    if (!bar.ok) return;
+    n.hd = hd;
+    testparts::SetNeighbours(bar.app, &n);
+    if (bar.doc->CreateComponents() != 0) return;
+    if (fill) fill(*this);
+    ok = view.Open(bar.doc.get(), source, flags);
+  }
+  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  CTrackArea& Area() { return *view.area; }
+  POINT TabPoint(int tab) {
+    const RECT r = Area().GetTabRect(tab);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // Opens the tree's context menu and keeps the menu shown.
+  Menu OpenMenu() {
+    Menu shown;
+    test::SetMenuHook([&](const test::MenuTrack& t) {
+      shown = t.menu;
+      return UINT_PTR{0};
+    });
+    const RECT inner = Area().GetTreeFrameRect();
+    POINT p{inner.left + 20, inner.top + 20};
+    ClientToScreen(view.GetSafeHwnd(), &p);
+    EXPECT_TRUE(Area().HitTestMenu(p.x, p.y));
+    Area().OnContextMenu(0, p.x, p.y);
+    test::SetMenuHook(nullptr);
+    return shown;
+  }
+  static inline std::function<void(Rig&)> fill;
+  panetest::MediaNeighbours n;
+  BarRig bar;
+  AreaView view;
+  bool ok = false;
+};
+
+bool Grey(const Menu& m, UINT id) { return (m.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+bool Checked(const Menu& m, UINT id) { return (m.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+TEST(TrackArea, TabSetsFollowTheSystem) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    std::uint32_t flags;
+    int tabs;
+    std::vector<int> modes;  // by tab
+  } const cases[] = {
+      // The K704VT has the PC function: four tabs, three in the dubbing window.
+      {"PC function system", "k704vt", 0x104, 4, {0, 1, 2, 3}},
+      {"PC function system, dubbing window", "k704vt", 0x10204, 3, {0, 1, 2}},
+      {"hard-disk system", "hard-disk", 0x104, 2, {0, 3}},
+      {"hard-disk system, dubbing window", "hard-disk", 0x10204, 1, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.profile, slot::kCd, c.flags);
+    ASSERT_TRUE(rig.ok);
+    EXPECT_EQ(rig.Area().GetTabCount(), c.tabs);
+    for (int t = 0; t < c.tabs; ++t) EXPECT_EQ(rig.Area().TabToMode(t), c.modes[t]) << t;
+    EXPECT_EQ(rig.Area().TabToMode(c.tabs), -1);
+  }
+}
+
+TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
+  Rig rig("k704vt", slot::kCd, 0x104);
+  ASSERT_TRUE(rig.ok);
+  // Tab 0 is the pane's own mode: nothing.
+  POINT p = rig.TabPoint(0);
+  EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), -1);
+  p = rig.TabPoint(3);
+  EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 3);
+  p = rig.TabPoint(1);
+  EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 1);
+  rig.n.recJob->state = 1;
+  EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), -1);
+  rig.n.recJob->state = 0;
+  // A source-side CD pane: the repeat button and, for the five-slot
+  // changer, the play-mode button (type 6); no seamless button.
+  ASSERT_NE(rig.Area().GetRepeatButton(), nullptr);
+  ASSERT_NE(rig.Area().GetPlayModeButton(), nullptr);
+  EXPECT_EQ(rig.Area().GetRepeatButton()->GetModeType(), 0);
+  EXPECT_EQ(rig.Area().GetPlayModeButton()->GetModeType(), 6);
+  EXPECT_EQ(rig.Area().GetSeamlessButton(), nullptr);
+  rig.view.Repaint();
+  EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_device.png")));
+
+  // The information pane (mode 3): its own tab does nothing, the others
+  // select their modes.
+  Rig info("k704vt", slot::kCd, 0x101);
+  ASSERT_TRUE(info.ok);
+  p = info.TabPoint(3);
+  EXPECT_EQ(info.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), -1);
+  p = info.TabPoint(0);
+  EXPECT_EQ(info.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 0);
+  info.view.Repaint();
+  EXPECT_TRUE(info.view.back.SavePng(OutPath("track_area_selector.png")));
+  // On a hard-disk system tab 1 is the information pane.
+  Rig hd("hard-disk", slot::kCd, 0x104, true);
+  ASSERT_TRUE(hd.ok);
+  p = hd.TabPoint(1);
+  EXPECT_EQ(hd.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 3);
+}
+
+TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    std::uint32_t flags;
+    std::vector<int> ids;
+  } const cases[] = {
+      // Four tabs, the play-mode and repeat buttons, the tree frame.
+      {"source pane", "k704vt", 0x104, {-15, -15, -15, -15, -17, -17, -6}},
+      // A hard-disk system's dubbing pane: one tab.
+      {"dubbing pane, hard-disk system", "hard-disk", 0x10204, {-15, -17, -17, -6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.profile, slot::kCd, c.flags, true);
+    ASSERT_TRUE(rig.ok);
+    KeyHotSpot table[16]{};
+    const int end = rig.Area().AddFocusItems(table, 2, 1);
+    std::vector<int> ids;
+    for (int i = 2; i < end; ++i) ids.push_back(table[i].id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(table[end - 2].value, 91);  // the repeat button
+    EXPECT_EQ(rig.Area().GetFocusOffset(), 0);
+  }
+}
+
+TEST(TrackArea, FileMenuGreysByTheCurrentRow) {
+  int folder = 0, album = 0;
+  Rig::fill = [&](Rig& rig) {
+    CDiscDatabase* db = rig.bar.doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+    folder = db->AddFolder(-1, "Jazz");
+    AlbumInfo info;
+    std::strcpy(info.name, "Blue Hour");
+    album = db->AddAlbum(folder, info);
+  };
+  Rig rig("k704vt", slot::kAudioFile, 0x102);
+  Rig::fill = nullptr;
+  ASSERT_TRUE(rig.ok);
+  auto* tree = dynamic_cast<CFileMedia*>(rig.Area().GetMediaTree());
+  ASSERT_NE(tree, nullptr);
+  struct Case {
+    const char* name;
+    int row;
+    bool newFolder, newAlbum, registerFile;  // greyed
+  } const cases[] = {
+      {"the root", 1, false, false, true},
+      {"a folder", 2, true, false, true},
+      {"a file album", 3, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree->CMediaBase::SetCurrentRow(c.row);
+    const Menu m = rig.OpenMenu();
+    ASSERT_FALSE(m.IsNull());
+    EXPECT_EQ(Grey(m, CTrackArea::kCmdNewFolder), c.newFolder);
+    EXPECT_EQ(Grey(m, CTrackArea::kCmdNewAlbum), c.newAlbum);
+    EXPECT_EQ(Grey(m, CTrackArea::kCmdRegisterFile), c.registerFile);
+    if (c.row == 3) EXPECT_TRUE(test::RenderMenu(m).SavePng(OutPath("track_area_file_menu.png")));
+  }
+  rig.view.Repaint();
+  EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_files.png")));
+  EXPECT_EQ(rig.Area().GetListMode(), 0);  // an album row
+}
+
+TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
+  Rig rig("hard-disk", slot::kHd, 0x104, true);
+  ASSERT_TRUE(rig.ok);
+  Menu m = rig.OpenMenu();
+  ASSERT_FALSE(m.IsNull());
+  EXPECT_TRUE(Checked(m, CTrackArea::kCmdAllAlbums));
+  EXPECT_FALSE(Checked(m, CTrackArea::kCmdRegisteredAlbums));
+  rig.Area().RebuildMediaTree(CDeviceMedia::kRecordedAlbumsOnly);
+  m = rig.OpenMenu();
+  EXPECT_FALSE(Checked(m, CTrackArea::kCmdAllAlbums));
+  EXPECT_TRUE(Checked(m, CTrackArea::kCmdRegisteredAlbums));
+  EXPECT_TRUE(test::RenderMenu(m).SavePng(OutPath("track_area_hd_menu.png")));
+  EXPECT_EQ(rig.Area().GetPlayModeButton()->GetModeType(), 7);
+  rig.view.Repaint();
+  EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_hd.png")));
+  // Not on the source side: no menu.
+  Rig target("hard-disk", slot::kHd, 0x20204, true);
+  ASSERT_TRUE(target.ok);
+  EXPECT_TRUE(target.OpenMenu().IsNull());
+}
+
+}  // namespace
