@@ -1,5 +1,6 @@
 // The table of generated bitmaps and the installation of every table.
 // To add a bitmap: write its drawing function (sheets.h) and add one row.
+#include <iterator>
 #include <map>
 
 #include "platform/ui/resources.h"
@@ -54,7 +55,7 @@ struct BitmapSpec {
   void (*draw)(Dc& dc);
 };
 
-const BitmapSpec kBitmaps[] = {
+constexpr BitmapSpec kBitmaps[] = {
     {408, 4000, 150, DrawSkinGlyphAtlas},
     {409, 1360, 144, DrawGlyphMask},
     {410, 2, 15, DrawMainBarVolumeLit},
@@ -114,8 +115,8 @@ const BitmapSpec kBitmaps[] = {
     {2259, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "SEARCH"); }},
     {842, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x5F, 0xD8, 0xF2), "CD"); }},
     {844, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xFF, 0xB3, 0x47), "F"); }},
-    {846, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x7C, 0xD6, 0x6A), "MD"); }},
-    {848, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xE2, 0x4B, 0x45), "HD"); }},
+    {915, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x7C, 0xD6, 0x6A), "MD"); }},
+    {2305, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xE2, 0x4B, 0x45), "HD"); }},
     {473, 12, 12, DrawSizeGrip},
     {519, 200, 25, DrawTimerClockCaption},
     {636, 130, 18, DrawTimerPlayCaption},
@@ -189,6 +190,16 @@ const BitmapSpec kBitmaps[] = {
     {2264, 6, 6, DrawClipCornerBottomRight},
     {24080, 437, 80, DrawClipButtonSheet},
 };
+
+// A bitmap id names one picture: the first row of an id wins, so a second
+// row would never be drawn and its user would get the first one's picture.
+constexpr bool IdsAreUnique() {
+  for (std::size_t i = 0; i < std::size(kBitmaps); ++i)
+    for (std::size_t j = i + 1; j < std::size(kBitmaps); ++j)
+      if (kBitmaps[i].id == kBitmaps[j].id) return false;
+  return true;
+}
+static_assert(IdsAreUnique(), "a bitmap id appears twice in the table");
 
 Bitmap MakeBitmap(int id) {
   for (const BitmapSpec& s : kBitmaps) {
