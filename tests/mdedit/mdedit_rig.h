@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
   int GetCurrentTrack() override { return 2; }
   int GetTrackTime(int, int) override { return 300; }
   int GetSelectedTracks(std::vector<int>* out, int) override {
-    out->clear();
+    *out = selected;
     return 0;
   }
   void GetErrorText(int code, std::string* out) const override { *out = "unit error " + std::to_string(code); }
@@ -74,11 +75,18 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
   int MoveTrack(int fa, int ft, int ta, int tt) override {
     return Log("move " + Pair(fa, ft) + " " + Pair(ta, tt), editResult);
   }
+  int EraseTrack(int track, int album) override { return Log("erase " + Pair(album, track), editResult); }
+  int EraseTracks(const HdTrackSet& set) override {
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%02X", set.bits[0]);
+    return Log("erase-set " + Pair(set.album, set.count) + " " + bits, editResult);
+  }
   int GetFirstRangeAlbums() override { return 2; }
   int GetSecondRangeAlbums() override { return 1; }
   int GetSecondRangeStart() override { return 501; }
 
   std::vector<std::string> calls;
+  std::vector<int> selected;
   int checkResult = 0;
   int editResult = 0;
 
@@ -121,7 +129,7 @@ class EditRig : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return md->GetTrackCount(0) > 0; }));
     test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
       boxes.push_back(text);
-      return plat::IDOK;
+      return boxAnswer;
     });
   }
   void TearDown() override {
@@ -195,6 +203,8 @@ class EditRig : public ::testing::Test {
   std::unique_ptr<dlgtest::Connected> c;
   CMdDeck* md = nullptr;
   std::vector<std::string> boxes;
+  // What the program's boxes are answered with.
+  int boxAnswer = plat::IDOK;
 };
 
 }  // namespace mdedittest
