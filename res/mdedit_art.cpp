@@ -68,6 +68,24 @@ void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
 void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
 void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
 void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }
+void DrawRecLevelTitle(Dc& dc) { Title(dc, "REC LEVEL ADJUST"); }
+
+void DrawRecLevelTrack(Dc& dc) {
+  const RECT r = Whole(dc);
+  dc.FillSolidRect(r, kPlate);
+  // The groove down the middle, a tick at 0 dB (y 54 of the track, which
+  // starts one pixel down).
+  dc.FillSolidRect(RECT{6, 1, 10, r.bottom - 1}, kRail);
+  dc.FillSolidRect(RECT{10, 1, 11, r.bottom - 1}, RGB(0xF0, 0xF0, 0xF0));
+  dc.FillSolidRect(RECT{1, 55, 15, 56}, kInk);
+}
+
+void DrawRecLevelKnob(Dc& dc) {
+  const RECT r = Whole(dc);
+  dc.FillSolidRect(r, RGB(0x2E, 0x33, 0x5C));
+  dc.FillSolidRect(RECT{1, 1, r.right - 1, r.bottom - 1}, kMeter);
+  dc.FillSolidRect(RECT{1, 2, r.right - 1, 3}, RGB(0xFF, 0xFF, 0xFF));
+}
 
 namespace {
 

@@ -32,6 +32,10 @@ void DrawPointArrowRight(plat::Dc& dc);  // 679
 void DrawFastSearchStrip(plat::Dc& dc);  // 571: 48 x 68, two 24 x 17 cells, four rows
 void DrawSwapButton(plat::Dc& dc);       // 588: 52 x 22
 void DrawSwapButtonPressed(plat::Dc& dc);// 589
+// The recording-level dialogs.
+void DrawRecLevelTitle(plat::Dc& dc);    // 892: 170 x 20
+void DrawRecLevelTrack(plat::Dc& dc);    // 901: 16 x 109, the slider's groove
+void DrawRecLevelKnob(plat::Dc& dc);     // 902: 14 x 5
 // The fade dialogs' bars.
 void DrawStartPointBack(plat::Dc& dc);   // 526: 273 x 36
 void DrawRateBarBack(plat::Dc& dc);      // 527: 273 x 114

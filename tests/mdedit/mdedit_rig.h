@@ -81,12 +81,39 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
     std::snprintf(bits, sizeof bits, "%02X", set.bits[0]);
     return Log("erase-set " + Pair(set.album, set.count) + " " + bits, editResult);
   }
+  // The recording level: 32 analog steps (reset at 20), 16 digital ones
+  // (reset at 10), a level of 0.5 dB a step from the reset step. A step
+  // sent is taken when the test confirms it.
+  int GetRecInput() override { return recInput; }
+  void GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) override {
+    *steps = digital ? 16 : 32;
+    *resetStep = digital ? 10 : 20;
+    *maximum = (*steps - 1 - *resetStep) * 5;
+  }
+  int GetRecLevelStep() override { return recStep; }
+  int GetRecLevelValue() override {
+    int steps = 0, maximum = 0, reset = 0;
+    GetRecLevelRange(recInput == 8 || recInput == 9, &steps, &maximum, &reset);
+    return (recStep - reset) * 5;
+  }
+  int SetRecLevelStep(int step) override {
+    sentSteps.push_back(step);
+    return 0;
+  }
+  void EnableLevelReport(int on) override { levelReports = on; }
+  // The unit takes the last step sent and tells the open dialog.
+  void ConfirmStep(plat::Window* dlg) {
+    if (!sentSteps.empty()) recStep = sentSteps.back();
+    plat::SendMessage(dlg, CHdUnitApi::kRecLevelConfirmed, 0, 0);
+  }
   int GetFirstRangeAlbums() override { return 2; }
   int GetSecondRangeAlbums() override { return 1; }
   int GetSecondRangeStart() override { return 501; }
 
   std::vector<std::string> calls;
   std::vector<int> selected;
+  int recInput = 0, recStep = 20, levelReports = -1;
+  std::vector<int> sentSteps;
   int checkResult = 0;
   int editResult = 0;
 
