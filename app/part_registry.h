@@ -76,6 +76,8 @@ enum class DialogKind : int {
   // The recording level of a recorder; argument: its function code (3 the
   // MD deck MD-A, 13 the hard-disk unit).
   kRecordingLevel,
+  // The web radio's preset memory (argument not used).
+  kWebRadioPresets,
 };
 
 class CPartRegistry {
