@@ -19,7 +19,6 @@ constexpr plat::COLORREF kLabelColour = plat::ColorRef(0x954332);
 constexpr plat::COLORREF kFieldText = plat::ColorRef(0xFFFFFF);
 constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
 constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
-constexpr int kMemoryBitmaps[2][2] = {{658, 659}, {2334, 2333}};  // up, down
 // The reset button's face on the shared atlas.
 constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 constexpr int kResetHintCode = 16;
@@ -169,11 +168,7 @@ void CWebRadioPresetDlg::Paint() {
 }
 
 bool CWebRadioPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  if (id != kMemoryId && id != kMemoryCancelId) return false;
-  const int which = id == kMemoryId ? 0 : 1;
-  *up = kMemoryBitmaps[which][0];
-  *down = kMemoryBitmaps[which][1];
-  return true;
+  return presetdlg::MemoryButtonPictures(id, up, down);
 }
 
 // ---------------------------------------------------------------------------
@@ -202,25 +197,9 @@ void CWebRadioPresetDlg::OnReset() {
   ShowPreset();
 }
 
-void CWebRadioPresetDlg::PressReset() {
-  {
-    plat::ClientDc dc(GetSafeHwnd());
-    m_reset.SetPressed(dc, 1);
-  }
-  while (CSpinEdit::PumpWhileButtonDown()) {
-    if (!GetSafeHwnd()) return;
-  }
-  {
-    plat::ClientDc dc(GetSafeHwnd());
-    m_reset.SetPressed(dc, 0);
-  }
-  plat::ReleaseCapture();
-  OnReset();
-}
-
 void CWebRadioPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
   if (Inside(kResetRect, pt)) {
-    PressReset();
+    if (presetdlg::HoldButton(this, m_reset)) OnReset();
     return;
   }
   CSkinnedDialog::OnLButtonDown(flags, pt);
@@ -230,31 +209,18 @@ bool CWebRadioPresetDlg::HandleKey(plat::UINT key) {
   const int count = m_nav.GetCount();
   const int current = m_nav.GetCurrent();
   if (count == 0) return false;
-  const FocusItem& item = m_nav.GetItem(current);
-  const bool shift = (plat::GetKeyState(plat::VK_SHIFT) & 0x8000) != 0;
-  switch (key) {
-    case plat::VK_TAB:
-      shift ? m_nav.PrevGroup() : m_nav.NextGroup();
-      break;
-    case plat::VK_RETURN:
-    case plat::VK_SPACE:
-      if (item.nKind == FocusItem::kButton && item.pButton == &m_reset) {
-        OnReset();
-      } else if (current == count - 1) {
-        OnMemoryCancel();
-        return true;
-      } else if (current == count - 2) {
-        OnMemory();
-      }
-      break;
-    case plat::VK_UP:
-      m_nav.MovePrevInGroup();
-      break;
-    case plat::VK_DOWN:
-      m_nav.MoveNextInGroup();
-      break;
-    default:
-      return false;
+  if (key == plat::VK_RETURN || key == plat::VK_SPACE) {
+    const FocusItem& item = m_nav.GetItem(current);
+    if (item.nKind == FocusItem::kButton && item.pButton == &m_reset) {
+      OnReset();
+    } else if (current == count - 1) {
+      OnMemoryCancel();
+      return true;
+    } else if (current == count - 2) {
+      OnMemory();
+    }
+  } else if (!presetdlg::MoveFocus(m_nav, key)) {
+    return false;
   }
   if (GetSafeHwnd()) plat::InvalidateRect(this, nullptr, false);
   return true;

@@ -21,8 +21,8 @@ class CWebRadioDeck;
 class CWebRadioPresetDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 113;
-  static constexpr plat::UINT kMemoryId = 1068;
-  static constexpr plat::UINT kMemoryCancelId = 1069;
+  static constexpr plat::UINT kMemoryId = presetdlg::kMemoryId;
+  static constexpr plat::UINT kMemoryCancelId = presetdlg::kMemoryCancelId;
   static constexpr int kOverwriteString = 63471;  // "Overwrite all presets."
   static constexpr plat::RECT kResetRect{28, 220, 128, 246};
   static constexpr plat::RECT kSpinRect{28, 83, 88, 111};
@@ -69,7 +69,6 @@ class CWebRadioPresetDlg : public CSkinnedDialog {
   void Refresh();
   void Paint();
   bool HandleKey(plat::UINT key);
-  void PressReset();
 
   ItemNavigator m_nav;
   CWebRadioDeck* m_pDeck;

@@ -195,8 +195,9 @@ namespace res {
 
 namespace {
 
-constexpr COLORREF kFaceGrey = RGB(201, 201, 201);
-constexpr COLORREF kFadeFill = RGB(101, 110, 175);
+// The dialogs' face is the plates' grey; the fade fills are the meter colour.
+constexpr COLORREF kFaceGrey = kPlate;
+constexpr COLORREF kFadeFill = kMeter;
 constexpr COLORREF kCurveWell = RGB(0xEE, 0xEE, 0xF2);
 constexpr COLORREF kLightWell = RGB(189, 189, 199);
 constexpr COLORREF kHandle = RGB(0x50, 0x57, 0x8B);

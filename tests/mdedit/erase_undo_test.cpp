@@ -188,10 +188,6 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
 // be undone" is answered OK; a declined question or a refusal erases
 // nothing and ends as a cancel.
 TEST_F(EraseDialog, HardDiskErasesAskBeforeWhatCannotBeUndone) {
-  constexpr char kWithHardDisk[] =
-      "model HXR-K704VT\nunits main cd md-a tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
-      "version md-a 1.10\nfunction cd\nmd-a\n  title Plain\n  track 3:20 sp One\n"
-      "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
   const int album2[] = {2, 0};
   struct Case {
     const char* name;
@@ -215,10 +211,8 @@ TEST_F(EraseDialog, HardDiskErasesAskBeforeWhatCannotBeUndone) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
-    Connect(kWithHardDisk);
-    FakeHdUnit* unit = hd.made;
+    FakeHdUnit* unit = ConnectWithHardDisk();
     ASSERT_NE(unit, nullptr);
-    boxes.clear();
     unit->selected = cs.selected;
     unit->editResult = cs.unitResult;
     boxAnswer = cs.answer;

@@ -125,6 +125,14 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
   }
 };
 
+// A stereo with a hard-disk unit beside the MD deck (the program's model of
+// it is the stand-in above).
+inline constexpr char kWithHardDisk[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+    "version md-a 1.10\nfunction cd\n"
+    "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n"
+    "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
+
 class HdFactory : public testparts::NeighbourFactory {
  public:
   std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver*, CUnitDocument*, plat::HWND, CSystemUnit*, CAppRecJob*) override {
@@ -158,6 +166,13 @@ class EditRig : public ::testing::Test {
       boxes.push_back(text);
       return boxAnswer;
     });
+  }
+  // Connects to the stereo with the hard-disk unit, no boxes counted yet;
+  // the program's stand-in unit.
+  FakeHdUnit* ConnectWithHardDisk() {
+    Connect(kWithHardDisk);
+    boxes.clear();
+    return hd.made;
   }
   void TearDown() override {
     test::SetMessageBoxHook(nullptr);
