@@ -73,6 +73,11 @@ class CHeldModel : public CUnitComponent {
 enum class DialogKind : int {
   // The clock setting of the timer unit; argument 1: with the date.
   kClockSetting,
+  // The recording level of a recorder; argument: its function code (3 the
+  // MD deck MD-A, 13 the hard-disk unit).
+  kRecordingLevel,
+  // The web radio's preset memory (argument not used).
+  kWebRadioPresets,
 };
 
 class CPartRegistry {

@@ -45,7 +45,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   static constexpr const char* kValue = "DBRESULT";
   static constexpr int kGripBitmap = 473;
   // The four icons (16 x 16 on the list's background): CD, files, MD, HD.
-  static constexpr std::array<int, 4> kIconBitmaps = {842, 844, 846, 848};
+  static constexpr std::array<int, 4> kIconBitmaps = {842, 844, 915, 2305};
   static constexpr int kCloseCell = 1587;
   static constexpr int kGripSize = 20;
   static constexpr int kMinTrackWidth = 160, kMinTrackHeight = 190;

@@ -207,6 +207,8 @@ void CEraseDlg::ShowErasing() {
   m_nKind = kErasing;
   ShowWindow(GetDlgItem(IDOK), SW_HIDE);
   ShowWindow(GetDlgItem(IDCANCEL), SW_HIDE);
+  // Nothing is left to focus: the buttons' frames go with them.
+  SetCount(0);
   Repaint();
 }
 

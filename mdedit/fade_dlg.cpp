@@ -7,6 +7,10 @@
 
 #include "app/quenday_app.h"
 #include "link/comm_driver.h"
+#include "platform/core/clock.h"
+#include "platform/ui/app.h"
+#include "platform/ui/resources.h"
+#include "skin/focus_highlight.h"
 #include "units/md_deck.h"
 
 using namespace plat;
@@ -16,16 +20,42 @@ namespace {
 constexpr int kWidth = 321, kHeight = 290;
 constexpr COLORREF kFadeFill = RGB(101, 110, 175);
 constexpr COLORREF kLabel = RGB(50, 67, 149);
-constexpr COLORREF kFace = RGB(201, 201, 201);
 constexpr COLORREF kDarkText = RGB(80, 87, 139);
-constexpr COLORREF kLightWell = RGB(189, 189, 199);
 constexpr COLORREF kHandleLine = RGB(231, 101, 26);
 constexpr int kSfReportA = 0xB890, kSfReportB = 0xB990;
 // Where the bars sit in the dialog.
 constexpr int kBarX = 24, kPointY = 44, kRateY = 86;
 // The curve buttons and their focus rectangles.
 constexpr RECT kCurves[3] = {{42, 212, 87, 242}, {127, 212, 187, 242}, {216, 212, 266, 242}};
-constexpr const char* kCurveNames[3] = {"Curve1", "Curve2", "Curve3"};
+
+// The bars' pictures: backgrounds, sprite sheets (fade in, fade out), the
+// fade shapes of curves 2 and 3, the arrows (start earlier, start later,
+// end earlier, end later for fade in), the curve buttons.
+constexpr int kPointBack = 526, kRateBack = 527, kSpritesIn = 528, kSpritesOut = 529;
+constexpr int kShapeFastIn = 536, kShapeSteepIn = 537, kShapeFastOut = 538, kShapeSteepOut = 539;
+constexpr int kArrowIds[4] = {676, 677, 678, 679};
+constexpr int kCurveIdsIn[3] = {680, 681, 682}, kCurveIdsOut[3] = {683, 684, 685};
+// Places on a sprite sheet: knob, handle, groove caps, the time displays'
+// wells, the cap of the full-level area.
+constexpr RECT kSpriteKnob{0, 0, 31, 16}, kSpriteHandle{32, 0, 48, 16};
+constexpr RECT kSpriteCapLeft{48, 0, 52, 6}, kSpriteCapRight{52, 0, 56, 6};
+constexpr RECT kSpriteStartWell{0, 32, 90, 45}, kSpriteEndWell{0, 45, 90, 58};
+constexpr RECT kSpriteLevelCap{0, 58, 3, 111};
+
+// Copies part `from` of a picture to (x, y), or stretched over `to`.
+void Blit(Dc& dc, const Bitmap& bm, const RECT& from, int x, int y) {
+  if (bm.IsNull()) return;
+  Dc mem = Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(bm);
+  dc.BitBlt(x, y, from.right - from.left, from.bottom - from.top, &mem, from.left, from.top, SRCCOPY);
+}
+void Stretch(Dc& dc, const Bitmap& bm, const RECT& to) {
+  if (bm.IsNull()) return;
+  Dc mem = Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(bm);
+  dc.StretchBlt(to.left, to.top, to.right - to.left, to.bottom - to.top, &mem, 0, 0, bm.Width(), bm.Height(), SRCCOPY);
+}
+RECT Whole(const Bitmap& bm) { return RECT{0, 0, bm.Width(), bm.Height()}; }
 
 int Lo(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
 int Hi(LPARAM l) { return static_cast<std::int16_t>((static_cast<std::uint32_t>(l) >> 16) & 0xFFFF); }
@@ -51,6 +81,12 @@ CRateBar::CRateBar(int direction, int shape) : m_dir(direction), m_shape(shape) 
 bool CRateBar::Create(Window* parent, int x, int y) {
   if (!CreateEx(0, "RateBar", WS_CHILD | WS_VISIBLE, x, y, kWidth, kHeight, parent->GetSafeHwnd())) return false;
   m_font = Font::Create(16, FW_NORMAL, "Arial");
+  m_bmBack = LoadBitmap(kRateBack);
+  m_bmSprites = LoadBitmap(m_dir == 0 ? kSpritesIn : kSpritesOut);
+  m_bmShapes[0] = LoadBitmap(m_dir == 0 ? kShapeFastIn : kShapeFastOut);
+  m_bmShapes[1] = LoadBitmap(m_dir == 0 ? kShapeSteepIn : kShapeSteepOut);
+  // Fade out keeps the arrows of its start on the end display and back.
+  for (int i = 0; i < 4; ++i) m_bmArrows[i] = LoadBitmap(kArrowIds[m_dir == 0 ? i : i ^ 2]);
   return true;
 }
 
@@ -109,38 +145,55 @@ void CRateBar::SetEndTime(std::uint32_t t) {
 
 void CRateBar::PostStep(WPARAM w, LPARAM l) { PostMessage(GetParent(this), editmsg::kPointStep, w, l); }
 
+void CRateBar::SetFocusFrame(bool show, const RECT& rc) {
+  if (!show && !m_bFocus) return;
+  m_bFocus = show;
+  if (show) m_rcFocus = rc;
+  if (IsWindow()) InvalidateRect(this, nullptr, true);
+}
+
+void CRateBar::DrawArrow(Dc& dc, int i, bool pressed) {
+  const RECT a = ArrowRect(i);
+  Blit(dc, m_bmArrows[i], RECT{0, pressed ? 13 : 0, 10, pressed ? 26 : 13}, a.left, a.top);
+}
+
 void CRateBar::Paint() {
   PaintDc dc(this);
-  const RECT whole{0, 0, kWidth, kHeight};
-  dc.FillSolidRect(whole, kFace);
+  Blit(dc, m_bmBack, Whole(m_bmBack), 0, 0);
   const RECT area{kCurveLeft, kCurveTop, kCurveLeft + fade::kScalePixels, kCurveBottom};
-  dc.FillSolidRect(area, RGB(0xEE, 0xEE, 0xF2));
   const int x0 = kCurveLeft + m_start, x1 = kCurveLeft + m_end;
-  // The fade shape between the handles, one column at a time.
-  for (int x = x0; x < x1; ++x) {
-    double f = static_cast<double>(x - x0) / std::max(1, x1 - x0);
-    if (m_dir == 1) f = 1.0 - f;
-    if (m_shape == 1) f = 1.0 - (1.0 - f) * (1.0 - f);
-    else if (m_shape == 2) f = std::min(1.0, f * 4.0);
-    const int top = kCurveBottom - static_cast<int>(f * (kCurveBottom - kCurveTop));
-    dc.FillSolidRect(RECT{x, top, x + 1, kCurveBottom}, kFadeFill);
+  // The fade shape between the handles: curve 1 a straight slope, curves 2
+  // and 3 their pictures stretched over the span.
+  if (m_shape == 0) {
+    for (int x = x0; x < x1; ++x) {
+      double f = static_cast<double>(x - x0) / std::max(1, x1 - x0);
+      if (m_dir == 1) f = 1.0 - f;
+      const int top = kCurveBottom - static_cast<int>(f * (kCurveBottom - kCurveTop));
+      dc.FillSolidRect(RECT{x, top, x + 1, kCurveBottom}, kFadeFill);
+    }
+  } else {
+    Stretch(dc, m_bmShapes[m_shape == 1 ? 0 : 1], RECT{x0, kCurveTop, x1, kCurveBottom});
   }
-  // Full level beyond the window.
-  if (m_dir == 0) dc.FillSolidRect(RECT{x1, kCurveTop, area.right, kCurveBottom}, kFadeFill);
-  else dc.FillSolidRect(RECT{area.left, kCurveTop, x0, kCurveBottom}, kFadeFill);
+  // Full level beyond the window, with its cap at the area's end.
+  if (m_dir == 0) {
+    dc.FillSolidRect(RECT{x1, kCurveTop, area.right, kCurveBottom}, kFadeFill);
+    Blit(dc, m_bmSprites, kSpriteLevelCap, area.right - 3, kCurveTop);
+  } else {
+    dc.FillSolidRect(RECT{area.left, kCurveTop, x0, kCurveBottom}, kFadeFill);
+    Blit(dc, m_bmSprites, kSpriteLevelCap, area.left, kCurveTop);
+  }
   // Time displays, handles, times.
   const RECT sr = StartTimeRect(), er = EndTimeRect();
-  const bool startDark = m_dir == 0;
-  dc.FillSolidRect(sr, startDark ? kLightWell : kFadeFill);
-  dc.FillSolidRect(er, startDark ? kFadeFill : kLightWell);
+  Blit(dc, m_bmSprites, kSpriteStartWell, sr.left, sr.top);
+  Blit(dc, m_bmSprites, kSpriteEndWell, er.left, er.top);
   for (int which : {1, 2}) {
     const RECT h = HandleRect(which);
-    dc.FillSolidRect(h, RGB(0x50, 0x57, 0x8B));
-    dc.FillSolidRect(RECT{h.left + 7, h.top + 3, h.left + 9, h.bottom - 3}, RGB(0xFF, 0xFF, 0xFF));
+    Blit(dc, m_bmSprites, kSpriteHandle, h.left, h.top);
   }
   dc.SelectFont(m_font);
   dc.SetBkMode(TRANSPARENT);
   RECT rs = sr, re = er;
+  const bool startDark = m_dir == 0;
   dc.SetTextColor(startDark ? kDarkText : RGB(255, 255, 255));
   dc.DrawText(fade::TimeText(m_startTime), &rs, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   dc.SetTextColor(startDark ? RGB(255, 255, 255) : kDarkText);
@@ -148,18 +201,40 @@ void CRateBar::Paint() {
   RECT label{0, 2, 150, 22};
   dc.SetTextColor(kLabel);
   dc.DrawText("Rate", &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  for (int i = 0; i < 4; ++i) {
-    const RECT a = ArrowRect(i);
-    dc.FillSolidRect(a, RGB(0x44, 0x4A, 0x80));
-    const int mid = (a.top + a.bottom) / 2;
-    for (int k = 0; k < 4; ++k) {
-      const int x = i % 2 == 1 ? a.left + 3 + k : a.right - 4 - k;
-      dc.FillSolidRect(RECT{x, mid - 3 + k, x + 1, mid + 4 - k}, RGB(255, 255, 255));
-    }
-  }
+  for (int i = 0; i < 4; ++i) DrawArrow(dc, i, i == m_nHeldArrow);
   // Dotted lines at the handles.
   for (int x : {x0 - 1, x1 - 1})
     for (int y = kCurveTop; y < kCurveBottom; y += 2) dc.FillSolidRect(RECT{x, y, x + 1, y + 1}, kHandleLine);
+  if (m_bFocus)
+    DrawFocusFrame(dc, GetSafeHwnd(), m_rcFocus.left, m_rcFocus.top, m_rcFocus.right, m_rcFocus.bottom, true,
+                   ColorRef(0xCCCCCC), 2);
+}
+
+bool CRateBar::ArrowMayStep(int i) const {
+  if (i == 0) return m_start > 0;
+  if (i == 3) return m_end < fade::kScalePixels;
+  return true;
+}
+
+void CRateBar::HoldArrow(int i) {
+  static constexpr LPARAM kSteps[4] = {0x0001FFFF, 0x00010001, static_cast<LPARAM>(0xFFFFFFFF),
+                                       static_cast<LPARAM>(0xFFFF0001)};
+  const RECT a = ArrowRect(i);
+  m_nHeldArrow = i;
+  InvalidateRect(this, &a, false);
+  if (ArrowMayStep(i)) PostStep(static_cast<WPARAM>(-1), kSteps[i]);
+  std::uint32_t last = GetTickCount();
+  while (PumpOneMessage() && IsWindow()) {
+    if (GetTickCount() - last <= kRepeatMs) continue;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(this, &pt);
+    if (!PtInRect(a, pt) || !ArrowMayStep(i)) continue;
+    PostStep(static_cast<WPARAM>(-1), kSteps[i]);
+    last = GetTickCount();
+  }
+  m_nHeldArrow = -1;
+  if (IsWindow()) InvalidateRect(this, &a, false);
 }
 
 LRESULT CRateBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -178,13 +253,9 @@ LRESULT CRateBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
       }
-      static constexpr LPARAM kSteps[4] = {0x0001FFFF, 0x00010001, static_cast<LPARAM>(0xFFFFFFFF),
-                                           static_cast<LPARAM>(0xFFFF0001)};
       for (int i = 0; i < 4; ++i) {
-        const RECT a = ArrowRect(i);
-        if (!PtInRect(a, pt)) continue;
-        if ((i == 0 && m_start <= 0) || (i == 3 && m_end >= fade::kScalePixels)) return 0;
-        PostStep(static_cast<WPARAM>(-1), kSteps[i]);
+        if (!PtInRect(ArrowRect(i), pt)) continue;
+        HoldArrow(i);
         return 0;
       }
       PostMessage(GetParent(this), msg, wParam, lParam);
@@ -221,6 +292,8 @@ CStartPointBar::CStartPointBar(int direction) : m_dir(direction), m_knob(directi
 bool CStartPointBar::Create(Window* parent, int x, int y) {
   if (!CreateEx(0, "StartPointBar", WS_CHILD | WS_VISIBLE, x, y, kWidth, kHeight, parent->GetSafeHwnd())) return false;
   m_font = Font::Create(16, FW_NORMAL, "Arial");
+  m_bmBack = LoadBitmap(kPointBack);
+  m_bmSprites = LoadBitmap(m_dir == 0 ? kSpritesIn : kSpritesOut);
   return true;
 }
 
@@ -241,13 +314,17 @@ bool CStartPointBar::MoveKnob(int delta) {
 
 void CStartPointBar::Paint() {
   PaintDc dc(this);
-  dc.FillSolidRect(RECT{0, 0, kWidth, kHeight}, kFace);
-  dc.FillSolidRect(RECT{11, 19, 11 + fade::kScalePixels, 23}, RGB(0x7A, 0x7A, 0x80));
+  Blit(dc, m_bmBack, Whole(m_bmBack), 0, 0);
   const RECT k = KnobRect();
-  if (m_dir == 0) dc.FillSolidRect(RECT{k.right, 18, 11 + fade::kScalePixels, 24}, kFadeFill);
-  else dc.FillSolidRect(RECT{11, 18, k.left, 24}, kFadeFill);
-  dc.FillSolidRect(k, RGB(0x50, 0x57, 0x8B));
-  dc.FillSolidRect(RECT{k.left + 14, k.top + 3, k.left + 16, k.bottom - 3}, RGB(0xFF, 0xFF, 0xFF));
+  // The groove's fill between its caps: from the knob to the right end
+  // (fade in), from the left end to the knob (fade out).
+  const int left = m_dir == 0 ? k.right : 11, right = m_dir == 0 ? 11 + fade::kScalePixels : k.left;
+  if (right > left) {
+    dc.FillSolidRect(RECT{left + 4, 18, right - 4, 24}, kFadeFill);
+    Blit(dc, m_bmSprites, kSpriteCapLeft, left, 18);
+    Blit(dc, m_bmSprites, kSpriteCapRight, right - 4, 18);
+  }
+  Blit(dc, m_bmSprites, kSpriteKnob, k.left, k.top);
   dc.SelectFont(m_font);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(kLabel);
@@ -368,6 +445,7 @@ void CFadeDlg::InitControls() {
   m_pPoint->Create(this, kBarX, kPointY);
   m_pRate = std::make_unique<CRateBar>(m_nDir, 0);
   m_pRate->Create(this, kBarX, kRateY);
+  for (int i = 0; i < 3; ++i) m_bmCurves[i] = LoadBitmap(m_nDir == 0 ? kCurveIdsIn[i] : kCurveIdsOut[i]);
   const int track = ChooseEditTrack();
   m_request = SfEditRecord{static_cast<std::uint8_t>(m_nDir == 0 ? 1 : 2), static_cast<std::uint8_t>(track), 0, 0, 0,
                            0xFFFE, 0, 0, 2};
@@ -410,7 +488,16 @@ void CFadeDlg::RegisterItems() {
   SetCount(7);
 }
 
-void CFadeDlg::OnItemFocused() { CMdEditDlg::OnItemFocused(); }
+// The time displays lie under the rate bar's window: the bar draws their
+// focus frame itself.
+void CFadeDlg::OnItemFocused() {
+  CMdEditDlg::OnItemFocused();
+  if (m_pRate == nullptr) return;
+  const int item = GetCurrent();
+  RECT rc = item == 0 ? m_pRate->StartTimeRect() : m_pRate->EndTimeRect();
+  InflateRect(&rc, 2, 2);
+  m_pRate->SetFocusFrame(item == 0 || item == 1, rc);
+}
 
 void CFadeDlg::ActivateItem(int index) {
   if (index >= 2 && index <= 4) ClickCurve(index - 2);
@@ -597,14 +684,10 @@ void CFadeDlg::OnOK() {
 }
 
 void CFadeDlg::PaintFace(Dc& dc) {
-  dc.SetBkMode(TRANSPARENT);
   for (int i = 0; i < 3; ++i) {
     const RECT r = kCurves[i];
-    const bool lit = i == m_nCurve;
-    dc.FillSolidRect(r, lit ? kFadeFill : RGB(0xE4, 0xE4, 0xEA));
-    dc.SetTextColor(lit ? RGB(255, 255, 255) : kLabel);
-    RECT t = r;
-    dc.DrawText(kCurveNames[i], &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const int row = i == m_nCurve ? 1 : 0;
+    Blit(dc, m_bmCurves[i], RECT{0, row * 30, r.right - r.left, row * 30 + 30}, r.left, r.top);
   }
 }
 

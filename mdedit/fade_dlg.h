@@ -66,6 +66,14 @@ class CRateBar : public plat::Window {
   plat::RECT ArrowRect(int index) const;  // 0 start earlier, 1 start later, 2 end earlier, 3 end later
   plat::RECT StartTimeRect() const { return {11, 90, 101, 103}; }
   plat::RECT EndTimeRect() const { return {166, 90, 256, 103}; }
+  // The keyboard focus frame around a time display (bar coordinates),
+  // drawn over the bar's picture; show false removes it.
+  void SetFocusFrame(bool show, const plat::RECT& rc);
+  bool HasFocusFrame() const { return m_bFocus; }
+  // The arrow held down (-1 none) while its press repeats.
+  int GetHeldArrow() const { return m_nHeldArrow; }
+  // A held arrow steps again after more than this.
+  static constexpr std::uint32_t kRepeatMs = 800;
 
  protected:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -73,9 +81,19 @@ class CRateBar : public plat::Window {
  private:
   void Paint();
   void PostStep(plat::WPARAM w, plat::LPARAM l);
+  // Whether arrow i may step now (the start cannot go before 0, the end
+  // not beyond the scale).
+  bool ArrowMayStep(int i) const;
+  // Steps arrow i at once and again while the button is held on it.
+  void HoldArrow(int i);
+  void DrawArrow(plat::Dc& dc, int i, bool pressed);
 
   int m_dir;
   int m_shape;
+  bool m_bFocus = false;
+  plat::RECT m_rcFocus{};
+  int m_nHeldArrow = -1;
+  plat::Bitmap m_bmBack, m_bmSprites, m_bmShapes[2], m_bmArrows[4];
   int m_start, m_end;
   int m_drag = 0;
   int m_lastX = 0;
@@ -101,6 +119,7 @@ class CStartPointBar : public plat::Window {
   void Paint();
   int m_dir;
   int m_knob;
+  plat::Bitmap m_bmBack, m_bmSprites;
   bool m_drag = false;
   int m_lastX = 0;
   plat::Font m_font;
@@ -163,6 +182,7 @@ class CFadeDlg : public CMdEditDlg {
   int m_nCurve = 0;
   std::unique_ptr<CRateBar> m_pRate;
   std::unique_ptr<CStartPointBar> m_pPoint;
+  plat::Bitmap m_bmCurves[3];
 };
 
 class CFadeInDlg : public CFadeDlg {

@@ -4,6 +4,7 @@
 #include "app/api/frames.h"
 #include "app/quenday_app.h"
 #include "mdedit/choice_dlg.h"
+#include "mdedit/level_adjust_dlg.h"
 #include "platform/ui/window.h"
 #include "units/md_deck.h"
 
@@ -37,6 +38,10 @@ void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
 }
 
 void RegisterMdEditParts(CPartRegistry& registry) {
+  registry.RegisterDialog(DialogKind::kRecordingLevel, [](int functionCode, plat::Window* parent) {
+    if (functionCode == editcode::kHdUnit) return CRecLevelAdjustDlg(parent).DoModal();
+    return CLevelAdjustDlg(parent).DoModal();
+  });
   // The MD decks as the core makes them, with the host set.
   for (SourceId id : {SourceId::kMdA, SourceId::kMdB}) {
     const CPartRegistry::ModelFactory* core = registry.FindModelFactory(id);

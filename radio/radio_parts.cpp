@@ -3,10 +3,13 @@
 #include "radio/radio_parts.h"
 
 #include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
 #include "radio/station_database.h"
 #include "radio/sync_dialogs.h"
 #include "radio/web_radio_deck.h"
 #include "radio/web_radio_player.h"
+#include "radio/web_radio_preset_dlg.h"
 #include "radio/web_station_list.h"
 
 void RegisterRadioParts(CPartRegistry& registry) {
@@ -22,5 +25,11 @@ void RegisterRadioParts(CPartRegistry& registry) {
   registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CWebRadioDeck>(c.link, c.document, c.mainUnit, dynamic_cast<CWebRadioStationList*>(c.webStations),
                                            std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.document, c.mainWindow));
+  });
+  registry.RegisterDialog(DialogKind::kWebRadioPresets, [](int, plat::Window* parent) {
+    CQuendayApp* app = CQuendayApp::Get();
+    CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+    auto* deck = doc != nullptr ? dynamic_cast<CWebRadioDeck*>(doc->GetDeck(SourceId::kWebRadio)) : nullptr;
+    return CWebRadioPresetDlg(deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
   });
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform/core/clock.h"
+#include "skin/focus_navigator.h"
+#include "skin/skin_button.h"
 #include "units/tuner.h"
 
 namespace {
@@ -204,4 +206,46 @@ plat::LRESULT CAreaMenuWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat
     }
   }
   return CSkinComboBox::WindowProc(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The preset dialogs' shared pieces
+
+bool presetdlg::MemoryButtonPictures(plat::UINT id, int* up, int* down) {
+  if (id != kMemoryId && id != kMemoryCancelId) return false;
+  *up = id == kMemoryId ? 658 : 2334;
+  *down = id == kMemoryId ? 659 : 2333;
+  return true;
+}
+
+bool presetdlg::MoveFocus(CFocusNavigator& nav, plat::UINT key) {
+  switch (key) {
+    case plat::VK_TAB:
+      (plat::GetKeyState(plat::VK_SHIFT) & 0x8000) != 0 ? nav.PrevGroup() : nav.NextGroup();
+      return true;
+    case plat::VK_UP:
+      nav.MovePrevInGroup();
+      return true;
+    case plat::VK_DOWN:
+      nav.MoveNextInGroup();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool presetdlg::HoldButton(plat::Window* owner, CSkinButton& button) {
+  {
+    plat::ClientDc dc(owner->GetSafeHwnd());
+    button.SetPressed(dc, 1);
+  }
+  while (CSpinEdit::PumpWhileButtonDown()) {
+    if (!owner->GetSafeHwnd()) return false;
+  }
+  {
+    plat::ClientDc dc(owner->GetSafeHwnd());
+    button.SetPressed(dc, 0);
+  }
+  plat::ReleaseCapture();
+  return true;
 }

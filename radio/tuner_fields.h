@@ -21,7 +21,23 @@
 #include "skin/skin_combo_box.h"
 #include "skin/spin_edit.h"
 
+class CFocusNavigator;
+class CSkinButton;
 class CTuner;
+
+// What the preset memory dialogs (tuner, web radio) share.
+namespace presetdlg {
+inline constexpr plat::UINT kMemoryId = 1068;
+inline constexpr plat::UINT kMemoryCancelId = 1069;
+// The pictures of the Memory and Memory Cancel buttons; false for others.
+bool MemoryButtonPictures(plat::UINT id, int* up, int* down);
+// Tab and Shift+Tab between the focus groups, Up and Down within one;
+// false for any other key.
+bool MoveFocus(CFocusNavigator& nav, plat::UINT key);
+// A drawn button held: pressed until the mouse button is released, then
+// released; false when the window went meanwhile.
+bool HoldButton(plat::Window* owner, CSkinButton& button);
+}  // namespace presetdlg
 
 constexpr plat::UINT WM_TUNER_STATION_CHANGED = appmsg::kStationChanged;  // 0x800A
 constexpr plat::UINT WM_TUNER_PRESET_NUMBER = plat::WM_APP + 11;    // 0x800B

@@ -28,7 +28,6 @@ constexpr const char* kWholeCountryRefused = "全国では設定できません"
 constexpr const char* kAreaCallQuestion = "FM/AM Preset 1～7に上書き設定します。";
 constexpr const char* kAreaCallProgress = "PRESET MEMORY設定中";
 constexpr const char* kAreaCallDone = "設定は終了しました。";
-constexpr int kMemoryBitmaps[2][2] = {{658, 659}, {2334, 2333}};  // up, down
 
 // The fields' places (client pixels).
 constexpr plat::RECT kPresetFieldRect{48, 92, 108, 120};
@@ -274,11 +273,7 @@ void CTunerPresetDlg::Paint() {
 }
 
 bool CTunerPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  if (id != kMemoryId && id != kMemoryCancelId) return false;
-  const int which = id == kMemoryId ? 0 : 1;
-  *up = kMemoryBitmaps[which][0];
-  *down = kMemoryBitmaps[which][1];
-  return true;
+  return presetdlg::MemoryButtonPictures(id, up, down);
 }
 
 // ---------------------------------------------------------------------------
@@ -492,11 +487,7 @@ bool CTunerPresetDlg::HandleKey(plat::UINT key) {
   const int current = m_nav.GetCurrent();
   if (count == 0) return false;
   const FocusItem& item = m_nav.GetItem(current);
-  const bool shift = (plat::GetKeyState(plat::VK_SHIFT) & 0x8000) != 0;
   switch (key) {
-    case plat::VK_TAB:
-      shift ? m_nav.PrevGroup() : m_nav.NextGroup();
-      break;
     case plat::VK_RETURN:
     case plat::VK_SPACE:
       if (item.nKind == FocusItem::kButton && item.pButton != nullptr) {
@@ -516,14 +507,9 @@ bool CTunerPresetDlg::HandleKey(plat::UINT key) {
       if (current != 0) return false;
       SetCurrentTab(1 - m_nTab);
       break;
-    case plat::VK_UP:
-      m_nav.MovePrevInGroup();
-      break;
-    case plat::VK_DOWN:
-      m_nav.MoveNextInGroup();
-      break;
     default:
-      return false;
+      if (!presetdlg::MoveFocus(m_nav, key)) return false;
+      break;
   }
   if (GetSafeHwnd()) plat::InvalidateRect(this, nullptr, false);
   return true;

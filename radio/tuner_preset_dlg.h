@@ -28,8 +28,8 @@ class CStationDatabase;
 class CTunerPresetDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 113;
-  static constexpr plat::UINT kMemoryId = 1068;
-  static constexpr plat::UINT kMemoryCancelId = 1069;
+  static constexpr plat::UINT kMemoryId = presetdlg::kMemoryId;
+  static constexpr plat::UINT kMemoryCancelId = presetdlg::kMemoryCancelId;
   static constexpr plat::UINT kAreaCallId = 1075;
   static constexpr int kVerticalOffset = -40;
   static constexpr int kWrongTabString = 63465;

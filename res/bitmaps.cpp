@@ -1,5 +1,6 @@
 // The table of generated bitmaps and the installation of every table.
 // To add a bitmap: write its drawing function (sheets.h) and add one row.
+#include <iterator>
 #include <map>
 
 #include "platform/ui/resources.h"
@@ -55,7 +56,7 @@ struct BitmapSpec {
   void (*draw)(Dc& dc);
 };
 
-const BitmapSpec kBitmaps[] = {
+constexpr BitmapSpec kBitmaps[] = {
     {408, 4000, 150, DrawSkinGlyphAtlas},
     {409, 1360, 144, DrawGlyphMask},
     {410, 2, 15, DrawMainBarVolumeLit},
@@ -115,8 +116,8 @@ const BitmapSpec kBitmaps[] = {
     {2259, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "SEARCH"); }},
     {842, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x5F, 0xD8, 0xF2), "CD"); }},
     {844, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xFF, 0xB3, 0x47), "F"); }},
-    {846, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x7C, 0xD6, 0x6A), "MD"); }},
-    {848, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xE2, 0x4B, 0x45), "HD"); }},
+    {915, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0x7C, 0xD6, 0x6A), "MD"); }},
+    {2305, 16, 16, [](Dc& dc) { DrawResultIcon(dc, RGB(0xE2, 0x4B, 0x45), "HD"); }},
     {473, 12, 12, DrawSizeGrip},
     {519, 200, 25, DrawTimerClockCaption},
     {636, 130, 18, DrawTimerPlayCaption},
@@ -140,6 +141,9 @@ const BitmapSpec kBitmaps[] = {
     {627, 120, 20, DrawLevelShiftTitle},
     {438, 120, 20, DrawFadeInTitle},
     {552, 120, 20, DrawFadeOutTitle},
+    {892, 170, 20, DrawRecLevelTitle},
+    {901, 16, 109, DrawRecLevelTrack},
+    {902, 14, 5, DrawRecLevelKnob},
     {893, 187, 112, DrawLevelMeter},
     {894, 1, 112, DrawLevelMeterColumn},
     {895, 1, 112, DrawLevelMeterLeft},
@@ -160,6 +164,20 @@ const BitmapSpec kBitmaps[] = {
     {678, 10, 26, DrawPointArrowLeft},
     {679, 10, 26, DrawPointArrowRight},
     {571, 48, 68, DrawFastSearchStrip},
+    {526, 273, 36, DrawStartPointBack},
+    {527, 273, 114, DrawRateBarBack},
+    {528, 96, 111, DrawFadeSpritesIn},
+    {529, 96, 111, DrawFadeSpritesOut},
+    {536, 247, 53, DrawFadeShapeFastIn},
+    {537, 230, 53, DrawFadeShapeSteepIn},
+    {538, 247, 53, DrawFadeShapeFastOut},
+    {539, 230, 53, DrawFadeShapeSteepOut},
+    {680, 45, 90, DrawCurve1In},
+    {681, 60, 90, DrawCurve2In},
+    {682, 50, 90, DrawCurve3In},
+    {683, 45, 90, DrawCurve1Out},
+    {684, 60, 90, DrawCurve2Out},
+    {685, 50, 90, DrawCurve3Out},
     {588, 52, 22, DrawSwapButton},
     {589, 52, 22, DrawSwapButtonPressed},
     {2310, 8, 10, DrawTimerColon},
@@ -206,6 +224,16 @@ const BitmapSpec kBitmaps[] = {
     {818, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, false); }},
     {821, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, true); }},
 };
+
+// A bitmap id names one picture: the first row of an id wins, so a second
+// row would never be drawn and its user would get the first one's picture.
+constexpr bool IdsAreUnique() {
+  for (std::size_t i = 0; i < std::size(kBitmaps); ++i)
+    for (std::size_t j = i + 1; j < std::size(kBitmaps); ++j)
+      if (kBitmaps[i].id == kBitmaps[j].id) return false;
+  return true;
+}
+static_assert(IdsAreUnique(), "a bitmap id appears twice in the table");
 
 Bitmap MakeBitmap(int id) {
   for (const BitmapSpec& s : kBitmaps) {

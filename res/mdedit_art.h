@@ -32,5 +32,24 @@ void DrawPointArrowRight(plat::Dc& dc);  // 679
 void DrawFastSearchStrip(plat::Dc& dc);  // 571: 48 x 68, two 24 x 17 cells, four rows
 void DrawSwapButton(plat::Dc& dc);       // 588: 52 x 22
 void DrawSwapButtonPressed(plat::Dc& dc);// 589
+// The recording-level dialogs.
+void DrawRecLevelTitle(plat::Dc& dc);    // 892: 170 x 20
+void DrawRecLevelTrack(plat::Dc& dc);    // 901: 16 x 109, the slider's groove
+void DrawRecLevelKnob(plat::Dc& dc);     // 902: 14 x 5
+// The fade dialogs' bars.
+void DrawStartPointBack(plat::Dc& dc);   // 526: 273 x 36
+void DrawRateBarBack(plat::Dc& dc);      // 527: 273 x 114
+void DrawFadeSpritesIn(plat::Dc& dc);    // 528: 96 x 111, knob, handle, caps, time wells
+void DrawFadeSpritesOut(plat::Dc& dc);   // 529
+void DrawFadeShapeFastIn(plat::Dc& dc);  // 536: 247 x 53
+void DrawFadeShapeSteepIn(plat::Dc& dc); // 537: 230 x 53
+void DrawFadeShapeFastOut(plat::Dc& dc); // 538: 247 x 53
+void DrawFadeShapeSteepOut(plat::Dc& dc);// 539: 230 x 53
+void DrawCurve1In(plat::Dc& dc);         // 680: 45 x 90, rows normal, lit, pressed
+void DrawCurve2In(plat::Dc& dc);         // 681: 60 x 90
+void DrawCurve3In(plat::Dc& dc);         // 682: 50 x 90
+void DrawCurve1Out(plat::Dc& dc);        // 683
+void DrawCurve2Out(plat::Dc& dc);        // 684
+void DrawCurve3Out(plat::Dc& dc);        // 685
 
 }  // namespace res

@@ -82,6 +82,12 @@ constexpr Cell kCells[] = {
     {2695, 0, 21, 19, 4, Glyph::Folder, "", true},
     {2806, 0, 158, 26, 4, Glyph::None, "ADD MARK", true},
     {3311, 0, 44, 16, 4, Glyph::None, "VIEWER", true},
+    // The recording-level dialogs' reset, up and down buttons.
+    {3500, 0, 101, 25, 4, Glyph::None, "Default (0dB)", true},
+    {3610, 0, 14, 14, 4, Glyph::Plus, "", false},
+    {3625, 0, 14, 14, 4, Glyph::Minus, "", false},
+    // The web radio preset dialog's reset to the built-in stations.
+    {2448, 65, 100, 26, 3, Glyph::None, "Preset Reset", true},
 };
 
 }  // namespace

@@ -93,5 +93,26 @@ class CHdUnitApi {
   virtual int GetLastEdit() const { return 0; }
   virtual int UndoLastEdit() { return 0; }
   virtual std::uint32_t ConvertPosition(int count) { return static_cast<std::uint32_t>(count < 0 ? 0 : count); }
+
+  // --- The recording level (the recording-level dialog) ---
+  // The unit's current recording input.
+  virtual int GetRecInput() { return 0; }
+  // The level range of the analog inputs or of the digital ones (8, 9):
+  // step count, highest level and the reset step; all 0 when unknown.
+  virtual void GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) {
+    (void)digital;
+    *steps = *maximum = *resetStep = 0;
+  }
+  virtual int GetRecLevelStep() { return 0; }
+  // The level of the current step, in tenths of a dB.
+  virtual int GetRecLevelValue() { return 0; }
+  // Sends a step; the unit's confirmation reaches the modal dialog as
+  // kRecLevelConfirmed.
+  virtual int SetRecLevelStep(int /*step*/) { return 0; }
+  // Level reports on or off; while on they reach the modal dialog as
+  // kRecLevelReport (wParam the four level bytes, most significant first).
+  virtual void EnableLevelReport(int /*on*/) {}
+  static constexpr unsigned kRecLevelConfirmed = 0x8041;
+  static constexpr unsigned kRecLevelReport = 0x8042;
 };
 

@@ -32,13 +32,6 @@ constexpr char kPlainDisc[] =
     "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n  track 3:48 sp Three\n"
     "  track 2:30 sp Four\n  track 5:10 lp2 Five\n";
 
-// The same with a hard-disk unit beside (the program's model of it is the
-// stand-in).
-constexpr char kWithHardDisk[] =
-    "model HXR-K704VT\nunits main cd md-a tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
-    "version md-a 1.10\nfunction cd\n"
-    "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n"
-    "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
 
 int64_t MsOfCount(int count, int mode) {
   int cluster = 0, sector = 0, group = 0;
@@ -448,10 +441,8 @@ TEST_F(EditDialogs, HardDiskTargetsGetTheUnitsCalls) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
-    Connect(kWithHardDisk);
-    FakeHdUnit* unit = hd.made;
+    FakeHdUnit* unit = ConnectWithHardDisk();
     ASSERT_NE(unit, nullptr);
-    boxes.clear();
     unit->calls.clear();
     unit->checkResult = cs.checkResult;
     unit->editResult = cs.editResult;

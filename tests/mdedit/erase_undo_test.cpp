@@ -162,6 +162,7 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
     std::vector<int> kinds;
     job->onErase = [&](int) {
       kinds.push_back(dlg.GetKind());
+      if (kinds.size() == 2 && cs.failOn == 0 && !cs.functionChange) EXPECT_TRUE(Shot(dlg, "erase_dialog_erasing.png"));
       if (cs.functionChange) {
         Send(dlg, appmsg::kDialogReport, 0xC870, 0);
       }
@@ -179,6 +180,55 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
     if (cs.recorded.size() == 2 && !boxes.empty()) EXPECT_EQ(boxes[0], plat::LoadString(63261));
     c.reset();
     hd.makeRecJob = nullptr;
+  }
+}
+
+// The hard-disk unit's erases go through the unit's interface: one track
+// without a question, several tracks or a whole album only after "cannot
+// be undone" is answered OK; a declined question or a refusal erases
+// nothing and ends as a cancel.
+TEST_F(EraseDialog, HardDiskErasesAskBeforeWhatCannotBeUndone) {
+  const int album2[] = {2, 0};
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    const int* items;  // an album chosen in a list, else null
+    int answer;        // to "cannot be undone"
+    int unitResult;
+    int kind;
+    int result;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxes;
+  };
+  const std::string undoable = plat::LoadString(63407);
+  const Case cases[] = {
+      {"OneTrack", {3}, nullptr, IDOK, 0, CEraseDlg::kSelected, IDOK, {"erase-set 2/1 04"}, {}},
+      {"SeveralTracks", {1, 3}, nullptr, IDOK, 0, CEraseDlg::kSelected, IDOK, {"erase-set 2/2 05"}, {undoable}},
+      {"SeveralTracksDeclined", {1, 3}, nullptr, IDCANCEL, 0, CEraseDlg::kSelected, IDCANCEL, {}, {undoable}},
+      {"WholeAlbum", {}, album2, IDOK, 0, CEraseDlg::kWhole, IDOK, {"erase 2/0"}, {undoable}},
+      {"RefusedByTheUnit", {3}, nullptr, IDOK, -8053, CEraseDlg::kSelected, IDCANCEL, {"erase-set 2/1 04"},
+       {"unit error -8053"}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    FakeHdUnit* unit = ConnectWithHardDisk();
+    ASSERT_NE(unit, nullptr);
+    unit->selected = cs.selected;
+    unit->editResult = cs.unitResult;
+    boxAnswer = cs.answer;
+    CEraseDlg dlg(editcode::kHdUnit, nullptr, cs.items, false, 2);
+    const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      EXPECT_EQ(d.GetKind(), cs.kind);
+      if (cs.items != nullptr) EXPECT_TRUE(Shot(d, "erase_dialog_hd_album.png"));
+      Ok(d);
+    });
+    EXPECT_EQ(code, cs.result);
+    EXPECT_EQ(unit->calls, cs.calls);
+    EXPECT_EQ(boxes, cs.boxes);
+    EXPECT_EQ(app().m_pModalDlg, nullptr);
+    boxAnswer = IDOK;
+    c.reset();
   }
 }
 

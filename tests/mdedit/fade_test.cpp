@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mdedit/fade_dlg.h"
+#include "platform/core/clock.h"
 #include "tests/mdedit/mdedit_rig.h"
 
 using plat::IDOK;
@@ -36,6 +37,87 @@ TEST_F(FadeDialogs, TimesAndKnobPointsAreExact) {
   EXPECT_FALSE(in.MoveHandle(1, -5));
   in.MoveHandle(2, -200);
   EXPECT_EQ(in.GetEndHandle(), 16);
+}
+
+// The window the rate bar reports to: it keeps the steps.
+class StepSink : public plat::Window {
+ public:
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
+    if (msg == editmsg::kPointStep && static_cast<std::intptr_t>(wParam) == -1) steps.push_back(lParam);
+    return plat::Window::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<plat::LPARAM> steps;
+};
+
+// A held arrow steps at once, then each time more than 800 ms have passed
+// while the pointer is still on it; the start cannot step before 0.
+TEST(RateBar, AHeldArrowRepeatsAfterMoreThan800Ms) {
+  struct Action {
+    unsigned advanceMs;
+    bool pointerAway;  // the pointer leaves the arrow before the advance
+  };
+  struct Case {
+    const char* name;
+    int arrow;
+    std::vector<Action> actions;
+    std::size_t steps;
+  };
+  const Case cases[] = {
+      {"RepeatsOnlyPast800", 1, {{800, false}, {1, false}, {400, false}, {401, false}}, 3},
+      {"PointerOffTheArrowStops", 3, {{801, false}, {900, true}, {900, true}}, 2},
+      {"StartEarlierAtZeroNeverSteps", 0, {{801, false}, {801, false}}, 0},
+  };
+  plat::FakeClock clock;
+  plat::SetClock(&clock);
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    StepSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, "steps", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 300, 120, nullptr));
+    CRateBar bar(0, 0);
+    ASSERT_TRUE(bar.Create(&sink, 0, 0));
+    const plat::RECT a = bar.ArrowRect(cs.arrow);
+    test::PostMouseDown(&bar, a.left + 4, a.top + 4);
+    int held = -2;
+    test::PostCall([&] { held = bar.GetHeldArrow(); });
+    for (const Action& act : cs.actions) {
+      if (act.pointerAway) test::PostMouseMove(&bar, 200, 40);
+      test::PostCall([&clock, ms = act.advanceMs] { clock.Advance(ms); });
+    }
+    if (cs.steps == 3) test::PostCall([&] { EXPECT_TRUE(EditRig::Shot(bar, "rate_bar_held.png")); });
+    test::PostMouseUp(&bar, a.left + 4, a.top + 4);
+    // The steps posted while the arrow was held queue behind the first flush.
+    ASSERT_TRUE(test::Flush());
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(held, cs.arrow);
+    EXPECT_EQ(bar.GetHeldArrow(), -1);
+    EXPECT_EQ(sink.steps.size(), cs.steps);
+    bar.DestroyWindow();
+    sink.DestroyWindow();
+  }
+  plat::SetClock(nullptr);
+}
+
+// The time displays lie under the bar's window: the bar draws their focus
+// frame, and the dialog moves it with the keyboard focus.
+TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
+  Connect(kTracks);
+  PlayTrack(1);
+  CFadeOutDlg dlg(editcode::kMdA, nullptr);
+  Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
+    d.SetCurrent(0);
+    test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetCurrent(), 1);
+    EXPECT_TRUE(d.GetRateBar()->HasFocusFrame());
+    d.ClickCurve(2);
+    EXPECT_TRUE(Shot(d, "fade_out_dialog_focus.png"));
+    test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+    ASSERT_TRUE(test::Flush());
+    EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
+    d.EndDialog(plat::IDCANCEL);
+  });
 }
 
 TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
   int GetCurrentTrack() override { return 2; }
   int GetTrackTime(int, int) override { return 300; }
   int GetSelectedTracks(std::vector<int>* out, int) override {
-    out->clear();
+    *out = selected;
     return 0;
   }
   void GetErrorText(int code, std::string* out) const override { *out = "unit error " + std::to_string(code); }
@@ -74,11 +75,45 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
   int MoveTrack(int fa, int ft, int ta, int tt) override {
     return Log("move " + Pair(fa, ft) + " " + Pair(ta, tt), editResult);
   }
+  int EraseTrack(int track, int album) override { return Log("erase " + Pair(album, track), editResult); }
+  int EraseTracks(const HdTrackSet& set) override {
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%02X", set.bits[0]);
+    return Log("erase-set " + Pair(set.album, set.count) + " " + bits, editResult);
+  }
+  // The recording level: 32 analog steps (reset at 20), 16 digital ones
+  // (reset at 10), a level of 0.5 dB a step from the reset step. A step
+  // sent is taken when the test confirms it.
+  int GetRecInput() override { return recInput; }
+  void GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) override {
+    *steps = digital ? 16 : 32;
+    *resetStep = digital ? 10 : 20;
+    *maximum = (*steps - 1 - *resetStep) * 5;
+  }
+  int GetRecLevelStep() override { return recStep; }
+  int GetRecLevelValue() override {
+    int steps = 0, maximum = 0, reset = 0;
+    GetRecLevelRange(recInput == 8 || recInput == 9, &steps, &maximum, &reset);
+    return (recStep - reset) * 5;
+  }
+  int SetRecLevelStep(int step) override {
+    sentSteps.push_back(step);
+    return 0;
+  }
+  void EnableLevelReport(int on) override { levelReports = on; }
+  // The unit takes the last step sent and tells the open dialog.
+  void ConfirmStep(plat::Window* dlg) {
+    if (!sentSteps.empty()) recStep = sentSteps.back();
+    plat::SendMessage(dlg, CHdUnitApi::kRecLevelConfirmed, 0, 0);
+  }
   int GetFirstRangeAlbums() override { return 2; }
   int GetSecondRangeAlbums() override { return 1; }
   int GetSecondRangeStart() override { return 501; }
 
   std::vector<std::string> calls;
+  std::vector<int> selected;
+  int recInput = 0, recStep = 20, levelReports = -1;
+  std::vector<int> sentSteps;
   int checkResult = 0;
   int editResult = 0;
 
@@ -89,6 +124,14 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
     return result;
   }
 };
+
+// A stereo with a hard-disk unit beside the MD deck (the program's model of
+// it is the stand-in above).
+inline constexpr char kWithHardDisk[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+    "version md-a 1.10\nfunction cd\n"
+    "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n"
+    "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
 
 class HdFactory : public testparts::NeighbourFactory {
  public:
@@ -121,8 +164,15 @@ class EditRig : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return md->GetTrackCount(0) > 0; }));
     test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
       boxes.push_back(text);
-      return plat::IDOK;
+      return boxAnswer;
     });
+  }
+  // Connects to the stereo with the hard-disk unit, no boxes counted yet;
+  // the program's stand-in unit.
+  FakeHdUnit* ConnectWithHardDisk() {
+    Connect(kWithHardDisk);
+    boxes.clear();
+    return hd.made;
   }
   void TearDown() override {
     test::SetMessageBoxHook(nullptr);
@@ -195,6 +245,8 @@ class EditRig : public ::testing::Test {
   std::unique_ptr<dlgtest::Connected> c;
   CMdDeck* md = nullptr;
   std::vector<std::string> boxes;
+  // What the program's boxes are answered with.
+  int boxAnswer = plat::IDOK;
 };
 
 }  // namespace mdedittest

@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "app/api/frames.h"
+#include "link/program_messages.h"
+#include "platform/ui/testing.h"
 #include "radio/web_radio_deck.h"
+#include "radio/web_radio_preset_dlg.h"
 #include "radio/web_station_list.h"
 #include "tests/units/units_test_util.h"
 
@@ -362,6 +365,142 @@ TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
   Make(false);
   EXPECT_EQ(deck->SetPresetName(2, "Plain"), 0);
   EXPECT_EQ(stations->GetStationName(2), "Plain");
+}
+
+// ---------------------------------------------------------------------------
+// The preset dialog
+
+class WebRadioPresetDialog : public WebRadioDeckTest {
+ public:
+  void TearDown() override {
+    plat::test::SetMessageBoxHook(nullptr);
+    plat::test::SetMenuHook(nullptr);
+    plat::test::SetDialogHook(nullptr);
+    WebRadioDeckTest::TearDown();
+  }
+  // Runs the dialog with `body` in its loop; ends it with Cancel unless the
+  // body ended it.
+  int Run(const std::function<void(CWebRadioPresetDlg&)>& body) {
+    CWebRadioPresetDlg dlg(deck.get());
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      if (&d != &dlg) return d.EndDialog(plat::IDCANCEL);
+      EXPECT_TRUE(plat::test::Flush());
+      body(dlg);
+      if (!dlg.IsEnded()) dlg.EndDialog(plat::IDCANCEL);
+    });
+    const int result = dlg.DoModal();
+    plat::test::SetDialogHook(nullptr);
+    return result;
+  }
+  std::string Name(int n) {
+    std::string out;
+    deck->GetPresetName(n, &out);
+    return out;
+  }
+  std::string Url(int n) {
+    std::string out;
+    deck->GetPresetUrl(n, &out);
+    return out;
+  }
+};
+
+// The number field decides: empty, 0 or beyond the presets stores nothing;
+// there is no overwrite question and the number does not advance.
+TEST_F(WebRadioPresetDialog, MemoryStoresUnderAValidNumberOnly) {
+  struct Case {
+    const char* text;
+    int stored;  // preset that takes the fields, 0 none
+  };
+  const Case cases[] = {{"", 0}, {"0", 0}, {"21", 0}, {"5", 5}, {"20", 20}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.text);
+    deck->ResetToDefaults();
+    const std::string before5 = Name(5), before20 = Name(20);
+    int boxes = 0;
+    plat::test::SetMessageBoxHook([&](const std::string&, const std::string&, plat::UINT) {
+      ++boxes;
+      return plat::IDOK;
+    });
+    Run([&](CWebRadioPresetDlg& dlg) {
+      dlg.PresetSpin().SetText(cs.text);
+      dlg.NameBox().SetText("Pier Radio");
+      dlg.UrlField().SetText("http://pier.example/live");
+      dlg.OnMemory();
+      EXPECT_EQ(dlg.PresetSpin().GetText(), cs.text);
+    });
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(Name(5), cs.stored == 5 ? "Pier Radio" : before5);
+    EXPECT_EQ(Name(20), cs.stored == 20 ? "Pier Radio" : before20);
+    if (cs.stored != 0) EXPECT_EQ(Url(cs.stored), "http://pier.example/live");
+  }
+}
+
+// It opens on the selected preset, else the current one, else preset 1;
+// a built-in station chosen in the name box fills both fields and stores
+// nothing until Memory.
+TEST_F(WebRadioPresetDialog, OpensOnThePresetAndABuiltInStationFillsTheFields) {
+  deck->SetPresetName(7, "Seven");
+  deck->SetTrackFlags(7, trackflag::kSelected, 1);
+  std::string third, thirdUrl;
+  deck->GetDefaultName(3, &third);
+  deck->GetDefaultUrl(3, &thirdUrl);
+  ASSERT_FALSE(third.empty());
+  Run([&](CWebRadioPresetDlg& dlg) {
+    EXPECT_EQ(dlg.PresetSpin().GetValue(), 7);
+    EXPECT_EQ(dlg.NameBox().GetText(), "Seven");
+    EXPECT_EQ(dlg.UrlField().GetText(), "http://s7.example/");
+    int tracked = 0;
+    plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) {
+      ++tracked;
+      return plat::test::FindMenuCommand(t.menu, third);
+    });
+    dlg.NameBox().OpenList(0, 0);
+    // The choice, then the box's notice to the dialog.
+    ASSERT_TRUE(plat::test::Flush());
+    ASSERT_TRUE(plat::test::Flush());
+    EXPECT_EQ(tracked, 1);
+    EXPECT_EQ(dlg.NameBox().GetText(), third);
+    EXPECT_EQ(dlg.UrlField().GetText(), thirdUrl);
+    EXPECT_EQ(Name(7), "Seven");
+    EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/web_radio_preset.png"));
+    dlg.OnMemory();
+  });
+  EXPECT_EQ(Name(7), third);
+  EXPECT_EQ(Url(7), thirdUrl);
+}
+
+// Reset overwrites every preset only when its question is answered OK (a
+// question that cannot be shown answers Cancel); the function-change report
+// ends the dialog even with a zero parameter.
+TEST_F(WebRadioPresetDialog, ResetOnlyOnOkAndAFunctionChangeCloses) {
+  std::string first;
+  deck->GetDefaultName(1, &first);
+  for (int answer : {plat::IDCANCEL, plat::IDOK}) {
+    SCOPED_TRACE(answer);
+    deck->SetPresetName(1, "Mine");
+    hints.hints.clear();
+    std::vector<std::string> asked;
+    plat::test::SetMessageBoxHook([&](const std::string& text, const std::string&, plat::UINT) {
+      asked.push_back(text);
+      return answer;
+    });
+    Run([&](CWebRadioPresetDlg& dlg) {
+      dlg.PresetSpin().SetValue(1);
+      const plat::RECT r = CWebRadioPresetDlg::kResetRect;
+      plat::test::Click(dlg.GetSafeHwnd(), r.left + 10, r.top + 10);
+      ASSERT_TRUE(plat::test::Flush());
+      if (answer == plat::IDOK) EXPECT_EQ(dlg.NameBox().GetText(), first);
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], plat::LoadString(CWebRadioPresetDlg::kOverwriteString));
+    EXPECT_EQ(Name(1), answer == plat::IDOK ? first : "Mine");
+    EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, 16).size(), answer == plat::IDOK ? 1u : 0u);
+  }
+  const int result = Run([&](CWebRadioPresetDlg& dlg) {
+    plat::SendMessage(dlg.GetSafeHwnd(), appmsg::kDialogReport, 0xC870, 0);
+    EXPECT_TRUE(dlg.IsEnded());
+  });
+  EXPECT_EQ(result, plat::IDCANCEL);
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// The web radio's preset memory dialog.
+#include "radio/web_radio_preset_dlg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "link/program_messages.h"
+#include "platform/ui/msgbox.h"
+#include "radio/web_radio_deck.h"
+#include "skin/spin_edit.h"
+#include "units/unit_document.h"
+#include "units/update_hint.h"
+
+namespace {
+
+constexpr plat::COLORREF kLabelColour = plat::ColorRef(0x954332);
+constexpr plat::COLORREF kFieldText = plat::ColorRef(0xFFFFFF);
+constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
+constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
+// The reset button's face on the shared atlas.
+constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
+constexpr int kResetHintCode = 16;
+constexpr int kClientWidth = 300, kClientHeight = 262;
+
+// The tuner dialog's template; the window is made smaller when it opens.
+plat::DialogTemplate PresetTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 200;
+  t.cy = 167;
+  t.style = plat::WS_POPUP | plat::DS_CENTER;
+  using plat::ControlKind;
+  const plat::DWORD owner = plat::BS_OWNERDRAW;
+  t.controls = {
+      {ControlKind::Button, CWebRadioPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
+      {ControlKind::Button, CWebRadioPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
+  };
+  return t;
+}
+
+bool Inside(const plat::RECT& r, plat::POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+CUnitDocument* DocumentOf(CWebRadioDeck* deck) { return deck != nullptr ? deck->GetDocument() : nullptr; }
+
+}  // namespace
+
+CWebRadioPresetDlg::CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent)
+    : CSkinnedDialog(PresetTemplate(), parent), m_nav(this), m_pDeck(deck) {
+  SetFocusNavigator(&m_nav);
+  SetDragByBody(true);
+}
+
+CWebRadioPresetDlg::~CWebRadioPresetDlg() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+int CWebRadioPresetDlg::PresetCount() const { return m_pDeck != nullptr ? m_pDeck->GetTrackCount(1) : 0; }
+
+bool CWebRadioPresetDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  // Only the Memory page: a smaller window, its buttons beside the reset.
+  plat::RECT win, client;
+  plat::GetWindowRect(this, &win);
+  plat::GetClientRect(this, &client);
+  plat::SetWindowPos(this, nullptr, 0, 0, kClientWidth + win.Width() - client.Width(),
+                     kClientHeight + win.Height() - client.Height(),
+                     plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  plat::SetWindowPos(GetDlgItem(kMemoryId), nullptr, 150, kResetRect.top, 0, 0,
+                     plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  plat::SetWindowPos(GetDlgItem(kMemoryCancelId), nullptr, 216, kResetRect.top, 0, 0,
+                     plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->NotifyMdDialog(1);
+  m_font14 = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
+  m_font12 = plat::Font::Create(12, plat::FW_NORMAL, "Arial");
+  m_reset.Place(kResetRect, kResetFace, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
+
+  int preset = 1;
+  if (m_pDeck != nullptr) {
+    if (const int selected = m_pDeck->GetSelectedPreset(); selected != 0) preset = selected;
+    else if (const int current = m_pDeck->GetCurrentTrack(); current != 0) preset = current;
+  }
+  m_spin.Create(kSpinRect, this, kFieldText, kFieldBack);
+  m_spin.SetMaximum(PresetCount());
+  m_spin.SetValue(preset);
+  m_spin.SetReadOnly();
+  m_nameBox.CreateWithMode(kNameBoxRect, this, kFieldText, kFieldBack, 1, 1);
+  m_url.CreateWithMode(kUrlRect, this, kFieldText, kFieldBack, 0, 1);
+  m_nameBox.ResetState();
+  for (int n = 1; n <= PresetCount(); ++n) {
+    std::string name;
+    m_pDeck->GetDefaultName(n, &name);
+    m_nameBox.AppendItem(name);
+  }
+  m_spin.Announce(m_spin.GetValue());
+
+  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  m_nav.SetOwner(this);
+  m_nav.Init(6);
+  return true;
+}
+
+void CWebRadioPresetDlg::RegisterFocusItems() {
+  int i = 0;
+  auto add = [&](int group, const plat::RECT& rc, int kind, plat::Window* control, CSkinButton* button = nullptr) {
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame, kind, control);
+    if (button != nullptr) m_nav.SetItem(i - 1, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0,
+                                         kItemFrame, kind, button);
+  };
+  add(0, kSpinRect, FocusItem::kSpinEdit, &m_spin);
+  add(1, kNameBoxRect, FocusItem::kComboBox, &m_nameBox);
+  add(2, kUrlRect, FocusItem::kComboBox, &m_url);
+  add(3, kResetRect, FocusItem::kButton, nullptr, &m_reset);
+  const plat::RECT memory = m_nav.GetChildRect(GetDlgItem(kMemoryId));
+  m_nav.SetItem(i++, 4, memory.left, memory.top, memory.right, memory.bottom, 0, kItemFrame, FocusItem::kArea);
+  const plat::RECT cancel = m_nav.GetChildRect(GetDlgItem(kMemoryCancelId));
+  m_nav.SetItem(i++, 5, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetCount(i);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+void CWebRadioPresetDlg::ShowPreset() {
+  std::string name, url;
+  const std::string text = m_spin.GetText();
+  if (!text.empty() && m_pDeck != nullptr) {
+    m_pDeck->GetPresetName(m_spin.GetValue(), &name);
+    m_pDeck->GetPresetUrl(m_spin.GetValue(), &url);
+  }
+  m_nameBox.SetText(name);
+  m_url.SetText(url);
+}
+
+void CWebRadioPresetDlg::ShowDefaultStation(int index) {
+  if (m_pDeck == nullptr) return;
+  std::string name, url;
+  m_pDeck->GetDefaultName(index + 1, &name);
+  m_pDeck->GetDefaultUrl(index + 1, &url);
+  m_nameBox.SetText(name);
+  m_url.SetText(url);
+}
+
+void CWebRadioPresetDlg::Refresh() {
+  m_spin.SetMaximum(PresetCount());
+  m_spin.Announce(m_spin.GetValue());
+  plat::InvalidateRect(this, nullptr, true);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void CWebRadioPresetDlg::Paint() {
+  plat::PaintDc dc(this);
+  dc.SetBkMode(plat::TRANSPARENT);
+  dc.SetTextColor(kLabelColour);
+  dc.SelectFont(m_font14);
+  dc.TextOut(30, 40, "Memory");
+  dc.SelectFont(m_font12);
+  dc.TextOut(30, 69, "Preset Memory No.");
+  dc.TextOut(30, 118, "Station Name");
+  dc.TextOut(30, 165, "URL");
+  m_reset.Draw(dc);
+  m_nav.DrawIndicator(dc, m_nav.IsActive());
+  for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
+}
+
+bool CWebRadioPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
+  return presetdlg::MemoryButtonPictures(id, up, down);
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+void CWebRadioPresetDlg::OnMemory() {
+  const std::string text = m_spin.GetText();
+  int n = 0;
+  if (text.empty() || m_pDeck == nullptr || std::sscanf(text.c_str(), "%d", &n) != 1) return;
+  if (n < 1 || n > PresetCount()) return;
+  // A name the deck refuses (double-byte characters) is left as it was.
+  m_pDeck->SetPresetName(n, m_nameBox.GetText());
+  m_pDeck->SetPresetUrl(n, m_url.GetText());
+  plat::InvalidateRect(this, nullptr, true);
+}
+
+void CWebRadioPresetDlg::OnMemoryCancel() { EndDialog(plat::IDCANCEL); }
+
+// Only an OK counts: a question that could not be shown answers Cancel.
+void CWebRadioPresetDlg::OnReset() {
+  if (m_pDeck == nullptr) return;
+  CStackMarker box;
+  if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
+  m_pDeck->ResetToDefaults();
+  if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->Broadcast(CUpdateHint(hint::kCategoryWebRadio, kResetHintCode, 0));
+  ShowPreset();
+}
+
+void CWebRadioPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
+  if (Inside(kResetRect, pt)) {
+    if (presetdlg::HoldButton(this, m_reset)) OnReset();
+    return;
+  }
+  CSkinnedDialog::OnLButtonDown(flags, pt);
+}
+
+bool CWebRadioPresetDlg::HandleKey(plat::UINT key) {
+  const int count = m_nav.GetCount();
+  const int current = m_nav.GetCurrent();
+  if (count == 0) return false;
+  if (key == plat::VK_RETURN || key == plat::VK_SPACE) {
+    const FocusItem& item = m_nav.GetItem(current);
+    if (item.nKind == FocusItem::kButton && item.pButton == &m_reset) {
+      OnReset();
+    } else if (current == count - 1) {
+      OnMemoryCancel();
+      return true;
+    } else if (current == count - 2) {
+      OnMemory();
+    }
+  } else if (!presetdlg::MoveFocus(m_nav, key)) {
+    return false;
+  }
+  if (GetSafeHwnd()) plat::InvalidateRect(this, nullptr, false);
+  return true;
+}
+
+bool CWebRadioPresetDlg::PreTranslateMessage(plat::MSG* msg) {
+  if (msg->message == plat::WM_KEYDOWN && HandleKey(static_cast<plat::UINT>(msg->wParam))) return true;
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}
+
+bool CWebRadioPresetDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (plat::LOWORD(wParam)) {
+    case kMemoryId:
+      OnMemory();
+      return true;
+    case kMemoryCancelId:
+      OnMemoryCancel();
+      return true;
+    default:
+      return CSkinnedDialog::OnCommand(wParam, lParam);
+  }
+}
+
+plat::LRESULT CWebRadioPresetDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case WM_TUNER_STATION_CHANGED:
+      Refresh();
+      return 0;
+    case WM_TUNER_PRESET_NUMBER:
+      if (wParam == 1) ShowPreset();
+      else ShowDefaultStation(m_nameBox.GetChoice());
+      return 0;
+    case appmsg::kDialogReport:
+      // Whatever its parameters, unlike the tuner's dialog.
+      if (wParam == 0xC870) EndDialog(plat::IDCANCEL);
+      return 0;
+    case plat::WM_DESTROY: {
+      CQuendayApp* app = CQuendayApp::Get();
+      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->NotifyMdDialog(0);
+      break;
+    }
+    default:
+      break;
+  }
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}
