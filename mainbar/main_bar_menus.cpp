@@ -272,6 +272,7 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
     if ((capabilities & mask) != mask) continue;
     std::string name;
     unit->GetFunctionName(row.slot, &name);
+    if (name.empty()) continue;  // an input the name table leaves unnamed is not offered
     UINT flags = MF_STRING;
     if (row.slot == slot::kMd && unit->IsDvdSystem() && m_bDvdBackground) flags |= MF_GRAYED;
     const bool checked = row.slot == current || (row.command == kCmdPcLibrary &&

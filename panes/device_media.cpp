@@ -220,7 +220,10 @@ void CDeviceMedia::BuildEntries() {
         break;
       }
       case RowRule::kInput:
-        if (sourceSide && (dubbing || LinkClass() == linkclass::kMainUnit)) AddEntry(row.type, 0);
+        // An input the system's name table leaves unnamed cannot be told
+        // apart from the others, so it gets no row.
+        if (sourceSide && (dubbing || LinkClass() == linkclass::kMainUnit) && !FunctionName(row.type).empty())
+          AddEntry(row.type, 0);
         break;
       case RowRule::kPcSide:
         if (sourceSide && !dubbing && LinkClass() == linkclass::kMainUnit) AddEntry(row.type, 0);

@@ -634,6 +634,9 @@ TEST(MainBarFunctionMenu, FunctionsOfTheSystemWithOptionalInputsUnderOthers) {
   for (const View::FunctionRow& row : View::FunctionRows()) {
     if (row.slot == slot::kNone) break;
     if ((capabilities & static_cast<std::uint32_t>(row.mask)) != static_cast<std::uint32_t>(row.mask)) continue;
+    std::string rowName;
+    rig->Unit()->GetFunctionName(row.slot, &rowName);
+    if (rowName.empty()) continue;
     if (row.optionalInput) {
       if (!othersPlaced) expectTop.push_back(kMenuNoItem);
       othersPlaced = true;

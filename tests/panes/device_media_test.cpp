@@ -125,22 +125,22 @@ TEST(DeviceMedia, RowsOfEachSystem) {
       // Five changer slots; the inputs follow the tuner (slot 4 has no name
       // on this model).
       {"K704VT", [] { return sim::Profile::Named("k704vt"); }, slot::kCd, false, 0,
-       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", " FM", " AM", "", "OPTICAL IN", "PC"}},
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", " FM", " AM", "OPTICAL IN", "PC"}},
       {"three-slot MD", ChangerProfile, slot::kCd, false, 0,
-       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", " MD2", " MD3", "TUNER", "", "OPTICAL IN", "PC"}},
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", " MD2", " MD3", "TUNER", "OPTICAL IN", "PC"}},
       {"three-slot MD in group view", ChangerProfile, slot::kMd, false, CDeviceMedia::kViewGroups,
-       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", "  Group1", "  Group2", " MD2", " MD3", "TUNER", "",
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", "  Group1", "  Group2", " MD2", " MD3", "TUNER",
         "OPTICAL IN", "PC"}},
       // DVD discs are top rows of their own; the video disc has its titles.
       {"DVD changer", [] { return sim::Profile::Named("k704vt-dvd"); }, slot::kDvdChanger, false, 0,
-       {"DVD1", " title1", " title2", "DVD2", "DVD3", "DVD4", "DVD5", "MD", "TUNER", " FM", " AM", "", "OPTICAL IN",
+       {"DVD1", " title1", " title2", "DVD2", "DVD3", "DVD4", "DVD5", "MD", "TUNER", " FM", " AM", "OPTICAL IN",
         "PC"}},
       {"hard-disk unit", [] { return FromFile("hard-disk"); }, slot::kHd, true, 0,
        {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM2", "  ALBUM3",
-        " PLAY LIST", "  ALBUM501", "", "OPTICAL IN", "PC"}},
+        " PLAY LIST", "  ALBUM501", "OPTICAL IN", "PC"}},
       {"hard-disk unit, recorded albums, no play lists", [] { return FromFile("hard-disk"); }, slot::kHd, true,
        CDeviceMedia::kRecordedAlbumsOnly | 0x1,
-       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM3", "",
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM3",
         "OPTICAL IN", "PC"}},
   };
   for (const Case& c : cases) {
@@ -179,7 +179,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
   one.n.hdDeck->firstPlayList = 0;
   one.Tree().Build();
   EXPECT_EQ(one.view.Rows(),
-            (std::vector<std::string>{"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", "", "OPTICAL IN", "PC"}));
+            (std::vector<std::string>{"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", "OPTICAL IN", "PC"}));
 }
 
 TEST(DeviceMedia, RowTableStopsAtItsSize) {
