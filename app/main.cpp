@@ -154,14 +154,21 @@ int main(int argc, char** argv) {
   // The subsystems linked into this program add their sources, windows and
   // services.
   RegisterProgramParts(app.Parts());
-  if (port != 0) {
-    plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
-    plat::WriteProfileInt(appsec::kMainBar, "Port", port);
+  bool started = false;
+  {
+    // The port given here goes to the file with start-up's own settings,
+    // once, when start-up ends.
+    plat::ProfileWriteHold profileHold;
+    if (port != 0) {
+      plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
+      plat::WriteProfileInt(appsec::kMainBar, "Port", port);
+    }
+    CSplashWnd::EnableSplash(splash);
+    plat::SetIdleHook([&app](long count) { return app.OnIdle(count); });
+    started = app.InitInstance() != 0;
   }
-  CSplashWnd::EnableSplash(splash);
-  plat::SetIdleHook([&app](long count) { return app.OnIdle(count); });
   int code = 0;
-  if (app.InitInstance() != 0) {
+  if (started) {
     // The main loop ends when the main window is gone.
     code = qapp.Run();
   }

@@ -18,6 +18,7 @@
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/media_stream.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "units/md_deck.h"
@@ -57,7 +58,11 @@ void CQuendayMain::OnFrameDestroyed() {
 
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
-void CQuendayMain::PrepareDuringPause() { CQuendayView::PrepareResources(); }
+void CQuendayMain::PrepareDuringPause() {
+  CQuendayView::PrepareResources();
+  // A stream player is made with the models, right after the pause.
+  plat::MediaStream::PrepareBackend();
+}
 
 void CQuendayMain::ReadInputAssignments() {
   CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;

@@ -99,28 +99,21 @@ inline std::vector<double> RoundTripsMs(int requestBytes, int replyBytes, int co
 
 // The way of a frame's last byte across, in ms: written on the stereo's
 // side, seen by a thread blocked on the PC's side. Frames come at random
-// moments, as reports do.
-inline std::vector<double> LastByteAcrossMs(int count) {
-  RawPty pty;
-  std::vector<double> samples;
-  if (!pty.ok()) return samples;
-  unsigned seed = 12345;
-  for (int i = 0; i < count; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % 10000));
-    Clock::time_point seen;
-    std::thread reader([&] {
-      ReadExactly(pty.slave, 1);
-      seen = Clock::now();
-    });
-    std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader blocks first
-    const std::uint8_t last = 0x07;
-    const auto sent = Clock::now();
-    [[maybe_unused]] const ssize_t w = ::write(pty.master, &last, 1);
-    reader.join();
-    samples.push_back(std::chrono::duration<double, std::milli>(seen - sent).count());
-  }
-  return samples;
+// moments, as reports do (`seed` steps the moments).
+inline double LastByteAcrossOnceMs(const RawPty& pty, unsigned* seed) {
+  *seed = *seed * 1103515245u + 12345u;
+  std::this_thread::sleep_for(std::chrono::microseconds((*seed >> 8) % 10000));
+  Clock::time_point seen;
+  std::thread reader([&] {
+    ReadExactly(pty.slave, 1);
+    seen = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader blocks first
+  const std::uint8_t last = 0x07;
+  const auto sent = Clock::now();
+  [[maybe_unused]] const ssize_t w = ::write(pty.master, &last, 1);
+  reader.join();
+  return std::chrono::duration<double, std::milli>(seen - sent).count();
 }
 
 // Wake-ups (voluntary context switches: the thread blocked and was woken),

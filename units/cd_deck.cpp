@@ -331,3 +331,8 @@ int CCdDeck::HasDiscText(int disc) {
   const int s = SlotIndex(disc);
   return s >= 0 && m_tocEntries[s].source != 0 ? 1 : 0;
 }
+
+int CCdDeck::CanWriteTitles(int disc) {
+  const int s = SlotIndex(disc);
+  return s >= 0 && m_discStates[s] == discstate::kLoaded && m_recordComplete[s] != 0 ? 1 : 0;
+}

@@ -58,6 +58,9 @@ class CCdDeck : public CChangerDeck {
   // time report.
   int SetTimeMode(int mode) override;
   int HasDiscText(int disc) override;
+  // 1 while the disc is loaded and its record complete: its titles can be
+  // written into the database.
+  int CanWriteTitles(int disc) override;
 
   // A status block of the changer (10 bytes as sent); the recording job
   // hands its blocks here too.

@@ -359,6 +359,8 @@ int CChangerDeck::GetDiscSlotCount() { return SlotCount(); }
 
 int CChangerDeck::HasDubCapability() { return (m_changerInfo.caps[2] & 0x80) == 0 ? 1 : 0; }
 
+int CChangerDeck::GetDiscMaskBit(int disc) { return HasPresence(disc) ? 1 : 0; }
+
 void CChangerDeck::StopForModeReset() {
   if (IsPlayingOrPaused()) {
     Stop();

@@ -64,6 +64,8 @@ class CChangerDeck : public CDiscDeck {
   int GetDiscSlotCount() override;
   // Bit 7 of the third capability byte clear.
   int HasDubCapability() override;
+  // 1 when the disc table marks the disc present, else 0.
+  int GetDiscMaskBit(int disc) override;
   // Stops (and waits 500 ms) while playing or paused, then play mode 1 to 0.
   void StopForModeReset() override;
   // Kind 0 bits 0-2, kind 1 bits 3-4, kind 2 bit 5 of the play-mode byte:

@@ -443,6 +443,12 @@ int CDiscDeck::SetSelectModeBit(int bits, int on) {
 
 int CDiscDeck::HasDubCapability() { return 0; }
 
+int CDiscDeck::IsDiscReady(int /*disc*/) { return -1; }
+int CDiscDeck::IsDiscRecordable(int /*disc*/) { return -1; }
+int CDiscDeck::CanWriteTitles(int /*disc*/) { return 0; }
+int CDiscDeck::GetDiscMaskBit(int /*disc*/) { return -1; }
+int CDiscDeck::IsHighSpeedCapable() { return HasDubCapability(); }
+
 void CDiscDeck::ClearMarkBits(int track, int disc) {
   const int word = GetTrackFlags(track, disc);
   if (word & trackflag::kMarkBits) SetTrackFlags(track, word & ~trackflag::kMarkBits, disc);

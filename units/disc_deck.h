@@ -265,6 +265,18 @@ class CDiscDeck : public CUnitComponent {
   // Sets (on nonzero) or clears bits of the selection bits; the selection
   // flag is 1 while any bit is set. Returns the bits.
   virtual int SetSelectModeBit(int bits, int on);
+  // Whether the disc's titles may be edited now; -1 while the deck cannot
+  // tell (the base).
+  virtual int IsDiscReady(int disc);
+  // 1 when the disc can be recorded on, 0 when not, -1 unknown (the base).
+  virtual int IsDiscRecordable(int disc);
+  // Nonzero when the deck accepts title writes now (0 in the base).
+  virtual int CanWriteTitles(int disc);
+  // Positive when the disc is in the unit's disc mask (-1 in the base).
+  virtual int GetDiscMaskBit(int disc);
+  // Nonzero when the unit can dub at high speed: the base answers by its
+  // dubbing capability.
+  virtual int IsHighSpeedCapable();
 
   // --- Jacket pictures ----------------------------------------------------------
   // Takes a picture file as the disc's first (second) jacket picture. A file

@@ -1012,6 +1012,18 @@ bool CMdDeck::CheckFirmware(int feature) const {
 
 bool CMdDeck::IsOptionActive() const { return Host().IsLinkFlagOn() && (m_status.s[5] & 0x18) != 0; }
 
+int CMdDeck::IsDiscReady(int disc) {
+  if (!m_bTableRead) return -1;
+  return GetDiscState(disc) == discstate::kLoaded ? 1 : 0;
+}
+
+int CMdDeck::IsDiscRecordable(int disc) {
+  if (GetDiscState(disc) != discstate::kLoaded) return -1;
+  return IsDiscWritable(disc) != 0 ? 1 : 0;
+}
+
+int CMdDeck::CanWriteTitles(int /*disc*/) { return IsReady() ? 1 : 0; }
+
 int CMdDeck::IsDiscPresent(int disc) {
   if (!m_bTableRead) return -1;
   if (disc == 0) disc = m_nCurrentDisc;
@@ -1338,6 +1350,23 @@ int CMdDeck::SetSyncLevel(int level) {
   const int rc = m_pCommand->SetSyncLevel(level);
   if (rc == 0) m_nSyncLevel = level;
   return rc;
+}
+
+int CMdDeck::Fader() { return m_pCommand ? m_pCommand->Send0B() : lres::kCannotExecute; }
+
+bool CMdDeck::CanAdjustLevel(int /*synchro*/) const {
+  if (!IsReady()) return false;
+  const int input = GetInput();
+  return input <= 3 || input == 8 || input == 9;
+}
+
+int CMdDeck::GetTrackMask(int* mask) const {
+  int bits = 0;
+  if (JobActive())
+    for (int disc = 1; disc <= m_nSlotCount; ++disc)
+      if (JobCount(disc) > 0) bits |= 1 << (disc - 1);
+  *mask = bits;
+  return 0;
 }
 
 int CMdDeck::SelectInput(int code) {

@@ -165,6 +165,18 @@ class CMdDeck : public CDiscDeck {
   int IsDiscPresent(int disc) override;
   void GetLiveDiscTitles(int disc, std::string* first, std::string* second) override;
   int HasDubCapability() override { return 0; }
+  // -1 until the disc table was read; then 1 while the disc's TOC is
+  // loaded, else 0.
+  int IsDiscReady(int disc) override;
+  // -1 while the disc is not loaded; then its writable flag.
+  int IsDiscRecordable(int disc) override;
+  // 1 while the deck is ready (readiness 2 or 3).
+  int CanWriteTitles(int disc) override;
+  // The disc table's presence bit (-1 before the table was read).
+  int GetDiscMaskBit(int disc) override { return IsDiscPresent(disc); }
+  // The deck's first feature bit, the one the recording job dubs at high
+  // speed by.
+  int IsHighSpeedCapable() override { return HasFeatureBit(0); }
 
   // --- Status and disc ---------------------------------------------------------
   int ReadStatus();
@@ -233,6 +245,16 @@ class CMdDeck : public CDiscDeck {
   int SetFaderTime(int kind, int value);
   int GetSyncLevel();
   int SetSyncLevel(int level);
+  // Sends the fader request (0x0B, no answer).
+  int Fader();
+  // Whether the recording level of the current input may be adjusted: the
+  // deck is ready and its input is one whose level the deck reports (0 to
+  // 3, 8, 9). The panel passes its synchro mode; the answer is the same in
+  // both modes.
+  bool CanAdjustLevel(int synchro) const;
+  // The discs that receive a recording: bit (1 << (disc - 1)) of each slot
+  // for which the recording job holds registered tracks. Returns 0.
+  int GetTrackMask(int* mask) const;
   int SelectInput(int code);
   int GetInput() const { return m_status.s[7] & 0x0F; }
   bool CanSelectInput() const;
@@ -251,6 +273,9 @@ class CMdDeck : public CDiscDeck {
   int StopForEdit();
   int IsEditNoticeOff() const { return m_nEditNoticeOff; }
   void SetEditNoticeOff(int off) { m_nEditNoticeOff = off != 0 ? 1 : 0; }
+  // The loaded disc's title carries group notation, group mode is off and
+  // the notice was not switched off for this run.
+  bool NeedsNameEditNotice();
 
   // --- Titles (md_deck_titles.cpp) ---------------------------------------------
   // Writes a title (track 0: the disc title) to the deck and the database.

@@ -52,6 +52,14 @@ bool CMdDeck::IsCodecDisc(int disc) const {
   return s >= 0 && m_discStates[static_cast<std::size_t>(s)] == discstate::kLoaded && m_bTitlesRead;
 }
 
+bool CMdDeck::NeedsNameEditNotice() {
+  if (m_bGroupMode || m_nEditNoticeOff != 0 || !IsCodecDisc(0)) return false;
+  const GroupTitleState& codec = LoadCodec();
+  const int doubleByte = codec.ParseResult(kTitleDoubleByte);
+  return codec.ParseResult(kTitleSingleByte) == kTitleHasGroups || doubleByte == kTitleHasGroups ||
+         doubleByte == kTitleGroupsDiffer;
+}
+
 int CMdDeck::GetGroupCount(int disc) {
   if (!IsCodecDisc(disc)) return 0;
   GroupTitleState& codec = LoadCodec();

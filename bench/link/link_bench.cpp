@@ -176,7 +176,8 @@ BENCHMARK(BM_PtyFrameToPostedEvent)->UseManualTime()->Iterations(300)->Unit(benc
 // A report's last byte on the pseudo-terminal -> its WM_APP in the handler
 // of the notify window, with the real platform event loop turning (offscreen),
 // beside the floor measured in the same run: the last byte's way across a
-// bare pseudo-terminal to a thread blocked on it.
+// bare pseudo-terminal to a thread blocked on it. Floor and report samples
+// alternate, so that both meet the same load of the machine.
 class CReportWindow : public plat::Window {
  public:
   std::function<void()> onReport;
@@ -194,10 +195,12 @@ void BM_PtyReportToWindowHandler(benchmark::State& state) {
   // One per process, kept to its end.
   static plat::Application* app = new plat::Application(argc, argv);
   benchmark::DoNotOptimize(app);
-  const std::vector<double> floor = benchfloor::LastByteAcrossMs(300);
+  benchfloor::RawPty floorPty;
+  std::vector<double> floor;
+  unsigned floorSeed = 12345;
 
   benchfloor::RawPty pty;
-  if (!pty.ok()) {
+  if (!pty.ok() || !floorPty.ok()) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
@@ -247,6 +250,7 @@ void BM_PtyReportToWindowHandler(benchmark::State& state) {
   });
   std::vector<double> samples;
   for (auto _ : state) {
+    floor.push_back(benchfloor::LastByteAcrossOnceMs(floorPty, &floorSeed));
     handled = false;
     {
       std::lock_guard<std::mutex> g(lock);

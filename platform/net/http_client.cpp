@@ -1,6 +1,12 @@
 #include "platform/net/http_client.h"
 
+// The library is loaded at the first transfer (its dozen and more
+// dependencies would otherwise be mapped and relocated at every start of the
+// program): the calls go through the table below, not the header's
+// type-checking macros.
+#define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <mutex>
@@ -10,6 +16,44 @@
 
 namespace plat {
 namespace {
+
+// The functions used here, from the library loaded once; null members when
+// it could not be loaded.
+struct CurlApi {
+  CURLcode (*global_init)(long) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
+  bool ok = false;
+};
+
+template <typename Fn>
+bool Bind(void* lib, const char* name, Fn* out) {
+  *out = reinterpret_cast<Fn>(::dlsym(lib, name));
+  return *out != nullptr;
+}
+
+const CurlApi& Curl() {
+  static const CurlApi api = [] {
+    CurlApi a;
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return a;
+    a.ok = Bind(lib, "curl_global_init", &a.global_init) && Bind(lib, "curl_easy_init", &a.easy_init) &&
+           Bind(lib, "curl_easy_setopt", &a.easy_setopt) && Bind(lib, "curl_easy_getinfo", &a.easy_getinfo) &&
+           Bind(lib, "curl_easy_perform", &a.easy_perform) && Bind(lib, "curl_easy_cleanup", &a.easy_cleanup) &&
+           Bind(lib, "curl_easy_strerror", &a.easy_strerror) && Bind(lib, "curl_slist_append", &a.slist_append) &&
+           Bind(lib, "curl_slist_free_all", &a.slist_free_all);
+    if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
+    return a;
+  }();
+  return api;
+}
+
 
 struct Transfer {
   std::string* body = nullptr;
@@ -38,7 +82,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   }
   if (line == "\r\n" || line == "\n") {
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     const bool followed = status >= 300 && status < 400 && t->location && t->redirectsLeft > 0;
     t->location = false;
     if (followed) {
@@ -68,10 +112,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->abort != nullptr && t->abort->load() ? 1 : 0;
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool AllowedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
@@ -84,8 +124,12 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     response.error = "only http and https addresses are fetched";
     return response;
   }
-  GlobalInit();
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = Curl();
+  if (!api.ok) {
+    response.error = "the HTTP library (libcurl) cannot be loaded";
+    return response;
+  }
+  CURL* curl = api.easy_init();
   if (curl == nullptr) {
     response.error = "no transfer handle";
     return response;
@@ -94,49 +138,49 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
   transfer.redirectsLeft = request.maxRedirects;
   curl_slist* aliases = nullptr;
   if (request.icyStatusLine) {
-    aliases = curl_slist_append(aliases, "ICY 200 OK");
-    curl_easy_setopt(curl, CURLOPT_HTTP200ALIASES, aliases);
+    aliases = api.slist_append(aliases, "ICY 200 OK");
+    api.easy_setopt(curl, CURLOPT_HTTP200ALIASES, aliases);
   }
   if (request.maxRedirects > 0) {
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   if (request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    api.easy_setopt(curl, CURLOPT_POST, 1L);
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
   }
   curl_slist* headers = nullptr;
-  for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
-  if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  for (const auto& [name, value] : request.headers) headers = api.slist_append(headers, (name + ": " + value).c_str());
+  if (headers != nullptr) api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (!request.proxy.host.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
-    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    api.easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
+    api.easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
+    api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
     if (!request.proxy.user.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+      api.easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     }
   } else {
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // not the environment's: the caller decides
+    api.easy_setopt(curl, CURLOPT_PROXY, "");  // not the environment's: the caller decides
   }
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = api.easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (rc == CURLE_OK || (transfer.headersDone && rc == CURLE_WRITE_ERROR)) {
     response.outcome = HttpResponse::Outcome::kOk;
@@ -146,15 +190,15 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     response.outcome = HttpResponse::Outcome::kTooLarge;
   } else {
     response.outcome = HttpResponse::Outcome::kFailed;
-    response.error = curl_easy_strerror(rc);
+    response.error = api.easy_strerror(rc);
   }
   if (response.outcome != HttpResponse::Outcome::kOk) {
     response.body.clear();
     Trace("http: transfer ended (%d) %s\n", static_cast<int>(response.outcome), response.error.c_str());
   }
-  if (headers != nullptr) curl_slist_free_all(headers);
-  if (aliases != nullptr) curl_slist_free_all(aliases);
-  curl_easy_cleanup(curl);
+  if (headers != nullptr) api.slist_free_all(headers);
+  if (aliases != nullptr) api.slist_free_all(aliases);
+  api.easy_cleanup(curl);
   return response;
 }
 

@@ -31,6 +31,13 @@ QRegion DcState::Drawable() const {
   return r;
 }
 
+bool DcState::PointDrawable(int x, int y) const {
+  const QImage* t = Target();
+  if (!t || !t->rect().contains(x, y)) return false;
+  if (window && !isPaint && (!IsWindowVisible(window->self) || window->minimized)) return false;
+  return !hasClip || clip.contains(QPoint(x, y));
+}
+
 void DcState::Touch(const QRect& r) {
   if (window) dirty |= r;
 }
@@ -510,7 +517,7 @@ int Dc::GetClipBox(RECT* box) const {
   return RegionType(d);
 }
 
-bool Dc::PtVisible(int x, int y) const { return s_->Drawable().contains(QPoint(x, y)); }
+bool Dc::PtVisible(int x, int y) const { return s_->PointDrawable(x, y); }
 
 COLORREF Dc::GetPixel(int x, int y) const {
   const QImage* t = s_->Target();
@@ -520,7 +527,7 @@ COLORREF Dc::GetPixel(int x, int y) const {
 
 COLORREF Dc::SetPixel(int x, int y, COLORREF c) {
   QImage* t = s_->Target();
-  if (!t || !s_->Drawable().contains(QPoint(x, y))) return CLR_INVALID;
+  if (!t || !s_->PointDrawable(x, y)) return CLR_INVALID;
   reinterpret_cast<std::uint32_t*>(t->scanLine(y))[x] = Px(c);
   s_->Touch(QRect(x, y, 1, 1));
   return c & 0xFFFFFF;

@@ -94,6 +94,13 @@ MediaStream::~MediaStream() {
 
 bool MediaStream::HasAudioOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
 
+void MediaStream::PrepareBackend() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  MakeImpl();
+}
+
 void MediaStream::SetEventHandler(EventHandler handler) { m_impl->handler = std::move(handler); }
 
 void MediaStream::Open(const std::string& url) {

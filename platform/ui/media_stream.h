@@ -28,6 +28,10 @@ class MediaStream {
   // Whether the desktop has a sound output for streams to play on; without
   // one a stream opens but does not advance.
   static bool HasAudioOutput();
+  // Starts the media backend (its codec and device lists, a few hundred
+  // milliseconds the first time) so that the first stream made later does
+  // not wait for it. Once per process; later calls return at once.
+  static void PrepareBackend();
 
   void SetEventHandler(EventHandler handler);
   // Opens the address and starts playing it.

@@ -101,6 +101,8 @@ struct DcState {
   const QImage* Target() const;
   // What may be drawn: surface bounds, clip, window visibility.
   QRegion Drawable() const;
+  // Whether the one point is in Drawable(), without building the region.
+  bool PointDrawable(int x, int y) const;
   void Touch(const QRect& r);
   void Flush();  // shows the dirty part of a window context
 };

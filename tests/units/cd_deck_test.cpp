@@ -102,6 +102,26 @@ TEST_F(CdDeckTest, LoadReadsTheCurrentDiscAndMarksTheFiveSlots) {
   EXPECT_TRUE(r.rig->ReceivedFrame("0400609026"));
 }
 
+// What the source windows ask of a changer about its slots: the disc
+// mask follows the table, titles can be written only to the loaded disc
+// with its record, readiness and recordability stay unknown.
+TEST_F(CdDeckTest, SlotQueriesOfTheSourceWindows) {
+  Start("k704vt");
+  const int mask[5] = {1, 1, 0, 1, 1};
+  for (int d = 1; d <= 5; ++d) {
+    EXPECT_EQ(deck->GetDiscMaskBit(d), mask[d - 1]) << d;
+    EXPECT_EQ(deck->CanWriteTitles(d), d == 1 ? 1 : 0) << d;
+    EXPECT_EQ(deck->IsDiscReady(d), -1) << d;
+    EXPECT_EQ(deck->IsDiscRecordable(d), -1) << d;
+  }
+  EXPECT_EQ(deck->CanWriteTitles(0), 1);
+  EXPECT_EQ(deck->IsHighSpeedCapable(), 1);  // the third capability byte has no 0x80
+
+  deck->Eject(0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(1) == discstate::kTrayOpen; }));
+  EXPECT_EQ(deck->CanWriteTitles(0), 0);
+}
+
 TEST_F(CdDeckTest, DiscWithoutTextsGetsNumberedNames) {
   Start("k704vt");
   r.log.hints.clear();

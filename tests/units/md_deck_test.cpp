@@ -279,6 +279,85 @@ TEST_F(MdDeckTest, SettingsGoToTheDeck) {
   EXPECT_EQ(read, 0x0123);
 }
 
+// What the source windows and the recording panel ask of the deck.
+TEST_F(MdDeckTest, SourceWindowQueriesFollowTheDisc) {
+  Start();
+  EXPECT_EQ(deck->IsDiscReady(0), 1);
+  EXPECT_EQ(deck->IsDiscRecordable(0), 1);
+  EXPECT_EQ(deck->CanWriteTitles(0), 1);
+  EXPECT_EQ(deck->GetDiscMaskBit(1), 1);
+  EXPECT_EQ(deck->GetDiscMaskBit(2), 0);
+  EXPECT_EQ(deck->IsHighSpeedCapable(), 0);  // no feature bit 0
+
+  // The disc's title carries groups: the notice is due until group mode
+  // is on or the user switched it off.
+  EXPECT_TRUE(deck->NeedsNameEditNotice());
+  deck->SetEditNoticeOff(1);
+  EXPECT_FALSE(deck->NeedsNameEditNotice());
+  deck->SetEditNoticeOff(0);
+  ASSERT_TRUE(deck->SetGroupMode(1));
+  EXPECT_FALSE(deck->NeedsNameEditNotice());
+  ASSERT_TRUE(deck->SetGroupMode(0));
+
+  // The fader request goes to the deck as it is.
+  ASSERT_EQ(deck->Fader(), 0);
+  r.Settle();
+  EXPECT_EQ(r.Sent(0x0B), 1);
+
+  // The discs that receive a recording: those the job holds tracks for.
+  int mask = -1;
+  ASSERT_EQ(deck->GetTrackMask(&mask), 0);
+  EXPECT_EQ(mask, 0);
+  r.job.titles = {"New One"};
+  EXPECT_EQ((deck->GetTrackMask(&mask), mask), 0);  // the job is idle
+  r.job.state = 1;
+  EXPECT_EQ((deck->GetTrackMask(&mask), mask), 0x1);
+  r.job.state = 0;
+  r.job.titles.clear();
+
+  // Leaving the disc's tray open: nothing is ready or recordable.
+  r.Panel(0x04);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kTrayOpen; }));
+  EXPECT_EQ(deck->IsDiscReady(0), 0);
+  EXPECT_EQ(deck->IsDiscRecordable(0), -1);
+  EXPECT_EQ(deck->GetDiscMaskBit(1), 0);
+  EXPECT_FALSE(deck->NeedsNameEditNotice());
+}
+
+TEST_F(MdDeckTest, SourceWindowQueriesOfOtherDecks) {
+  // Before the disc table is read the deck cannot tell.
+  {
+    MdRig rig;
+    ASSERT_TRUE(rig.Start(*sim::Profile::Find("k704vt")));
+    CMdDeck& md = rig.MakeDeck();
+    EXPECT_EQ(md.IsDiscReady(0), -1);
+    EXPECT_EQ(md.GetDiscMaskBit(1), -1);
+    EXPECT_EQ(md.IsDiscRecordable(0), -1);
+  }
+  // A write-protected disc without groups on a deck with feature bit 0.
+  Start(std::string(kHeader) + "info md 00 01 01 00 00 01\nmd-a\n  title Plain\n  write-protected\n  track 3:00 One\n");
+  EXPECT_EQ(deck->IsDiscRecordable(0), 0);
+  EXPECT_EQ(deck->IsDiscReady(0), 1);
+  EXPECT_EQ(deck->IsHighSpeedCapable(), 1);
+  EXPECT_FALSE(deck->NeedsNameEditNotice());
+}
+
+// The level can be adjusted for the inputs whose level the deck reports.
+TEST_F(MdDeckTest, LevelAdjustmentFollowsTheInput) {
+  Start();
+  struct Case {
+    int input;
+    bool adjustable;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{4, false}, Case{7, false}, Case{8, true},
+                       Case{9, true}, Case{10, false}}) {
+    ASSERT_EQ(deck->SelectInput(c.input), 0);
+    ASSERT_TRUE(r.RouteUntil([&] { return deck->GetInput() == c.input; })) << c.input;
+    EXPECT_EQ(deck->CanAdjustLevel(0), c.adjustable) << c.input;
+    EXPECT_EQ(deck->CanAdjustLevel(1), c.adjustable) << c.input;
+  }
+}
+
 TEST_F(MdDeckTest, DiscArtistIsNotAnMdField) {
   Start();
   EXPECT_EQ(deck->SetDiscArtist(kTextFirst, "Someone", 0), lres::kCannotExecute);

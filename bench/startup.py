@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Start-up time of the program against the simulated stereo, launch to
+connected ("started:" in its trace), split into the fixed pauses the
+connection prescribes and our own time.
+
+    bench/startup.py BUILD_DIR [--runs N]
+
+Runs the program N times (default 5) with an empty home, then N times with
+the home the first run left, each against a fresh `stereo-sim` on a
+pseudo-terminal, at the real clock. Needs a display (run it under
+xvfb-run). The prescribed pauses are the fixed ones of connecting (the
+first pause, the reset pulses, the attention pauses and waits, the probe)
+plus the pause before every frame the stereo received, counted from the
+stereo's frame trace; any other wait of the start-up is counted as ours.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FIRST_PAUSE_MS = 3000
+RESET_PULSES_MS = 3 * 200 + 800
+ATTENTION_PAUSE_MS = 500
+ATTENTION_WAIT_MS = 5000
+PROBE_MS = 500 + 500 + 1500
+FRAME_PAUSE_MS = 20
+FIXED_MS = FIRST_PAUSE_MS + RESET_PULSES_MS + ATTENTION_PAUSE_MS + ATTENTION_WAIT_MS + PROBE_MS
+
+
+def stamp_lines(stream, out, lock):
+    for raw in iter(stream.readline, b""):
+        now = time.monotonic()
+        with lock:
+            out.append((now, raw.decode(errors="replace").rstrip("\n")))
+
+
+def one_run(build, home, profile):
+    lines, lock = [], threading.Lock()
+    sim = subprocess.Popen([os.path.join(build, "sim", "stereo-sim"), "--config", profile, "--trace"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    pty = sim.stdout.readline().decode().split()[-1]
+    threading.Thread(target=stamp_lines, args=(sim.stderr, lines, lock), daemon=True).start()
+    env = dict(os.environ, TAVREL_HOME=home, TAVREL_TRACE="1", TAVREL_BOX_ANSWER="1", TAVREL_COM1=pty)
+    env.pop("TAVREL_CLOCK_SPEED", None)
+    launch = time.monotonic()
+    app = subprocess.Popen([os.path.join(build, "app", "tavrel_k704vt"), "--port", "1"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    threading.Thread(target=stamp_lines, args=(app.stderr, lines, lock), daemon=True).start()
+    started = None
+    deadline = launch + 60
+    while started is None and time.monotonic() < deadline:
+        time.sleep(0.02)
+        with lock:
+            started = next((t for t, l in lines if "started:" in l), None)
+    app.terminate()
+    app.wait(timeout=20)
+    sim.terminate()
+    sim.wait(timeout=5)
+    if started is None:
+        sys.exit("the program did not connect")
+    with lock:
+        frames = sum(1 for t, l in lines if t <= started and "] rx " in l)
+        marks = {l.split(":")[0] + ":" + l.split(":")[1][:12]: t - launch for t, l in lines if l.startswith("start")}
+    total = (started - launch) * 1000
+    prescribed = FIXED_MS + FRAME_PAUSE_MS * frames
+    return total, prescribed, frames, marks
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--runs", type=int, default=5)
+    args = ap.parse_args()
+    build = os.path.abspath(args.build)
+    profile = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim", "profiles", "k704vt.txt")
+    work = tempfile.mkdtemp()
+    try:
+        for kind in ("empty home", "later runs"):
+            ours = []
+            for i in range(args.runs):
+                home = os.path.join(work, "home%d" % i)
+                if kind == "empty home":
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.makedirs(home)
+                total, prescribed, frames, marks = one_run(build, home, profile)
+                ours.append(total - prescribed)
+                print("%-10s run %d: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms  %s" %
+                      (kind, i + 1, total, prescribed, frames, total - prescribed,
+                       " ".join("%s %.0f" % (k, v * 1000) for k, v in sorted(marks.items(), key=lambda kv: kv[1]))))
+            print("%-10s ours: median %.0f ms, max %.0f ms" % (kind, statistics.median(ours), max(ours)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
