@@ -445,6 +445,15 @@ constexpr StringRow kStrings[] = {
     {63484, "Disconnected from server."},
     // The program's own: database files set aside at start-up.
     {63920, "A damaged database file was kept under another name, and a new, empty one is used in its place:"},
+    // The function-button panels.
+    {61248, "Reload button(F5)"},
+    {61249, "EJECT button(Ctrl+E)"},
+    {61253, "PREV button(Ctrl+Up Arrow)"},
+    {61254, "NEXT button(Ctrl+Down Arrow)"},
+    {61267, "REC button(Ctrl+R)"},
+    {61278, "Edit button"},
+    {61337, "All text information that has been input will be cleared.\nContinue anyway?"},
+    {63361, "More button"},
 };
 
 }  // namespace

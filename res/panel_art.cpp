@@ -1,0 +1,53 @@
+#include "res/panel_art.h"
+
+#include "res/art.h"
+
+namespace res {
+
+using namespace plat;
+using namespace res::art;
+
+namespace {
+
+struct PanelCell {
+  int x, w, h;
+  Glyph glyph;
+  const char* label;
+};
+
+// Faces by atlas x: four state rows each (normal, pressed, lit, disabled).
+constexpr PanelCell kPanelCells[] = {
+    // Transport.
+    {0, 23, 16, Glyph::Play, ""},
+    {92, 23, 16, Glyph::Prev, ""},
+    {115, 23, 16, Glyph::Next, ""},
+    {138, 23, 16, Glyph::Rewind, ""},
+    {161, 23, 16, Glyph::Forward, ""},
+    {184, 16, 16, Glyph::Pause, ""},
+    {207, 16, 16, Glyph::Stop, ""},
+    {1311, 21, 16, Glyph::Reload, ""},
+    {1334, 21, 16, Glyph::Eject, ""},
+    {2008, 67, 17, Glyph::None, "REC"},
+    // Presets and web radio.
+    {1817, 23, 19, Glyph::None, "EDIT"},
+    {1840, 16, 19, Glyph::Up, ""},
+    {1863, 16, 19, Glyph::Down, ""},
+    {1893, 22, 22, Glyph::Plus, ""},
+    {2604, 22, 22, Glyph::Minus, ""},
+};
+
+}  // namespace
+
+void DrawPanelCells(Dc& atlas) {
+  for (const PanelCell& c : kPanelCells) {
+    Strip(atlas, c.x, 0, c.w, c.h, 4, [&](Dc& d, const RECT& r, int) { d.FillSolidRect(r, kGround); });
+    ButtonStrip(atlas, c.x, 0, c.w, c.h, c.glyph, c.label, 4, true);
+  }
+}
+
+void DrawPanelBackground(Dc& dc) {
+  const SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kBody);
+}
+
+}  // namespace res
