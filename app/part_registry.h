@@ -73,6 +73,8 @@ class CHeldModel : public CUnitComponent {
 enum class DialogKind : int {
   // The clock setting of the timer unit; argument 1: with the date.
   kClockSetting,
+  // The web-radio preset memory; argument unused.
+  kWebRadioPreset,
 };
 
 class CPartRegistry {

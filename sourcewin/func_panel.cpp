@@ -6,6 +6,7 @@
 #include "platform/ui/resources.h"
 #include "units/disc_deck.h"
 #include "units/source_type.h"
+#include "units/system_unit.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -285,4 +286,19 @@ bool CFuncPanel::IsCurrentItem() const {
 int CFuncPanel::PanelPlayState() const {
   if (m_pDevice == nullptr || !IsCurrentItem()) return kPlayStateOtherDisc;
   return m_pDevice->GetPlayState() & 0xFF;
+}
+
+int CFuncPanel::StereoFunction() {
+  CQuendayApp* app = CQuendayApp::Get();
+  CSystemUnit* unit = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMainUnit() : nullptr;
+  return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
+}
+
+int CFuncPanel::PressAndHold(POINT pt) {
+  const int button = PressableAt(pt);
+  if (button < 0) return -1;
+  SetButtonPressed(button, true);
+  if (!HoldPressed()) return -1;
+  SetButtonPressed(button, false);
+  return button;
 }

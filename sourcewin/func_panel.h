@@ -183,6 +183,11 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   void SendHintTo(int category, int code, int value = 0) const;
   // Repaints the document's focus highlight when it stands on the group id.
   void RepaintFocus(int id) const;
+  // The stereo's current function slot (255 without a main unit).
+  static int StereoFunction();
+  // Presses the first shown, enabled button under the point and holds it
+  // until the release; the button, or -1 for none or a deleted panel.
+  int PressAndHold(plat::POINT pt);
   // The play state for the state tables (16 when the item is not current)
   // and the "current" test; the DVD changer's numbers count modulo 1000.
   virtual int ItemAsDisc(int item) const { return item; }

@@ -200,12 +200,6 @@ int CPlayTransportPanel::TableCode(int button, int recState, int playState) cons
   return kIdle[n][static_cast<std::size_t>(cls)];
 }
 
-int CPlayTransportPanel::StereoFunction() const {
-  CQuendayDoc* doc = Doc();
-  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
-  return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
-}
-
 int CPlayTransportPanel::FilterByDisc(int code) {
   if (m_nSourceType != slot::kHd) {
     const int state = IsCurrentItem() ? m_pDevice->GetDiscState(m_nCurrentItem) : -1;

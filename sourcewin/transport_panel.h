@@ -48,7 +48,6 @@ class CPlayTransportPanel : public CFuncPanel {
   // Reload with its question; false when the panel was deleted meanwhile.
   bool Reload(bool withEarlyEnd);
   bool TunerHasSavedStation() const;
-  int StereoFunction() const;
   // Mutes the effect sounds on the target side while a registration runs.
   void MuteForTarget();
 
