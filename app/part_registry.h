@@ -75,6 +75,10 @@ enum class DialogKind : int {
   kClockSetting,
   // The web-radio preset memory; argument unused.
   kWebRadioPreset,
+  // The recording target's level adjustment and recording options;
+  // argument: the target's source type (1 MD, 13 hard-disk unit).
+  kRecLevelAdjust,
+  kRecSetup,
 };
 
 class CPartRegistry {

@@ -34,6 +34,17 @@ constexpr PanelCell kPanelCells[] = {
     {1863, 16, 19, Glyph::Down, ""},
     {1893, 22, 22, Glyph::Plus, ""},
     {2604, 22, 22, Glyph::Minus, ""},
+    // The recording panel.
+    {586, 37, 29, Glyph::None, "ADD"},
+    {624, 37, 29, Glyph::None, "UNDO"},
+    {662, 37, 29, Glyph::None, "FADER"},
+    {700, 37, 29, Glyph::Record, ""},
+    {737, 37, 19, Glyph::None, "SETUP"},
+    {851, 37, 19, Glyph::None, "HIGH"},
+    {889, 37, 19, Glyph::None, "NORM"},
+    {927, 37, 19, Glyph::None, "LEVEL"},
+    {1173, 51, 18, Glyph::None, "SYNCHRO"},
+    {1225, 51, 18, Glyph::None, "MANUAL"},
 };
 
 }  // namespace

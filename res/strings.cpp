@@ -454,6 +454,15 @@ constexpr StringRow kStrings[] = {
     {61278, "Edit button"},
     {61337, "All text information that has been input will be cleared.\nContinue anyway?"},
     {63361, "More button"},
+    {61269, "Add button(Ctrl+A)"},
+    {61270, "Undo registration button(Ctrl+U)"},
+    {2226, "Synchro button (Ctrl+K)"},
+    {2227, "Manual button (Ctrl+K)"},
+    {2228, "Fader button"},
+    {2236, "Recording level adjustment button"},
+    {2237, "Set up button"},
+    {63155, "High Speed"},
+    {63156, "Normal Speed"},
 };
 
 }  // namespace

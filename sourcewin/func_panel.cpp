@@ -34,6 +34,31 @@ int PlayClassOf(int playState) {
   }
 }
 
+bool IsOneOf(std::span<const int> types, int sourceType) {
+  for (int x : types)
+    if (x == sourceType) return true;
+  return false;
+}
+
+int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState) {
+  const std::size_t n = static_cast<std::size_t>(button);
+  const std::size_t cls = static_cast<std::size_t>(PlayClassOf(playState));
+  auto in = [sourceType](std::span<const int> types) { return IsOneOf(types, sourceType); };
+  if (recState < 1 || recState > 5) return t.idle[n][cls];
+  const std::size_t rec = static_cast<std::size_t>(recState);
+  if (in(t.recTypes)) {
+    if (recState == 1 && playState != kPlayStateOtherDisc) return t.idle[n][cls];
+    if (playState == 18 && button == t.pauseButton) return t.pauseRow[cls];
+    return t.recording[n][rec];
+  }
+  if (in(t.mdTypes)) {
+    if (recState >= 2 && playState == 22 && button == t.pauseButton) return t.pauseRow[cls];
+    return t.recordingMd[n][rec];
+  }
+  // No table names this source: the idle table.
+  return t.idle[n][cls];
+}
+
 bool FuncPanelPumpTurn() {
   CQuendayApp* app = CQuendayApp::Get();
   return app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage();

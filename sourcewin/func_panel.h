@@ -14,6 +14,7 @@
 // User-interface thread only. A press handler turns the message pump while
 // the button is held; a panel deleted meanwhile (an owner rebuilding its
 // panels on a hint) is never touched again by that handler.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -80,9 +81,30 @@ inline constexpr int kCount = 10;
 // searching, 2 paused, 3 states 21/27/28, 4 state 22, 5 state 19.
 int PlayClassOf(int playState);
 
-// The recording job's state changes that the owners hand over: the play
-// state a panel uses when its item is not the unit's current disc.
+// The play state a panel uses when its item is not the unit's current disc.
 inline constexpr int kPlayStateOtherDisc = 16;
+
+// A panel's three state tables (rows by button; idle by play class, the
+// recording tables by recording state 0 to 5), the pause row that replaces
+// one button's code while a recording deck pauses, and the source types
+// that use the plain and the MD form of the recording table.
+using FuncStateRow = std::array<int, 6>;
+struct FuncStateTables {
+  std::span<const FuncStateRow> idle;
+  std::span<const FuncStateRow> recording;
+  std::span<const FuncStateRow> recordingMd;
+  FuncStateRow pauseRow;
+  int pauseButton;
+  std::span<const int> recTypes;
+  std::span<const int> mdTypes;
+};
+// The code of a button: recording state outside 1 to 5 (or a source that
+// no recording table names) the idle table; with the plain form, state 1
+// while the deck plays the idle table too; the pause row for the pause
+// button while recording with the deck paused (18, or 22 for the MD form).
+// Whether a source type is one of a list.
+bool IsOneOf(std::span<const int> types, int sourceType);
+int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState);
 
 class CFuncPanel : public CSourcePart, public CDrawElement {
  public:
@@ -223,6 +245,19 @@ void CFuncPanel::RefreshButtons(CodeFn code) {
       Button(n).Hide(*dc);
       BlitRect(Button(n).GetRect());
       RemoveTool(n);
+    }
+  }
+  // A hidden button restored the ground under it: a shown button sharing
+  // its place is drawn again.
+  for (int h = 0; h < ButtonCount(); ++h) {
+    if (!Button(h).IsHidden()) continue;
+    for (int n = 0; n < ButtonCount(); ++n) {
+      if (n == h || Button(n).IsHidden()) continue;
+      plat::RECT both;
+      if (plat::IntersectRect(&both, Button(h).GetRect(), Button(n).GetRect())) {
+        Button(n).Draw(*dc);
+        BlitRect(Button(n).GetRect());
+      }
     }
   }
   EndDrawRect(dc, plat::RECT{0, 0, 0, 0});

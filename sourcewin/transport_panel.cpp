@@ -50,7 +50,7 @@ static_assert([] {
   return true;
 }());
 
-using Row6 = std::array<int, 6>;
+using Row6 = FuncStateRow;
 constexpr int D = funcstate::kDisabled;
 constexpr int L = funcstate::kLit;
 
@@ -108,12 +108,6 @@ constexpr int kPlayRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot:
 constexpr int kPlayMdTypes[] = {slot::kMd, slot::kHd};
 constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
 constexpr int kDiscMdTypes[] = {slot::kMd};
-
-bool In(std::span<const int> types, int t) {
-  for (int x : types)
-    if (x == t) return true;
-  return false;
-}
 
 CQuendayApp* App() { return CQuendayApp::Get(); }
 CQuendayDoc* Doc() { return App() != nullptr ? App()->m_pDoc : nullptr; }
@@ -183,21 +177,8 @@ bool CPlayTransportPanel::IsButtonEnabled(int button) {
 }
 
 int CPlayTransportPanel::TableCode(int button, int recState, int playState) const {
-  const std::size_t n = static_cast<std::size_t>(button);
-  const int cls = PlayClassOf(playState);
-  if (recState < 1 || recState > 5) return kIdle[n][static_cast<std::size_t>(cls)];
-  const std::size_t rec = static_cast<std::size_t>(recState);
-  if (In(m_recTableTypes, m_nSourceType)) {
-    if (recState == 1 && playState != kPlayStateOtherDisc) return kIdle[n][static_cast<std::size_t>(cls)];
-    if (playState == 18 && button == kPause) return kPauseRow[static_cast<std::size_t>(cls)];
-    return kRecording[n][rec];
-  }
-  if (In(m_mdFormTypes, m_nSourceType)) {
-    if (recState >= 2 && playState == 22 && button == kPause) return kPauseRow[static_cast<std::size_t>(cls)];
-    return kRecordingMd[n][rec];
-  }
-  // No table names this source: the idle table.
-  return kIdle[n][static_cast<std::size_t>(cls)];
+  const FuncStateTables tables{kIdle, kRecording, kRecordingMd, kPauseRow, kPause, m_recTableTypes, m_mdFormTypes};
+  return StateTableCode(tables, m_nSourceType, button, recState, playState);
 }
 
 int CPlayTransportPanel::FilterByDisc(int code) {
@@ -217,7 +198,7 @@ void CPlayTransportPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   const int recState = GetRecordingStateOfJob();
   const int playState = PanelPlayState();
-  const bool recTable = recState >= 1 && recState <= 5 && In(m_recTableTypes, m_nSourceType);
+  const bool recTable = recState >= 1 && recState <= 5 && IsOneOf(m_recTableTypes, m_nSourceType);
   const bool noSelection = m_nSelKind == 3 || m_nSelNode == -1;
   const bool dvdElsewhere = m_nSourceType == slot::kDvdChanger && StereoFunction() != slot::kDvdChanger;
   RefreshButtons([&](int n) {

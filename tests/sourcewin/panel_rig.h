@@ -24,12 +24,10 @@ inline std::string OutPath(const std::string& name) { return std::string(TAVREL_
 
 class PanelView : public plat::Window, public plat::CView {
  public:
-  static constexpr int kWidth = 420;
-  static constexpr int kHeight = 110;
-
-  PanelView() : back(plat::Bitmap::Create(kWidth, kHeight)), backDc(plat::Dc::CreateCompatible()) {
+  explicit PanelView(int width = 420, int height = 110)
+      : width(width), height(height), back(plat::Bitmap::Create(width, height)), backDc(plat::Dc::CreateCompatible()) {
     backDc.SelectBitmap(back);
-    backDc.FillSolidRect(plat::RECT{0, 0, kWidth, kHeight}, plat::RGB(0x2A, 0x2D, 0x32));
+    backDc.FillSolidRect(plat::RECT{0, 0, width, height}, plat::RGB(0x2A, 0x2D, 0x32));
   }
   ~PanelView() override {
     if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
@@ -38,7 +36,7 @@ class PanelView : public plat::Window, public plat::CView {
   }
 
   bool Open(plat::CDocument* doc, int x = 30, int y = 30) {
-    if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, x, y, kWidth, kHeight, nullptr)) return false;
+    if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, x, y, width, height, nullptr)) return false;
     doc->AddView(this);
     return true;
   }
@@ -100,6 +98,7 @@ class PanelView : public plat::Window, public plat::CView {
     return plat::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
   }
 
+  int width, height;
   plat::Bitmap back;
   plat::Dc backDc;
   std::unique_ptr<CFuncPanel> panel;
