@@ -45,6 +45,15 @@ constexpr PanelCell kPanelCells[] = {
     {927, 37, 19, Glyph::None, "LEVEL"},
     {1173, 51, 18, Glyph::None, "SYNCHRO"},
     {1225, 51, 18, Glyph::None, "MANUAL"},
+    // The MD edit panel.
+    {277, 17, 19, Glyph::None, "C"},
+    {295, 20, 20, Glyph::None, "D"},
+    {316, 20, 19, Glyph::None, "AB"},
+    {337, 21, 18, Glyph::Up, ""},
+    {359, 21, 18, Glyph::Down, ""},
+    {381, 16, 18, Glyph::None, "L"},
+    {2650, 22, 17, Glyph::Plus, ""},
+    {2673, 21, 17, Glyph::Minus, ""},
 };
 
 }  // namespace

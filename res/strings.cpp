@@ -463,6 +463,14 @@ constexpr StringRow kStrings[] = {
     {2237, "Set up button"},
     {63155, "High Speed"},
     {63156, "Normal Speed"},
+    {61259, "DIVIDE button"},
+    {61260, "COMBINE button"},
+    {61261, "A-B ERASE button"},
+    {61262, "FADE IN button"},
+    {61263, "FADE OUT button"},
+    {61264, "LEVEL SHIFT button"},
+    {63419, "Group Release"},
+    {63420, "Group Create"},
 };
 
 }  // namespace

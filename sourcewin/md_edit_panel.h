@@ -1,0 +1,48 @@
+#pragma once
+// The MD edit panel of the source panel: divide, combine, A-B erase, fade
+// in, fade out, level shift, group create and group release. Its
+// RunCommand opens the edit dialogs (through the MD editing subsystem's
+// service) and runs the group operations on the deck itself. It takes no
+// dropped tracks, so no button shows a drop highlight.
+#include "sourcewin/func_panel.h"
+
+class CMdEditDialogsApi;
+
+class CMdEditPanel : public CFuncPanel {
+ public:
+  enum : int { kDivide, kCombine, kAbErase, kFadeIn, kFadeOut, kLevelShift, kGroupCreate, kGroupRelease };
+  static constexpr int kToolIdBase = 20;
+  static constexpr int kHintEditStart = 108;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
+  static constexpr int kHintGroupsChanged = 105;
+  // The question of a group release.
+  static constexpr int kChoiceReleaseSelected = 0x100;
+  static constexpr int kChoiceReleaseAll = 0x200;
+
+  CMdEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CMdEditPanel() override;
+
+  void Create() override;
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void RunCommand(int button) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+  bool IsButtonEnabled(int button) override;
+
+  void SetSelectionKind(int kind) { m_nSelectionKind = kind; }
+  void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }
+
+ private:
+  // The dialog function code of the source (3 MD, 11 PC music files, 13
+  // hard-disk unit, 20 in the database mode), 0 for none.
+  int FunctionCode() const;
+  void RunGroupOperation(int button);
+  CMdEditDialogsApi* Dialogs();
+
+  int m_nSelectionFlag = 0;
+  int m_nSelectionKind = 0;
+  std::unique_ptr<CMdEditDialogsApi> m_pDialogs;
+};
