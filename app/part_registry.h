@@ -79,6 +79,9 @@ enum class DialogKind : int {
   // argument: the target's source type (1 MD, 13 hard-disk unit).
   kRecLevelAdjust,
   kRecSetup,
+  // The disc search; on OK with a library or hard-disk search its results
+  // show in the main frame. Argument: the opener's source type.
+  kDiscSearch,
 };
 
 class CPartRegistry {

@@ -54,6 +54,15 @@ constexpr PanelCell kPanelCells[] = {
     {381, 16, 18, Glyph::None, "L"},
     {2650, 22, 17, Glyph::Plus, ""},
     {2673, 21, 17, Glyph::Minus, ""},
+    // Disc information and print.
+    {437, 22, 19, Glyph::Star, ""},
+    {1533, 18, 20, Glyph::None, "P"},
+    {1679, 23, 15, Glyph::Globe, ""},
+    {1703, 21, 19, Glyph::Monitor, ""},
+    {1725, 22, 19, Glyph::Disc, ""},
+    {1748, 18, 15, Glyph::None, "i"},
+    {1955, 22, 19, Glyph::Wave, ""},
+    {1978, 19, 20, Glyph::Minus, ""},
 };
 
 }  // namespace

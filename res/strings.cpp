@@ -471,6 +471,15 @@ constexpr StringRow kStrings[] = {
     {61264, "LEVEL SHIFT button"},
     {63419, "Group Release"},
     {63420, "Group Create"},
+    {63357, "CLIP Editor"},
+    {63358, "URL button"},
+    {63359, "CDDB search"},
+    {63360, "Integrated search"},
+    {2235, "Disc properties button"},
+    {61257, "Print button"},
+    {61271, "Seamless playback (ON/OFF)"},
+    // The program's own: a stored address that is not a web address.
+    {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
 };
 
 }  // namespace
