@@ -9,6 +9,7 @@
 #include "mdedit/combine_dlg.h"
 #include "mdedit/divide_dlg.h"
 #include "mdedit/edit_progress_dlg.h"
+#include "mdedit/erase_dlg.h"
 #include "mdedit/fade_dlg.h"
 #include "mdedit/level_shift_dlg.h"
 #include "mdedit/move_track_dlg.h"
@@ -66,6 +67,11 @@ class CMdEditDialogs : public CMdEditDialogsApi {
   }
   int RunEditProgress(int) override { return CEditProgressDlg(nullptr).DoModal(); }
   int RunChoice(int flags) override { return MdEditHost().RunChoiceDlg(flags); }
+  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+    CEraseDlg dlg(code, nullptr, nullptr, editMode, number);
+    dlg.SetEraseAll(eraseAll);
+    return dlg.DoModal();
+  }
 };
 
 }  // namespace

@@ -54,6 +54,17 @@ constexpr PanelCell kPanelCells[] = {
     {381, 16, 18, Glyph::None, "L"},
     {2650, 22, 17, Glyph::Plus, ""},
     {2673, 21, 17, Glyph::Minus, ""},
+    // The file-library edit panel.
+    {230, 23, 20, Glyph::None, "UN"},
+    {253, 23, 20, Glyph::None, "MV"},
+    {414, 23, 20, Glyph::Close, ""},
+    {458, 21, 19, Glyph::Minus, ""},
+    {1472, 20, 16, Glyph::Folder, ""},
+    {1495, 17, 18, Glyph::Note, ""},
+    {1513, 19, 18, Glyph::Plus, ""},
+    {1916, 22, 22, Glyph::Note, ""},
+    {2627, 22, 22, Glyph::Disc, ""},
+    {2717, 39, 16, Glyph::None, "BGMD"},
     // Disc information and print.
     {437, 22, 19, Glyph::Star, ""},
     {1533, 18, 20, Glyph::None, "P"},

@@ -478,6 +478,14 @@ constexpr StringRow kStrings[] = {
     {2235, "Disc properties button"},
     {61257, "Print button"},
     {61271, "Seamless playback (ON/OFF)"},
+    {63148, "Undo button(Ctrl+Z)"},
+    {61258, "MOVE button(Ctrl+M)"},
+    {2229, "File registration button (Ctrl+O)"},
+    {2230, "Create new folder button (Ctrl+F)"},
+    {2231, "Create new file album button (Ctrl+N)"},
+    {2222, "Delete registration button"},
+    {63363, "BGMD button"},
+    {63482, "MUSIC LIBRARY button"},
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
 };

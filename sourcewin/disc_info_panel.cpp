@@ -173,7 +173,7 @@ void CDiscInfoPanel::UpdateButtons() {
           return D;
         int bgmd = 0;
         if ((m_dwFlags & dispflag::kDubbingWindow) != 0) return D;
-        if (unit != nullptr && unit->GetBgmdMode(&bgmd) == 1) return D;
+        if (unit != nullptr && unit->GetBgmdMode(&bgmd) == 0 && bgmd == 1) return D;
         if (rec == -2 || rec == -1 || (rec >= 1 && rec <= 6)) return D;
         if (t == slot::kDvdChanger) {
           const int kind = DvdKind(m_pDevice, m_nCurrentItem);

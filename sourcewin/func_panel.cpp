@@ -264,7 +264,9 @@ void CFuncPanel::EnableButton(int button, Dc& dc) { Button(button).Enable(dc); }
 
 void CFuncPanel::ApplyCode(int button, int code, Dc& dc) {
   CSkinButton& b = Button(button);
-  if (code == funcstate::kLit) {
+  if (code == funcstate::kKeep) {
+    // keeps its state
+  } else if (code == funcstate::kLit) {
     EnableButton(button, dc);
     b.LightOn(dc);
   } else if (code == funcstate::kDisabled) {

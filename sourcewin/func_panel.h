@@ -60,6 +60,7 @@ namespace funcstate {
 inline constexpr int kByRule = 0;    // IsButtonEnabled decides; lit look off
 inline constexpr int kLit = 1;       // enabled and lit
 inline constexpr int kDisabled = 16;
+inline constexpr int kKeep = -1;  // the button keeps its state (a page pair)
 }  // namespace funcstate
 
 // Columns of the visibility tables (GetPanelKind).

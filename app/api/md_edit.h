@@ -21,4 +21,7 @@ class CMdEditDialogsApi {
   // The OK/CANCEL question of the group release (flags 0x100 the selected
   // groups, 0x200 all groups); IDOK to go on.
   virtual int RunChoice(int flags) = 0;
+  // The erase dialog: edit mode on outside the dubbing window, number the
+  // disc, folder or album, erase-all asked for the whole of it.
+  virtual int RunErase(int functionCode, bool editMode, int number, bool eraseAll) = 0;
 };

@@ -40,6 +40,11 @@ class FakeDialogs : public CMdEditDialogsApi {
     m_log->calls.push_back("choice " + std::to_string(flags));
     return m_log->answer;
   }
+  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+    m_log->calls.push_back("erase code " + std::to_string(code) + " edit " + std::to_string(editMode) + " number " +
+                           std::to_string(number) + " all " + std::to_string(eraseAll));
+    return m_log->answer;
+  }
 
  private:
   DialogLog* m_log;
