@@ -125,14 +125,6 @@ void CFileEditPanel::Create() {
 
 CFileRegisterApi* CFileEditPanel::Register() const { return dynamic_cast<CFileRegisterApi*>(m_pDevice); }
 
-CMdEditDialogsApi* CFileEditPanel::Dialogs() {
-  if (!m_pDialogs) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr) m_pDialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{});
-  }
-  return m_pDialogs.get();
-}
-
 void CFileEditPanel::Layout(std::span<const RECT> rects, bool) {
   if (rects.size() < 14) return;
   if (Dc* dc = GetDrawDC()) {
@@ -285,16 +277,6 @@ void CFileEditPanel::SetMoreState(int page) {
   ShowPair(kMoreFirst, m_nMorePage);
 }
 
-int CFileEditPanel::FunctionCode() const {
-  if (GetDisplayMode() == 3) return 20;
-  switch (m_nSourceType) {
-    case slot::kMd: return 3;
-    case slot::kAudioFile: return 11;
-    case slot::kHd: return 13;
-    default: return 0;
-  }
-}
-
 void CFileEditPanel::RunCommand(int button) {
   if ((button != kUndo && button != kMove) || GetDisplayMode() != 0) return;
   const std::shared_ptr<bool> alive = LifeToken();
@@ -308,8 +290,8 @@ void CFileEditPanel::RunCommand(int button) {
   if (!(m_nSourceType == slot::kHd && button == kUndo) &&
       (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
     return;
-  CMdEditDialogsApi* dialogs = Dialogs();
-  const int code = FunctionCode();
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
   if (dialogs == nullptr || code == 0) {
     plat::Trace("file edit panel: no edit dialog for button %d", button);
     return;
@@ -330,8 +312,8 @@ void CFileEditPanel::EraseSelection(int all, void*) {
     return;
   }
   SendHint(kHintDialog, 0);
-  CMdEditDialogsApi* dialogs = *alive ? Dialogs() : nullptr;
-  const int code = FunctionCode();
+  CMdEditDialogsApi* dialogs = *alive ? EditDialogs() : nullptr;
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
   if (dialogs == nullptr || code == 0) {
     plat::Trace("file edit panel: no erase dialog");
     return;

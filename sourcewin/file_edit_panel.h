@@ -9,7 +9,6 @@
 #include "sourcewin/func_panel.h"
 
 class CFileRegisterApi;
-class CMdEditDialogsApi;
 
 class CFileEditPanel : public CFuncPanel {
  public:
@@ -58,11 +57,9 @@ class CFileEditPanel : public CFuncPanel {
   int FilterBySource(int code) const;
   int FilterBySelection(int button, int code) const;
   bool CanEditSelection();
-  int FunctionCode() const;
   // Shows the button of the current page of a pair, hides the other.
   void ShowPair(int first, int page);
   CFileRegisterApi* Register() const;
-  CMdEditDialogsApi* Dialogs();
 
   int m_nSelectionFlag = 0;
   int m_nSelectionKind = 0;
@@ -70,5 +67,4 @@ class CFileEditPanel : public CFuncPanel {
   int m_nLibraryPage = 0;
   // The last BGMD mode this panel set, kept apart from the page fields.
   int m_nBgmd = 0;
-  std::unique_ptr<CMdEditDialogsApi> m_pDialogs;
 };

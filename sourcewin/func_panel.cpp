@@ -1,5 +1,7 @@
 #include "sourcewin/func_panel.h"
 
+#include "app/api/md_edit.h"
+#include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
@@ -30,6 +32,17 @@ int PlayClassOf(int playState) {
     case 19: return 5;
     case 21: case 27: case 28: return 3;
     case 22: return 4;
+    default: return 0;
+  }
+}
+
+int EditFunctionCode(int displayMode, int sourceType) {
+  if (displayMode == 3) return 20;
+  switch (sourceType) {
+    case slot::kMd: return 3;
+    case slot::kAudioFile: return 11;
+    case slot::kHd: return 13;
+    case slot::kMusicLibrary: return 16;
     default: return 0;
   }
 }
@@ -328,4 +341,12 @@ int CFuncPanel::PressAndHold(POINT pt) {
   if (!HoldPressed()) return -1;
   SetButtonPressed(button, false);
   return button;
+}
+
+CMdEditDialogsApi* CFuncPanel::EditDialogs() {
+  if (!m_pEditDialogs) {
+    CQuendayApp* app = CQuendayApp::Get();
+    if (app != nullptr) m_pEditDialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{});
+  }
+  return m_pEditDialogs.get();
 }

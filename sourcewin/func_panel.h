@@ -25,6 +25,7 @@
 #include "skin/draw_element.h"
 #include "skin/skin_button.h"
 
+class CMdEditDialogsApi;
 class CUpdateHint;
 namespace plat {
 class CView;
@@ -103,6 +104,10 @@ struct FuncStateTables {
 // no recording table names) the idle table; with the plain form, state 1
 // while the deck plays the idle table too; the pause row for the pause
 // button while recording with the deck paused (18, or 22 for the MD form).
+// The edit dialogs' function code of a source: 20 in the database mode (3),
+// else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
+// a source without edit dialogs.
+int EditFunctionCode(int displayMode, int sourceType);
 // Whether a source type is one of a list.
 bool IsOneOf(std::span<const int> types, int sourceType);
 int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState);
@@ -218,6 +223,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int PanelPlayState() const;
   // A handle that turns false when the panel is deleted.
   std::shared_ptr<bool> LifeToken() const { return m_life; }
+  // The MD editing subsystem's dialogs, made at the first use; null when
+  // the program has none.
+  CMdEditDialogsApi* EditDialogs();
 
   std::unique_ptr<CSkinButton[]> m_buttons;
   int m_nToolIdBase = 0;
@@ -229,6 +237,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+  std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;
 };
 
 // One turn of the program's pump; whether the left mouse button is down.

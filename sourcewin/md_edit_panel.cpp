@@ -86,14 +86,6 @@ void CMdEditPanel::Create() {
   SetIdBase(kToolIdBase);
 }
 
-CMdEditDialogsApi* CMdEditPanel::Dialogs() {
-  if (!m_pDialogs) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr) m_pDialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{});
-  }
-  return m_pDialogs.get();
-}
-
 void CMdEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
   int offset = 0;
@@ -153,21 +145,11 @@ void CMdEditPanel::UpdateButtons() {
   RefreshButtons([&](int n) { return StateTableCode(kTables, m_nSourceType, n, recState, playState); });
 }
 
-int CMdEditPanel::FunctionCode() const {
-  if (GetDisplayMode() == 3) return 20;
-  switch (m_nSourceType) {
-    case slot::kMd: return 3;
-    case slot::kAudioFile: return 11;
-    case slot::kHd: return 13;
-    default: return 0;
-  }
-}
-
 void CMdEditPanel::RunCommand(int button) {
   if (button < 0 || button >= ButtonCount()) return;
   const std::shared_ptr<bool> alive = LifeToken();
   SendHint(kHintEditStart, 0);
-  const int code = FunctionCode();
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
   if (!*alive || code == 0) return;
   SendHint(kHintDialog, 0);
   if (!*alive) return;
@@ -179,7 +161,7 @@ void CMdEditPanel::RunCommand(int button) {
   if (GetDisplayMode() != 3 && m_nSourceType != slot::kAudioFile &&
       (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
     return;
-  CMdEditDialogsApi* dialogs = Dialogs();
+  CMdEditDialogsApi* dialogs = EditDialogs();
   if (dialogs == nullptr) {
     plat::Trace("MD edit panel: no edit dialogs for button %d", button);
     return;
@@ -209,7 +191,7 @@ void CMdEditPanel::RunGroupOperation(int button) {
     }
   } else {
     const int groupTracks = SelectedGroupTracks(md, disc);
-    CMdEditDialogsApi* dialogs = Dialogs();
+    CMdEditDialogsApi* dialogs = EditDialogs();
     if (dialogs == nullptr) {
       plat::Trace("MD edit panel: no question for the group release");
       return;

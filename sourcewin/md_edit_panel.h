@@ -6,7 +6,6 @@
 // dropped tracks, so no button shows a drop highlight.
 #include "sourcewin/func_panel.h"
 
-class CMdEditDialogsApi;
 
 class CMdEditPanel : public CFuncPanel {
  public:
@@ -36,13 +35,8 @@ class CMdEditPanel : public CFuncPanel {
   void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }
 
  private:
-  // The dialog function code of the source (3 MD, 11 PC music files, 13
-  // hard-disk unit, 20 in the database mode), 0 for none.
-  int FunctionCode() const;
   void RunGroupOperation(int button);
-  CMdEditDialogsApi* Dialogs();
 
   int m_nSelectionFlag = 0;
   int m_nSelectionKind = 0;
-  std::unique_ptr<CMdEditDialogsApi> m_pDialogs;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/file_edit_panel.h"
+#include "sourcewin/list_edit_panel.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/disc_deck.h"
 
@@ -136,6 +137,36 @@ TEST(FileEditPanel, MoreTogglesItsPairAndTheStatusStrip) {
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintStatusStrip), 2);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_file_edit.png")));
+}
+
+// The list edit panel: Undo never shows, MOVE not on the music library;
+// Delete registration without an album chosen lets the list erase its own
+// selection.
+TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  for (const auto& [source, move] : {std::pair{slot::kAudioFile, true}, std::pair{slot::kMusicLibrary, false}}) {
+    auto p = std::make_unique<CListEditPanel>(source, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+                                              &rig.view.backDc);
+    p->m_pDevice = &rig.files;
+    auto rects = paneltest::PaneRects();
+    rects[13] = RECT{0, 0, 400, 60};
+    auto* panel = rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+    EXPECT_TRUE(panel->Button(CListEditPanel::kUndo).IsHidden());
+    EXPECT_EQ(panel->Button(CListEditPanel::kMove).IsHidden(), !move);
+    EXPECT_FALSE(panel->Button(CListEditPanel::kDeleteRegistration).IsHidden());
+  }
+  rig.view.hints.clear();
+  rig.Press(CListEditPanel::kDeleteRegistration);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kMusicLibrary), CListEditPanel::kHintEraseSelection), 0);
+  auto p = std::make_unique<CListEditPanel>(slot::kAudioFile, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+                                            &rig.view.backDc);
+  p->m_pDevice = &rig.files;
+  auto rects = paneltest::PaneRects();
+  rects[13] = RECT{0, 0, 400, 60};
+  rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  rig.Press(CListEditPanel::kDeleteRegistration);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kAudioFile), CListEditPanel::kHintEraseSelection), 1);
 }
 
 }  // namespace
