@@ -55,6 +55,7 @@ constexpr Kinds kPrintShown[] = {
     {1, 1, 0, 0, 0, 0, 0, 0, 0, 0},  // Seamless off
 };
 
+static_assert(NumbersArePositions(kInfoRows) && NumbersArePositions(kPrintRows));
 constexpr int D = funcstate::kDisabled;
 constexpr FuncStateRow kPrintIdle[] = {{0, 0, 0, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
 constexpr FuncStateRow kPrintRecording[] = {{0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
@@ -62,11 +63,6 @@ constexpr int kPrintRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot
 constexpr int kPrintMdTypes[] = {slot::kMd};
 const FuncStateTables kPrintTables{kPrintIdle, kPrintRecording, kPrintRecording, {0, 0, 0, 0, 0, 0}, -1,
                                    kPrintRecTypes, kPrintMdTypes};
-
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
 
 int DvdKind(CDiscDeck* deck, int item) {
   auto* dvd = dynamic_cast<CDvdDeck*>(deck);
@@ -97,14 +93,7 @@ void PlaceRow(CFuncPanel& panel, int x, int gap, std::span<const int> ys, bool r
 // --- CDiscInfoPanel ---------------------------------------------------------------
 
 CDiscInfoPanel::CDiscInfoPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kInfoRows);
-}
-
-void CDiscInfoPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kInfoRows, kToolIdBase) {}
 
 void CDiscInfoPanel::SetDatabase(int index) { m_pDatabase = GetDiscDatabase(index); }
 
@@ -162,7 +151,7 @@ int CDiscInfoPanel::FilterByDiscState(int code) {
 void CDiscInfoPanel::UpdateButtons() {
   const bool database = GetDisplayMode() == 3;
   if (!database && m_pDevice == nullptr) return;
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   const int rec = GetRecordingStateOfJob();
   RefreshButtons([&](int n) {
@@ -242,40 +231,18 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CDiscInfoPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case kHintDatabaseIndex:
-      m_nDbIndex = h->m_nValue1;
-      UpdateButtons();
-      break;
-    case 1: case 6: case 10: case 15: case 20: case 25: case 42: case 101: case 102: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
+  if (h->m_nCode == kHintDatabaseIndex) {
+    m_nDbIndex = h->m_nValue1;
+    UpdateButtons();
+    return;
   }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 42, 101, 102, 116}, {17, 22});
 }
 
 // --- CPrintPanel ------------------------------------------------------------------
 
 CPrintPanel::CPrintPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kPrintRows);
-}
-
-void CPrintPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kPrintRows, kToolIdBase) {}
 
 void CPrintPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -308,7 +275,7 @@ bool CPrintPanel::IsButtonShown(int button) {
 }
 
 bool CPrintPanel::LabelProgramReady() const {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   if (doc == nullptr) return false;
   const int kind = doc->GetLabelExportKind();
   return (kind == 8 || kind == 9) && doc->IsLabelProgramPresent(kind);
@@ -337,17 +304,8 @@ void CPrintPanel::UpdateButtons() {
 }
 
 void CPrintPanel::ShowSeamlessButton() {
-  const int shown = IsSeamlessOn() ? kSeamlessOn : kSeamlessOff;
-  const int hidden = shown == kSeamlessOn ? kSeamlessOff : kSeamlessOn;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  Button(hidden).SetPressed(*dc, 0);
-  Button(hidden).Hide(*dc);
-  RemoveTool(hidden);
-  Button(shown).SetPressed(*dc, 0);
-  Button(shown).Draw(*dc);
-  AddTool(shown);
-  EndDrawRect(dc, Button(shown).GetRect());
+  const bool on = IsSeamlessOn();
+  ShowOneOf(on ? kSeamlessOn : kSeamlessOff, on ? kSeamlessOff : kSeamlessOn);
 }
 
 void CPrintPanel::OnLButtonDown(unsigned, POINT pt) {
@@ -369,25 +327,10 @@ void CPrintPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CPrintPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case CDiscInfoPanel::kHintDatabaseIndex:
-      m_nDbIndex = h->m_nValue1;
-      UpdateButtons();
-      break;
-    case 1: case 6: case 10: case 15: case 20: case 25: case 102: case 116: case 32794: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
+  if (h->m_nCode == CDiscInfoPanel::kHintDatabaseIndex) {
+    m_nDbIndex = h->m_nValue1;
+    UpdateButtons();
+    return;
   }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 102, 116, 32794}, {17, 22});
 }

@@ -37,11 +37,7 @@ constexpr FuncButtonRow kRows[] = {
     {10, 25, 370, 2627, 22, 22, 63482, funckey::kNone, kBack},
     {11, 25, 370, 1916, 22, 22, 63482, funckey::kNone, kBack},
 };
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].number != static_cast<int>(i)) return false;
-  return true;
-}());
+static_assert(NumbersArePositions(kRows));
 
 // By panel kind: MD, CD, other, PC files, database, HD album, HD play list,
 // DVD, dubbing target, music library.
@@ -90,11 +86,6 @@ constexpr int kMsgTooManyTracks = 63174;
 constexpr int kMsgTrackTooLong = 63175;
 constexpr int kMsgAlbumTooLong = 63176;
 
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
-
 int Selected(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
   return deck != nullptr ? deck->GetSelectedTracks(&tracks, disc) : 0;
@@ -112,16 +103,9 @@ void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
 }  // namespace
 
 CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kRows);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
 
 CFileEditPanel::~CFileEditPanel() = default;
-
-void CFileEditPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
 
 CFileRegisterApi* CFileEditPanel::Register() const { return dynamic_cast<CFileRegisterApi*>(m_pDevice); }
 
@@ -154,7 +138,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
   const int kind = GetPanelKind();
   bool shown = kind >= 0 && kind < panelkind::kCount && kShown[button][static_cast<std::size_t>(kind)];
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   switch (button) {
     case kMoreFirst:
@@ -257,19 +241,8 @@ void CFileEditPanel::UpdateButtons() {
 }
 
 void CFileEditPanel::ShowPair(int first, int page) {
-  const int second = first + 1;
-  if (!IsButtonShown(first) && !IsButtonShown(second)) return;
-  const int shown = page == 0 ? first : second;
-  const int other = page == 0 ? second : first;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  Button(other).SetPressed(*dc, 0);
-  Button(other).Hide(*dc);
-  RemoveTool(other);
-  Button(shown).SetPressed(*dc, 0);
-  Button(shown).Draw(*dc);
-  AddTool(shown);
-  EndDrawRect(dc, Button(shown).GetRect());
+  if (!IsButtonShown(first) && !IsButtonShown(first + 1)) return;
+  ShowOneOf(page == 0 ? first : first + 1, page == 0 ? first + 1 : first);
 }
 
 void CFileEditPanel::SetMoreState(int page) {
@@ -328,7 +301,7 @@ void CFileEditPanel::EraseSelection(int all, void*) {
 
 void CFileEditPanel::RegisterFiles() {
   const std::shared_ptr<bool> alive = LifeToken();
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   auto* mdA = doc != nullptr ? dynamic_cast<CMdDeck*>(doc->GetMdA()) : nullptr;
   FileDialogRequest request;
   request.save = false;
@@ -404,7 +377,7 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
     case kErase:
     case kDeleteRegistration: EraseSelection(0, nullptr); break;
     case kBgmd: {
-      CQuendayDoc* doc = Doc();
+      CQuendayDoc* doc = PanelDocument();
       CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
       int mode = 0;
       if (unit != nullptr && unit->GetBgmdMode(&mode) == 0) {
@@ -437,23 +410,5 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CFileEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case 1: case 6: case 10: case 15: case 20: case 25: case 103: case 105: case 111: case 116:
-      UpdateButtons();
-      break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
-  }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 105, 111, 116}, {17, 22});
 }

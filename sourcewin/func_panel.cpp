@@ -77,17 +77,17 @@ bool FuncPanelPumpTurn() {
   return app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage();
 }
 
-CFuncPanel::CFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {}
+CFuncPanel::CFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+                       std::span<const FuncButtonRow> rows, int toolIdBase)
+    : CSourcePart(sourceType, view, flags),
+      CDrawElement(view, backBuffer),
+      m_buttons(std::make_unique<CSkinButton[]>(rows.size())),
+      m_rows(rows),
+      m_nCreateIdBase(toolIdBase) {}
 
 CFuncPanel::~CFuncPanel() {
   *m_life = false;
   m_toolTip.DestroyWindow();
-}
-
-void CFuncPanel::SetButtonTable(std::span<const FuncButtonRow> rows) {
-  m_rows = rows;
-  m_buttons = std::make_unique<CSkinButton[]>(rows.size());
 }
 
 void CFuncPanel::Create() {
@@ -98,6 +98,7 @@ void CFuncPanel::Create() {
   }
   LoadBackgrounds();
   if (!m_toolTip.IsWindow() && OwnerHwnd() != nullptr) m_toolTip.Create(OwnerHwnd(), TTS_ALWAYSTIP);
+  if (m_nCreateIdBase != kFixedToolIds) SetIdBase(m_nCreateIdBase);
 }
 
 void CFuncPanel::LoadBackgrounds() {
@@ -299,6 +300,13 @@ void CFuncPanel::Paint(Dc& dc) {
     if (IsButtonShown(i)) Button(i).Draw(dc);
 }
 
+void CFuncPanel::PaintShownHideOthers(Dc& dc) {
+  for (int i = 0; i < ButtonCount(); ++i) {
+    if (IsButtonShown(i)) Button(i).Draw(dc);
+    else Button(i).Hide(dc);
+  }
+}
+
 void CFuncPanel::BlitAll() {
   for (int i = 0; i < ButtonCount(); ++i) BlitRect(Button(i).GetRect());
 }
@@ -306,9 +314,7 @@ void CFuncPanel::BlitAll() {
 void CFuncPanel::SendHint(int code, int value) const { SendHintTo(GetSourceFunctionCode(m_nSourceType), code, value); }
 
 void CFuncPanel::SendHintTo(int category, int code, int value) const {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return;
-  app->m_pDoc->Broadcast(CUpdateHint(category, code, value));
+  if (CQuendayDoc* doc = PanelDocument()) doc->Broadcast(CUpdateHint(category, code, value));
 }
 
 void CFuncPanel::RepaintFocus(int id) const {
@@ -349,4 +355,43 @@ CMdEditDialogsApi* CFuncPanel::EditDialogs() {
     if (app != nullptr) m_pEditDialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{});
   }
   return m_pEditDialogs.get();
+}
+
+CQuendayDoc* PanelDocument() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->m_pDoc : nullptr;
+}
+
+bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<int> refresh,
+                                  std::initializer_list<int> repaint) {
+  auto in = [&h](std::initializer_list<int> codes) { return IsOneOf(std::span(codes.begin(), codes.size()), h.m_nCode); };
+  if (h.m_nCode == 7) {
+    SetCurrentItem(h.m_nValue1 < 0 ? 0 : h.m_nValue1);
+    UpdateButtons();
+    Redraw();
+  } else if (h.m_nCode == 100) {
+    SetDisplayMode(h.m_nValue1);
+    UpdateButtons();
+  } else if (in(repaint)) {
+    UpdateButtons();
+    Redraw();
+  } else if (in(refresh)) {
+    UpdateButtons();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CFuncPanel::ShowOneOf(int shown, int hidden) {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Button(hidden).SetPressed(*dc, 0);
+  Button(hidden).Hide(*dc);
+  RemoveTool(hidden);
+  BlitRect(Button(hidden).GetRect());
+  Button(shown).SetPressed(*dc, 0);
+  Button(shown).Draw(*dc);
+  AddTool(shown);
+  EndDrawRect(dc, Button(shown).GetRect());
 }

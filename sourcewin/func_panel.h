@@ -16,6 +16,7 @@
 // panels on a hint) is never touched again by that handler.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "skin/skin_button.h"
 
 class CMdEditDialogsApi;
+class CQuendayDoc;
 class CUpdateHint;
 namespace plat {
 class CView;
@@ -108,13 +110,27 @@ struct FuncStateTables {
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
 // a source without edit dialogs.
 int EditFunctionCode(int displayMode, int sourceType);
+// Whether the numbers of a button table are its positions (every panel's
+// rules switch on the number).
+constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].number != static_cast<int>(i)) return false;
+  return true;
+}
+// The application's document, null without one.
+CQuendayDoc* PanelDocument();
 // Whether a source type is one of a list.
 bool IsOneOf(std::span<const int> types, int sourceType);
 int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState);
 
 class CFuncPanel : public CSourcePart, public CDrawElement {
  public:
-  CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  // A tool-id base that leaves the ids at button + 1 on both sides.
+  static constexpr int kFixedToolIds = -1;
+
+  // The panel's button table and the base of its tool ids.
+  CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
+             std::span<const FuncButtonRow> rows, int toolIdBase);
   ~CFuncPanel() override;
 
   // --- What the owner calls --------------------------------------------------
@@ -187,8 +203,8 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int SelFlag() const { return m_nSelFlag; }
 
  protected:
-  // The derived constructor hands over its table.
-  void SetButtonTable(std::span<const FuncButtonRow> rows);
+  // Draws the shown buttons and hides the others.
+  void PaintShownHideOthers(plat::Dc& dc);
   // Applies a state code to a button in dc (see funcstate), draws a button
   // still hidden from before and blits it.
   void ApplyCode(int button, int code, plat::Dc& dc);
@@ -206,6 +222,16 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   bool HoldPressed() {
     return HoldPressed([] {});
   }
+  // The hints every panel takes alike: 7 takes the value as current item
+  // (negative as 0), refreshes and repaints; a code of `repaint` refreshes
+  // and repaints; 100 sets the display mode and refreshes; a code of
+  // `refresh` refreshes. False for any other code.
+  bool HandleCommonHint(const CUpdateHint& hint, std::initializer_list<int> refresh,
+                        std::initializer_list<int> repaint);
+  // Of two buttons sharing a place: the one loses its pressed look, is
+  // hidden and loses its tool; the other loses its pressed look, is drawn
+  // and gets its tool.
+  void ShowOneOf(int shown, int hidden);
   // Sends a hint (category of the panel's source) to every view.
   void SendHint(int code, int value = 0) const;
   void SendHintTo(int category, int code, int value = 0) const;
@@ -236,6 +262,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
  private:
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;
+  int m_nCreateIdBase = 0;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;
 };

@@ -23,6 +23,7 @@ constexpr FuncButtonRow kRows[] = {
     {2, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kBack},
 };
 
+static_assert(NumbersArePositions(kRows));
 constexpr int D = funcstate::kDisabled;
 constexpr FuncStateRow kIdle[] = {{0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}};
 constexpr FuncStateRow kRecording[] = {{0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, 0, D, D, D, D}};
@@ -33,14 +34,7 @@ const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0},
 }  // namespace
 
 CListEditPanel::CListEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kRows);
-}
-
-void CListEditPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
 
 void CListEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -141,21 +135,5 @@ void CListEditPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CListEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case 1: case 6: case 10: case 15: case 20: case 25: case 103: case 111: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
-  }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 111, 116}, {17, 22});
 }

@@ -16,7 +16,6 @@ class CListEditPanel : public CFuncPanel {
 
   CListEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
-  void Create() override;
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;

@@ -30,11 +30,7 @@ constexpr FuncButtonRow kRows[] = {
     {6, 225, 370, 2650, 22, 17, 63420, funckey::kNone, kBack},
     {7, 200, 370, 2673, 21, 17, 63419, funckey::kNone, kBack},
 };
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].number != static_cast<int>(i)) return false;
-  return true;
-}());
+static_assert(NumbersArePositions(kRows));
 
 constexpr int D = funcstate::kDisabled;
 constexpr FuncStateRow kIdle[] = {
@@ -75,16 +71,9 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
 }  // namespace
 
 CMdEditPanel::CMdEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kRows);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
 
 CMdEditPanel::~CMdEditPanel() = default;
-
-void CMdEditPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
 
 void CMdEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -227,21 +216,5 @@ void CMdEditPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CMdEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case 1: case 6: case 10: case 15: case 20: case 25: case 103: case 111: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
-  }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 111, 116}, {17, 22});
 }

@@ -38,11 +38,6 @@ constexpr FuncButtonRow kWebRows[] = {
     {7, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kMoreBack},
 };
 
-constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].number != static_cast<int>(i)) return false;
-  return true;
-}
 static_assert(NumbersArePositions(kTunerRows) && NumbersArePositions(kWebRows));
 
 // The tuner-preset panel's fixed codes.
@@ -66,9 +61,7 @@ RECT AreaOf(std::span<const RECT> rects, HWND owner) {
 // --- CTunerPresetPanel ------------------------------------------------------------
 
 CTunerPresetPanel::CTunerPresetPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kTunerRows);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kTunerRows, kFixedToolIds) {}
 
 void CTunerPresetPanel::Create() {
   CFuncPanel::Create();
@@ -108,12 +101,7 @@ void CTunerPresetPanel::SetPresetsEnabled(bool on) {
   EndDrawRect(dc, RECT{0, 0, 0, 0});
 }
 
-void CTunerPresetPanel::Paint(Dc& dc) {
-  for (int i = 0; i < ButtonCount(); ++i) {
-    if (IsButtonShown(i)) Button(i).Draw(dc);
-    else Button(i).Hide(dc);
-  }
-}
+void CTunerPresetPanel::Paint(Dc& dc) { PaintShownHideOthers(dc); }
 
 void CTunerPresetPanel::OnLButtonDown(unsigned, POINT pt) {
   const std::shared_ptr<bool> alive = LifeToken();
@@ -139,11 +127,7 @@ void CTunerPresetPanel::OnLButtonDown(unsigned, POINT pt) {
 void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
   switch (h->m_nCode) {
-    case 7:
-      SetCurrentItem(h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
+    case 7: HandleCommonHint(*h, {}, {}); break;
     case 10: case 15: case 20: SetPresetsEnabled(false); break;
     case 25: SetPresetsEnabled(true); break;
     case 22: UpdateButtons(); break;
@@ -154,9 +138,7 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 // --- CWebRadioFuncPanel -----------------------------------------------------------
 
 CWebRadioFuncPanel::CWebRadioFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kWebRows);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {}
 
 void CWebRadioFuncPanel::Create() {
   CFuncPanel::Create();
@@ -203,20 +185,7 @@ void CWebRadioFuncPanel::UpdateButtons() {
 
 void CWebRadioFuncPanel::ShowMorePair() {
   if (!IsButtonShown(kMoreFirst) && !IsButtonShown(kMoreSecond)) return;
-  const int shown = m_nMore == 0 ? kMoreFirst : kMoreSecond;
-  const int other = m_nMore == 0 ? kMoreSecond : kMoreFirst;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  if (!IsButtonShown(other)) {
-    Button(other).SetPressed(*dc, 0);
-    Button(other).Hide(*dc);
-    RemoveTool(other);
-  }
-  Button(shown).SetPressed(*dc, 0);
-  Button(shown).Draw(*dc);
-  AddTool(shown);
-  BlitRect(Button(other).GetRect());
-  EndDrawRect(dc, Button(shown).GetRect());
+  ShowOneOf(m_nMore == 0 ? kMoreFirst : kMoreSecond, m_nMore == 0 ? kMoreSecond : kMoreFirst);
 }
 
 void CWebRadioFuncPanel::SetMoreState(int state) {
@@ -232,12 +201,7 @@ int CWebRadioFuncPanel::AddNavigatorItemsMore(KeyHotSpot* table, int first, int 
   return AddNavigatorItemRange(table, first, group, kMoreFirst, kMoreSecond);
 }
 
-void CWebRadioFuncPanel::Paint(Dc& dc) {
-  for (int i = 0; i < ButtonCount(); ++i) {
-    if (IsButtonShown(i)) Button(i).Draw(dc);
-    else Button(i).Hide(dc);
-  }
-}
+void CWebRadioFuncPanel::Paint(Dc& dc) { PaintShownHideOthers(dc); }
 
 void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
   const std::shared_ptr<bool> alive = LifeToken();
@@ -269,21 +233,5 @@ void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CWebRadioFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case 1: case 103: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 22: case 42: case 131:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
-  }
+  HandleCommonHint(*h, {1, 103, 116}, {22, 42, 131});
 }

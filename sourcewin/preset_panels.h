@@ -13,7 +13,9 @@ class CTunerPresetPanel : public CFuncPanel {
 
   CTunerPresetPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
+  // Creates and refreshes at once.
   void Create() override;
+
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
@@ -34,7 +36,9 @@ class CWebRadioFuncPanel : public CFuncPanel {
 
   CWebRadioFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
+  // Creates and refreshes at once.
   void Create() override;
+
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;

@@ -31,11 +31,7 @@ constexpr FuncButtonRow kRows[] = {
     {8, 5, 310, 927, 37, 19, 2236, funckey::kNone, kLowBack},
     {9, 5, 340, 737, 37, 19, 2237, funckey::kNone, kLowBack},
 };
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].number != static_cast<int>(i)) return false;
-  return true;
-}());
+static_assert(NumbersArePositions(kRows));
 
 constexpr int D = funcstate::kDisabled;
 constexpr FuncStateRow kIdle[] = {
@@ -56,15 +52,11 @@ const FuncStateTables kTables{kIdle, kRecording, kRecording, {D, D, D, 0, 0, D},
 constexpr bool kShownManual[] = {true, false, false, true, true, true, false, false, true, true};
 constexpr bool kShownSynchro[] = {true, true, true, false, true, true, true, true, true, false};
 
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
-CSystemUnit* MainUnit() { return Doc() != nullptr ? Doc()->GetMainUnit() : nullptr; }
+CSystemUnit* MainUnit() { return PanelDocument() != nullptr ? PanelDocument()->GetMainUnit() : nullptr; }
 
 // Media kinds 2 and 3 of the DVD changer cannot be dubbed synchronously.
 bool DvdNotDubbable(int item) {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   auto* dvd = doc != nullptr ? dynamic_cast<CDvdDeck*>(doc->GetDeck(SourceId::kDvdChanger)) : nullptr;
   if (dvd == nullptr) return false;
   const int kind = dvd->GetDiscKind(item);
@@ -79,14 +71,7 @@ bool DubCapable(int sourceType) {
 }  // namespace
 
 CRecFuncPanel::CRecFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(kRows);
-}
-
-void CRecFuncPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
 
 void CRecFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -103,7 +88,7 @@ int CRecFuncPanel::DubbingSource() const {
 }
 
 bool CRecFuncPanel::JobHighSpeed() const {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   return doc != nullptr && doc->GetRecJob() != nullptr && doc->GetRecJob()->IsHighSpeed();
 }
 
@@ -204,17 +189,7 @@ void CRecFuncPanel::SetSynchroMode(int mode) {
 }
 
 void CRecFuncPanel::ShowSpeedButton(bool high) {
-  const int shown = high ? kHighSpeed : kNormalSpeed;
-  const int hidden = high ? kNormalSpeed : kHighSpeed;
-  Dc* dc = GetDrawDC();
-  if (dc == nullptr) return;
-  Button(hidden).SetPressed(*dc, 0);
-  Button(hidden).Hide(*dc);
-  RemoveTool(hidden);
-  Button(shown).SetPressed(*dc, 0);
-  Button(shown).Draw(*dc);
-  AddTool(shown);
-  EndDrawRect(dc, Button(shown).GetRect());
+  ShowOneOf(high ? kHighSpeed : kNormalSpeed, high ? kNormalSpeed : kHighSpeed);
 }
 
 void CRecFuncPanel::RunCommand(int button) {
@@ -232,7 +207,7 @@ void CRecFuncPanel::OnLButtonDown(unsigned, POINT pt) {
   const std::shared_ptr<bool> alive = LifeToken();
   const int button = PressAndHold(pt);
   if (button < 0) return;
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   // The first step: what the press does to the job, the deck or the window.
   switch (button) {
@@ -276,21 +251,5 @@ void CRecFuncPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CRecFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  switch (h->m_nCode) {
-    case 1: case 6: case 10: case 15: case 20: case 25: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22: case 42:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
-    default: break;
-  }
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 116}, {17, 22, 42});
 }

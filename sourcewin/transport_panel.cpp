@@ -44,11 +44,7 @@ constexpr FuncButtonRow kRows[] = {
 };
 constexpr int kPlayButtons = 9;
 static_assert(std::size(kRows) == 10);
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].number != static_cast<int>(i)) return false;
-  return true;
-}());
+static_assert(NumbersArePositions(kRows));
 
 using Row6 = FuncStateRow;
 constexpr int D = funcstate::kDisabled;
@@ -110,8 +106,7 @@ constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot:
 constexpr int kDiscMdTypes[] = {slot::kMd};
 
 CQuendayApp* App() { return CQuendayApp::Get(); }
-CQuendayDoc* Doc() { return App() != nullptr ? App()->m_pDoc : nullptr; }
-CTuner* Tuner() { return Doc() != nullptr ? Doc()->GetTuner() : nullptr; }
+CTuner* Tuner() { return PanelDocument() != nullptr ? PanelDocument()->GetTuner() : nullptr; }
 
 int FirstSelectedTrack(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
@@ -127,21 +122,14 @@ void PumpedWait(std::uint32_t ms) { CDiscDeck::WaitPumping(ms); }
 // --- CPlayTransportPanel ----------------------------------------------------------
 
 CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons)) {
+    : CPlayTransportPanel(sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons), kToolIdBase) {
   m_recTableTypes = kPlayRecTypes;
   m_mdFormTypes = kPlayMdTypes;
 }
 
 CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
-                                         std::span<const FuncButtonRow> rows)
-    : CFuncPanel(sourceType, view, flags, backBuffer) {
-  SetButtonTable(rows);
-}
-
-void CPlayTransportPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
-}
+                                         std::span<const FuncButtonRow> rows, int toolIdBase)
+    : CFuncPanel(sourceType, view, flags, backBuffer, rows, toolIdBase) {}
 
 int CPlayTransportPanel::ItemAsDisc(int item) const {
   return m_nSourceType == slot::kDvdChanger && item >= 1000 ? item % 1000 : item;
@@ -339,7 +327,7 @@ bool CPlayTransportPanel::PressAction(int button) {
       }
       if (rec < 1) {
         deck->Stop();
-      } else if (CQuendayDoc* doc = Doc(); doc != nullptr && doc->GetRecJob() != nullptr) {
+      } else if (CQuendayDoc* doc = PanelDocument(); doc != nullptr && doc->GetRecJob() != nullptr) {
         doc->GetRecJob()->Stop();
       }
       if (*alive && !IsSourceSide() && app != nullptr) app->m_bEffectMuted = 0;
@@ -415,20 +403,6 @@ void CPlayTransportPanel::OnLButtonDown(unsigned, POINT pt) {
 void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
   switch (h->m_nCode) {
-    case 1: case 6: case 10: case 15: case 20: case 25: case 103: case 116: UpdateButtons(); break;
-    case 7:
-      SetCurrentItem(h->m_nValue1 < 0 ? 0 : h->m_nValue1);
-      UpdateButtons();
-      Redraw();
-      break;
-    case 17: case 22: case 42: case 131:
-      UpdateButtons();
-      Redraw();
-      break;
-    case 100:
-      SetDisplayMode(h->m_nValue1);
-      UpdateButtons();
-      break;
     case kHintStartSearch: {
       const int button = h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse;
       SetButtonPressed(button, true);
@@ -436,21 +410,16 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
       break;
     }
     case kHintEndSearch: EndSearch(h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse); break;
-    default: break;
+    default: HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 116}, {17, 22, 42, 131}); break;
   }
 }
 
 // --- CDiscTransportPanel ----------------------------------------------------------
 
 CDiscTransportPanel::CDiscTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(sourceType, view, flags, backBuffer, kRows) {
+    : CPlayTransportPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   m_recTableTypes = kDiscRecTypes;
   m_mdFormTypes = kDiscMdTypes;
-}
-
-void CDiscTransportPanel::Create() {
-  CFuncPanel::Create();
-  SetIdBase(kToolIdBase);
 }
 
 void CDiscTransportPanel::Layout(std::span<const RECT> rects, bool redraw) {
@@ -468,7 +437,7 @@ void CDiscTransportPanel::Layout(std::span<const RECT> rects, bool redraw) {
 
 bool CDiscTransportPanel::IsButtonShown(int button) {
   if (button != kRec) return CPlayTransportPanel::IsButtonShown(button);
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PanelDocument();
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   if (unit == nullptr || unit->GetLinkClass() == 0) return false;
   const int kind = GetPanelKind();
@@ -544,7 +513,7 @@ bool CDiscTransportPanel::PressAction(int button) {
     case kStop:
       if (!current) break;
       if (GetRecordingStateOfJob() < 1) deck->Stop();
-      else if (CQuendayDoc* doc = Doc(); doc != nullptr && doc->GetRecJob() != nullptr) doc->GetRecJob()->Stop();
+      else if (CQuendayDoc* doc = PanelDocument(); doc != nullptr && doc->GetRecJob() != nullptr) doc->GetRecJob()->Stop();
       break;
     case kRec: break;  // acts at the release
     default: return CPlayTransportPanel::PressAction(button);

@@ -22,7 +22,6 @@ class CPlayTransportPanel : public CFuncPanel {
 
   CPlayTransportPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
-  void Create() override;
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
@@ -35,7 +34,7 @@ class CPlayTransportPanel : public CFuncPanel {
 
  protected:
   CPlayTransportPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
-                      std::span<const FuncButtonRow> rows);
+                      std::span<const FuncButtonRow> rows, int toolIdBase);
   int ItemAsDisc(int item) const override;
   // The state code of a button from the idle, recording and pause tables.
   int TableCode(int button, int recState, int playState) const;
@@ -65,7 +64,6 @@ class CDiscTransportPanel : public CPlayTransportPanel {
   static constexpr int kToolIdBase = 63;
   CDiscTransportPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
-  void Create() override;
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void UpdateButtons() override;
