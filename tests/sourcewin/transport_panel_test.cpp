@@ -324,4 +324,21 @@ TEST(TransportPanel, Gallery) {
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_transport_cd_playing.png")));
 }
 
+// The easy view's transport: REC acts at the release with the wizard's
+// hint; its tools have their own id base.
+TEST(DiscTransportPanel, RecStartsTheEasyRecordingAtTheRelease) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  auto p = std::make_unique<CDiscTransportPanel>(slot::kCd, &rig.view, dispflag::kSourceWindow, &rig.view.backDc);
+  p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
+  auto* panel = rig.view.Adopt(std::move(p), [](CFuncPanel& f) { f.Layout({}, false); });
+  EXPECT_EQ(panel->GetIdBase(), CDiscTransportPanel::kToolIdBase);
+  ASSERT_FALSE(panel->Button(Panel::kRec).IsHidden());
+  rig.Press(Panel::kRec, 200);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kCd), Panel::kHintEasyRecord), 1);
+  EXPECT_EQ(panel->Button(Panel::kRec).GetState() & CSkinButton::kPressed, 0u);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_easy_transport.png")));
+}
+
 }  // namespace
