@@ -78,6 +78,12 @@ enum class DialogKind : int {
   kRecordingLevel,
   // The web radio's preset memory (argument not used).
   kWebRadioPresets,
+  // The recording target's recording options; argument: the target's
+  // source type (1 MD, 13 hard-disk unit).
+  kRecSetup,
+  // The disc search; on OK with a library or hard-disk search its results
+  // show in the main frame. Argument: the opener's source type.
+  kDiscSearch,
 };
 
 class CPartRegistry {

@@ -2,9 +2,19 @@
 
 #include "app/part_registry.h"
 #include "app/api/frames.h"
+#include "app/api/md_edit.h"
 #include "app/quenday_app.h"
+#include "mdedit/ab_erase_dlg.h"
 #include "mdedit/choice_dlg.h"
+#include "mdedit/combine_dlg.h"
+#include "mdedit/divide_dlg.h"
+#include "mdedit/edit_progress_dlg.h"
+#include "mdedit/erase_dlg.h"
+#include "mdedit/fade_dlg.h"
 #include "mdedit/level_adjust_dlg.h"
+#include "mdedit/level_shift_dlg.h"
+#include "mdedit/move_track_dlg.h"
+#include "mdedit/undo_dlg.h"
 #include "platform/ui/window.h"
 #include "units/md_deck.h"
 
@@ -37,11 +47,42 @@ void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
   if (CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr) clip->DeleteTrackClip(sourceType, discRecord, track);
 }
 
+namespace {
+
+// The edit dialogs as the function-button panels open them: modal, no
+// parent, deleted when they close.
+class CMdEditDialogs : public CMdEditDialogsApi {
+ public:
+  int RunEdit(int dialog, int code, int disc, int track) override {
+    switch (dialog) {
+      case kDivide: return CDivideDlg(code, nullptr).DoModal();
+      case kCombine: return CCombineDlg(code, nullptr).DoModal();
+      case kAbErase: return CABEraseDlg(code, nullptr).DoModal();
+      case kFadeIn: return CFadeInDlg(code, nullptr).DoModal();
+      case kFadeOut: return CFadeOutDlg(code, nullptr).DoModal();
+      case kLevelShift: return CLevelShiftDlg(code, nullptr).DoModal();
+      case kUndo: return CEditFuncDlg(code, nullptr).DoModal();
+      case kMove: return CMoveTrackDlg(code, nullptr, disc, track).DoModal();
+      default: return 0;
+    }
+  }
+  int RunEditProgress(int) override { return CEditProgressDlg(nullptr).DoModal(); }
+  int RunChoice(int flags) override { return MdEditHost().RunChoiceDlg(flags); }
+  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+    CEraseDlg dlg(code, nullptr, nullptr, editMode, number);
+    dlg.SetEraseAll(eraseAll);
+    return dlg.DoModal();
+  }
+};
+
+}  // namespace
+
 void RegisterMdEditParts(CPartRegistry& registry) {
   registry.RegisterDialog(DialogKind::kRecordingLevel, [](int functionCode, plat::Window* parent) {
     if (functionCode == editcode::kHdUnit) return CRecLevelAdjustDlg(parent).DoModal();
     return CLevelAdjustDlg(parent).DoModal();
   });
+  registry.Provide<CMdEditDialogsApi>([](const PartContext&) { return std::make_unique<CMdEditDialogs>(); });
   // The MD decks as the core makes them, with the host set.
   for (SourceId id : {SourceId::kMdA, SourceId::kMdB}) {
     const CPartRegistry::ModelFactory* core = registry.FindModelFactory(id);

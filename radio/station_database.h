@@ -72,7 +72,7 @@ class CStationDatabase : public CStationDatabaseApi {
   std::string GetPresetUrl(int band, int n) const;
   void SetPresetUrl(int n, int band, const std::string& url);
   // The URL of the tuner's current preset; empty off a preset.
-  std::string GetCurrentPresetUrl() const;
+  std::string GetCurrentPresetUrl() const override;
   void GetJacketSamPath(std::string* out, int band, int n) const;
   void GetJacketOrgPath(std::string* out, int band, int n) const;
   void SetJacketSam(const std::string& path, int band, int n);

@@ -13,6 +13,7 @@
 #include "res/media_tree_art.h"
 #include "res/option_art.h"
 #include "res/pane_art.h"
+#include "res/panel_art.h"
 #include "res/list_art.h"
 #include "res/res.h"
 #include "res/sheets.h"
@@ -97,6 +98,11 @@ constexpr BitmapSpec kBitmaps[] = {
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
     {469, 12, 12, DrawSubWindowCorner},
+    // The ground under the function-button panels.
+    {2238, 80, 26, DrawPanelBackground},
+    {2239, 80, 26, DrawPanelBackground},
+    {2241, 80, 26, DrawPanelBackground},
+    {2244, 80, 26, DrawPanelBackground},
     // Text buttons and title plates of the small dialogs.
     {658, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Memory", art::kNormal); }},
     {659, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Memory", art::kPressed); }},

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "res/art.h"
+#include "res/panel_art.h"
 #include "res/sheets.h"
 
 namespace res {
@@ -254,6 +255,7 @@ void DrawSkinGlyphAtlas(Dc& dc) {
   OnOffStrip(dc, 1127, kAmber);
   OnOffStrip(dc, 1150, kCyan);
   EasyChoice(dc, 1105, 49);
+  DrawPanelCells(dc);
 }
 
 void DrawSkinSheet987(Dc& dc) {

@@ -101,3 +101,24 @@ class CPcEraseApi {
   // Albums or folders by record, the lists' form.
   virtual int DeleteItems(const std::vector<int>& /*records*/, int /*album*/) { return 0; }
 };
+
+// Registering music files and making folders and file albums (the PC music
+// files and the music library), as the file-library panel asks for it.
+class CFileRegisterApi {
+ public:
+  // Results of RegisterFile.
+  static constexpr int kRegistered = 0;
+  static constexpr int kTooManyTracks = 1;  // 255 tracks: no more files
+  static constexpr int kTrackTooLong = 2;   // this file only
+  static constexpr int kAlbumTooLong = 3;   // total time: no more files
+  static constexpr int kUnsupported = -1;   // not a format the player knows
+
+  virtual ~CFileRegisterApi() = default;
+  // Registers a music file into an album.
+  virtual int RegisterFile(const std::string& path, int album) = 0;
+  // Tells every view that the contents changed (the model's own report).
+  virtual void ReportChanged() = 0;
+  // A new folder; a new file album under a node of the tree.
+  virtual int CreateFolder() { return 0; }
+  virtual int CreateFileAlbum(int /*node*/) { return 0; }
+};

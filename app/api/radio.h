@@ -20,6 +20,8 @@ class CStationDatabaseApi {
     (void)band;
     return {};
   }
+  // The URL stored for the tuner's current preset; empty off a preset.
+  virtual std::string GetCurrentPresetUrl() const { return {}; }
 };
 
 class CWebRadioStationListApi {

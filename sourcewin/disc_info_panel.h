@@ -1,0 +1,73 @@
+#pragma once
+// The two small panels beside a disc pane's transport: disc information
+// (the clip editor of the selected track, the URL of the disc, track or
+// tuner preset, the CD-information lookup, the disc search and the disc
+// properties) and print (the label print and the MD deck's seamless
+// switch).
+#include <string>
+
+#include "sourcewin/func_panel.h"
+
+class CDiscDatabase;
+
+class CDiscInfoPanel : public CFuncPanel {
+ public:
+  enum : int { kClipEditor, kUrl, kCddb, kSearch, kProperties };
+  static constexpr int kToolIdBase = 0;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
+  static constexpr int kHintClipOpened = 155;
+  static constexpr int kHintDatabaseIndex = 125;
+  static constexpr int kMsgRefusedUrl = 63921;
+
+  CDiscInfoPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void RunCommand(int button) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+
+  void SetDatabaseIndex(int index) { m_nDbIndex = index; }
+  // Takes the document's disc database of the index.
+  void SetDatabase(int index);
+  // The URL the URL button opens now; empty for none.
+  std::string UrlText();
+
+ private:
+  int FilterByDiscState(int code);
+  // The track the clip editor opens: the one selected, or the current one
+  // without a selection; 0 for none.
+  int ClipTrack();
+
+  int m_nDbIndex = 1;
+  CDiscDatabase* m_pDatabase = nullptr;
+};
+
+class CPrintPanel : public CFuncPanel {
+ public:
+  enum : int { kPrint, kSeamlessOn, kSeamlessOff };
+  static constexpr int kToolIdBase = 5;
+  static constexpr int kHintPrint = 120;
+  static constexpr int kSeamlessBit = 2;
+
+  CPrintPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+
+  bool IsSeamlessOn() const;
+  void SetSeamless(bool on);
+  void SetDatabaseIndex(int index) { m_nDbIndex = index; }
+
+ private:
+  // Shows the seamless button of the deck's setting, hides the other.
+  void ShowSeamlessButton();
+  bool LabelProgramReady() const;
+
+  int m_nDbIndex = 0;
+};

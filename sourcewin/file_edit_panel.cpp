@@ -1,0 +1,414 @@
+#include "sourcewin/file_edit_panel.h"
+
+#include <array>
+
+#include "app/api/md_edit.h"
+#include "app/api/pc_sources.h"
+#include "app/error_message.h"
+#include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/core/trace.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/msgbox.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kBack = 2239;
+
+constexpr FuncButtonRow kRows[] = {
+    {0, 25, 370, 230, 23, 20, 63148, 'Z', kBack},
+    {1, 50, 370, 253, 23, 20, 61258, 'M', kBack},
+    {2, 53, 370, 1513, 19, 18, 2229, 'O', kBack},
+    {3, 3, 373, 1472, 20, 16, 2230, 'F', kBack},
+    {4, 28, 370, 1495, 17, 18, 2231, 'N', kBack},
+    {5, 225, 370, 414, 23, 20, 61265, funckey::kDelete, kBack},
+    {6, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kBack},
+    {7, 25, 372, 2717, 39, 16, 63363, funckey::kNone, kBack},
+    {8, 25, 370, 1893, 22, 22, 63361, funckey::kNone, kBack},
+    {9, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kBack},
+    {10, 25, 370, 2627, 22, 22, 63482, funckey::kNone, kBack},
+    {11, 25, 370, 1916, 22, 22, 63482, funckey::kNone, kBack},
+};
+static_assert(NumbersArePositions(kRows));
+
+// By panel kind: MD, CD, other, PC files, database, HD album, HD play list,
+// DVD, dubbing target, music library.
+using Kinds = std::array<bool, panelkind::kCount>;
+constexpr Kinds kShown[] = {
+    {1, 0, 0, 0, 0, 1, 1, 0, 1, 0},  // Undo
+    {1, 0, 0, 0, 0, 1, 1, 0, 0, 0},  // MOVE
+    {0, 0, 0, 1, 0, 0, 0, 0, 0, 1},  // File registration
+    {0, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // Create new folder
+    {0, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // Create new file album
+    {1, 0, 0, 0, 1, 1, 0, 0, 1, 0},  // ERASE
+    {0, 0, 0, 1, 0, 0, 1, 0, 0, 1},  // Delete registration
+    {1, 0, 1, 0, 0, 0, 0, 1, 0, 0},  // BGMD
+    {1, 1, 1, 1, 1, 1, 1, 1, 0, 1},  // More
+    {1, 1, 1, 1, 1, 1, 1, 1, 0, 1},
+    {0, 0, 0, 0, 0, 1, 1, 0, 0, 0},  // MUSIC LIBRARY
+    {0, 0, 0, 0, 0, 1, 1, 0, 0, 0},
+};
+
+constexpr int D = funcstate::kDisabled;
+constexpr FuncStateRow kIdle[] = {
+    {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, D, D, D, D, 0}, {0, D, D, D, D, 0},
+    {0, D, D, D, D, 0}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
+};
+constexpr FuncStateRow kRecording[] = {
+    {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D},
+    {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
+};
+constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kMdTypes[] = {slot::kMd, slot::kHd};
+const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, D, D, D, D, 0}, CFileEditPanel::kNewFolder,
+                              kRecTypes, kMdTypes};
+
+constexpr std::uint32_t kCapsPcmList = 0x40000;
+
+// The registration's own texts.
+constexpr const char* kMsgNoFile = "FileName NotFound!";
+constexpr const char* kMsgNoModel = "AudioFile Set Miss!";
+constexpr const char* kMsgUnsupported = "%sはｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです。\n登録できませんでした。";
+constexpr const char* kMsgTooManyNames =
+    "登録領域の限界を超えたため、登録作業を行えませんでした。\n再度、登録を行う場合は、選択数を減らして作業を行ってください。";
+constexpr int kMsgPlaying = 63177;
+constexpr int kMsgTooManyTracks = 63174;
+constexpr int kMsgTrackTooLong = 63175;
+constexpr int kMsgAlbumTooLong = 63176;
+
+int Selected(CDiscDeck* deck, int disc) {
+  std::vector<int> tracks;
+  return deck != nullptr ? deck->GetSelectedTracks(&tracks, disc) : 0;
+}
+
+// The name of a file after its folders.
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Show(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK); }
+void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
+
+}  // namespace
+
+CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+
+CFileEditPanel::~CFileEditPanel() = default;
+
+CFileRegisterApi* CFileEditPanel::Register() const { return dynamic_cast<CFileRegisterApi*>(m_pDevice); }
+
+void CFileEditPanel::Layout(std::span<const RECT> rects, bool) {
+  if (rects.size() < 14) return;
+  if (Dc* dc = GetDrawDC()) {
+    for (int i = kUndo; i <= kLibraryFirst; ++i) {
+      Button(i).Hide(*dc);
+      BlitRect(Button(i).GetRect());
+    }
+    EndDrawRect(dc, RECT{0, 0, 0, 0});
+  }
+  int offset = 0;
+  for (int i = ButtonCount() - 1; i >= 0; --i) {
+    if (IsButtonShown(i)) offset += Row(i).width + 3;
+    if (i == kMoreSecond || i == kLibrarySecond) continue;
+    MoveButtonQuiet(i, rects[13].right - offset - 25, rects[8].bottom - 370 + Row(i).y);
+    if (IsButtonShown(i)) RedrawButton(i);
+  }
+  for (const auto& [second, first] : {std::pair{kMoreSecond, kMoreFirst}, std::pair{kLibrarySecond, kLibraryFirst}}) {
+    const RECT rc = Button(first).GetRect();
+    MoveButtonQuiet(second, rc.left, rc.top);
+    if (IsButtonShown(second)) RedrawButton(second);
+  }
+}
+
+bool CFileEditPanel::IsButtonShown(int button) {
+  if (button < 0 || button >= ButtonCount()) return false;
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  const int kind = GetPanelKind();
+  bool shown = kind >= 0 && kind < panelkind::kCount && kShown[button][static_cast<std::size_t>(kind)];
+  const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
+  CQuendayDoc* doc = PanelDocument();
+  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  switch (button) {
+    case kMoreFirst:
+    case kMoreSecond: return shown && !dubbing && m_nMorePage == (button == kMoreFirst ? 0 : 1);
+    case kBgmd: return shown && !dubbing && unit != nullptr && unit->IsDvdSystem();
+    case kLibraryFirst:
+    case kLibrarySecond:
+      if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & kCapsPcmList) != 0 &&
+          GetDisplayMode() == 1)
+        shown = true;
+      return shown && m_nLibraryPage == (button == kLibraryFirst ? 0 : 1);
+    default: return shown;
+  }
+}
+
+bool CFileEditPanel::CanEditSelection() {
+  if (GetDisplayMode() == 3) return m_nSelectionKind == 1 && m_nSelectionFlag != 0;
+  if (m_pDevice == nullptr) return true;
+  const int disc = m_nCurrentItem;
+  if (m_nSourceType == slot::kHd) {
+    if (m_nSelectionKind == 1 || (m_nSelectionKind == 2 && m_nSelectionFlag != 1)) return false;
+    return m_pDevice->GetDiscState(disc) == 2;
+  }
+  if (auto* md = dynamic_cast<CMdDeck*>(m_pDevice)) {
+    std::vector<int> tracks;
+    m_pDevice->GetSelectedTracks(&tracks, disc);
+    if (tracks.empty())
+      for (int t = 1; t <= m_pDevice->GetTrackCount(disc); ++t) tracks.push_back(t);
+    for (int t : tracks)
+      if (md->IsTrackProtected(disc, t) != 0) return false;
+  }
+  return true;
+}
+
+bool CFileEditPanel::IsButtonEnabled(int button) {
+  if (button == kErase && (m_nSourceType == slot::kHd || GetDisplayMode() == 3)) return CanEditSelection();
+  if (m_pDevice == nullptr || (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd)) return true;
+  auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
+  const int disc = m_nCurrentItem;
+  if (md != nullptr && (button == kUndo || button == kMove || button == kErase) && !IsCurrentItem()) return false;
+  const int selected = Selected(m_pDevice, disc);
+  if (button == kMove) {
+    if (md == nullptr) {
+      if (m_nSelectionKind == 0 ? selected > 1 : (m_nSelectionKind == 1 || m_nSelectionFlag != 1)) return false;
+    } else if (m_pDevice->GetTrackCount(disc) < 2 || selected > 1) {
+      return false;
+    }
+  }
+  if (button == kMove || button == kErase) {
+    if (md != nullptr) {
+      std::vector<int> groups;
+      if (!md->IsReady() || (md->IsGroupMode() && md->GetSelectedGroupTracks(&groups, disc) > 0)) return false;
+    } else if (m_pDevice->GetDiscState(disc) != 2) {
+      return false;
+    }
+  }
+  if (button == kUndo) {
+    // The hard-disk unit's model keeps no undo record: its Undo stays open
+    // and the dialog decides.
+    if (md != nullptr && md->GetLastEdit() == 0) return false;
+    const int rec = GetRecordingStateOfJob();
+    if (!IsSourceSide() && (rec > 0 || rec == -1)) return false;
+  }
+  return true;
+}
+
+int CFileEditPanel::FilterBySource(int code) const {
+  if (m_nSourceType == slot::kAudioFile && (m_nSelectionKind == 1 || m_nSelectionKind == 2) && m_nSelectionFlag == 0)
+    return D;
+  if (m_nSourceType == slot::kHd && m_nSelectionKind == 2 && m_nSelectionFlag > 1) return D;
+  return code;
+}
+
+int CFileEditPanel::FilterBySelection(int button, int code) const {
+  switch (button) {
+    case kRegister: return m_nSelNode == -1 || m_nSelKind == 3 ? D : code;
+    case kNewFolder: return m_nSelKind == 2 || m_nSelKind == 3 ? D : code;
+    case kNewAlbum: return m_nSelKind == 2 ? D : code;
+    default: return code;
+  }
+}
+
+void CFileEditPanel::UpdateButtons() {
+  const bool database = GetDisplayMode() == 3;
+  if (m_pDevice == nullptr && !database) return;
+  const int recState = GetRecordingStateOfJob();
+  int playState = kPlayStateOtherDisc;
+  if (!database) {
+    const int item = m_nSourceType == slot::kAudioFile ? m_nSelNode : m_nCurrentItem;
+    if (item == m_pDevice->GetCurrentDisc()) playState = m_pDevice->GetPlayState() & 0xFF;
+  }
+  RefreshButtons([&](int n) {
+    if (n >= kMoreFirst) return funcstate::kKeep;
+    int code = StateTableCode(kTables, m_nSourceType, n, recState, playState);
+    if (n == kDeleteRegistration) code = FilterBySource(code);
+    return FilterBySelection(n, code);
+  });
+  ShowPair(kMoreFirst, m_nMorePage);
+  ShowPair(kLibraryFirst, m_nLibraryPage);
+}
+
+void CFileEditPanel::ShowPair(int first, int page) {
+  if (!IsButtonShown(first) && !IsButtonShown(first + 1)) return;
+  ShowOneOf(page == 0 ? first : first + 1, page == 0 ? first + 1 : first);
+}
+
+void CFileEditPanel::SetMoreState(int page) {
+  m_nMorePage = page != 0 ? 1 : 0;
+  ShowPair(kMoreFirst, m_nMorePage);
+}
+
+void CFileEditPanel::RunCommand(int button) {
+  if ((button != kUndo && button != kMove) || GetDisplayMode() != 0) return;
+  const std::shared_ptr<bool> alive = LifeToken();
+  SendHint(kHintEditStart, 0);
+  if (*alive) SendHint(kHintDialog, 0);
+  if (!*alive) return;
+  if (button == kMove && m_nCurrentItem <= 0) {
+    if (m_nSourceType == slot::kHd) SendHintTo(hint::kCategoryHdUnit, 151, static_cast<int>(m_dwFlags));
+    return;
+  }
+  if (!(m_nSourceType == slot::kHd && button == kUndo) &&
+      (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
+    return;
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  if (dialogs == nullptr || code == 0) {
+    plat::Trace("file edit panel: no edit dialog for button %d", button);
+    return;
+  }
+  const int result = button == kUndo ? dialogs->RunEdit(CMdEditDialogsApi::kUndo, code, 0, 0)
+                                     : dialogs->RunEdit(CMdEditDialogsApi::kMove, code, m_nCurrentItem, 0);
+  if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
+}
+
+void CFileEditPanel::EraseSelection(int all, void*) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  const bool database = GetDisplayMode() == 3;
+  const bool eligible = !database && (m_nSourceType == slot::kAudioFile ? m_nSelKind == 2
+                                      : m_nSourceType == slot::kHd       ? m_nSelKind == 1
+                                                                         : true);
+  if (!eligible) {
+    SendHintTo(database ? 12 : GetSourceFunctionCode(m_nSourceType), kHintEraseSelection, 6);
+    return;
+  }
+  SendHint(kHintDialog, 0);
+  CMdEditDialogsApi* dialogs = *alive ? EditDialogs() : nullptr;
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  if (dialogs == nullptr || code == 0) {
+    plat::Trace("file edit panel: no erase dialog");
+    return;
+  }
+  const bool editMode = (m_dwFlags & dispflag::kDubbingWindow) == 0;
+  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1);
+  if (!*alive) return;
+  if (result == IDOK && !IsSourceSide()) SendHint(kHintErasedOnTarget, 0);
+  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
+  if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
+}
+
+void CFileEditPanel::RegisterFiles() {
+  const std::shared_ptr<bool> alive = LifeToken();
+  CQuendayDoc* doc = PanelDocument();
+  auto* mdA = doc != nullptr ? dynamic_cast<CMdDeck*>(doc->GetMdA()) : nullptr;
+  FileDialogRequest request;
+  request.save = false;
+  request.filter = kFilter;
+  if (mdA != nullptr) mdA->NotifyDialog(1);
+  const auto chosen = RunOpenFilesDialog(OwnerHwnd(), request);
+  if (mdA != nullptr) mdA->NotifyDialog(0);
+  if (!*alive || !chosen) return;
+  std::size_t bytes = 0;
+  for (const std::string& path : *chosen) bytes += path.size() + 1;
+  if (bytes > kNameBufferBytes) {
+    plat::MessageBox(OwnerHwnd(), kMsgTooManyNames, "", MB_OK);
+    if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
+    return;
+  }
+  CFileRegisterApi* files = Register();
+  if (chosen->empty()) {
+    Show(kMsgNoFile);
+  } else if (m_pDevice == nullptr || files == nullptr) {
+    Show(kMsgNoModel);
+  } else {
+    for (const std::string& path : *chosen) {
+      if ((m_pDevice->GetPlayState() & 0xFF) != playstate::kStop) {
+        Show(kMsgPlaying);
+        if (!*alive) return;
+        continue;
+      }
+      const int rc = files->RegisterFile(path, m_nCurrentItem);
+      bool stop = false;
+      switch (rc) {
+        case CFileRegisterApi::kTooManyTracks: Show(kMsgTooManyTracks); stop = true; break;
+        case CFileRegisterApi::kTrackTooLong: Show(kMsgTrackTooLong); break;
+        case CFileRegisterApi::kAlbumTooLong: Show(kMsgAlbumTooLong); stop = true; break;
+        case CFileRegisterApi::kUnsupported: {
+          std::string text = kMsgUnsupported;
+          text.replace(text.find("%s"), 2, BaseName(path));
+          Show(text);
+          break;
+        }
+        default: break;
+      }
+      if (!*alive) return;
+      if (stop) break;
+    }
+    files->ReportChanged();
+  }
+  if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
+}
+
+void CFileEditPanel::CreateFolder() {
+  if (!IsSourceSide() || m_nSelFlag != 1) return;
+  if (CFileRegisterApi* files = Register()) files->CreateFolder();
+}
+
+void CFileEditPanel::CreateFileAlbum() {
+  if (!IsSourceSide() || m_nSelFlag > 2 || (m_nSelKind != 0 && m_nSelKind != 3)) return;
+  if (CFileRegisterApi* files = Register()) files->CreateFileAlbum(m_nSelNode);
+}
+
+void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  const int button = PressAndHold(pt);
+  if (button < 0) return;
+  switch (button) {
+    case kUndo:
+    case kMove:
+      RunCommand(button);
+      if (*alive) SendHint(kHintDialogClosed, 0);
+      break;
+    case kRegister: RegisterFiles(); break;
+    case kNewFolder: CreateFolder(); break;
+    case kNewAlbum: CreateFileAlbum(); break;
+    case kErase:
+    case kDeleteRegistration: EraseSelection(0, nullptr); break;
+    case kBgmd: {
+      CQuendayDoc* doc = PanelDocument();
+      CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+      int mode = 0;
+      if (unit != nullptr && unit->GetBgmdMode(&mode) == 0) {
+        m_nBgmd = mode != 0 ? 0 : 1;
+        unit->SetBgmdMode(m_nBgmd);
+      }
+      break;
+    }
+    case kMoreFirst:
+    case kMoreSecond:
+      SendHintTo(GetDisplayMode() == 3 ? 12 : hint::kCategoryAll, kHintStatusStrip, 0);
+      if (!*alive) return;
+      SetMoreState(m_nMorePage == 0 ? 1 : 0);
+      break;
+    case kLibraryFirst:
+    case kLibrarySecond: {
+      CQuendayApp* app = CQuendayApp::Get();
+      if (app != nullptr && app->m_pDoc != nullptr)
+        app->m_pDoc->Broadcast(
+            CUpdateHint(GetSourceFunctionCode(m_nSourceType), kHintLibraryPage, static_cast<int>(m_dwFlags), 255));
+      if (!*alive) return;
+      m_nLibraryPage = m_nLibraryPage == 0 ? 1 : 0;
+      ShowPair(kLibraryFirst, m_nLibraryPage);
+      break;
+    }
+    default: break;
+  }
+  if (*alive) RepaintFocus(-2);
+}
+
+void CFileEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 105, 111, 116}, {17, 22});
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The file-library edit panel, the first function panel of the source
+// panels: undo and move on MD and the hard-disk unit; file registration,
+// new folder and new file album for the PC music files; erase and delete
+// registration; BGMD; and the pairs of More and MUSIC LIBRARY buttons.
+#include <string>
+#include <vector>
+
+#include "sourcewin/func_panel.h"
+
+class CFileRegisterApi;
+
+class CFileEditPanel : public CFuncPanel {
+ public:
+  enum : int {
+    kUndo, kMove, kRegister, kNewFolder, kNewAlbum, kErase, kDeleteRegistration, kBgmd,
+    kMoreFirst, kMoreSecond, kLibraryFirst, kLibrarySecond
+  };
+  static constexpr int kToolIdBase = 8;
+  static constexpr int kHintEditStart = 108;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
+  static constexpr int kHintStatusStrip = 133;
+  static constexpr int kHintLibraryPage = 132;
+  static constexpr int kHintEraseSelection = 111;
+  static constexpr int kHintErasedOnTarget = 119;
+  static constexpr int kHintFilesChanged = 105;
+  // The longest list of chosen names the registration takes, in bytes.
+  static constexpr std::size_t kNameBufferBytes = 25600;
+  static constexpr const char* kFilter = "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
+
+  CFileEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CFileEditPanel() override;
+
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void RunCommand(int button) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+  bool IsButtonEnabled(int button) override;
+  void EraseSelection(int all, void* trackList) override;
+
+  // Asks for music files and registers them into the current album.
+  void RegisterFiles();
+  void CreateFolder();
+  void CreateFileAlbum();
+
+  void SetSelectionKind(int kind) { m_nSelectionKind = kind; }
+  void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }
+  void SetMoreState(int page);
+  int GetMorePage() const { return m_nMorePage; }
+  int GetLibraryPage() const { return m_nLibraryPage; }
+
+ private:
+  int FilterBySource(int code) const;
+  int FilterBySelection(int button, int code) const;
+  bool CanEditSelection();
+  // Shows the button of the current page of a pair, hides the other.
+  void ShowPair(int first, int page);
+  CFileRegisterApi* Register() const;
+
+  int m_nSelectionFlag = 0;
+  int m_nSelectionKind = 0;
+  int m_nMorePage = 0;
+  int m_nLibraryPage = 0;
+  // The last BGMD mode this panel set, kept apart from the page fields.
+  int m_nBgmd = 0;
+};

@@ -1,0 +1,139 @@
+#include "sourcewin/list_edit_panel.h"
+
+#include <vector>
+
+#include "app/api/md_edit.h"
+#include "app/quenday_app.h"
+#include "platform/core/trace.h"
+#include "platform/ui/msgbox.h"
+#include "units/disc_deck.h"
+#include "units/source_type.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kBack = 2239;
+
+// Undo, MOVE and Delete registration as the file-library panel has them.
+constexpr FuncButtonRow kRows[] = {
+    {0, 25, 370, 230, 23, 20, 63148, 'Z', kBack},
+    {1, 50, 370, 253, 23, 20, 61258, 'M', kBack},
+    {2, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kBack},
+};
+
+static_assert(NumbersArePositions(kRows));
+constexpr int D = funcstate::kDisabled;
+constexpr FuncStateRow kIdle[] = {{0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}};
+constexpr FuncStateRow kRecording[] = {{0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, 0, D, D, D, D}};
+constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
+constexpr int kMdTypes[] = {slot::kMd};
+const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0}, -1, kRecTypes, kMdTypes};
+
+}  // namespace
+
+CListEditPanel::CListEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+
+void CListEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
+  if (rects.size() < 14) return;
+  int offset = 0;
+  for (int i = ButtonCount() - 1; i >= 0; --i) {
+    const bool shown = IsButtonShown(i);
+    if (shown) offset += Row(i).width;
+    const int moved = MoveButton(i, rects[13].right - offset - 25, rects[13].bottom - 26);
+    if (shown && moved == 0 && redraw) RedrawButton(i);
+  }
+}
+
+bool CListEditPanel::IsButtonShown(int button) {
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  switch (button) {
+    case kMove: return m_nSourceType != slot::kMusicLibrary;
+    case kDeleteRegistration: return true;
+    default: return false;
+  }
+}
+
+bool CListEditPanel::IsButtonEnabled(int button) {
+  if (button != kMove || m_nSourceType != slot::kHd || m_pDevice == nullptr) return true;
+  std::vector<int> selected;
+  m_pDevice->GetSelectedTracks(&selected, m_nCurrentItem);
+  return m_pDevice->GetTrackCount(m_nCurrentItem) >= 1 && selected.size() <= 1 &&
+         m_pDevice->GetDiscState(m_nCurrentItem) == 2;
+}
+
+void CListEditPanel::UpdateButtons() {
+  if (m_pDevice == nullptr) return;
+  const int recState = GetRecordingStateOfJob();
+  const int playState = PanelPlayState();
+  RefreshButtons([&](int n) { return StateTableCode(kTables, m_nSourceType, n, recState, playState); });
+}
+
+void CListEditPanel::RunCommand(int button) {
+  if (button < 0 || button >= ButtonCount()) return;
+  const std::shared_ptr<bool> alive = LifeToken();
+  SendHint(kHintEditStart, 0);
+  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  if (!*alive || code == 0 || code == 16) return;
+  SendHint(kHintDialog, 0);
+  if (!*alive || button == kDeleteRegistration) return;
+  if (GetDisplayMode() != 3 && m_nSourceType != slot::kAudioFile &&
+      (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
+    return;
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  if (dialogs == nullptr) {
+    plat::Trace("list edit panel: no edit dialog for button %d", button);
+    return;
+  }
+  const int result = button == kUndo ? dialogs->RunEdit(CMdEditDialogsApi::kUndo, code, 0, 0)
+                                     : dialogs->RunEdit(CMdEditDialogsApi::kMove, code, m_nCurrentItem, 0);
+  if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
+}
+
+void CListEditPanel::EraseSelection(int all, void* trackList) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  if (GetDisplayMode() == 3) {
+    SendHintTo(12, kHintEraseSelection, 2);
+    return;
+  }
+  const int code = EditFunctionCode(0, m_nSourceType);
+  if (code == 0) return;
+  SendHint(kHintDialog, 0);
+  if (!*alive) return;
+  if (m_nSourceType == slot::kAudioFile && m_nSelKind != 2 && trackList == nullptr) {
+    SendHint(kHintEraseSelection, 2);
+    return;
+  }
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  if (dialogs == nullptr) {
+    plat::Trace("list edit panel: no erase dialog");
+    return;
+  }
+  const bool editMode = (m_dwFlags & dispflag::kDubbingWindow) == 0;
+  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1);
+  if (!*alive) return;
+  if (m_nSourceType == slot::kAudioFile) SetButtonPressed(kDeleteRegistration, false);
+  const std::uint32_t target = dispflag::kDubbingWindow | dispflag::kDubbingTarget;
+  if (result == IDOK && (m_dwFlags & target) == target) SendHint(kHintErasedOnTarget, 0);
+  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
+}
+
+void CListEditPanel::OnLButtonDown(unsigned, POINT pt) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  const int button = PressAndHold(pt);
+  if (button < 0) return;
+  if (button == kDeleteRegistration) {
+    EraseSelection(0, nullptr);
+  } else {
+    RunCommand(button);
+    if (*alive) SendHint(kHintDialogClosed, 0);
+  }
+  if (*alive) RepaintFocus(-2);
+}
+
+void CListEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 111, 116}, {17, 22});
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The list edit panel of the PC-audio list panes: undo, move and delete
+// registration of a play list or the music library.
+#include "sourcewin/func_panel.h"
+
+class CListEditPanel : public CFuncPanel {
+ public:
+  enum : int { kUndo, kMove, kDeleteRegistration };
+  static constexpr int kToolIdBase = 57;
+  static constexpr int kHintEditStart = 108;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
+  static constexpr int kHintEraseSelection = 111;
+  static constexpr int kHintErasedOnTarget = 119;
+  static constexpr int kHintFilesChanged = 105;
+
+  CListEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void RunCommand(int button) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+  bool IsButtonEnabled(int button) override;
+  void EraseSelection(int all, void* trackList) override;
+
+  // Kept for the owner; no rule reads it.
+  void SetAlbumSelected(bool on) { m_bAlbumSelected = on; }
+
+ private:
+  bool m_bAlbumSelected = false;
+};

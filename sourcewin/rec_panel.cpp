@@ -1,0 +1,266 @@
+#include "sourcewin/rec_panel.h"
+
+#include "app/api/recording.h"
+#include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/core/trace.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kBack = 2241;
+constexpr int kLowBack = 2238;
+
+constexpr FuncButtonRow kRows[] = {
+    {0, 5, 15, 700, 37, 29, 61267, 'R', kBack},
+    {1, 5, 60, 586, 37, 29, 61269, 'A', kBack},
+    {2, 5, 90, 624, 37, 29, 61270, 'U', kBack},
+    {3, 5, 50, 662, 37, 29, 2228, funckey::kNone, kBack},
+    {4, 0, 215, 1173, 51, 18, 2226, 'K', kBack},
+    {5, 0, 240, 1225, 51, 18, 2227, 'K', kBack},
+    {6, 5, 280, 851, 37, 19, 63155, funckey::kNone, kBack},
+    {7, 5, 280, 889, 37, 19, 63156, funckey::kNone, kBack},
+    {8, 5, 310, 927, 37, 19, 2236, funckey::kNone, kLowBack},
+    {9, 5, 340, 737, 37, 19, 2237, funckey::kNone, kLowBack},
+};
+static_assert(NumbersArePositions(kRows));
+
+constexpr int D = funcstate::kDisabled;
+constexpr FuncStateRow kIdle[] = {
+    {0, D, D, 1, 0, D}, {0, D, D, D, 0, D}, {0, D, D, D, 0, D}, {D, D, D, 0, 0, D}, {0, D, D, D, D, 0},
+    {0, D, D, D, D, 0}, {0, D, D, D, 0, 0}, {0, D, D, D, 0, 0}, {D, D, D, 0, 0, D}, {0, D, 0, D, D, D},
+};
+// The MD form (MD and the hard-disk unit) is the same table.
+constexpr FuncStateRow kRecording[] = {
+    {0, 0, 0, D, D, D}, {0, 0, D, D, 0, 0}, {0, 0, D, D, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
+    {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {D, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
+};
+constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kMdTypes[] = {slot::kMd, slot::kHd};
+// The recorders' function codes the level dialog takes.
+constexpr int kMdAFunctionCode = 3;
+constexpr int kHdFunctionCode = 13;
+const FuncStateTables kTables{kIdle, kRecording, kRecording, {D, D, D, 0, 0, D}, CRecFuncPanel::kFader,
+                              kRecTypes, kMdTypes};
+
+// Visibility on the target side by synchro mode (manual, synchro).
+constexpr bool kShownManual[] = {true, false, false, true, true, true, false, false, true, true};
+constexpr bool kShownSynchro[] = {true, true, true, false, true, true, true, true, true, false};
+
+CSystemUnit* MainUnit() { return PanelDocument() != nullptr ? PanelDocument()->GetMainUnit() : nullptr; }
+
+// Media kinds 2 and 3 of the DVD changer cannot be dubbed synchronously.
+bool DvdNotDubbable(int item) {
+  CQuendayDoc* doc = PanelDocument();
+  auto* dvd = doc != nullptr ? dynamic_cast<CDvdDeck*>(doc->GetDeck(SourceId::kDvdChanger)) : nullptr;
+  if (dvd == nullptr) return false;
+  const int kind = dvd->GetDiscKind(item);
+  return kind == 2 || kind == 3;
+}
+
+bool DubCapable(int sourceType) {
+  CDiscDeck* deck = GetSourceDevice(sourceType);
+  return deck != nullptr && deck->HasDubCapability() != 0;
+}
+
+}  // namespace
+
+CRecFuncPanel::CRecFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+
+void CRecFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
+  if (rects.size() < 14) return;
+  const RECT& area = rects[13];
+  for (int i = 0; i < ButtonCount(); ++i) {
+    const int y = i <= kFader ? Row(i).y : area.bottom - 370 + Row(i).y;
+    if (MoveButton(i, area.left + 5 + Row(i).x, y) == 0 && redraw) RedrawButton(i);
+  }
+}
+
+int CRecFuncPanel::DubbingSource() const {
+  const int dub = GetDubbingSourceType();
+  return dub != kNoSourceType ? dub : StereoFunction();
+}
+
+bool CRecFuncPanel::JobHighSpeed() const {
+  CQuendayDoc* doc = PanelDocument();
+  return doc != nullptr && doc->GetRecJob() != nullptr && doc->GetRecJob()->IsHighSpeed();
+}
+
+bool CRecFuncPanel::SpeedPossible() const {
+  CSystemUnit* unit = MainUnit();
+  if (unit == nullptr) return false;
+  const std::uint32_t caps = unit->GetCapabilities();
+  if ((caps & 0x41) == 0) return false;
+  const bool source = ((caps & 0x1) != 0 && DubCapable(slot::kCd)) || ((caps & 0x40) != 0 && DubCapable(slot::kDvdChanger));
+  const bool target = ((caps & 0x2) != 0 && DubCapable(slot::kMd)) || ((caps & 0x20) != 0 && DubCapable(slot::kHd));
+  return source && target;
+}
+
+bool CRecFuncPanel::IsButtonShown(int button) {
+  if (button < 0 || button >= ButtonCount()) return false;
+  const std::size_t b = static_cast<std::size_t>(button);
+  const bool target = !IsSourceSide();
+  bool shown = !target || (m_nSynchro != 0 ? kShownSynchro[b] : kShownManual[b]);
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  if (m_pDevice == nullptr) return shown;
+  if (target) {
+    if (button == kFader && m_nSourceType == slot::kHd) shown = false;
+    if (button == kHighSpeed && !JobHighSpeed()) shown = false;
+    if (button == kNormalSpeed && JobHighSpeed()) shown = false;
+  }
+  if ((button == kHighSpeed || button == kNormalSpeed) && !SpeedPossible()) shown = false;
+  return shown;
+}
+
+int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
+  if (m_pDevice == nullptr) return code;
+  const int source = DubbingSource();
+  const int dub = GetDubbingSourceType();
+  const int rec = GetRecordingStateOfJob();
+  const bool current = IsCurrentItem();
+  switch (button) {
+    case kRec: {
+      CSystemUnit* unit = MainUnit();
+      if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
+      if ((dub == slot::kPcCd || dub == slot::kAudioFile) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
+        return D;
+      if (m_nSynchro != 0 && IsListedSource(dub) && rec < 1) return D;
+      if (m_nCurrentItem <= 0 || !current) return D;
+      return code;
+    }
+    case kAdd:
+    case kUndo: {
+      if (!IsDiscSource(source) && source != slot::kTuner) return D;
+      if (button == kAdd && rec == 6) return D;
+      if (source == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) return D;
+      if (m_nSourceType == slot::kHd) return current ? code : D;
+      if (m_nSourceType == slot::kMd) {
+        auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
+        return md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 1 && current ? code : D;
+      }
+      return D;
+    }
+    case kSynchro:
+      if ((source == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) || source == slot::kTuner ||
+          !IsListedSource(source)) {
+        if (Dc* dc = GetDrawDC()) {
+          Button(button).SetState(*dc, 0);
+          EndDrawRect(dc, Button(button).GetRect());
+        }
+        m_nSynchro = 0;
+        return D;
+      }
+      return m_nSynchro != 0 ? funcstate::kLit : code;
+    case kManual: return m_nSynchro == 0 || source == slot::kTuner ? funcstate::kLit : code;
+    case kHighSpeed:
+    case kNormalSpeed:
+      return IsDiscSource(dub) && DubCapable(dub) && DubCapable(GetDubbingDestType()) ? code : D;
+    case kLevel:
+      // The MD deck's own level gate; the hard-disk manager's current album
+      // is not offered by its model, so the hard-disk unit does not allow.
+      if (m_nSourceType == slot::kMd) {
+        auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
+        return md != nullptr && md->CanAdjustLevel(m_nSynchro) ? code : D;
+      }
+      if (m_nSourceType == slot::kHd) return D;
+      return funcstate::kByRule;
+    default: return code;
+  }
+}
+
+void CRecFuncPanel::UpdateButtons() {
+  if (m_pDevice == nullptr) return;
+  if (StereoFunction() == slot::kTuner) m_nSynchro = 0;
+  if (GetDubbingSourceType() == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) m_nSynchro = 0;
+  const int recState = GetRecordingStateOfJob();
+  const int playState = PanelPlayState();
+  RefreshButtons([&](int n) {
+    return ResolveButtonState(n, StateTableCode(kTables, m_nSourceType, n, recState, playState), playState);
+  });
+}
+
+void CRecFuncPanel::SetSynchroMode(int mode) {
+  m_nSynchro = mode != 0 ? 1 : 0;
+  SendHint(kHintSynchro, 1);
+  UpdateButtons();
+}
+
+void CRecFuncPanel::ShowSpeedButton(bool high) {
+  ShowOneOf(high ? kHighSpeed : kNormalSpeed, high ? kNormalSpeed : kHighSpeed);
+}
+
+void CRecFuncPanel::RunCommand(int button) {
+  if (button != kLevel && button != kSetup) return;
+  if (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd) return;
+  SendHint(kHintDialog, 0);
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  // The level dialog takes the recorder's function code (3 MD-A, 13 the
+  // hard-disk unit), the options dialog its source type.
+  const bool level = button == kLevel;
+  const DialogKind kind = level ? DialogKind::kRecordingLevel : DialogKind::kRecSetup;
+  const int argument = !level ? m_nSourceType : m_nSourceType == slot::kHd ? kHdFunctionCode : kMdAFunctionCode;
+  if (app->Parts().RunDialog(kind, argument, m_pView, -1) == -1)
+    plat::Trace("recording panel: no dialog for button %d", button);
+}
+
+void CRecFuncPanel::OnLButtonDown(unsigned, POINT pt) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  const int button = PressAndHold(pt);
+  if (button < 0) return;
+  CQuendayDoc* doc = PanelDocument();
+  CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
+  // The first step: what the press does to the job, the deck or the window.
+  switch (button) {
+    case kAdd: SendHint(kHintAdd, 0); break;
+    case kUndo: SendHint(kHintUndo, 0); break;
+    case kFader:
+      if (m_nSourceType == slot::kMd)
+        if (auto* md = dynamic_cast<CMdDeck*>(m_pDevice)) md->Fader();
+      break;
+    case kHighSpeed:
+    case kNormalSpeed:
+      if (job != nullptr) job->SetHighSpeed(!job->IsHighSpeed());
+      break;
+    default: break;
+  }
+  if (!*alive) return;
+  // The second step: the window follows.
+  switch (button) {
+    case kRec: SendHint(kHintRecord, 0); break;
+    case kAdd:
+    case kUndo:
+      SendHint(kHintRegistered, 0);
+      if (*alive) UpdateButtons();
+      break;
+    case kSynchro:
+    case kManual:
+      m_nSynchro = button == kSynchro ? 1 : 0;
+      SendHint(kHintSynchro, m_nSynchro);
+      if (*alive) UpdateButtons();
+      break;
+    case kHighSpeed:
+    case kNormalSpeed: ShowSpeedButton(JobHighSpeed()); break;
+    case kLevel:
+    case kSetup:
+      RunCommand(button);
+      if (*alive) SendHint(kHintDialogClosed, 0);
+      break;
+    default: break;
+  }
+  if (*alive) RepaintFocus(-11);
+}
+
+void CRecFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 116}, {17, 22, 42});
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The recording panel of the dubbing window's target side (an MD deck or
+// the hard-disk unit): REC, Add and Undo registration of a synchro dub,
+// Fader, Synchro and Manual, High Speed or Normal Speed, the recording
+// level and the recording options. It starts nothing itself: the dubbing
+// window and the recording job learn of each press through hints and the
+// job's speed setting.
+#include "sourcewin/func_panel.h"
+
+class CRecFuncPanel : public CFuncPanel {
+ public:
+  enum : int { kRec, kAdd, kUndo, kFader, kSynchro, kManual, kHighSpeed, kNormalSpeed, kLevel, kSetup };
+  static constexpr int kToolIdBase = 37;
+  // Hint codes the panel sends.
+  static constexpr int kHintRecord = 121;
+  static constexpr int kHintUndo = 122;
+  static constexpr int kHintAdd = 123;
+  static constexpr int kHintSynchro = 41;
+  static constexpr int kHintRegistered = 21;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
+
+  CRecFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void RunCommand(int button) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+
+  int GetSynchroMode() const { return m_nSynchro; }
+  // Stores the mode, tells the dubbing window (hint 41) and refreshes.
+  void SetSynchroMode(int mode);
+  // With high on, High Speed shows and Normal Speed hides; off the reverse.
+  void ShowSpeedButton(bool high);
+
+ protected:
+  // A table code refined by the live rules of each button.
+  int ResolveButtonState(int button, int code, int playState);
+  // The dubbing source, or the stereo's function outside the dubbing window.
+  int DubbingSource() const;
+  bool SpeedPossible() const;
+  bool JobHighSpeed() const;
+
+  int m_nSynchro = 1;
+};

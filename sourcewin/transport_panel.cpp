@@ -1,0 +1,560 @@
+#include "sourcewin/transport_panel.h"
+
+#include <array>
+#include <vector>
+
+#include "app/api/recording.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/core/clock.h"
+#include "platform/core/trace.h"
+#include "platform/ui/msgbox.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+using funckey::kCtrlShiftP;
+using funckey::kDown;
+using funckey::kF5;
+using funckey::kLeft;
+using funckey::kRight;
+using funckey::kUp;
+
+constexpr int kBack = 2239;
+
+constexpr FuncButtonRow kRows[] = {
+    {0, 15, 0, 1311, 21, 16, 61248, kF5, kBack},
+    {1, 43, 0, 1334, 21, 16, 61249, 'E', kBack},
+    {2, 71, 0, 0, 23, 16, 61250, 'P', kBack},
+    {3, 99, 0, 184, 16, 16, 61251, kCtrlShiftP, kBack},
+    {4, 127, 0, 207, 16, 16, 61252, 'S', kBack},
+    {5, 155, 0, 92, 23, 16, 61253, kUp, kBack},
+    {6, 181, 0, 115, 23, 16, 61254, kDown, kBack},
+    {7, 211, 0, 138, 23, 16, 61255, kLeft, kBack},
+    {8, 237, 0, 161, 23, 16, 61256, kRight, kBack},
+    {9, 265, 0, 2008, 67, 17, 61267, 'R', kBack},
+};
+constexpr int kPlayButtons = 9;
+static_assert(std::size(kRows) == 10);
+static_assert(NumbersArePositions(kRows));
+
+using Row6 = FuncStateRow;
+constexpr int D = funcstate::kDisabled;
+constexpr int L = funcstate::kLit;
+
+// By button, then play class.
+constexpr std::array<Row6, 10> kIdle = {{
+    {0, D, D, D, D, 0},  // reload
+    {0, 0, 0, D, D, 0},  // eject
+    {0, L, L, L, L, 0},  // play
+    {0, 0, L, 0, L, 0},  // pause
+    {0, 0, 0, 0, 0, 0},  // stop
+    {0, 0, 0, D, D, 0},  // previous
+    {0, 0, 0, D, D, 0},  // next
+    {0, 0, 0, D, D, 0},  // fast reverse
+    {0, 0, 0, D, D, 0},  // fast forward
+    {0, D, D, L, 0, 0},  // REC
+}};
+// By button, then recording state 0 to 5.
+constexpr std::array<Row6, 10> kRecording = {{
+    {0, 0, D, D, D, D},
+    {0, D, D, D, D, D},
+    {0, 0, L, L, L, 0},
+    {0, 0, D, D, D, D},
+    {0, 0, 0, 0, 0, 0},
+    {0, 0, D, D, D, D},
+    {0, 0, D, D, D, D},
+    {0, 0, D, D, D, D},
+    {0, 0, D, D, D, D},
+    {0, 0, 0, D, D, D},
+}};
+constexpr std::array<Row6, 10> kRecordingMd = {{
+    {0, D, D, D, D, D},
+    {0, D, D, D, D, D},
+    {0, D, L, L, L, 0},
+    {0, D, D, D, D, D},
+    {0, 0, 0, 0, 0, 0},
+    {0, D, D, D, D, D},
+    {0, D, D, D, D, D},
+    {0, D, D, D, D, D},
+    {0, D, D, D, D, D},
+    {0, 0, 0, D, D, D},
+}};
+constexpr Row6 kPauseRow = {0, 0, L, 0, L, 0};
+
+// Visibility by button group and panel kind: reload, eject, the transport
+// keys, REC.
+using Row10 = std::array<int, panelkind::kCount>;
+constexpr Row10 kShowReload = {1, 1, 0, 0, 0, 1, 1, 1, 1, 0};
+constexpr Row10 kShowEject = {1, 1, 0, 0, 0, 0, 0, 1, 1, 0};
+constexpr Row10 kShowKeys = {1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+// The easy view also opens on the music library: it plays there, so REC
+// shows as for the other PC sources' files.
+constexpr Row10 kShowRec = {1, 1, 1, 0, 0, 1, 1, 1, 1, 0};
+
+constexpr int kPlayRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
+constexpr int kPlayMdTypes[] = {slot::kMd, slot::kHd};
+constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kDiscMdTypes[] = {slot::kMd};
+
+CQuendayApp* App() { return CQuendayApp::Get(); }
+CTuner* Tuner() { return PanelDocument() != nullptr ? PanelDocument()->GetTuner() : nullptr; }
+
+int FirstSelectedTrack(CDiscDeck* deck, int disc) {
+  std::vector<int> tracks;
+  deck->GetSelectedTracks(&tracks, disc);
+  return tracks.empty() ? 0 : tracks.front();
+}
+
+// Waits on the program's clock with the pump turning.
+void PumpedWait(std::uint32_t ms) { CDiscDeck::WaitPumping(ms); }
+
+}  // namespace
+
+// --- CPlayTransportPanel ----------------------------------------------------------
+
+CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CPlayTransportPanel(sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons), kToolIdBase) {
+  m_recTableTypes = kPlayRecTypes;
+  m_mdFormTypes = kPlayMdTypes;
+}
+
+CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+                                         std::span<const FuncButtonRow> rows, int toolIdBase)
+    : CFuncPanel(sourceType, view, flags, backBuffer, rows, toolIdBase) {}
+
+int CPlayTransportPanel::ItemAsDisc(int item) const {
+  return m_nSourceType == slot::kDvdChanger && item >= 1000 ? item % 1000 : item;
+}
+
+void CPlayTransportPanel::Layout(std::span<const RECT> rects, bool redraw) {
+  if (rects.size() < 14) return;
+  const int left = rects[8].left + 2;
+  const int top = rects[13].top + 5;
+  int offset = 0;
+  for (int i = 0; i < ButtonCount(); ++i) {
+    const bool shown = IsButtonShown(i);
+    if (shown) offset += 28;
+    const int moved = MoveButton(i, left + offset, top);
+    if (shown && moved == 0 && redraw) RedrawButton(i);
+  }
+}
+
+bool CPlayTransportPanel::IsButtonShown(int button) {
+  const int kind = GetPanelKind();
+  if (kind < 0 || kind >= panelkind::kCount) return false;
+  switch (button) {
+    case kReload: return kShowReload[static_cast<std::size_t>(kind)] != 0;
+    case kEject: return m_nSourceType != slot::kHd && kShowEject[static_cast<std::size_t>(kind)] != 0;
+    case kRec: return kShowRec[static_cast<std::size_t>(kind)] != 0;
+    default: return kShowKeys[static_cast<std::size_t>(kind)] != 0;
+  }
+}
+
+bool CPlayTransportPanel::IsButtonEnabled(int button) {
+  if (m_nSourceType == slot::kMd && button == kReload) return IsCurrentItem();
+  return true;
+}
+
+int CPlayTransportPanel::TableCode(int button, int recState, int playState) const {
+  const FuncStateTables tables{kIdle, kRecording, kRecordingMd, kPauseRow, kPause, m_recTableTypes, m_mdFormTypes};
+  return StateTableCode(tables, m_nSourceType, button, recState, playState);
+}
+
+int CPlayTransportPanel::FilterByDisc(int code) {
+  if (m_nSourceType != slot::kHd) {
+    const int state = IsCurrentItem() ? m_pDevice->GetDiscState(m_nCurrentItem) : -1;
+    if (state != 2 && state != 4) return funcstate::kDisabled;
+  }
+  if (m_nSourceType == slot::kDvdChanger) {
+    auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+    if (dvd != nullptr && dvd->GetDiscKind(ItemAsDisc(m_nCurrentItem)) == 3) return funcstate::kDisabled;
+  }
+  if (m_nSourceType == slot::kCd && StereoFunction() != slot::kCd) return funcstate::kDisabled;
+  return code;
+}
+
+void CPlayTransportPanel::UpdateButtons() {
+  if (m_pDevice == nullptr) return;
+  const int recState = GetRecordingStateOfJob();
+  const int playState = PanelPlayState();
+  const bool recTable = recState >= 1 && recState <= 5 && IsOneOf(m_recTableTypes, m_nSourceType);
+  const bool noSelection = m_nSelKind == 3 || m_nSelNode == -1;
+  const bool dvdElsewhere = m_nSourceType == slot::kDvdChanger && StereoFunction() != slot::kDvdChanger;
+  RefreshButtons([&](int n) {
+    int code = TableCode(n, recState, playState);
+    if (recTable && m_nSourceType == slot::kAudioFile && !IsCurrentItem()) code = funcstate::kDisabled;
+    if (n == kReload && IsDiscUnit(m_nSourceType)) code = FilterByDisc(code);
+    if (noSelection || (m_nSourceType == slot::kHd && m_nSelFlag == 1)) code = funcstate::kDisabled;
+    if (dvdElsewhere && (n == kReload || n == kEject)) code = funcstate::kDisabled;
+    const bool dropLight = (n == kPause && code == funcstate::kDisabled) ||
+                           (n == kPlay && code == funcstate::kDisabled && m_nSourceType == slot::kAudioFile &&
+                            !IsCurrentItem());
+    if (dropLight) {
+      if (Dc* dc = GetDrawDC()) {
+        Button(n).LightOff(*dc);
+        EndDrawRect(dc, Button(n).GetRect());
+      }
+    }
+    return code;
+  });
+}
+
+bool CPlayTransportPanel::TunerHasSavedStation() const {
+  const CTuner* tuner = Tuner();
+  return tuner != nullptr && tuner->GetSavedBand() != 0;
+}
+
+void CPlayTransportPanel::RestoreTunerStation() {
+  CTuner* tuner = Tuner();
+  if (tuner == nullptr) return;
+  const int band = tuner->GetSavedBand();
+  const int preset = tuner->GetSavedPreset();
+  if (band == tuner->GetBand() && preset == tuner->GetPresetNo()) return;
+  if (StereoFunction() != slot::kTuner) tuner->SelectBand(band);
+  tuner->SelectPreset(band, preset);
+  PumpedWait(kTunerSettleMs);
+}
+
+void CPlayTransportPanel::MuteForTarget() {
+  CQuendayApp* app = App();
+  if (app == nullptr) return;
+  app->m_bEffectMuted = 1;
+  app->SetLoopSound(-1, 1);
+  app->StopEffectSound(0);
+}
+
+bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  CQuendayApp* app = App();
+  const int loop = app != nullptr ? app->GetLoopSound(0) : -1;
+  if (loop >= 0) app->SetLoopSound(-1, 0);
+  if (m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) {
+    const int answer = CStackMarker().ShowErrorMessage(61337, MB_OKCANCEL);
+    if (!*alive) return false;
+    if (answer != IDOK) return true;
+  }
+  if (loop >= 0 && app != nullptr) app->SetLoopSound(loop, 0);
+  const int type = m_nSourceType;
+  const int item = m_nCurrentItem;
+  if (m_pDevice->GetDiscSlotCount() > 1) m_pDevice->PlayDisc(item, 0);
+  if (!*alive) return false;
+  SendHint(kHintReloading, static_cast<int>(m_dwFlags));
+  if (!*alive) return false;
+  m_pDevice->Reload();
+  if (!*alive) return false;
+  if (!withEarlyEnd) return true;
+  if (m_nSourceType != type) return true;
+  SendHint(kHintReloaded, 0);
+  return *alive;
+}
+
+bool CPlayTransportPanel::PressAction(int button) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  CDiscDeck* deck = m_pDevice;
+  if (deck == nullptr) return true;
+  const bool current = IsCurrentItem();
+  const int rec = GetRecordingStateOfJob();
+  const bool tuner = StereoFunction() == slot::kTuner;
+  const bool pcFiles = m_nSourceType == slot::kAudioFile;
+  const int item = m_nCurrentItem;
+  auto hasTracks = [&] { return deck->GetTrackCount(item) >= 1; };
+  CQuendayApp* app = App();
+  switch (button) {
+    case kReload: return Reload(true);
+    case kEject:
+      if (tuner && TunerHasSavedStation()) Tuner()->ClearSavedStation();
+      if (!IsSourceSide() && app != nullptr) {
+        app->SetLoopSound(-1, 1);
+        app->m_bEffectMuted = 0;
+      }
+      if (m_nSourceType == slot::kCd || m_nSourceType == slot::kMd || m_nSourceType == slot::kPcCd ||
+          m_nSourceType == slot::kDvdChanger)
+        deck->Eject(item);
+      break;
+    case kPlay:
+      if (tuner && TunerHasSavedStation()) {
+        RestoreTunerStation();
+        if (!*alive) return false;
+        Tuner()->ClearSavedStation();
+      }
+      if (pcFiles && !(m_nSelKind == 2 && hasTracks())) break;
+      if (rec > 1) break;
+      if (rec == -2 && !IsSourceSide()) MuteForTarget();
+      if (current) {
+        deck->Play();
+      } else {
+        const int first = FirstSelectedTrack(deck, item);
+        deck->PlayDisc(item, first > 0 ? first : 1);
+      }
+      break;
+    case kPause: {
+      if (!current) break;
+      if (!IsSourceSide() && app != nullptr) {
+        if (rec == -2) MuteForTarget();
+        else if ((deck->GetPlayState() & 0xFF) != 18) app->m_bEffectMuted = 0;
+      }
+      if (tuner) {
+        if (TunerHasSavedStation()) {
+          RestoreTunerStation();
+          if (!*alive) return false;
+          Tuner()->ClearSavedStation();
+        }
+        deck->Pause();
+      } else if (m_nSourceType == slot::kMd && rec < 0) {
+        deck->Pause();
+      } else if (!pcFiles || hasTracks()) {
+        const int first = FirstSelectedTrack(deck, item);
+        if (first > 0) deck->PauseAt(item, first);
+        else deck->Pause();
+      }
+      break;
+    }
+    case kStop:
+      if (!(current || (m_nSourceType == slot::kHd && rec >= 1))) break;
+      if (tuner) {
+        if (TunerHasSavedStation()) Tuner()->ClearSavedStation();
+        if (rec == 6 || rec == -2 || rec == -1) deck->Stop();
+        if (!*alive) return false;
+      }
+      if (rec < 1) {
+        deck->Stop();
+      } else if (CQuendayDoc* doc = PanelDocument(); doc != nullptr && doc->GetRecJob() != nullptr) {
+        doc->GetRecJob()->Stop();
+      }
+      if (*alive && !IsSourceSide() && app != nullptr) app->m_bEffectMuted = 0;
+      break;
+    case kPrevious:
+    case kNext:
+      if (!current || (pcFiles && !hasTracks())) break;
+      if (button == kPrevious) deck->Previous();
+      else deck->Next();
+      break;
+    case kFastReverse:
+    case kFastForward: StartSearch(button); break;
+    default: break;
+  }
+  return *alive;
+}
+
+void CPlayTransportPanel::StartSearch(int button) {
+  if ((Button(button).GetState() & CSkinButton::kDisabled) != 0 || m_pDevice == nullptr) return;
+  m_nSearchPressed = 1;
+  if (m_nSourceType == slot::kAudioFile && m_pDevice->GetTrackCount(m_nCurrentItem) < 1) return;
+  if (!IsCurrentItem()) return;
+  if (button == kFastReverse) {
+    m_nSearchDir = -2;
+    m_pDevice->FastReverse();
+  } else {
+    m_nSearchDir = 2;
+    m_pDevice->FastForward();
+  }
+}
+
+void CPlayTransportPanel::EndSearch(int button) {
+  if (m_nSearchPressed == 0) return;
+  const std::shared_ptr<bool> alive = LifeToken();
+  m_nSearchPressed = 0;
+  const int t = m_nSourceType;
+  if (t != slot::kPcCd && t != slot::kAudioFile && t != slot::kMusicLibrary && m_pDevice != nullptr) {
+    m_pDevice->EndSearch();
+    if (!*alive) return;
+  }
+  SetButtonPressed(button, false);
+  SendHint(kHintSearchEnded, 0);
+  if (!*alive) return;
+  if (m_nSearchDir != 0) {
+    m_nSearchDir = 0;
+    // The PC sources leave their own search mode with the direction reset.
+    plat::Trace("transport: search mode of source %d ends", t);
+  }
+}
+
+void CPlayTransportPanel::ReleaseAction(int button) {
+  if (button == kFastReverse || button == kFastForward) EndSearch(button);
+  else SetButtonPressed(button, false);
+}
+
+void CPlayTransportPanel::OnLButtonDown(unsigned, POINT pt) {
+  const int button = PressableAt(pt);
+  if (button < 0) return;
+  SetButtonPressed(button, true);
+  if (!PressAction(button)) return;
+  const bool repeats = button == kPrevious || button == kNext;
+  std::uint32_t last = GetTickCount();
+  const bool alive = HoldPressed([&] {
+    if (!repeats || GetTickCount() - last <= kRepeatMs) return;
+    last = GetTickCount();
+    PressAction(button);
+  });
+  if (!alive) return;
+  ReleaseAction(button);
+  RepaintFocus(-5);
+}
+
+void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  switch (h->m_nCode) {
+    case kHintStartSearch: {
+      const int button = h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse;
+      SetButtonPressed(button, true);
+      StartSearch(button);
+      break;
+    }
+    case kHintEndSearch: EndSearch(h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse); break;
+    default: HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 116}, {17, 22, 42, 131}); break;
+  }
+}
+
+// --- CDiscTransportPanel ----------------------------------------------------------
+
+CDiscTransportPanel::CDiscTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CPlayTransportPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  m_recTableTypes = kDiscRecTypes;
+  m_mdFormTypes = kDiscMdTypes;
+}
+
+void CDiscTransportPanel::Layout(std::span<const RECT> rects, bool redraw) {
+  RECT area{0, 0, 0, 0};
+  if (!rects.empty()) area = rects.front();
+  else if (OwnerHwnd() != nullptr) GetClientRect(OwnerHwnd(), &area);
+  int k = 0;
+  for (int i = 0; i < ButtonCount(); ++i) {
+    const bool shown = IsButtonShown(i);
+    const int moved = MoveButton(i, area.left + 15 + 28 * k, area.top + 50);
+    if (shown) ++k;
+    if (shown && moved == 0 && redraw) RedrawButton(i);
+  }
+}
+
+bool CDiscTransportPanel::IsButtonShown(int button) {
+  if (button != kRec) return CPlayTransportPanel::IsButtonShown(button);
+  CQuendayDoc* doc = PanelDocument();
+  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  if (unit == nullptr || unit->GetLinkClass() == 0) return false;
+  const int kind = GetPanelKind();
+  if (kind < 0 || kind >= panelkind::kCount || kShowRec[static_cast<std::size_t>(kind)] == 0) return false;
+  if ((unit->GetCapabilities() & 0x40) != 0 && m_nSourceType != slot::kMd) {
+    auto* dvd = dynamic_cast<CDvdDeck*>(doc->GetDeck(SourceId::kDvdChanger));
+    if (dvd != nullptr) {
+      const int disc = dvd->GetCurrentDisc();
+      const int media = dvd->GetDiscKind(disc);
+      if (dvd->GetDiscState(disc) != 2 || media == 2 || media == 3 || media == 255) return false;
+    }
+  }
+  return true;
+}
+
+int CDiscTransportPanel::FilterByDisc(int code) {
+  std::string title;
+  const int t = m_nSourceType;
+  const bool first = t == slot::kCd || t == slot::kPcCd || t == slot::kAudioFile || t == slot::kDvdChanger;
+  m_pDevice->GetDiscTitle(first ? 0 : 1, &title, m_nCurrentItem);
+  if (!IsCurrentItem() || title == "-No Disc-" || title == "-Tray Open-") return funcstate::kDisabled;
+  if (t == slot::kDvdChanger) {
+    auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+    const int media = dvd != nullptr ? dvd->GetDiscKind(dvd->GetCurrentDisc()) : 0;
+    if (media == 0 || media == 2 || media == 3 || media == 255) return funcstate::kDisabled;
+  }
+  return code;
+}
+
+void CDiscTransportPanel::UpdateButtons() {
+  if (m_pDevice == nullptr) return;
+  const int recState = GetRecordingStateOfJob();
+  const int playState = PanelPlayState();
+  RefreshButtons([&](int n) {
+    const int code = TableCode(n, recState, playState);
+    const int result = n == kReload ? FilterByDisc(code) : code;
+    if (n == kPause && result == funcstate::kDisabled) {
+      if (Dc* dc = GetDrawDC()) {
+        Button(n).LightOff(*dc);
+        EndDrawRect(dc, Button(n).GetRect());
+      }
+    }
+    return result;
+  });
+  RepaintFocus(-5);
+}
+
+bool CDiscTransportPanel::PressAction(int button) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  CDiscDeck* deck = m_pDevice;
+  if (deck == nullptr) return true;
+  const bool current = IsCurrentItem();
+  const int item = m_nCurrentItem;
+  switch (button) {
+    case kReload: return Reload(false);
+    case kEject: deck->Eject(item); break;
+    case kPlay:
+      if (GetRecordingStateOfJob() > 1) break;
+      if (current) deck->Play();
+      else deck->PlayDisc(item, 1);
+      break;
+    case kPause: {
+      if (!current) break;
+      if (StereoFunction() == slot::kTuner || (m_nSourceType == slot::kMd && GetRecordingStateOfJob() < 0)) {
+        deck->Pause();
+        break;
+      }
+      const int first = FirstSelectedTrack(deck, item);
+      if (first > 0) deck->PauseAt(item, first);
+      else deck->Pause();
+      break;
+    }
+    case kStop:
+      if (!current) break;
+      if (GetRecordingStateOfJob() < 1) deck->Stop();
+      else if (CQuendayDoc* doc = PanelDocument(); doc != nullptr && doc->GetRecJob() != nullptr) doc->GetRecJob()->Stop();
+      break;
+    case kRec: break;  // acts at the release
+    default: return CPlayTransportPanel::PressAction(button);
+  }
+  return *alive;
+}
+
+void CDiscTransportPanel::ReleaseAction(int button) {
+  if (button == kRec) {
+    SetButtonPressed(button, false);
+    SendHint(kHintEasyRecord, 0);
+    return;
+  }
+  CPlayTransportPanel::ReleaseAction(button);
+}
+
+void CDiscTransportPanel::EndSearch(int button) {
+  if (m_nSearchPressed == 0) return;
+  const std::shared_ptr<bool> alive = LifeToken();
+  m_nSearchPressed = 0;
+  const int t = m_nSourceType;
+  if (t != slot::kPcCd && t != slot::kAudioFile && m_pDevice != nullptr) {
+    m_pDevice->EndSearch();
+    if (!*alive) return;
+  }
+  SetButtonPressed(button, false);
+  SendHint(kHintSearchEnded, 0);
+  if (*alive) m_nSearchDir = 0;
+}
+
+void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  switch (h->m_nCode) {
+    case 131: break;
+    case 42: UpdateButtons(); break;
+    case 22:
+      Rebind(h->m_nValue1);
+      if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
+      UpdateButtons();
+      Redraw();
+      break;
+    default: CPlayTransportPanel::OnUpdate(sender, kind, h); break;
+  }
+}

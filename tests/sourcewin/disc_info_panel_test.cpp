@@ -1,0 +1,154 @@
+// The disc-information and print panels over the simulated stereo: the
+// URL button opens the disc's web address (also for a track without one)
+// and refuses anything else with a message; the clip editor's rule on
+// selected tracks; Seamless flips the MD deck's option bit and swaps its
+// two buttons.
+#include <gtest/gtest.h>
+
+#include "discdb/disc_database.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/disc_info_panel.h"
+#include "tests/sourcewin/panel_rig.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+using paneltest::PanelView;
+
+namespace {
+
+// A K704VT whose MD deck has the seamless feature.
+sim::Profile SeamlessProfile() {
+  const char* text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "info md 00 01 01 00 00 01 00 00 00 11 00 00 00 00 00 01 00 00 00 00 00 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\ncd 1\n  title Road Songs\n  track 3:10 One\n"
+      "md-a\n  title Tape Copies\n  track 3:20 sp Early Start\n";
+  auto profile = sim::Profile::Parse(text);
+  return profile ? *profile : sim::Profile::Named("k704vt");
+}
+
+struct Rig {
+  explicit Rig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get());
+  }
+  template <class Panel>
+  Panel* Open(int source) {
+    auto p = std::make_unique<Panel>(source, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
+    if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
+    auto rects = paneltest::PaneRects();
+    rects[8] = RECT{0, 0, 400, 10};
+    rects[13] = RECT{0, 0, 400, 60};
+    return view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  }
+  void Press(int button) {
+    const POINT p = view.CentreOf(button);
+    test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
+    test::PostMouseUp(view.GetSafeHwnd(), p.x, p.y);
+    ASSERT_TRUE(test::Flush());
+    bar.Settle();
+  }
+  mbtest::BarRig bar;
+  PanelView view;
+  bool ok = false;
+};
+
+void SelectOnly(CDiscDeck* deck, int disc, std::initializer_list<int> tracks) {
+  for (int t = 1; t <= deck->GetTrackCount(disc); ++t)
+    deck->SetTrackFlags(t, deck->GetTrackFlags(t, disc) & ~trackflag::kSelected, disc);
+  for (int t : tracks) deck->SetTrackFlags(t, deck->GetTrackFlags(t, disc) | trackflag::kSelected, disc);
+}
+
+TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
+  CDiscDeck* deck = panel->m_pDevice;
+  const int disc = deck->GetCurrentDisc();
+  const int record = deck->GetDiscRecord(disc, 0);
+  ASSERT_GE(record, 0);
+  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  ASSERT_NE(db, nullptr);
+
+  std::vector<std::string> opened, boxes;
+  test::SetShellHook([&](const test::ShellRequest& r) {
+    opened.push_back(r.target);
+    return test::ShellAnswer::Done;
+  });
+  test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  const struct {
+    const char* url;
+    std::initializer_list<int> selected;
+    bool opens;
+  } cases[] = {
+      {"http://discs.example.org/road-songs", {}, true},
+      {"https://discs.example.org/road-songs", {2}, true},  // the track has none of its own
+      {"file:///etc/passwd", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    opened.clear();
+    boxes.clear();
+    ASSERT_EQ(db->SetUrl(record, c.url), 0);
+    SelectOnly(deck, disc, c.selected);
+    panel->UpdateButtons();
+    ASSERT_FALSE(panel->Button(CDiscInfoPanel::kUrl).GetState() & CSkinButton::kDisabled);
+    rig.Press(CDiscInfoPanel::kUrl);
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    EXPECT_EQ(boxes, c.opens ? std::vector<std::string>{} : std::vector<std::string>{LoadString(63921)});
+  }
+  test::SetShellHook(nullptr);
+  test::SetMessageBoxHook(nullptr);
+  // Without an address the button is disabled.
+  ASSERT_EQ(db->SetUrl(record, ""), 0);
+  panel->UpdateButtons();
+  EXPECT_TRUE(panel->Button(CDiscInfoPanel::kUrl).GetState() & CSkinButton::kDisabled);
+}
+
+TEST(DiscInfoPanel, ClipEditorWantsOneTrack) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
+  CDiscDeck* deck = panel->m_pDevice;
+  const int disc = deck->GetCurrentDisc();
+  const struct {
+    std::initializer_list<int> selected;
+    bool enabled;
+  } cases[] = {{{3}, true}, {{2, 3}, false}};
+  for (const auto& c : cases) {
+    SelectOnly(deck, disc, c.selected);
+    panel->UpdateButtons();
+    EXPECT_EQ((panel->Button(CDiscInfoPanel::kClipEditor).GetState() & CSkinButton::kDisabled) == 0, c.enabled)
+        << c.selected.size();
+  }
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_disc_info.png")));
+}
+
+TEST(PrintPanel, SeamlessFlipsTheDecksBitAndSwapsTheButtons) {
+  Rig rig(SeamlessProfile());
+  ASSERT_TRUE(rig.ok);
+  auto* panel = rig.Open<CPrintPanel>(slot::kMd);
+  auto* md = dynamic_cast<CMdDeck*>(panel->m_pDevice);
+  ASSERT_NE(md, nullptr);
+  ASSERT_NE(md->HasFeatureBit(0), 0);
+  for (int round = 0; round < 2; ++round) {
+    const bool before = panel->IsSeamlessOn();
+    const int shown = before ? CPrintPanel::kSeamlessOn : CPrintPanel::kSeamlessOff;
+    const int other = before ? CPrintPanel::kSeamlessOff : CPrintPanel::kSeamlessOn;
+    ASSERT_FALSE(panel->Button(shown).IsHidden());
+    EXPECT_TRUE(panel->Button(other).IsHidden());
+    rig.Press(shown);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel->IsSeamlessOn() != before; }));
+    EXPECT_TRUE(panel->Button(shown).IsHidden());
+    EXPECT_FALSE(panel->Button(other).IsHidden());
+  }
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_print_md.png")));
+}
+
+}  // namespace

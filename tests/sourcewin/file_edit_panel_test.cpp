@@ -1,0 +1,172 @@
+// The file-library edit panel's registration of music files into a model
+// that takes at most 255 tracks: the limit stops the list, a file too long
+// is reported and the next one goes on, a refused file is named by its
+// base name, too long a list of names is refused whole; and the More pair.
+#include <gtest/gtest.h>
+
+#include "app/api/pc_sources.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/file_edit_panel.h"
+#include "sourcewin/list_edit_panel.h"
+#include "tests/sourcewin/panel_rig.h"
+#include "units/disc_deck.h"
+
+using namespace plat;
+using paneltest::PanelView;
+using Panel = CFileEditPanel;
+
+namespace {
+
+// A stopped PC music-file model whose album takes 255 tracks; a name with
+// "long" is too long a track, one ending in ".ogg" no format it knows.
+class FakeFiles : public CDiscDeck, public CFileRegisterApi {
+ public:
+  int GetPlayState() override { return playstate::kStop; }
+  int GetCurrentDisc() override { return 0; }
+  int RegisterFile(const std::string& path, int) override {
+    if (path.ends_with(".ogg")) return kUnsupported;
+    if (path.find("long") != std::string::npos) return kTrackTooLong;
+    if (registered.size() >= 255) return kTooManyTracks;
+    registered.push_back(path);
+    return kRegistered;
+  }
+  void ReportChanged() override { ++reports; }
+  std::vector<std::string> registered;
+  int reports = 0;
+};
+
+struct Rig {
+  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(bar.doc.get());
+    auto p = std::make_unique<Panel>(slot::kAudioFile, &view, dispflag::kSourceWindow | dispflag::kModeFiles,
+                                     &view.backDc);
+    p->m_pDevice = &files;
+    auto rects = paneltest::PaneRects();
+    rects[8] = RECT{0, 0, 400, 40};
+    rects[13] = RECT{0, 0, 400, 60};
+    panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+    test::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  ~Rig() {
+    test::SetMessageBoxHook(nullptr);
+    test::SetOpenFilesHook(nullptr);
+  }
+  void Press(int button) {
+    const POINT p = view.CentreOf(button);
+    test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
+    test::PostMouseUp(view.GetSafeHwnd(), p.x, p.y);
+    ASSERT_TRUE(test::Flush());
+    bar.Settle();
+  }
+  void Choose(std::vector<std::string> paths) {
+    test::SetOpenFilesHook([this, paths](const FileDialogRequest& r) {
+      filters.push_back(r.filter);
+      return std::optional<std::vector<std::string>>(paths);
+    });
+  }
+  mbtest::BarRig bar;
+  FakeFiles files;
+  PanelView view;
+  Panel* panel = nullptr;
+  std::vector<std::string> boxes, filters;
+  bool ok = false;
+};
+
+std::vector<std::string> Names(int n, const char* stem = "/music/song") {
+  std::vector<std::string> out;
+  for (int i = 1; i <= n; ++i) out.push_back(std::string(stem) + std::to_string(i) + ".mp3");
+  return out;
+}
+
+TEST(FileEditPanel, RegistrationStopsAt255TracksAndGoesOnPastALongOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chosen;
+    std::size_t registered;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"300 files", Names(300), 255, {LoadString(63174)}},
+      {"a long track", {"/music/a.mp3", "/music/long take.wav", "/music/c.mp3"}, 2, {LoadString(63175)}},
+      {"an unknown format", {"/music/dir/x.ogg", "/music/d.mp3"}, 1,
+       {"x.oggはｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです。\n登録できませんでした。"}},
+      {"no file", {}, 0, {"FileName NotFound!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Choose(c.chosen);
+    ASSERT_FALSE(rig.panel->Button(Panel::kRegister).GetState() & CSkinButton::kDisabled);
+    rig.Press(Panel::kRegister);
+    EXPECT_EQ(rig.files.registered.size(), c.registered);
+    EXPECT_EQ(rig.boxes, c.boxes);
+    EXPECT_EQ(rig.files.reports, c.chosen.empty() ? 0 : 1);
+    ASSERT_EQ(rig.filters.size(), 1u);
+    EXPECT_EQ(rig.filters[0], Panel::kFilter);
+  }
+}
+
+TEST(FileEditPanel, TooLongAListOfNamesIsRefusedWhole) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  // 600 names of about fifty bytes pass the 25,600-byte limit.
+  rig.Choose(Names(600, "/music/a rather long folder name/with a long song "));
+  rig.Press(Panel::kRegister);
+  EXPECT_TRUE(rig.files.registered.empty());
+  ASSERT_EQ(rig.boxes.size(), 1u);
+  EXPECT_NE(rig.boxes[0].find("登録領域の限界"), std::string::npos);
+}
+
+TEST(FileEditPanel, MoreTogglesItsPairAndTheStatusStrip) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  EXPECT_FALSE(rig.panel->Button(Panel::kMoreFirst).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(Panel::kMoreSecond).IsHidden());
+  rig.Press(Panel::kMoreFirst);
+  EXPECT_EQ(rig.panel->GetMorePage(), 1);
+  EXPECT_TRUE(rig.panel->Button(Panel::kMoreFirst).IsHidden());
+  rig.Press(Panel::kMoreSecond);
+  EXPECT_EQ(rig.panel->GetMorePage(), 0);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintStatusStrip), 2);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_file_edit.png")));
+}
+
+// The list edit panel: Undo never shows, MOVE not on the music library;
+// Delete registration without an album chosen lets the list erase its own
+// selection.
+TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  for (const auto& [source, move] : {std::pair{slot::kAudioFile, true}, std::pair{slot::kMusicLibrary, false}}) {
+    auto p = std::make_unique<CListEditPanel>(source, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+                                              &rig.view.backDc);
+    p->m_pDevice = &rig.files;
+    auto rects = paneltest::PaneRects();
+    rects[13] = RECT{0, 0, 400, 60};
+    auto* panel = rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+    EXPECT_TRUE(panel->Button(CListEditPanel::kUndo).IsHidden());
+    EXPECT_EQ(panel->Button(CListEditPanel::kMove).IsHidden(), !move);
+    EXPECT_FALSE(panel->Button(CListEditPanel::kDeleteRegistration).IsHidden());
+  }
+  rig.view.hints.clear();
+  rig.Press(CListEditPanel::kDeleteRegistration);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kMusicLibrary), CListEditPanel::kHintEraseSelection), 0);
+  auto p = std::make_unique<CListEditPanel>(slot::kAudioFile, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+                                            &rig.view.backDc);
+  p->m_pDevice = &rig.files;
+  auto rects = paneltest::PaneRects();
+  rects[13] = RECT{0, 0, 400, 60};
+  rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  rig.Press(CListEditPanel::kDeleteRegistration);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kAudioFile), CListEditPanel::kHintEraseSelection), 1);
+}
+
+}  // namespace

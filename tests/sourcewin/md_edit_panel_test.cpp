@@ -1,0 +1,164 @@
+// The MD edit panel over the simulated MD with groups: each edit button
+// opens its dialog with the MD function code (fades and the level shift
+// then the progress dialog), Group Create and Group Release change the
+// deck's groups, and the enable rules of the fades.
+#include <gtest/gtest.h>
+
+#include "app/api/md_edit.h"
+#include "app/part_registry.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/md_edit_panel.h"
+#include "tests/panes/group_mode_rig.h"
+#include "tests/sourcewin/panel_rig.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+using paneltest::PanelView;
+using Panel = CMdEditPanel;
+
+namespace {
+
+// What the stand-in of the MD edit dialogs was asked, in turn.
+struct DialogLog {
+  std::vector<std::string> calls;
+  int answer = IDOK;
+};
+
+class FakeDialogs : public CMdEditDialogsApi {
+ public:
+  explicit FakeDialogs(DialogLog* log) : m_log(log) {}
+  int RunEdit(int dialog, int code, int, int) override {
+    m_log->calls.push_back("edit " + std::to_string(dialog) + " code " + std::to_string(code));
+    return m_log->answer;
+  }
+  int RunEditProgress(int code) override {
+    m_log->calls.push_back("progress code " + std::to_string(code));
+    return IDOK;
+  }
+  int RunChoice(int flags) override {
+    m_log->calls.push_back("choice " + std::to_string(flags));
+    return m_log->answer;
+  }
+  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+    m_log->calls.push_back("erase code " + std::to_string(code) + " edit " + std::to_string(editMode) + " number " +
+                           std::to_string(number) + " all " + std::to_string(eraseAll));
+    return m_log->answer;
+  }
+
+ private:
+  DialogLog* m_log;
+};
+
+struct Rig {
+  Rig() : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
+    bar.app.Parts().Provide<CMdEditDialogsApi>([this](const PartContext&) { return std::make_unique<FakeDialogs>(&log); });
+    ok = bar.ok && view.Open(bar.doc.get());
+    auto p = std::make_unique<Panel>(slot::kMd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
+    md = dynamic_cast<CMdDeck*>(p->m_pDevice);
+    if (md != nullptr) p->SetCurrentItem(md->GetCurrentDisc());
+    auto rects = paneltest::PaneRects();
+    rects[8] = RECT{0, 0, 400, 20};
+    rects[13] = RECT{0, 0, 400, 60};
+    panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  }
+  void Press(int button) {
+    const POINT p = view.CentreOf(button);
+    test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
+    test::PostMouseUp(view.GetSafeHwnd(), p.x, p.y);
+    ASSERT_TRUE(test::Flush());
+    bar.Settle();
+  }
+  void Select(std::initializer_list<int> tracks) {
+    const int disc = md->GetCurrentDisc();
+    for (int t = 1; t <= md->GetTrackCount(disc); ++t)
+      md->SetTrackFlags(t, md->GetTrackFlags(t, disc) & ~trackflag::kSelected, disc);
+    for (int t : tracks) md->SetTrackFlags(t, md->GetTrackFlags(t, disc) | trackflag::kSelected, disc);
+    panel->UpdateButtons();
+  }
+  bool Enabled(int button) const { return (panel->Button(button).GetState() & CSkinButton::kDisabled) == 0; }
+  mbtest::BarRig bar;
+  DialogLog log;
+  PanelView view;
+  Panel* panel = nullptr;
+  CMdDeck* md = nullptr;
+  bool ok = false;
+};
+
+TEST(MdEditPanel, EachEditButtonOpensItsDialogAndTheLevelEditsTheProgress) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  ASSERT_NE(rig.md, nullptr);
+  rig.md->Play();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == 17; }));
+  rig.panel->UpdateButtons();
+  const struct {
+    int button;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {Panel::kDivide, {"edit 0 code 3"}},
+      {Panel::kCombine, {"edit 1 code 3"}},
+      {Panel::kAbErase, {"edit 2 code 3"}},
+      {Panel::kFadeIn, {"edit 3 code 3", "progress code 3"}},
+      {Panel::kFadeOut, {"edit 4 code 3", "progress code 3"}},
+      {Panel::kLevelShift, {"edit 5 code 3", "progress code 3"}},
+  };
+  const int category = GetSourceFunctionCode(slot::kMd);
+  for (const auto& c : cases) {
+    rig.log.calls.clear();
+    rig.view.hints.clear();
+    ASSERT_TRUE(rig.Enabled(c.button)) << c.button;
+    rig.Press(c.button);
+    EXPECT_EQ(rig.log.calls, c.calls) << c.button;
+    EXPECT_EQ(rig.view.CountHints(category, Panel::kHintDialog), 1);
+    EXPECT_EQ(rig.view.CountHints(category, Panel::kHintDialogClosed), 1);
+  }
+  // A cancelled fade runs no progress.
+  rig.log.calls.clear();
+  rig.log.answer = IDCANCEL;
+  rig.Press(Panel::kFadeIn);
+  EXPECT_EQ(rig.log.calls, (std::vector<std::string>{"edit 3 code 3"}));
+}
+
+TEST(MdEditPanel, FadesNeedOneTrackOrAPlayingDeck) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  const struct {
+    std::initializer_list<int> selected;
+    bool enabled;
+  } cases[] = {{{}, false}, {{2}, true}, {{2, 5}, false}};
+  for (const auto& c : cases) {
+    rig.Select(c.selected);
+    EXPECT_EQ(rig.Enabled(Panel::kFadeIn), c.enabled) << c.selected.size();
+    EXPECT_EQ(rig.Enabled(Panel::kLevelShift), c.enabled) << c.selected.size();
+  }
+}
+
+TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  rig.md->SetGroupMode(1);
+  rig.bar.Settle();
+  const int disc = rig.md->GetCurrentDisc();
+  ASSERT_EQ(rig.md->GetGroupCount(disc), 3);
+  rig.Select({1});
+  ASSERT_TRUE(rig.Enabled(Panel::kGroupCreate));
+  EXPECT_FALSE(rig.Enabled(Panel::kGroupRelease));  // tracks are selected
+  rig.Press(Panel::kGroupCreate);
+  EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(disc) == 4; }));
+  EXPECT_EQ(rig.md->GetTrackFlags(1, disc) & trackflag::kSelected, 0);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 1);
+
+  // Nothing selected: the question is "Delete all groups.", and OK does.
+  rig.Select({});
+  ASSERT_TRUE(rig.Enabled(Panel::kGroupRelease));
+  rig.log.calls.clear();
+  rig.Press(Panel::kGroupRelease);
+  EXPECT_EQ(rig.log.calls, (std::vector<std::string>{"choice 512"}));
+  EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(disc) == 0; }));
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 2);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_md_edit.png")));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The recording panel on the dubbing window's target side over the
+// simulated stereo: which buttons synchro and manual recording show, the
+// tuner's fall-back to manual, Ctrl+K on Synchro, the hints of Add, Undo
+// and REC, the dialogs behind Level and Set up, the speed pair.
+#include <gtest/gtest.h>
+
+#include "app/part_registry.h"
+#include "platform/ui/testing.h"
+#include "sourcewin/rec_panel.h"
+#include "tests/sourcewin/panel_rig.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using paneltest::PanelView;
+using Panel = CRecFuncPanel;
+
+namespace {
+
+struct Rig {
+  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR), view(120, 400) {
+    ok = bar.ok && view.Open(bar.doc.get(), 30, 30);
+    auto p = std::make_unique<Panel>(slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+                                     &view.backDc);
+    if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
+    auto rects = paneltest::PaneRects();
+    rects[13] = RECT{0, 0, 200, 390};
+    panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  }
+  void Press(int button) {
+    const POINT p = view.CentreOf(button);
+    test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
+    test::PostMouseUp(view.GetSafeHwnd(), p.x, p.y);
+    ASSERT_TRUE(test::Flush());
+    bar.Settle();
+  }
+  std::vector<int> Shown() {
+    std::vector<int> out;
+    for (int n = 0; n < panel->ButtonCount(); ++n)
+      if (!panel->Button(n).IsHidden()) out.push_back(n);
+    return out;
+  }
+  mbtest::BarRig bar;
+  PanelView view;
+  Panel* panel = nullptr;
+  bool ok = false;
+};
+
+const int kCategory = GetSourceFunctionCode(slot::kMd);
+
+TEST(RecPanel, SynchroAndManualShowTheirButtonsAndCtrlKPressesSynchro) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  // The speed pair needs high-speed dubbing on both sides; this system has
+  // none.
+  EXPECT_EQ(rig.Shown(), (std::vector<int>{Panel::kRec, Panel::kAdd, Panel::kUndo, Panel::kSynchro, Panel::kManual,
+                                           Panel::kLevel}));
+  EXPECT_TRUE(rig.panel->Button(Panel::kSynchro).GetState() & CSkinButton::kLit);
+  std::array<KeyHotSpot, 12> spots{};
+  const int count = rig.panel->AddNavigatorItems(spots.data(), 0, 1);
+  int first = -1;
+  for (int i = 0; i < count && first < 0; ++i)
+    if (SpotKey(spots[static_cast<std::size_t>(i)]) == 'K') first = i;
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(spots[static_cast<std::size_t>(first)].rc.top, rig.panel->GetButtonRect(Panel::kSynchro).top);
+
+  rig.Press(Panel::kManual);
+  EXPECT_EQ(rig.panel->GetSynchroMode(), 0);
+  EXPECT_EQ(rig.view.hints.back(), (std::array<int, 3>{kCategory, Panel::kHintSynchro, 0}));
+  EXPECT_EQ(rig.Shown(), (std::vector<int>{Panel::kRec, Panel::kFader, Panel::kSynchro, Panel::kManual, Panel::kLevel,
+                                           Panel::kSetup}));
+  EXPECT_TRUE(rig.panel->Button(Panel::kManual).GetState() & CSkinButton::kLit);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_recording_manual.png")));
+  rig.Press(Panel::kSynchro);
+  EXPECT_EQ(rig.panel->GetSynchroMode(), 1);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_recording_synchro.png")));
+}
+
+TEST(RecPanel, TheTunerTurnsEveryRefreshToManual) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  rig.bar.Unit()->SelectFunction(slot::kTuner);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kTuner; }));
+  rig.panel->SetSynchroMode(1);
+  EXPECT_EQ(rig.panel->GetSynchroMode(), 0);
+  EXPECT_TRUE(rig.panel->Button(Panel::kAdd).IsHidden());
+  EXPECT_FALSE(rig.panel->Button(Panel::kFader).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(Panel::kSynchro).GetState() & CSkinButton::kDisabled);
+  EXPECT_TRUE(rig.panel->Button(Panel::kManual).GetState() & CSkinButton::kLit);
+}
+
+TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  std::vector<std::pair<DialogKind, int>> opened;
+  for (DialogKind kind : {DialogKind::kRecordingLevel, DialogKind::kRecSetup})
+    rig.bar.app.Parts().RegisterDialog(kind, [&opened, kind](int argument, Window*) {
+      opened.push_back({kind, argument});
+      return 1;
+    });
+  const struct {
+    int button;
+    std::vector<int> codes;  // hints in order
+  } cases[] = {
+      {Panel::kAdd, {Panel::kHintAdd, Panel::kHintRegistered}},
+      {Panel::kUndo, {Panel::kHintUndo, Panel::kHintRegistered}},
+  };
+  for (const auto& c : cases) {
+    rig.view.hints.clear();
+    ASSERT_FALSE(rig.panel->Button(c.button).GetState() & CSkinButton::kDisabled) << c.button;
+    rig.Press(c.button);
+    std::vector<int> codes;
+    for (const auto& h : rig.view.hints)
+      if (h[0] == kCategory) codes.push_back(h[1]);
+    EXPECT_EQ(codes, c.codes) << c.button;
+  }
+  // Level is disabled while the deck stands idle; the dubbing view runs
+  // the command through the panel.
+  EXPECT_TRUE(rig.panel->Button(Panel::kLevel).GetState() & CSkinButton::kDisabled);
+  rig.view.hints.clear();
+  rig.panel->RunCommand(Panel::kLevel);
+  EXPECT_EQ(rig.view.CountHints(kCategory, Panel::kHintDialog), 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (std::pair{DialogKind::kRecordingLevel, 3})) << "MD-A's function code";
+}
+
+TEST(RecPanel, ShowSpeedButtonSwapsThePair) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  rig.panel->ShowSpeedButton(true);
+  EXPECT_FALSE(rig.panel->Button(Panel::kHighSpeed).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(Panel::kNormalSpeed).IsHidden());
+  EXPECT_TRUE(rig.panel->ToolTips().HasTool(Panel::kToolIdBase + 200 + Panel::kHighSpeed + 1));
+  rig.panel->ShowSpeedButton(false);
+  EXPECT_TRUE(rig.panel->Button(Panel::kHighSpeed).IsHidden());
+  EXPECT_FALSE(rig.panel->Button(Panel::kNormalSpeed).IsHidden());
+  EXPECT_FALSE(rig.panel->ToolTips().HasTool(Panel::kToolIdBase + 200 + Panel::kHighSpeed + 1));
+}
+
+}  // namespace
