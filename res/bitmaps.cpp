@@ -7,6 +7,7 @@
 #include "res/art.h"
 #include "res/clip_art.h"
 #include "res/dialog_art.h"
+#include "res/easy_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
 #include "res/option_art.h"
@@ -188,6 +189,16 @@ const BitmapSpec kBitmaps[] = {
     {2263, 6, 6, DrawClipCornerBottomLeft},
     {2264, 6, 6, DrawClipCornerBottomRight},
     {24080, 437, 80, DrawClipButtonSheet},
+    // The easy bar's recording steps.
+    {2416, 260, 24, DrawEasyStepSource},
+    {2417, 200, 18, DrawEasySourceHint},
+    {2418, 260, 24, DrawEasyStepDisc},
+    {2419, 260, 24, DrawEasyStepStation},
+    {2420, 260, 24, DrawEasyStepDest},
+    {2421, 260, 24, DrawEasyStepSettings},
+    {2423, 110, 12, DrawEasyCaptionMode},
+    {2424, 110, 12, DrawEasyCaptionErase},
+    {2425, 110, 12, DrawEasyCaptionAlbum},
 };
 
 Bitmap MakeBitmap(int id) {
