@@ -199,6 +199,10 @@ const BitmapSpec kBitmaps[] = {
     {2423, 110, 12, DrawEasyCaptionMode},
     {2424, 110, 12, DrawEasyCaptionErase},
     {2425, 110, 12, DrawEasyCaptionAlbum},
+    {2426, 1364, 78, DrawEasyFunctionPictures},
+    {2427, 288, 78, DrawEasyDiscPictures},
+    {2403, 16, 16, DrawEasyBandPicture},
+    {2428, 150, 24, [](Dc& dc) { art::TitlePlate(dc, "EASY MODE"); }},
 };
 
 Bitmap MakeBitmap(int id) {

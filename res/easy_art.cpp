@@ -61,4 +61,76 @@ void DrawEasyCaptionMode(Dc& dc) { Caption(dc, "Recording mode"); }
 void DrawEasyCaptionErase(Dc& dc) { Caption(dc, "Make room"); }
 void DrawEasyCaptionAlbum(Dc& dc) { Caption(dc, "Album"); }
 
+namespace {
+
+// One picture: a rounded plate with its label, dark when normal, lit blue.
+void FunctionPlate(Dc& dc, int x, int w, const char* label, bool lit, bool disc) {
+  const int h = 39;
+  const int y = lit ? h : 0;
+  dc.FillSolidRect(RECT{x, y, x + w, y + h}, kPanel);
+  dc.SelectPen(Pen::Solid(1, lit ? RGB(0x2A, 0x3C, 0x9A) : RGB(0x80, 0x80, 0x88)));
+  dc.SelectBrush(Brush::Solid(lit ? RGB(0x5F, 0xD8, 0xF2) : RGB(0xE6, 0xE6, 0xEE)));
+  dc.RoundRect(x + 1, y + 2, x + w - 1, y + h - 2, 8, 8);
+  if (disc) {
+    dc.SelectBrush(Brush::Solid(lit ? RGB(0xFF, 0xFF, 0xFF) : RGB(0xC8, 0xC8, 0xD4)));
+    dc.Ellipse(x + w / 2 - 7, y + 5, x + w / 2 + 7, y + 19);
+    dc.SelectBrush(Brush::Solid(lit ? RGB(0x5F, 0xD8, 0xF2) : RGB(0xE6, 0xE6, 0xEE)));
+    dc.Ellipse(x + w / 2 - 2, y + 10, x + w / 2 + 2, y + 14);
+    art::Label(dc, RECT{x, y + 19, x + w, y + h - 3}, label, kInk, 10);
+  } else {
+    art::Label(dc, RECT{x, y, x + w, y + h}, label, kInk, 10);
+  }
+}
+
+struct FunctionPicture {
+  int width;
+  const char* label;
+  bool disc;
+};
+constexpr FunctionPicture kFunctionPictures[31] = {
+    {52, "CD", true},     {36, "1", true},       {36, "2", true},      {36, "3", true},     {36, "4", true},
+    {36, "5", true},      {52, "PC-CD", true},   {52, "MD", true},     {36, "1", true},     {36, "2", true},
+    {36, "3", true},      {44, "FM", false},     {44, "AM", false},    {44, "MW", false},   {44, "SW", false},
+    {44, "LW", false},    {44, "BAND", false},   {44, "BAND", false},  {52, "FILES", false}, {52, "HDD", false},
+    {52, "DVD", true},    {44, "ANALOG", false}, {44, "DIGITAL", false}, {44, "DIG 1", false}, {44, "DIG 2", false},
+    {44, "DIG 3", false}, {44, "TAPE", false},   {52, "DVD", true},    {52, "VIDEO", false}, {44, "USB", false},
+    {44, "PC", false},
+};
+
+}  // namespace
+
+void DrawEasyFunctionPictures(Dc& dc) {
+  const SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
+  int x = 0;
+  for (const FunctionPicture& p : kFunctionPictures) {
+    FunctionPlate(dc, x, p.width, p.label, false, p.disc);
+    FunctionPlate(dc, x, p.width, p.label, true, p.disc);
+    x += p.width;
+  }
+}
+
+void DrawEasyDiscPictures(Dc& dc) {
+  static const char* const kLabels[8] = {"CD1", "CD2", "CD3", "CD4", "CD5", "MD1", "MD2", "MD3"};
+  const SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
+  for (int i = 0; i < 8; ++i) {
+    FunctionPlate(dc, 36 * i, 36, kLabels[i], false, true);
+    FunctionPlate(dc, 36 * i, 36, kLabels[i], true, true);
+  }
+}
+
+void DrawEasyBandPicture(Dc& dc) {
+  // A small aerial with its waves.
+  dc.FillSolidRect(RECT{0, 0, 16, 16}, RGB(0x59, 0x70, 0xB6));
+  dc.SelectPen(Pen::Solid(1, RGB(0xFF, 0xD5, 0x9A)));
+  dc.MoveTo(8, 6);
+  dc.LineTo(8, 15);
+  dc.MoveTo(4, 15);
+  dc.LineTo(13, 15);
+  dc.SelectBrush(Brush::Null());
+  dc.Ellipse(5, 3, 12, 10);
+  dc.Ellipse(2, 0, 15, 13);
+}
+
 }  // namespace res

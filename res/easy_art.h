@@ -18,4 +18,12 @@ void DrawEasyCaptionMode(plat::Dc& dc);   // 2423
 void DrawEasyCaptionErase(plat::Dc& dc);  // 2424
 void DrawEasyCaptionAlbum(plat::Dc& dc);  // 2425
 
+// The easy bar's function pictures: 31 pictures of 52, 36 or 44 px side by
+// side, 39 px high, normal in the upper row and lit in the lower (2426);
+// the disc-number pictures CD 1-5 and MD 1-3, 36 px each (2427); the band
+// picture of the tuner's preset row (2403, 16 x 16).
+void DrawEasyFunctionPictures(plat::Dc& dc);
+void DrawEasyDiscPictures(plat::Dc& dc);
+void DrawEasyBandPicture(plat::Dc& dc);
+
 }  // namespace res

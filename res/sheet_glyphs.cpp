@@ -73,6 +73,9 @@ constexpr Cell kCells[] = {
     {2266, 63, 38, 21, 2, Glyph::None, "Next", true},
     {2284, 0, 38, 21, 2, Glyph::None, "Prev", true},
     {2414, 0, 148, 27, 2, Glyph::None, "MD space / Album", true},
+    // The easy bar's Normal-mode and Help title buttons.
+    {2076, 0, 115, 25, 2, Glyph::None, "NORMAL MODE", true},
+    {1574, 0, 11, 12, 2, Glyph::Help, "", true},
     {2258, 0, 12, 10, 4, Glyph::Up, "", false},       // menu button, upper
     {2271, 0, 12, 10, 4, Glyph::Down, "", false},     // menu button, lower
     {2305, 65, 45, 21, 4, Glyph::None, "OK", true},

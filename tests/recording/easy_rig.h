@@ -19,6 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "recording/easy_panel.h"
+#include "recording/easy_view.h"
 #include "recording/easy_wizard.h"
 #include "recording/rec_job.h"
 #include "sim/profile.h"
@@ -97,6 +98,7 @@ class Program : public ::testing::Test {
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);
+    app.Parts().RegisterWindow(WindowKind::kEasyView, [](int) -> CAppFrameApi* { return new CEasyView; });
     ASSERT_EQ(app.InitInstance(), 1);
     doc = app.m_pDoc;
     ASSERT_NE(doc, nullptr);
