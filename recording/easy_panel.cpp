@@ -40,6 +40,28 @@ void DrawEasyChoice(plat::Dc& dc, plat::RECT cell, plat::POINT at, bool chosen) 
   dc.Ellipse(at.x + 3, at.y + 3, at.x + w - 3, at.y + h - 3);
 }
 
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button) {
+  auto draw = [owner, &button](int pressed) {
+    plat::ClientDc dc(owner);
+    button.SetPressed(dc, pressed);
+  };
+  auto pointerOver = [owner, &button] {
+    plat::POINT p;
+    plat::GetCursorPos(&p);
+    plat::ScreenToClient(owner, &p);
+    return button.HitTestAny(p);
+  };
+  draw(1);
+  CQuendayApp* app = CQuendayApp::Get();
+  while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
+    if (!owner->GetSafeHwnd()) return false;
+    draw(pointerOver() ? 1 : 0);
+  }
+  if (!owner->GetSafeHwnd()) return false;
+  draw(0);
+  return pointerOver();
+}
+
 CEasyStepPanel::CEasyStepPanel(CEasyWizard* wizard, int templateId, int pictureId, plat::SIZE size)
     : plat::Dialog(PanelTemplate(), nullptr),
       m_pWizard(wizard),
@@ -124,26 +146,6 @@ void CEasyStepPanel::Paint() {
   m_navigator.DrawFocus(dc);
 }
 
-bool CEasyStepPanel::TrackButton(PanelButton& b) {
-  CSkinButton* face = b.face.get();
-  DrawNow([&](plat::Dc& dc) { face->SetPressed(dc, 1); });
-  auto pointerOver = [this, face] {
-    plat::POINT p;
-    plat::GetCursorPos(&p);
-    plat::ScreenToClient(this, &p);
-    return face->HitTestAny(p);
-  };
-  CQuendayApp* app = CQuendayApp::Get();
-  // Held down: the face follows the pointer until the button is released.
-  while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
-    if (!GetSafeHwnd()) return false;
-    DrawNow([&](plat::Dc& dc) { face->SetPressed(dc, pointerOver() ? 1 : 0); });
-  }
-  if (!GetSafeHwnd()) return false;
-  DrawNow([&](plat::Dc& dc) { face->SetPressed(dc, 0); });
-  return pointerOver();
-}
-
 void CEasyStepPanel::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
   if (!MayAct() || IsHeld()) return;
   if (OnContentPress(pt)) return;
@@ -151,7 +153,7 @@ void CEasyStepPanel::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     if (!b.face->HitTest(pt)) continue;
     // The action may replace this panel: keep it apart from the table.
     auto action = b.action;
-    if (TrackButton(b) && action) action();
+    if (TrackHeldButton(this, *b.face) && action) action();
     return;
   }
   plat::Dialog::OnLButtonDown(flags, pt);  // drags the panel by its body

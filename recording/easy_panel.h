@@ -105,7 +105,6 @@ class CEasyStepPanel : public plat::Dialog {
   };
 
   void Paint();
-  bool TrackButton(PanelButton& b);
 
   CEasyWizard* m_pWizard;
   int m_nTemplate;
@@ -118,6 +117,11 @@ class CEasyStepPanel : public plat::Dialog {
   std::vector<PanelButton> m_buttons;
   int m_nSwallowChar = 0;
 };
+
+// A press on a window-less button of the owner: drawn pressed while the
+// left button is held over it (one message pumped at a time); true when it
+// was released over it and the owner still exists.
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button);
 
 // The choice glyphs of the easy panels, drawn from the shared atlas: row 0
 // free, row 1 chosen.

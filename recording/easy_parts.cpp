@@ -145,13 +145,7 @@ void CEasyFunctionBar::Layout(plat::RECT rc) {
   m_bands.clear();
   CSystemUnit* unit = CEasyWizard::MainUnit();
   CTuner* tuner = CEasyWizard::Tuner();
-  if (tuner != nullptr) {
-    std::array<CTuner::BandListEntry, 3> list{};
-    int count = 0;
-    tuner->GetBandList(&list, &count);
-    for (int i = 0; i < std::min(count, 3); ++i)
-      m_bands.push_back({list[static_cast<size_t>(i)].band, list[static_cast<size_t>(i)].name.substr(0, 16)});
-  }
+  for (const auto& band : CEasyWizard::TunerBands()) m_bands.push_back({band.code, band.name.substr(0, 16)});
   m_nLinkClass = unit != nullptr ? unit->GetLinkClass() : 0;
   const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
   m_icons = IconsFor(
@@ -336,13 +330,8 @@ std::string CEasySourcePart::UpperText() const {
                                                       type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner();
-    if (tuner != nullptr) {
-      std::array<CTuner::BandListEntry, 3> list{};
-      int count = 0;
-      tuner->GetBandList(&list, &count);
-      for (int i = 0; i < std::min(count, 3); ++i)
-        if (list[static_cast<size_t>(i)].band == tuner->GetBand()) text = list[static_cast<size_t>(i)].name;
-    }
+    for (const auto& band : CEasyWizard::TunerBands())
+      if (tuner != nullptr && band.code == tuner->GetBand()) text = band.name;
   } else if (type == 15 || type == 17) {
   } else if (type >= 19 && type <= 21) {
     if (unit != nullptr) unit->GetFunctionName(slot::kPc, &text);

@@ -255,14 +255,11 @@ CEasyStationPanel::~CEasyStationPanel() = default;
 
 void CEasyStationPanel::InitPanel() {
   CTuner* tuner = CEasyWizard::Tuner();
-  std::array<CTuner::BandListEntry, 3> list{};
-  int count = 0;
-  if (tuner != nullptr) tuner->GetBandList(&list, &count);
-  m_nBands = std::clamp(count, 0, 3);
+  const auto bands = CEasyWizard::TunerBands();
+  m_nBands = static_cast<int>(bands.size());
   for (int k = 0; k < m_nBands; ++k) {
-    m_bands[static_cast<size_t>(k)].name = list[static_cast<size_t>(k)].name;
-    m_bands[static_cast<size_t>(k)].code = list[static_cast<size_t>(k)].band;
-    if (tuner != nullptr && list[static_cast<size_t>(k)].band == tuner->GetBand()) m_nBandIndex = k;
+    m_bands[static_cast<size_t>(k)] = {bands[static_cast<size_t>(k)].name, bands[static_cast<size_t>(k)].code};
+    if (tuner != nullptr && m_bands[static_cast<size_t>(k)].code == tuner->GetBand()) m_nBandIndex = k;
   }
   m_pList = std::make_unique<CEasyPresetList>(this, &PanelFont());
   m_pList->ShowBand(tuner != nullptr ? tuner->GetBand() : 0);

@@ -14,6 +14,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
+#include "recording/easy_panel.h"
 #include "recording/easy_parts.h"
 #include "recording/easy_wizard.h"
 #include "skin/skin_context.h"
@@ -317,29 +318,7 @@ void CEasyView::OnLButtonDown(plat::POINT pt, bool doubleClick) {
   for (int i = 0; i < kButtons; ++i) {
     CSkinButton& b = m_buttons[static_cast<size_t>(i)];
     if (!In(b.GetRect(), pt)) continue;
-    {
-      plat::ClientDc dc(this);
-      b.SetPressed(dc, 1);
-    }
-    bool over = true;
-    while (plat::PumpOneMessage()) {
-      if (!GetSafeHwnd()) return;
-      plat::POINT p;
-      plat::GetCursorPos(&p);
-      plat::ScreenToClient(this, &p);
-      over = In(b.GetRect(), p);
-      plat::ClientDc dc(this);
-      b.SetPressed(dc, over ? 1 : 0);
-    }
-    if (!GetSafeHwnd()) return;
-    {
-      plat::ClientDc dc(this);
-      b.SetPressed(dc, 0);
-    }
-    plat::POINT p;
-    plat::GetCursorPos(&p);
-    plat::ScreenToClient(this, &p);
-    if (In(b.GetRect(), p) || In(b.GetRect(), pt)) RunButton(i);
+    if (TrackHeldButton(this, b)) RunButton(i);
     return;
   }
   if (m_pWizard && !m_pWizard->MayAct()) return;

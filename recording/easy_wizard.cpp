@@ -1,6 +1,7 @@
 #include "recording/easy_wizard.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/api/radio.h"
 #include "app/error_message.h"
@@ -57,6 +58,18 @@ CRecJob* CEasyWizard::Job() { return Doc() != nullptr ? dynamic_cast<CRecJob*>(D
 int CEasyWizard::CurrentFunction() {
   CQuendayApp* app = CQuendayApp::Get();
   return app != nullptr ? app->m_nFunction : slot::kNone;
+}
+
+std::vector<CEasyWizard::Band> CEasyWizard::TunerBands() {
+  std::vector<Band> bands;
+  CTuner* tuner = Tuner();
+  if (tuner == nullptr) return bands;
+  std::array<CTuner::BandListEntry, 3> list{};
+  int count = 0;
+  tuner->GetBandList(&list, &count);
+  for (int i = 0; i < std::clamp(count, 0, 3); ++i)
+    bands.push_back({list[static_cast<size_t>(i)].band, list[static_cast<size_t>(i)].name});
+  return bands;
 }
 
 void CEasyWizard::SelectFunction(int slot) {

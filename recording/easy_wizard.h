@@ -13,6 +13,7 @@
 // User-interface thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/window.h"
@@ -93,6 +94,12 @@ class CEasyWizard {
   static CTuner* Tuner();
   static CRecJob* Job();
   static int CurrentFunction();
+  // The tuner's band list (at most three; empty without a tuner).
+  struct Band {
+    int code = 0;
+    std::string name;
+  };
+  static std::vector<Band> TunerBands();
   static void SelectFunction(int slot);
 
  private:

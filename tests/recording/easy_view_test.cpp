@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/error_message.h"
 #include "app/main_frame.h"
 #include "mainbar/volume_bar.h"
 #include "platform/core/profile.h"
@@ -227,6 +228,41 @@ TEST_F(EasyViewProgram, RecordButtonHintStartsTheWizardOverTheView) {
   EXPECT_EQ(View()->Wizard()->CurrentStep(), easystep::kSource);
   doc->Broadcast(CUpdateHint(20, 157));
   EXPECT_EQ(View()->Wizard(), nullptr);
+}
+
+TEST_F(EasyViewProgram, RecordingErrorsOfTheDiscEndShowInTheNotice) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  doc->Broadcast(CUpdateHint(20, 28, -8033));
+  CErrorMsgDlg* first = View()->ErrorDialog();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(first));
+  // A second one replaces it.
+  doc->Broadcast(CUpdateHint(20, 28, -8034));
+  ASSERT_NE(View()->ErrorDialog(), nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(View()->ErrorDialog()));
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
+  StartWith(
+      "model HXR-K704VT\nunits main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction dvd\n"
+      "dvd 1 video\n  title Feature\n  video-title 1:00:00 25\n  video-title 0:30:00 20\n"
+      "md-a\n  capacity 60\n");
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kDvdChanger);
+  const Icons& icons = View()->FunctionBar()->Icons();
+  ASSERT_FALSE(icons.empty());
+  EXPECT_EQ(icons.front().type, slot::kDvdChanger);
+  EXPECT_TRUE(View()->FunctionBar()->IsLit(icons.front()));
+  Shot("easy_bar_dvd.png");
+  const plat::Menu menu = View()->SourcePart()->LowerMenu();
+  ASSERT_EQ(Items(menu), (std::vector<std::string>{"Title01", "Title02"}));
+  EXPECT_EQ(Items(menu.GetSubMenu(0)), (std::vector<std::string>{"Chapter01-10", "Chapter11-20", "Chapter21-25"}));
+  EXPECT_EQ(Items(menu.GetSubMenu(0).GetSubMenu(2)).back(), "Chapter25");
+  const auto twenty = Items(menu.GetSubMenu(1));
+  ASSERT_EQ(twenty.size(), 20u);
+  EXPECT_EQ(twenty.front(), "Chapter01");
 }
 
 }  // namespace
