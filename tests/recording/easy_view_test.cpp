@@ -126,13 +126,13 @@ TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   Shot("easy_bar_md.png");
   const plat::RECT fm = View()->FunctionBar()->IconRect(6);
   plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
+  // The tuner's preset menu lists the presets with their station names.
+  std::vector<std::string> presets;
   ASSERT_TRUE(PumpUntil([&] {
-    return View()->SourceType() == slot::kTuner && View()->SourcePart()->LowerMenu().GetMenuItemCount() == 8;
+    presets = Items(View()->SourcePart()->LowerMenu());
+    return View()->SourceType() == slot::kTuner && presets.size() == 8;
   }));
   Shot("easy_bar_tuner.png");
-  // The tuner's preset menu lists the presets with their station names.
-  const auto presets = Items(View()->SourcePart()->LowerMenu());
-  ASSERT_EQ(presets.size(), 8u);
   EXPECT_EQ(presets[0], " 1 - FM Station 1");
 }
 
