@@ -84,6 +84,18 @@ void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w,
   dc.BitBlt(x, y, w, h, &src, sx, sy, plat::SRCCOPY);
 }
 
+// A part's disc follows hint 7; a function change (22) binds it to the new
+// source and its current disc.
+void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
+  if (hint.m_nCode == 7) {
+    part.m_nCurrentItem = hint.m_nValue1;
+  } else if (hint.m_nCode == 22) {
+    part.BindSource(hint.m_nValue1);
+    if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
+      part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ function bar
@@ -622,14 +634,7 @@ void CEasySourcePart::OnCommand(int id) {
   }
 }
 
-void CEasySourcePart::OnUpdate(const CUpdateHint& hint) {
-  if (hint.m_nCode == 7) {
-    m_nCurrentItem = hint.m_nValue1;
-  } else if (hint.m_nCode == 22) {
-    BindSource(hint.m_nValue1);
-    if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
-  }
-}
+void CEasySourcePart::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hint); }
 
 // ------------------------------------------------------------------ play-time bar
 
@@ -670,11 +675,4 @@ void CEasyPlayTimeBar::Draw(plat::Dc& dc) {
   dc.SelectFont(previous);
 }
 
-void CEasyPlayTimeBar::OnUpdate(const CUpdateHint& hint) {
-  if (hint.m_nCode == 7) {
-    m_nCurrentItem = hint.m_nValue1;
-  } else if (hint.m_nCode == 22) {
-    BindSource(hint.m_nValue1);
-    if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
-  }
-}
+void CEasyPlayTimeBar::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hint); }
