@@ -2,6 +2,8 @@
 // and the tray icon.
 #include "app/main_frame.h"
 
+#include <cstdio>
+
 #include "app/api/cddb.h"
 #include "app/api/frames.h"
 
@@ -27,6 +29,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -69,6 +72,61 @@ bool CMainFrame::HostView(CQuendayDoc* doc) {
   m_pView->CreateUnitCommand();
   m_pView->BuildBar();
   return true;
+}
+
+void CMainFrame::SwitchView(int mode) {
+  CQuendayApp* app = App();
+  if (mode == m_nViewMode || (mode != 1 && mode != 2) || !IsWindow() || app == nullptr) return;
+  if (mode == 2 && m_pEasyView == nullptr) {
+    auto* easy = dynamic_cast<CEasyViewApi*>(app->Parts().NewWindow(WindowKind::kEasyView, 0));
+    if (easy == nullptr) return;  // no easy bar in this program
+    if (!easy->CreateView(this, kEasyViewId)) {
+      delete easy;
+      return;
+    }
+    m_pEasyView = easy;
+    app->m_pEasyView = easy->GetFrameWindow();
+    int l = 0, t = 0, r = 0, b = 0;
+    const std::string pos = plat::GetProfileString(appsec::kMainBar, "EasyWinPos", "");
+    if (std::sscanf(pos.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) == 4 && l != r) m_rcEasy = plat::RECT{l, t, r, b};
+    else m_rcEasy = kEasyDefault;
+  }
+  if (m_pEasyView == nullptr) return;
+  plat::Window* easyWnd = m_pEasyView->GetFrameWindow();
+  plat::Window* normalWnd = m_pView.get();
+  plat::Window* shown = mode == 2 ? easyWnd : normalWnd;
+  plat::Window* hidden = mode == 2 ? normalWnd : easyWnd;
+  plat::CView* shownDoc = mode == 2 ? m_pEasyView->GetDocView() : static_cast<plat::CView*>(m_pView.get());
+  plat::CView* hiddenDoc = mode == 2 ? static_cast<plat::CView*>(m_pView.get()) : m_pEasyView->GetDocView();
+  const plat::RECT target = mode == 2 ? m_rcEasy : m_rcNormal;
+  m_nViewMode = mode;
+  if (shown != nullptr) plat::ShowWindow(shown, plat::SW_SHOW);
+  if (hidden != nullptr) plat::ShowWindow(hidden, plat::SW_HIDE);
+  if (CQuendayDoc* doc = Doc()) {
+    if (shownDoc != nullptr) doc->AddView(shownDoc);
+    if (hiddenDoc != nullptr) doc->RemoveView(hiddenDoc);
+  }
+  app->m_pMainView = shown;
+  if (mode == 1) plat::SetWindowRgn(this, nullptr, true);
+  if (!plat::IsRectEmpty(target))
+    plat::SetWindowPos(GetSafeHwnd(), nullptr, target.left, target.top, target.Width(), target.Height(),
+                       plat::SWP_NOZORDER);
+  plat::RECT rc;
+  plat::GetClientRect(GetSafeHwnd(), &rc);
+  SendMessage(this, plat::WM_SIZE, 0, plat::MAKELPARAM(rc.Width(), rc.Height()));
+  if (CQuendayDoc* doc = Doc()) {
+    doc->Broadcast(CUpdateHint(20, 22, app->m_nFunction));
+    doc->Broadcast(CUpdateHint(20, 156));
+  }
+}
+
+void CMainFrame::OnEasySize(int cx, int cy) {
+  // The easy bar is round-cornered at every size.
+  const plat::Region shape = plat::Region::RoundRect(0, 0, cx, cy, kEasyCorner, kEasyCorner);
+  plat::SetWindowRgn(this, &shape, true);
+  if (m_pEasyView == nullptr) return;
+  if (plat::Window* view = m_pEasyView->GetFrameWindow()) plat::MoveWindow(view, 0, 0, cx, cy, true);
+  m_pEasyView->LayoutParts(cx, cy);
 }
 
 void CMainFrame::ReleaseView() {
@@ -459,6 +517,10 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       OnTrayNotify(lParam);
       return 0;
     case plat::WM_COMMAND:
+      if ((wParam & 0xFFFF) == kCmdEasyBar || (wParam & 0xFFFF) == kCmdNormalBar) {
+        SwitchView((wParam & 0xFFFF) == kCmdEasyBar ? 2 : 1);
+        return 0;
+      }
       OnTrayCommand(static_cast<plat::UINT>(wParam & 0xFFFF));
       return 0;
     case plat::WM_POWERBROADCAST:
@@ -471,6 +533,10 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case plat::WM_SIZE:
       if (m_nViewMode == 1 && wParam == static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) HideSourceWindows();
       if (m_nViewMode == 1 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) Dock();
+      if (m_nViewMode == 2 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
+        OnEasySize(plat::LOWORD(static_cast<std::uintptr_t>(lParam)), plat::HIWORD(static_cast<std::uintptr_t>(lParam)));
+        break;
+      }
       if (m_pView && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
         plat::RECT rc;
         plat::GetClientRect(GetSafeHwnd(), &rc);
@@ -482,6 +548,10 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       ShowNotedWindow();
       return 1;
     case plat::WM_MOVE:
+      if (!plat::IsIconic(GetSafeHwnd()) && m_nViewMode == 2) {
+        plat::GetWindowRect(GetSafeHwnd(), &m_rcEasy);
+        break;
+      }
       if (!plat::IsIconic(GetSafeHwnd()) && app != nullptr && m_nViewMode == 1) {
         plat::RECT r;
         plat::GetWindowRect(GetSafeHwnd(), &r);
@@ -492,6 +562,9 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case plat::WM_MOVING:
       OnMoving(reinterpret_cast<plat::RECT*>(lParam));
       return 1;
+    case plat::WM_ACTIVATE:
+      if (m_nViewMode == 2 && m_pEasyView != nullptr) m_pEasyView->OnActivate(plat::LOWORD(wParam));
+      break;
     case plat::WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<plat::WindowPos*>(lParam);
       const plat::RECT w = plat::GetWorkArea();
@@ -531,6 +604,8 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       // The view leaves the document now: the frame object itself is
       // deleted later, when the document may be gone.
       ReleaseView();
+      m_pEasyView = nullptr;  // its window goes with the frame's
+      if (app != nullptr) app->m_pEasyView = nullptr;
       RemoveTrayIcon();
       DestroyPopup();
       if (auto* main = dynamic_cast<CQuendayMain*>(app); main != nullptr && main->GetFrame() == this) {

@@ -89,6 +89,17 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   bool HostView(CQuendayDoc* doc);
   CQuendayView* GetView() const { return m_pView.get(); }
 
+  // The normal bar (mode 1, command 129) or the easy bar (mode 2, command
+  // 128). The easy view is made at the first switch; without one in this
+  // program the frame stays on the normal bar.
+  static constexpr plat::UINT kCmdEasyBar = 128;
+  static constexpr plat::UINT kCmdNormalBar = 129;
+  static constexpr plat::UINT kEasyViewId = 59649;
+  static constexpr plat::RECT kEasyDefault{0, 0, 655, 255};
+  static constexpr int kEasyCorner = 15;
+  void SwitchView(int mode);
+  CEasyViewApi* GetEasyView() const { return m_pEasyView; }
+
   // The bar's rectangle for the work area.
   plat::RECT DockedRect() const;
   void Dock();
@@ -118,6 +129,8 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
 
   std::unique_ptr<CMessagePopupDlg> m_pPopup;
   std::unique_ptr<CQuendayView> m_pView;
+  CEasyViewApi* m_pEasyView = nullptr;  // deletes itself with its window
+  void OnEasySize(int cx, int cy);
   CQuendayDoc* m_pViewDoc = nullptr;
   int m_nPopupKind = 0;
   int m_nPopupState = 0;

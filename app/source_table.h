@@ -109,6 +109,7 @@ enum class WindowKind : int {
   kClipEditor,
   kClipViewer,
   kSearchResult,
+  kEasyView,  // the easy main bar (CEasyViewApi)
   kCount,
 };
 

@@ -177,7 +177,8 @@ int CQuendayMain::InitInstance() {
   if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
   CSplashWnd::HideSplash();
   if (m_pLink) m_pLink->SetEventMode(1);
-  // 29. The easy view is not part of this program yet: the normal bar.
+  // 29. The user's bar: the easy one when "EasyMode" is set (the frame
+  // stays on the normal bar where the program has no easy view).
   m_nEasyMode = plat::GetProfileInt(appsec::kMainBarEasy, "EasyMode", 0);
   // 30.
   m_nReady = 1;
@@ -189,6 +190,8 @@ int CQuendayMain::InitInstance() {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     plat::UpdateWindow(m_pFrame->GetSafeHwnd());
   }
+  if (m_nEasyMode != 0 && !IsNoConnectedMode())
+    plat::PostMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
   // 33.
   m_nStarting = 0;
   plat::Trace("started: model %s units %04X function %d", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits),

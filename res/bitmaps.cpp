@@ -8,6 +8,7 @@
 #include "res/art.h"
 #include "res/clip_art.h"
 #include "res/dialog_art.h"
+#include "res/easy_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
 #include "res/media_tree_art.h"
@@ -229,6 +230,20 @@ constexpr BitmapSpec kBitmaps[] = {
     {823, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 1, true); }},
     {818, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, false); }},
     {821, 20, 58, [](Dc& dc) { DrawTrackTab(dc, 2, true); }},
+    // The easy bar's recording steps.
+    {2416, 260, 24, DrawEasyStepSource},
+    {2417, 200, 18, DrawEasySourceHint},
+    {2418, 260, 24, DrawEasyStepDisc},
+    {2419, 260, 24, DrawEasyStepStation},
+    {2420, 260, 24, DrawEasyStepDest},
+    {2421, 260, 24, DrawEasyStepSettings},
+    {2423, 110, 12, DrawEasyCaptionMode},
+    {2424, 110, 12, DrawEasyCaptionErase},
+    {2425, 110, 12, DrawEasyCaptionAlbum},
+    {2426, 1364, 78, DrawEasyFunctionPictures},
+    {2427, 288, 78, DrawEasyDiscPictures},
+    {2403, 16, 16, DrawEasyBandPicture},
+    {2428, 150, 24, [](Dc& dc) { art::TitlePlate(dc, "EASY MODE"); }},
 };
 
 // A bitmap id names one picture: the first row of an id wins, so a second

@@ -64,6 +64,18 @@ constexpr Cell kCells[] = {
     {1610, 0, 14, 14, 4, Glyph::Dot, "", true, OptionChoiceStrip},  // option choice (pressed = selected)
     {1611, 49, 12, 12, 1, Glyph::Dot, "", true},      // radio button
     {2192, 0, 65, 25, 4, Glyph::None, "Cancel", true},
+    // The easy panels' buttons (normal and pressed rows; drawn after the
+    // Cancel strip above, whose lit and disabled rows nobody shows).
+    {2076, 63, 27, 21, 2, Glyph::None, "OK", true},
+    {2104, 63, 53, 21, 2, Glyph::None, "Cancel", true},
+    {2158, 63, 69, 21, 2, Glyph::None, "Start", true},
+    {2228, 63, 37, 21, 2, Glyph::None, "Stop", true},
+    {2266, 63, 38, 21, 2, Glyph::None, "Next", true},
+    {2284, 0, 38, 21, 2, Glyph::None, "Prev", true},
+    {2414, 0, 148, 27, 2, Glyph::None, "MD space / Album", true},
+    // The easy bar's Normal-mode and Help title buttons.
+    {2076, 0, 115, 25, 2, Glyph::None, "NORMAL MODE", true},
+    {1574, 0, 11, 12, 2, Glyph::Help, "", true},
     {2258, 0, 12, 10, 4, Glyph::Up, "", false},       // menu button, upper
     {2271, 0, 12, 10, 4, Glyph::Down, "", false},     // menu button, lower
     {2305, 65, 45, 21, 4, Glyph::None, "OK", true},

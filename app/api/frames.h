@@ -11,6 +11,7 @@
 
 
 namespace plat {
+class CView;
 class Window;
 }
 
@@ -92,4 +93,20 @@ class CClipViewerApi : public CAppFrameApi {
  public:
   virtual void CreateViewerView() = 0;
   virtual void ShowViewer() = 0;
+};
+
+// The easy main bar: the view the main frame shows in place of the normal
+// bar while easy mode is on. Made through the part registry's window kind
+// kEasyView; without one the frame stays on the normal bar.
+class CEasyViewApi : public CAppFrameApi {
+ public:
+  // Creates the view as a visible child of the frame (it deletes itself
+  // with its window).
+  virtual bool CreateView(plat::Window* frame, unsigned childId) = 0;
+  // The document's view object that takes the hints while the view shows.
+  virtual plat::CView* GetDocView() = 0;
+  // The frame's client size changed.
+  virtual void LayoutParts(int cx, int cy) = 0;
+  // The frame was activated (state != 0) or deactivated.
+  virtual void OnActivate(int state) = 0;
 };

@@ -2,6 +2,7 @@
 # starts the simulated stereo and the program (toolbar shown), waits for a
 # window by its title and reads its geometry, and ends both.
 #   xvfb_start PROGRAM STEREO_SIM     sets $work, $sim, $app; ok=0 on failure
+#                                     (XVFB_MAINBAR_VALUES: more bar values)
 #   xvfb_wait_window TITLE            sets $id and $info once it is viewable
 #   get KEY                           a value of $info ("Width", "Map State")
 #   xvfb_finish                       ends the program and the stereo
@@ -21,6 +22,9 @@ xvfb_start() {
   mkdir -p "$work/home"
   printf '[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n"ToolBar"=dword:00000001\n' \
     > "$work/home/profile"
+  # A caller may add values of the same section (XVFB_MAINBAR_VALUES, lines
+  # of "name"=dword:hex).
+  [ -n "${XVFB_MAINBAR_VALUES:-}" ] && printf '%s\n' "$XVFB_MAINBAR_VALUES" >> "$work/home/profile"
   TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 \
     "$program" --port 1 2> "$work/app.err" &
   app=$!

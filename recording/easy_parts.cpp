@@ -1,0 +1,678 @@
+#include "recording/easy_parts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "app/api/hd_unit.h"
+#include "app/api/radio.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "recording/easy_wizard.h"
+#include "recording/rec_job.h"
+#include "skin/skin_button.h"
+#include "skin/skin_combo_box.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+namespace {
+
+constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, no prefix, end ellipsis
+constexpr int kStrChangeAborts = 63153;
+constexpr int kPlaying = 17;
+constexpr int kPaused = 18;
+
+// The capability table: flag, source type (-1 none), one icon per slot.
+struct CapRow {
+  std::uint32_t flag;
+  int type;
+  bool perSlot;
+};
+constexpr CapRow kCapRows[] = {
+    {0x1, slot::kCd, true},         {0x40, slot::kDvdChanger, true}, {0x2, slot::kMd, true},
+    {0x4, -1, false},               {0x10, slot::kTuner, false},      {0x20, slot::kHd, false},
+    {0x20000, slot::kAudioFile, false}, {0x100, 4, false},            {0x200, 5, false},
+    {0x400, 6, false},              {0x800, 7, false},                {0x1000, 8, false},
+    {0x8, slot::kTape, false},      {0x10000, slot::kPcCd, true},     {0x2000000, -1, false},
+    {0x4000000, -1, false},         {0x2000, slot::kDvd, false},      {0x4000, slot::kVideo, false},
+    {0x8000, slot::kUsb, false},    {0x100000, slot::kPc, false},
+};
+
+// The first picture of each source type's group (31 pictures in all).
+struct PictureGroup {
+  int type;
+  int first;
+};
+constexpr PictureGroup kGroups[] = {
+    {0, 0}, {9, 6}, {1, 7}, {2, 11}, {10, 18}, {13, 19}, {14, 20}, {4, 21}, {5, 21}, {6, 22},
+    {7, 22}, {8, 22}, {3, 26}, {11, 27}, {12, 28}, {16, 29}, {18, 30},
+};
+
+// Picture widths: units 52, disc slots 36, bands and inputs 44.
+constexpr std::array<int, 31> kWidths = {52, 36, 36, 36, 36, 36, 52, 52, 36, 36, 36, 44, 44, 44, 44, 44,
+                                         44, 44, 52, 52, 52, 44, 44, 44, 44, 44, 44, 52, 52, 44, 44};
+
+std::string Printf(const char* format, int a, int b = 0) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, a, b);
+  return buf;
+}
+
+// Menu texts keep to the limit and show ampersands as they are.
+std::string MenuText(std::string text) {
+  CSkinComboBox::EllipsizeText(text, CSkinComboBox::GetMenuTextLimit());
+  return CSkinComboBox::EscapeAmpersands(text);
+}
+
+void TextIn(plat::Dc& dc, const std::string& text, plat::RECT rc, plat::COLORREF colour) {
+  dc.SetTextColor(colour);
+  dc.DrawText(text, &rc, kTextFlags);
+}
+
+void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w, int h, int x, int y) {
+  if (sheet.IsNull()) return;
+  plat::Dc src;
+  src.SelectBitmap(sheet);
+  dc.BitBlt(x, y, w, h, &src, sx, sy, plat::SRCCOPY);
+}
+
+// A part's disc follows hint 7; a function change (22) binds it to the new
+// source and its current disc.
+void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
+  if (hint.m_nCode == 7) {
+    part.m_nCurrentItem = hint.m_nValue1;
+  } else if (hint.m_nCode == 22) {
+    part.BindSource(hint.m_nValue1);
+    if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
+      part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ function bar
+
+CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view)
+    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {}
+
+std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
+                                                 int bands) {
+  std::vector<EasyIcon> icons;
+  for (const CapRow& row : kCapRows) {
+    if ((caps & row.flag) == 0 || row.type < 0) continue;
+    if (row.type == slot::kTuner) {
+      for (int b = 1; b <= bands; ++b) icons.push_back({row.type, b});
+      continue;
+    }
+    const int n = row.perSlot && slots ? slots(row.type) : 0;
+    if (n >= 2) {
+      for (int d = 1; d <= n; ++d) icons.push_back({row.type, d});
+    } else {
+      icons.push_back({row.type, 0});
+    }
+  }
+  return icons;
+}
+
+int CEasyFunctionBar::PictureIndex(const EasyIcon& icon, int linkClass) {
+  for (const PictureGroup& g : kGroups) {
+    if (g.type != icon.type) continue;
+    if (icon.number == 0) {
+      if ((icon.type >= 6 && icon.type <= 8) && linkClass == linkclass::kMdDeck) return g.first + icon.type - 5;
+      return g.first;
+    }
+    if (icon.type == 0 || icon.type == 1) return std::min(g.first + icon.number, icon.type == 0 ? 5 : 10);
+    if (icon.type == 2) return std::min(g.first + icon.number - 1, 17);
+    return g.first;  // one picture for every slot of the other units
+  }
+  return -1;
+}
+
+int CEasyFunctionBar::PictureLeft(int index) {
+  int x = 0;
+  for (int i = 0; i < index && i < kPictures; ++i) x += kWidths[static_cast<size_t>(i)];
+  return x;
+}
+
+int CEasyFunctionBar::PictureWidth(int index) {
+  return index >= 0 && index < kPictures ? kWidths[static_cast<size_t>(index)] : 0;
+}
+
+int CEasyFunctionBar::DiscPicture(int type, int disc) {
+  if (type == slot::kCd && disc >= 1 && disc <= 5) return disc - 1;
+  if (type == slot::kMd && disc >= 1 && disc <= 3) return 4 + disc;
+  return -1;
+}
+
+void CEasyFunctionBar::Layout(plat::RECT rc) {
+  m_rc = rc;
+  m_bands.clear();
+  CSystemUnit* unit = CEasyWizard::MainUnit();
+  CTuner* tuner = CEasyWizard::Tuner();
+  for (const auto& band : CEasyWizard::TunerBands()) m_bands.push_back({band.code, band.name.substr(0, 16)});
+  m_nLinkClass = unit != nullptr ? unit->GetLinkClass() : 0;
+  const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
+  m_icons = IconsFor(
+      caps,
+      [](int type) {
+        CDiscDeck* deck = GetSourceDevice(type);
+        return deck != nullptr ? deck->GetDiscSlotCount() : 0;
+      },
+      static_cast<int>(m_bands.size()));
+  if (m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+  if (m_nSourceType == slot::kTuner && tuner != nullptr) m_nCurrentItem = tuner->GetBand() + 1;
+}
+
+plat::RECT CEasyFunctionBar::IconRect(int i) const {
+  int x = m_rc.left + 13;
+  for (int k = 0; k < i; ++k) {
+    const int pic = PictureIndex(m_icons[static_cast<size_t>(k)], m_nLinkClass);
+    if (pic >= 0) x += PictureWidth(pic) + kGap;
+  }
+  const int pic = PictureIndex(m_icons[static_cast<size_t>(i)], m_nLinkClass);
+  return plat::RECT{x, m_rc.top, x + PictureWidth(pic), m_rc.bottom};
+}
+
+bool CEasyFunctionBar::IsLit(const EasyIcon& icon) const {
+  if (icon.type == slot::kPc) return m_nSourceType == 19 || m_nSourceType == 20 || m_nSourceType == 21;
+  if (icon.type != m_nSourceType) return false;
+  if (!IsListedSource(m_nSourceType)) return true;
+  if (m_nSourceType == slot::kTuner) {
+    // The band shown is the tuner's current band, counted from 1.
+    for (size_t k = 0; k < m_bands.size(); ++k)
+      if (static_cast<int>(k) + 1 == icon.number) return m_bands[k].code + 1 == m_nCurrentItem;
+    return false;
+  }
+  return icon.number == 0 || icon.number == m_nCurrentItem;
+}
+
+void CEasyFunctionBar::Draw(plat::Dc& dc) {
+  static const plat::Bitmap sheet = plat::LoadBitmap(kFunctionSheet);
+  static const plat::Bitmap discs = plat::LoadBitmap(kDiscSheet);
+  for (size_t i = 0; i < m_icons.size(); ++i) {
+    const EasyIcon& icon = m_icons[i];
+    const int pic = PictureIndex(icon, m_nLinkClass);
+    if (pic < 0) continue;
+    const plat::RECT rc = IconRect(static_cast<int>(i));
+    const bool lit = IsLit(icon);
+    const int disc = icon.number > 0 && IsDiscUnit(icon.type) && m_pDevice != nullptr && icon.type == m_nSourceType &&
+                             icon.number == m_pDevice->GetCurrentDisc()
+                         ? DiscPicture(icon.type, icon.number)
+                         : -1;
+    if (disc >= 0) BlitPicture(dc, discs, disc * 36, lit ? kHeight : 0, 36, kHeight, rc.left, rc.top);
+    else BlitPicture(dc, sheet, PictureLeft(pic), lit ? kHeight : 0, PictureWidth(pic), kHeight, rc.left, rc.top);
+  }
+}
+
+int CEasyFunctionBar::AddHotSpots(std::vector<KeyHotSpot>& table, int group) const {
+  int added = 0;
+  for (size_t i = 0; i < m_icons.size(); ++i) {
+    if (PictureIndex(m_icons[i], m_nLinkClass) < 0) continue;
+    const plat::RECT rc = IconRect(static_cast<int>(i));
+    KeyHotSpot spot;
+    SetKeyHotSpot(&spot, 0, group, rc.left, rc.top, rc.right, rc.bottom, 1, plat::ColorRef(0xCCCCCC), 0, 0);
+    table.push_back(spot);
+    ++added;
+  }
+  return added;
+}
+
+int CEasyFunctionBar::IconAt(plat::POINT pt) const {
+  for (size_t i = 0; i < m_icons.size(); ++i) {
+    if (PictureIndex(m_icons[i], m_nLinkClass) < 0) continue;
+    const plat::RECT rc = IconRect(static_cast<int>(i));
+    if (pt.x >= rc.left - 3 && pt.x < rc.right + 3 && pt.y >= rc.top && pt.y < rc.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CEasyFunctionBar::MayChangeFunction() {
+  CRecJob* job = CEasyWizard::Job();
+  if (job == nullptr || job->GetState() <= 0) return true;
+  CStackMarker marker;
+  if (marker.ShowErrorMessage(plat::LoadString(kStrChangeAborts), plat::MB_OKCANCEL | plat::MB_ICONWARNING) !=
+      plat::IDOK)
+    return false;
+  job->Stop();
+  return true;
+}
+
+void CEasyFunctionBar::OnClick(plat::POINT pt) {
+  if (!MayChangeFunction()) return;
+  const int i = IconAt(pt);
+  if (i < 0) return;
+  const EasyIcon icon = m_icons[static_cast<size_t>(i)];
+  CQuendayDoc* doc = CEasyWizard::Doc();
+  if (IsDiscUnit(icon.type)) {
+    if (icon.type == m_nSourceType) {
+      m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
+      if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), 7, m_nCurrentItem));
+    } else {
+      CEasyWizard::SelectFunction(icon.type);
+    }
+    return;
+  }
+  if (icon.type == slot::kTuner) {
+    CTuner* tuner = CEasyWizard::Tuner();
+    const int band = icon.number >= 1 && icon.number <= static_cast<int>(m_bands.size())
+                         ? m_bands[static_cast<size_t>(icon.number - 1)].code
+                         : 0;
+    if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
+    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction() != slot::kTuner)
+      CEasyWizard::SelectFunction(slot::kTuner);
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(6, 7, band));
+    return;
+  }
+  CMdDeck* md = CEasyWizard::MdDeck();
+  if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(20, 22, icon.type));
+    return;
+  }
+  CEasyWizard::SelectFunction(icon.type);
+}
+
+void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
+  if (!MayChangeFunction()) return;
+  const int i = IconAt(pt);
+  if (i < 0) return;
+  const EasyIcon icon = m_icons[static_cast<size_t>(i)];
+  if (!IsDiscUnit(icon.type)) return;
+  CDiscDeck* deck = GetSourceDevice(icon.type);
+  if (deck == nullptr) return;
+  const int disc = icon.number == 0 ? 1 : icon.number;
+  const int state = deck->GetPlayState();
+  if ((icon.type == slot::kCd || icon.type == slot::kPcCd) && disc == deck->GetCurrentDisc()) return;
+  if (state == kPaused) deck->PauseAt(disc, 1);
+  else if (icon.type == slot::kMd) deck->PlayDisc(disc, state == kPlaying ? 1 : 0);
+  else deck->PlayDisc(disc, state == kPlaying ? 1 : 0);
+}
+
+void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
+  switch (hint.m_nCode) {
+    case 7:
+    case 23: {
+      CTuner* tuner = CEasyWizard::Tuner();
+      m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
+      break;
+    }
+    case 22:
+      BindSource(hint.m_nValue1);
+      if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+      if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner() != nullptr)
+        m_nCurrentItem = CEasyWizard::Tuner()->GetBand() + 1;
+      break;
+    default:
+      break;
+  }
+}
+
+// ------------------------------------------------------------------ source part
+
+CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view)
+    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {
+  m_font = plat::Font::Create(14, 400, "Arial");
+  m_bandPicture = plat::LoadBitmap(kBandPicture);
+  if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+}
+
+plat::RECT CEasySourcePart::UpperHit() const {
+  const plat::RECT r = kRect;
+  return plat::RECT{r.right - 20 - 3, r.top + 5 - 5 + 2, r.right - 8 + 3, r.top + 15 + 5 + 2};
+}
+
+plat::RECT CEasySourcePart::LowerHit() const {
+  const plat::RECT r = kRect;
+  return plat::RECT{r.right - 20 - 3, r.bottom - 15 - 3, r.right - 8 + 3, r.bottom - 5 + 3};
+}
+
+std::string CEasySourcePart::UpperText() const {
+  const int type = m_nSourceType;
+  std::string text;
+  CSystemUnit* unit = CEasyWizard::MainUnit();
+  if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
+    if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
+                                                      type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
+  } else if (type == slot::kTuner) {
+    CTuner* tuner = CEasyWizard::Tuner();
+    for (const auto& band : CEasyWizard::TunerBands())
+      if (tuner != nullptr && band.code == tuner->GetBand()) text = band.name;
+  } else if (type == 15 || type == 17) {
+  } else if (type >= 19 && type <= 21) {
+    if (unit != nullptr) unit->GetFunctionName(slot::kPc, &text);
+  } else if (type <= 21 && unit != nullptr) {
+    unit->GetFunctionName(type, &text);
+  }
+  return text;
+}
+
+void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const {
+  const int type = m_nSourceType;
+  if (type == slot::kTuner) {
+    CTuner* tuner = CEasyWizard::Tuner();
+    CStationDatabaseApi* stations = GetStationDatabase();
+    CTuner::Station station;
+    if (tuner == nullptr) return;
+    tuner->GetCurrentStation(&station);
+    if (station.preset == 255) return;
+    *number = Printf("%02d", tuner->GetPresetNo());
+    if (stations != nullptr) *title = stations->GetPresetName(tuner->GetPresetNo(), tuner->GetBand());
+    return;
+  }
+  if (m_pDevice == nullptr) return;
+  const int track = m_pDevice->GetCurrentTrack();
+  if (type == slot::kDvdChanger) {
+    auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+    const int disc = m_pDevice->GetCurrentDisc();
+    if (track < 1 || dvd == nullptr) return;
+    const int kind = dvd->GetDiscKind(disc);
+    if (kind == 0 || kind == 255) return;
+    if (kind == 3) {
+      *number = " ";
+      const int chapter = dvd->GetCurrentChapter();
+      *title = chapter == 0 ? Printf("Title%d", track) : Printf("Title%d - Chapter%d", track, chapter);
+      return;
+    }
+    *number = Printf("%03d", track);
+    m_pDevice->GetTrackTitle(kTextFirst, track, title, disc);
+    return;
+  }
+  if (!IsDiscSource(type) || track < 1) return;
+  if (type != slot::kAudioFile && m_pDevice->GetCurrentDisc() != m_nCurrentItem) return;
+  *number = Printf("%03d", track);
+  m_pDevice->GetTrackTitle(type == slot::kAudioFile ? kTextSecond : kTextFirst, track, title, m_nCurrentItem);
+}
+
+void CEasySourcePart::Draw(plat::Dc& dc) {
+  const plat::RECT r = kRect;
+  const int type = m_nSourceType;
+  const plat::Font previous = dc.SelectFont(m_font);
+  dc.SetBkMode(plat::TRANSPARENT);
+  const bool disc = IsDiscSource(type) && (type < 19 || type > 21);
+  const plat::RECT upperLabel{r.left, r.top, r.left + 42, r.top + 20};
+  const plat::RECT lowerLabel{r.left, r.bottom - 20, r.left + 42, r.bottom};
+  dc.FillSolidRect(upperLabel, plat::ColorRef(0xA1695E));
+  dc.FillSolidRect(lowerLabel, plat::ColorRef(0x985C48));
+  const char* up = disc ? "Disc" : type == slot::kTuner ? "Band" : "";
+  const char* low = disc ? "Track" : type == slot::kTuner ? "Preset" : "";
+  const plat::COLORREF white = plat::RGB(255, 255, 255);
+  // The labels in a smaller face, so that "Preset" fits its box.
+  const plat::Font label = plat::Font::Create(12, 400, "Arial");
+  dc.SelectFont(label);
+  TextIn(dc, up, plat::RECT{upperLabel.left + 5, upperLabel.top, upperLabel.right, upperLabel.bottom}, white);
+  TextIn(dc, low, plat::RECT{lowerLabel.left + 5, lowerLabel.top, lowerLabel.right, lowerLabel.bottom}, white);
+  dc.SelectFont(m_font);
+  dc.FillSolidRect(plat::RECT{r.left + 42, r.top, r.right, r.top + 20}, plat::ColorRef(0xC48073));
+  TextIn(dc, UpperText(), plat::RECT{r.left + 48, r.top, r.right - 20, r.top + 20}, white);
+  dc.FillSolidRect(plat::RECT{r.left + 42, r.bottom - 20, r.right, r.bottom}, plat::ColorRef(0xB67059));
+  int x = r.left + 48;
+  if (type == slot::kTuner) {
+    BlitPicture(dc, m_bandPicture, 0, 0, m_bandPicture.IsNull() ? 0 : m_bandPicture.Width(),
+                m_bandPicture.IsNull() ? 0 : m_bandPicture.Height(), x - 2, r.bottom - 16 - 2);
+    x += m_bandPicture.IsNull() ? 15 : m_bandPicture.Width();
+  } else {
+    auto* md = type == slot::kMd ? dynamic_cast<CMdDeck*>(m_pDevice) : nullptr;
+    const bool prot = md != nullptr && md->IsTrackProtected(m_nCurrentItem, md->GetCurrentTrack());
+    BlitPicture(dc, CSkinContext::GetSkinSheet(CSkinContext::kSheetIcons), prot ? 1566 : 203, 0, 15, 15, x,
+                r.bottom - 20 + 3);
+    x += 15;
+  }
+  std::string number, title;
+  LowerTexts(&number, &title);
+  TextIn(dc, number, plat::RECT{x, r.bottom - 20, x + 30, r.bottom}, plat::ColorRef(0x9AD5FF));
+  if (!title.empty()) TextIn(dc, title, plat::RECT{x + 30, r.bottom - 16, r.right - 20, r.bottom - 4}, white);
+  // The two menu buttons.
+  plat::Dc atlas;
+  atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
+  dc.BitBlt(r.right - 20, r.top + 5, 12, 10, &atlas, 2258, 0, plat::SRCCOPY);
+  dc.BitBlt(r.right - 20, r.bottom - 15, 12, 10, &atlas, 2271, 0, plat::SRCCOPY);
+  dc.SelectFont(previous);
+}
+
+int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) const {
+  for (const plat::RECT& rc : {UpperHit(), LowerHit()}) {
+    KeyHotSpot spot;
+    SetKeyHotSpot(&spot, 0, group, rc.left, rc.top, rc.right, rc.bottom, 1, plat::ColorRef(0xCCCCCC), 0, 0);
+    table.push_back(spot);
+  }
+  return 2;
+}
+
+plat::Menu CEasySourcePart::UpperMenu() const {
+  const int slotNow = CEasyWizard::CurrentFunction();
+  plat::Menu menu;
+  if (slotNow == 0 || slotNow == 1 || slotNow == 9 || slotNow == 14) {
+    CDiscDeck* deck = GetSourceDevice(slotNow);
+    if (deck == nullptr) return menu;
+    menu = plat::Menu::CreatePopupMenu();
+    for (int i = 1; i <= deck->GetDiscSlotCount(); ++i) {
+      std::string title;
+      deck->GetDiscTitle(kTextFirst, &title, i);
+      char head[16];
+      std::snprintf(head, sizeof head, "%02d - ", i);
+      menu.AppendMenu(plat::MF_STRING, kCmdDisc + i, MenuText(head + title));
+    }
+  } else if (slotNow == slot::kTuner) {
+    menu = plat::Menu::CreatePopupMenu();
+    menu.AppendMenu(plat::MF_STRING, kCmdFm, "FM");
+    menu.AppendMenu(plat::MF_STRING, kCmdAm, "AM");
+  } else if (slotNow == slot::kHd) {
+    menu = plat::Menu::CreatePopupMenu();
+    for (int hundred = 0; hundred < 5; ++hundred) {
+      plat::Menu group = plat::Menu::CreatePopupMenu();
+      for (int ten = 0; ten < 10; ++ten) {
+        const int first = hundred * 100 + ten * 10 + 1;
+        plat::Menu tens = plat::Menu::CreatePopupMenu();
+        for (int a = first; a < first + 10; ++a)
+          tens.AppendMenu(plat::MF_STRING, kCmdDisc + a, MenuText(Printf("%03d - Album%03d", a, a)));
+        group.AppendMenu(plat::MF_POPUP, tens, Printf("Album %03d - %03d", first, first + 9));
+      }
+      menu.AppendMenu(plat::MF_POPUP, group, Printf("Album%03d - %03d", hundred * 100 + 1, hundred * 100 + 100));
+    }
+    plat::Menu lists = plat::Menu::CreatePopupMenu();
+    for (int a = 501; a <= 510; ++a) lists.AppendMenu(plat::MF_STRING, kCmdDisc + a, Printf("%03d - Album%03d", a, a));
+    menu.AppendMenu(plat::MF_POPUP, lists, "Play List");
+  }
+  return menu;
+}
+
+plat::Menu CEasySourcePart::TrackMenu() const {
+  plat::Menu menu;
+  if (m_pDevice == nullptr) return menu;
+  const int disc = m_nCurrentItem;
+  const int count = m_pDevice->GetTrackCount(disc);
+  menu = plat::Menu::CreatePopupMenu();
+  if (m_nTrackPage > 1) menu.AppendMenu(plat::MF_STRING, kCmdTrackPrev, "--- Previous ---");
+  const int last = std::min(count, m_nTrackPage + kPageSize - 1);
+  for (int t = m_nTrackPage; t <= last; ++t) {
+    std::string title;
+    m_pDevice->GetTrackTitle(kTextFirst, t, &title, disc);
+    menu.AppendMenu(plat::MF_STRING, kCmdTrack + t, MenuText(Printf("%03d - ", t) + title));
+  }
+  if (count >= m_nTrackPage + kPageSize) menu.AppendMenu(plat::MF_STRING, kCmdTrackNext, "----- Next -----");
+  return menu;
+}
+
+plat::Menu CEasySourcePart::DvdMenu(int disc) const {
+  plat::Menu menu = plat::Menu::CreatePopupMenu();
+  auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+  const int titles = std::min(m_pDevice->GetTrackCount(disc), 100);
+  // Lists of 21 or more go into groups of ten.
+  auto fill = [](plat::Menu& into, int n, const char* itemForm, const char* groupForm,
+                 const std::function<void(plat::Menu&, int)>& add) {
+    if (n <= 20) {
+      for (int i = 1; i <= n; ++i) add(into, i);
+      return;
+    }
+    for (int first = 1; first <= n; first += 10) {
+      const int last = std::min(first + 9, n);
+      plat::Menu group = plat::Menu::CreatePopupMenu();
+      for (int i = first; i <= last; ++i) add(group, i);
+      into.AppendMenu(plat::MF_POPUP, group, Printf(groupForm, first, last));
+    }
+    (void)itemForm;
+  };
+  fill(menu, titles, "Title%02d", "Title%02d-%02d", [&](plat::Menu& into, int title) {
+    const int chapters = dvd != nullptr ? dvd->GetTitleChapterCount(disc, title) : 0;
+    if (chapters <= 0) {
+      into.AppendMenu(plat::MF_STRING, kCmdTitle + (title - 1) * 100, Printf("Title%02d", title));
+      return;
+    }
+    plat::Menu sub = plat::Menu::CreatePopupMenu();
+    fill(sub, chapters, "Chapter%02d", "Chapter%02d-%02d", [&](plat::Menu& in, int chapter) {
+      in.AppendMenu(plat::MF_STRING, kCmdTitle + 1 + (title - 1) * 100 + (chapter - 1), Printf("Chapter%02d", chapter));
+    });
+    into.AppendMenu(plat::MF_POPUP, sub, Printf("Title%02d", title));
+  });
+  return menu;
+}
+
+plat::Menu CEasySourcePart::LowerMenu() const {
+  const int type = m_nSourceType;
+  if (type == slot::kDvdChanger && m_pDevice != nullptr) {
+    auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+    const int disc = m_pDevice->GetCurrentDisc() % 1000;
+    if (dvd != nullptr && dvd->GetDiscKind(disc) == 3) return DvdMenu(disc);
+  }
+  if (type == 0 || type == 1 || type == 9 || type == 10 || type == 13 || type == 14) return TrackMenu();
+  plat::Menu menu;
+  if (type != slot::kTuner) return menu;
+  CTuner* tuner = CEasyWizard::Tuner();
+  if (tuner == nullptr) return menu;
+  menu = plat::Menu::CreatePopupMenu();
+  CStationDatabaseApi* stations = GetStationDatabase();
+  CQuendayApp* app = CQuendayApp::Get();
+  const int area = app != nullptr ? app->m_nTunerArea : 7;
+  const int band = tuner->GetBand();
+  CTuner::Station station;
+  tuner->GetCurrentStation(&station);
+  for (int n = 1; n <= tuner->GetPresetCount(band); ++n) {
+    const std::string name = stations != nullptr ? stations->GetPresetName(n, band) : std::string();
+    const std::string text = name.empty() ? "(" + FrequencyText(station.bandCode & 0x0F, tuner->GetPresetFrequency(band, n), area) + ")"
+                                          : name;
+    menu.AppendMenu(plat::MF_STRING, kCmdPreset + n, MenuText(Printf("%2d - ", n) + text));
+  }
+  return menu;
+}
+
+std::string CEasySourcePart::FrequencyText(int bandCode, int frequency, int area) {
+  switch (bandCode) {
+    case 0:
+      if (area == 0 || area == 1 || area == 7) return Printf("%d.%dMHz", frequency / 100, (frequency % 100) / 10);
+      return Printf("%d.%02dMHz", frequency / 100, frequency % 100);
+    case 1:
+    case 2:
+    case 3:
+      return Printf("%dkHz", frequency);
+    case 4:
+      return Printf("%d.%dMHz", frequency / 1000, (frequency % 1000) / 100);
+    default:
+      return {};
+  }
+}
+
+void CEasySourcePart::RunMenu(bool upper) {
+  plat::Menu menu = upper ? UpperMenu() : LowerMenu();
+  if (menu.IsNull() || m_pView == nullptr) return;
+  const plat::RECT hit = upper ? UpperHit() : LowerHit();
+  plat::POINT at{hit.left + 3, hit.top};
+  plat::ClientToScreen(m_pView, &at);
+  plat::UINT flags = plat::TPM_RIGHTALIGN | plat::TPM_RETURNCMD;
+  if (!(m_nSourceType == slot::kTuner && !upper)) flags |= plat::TPM_RIGHTBUTTON;
+  const plat::UINT_PTR id = menu.TrackPopupMenu(flags, at.x, at.y, m_pView);
+  if (id != 0) OnCommand(static_cast<int>(id));
+}
+
+bool CEasySourcePart::OnMenuButton(plat::POINT pt) {
+  auto in = [&pt](const plat::RECT& rc) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+  };
+  if (in(UpperHit())) {
+    RunMenu(true);
+    return true;
+  }
+  if (in(LowerHit())) {
+    m_nTrackPage = 1;
+    RunMenu(false);
+    return true;
+  }
+  return false;
+}
+
+void CEasySourcePart::OnCommand(int id) {
+  CTuner* tuner = CEasyWizard::Tuner();
+  if (id >= kCmdDisc + 1 && id < kCmdTrack) {
+    if (m_nSourceType == slot::kHd) {
+      if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice)) hd->SelectAlbum(id - kCmdDisc);
+    } else if (m_pDevice != nullptr) {
+      m_pDevice->PlayDisc(id - kCmdDisc, 0);
+    }
+  } else if (id >= kCmdTrack && id < kCmdTrackNext) {
+    if (m_pDevice != nullptr) m_pDevice->PlayDisc(m_nCurrentItem, id - kCmdTrack);
+  } else if (id == kCmdTrackNext || id == kCmdTrackPrev) {
+    m_nTrackPage = std::max(1, m_nTrackPage + (id == kCmdTrackNext ? kPageSize : -kPageSize));
+    RunMenu(false);
+  } else if (id > kCmdPreset && id < kCmdPreset + 100) {
+    if (tuner != nullptr) tuner->SelectPreset(tuner->GetBand(), id - kCmdPreset);
+  } else if (id >= kCmdTitle && id < kCmdTitle + 10000) {
+    const int chapter = (id - kCmdTitle) % 100;
+    const int title = (id - kCmdTitle) / 100 + 1;
+    const int disc = m_pDevice != nullptr ? m_pDevice->GetCurrentDisc() % 1000 : 0;
+    if (m_pDevice != nullptr) {
+      if (chapter != 0) m_pDevice->PlayDisc(disc + 1000 * title, chapter);
+      else m_pDevice->PlayDisc(disc, title);
+    }
+  } else if (id == kCmdFm || id == kCmdAm) {
+    if (tuner != nullptr) tuner->SelectBand(id == kCmdFm ? 0 : 1);
+  }
+}
+
+void CEasySourcePart::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hint); }
+
+// ------------------------------------------------------------------ play-time bar
+
+CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view)
+    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {
+  m_font = plat::Font::Create(14, 400, "Arial");
+  if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+}
+
+void CEasyPlayTimeBar::Texts(std::string* elapsed, std::string* total, int* permille) const {
+  *elapsed = "---'--\"";
+  *total = "/  ---'--\"";
+  *permille = 0;
+  if (m_pDevice == nullptr || !IsDiscSource(m_nSourceType) || m_nSourceType == slot::kMusicLibrary) return;
+  const int track = m_pDevice->GetCurrentDisc() == m_nCurrentItem ? m_pDevice->GetCurrentTrack() : 0;
+  if (track < 1) return;
+  const int length = m_pDevice->GetTrackTime(m_nCurrentItem, track);
+  const int done = std::max(m_pDevice->GetElapsedSeconds(), 0);
+  *elapsed = Printf("%03d'%02d", done / 60, done % 60) + "\"";
+  if (length < 1) return;
+  *total = Printf("/  %03d'%02d", length / 60, length % 60) + "\"";
+  *permille = std::min(1000, done * 1000 / length);
+}
+
+void CEasyPlayTimeBar::Draw(plat::Dc& dc) {
+  const plat::RECT r = kRect;
+  dc.FillSolidRect(plat::RECT{r.left, r.top, r.right, r.top + 25}, plat::ColorRef(0xCCCCCC));
+  std::string elapsed, total;
+  int permille = 0;
+  Texts(&elapsed, &total, &permille);
+  dc.FillSolidRect(plat::RECT{r.left, r.top, r.right, r.top + 7}, plat::ColorRef(0x985C48));
+  dc.FillSolidRect(plat::RECT{r.left, r.top, r.left + (r.right - r.left) * permille / 1000, r.top + 7},
+                   plat::RGB(0x5F, 0xD8, 0xF2));
+  const plat::Font previous = dc.SelectFont(m_font);
+  dc.SetBkMode(plat::TRANSPARENT);
+  TextIn(dc, elapsed + " " + total, plat::RECT{r.right - 160, r.top + 12, r.right, r.top + 25},
+         plat::ColorRef(0x954332));
+  dc.SelectFont(previous);
+}
+
+void CEasyPlayTimeBar::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hint); }

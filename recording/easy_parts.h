@@ -1,0 +1,128 @@
+#pragma once
+// The easy main bar's three display parts, each bound to the current source:
+// CEasyFunctionBar (a picture per function, disc slot and tuner band of the
+// system; a click selects it), CEasySourcePart (the Disc and Track rows, or
+// Band and Preset, with two menu buttons to pick a disc, band, album,
+// track, preset or DVD title and chapter) and CEasyPlayTimeBar (elapsed and
+// total time of the track with a progress bar).
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "panes/source_part.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/menu.h"
+#include "skin/key_hot_spot.h"
+
+class CUpdateHint;
+
+struct EasyIcon {
+  int type = 0;    // source type
+  int number = 0;  // disc slot or band (from 1), 0 for the unit itself
+  bool operator==(const EasyIcon&) const = default;
+};
+
+class CEasyFunctionBar : public CSourcePart {
+ public:
+  static constexpr int kHeight = 39;
+  static constexpr int kGap = 6;
+  static constexpr int kPictures = 31;
+  static constexpr int kFunctionSheet = 2426;  // normal row y 0, lit row y 39
+  static constexpr int kDiscSheet = 2427;      // CD 1-5, MD 1-3; rows as above
+
+  CEasyFunctionBar(int sourceType, plat::Window* view);
+
+  // The icons of a system: its capability flags, the disc slots of a
+  // source type and the tuner's band count. As many as the table gives.
+  static std::vector<EasyIcon> IconsFor(std::uint32_t capabilities, const std::function<int(int type)>& slots,
+                                        int bands);
+  // The function picture of an icon (-1: none) and its width.
+  static int PictureIndex(const EasyIcon& icon, int linkClass);
+  static int PictureLeft(int index);
+  static int PictureWidth(int index);
+  // The disc-number picture of a disc (-1: none).
+  static int DiscPicture(int type, int disc);
+
+  void Layout(plat::RECT rc);
+  void Draw(plat::Dc& dc);
+  void OnUpdate(const CUpdateHint& hint);
+  int AddHotSpots(std::vector<KeyHotSpot>& table, int group) const;
+  void OnClick(plat::POINT pt);
+  void OnDoubleClick(plat::POINT pt);
+  const std::vector<EasyIcon>& Icons() const { return m_icons; }
+  plat::RECT IconRect(int i) const;
+  bool IsLit(const EasyIcon& icon) const;
+
+ private:
+  int IconAt(plat::POINT pt) const;
+  // The recording question before a function change; false: leave it.
+  static bool MayChangeFunction();
+  struct Band {
+    int code = 0;
+    std::string name;
+  };
+  std::vector<Band> m_bands;
+  std::vector<EasyIcon> m_icons;
+  plat::RECT m_rc{};
+  int m_nLinkClass = 0;
+};
+
+class CEasySourcePart : public CSourcePart {
+ public:
+  static constexpr plat::RECT kRect{20, 124, 625, 165};
+  static constexpr int kPageSize = 20;
+  static constexpr int kBandPicture = 2403;
+  // Menu commands.
+  static constexpr int kCmdDisc = 9999;       // + disc (or album)
+  static constexpr int kCmdTrack = 11000;     // + track
+  static constexpr int kCmdTrackNext = 12000;
+  static constexpr int kCmdTrackPrev = 12001;
+  static constexpr int kCmdPreset = 12099;    // + preset
+  static constexpr int kCmdTitle = 20000;     // + (title - 1) x 100 + chapter
+  static constexpr int kCmdFm = 32773;
+  static constexpr int kCmdAm = 32775;
+
+  CEasySourcePart(int sourceType, plat::Window* view);
+
+  void Draw(plat::Dc& dc);
+  void OnUpdate(const CUpdateHint& hint);
+  // A press on a menu button opens its menu; false when none was hit.
+  bool OnMenuButton(plat::POINT pt);
+  int AddHotSpots(std::vector<KeyHotSpot>& table, int group) const;
+  void OnCommand(int id);
+  plat::RECT UpperHit() const;
+  plat::RECT LowerHit() const;
+
+  // The menus as they open now (null: none for the current source).
+  plat::Menu UpperMenu() const;
+  plat::Menu LowerMenu() const;
+  int TrackPageStart() const { return m_nTrackPage; }
+  // The text of a preset's frequency in a tuner area.
+  static std::string FrequencyText(int bandCode, int frequency, int area);
+
+ private:
+  plat::Menu TrackMenu() const;
+  plat::Menu DvdMenu(int disc) const;
+  void RunMenu(bool upper);
+  std::string UpperText() const;
+  void LowerTexts(std::string* number, std::string* title) const;
+  int m_nTrackPage = 1;
+  plat::Font m_font;
+  plat::Bitmap m_bandPicture;
+};
+
+class CEasyPlayTimeBar : public CSourcePart {
+ public:
+  static constexpr plat::RECT kRect{20, 177, 625, 199};
+  CEasyPlayTimeBar(int sourceType, plat::Window* view);
+  void Draw(plat::Dc& dc);
+  void OnUpdate(const CUpdateHint& hint);
+  // The texts as drawn: elapsed and total.
+  void Texts(std::string* elapsed, std::string* total, int* permille) const;
+
+ private:
+  plat::Font m_font;
+};

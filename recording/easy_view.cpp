@@ -1,0 +1,766 @@
+#include "recording/easy_view.h"
+
+#include <algorithm>
+
+#include "app/error_message.h"
+#include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "mainbar/volume_bar.h"
+#include "panes/source_part.h"
+#include "platform/core/clock.h"
+#include "platform/ui/app.h"
+#include "platform/ui/message.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/shell.h"
+#include "recording/easy_panel.h"
+#include "recording/easy_parts.h"
+#include "recording/easy_wizard.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+namespace {
+
+constexpr plat::COLORREF kFace = plat::ColorRef(0xCCCCCC);
+constexpr int kBandTop = 73;
+constexpr int kBandBottom = 112;
+constexpr int kGroupPanel = -5;
+constexpr int kGroupIcons = -6;
+constexpr int kGroupMenus = -7;
+constexpr int kStateNoDisc = 19;
+
+// The title buttons: size, atlas source, place from the client size.
+struct TitleSpec {
+  plat::RECT src;
+  int dx, dy;        // from the right edge, and from the top (dy >= 0) or bottom (dy < 0)
+  int key;
+};
+constexpr TitleSpec kTitleButtons[CEasyView::kButtons] = {
+    {{1587, 0, 1599, 12}, 20, 7, CEasyView::kKeyExit},
+    {{1657, 1, 1668, 9}, 32, 9, CEasyView::kKeyMinimize},
+    {{1574, 0, 1585, 12}, 43, 7, CEasyView::kKeyHelp},
+    {{2076, 0, 2191, 25}, 225, -40, CEasyView::kKeyNormal},
+    {{2192, 0, 2257, 25}, 90, -40, CEasyView::kKeyExit},
+};
+
+bool In(const plat::RECT& rc, plat::POINT pt) {
+  return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ key navigator
+
+int CKeyNavigator::ClickKey(int key) {
+  for (int i = 0; i < Count(); ++i) {
+    if ((*m_pTable)[static_cast<size_t>(i)].value != key) continue;
+    Click((*m_pTable)[static_cast<size_t>(i)].rc);
+    return i;
+  }
+  return Count();
+}
+
+void CKeyNavigator::Click(const plat::RECT& rc) {
+  const plat::LPARAM at = plat::MAKELPARAM(rc.left + 2, rc.top + 2);
+  plat::SendMessage(m_pOwner, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
+  plat::SendMessage(m_pOwner, plat::WM_LBUTTONUP, 0, at);
+}
+
+void CKeyNavigator::MoveTo(int index) {
+  if (index < 0 || index >= Count()) return;
+  *m_pCurrent = index;
+  DrawHighlight();
+}
+
+void CKeyNavigator::NextGroup() {
+  const int n = Count();
+  if (n == 0) return;
+  const int group = (*m_pTable)[static_cast<size_t>(*m_pCurrent)].id;
+  int i = *m_pCurrent;
+  while (i < n && (*m_pTable)[static_cast<size_t>(i)].id == group) ++i;
+  MoveTo(i < n ? i : 0);
+}
+
+void CKeyNavigator::PrevGroup() {
+  const int n = Count();
+  if (n == 0) return;
+  const int group = (*m_pTable)[static_cast<size_t>(*m_pCurrent)].id;
+  int i = *m_pCurrent;
+  while (i >= 0 && (*m_pTable)[static_cast<size_t>(i)].id == group) --i;
+  MoveTo(i >= 0 ? i : n - 1);
+}
+
+void CKeyNavigator::NextInGroup() {
+  const int n = Count();
+  if (n == 0) return;
+  const int group = (*m_pTable)[static_cast<size_t>(*m_pCurrent)].id;
+  int i = *m_pCurrent + 1;
+  if (i >= n || (*m_pTable)[static_cast<size_t>(i)].id != group) {
+    i = *m_pCurrent;
+    while (i > 0 && (*m_pTable)[static_cast<size_t>(i - 1)].id == group) --i;
+  }
+  MoveTo(i);
+}
+
+void CKeyNavigator::PrevInGroup() {
+  const int n = Count();
+  if (n == 0) return;
+  const int group = (*m_pTable)[static_cast<size_t>(*m_pCurrent)].id;
+  int i = *m_pCurrent - 1;
+  if (i < 0 || (*m_pTable)[static_cast<size_t>(i)].id != group) {
+    i = *m_pCurrent;
+    while (i + 1 < n && (*m_pTable)[static_cast<size_t>(i + 1)].id == group) ++i;
+  }
+  MoveTo(i);
+}
+
+void CKeyNavigator::DrawHighlight() {
+  if (Count() == 0 || m_pOwner == nullptr || !m_pOwner->GetSafeHwnd()) return;
+  const KeyHotSpot& s = (*m_pTable)[static_cast<size_t>(*m_pCurrent)];
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  focus.Set(s.flag, s.rc.left, s.rc.top, s.rc.right, s.rc.bottom, s.id);
+  focus.Repaint(m_pOwner);
+}
+
+// ------------------------------------------------------------------ view
+
+CEasyView::CEasyView() : m_navigator(this, &m_spots, &m_nCurrent) { SetAutoDelete(true); }
+
+CEasyView::~CEasyView() {
+  m_pWizard.reset();
+  if (m_pErrorDlg && m_pErrorDlg->GetSafeHwnd()) m_pErrorDlg->DestroyWindow();
+}
+
+bool CEasyView::EasyModeOn() const {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr && app->m_nEasyMode != 0;
+}
+
+bool CEasyView::CreateView(plat::Window* frame, unsigned childId) {
+  if (!CreateEx(0, "EasyView", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, kWidth, kHeight, frame, childId))
+    return false;
+  OnCreate();
+  return true;
+}
+
+plat::RECT CEasyView::VolumeRect() const {
+  return plat::RECT{m_client.cx - 105, 50, m_client.cx - 15, 64};
+}
+
+bool CEasyView::VolumeAvailable() const {
+  CQuendayApp* app = CQuendayApp::Get();
+  CSystemUnit* unit = CEasyWizard::MainUnit();
+  if (app == nullptr || unit == nullptr || app->GetLink() == nullptr) return false;
+  if (m_nSourceType == slot::kPcCd || unit->GetLinkClass() != linkclass::kMainUnit) return false;
+  return !(m_nSourceType == slot::kAudioFile && unit->GetFunctionCode(slot::kAudioFile) == 255);
+}
+
+void CEasyView::MakePanel() {
+  m_pPanel.reset();
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  auto maker = app->Parts().Make<CEasyPanelMakerApi>(PartContext{});
+  if (maker && (IsDiscSource(m_nSourceType) || m_nSourceType == slot::kTuner))
+    m_pPanel = maker->MakePanel(m_nSourceType, this);
+}
+
+void CEasyView::OnCreate() {
+  CQuendayApp* app = CQuendayApp::Get();
+  m_nSourceType = app != nullptr ? app->m_nFunction : 0;
+  CSkinButton::LoadSharedBitmaps();
+  m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
+                      nullptr);
+  m_title = plat::LoadBitmap(kTitlePicture);
+  MakePanel();
+  for (int i = 0; i < kButtons; ++i) {
+    const plat::RECT src = kTitleButtons[i].src;
+    m_buttons[static_cast<size_t>(i)].Place(plat::RECT{0, 0, src.Width(), src.Height()}, src, CSkinButton::kSharedAtlas,
+                                            CSkinButton::kNoMask);
+  }
+  const plat::RECT vol = VolumeRect();
+  m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, true);
+  const bool available = VolumeAvailable();
+  m_pVolume->Enable(available);
+  int level = 0;
+  if (available && CEasyWizard::MainUnit() != nullptr && CEasyWizard::MainUnit()->GetVolume(&level) != 0) level = 0;
+  m_pVolume->SetLevel(available ? level : 0, false);
+  m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this);
+  m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this);
+  m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this);
+  m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
+  LayoutParts(kWidth, kHeight);
+  BuildHotSpots(true);
+}
+
+void CEasyView::LayoutParts(int cx, int cy) {
+  m_client = plat::SIZE{cx, cy};
+  for (int i = 0; i < kButtons; ++i) {
+    const TitleSpec& b = kTitleButtons[i];
+    const int y = b.dy >= 0 ? b.dy : cy + b.dy;
+    m_buttons[static_cast<size_t>(i)].MoveTo(cx - b.dx, y);
+  }
+  if (m_pVolume) {
+    const plat::RECT vol = VolumeRect();
+    m_pVolume->Layout(vol.left, vol.top, vol.right, vol.bottom);
+  }
+  if (m_pFunctionBar) BuildHotSpots(false);
+  Redraw();
+}
+
+void CEasyView::BuildHotSpots(bool reset) {
+  m_spots.clear();
+  if (m_pPanel) {
+    std::vector<KeyHotSpot> panel(64);
+    const int n = m_pPanel->AddNavigatorItems(panel.data(), 0, static_cast<int>(panel.size()), kGroupPanel);
+    panel.resize(static_cast<size_t>(std::clamp(n, 0, 64)));
+    m_spots.insert(m_spots.end(), panel.begin(), panel.end());
+  }
+  const plat::RECT vol = VolumeRect();
+  KeyHotSpot spot;
+  SetKeyHotSpot(&spot, 0, kGroupPanel, vol.left, vol.top, vol.left + 15, vol.bottom, 2, kFace, 0, kKeyVolumeDown);
+  m_spots.push_back(spot);
+  SetKeyHotSpot(&spot, 0, kGroupPanel, vol.right - 12, vol.top, vol.right + 3, vol.bottom, 2, kFace, 0, kKeyVolumeUp);
+  m_spots.push_back(spot);
+  if (m_pFunctionBar) m_pFunctionBar->AddHotSpots(m_spots, kGroupIcons);
+  if (m_pSourcePart) m_pSourcePart->AddHotSpots(m_spots, kGroupMenus);
+  for (int b : {kNormal, kCancel, kHelp, kMinimize, kClose}) {
+    const plat::RECT rc = m_buttons[static_cast<size_t>(b)].GetRect();
+    const int index = static_cast<int>(m_spots.size());
+    SetKeyHotSpot(&spot, 0, index, rc.left, rc.top, rc.right, rc.bottom, 2, kFace, 0, kTitleButtons[b].key);
+    m_spots.push_back(spot);
+  }
+  if (reset || m_nCurrent >= static_cast<int>(m_spots.size())) m_nCurrent = 0;
+  if (m_bActive) m_navigator.DrawHighlight();
+}
+
+void CEasyView::Paint() {
+  plat::PaintDc dc(this);
+  plat::RECT rc;
+  plat::GetClientRect(this, &rc);
+  dc.FillSolidRect(rc, kFace);
+  m_framePainter.Draw(dc, rc, -1, false);
+  if (!m_title.IsNull()) {
+    plat::Dc pic;
+    pic.SelectBitmap(m_title);
+    dc.BitBlt(13, 20, m_title.Width(), m_title.Height(), &pic, 0, 0, plat::SRCCOPY);
+  }
+  const plat::RECT vol = VolumeRect();
+  dc.SetBkMode(plat::TRANSPARENT);
+  dc.SetTextColor(plat::ColorRef(0x954332));
+  plat::RECT label{vol.left - 60, vol.top, vol.left - 1, vol.bottom};
+  dc.DrawText("VOLUME", &label, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_RIGHT | plat::DT_NOPREFIX);
+  dc.FillSolidRect(plat::RECT{rc.left, kBandTop, rc.right, kBandBottom}, plat::ColorRef(0xB8B8B8));
+  for (auto& b : m_buttons) b.Draw(dc);
+  if (m_pPanel) m_pPanel->Draw(dc);
+  if (m_pVolume) m_pVolume->Draw(dc);
+  if (m_pFunctionBar) m_pFunctionBar->Draw(dc);
+  if (m_pSourcePart) m_pSourcePart->Draw(dc);
+  if (m_pTimeBar) m_pTimeBar->Draw(dc);
+  plat::Dc atlas;
+  atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
+  dc.BitBlt(rc.left + 15, 0, 7, 15, &atlas, m_bActive ? 904 : 912, 1, plat::SRCCOPY);
+  CSkinContext::GetFocusHighlight().Draw(dc, this, false);
+}
+
+void CEasyView::RunButton(int button) {
+  CQuendayApp* app = CQuendayApp::Get();
+  switch (button) {
+    case kClose:
+    case kCancel:
+      if (m_bWizardStep || app == nullptr) return;
+      if (app->GetMainWnd() != nullptr) plat::PostMessage(app->GetMainWnd(), plat::WM_CLOSE, 0, 0);
+      return;
+    case kMinimize:
+      if (plat::Window* main = app != nullptr ? app->GetMainWnd() : nullptr) {
+        plat::WindowPlacement placement;
+        if (plat::GetWindowPlacement(main, &placement)) {
+          placement.showCmd = plat::SW_SHOWMINIMIZED;
+          plat::SetWindowPlacement(main, placement);
+        }
+      }
+      return;
+    case kHelp:
+      plat::OpenHelpFile(kHelpFileName);
+      return;
+    case kNormal:
+      LeaveEasyMode();
+      return;
+    default:
+      return;
+  }
+}
+
+void CEasyView::LeaveEasyMode() {
+  if (m_bWizardStep) return;
+  if (m_pWizard && !m_pWizard->MayAct()) return;
+  if (m_bUnitBusy) return;
+  m_pWizard.reset();
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  app->m_nEasyMode = 0;
+  if (plat::HWND parent = plat::GetParent(this)) plat::PostMessage(parent, plat::WM_COMMAND, 129, 0);
+}
+
+void CEasyView::OnLButtonDown(plat::POINT pt, bool doubleClick) {
+  if (!EasyModeOn() || IsBlocked()) return;
+  if (doubleClick) {
+    if (pt.y >= kBandTop && pt.y < kBandBottom && m_pFunctionBar) m_pFunctionBar->OnDoubleClick(pt);
+    return;
+  }
+  if (m_pSourcePart && m_pSourcePart->OnMenuButton(pt)) {
+    Redraw();
+    return;
+  }
+  for (int i = 0; i < kButtons; ++i) {
+    CSkinButton& b = m_buttons[static_cast<size_t>(i)];
+    if (!In(b.GetRect(), pt)) continue;
+    if (TrackHeldButton(this, b)) RunButton(i);
+    return;
+  }
+  if (m_pWizard && !m_pWizard->MayAct()) return;
+  if (m_pVolume && m_pVolume->HitTest(pt)) {
+    m_pVolume->OnLButtonDown(plat::MK_LBUTTON, pt);
+    return;
+  }
+  if (m_pPanel && m_pPanel->OnClick(pt)) return;
+  if (pt.y >= kBandTop && pt.y < kBandBottom && m_pFunctionBar) {
+    m_pFunctionBar->OnClick(pt);
+    Redraw();
+    return;
+  }
+  CQuendayApp* app = CQuendayApp::Get();
+  if (plat::Window* main = app != nullptr ? app->GetMainWnd() : nullptr) {
+    plat::POINT s = pt;
+    plat::ClientToScreen(this, &s);
+    plat::PostMessage(main, plat::WM_NCLBUTTONDOWN, plat::HTCAPTION, plat::MAKELPARAM(s.x, s.y));
+  }
+}
+
+void CEasyView::StepVolume(bool up) {
+  if (!m_pVolume || !m_pVolume->IsEnabled()) return;
+  m_pVolume->StepLevel(up);
+}
+
+bool CEasyView::CtrlKeyEnabled(int vk) const {
+  if (vk == plat::VK_PRIOR || vk == plat::VK_NEXT) {
+    if (!m_pVolume || !m_pVolume->IsEnabled()) return false;
+    int lo = 0, hi = 0, level = 0;
+    m_pVolume->GetRange(&lo, &hi, &level);
+    return vk == plat::VK_PRIOR ? level < hi : level > lo;
+  }
+  if (!m_pPanel) return false;
+  int button = -1;
+  if (m_nSourceType == slot::kTuner) {
+    button = vk == plat::VK_UP ? 0 : vk == plat::VK_DOWN ? 1 : -1;
+  } else {
+    switch (vk) {
+      case plat::VK_LEFT: button = 7; break;
+      case plat::VK_UP: button = 5; break;
+      case plat::VK_RIGHT: button = 8; break;
+      case plat::VK_DOWN: button = 6; break;
+      case 'E': button = 1; break;
+      case 'P': button = 2; break;
+      case 'R': button = 9; break;
+      case 'S': button = 4; break;
+      case plat::VK_F5: button = 0; break;
+      default: break;
+    }
+  }
+  if (button < 0) return false;
+  const std::uint32_t state = m_pPanel->GetButtonState(button);
+  return (state & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
+}
+
+void CEasyView::StartRepeat(int key, plat::UINT_PTR timer) {
+  m_nHeldKey = key;
+  plat::SetTimer(this, timer, kRepeatMs);
+}
+
+void CEasyView::EndRepeats() {
+  for (plat::UINT_PTR t : {kTimerVolumeUp, kTimerVolumeDown, kTimerKeyDown, kTimerKeyUp}) plat::KillTimer(this, t);
+  if (m_nHeldKey == plat::VK_LEFT || m_nHeldKey == plat::VK_RIGHT) {
+    Hint(20, 143, plat::VK_RIGHT);
+    Hint(20, 143, plat::VK_LEFT);
+  }
+  m_nHeldKey = 0;
+}
+
+void CEasyView::Hint(int category, int code, int value) {
+  const CUpdateHint hint(category, code, value);
+  OnUpdate(this, 1, &hint);
+}
+
+void CEasyView::EnterOnSpot() {
+  if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_spots.size())) return;
+  const KeyHotSpot& s = m_spots[static_cast<size_t>(m_nCurrent)];
+  if (s.style != 0) return;
+  switch (s.value) {
+    case kKeyVolumeUp: StepVolume(true); return;
+    case kKeyVolumeDown: StepVolume(false); return;
+    case plat::VK_LEFT:
+    case plat::VK_RIGHT:
+      m_bHeldEnter = true;
+      m_nHeldKey = s.value;
+      Hint(20, 142, s.value);
+      return;
+    case plat::VK_UP:
+    case plat::VK_DOWN:
+      m_bHeldEnter = true;
+      m_navigator.ClickKey(s.value);
+      StartRepeat(s.value, s.value == plat::VK_UP ? kTimerKeyUp : kTimerKeyDown);
+      return;
+    case kKeyMinimize: RunButton(kMinimize); return;
+    case kKeyNormal: RunButton(kNormal); return;
+    case kKeyHelp: RunButton(kHelp); return;
+    case kKeyExit: RunButton(kClose); return;
+    default:
+      m_navigator.Click(s.rc);
+      m_navigator.DrawHighlight();
+      return;
+  }
+}
+
+void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (!EasyModeOn() || IsBlocked() || (app != nullptr && app->m_bWaitCursor != 0)) return;
+  const bool repeated = (static_cast<std::uintptr_t>(flags) & 0x40000000u) != 0;
+  const bool ctrl = plat::IsKeyDown(plat::VK_CONTROL);
+  if (!ctrl) {
+    switch (vk) {
+      case plat::VK_TAB:
+        if (plat::IsKeyDown(plat::VK_SHIFT)) m_navigator.PrevGroup();
+        else m_navigator.NextGroup();
+        return;
+      case plat::VK_LEFT:
+      case plat::VK_UP:
+        m_navigator.PrevInGroup();
+        return;
+      case plat::VK_RIGHT:
+      case plat::VK_DOWN:
+        m_navigator.NextInGroup();
+        return;
+      default:
+        break;
+    }
+  } else {
+    const std::uint32_t now = plat::GetTickCount();
+    const bool accepted = !repeated || now - m_dwLastRepeat >= kRepeatMs;
+    if (accepted) {
+      m_dwLastRepeat = now;
+      m_bHeldCtrl = true;
+      CDiscDeck* deck = GetSourceDevice(m_nSourceType);
+      switch (vk) {
+        case plat::VK_TAB:
+          EndRepeats();
+          if (m_pWizard) m_pWizard->ActivatePanel();
+          return;
+        case plat::VK_LEFT:
+        case plat::VK_RIGHT:
+          if (!repeated && CtrlKeyEnabled(vk)) {
+            m_nHeldKey = vk;
+            Hint(20, 142, vk);
+          }
+          return;
+        case plat::VK_UP:
+        case plat::VK_DOWN:
+          if (!repeated) {
+            m_navigator.ClickKey(vk);
+            StartRepeat(vk, vk == plat::VK_UP ? kTimerKeyUp : kTimerKeyDown);
+          }
+          return;
+        case plat::VK_PRIOR:
+        case plat::VK_NEXT:
+          if (!repeated) {
+            StepVolume(vk == plat::VK_PRIOR);
+            StartRepeat(vk, vk == plat::VK_PRIOR ? kTimerVolumeUp : kTimerVolumeDown);
+          }
+          return;
+        case 'P':
+          if (deck != nullptr) {
+            if (plat::IsKeyDown(plat::VK_SHIFT)) deck->Pause();
+            else deck->Play();
+          }
+          return;
+        case 'S':
+          if (deck != nullptr) deck->Stop();
+          return;
+        case 'E':
+        case 'R':
+          m_navigator.ClickKey(vk);
+          return;
+        case 'B':
+          if (CTuner* tuner = CEasyWizard::Tuner(); tuner != nullptr && !plat::IsKeyDown(plat::VK_SHIFT))
+            tuner->SelectBand(255);
+          return;
+        case plat::VK_OEM_COMMA:
+          RunButton(kMinimize);
+          return;
+        default:
+          break;
+      }
+    }
+  }
+  if (repeated) return;
+  if (vk == plat::VK_RETURN) EnterOnSpot();
+  else if (vk == plat::VK_F1) RunButton(kHelp);
+  else if (vk == plat::VK_F5 && CtrlKeyEnabled(plat::VK_F5)) m_navigator.ClickKey(116);
+}
+
+void CEasyView::OnKeyUp(int vk, plat::LPARAM) {
+  if (vk == plat::VK_CONTROL) m_bHeldCtrl = false;
+  if (vk == plat::VK_RETURN) m_bHeldEnter = false;
+  const bool repeatKey = vk == plat::VK_PRIOR || vk == plat::VK_NEXT || vk == plat::VK_UP || vk == plat::VK_DOWN;
+  if (repeatKey || (m_nHeldKey != 0 && (vk == m_nHeldKey || vk == plat::VK_CONTROL || vk == plat::VK_RETURN)))
+    EndRepeats();
+}
+
+void CEasyView::OnTimer(plat::UINT_PTR id) {
+  switch (id) {
+    case CEasyWizard::kTimerTimeout:
+    case CEasyWizard::kTimerPause:
+      plat::KillTimer(this, id);
+      if (m_pWizard) {
+        if (id == CEasyWizard::kTimerTimeout) m_pWizard->SetTimeoutDone(true);
+        else m_pWizard->SetPauseDone(true);
+      }
+      return;
+    case kTimerVolumeUp:
+    case kTimerVolumeDown:
+      StepVolume(id == kTimerVolumeUp);
+      return;
+    case kTimerKeyUp:
+    case kTimerKeyDown:
+      m_navigator.ClickKey(id == kTimerKeyUp ? plat::VK_UP : plat::VK_DOWN);
+      return;
+    default:
+      return;
+  }
+}
+
+void CEasyView::OnActivate(int state) {
+  m_bActive = state != 0;
+  if (m_bActive) {
+    plat::SetFocus(this);
+    m_navigator.DrawHighlight();
+  } else {
+    EndRepeats();
+    CSkinContext::GetFocusHighlight().Clear(this);
+  }
+  Redraw();
+}
+
+void CEasyView::SetSource(int sourceType) {
+  CQuendayApp* app = CQuendayApp::Get();
+  const int old = m_nSourceType;
+  if (app != nullptr) app->m_nFunction = sourceType;
+  m_nSourceType = sourceType;
+  bool replace;
+  if (IsDiscSource(old))
+    replace = !IsDiscSource(sourceType) || old == slot::kPcCd || sourceType == slot::kPcCd ||
+              old == slot::kAudioFile || sourceType == slot::kAudioFile;
+  else if (old == slot::kTuner)
+    replace = sourceType != slot::kTuner;
+  else
+    replace = IsListedSource(sourceType);
+  if (replace) MakePanel();
+  if (m_pVolume && VolumeAvailable()) m_pVolume->Enable(true);
+  else if (m_pVolume) m_pVolume->Enable(false);
+  BuildHotSpots(true);
+  Redraw();
+}
+
+void CEasyView::ShowRecordingError(int code) {
+  CQuendayDoc* doc = CEasyWizard::Doc();
+  CDiscDeck* deck = nullptr;
+  if (doc != nullptr) {
+    if (doc->GetMdA() != nullptr) deck = doc->GetDeck(SourceId::kMdA);
+    else if (doc->GetHdUnit() != nullptr) deck = doc->GetHdUnit();
+    else deck = doc->GetAudioFiles();
+  }
+  std::string text;
+  if (deck != nullptr) deck->GetErrorText(code, &text);
+  if (code == -8033 || code == -8034) {
+    if (m_pErrorDlg && m_pErrorDlg->GetSafeHwnd()) m_pErrorDlg->DestroyWindow();
+    m_pErrorDlg = std::make_unique<CErrorMsgDlg>(this);
+    m_pErrorDlg->Show(text);
+    return;
+  }
+  CStackMarker marker;
+  marker.ShowErrorMessage(text, plat::MB_ICONHAND);
+  if (code == -8042) {
+    // The source that fed the refused dubbing stops too.
+    if (CDiscDeck* source = GetSourceDevice(m_nSourceType)) source->Stop();
+  }
+}
+
+void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::CObject* object) {
+  const auto* hint = dynamic_cast<const CUpdateHint*>(object);
+  if (hintNumber != 1 || hint == nullptr || !EasyModeOn()) return;
+  const int code = hint->m_nCode;
+  const int value = hint->m_nValue1;
+  const bool ours = hint->m_nCategory == 20 || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
+  auto partsTold = [&] {
+    if (m_pFunctionBar) m_pFunctionBar->OnUpdate(*hint);
+    if (m_pSourcePart) m_pSourcePart->OnUpdate(*hint);
+    if (m_pTimeBar) m_pTimeBar->OnUpdate(*hint);
+  };
+  auto tellWizard = [&] {
+    if (m_pWizard) m_pWizard->OnUpdate(*hint);
+  };
+  auto tellPanel = [&] {
+    if (m_pPanel) m_pPanel->OnUpdate(*hint);
+  };
+  if (ours) {
+    switch (code) {
+      case 1:
+      case 8:
+      case 13:
+      case 14:
+      case 20:
+      case 21:
+      case 116:
+        tellPanel();
+        Redraw();
+        if (code != 1) tellWizard();
+        break;
+      case 5:
+        Redraw();
+        break;
+      case 6:
+        m_bDeviceBusy = true;
+        tellWizard();
+        break;
+      case 22:
+        SetSource(value);
+        [[fallthrough]];
+      case 7:
+        m_bDeviceBusy = false;
+        partsTold();
+        tellPanel();
+        Redraw();
+        tellWizard();
+        break;
+      case 10:
+        tellWizard();
+        break;
+      case 15:
+      case 25:
+        tellWizard();
+        tellPanel();
+        break;
+      case 23:
+        partsTold();
+        Redraw();
+        tellWizard();
+        break;
+      case 27:
+        if (m_pVolume) m_pVolume->SetLevel(value, true);
+        break;
+      case 30:
+        m_bUnitBusy = value != 0;
+        tellWizard();
+        break;
+      case 42:
+        tellPanel();
+        tellWizard();
+        BuildHotSpots(true);
+        break;
+      case 142:
+      case 143:
+        tellPanel();
+        break;
+      case 147:
+        if (!m_pWizard) m_pWizard = std::make_unique<CEasyWizard>(this);
+        m_pWizard->Start();
+        break;
+      case 156: {
+        int level = 0;
+        if (CSystemUnit* unit = CEasyWizard::MainUnit(); unit != nullptr && unit->GetVolume(&level) == 0 && m_pVolume)
+          m_pVolume->SetLevel(level, true);
+        break;
+      }
+      case 157:
+        m_pWizard.reset();
+        break;
+      default:
+        tellWizard();
+        break;
+    }
+  } else {
+    if (code == 22) {
+      SetSource(value);
+      m_bDeviceBusy = false;
+      partsTold();
+      tellPanel();
+      Redraw();
+    }
+    tellWizard();
+  }
+  if (code == 28) ShowRecordingError(value);
+}
+
+bool CEasyView::PreTranslateMessage(plat::MSG* msg) {
+  if (msg->message == plat::WM_KEYDOWN && static_cast<int>(msg->wParam) == plat::VK_TAB &&
+      plat::IsKeyDown(plat::VK_CONTROL) && (msg->hwnd == this || plat::IsChild(this, msg->hwnd))) {
+    EndRepeats();
+    if (m_pWizard) m_pWizard->ActivatePanel();
+    return true;
+  }
+  return plat::Window::PreTranslateMessage(msg);
+}
+
+plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  auto point = [lParam] {
+    const auto xy = static_cast<std::uintptr_t>(lParam);
+    return plat::POINT{static_cast<std::int16_t>(plat::LOWORD(xy)), static_cast<std::int16_t>(plat::HIWORD(xy))};
+  };
+  switch (msg) {
+    case plat::WM_ERASEBKGND:
+      return 1;
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case plat::WM_LBUTTONDOWN:
+      OnLButtonDown(point(), false);
+      return 0;
+    case plat::WM_LBUTTONDBLCLK:
+      OnLButtonDown(point(), true);
+      return 0;
+    case plat::WM_KEYDOWN:
+      OnKeyDown(static_cast<int>(wParam), lParam);
+      return 0;
+    case plat::WM_KEYUP:
+      OnKeyUp(static_cast<int>(wParam), lParam);
+      return 0;
+    case plat::WM_TIMER:
+      OnTimer(wParam);
+      return 0;
+    case plat::WM_SETCURSOR:
+      plat::SetCursor(plat::LoadCursor(IsBlocked() ? plat::IDC_WAIT : plat::IDC_ARROW));
+      return 1;
+    case kMsgDeleteWizard:
+      m_pWizard.reset();
+      if (m_pSourcePart) m_pSourcePart->OnCommand(static_cast<int>(wParam));
+      return 0;
+    case plat::WM_COMMAND: {
+      const int id = static_cast<int>(plat::LOWORD(wParam));
+      if (id == kCmdBlock || id == kCmdUnblock) {
+        m_bWizardStep = id == kCmdBlock;
+        return 0;
+      }
+      if (m_pSourcePart) m_pSourcePart->OnCommand(id);
+      return 0;
+    }
+    case plat::WM_DESTROY:
+      m_pWizard.reset();
+      EndRepeats();
+      break;
+    default:
+      break;
+  }
+  return plat::Window::WindowProc(msg, wParam, lParam);
+}

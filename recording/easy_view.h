@@ -1,0 +1,157 @@
+#pragma once
+// CEasyView: the easy main bar. A 655 x 255 view the main frame shows in
+// place of the normal bar while easy mode is on: the function bar, the
+// source rows and the play-time bar of the current source, its function
+// panel (transport or presets, from the part registry), the volume bar,
+// the activity indicator and five title buttons. The keyboard moves a
+// focus frame over a table of hot spots (CKeyNavigator) and presses them;
+// Ctrl shortcuts act on the source. The REC button of the function panel
+// (hint 147) starts the step-by-step recording (CEasyWizard), whose panels
+// run over the view.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/api/easy_panels.h"
+#include "app/api/frames.h"
+#include "platform/core/docview.h"
+#include "platform/ui/window.h"
+#include "skin/key_hot_spot.h"
+#include "skin/skin_button.h"
+#include "skin/skin_part_painter.h"
+
+class CEasyFunctionBar;
+class CEasyPlayTimeBar;
+class CEasySourcePart;
+class CEasyWizard;
+class CErrorMsgDlg;
+class CUpdateHint;
+class CVolumeBar;
+
+// The keyboard focus of the easy view over its hot-spot table.
+class CKeyNavigator {
+ public:
+  CKeyNavigator(plat::Window* owner, std::vector<KeyHotSpot>* table, int* current)
+      : m_pOwner(owner), m_pTable(table), m_pCurrent(current) {}
+  // Clicks the first record with the key; the count when none has it.
+  int ClickKey(int key);
+  // A left press and release at (left + 2, top + 2) of the owner.
+  void Click(const plat::RECT& rc);
+  void NextGroup();
+  void PrevGroup();
+  void NextInGroup();
+  void PrevInGroup();
+  // Puts the document's focus frame on the current record and draws it.
+  void DrawHighlight();
+  int Count() const { return static_cast<int>(m_pTable->size()); }
+
+ private:
+  void MoveTo(int index);
+  plat::Window* m_pOwner;
+  std::vector<KeyHotSpot>* m_pTable;
+  int* m_pCurrent;
+};
+
+class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
+ public:
+  static constexpr int kWidth = 655;
+  static constexpr int kHeight = 255;
+  static constexpr int kTitlePicture = 2428;
+  static constexpr plat::UINT kCmdBlock = 134;
+  static constexpr plat::UINT kCmdUnblock = 135;
+  static constexpr plat::UINT kMsgDeleteWizard = 0x801C;
+  static constexpr plat::UINT_PTR kTimerVolumeUp = 100;
+  static constexpr plat::UINT_PTR kTimerVolumeDown = 101;
+  static constexpr plat::UINT_PTR kTimerKeyUp = 201;
+  static constexpr plat::UINT_PTR kTimerKeyDown = 202;
+  static constexpr plat::UINT kRepeatMs = 500;
+  // Title buttons.
+  enum Button { kClose, kMinimize, kHelp, kNormal, kCancel, kButtons };
+  // Hot-spot keys.
+  static constexpr int kKeyVolumeUp = 33;
+  static constexpr int kKeyVolumeDown = 34;
+  static constexpr int kKeyMinimize = 60;
+  static constexpr int kKeyNormal = 62;
+  static constexpr int kKeyHelp = 112;
+  static constexpr int kKeyExit = 115;
+
+  CEasyView();
+  ~CEasyView() override;
+
+  // CEasyViewApi.
+  plat::Window* GetFrameWindow() override { return this; }
+  bool CreateView(plat::Window* frame, unsigned childId) override;
+  plat::CView* GetDocView() override { return this; }
+  void LayoutParts(int cx, int cy) override;
+  void OnActivate(int state) override;
+
+  void OnUpdate(plat::CView* sender, std::intptr_t hint, const plat::CObject* object) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+  // What the tests and the frame see.
+  CEasyWizard* Wizard() const { return m_pWizard.get(); }
+  CEasyFunctionBar* FunctionBar() const { return m_pFunctionBar.get(); }
+  CEasySourcePart* SourcePart() const { return m_pSourcePart.get(); }
+  CEasyPlayTimeBar* TimeBar() const { return m_pTimeBar.get(); }
+  CVolumeBar* VolumeBar() const { return m_pVolume.get(); }
+  CEasyFuncPanelApi* Panel() const { return m_pPanel.get(); }
+  const std::vector<KeyHotSpot>& HotSpots() const { return m_spots; }
+  int CurrentSpot() const { return m_nCurrent; }
+  int SourceType() const { return m_nSourceType; }
+  bool IsBlocked() const { return m_bDeviceBusy || m_bUnitBusy || m_bWizardStep; }
+  plat::RECT VolumeRect() const;
+  const CSkinButton& TitleButton(int i) const { return m_buttons[static_cast<size_t>(i)]; }
+  CErrorMsgDlg* ErrorDialog() const { return m_pErrorDlg.get(); }
+  void SetSource(int sourceType);
+  void BuildHotSpots(bool reset);
+
+ private:
+  void OnCreate();
+  void Paint();
+  void OnLButtonDown(plat::POINT pt, bool doubleClick);
+  void OnKeyDown(int vk, plat::LPARAM flags);
+  void OnKeyUp(int vk, plat::LPARAM flags);
+  void OnTimer(plat::UINT_PTR id);
+  void RunButton(int button);
+  void EnterOnSpot();
+  void EndRepeats();
+  void StartRepeat(int key, plat::UINT_PTR timer);
+  void StepVolume(bool up);
+  bool CtrlKeyEnabled(int vk) const;
+  void MakePanel();
+  bool VolumeAvailable() const;
+  void ShowRecordingError(int code);
+  void LeaveEasyMode();
+  bool EasyModeOn() const;
+  void Redraw() { plat::InvalidateRect(this, nullptr, false); }
+  void Hint(int category, int code, int value);
+
+  std::unique_ptr<CEasyFuncPanelApi> m_pPanel;
+  std::unique_ptr<CEasyWizard> m_pWizard;
+  std::unique_ptr<CVolumeBar> m_pVolume;
+  std::unique_ptr<CEasyFunctionBar> m_pFunctionBar;
+  std::unique_ptr<CEasySourcePart> m_pSourcePart;
+  std::unique_ptr<CEasyPlayTimeBar> m_pTimeBar;
+  std::unique_ptr<CErrorMsgDlg> m_pErrorDlg;
+  std::array<CSkinButton, kButtons> m_buttons;
+  CSkinPartPainter m_framePainter;
+  plat::Bitmap m_title;
+  std::vector<KeyHotSpot> m_spots;
+  int m_nCurrent = 0;
+  CKeyNavigator m_navigator;
+  plat::SIZE m_client{kWidth, kHeight};
+  int m_nSourceType = 0;
+  int m_nHeldKey = 0;
+  bool m_bHeldCtrl = false;
+  bool m_bHeldEnter = false;
+  std::uint32_t m_dwLastRepeat = 0;
+  bool m_bDeviceBusy = false;
+  bool m_bUnitBusy = false;
+  bool m_bWizardStep = false;
+  bool m_bActive = false;
+};

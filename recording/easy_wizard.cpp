@@ -1,0 +1,390 @@
+#include "recording/easy_wizard.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/api/radio.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "panes/source_part.h"
+#include "platform/ui/message.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "recording/easy_record_panel.h"
+#include "recording/easy_step_panels.h"
+#include "recording/rec_job.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+namespace {
+
+constexpr int kStrNonCdLoaded = 63429;
+
+// The hint codes the wizard follows (category 20 unless a unit's own).
+namespace code {
+inline constexpr int kDeviceBusy = 6;
+inline constexpr int kDiscReported = 7;
+inline constexpr int kRepaint = 10;
+inline constexpr int kDiscChanged = 13;
+inline constexpr int kRecordingArmed = 15;
+inline constexpr int kBandShown = 23;
+inline constexpr int kJobIdle = 25;
+inline constexpr int kUnitBusy = 30;
+inline constexpr int kSystemChanged = 42;
+inline constexpr int kPause = 118;
+}  // namespace code
+
+int DiscSlots(CDiscDeck* deck) { return deck != nullptr ? deck->GetDiscSlotCount() : 0; }
+
+}  // namespace
+
+CEasyWizard::CEasyWizard(plat::Window* view) : m_pView(view) { BuildSteps(); }
+
+CEasyWizard::~CEasyWizard() { DropPanel(); }
+
+CQuendayDoc* CEasyWizard::Doc() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->m_pDoc : nullptr;
+}
+CSystemUnit* CEasyWizard::MainUnit() { return Doc() != nullptr ? Doc()->GetMainUnit() : nullptr; }
+CMdDeck* CEasyWizard::MdDeck() { return Doc() != nullptr ? Doc()->GetMdA() : nullptr; }
+CTuner* CEasyWizard::Tuner() { return Doc() != nullptr ? Doc()->GetTuner() : nullptr; }
+CRecJob* CEasyWizard::Job() { return Doc() != nullptr ? dynamic_cast<CRecJob*>(Doc()->GetRecJob()) : nullptr; }
+
+int CEasyWizard::CurrentFunction() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->m_nFunction : slot::kNone;
+}
+
+std::vector<CEasyWizard::Band> CEasyWizard::TunerBands() {
+  std::vector<Band> bands;
+  CTuner* tuner = Tuner();
+  if (tuner == nullptr) return bands;
+  std::array<CTuner::BandListEntry, 3> list{};
+  int count = 0;
+  tuner->GetBandList(&list, &count);
+  for (int i = 0; i < std::clamp(count, 0, 3); ++i)
+    bands.push_back({list[static_cast<size_t>(i)].band, list[static_cast<size_t>(i)].name});
+  return bands;
+}
+
+void CEasyWizard::SelectFunction(int slot) {
+  if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot);
+}
+
+void CEasyWizard::BuildSteps() {
+  EasySystemShape shape;
+  CQuendayDoc* doc = Doc();
+  if (CSystemUnit* unit = MainUnit()) {
+    shape.linkClass = unit->GetLinkClass();
+    shape.capabilities = unit->GetCapabilities();
+  }
+  if (doc != nullptr) {
+    shape.cdSlots = DiscSlots(doc->GetDeck(SourceId::kCdChanger));
+    shape.mdSlots = DiscSlots(doc->GetMdA());
+    CDvdDeck* dvd = doc->GetDvdChanger();
+    shape.dvdSlots = DiscSlots(dvd);
+    if (dvd != nullptr) shape.dvdDiscKind = doc->GetDvdDiscKind(dvd->GetCurrentDisc());
+  }
+  const EasySteps steps = BuildEasySteps(shape);
+  m_main = steps.main;
+  m_tuner = steps.tuner;
+  m_nSourceType = steps.sourceType;
+  m_nDestType = steps.destType;
+}
+
+int CEasyWizard::CurrentStep() const {
+  const auto& list = StepsInUse();
+  return m_nIndex >= 0 && m_nIndex < static_cast<int>(list.size()) ? list[static_cast<size_t>(m_nIndex)] : -1;
+}
+
+void CEasyWizard::Start() {
+  m_nIndex = 0;
+  ShowStep();
+}
+
+void CEasyWizard::Post(plat::UINT command) const {
+  if (m_pView != nullptr && m_pView->GetSafeHwnd()) plat::PostMessage(m_pView, plat::WM_COMMAND, command, 0);
+}
+
+void CEasyWizard::PostCursor() const {
+  if (m_pPanel && m_pPanel->GetSafeHwnd()) plat::PostMessage(m_pPanel.get(), plat::WM_SETCURSOR, 0, 0);
+}
+
+void CEasyWizard::SetViewTimer(plat::UINT_PTR id, plat::UINT ms) const {
+  if (m_pView != nullptr && m_pView->GetSafeHwnd()) plat::SetTimer(m_pView, id, ms);
+}
+
+void CEasyWizard::KillViewTimer(plat::UINT_PTR id) const {
+  if (m_pView != nullptr && m_pView->GetSafeHwnd()) plat::KillTimer(m_pView, id);
+}
+
+void CEasyWizard::ShowDeckError(CDiscDeck* deck, int code) const {
+  std::string text;
+  if (deck != nullptr) deck->GetErrorText(code, &text);
+  CStackMarker marker;
+  marker.ShowErrorMessage(text, plat::MB_ICONHAND);
+}
+
+std::unique_ptr<CEasyStepPanel> CEasyWizard::MakePanel(int step) {
+  switch (step) {
+    case easystep::kSource: return std::make_unique<CEasySourcePanel>(this);
+    case easystep::kSourceDisc: return std::make_unique<CEasyDiscPanel>(this, false);
+    case easystep::kStation: return std::make_unique<CEasyStationPanel>(this);
+    case easystep::kDestDisc: return std::make_unique<CEasyDiscPanel>(this, true);
+    case easystep::kSettings: return std::make_unique<CEasyRecordPanel>(this);
+    case easystep::kProgress: return std::make_unique<CEasyProgressPanel>(this);
+    default: return nullptr;
+  }
+}
+
+void CEasyWizard::DropPanel() {
+  // The panel's window goes first: its destruction still reaches the wizard.
+  std::unique_ptr<CEasyStepPanel> panel = std::move(m_pPanel);
+  if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
+}
+
+void CEasyWizard::ShowStep() {
+  std::unique_ptr<CEasyStepPanel> previous = std::move(m_pPanel);
+  const int step = CurrentStep();
+  if (step >= 0) {
+    if (step == easystep::kStation) Abort();
+    m_pPanel = MakePanel(step);
+    if (m_pPanel && !m_pPanel->Open()) m_pPanel.reset();
+    if (step == easystep::kStation || step == easystep::kProgress) Post(kCmdBlockView);
+    if (step == easystep::kSettings && m_nSourceType == slot::kTuner) StartTunerRecording();
+  }
+  if (previous && previous->GetSafeHwnd()) previous->DestroyWindow();
+}
+
+void CEasyWizard::Go(int move) {
+  m_nLastMove = move;
+  switch (move) {
+    case kNext:
+      ++m_nIndex;
+      Post(kCmdUnblockView);
+      ShowStep();
+      break;
+    case kBack:
+      --m_nIndex;
+      Post(kCmdUnblockView);
+      ShowStep();
+      break;
+    case kCancel:
+      Abort();
+      DropPanel();
+      Post(kCmdUnblockView);
+      break;
+    case kRecord:
+      if (!m_bTimeoutDone || !m_bPauseDone) return;
+      if (m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) StartDiscRecording();
+      else StartPreparedRecording();
+      break;
+    case kStop:
+      --m_nIndex;
+      Abort();
+      DropPanel();
+      Post(kCmdRecordingEnded);
+      break;
+    default:
+      break;
+  }
+}
+
+void CEasyWizard::StartDiscRecording() {
+  ++m_nIndex;
+  ShowStep();
+  Post(kCmdBlockView);
+  m_bAborted = false;
+  m_bStarted = true;
+  if (m_nSourceType != CurrentFunction()) SelectFunction(m_nSourceType);
+  CDiscDeck* source = GetSourceDevice(m_nSourceType);
+  CMdDeck* md = MdDeck();
+  if (source != nullptr) m_nSourceDisc = source->GetCurrentDisc();
+  if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
+  CRecJob* job = Job();
+  const int registered = job != nullptr ? job->Register(source, true, m_nSourceDisc, m_nDestDisc) : deckres::kInitFailed;
+  if (registered != 0) {
+    Go(kBack);
+    ShowDeckError(md, registered);
+    return;
+  }
+  const int state = job->GetState();
+  if (state < recstate::kRegistered || state > recstate::kStopping) return;
+  if (md != nullptr) md->SetTimeMode(0);
+  m_bTimeoutDone = false;
+  SetViewTimer(kTimerTimeout, kStartLockMs);
+  PostCursor();
+  const int started = job->RecordFromFunction(m_nSourceType, true);
+  if (started != 0) {
+    Go(kBack);
+    ShowDeckError(md, started);
+    m_bTimeoutDone = true;
+    KillViewTimer(kTimerTimeout);
+    PostCursor();
+  }
+}
+
+void CEasyWizard::StartTunerRecording() {
+  m_bAborted = false;
+  m_bStarted = true;
+  Post(kCmdBlockView);
+  if (m_nSourceType != CurrentFunction()) SelectFunction(m_nSourceType);
+  CMdDeck* md = MdDeck();
+  CTuner* tuner = Tuner();
+  if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
+  std::string title;
+  if (tuner != nullptr) {
+    m_nPreset = tuner->GetPresetNo();
+    CQuendayDoc* doc = Doc();
+    if (doc != nullptr && doc->GetStationDatabase() != nullptr)
+      title = doc->GetStationDatabase()->GetPresetName(m_nPreset, tuner->GetBand());
+  }
+  CRecJob* job = Job();
+  const int rc = job != nullptr ? job->RecordWithTitle(m_nDestDisc, title) : deckres::kInitFailed;
+  if (rc != 0) {
+    ShowDeckError(md, rc);
+    return;
+  }
+  if (CQuendayDoc* doc = Doc()) {
+    doc->Broadcast(CUpdateHint(20, 10, 0));
+    doc->Broadcast(CUpdateHint(20, 1, 22));
+  }
+}
+
+void CEasyWizard::StartPreparedRecording() {
+  CRecJob* job = Job();
+  if (job == nullptr || job->GetState() != recstate::kDeckArmed) return;
+  if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Play();
+  ++m_nIndex;
+  ShowStep();
+}
+
+void CEasyWizard::Abort() {
+  m_bAborted = true;
+  CTuner* tuner = Tuner();
+  if (tuner != nullptr && tuner->GetSavedBand() != 0) tuner->ClearSavedStation();
+  CRecJob* job = Job();
+  if (m_nSourceType == slot::kTuner || (job != nullptr && job->GetState() != recstate::kIdle)) {
+    if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Stop();
+  }
+  if (job != nullptr) job->Stop();
+}
+
+void CEasyWizard::AbortTuner() {
+  if (m_nSourceType == slot::kTuner) Abort();
+}
+
+void CEasyWizard::StartTuner() {
+  if (m_nSourceType == slot::kTuner) StartTunerRecording();
+}
+
+void CEasyWizard::ActivatePanel() {
+  if (m_pPanel && m_pPanel->GetSafeHwnd()) plat::SetActiveWindow(m_pPanel.get());
+}
+
+void CEasyWizard::RedrawDiscPanel() {
+  const int step = CurrentStep();
+  if (step != easystep::kSourceDisc && step != easystep::kDestDisc) return;
+  if (auto* panel = dynamic_cast<CEasyDiscPanel*>(m_pPanel.get())) panel->RedrawRows();
+}
+
+void CEasyWizard::GetSource(int* type, int* disc, int* preset) const {
+  *type = m_nSourceType;
+  *disc = m_nSourceDisc;
+  if (m_nSourceType == slot::kTuner && preset != nullptr) *preset = m_nPreset;
+}
+
+void CEasyWizard::GetDestination(int* type, int* disc) const {
+  *type = m_nDestType;
+  *disc = m_nDestDisc;
+}
+
+void CEasyWizard::ReadSourceDisc() {
+  if (!IsDiscSource(m_nSourceType)) return;
+  if (CDiscDeck* deck = GetSourceDevice(m_nSourceType)) m_nSourceDisc = deck->GetCurrentDisc();
+}
+
+void CEasyWizard::ReadDestDisc() {
+  if (!IsDiscSource(m_nDestType)) return;
+  if (CDiscDeck* deck = GetSourceDevice(m_nDestType)) m_nDestDisc = deck->GetCurrentDisc();
+}
+
+void CEasyWizard::ReadPreset() {
+  if (CTuner* tuner = Tuner()) m_nPreset = tuner->GetPresetNo();
+}
+
+void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
+  const int value = hint.m_nValue1;
+  switch (hint.m_nCode) {
+    case code::kDeviceBusy:
+      m_bDeviceBusy = true;
+      PostCursor();
+      break;
+    case code::kDiscReported:
+    case code::kDiscChanged:
+      m_bDeviceBusy = false;
+      ReadDestDisc();
+      ReadSourceDisc();
+      RedrawDiscPanel();
+      PostCursor();
+      break;
+    case code::kRepaint:
+      if (m_pPanel && m_pPanel->GetSafeHwnd()) plat::InvalidateRect(m_pPanel.get(), nullptr, false);
+      break;
+    case code::kRecordingArmed:
+      if (value == 1) {
+        m_bTimeoutDone = true;
+        KillViewTimer(kTimerTimeout);
+      }
+      PostCursor();
+      break;
+    case code::kBandShown:
+      if (m_nSourceType == slot::kTuner && CurrentStep() == easystep::kStation) {
+        auto* panel = dynamic_cast<CEasyStationPanel*>(m_pPanel.get());
+        if (panel != nullptr && panel->PresetList() != nullptr && Tuner() != nullptr)
+          panel->PresetList()->ShowBand(Tuner()->GetBand());
+      }
+      break;
+    case code::kJobIdle:
+      if (value != 0) {
+        KillViewTimer(kTimerTimeout);
+        m_bTimeoutDone = true;
+        if (CurrentStep() == easystep::kProgress) DropPanel();
+        if (!m_bAborted) Post(kCmdRecordingEnded);
+        m_bStarted = false;
+      } else {
+        SetViewTimer(kTimerTimeout, kSettleLockMs);
+        m_bTimeoutDone = false;
+        PostCursor();
+      }
+      break;
+    case code::kUnitBusy:
+      m_bUnitBusy = value != 0;
+      PostCursor();
+      break;
+    case code::kSystemChanged:
+      if (m_pPanel && m_nSourceType == slot::kDvdChanger && Doc() != nullptr && Doc()->GetDvdChanger() != nullptr) {
+        const int kind = Doc()->GetDvdDiscKind(Doc()->GetDvdChanger()->GetCurrentDisc());
+        if (kind == 2 || kind == 3) {
+          CStackMarker marker;
+          marker.ShowErrorMessage(plat::LoadString(kStrNonCdLoaded), plat::MB_OK);
+          Abort();
+          DropPanel();
+        }
+      }
+      if (!m_pPanel) BuildSteps();
+      break;
+    case code::kPause:
+      m_bPauseDone = false;
+      SetViewTimer(kTimerPause, static_cast<plat::UINT>(std::max(value, 0)));
+      PostCursor();
+      break;
+    default:
+      break;
+  }
+}

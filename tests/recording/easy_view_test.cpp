@@ -1,0 +1,268 @@
+// The easy main bar inside the program against the simulated stereo: the
+// frame's switch to it and back, its function bar, its menus, its keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/error_message.h"
+#include "app/main_frame.h"
+#include "mainbar/volume_bar.h"
+#include "platform/core/profile.h"
+#include "recording/easy_parts.h"
+#include "tests/recording/easy_rig.h"
+#include "units/cd_deck.h"
+#include "units/system_unit.h"
+
+namespace {
+
+using Icons = std::vector<EasyIcon>;
+
+TEST(EasyFunctionBar, IconsFollowTheCapabilityTable) {
+  auto slots = [](int cd, int dvd) {
+    return [cd, dvd](int type) { return type == slot::kCd ? cd : type == slot::kDvdChanger ? dvd : 1; };
+  };
+  const struct {
+    const char* name;
+    std::uint32_t caps;
+    int cdSlots, dvdSlots, bands;
+    Icons icons;
+  } cases[] = {
+      {"five-disc changer, MD, two bands, tape", caps::kCd | caps::kMd | caps::kTuner | caps::kTape, 5, 0, 2,
+       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {2, 1}, {2, 2}, {3, 0}}},
+      {"single-slot CD player", caps::kCd, 1, 0, 0, {{0, 0}}},
+      {"two five-disc changers", caps::kCd | caps::kDvdChanger | caps::kMd | caps::kTuner, 5, 5, 3,
+       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {14, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}, {1, 0}, {2, 1}, {2, 2},
+        {2, 3}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CEasyFunctionBar::IconsFor(c.caps, slots(c.cdSlots, c.dvdSlots), c.bands), c.icons) << c.name;
+  // Every icon of the two changers has a picture.
+  for (const EasyIcon& icon : cases[2].icons) EXPECT_GE(CEasyFunctionBar::PictureIndex(icon, 2), 0);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({0, 0}, 2), 0);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({1, 2}, 2), 9);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({7, 0}, 0), 24);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({17, 0}, 2), -1);
+}
+
+TEST(EasySourcePart, FrequencyTexts) {
+  EXPECT_EQ(CEasySourcePart::FrequencyText(0, 8950, 0), "89.5MHz");
+  EXPECT_EQ(CEasySourcePart::FrequencyText(0, 8950, 2), "89.50MHz");
+  EXPECT_EQ(CEasySourcePart::FrequencyText(1, 612, 0), "612kHz");
+  EXPECT_EQ(CEasySourcePart::FrequencyText(4, 9650, 0), "9.6MHz");
+}
+
+std::string LongDisc(int tracks) {
+  std::string out = "cd 3\n  title Long Disc\n";
+  for (int t = 1; t <= tracks; ++t) out += "  track 0:05 Song " + std::to_string(t) + "\n";
+  return out;
+}
+
+class EasyViewProgram : public easytest::Program {
+ protected:
+  void SwitchTo(int command) {
+    plat::SendMessage(app.GetFrame(), plat::WM_COMMAND, command, 0);
+    plat::test::Flush();
+  }
+  CEasyView* View() const { return dynamic_cast<CEasyView*>(app.GetFrame()->GetEasyView()); }
+  void Shot(const char* name) {
+    plat::InvalidateRect(app.GetFrame(), nullptr, true);
+    plat::test::Flush();
+    EXPECT_TRUE(plat::test::Snapshot(app.GetFrame(), apptest::OutPath(name)));
+  }
+  void EasyOn() {
+    app.m_nEasyMode = 1;
+    SwitchTo(CMainFrame::kCmdEasyBar);
+    ASSERT_NE(View(), nullptr);
+  }
+  std::vector<std::string> Items(const plat::Menu& menu) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) out.push_back(menu.GetMenuString(i, plat::MF_BYPOSITION));
+    return out;
+  }
+};
+
+TEST_F(EasyViewProgram, EasyBarComesAndGoesAndKeepsItsPlace) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  CMainFrame* frame = app.GetFrame();
+  EasyOn();
+  EXPECT_EQ(frame->m_nViewMode, 2);
+  EXPECT_EQ(app.m_pEasyView, View());
+  plat::RECT rc;
+  plat::GetWindowRect(frame, &rc);
+  EXPECT_EQ(rc.Width(), 655);
+  EXPECT_EQ(rc.Height(), 255);
+  plat::Region shape;
+  EXPECT_NE(plat::GetWindowRgn(frame, &shape), 0);
+  Shot("easy_bar_cd.png");
+
+  plat::SetWindowPos(frame, nullptr, 40, 50, 655, 255, plat::SWP_NOZORDER);
+  plat::test::Flush();
+  SwitchTo(CMainFrame::kCmdNormalBar);
+  EXPECT_EQ(frame->m_nViewMode, 1);
+  EXPECT_FALSE(plat::IsWindowVisible(View()));
+  SwitchTo(CMainFrame::kCmdEasyBar);
+  plat::GetWindowRect(frame, &rc);
+  EXPECT_EQ(rc.left, 40);
+  EXPECT_EQ(rc.top, 50);
+  EXPECT_TRUE(plat::IsWindowVisible(View()));
+  plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+  EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "EasyWinPos", ""), "40,50,695,305");
+}
+
+TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
+  StartWith(easytest::K704vt("  title Blank\n  capacity 60\n"));
+  EasyOn();
+  const Icons& icons = View()->FunctionBar()->Icons();
+  ASSERT_GE(icons.size(), 7u);
+  EXPECT_EQ(Icons(icons.begin(), icons.begin() + 7), (Icons{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {2, 1}}));
+  EXPECT_TRUE(View()->FunctionBar()->IsLit({0, 1}));
+  EXPECT_FALSE(View()->FunctionBar()->IsLit({1, 0}));
+  // A click on the MD icon selects the MD function; the bar follows.
+  const plat::RECT md = View()->FunctionBar()->IconRect(5);
+  plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(md.left + 5, md.top + 5));
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kMd; }));
+  EXPECT_TRUE(View()->FunctionBar()->IsLit({1, 0}));
+  Shot("easy_bar_md.png");
+  const plat::RECT fm = View()->FunctionBar()->IconRect(6);
+  plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
+  // The tuner's preset menu lists the presets with their station names.
+  std::vector<std::string> presets;
+  ASSERT_TRUE(PumpUntil([&] {
+    presets = Items(View()->SourcePart()->LowerMenu());
+    return View()->SourceType() == slot::kTuner && presets.size() == 8;
+  }));
+  Shot("easy_bar_tuner.png");
+  EXPECT_EQ(presets[0], " 1 - FM Station 1");
+}
+
+TEST_F(EasyViewProgram, TrackMenuOfALongDiscComesInPagesOfTwenty) {
+  StartWith(easytest::K704vt("  capacity 60\n", LongDisc(45)));
+  EasyOn();
+  // The changer reads the long disc once it played it.
+  CCdDeck* cd = doc->GetCdChanger();
+  cd->PlayDisc(3, 1);
+  ASSERT_TRUE(PumpUntil([&] { return cd->GetTrackCount(3) == 45; }));
+  cd->Stop();
+  CEasySourcePart* part = View()->SourcePart();
+  part->OnUpdate(CUpdateHint(1, 7, 3));
+  auto page = Items(part->LowerMenu());
+  ASSERT_EQ(page.size(), 21u);
+  EXPECT_EQ(page.front(), "001 - Song 1");
+  EXPECT_EQ(page[19], "020 - Song 20");
+  EXPECT_EQ(page.back(), "----- Next -----");
+  std::vector<std::vector<std::string>> shown;
+  plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) -> plat::UINT_PTR {
+    shown.push_back(Items(t.menu));
+    return 0;
+  });
+  part->OnCommand(CEasySourcePart::kCmdTrackNext);
+  part->OnCommand(CEasySourcePart::kCmdTrackNext);
+  plat::test::SetMenuHook(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].front(), "--- Previous ---");
+  EXPECT_EQ(shown[0][1], "021 - Song 21");
+  EXPECT_EQ(shown[0].back(), "----- Next -----");
+  EXPECT_EQ(shown[1], (std::vector<std::string>{"--- Previous ---", "041 - Song 41", "042 - Song 42", "043 - Song 43",
+                                                "044 - Song 44", "045 - Song 45"}));
+}
+
+TEST_F(EasyViewProgram, KeysMoveTheFocusAndStepTheVolume) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasyView* view = View();
+  CVolumeBar* volume = view->VolumeBar();
+  ASSERT_NE(volume, nullptr);
+  ASSERT_TRUE(volume->IsEnabled());
+  const auto& spots = view->HotSpots();
+  // Without a function panel the volume buttons lead the table.
+  ASSERT_GE(spots.size(), 4u);
+  EXPECT_EQ(spots[0].value, CEasyView::kKeyVolumeDown);
+  EXPECT_EQ(spots[1].value, CEasyView::kKeyVolumeUp);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_RIGHT, 0);
+  EXPECT_EQ(view->CurrentSpot(), 1);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_RIGHT, 0);
+  EXPECT_EQ(view->CurrentSpot(), 0);  // round within the group
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  EXPECT_EQ(spots[static_cast<size_t>(view->CurrentSpot())].id, -6);  // the function bar's icons
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_LEFT, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  EXPECT_EQ(spots[static_cast<size_t>(view->CurrentSpot())].value, CEasyView::kKeyNormal);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  EXPECT_EQ(view->CurrentSpot(), 0);  // past the last group back to the first
+
+  // Enter on volume plus: one step, no repeat.
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_RIGHT, 0);
+  const int before = volume->GetLevel();
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_RETURN, 0);
+  plat::SendMessage(view, plat::WM_KEYUP, plat::VK_RETURN, static_cast<plat::LPARAM>(0xC0000000u));
+  ASSERT_TRUE(PumpUntil([&] { return volume->GetLevel() == before + CVolumeBar::kLevelStep; }));
+  EXPECT_FALSE(plat::test::IsTimerSet(view, CEasyView::kTimerVolumeUp));
+
+  // Ctrl+Page Up: a step now and one at every 500 ms until Page Up is let go.
+  plat::test::SetManualTimers(true);
+  plat::test::KeyDown(plat::VK_CONTROL, view);
+  plat::test::KeyDown(plat::VK_PRIOR, view);
+  ASSERT_TRUE(PumpUntil([&] { return volume->GetLevel() == before + 2 * CVolumeBar::kLevelStep; }));
+  EXPECT_TRUE(plat::test::IsTimerSet(view, CEasyView::kTimerVolumeUp));
+  plat::test::AdvanceTimers(499);
+  EXPECT_EQ(volume->GetLevel(), before + 2 * CVolumeBar::kLevelStep);
+  plat::test::AdvanceTimers(1);
+  ASSERT_TRUE(PumpUntil([&] { return volume->GetLevel() == before + 3 * CVolumeBar::kLevelStep; }));
+  plat::test::KeyUp(plat::VK_PRIOR, view);
+  EXPECT_TRUE(PumpUntil([&] { return !plat::test::IsTimerSet(view, CEasyView::kTimerVolumeUp); }));
+  plat::test::KeyUp(plat::VK_CONTROL, view);
+  plat::test::SetManualTimers(false);
+}
+
+TEST_F(EasyViewProgram, RecordButtonHintStartsTheWizardOverTheView) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  doc->Broadcast(CUpdateHint(20, 147));
+  ASSERT_NE(View()->Wizard(), nullptr);
+  EXPECT_EQ(View()->Wizard()->CurrentStep(), easystep::kSource);
+  doc->Broadcast(CUpdateHint(20, 157));
+  EXPECT_EQ(View()->Wizard(), nullptr);
+}
+
+TEST_F(EasyViewProgram, RecordingErrorsOfTheDiscEndShowInTheNotice) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  doc->Broadcast(CUpdateHint(20, 28, -8033));
+  CErrorMsgDlg* first = View()->ErrorDialog();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(first));
+  // A second one replaces it.
+  doc->Broadcast(CUpdateHint(20, 28, -8034));
+  ASSERT_NE(View()->ErrorDialog(), nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(View()->ErrorDialog()));
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
+  StartWith(
+      "model HXR-K704VT\nunits main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction dvd\n"
+      "dvd 1 video\n  title Feature\n  video-title 1:00:00 25\n  video-title 0:30:00 20\n"
+      "md-a\n  capacity 60\n");
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kDvdChanger);
+  const Icons& icons = View()->FunctionBar()->Icons();
+  ASSERT_FALSE(icons.empty());
+  EXPECT_EQ(icons.front().type, slot::kDvdChanger);
+  EXPECT_TRUE(View()->FunctionBar()->IsLit(icons.front()));
+  Shot("easy_bar_dvd.png");
+  const plat::Menu menu = View()->SourcePart()->LowerMenu();
+  ASSERT_EQ(Items(menu), (std::vector<std::string>{"Title01", "Title02"}));
+  EXPECT_EQ(Items(menu.GetSubMenu(0)), (std::vector<std::string>{"Chapter01-10", "Chapter11-20", "Chapter21-25"}));
+  EXPECT_EQ(Items(menu.GetSubMenu(0).GetSubMenu(2)).back(), "Chapter25");
+  const auto twenty = Items(menu.GetSubMenu(1));
+  ASSERT_EQ(twenty.size(), 20u);
+  EXPECT_EQ(twenty.front(), "Chapter01");
+}
+
+}  // namespace
