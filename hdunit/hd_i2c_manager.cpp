@@ -129,6 +129,8 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   if (old.album != st.position.album) m_post(hdmsg::kAlbumMoved, PackPlace(old.album, old.track));
   else if (old.track != st.position.track) m_post(hdmsg::kTrackMoved, PackPlace(old.album, old.track));
 
+  st.smartSpace = s.p10bit0;
+  st.levelSync = s.p10bit1;
   if (st.input != s.p11) {
     st.input = s.p11;
     m_post(hdmsg::kInputChanged, 0);
@@ -238,6 +240,18 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
     case 0x68A2: {
       HdRecordA2 r{};
       if (m_command->HdTakeEventA2(sequence, &r) == 0) StoreRange(r);
+      return true;
+    }
+    case 0x68D1: {
+      HdRecordD1 r{};
+      if (m_command->HdTakeEventD1(sequence, &r) != 0) return true;
+      const std::uint8_t old = st.synchroNibbles;
+      const std::uint8_t oldFirst = st.synchroState;
+      st.synchroState = r.r0;
+      st.synchroNibbles = r.r6;
+      if ((old & 0x0F) != (r.r6 & 0x0F)) m_post(hdmsg::kSynchroLow, r.r6 & 0x0Fu);
+      if ((old & 0xF0) != (r.r6 & 0xF0)) m_post(hdmsg::kSynchroHigh, r.r6 & 0xF0u);
+      if (oldFirst != r.r0) m_post(hdmsg::kSynchroFirst, r.r0);
       return true;
     }
     case 0x68C4: m_post(hdmsg::kAlbumChanged, static_cast<std::uint16_t>(p0 << 8 | p1)); return true;

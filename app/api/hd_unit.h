@@ -86,5 +86,12 @@ class CHdUnitApi {
   virtual int GetLastEdit() const { return 0; }
   virtual int UndoLastEdit() { return 0; }
   virtual std::uint32_t ConvertPosition(int count) { return static_cast<std::uint32_t>(count < 0 ? 0 : count); }
+
+  // --- The application's start ------------------------------------------------
+  // When the unit records: asks whether the recording goes on; -1 when it
+  // does (the start ends there), else 0 once the unit has left recording.
+  virtual int CheckRecordingAtStart() { return 0; }
+  // The application's start has come far enough for the unit to be read.
+  virtual void PostStartSignal() {}
 };
 
