@@ -50,8 +50,9 @@ plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, pla
       mgr.StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     case hdmgr::kStartApp:
-      mgr.OnMessage(msg, wParam);
+      // The job first: the manager's start pumps messages.
       m_deck.OnJobNotice(msg, wParam);
+      mgr.OnMessage(msg, wParam);
       return 0;
     case kCddbAnswer:
       if (lParam == 2) mgr.OnCddbAnswer(wParam != 0);
@@ -267,8 +268,19 @@ int CHdDeck::UnitTrackCount(int album) {
   if (album == 0) return 0;
   if (m_mgr->Album(std::min(album, kMaxAlbum)).loaded == 2) return m_mgr->Album(album).trackCount;
   HdItemRecord item{};
-  if (UnitCommand()->HdGetRecord(static_cast<std::uint32_t>(album), &item) != 0) return 0;
+  if (UnitCommand()->HdGetRecord(static_cast<std::uint32_t>(album), &item) != 0) return KnownTrackCount(album);
+  m_counts[album] = item.w7;
   return item.w7;
+}
+
+// What is known without asking the unit (the getters run while windows
+// paint, and a request there would cut into a running exchange).
+int CHdDeck::KnownTrackCount(int album) const {
+  if (album >= 1 && album <= kMaxAlbum && m_mgr->Album(album).loaded == 2) return m_mgr->Album(album).trackCount;
+  const HdTrackRecord& t = State().track;
+  if (t.album == album && t.trackCount > 0) return t.trackCount;
+  const auto it = m_counts.find(album);
+  return it != m_counts.end() ? it->second : 0;
 }
 
 int CHdDeck::GetDiscState(int album) {
@@ -365,7 +377,7 @@ int CHdDeck::SendText(const std::string& text, int album, int track, int kind) {
 int CHdDeck::GetTrackCount(int album) {
   album = ResolveAlbum(album);
   if (album == 0) return 0;
-  int count = UnitTrackCount(album);
+  int count = KnownTrackCount(album);
   if (m_pJob != nullptr && Classify(album, 0) != kUnit) {
     const int registered = m_pJob->GetRegisteredCount(album);
     if (registered > 0) count += registered;
@@ -396,7 +408,7 @@ void CHdDeck::SetTrackFlags(int track, int flags, int album) {
     return;
   }
   auto& words = m_flags[static_cast<std::size_t>(album)];
-  if (words.empty()) words.assign(static_cast<std::size_t>(UnitTrackCount(album)) + 1, 0);
+  if (static_cast<int>(words.size()) <= track) words.resize(static_cast<std::size_t>(track) + 1, 0);
   if (track < static_cast<int>(words.size())) words[static_cast<std::size_t>(track)] = static_cast<std::uint16_t>(flags);
 }
 
@@ -523,7 +535,7 @@ int CHdDeck::StopForEdit() {
 
 int CHdDeck::CheckDivide(int album) {
   if (album == 0) album = GetCurrentDisc();
-  if (GetTrackCount(album) + 1 > hdmgr::kMaxTracks) return deckres::kOver400;
+  if (UnitTrackCount(album) + 1 > hdmgr::kMaxTracks) return deckres::kOver400;
   if (FreeEntries() <= 0) return deckres::kOver20000;
   return 0;
 }

@@ -13,6 +13,7 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -190,6 +191,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
 
  private:
   int ResolveAlbum(int album) const;
+  int KnownTrackCount(int album) const;
   int FirstTrackToPlay();
   int SetText(bool track, bool artist, int variant, int trackNo, std::string_view text, int album, bool direct);
   void GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album);
@@ -206,4 +208,5 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   bool m_bStartSignalled = false;
   // Track flag words of albums the copy does not hold (index 0 unused).
   std::vector<std::vector<std::uint16_t>> m_flags;
+  std::map<int, int> m_counts;  // track counts the unit gave, by album
 };

@@ -114,27 +114,26 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   const std::uint8_t oldState = st.state;
   const std::uint8_t oldSecond = st.secondState;
   const bool first = !st.stateReceived;
+  const HdPosition old = st.position;
+  const std::uint8_t oldInput = st.input;
+  // Everything is stored before anyone is told: a change message may read
+  // any of it.
   st.state = s.p0;
   st.secondState = s.p1;
   st.stateReceived = true;
-  if (first || oldState != st.state) m_post(hdmsg::kStateChanged, 0);
-  if (!first && oldSecond != st.secondState) m_post(hdmsg::kSecondStateChanged, 0);
-
-  const HdPosition old = st.position;
   st.position.album = s.w2;
   st.position.track = s.w4;
   st.position.hours = s.p6;
   st.position.minutes = s.p7;
   st.position.seconds = s.p8;
-  if (old.album != st.position.album) m_post(hdmsg::kAlbumMoved, PackPlace(old.album, old.track));
-  else if (old.track != st.position.track) m_post(hdmsg::kTrackMoved, PackPlace(old.album, old.track));
-
   st.smartSpace = s.p10bit0;
   st.levelSync = s.p10bit1;
-  if (st.input != s.p11) {
-    st.input = s.p11;
-    m_post(hdmsg::kInputChanged, 0);
-  }
+  st.input = s.p11;
+  if (first || oldState != st.state) m_post(hdmsg::kStateChanged, 0);
+  if (!first && oldSecond != st.secondState) m_post(hdmsg::kSecondStateChanged, 0);
+  if (old.album != st.position.album) m_post(hdmsg::kAlbumMoved, PackPlace(old.album, old.track));
+  else if (old.track != st.position.track) m_post(hdmsg::kTrackMoved, PackPlace(old.album, old.track));
+  if (oldInput != st.input) m_post(hdmsg::kInputChanged, 0);
 }
 
 void CHdI2cManager::StoreTrack(const HdItemRecord& item) {

@@ -92,7 +92,8 @@ int CHdRecJob::Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int a
 
 void CHdRecJob::CreateTable(int album) {
   m_nStored = m_pHd->UnitTrackCount(album);
-  m_table = std::make_unique<CDubDiscTable>(m_nStored + 1);
+  // The table counts its entries after the album's last track.
+  m_table = std::make_unique<CDubDiscTable>(m_nStored);
   std::string title, artist;
   m_pHd->GetDiscTitle(kTextFirst, &title, album);
   m_pHd->GetDiscArtist(kTextFirst, &artist, album);
@@ -103,7 +104,7 @@ void CHdRecJob::CreateTable(int album) {
 }
 
 void CHdRecJob::AddEntry(int disc, int track, int seconds) {
-  const int at = m_table->GetFirstTrack() + m_table->GetCount();
+  const int at = m_nStored + m_table->GetCount() + 1;
   m_table->InsertEntry(CDubDiscTable::kSourceDisc, at, disc);
   m_table->InsertEntry(CDubDiscTable::kSourceTrack, at, track);
   m_table->InsertEntry(CDubDiscTable::kTime, at, seconds);
@@ -185,12 +186,12 @@ int CHdRecJob::DeleteRegistered(int track, int album) {
   if (!m_table || (album != 0 && album != m_nAlbum)) return kRegistrationDropped;
   if (track == 0) {
     int rc = 0;
-    while (rc != kRegistrationDropped) rc = DeleteRegistered(m_table->GetFirstTrack() + m_table->GetCount() - 1, album);
+    while (rc != kRegistrationDropped) rc = DeleteRegistered(m_nStored + m_table->GetCount(), album);
     return rc;
   }
-  if (track < m_table->GetFirstTrack() || track >= m_table->GetFirstTrack() + m_table->GetCount()) return kDubRegistration;
+  if (track <= m_nStored || track > m_nStored + m_table->GetCount()) return kDubRegistration;
   m_nTimeSum -= m_table->GetTrackNumber(CDubDiscTable::kTime, track);
-  const std::size_t index = static_cast<std::size_t>(track - m_table->GetFirstTrack() + 1);
+  const std::size_t index = static_cast<std::size_t>(track - m_nStored);
   if (index < m_artists.size()) m_artists.erase(m_artists.begin() + static_cast<std::ptrdiff_t>(index));
   m_table->DeleteEntry(track);
   if (m_table->GetCount() == 0) {
@@ -252,7 +253,7 @@ void CHdRecJob::EntryText(bool artist, int variant, int track, std::string* out)
     *out = m_table->GetTitle(v, track);
     return;
   }
-  const int index = track - m_table->GetFirstTrack() + 1;
+  const int index = track - m_nStored;
   if (v == 1 && index >= 1 && index < static_cast<int>(m_artists.size())) *out = m_artists[static_cast<std::size_t>(index)];
 }
 
@@ -287,7 +288,7 @@ int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_vie
     m_table->SetTitle(v, track, std::string(text));
     return 0;
   }
-  const int index = track - m_table->GetFirstTrack() + 1;
+  const int index = track - m_nStored;
   if (v == 1 && index >= 1 && index < static_cast<int>(m_artists.size()))
     m_artists[static_cast<std::size_t>(index)] = std::string(text);
   return 0;
@@ -333,10 +334,16 @@ int CHdRecJob::Start() {
   return 0;
 }
 
+// No text goes out while the exchange waits for its answers (the wait lets
+// the unit's notices in); what came meanwhile is written after it.
 void CHdRecJob::SendD1(int form) {
   HdRecordD1 r{1, static_cast<std::uint8_t>(m_nAllByte), static_cast<std::uint8_t>(form),
                static_cast<std::uint16_t>(m_nAlbum), 0};
+  const bool was = m_bWriting;
+  m_bWriting = true;
   m_pHd->UnitCommand()->HdCmdD1(r);
+  m_bWriting = was;
+  if (!was) OnTrackChanged();
 }
 
 void CHdRecJob::StartSynchro() {
@@ -368,7 +375,7 @@ void CHdRecJob::StartSynchro() {
     Wait(kStepMs);
     if (m_nSavedMode0 != 0) Hint(1, 4, 0);
     for (int i = 0; i < m_table->GetCount(); ++i) {
-      const int track = m_table->GetFirstTrack() + i;
+      const int track = m_nStored + 1 + i;
       if (changer->SyncRecordStart(m_nSourceDisc, m_table->GetTrackNumber(CDubDiscTable::kSourceDisc, track),
                                    m_table->GetTrackNumber(CDubDiscTable::kSourceTrack, track), 0, 0) != 0) {
         Finish();
@@ -414,6 +421,7 @@ void CHdRecJob::Finish() {
   m_nAlbum = m_nTimeSum = m_nStored = 0;
   m_nState = kIdle;
   m_nPhase = 0;
+  m_nTitled = 0;
   m_bStarted = false;
   m_nAllByte = 1;
   if (m_pHd != nullptr) {
@@ -520,9 +528,13 @@ void CHdRecJob::OnTrackChanged() {
     return;
   }
   if (m_nState != kRecording || !m_table) return;
-  if (track < m_table->GetFirstTrack()) return;
+  // Each track once, and never while the texts of another are being sent
+  // (the link's waits let further notices in).
+  if (track <= m_nStored || track <= m_nTitled || m_bWriting) return;
+  m_bWriting = true;
+  m_nTitled = track;
   std::string title, artist;
-  if (track == m_table->GetFirstTrack()) {
+  if (track == m_nStored + 1) {
     AlbumText(false, kTextFirst, &title, m_nAlbum);
     AlbumText(true, kTextFirst, &artist, m_nAlbum);
     m_pHd->SendText(title, m_nAlbum, 0, 0);
@@ -532,6 +544,9 @@ void CHdRecJob::OnTrackChanged() {
   EntryText(true, kTextFirst, track, &artist);
   m_pHd->SendText(title, m_nAlbum, track, 0);
   m_pHd->SendText(artist, m_nAlbum, track, 2);
+  m_bWriting = false;
+  // A track that began while these were sent gets its texts now.
+  if (m_pHd->GetCurrentTrack() > m_nTitled) OnTrackChanged();
 }
 
 bool CHdRecJob::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {

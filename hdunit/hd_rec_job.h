@@ -137,6 +137,8 @@ class CHdRecJob : public CAppRecJob {
   int m_nSavedMode0 = 0;
   int m_nSavedMode2 = 0;
   int m_nPendingFlags = 0;
+  int m_nTitled = 0;       // the last track whose texts went to the unit
+  bool m_bWriting = false;
   std::unique_ptr<CDubDiscTable> m_table;
   std::vector<std::string> m_artists;  // per entry, single-byte texts (index 0 the album)
   std::string m_ownAlbum[2][2];        // [artist][variant] of the unit's own recording

@@ -389,9 +389,12 @@ void HdUnit::OnSynchro(const Request& r) {
   }
 }
 
+// The state goes out a moment after the answer: the PC takes every 0xD1
+// frame as an answer while it waits for one.
 void HdUnit::ReportSynchro(uint8_t state) {
   st_.sync_state = state;
-  Report(0xD1, {uint8_t(state == 2 || state == 3 ? 21 : 0), 0, 0, 0, 0, state});
+  sync_reports_.push_back(state);
+  if (sync_report_ms_ < 0) sync_report_ms_ = kSyncReportMs;
 }
 
 void HdUnit::SynchroNextTrack() {
@@ -446,6 +449,10 @@ void HdUnit::OnText(const Request& r) {
 }
 
 void HdUnit::Tick(int step_ms) {
+  if (sync_report_ms_ >= 0 && (sync_report_ms_ -= step_ms) < 0) {
+    for (uint8_t state : sync_reports_) Report(0xD1, {uint8_t(state == 2 || state == 3 ? 21 : 0), 0, 0, 0, 0, state});
+    sync_reports_.clear();
+  }
   if (st_.level_reports) {
     level_ms_ += step_ms;
     if (level_ms_ >= 200) {

@@ -76,6 +76,7 @@
 // state is reported as 0xD1 [21 while running else 0, 0, 0, 0, 0, state].
 // "entries-used N" of the profile counts N further used track entries.
 #include <map>
+#include <vector>
 
 #include "sim/system.h"
 #include "sim/unit.h"
@@ -154,6 +155,9 @@ class HdUnit : public Unit, public SynchroRecorder {
   int reported_album_ = -1, reported_track_ = -1;
   int64_t level_ms_ = 0;
   int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)
+  static constexpr int kSyncReportMs = 50;
+  std::vector<uint8_t> sync_reports_;  // synchro states not reported yet
+  int sync_report_ms_ = -1;
   int asks_ = 0;
 };
 

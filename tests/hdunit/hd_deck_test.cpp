@@ -100,9 +100,10 @@ TEST_F(HdProgram, AlbumAndTrackDefaultsAndTextVariants) {
 
 TEST_F(HdProgram, ATitleSetOnTheDeckReachesTheUnit) {
   ASSERT_TRUE(Start("hard-disk"));
-  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Low Water", 1), 0);
+  // Longer than one piece of the text command.
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Low Water at the Harbour Wall", 1), 0);
   stereo->Sync();
-  EXPECT_EQ(stereo->Hd().Album(1)->tracks[1].title, "Low Water");
+  EXPECT_EQ(stereo->Hd().Album(1)->tracks[1].title, "Low Water at the Harbour Wall");
 }
 
 TEST_F(HdProgram, ADivideIntoAFullAlbumIsRefusedWithoutAsking) {
