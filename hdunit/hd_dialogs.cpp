@@ -181,7 +181,7 @@ void CHdCddbDlg::PaintBackground(plat::Dc& dc) {
     DrawMark(dc, kChoiceMarks[i].x, kChoiceMarks[i].y, m_nChoice == i);
     const plat::RECT r = kChoiceRects[i];
     Label(dc, plat::RECT{r.left + 22, r.top, r.right, r.bottom + 16}, plat::LoadString(i == 0 ? 63404 : 63405),
-          plat::DT_LEFT | plat::DT_TOP);
+          plat::DT_LEFT | plat::DT_TOP | plat::DT_WORDBREAK);
   }
   m_focus.Navigator().DrawFocus(dc);
 }

@@ -82,8 +82,9 @@ class HdProgram : public ::testing::Test {
   };
 
   // Starts the program against a stereo of this profile (a name of
-  // sim/profiles or a profile's text); false when it did not come up.
-  bool Start(const std::string& profile, bool expectStart = true) {
+  // sim/profiles or a profile's text); false when it did not come up, or
+  // without the hard-disk unit when one is wanted.
+  bool Start(const std::string& profile, bool expectStart = true, bool withUnit = true) {
     std::string why;
     std::string text = profile;
     if (profile.find('\n') == std::string::npos) {
@@ -121,7 +122,7 @@ class HdProgram : public ::testing::Test {
     doc->AddView(&log);
     deck = dynamic_cast<CHdDeck*>(doc->GetHdUnit());
     job = dynamic_cast<CHdRecJob*>(doc->GetRecJob());
-    return deck != nullptr;
+    return deck != nullptr || !withUnit;
   }
   void TearDown() override {
     if (doc != nullptr) doc->RemoveView(&log);
