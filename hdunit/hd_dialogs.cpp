@@ -99,6 +99,22 @@ void CHdSmallDialog::Label(plat::Dc& dc, plat::RECT rc, const std::string& text,
   dc.SelectFont(old);
 }
 
+void CHdSmallDialog::PaintSwitches(plat::Dc& dc, int smartSpace, int levelSync) {
+  const int values[2] = {smartSpace, levelSync};
+  for (int i = 0; i < 4; ++i) {
+    DrawMark(dc, kMarks[i].x, kMarks[i].y, values[i / 2] == i % 2);
+    Label(dc, plat::RECT{kMarks[i].x + 17, kMarks[i].y, kMarks[i].x + 40, kMarks[i].y + 14}, i % 2 ? "ON" : "OFF");
+  }
+  Label(dc, plat::RECT{16, 44, 90, 55}, "Smart Space");
+  Label(dc, plat::RECT{16, 85, 160, 100}, "Track Mark Level Sync");
+}
+
+int CHdSmallDialog::SwitchMarkAt(plat::POINT pt) {
+  for (int i = 0; i < 4; ++i)
+    if (InMark(pt, kMarks[i].x, kMarks[i].y)) return i;
+  return -1;
+}
+
 void CHdSmallDialog::ActivateFocused() {
   const int item = m_focus.Current();
   if (item == OkItem()) OnOK();
@@ -215,23 +231,17 @@ bool CRecOptionDlg::OnInitDialog() {
   return false;
 }
 
-void CRecOptionDlg::ClickAt(plat::POINT pt) {
-  for (int i = 0; i < 4; ++i) {
-    if (!InMark(pt, kMarks[i].x, kMarks[i].y)) continue;
-    int& value = i < 2 ? m_nSmartSpace : m_nLevelSync;
-    value = i % 2;
-    plat::InvalidateRect(GetSafeHwnd(), nullptr, true);
-  }
-}
+void CRecOptionDlg::ClickAt(plat::POINT pt) { Activate(SwitchMarkAt(pt)); }
 
 void CRecOptionDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
-  for (const plat::POINT& m : kMarks)
-    if (InMark(pt, m.x, m.y)) return ClickAt(pt);
+  if (SwitchMarkAt(pt) >= 0) return ClickAt(pt);
   CHdSmallDialog::OnLButtonDown(flags, pt);
 }
 
 void CRecOptionDlg::Activate(int item) {
-  if (item >= 0 && item < 4) ClickAt(plat::POINT{kMarks[item].x + 7, kMarks[item].y + 7});
+  if (item < 0 || item >= 4) return;
+  (item < 2 ? m_nSmartSpace : m_nLevelSync) = item % 2;
+  plat::InvalidateRect(GetSafeHwnd(), nullptr, true);
 }
 
 void CRecOptionDlg::OnOK() {
@@ -269,13 +279,7 @@ void CRecOptionDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
   DrawPicture(dc, kTitleBitmap, 18, 14);
   DrawPicture(dc, kRuleBitmap, 8, 77);
-  const int values[2] = {m_nSmartSpace, m_nLevelSync};
-  for (int i = 0; i < 4; ++i) {
-    DrawMark(dc, kMarks[i].x, kMarks[i].y, values[i / 2] == i % 2);
-    Label(dc, plat::RECT{kMarks[i].x + 17, kMarks[i].y, kMarks[i].x + 40, kMarks[i].y + 14}, i % 2 ? "ON" : "OFF");
-  }
-  Label(dc, plat::RECT{16, 44, 90, 55}, "Smart Space");
-  Label(dc, plat::RECT{16, 85, 160, 100}, "Track Mark Level Sync");
+  PaintSwitches(dc, m_nSmartSpace, m_nLevelSync);
   m_focus.Navigator().DrawFocus(dc);
 }
 
@@ -354,12 +358,7 @@ void CRecFaderDlg::DragTo(int x) {
 }
 
 void CRecFaderDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
-  for (int i = 0; i < 4; ++i) {
-    if (!InMark(pt, kMarks[i].x, kMarks[i].y)) continue;
-    (i < 2 ? m_nSmartSpace : m_nLevelSync) = i % 2;
-    plat::InvalidateRect(GetSafeHwnd(), nullptr, true);
-    return;
-  }
+  if (const int mark = SwitchMarkAt(pt); mark >= 0) return Activate(mark);
   for (int a = 0; a < 4; ++a) {
     if (!plat::PtInRect(ArrowRect(a), pt)) continue;
     // Shown pressed until the button comes up; the step comes then.
@@ -433,13 +432,7 @@ void CRecFaderDlg::PaintBackground(plat::Dc& dc) {
   DrawPicture(dc, kFaderBitmap, 12, 154);
   DrawPicture(dc, kRuleBitmap, 8, 77);
   DrawPicture(dc, kRuleBitmap, 8, 136);
-  const int values[2] = {m_nSmartSpace, m_nLevelSync};
-  for (int i = 0; i < 4; ++i) {
-    DrawMark(dc, kMarks[i].x, kMarks[i].y, values[i / 2] == i % 2);
-    Label(dc, plat::RECT{kMarks[i].x + 17, kMarks[i].y, kMarks[i].x + 40, kMarks[i].y + 14}, i % 2 ? "ON" : "OFF");
-  }
-  Label(dc, plat::RECT{16, 44, 90, 55}, "Smart Space");
-  Label(dc, plat::RECT{16, 85, 160, 100}, "Track Mark Level Sync");
+  PaintSwitches(dc, m_nSmartSpace, m_nLevelSync);
   Label(dc, plat::RECT{16, 143, 50, 155}, "Fader");
   // The fader's shape: rising, level, falling.
   const int in = m_nFadeInX + 24, out = m_nFadeOutX + 24;

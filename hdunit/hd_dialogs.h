@@ -78,6 +78,10 @@ class CHdSmallDialog : public CCddbSmallDialog {
   virtual bool MovesWithLeftRight() const { return false; }
   int OkItem() { return m_focus.Navigator().GetCount() - 2; }
   static void DrawMark(plat::Dc& dc, int x, int y, bool on);
+  // The two recording switches' marks and labels; the mark (0-3: Smart
+  // Space OFF, ON, Track Mark Level Sync OFF, ON) under a point, or -1.
+  void PaintSwitches(plat::Dc& dc, int smartSpace, int levelSync);
+  static int SwitchMarkAt(plat::POINT pt);
   void DrawPicture(plat::Dc& dc, int id, int x, int y);
   void Label(plat::Dc& dc, plat::RECT rc, const std::string& text, unsigned format = 0);
   // A click in the 36 x 14 rectangle of a mark at (x, y).
