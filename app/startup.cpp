@@ -6,6 +6,7 @@
 #include "app/database_files.h"
 #include "app/main_frame.h"
 #include "app/api/frames.h"
+#include "app/api/hd_unit.h"
 #include "app/api/recording.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -192,6 +193,11 @@ int CQuendayMain::InitInstance() {
   }
   if (m_nEasyMode != 0 && !IsNoConnectedMode())
     plat::PostMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
+  // 31. The hard-disk unit may be read now, unless it records and goes on.
+  if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
+    if (hd->CheckRecordingAtStart() != 0) return 0;
+    hd->PostStartSignal();
+  }
   // 33.
   m_nStarting = 0;
   plat::Trace("started: model %s units %04X function %d", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits),
@@ -343,6 +349,13 @@ int CQuendayMain::Restart() {
   if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
   ReadInputAssignments();
   if (m_pLink) m_pLink->SetEventMode(1);
+  if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
+    if (hd->CheckRecordingAtStart() != 0) {
+      closePopup();
+      return 0;
+    }
+    hd->PostStartSignal();
+  }
   closePopup();
   // The frame comes back once the tray icon is gone (the caller removes it).
   if (m_pFrame != nullptr) {

@@ -257,9 +257,16 @@ int CHdDbManager::ClearCdTable(int value) {
 
 // --- Readers ---------------------------------------------------------------
 
-int CHdDbManager::TrackCount(int album) const { return m_lists->TrackCount(m_dir->ListOfAlbum(album)); }
+// The readers answer "nothing" while the copy is not open (its files could
+// not be opened or copied).
+bool CHdDbManager::IsOpen() const { return m_dir && m_lists && m_times && m_cds && m_names; }
+
+int CHdDbManager::TrackCount(int album) const {
+  return IsOpen() ? m_lists->TrackCount(m_dir->ListOfAlbum(album)) : 0;
+}
 
 int CHdDbManager::TrackEntry(int album, int track) const {
+  if (!IsOpen()) return 0;
   const int list = m_dir->ListOfAlbum(album);
   if (track < 1 || track > m_lists->TrackCount(list)) return 0;
   return m_lists->TrackEntry(list, track);
@@ -279,6 +286,7 @@ std::int64_t CHdDbManager::PlayTimeSeconds(int album, int track) const {
 }
 
 int CHdDbManager::CdKey(int album, int track) const {
+  if (!IsOpen()) return kCdKeyAbsent;
   const int entry = TrackEntry(album, track);
   const int cd = m_times->EntryCd(entry);
   const int cdTrack = m_times->EntryCdTrack(entry);
@@ -287,12 +295,14 @@ int CHdDbManager::CdKey(int album, int track) const {
 }
 
 bool CHdDbManager::CdRecordOf(int album, int track, CdRecord* out) const {
+  if (!IsOpen()) return false;
   return m_cds->Record(m_times->EntryCd(TrackEntry(album, track)), out);
 }
 
 int CHdDbManager::ReadText(int album, int track, NamePart part, int charset, std::string* text) const {
   text->clear();
   if (charset == 2) return kErrZero;
+  if (!IsOpen()) return kErrAbsent;
   const int kind = track == 0 ? kNameAlbum : kNameEntry;
   const int n = track == 0 ? m_dir->ListOfAlbum(album) : TrackEntry(album, track);
   const NameText name = m_names->Name(kind, n, part);

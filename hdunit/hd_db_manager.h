@@ -120,6 +120,8 @@ class CHdDbManager {
   int ClearCdTable(int value);
 
   // --- Readers for the deck and the manager --------------------------------
+  // Whether the five files are open; the readers give nothing before.
+  bool IsOpen() const;
   int TrackEntry(int album, int track) const;
   int TrackCount(int album) const;
   // Units (or whole seconds); -110 for album or track 0, -101 when absent.

@@ -114,25 +114,26 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   const std::uint8_t oldState = st.state;
   const std::uint8_t oldSecond = st.secondState;
   const bool first = !st.stateReceived;
+  const HdPosition old = st.position;
+  const std::uint8_t oldInput = st.input;
+  // Everything is stored before anyone is told: a change message may read
+  // any of it.
   st.state = s.p0;
   st.secondState = s.p1;
   st.stateReceived = true;
-  if (first || oldState != st.state) m_post(hdmsg::kStateChanged, 0);
-  if (!first && oldSecond != st.secondState) m_post(hdmsg::kSecondStateChanged, 0);
-
-  const HdPosition old = st.position;
   st.position.album = s.w2;
   st.position.track = s.w4;
   st.position.hours = s.p6;
   st.position.minutes = s.p7;
   st.position.seconds = s.p8;
+  st.smartSpace = s.p10bit0;
+  st.levelSync = s.p10bit1;
+  st.input = s.p11;
+  if (first || oldState != st.state) m_post(hdmsg::kStateChanged, 0);
+  if (!first && oldSecond != st.secondState) m_post(hdmsg::kSecondStateChanged, 0);
   if (old.album != st.position.album) m_post(hdmsg::kAlbumMoved, PackPlace(old.album, old.track));
   else if (old.track != st.position.track) m_post(hdmsg::kTrackMoved, PackPlace(old.album, old.track));
-
-  if (st.input != s.p11) {
-    st.input = s.p11;
-    m_post(hdmsg::kInputChanged, 0);
-  }
+  if (oldInput != st.input) m_post(hdmsg::kInputChanged, 0);
 }
 
 void CHdI2cManager::StoreTrack(const HdItemRecord& item) {
@@ -238,6 +239,18 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
     case 0x68A2: {
       HdRecordA2 r{};
       if (m_command->HdTakeEventA2(sequence, &r) == 0) StoreRange(r);
+      return true;
+    }
+    case 0x68D1: {
+      HdRecordD1 r{};
+      if (m_command->HdTakeEventD1(sequence, &r) != 0) return true;
+      const std::uint8_t old = st.synchroNibbles;
+      const std::uint8_t oldFirst = st.synchroState;
+      st.synchroState = r.r0;
+      st.synchroNibbles = r.r6;
+      if ((old & 0x0F) != (r.r6 & 0x0F)) m_post(hdmsg::kSynchroLow, r.r6 & 0x0Fu);
+      if ((old & 0xF0) != (r.r6 & 0xF0)) m_post(hdmsg::kSynchroHigh, r.r6 & 0xF0u);
+      if (oldFirst != r.r0) m_post(hdmsg::kSynchroFirst, r.r0);
       return true;
     }
     case 0x68C4: m_post(hdmsg::kAlbumChanged, static_cast<std::uint16_t>(p0 << 8 | p1)); return true;

@@ -33,6 +33,9 @@ inline constexpr unsigned kSourceChanged = 0x802E;
 inline constexpr unsigned kLevelReport = 0x803C;
 inline constexpr unsigned kCeReport = 0x8041;
 inline constexpr unsigned kInputChanged = 0x8043;
+inline constexpr unsigned kSynchroLow = 0x8045;   // wParam: the synchro block's low nibble
+inline constexpr unsigned kSynchroHigh = 0x8046;  // wParam: its high nibble (as 0x10, 0x20)
+inline constexpr unsigned kSynchroFirst = 0x8047;
 inline constexpr unsigned kTimeLeft = 0x804C;
 }  // namespace hdmsg
 
@@ -63,6 +66,8 @@ class CHdI2cManager {
   bool OnDeviceEvent(std::uint16_t code, std::uint32_t param);
 
   const CHdState& State() const { return *m_state; }
+  // A status the program asked for itself (an option write's reply).
+  void TakeStatus(const HdStatus& status) { MergeStatus(status); }
   CDeviceCommand* Command() { return m_command.get(); }
 
   // --- Requests --------------------------------------------------------------

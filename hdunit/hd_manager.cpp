@@ -77,7 +77,28 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       m_bOwnEdit = false;
       m_host.Hint(kCategoryUnit, 21, 0);
       return;
-    case hdmsg::kStateChanged: m_host.Hint(kCategoryUnit, 1, m_i2c->State().state); return;
+    case hdmsg::kStateChanged: {
+      const std::uint8_t state = m_i2c->State().state;
+      if (m_jobNotice) {
+        if (state == 16) m_jobNotice(kJobStopped, 0);
+        if (state == 21) {
+          m_jobNotice(kJobRecording, 0);
+          m_jobNotice(kJobTrackChanged, 0);
+        }
+        if (state == 22) m_jobNotice(kJobRecordPause, 0);
+      }
+      m_host.Hint(kCategoryUnit, 1, state);
+      return;
+    }
+    case hdmsg::kTrackMoved:
+      if (m_jobNotice && m_i2c->State().state == 21) m_jobNotice(kJobTrackChanged, 0);
+      m_host.Hint(kCategoryUnit, 8, m_i2c->State().position.track);
+      return;
+    case hdmsg::kCounterChanged: m_host.Hint(kCategoryUnit, 5, m_i2c->State().counter.kind); return;
+    case hdmsg::kSynchroLow:
+    case hdmsg::kSynchroHigh:
+      if (m_jobNotice) m_jobNotice(message == hdmsg::kSynchroLow ? kJobSynchroLow : kJobSynchroHigh, wParam);
+      return;
     case hdmsg::kAlbumMoved: m_host.Hint(kCategoryUnit, 7, m_i2c->State().position.album); return;
     default: return;
   }

@@ -43,6 +43,13 @@ namespace hdmgr {
 inline constexpr unsigned kStartRead = 0x8059;  // the status channel read the unit
 inline constexpr unsigned kStartApp = 0x805A;   // the application finished its start
 inline constexpr unsigned kEndProgram = 0x800D;
+// What the manager tells the recording job (wParam as the message names).
+inline constexpr unsigned kJobSynchroLow = 0x8045;   // the synchro state
+inline constexpr unsigned kJobSynchroHigh = 0x8046;  // the retry flags
+inline constexpr unsigned kJobRecordPause = 0x8048;
+inline constexpr unsigned kJobRecording = 0x8049;
+inline constexpr unsigned kJobStopped = 0x804A;
+inline constexpr unsigned kJobTrackChanged = 0x804B;
 inline constexpr int kErrAlbumFull = -8052;
 inline constexpr int kErrNotPlayList = -8006;
 inline constexpr int kMaxTracks = 400;
@@ -80,6 +87,11 @@ class CHdManager {
   int CreateChildren();
   // The status channel's change messages and the start signals.
   void OnMessage(unsigned message, std::uintptr_t wParam);
+
+  // Where the unit's recording notices go (the recording job).
+  void SetJobNotice(std::function<void(unsigned message, std::uintptr_t wParam)> notice) {
+    m_jobNotice = std::move(notice);
+  }
 
   int StartState() const { return m_nStartState; }
   int Starts() const { return m_nStarts; }
@@ -153,6 +165,7 @@ class CHdManager {
     int album = 0, track = 0, scope = 0;
     bool pending = false;
   } m_cdInfo;
+  std::function<void(unsigned, std::uintptr_t)> m_jobNotice;
   std::vector<HdAlbumEntry> m_albums;
   std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
 };

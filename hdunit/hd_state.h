@@ -69,6 +69,14 @@ class CHdState {
   HdCounter counter;
   std::uint16_t notice = 0;      // low byte: the notice flag
   std::uint8_t source = 255;     // 255: none
+  // The synchro block (report 0xD1): the state byte (21: a synchro
+  // recording from the CD changer has begun) and the nibble byte (low: the
+  // synchro state, high: the retry flags).
+  // The recording switches of the option block (status bits 10.0, 10.1).
+  std::uint8_t smartSpace = 0;
+  std::uint8_t levelSync = 0;
+  std::uint8_t synchroState = 0;
+  std::uint8_t synchroNibbles = 0;
 
   // 1 when album n is present, 0 when not, -1 when the map is all zero.
   int IsAlbumPresent(int album) const;

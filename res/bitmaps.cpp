@@ -51,6 +51,14 @@ void DrawSizeGrip(Dc& dc) {
   }
 }
 
+// The recording fader's scale: a dark panel with a second grid and a base
+// line under the fader's shape.
+void DrawFaderScale(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 216, 62}, RGB(0x2B, 0x2F, 0x4A));
+  for (int x = 12; x <= 208; x += 14) dc.FillSolidRect(RECT{x, 4, x + 1, 60}, RGB(0x44, 0x4A, 0x70));
+  dc.FillSolidRect(RECT{12, 60, 208, 61}, RGB(0xC8, 0xC8, 0xD0));
+}
+
 struct BitmapSpec {
   int id;
   int width;
@@ -116,6 +124,12 @@ constexpr BitmapSpec kBitmaps[] = {
     {2326, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kLit); }},
     {2328, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kPressed); }},
     {2293, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CDDB"); }},
+    {939, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "REC OPTION"); }},
+    {940, 216, 62, DrawFaderScale},
+    {941, 230, 2, [](Dc& dc) {
+       dc.FillSolidRect(RECT{0, 0, 230, 1}, ColorRef(0x8C8C8C));
+       dc.FillSolidRect(RECT{0, 1, 230, 2}, ColorRef(0xF0F0F0));
+     }},
     {1017, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CACHE"); }},
     {917, 96, 19, [](Dc& dc) { art::TitlePlate(dc, "PROPERTY"); }},
     {946, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "TRACK PROPERTY"); }},

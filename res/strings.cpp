@@ -389,6 +389,8 @@ constexpr StringRow kStrings[] = {
     {63400, "Move album no."},
     {63401, ", track no."},
     {63402, "to album no."},
+    {63404, "Get CDDB information for selected track."},
+    {63405, "Get CDDB information both for selected track \nand for tracks recorded from the same CD."},
     {63407, "This editing function cannot be undone. Are you sure you want to proceed?"},
     {63409, "Closing the window will stop recording. \nDo you want to close the window?"},
     {63410, "Cannot edit write-protected tracks."},

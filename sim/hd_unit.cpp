@@ -30,6 +30,7 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   GateReports();
   for (const HdAlbum& a : p.hd_albums) st_.albums[a.number] = a;
   st_.capacity_h = p.hd_capacity_h;
+  st_.extra_entries = p.hd_entries_used;
   st_.album = p.hd_current ? p.hd_current : st_.albums.empty() ? 1 : st_.albums.begin()->first;
   info_ = p.hd_info;
   reported_status_ = StatusBytes();
@@ -84,6 +85,7 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   On(0x57, [this](const Request& r) {
     if (r.p(0) == 0) return Reply(0x57, {st_.level_word[0], st_.level_word[1]});
     if (r.p(0) <= 2) st_.level_word[r.p(0) - 1] = r.p(1);
+    if (r.p(0) == 1) st_.level_word[1] = uint8_t(-2 * int(r.p(1)));
     Report(0x57, {st_.level_word[0], st_.level_word[1]});
   });
   On(0xCE, [this](const Request& r) {
@@ -95,7 +97,14 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     st_.access_mode = r.p(0);
     Reply(0x3E, {r.p(0)});
   });
-  for (uint8_t op : {0xA0, 0xA1}) On(op, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  On(0xA0, [this](const Request& r) {
+    const uint8_t n = r.p(0), v = r.p(1) ? 1 : 0;
+    if (n & 8) st_.options = uint8_t((st_.options & ~1) | v);
+    if (n & 4) st_.options = uint8_t((st_.options & ~2) | v << 1);
+    Reply(0x70, StatusBytes());
+  });
+  On(0xA1, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  On(0xD1, [this](const Request& r) { OnSynchro(r); });
   On(0x35, [this](const Request&) { Reply(0x33, {0}); });
   // Copy a track: [1, album lo, hi, track hi, lo, 0, 0, target hi, lo,
   // position hi, lo]; the track goes to the position (past the end: at the
@@ -227,7 +236,7 @@ int HdUnit::Entries() const {
   int n = 0;
   for (const auto& [num, a] : st_.albums)
     if (num < kFirstPlayList) n += int(a.tracks.size());
-  return n;
+  return n + st_.extra_entries;
 }
 
 Bytes HdUnit::InfoBytes() const {
@@ -268,7 +277,7 @@ Bytes HdUnit::StatusBytes() const {
   Bytes b = {st_.play_state, 0};
   Put16(b, st_.album);
   Put16(b, st_.track);
-  b.insert(b.end(), {t.h, t.m, t.s, 0, 0, st_.input, 0, 0});
+  b.insert(b.end(), {t.h, t.m, t.s, 0, st_.options, st_.input, 0, 0});
   return b;
 }
 
@@ -348,6 +357,57 @@ void HdUnit::Stop() {
   if (recorded) Report(0xC4, {uint8_t(st_.album >> 8), uint8_t(st_.album), 0, 0});
 }
 
+// 0xD1 1, all, form, album hi, lo, 0: synchro recording from the changer.
+void HdUnit::OnSynchro(const Request& r) {
+  Bytes echo(r.params.begin(), r.params.begin() + 5);
+  echo.push_back(0);
+  const int album = r.p(3) << 8 | r.p(4);
+  const uint8_t form = r.p(2);
+  switch (form) {
+    case 1:
+      if (album < 1 || album >= kFirstPlayList || RemainingMs() <= 0 || st_.sync_state == 3 || !sys_.SynchroReady())
+        return NotNow(r);
+      Reply(0xD1, echo);
+      RecordInto(album);
+      return ReportSynchro(2);
+    case 3:
+      if (st_.sync_state != 2 || st_.play_state != kRecordPause) return NotNow(r);
+      Reply(0xD1, echo);
+      if (!sys_.StartSynchro(*this, name())) return ReportSynchro(5);
+      st_.rec_track = 0;
+      BeginTrack();
+      return ReportSynchro(3);
+    case 5:
+      Reply(0xD1, echo);
+      if (st_.sync_state == 3) sys_.SynchroCancelled();
+      if (st_.sync_state == 2 || st_.sync_state == 3) {
+        Stop();
+        ReportSynchro(5);
+      }
+      return;
+    default: return NotNow(r);
+  }
+}
+
+// The state goes out a moment after the answer: the PC takes every 0xD1
+// frame as an answer while it waits for one.
+void HdUnit::ReportSynchro(uint8_t state) {
+  st_.sync_state = state;
+  sync_reports_.push_back(state);
+  if (sync_report_ms_ < 0) sync_report_ms_ = kSyncReportMs;
+}
+
+void HdUnit::SynchroNextTrack() {
+  st_.rec_track = 0;
+  BeginTrack();
+}
+
+void HdUnit::SynchroEnded(bool finished) {
+  if (st_.sync_state != 3) return;
+  Stop();
+  ReportSynchro(finished ? 4 : 5);
+}
+
 void HdUnit::OnPower(bool on) {
   if (!on) Stop();
 }
@@ -389,6 +449,10 @@ void HdUnit::OnText(const Request& r) {
 }
 
 void HdUnit::Tick(int step_ms) {
+  if (sync_report_ms_ >= 0 && (sync_report_ms_ -= step_ms) < 0) {
+    for (uint8_t state : sync_reports_) Report(0xD1, {uint8_t(state == 2 || state == 3 ? 21 : 0), 0, 0, 0, 0, state});
+    sync_reports_.clear();
+  }
   if (st_.level_reports) {
     level_ms_ += step_ms;
     if (level_ms_ >= 200) {

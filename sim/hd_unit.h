@@ -61,14 +61,29 @@
 // switches off. A track copy (0xA8 [1, album lo, hi, track hi, lo, 0, 0,
 // target hi, lo, position hi, lo]) is answered with 0x33 [0] (1: refused,
 // the target is full) and reports 0xC4 of the target; the other edits of
-// albums (0x32, 0x33, 0xCF) and the synchro request 0xD1 are not offered.
+// albums (0x32, 0x33, 0xCF) are not offered.
+//
+// Recording options: 0xA0 n, v sets Smart Space (n bit 8) or Track Mark
+// Level Sync (n bit 4) to v; the status carries them in byte 10 (bit 0
+// Smart Space, bit 1 Track Mark Level Sync). 0x57 1, v sets the track-mark
+// level index v and its dB figure (-2 dB a step) in the level word.
+//
+// Synchro recording from the CD changer: 0xD1 1, all, form, album hi, lo, 0
+// -> 0xD1 [the same]; form 1 arms recording into the album (record pause,
+// synchro state 2), form 3 starts it with the changer's program (each
+// changer track a new track of the album, state 3), form 5 stops it (state
+// 5); the changer's end gives state 4 and the unit stops. Each synchro
+// state is reported as 0xD1 [21 while running else 0, 0, 0, 0, 0, state].
+// "entries-used N" of the profile counts N further used track entries.
 #include <map>
+#include <vector>
 
+#include "sim/system.h"
 #include "sim/unit.h"
 
 namespace sim {
 
-class HdUnit : public Unit {
+class HdUnit : public Unit, public SynchroRecorder {
  public:
   enum : uint8_t { kStop = 16, kPlay = 17, kPause = 18, kRecord = 21, kRecordPause = 22 };
   static constexpr int kFirstPlayList = 501;
@@ -88,6 +103,9 @@ class HdUnit : public Unit {
     uint8_t level_word[2] = {0, 0};
     uint8_t level_reports = 0;
     int capacity_h = 100;
+    int extra_entries = 0;   // used entries beyond the albums' tracks
+    uint8_t options = 0;     // bit 0 Smart Space, bit 1 Track Mark Level Sync
+    uint8_t sync_state = 0;  // 0 none, 2 armed, 3 recording, 4 done, 5 stopped
     const HdAlbum* Album(int n) const;
   };
 
@@ -101,6 +119,12 @@ class HdUnit : public Unit {
   void OnPower(bool on) override;
   void Stop();
   void ReportOff() { ReportAlways(0xD8, {0}); }
+
+  // SynchroRecorder: the unit records what the changer plays.
+  void SynchroRecorded(int) override {}
+  void SynchroNextTrack() override;
+  void SynchroEnded(bool finished) override;
+  void SynchroRetry(uint8_t) override {}
 
   // Units of 0.02322 s.
   static uint32_t Units(int64_t ms) { return uint32_t(ms * 100 / 2322); }
@@ -120,6 +144,8 @@ class HdUnit : public Unit {
   void RecordInto(int album);
   void BeginTrack();
   void OnText(const Request& r);
+  void OnSynchro(const Request& r);
+  void ReportSynchro(uint8_t state);
 
   State st_;
   Bytes info_;  // profile override of the information reply
@@ -129,6 +155,9 @@ class HdUnit : public Unit {
   int reported_album_ = -1, reported_track_ = -1;
   int64_t level_ms_ = 0;
   int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)
+  static constexpr int kSyncReportMs = 50;
+  std::vector<uint8_t> sync_reports_;  // synchro states not reported yet
+  int sync_report_ms_ = -1;
   int asks_ = 0;
 };
 

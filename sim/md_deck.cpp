@@ -561,7 +561,7 @@ void MdDeck::OnSynchro(const Request& r) {
       st_.rec_track = 0;
       BeginRecording();
       st_.sync_state = 5;
-      if (!sys_.StartSynchro(*this)) {
+      if (!sys_.StartSynchro(*this, name())) {
         st_.sync_state = 0;
         Stop();
         return NotNow(r);
@@ -901,7 +901,7 @@ void MdDeck::Tick(int step_ms) {
       st_.rec_track = 0;
       st_.sync_state = 5;
       BeginRecording();
-      if (!sys_.StartSynchro(*this)) {
+      if (!sys_.StartSynchro(*this, name())) {
         st_.sync_state = 0;
         Stop();
       }

@@ -59,11 +59,12 @@
 #include <array>
 #include <optional>
 
+#include "sim/system.h"
 #include "sim/unit.h"
 
 namespace sim {
 
-class MdDeck : public Unit {
+class MdDeck : public Unit, public SynchroRecorder {
  public:
   enum : uint8_t {
     kStop = 16, kPlay = 17, kPause = 18, kNoDisc = 19, kRecord = 21, kRecordPause = 22
@@ -122,11 +123,11 @@ class MdDeck : public Unit {
   void ReportStatus() override;
   void Stop();
   // Synchro recording, driven by the changer that plays the program.
-  void SynchroRecorded(int ms);
-  void SynchroNextTrack();
-  void SynchroEnded(bool finished);
+  void SynchroRecorded(int ms) override;
+  void SynchroNextTrack() override;
+  void SynchroEnded(bool finished) override;
   // The changer reported a synchro-recording error: the track is recorded again.
-  void SynchroRetry(uint8_t code);
+  void SynchroRetry(uint8_t code) override;
   // The deck's report before the system switches off (0xD8).
   void ReportOff() { ReportAlways(0xD8, {0}); }
 

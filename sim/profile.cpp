@@ -709,6 +709,7 @@ class Parser {
     if (kw == "current" && ParseInt(rest, v) && v >= 1 && v <= 510) return p_.hd_current = v, true;
     if (kw == "capacity" && ParseInt(rest, v) && v > 0) return p_.hd_capacity_h = v, true;
     if (kw == "answer-from" && ParseInt(rest, v) && v >= 0) return p_.hd_answer_from = v, true;
+    if (kw == "entries-used" && ParseInt(rest, v) && v >= 0 && v <= 20000) return p_.hd_entries_used = v, true;
     why = "unknown hd statement \"" + kw + "\"";
     return false;
   }

@@ -61,6 +61,7 @@
 //     capacity HOURS                 recording capacity (default 100)
 //     answer-from N                  0xEF is answered from the Nth request
 //                                    on (0: never; default 1)
+//     entries-used N                 N track entries used beyond the albums
 //
 // Double-byte texts are written in UTF-8 and become Shift-JIS (CD text)
 // or the MD decks' own code.
@@ -197,6 +198,7 @@ struct Profile {
   int hd_current = 0;        // 0: the first album
   int hd_capacity_h = 100;
   int hd_answer_from = 1;    // 0xEF answered from this ask on; 0 never
+  int hd_entries_used = 0;   // track entries used beyond the albums' tracks
 
   int clock_year = 2024, clock_month = 5, clock_day = 4, clock_hour = 9, clock_minute = 30;
   bool clock_set = true;

@@ -495,12 +495,12 @@ Changer* System::SynchroSource() const {
 
 bool System::SynchroReady() const { return !sync_md_ && SynchroSource(); }
 
-bool System::StartSynchro(MdDeck& md) {
+bool System::StartSynchro(SynchroRecorder& recorder, const std::string& name) {
   Changer* c = sync_md_ ? nullptr : SynchroSource();
   if (!c) return false;
-  sync_md_ = &md;
+  sync_md_ = &recorder;
   sync_source_ = c;
-  Note("synchro recording: " + md.name() + " records from the " + c->name());
+  Note("synchro recording: " + name + " records from the " + c->name());
   c->StartSynchro();
   return true;
 }
@@ -514,7 +514,7 @@ void System::SynchroNextTrack() {
 }
 
 void System::SynchroEnded(bool finished) {
-  MdDeck* md = sync_md_;
+  SynchroRecorder* md = sync_md_;
   sync_md_ = nullptr;
   sync_source_ = nullptr;
   if (md) md->SynchroEnded(finished);

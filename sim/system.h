@@ -23,6 +23,17 @@ class Tuner;
 class TimerUnit;
 class HdUnit;
 
+// The side of a synchro recording that records what the changer plays (an
+// MD deck or the hard-disk unit).
+class SynchroRecorder {
+ public:
+  virtual ~SynchroRecorder() = default;
+  virtual void SynchroRecorded(int ms) = 0;
+  virtual void SynchroNextTrack() = 0;
+  virtual void SynchroEnded(bool finished) = 0;
+  virtual void SynchroRetry(uint8_t code) = 0;
+};
+
 using TraceFn = std::function<void(const std::string& line)>;
 
 class System {
@@ -125,7 +136,7 @@ class System {
   // can play for it, start (the changer chosen by the main unit's
   // function), the changer's progress, and either side ending it.
   bool SynchroReady() const;
-  bool StartSynchro(MdDeck& md);
+  bool StartSynchro(SynchroRecorder& recorder, const std::string& name);
   void SynchroRecorded(int ms);
   void SynchroNextTrack();
   void SynchroEnded(bool finished);  // from the changer
@@ -163,7 +174,7 @@ class System {
   Tuner* tuner_ = nullptr;
   TimerUnit* timer_ = nullptr;
   HdUnit* hd_ = nullptr;
-  MdDeck* sync_md_ = nullptr;
+  SynchroRecorder* sync_md_ = nullptr;
   Changer* sync_source_ = nullptr;
   std::vector<Request> pc_answers_;
   PcDisplay pc_display_;

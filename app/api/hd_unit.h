@@ -114,5 +114,12 @@ class CHdUnitApi {
   virtual void EnableLevelReport(int /*on*/) {}
   static constexpr unsigned kRecLevelConfirmed = 0x8041;
   static constexpr unsigned kRecLevelReport = 0x8042;
+
+  // --- The application's start ------------------------------------------------
+  // When the unit records: asks whether the recording goes on; -1 when it
+  // does (the start ends there), else 0 once the unit has left recording.
+  virtual int CheckRecordingAtStart() { return 0; }
+  // The application's start has come far enough for the unit to be read.
+  virtual void PostStartSignal() {}
 };
 

@@ -1,0 +1,645 @@
+#include "hdunit/hd_deck.h"
+
+#include <algorithm>
+
+#include "app/api/cddb.h"
+#include "app/api/frames.h"
+#include "app/api/recording.h"
+#include "app/busy_dialogs.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "platform/ui/msgbox.h"
+#include "hdunit/hd_dialogs.h"
+#include "hdunit/hd_rec_job.h"
+#include "link/comm_driver.h"
+#include "platform/ui/app.h"
+#include "platform/ui/message.h"
+#include "units/update_hint.h"
+
+using namespace hddeck;
+
+namespace {
+
+// Reports of the unit that never reach the program, by address byte.
+constexpr std::uint8_t kFilter60[] = {0x99, 0x9A, 0xBF, 0xC5, 0xD4, 0xE0, 0xE1, 0xE8, 0xEC, 0xF1, 0xFD, 0xFE, 0xFF};
+constexpr std::uint8_t kFilter68[] = {0x99, 0xC0, 0xC1, 0xC3, 0xC5, 0xD4, 0xE0, 0xE4, 0xE8, 0xF1, 0xFC, 0xFD, 0xFE, 0xFF};
+static_assert(std::size(kFilter60) == 13 && std::size(kFilter68) == 14);
+
+constexpr int kStopped = 16;
+constexpr int kPlaying = 17;
+constexpr int kPaused = 18;
+constexpr int kRecording = 21;
+constexpr int kRecordPause = 22;
+constexpr std::uint32_t kPrepareWaitMs = 500;
+constexpr int kStatusPopupMs = 180000;
+constexpr unsigned kLevelReport = 0x803C;
+
+}  // namespace
+
+// ---------------------------------------------------------------- window
+
+CHdManagerWnd::~CHdManagerWnd() {
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
+
+plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  CHdManager& mgr = *m_deck.m_mgr;
+  switch (msg) {
+    case plat::WM_APP:
+      mgr.StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(wParam), static_cast<std::uint32_t>(lParam));
+      return 0;
+    case hdmgr::kStartApp:
+      // The job first: the manager's start pumps messages.
+      m_deck.OnJobNotice(msg, wParam);
+      mgr.OnMessage(msg, wParam);
+      return 0;
+    case kCddbAnswer:
+      if (lParam == 2) mgr.OnCddbAnswer(wParam != 0);
+      return 0;
+    case kCdInfoTrack:
+    case kCdInfoSameCd:
+      mgr.RequestCdInfo(static_cast<int>(wParam), static_cast<int>(lParam), msg == kCdInfoTrack ? 1 : 3);
+      return 0;
+    case kMarkTrack:
+    case kMarkSameCd:
+      m_deck.MarkScope(static_cast<int>(wParam), static_cast<int>(lParam), msg == kMarkSameCd);
+      return 0;
+    default: break;
+  }
+  return Window::WindowProc(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- deck
+
+CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow,
+                 CSystemUnit* mainUnit, CAppRecJob* recJob, CFileSystem& fs, std::string folder)
+    : CDiscDeck(), m_hMain(mainWindow), m_pJob(recJob), m_flags(kMaxAlbum + 1) {
+  m_nUnitAddress = address;
+  m_pLink = link;
+  m_pDocument = document;
+  m_pMainUnit = mainUnit;
+  for (int s = 0; s < kSlots; ++s) {
+    m_discStates[static_cast<std::size_t>(s)] = discstate::kNotLoaded;
+    m_records[static_cast<std::size_t>(s)] = -1;
+  }
+  if (link != nullptr) {
+    link->SetReportFilter(0x60, kFilter60, static_cast<int>(std::size(kFilter60)));
+    link->SetReportFilter(0x68, kFilter68, static_cast<int>(std::size(kFilter68)));
+  }
+  m_files = std::make_unique<CHdDataChannelFiles>();
+  m_mgr = std::make_unique<CHdManager>(static_cast<CHdManagerHost&>(*this), link, fs, std::move(folder), m_files.get(), nullptr);
+  m_mgr->SetJobNotice([this](unsigned m, std::uintptr_t w) { OnJobNotice(m, w); });
+  if (auto* doc = dynamic_cast<CQuendayDoc*>(document)) m_mgr->SetCddbService(doc->GetCddbManager());
+  m_wnd.CreateEx(0, "HDManager", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 0, 0, mainWindow, 0);
+  if (auto* job = dynamic_cast<CHdRecJob*>(recJob)) job->SetDeck(this);
+}
+
+// The document deletes the recording job before the models: the job is not
+// touched here.
+CHdDeck::~CHdDeck() {
+  if (m_wnd.GetSafeHwnd() != nullptr) m_wnd.DestroyWindow();
+  m_mgr.reset();
+}
+
+CHdRecJob* CHdDeck::GetHdRecJob() const { return dynamic_cast<CHdRecJob*>(m_pJob); }
+
+void CHdDeck::OnJobNotice(unsigned message, std::uintptr_t wParam) {
+  if (message == hdmgr::kStartApp) m_bStartSignalled = true;
+  if (CHdRecJob* job = GetHdRecJob()) job->OnNotice(message, wParam);
+}
+
+// --- Host ---------------------------------------------------------------------------
+
+void CHdDeck::Hint(int category, int kind, std::intptr_t value) {
+  Broadcast(CUpdateHint(category, kind, static_cast<int>(value)));
+}
+
+void CHdDeck::ShowReading(bool shown) {
+  CQuendayApp* app = CQuendayApp::Get();
+  auto* popup = app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
+  if (popup == nullptr) return;
+  if (shown) popup->ShowStatusPopupText(5, "Reading...", kStatusPopupMs, 0);
+  else popup->ShowStatusPopupText(0, {}, 0, 0);
+}
+
+bool CHdDeck::Ask(const std::string& text, bool withCancel) {
+  return CStackMarker().ShowErrorMessage(text, withCancel ? plat::MB_OKCANCEL : plat::MB_OK) == plat::IDOK;
+}
+
+void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
+
+bool CHdDeck::IsEnding() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr && app->m_nExitRequested != 0;
+}
+
+void CHdDeck::PumpOne() { plat::PumpPending(); }
+
+// --- Defaulting -------------------------------------------------------------------------
+
+int CHdDeck::ResolveAlbum(int album) const {
+  if (album < 0 || album > kMaxAlbum) album = 0;
+  return album == 0 ? State().position.album : album;
+}
+
+bool CHdDeck::Resolve(int* album, int* track) {
+  const bool current = *album < 1 || *album > kMaxAlbum || *album == State().position.album;
+  *album = ResolveAlbum(*album);
+  if (*album == 0) return false;
+  if (track != nullptr && *track == 0) {
+    if (!current || State().position.track == 0) return false;
+    *track = State().position.track;
+  }
+  return true;
+}
+
+int CHdDeck::Classify(int album, int track) const {
+  const CAppRecJob* job = m_pJob;
+  const CHdRecJob* hd = dynamic_cast<const CHdRecJob*>(job);
+  if (hd == nullptr || hd->GetTargetAlbum() != album) return kUnit;
+  const int state = hd->GetState();
+  const int stored = hd->StoredCount();
+  if (state >= 1 && state <= 5) {
+    if (track == 0) return kJobAlbum;
+    return track <= stored ? kUnitDirect : kJobEntry;
+  }
+  if (state == -1 || state == -2) {
+    if (track == 0) return stored == 0 ? kRegisteringNewAlbum : kRegisteringAlbum;
+    return track <= stored ? kUnitDirect : kRegisteringEntry;
+  }
+  return kUnit;
+}
+
+// --- Load and reports -----------------------------------------------------------------
+
+int CHdDeck::Load() { return m_mgr->CreateChildren(); }
+
+bool CHdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
+  if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
+  if ((code & 0xFF) == 0x57 && m_hLevelWnd != nullptr) {
+    // The level report reaches the status channel first, then the window.
+    m_mgr->StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(code), param);
+    plat::PostMessage(m_hLevelWnd, kLevelReport, 0, 0);
+    return true;
+  }
+  plat::PostMessage(m_wnd.GetSafeHwnd(), plat::WM_APP, code, static_cast<plat::LPARAM>(param));
+  return true;
+}
+
+// --- Transport -------------------------------------------------------------------------
+
+int CHdDeck::FirstTrackToPlay() {
+  int track = State().position.track;
+  if (track == 0 && m_bSelectPlay) {
+    std::vector<int> selected;
+    track = GetSelectedTracks(&selected, 0) > 0 ? selected.front() : 1;
+  }
+  return track;
+}
+
+int CHdDeck::Stop() { return UnitCommand()->Stop(); }
+
+int CHdDeck::Play() {
+  const int state = State().state;
+  if (state == kPlaying) return state;
+  if (state == kPaused) return UnitCommand()->Pause();
+  const int track = FirstTrackToPlay();
+  if (track == 0) return UnitCommand()->Play();
+  return PlayDisc(0, track);
+}
+
+int CHdDeck::PlayDisc(int album, int track) {
+  album = ResolveAlbum(album);
+  const int state = State().state;
+  if (state == kRecording || state == kRecordPause) {
+    const CAppRecJob* job = m_pJob;
+    if (job != nullptr && job->GetState() == 5) return 0;
+    return UnitCommand()->Play();
+  }
+  return m_mgr->StatusChannel()->PlayItem(album, track, 0);
+}
+
+int CHdDeck::Pause() {
+  if (State().state == kStopped) return PauseAt(0, FirstTrackToPlay());
+  const CAppRecJob* job = m_pJob;
+  if (job != nullptr && job->GetState() == 5) return 5;
+  return UnitCommand()->Pause();
+}
+
+int CHdDeck::PauseAt(int album, int track) {
+  album = ResolveAlbum(album);
+  const int state = State().state;
+  if (album == State().position.album && (state == kPlaying || state == kPaused)) return UnitCommand()->Pause();
+  return m_mgr->StatusChannel()->PlayItem(album, track, 1);
+}
+
+int CHdDeck::Next() { return UnitCommand()->Next(); }
+int CHdDeck::Previous() { return UnitCommand()->Prev(); }
+int CHdDeck::FastForward() { return UnitCommand()->FastForward(); }
+int CHdDeck::FastReverse() { return UnitCommand()->FastReverse(); }
+int CHdDeck::EndSearch() { return UnitCommand()->EndSearch(); }
+int CHdDeck::Record() { return UnitCommand()->Record(); }
+
+int CHdDeck::SendC0Sequence() {
+  CDeviceCommand* c = UnitCommand();
+  const int rc = c->CmdC0(19);
+  return rc != 0 ? rc : c->CmdC0(0);
+}
+
+void CHdDeck::StopForModeReset() {
+  const int state = State().state;
+  if (state == kPlaying || state == kPaused) {
+    Stop();
+    WaitPumping(kPrepareWaitMs);
+  }
+  SetPlayMode(1, 0);
+}
+
+int CHdDeck::RecordIntoAlbum(int album) {
+  if (album != 0 && State().state != kRecording) return m_mgr->StatusChannel()->PlayItem(album, 0, 17);
+  return UnitCommand()->Record();
+}
+
+// --- Albums and tracks --------------------------------------------------------------------
+
+int CHdDeck::UnitTrackCount(int album) {
+  album = ResolveAlbum(album);
+  if (album == 0) return 0;
+  if (m_mgr->Album(std::min(album, kMaxAlbum)).loaded == 2) return m_mgr->Album(album).trackCount;
+  HdItemRecord item{};
+  if (UnitCommand()->HdGetRecord(static_cast<std::uint32_t>(album), &item) != 0) return KnownTrackCount(album);
+  m_counts[album] = item.w7;
+  return item.w7;
+}
+
+// What is known without asking the unit (the getters run while windows
+// paint, and a request there would cut into a running exchange).
+int CHdDeck::KnownTrackCount(int album) const {
+  if (album >= 1 && album <= kMaxAlbum && m_mgr->Album(album).loaded == 2) return m_mgr->Album(album).trackCount;
+  const HdTrackRecord& t = State().track;
+  if (t.album == album && t.trackCount > 0) return t.trackCount;
+  const auto it = m_counts.find(album);
+  return it != m_counts.end() ? it->second : 0;
+}
+
+int CHdDeck::GetDiscState(int album) {
+  album = ResolveAlbum(album);
+  return m_mgr->AlbumState(album);
+}
+
+int CHdDeck::GetTrackTime(int album, int track) {
+  if (!Resolve(&album, &track)) return 0;
+  if (Classify(album, track) == kJobEntry) return m_pJob->GetRegisteredTime(album, track);
+  const HdTrackRecord& t = State().track;
+  if (t.album == album && t.track == track) return static_cast<int>(t.time.m_nWholeSeconds);
+  const std::int64_t s = m_mgr->Database()->PlayTimeSeconds(album, track);
+  return s > 0 ? static_cast<int>(s) : 0;
+}
+
+int CHdDeck::GetDiscTime(int album, int kind) {
+  album = ResolveAlbum(album);
+  if (kind == 0 || album != State().position.album) return album >= 1 ? static_cast<int>(m_mgr->Album(album).time.m_nWholeSeconds) : 0;
+  return GetElapsedSeconds();
+}
+
+void CHdDeck::GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album) {
+  out->clear();
+  if (variant != kTextFirst) return;
+  if (!Resolve(&album, track ? &trackNo : nullptr)) return;
+  const int cls = Classify(album, track ? trackNo : 0);
+  if (CHdRecJob* job = GetHdRecJob()) {
+    if (!track && (cls == kJobAlbum || cls == kRegisteringNewAlbum)) {
+      artist ? job->GetArtist(variant, out, album) : job->GetTitle(variant, out, album);
+      return;
+    }
+    if (track && (cls == kJobEntry || cls == kRegisteringEntry)) {
+      artist ? job->GetEntryArtist(variant, trackNo, out) : job->GetEntryTitle(variant, trackNo, out);
+      return;
+    }
+  }
+  if (cls == kEmptyEntry) return;
+  if (m_mgr->Database()->ReadText(album, track ? trackNo : 0, artist ? hddb::kArtist : hddb::kTitle, 1, out) != 0)
+    out->clear();
+}
+
+void CHdDeck::GetDiscTitle(int variant, std::string* out, int album) { GetText(false, false, variant, 0, out, album); }
+void CHdDeck::GetDiscArtist(int variant, std::string* out, int album) { GetText(false, true, variant, 0, out, album); }
+void CHdDeck::GetTrackTitle(int variant, int track, std::string* out, int album) {
+  GetText(true, false, variant, track, out, album);
+}
+void CHdDeck::GetTrackArtist(int variant, int track, std::string* out, int album) {
+  GetText(true, true, variant, track, out, album);
+}
+
+int CHdDeck::SetText(bool track, bool artist, int variant, int trackNo, std::string_view text, int album, bool direct) {
+  if (variant != kTextFirst) return deckres::kDoubleByteText;
+  if (!Resolve(&album, track ? &trackNo : nullptr)) return kNoTrack;
+  if (track && IsPlayList(album)) return deckres::kEditPlayList;
+  const CAppRecJob* job = m_pJob;
+  const int jobState = job != nullptr ? job->GetState() : 0;
+  if (jobState == -2) return -1;
+  const int cls = Classify(album, track ? trackNo : 0);
+  CHdRecJob* hd = GetHdRecJob();
+  if (!track) {
+    if (cls == kRegisteringNewAlbum && hd != nullptr)
+      return artist ? hd->SetArtist(variant, text, album) : hd->SetTitle(variant, text, album);
+    if (cls == kJobAlbum) return -1;
+    if (cls == kRegisteringAlbum) direct = true;
+  } else {
+    if (jobState >= 1 && jobState <= 5 && cls == kJobEntry) return -1;
+    if (cls == kRegisteringEntry && hd != nullptr)
+      return artist ? hd->SetEntryArtist(variant, trackNo, text, album) : hd->SetEntryTitle(variant, trackNo, text, album);
+    if (cls == kJobEntry || cls == kEmptyEntry) return -1;
+    if (cls == kUnitDirect) direct = true;
+  }
+  return m_mgr->WriteText(std::string(text), album, track ? trackNo : 0, artist ? 2 : 0, 1, direct);
+}
+
+int CHdDeck::SetDiscArtist(int variant, std::string_view text, int album) {
+  return SetText(false, true, variant, 0, text, album, false);
+}
+int CHdDeck::SetDiscTitle(int variant, std::string_view text, int album) {
+  return SetText(false, false, variant, 0, text, album, false);
+}
+int CHdDeck::SetTrackTitle(int variant, int track, std::string_view text, int album) {
+  return SetText(true, false, variant, track, text, album, false);
+}
+int CHdDeck::SetTrackArtist(int variant, int track, std::string_view text, int album) {
+  return SetText(true, true, variant, track, text, album, false);
+}
+
+int CHdDeck::SendText(const std::string& text, int album, int track, int kind) {
+  if (text.empty()) return 0;
+  return m_mgr->StatusChannel()->WriteText(text, album, track, kind, 1);
+}
+
+int CHdDeck::GetTrackCount(int album) {
+  album = ResolveAlbum(album);
+  if (album == 0) return 0;
+  int count = KnownTrackCount(album);
+  if (m_pJob != nullptr && Classify(album, 0) != kUnit) {
+    const int registered = m_pJob->GetRegisteredCount(album);
+    if (registered > 0) count += registered;
+  }
+  return count;
+}
+
+int CHdDeck::GetCurrentDisc() { return State().position.album; }
+int CHdDeck::GetCurrentTrack() { return State().position.track; }
+int CHdDeck::GetDiscSlotCount() { return State().range.total; }
+
+// Flag words: the manager's for albums in the copy, the deck's own for the
+// rest (sized by the unit's track count when first asked).
+int CHdDeck::GetTrackFlags(int track, int album) {
+  album = ResolveAlbum(album);
+  if (album < 1 || track < 1) return 0;
+  if (Classify(album, track) == kJobEntry && m_pJob != nullptr) return m_pJob->GetRegisteredFlags(track, album);
+  if (m_mgr->Album(album).loaded == 2) return m_mgr->TrackFlags(track, album);
+  auto& flags = m_flags[static_cast<std::size_t>(album)];
+  return track < static_cast<int>(flags.size()) ? flags[static_cast<std::size_t>(track)] : 0;
+}
+
+void CHdDeck::SetTrackFlags(int track, int flags, int album) {
+  album = ResolveAlbum(album);
+  if (album < 1 || track < 1) return;
+  if (Classify(album, track) == kJobEntry && m_pJob != nullptr) {
+    m_pJob->SetRegisteredFlags(track, flags, album);
+    return;
+  }
+  auto& words = m_flags[static_cast<std::size_t>(album)];
+  if (static_cast<int>(words.size()) <= track) words.resize(static_cast<std::size_t>(track) + 1, 0);
+  if (track < static_cast<int>(words.size())) words[static_cast<std::size_t>(track)] = static_cast<std::uint16_t>(flags);
+}
+
+int CHdDeck::GetSelectedTracks(std::vector<int>* out, int album) {
+  out->clear();
+  album = ResolveAlbum(album);
+  const int count = GetTrackCount(album);
+  for (int t = 1; t <= count && out->size() < static_cast<std::size_t>(hdmgr::kMaxTracks); ++t)
+    if (GetTrackFlags(t, album) & trackflag::kSelected) out->push_back(t);
+  return static_cast<int>(out->size());
+}
+
+void CHdDeck::SetCursorTrack(int track, int on, int album) {
+  for (int t = 1; t <= GetTrackCount(album); ++t) {
+    const int w = GetTrackFlags(t, album);
+    if (w & trackflag::kCursor) SetTrackFlags(t, w & ~trackflag::kMarkBits, album);
+  }
+  if (on != 0 && track > 0) SetTrackFlags(track, (GetTrackFlags(track, album) & ~trackflag::kMarkBits) | trackflag::kCursor, album);
+}
+
+void CHdDeck::MarkTracks(int track, int on, int album) {
+  for (int t = 1; t <= GetTrackCount(album); ++t) {
+    const int w = GetTrackFlags(t, album);
+    if ((w & trackflag::kMarkBits) == trackflag::kMark || (on == 0 && (track == 0 || t == track)))
+      SetTrackFlags(t, w & ~trackflag::kMarkBits, album);
+  }
+  if (on != 0 && track > 0) SetTrackFlags(track, (GetTrackFlags(track, album) & ~trackflag::kMarkBits) | trackflag::kMark, album);
+}
+
+int CHdDeck::GetElapsedSeconds() {
+  const HdCounter& c = State().counter;
+  if (c.kind == 16) return 10000 - (c.word >> 8) * 100 - (c.word & 0xFF);
+  const int s = c.RunningSeconds();
+  if (s >= 0) return s;
+  const HdPosition& p = State().position;
+  return p.hours * 3600 + p.minutes * 60 + p.seconds;
+}
+
+int CHdDeck::GetDisplaySeconds() { return GetElapsedSeconds(); }
+
+void CHdDeck::Reload() {
+  const int album = State().position.album;
+  if (album > 0) m_mgr->OnMessage(hdmsg::kAlbumChanged, static_cast<std::uintptr_t>(album));
+}
+
+int CHdDeck::GetPlayState() { return State().state; }
+int CHdDeck::GetPlayMode0() { return State().secondState; }
+
+int CHdDeck::IsDiscPresent(int album) { return State().IsAlbumPresent(ResolveAlbum(album)) == 1 ? 1 : 0; }
+
+int CHdDeck::SetPlayMode(int kind, int value) {
+  HdStatus out{};
+  if (kind < 0 || kind > 2) return -1;
+  const int rc = UnitCommand()->HdCmdA1(kind == 1, kind == 2, value & 7, &out);
+  if (rc == 0) m_mgr->StatusChannel()->TakeStatus(out);
+  return rc;
+}
+
+int CHdDeck::SetSelectMode(int flag) {
+  m_bSelectPlay = flag != 0;
+  return CDiscDeck::SetSelectMode(flag);
+}
+
+// --- Options ----------------------------------------------------------------------------
+
+void CHdDeck::GetRecordingOptions(int out[5]) const {
+  for (int i = 0; i < 5; ++i) out[i] = 0;
+  out[2] = State().levelSync;
+  out[3] = State().smartSpace;
+}
+
+int CHdDeck::GetSourceKind() const {
+  switch (State().source) {
+    case 0: return 4;
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 8;
+    case 4: return 16;
+    case 255: return -1;
+    default: return 0;
+  }
+}
+
+void CHdDeck::OnSourceActivated() {
+  if ((State().notice & 0xFF) != 0) UnitCommand()->SendE4();
+  m_bSelectPlay = true;
+  const int state = State().state;
+  if (state == kRecording || state == kRecordPause) Stop();
+}
+
+int CHdDeck::SetUnitOption(int kind, int value) {
+  if (kind != 0 && kind != 1) return -1;
+  HdStatus out{};
+  const int rc = UnitCommand()->HdCmdA0(kind == 0, kind == 1, 0, 0, value, &out);
+  if (rc == 0) m_mgr->StatusChannel()->TakeStatus(out);
+  return rc;
+}
+
+int CHdDeck::SetLevelOption(int index) { return UnitCommand()->HdSend57(1, index); }
+
+bool CHdDeck::SwitchFunction(int input) {
+  if (State().input == input) return false;
+  return UnitCommand()->SendCD(input, 0) == 0;
+}
+
+int CHdDeck::SelectAlbum(int album) {
+  if (State().IsAlbumPresent(album) != 1) return 0;
+  const int current = State().position.album;
+  if (album == current || album < 1 || album > State().range.total + State().range.firstAlbum) return 0;
+  switch (State().state) {
+    case kPlaying: return m_mgr->StatusChannel()->PlayItem(album, 1, 0);
+    case kPaused:
+    case kRecordPause: return m_mgr->StatusChannel()->PlayItem(album, 1, 1);
+    default: return m_mgr->StatusChannel()->PlayItem(album, 1, 2);
+  }
+}
+
+int CHdDeck::StopForEdit() {
+  OnSourceActivated();
+  return 0;
+}
+
+// --- Edits ----------------------------------------------------------------------------------
+
+int CHdDeck::CheckDivide(int album) {
+  if (album == 0) album = GetCurrentDisc();
+  if (UnitTrackCount(album) + 1 > hdmgr::kMaxTracks) return deckres::kOver400;
+  if (FreeEntries() <= 0) return deckres::kOver20000;
+  return 0;
+}
+
+int CHdDeck::MoveTrack(int a, int b, int c, int d) {
+  if (c != a && UnitTrackCount(c) >= hdmgr::kMaxTracks) return deckres::kOver400;
+  return m_mgr->StatusChannel()->EditTracks(2, a, b == 0 ? 0xFFFF : b, c, d == 0 ? 0xFFFF : d);
+}
+
+int CHdDeck::EraseTrack(int track, int album) {
+  album = ResolveAlbum(album);
+  if (Classify(album, track) == kJobEntry && m_pJob != nullptr) {
+    const int rc = m_pJob->EraseRegistered(track, album);
+    return rc == deckres::kRegistrationDropped ? 0 : rc;
+  }
+  return m_mgr->StatusChannel()->EditTracks(1, album, track, 0, 0);
+}
+
+int CHdDeck::CopyTrack(int a, int b, int c, int d) {
+  if (c == 0) return deckres::kCannotEdit;
+  return m_mgr->CopyIntoPlayList(a, b, c, d);
+}
+
+std::uint32_t CHdDeck::SecondsToUnits(int seconds) {
+  std::uint32_t units = 0;
+  return hdtime::SecondsToUnits(static_cast<std::uint32_t>(std::max(seconds, 0)), &units);
+}
+
+void CHdDeck::UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) {
+  HdTime t;
+  hdtime::UnitsToTime(units, &t);
+  *frames = t.remainder;
+  *seconds = t.second;
+  *minutes = t.minute;
+  *hours = t.hours;
+}
+
+// --- Start ----------------------------------------------------------------------------------
+
+int CHdDeck::CheckRecordingAtStart() {
+  if (!m_mgr) return -1;
+  const int state = State().state;
+  if (state == kRecording || state == kRecordPause) {
+    CRecordingBusyDlg dlg(CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->GetMainWnd() : nullptr);
+    if (dlg.DoModal() != plat::IDCANCEL) return -1;  // "Continue recording"
+  }
+  m_mgr->SetAccessMode(1);
+  m_mgr->SetAccessMode(0);
+  return 0;
+}
+
+void CHdDeck::PostStartSignal() { plat::PostMessage(m_wnd.GetSafeHwnd(), hdmgr::kStartApp, 0, 0); }
+
+// --- CD information --------------------------------------------------------------------------
+
+int CHdDeck::CountTrackInAlbum(int a, int b, int c) {
+  a = ResolveAlbum(a);
+  if (a == 0 || m_mgr->Database()->TrackCount(c) <= 0) return 0;
+  const int key = m_mgr->Database()->CdKey(a, b);
+  if (key < 0) return 0;
+  int n = 0;
+  for (int t = 1; t <= m_mgr->Database()->TrackCount(c); ++t) {
+    const int k = m_mgr->Database()->CdKey(c, t);
+    if (k >= 0 && (k >> 16) == (key >> 16)) ++n;
+  }
+  return n;
+}
+
+bool CHdDeck::CanRequestCdInfo(int album, int track) {
+  if (m_mgr->CdInfoPending() || !Resolve(&album, &track)) return false;
+  return m_mgr->Database()->CdKey(album, track) >= 0;
+}
+
+void CHdDeck::MarkScope(int album, int track, bool sameCd) {
+  const int key = m_mgr->Database()->CdKey(album, track);
+  for (int t = 1; t <= GetTrackCount(album); ++t) {
+    const int k = m_mgr->Database()->CdKey(album, t);
+    const bool on = t == track || (sameCd && key >= 0 && k >= 0 && (k >> 16) == (key >> 16));
+    const int w = GetTrackFlags(t, album);
+    SetTrackFlags(t, on ? (w | trackflag::kSelected) : (w & ~trackflag::kSelected), album);
+  }
+  Broadcast(CUpdateHint(13, 21, 0));
+}
+
+int CHdDeck::RequestCdInfo(int album, int track) {
+  if (m_mgr->CdInfoPending()) return -1;
+  album = ResolveAlbum(album);
+  if (album == 0) return -1;
+  if (track == 0) track = album == State().position.album && State().position.track > 0 ? State().position.track : 1;
+  SetTrackFlags(track, GetTrackFlags(track, album) | trackflag::kSelected, album);
+  const int key = m_mgr->Database()->CdKey(album, track);
+  if (key < 0) return -1;
+  int others = 0;
+  for (int t = 1; t <= m_mgr->Database()->TrackCount(album); ++t) {
+    const int k = m_mgr->Database()->CdKey(album, t);
+    if (t != track && k >= 0 && (k >> 16) == (key >> 16)) ++others;
+  }
+  const auto post = [&](unsigned m) { plat::PostMessage(m_wnd.GetSafeHwnd(), m, static_cast<plat::WPARAM>(album), track); };
+  if (others == 0) {
+    post(kCdInfoTrack);
+    return 0;
+  }
+  CHdCddbDlg dlg(album, track, m_wnd.GetSafeHwnd());
+  if (dlg.DoModal() != plat::IDOK) return -1;
+  post(dlg.GetChoice() == 1 ? kCdInfoSameCd : kCdInfoTrack);
+  return 0;
+}

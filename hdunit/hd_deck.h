@@ -1,0 +1,212 @@
+#pragma once
+// CHdDeck: the hard-disk unit as one more disc deck. A disc is an album of
+// the unit (1..510; from the unit's first play-list number on, its play
+// lists) and a track a track of that album. The deck keeps almost nothing
+// itself: its hidden manager window "HDManager" owns the manager
+// (CHdManager: the status channel and the album database copy); the deck
+// adds the album and track defaulting, the hand-over of albums being
+// recorded to the recording job and a few checks.
+//
+// Album and track defaulting: an album outside 0..510 is 0, and 0 is the
+// unit's current album; track 0 is the current track of the current album
+// and refused (-110) for any other album.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/api/hd_unit.h"
+#include "hdunit/hd_manager.h"
+#include "platform/ui/window.h"
+#include "units/disc_deck.h"
+
+class CAppRecJob;
+class CHdRecJob;
+class CHdDeck;
+
+namespace hddeck {
+inline constexpr int kAddress = 0x60;
+inline constexpr int kMaxAlbum = 510;
+inline constexpr int kNoTrack = -110;
+// Messages of the manager window.
+inline constexpr unsigned kCddbAnswer = 0x8011;
+inline constexpr unsigned kCdInfoTrack = 0x8063;     // wParam album, lParam track
+inline constexpr unsigned kCdInfoSameCd = 0x8064;
+inline constexpr unsigned kMarkTrack = 0x8065;       // the scope dialog's choices
+inline constexpr unsigned kMarkSameCd = 0x8066;
+// What an album or track is to the recording job (Part of the manager).
+enum Class { kUnit = 0, kJobEntry = 1, kRegisteringEntry = 2, kEmptyEntry = 3, kUnitDirect = 4,
+             kJobAlbum = 5, kRegisteringNewAlbum = 6, kRegisteringAlbum = 7 };
+}  // namespace hddeck
+
+// The hidden child window of the main window that carries the unit's
+// reports and the start, CD-information and scope messages to the manager.
+class CHdManagerWnd : public plat::Window {
+ public:
+  explicit CHdManagerWnd(CHdDeck& deck) : m_deck(deck) {}
+  ~CHdManagerWnd() override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  CHdDeck& m_deck;
+};
+
+class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
+ public:
+  // `folder` holds the album database copy; `fs` is its file seam.
+  CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow, CSystemUnit* mainUnit,
+          CAppRecJob* recJob, CFileSystem& fs, std::string folder);
+  ~CHdDeck() override;
+
+  // --- CDiscDeck ---------------------------------------------------------------
+  int Load() override;
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  int Stop() override;
+  int Play() override;
+  int PlayDisc(int album, int track) override;
+  int Pause() override;
+  int PauseAt(int album, int track) override;
+  int Next() override;
+  int Previous() override;
+  int FastForward() override;
+  int FastReverse() override;
+  int EndSearch() override;
+  int Record() override;
+  int SendC0Sequence() override;
+  void StopForModeReset() override;
+  int GetDiscState(int album) override;
+  int GetTrackTime(int album, int track) override;
+  int GetDiscTime(int album, int kind) override;
+  void GetDiscTitle(int variant, std::string* out, int album) override;
+  void GetDiscArtist(int variant, std::string* out, int album) override;
+  void GetTrackTitle(int variant, int track, std::string* out, int album) override;
+  void GetTrackArtist(int variant, int track, std::string* out, int album) override;
+  int SetDiscArtist(int variant, std::string_view text, int album) override;
+  int SetDiscTitle(int variant, std::string_view text, int album) override;
+  int SetTrackTitle(int variant, int track, std::string_view text, int album) override;
+  int SetTrackArtist(int variant, int track, std::string_view text, int album) override;
+  int GetTrackCount(int album) override;
+  int GetCurrentDisc() override;
+  int GetCurrentTrack() override;
+  int GetDiscSlotCount() override;
+  int GetTrackFlags(int track, int album) override;
+  void SetTrackFlags(int track, int flags, int album) override;
+  int GetSelectedTracks(std::vector<int>* out, int album) override;
+  int GetElapsedSeconds() override;
+  int GetDisplaySeconds() override;
+  void Reload() override;
+  int GetPlayState() override;
+  int GetPlayMode0() override;
+  int IsDiscPresent(int album) override;
+  int SetPlayMode(int kind, int value) override;
+  int SetSelectMode(int flag) override;
+  void SetCursorTrack(int track, int on, int album) override;
+  void MarkTracks(int track, int on, int album) override;
+
+  // --- CHdUnitApi ----------------------------------------------------------------
+  bool SwitchFunction(int input) override;
+  int SelectAlbum(int album) override;
+  int StopForEdit() override;
+  int SetRemoteMode(int mode) override { return m_mgr->SetAccessMode(mode); }
+  int CheckDivide(int album) override;
+  int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) override;
+  int EraseTrack(int track, int album) override;
+  std::uint32_t SecondsToUnits(int seconds) override;
+  void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override;
+  std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
+  int CheckRecordingAtStart() override;
+  void PostStartSignal() override;
+
+  // --- The unit's own operations ------------------------------------------------------
+  int GetAlbumCount() const { return State().range.albumCount; }
+  int GetPlayListCount() const { return State().range.playListCount; }
+  int GetFirstPlayListNumber() const { return State().range.firstPlayList; }
+  bool IsPlayList(int album) const { return GetFirstPlayListNumber() > 0 && album >= GetFirstPlayListNumber(); }
+  int GetInputByte() const { return State().input; }
+  // The five recording-option words (the third Track Mark Level Sync, the
+  // fourth Smart Space).
+  void GetRecordingOptions(int out[5]) const;
+  int GetLevelIndex() const { return State().levelWord >> 8; }
+  int GetLevelDb() const { return static_cast<signed char>(State().levelWord & 0xFF); }
+  // The source byte decoded: 0 gives 4, 1 gives 1, 2 gives 2, 3 gives 8, 4
+  // gives 16, 255 gives -1, others 0.
+  int GetSourceKind() const;
+  void OnSourceActivated();
+  int RecordIntoAlbum(int album);
+  // Options the unit keeps: 0 Smart Space, 1 Track Mark Level Sync.
+  int SetUnitOption(int kind, int value);
+  // The Track Mark Level Sync level index.
+  int SetLevelOption(int index);
+  int CopyTrack(int a, int b, int c, int d);
+  // The number of tracks of album c recorded from the same CD as track b of
+  // album a.
+  int CountTrackInAlbum(int a, int b, int c);
+  int RequestCdInfo(int album, int track);
+  bool CanRequestCdInfo(int album, int track);
+  // Album texts of the unit (text variant 1 only).
+  void GetAlbumArtist(int variant, std::string* out, int album) { GetDiscArtist(variant, out, album); }
+  int SetAlbumTitleDirect(int variant, std::string_view text, int album) {
+    return SetText(false, false, variant, 0, text, album, true);
+  }
+  int SetTrackTitleDirect(int variant, int track, std::string_view text, int album) {
+    return SetText(true, false, variant, track, text, album, true);
+  }
+  // The free track entries of the unit.
+  int FreeEntries() const { return State().range.entriesTotal - State().range.entriesUsed; }
+  // The remaining recordable time in seconds.
+  int RemainingSeconds() const { return m_mgr->RemainingSeconds(); }
+  // The track count of an album as the unit gives it (the copy may lack it).
+  int UnitTrackCount(int album);
+  // Writes a title (kind 0) or artist (2) straight to the unit, leaving the
+  // copy alone (the recording job's titles).
+  int SendText(const std::string& text, int album, int track, int kind);
+  // The level window: told 0x803C when the unit reports its level.
+  void SetLevelWindow(plat::HWND hwnd) { m_hLevelWnd = hwnd; }
+  // The album and track a request resolves to; false when it cannot.
+  bool Resolve(int* album, int* track);
+  // What the recording job makes of an album (track 0) or a track.
+  int Classify(int album, int track) const;
+
+  CHdManager* GetManager() const { return m_mgr.get(); }
+  plat::HWND GetManagerWindow() const { return m_wnd.GetSafeHwnd(); }
+  CHdRecJob* GetHdRecJob() const;
+  const CHdState& State() const { return m_mgr->StatusChannel()->State(); }
+  CDeviceCommand* UnitCommand() const { return m_mgr->StatusChannel()->Command(); }
+  bool SelectPlay() const { return m_bSelectPlay; }
+
+ private:
+  friend class CHdManagerWnd;
+ public:
+  // CHdManagerHost
+  void Hint(int category, int kind, std::intptr_t value) override;
+  void ShowReading(bool shown) override;
+  bool Ask(const std::string& text, bool withCancel) override;
+  void PostToMain(unsigned message) override;
+  bool IsEnding() override;
+  void PumpOne() override;
+
+ private:
+  int ResolveAlbum(int album) const;
+  int KnownTrackCount(int album) const;
+  int FirstTrackToPlay();
+  int SetText(bool track, bool artist, int variant, int trackNo, std::string_view text, int album, bool direct);
+  void GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album);
+  void OnJobNotice(unsigned message, std::uintptr_t wParam);
+  void MarkScope(int album, int track, bool sameCd);
+
+  plat::HWND m_hMain;
+  CAppRecJob* m_pJob;
+  std::unique_ptr<CHdDataChannelFiles> m_files;
+  std::unique_ptr<CHdManager> m_mgr;
+  CHdManagerWnd m_wnd{*this};
+  plat::HWND m_hLevelWnd = nullptr;
+  bool m_bSelectPlay = false;
+  bool m_bStartSignalled = false;
+  // Track flag words of albums the copy does not hold (index 0 unused).
+  std::vector<std::vector<std::uint16_t>> m_flags;
+  std::map<int, int> m_counts;  // track counts the unit gave, by album
+};

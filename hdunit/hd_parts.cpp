@@ -1,0 +1,24 @@
+// The hard-disk unit's parts: its model (presence bit 0x400, made last) and
+// the recording job of a stereo without the MD-A deck.
+#include <filesystem>
+#include <system_error>
+
+#include "app/part_registry.h"
+#include "app/quenday_app.h"
+#include "discdb/file_io.h"
+#include "hdunit/hd_deck.h"
+#include "hdunit/hd_rec_job.h"
+#include "platform/core/paths.h"
+
+void RegisterHdUnitParts(CPartRegistry& registry) {
+  registry.RegisterModel(SourceId::kHdUnit, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+    const std::string folder = plat::AppPath() + "HDDB";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::make_unique<CHdDeck>(hddeck::kAddress, c.link, c.document, c.mainWindow, c.mainUnit, c.recJob,
+                                     CFileSystem::Native(), folder);
+  });
+  registry.ProvideKind<CAppRecJob>(CAppRecJob::kKindHd, [](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
+    return std::make_unique<CHdRecJob>(c.mainUnit);
+  });
+}

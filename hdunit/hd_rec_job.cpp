@@ -1,0 +1,579 @@
+#include "hdunit/hd_rec_job.h"
+
+#include <algorithm>
+
+#include "app/source_table.h"
+#include "hdunit/hd_deck.h"
+#include "link/comm_driver.h"
+#include "link/device_command.h"
+#include "units/system_unit.h"
+#include "units/unit_document.h"
+#include "units/update_hint.h"
+
+using namespace deckres;
+
+namespace {
+constexpr int kIdle = 0;
+constexpr int kRegistered = 1;
+constexpr int kStarting = 2;
+constexpr int kRecording = 3;
+constexpr int kStopping = 5;
+constexpr int kOwnPaused = -2;
+constexpr int kOwnRecording = -1;
+constexpr int kUnitStopped = 16;
+constexpr int kUnitPlaying = 17;
+constexpr int kUnitPaused = 18;
+constexpr int kUnitRecordPause = 22;
+constexpr int kTrayOpen = 19;
+// D1 forms.
+constexpr int kFormStart = 1;
+constexpr int kFormContinue = 3;
+constexpr int kFormStop = 5;
+// The changer's play-mode byte: program play.
+constexpr int kProgramMode = 0x10;
+}  // namespace
+
+CHdRecJob::CHdRecJob(CSystemUnit* mainUnit) : m_pMainUnit(mainUnit) {}
+
+CHdRecJob::~CHdRecJob() = default;
+
+void CHdRecJob::AttachDevices(CDiscDeck* cd, CDiscDeck*, CDiscDeck*, CDiscDeck*, CDiscDeck* hd, CDiscDeck*) {
+  m_pCd = cd;
+  if (auto* deck = dynamic_cast<CHdDeck*>(hd)) m_pHd = deck;
+}
+
+void CHdRecJob::Hint(int category, int code, int value) const {
+  CUnitDocument* doc = m_pMainUnit != nullptr ? m_pMainUnit->GetDocument() : nullptr;
+  if (doc == nullptr && m_pHd != nullptr) doc = m_pHd->GetDocument();
+  if (doc != nullptr) doc->Broadcast(CUpdateHint(category, code, value));
+}
+
+void CHdRecJob::Wait(std::uint32_t ms) const {
+  CCommDriver* link = m_pHd != nullptr ? m_pHd->GetLink() : nullptr;
+  if (link != nullptr) link->SuspendRouting(0);
+  CDiscDeck::WaitPumping(ms);
+  if (link != nullptr) link->SuspendRouting(1);
+}
+
+int CHdRecJob::MainFunction() const {
+  int s = slot::kNone;
+  if (m_pMainUnit != nullptr) m_pMainUnit->GetFunction(&s);
+  return s;
+}
+
+// --- Registration ---------------------------------------------------------------------------
+
+int CHdRecJob::Checks() const {
+  if (MainFunction() == slot::kHd) return kRegisterOnHdd;
+  const int unit = m_pHd != nullptr ? m_pHd->GetPlayState() : 0;
+  if (unit == kUnitPlaying || unit == kUnitPaused) return kDubWhilePlaying;
+  if (m_nState > kRegistered) return kDubbing;
+  if (m_nState < 0 || m_nState == 6) return kRecordPause;
+  return 0;
+}
+
+int CHdRecJob::CountChecks(int album, int count) const {
+  const int stored = m_table ? m_nStored + m_table->GetCount() : m_pHd->UnitTrackCount(album);
+  if (stored + count > hdmgr::kMaxTracks) return kOver400;
+  if (count > m_pHd->FreeEntries()) return kOver20000;
+  return 0;
+}
+
+int CHdRecJob::Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int album) {
+  if (m_pHd == nullptr || source == nullptr) return -1;
+  if (m_pHd->IsPlayList(album)) return kRecordPlayList;
+  if (m_nState == kIdle) {
+    m_nPreviousAlbum = m_pHd->GetCurrentDisc();
+    if (album != 0 && album != m_nPreviousAlbum) m_pHd->SelectAlbum(album);
+  }
+  m_pSource = source;
+  return wholeDisc ? RegisterDisc(sourceDisc, album) : RegisterTracks(sourceDisc, album);
+}
+
+void CHdRecJob::CreateTable(int album) {
+  m_nStored = m_pHd->UnitTrackCount(album);
+  // The table counts its entries after the album's last track.
+  m_table = std::make_unique<CDubDiscTable>(m_nStored);
+  std::string title, artist;
+  m_pHd->GetDiscTitle(kTextFirst, &title, album);
+  m_pHd->GetDiscArtist(kTextFirst, &artist, album);
+  m_table->AppendTitle(kTextFirst, title);
+  m_table->AppendTitle(kTextSecond, {});
+  m_artists.assign(1, artist);
+  m_nState = kRegistered;
+}
+
+void CHdRecJob::AddEntry(int disc, int track, int seconds) {
+  const int at = m_nStored + m_table->GetCount() + 1;
+  m_table->InsertEntry(CDubDiscTable::kSourceDisc, at, disc);
+  m_table->InsertEntry(CDubDiscTable::kSourceTrack, at, track);
+  m_table->InsertEntry(CDubDiscTable::kTime, at, seconds);
+  m_table->AppendFlags(kFlagRegistered);
+  std::string title, artist;
+  m_pSource->GetTrackTitle(kTextFirst, track, &title, disc);
+  m_pSource->GetTrackArtist(kTextFirst, track, &artist, disc);
+  m_table->AppendTitle(kTextFirst, title);
+  m_table->AppendTitle(kTextSecond, {});
+  m_artists.push_back(artist);
+  ++m_table->steps;
+}
+
+int CHdRecJob::RegisterTracks(int disc, int album) {
+  if (const int rc = Checks(); rc != 0) return rc;
+  if (album == 0) album = m_pHd->GetCurrentDisc();
+  if (m_nState == kIdle) {
+    m_nAlbum = album;
+    m_nTimeSum = 0;
+  } else if (m_table && m_table->wholeDisc) {
+    return kDraggedCandidates;
+  }
+  std::vector<int> tracks;
+  m_pSource->GetSelectedTracks(&tracks, disc);
+  if (const int rc = CountChecks(m_nAlbum, static_cast<int>(tracks.size())); rc != 0) return rc;
+  if (tracks.empty()) return kTrackNotFound2;
+  int seconds = 0;
+  for (int t : tracks) seconds += m_pSource->GetTrackTime(disc, t);
+  // The sum grows only with tracks that are taken.
+  if (m_nTimeSum + seconds > m_pHd->RemainingSeconds()) return kNoRecordingTime;
+  if (m_pSource != m_pCd) return kNoToc;
+  if (!m_table) CreateTable(m_nAlbum);
+  if (m_table->GetCount() >= kMaxSteps) return kProgramFull;
+  m_nSourceDisc = disc;
+  for (int t : tracks) {
+    if (m_table->GetCount() >= kMaxSteps) {
+      Hint(20, 28, kProgramFull);
+      break;
+    }
+    const int s = m_pSource->GetTrackTime(disc, t);
+    AddEntry(disc, t, s);
+    m_nTimeSum += s;
+  }
+  Hint(20, 21, 0);
+  return 0;
+}
+
+int CHdRecJob::RegisterDisc(int disc, int album) {
+  if (album == 0) album = m_pHd->GetCurrentDisc();
+  if (const int rc = Checks(); rc != 0) return rc;
+  if (m_nState != kIdle) return m_table && m_table->wholeDisc ? kDraggedCandidates : kCandidateTrack;
+  m_nAlbum = album;
+  m_nTimeSum = 0;
+  const int count = m_pSource->GetTrackCount(disc);
+  if (const int rc = CountChecks(album, count); rc != 0) return rc;
+  const int seconds = m_pSource->GetDiscTime(disc, 0);
+  if (seconds > m_pHd->RemainingSeconds()) return kNoRecordingTime;
+  if (m_pSource != m_pCd) return kNoToc;
+  CreateTable(album);
+  m_table->wholeDisc = true;
+  SetAllFlag(true);
+  m_nSourceDisc = disc;
+  if (m_nStored == 0) {
+    std::string title, artist;
+    m_pSource->GetDiscTitle(kTextFirst, &title, disc);
+    m_pSource->GetDiscArtist(kTextFirst, &artist, disc);
+    SetTitle(kTextFirst, title, album);
+    SetArtist(kTextFirst, artist, album);
+  }
+  for (int t = 1; t <= count; ++t) AddEntry(disc, t, m_pSource->GetTrackTime(disc, t));
+  m_nTimeSum = seconds;
+  Hint(20, 21, 0);
+  return 0;
+}
+
+int CHdRecJob::DeleteRegistered(int track, int album) {
+  if (m_nState == kStarting || m_nState == kRecording) return kDubbing;
+  if (m_table && m_table->wholeDisc) return kDraggedCandidates;
+  if (!m_table || (album != 0 && album != m_nAlbum)) return kRegistrationDropped;
+  if (track == 0) {
+    int rc = 0;
+    while (rc != kRegistrationDropped) rc = DeleteRegistered(m_nStored + m_table->GetCount(), album);
+    return rc;
+  }
+  if (track <= m_nStored || track > m_nStored + m_table->GetCount()) return kDubRegistration;
+  m_nTimeSum -= m_table->GetTrackNumber(CDubDiscTable::kTime, track);
+  const std::size_t index = static_cast<std::size_t>(track - m_nStored);
+  if (index < m_artists.size()) m_artists.erase(m_artists.begin() + static_cast<std::ptrdiff_t>(index));
+  m_table->DeleteEntry(track);
+  if (m_table->GetCount() == 0) {
+    Stop();
+    return kRegistrationDropped;
+  }
+  Hint(20, 21, 0);
+  return 0;
+}
+
+// --- Texts and values of registered tracks -----------------------------------------------------
+
+int CHdRecJob::GetRegisteredCount(int album) const {
+  if (!m_table || m_nState <= 0 || m_nState == kStopping) return 0;
+  return album == m_nAlbum || album == 0 ? m_table->GetCount() : 0;
+}
+
+int CHdRecJob::GetRegisteredTime(int album, int track) {
+  if (!m_table || m_nState < 0 || (album != 0 && album != m_nAlbum)) return 0;
+  return m_table->GetTrackNumber(CDubDiscTable::kTime, track);
+}
+
+int CHdRecJob::GetRegisteredFlags(int track, int album) {
+  if (!m_table || (album != 0 && album != m_nAlbum)) return 0;
+  return m_table->GetFlags(track);
+}
+
+int CHdRecJob::SetRegisteredFlags(int track, int flags, int album) {
+  if (m_nState <= 0 || !m_table) {
+    m_nPendingFlags = flags;
+    return 0;
+  }
+  if (album == 0 || album == m_nAlbum) m_table->SetFlags(track, flags);
+  return 0;
+}
+
+void CHdRecJob::AlbumText(bool artist, int variant, std::string* out, int album) const {
+  out->clear();
+  if (m_nState == kIdle || (album != 0 && album != m_nAlbum)) return;
+  const int v = variant == kTextFirst ? 1 : 0;
+  if (m_nState < 0) {
+    *out = m_ownAlbum[artist ? 1 : 0][v];
+    return;
+  }
+  if (!m_table) return;
+  if (!artist) *out = m_table->GetTitle(v, 0);
+  else if (v == 1 && !m_artists.empty()) *out = m_artists.front();
+}
+
+void CHdRecJob::EntryText(bool artist, int variant, int track, std::string* out) const {
+  out->clear();
+  const int v = variant == kTextFirst ? 1 : 0;
+  if (m_nState < 0) {
+    if (const OwnEntry* e = OwnEntryOf(track)) *out = artist ? e->artist[v] : e->title[v];
+    return;
+  }
+  if (!m_table) return;
+  if (!artist) {
+    *out = m_table->GetTitle(v, track);
+    return;
+  }
+  const int index = track - m_nStored;
+  if (v == 1 && index >= 1 && index < static_cast<int>(m_artists.size())) *out = m_artists[static_cast<std::size_t>(index)];
+}
+
+int CHdRecJob::SetAlbumText(bool artist, int variant, std::string_view text, int album) {
+  const int v = variant == kTextFirst ? 1 : 0;
+  if (v == 1 && HasDoubleByteText(text)) return kDoubleByteText;
+  if (album != 0 && album != m_nAlbum) return -1;
+  if (m_nState < 0) {
+    m_ownAlbum[artist ? 1 : 0][v] = std::string(text);
+    if (v == 1 && m_pHd != nullptr) m_pHd->SendText(std::string(text), m_nAlbum, 0, artist ? 2 : 0);
+    return 0;
+  }
+  if (!m_table) return -1;
+  if (!artist) m_table->SetTitle(v, 0, std::string(text));
+  else if (v == 1 && !m_artists.empty()) m_artists.front() = std::string(text);
+  return 0;
+}
+
+int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_view text, int album) {
+  const int v = variant == kTextFirst ? 1 : 0;
+  if (v == 1 && HasDoubleByteText(text)) return kDoubleByteText;
+  if (album != 0 && album != m_nAlbum) return -1;
+  if (m_nState < 0) {
+    OwnEntry* e = OwnEntryOf(track);
+    if (e == nullptr) return -1;
+    (artist ? e->artist : e->title)[v] = std::string(text);
+    if (v == 1 && m_pHd != nullptr) m_pHd->SendText(std::string(text), m_nAlbum, track, artist ? 2 : 0);
+    return 0;
+  }
+  if (!m_table) return -1;
+  if (!artist) {
+    m_table->SetTitle(v, track, std::string(text));
+    return 0;
+  }
+  const int index = track - m_nStored;
+  if (v == 1 && index >= 1 && index < static_cast<int>(m_artists.size()))
+    m_artists[static_cast<std::size_t>(index)] = std::string(text);
+  return 0;
+}
+
+CHdRecJob::OwnEntry* CHdRecJob::OwnEntryOf(int track) {
+  if (!m_own) return nullptr;
+  for (OwnEntry& e : m_own->entries)
+    if (e.track == track) return &e;
+  return nullptr;
+}
+
+// --- Running ---------------------------------------------------------------------------------
+
+int CHdRecJob::RecordFromInput(int inputSlot, bool start, int album) {
+  if (m_pHd == nullptr) return -1;
+  if (m_pHd->IsPlayList(album)) return kRecordPlayList;
+  m_nPreviousAlbum = m_pHd->GetCurrentDisc();
+  if (album != 0 && album != m_nPreviousAlbum) m_pHd->SelectAlbum(album);
+  int input = 0;
+  switch (inputSlot) {
+    case slot::kAudioFile: input = 1; break;
+    case slot::kDvd: input = 2; break;
+    case slot::kVideo: input = 8; break;
+    case slot::kHd: input = 9; break;
+    default: input = 0; break;
+  }
+  if (m_pHd->GetInputByte() != input && !m_pHd->SwitchFunction(input)) return kInputMismatch;
+  if (start) {
+    Start();
+    return 0;
+  }
+  if (m_pHd->UnitTrackCount(album) + 1 > hdmgr::kMaxTracks) return kOver400;
+  if (m_pHd->FreeEntries() <= 0) return kOver20000;
+  if (m_pHd->RemainingSeconds() <= 0) return kNoRecordingTime;
+  m_pHd->RecordIntoAlbum(album);
+  return 0;
+}
+
+int CHdRecJob::Start() {
+  if (m_nState != kRegistered || !m_table || m_pSource == nullptr) return -1;
+  StartSynchro();
+  return 0;
+}
+
+// No text goes out while the exchange waits for its answers (the wait lets
+// the unit's notices in); what came meanwhile is written after it.
+void CHdRecJob::SendD1(int form) {
+  HdRecordD1 r{1, static_cast<std::uint8_t>(m_nAllByte), static_cast<std::uint8_t>(form),
+               static_cast<std::uint16_t>(m_nAlbum), 0};
+  const bool was = m_bWriting;
+  m_bWriting = true;
+  m_pHd->UnitCommand()->HdCmdD1(r);
+  m_bWriting = was;
+  if (!was) OnTrackChanged();
+}
+
+void CHdRecJob::StartSynchro() {
+  CDeviceCommand* changer = m_pSource->GetCommand();
+  Hint(20, 15, 0);
+  m_nState = kStarting;
+  m_bStarted = true;
+  m_pSource->SetJobControl(1);
+  if (m_pSource->GetPlayState() != kUnitStopped) {
+    m_pSource->Stop();
+    Wait(kStepMs);
+  }
+  if (MainFunction() != slot::kCd && m_pMainUnit != nullptr) {
+    m_pMainUnit->SelectFunction(slot::kCd);
+    Wait(kStepMs);
+  }
+  if (m_pHd->GetPlayState() == kUnitStopped && m_pHd->GetCurrentTrack() != 0) {
+    m_pHd->Stop();
+    Wait(kStepMs);
+  }
+  m_nSavedMode2 = m_pSource->GetPlayMode2();
+  m_nSavedMode0 = m_pSource->GetPlayMode0();
+  if (IsAllFlag()) {
+    changer->SetPlayMode(0, 0, 0);
+    Wait(kStepMs);
+  } else {
+    changer->SetPlayMode(kProgramMode, 0, 0);
+    changer->SyncRecordStep(m_nSourceDisc, 0);
+    Wait(kStepMs);
+    if (m_nSavedMode0 != 0) Hint(1, 4, 0);
+    for (int i = 0; i < m_table->GetCount(); ++i) {
+      const int track = m_nStored + 1 + i;
+      if (changer->SyncRecordStart(m_nSourceDisc, m_table->GetTrackNumber(CDubDiscTable::kSourceDisc, track),
+                                   m_table->GetTrackNumber(CDubDiscTable::kSourceTrack, track), 0, 0) != 0) {
+        Finish();
+        return;
+      }
+      Wait(kStepMs);
+    }
+  }
+  SendD1(kFormStart);
+  m_nPhase = 1;
+}
+
+int CHdRecJob::Stop() {
+  if (m_nState == kRegistered) {
+    Finish();
+    return 0;
+  }
+  if (m_nState == kStarting || m_nState == kRecording) {
+    SendD1(kFormStop);
+    m_bStopRequested = true;
+    Hint(20, 25, 0);
+    return 0;
+  }
+  return m_nState;
+}
+
+void CHdRecJob::Finish() {
+  if (m_bStarted && m_pSource != nullptr) {
+    const int s = m_pSource->GetPlayState();
+    if (s == kUnitPlaying || s == kUnitPaused) {
+      m_pSource->Stop();
+      Wait(kStepMs);
+    }
+    if (CDeviceCommand* changer = m_pSource->GetCommand()) {
+      changer->SyncRecordStep(m_nSourceDisc, 0);
+      changer->SetPlayMode(m_nSavedMode0 | m_nSavedMode2 << 5, 0, 0);
+    }
+    m_pSource->SetJobControl(0);
+  }
+  m_table.reset();
+  m_artists.clear();
+  const int album = m_nAlbum;
+  m_nAlbum = m_nTimeSum = m_nStored = 0;
+  m_nState = kIdle;
+  m_nPhase = 0;
+  m_nTitled = 0;
+  m_bStarted = false;
+  m_nAllByte = 1;
+  if (m_pHd != nullptr) {
+    if (album != 0 && m_pHd->IsDiscPresent(album) == 0 && m_nPreviousAlbum != 0) m_pHd->SelectAlbum(m_nPreviousAlbum);
+    m_pHd->Stop();
+  }
+  Hint(20, 25, 1);
+  Hint(1, 1, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
+}
+
+// --- Notices and reports ------------------------------------------------------------------------
+
+void CHdRecJob::OnNotice(unsigned message, std::uintptr_t wParam) {
+  if (message == hdmgr::kStartApp) {
+    m_bSignalled = true;
+    return;
+  }
+  if (!m_bSignalled) return;
+  switch (message) {
+    case hdmgr::kJobSynchroLow: OnSynchroLow(static_cast<int>(wParam & 0x0F)); break;
+    case hdmgr::kJobSynchroHigh:
+      if (wParam == 0) {
+        m_bBusy = false;
+      } else if (wParam == 0x10 || wParam == 0x20) {
+        m_bBusy = true;
+        m_bStopRequested = true;
+      }
+      break;
+    case hdmgr::kJobRecordPause: OnRecordPause(); break;
+    case hdmgr::kJobRecording:
+      if (m_nState == kOwnPaused) m_nState = kOwnRecording;
+      break;
+    case hdmgr::kJobStopped: OnStopped(); break;
+    case hdmgr::kJobTrackChanged: OnTrackChanged(); break;
+    default: break;
+  }
+}
+
+void CHdRecJob::OnSynchroLow(int nibble) {
+  const int high = m_pHd != nullptr ? m_pHd->State().synchroNibbles & 0xF0 : 0;
+  if (m_nState == kStarting) {
+    if (nibble == 2) {
+      if (m_nPhase == 1) m_nPhase = 2;
+      if (m_pHd->GetPlayState() == kUnitRecordPause && m_nPhase == 2) {
+        SendD1(kFormContinue);
+        m_nPhase = 3;
+      }
+    } else if (nibble == 3) {
+      m_nState = kRecording;
+      m_bBusy = m_bStopRequested = false;
+      Hint(20, 15, 1);
+      OnTrackChanged();
+    } else if ((nibble == 4 && high == 0) || nibble == 5) {
+      Finish();
+    }
+  } else if (m_nState == kRecording) {
+    if (nibble == 4 || nibble == 5) Finish();
+    else if (nibble == 14 && high == 0x10) Hint(20, 28, kSyncRetry);
+    else if (nibble == 14 && high == 0x20) Hint(20, 28, kVrtqRetry);
+  } else if (m_nState <= 0 && nibble >= 3 && nibble <= 5) {
+    m_bBusy = m_bStopRequested = false;
+  }
+}
+
+void CHdRecJob::OnRecordPause() {
+  if (m_nState == kOwnRecording) {
+    m_nState = kOwnPaused;
+  } else if (m_nState == kIdle && m_pHd != nullptr) {
+    m_nAlbum = m_pHd->GetCurrentDisc();
+    m_nPreviousAlbum = m_nAlbum;
+    m_nStored = m_pHd->UnitTrackCount(m_nAlbum);
+    m_own = std::make_unique<OwnRecording>();
+    m_own->first = m_nStored + 1;
+    for (auto& side : m_ownAlbum)
+      for (auto& text : side) text.clear();
+    m_nState = kOwnPaused;
+    Hint(20, 15, 1);
+  } else if (m_nState == kStarting && m_nPhase == 2) {
+    SendD1(kFormContinue);
+    m_nPhase = 3;
+  }
+}
+
+void CHdRecJob::OnStopped() {
+  if (m_nState >= 0) return;
+  if (m_own && m_own->first == 1 && m_own->entries.empty() && m_pHd != nullptr) m_pHd->SelectAlbum(m_nPreviousAlbum);
+  m_nState = kIdle;
+  m_own.reset();
+  m_nAlbum = m_nStored = 0;
+  if (m_pHd != nullptr) m_pHd->Stop();
+  Hint(20, 25, 1);
+}
+
+void CHdRecJob::OnTrackChanged() {
+  if (m_pHd == nullptr) return;
+  const int track = m_pHd->GetCurrentTrack();
+  if (m_nState == kOwnRecording || m_nState == kOwnPaused) {
+    if (track >= m_own->first && OwnEntryOf(track) == nullptr) {
+      OwnEntry e;
+      e.track = track;
+      e.state = 2;
+      m_own->entries.push_back(e);
+    }
+    return;
+  }
+  if (m_nState != kRecording || !m_table) return;
+  // Each track once, and never while the texts of another are being sent
+  // (the link's waits let further notices in).
+  if (track <= m_nStored || track <= m_nTitled || m_bWriting) return;
+  m_bWriting = true;
+  m_nTitled = track;
+  std::string title, artist;
+  if (track == m_nStored + 1) {
+    AlbumText(false, kTextFirst, &title, m_nAlbum);
+    AlbumText(true, kTextFirst, &artist, m_nAlbum);
+    m_pHd->SendText(title, m_nAlbum, 0, 0);
+    m_pHd->SendText(artist, m_nAlbum, 0, 2);
+  }
+  EntryText(false, kTextFirst, track, &title);
+  EntryText(true, kTextFirst, track, &artist);
+  m_pHd->SendText(title, m_nAlbum, track, 0);
+  m_pHd->SendText(artist, m_nAlbum, track, 2);
+  m_bWriting = false;
+  // A track that began while these were sent gets its texts now.
+  if (m_pHd->GetCurrentTrack() > m_nTitled) OnTrackChanged();
+}
+
+bool CHdRecJob::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
+  if (m_nState == kIdle || m_pSource == nullptr || m_pSource != m_pCd) return false;
+  if (((code >> 8) & 0xF7) != (m_pCd->GetUnitAddress() & 0xF7)) return false;
+  return OnCdChangerEvent(code, param);
+}
+
+bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t /*param*/) {
+  switch (code & 0xFF) {
+    case 0x01:
+    case 0x52: m_bStopRequested = false; return false;
+    case 0x03:
+    case 0x20:  // the tray opened
+      if (m_nState >= kStarting && m_nState <= kStopping) {
+        Hint(20, 28, kTrayOpenedRecording);
+        SendD1(kFormStop);
+        Finish();
+      }
+      return false;
+    case 0x70:
+      if (m_pCd->GetPlayState() == kTrayOpen && m_nState >= kStarting && m_nState <= kStopping) {
+        Hint(20, 28, kTrayOpenedRecording);
+        Finish();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}

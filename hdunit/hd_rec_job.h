@@ -1,0 +1,146 @@
+#pragma once
+// CHdRecJob: the document's recording job when the stereo has no MD deck.
+// It registers tracks or whole discs of the CD changer for recording into an
+// album of the hard-disk unit, starts and follows the unit's synchro
+// recording and writes each recorded track's titles to the unit as the
+// recording reaches it. It also follows a recording the unit starts by
+// itself (from another input) and keeps the titles the user types for its
+// new tracks, writing them to the unit at once.
+//
+// States: 0 idle, 1 registered, 2 starting, 3 recording, 4 track done,
+// 5 stopping; -2 the unit's own recording paused, -1 it records.
+//
+// User-interface thread only; the manager's notices come through OnNotice.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/api/recording.h"
+#include "recording/dub_disc_table.h"
+
+class CHdDeck;
+class CSystemUnit;
+
+class CHdRecJob : public CAppRecJob {
+ public:
+  static constexpr int kMaxSteps = 25;
+  static constexpr int kFlagRegistered = 0x100;
+  static constexpr std::uint32_t kStepMs = 200;
+
+  explicit CHdRecJob(CSystemUnit* mainUnit);
+  ~CHdRecJob() override;
+
+  void AttachDevices(CDiscDeck* cd, CDiscDeck* mdA, CDiscDeck* pcCd, CDiscDeck* audioFiles, CDiscDeck* hd,
+                     CDiscDeck* dvd) override;
+  // The hard-disk deck sets itself (null when it goes).
+  void SetDeck(CHdDeck* deck) { m_pHd = deck; }
+
+  // --- The job ----------------------------------------------------------------------
+  int GetState() const override { return m_nState; }
+  int Stop() override;
+  int Abort() override { return Stop(); }
+  int CancelRegistration() override { return Stop(); }
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  // Registers the source's selected tracks of a disc (whole disc: every
+  // track) for recording into an album.
+  int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int album);
+  int Start();
+  int DeleteRegistered(int track, int album);
+  // Records into an album from one of the main unit's inputs (a function
+  // slot); with `start` the registered synchro recording starts instead.
+  int RecordFromInput(int inputSlot, bool start, int album);
+  void SetAllFlag(bool on) { m_nAllByte = on ? 255 : 1; }
+  bool IsAllFlag() const { return m_nAllByte == 255; }
+
+  // --- What the deck asks for the tracks the unit does not hold yet ------------------------
+  int GetTargetAlbum() const { return m_nAlbum; }
+  // The album's tracks on the unit when the job took it.
+  int StoredCount() const { return m_nStored; }
+  int GetRegisteredCount(int album) const override;
+  int GetRegisteredTime(int album, int track) override;
+  int GetRegisteredFlags(int track, int album) override;
+  int SetRegisteredFlags(int track, int flags, int album) override;
+  int EraseRegistered(int track, int album) override { return DeleteRegistered(track, album); }
+  void GetTitle(int variant, std::string* out, int album) const { AlbumText(false, variant, out, album); }
+  void GetArtist(int variant, std::string* out, int album) const { AlbumText(true, variant, out, album); }
+  void GetEntryTitle(int variant, int track, std::string* out) const { EntryText(false, variant, track, out); }
+  void GetEntryArtist(int variant, int track, std::string* out) const { EntryText(true, variant, track, out); }
+  int SetTitle(int variant, std::string_view text, int album) { return SetAlbumText(false, variant, text, album); }
+  int SetArtist(int variant, std::string_view text, int album) { return SetAlbumText(true, variant, text, album); }
+  int SetEntryTitle(int variant, int track, std::string_view text, int album) {
+    return SetEntryText(false, variant, track, text, album);
+  }
+  int SetEntryArtist(int variant, int track, std::string_view text, int album) {
+    return SetEntryText(true, variant, track, text, album);
+  }
+
+  // The manager's notices (start signal, synchro states, unit states).
+  void OnNotice(unsigned message, std::uintptr_t wParam);
+  int GetPhase() const { return m_nPhase; }
+  bool IsBusy() const { return m_bBusy; }
+  // The first new track of the unit's own recording (0 when none).
+  int OwnFirstTrack() const { return m_own ? m_own->first : 0; }
+
+ private:
+  struct OwnEntry {
+    int track = 0;
+    std::string title[2], artist[2];
+    int state = 0;
+  };
+  struct OwnRecording {
+    int first = 0;
+    std::vector<OwnEntry> entries;
+  };
+
+  int Checks() const;
+  int RegisterTracks(int disc, int album);
+  int RegisterDisc(int disc, int album);
+  int CountChecks(int album, int count) const;
+  void CreateTable(int album);
+  void AddEntry(int disc, int track, int seconds);
+  void StartSynchro();
+  void SendD1(int form);
+  void Finish();
+  void Hint(int category, int code, int value = 0) const;
+  void Wait(std::uint32_t ms) const;
+  int MainFunction() const;
+  bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);
+  void OnSynchroLow(int nibble);
+  void OnRecordPause();
+  void OnStopped();
+  void OnTrackChanged();
+  void AlbumText(bool artist, int variant, std::string* out, int album) const;
+  void EntryText(bool artist, int variant, int track, std::string* out) const;
+  int SetAlbumText(bool artist, int variant, std::string_view text, int album);
+  int SetEntryText(bool artist, int variant, int track, std::string_view text, int album);
+  OwnEntry* OwnEntryOf(int track);
+  const OwnEntry* OwnEntryOf(int track) const { return const_cast<CHdRecJob*>(this)->OwnEntryOf(track); }
+
+  CSystemUnit* m_pMainUnit;
+  CDiscDeck* m_pCd = nullptr;
+  CDiscDeck* m_pSource = nullptr;
+  CHdDeck* m_pHd = nullptr;
+  int m_nState = 0;
+  int m_nSourceDisc = 0;
+  int m_nAlbum = 0;
+  int m_nStored = 0;
+  int m_nTimeSum = 0;
+  int m_nPreviousAlbum = 0;
+  int m_nPhase = 0;
+  bool m_bBusy = false;
+  bool m_bStopRequested = false;
+  bool m_bStarted = false;
+  bool m_bSignalled = false;
+  int m_nAllByte = 1;
+  int m_nSavedMode0 = 0;
+  int m_nSavedMode2 = 0;
+  int m_nPendingFlags = 0;
+  int m_nTitled = 0;       // the last track whose texts went to the unit
+  bool m_bWriting = false;
+  std::unique_ptr<CDubDiscTable> m_table;
+  std::vector<std::string> m_artists;  // per entry, single-byte texts (index 0 the album)
+  std::string m_ownAlbum[2][2];        // [artist][variant] of the unit's own recording
+  std::unique_ptr<OwnRecording> m_own;
+};

@@ -1,0 +1,186 @@
+// The recording job of a stereo without the MD deck: registrations of CD
+// tracks for an album of the hard-disk unit, the synchro recording, and the
+// recordings the unit starts itself.
+#include <gtest/gtest.h>
+
+#include "tests/hdunit/hd_program_rig.h"
+#include "units/cd_deck.h"
+#include "units/system_unit.h"
+
+namespace {
+
+using hdtest::HdProgram;
+
+std::string Header() {
+  return "model HXR-K704VT\nunits main cd tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\nfunction cd\n";
+}
+
+// Disc 1 of 29 short tracks and a 59-minute one; album 1 of two tracks,
+// album 3 of 399, play list 501; one hour of capacity.
+std::string RegistrationProfile(int entriesUsed) {
+  std::string p = Header() + "cd 1\n  title Thirty\n";
+  for (int t = 1; t <= 29; ++t) p += "  track 0:30 Piece " + std::to_string(t) + "\n";
+  p += "  track 59:00 Drone\n";
+  p += "hd\n  album 1 Two\n  track 1:00\n  track 1:00\n  album 3 Full\n";
+  for (int t = 0; t < 399; ++t) p += "  track 0:01\n";
+  p += "  album 501 Favourites\n  current 1\n  capacity 1\n";
+  if (entriesUsed > 0) p += "  entries-used " + std::to_string(entriesUsed) + "\n";
+  return p;
+}
+
+// A source that is not the CD changer, with one selected track.
+class OtherSource : public CDiscDeck {
+ public:
+  OtherSource() : CDiscDeck(0x90, nullptr, nullptr, nullptr, nullptr) {}
+  int GetSelectedTracks(std::vector<int>* out, int) override {
+    *out = {1};
+    return 1;
+  }
+  int GetTrackTime(int, int) override { return 60; }
+};
+
+class HdRecording : public HdProgram {
+ protected:
+  void Select(int disc, int first, int last) {
+    CCdDeck* cd = doc->GetCdChanger();
+    for (int t = 1; t <= cd->GetTrackCount(disc); ++t)
+      cd->SetTrackFlags(t, t >= first && t <= last ? trackflag::kSelected : 0, disc);
+  }
+};
+
+TEST_F(HdRecording, RegistrationChecks) {
+  ASSERT_TRUE(Start(RegistrationProfile(0)));
+  ASSERT_NE(job, nullptr) << "no MD deck: the unit's recording job";
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 30; }));
+  OtherSource other;
+  struct Case {
+    const char* name;
+    int album, disc, first, last;
+    bool paused, otherSource;
+    int expect;
+    bool keep;  // the registration stays for the next row
+  };
+  const Case cases[] = {
+      {"paused, before any count", 1, 1, 0, 0, true, false, deckres::kDubWhilePlaying, false},
+      {"no track selected", 1, 1, 0, 0, false, false, deckres::kTrackNotFound2, false},
+      {"25 tracks are taken", 1, 1, 1, 25, false, false, 0, true},
+      {"a 26th is refused", 1, 1, 26, 26, false, false, deckres::kProgramFull, false},
+      {"an album of 400 tracks", 3, 1, 1, 2, false, false, deckres::kOver400, false},
+      {"more than the recording time", 1, 1, 30, 30, false, false, deckres::kNoRecordingTime, false},
+      {"a source other than the CD changer", 1, 1, 0, 0, false, true, deckres::kNoToc, false},
+      {"a play list", 501, 1, 1, 1, false, false, deckres::kRecordPlayList, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Paused on the unit itself: the main unit stays on the CD function.
+    if (c.paused) {
+      stereo->Do([](sim::System& s) {
+        s.hd()->mutable_state().track = 1;
+        s.hd()->mutable_state().play_state = sim::HdUnit::kPause;
+      });
+      ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 18; }));
+    }
+    Select(c.disc, c.first, c.last);
+    CDiscDeck* source = c.otherSource ? static_cast<CDiscDeck*>(&other) : doc->GetCdChanger();
+    EXPECT_EQ(job->Register(source, false, c.disc, c.album), c.expect);
+    if (c.expect == 0) {
+      EXPECT_EQ(job->GetState(), 1);
+      EXPECT_EQ(job->GetRegisteredCount(c.album), c.last - c.first + 1);
+      // The album shows the registered tracks after its own.
+      EXPECT_EQ(deck->GetTrackCount(c.album), 2 + c.last - c.first + 1);
+    }
+    if (c.keep) continue;
+    if (job->GetState() != 0) job->Stop();
+    EXPECT_EQ(job->GetState(), 0);
+    if (c.paused) {
+      stereo->Do([](sim::System& s) { s.hd()->Stop(); });
+      ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 16; }));
+    }
+  }
+}
+
+TEST_F(HdRecording, MoreTracksThanFreeEntriesAreRefused) {
+  // 20,000 entries: 401 on the albums and 19,598 more leave one free.
+  ASSERT_TRUE(Start(RegistrationProfile(19598)));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 30; }));
+  EXPECT_EQ(deck->FreeEntries(), 1);
+  Select(1, 1, 2);
+  EXPECT_EQ(job->Register(doc->GetCdChanger(), false, 1, 1), deckres::kOver20000);
+  Select(1, 1, 1);
+  EXPECT_EQ(job->Register(doc->GetCdChanger(), false, 1, 1), 0);
+}
+
+TEST_F(HdRecording, DeletingTheOnlyRegisteredTrackEndsTheJob) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
+  Select(1, 2, 2);
+  ASSERT_EQ(job->Register(doc->GetCdChanger(), false, 1, 2), 0);
+  EXPECT_EQ(job->DeleteRegistered(1, 2), deckres::kDubRegistration) << "a track the unit holds";
+  EXPECT_EQ(job->DeleteRegistered(2, 2), deckres::kRegistrationDropped);
+  EXPECT_EQ(job->GetState(), 0);
+  EXPECT_TRUE(log.Has({20, 25, 1}));
+}
+
+TEST_F(HdRecording, SynchroRecordingOfThreeTracksTitlesEachAndRestoresThePlayMode) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
+  Select(1, 1, 3);
+  ASSERT_EQ(job->Register(doc->GetCdChanger(), false, 1, 2), 0);
+  ASSERT_EQ(job->SetEntryTitle(kTextFirst, 2, "Opening Light (live)", 2), 0);
+  ASSERT_EQ(job->Start(), 0);
+  // The changer got the program and plays it in program mode.
+  stereo->Sync();
+  EXPECT_EQ(stereo->Cd().program.size(), 3u);
+  EXPECT_EQ(stereo->Cd().play_mode, 0x10);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
+  EXPECT_TRUE(log.Has({20, 15, 1}));
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }, 5000, 400));
+  stereo->Sync();
+  const sim::HdUnit::State hd = stereo->Hd();
+  const sim::HdAlbum* album = hd.Album(2);
+  ASSERT_NE(album, nullptr);
+  ASSERT_EQ(album->tracks.size(), 4u);
+  EXPECT_EQ(album->tracks[1].title, "Opening Light (live)");
+  EXPECT_EQ(album->tracks[2].title, "Grey Morning");
+  EXPECT_EQ(album->tracks[3].title, "Rope and Canvas");
+  EXPECT_EQ(stereo->Cd().play_mode, 0);
+  EXPECT_TRUE(stereo->Cd().program.empty());
+  EXPECT_TRUE(log.Has({20, 25, 1}));
+  EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
+}
+
+TEST_F(HdRecording, OpeningTheTrayStopsTheRecording) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
+  Select(1, 1, 2);
+  ASSERT_EQ(job->Register(doc->GetCdChanger(), false, 1, 2), 0);
+  ASSERT_EQ(job->Start(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
+  ASSERT_TRUE(stereo->CdTray(true));
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+  EXPECT_TRUE(log.Has({20, 28, deckres::kTrayOpenedRecording}));
+  stereo->Sync();
+  EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
+}
+
+TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_EQ(deck->RecordIntoAlbum(2), 0);
+  // Record pause: the job registers the unit's recording, one past the
+  // album's last track.
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -2; }));
+  EXPECT_EQ(job->OwnFirstTrack(), 2);
+  EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Too Early", 2), -1) << "nothing is recorded yet";
+  ASSERT_EQ(deck->Play(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -1 && deck->GetCurrentTrack() == 2; }));
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Field Notes", 2), 0);
+  std::string title;
+  deck->GetTrackTitle(kTextFirst, 2, &title, 2);
+  EXPECT_EQ(title, "Field Notes");
+  stereo->Sync();
+  EXPECT_EQ(stereo->Hd().Album(2)->tracks[1].title, "Field Notes");
+  deck->Stop();
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+}
+
+}  // namespace
