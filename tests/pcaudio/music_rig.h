@@ -68,6 +68,13 @@ class MusicRig {
     host = owned.get();
     deck = std::make_unique<CFileMediaDeck>(table, nullptr, &doc, nullptr, &db, std::move(owned), Players());
   }
+  // A new deck of the table on the given players (and link).
+  void MakeDeck(const MusicDeckTable& table, MediaPlayerFactory players, CCommDriver* link = nullptr) {
+    deck.reset();
+    auto owned = std::make_unique<pccdtest::TestHost>();
+    host = owned.get();
+    deck = std::make_unique<CFileMediaDeck>(table, link, &doc, nullptr, &db, std::move(owned), std::move(players));
+  }
   MediaPlayerFactory Players() {
     return [f = files] { return std::make_unique<FakePlayer>(f); };
   }
