@@ -7,9 +7,22 @@
 #include "pcaudio/desktop_player.h"
 #include "pcaudio/main_window_host.h"
 #include "pcaudio/music_lib_deck.h"
+#include "pcaudio/pc_function.h"
 #include "platform/ui/sound.h"
 
 void RegisterMusicParts(CPartRegistry& registry) {
+  registry.RegisterModel(SourceId::kPcFunction, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+    auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
+    return std::make_unique<CPcFunction>(c.link, c.document, c.mainUnit, [doc](int function) -> CDiscDeck* {
+      if (doc == nullptr) return nullptr;
+      switch (function) {
+        case 10: return doc->GetAudioFiles();
+        case pcfunc::kLibrary: return doc->GetMusicLibrary();
+        case pcfunc::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
+        default: return nullptr;
+      }
+    });
+  });
   registry.RegisterModel(SourceId::kAudioFiles, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CFileMediaDeck>(musicdeck::kFiles, c.link, c.document, c.mainUnit, c.database,
                                             std::make_unique<CMainWindowHost>(c.mainWindow), CDesktopPlayer::Factory());
