@@ -294,3 +294,24 @@ TEST(MusicFiles, DeletingKeepsShownAlbumsAndRecountsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
+  using namespace musictest;
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  const std::string a = r.File("a.wav", 4000), b = r.File("b.wav", 6000);
+  ASSERT_EQ(r.deck->RegisterFile(a, 0), 0);
+  ASSERT_EQ(r.deck->RegisterFile(b, 0), 0);
+  ASSERT_EQ(r.deck->SetTrackTitle(kTextSecond, 1, "edited", 0), 0);
+  r.files->lengthMs[b] = 9000;  // the file changed on the disk
+  r.deck->Reload();
+  EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 1)), a);
+  EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 2)), b);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 2), 9);
+  EXPECT_EQ(r.deck->GetDiscTime(0, 0), 13);
+  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, musicdeck::kHintReloaded, 0, 0, 0, 0}));
+}
+
+}  // namespace

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "link/comm_driver.h"
-#include "link/usb_link.h"
+#include "tests/pcaudio/usb_stereo.h"
 #include "pcaudio/desktop_player.h"
 #include "pcaudio/music_file_info.h"
 #include "pcaudio/music_lib_deck.h"
@@ -353,12 +353,9 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
 TEST(MusicPlayback, EmphasisSetsTheLinksPcAudioFlagOverUsb) {
   if (!HasProgram("lame")) GTEST_SKIP() << "lame missing";
   sim::Stereo stereo(unittest::ParseProfile("model JXQ-YC213\nunits main cd md-a\nfunction cd\n"));
-  const int fd = stereo.OpenUsbSocketPair();
-  ASSERT_GE(fd, 0);
   CCommDriver driver;
-  driver.SetUsbPipeFactory([fd] { return MakeSocketPipePair(fd); });
-  ASSERT_EQ(driver.Connect(CCommDriver::kPortUsb), 0);
-  ASSERT_EQ(driver.ResetLink(), 0);
+  pccdtest::ConnectOverUsb(stereo, driver);
+  if (::testing::Test::HasFatalFailure()) return;
   {
   Playback r;
   r.clock.SetAutoAdvance(true);  // the link paces its writes on the clock
