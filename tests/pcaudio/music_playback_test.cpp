@@ -12,6 +12,7 @@
 #include "pcaudio/music_file_info.h"
 #include "pcaudio/music_lib_deck.h"
 #include "platform/core/clock.h"
+#include "platform/core/codepage.h"
 #include "tests/pcaudio/music_fixtures.h"
 #include "tests/units/deck_rig_test_util.h"
 
@@ -33,15 +34,20 @@ class PcFunctionLog : public CPcFunctionApi {
 
 class Playback : public MusicRig {
  public:
-  Playback() : scoped(clock) {
+  // The music files' deck, or with `library` the music library's.
+  explicit Playback(bool library = false) : scoped(clock) {
     plat::MediaFilePlayer::Options o;
     o.soundOutput = false;
     o.midiSinks = plat::CapturePcmSink::Factory(std::make_shared<plat::CapturePcmSink::Record>());
     options = o;
+    if (library) {
+      MakeLibrary();
+      return;
+    }
     MakeDeck(kFiles, CDesktopPlayer::Factory(options));
     EXPECT_EQ(deck->Load(), 0);
   }
-  // The music library instead, with a PC function and its cue sounds.
+  // The music library, with a PC function and its cue sounds.
   void MakeLibrary() {
     deck.reset();
     auto owned = std::make_unique<pccdtest::TestHost>();
@@ -256,8 +262,7 @@ TEST(MusicPlayback, SearchingCrossesTrackStarts) {
 }
 
 TEST(MusicPlayback, MidiDoesNotPauseAndSaysSo) {
-  Playback r;
-  r.MakeLibrary();
+  Playback r(true);
   const std::string midi = r.dir / "tune.mid";
   WriteBytes(midi, SmallMidi(2000));
   ASSERT_EQ(r.deck->RegisterFile(midi, 0), 0);
@@ -282,8 +287,7 @@ TEST(MusicPlayback, MidiDoesNotPauseAndSaysSo) {
 TEST(MusicPlayback, TheLibrarysCuesNeedThePcFunctionOn) {
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "on" : "off");
-    Playback r;
-    r.MakeLibrary();
+    Playback r(true);
     r.pc.on = on;
     r.Album({3, 3, 3});
     r.deck->SelectAlbum(0, 0);
@@ -377,6 +381,43 @@ TEST(MusicPlayback, EmphasisSetsTheLinksPcAudioFlagOverUsb) {
   r.deck.reset();
   }
   driver.Disconnect();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace musictest;
+using namespace musicdeck;
+
+TEST(MusicLibrary, JapaneseNamesGetNumberedTitlesAndAlbumTimesAdd) {
+  plat::SetCodePage(plat::kCodePageJapanese);
+  {
+    Playback r(true);
+    std::string name;
+    r.deck->GetDiscText(0, &name, 0);
+    EXPECT_EQ(name, "MUSIC LIB");
+    EXPECT_EQ(r.db.GetArtist(0, 0), "");
+    r.Album({3, 3, 3, 3});
+    const std::string japanese = WriteTone(r.dir / "\xE6\x9B\xB2.wav", 3000);
+    ASSERT_EQ(r.deck->RegisterFile(japanese, 0), 0);
+    EXPECT_EQ(r.TrackTitle(0, 5), "Tr  5:");
+    // Time mode 5: the earlier tracks and the position in this one.
+    r.deck->SelectAlbum(0, 0);
+    ASSERT_EQ(r.deck->PlayDisc(0, 3), 0);
+    r.Pump();
+    r.Advance(1100);
+    r.deck->SetTimeMode(5);
+    EXPECT_EQ(r.deck->GetDisplaySeconds(), 7);
+    r.deck->SetTimeMode(4);  // album remaining
+    EXPECT_EQ(r.deck->GetDisplaySeconds(), 15 - 1 - 6);
+    // A title with a double-byte character is refused while the PC function exists.
+    EXPECT_EQ(r.deck->SetTrackTitle(kTextSecond, 1, "\xE6\x9B\xB2", 0), deckres::kDoubleByteText);
+    r.deck->Stop();
+    r.Pump();
+    EXPECT_EQ(r.deck->GetDisplaySeconds(), -1);
+  }
+  plat::SetCodePage(0);
 }
 
 }  // namespace

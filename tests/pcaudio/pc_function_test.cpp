@@ -203,6 +203,11 @@ TEST(NumberEntry, DigitsStayInsideTheRange) {
 
 TEST(PcFunction, ThePowerKeyTurnsItOnWithTheLibrarysName) {
   PcRig r;
+  // The library's album carries the name the system gives the function.
+  std::string album, function;
+  r.library->GetDiscText(0, &album, 0);
+  r.unit->GetFunctionName(kLibrary, &function);
+  EXPECT_EQ(album, function.empty() ? "MUSIC LIB" : function);
   r.Numbered(3);
   EXPECT_EQ(r.pc->IsOn(), 0);
   r.Key(kKeyPower);
@@ -347,6 +352,87 @@ TEST(PcFunction, AMissingFileSaysCannotPlay) {
   EXPECT_EQ(r.Track(), 3);
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Message(f, "Cannot Play") && f.p(3) == 2; }));
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Title(f, "Song 3"); })) << r.Dump();
+}
+
+}  // namespace
+
+namespace {
+
+using pcdisplay::DisplayBlock;
+using pcdisplay::MessageRecord;
+using pcdisplay::TextRecord;
+
+DisplayBlock Block(const std::string& second) {
+  DisplayBlock b;
+  std::copy_n(second.begin(), std::min<std::size_t>(second.size(), 3), b.second.begin());
+  b.flags = pcdisplay::kSecond;
+  return b;
+}
+
+bool ShowsBlock(const sim::Request& f, const std::string& second) {
+  return f.opcode == 0xE0 && PcRig::Chars(f, 5, 3) == second;
+}
+
+// Where the first frame after `from` that pred accepts stands; -1 none.
+int IndexOf(const std::vector<sim::Request>& frames, std::size_t from,
+            const std::function<bool(const sim::Request&)>& pred) {
+  for (std::size_t i = from; i < frames.size(); ++i)
+    if (pred(frames[i])) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(PcDisplayWorker, HigherRequestsInterruptAndTheInterruptedStartAgain) {
+  PcRig r;
+  CPcFunctionThread& w = r.pc->Worker();
+  // Request 4 served, then replaced by itself at once.
+  w.SetBlock4(Block("A4"));
+  ASSERT_TRUE(r.Sent([](const auto& f) { return ShowsBlock(f, "A4"); }));
+  w.SetBlock4(Block("B4"));
+  ASSERT_TRUE(r.Sent([](const auto& f) { return ShowsBlock(f, "B4"); }));
+  // A title, interrupted by "Cannot Play" for 2 s, starts again from its block.
+  r.frames.clear();
+  TextRecord record = TextRecord::Empty();
+  record.kind = 3;
+  record.track = 4;
+  w.SetTitle(Block("T7"), 1000, record, "Interrupted title", 1000);
+  ASSERT_TRUE(r.Sent([](const auto& f) { return ShowsBlock(f, "T7"); }));
+  MessageRecord cannot;
+  cannot.code = 0x160;
+  cannot.duration = 2;
+  std::copy_n("Cannot Play", 11, cannot.text.begin());
+  w.SetMessage9(cannot);
+  ASSERT_TRUE(r.Sent([](const auto& f) { return PcRig::Title(f, "Interrupted titl"); }));
+  const int message = IndexOf(r.frames, 0, [](const auto& f) { return PcRig::Message(f, "Cannot Play"); });
+  ASSERT_GE(message, 0);
+  const int again = IndexOf(r.frames, static_cast<std::size_t>(message), [](const auto& f) { return ShowsBlock(f, "T7"); });
+  const int title = IndexOf(r.frames, 0, [](const auto& f) { return PcRig::Title(f, "Interrupted titl"); });
+  EXPECT_GT(again, message) << r.Dump();
+  EXPECT_GT(title, again) << r.Dump();
+  EXPECT_EQ(IndexOf(r.frames, 0, [](const auto& f) { return PcRig::Title(f, "Interrupted titl"); }), title)
+      << "the title came only once, after the message";
+}
+
+TEST(PcDisplayWorker, ABlinkingEntryEndsWhenWithdrawnAndTheIdleWorkerSleeps) {
+  PcRig r;
+  CPcFunctionThread& w = r.pc->Worker();
+  const DisplayBlock blocks[2] = {Block("1--"), Block(" --")};
+  w.SetBlocks10(blocks, 2, 500, false);
+  auto count = [&](const std::string& second) {
+    r.Pump();
+    return std::count_if(r.frames.begin(), r.frames.end(), [&](const auto& f) { return ShowsBlock(f, second); });
+  };
+  ASSERT_TRUE(unittest::WaitUntil([&] { return count("1--") >= 3; }, 5000)) << "it blinks";
+  w.Release10();
+  w.ClearAll();
+  // Idle: the default block (value byte 50) once, then nothing until woken.
+  ASSERT_TRUE(r.Sent([](const auto& f) { return f.opcode == 0xE0 && f.p(20) == 50; }));
+  const auto blinks = count("1--");
+  const std::size_t frames = r.frames.size();
+  const std::uint64_t then = r.clock.NowMs();
+  ASSERT_TRUE(unittest::WaitUntil([&] { return r.clock.NowMs() >= then + 2000; }, 5000));
+  r.Pump();
+  EXPECT_EQ(count("1--"), blinks);
+  EXPECT_EQ(r.frames.size(), frames) << r.Dump();
 }
 
 }  // namespace
