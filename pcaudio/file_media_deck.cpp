@@ -246,13 +246,20 @@ int CFileMediaDeck::AlbumSeconds(int album) {
 }
 
 int CFileMediaDeck::GetDiscText(int, std::string* out, int album) {
-  std::string first, second;
-  m_pDatabase->GetTitles(album, first, second);
-  *out = second;
-  return 0;
+  switch (m_discStates[0]) {
+    case discstate::kLoaded: {
+      std::string first;
+      m_pDatabase->GetTitles(album, first, *out);
+      return 0;
+    }
+    case discstate::kTrayOpen: *out = "-Tray Open-"; return 0;
+    case discstate::kNotLoaded: *out = "-Unloaded Disc-"; return 0;
+    default: *out = "-No Disc-"; return 0;
+  }
 }
 
 int CFileMediaDeck::SetAlbumTitles(std::string_view text, int album) {
+  if (m_discStates[0] != discstate::kLoaded) return 0;
   const int rc = m_pDatabase->SetTitle(album, 0, text);
   return rc < 0 ? rc : m_pDatabase->SetTitle(album, 1, text);
 }
