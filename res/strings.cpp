@@ -447,6 +447,7 @@ constexpr StringRow kStrings[] = {
     {63477, "Cannot Pause"},
     {63478, "Cannot Found"},
     {63479, "Disconnect"},
+    {63480, "Ending dubbing because the music file \nto be dubbed cannot be found."},
     {63481, "PC LIBRARY CONTROL cannot be designated as the recording source."},
     {63483, "Could not connect to WEB RADIO."},
     {63484, "Disconnected from server."},

@@ -1,6 +1,7 @@
 #pragma once
 // The console of stereo-sim (--console): lines typed on standard input
-// while the stereo runs, acting as someone standing at the CD changer.
+// while the stereo runs, acting as someone standing at the CD changer or
+// holding the stereo's remote while the PC plays.
 //
 //   open | close     the changer's open/close key
 //   out SLOT         takes the disc out of slot 1..5 (into the hand)
@@ -8,6 +9,11 @@
 //                    or an empty hand, a new disc without text of N
 //                    tracks (default 8) of four minutes each
 //   slots            what each slot holds
+//   key KEY          a remote key to the PC: a code 1..255 or one of
+//                    play pause stop next prev power entry time, 0..9
+//   text TRACK [PIECE]  the display asks the PC for a title piece (kind 3)
+//   pc               what the display shows of the PC: the number fields,
+//                    the time, the message line and the title piece
 //   help
 //
 // Every line gets one answer line (without its newline).
@@ -29,6 +35,8 @@ class Console {
   static const char* Help();
 
  private:
+  std::string Pc(const std::vector<std::string_view>& words);
+
   Stereo& stereo_;
   std::vector<ChangerDisc> hand_;  // discs taken out, the last on top
 };

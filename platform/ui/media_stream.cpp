@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "platform/ui/media_backend.h"
+
 namespace plat {
 namespace {
 
@@ -43,11 +45,18 @@ struct MediaStream::Impl {
   }
 };
 
-namespace {
-// The FFmpeg backend plays network streams on its own; another one may be
-// asked for through the environment.
-std::unique_ptr<MediaStream::Impl> MakeImpl() {
+namespace detail {
+// The FFmpeg backend plays network streams and WMA files on its own;
+// another one may be asked for through the environment.
+void SelectMediaBackend() {
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+bool HasMediaOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
+}  // namespace detail
+
+namespace {
+std::unique_ptr<MediaStream::Impl> MakeImpl() {
+  detail::SelectMediaBackend();
   return std::make_unique<MediaStream::Impl>();
 }
 }  // namespace
@@ -92,7 +101,7 @@ MediaStream::~MediaStream() {
   m_impl->player.stop();
 }
 
-bool MediaStream::HasAudioOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
+bool MediaStream::HasAudioOutput() { return detail::HasMediaOutput(); }
 
 void MediaStream::PrepareBackend() {
   static bool prepared = false;

@@ -172,13 +172,14 @@ TEST_F(ProgramE2e, ConnectsRoutesReportsRefusesASecondInstanceAndEndsOnTheUnitsE
   EXPECT_TRUE(m_program->Running());
 
   // The reports reach their models in the routing order: the main unit
-  // first, the recording job (idle: it takes nothing), then the decks, then
+  // first, the recording job (idle: it takes nothing), then the decks and
+  // the PC side (the music files, the PC function, the music library), then
   // the web radio and the tuner; each is taken by its own model.
   ASSERT_TRUE(m_program->WaitErr("route C870:", 20s)) << m_program->Err();
   ASSERT_TRUE(m_program->WaitErr("route B870:", 20s)) << m_program->Err();
   const std::string err = m_program->Err();
-  EXPECT_EQ(RouteOf(err, "C870"), "route C870: main+ recording-job- cd- md-a- webradio- tuner-");
-  EXPECT_EQ(RouteOf(err, "B870"), "route B870: main- recording-job- cd- md-a+ webradio- tuner-");
+  EXPECT_EQ(RouteOf(err, "C870"), "route C870: main+ recording-job- cd- files- md-a- pcfunc- library- webradio- tuner-");
+  EXPECT_EQ(RouteOf(err, "B870"), "route B870: main- recording-job- cd- files- md-a+ pcfunc- library- webradio- tuner-");
 
   // The stereo switches off: the program ends by itself, cleanly, with its
   // values saved.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "discdb/disc_database.h"
-#include "link/usb_link.h"
+#include "tests/pcaudio/usb_stereo.h"
 #include "tests/pcaudio/pccd_rig.h"
 #include "units/changer_deck.h"
 
@@ -110,12 +110,9 @@ TEST(PccdDeck, TheLinksPcAudioFlagFollowsEachTracksPreEmphasisOverUsb) {
     std::lock_guard<std::mutex> g(lock);
     if (line.find("PC audio") != std::string::npos) frames.push_back(line);
   });
-  const int fd = stereo.OpenUsbSocketPair();
-  ASSERT_GE(fd, 0);
   CCommDriver driver;
-  driver.SetUsbPipeFactory([fd] { return MakeSocketPipePair(fd); });
-  ASSERT_EQ(driver.Connect(CCommDriver::kPortUsb), 0);
-  ASSERT_EQ(driver.ResetLink(), 0);
+  pccdtest::ConnectOverUsb(stereo, driver);
+  if (::testing::Test::HasFatalFailure()) return;
   auto host = std::make_unique<pccdtest::TestHost>();
   CPccdDeck deck(&driver, nullptr, nullptr, nullptr, std::move(host),
                  plat::CapturePcmSink::Factory(std::make_shared<plat::CapturePcmSink::Record>(), 10));

@@ -146,6 +146,37 @@ TEST(SimCdTray, ConsoleLines) {
   EXPECT_FALSE(s.Cd().tray_open);
 }
 
+// The remote's keys and text requests go to the PC; "pc" prints what the
+// PC's frames put on the display.
+TEST(SimCdTray, ConsoleDrivesThePcAndShowsItsDisplay) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  const int fd = s.OpenSocketPair();
+  ASSERT_GE(fd, 0);
+  sim::Console console(s);
+  EXPECT_EQ(console.Run("key play"), "key 16 sent");
+  EXPECT_EQ(simtest::ReadBytes(fd, 6), (Bytes{0x05, 0x00, 0x60, 0x02, 0xC0, 16}));
+  EXPECT_EQ(console.Run("key 0"), "key 10 sent");
+  EXPECT_EQ(simtest::ReadBytes(fd, 6), (Bytes{0x05, 0x00, 0x60, 0x02, 0xC0, 10}));
+  EXPECT_EQ(console.Run("key loud").rfind("key: a code", 0), 0u);
+  EXPECT_EQ(console.Run("text 3 2"), "asked for piece 2 of track 3");
+  EXPECT_EQ(simtest::ReadBytes(fd, 18),
+            (Bytes{0x11, 0x00, 0x60, 0x02, 0xE8, 3, 0, 0, 0, 1, 0, 3, 0, 0, 9, 0, 0, 2}));
+  // A block (album 1, track 2, 0:07), a message and a title piece from the PC.
+  Bytes block{0, 0, ' ', ' ', '1', ' ', ' ', '2', 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', '0', '0', '7', 0, 0x03, 0x08, 1};
+  Bytes frame{uint8_t(4 + block.size()), 0x00, 0x60, 0x0A, 0xE0};
+  frame.insert(frame.end(), block.begin(), block.end());
+  Write(fd, frame);
+  Write(fd, Bytes{0x16, 0x00, 0x60, 0x0A, 0xC1, 0x01, 0x60, 0, 2, 'C', 'a', 'n', 'n', 'o', 't', ' ', 'P', 'l', 'a', 'y', 0, 0, 0});
+  Bytes text{0x21, 0x00, 0x60, 0x0A, 0xE8, 3, 0, 0, 0, 1, 0, 2, 0, 0, 9, 0, 0, 1};
+  for (char c : std::string("Grey Morning")) text.push_back(uint8_t(c));
+  text.resize(text.size() + 4, 0);
+  Write(fd, text);
+  Write(fd, Bytes{0x12, 0x00, 0x60, 0x0A, 0x70, 0, 0, 0, 1, 0, 2, 17, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(console.Run("pc"),
+            "PC: [1] [2] [] 0:07 message \"Cannot Play\" title 1 \"Grey Morning\" state 17 number 2");
+  close(fd);
+}
+
 TEST(SimCdTray, StereoSimConsoleAnswersOnStandardOutput) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);

@@ -1,0 +1,590 @@
+// The music-file source's library: loading, the album and folder tree,
+// registering files with their refusals, moving and deleting.
+#include "pcaudio/file_media_deck.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "discdb/disc_database.h"
+#include "link/comm_driver.h"
+#include "pcaudio/music_file_info.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace musicdeck;
+
+namespace musicdeck {
+const MusicDeckTable kFiles{0x31, 0x3900, 10, 2064, hint::kCategoryAudioFiles, "My Album", true, false, 0};
+const MusicDeckTable kLibrary{0x32, 0x3A00, 20, 2080, hint::kCategoryMusicLibrary, "MUSIC LIB", false, true, 60000};
+}  // namespace musicdeck
+
+namespace {
+
+void Copy(char* field, std::size_t size, std::string_view text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+TocKey KeyOf(int count, int seconds) {
+  TocKey key{};
+  key[0] = count > 0 ? 1 : 0;
+  key[1] = static_cast<std::uint8_t>(count);
+  key[2] = static_cast<std::uint8_t>(seconds / 3600);
+  key[3] = static_cast<std::uint8_t>(seconds / 60 % 60);
+  key[4] = static_cast<std::uint8_t>(seconds % 60);
+  return key;
+}
+
+int KeySeconds(const TocKey& key) { return key[2] * 3600 + key[3] * 60 + key[4]; }
+
+}  // namespace
+
+CFileMediaDeck::CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document,
+                               CSystemUnit* mainUnit, CDiscDatabase* database, std::unique_ptr<CPccdHost> host,
+                               MediaPlayerFactory players)
+    : CDiscDeck(table.unitAddress, link, document, mainUnit, database),
+      m_table(table),
+      m_pHost(std::move(host)),
+      m_players(std::move(players)) {
+  m_nDeckKind = deckkind::kPcFiles;
+  m_discStates[0] = discstate::kLoaded;
+  m_nCurrentDisc = 1;  // the one slot
+  if (link != nullptr) link->SetPcAudioActive(0);
+}
+
+CFileMediaDeck::~CFileMediaDeck() {
+  if (m_pPlayer) m_pPlayer->Close();
+}
+
+void CFileMediaDeck::Hint(int code, int v1, int v2, int v3, int v4) {
+  Broadcast(CUpdateHint(m_table.hintCategory, code, v1, v2, v3, v4));
+}
+
+void CFileMediaDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
+  m_pHost->PostReport(Report(code), argument);
+}
+
+// ---------------------------------------------------------------------------
+// Loading and the status
+
+int CFileMediaDeck::Load() {
+  CDiscDatabase* db = m_pDatabase;
+  if (db == nullptr) return deckres::kDatabase;
+  if (db->GetLiveCount() == 0) {
+    AlbumInfo info;
+    info.genre = kNoGenre;
+    Copy(info.name, sizeof info.name, m_table.firstAlbum);
+    if (m_table.firstAlbumArtists) {
+      Copy(info.artist, sizeof info.artist, m_table.firstAlbum);
+      Copy(info.artist2, sizeof info.artist2, m_table.firstAlbum);
+    }
+    const int record = db->AddAlbum(-1, info);
+    if (record < 0) return record;
+  }
+  if (m_table.albumTitleFromUnit && m_pMainUnit != nullptr) {
+    std::string name;
+    m_pMainUnit->GetFunctionName(m_table.function, &name);
+    if (!name.empty()) db->SetTitle(0, 1, name);
+  }
+  m_nLoadedAlbum = 0;
+  m_records[0] = 0;
+  ReadAlbumKey();
+  db->SetCurrent(0);
+  m_discStates[0] = discstate::kLoaded;
+  m_nLoaded = 1;
+  m_recordComplete[0] = 1;
+  RefillFlags(1);
+  RefreshMissing(m_nLoadedAlbum, &m_loadedMissing);
+  BuildStatus();
+  if (m_nCurrentTrack >= 254) m_nCurrentTrack = 0;
+  return 0;
+}
+
+void CFileMediaDeck::ReadAlbumKey() {
+  TocKey key{};
+  if (m_pDatabase->GetTocKey(m_nLoadedAlbum, key) < 0) key = TocKey{};
+  m_tocKeys[0] = key;
+}
+
+void CFileMediaDeck::BuildStatus() { OnStatusRebuilt(); }
+
+void CFileMediaDeck::MakeLoadedAlbum(int album) {
+  DiscRecord rec;
+  if (m_pDatabase->ReadRecord(album, rec) < 0 || rec.type == dbfmt::kFolder) return;
+  if (m_bPlaying && album != m_nLoadedAlbum) StopPlayback(false);
+  m_pDatabase->SetCurrent(album);
+  m_nLoadedAlbum = album;
+  m_records[0] = album;
+  ReadAlbumKey();
+  BuildStatus();
+  m_discStates[0] = discstate::kLoaded;
+  m_recordComplete[0] = 1;
+  RefreshMissing(album, &m_loadedMissing);
+  if (album == m_nPlayingAlbum && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, album);
+  Hint(kHintAlbum, album, album);
+}
+
+// ---------------------------------------------------------------------------
+// Lists and flags
+
+int CFileMediaDeck::ListOf(int album) {
+  if (album < 0) return 0;
+  DiscRecord rec;
+  if (m_pDatabase->ReadRecord(album, rec) >= 0 && rec.type == dbfmt::kFileTrack) album = rec.parent;
+  if (album == m_listAlbums[0]) return 1;
+  if (album == m_listAlbums[1]) return 2;
+  return 0;
+}
+
+std::vector<std::uint16_t>* CFileMediaDeck::FlagArray(int list) {
+  return &m_listFlags[list == 2 ? 1 : 0];
+}
+
+void CFileMediaDeck::RefillFlags(int list) {
+  const int album = m_listAlbums[list == 2 ? 1 : 0];
+  const int count = album >= 0 ? GetTrackCount(album) : 0;
+  FlagArray(list)->assign(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+}
+
+int CFileMediaDeck::GetTrackFlags(int track, int album) {
+  const int list = ListOf(album);
+  const auto* flags = FlagArray(list);
+  if (track < 0 || static_cast<std::size_t>(track) >= flags->size()) return 0;
+  return (*flags)[static_cast<std::size_t>(track)];
+}
+
+void CFileMediaDeck::SetTrackFlags(int track, int flags, int album) {
+  const int list = ListOf(album);
+  auto* array = FlagArray(list);
+  if (track < 0 || static_cast<std::size_t>(track) >= array->size()) return;
+  if (GetTrackFlags(track, album) == trackflag::kNotOnDisc) return;
+  (*array)[static_cast<std::size_t>(track)] = static_cast<std::uint16_t>(flags);
+}
+
+void CFileMediaDeck::SelectAlbum(int album, int list) {
+  if (list == 0) m_listAlbums[1] = -1;
+  const int index = list == 2 ? 1 : 0;
+  m_listAlbums[static_cast<std::size_t>(index)] = album;
+  RefillFlags(index + 1);
+  if (album == m_nPlayingAlbum && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, album);
+  RefreshMissing(m_nLoadedAlbum, &m_loadedMissing);
+}
+
+int CFileMediaDeck::GetSelectedAlbum(int list) const { return m_listAlbums[list == 2 ? 1 : 0]; }
+
+void CFileMediaDeck::RefreshMissing(int album, std::vector<std::uint8_t>* out) {
+  out->clear();
+  const int count = album >= 0 ? GetTrackCount(album) : 0;
+  for (int t = 1; t <= count; ++t) {
+    std::error_code ec;
+    const std::string path = m_pDatabase->GetFilePath(FindTrackRecord(album, t));
+    out->push_back(path.empty() || !std::filesystem::exists(path, ec) ? 1 : 0);
+  }
+}
+
+bool CFileMediaDeck::IsMissing(int track) const {
+  return track >= 1 && static_cast<std::size_t>(track) <= m_playingMissing.size() &&
+         m_playingMissing[static_cast<std::size_t>(track - 1)] != 0;
+}
+
+int CFileMediaDeck::IsTrackFileMissing(int index, int album) {
+  if (album < 0) album = m_nLoadedAlbum;
+  const std::string path = m_pDatabase->GetFilePath(FindTrackRecord(album, index + 1));
+  std::error_code ec;
+  return path.empty() || !std::filesystem::exists(path, ec) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Records and texts
+
+int CFileMediaDeck::FindTrackRecord(int album, int track) {
+  if (album < 0) album = m_nLoadedAlbum;
+  if (track < 1) return -1;
+  TocKey key{};
+  m_pDatabase->GetTocKey(album, key);
+  int record = m_pDatabase->GetLink(album, 3);
+  for (int n = 1; record >= 0 && n <= key[1]; ++n) {
+    if (n == track) return record;
+    record = m_pDatabase->GetLink(record, 4);
+  }
+  return -1;
+}
+
+int CFileMediaDeck::GetTrackCount(int album) {
+  if (album < 0 || m_pDatabase == nullptr) return 0;
+  return std::max(m_pDatabase->GetTrackCount(album), 0);
+}
+
+int CFileMediaDeck::CountChildren(int record) {
+  if (record >= 0) return GetTrackCount(record);
+  int count = 0;
+  for (int r = m_pDatabase->GetLink(0, 1); r >= 0; r = m_pDatabase->GetLink(r, 4)) ++count;
+  return count;
+}
+
+int CFileMediaDeck::GetTrackTime(int album, int track) {
+  if (album < 0) album = m_nLoadedAlbum;
+  const int record = FindTrackRecord(album, track);
+  if (record < 0) return -1;
+  DiscRecord rec;
+  return m_pDatabase->ReadRecord(record, rec) < 0 ? -1 : rec.time;
+}
+
+int CFileMediaDeck::GetTrackMediaKind(int track, int album) {
+  if (album < 0) album = m_nLoadedAlbum;
+  const int record = FindTrackRecord(album, track);
+  if (record < 0) return -1;
+  DiscRecord rec;
+  return m_pDatabase->ReadRecord(record, rec) < 0 ? -1 : rec.mediaKind;
+}
+
+int CFileMediaDeck::AlbumSeconds(int album) {
+  TocKey key{};
+  m_pDatabase->GetTocKey(album, key);
+  return KeySeconds(key);
+}
+
+int CFileMediaDeck::GetDiscText(int, std::string* out, int album) {
+  switch (m_discStates[0]) {
+    case discstate::kLoaded: {
+      std::string first;
+      m_pDatabase->GetTitles(album, first, *out);
+      return 0;
+    }
+    case discstate::kTrayOpen: *out = "-Tray Open-"; return 0;
+    case discstate::kNotLoaded: *out = "-Unloaded Disc-"; return 0;
+    default: *out = "-No Disc-"; return 0;
+  }
+}
+
+int CFileMediaDeck::SetAlbumTitles(std::string_view text, int album) {
+  if (m_discStates[0] != discstate::kLoaded) return 0;
+  const int rc = m_pDatabase->SetTitle(album, 0, text);
+  return rc < 0 ? rc : m_pDatabase->SetTitle(album, 1, text);
+}
+
+void CFileMediaDeck::GetJacketPath2(std::string* out, int album) { CDiscDeck::GetJacketPath2(out, album); }
+
+int CFileMediaDeck::GetDiscRecord(int album, int flag) {
+  if (flag == 1 && GetTrackCount(album) == 0) return deckres::kBlankDisc;
+  return ListOf(album) != 0 ? album : m_nLoadedAlbum;
+}
+
+void CFileMediaDeck::GetUrl(std::string* out, int) {
+  out->clear();
+  m_pDatabase->GetUrl(m_listAlbums[0], *out);
+}
+
+int CFileMediaDeck::CreateFolder() { return m_pDatabase->AddFolder(-1, "Folder"); }
+
+int CFileMediaDeck::CreateFileAlbum(int parent) {
+  AlbumInfo info;
+  info.genre = kNoGenre;
+  Copy(info.name, sizeof info.name, "File Album");
+  return m_pDatabase->AddAlbum(parent, info);
+}
+
+int CFileMediaDeck::RecountAlbum(int album) {
+  int count = 0, seconds = 0;
+  for (int r = m_pDatabase->GetLink(album, 3); r >= 0; r = m_pDatabase->GetLink(r, 4)) {
+    DiscRecord rec;
+    if (m_pDatabase->ReadRecord(r, rec) < 0) break;
+    ++count;
+    seconds += rec.time;
+  }
+  return m_pDatabase->SetTocKey(album, KeyOf(count, seconds));
+}
+
+// Keeps every file: the tracks' lengths and tags are read again.
+void CFileMediaDeck::Reload() {
+  const int album = m_nLoadedAlbum;
+  const int count = GetTrackCount(album);
+  for (int t = 1; t <= count; ++t) {
+    const int record = FindTrackRecord(album, t);
+    const std::string path = m_pDatabase->GetFilePath(record);
+    const int kind = musicfile::KindOfName(path);
+    auto player = m_players ? m_players() : nullptr;
+    if (player && player->Open(path) == 0) {
+      int seconds = (player->GetEnd() + 500) / 1000;
+      player->Close();
+      if (kind == musicfile::kMp3)
+        if (auto s = musicfile::Mp3SecondsByFrames(path)) seconds = *s;
+      m_pDatabase->SetTrackTime(album, t, static_cast<std::uint16_t>(std::min(seconds, kMaxTrackSeconds)));
+    }
+    if (kind == musicfile::kMp3) {
+      const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
+      m_pDatabase->SetTrackType(album, t, tags.emphasis);
+      if (tags.hasV1) {
+        if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, t, 1, tags.title);
+        m_pDatabase->SetTrackArtist(album, t, 1, tags.artist);
+        m_pDatabase->SetGenre(record, tags.genre);
+      }
+    }
+  }
+  RecountAlbum(album);
+  ReadAlbumKey();
+  RefreshMissing(album, &m_loadedMissing);
+  Hint(kHintReloaded);
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+int CFileMediaDeck::AlbumCheck(int album, int seconds) {
+  TocKey key{};
+  m_pDatabase->GetTocKey(album, key);
+  if (GetTrackCount(album) >= kMaxTracks) return kMsgTooManyTracks;
+  if (seconds > kMaxTrackSeconds) return kMsgTrackTooLong;
+  if (seconds + KeySeconds(key) > kMaxAlbumSeconds) return kMsgAlbumTooLong;
+  return 0;
+}
+
+int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
+  // Only the count can be checked before the file is measured.
+  if (GetTrackCount(album) >= kMaxTracks) return kMsgTooManyTracks;
+  const int kind = musicfile::KindOfName(path);
+  if (kind == musicfile::kUnsupported) return kMsgUnsupported;
+  // The path must fit its field whole; a cut path would name another file.
+  if (path.size() >= kPathField) return kMsgCannotOpen;
+  {
+    auto player = m_players ? m_players() : nullptr;
+    if (!player || player->Open(path) != 0) return kMsgCannotOpen;
+    m_nFileMs = player->GetEnd();
+    m_nFileSeconds = (m_nFileMs + 500) / 1000;
+    player->Close();
+  }
+  if (kind == musicfile::kMp3)
+    if (auto s = musicfile::Mp3SecondsByFrames(path)) m_nFileSeconds = *s;
+  if (int rc = AlbumCheck(album, m_nFileSeconds); rc != 0) return rc;
+
+  const int count = GetTrackCount(album);
+  TrackInfo info;
+  Copy(info.title, sizeof info.title, path);
+  std::string title = RegisteredTitle(path, count + 1);
+  if (title.empty()) title = musicfile::FileNameOf(path);
+  Copy(info.title2, sizeof info.title2, title);
+  Copy(info.path, sizeof info.path, path);
+  info.genre = kNoGenre;
+  info.mediaKind = static_cast<std::uint8_t>(kind);
+  info.time = static_cast<std::uint16_t>(m_nFileSeconds);
+  const int record = m_pDatabase->InsertTrack(album, count);
+  if (record < 0) return kMsgDatabase;
+  if (m_pDatabase->UpdateTrackInfo(album, count + 1, info) < 0 || m_pDatabase->SetFilePath(record, path) < 0)
+    return kMsgDatabase;
+  if (int list = ListOf(album); list != 0) FlagArray(list)->push_back(0);
+  if (album == m_nLoadedAlbum) m_loadedMissing.push_back(0);
+
+  TocKey key{};
+  m_pDatabase->GetTocKey(album, key);
+  // Count and time grow; the first-track byte waits for a recount.
+  TocKey grown = KeyOf(key[1] + 1, KeySeconds(key) + m_nFileSeconds);
+  grown[0] = key[0];
+  m_pDatabase->SetTocKey(album, grown);
+
+  if (kind == musicfile::kMp3) {
+    const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
+    m_pDatabase->SetTrackType(album, count + 1, tags.emphasis);
+    if (tags.hasV1) {
+      if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, count + 1, 1, tags.title);
+      m_pDatabase->SetTrackArtist(album, count + 1, 1, tags.artist);
+      m_pDatabase->SetGenre(record, tags.genre);
+    }
+  }
+  if (album == m_nLoadedAlbum) ReadAlbumKey();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Moving and deleting
+
+int CFileMediaDeck::MoveTracks(int count, const int* records, int destination, int position) {
+  if (destination == -1 && position < 1) position = 1;
+  // Every record first: nothing moves unless all can.
+  struct Place {
+    int record, parent, before;  // before: the previous sibling, -1 at the head
+  };
+  std::vector<Place> places;
+  for (int i = 0; i < count; ++i) {
+    DiscRecord rec;
+    if (m_pDatabase->ReadRecord(records[i], rec) < 0) return kMsgDatabase;
+    // Folders live at the top level only; the caller learns nothing moved.
+    if (destination != -1 && rec.type == dbfmt::kFolder) return deckres::kCannotEdit;
+    if (records[i] == 0) return kMsgMyAlbum;
+    int before = -1;
+    const int parent = rec.parent;
+    for (int r = parent >= 0 ? m_pDatabase->GetLink(parent, 3) : m_pDatabase->GetLink(0, 1);
+         r >= 0 && r != records[i]; r = m_pDatabase->GetLink(r, 4))
+      before = r;
+    places.push_back({records[i], parent, before});
+  }
+  int anchor = -1;
+  if (position > 0) {
+    int n = 1;
+    for (int r = destination >= 0 ? m_pDatabase->GetLink(destination, 3) : m_pDatabase->GetLink(0, 1); r >= 0;
+         r = m_pDatabase->GetLink(r, 4), ++n)
+      if (n == position) {
+        anchor = r;
+        break;
+      }
+  }
+  int after = anchor;
+  std::size_t moved = 0;
+  int failure = 0;
+  for (; moved < places.size(); ++moved) {
+    const int record = places[moved].record;
+    if (record == anchor) continue;
+    const int rc = anchor < 0 ? m_pDatabase->MoveRecord(record, destination) : m_pDatabase->RemoveTrack(record, after);
+    if (rc < 0) {
+      failure = kMsgDatabase;
+      break;
+    }
+    after = record;
+  }
+  if (failure != 0) {
+    // Back where they were, in reverse order of moving.
+    for (std::size_t i = moved; i-- > 0;) {
+      const Place& p = places[i];
+      if (p.before >= 0) {
+        m_pDatabase->RemoveTrack(p.record, p.before);
+      } else {
+        m_pDatabase->MoveRecord(p.record, p.parent);
+        const int first = p.parent >= 0 ? m_pDatabase->GetLink(p.parent, 3) : m_pDatabase->GetLink(0, 1);
+        if (first != p.record) {
+          // To the head: after moving to the end, every other sibling that
+          // was after it goes behind it again.
+          std::vector<int> rest;
+          for (int r = first; r >= 0 && r != p.record; r = m_pDatabase->GetLink(r, 4)) rest.push_back(r);
+          int prev = p.record;
+          for (int r : rest) {
+            m_pDatabase->RemoveTrack(r, prev);
+            prev = r;
+          }
+        }
+      }
+    }
+    return failure;
+  }
+  Hint(kHintList);
+  return 0;
+}
+
+int CFileMediaDeck::MoveTrack(int source, int track, int destination, int position) {
+  return MoveTracksToAlbum(source, 1, &track, destination, position);
+}
+
+int CFileMediaDeck::MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position) {
+  DiscRecord dest;
+  if (m_pDatabase->ReadRecord(destination, dest) < 0) return kMsgDatabase;
+  if (dest.type == dbfmt::kFolder) return kMsgNotIntoFolder;
+  if (count < 1) return 0;
+  const int currentRecord = m_nCurrentTrack > 0 ? FindTrackRecord(m_nPlayingAlbum, m_nCurrentTrack) : -1;
+  if (source == destination) {
+    const int rc = m_pDatabase->MoveTrack(source, tracks[0], position);
+    if (rc < 0) return kMsgDatabase;
+  } else {
+    if (position < 1) position = 1;
+    for (int i = 0; i < count; ++i) SetTrackFlags(tracks[i], GetTrackFlags(tracks[i], source) & ~trackflag::kSelected, source);
+    for (int i = count; i-- > 0;) {
+      if (int rc = AlbumCheck(destination, GetTrackTime(source, tracks[i])); rc != 0) return rc;
+      if (source == m_nPlayingAlbum && tracks[i] == m_nCurrentTrack) Stop();
+      if (m_pDatabase->MoveTrackToDisc(source, tracks[i], destination, position) < 0) return kMsgDatabase;
+      RecountAlbum(source);
+      RecountAlbum(destination);
+    }
+  }
+  RecountAlbum(source);
+  RecountAlbum(destination);
+  if (source == m_nLoadedAlbum || destination == m_nLoadedAlbum) ReadAlbumKey();
+  for (int list = 1; list <= 2; ++list) {
+    const int album = m_listAlbums[static_cast<std::size_t>(list - 1)];
+    if (album == source || album == destination) RefillFlags(list);
+  }
+  if (currentRecord >= 0) {
+    for (int album : m_listAlbums) {
+      const int n = GetTrackCount(album);
+      for (int t = 1; t <= n; ++t)
+        if (FindTrackRecord(album, t) == currentRecord) {
+          m_nCurrentTrack = t;
+          MarkTracks(t, 1, album);
+        }
+    }
+  }
+  RefreshMissing(m_nPlayingAlbum, &m_playingMissing);
+  Hint(kHintList);
+  if (source != destination) Hint(kHintTime, 0, 0, 0, 0);
+  return 0;
+}
+
+int CFileMediaDeck::DeleteTracks(const std::vector<int>* tracks, int album) {
+  int rc = 0;
+  if (tracks != nullptr) {
+    std::vector<std::int32_t> list;
+    int before = 0;
+    bool current = false;
+    for (int t : *tracks) {
+      if (t < 1) break;
+      list.push_back(t);
+      if (album == m_nPlayingAlbum && t < m_nCurrentTrack) ++before;
+      if (album == m_nPlayingAlbum && t == m_nCurrentTrack) current = true;
+    }
+    list.push_back(0);
+    rc = m_pDatabase->DeleteTracks(album, list);
+    if (rc >= 0) {
+      if (current) {
+        Stop();
+      } else if (album == m_nPlayingAlbum) {
+        m_nCurrentTrack -= before;
+      }
+    }
+  } else {
+    for (int t = GetTrackCount(album); t >= 1 && rc >= 0; --t) {
+      const std::int32_t one[] = {t, 0};
+      rc = m_pDatabase->DeleteTracks(album, one);
+    }
+    Stop();
+  }
+  if (rc < 0) return rc;
+  RecountAlbum(album);
+  if (album == m_nLoadedAlbum) {
+    ReadAlbumKey();
+    if (album == m_nPlayingAlbum) RefreshMissing(album, &m_playingMissing);
+    RefreshMissing(album, &m_loadedMissing);
+  }
+  for (int list = 1; list <= 2; ++list)
+    if (m_listAlbums[static_cast<std::size_t>(list - 1)] == album) RefillFlags(list);
+  BuildStatus();
+  if (m_nCurrentTrack > 0 && ListOf(m_nPlayingAlbum) != 0) MarkTracks(m_nCurrentTrack, 1, m_nPlayingAlbum);
+  Hint(kHintList);
+  Hint(kHintAlbum, m_listAlbums[0]);
+  return 0;
+}
+
+int CFileMediaDeck::DeleteRecords(const std::vector<int>& records) {
+  auto shown = [&](int r) { return r == m_listAlbums[0] || r == m_listAlbums[1]; };
+  std::vector<int> list;
+  for (int r : records) {
+    if (r < 1) break;
+    list.push_back(r);
+  }
+  // A shown album stays, and the caller learns that nothing was deleted.
+  for (int r : list) {
+    if (shown(r)) return deckres::kCannotEdit;
+    for (int c = m_pDatabase->GetLink(r, 3); c >= 0; c = m_pDatabase->GetLink(c, 4))
+      if (shown(c)) return deckres::kCannotEdit;
+  }
+  for (int r : list) {
+    DiscRecord rec;
+    if (int rc = m_pDatabase->ReadRecord(r, rec); rc < 0) return rc;
+    if (rec.type == dbfmt::kFolder) {
+      std::vector<int> children;
+      for (int c = m_pDatabase->GetLink(r, 3); c >= 0; c = m_pDatabase->GetLink(c, 4)) children.push_back(c);
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (int rc = m_pDatabase->DeleteRecord(*it); rc < 0) return rc;
+    }
+    if (int rc = m_pDatabase->DeleteRecord(r); rc < 0) return rc;
+  }
+  Hint(kHintList);
+  Hint(kHintTime, 0, 0, 0, 0);
+  return 0;
+}

@@ -1,0 +1,233 @@
+#pragma once
+// CFileMediaDeck: the audio files on the PC's disks as a source like a disc
+// changer whose discs are File Albums. Albums and folders are records of
+// the source's disc database; a file track holds its file's path, length,
+// kind, emphasis flag and tag texts. Files are registered into albums,
+// moved, renumbered, deleted and played one at a time on a file player
+// (CMediaPlayer). Its timers run on the main window and its state changes
+// come back to it as device reports, which it turns into update hints.
+//
+// The music library (CMusicLibDeck) is the same source with other values:
+// the table MusicDeckTable holds everything in which the two differ, so one
+// implementation serves both.
+//
+// User-interface thread only, but for the host's PostReport.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/api/pc_sources.h"
+#include "pcaudio/media_player.h"
+#include "pcaudio/pccd_deck.h"
+#include "units/disc_deck.h"
+
+// Everything in which the music files and the music library differ.
+struct MusicDeckTable {
+  int unitAddress;
+  std::uint32_t reportBase;  // started; +1 stopped, ... (low byte the code)
+  int function;              // the main unit's slot the source plays on
+  unsigned firstTimer;       // position poll; +1 forward, +2 backward
+  int hintCategory;
+  const char* firstAlbum;    // the album made in an empty database
+  bool firstAlbumArtists;    // its artist fields carry its name too
+  bool albumTitleFromUnit;   // record 0 takes the function's name at Load
+  int timeLimit;             // display times at or above it read -1 (0: none)
+};
+
+namespace musicdeck {
+extern const MusicDeckTable kFiles;
+extern const MusicDeckTable kLibrary;
+
+// Report codes (the low byte; the high byte is the table's).
+inline constexpr std::uint32_t kStarted = 0x00;
+inline constexpr std::uint32_t kStopped = 0x01;
+inline constexpr std::uint32_t kPausedReport = 0x02;
+inline constexpr std::uint32_t kReset = 0x03;
+inline constexpr std::uint32_t kDubEnded = 0x09;
+inline constexpr std::uint32_t kTrack = 0x50;
+inline constexpr std::uint32_t kPosition = 0x51;
+inline constexpr std::uint32_t kRegistered = 0x71;
+// Hint codes.
+inline constexpr int kHintPlayState = 1;
+inline constexpr int kHintPlayMode = 4;
+inline constexpr int kHintTime = 5;
+inline constexpr int kHintAlbum = 7;
+inline constexpr int kHintTrack = 8;
+inline constexpr int kHintReset = 14;
+inline constexpr int kHintReloaded = 18;
+inline constexpr int kHintList = 21;
+// Messages (string-table ids).
+inline constexpr int kMsgUnsupported = 63443;
+inline constexpr int kMsgCannotOpen = 63454;
+inline constexpr int kMsgTooManyTracks = 63174;
+inline constexpr int kMsgTrackTooLong = 63175;
+inline constexpr int kMsgAlbumTooLong = 63176;
+inline constexpr int kMsgNotIntoFolder = 63164;
+inline constexpr int kMsgMyAlbum = 63170;
+inline constexpr int kMsgDatabase = 63195;
+inline constexpr int kMsgDubbingMissing = 63480;
+// Limits.
+inline constexpr int kMaxTracks = 255;
+inline constexpr int kMaxTrackSeconds = 32767;
+// An album's total lives in its key as hours, minutes and seconds of one
+// byte each: 255:59:59 is the most it can hold.
+inline constexpr int kMaxAlbumSeconds = 255 * 3600 + 59 * 60 + 59;
+inline constexpr std::size_t kPathField = 256;
+inline constexpr std::uint8_t kNoGenre = 247;
+inline constexpr unsigned kPollMs = 200;
+inline constexpr unsigned kQuickPollMs = 100;
+inline constexpr unsigned kSearchMs = 100;
+// The longest wait for a file to open at the end of a search.
+inline constexpr unsigned kOpenWaitMs = 2000;
+}  // namespace musicdeck
+
+class CFileMediaDeck : public CDiscDeck,
+                       public CFileMediaApi,
+                       public CModelTimerApi,
+                       public CPcEraseApi {
+ public:
+  CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
+                 CDiscDatabase* database, std::unique_ptr<CPccdHost> host, MediaPlayerFactory players);
+  ~CFileMediaDeck() override;
+
+  const MusicDeckTable& Table() const { return m_table; }
+
+  // --- CDiscDeck ------------------------------------------------------------
+  int Load() override;
+  bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  int Stop() override;
+  int Play() override;
+  int PlayDisc(int album, int track) override;
+  int Pause() override;
+  int PauseAt(int album, int track) override;
+  int Next() override;
+  int Previous() override;
+  int FastForward() override;
+  int FastReverse() override;
+  int Eject(int) override { return 0; }
+  void ClearSourceFlag() override { m_bDubbing = false; }
+  void SetSourceFlag() override { m_bDubbing = true; }
+  int GetDiscState(int) override { return discstate::kLoaded; }
+  int GetTrackTime(int album, int track) override;
+  int GetDiscTime(int album, int kind) override;
+  int GetTrackCount(int album) override;
+  int GetCurrentDisc() override { return m_nLoadedAlbum; }
+  int GetDiscSlotCount() override { return 1; }
+  int GetTrackFlags(int track, int album) override;
+  void SetTrackFlags(int track, int flags, int album) override;
+  void Reload() override;
+  int GetPlayState() override;
+  int IsDiscPresent(int) override { return m_nLoaded & 1; }
+  int SetTimeMode(int mode) override;
+  int GetDisplaySeconds() override;
+  int SetPlayMode(int kind, int value) override;
+  void GetJacketPath2(std::string* out, int album) override;
+  int GetDiscRecord(int album, int flag) override;
+  void GetUrl(std::string* out, int album) override;
+  int FindTrackRecord(int album, int track) override;
+
+  // --- The library tree -------------------------------------------------------
+  // Registers a file as the album's next track: 0 or a message id.
+  int RegisterFile(const std::string& path, int album);
+  int CreateFolder();
+  int CreateFileAlbum(int parent);
+  int MoveTracks(int count, const int* records, int destination, int position);
+  int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position);
+  int MoveTrack(int source, int track, int destination, int position);
+  int DeleteTracks(const std::vector<int>* tracks, int album) override;
+  int DeleteRecords(const std::vector<int>& records);
+  int DeleteItems(const std::vector<int>& records, int) override { return DeleteRecords(records); }
+  void SelectAlbum(int album, int list);
+  int GetSelectedAlbum(int list) const override;
+  int CountChildren(int record);
+  int GetDiscText(int variant, std::string* out, int album) override;
+  int SetAlbumTitles(std::string_view text, int album);
+  int IsTrackFileMissing(int index, int album) override;
+  int GetTrackMediaKind(int track, int album);
+  // Counts the album's tracks and sums their times into its key.
+  int RecountAlbum(int album);
+  // The kept file length in seconds (the album check's length).
+  int GetFileSeconds() const { return m_nFileSeconds; }
+  bool IsMissing(int track) const;
+
+  // --- Playback -----------------------------------------------------------------
+  void OnTimer(int which);
+  void SetSearchMode(int mode);
+  int GetSearchState() const;
+  int GetPlayingAlbum() const { return m_nPlayingAlbum; }
+
+  // --- CModelTimerApi ----------------------------------------------------------------
+  unsigned FirstTimerId() const override { return m_table.firstTimer; }
+  void OnModelTimer(unsigned id) override { OnTimer(static_cast<int>(id - m_table.firstTimer) + 1); }
+
+ protected:
+  // What the music library adds; the music files do nothing.
+  enum Cue { kCuePlay, kCuePause, kCueStop, kCueNext, kCuePrevious };
+  virtual void PlayCue(Cue) {}
+  virtual void AnnounceCannotPlay() {}
+  virtual void AnnounceCannotPause() {}
+  // The title a registered file gets instead of its name ("" keeps it).
+  virtual std::string RegisteredTitle(const std::string&, int) { return {}; }
+  virtual bool TakesTagTitle(const std::string&) { return true; }
+  virtual void OnStatusRebuilt() {}
+  virtual void OnDiscReset() {}
+  // Every hint of the source passes here.
+  virtual void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  // The seconds the time mode shows (modes 0 and 1 here).
+  virtual int DisplayTime(int mode);
+  // The stop with or without its cue.
+  int StopPlayback(bool cue);
+
+  int ElapsedSeconds() const { return m_nElapsedSeconds; }
+  int TimeMode() const { return m_nTimeMode; }
+  int LoadedAlbum() const { return m_nLoadedAlbum; }
+  int AlbumSeconds(int album);
+  CPccdHost& Host() { return *m_pHost; }
+
+ private:
+  std::uint32_t Report(std::uint32_t code) const { return (m_table.reportBase & 0xFF00) | code; }
+  void PostReport(std::uint32_t code, std::uint32_t argument = 0);
+  unsigned TimerId(int which) const { return m_table.firstTimer + static_cast<unsigned>(which); }
+  void StopTimers();
+  void FunctionCheck();
+  // Tree helpers.
+  int AlbumCheck(int album, int seconds);
+  int ListOf(int album);  // 1, 2 or 0
+  std::vector<std::uint16_t>* FlagArray(int list);
+  void RefillFlags(int list);
+  void RefreshMissing(int album, std::vector<std::uint8_t>* out);
+  void ReadAlbumKey();
+  void BuildStatus();
+  void MakeLoadedAlbum(int album);
+  void MarkMissing(int track);
+  // Playback helpers.
+  int OpenTrack(int track);
+  void SetEmphasis(int track);
+  void ClearEmphasis();
+  int NextPlayable(int track, int direction, bool wrap);
+  void StepTrack(int direction);
+  void CursorStep(int direction);
+  void OnTrackChanged(std::uint32_t param);
+  void OnPosition(int ms);
+  void HintTime();
+  int TrackMs(int track);
+
+  const MusicDeckTable& m_table;
+  std::unique_ptr<CPccdHost> m_pHost;
+  MediaPlayerFactory m_players;
+  std::unique_ptr<CMediaPlayer> m_pPlayer;
+  int m_nLoaded = 0;
+  int m_nLoadedAlbum = 0;
+  int m_nPlayingAlbum = -1;
+  std::array<int, 2> m_listAlbums{0, 0};
+  std::array<std::vector<std::uint16_t>, 2> m_listFlags;
+  std::vector<std::uint8_t> m_loadedMissing, m_playingMissing;
+  int m_nFileMs = 0, m_nFileSeconds = 0, m_nTrackMs = 0, m_nOffset = 0;
+  int m_nElapsedSeconds = 0, m_nLastPosted = 0;
+  bool m_bPlaying = false, m_bPaused = false, m_bResumeByPlay = false, m_bBusy = false;
+  bool m_bDubbing = false, m_bEmphasis = false, m_bOpened = false, m_bRewound = false;
+  int m_nSearch = 0, m_nSearchTrack = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// What the music-file sources read from an audio file themselves: its kind
+// by the name's extension, the length of an MPEG audio file by walking its
+// frames, and the emphasis flag and version 1 tag of such a file.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace musicfile {
+
+// The media kind byte of a file track.
+inline constexpr int kUnsupported = 16;
+inline constexpr int kWma = 17;
+inline constexpr int kMp3 = 18;
+inline constexpr int kWav = 19;
+inline constexpr int kMidi = 20;
+
+// By the text after the last "." of the name, in any case.
+int KindOfName(std::string_view path);
+
+// The seconds of an MPEG audio file counted frame by frame; nullopt when
+// fewer than 3 bytes can be read (the player's length then stands).
+std::optional<int> Mp3SecondsByFrames(const std::string& path);
+
+struct Mp3Tags {
+  std::uint8_t emphasis = 0;  // 1 when the first frame header asks for it
+  bool hasV1 = false;         // title, artist and genre were read
+  std::string title;
+  std::string artist;
+  std::uint8_t genre = 0;
+};
+// The emphasis flag and the version 1 tag (none behind a version 2 tag).
+Mp3Tags ReadMp3Tags(const std::string& path);
+
+// The file name: the text after the last "/" (or "\").
+std::string FileNameOf(std::string_view path);
+
+}  // namespace musicfile

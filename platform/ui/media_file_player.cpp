@@ -1,0 +1,298 @@
+#include "platform/ui/media_file_player.h"
+
+#include <fluidsynth.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/ui/media_backend.h"
+#include "platform/ui/pcm_output.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kMidiRate = 44100;
+constexpr int kMidiChannels = 2;
+constexpr int kBytesPerMs = kMidiRate * kMidiChannels * 2 / 1000;
+constexpr int kMidiBuffers = 4;
+constexpr std::size_t kMidiBufferBytes = static_cast<std::size_t>(kBytesPerMs) * 100;
+// Rendering stops here; a longer MIDI file plays its first half hour.
+constexpr std::size_t kMidiMaxBytes = static_cast<std::size_t>(kBytesPerMs) * 30 * 60 * 1000;
+
+bool IsMidiName(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == "mid" || ext == "rmi";
+}
+
+// Renders a MIDI file to 16-bit stereo samples; empty when it is no MIDI
+// file or no sound font loads.
+std::vector<std::uint8_t> RenderMidi(const std::string& path, const std::string& soundFont) {
+  std::vector<std::uint8_t> pcm;
+  if (fluid_is_midifile(path.c_str()) == 0) return pcm;
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setnum(settings, "synth.sample-rate", kMidiRate);
+  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  fluid_player_t* player = nullptr;
+  if (synth != nullptr && !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED) {
+    player = new_fluid_player(synth);
+    if (player != nullptr && fluid_player_add(player, path.c_str()) == FLUID_OK && fluid_player_play(player) == FLUID_OK) {
+      std::int16_t block[1024 * 2];
+      while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && pcm.size() < kMidiMaxBytes) {
+        if (fluid_synth_write_s16(synth, 1024, block, 0, 2, block, 1, 2) != FLUID_OK) break;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
+        pcm.insert(pcm.end(), bytes, bytes + sizeof block);
+      }
+    }
+  }
+  if (player != nullptr) delete_fluid_player(player);
+  if (synth != nullptr) delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+  return pcm;
+}
+
+}  // namespace
+
+struct MediaFilePlayer::Impl {
+  Options options;
+  bool open = false;
+  bool midi = false;
+  int lengthMs = 0;
+  enum { kStopped, kPlaying, kPaused } state = kStopped;
+  int baseMs = 0;            // the position when play last started, or the held one
+  std::uint64_t startedAt = 0;
+
+  // WAV, MP3, WMA with a sound output.
+  std::unique_ptr<QMediaPlayer> player;
+  std::unique_ptr<QAudioOutput> output;
+
+  // MIDI: the rendered samples, fed to the sink ahead of the position.
+  std::vector<std::uint8_t> pcm;
+  std::unique_ptr<PcmSink> sink;
+  std::mutex mutex;
+  std::vector<bool> freeBuffers;
+  std::size_t fedBytes = 0;
+
+  int Position() {
+    if (state != kPlaying) return baseMs;
+    const auto now = CurrentClock().NowMs();
+    const int at = baseMs + static_cast<int>(now - startedAt);
+    if (at >= lengthMs) {
+      // The end: the file stops there.
+      state = kStopped;
+      baseMs = lengthMs;
+      if (sink) sink->Reset();
+      return lengthMs;
+    }
+    return at;
+  }
+
+  void Start(int fromMs) {
+    baseMs = std::clamp(fromMs, 0, lengthMs);
+    startedAt = CurrentClock().NowMs();
+    state = kPlaying;
+    if (player) {
+      player->setPosition(baseMs);
+      player->play();
+    }
+    if (midi) {
+      if (sink) sink->Reset();
+      fedBytes = static_cast<std::size_t>(baseMs) * kBytesPerMs;
+      Feed();
+    }
+  }
+
+  void Hold() {
+    baseMs = Position();
+    if (state == kPlaying) state = kPaused;
+  }
+
+  void OpenSink() {
+    if (sink) return;
+    PcmSinkFactory factory = options.midiSinks ? options.midiSinks : SoundCardSinks();
+    sink = factory(-1);
+    if (!sink) return;
+    freeBuffers.assign(kMidiBuffers, true);
+    PcmFormat format;
+    format.channels = kMidiChannels;
+    format.sampleRate = kMidiRate;
+    const bool ok = sink->Open(format, kMidiBuffers, kMidiBufferBytes, [this](int index, bool) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (index >= 0 && index < kMidiBuffers) freeBuffers[static_cast<std::size_t>(index)] = true;
+    });
+    if (!ok) sink.reset();
+  }
+
+  // Queues samples up to half a second ahead of the position.
+  void Feed() {
+    if (!midi || state != kPlaying) return;
+    OpenSink();
+    if (!sink) return;
+    const std::size_t until = std::min(pcm.size(), static_cast<std::size_t>(Position() + 500) * kBytesPerMs);
+    for (int i = 0; i < kMidiBuffers && fedBytes < until; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!freeBuffers[static_cast<std::size_t>(i)]) continue;
+        freeBuffers[static_cast<std::size_t>(i)] = false;
+      }
+      const std::size_t n = std::min(kMidiBufferBytes, pcm.size() - fedBytes);
+      sink->Write(i, pcm.data() + fedBytes, n);
+      fedBytes += n;
+    }
+  }
+
+  void CloseAll() {
+    if (player) player->stop();
+    player.reset();
+    output.reset();
+    if (sink) sink->Close();
+    sink.reset();
+    pcm.clear();
+    open = false;
+    midi = false;
+    state = kStopped;
+    baseMs = lengthMs = 0;
+  }
+};
+
+MediaFilePlayer::MediaFilePlayer() : MediaFilePlayer(Options{}) {}
+
+MediaFilePlayer::MediaFilePlayer(Options options) : m_impl(std::make_unique<Impl>()) {
+  m_impl->options = std::move(options);
+  if (m_impl->options.soundFont.empty()) m_impl->options.soundFont = DefaultSoundFont();
+}
+
+MediaFilePlayer::~MediaFilePlayer() { m_impl->CloseAll(); }
+
+std::string MediaFilePlayer::DefaultSoundFont() {
+  for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
+int MediaFilePlayer::Open(const std::string& path) {
+  Impl& d = *m_impl;
+  d.CloseAll();
+  // Local files only: an address never reaches a decoder.
+  std::error_code ec;
+  if (path.empty() || path.find("://") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) return -1;
+  if (IsMidiName(path)) {
+    d.pcm = RenderMidi(path, d.options.soundFont);
+    if (d.pcm.empty()) return -1;
+    d.midi = true;
+    d.lengthMs = static_cast<int>(d.pcm.size() / kBytesPerMs);
+  } else {
+    TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Accurate);
+    if (file.isNull() || file.audioProperties() == nullptr) return -1;
+    d.lengthMs = file.audioProperties()->lengthInMilliseconds();
+    if (d.lengthMs <= 0) return -1;
+    if (d.options.soundOutput && detail::HasMediaOutput()) {
+      detail::SelectMediaBackend();
+      d.player = std::make_unique<QMediaPlayer>();
+      d.output = std::make_unique<QAudioOutput>();
+      d.player->setAudioOutput(d.output.get());
+      d.player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+  }
+  d.open = true;
+  d.state = Impl::kStopped;
+  d.baseMs = 0;
+  return 0;
+}
+
+int MediaFilePlayer::GetEnd() const { return m_impl->open ? m_impl->lengthMs : 0; }
+
+int MediaFilePlayer::GetPosition() const {
+  m_impl->Feed();
+  return m_impl->open ? m_impl->Position() : 0;
+}
+
+int MediaFilePlayer::GetMode() const {
+  Impl& d = *m_impl;
+  if (!d.open) return kModeNotReady;
+  d.Feed();
+  d.Position();
+  switch (d.state) {
+    case Impl::kPlaying: return kModePlaying;
+    case Impl::kPaused: return kModePaused;
+    default: return kModeStopped;
+  }
+}
+
+int MediaFilePlayer::Play() {
+  Impl& d = *m_impl;
+  if (!d.open) return -1;
+  if (d.state == Impl::kPlaying) return 0;
+  d.Start(d.baseMs >= d.lengthMs ? 0 : d.baseMs);
+  return 0;
+}
+
+int MediaFilePlayer::PlayFrom(int ms) {
+  if (!m_impl->open) return -1;
+  m_impl->Start(ms);
+  return 0;
+}
+
+int MediaFilePlayer::Seek(int ms) {
+  Impl& d = *m_impl;
+  if (!d.open) return -1;
+  const bool playing = d.state == Impl::kPlaying;
+  d.baseMs = std::clamp(ms < 0 ? 0 : ms, 0, d.lengthMs);
+  if (d.player) d.player->setPosition(d.baseMs);
+  if (playing) {
+    d.Start(d.baseMs);
+  } else if (d.midi) {
+    if (d.sink) d.sink->Reset();
+    d.fedBytes = static_cast<std::size_t>(d.baseMs) * kBytesPerMs;
+  }
+  return 0;
+}
+
+int MediaFilePlayer::Pause() {
+  Impl& d = *m_impl;
+  if (!d.open) return -1;
+  d.Hold();
+  if (d.player) d.player->pause();
+  if (d.sink) d.sink->Pause();
+  return 0;
+}
+
+int MediaFilePlayer::Resume() {
+  Impl& d = *m_impl;
+  if (!d.open || d.state != Impl::kPaused) return -1;
+  d.startedAt = CurrentClock().NowMs();
+  d.state = Impl::kPlaying;
+  if (d.player) d.player->play();
+  if (d.sink) d.sink->Restart();
+  d.Feed();
+  return 0;
+}
+
+int MediaFilePlayer::Stop() {
+  Impl& d = *m_impl;
+  if (!d.open) return -1;
+  d.baseMs = d.Position();
+  d.state = Impl::kStopped;
+  if (d.player) d.player->stop();
+  if (d.sink) d.sink->Reset();
+  return 0;
+}
+
+void MediaFilePlayer::Close() { m_impl->CloseAll(); }
+
+}  // namespace plat

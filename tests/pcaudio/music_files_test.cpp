@@ -1,0 +1,317 @@
+// The music-file source's library: the first album, registering files with
+// every refusal, the lengths and tags it reads itself, moving and deleting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pcaudio/music_file_info.h"
+#include "tests/pcaudio/mp3_bytes.h"
+#include "tests/pcaudio/music_rig.h"
+
+namespace {
+
+using namespace musictest;
+using namespace musicdeck;
+
+// The record numbers of the children of a record (-1: the top level).
+std::vector<int> Children(CDiscDatabase& db, int record) {
+  std::vector<int> out;
+  for (int r = record >= 0 ? db.GetLink(record, 3) : db.GetLink(0, 1); r >= 0; r = db.GetLink(r, 4)) out.push_back(r);
+  return out;
+}
+
+TEST(MusicFiles, AFreshDatabaseHoldsOnlyMyAlbumWhichCannotMove) {
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  EXPECT_EQ(r.db.GetLiveCount(), 1);
+  std::string title;
+  r.deck->GetDiscText(0, &title, 0);
+  EXPECT_EQ(title, "My Album");
+  EXPECT_EQ(r.db.GetArtist(0, 0), "My Album");
+  EXPECT_EQ(r.db.GetGenre(0), kNoGenre);
+  EXPECT_EQ(r.deck->GetCurrentDisc(), 0);
+  EXPECT_EQ(r.deck->GetDiscState(0), discstate::kLoaded);
+  const int folder = r.deck->CreateFolder();
+  const int records[] = {0};
+  EXPECT_EQ(r.deck->MoveTracks(1, records, folder, 0), kMsgMyAlbum);
+  EXPECT_EQ(Children(r.db, folder), std::vector<int>{});
+  // A second start finds the album and adds none.
+  ASSERT_EQ(r.deck->Load(), 0);
+  EXPECT_EQ(r.db.GetLiveCount(), 2);
+}
+
+TEST(MusicFiles, RegistrationRefusesWhatItCannotKeep) {
+  struct Case {
+    const char* name;
+    std::string file;  // in the rig's folder
+    int lengthMs;      // the player's length; -1: the player refuses the file
+    int tracksBefore;  // already in the album
+    int albumSeconds;  // the album's total before
+    int expected;
+    int opens;  // files the player was asked to open
+    std::vector<std::uint8_t> bytes = {0, 0, 0, 0};
+  };
+  Mp3Spec fourSeconds;
+  fourSeconds.frames = 153;  // 153 x 26.0625 ms
+  const std::string longName(260, 'x');
+  const Case cases[] = {
+      {"capital extension", "song.MP3", 4000, 0, 0, 0, 1, Mp3Bytes(fourSeconds)},
+      {"wav", "tone.wav", 2000, 0, 0, 0, 1},
+      {"midi as rmi", "tune.RMI", 2000, 0, 0, 0, 1},
+      {"unsupported extension", "notes.txt", 4000, 0, 0, kMsgUnsupported, 0},
+      {"no extension", "README", 4000, 0, 0, kMsgUnsupported, 0},
+      {"player refuses", "broken.wma", -1, 0, 0, kMsgCannotOpen, 1},
+      {"path longer than its field", longName + ".wav", 2000, 0, 0, kMsgCannotOpen, 0},
+      {"256th track", "last.wav", 2000, 255, 0, kMsgTooManyTracks, 0},
+      {"nine hours", "long.wav", 32400 * 1000, 0, 0, 0, 1},
+      {"32768 seconds", "longer.wav", 32768 * 1000, 0, 0, kMsgTrackTooLong, 1},
+      // The key holds 255:59:59 at most.
+      {"album over its limit", "more.wav", 61 * 1000, 0, 255 * 3600 + 58 * 60 + 59, kMsgAlbumTooLong, 1},
+      {"album at its limit", "fits.wav", 60 * 1000, 0, 255 * 3600 + 58 * 60 + 59, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const int album = r.deck->CreateFileAlbum(-1);
+    for (int t = 0; t < c.tracksBefore; ++t) ASSERT_GE(r.db.InsertTrack(album, t), 0);
+    TocKey key{};
+    key[1] = static_cast<std::uint8_t>(c.tracksBefore);
+    key[2] = static_cast<std::uint8_t>(c.albumSeconds / 3600);
+    key[3] = static_cast<std::uint8_t>(c.albumSeconds / 60 % 60);
+    key[4] = static_cast<std::uint8_t>(c.albumSeconds % 60);
+    ASSERT_EQ(r.db.SetTocKey(album, key), 0);
+    std::string path = r.dir / c.file;
+    if (c.file.size() > 200) {
+      r.files->lengthMs[path] = c.lengthMs;  // the player would take it
+    } else if (c.lengthMs >= 0) {
+      path = r.File(c.file, c.lengthMs, c.bytes);
+    }
+    EXPECT_EQ(r.deck->RegisterFile(path, album), c.expected);
+    EXPECT_EQ(r.files->opens, c.opens);
+    const int count = r.deck->GetTrackCount(album);
+    EXPECT_EQ(count, c.tracksBefore + (c.expected == 0 ? 1 : 0));
+    if (c.expected == 0) {
+      EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(album, count)), path);
+      EXPECT_EQ(r.deck->GetTrackTime(album, count), (c.lengthMs + 500) / 1000);
+      EXPECT_EQ(r.deck->GetDiscTime(album, 0), c.albumSeconds + (c.lengthMs + 500) / 1000);
+    }
+  }
+}
+
+TEST(MusicFiles, ARegisteredTrackKeepsPathNameKindAndTime) {
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  const std::string a = r.File("first.wav", 2600), b = r.File("second.WMA", 61400);
+  ASSERT_EQ(r.deck->RegisterFile(a, 0), 0);
+  ASSERT_EQ(r.deck->RegisterFile(b, 0), 0);
+  EXPECT_EQ(r.deck->GetTrackCount(0), 2);
+  EXPECT_EQ(r.TrackTitle(0, 2), "second.WMA");
+  std::string full;
+  r.deck->GetTrackTitle(kTextFirst, 2, &full, 0);
+  EXPECT_EQ(full, b);
+  EXPECT_EQ(r.deck->GetTrackMediaKind(1, 0), musicfile::kWav);
+  EXPECT_EQ(r.deck->GetTrackMediaKind(2, 0), musicfile::kWma);
+  EXPECT_EQ(r.deck->GetTrackMediaKind(3, 0), -1);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 2), 61);
+  TocKey key = r.deck->GetTocKey(0);
+  EXPECT_EQ((std::vector<int>{key[0], key[1], key[2], key[3], key[4]}), (std::vector<int>{0, 2, 0, 1, 4}));
+  EXPECT_EQ(r.db.GetGenre(r.deck->FindTrackRecord(0, 1)), kNoGenre);
+  // A file gone from the disk shows as missing.
+  std::filesystem::remove(a);
+  EXPECT_EQ(r.deck->IsTrackFileMissing(0, -1), 1);
+  EXPECT_EQ(r.deck->IsTrackFileMissing(1, -1), 0);
+}
+
+TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
+  struct Case {
+    const char* name;
+    Mp3Spec spec;
+    int seconds;
+  };
+  auto spec = [](std::uint8_t h1, int rate, int sample, bool pad, int frames, int junk = 0) {
+    Mp3Spec s;
+    s.h1 = h1, s.rateIndex = rate, s.sampleIndex = sample, s.padding = pad, s.frames = frames, s.junk = junk;
+    return s;
+  };
+  const Case cases[] = {
+      // 1000 x 417 bytes at 16 bytes a millisecond: 26062.5 ms.
+      {"MPEG-1 128k 44.1k", spec(0xFB, 9, 0, false, 1000), 27},
+      {"MPEG-1 padded", spec(0xFB, 9, 0, true, 100), 3},            // 100 x 26.125 ms
+      {"MPEG-1 320k 48k", spec(0xFB, 14, 1, false, 500), 12},       // 500 x 24 ms exactly
+      {"MPEG-2 64k 22.05k", spec(0xF3, 8, 0, false, 300), 8},       // 300 x 26 ms
+      {"bit-rate index 0 as 128k", spec(0xFB, 0, 0, false, 1000), 27},
+      {"bytes before the first frame", spec(0xFB, 9, 0, false, 1000, 10), 27},
+      {"MPEG-2.5 ends the walk", spec(0xE3, 8, 0, false, 300), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const std::string path = r.File("walk.mp3", 99000, Mp3Bytes(c.spec));
+    ASSERT_EQ(r.deck->RegisterFile(path, 0), 0);
+    EXPECT_EQ(r.deck->GetTrackTime(0, 1), c.seconds);
+  }
+  // Too short to walk: the player's length stands.
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  ASSERT_EQ(r.deck->RegisterFile(r.File("tiny.mp3", 5400, {0xFF, 0xFB}), 0), 0);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 1), 5);
+}
+
+TEST(MusicFiles, Mp3TagsAndEmphasis) {
+  struct Case {
+    const char* name;
+    Mp3Spec spec;
+    std::string title, artist;
+    int genre;
+    int emphasis;
+  };
+  auto tagged = [](const std::string& title, const std::string& artist, std::uint8_t emphasis, bool v2) {
+    Mp3Spec s;
+    s.v1Tag = true, s.title = title, s.artist = artist, s.genre = 17, s.emphasis = emphasis, s.v2Tag = v2;
+    return s;
+  };
+  Mp3Spec plain;
+  Mp3Spec v2WithProtection = tagged("", "", 1, true);
+  v2WithProtection.v1Tag = false;
+  v2WithProtection.h1 = 0xFB;  // bit 0x02 set: this header decides
+  Mp3Spec v2Unprotected = v2WithProtection;
+  v2Unprotected.h1 = 0xF9;  // MPEG-1 without the bit: scanned past, none decides
+  const Case cases[] = {
+      {"version 1 tag", tagged("Evening", "The Band  ", 0, false), "Evening", "The Band", 17, 0},
+      {"emphasis in the first header", tagged("Evening", "", 1, false), "Evening", "", 17, 1},
+      {"title beginning with a blank", tagged(" Lead", "Someone", 0, false), "", "Someone", 17, 0},
+      {"behind a version 2 tag", tagged("Hidden", "Nobody", 3, true), "tagged.mp3", "", kNoGenre, 1},
+      {"version 2 tag, header with the bit", v2WithProtection, "tagged.mp3", "", kNoGenre, 1},
+      {"version 2 tag, no header with the bit", v2Unprotected, "tagged.mp3", "", kNoGenre, 0},
+      {"no tag", plain, "tagged.mp3", "", kNoGenre, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const std::string path = r.File("tagged.mp3", 1000, Mp3Bytes(c.spec));
+    ASSERT_EQ(r.deck->RegisterFile(path, 0), 0);
+    EXPECT_EQ(r.TrackTitle(0, 1), c.title);
+    std::string first;
+    r.deck->GetTrackTitle(kTextFirst, 1, &first, 0);
+    EXPECT_EQ(first, path);
+    EXPECT_EQ(r.db.GetTrackArtist(0, 1, 1), c.artist);
+    const int record = r.deck->FindTrackRecord(0, 1);
+    EXPECT_EQ(r.db.GetGenre(record), c.genre);
+    DiscRecord rec;
+    ASSERT_GE(r.db.ReadRecord(record, rec), 0);
+    EXPECT_EQ(rec.trackType, c.emphasis);
+  }
+}
+
+TEST(MusicFiles, MovingTracksWithinAndBetweenAlbums) {
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) ASSERT_EQ(r.deck->RegisterFile(r.File(name, 10000), 0), 0);
+  // Within one album only the first listed track moves.
+  const int both[] = {1, 2};
+  ASSERT_EQ(r.deck->MoveTracksToAlbum(0, 2, both, 0, 3), 0);
+  EXPECT_EQ((std::vector<std::string>{r.TrackTitle(0, 1), r.TrackTitle(0, 2), r.TrackTitle(0, 3)}),
+            (std::vector<std::string>{"b.wav", "c.wav", "a.wav"}));
+  // Into another album: both keys recounted.
+  const int other = r.deck->CreateFileAlbum(-1);
+  const int two[] = {1, 2};
+  ASSERT_EQ(r.deck->MoveTracksToAlbum(0, 2, two, other, 1), 0);
+  EXPECT_EQ(r.deck->GetTrackCount(0), 1);
+  EXPECT_EQ(r.deck->GetTrackCount(other), 2);
+  EXPECT_EQ(r.deck->GetDiscTime(other, 0), 20);
+  EXPECT_EQ(r.deck->GetDiscTime(0, 0), 10);
+  EXPECT_EQ(r.TrackTitle(other, 1), "b.wav");
+  // Never into a folder.
+  const int folder = r.deck->CreateFolder();
+  EXPECT_EQ(r.deck->MoveTracksToAlbum(other, 1, two, folder, 1), kMsgNotIntoFolder);
+}
+
+TEST(MusicFiles, AMoveThatFailsHalfWayPutsTheTreeBack) {
+  // The writes of moving one album, counted on a copy first.
+  auto build = [](MusicRig& r, std::vector<int>* albums, int* folder) {
+    ASSERT_EQ(r.deck->Load(), 0);
+    for (int i = 0; i < 3; ++i) albums->push_back(r.deck->CreateFileAlbum(-1));
+    *folder = r.deck->CreateFolder();
+  };
+  int oneMove = 0;
+  {
+    dbtest::CFaultyFileSystem fs;
+    MusicRig r(kFiles, &fs);
+    std::vector<int> albums;
+    int folder = -1;
+    build(r, &albums, &folder);
+    const int before = fs.writes;
+    ASSERT_EQ(r.deck->MoveTracks(1, &albums[0], folder, 0), 0);
+    oneMove = fs.writes - before;
+    ASSERT_GT(oneMove, 0);
+  }
+  dbtest::CFaultyFileSystem fs;
+  MusicRig r(kFiles, &fs);
+  std::vector<int> albums;
+  int folder = -1;
+  build(r, &albums, &folder);
+  const std::vector<int> top = Children(r.db, -1);
+  fs.failWriteNo = fs.writes + oneMove + 1;  // the second record's move
+  EXPECT_EQ(r.deck->MoveTracks(3, albums.data(), folder, 0), kMsgDatabase);
+  EXPECT_EQ(Children(r.db, -1), top);
+  EXPECT_EQ(Children(r.db, folder), std::vector<int>{});
+  // A record that cannot be read stops the move before anything moved.
+  const int bad[] = {albums[0], 9999};
+  EXPECT_EQ(r.deck->MoveTracks(2, bad, folder, 0), kMsgDatabase);
+  EXPECT_EQ(Children(r.db, -1), top);
+  // A folder never goes into a folder, and says so.
+  const int sub[] = {r.deck->CreateFolder()};
+  EXPECT_EQ(r.deck->MoveTracks(1, sub, folder, 0), deckres::kCannotEdit);
+  // Into the folder at the end, then to the top level's head.
+  ASSERT_EQ(r.deck->MoveTracks(2, albums.data(), folder, 0), 0);
+  EXPECT_EQ(Children(r.db, folder), (std::vector<int>{albums[0], albums[1]}));
+  ASSERT_EQ(r.deck->MoveTracks(1, &albums[1], -1, 0), 0);
+  EXPECT_EQ(Children(r.db, -1).at(1), albums[1]);
+}
+
+TEST(MusicFiles, DeletingKeepsShownAlbumsAndRecountsTheRest) {
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  const int folder = r.deck->CreateFolder();
+  const int inside = r.deck->CreateFileAlbum(folder);
+  const int loose = r.deck->CreateFileAlbum(-1);
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) ASSERT_EQ(r.deck->RegisterFile(r.File(name, 5000), loose), 0);
+  // A shown album (in a folder or not) is not deleted, and the caller hears so.
+  r.deck->SelectAlbum(inside, 2);
+  EXPECT_EQ(r.deck->DeleteRecords({folder, 0}), deckres::kCannotEdit);
+  EXPECT_EQ(r.db.GetLink(inside, 2), folder);
+  r.deck->SelectAlbum(0, 0);
+  const std::vector<int> tracks{2, 0};
+  ASSERT_EQ(r.deck->DeleteTracks(&tracks, loose), 0);
+  EXPECT_EQ(r.deck->GetTrackCount(loose), 2);
+  EXPECT_EQ(r.deck->GetDiscTime(loose, 0), 10);
+  EXPECT_EQ(r.TrackTitle(loose, 2), "c.wav");
+  ASSERT_EQ(r.deck->DeleteRecords({folder, loose, 0}), 0);
+  EXPECT_EQ(Children(r.db, -1), std::vector<int>{0});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
+  using namespace musictest;
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  const std::string a = r.File("a.wav", 4000), b = r.File("b.wav", 6000);
+  ASSERT_EQ(r.deck->RegisterFile(a, 0), 0);
+  ASSERT_EQ(r.deck->RegisterFile(b, 0), 0);
+  ASSERT_EQ(r.deck->SetTrackTitle(kTextSecond, 1, "edited", 0), 0);
+  r.files->lengthMs[b] = 9000;  // the file changed on the disk
+  r.deck->Reload();
+  EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 1)), a);
+  EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 2)), b);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 2), 9);
+  EXPECT_EQ(r.deck->GetDiscTime(0, 0), 13);
+  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, musicdeck::kHintReloaded, 0, 0, 0, 0}));
+}
+
+}  // namespace
