@@ -3,10 +3,23 @@
 #include "app/main_frame.h"
 #include "app/quenday_app.h"
 #include "cdinfo/cddb_manager.h"
+#include "cdinfo/property_dlg.h"
 #include "cdinfo/search_dlg.h"
 #include "platform/ui/msgbox.h"
 
+namespace {
+
+class CDiscProperties : public CDiscPropertyApi {
+ public:
+  int Run(DiscRecord& record, plat::Window* parent, int kind) override {
+    return CPropertyDlg(&record, parent, kind).DoModal();
+  }
+};
+
+}  // namespace
+
 void RegisterCdinfoParts(CPartRegistry& registry) {
+  registry.Provide<CDiscPropertyApi>([](const PartContext&) { return std::make_unique<CDiscProperties>(); });
   registry.Provide<CCddbManagerApi>([](const PartContext&) -> std::unique_ptr<CCddbManagerApi> {
     return std::make_unique<CCddbManagerWnd>();
   });

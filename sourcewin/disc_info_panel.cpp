@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/api/cddb.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/shell.h"
 #include "sourcewin/sub_window_view.h"
+#include "units/cddb_deck.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -188,7 +190,52 @@ void CDiscInfoPanel::UpdateButtons() {
 void CDiscInfoPanel::RunCommand(int button) {
   if (button != kProperties) return;
   SendHint(kHintDialog, 0);
-  plat::Trace("disc information panel: no property dialog");
+  // The record the properties belong to, and its kind for the dialog.
+  int record = -1, kind = 0;
+  if (GetDisplayMode() == 3) {
+    record = m_nSelNode;
+  } else if (m_pDevice != nullptr) {
+    const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+    if (files || m_pDevice->GetDiscState(m_nCurrentItem) == discstate::kLoaded) {
+      const std::vector<int> tracks = Selected(m_pDevice, m_nCurrentItem);
+      if (!tracks.empty()) {
+        record = m_pDevice->FindTrackRecord(m_nCurrentItem, tracks.front());
+        kind = files ? 2 : 1;
+      } else {
+        record = m_pDevice->GetDiscRecord(m_nCurrentItem, 1);
+      }
+    }
+  }
+  CDiscDatabase* database = GetDisplayMode() == 3 ? m_pDatabase
+                            : m_pDevice != nullptr ? m_pDevice->GetDatabase()
+                                                   : nullptr;
+  if (database == nullptr || record < 0) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  std::unique_ptr<CDiscPropertyApi> dialog = app != nullptr ? app->Parts().Make<CDiscPropertyApi>(PartContext{}) : nullptr;
+  if (dialog == nullptr) {
+    plat::Trace("disc information panel: no property dialog");
+    return;
+  }
+  DiscRecord rec;
+  if (database->ReadRecord(record, rec) != 0) return;
+  const std::shared_ptr<bool> alive = LifeToken();
+  if (dialog->Run(rec, m_pView, kind) != IDOK || !*alive) return;
+  database->WriteRecord(record, rec);
+  SendHintTo(hint::kCategoryAll, kHintPropertiesChanged, 0);
+  if (*alive) UpdateButtons();
+}
+
+// The disc-database view's CD-information lookup: the answer is written to
+// the selected record by the document (client 4).
+void CDiscInfoPanel::LookUpDatabaseDisc() {
+  CQuendayDoc* doc = PanelDocument();
+  if (doc == nullptr || m_pDatabase == nullptr || m_nSelNode < 0 || !m_pDatabase->HasStoredOffsets(m_nSelNode))
+    return;
+  doc->SetLookupTarget(m_pDatabase, m_nSelNode);
+  TocKey key{};
+  m_pDatabase->GetTocKey(m_nSelNode, key);
+  const int rc = StartCddbLookup(doc->GetCddbManager(), *m_pDatabase, m_nSelNode, key, kLookupClient, 1);
+  if (rc != 0) plat::Trace("disc information panel: lookup of record %d not started (%d)", m_nSelNode, rc);
 }
 
 void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
@@ -211,8 +258,8 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
       break;
     }
     case kCddb:
-      plat::Trace("disc information panel: CD-information lookup of node %d", m_nSelNode);
-      UpdateButtons();
+      if (GetDisplayMode() == 3) LookUpDatabaseDisc();
+      if (*alive) UpdateButtons();
       break;
     case kSearch:
       SendHint(kHintDialog, 0);

@@ -19,6 +19,10 @@ class CDiscInfoPanel : public CFuncPanel {
   static constexpr int kHintClipOpened = 155;
   static constexpr int kHintDatabaseIndex = 125;
   static constexpr int kMsgRefusedUrl = 63921;
+  // Hint (20, 106): a record's properties were written.
+  static constexpr int kHintPropertiesChanged = 106;
+  // The document's client number with the CD-information manager.
+  static constexpr int kLookupClient = 4;
 
   CDiscInfoPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
@@ -37,6 +41,7 @@ class CDiscInfoPanel : public CFuncPanel {
 
  private:
   int FilterByDiscState(int code);
+  void LookUpDatabaseDisc();
   // The track the clip editor opens: the one selected, or the current one
   // without a selection; 0 for none.
   int ClipTrack();

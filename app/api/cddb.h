@@ -14,6 +14,7 @@
 namespace plat {
 class Window;
 }
+struct DiscRecord;
 
 // The CD-information manager (CCddbManagerWnd): the service the decks use
 // (units/cddb_service.h) and the window the document creates for it.
@@ -36,4 +37,13 @@ class CDbResultApi : public CAppFrameApi {
   virtual void ShowResults(int media, int item, const std::string& keyword, int variant) = 0;
   // The media code of the request shown (7: hard-disk results).
   virtual int GetMediaCode() const = 0;
+};
+
+// The disc property dialog (artist, URL and genre of a database record).
+class CDiscPropertyApi {
+ public:
+  virtual ~CDiscPropertyApi() = default;
+  // Runs the dialog modally on the record; kind 0 a disc or album, 1 a
+  // disc's track, 2 a music file's track. IDOK when the user confirmed.
+  virtual int Run(DiscRecord& record, plat::Window* parent, int kind) = 0;
 };

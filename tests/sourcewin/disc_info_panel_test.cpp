@@ -5,6 +5,8 @@
 // two buttons.
 #include <gtest/gtest.h>
 
+#include "app/api/cddb.h"
+#include "app/part_registry.h"
 #include "discdb/disc_database.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -152,3 +154,70 @@ TEST(PrintPanel, SeamlessFlipsTheDecksBitAndSwapsTheButtons) {
 }
 
 }  // namespace
+
+// A property dialog that writes a URL into the record it is given and
+// answers with the test's result.
+class FakeProperties : public CDiscPropertyApi {
+ public:
+  struct Call {
+    std::int32_t record;
+    int kind;
+  };
+  FakeProperties(std::vector<Call>* calls, int answer) : m_calls(calls), m_answer(answer) {}
+  int Run(DiscRecord& record, Window*, int kind) override {
+    m_calls->push_back({record.recordNumber, kind});
+    PutText(record.url, sizeof record.url, "http://props.example.org/");
+    return m_answer;
+  }
+
+ private:
+  std::vector<Call>* m_calls;
+  int m_answer;
+};
+
+TEST(DiscInfoPanel, PropertiesEditTheDiscOrTheSelectedTracksRecordAndKeepItOnCancel) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  std::vector<FakeProperties::Call> calls;
+  int answer = IDOK;
+  rig.bar.app.Parts().Provide<CDiscPropertyApi>(
+      [&](const PartContext&) { return std::make_unique<FakeProperties>(&calls, answer); });
+  auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
+  CDiscDeck* deck = panel->m_pDevice;
+  const int disc = deck->GetCurrentDisc();
+  const int discRecord = deck->GetDiscRecord(disc, 1);
+  ASSERT_GE(discRecord, 0);
+  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  ASSERT_NE(db, nullptr);
+  const int trackRecord = deck->FindTrackRecord(disc, 2);
+  ASSERT_GE(trackRecord, 0);
+
+  const struct {
+    const char* name;
+    std::initializer_list<int> selected;
+    int answer;
+    int record, kind;
+    const char* url;
+  } cases[] = {
+      {"the disc, cancelled", {}, IDCANCEL, discRecord, 0, ""},
+      {"the disc", {}, IDOK, discRecord, 0, "http://props.example.org/"},
+      {"the selected track", {2}, IDOK, trackRecord, 1, "http://props.example.org/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(db->SetUrl(discRecord, ""), 0);
+    ASSERT_EQ(db->SetUrl(trackRecord, ""), 0);
+    calls.clear();
+    answer = c.answer;
+    SelectOnly(deck, disc, c.selected);
+    panel->UpdateButtons();
+    ASSERT_FALSE(panel->Button(CDiscInfoPanel::kProperties).GetState() & CSkinButton::kDisabled);
+    rig.Press(CDiscInfoPanel::kProperties);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].record, c.record);
+    EXPECT_EQ(calls[0].kind, c.kind);
+    std::string url;
+    db->GetUrl(c.record, url);
+    EXPECT_EQ(url, c.url) << "written back only on OK";
+  }
+}
