@@ -650,6 +650,10 @@ void CMainFrame::ShowNotedWindow() {
 
 // ------------------------------------------------------- search results
 
+void CMainFrame::CloseDbResultDlg() {
+  if (CQuendayApp* app = CQuendayApp::Get()) app->CloseFrame(WindowKind::kSearchResult);
+}
+
 void CMainFrame::ShowDbResultDlg(int media, int item, const std::string& keyword, int variant) {
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr) return;

@@ -70,6 +70,8 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   // later ones, made anew when a request switches between hard-disk results
   // (media 7) and disc-library results (their columns differ).
   void ShowDbResultDlg(int media, int item, const std::string& keyword, int variant);
+  // Destroys the search result window when there is one.
+  void CloseDbResultDlg();
 
   // The status popup: kind 5 shows it (-1 while one shows), any other kind
   // asks to hide it; it stays at least 2000 ms.

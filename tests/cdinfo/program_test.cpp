@@ -139,6 +139,13 @@ TEST_F(SearchResultInProgram, MainFrameKeepsOneWindowAndRemakesItBetweenKinds) {
   open()->Close();
   EXPECT_EQ(app.CQuendayApp::GetFrame(WindowKind::kSearchResult), nullptr);
   EXPECT_EQ(CDbResultDlg::InstanceCount(), 0);
+  // The frame closes the window it keeps, and closing none does nothing.
+  Frame()->ShowDbResultDlg(1, 2, "Artist", 0);
+  ASSERT_NE(open(), nullptr);
+  Frame()->CloseDbResultDlg();
+  EXPECT_EQ(app.CQuendayApp::GetFrame(WindowKind::kSearchResult), nullptr);
+  EXPECT_EQ(CDbResultDlg::InstanceCount(), 0);
+  Frame()->CloseDbResultDlg();
 }
 
 }  // namespace
