@@ -37,6 +37,8 @@ class CHdManagerHost {
   virtual bool IsEnding() = 0;
   // Turns the message pump once.
   virtual void PumpOne() = 0;
+  // Hands a message to the application's open modal dialog, if any.
+  virtual void ToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
 };
 
 namespace hdmgr {
