@@ -193,3 +193,29 @@ TEST_F(HdProgram, RecordingLevelDialogStepsTheUnitAndWaitsForItsConfirmation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recording panel's Set up button opens the target's set-up dialog
+// through the registry: the fader of the MD deck, the unit's recording
+// options; other source types open nothing.
+TEST_F(HdProgram, RecordingSetUpOpensTheTargetsDialog) {
+  ASSERT_TRUE(Start("hard-disk"));
+  std::vector<std::string> opened;
+  answers.onDialog = [&](plat::Dialog& d) {
+    opened.push_back(dynamic_cast<CRecFaderDlg*>(&d) != nullptr    ? "fader"
+                     : dynamic_cast<CRecOptionDlg*>(&d) != nullptr ? "options"
+                                                                   : "other");
+    Command(d, plat::IDCANCEL);
+    return plat::IDCANCEL;
+  };
+  const struct {
+    int sourceType;
+    int result;
+  } cases[] = {{1, plat::IDCANCEL}, {13, plat::IDCANCEL}, {3, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(app.Parts().RunDialog(DialogKind::kRecSetup, c.sourceType, app.GetFrame(), -2), c.result) << c.sourceType;
+  EXPECT_EQ(opened, (std::vector<std::string>{"fader", "options"}));
+}
+
+}  // namespace
