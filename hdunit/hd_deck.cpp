@@ -593,6 +593,11 @@ int CHdDeck::CheckRecordingAtStart() {
   return 0;
 }
 
+// The search needs the copy's files; without them the unit has none.
+CHdAlbumSearchApi* CHdDeck::GetAlbumSearch() {
+  return m_mgr->Database()->IsOpen() ? m_mgr->AlbumSearch() : nullptr;
+}
+
 // --- The recording level -----------------------------------------------------------------
 
 void CHdDeck::GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) {

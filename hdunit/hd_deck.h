@@ -120,6 +120,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
   int CheckRecordingAtStart() override;
   void PostStartSignal() override;
+  CHdAlbumSearchApi* GetAlbumSearch() override;
   int GetRecInput() override { return State().input; }
   void GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) override;
   int GetRecLevelStep() override { return State().recStep; }

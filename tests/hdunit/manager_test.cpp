@@ -268,3 +268,25 @@ TEST_F(LoadedManager, ReportsReachTheViewsAndTheOpenDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search result window's view of the copy: a found album is played on
+// the unit.
+TEST_F(LoadedManager, AlbumSearchFindsInTheCopyAndPlaysOnTheUnit) {
+  CHdAlbumSearchApi& search = *manager->AlbumSearch();
+  ASSERT_EQ(search.FindAlbums(hddb::kFindAlbums | hddb::kFindTitle, "Evening"), 1);
+  const int value = search.GetResultAlbum(0);
+  EXPECT_EQ(value, hddb::kResultAlbumBase + 1);
+  EXPECT_EQ(search.GetAlbumTitle(value, 1), "Blue Evening");
+  EXPECT_EQ(search.FindAlbums(hddb::kFindAlbums | hddb::kFindTitle, "Nowhere"), 0);
+  EXPECT_EQ(search.SelectResult(value, 1), 0);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] {
+    rig.stereo->Sync();
+    return rig.stereo->Hd().play_state == sim::HdUnit::kPlay;
+  }));
+  EXPECT_EQ(rig.stereo->Hd().album, 1);
+  EXPECT_EQ(rig.stereo->Hd().track, 1);
+}
+
+}  // namespace
