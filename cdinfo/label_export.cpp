@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <algorithm>
 #include <vector>
 
 #include "app/error_message.h"
@@ -179,9 +180,40 @@ labels::LabelDisc CLabelExport::ReadDisc(CDiscDatabase* database, int record) {
   return disc;
 }
 
+labels::LabelDisc CLabelExport::ReadAlbum(CDiscDeck* deck, int album) {
+  labels::LabelDisc disc;
+  disc.hardDisk = true;
+  disc.mediaKind = 6;
+  if (deck == nullptr) return disc;
+  deck->GetDiscTitle(1, &disc.titleA, album);
+  deck->GetDiscTitle(0, &disc.titleB, album);
+  deck->GetDiscArtist(0, &disc.albumArtist0, album);
+  deck->GetDiscArtist(1, &disc.albumArtist1, album);
+  disc.albumSeconds = std::max(deck->GetDiscTime(album, 0), 0);
+  const int count = deck->GetTrackCount(album);
+  for (int b = 1; b <= count; ++b) {
+    labels::LabelTrack track;
+    deck->GetTrackTitle(1, b, &track.titleA, album);
+    deck->GetTrackTitle(0, b, &track.titleB, album);
+    deck->GetTrackArtist(0, b, &track.artist0, album);
+    deck->GetTrackArtist(1, b, &track.artist1, album);
+    const int seconds = deck->GetTrackTime(album, b);
+    track.seconds = seconds < 0 ? labels::kNoTime : seconds;
+    disc.tracks.push_back(std::move(track));
+  }
+  return disc;
+}
+
 void CLabelExport::ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) {
   (void)ignored;
-  const labels::LabelDisc disc = ReadDisc(database, record);
+  ExportLabel(ReadDisc(database, record), titleMode);
+}
+
+void CLabelExport::ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) {
+  ExportLabel(ReadAlbum(deck, album), titleMode);
+}
+
+void CLabelExport::ExportLabel(const labels::LabelDisc& disc, int titleMode) {
   bool any = false;
   for (int c = kFirstChoice; c <= kLastChoice; ++c) any = any || IsProgramInstalled(c);
   std::string message = any ? std::string() : plat::LoadString(kNotInstalled);
@@ -263,17 +295,31 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
 
 int CLabelExport::ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
   (void)ignored;
-  const labels::LabelDisc disc = ReadDisc(database, record);
+  return SaveCsv(ReadDisc(database, record), titleMode);
+}
+
+int CLabelExport::ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
+  return SaveCsv(ReadAlbum(deck, album), titleMode);
+}
+
+int CLabelExport::SaveCsv(const labels::LabelDisc& disc, int titleMode) {
   return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||", labels::CsvFile(disc, titleMode, plat::GetCodePage()));
 }
 
 int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
   (void)ignored;
+  return SaveReport(ReadDisc(database, record), titleMode, kind);
+}
+
+int CLabelExport::ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) {
+  return SaveReport(ReadAlbum(deck, album), titleMode, kind);
+}
+
+int CLabelExport::SaveReport(const labels::LabelDisc& disc, int titleMode, int kind) {
   if (kind != 1 && kind != 2) {
     ShowError(plat::LoadString(kCannotSave));
     return 0;
   }
-  const labels::LabelDisc disc = ReadDisc(database, record);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -57,12 +57,20 @@ class CLabelExport : public CLabelExportApi {
   int ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) override;
   int ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) override;
 
-  // The record of a database as the exports see it.
+  void ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) override;
+  int ExportHdCsv(CDiscDeck* deck, int titleMode, int album) override;
+  int ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) override;
+  // The record of a database, or an album of the hard-disk unit read
+  // through its deck's text and time slots, as the exports see it.
   static labels::LabelDisc ReadDisc(CDiscDatabase* database, int record);
+  static labels::LabelDisc ReadAlbum(CDiscDeck* deck, int album);
   // The last file written ("Label5.INF" or "TITLE.INF" in the program folder).
   const std::string& GetExportedFile() const { return m_strExported; }
 
  private:
+  void ExportLabel(const labels::LabelDisc& disc, int mode);
+  int SaveCsv(const labels::LabelDisc& disc, int mode);
+  int SaveReport(const labels::LabelDisc& disc, int mode, int kind);
   void ExportXml(const labels::LabelDisc& disc, int mode);
   void ExportTitleFile(const labels::LabelDisc& disc, int mode);
   // Common frame of the saved exports: the save dialog, then the text.

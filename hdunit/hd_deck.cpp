@@ -129,6 +129,12 @@ bool CHdDeck::Ask(const std::string& text, bool withCancel) {
 
 void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
 
+void CHdDeck::ToModalDialog(unsigned message, std::uintptr_t wParam) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_pModalDlg != nullptr)
+    plat::SendMessage(app->m_pModalDlg, message, static_cast<plat::WPARAM>(wParam), 0);
+}
+
 bool CHdDeck::IsEnding() {
   CQuendayApp* app = CQuendayApp::Get();
   return app != nullptr && app->m_nExitRequested != 0;
@@ -586,6 +592,27 @@ int CHdDeck::CheckRecordingAtStart() {
   m_mgr->SetAccessMode(0);
   return 0;
 }
+
+// The search needs the copy's files; without them the unit has none.
+CHdAlbumSearchApi* CHdDeck::GetAlbumSearch() {
+  return m_mgr->Database()->IsOpen() ? m_mgr->AlbumSearch() : nullptr;
+}
+
+// --- The recording level -----------------------------------------------------------------
+
+void CHdDeck::GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) {
+  const CHdState::LevelRange& r = State().recRange[digital ? 1 : 0];
+  *steps = r.steps;
+  *maximum = r.maximum;
+  *resetStep = r.resetStep;
+}
+
+int CHdDeck::SetRecLevelStep(int step) {
+  m_mgr->StatusChannel()->SetRecLevelStep(step);
+  return 0;
+}
+
+void CHdDeck::EnableLevelReport(int on) { m_mgr->StatusChannel()->EnableLevelReport(on); }
 
 void CHdDeck::PostStartSignal() { plat::PostMessage(m_wnd.GetSafeHwnd(), hdmgr::kStartApp, 0, 0); }
 

@@ -120,6 +120,13 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
   int CheckRecordingAtStart() override;
   void PostStartSignal() override;
+  CHdAlbumSearchApi* GetAlbumSearch() override;
+  int GetRecInput() override { return State().input; }
+  void GetRecLevelRange(bool digital, int* steps, int* maximum, int* resetStep) override;
+  int GetRecLevelStep() override { return State().recStep; }
+  int GetRecLevelValue() override { return State().recLevel; }
+  int SetRecLevelStep(int step) override;
+  void EnableLevelReport(int on) override;
 
   // --- The unit's own operations ------------------------------------------------------
   int GetAlbumCount() const { return State().range.albumCount; }
@@ -186,6 +193,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   void ShowReading(bool shown) override;
   bool Ask(const std::string& text, bool withCancel) override;
   void PostToMain(unsigned message) override;
+  void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
   bool IsEnding() override;
   void PumpOne() override;
 

@@ -79,6 +79,12 @@ int CHdI2cManager::ReadState() {
   if (c.HdGetStatus(&status) == 0) MergeStatus(status);
   std::uint8_t level[2];
   if (c.HdQuery57(level) == 0) m_state->levelWord = static_cast<std::uint16_t>(level[0] << 8 | level[1]);
+  HdRecordCE ce{};
+  if (c.HdQueryCE(0, &ce) == 0) StoreRecLevel(ce);
+  for (int group = 0; group < 2; ++group) {
+    if (c.HdQueryCE(group + 1, &ce) != 0) continue;
+    m_state->recRange[group] = {ce.w1, static_cast<std::int16_t>(ce.w3), ce.p0};
+  }
   HdItemRecord item{};
   if (c.HdGetRecord(0, &item) == 0) StoreTrack(item);
   std::uint8_t notice[2];
@@ -256,12 +262,28 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
     case 0x68C4: m_post(hdmsg::kAlbumChanged, static_cast<std::uint16_t>(p0 << 8 | p1)); return true;
     case 0x68CE: {
       HdRecordCE r{};
-      if (m_command->HdTakeEventCE(sequence, &r) == 0) st.ceWord = r.w1;
+      if (m_command->HdTakeEventCE(sequence, &r) == 0) StoreRecLevel(r);
       m_post(hdmsg::kCeReport, 0);
+      return true;
+    }
+    case 0x68C2: {
+      HdRecordC2 r{};
+      if (m_command->HdTakeEventC2(sequence, &r) == 0 && (r.b0WithBit7 & 0x7F) != 0)
+        m_post(hdmsg::kLevels, static_cast<std::uint32_t>(r.b1) << 24 | static_cast<std::uint32_t>(r.b2) << 16 |
+                                   static_cast<std::uint32_t>(r.b3) << 8 | r.b4);
       return true;
     }
     default: return false;
   }
+}
+
+void CHdI2cManager::StoreRecLevel(const HdRecordCE& r) {
+  m_state->recStep = r.w1;
+  m_state->recLevel = static_cast<std::int16_t>(r.w3);
+}
+
+int CHdI2cManager::SetRecLevelStep(int step) {
+  return m_command->HdSendCE(1, m_state->input | static_cast<std::uint32_t>(step & 0xFFFF) << 16);
 }
 
 std::uint32_t CHdI2cManager::AlbumWord(int album) const {

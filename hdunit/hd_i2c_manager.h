@@ -32,6 +32,7 @@ inline constexpr unsigned kSecondStateChanged = 0x802D;
 inline constexpr unsigned kSourceChanged = 0x802E;
 inline constexpr unsigned kLevelReport = 0x803C;
 inline constexpr unsigned kCeReport = 0x8041;
+inline constexpr unsigned kLevels = 0x8042;  // wParam: the four level bytes, most significant first
 inline constexpr unsigned kInputChanged = 0x8043;
 inline constexpr unsigned kSynchroLow = 0x8045;   // wParam: the synchro block's low nibble
 inline constexpr unsigned kSynchroHigh = 0x8046;  // wParam: its high nibble (as 0x10, 0x20)
@@ -82,6 +83,11 @@ class CHdI2cManager {
   int EditTracks(int form, int album, int track, int toAlbum, int position);
   int CopyTrack(int album, int track, int toAlbum, int position);
   int Cancel() { return m_command->HdCmd35(); }
+  // The unit's level reports (0xC2) on or off.
+  int EnableLevelReport(int on) { return m_command->SendC2(on ? 18 : 0, on ? 200 : 0); }
+  // Sets the recording level step of the current input; the unit's 0xCE
+  // report confirms it.
+  int SetRecLevelStep(int step);
 
  private:
   int ReadState();
@@ -89,6 +95,7 @@ class CHdI2cManager {
   void StoreTrack(const HdItemRecord& item);
   void StoreCounter(const std::uint8_t values[4]);
   void StoreRange(const HdRecordA2& range);
+  void StoreRecLevel(const HdRecordCE& record);
   void StorePresencePiece(int piece, const std::uint8_t bytes[10]);
   std::uint32_t AlbumWord(int album) const;
 

@@ -100,6 +100,18 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       if (m_jobNotice) m_jobNotice(message == hdmsg::kSynchroLow ? kJobSynchroLow : kJobSynchroHigh, wParam);
       return;
     case hdmsg::kAlbumMoved: m_host.Hint(kCategoryUnit, 7, m_i2c->State().position.album); return;
+    case hdmsg::kTrackRecord:
+      if (m_nStartState == 3) m_host.Hint(kCategoryUnit, 21, 0);
+      return;
+    case hdmsg::kNoticeChanged:
+      if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, 19, 0);
+      return;
+    case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, 1, m_i2c->State().state); return;
+    // The open edit or level dialog follows the divide point and the
+    // recording level.
+    case hdmsg::kReport46:
+    case hdmsg::kCeReport:
+    case hdmsg::kLevels: m_host.ToModalDialog(message, wParam); return;
     default: return;
   }
 }

@@ -17,6 +17,7 @@
 #include "hdunit/hd_db_manager.h"
 #include "hdunit/hd_i2c_manager.h"
 #include "hdunit/play_time.h"
+#include "app/api/hd_unit.h"
 #include "units/cddb_service.h"
 
 class CCommDriver;
@@ -37,6 +38,8 @@ class CHdManagerHost {
   virtual bool IsEnding() = 0;
   // Turns the message pump once.
   virtual void PumpOne() = 0;
+  // Hands a message to the application's open modal dialog, if any.
+  virtual void ToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
 };
 
 namespace hdmgr {
@@ -120,6 +123,10 @@ class CHdManager {
   void OnCddbAnswer(bool failed);
   bool CdInfoPending() const { return m_cdInfo.pending; }
 
+  // The album search of the copy; a result is selected (or played) on the
+  // unit.
+  CHdAlbumSearchApi* AlbumSearch() { return &m_search; }
+
   CHdI2cManager* StatusChannel() { return m_i2c.get(); }
   CHdDbManager* Database() { return m_db.get(); }
 
@@ -135,6 +142,29 @@ class CHdManager {
     int FirstPlayList() override { return m_m.m_i2c->State().range.firstPlayList; }
     int PlayListCount() override { return m_m.m_i2c->State().range.playListCount; }
     bool IsAlbumPresent(int album) override { return m_m.m_i2c->State().IsAlbumPresent(album) == 1; }
+    void ShowResult(int album, int track, bool play) override { m_m.m_i2c->PlayItem(album, track, play ? 0 : 2); }
+
+   private:
+    CHdManager& m_m;
+  };
+
+  // The copy's search as the search result window asks for it.
+  class Search : public CHdAlbumSearchApi {
+   public:
+    explicit Search(CHdManager& m) : m_m(m) {}
+    int FindAlbums(int flags, const std::string& keyword) override {
+      const int found = m_m.m_db->FindAlbums(flags, keyword);
+      return found < 0 ? -1 : found;
+    }
+    int GetResultAlbum(int i) override { return m_m.m_db->GetResultAlbum(i); }
+    std::string GetAlbumArtist(int value, int variant) override { return m_m.m_db->GetAlbumArtist(value, variant); }
+    std::string GetTrackArtist(int value, int variant) override { return m_m.m_db->GetTrackArtist(value, variant); }
+    std::string GetAlbumTitle(int value, int variant) override { return m_m.m_db->GetAlbumTitle(value, variant); }
+    std::string GetTrackTitle(int value, int variant) override { return m_m.m_db->GetTrackTitle(value, variant); }
+    int SelectResult(int value, int play) override {
+      m_m.m_db->SelectResult(value, play != 0);
+      return 0;
+    }
 
    private:
     CHdManager& m_m;
@@ -152,6 +182,7 @@ class CHdManager {
   CHdUnitFiles* m_unitFiles;
   CHdDataLink* m_dataLink;
   DbHost m_dbHost{*this};
+  Search m_search{*this};
   std::unique_ptr<CHdI2cManager> m_i2c;
   std::unique_ptr<CHdDbManager> m_db;
   int m_nStartState = 0;

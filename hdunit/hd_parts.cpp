@@ -1,5 +1,7 @@
-// The hard-disk unit's parts: its model (presence bit 0x400, made last) and
-// the recording job of a stereo without the MD-A deck.
+// The hard-disk unit's parts: its model (presence bit 0x400, made last),
+// the recording job of a stereo without the MD-A deck, and the recording
+// panel's set-up dialogs (source type 1: the MD deck's fader, 13: the
+// unit's recording options).
 #include <filesystem>
 #include <system_error>
 
@@ -7,8 +9,14 @@
 #include "app/quenday_app.h"
 #include "discdb/file_io.h"
 #include "hdunit/hd_deck.h"
+#include "hdunit/hd_dialogs.h"
 #include "hdunit/hd_rec_job.h"
 #include "platform/core/paths.h"
+
+namespace {
+constexpr int kRecSetupMd = 1;
+constexpr int kRecSetupHd = 13;
+}  // namespace
 
 void RegisterHdUnitParts(CPartRegistry& registry) {
   registry.RegisterModel(SourceId::kHdUnit, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
@@ -20,5 +28,10 @@ void RegisterHdUnitParts(CPartRegistry& registry) {
   });
   registry.ProvideKind<CAppRecJob>(CAppRecJob::kKindHd, [](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
     return std::make_unique<CHdRecJob>(c.mainUnit);
+  });
+  registry.RegisterDialog(DialogKind::kRecSetup, [](int sourceType, plat::Window* parent) {
+    if (sourceType == kRecSetupMd) return CRecFaderDlg(parent).DoModal();
+    if (sourceType == kRecSetupHd) return CRecOptionDlg(parent).DoModal();
+    return -1;
   });
 }

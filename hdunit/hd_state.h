@@ -65,7 +65,14 @@ class CHdState {
   bool stateReceived = false;
   std::uint8_t input = 0;        // the unit's current input (function) byte
   std::uint16_t levelWord = 0;   // 0x57
-  std::uint16_t ceWord = 0;      // 0xCE
+  // The recording level (0xCE): the current step and its level in tenths
+  // of a dB, and the level range of the analog inputs [0] and of the
+  // digital inputs 8 and 9 [1].
+  int recStep = 0;
+  int recLevel = 0;
+  struct LevelRange {
+    int steps = 0, maximum = 0, resetStep = 0;
+  } recRange[2];
   HdCounter counter;
   std::uint16_t notice = 0;      // low byte: the notice flag
   std::uint8_t source = 255;     // 255: none

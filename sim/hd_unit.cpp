@@ -89,7 +89,27 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     Report(0x57, {st_.level_word[0], st_.level_word[1]});
   });
   On(0xCE, [this](const Request& r) {
-    if (r.p(0) == 0) Reply(0xCE, {r.p(1), 1, 0, 0, 0});
+    struct Range { int steps, reset; };
+    static constexpr Range kRanges[2] = {{85, 60}, {41, 29}};
+    const auto level = [](int step, const Range& g) { return (step - g.reset) * 5; };
+    const auto current = [&] {
+      const int group = st_.input == 8 || st_.input == 9 ? 1 : 0;
+      const int step = st_.rec_step[group], value = level(step, kRanges[group]);
+      return Bytes{st_.input, uint8_t(step >> 8), uint8_t(step), uint8_t(value >> 8), uint8_t(value)};
+    };
+    if (r.p(0) == 0) {
+      if (r.p(1) == 0) return Reply(0xCE, current());
+      if (r.p(1) == 1 || r.p(1) == 2) {
+        const Range& g = kRanges[r.p(1) - 1];
+        const int top = level(g.steps - 1, g);
+        return Reply(0xCE, {uint8_t(g.reset), uint8_t(g.steps >> 8), uint8_t(g.steps), uint8_t(top >> 8), uint8_t(top)});
+      }
+      return Reply(0xCE, {r.p(1), 1, 0, 0, 0});
+    }
+    if (r.p(0) != 1) return;
+    const int group = r.p(1) == 8 || r.p(1) == 9 ? 1 : 0;
+    st_.rec_step[group] = std::clamp(r.p(2) << 8 | r.p(3), 0, kRanges[group].steps - 1);
+    Report(0xCE, current());
   });
   On(0x31, [this](const Request&) { Reply(0x31, {0, 0}); });
   On(0x36, [this](const Request&) { Reply(0x36, {0xFF}); });

@@ -40,9 +40,14 @@
 //        [a, v, h, m, s], for v = 16 [a, 16, 0, minutes hi, lo]
 //   0x57 0, 0            -> 0x57 [2]                level word; 0x57 kind,
 //        value sets byte kind-1 of it and reports 0x57
-//   0xCE 0, a, 0, 0      -> 0xCE [5]                [a, 1, 0, 0, 0]; with a
-//        first byte other than 0 the request sets a level and is not
-//        answered
+//   0xCE 0, a, 0, 0      -> 0xCE [5]                a 0: the recording
+//        level [input, step hi, lo, level hi, lo] (level in 0.1 dB); a 1
+//        (analog inputs) or 2 (digital inputs 8, 9): the level range
+//        [reset step, step count hi, lo, maximum hi, lo]; other a: [a, 1,
+//        0, 0, 0]. 0xCE 1, input, step hi, lo sets the recording level of
+//        that input's group (kept within the range) and reports 0xCE as for
+//        a 0; other first bytes set a level option, not answered. Analog:
+//        85 steps of 0.5 dB, reset (0 dB) at 60; digital: 41, reset at 29
 //   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [source 255]; 0x3E m -> 0x3E [m]
 //   0xA0 n, v / 0xA1 b   -> 0x70                    option writes
 //   0x35                 -> 0x33 [0]                cancel
@@ -102,6 +107,7 @@ class HdUnit : public Unit, public SynchroRecorder {
     uint8_t counter_kind = 0;
     uint8_t level_word[2] = {0, 0};
     uint8_t level_reports = 0;
+    int rec_step[2] = {60, 29};  // analog, digital
     int capacity_h = 100;
     int extra_entries = 0;   // used entries beyond the albums' tracks
     uint8_t options = 0;     // bit 0 Smart Space, bit 1 Track Mark Level Sync

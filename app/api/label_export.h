@@ -8,6 +8,7 @@
 // User-interface thread only.
 
 class CDiscDatabase;
+class CDiscDeck;
 
 // The label exporter (CLabelExport).
 class CLabelExportApi {
@@ -28,6 +29,19 @@ class CLabelExportApi {
   }
   virtual int ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
     (void)database, (void)titleMode, (void)ignored, (void)record, (void)kind;
+    return 0;
+  }
+  // The same three exports of an album of the hard-disk unit, read through
+  // its deck.
+  virtual void ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) {
+    (void)deck, (void)titleMode, (void)album;
+  }
+  virtual int ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
+    (void)deck, (void)titleMode, (void)album;
+    return 0;
+  }
+  virtual int ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) {
+    (void)deck, (void)titleMode, (void)album, (void)kind;
     return 0;
   }
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cdinfo/label_export.h"
+#include "units/disc_deck.h"
 #include "discdb/disc_database.h"
 #include "platform/core/profile.h"
 #include "platform/ui/file_dialog.h"
@@ -288,6 +289,71 @@ TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
   m_boxes.clear();
   EXPECT_EQ(exporter.ExportTextReport(&m_db, 0x40000, 0, disc, 3), 0);
   EXPECT_EQ(m_boxes, std::vector<std::string>{"Could not save CSV file."});
+}
+
+}  // namespace
+
+namespace {
+
+// An album of the hard-disk unit as its deck gives it: texts in variant 1
+// only, artists for the album and each track, times in seconds.
+class AlbumDeck : public CDiscDeck {
+ public:
+  AlbumDeck() : CDiscDeck(0, nullptr, nullptr, nullptr, nullptr) {}
+  void GetDiscTitle(int variant, std::string* out, int album) override {
+    *out = variant == 1 && album == 7 ? "Harbour \"Live\"" : "";
+  }
+  void GetDiscArtist(int variant, std::string* out, int) override { *out = variant == 1 ? "Mara Quill" : ""; }
+  void GetTrackTitle(int variant, int track, std::string* out, int) override {
+    *out = variant == 1 ? "Song " + std::to_string(track) : "";
+  }
+  void GetTrackArtist(int variant, int track, std::string* out, int) override {
+    *out = variant == 1 ? "Singer " + std::to_string(track) : "";
+  }
+  int GetTrackCount(int album) override { return album == 7 ? 2 : 0; }
+  int GetDiscTime(int, int kind) override { return kind == 0 ? 70 * 60 + 5 : -1; }
+  int GetTrackTime(int, int track) override { return track == 1 ? 185 : 0; }
+};
+
+TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
+  AlbumDeck deck;
+  const labels::LabelDisc disc = CLabelExport::ReadAlbum(&deck, 7);
+  EXPECT_TRUE(disc.hardDisk);
+  EXPECT_EQ(disc.mediaKind, 6);
+  EXPECT_EQ(disc.titleA, "Harbour \"Live\"");
+  EXPECT_EQ(disc.albumArtist1, "Mara Quill");
+  ASSERT_EQ(disc.tracks.size(), 2u);
+  EXPECT_EQ(disc.tracks[1].titleA, "Song 2");
+  EXPECT_EQ(disc.tracks[1].artist1, "Singer 2");
+  EXPECT_EQ(disc.tracks[0].seconds, 185);
+
+  CLabelExport exporter(m_app, m_jackets);
+  std::vector<std::string> names;
+  std::string path;
+  test::SetFileDialogHook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    names.push_back(r.defaultName);
+    return path;
+  });
+  struct Case {
+    const char* name;
+    int report;  // 0: CSV
+    const char* file;
+    std::vector<std::string> lines;  // found in the file
+  } cases[] = {
+      {"CSV: the album line, the artist line, the tracks", 0, "hd.csv",
+       {"\"Harbour \"\"Live\"\"\",\"\",070'05\",\n", "\"Mara Quill\",\n", "\"Song 1\","}},
+      {"list report", 1, "hd1.txt", {"MEDIA: HD\r\n", "01:10:05", "Album Artist: Mara Quill"}},
+      {"table report", 2, "hd2.txt", {"|    HD     | Harbour \"Live\""}},
+  };
+  for (const Case& c : cases) {
+    path = m_root + c.file;
+    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, 0x400000, 7)
+                                     : exporter.ExportHdTextReport(&deck, 0x400000, 7, c.report);
+    EXPECT_EQ(result, 1) << c.name;
+    const std::string text = ReadFile(path);
+    for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"temp.csv", "HDD_data1", "HDD_data2"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hdunit/hd_dialogs.h"
+#include "mdedit/level_adjust_dlg.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/md_deck.h"
 
@@ -144,6 +145,77 @@ TEST(HdCddbScope, EachSwitchOfTheChoicePostsItsMarksOnce) {
                                            {static_cast<int>(hddeck::kMarkTrack), 4, 7}}));
   EXPECT_EQ(dlg.GetChoice(), 0);
   manager.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The recording-level dialog on the unit: its range and step come from the
+// unit, a step waits for the unit's confirmation, and Cancel puts back the
+// step read at opening.
+TEST_F(HdProgram, RecordingLevelDialogStepsTheUnitAndWaitsForItsConfirmation) {
+  ASSERT_TRUE(Start("hard-disk"));
+  const auto unitStep = [&] {
+    stereo->Sync();
+    return stereo->Hd().rec_step[0];
+  };
+  const auto reportsOn = [&] {
+    stereo->Sync();
+    return stereo->Hd().level_reports;
+  };
+  int steps = 0, maximum = 0, reset = 0;
+  deck->GetRecLevelRange(true, &steps, &maximum, &reset);
+  EXPECT_EQ((std::vector<int>{steps, maximum, reset}), (std::vector<int>{41, 55, 29}));
+  answers.onDialog = [&](plat::Dialog& d) {
+    auto& dlg = dynamic_cast<CRecLevelAdjustDlg&>(d);
+    EXPECT_EQ((std::vector<int>{dlg.GetStepCount(), dlg.GetStep(), dlg.GetResetStep(), dlg.GetLevel()}),
+              (std::vector<int>{85, 60, 60, 0}));
+    EXPECT_EQ(reportsOn(), 18);
+    dlg.StepUp();
+    EXPECT_TRUE(dlg.IsSending());
+    dlg.StepUp();  // dropped until the unit confirms
+    EXPECT_TRUE(AdvanceUntil([&] { return !dlg.IsSending(); }, 100, 20));
+    EXPECT_EQ(dlg.GetStep(), 61);
+    EXPECT_EQ(dlg.GetLevel(), 5);
+    EXPECT_EQ(dlg.GetKnobRect().top, dlg.StepToKnob(61));
+    dlg.StepUp();
+    EXPECT_TRUE(AdvanceUntil([&] { return !dlg.IsSending(); }, 100, 20));
+    EXPECT_EQ(unitStep(), 62);
+    Command(dlg, plat::IDCANCEL);
+    return plat::IDCANCEL;
+  };
+  CRecLevelAdjustDlg dlg(app.GetFrame());
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  EXPECT_EQ(reportsOn(), 0) << "closing switches the level reports off";
+  EXPECT_TRUE(AdvanceUntil([&] { return deck->GetRecLevelStep() == 60; }, 100, 20));
+  EXPECT_EQ(unitStep(), 60) << "Cancel sends the step read at opening";
+}
+
+}  // namespace
+
+namespace {
+
+// The recording panel's Set up button opens the target's set-up dialog
+// through the registry: the fader of the MD deck, the unit's recording
+// options; other source types open nothing.
+TEST_F(HdProgram, RecordingSetUpOpensTheTargetsDialog) {
+  ASSERT_TRUE(Start("hard-disk"));
+  std::vector<std::string> opened;
+  answers.onDialog = [&](plat::Dialog& d) {
+    opened.push_back(dynamic_cast<CRecFaderDlg*>(&d) != nullptr    ? "fader"
+                     : dynamic_cast<CRecOptionDlg*>(&d) != nullptr ? "options"
+                                                                   : "other");
+    Command(d, plat::IDCANCEL);
+    return plat::IDCANCEL;
+  };
+  const struct {
+    int sourceType;
+    int result;
+  } cases[] = {{1, plat::IDCANCEL}, {13, plat::IDCANCEL}, {3, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(app.Parts().RunDialog(DialogKind::kRecSetup, c.sourceType, app.GetFrame(), -2), c.result) << c.sourceType;
+  EXPECT_EQ(opened, (std::vector<std::string>{"fader", "options"}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The hard-disk manager against the simulated stereo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "discdb/file_io.h"
+#include "app/api/hd_unit.h"
 #include "hdunit/hd_manager.h"
 #include "platform/core/profile.h"
 #include "tests/common/scoped_home.h"
@@ -28,8 +31,12 @@ class Host : public CHdManagerHost {
   void PostToMain(unsigned message) override { toMain.push_back(message); }
   bool IsEnding() override { return false; }
   void PumpOne() override {}
+  void ToModalDialog(unsigned message, std::uintptr_t wParam) override { toDialog.push_back({message, wParam}); }
+
+  bool HasHint(std::vector<int> h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
 
   std::vector<std::vector<int>> hints;
+  std::vector<std::pair<unsigned, std::uintptr_t>> toDialog;
   std::vector<bool> reading;
   std::vector<std::string> asked;
   std::vector<unsigned> toMain;
@@ -240,6 +247,46 @@ TEST_F(LoadedManager, CdInformationAsClientTwo) {
   cddb.busy = true;
   EXPECT_FALSE(manager->RequestCdInfo(1, 1, 1));
   EXPECT_FALSE(manager->CdInfoPending());
+}
+
+}  // namespace
+
+namespace {
+
+// The unit's reports reach the views as hints and the open dialog as the
+// recording level's confirmation.
+TEST_F(LoadedManager, ReportsReachTheViewsAndTheOpenDialog) {
+  host.hints.clear();
+  CHdI2cManager& channel = *manager->StatusChannel();
+  ASSERT_EQ(channel.PlayItem(1, 2, 0), 0);
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return host.HasHint({13, 21, 0}); })) << "a new track record";
+  ASSERT_EQ(channel.SetRecLevelStep(64), 0);
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return !host.toDialog.empty(); }));
+  ASSERT_FALSE(host.toDialog.empty());
+  EXPECT_EQ(host.toDialog.front().first, CHdUnitApi::kRecLevelConfirmed);
+  EXPECT_EQ((std::vector<int>{channel.State().recStep, channel.State().recLevel}), (std::vector<int>{64, 20}));
+}
+
+}  // namespace
+
+namespace {
+
+// The search result window's view of the copy: a found album is played on
+// the unit.
+TEST_F(LoadedManager, AlbumSearchFindsInTheCopyAndPlaysOnTheUnit) {
+  CHdAlbumSearchApi& search = *manager->AlbumSearch();
+  ASSERT_EQ(search.FindAlbums(hddb::kFindAlbums | hddb::kFindTitle, "Evening"), 1);
+  const int value = search.GetResultAlbum(0);
+  EXPECT_EQ(value, hddb::kResultAlbumBase + 1);
+  EXPECT_EQ(search.GetAlbumTitle(value, 1), "Blue Evening");
+  EXPECT_EQ(search.FindAlbums(hddb::kFindAlbums | hddb::kFindTitle, "Nowhere"), 0);
+  EXPECT_EQ(search.SelectResult(value, 1), 0);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] {
+    rig.stereo->Sync();
+    return rig.stereo->Hd().play_state == sim::HdUnit::kPlay;
+  }));
+  EXPECT_EQ(rig.stereo->Hd().album, 1);
+  EXPECT_EQ(rig.stereo->Hd().track, 1);
 }
 
 }  // namespace
