@@ -395,6 +395,19 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   return 0;
 }
 
+int CFileMediaDeck::RegisterMusicFile(const std::string& path, int album) {
+  switch (const int rc = RegisterFile(path, album)) {
+    case 0: return CFileRegisterApi::kRegistered;
+    case kMsgTooManyTracks: return CFileRegisterApi::kTooManyTracks;
+    case kMsgTrackTooLong: return CFileRegisterApi::kTrackTooLong;
+    case kMsgAlbumTooLong: return CFileRegisterApi::kAlbumTooLong;
+    case kMsgUnsupported: return CFileRegisterApi::kUnsupported;
+    default: return rc;  // a message of its own (cannot open, database)
+  }
+}
+
+void CFileMediaDeck::ReportChanged() { PostReport(musicdeck::kRegistered, 0xFFFFFFFFu); }
+
 // ---------------------------------------------------------------------------
 // Moving and deleting
 

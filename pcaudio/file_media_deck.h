@@ -87,7 +87,8 @@ inline constexpr unsigned kOpenWaitMs = 2000;
 class CFileMediaDeck : public CDiscDeck,
                        public CFileMediaApi,
                        public CModelTimerApi,
-                       public CPcEraseApi {
+                       public CPcEraseApi,
+                       public CFileRegisterApi {
  public:
   CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
                  CDiscDatabase* database, std::unique_ptr<CPccdHost> host, MediaPlayerFactory players);
@@ -132,8 +133,13 @@ class CFileMediaDeck : public CDiscDeck,
   // --- The library tree -------------------------------------------------------
   // Registers a file as the album's next track: 0 or a message id.
   int RegisterFile(const std::string& path, int album);
-  int CreateFolder();
-  int CreateFileAlbum(int parent);
+  int CreateFolder() override;
+  int CreateFileAlbum(int parent) override;
+  // --- CFileRegisterApi (the file-library panel) --------------------------------
+  // RegisterFile with its refusals in the panel's results.
+  int RegisterMusicFile(const std::string& path, int album) override;
+  // The source's "files registered" report for the shown album.
+  void ReportChanged() override;
   int MoveTracks(int count, const int* records, int destination, int position);
   int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position);
   int MoveTrack(int source, int track, int destination, int position);

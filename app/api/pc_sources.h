@@ -114,8 +114,9 @@ class CFileRegisterApi {
   static constexpr int kUnsupported = -1;   // not a format the player knows
 
   virtual ~CFileRegisterApi() = default;
-  // Registers a music file into an album.
-  virtual int RegisterFile(const std::string& path, int album) = 0;
+  // Registers a music file into an album: one of the results above, or the
+  // string-table id of any other refusal (shown as it stands).
+  virtual int RegisterMusicFile(const std::string& path, int album) = 0;
   // Tells every view that the contents changed (the model's own report).
   virtual void ReportChanged() = 0;
   // A new folder; a new file album under a node of the tree.
