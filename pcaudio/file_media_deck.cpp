@@ -171,6 +171,18 @@ void CFileMediaDeck::SelectAlbum(int album, int list) {
   RefreshMissing(m_nLoadedAlbum, &m_loadedMissing);
 }
 
+int CFileMediaDeck::LoadAlbum(int album) {
+  if (album == m_nLoadedAlbum) return 0;
+  MakeLoadedAlbum(album);
+  return album == m_nLoadedAlbum ? 0 : -1;
+}
+
+bool CFileMediaDeck::IsAlbumShown(int list, int album) const {
+  if (album < 0) return false;
+  if (list == 0) return album == m_listAlbums[0] || album == m_listAlbums[1];
+  return album == m_listAlbums[list == 2 ? 1 : 0];
+}
+
 int CFileMediaDeck::GetSelectedAlbum(int list) const { return m_listAlbums[list == 2 ? 1 : 0]; }
 
 void CFileMediaDeck::RefreshMissing(int album, std::vector<std::uint8_t>* out) {

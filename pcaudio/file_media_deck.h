@@ -146,7 +146,11 @@ class CFileMediaDeck : public CDiscDeck,
   int DeleteTracks(const std::vector<int>* tracks, int album) override;
   int DeleteRecords(const std::vector<int>& records);
   int DeleteItems(const std::vector<int>& records, int) override { return DeleteRecords(records); }
-  void SelectAlbum(int album, int list);
+  void SelectAlbum(int album, int list) override;
+  // Makes an album the loaded one (the file tree's double click).
+  int LoadAlbum(int album) override;
+  bool IsAlbumShown(int list, int album) const override;
+  int GetLoadedAlbum() const override { return m_nLoadedAlbum; }
   int GetSelectedAlbum(int list) const override;
   int CountChildren(int record);
   int GetDiscText(int variant, std::string* out, int album) override;

@@ -69,10 +69,10 @@ class CFileMediaApi {
   // The album selected in a list of the files (0: the main list).
   virtual int GetSelectedAlbum(int /*list*/) const { return 0; }
   // The file tree's requests: load an album into the source, make it the
-  // album of a list, whether a list shows it, and the loaded album (-1
-  // none). A source without them loads and shows nothing.
+  // album of a list (0 the main list), whether a list shows it, and the
+  // loaded album (-1 none). A source without them loads and shows nothing.
   virtual int LoadAlbum(int /*album*/) { return 0; }
-  virtual void SelectAlbum(int /*list*/, int /*album*/) {}
+  virtual void SelectAlbum(int /*album*/, int /*list*/) {}
   virtual bool IsAlbumShown(int /*list*/, int /*album*/) const { return false; }
   virtual int GetLoadedAlbum() const { return -1; }
 };

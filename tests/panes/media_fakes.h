@@ -53,7 +53,7 @@ class FakeFiles : public CDiscDeck, public CFileMediaApi {
     loaded = album;
     return 0;
   }
-  void SelectAlbum(int, int album) override { selected = album; }
+  void SelectAlbum(int album, int) override { selected = album; }
   int GetLoadedAlbum() const override { return loaded; }
   int selected = 0, loaded = -1;
 };
