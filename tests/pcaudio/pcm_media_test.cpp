@@ -1,0 +1,185 @@
+// The PC media tree of the music-list panes over the simulated stereo with
+// the real music library: its rows by the unit's capabilities, clicks that
+// switch the stereo's function, the recording question, and the album it
+// keeps selected.
+#include <gtest/gtest.h>
+
+#include "pcaudio/music_lib_deck.h"
+#include "pcaudio/pcm_media.h"
+#include "tests/panes/media_fakes.h"
+#include "tests/panes/media_rig.h"
+#include "tests/pcaudio/music_rig.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using mbtest::BarRig;
+using panetest::MediaView;
+
+namespace {
+
+constexpr int kPcLibrary = 19, kLibrary = 20, kWebRadio = 21;
+
+// The stand-ins of the tree tests with the real music library beside them.
+class Neighbours : public panetest::MediaNeighbours {
+ public:
+  std::unique_ptr<CDiscDeck> NewMusicLibDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
+                                             CDiscDatabase* db, plat::HWND) override {
+    auto deck = std::make_unique<CMusicLibDeck>(link, doc, unit, db, std::make_unique<pccdtest::TestHost>(),
+                                                [f = files] { return std::make_unique<musictest::FakePlayer>(f); },
+                                                CMusicLibDeck::Neighbours{});
+    library = deck.get();
+    return deck;
+  }
+  std::shared_ptr<musictest::PlayerFiles> files = std::make_shared<musictest::PlayerFiles>();
+  CMusicLibDeck* library = nullptr;
+};
+
+struct Boxes {
+  explicit Boxes(int answer) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+// The stereo, its document, and a PC media tree of one source in a view;
+// `dropCaps` are taken from the unit before the tree is built.
+struct Rig {
+  Rig(int source, std::uint32_t dropCaps = 0, std::uint32_t flags = 0x108)
+      : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
+    if (!bar.ok) return;
+    testparts::SetNeighbours(bar.app, &n);
+    if (bar.doc->CreateComponents() != 0 || n.library == nullptr) return;
+    bar.Unit()->ClearCapabilities(dropCaps);
+    ok = view.Open(bar.doc.get(), [&](Window* w, Dc* dc) { return std::make_unique<CPcmMedia>(source, w, flags, dc); });
+  }
+  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  CPcmMedia& Tree() { return static_cast<CPcmMedia&>(*view.tree); }
+  int RowOf(const std::string& name) {
+    const auto rows = view.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].substr(rows[i].find_first_not_of(' ')) == name) return static_cast<int>(i) + 1;
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+  }
+  std::string Name(int type) {
+    std::string name;
+    bar.Unit()->GetFunctionName(type, &name);
+    return name;
+  }
+  Neighbours n;
+  BarRig bar;
+  MediaView view;
+  bool ok = false;
+};
+
+TEST(PcmMedia, RowsFollowTheUnitsPcSources) {
+  struct Case {
+    const char* name;
+    std::uint32_t dropCaps;
+    std::uint32_t flags;
+    std::vector<std::pair<int, int>> rows;  // source type, level
+  };
+  const Case cases[] = {
+      {"all three", 0, 0x108, {{kPcLibrary, 1}, {kLibrary, 2}, {kWebRadio, 2}}},
+      {"no PC LIBRARY", 0x200000, 0x108, {{kLibrary, 1}, {kWebRadio, 1}}},
+      {"PC LIBRARY alone", 0x40000 | 0x80000, 0x108, {{kPcLibrary, 1}}},
+      {"no PC sources", 0x2C0000, 0x108, {}},
+      {"dubbing target side", 0, 0x20208, {}},
+      {"dubbing window on both sides", 0, 0x10208, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(kWebRadio, c.dropCaps, c.flags);
+    ASSERT_TRUE(rig.ok);
+    std::vector<std::string> expected;
+    for (auto [type, level] : c.rows) expected.push_back(std::string(level - 1, ' ') + rig.Name(type));
+    EXPECT_EQ(rig.view.Rows(), expected);
+    EXPECT_EQ(rig.Tree().GetEntryCount(), static_cast<int>(c.rows.size()));
+    EXPECT_EQ(rig.Tree().GetRecordKind(), c.rows.empty() ? -1 : 2);
+  }
+  Rig rig(kWebRadio);
+  ASSERT_TRUE(rig.ok);
+  // The pane's own source is the current row, lit.
+  EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf(rig.Name(kWebRadio)));
+  EXPECT_EQ(rig.Tree().GetRowColourIndex(3), 8);
+  EXPECT_EQ(rig.Tree().GetRowColourIndex(1), 6);
+  EXPECT_TRUE(rig.view.Save("pcm_media_tree.png"));
+}
+
+TEST(PcmMedia, AClickSwitchesTheStereosFunctionAndTheCurrentRowDoesNothing) {
+  Rig rig(kWebRadio);
+  ASSERT_TRUE(rig.ok);
+  rig.bar.ClearReceived();
+  rig.view.ClickRow(rig.RowOf(rig.Name(kWebRadio)));
+  rig.bar.Settle();
+  EXPECT_TRUE(rig.bar.Received().empty()) << "the current row";
+  rig.view.ClickRow(rig.RowOf(rig.Name(kLibrary)));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == kLibrary; }));
+  EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf(rig.Name(kLibrary)));
+}
+
+TEST(PcmMedia, TheRecordingQuestionGuardsAFunctionChange) {
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    Rig rig(kWebRadio);
+    ASSERT_TRUE(rig.ok);
+    ASSERT_NE(rig.n.recJob, nullptr);
+    rig.n.recJob->state = 3;
+    Boxes boxes(answer);
+    const int row = rig.Tree().GetCurrentRow();
+    const int slot = rig.bar.Unit()->GetCurrentSlot();
+    rig.bar.ClearReceived();
+    rig.view.ClickRow(rig.RowOf(rig.Name(kLibrary)));
+    rig.bar.Settle();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Changing the function will abort recording. Continue anyway?");
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(rig.n.recJob->aborts, 0);
+      EXPECT_EQ(rig.Tree().GetCurrentRow(), row);
+      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), slot);
+      EXPECT_TRUE(rig.bar.Received().empty());
+    } else {
+      EXPECT_EQ(rig.n.recJob->aborts, 1);
+      EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == kLibrary; }));
+    }
+  }
+}
+
+TEST(PcmMedia, TheLibraryPaneKeepsTheLibrarysAlbum) {
+  {
+    Rig rig(kLibrary);
+    ASSERT_TRUE(rig.ok);
+    // The library's entry carries its shown album (0), which it loads.
+    EXPECT_EQ(rig.n.library->GetSelectedAlbum(0), 0);
+    EXPECT_EQ(rig.n.library->GetLoadedAlbum(), 0);
+    EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf(rig.Name(kLibrary)));
+    // An item outside the rows selects none and leaves the rows alone.
+    const auto rows = rig.view.Rows();
+    rig.Tree().SetCurrentItem(7);
+    EXPECT_EQ(rig.Tree().GetCurrentRow(), 0);
+    EXPECT_EQ(rig.view.Rows(), rows);
+    rig.Tree().SetCurrentItem(0);
+    EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf(rig.Name(kLibrary)));
+    // Rebinding to the library follows the library's current album.
+    rig.Tree().BindSource(kWebRadio);
+    EXPECT_EQ(rig.Tree().m_nCurrentItem, 0);
+    rig.Tree().BindSource(kLibrary);
+    EXPECT_EQ(rig.Tree().m_nCurrentItem, rig.n.library->GetCurrentDisc());
+  }
+  {
+    // Without a library entry neither building nor binding loads an album.
+    Rig rig(kLibrary, 0x40000);
+    ASSERT_TRUE(rig.ok);
+    const int album = rig.n.library->CreateFileAlbum(-1);
+    rig.n.library->SelectAlbum(album, 0);
+    rig.Tree().BindSource(kLibrary);
+    EXPECT_EQ(rig.n.library->GetSelectedAlbum(0), album);
+    EXPECT_EQ(rig.n.library->GetLoadedAlbum(), 0);
+  }
+}
+
+}  // namespace
