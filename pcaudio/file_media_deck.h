@@ -68,7 +68,7 @@ inline constexpr int kMsgAlbumTooLong = 63176;
 inline constexpr int kMsgNotIntoFolder = 63164;
 inline constexpr int kMsgMyAlbum = 63170;
 inline constexpr int kMsgDatabase = 63195;
-inline constexpr int kMsgDubbingMissing = 63480;
+inline constexpr int kMsgDubbingMissing = 63485;
 // Limits.
 inline constexpr int kMaxTracks = 255;
 inline constexpr int kMaxTrackSeconds = 32767;

@@ -6,6 +6,9 @@
 
 #include "pcaudio/music_lib_deck.h"
 #include "pcaudio/pcm_media.h"
+#include "pcaudio/pcm_tool_bar.h"
+#include "discdb/disc_database.h"
+#include "platform/ui/resources.h"
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "tests/pcaudio/music_rig.h"
@@ -17,19 +20,27 @@ using panetest::MediaView;
 
 namespace {
 
-constexpr int kPcLibrary = 19, kLibrary = 20, kWebRadio = 21;
+constexpr int kPcLibrary = 19, kLibrary = 20, kWebRadio = 21, kAudioFilesSlot = 10;
 
 // The stand-ins of the tree tests with the real music library beside them.
 class Neighbours : public panetest::MediaNeighbours {
  public:
   std::unique_ptr<CDiscDeck> NewMusicLibDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
                                              CDiscDatabase* db, plat::HWND) override {
-    auto deck = std::make_unique<CMusicLibDeck>(link, doc, unit, db, std::make_unique<pccdtest::TestHost>(),
+    auto owned = std::make_unique<pccdtest::TestHost>();
+    host = owned.get();
+    auto deck = std::make_unique<CMusicLibDeck>(link, doc, unit, db, std::move(owned),
                                                 [f = files] { return std::make_unique<musictest::FakePlayer>(f); },
                                                 CMusicLibDeck::Neighbours{});
     library = deck.get();
     return deck;
   }
+  // Hands the library's posted reports back to it.
+  void PumpLibrary() {
+    std::pair<std::uint32_t, std::uint32_t> r;
+    while (host->TakeReport(&r)) library->OnDeviceEvent(static_cast<DeviceEventCode>(r.first), r.second);
+  }
+  pccdtest::TestHost* host = nullptr;
   std::shared_ptr<musictest::PlayerFiles> files = std::make_shared<musictest::PlayerFiles>();
   CMusicLibDeck* library = nullptr;
 };
@@ -180,6 +191,83 @@ TEST(PcmMedia, TheLibraryPaneKeepsTheLibrarysAlbum) {
     EXPECT_EQ(rig.n.library->GetSelectedAlbum(0), album);
     EXPECT_EQ(rig.n.library->GetLoadedAlbum(), 0);
   }
+}
+
+// The strip's button: greyed while the library plays, active again once it
+// stops on a File Album, its press the register hint; the play-list twin
+// sends its hint in the hard-disk unit's category.
+TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
+  Rig rig(kLibrary);
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* files = GetDiscDatabase(3);
+  ASSERT_NE(files, nullptr);
+  const int album = files->AddAlbum(-1, AlbumInfo{});
+  ASSERT_GE(album, 0);
+  const std::string wav = std::string(TAVREL_TEST_OUT_DIR) + "/bar-one.wav";
+  musictest::WriteBytes(wav, {0, 0, 0, 0});
+  rig.n.files->lengthMs[wav] = 20000;
+  ASSERT_EQ(rig.n.library->RegisterFile(wav, 0), 0);
+
+  CPcmToolBar bar(kAudioFilesSlot, &rig.view, 0x100);
+  bar.Create(200, 0, 243, 300);
+  EXPECT_EQ(bar.GetButtonRect(), (RECT{200, 134, 243, 164}));
+  auto feed = [&] {
+    rig.n.PumpLibrary();
+    for (const auto& h : rig.view.hints) bar.OnUpdate(nullptr, 1, CUpdateHint(h.category, h.code, h.v1, h.v2));
+    rig.view.hints.clear();
+  };
+  auto press = [&](POINT p) {
+    rig.view.hints.clear();
+    const int took = bar.OnLButtonDown(MK_LBUTTON, p.x, p.y);
+    const int asked = rig.view.CountHints(kLibrary, toolbar::kHintRegister);
+    rig.view.hints.clear();
+    return std::pair{took, asked};
+  };
+  // The main pane shows a folder: no album to register from.
+  bar.OnUpdate(nullptr, 1, CUpdateHint(10, 7, -1, -1));
+  EXPECT_EQ(bar.GetButtonState() & 0x2u, 0x2u);
+  EXPECT_EQ(press(POINT{210, 150}), (std::pair{0, 0}));
+  bar.OnUpdate(nullptr, 1, CUpdateHint(10, 7, album, album));
+  EXPECT_EQ(bar.GetAlbum(), album);
+  EXPECT_EQ(bar.GetButtonState() & 0x2u, 0u);
+  EXPECT_EQ(press(POINT{210, 150}), (std::pair{1, 1}));
+  EXPECT_EQ(press(POINT{250, 150}), (std::pair{0, 0})) << "outside the button";
+
+  rig.bar.Unit()->SelectFunction(kLibrary);
+  rig.view.hints.clear();
+  bar.OnUpdate(nullptr, 1, CUpdateHint(20, 22, kLibrary));
+  ASSERT_EQ(rig.n.library->PlayDisc(0, 1), 0);
+  feed();
+  EXPECT_EQ(bar.GetButtonState() & 0x2u, 0x2u) << "greyed while the library plays";
+  EXPECT_EQ(press(POINT{210, 150}), (std::pair{0, 0}));
+  rig.n.library->Stop();
+  feed();
+  EXPECT_EQ(bar.GetButtonState() & 0x2u, 0u) << "active again on stop";
+
+  // The tip texts and the focus stop.
+  ToolTipText tip;
+  tip.hdr.idFrom = toolbar::kToolId;
+  ASSERT_TRUE(bar.OnToolTipNeedText(&tip));
+  EXPECT_EQ(tip.text, "Register to MUSIC LIBRARY.");
+  CPlayToolBar play(13, &rig.view, 0x104);
+  play.Create(200, 0, 243, 300);
+  EXPECT_EQ(play.GetButtonRect(), (RECT{207, 134, 233, 164}));
+  ASSERT_TRUE(play.OnToolTipNeedText(&tip));
+  EXPECT_EQ(tip.text, "PlayList registration");
+  rig.view.hints.clear();
+  EXPECT_EQ(play.OnLButtonDown(MK_LBUTTON, 210, 150), 1);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(13), toolbar::kHintRegister), 1);
+  KeyHotSpot spots[2]{};
+  EXPECT_EQ(bar.AddFocusStop(spots, 1), 2);
+  EXPECT_EQ(spots[1].id, toolbar::kFocusId);
+
+  // The picture: the strip with its button.
+  rig.view.backDc.FillSolidRect(RECT{0, 0, MediaView::kWidth, MediaView::kHeight}, RGB(0x2A, 0x2D, 0x32));
+  bar.SetRect(100, 20, 143, 320);
+  bar.Draw(rig.view.backDc);
+  play.SetRect(180, 20, 223, 320);
+  play.Draw(rig.view.backDc);
+  EXPECT_TRUE(rig.view.back.SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/pcm_tool_bars.png"));
 }
 
 }  // namespace
