@@ -96,10 +96,7 @@ int CFileMedia::SetCurrentItem(int item) {
 }
 
 void CFileMedia::ShowAlbumTracks(int record) {
-  if (CFileMediaApi* source = Source()) {
-    source->LoadAlbum(record);
-    source->SelectAlbum(record, 0);
-  }
+  if (CFileMediaApi* source = Source()) source->LoadAndShowAlbum(record);
 }
 
 void CFileMedia::SelectAlbum(int record) {

@@ -2,10 +2,7 @@
 
 #include "app/api/pc_sources.h"
 #include "app/quenday_doc.h"
-#include "app/api/recording.h"
 #include "panes/media_art.h"
-#include "panes/source_list.h"
-#include "platform/ui/msgbox.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
@@ -183,10 +180,7 @@ int CPcmMedia::SetCurrentItem(int item) {
 }
 
 void CPcmMedia::LoadLibraryAlbum(int album) {
-  if (CFileMediaApi* library = Library()) {
-    library->LoadAlbum(album);
-    library->SelectAlbum(album, 0);
-  }
+  if (CFileMediaApi* library = Library()) library->LoadAndShowAlbum(album);
 }
 
 void CPcmMedia::SelectLibraryAlbum(int album) {
@@ -256,21 +250,6 @@ void CPcmMedia::DrawRow(int row, Dc& dc, RECT rc) {
 }
 
 // -------------------------------------------------------------------- mouse
-
-bool CPcmMedia::ConfirmFunctionChange(int type) {
-  const int state = GetRecordingState();
-  if (state == 0 || type == m_nSourceType) return true;
-  if (!sourcelist::Ask(kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
-  CQuendayDoc* doc = PaneDocument();
-  if (state > 0) {
-    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
-  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
-    md->Stop();
-  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
-    hd->Stop();
-  }
-  return true;
-}
 
 void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
   CMediaBase::OnLButtonDown(flags, x, y);

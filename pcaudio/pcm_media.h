@@ -17,8 +17,6 @@ class CFileMediaApi;
 class CPcmMedia : public CMediaBase {
  public:
   static constexpr plat::COLORREF kBackground = 0x0084636C;
-  // "Changing the function will abort recording. Continue anyway?"
-  static constexpr int kIdsAbortRecording = 63153;
   static constexpr int kMaxEntries = 3;
 
   CPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
@@ -57,7 +55,6 @@ class CPcmMedia : public CMediaBase {
 
  private:
   void DrawSourceIcon(plat::Dc& dc, int node, plat::RECT rc);
-  bool ConfirmFunctionChange(int type);
   CFileMediaApi* Library() const;
 
   std::array<MediaRowEntry, kMaxEntries> m_entries{};

@@ -75,6 +75,11 @@ class CFileMediaApi {
   virtual void SelectAlbum(int /*album*/, int /*list*/) {}
   virtual bool IsAlbumShown(int /*list*/, int /*album*/) const { return false; }
   virtual int GetLoadedAlbum() const { return -1; }
+  // Loads an album and shows it in the main list.
+  void LoadAndShowAlbum(int album) {
+    LoadAlbum(album);
+    SelectAlbum(album, 0);
+  }
 };
 
 // A model's own window timers: the PC CD (2048-2050), the music files

@@ -45,16 +45,7 @@ class Neighbours : public panetest::MediaNeighbours {
   CMusicLibDeck* library = nullptr;
 };
 
-struct Boxes {
-  explicit Boxes(int answer) {
-    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
-      texts.push_back(text);
-      return answer;
-    });
-  }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
-  std::vector<std::string> texts;
-};
+using panetest::Boxes;
 
 // The stereo, its document, and a PC media tree of one source in a view;
 // `dropCaps` are taken from the unit before the tree is built.
