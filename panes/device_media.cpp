@@ -690,21 +690,6 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
 
 // -------------------------------------------------------------------- mouse
 
-bool CDeviceMedia::ConfirmFunctionChange(int type) {
-  const int state = GetRecordingState();
-  if (state == 0 || type == m_nSourceType) return true;
-  if (!sourcelist::Ask(kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
-  CQuendayDoc* doc = PaneDocument();
-  if (state >= 1) {
-    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
-  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
-    md->Stop();
-  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
-    hd->Stop();
-  }
-  return true;
-}
-
 void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
   CMediaBase::OnLButtonDown(flags, x, y);
   const int node = NodeAtPoint(x, y);

@@ -38,8 +38,6 @@ class CDeviceMedia : public CMediaBase {
   static constexpr plat::UINT_PTR kPlayMarkStopTimer = 14;
   static constexpr plat::UINT kPlayMarkStopMs = 30000;
   static constexpr plat::UINT kPlayMarkFrameMs = 55;
-  // "Changing the function will abort recording. Continue anyway?"
-  static constexpr int kIdsAbortRecording = 63153;
 
   // View flags.
   static constexpr std::uint32_t kHidePlayLists = 0x3;
@@ -108,7 +106,6 @@ class CDeviceMedia : public CMediaBase {
   std::unique_ptr<CAnimeBitmap>& AnimationOf(int sourceType);
   void SelectTunerRow(int type, int item);
   // True when the user agreed to end a recording (or none runs).
-  bool ConfirmFunctionChange(int type);
   // The nodes between the row and the tree's own source row.
   bool IsOwnDisc(const MediaRowEntry& e) const;
   int MdRecordingMask() const;

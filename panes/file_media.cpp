@@ -96,14 +96,11 @@ int CFileMedia::SetCurrentItem(int item) {
 }
 
 void CFileMedia::ShowAlbumTracks(int record) {
-  if (CFileMediaApi* source = Source()) {
-    source->LoadAlbum(record);
-    source->SelectAlbum(0, record);
-  }
+  if (CFileMediaApi* source = Source()) source->LoadAndShowAlbum(record);
 }
 
 void CFileMedia::SelectAlbum(int record) {
-  if (CFileMediaApi* source = Source()) source->SelectAlbum(0, record);
+  if (CFileMediaApi* source = Source()) source->SelectAlbum(record, 0);
 }
 
 int CFileMedia::GetRecordType(int record) {

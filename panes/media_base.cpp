@@ -2,7 +2,11 @@
 
 #include <chrono>
 
+#include "app/api/recording.h"
+#include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "platform/ui/msgbox.h"
+#include "units/disc_deck.h"
 #include "panes/source_list.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
@@ -268,4 +272,19 @@ void CMediaBase::OnListEvent(void*, int code, const CUpdateHint& hint) {
       break;
     default: break;
   }
+}
+
+bool CMediaBase::ConfirmFunctionChange(int type) {
+  const int state = GetRecordingState();
+  if (state == 0 || type == m_nSourceType) return true;
+  if (!sourcelist::Ask(kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
+  CQuendayDoc* doc = PaneDocument();
+  if (state >= 1) {
+    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
+  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
+    md->Stop();
+  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
+    hd->Stop();
+  }
+  return true;
 }

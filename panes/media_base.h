@@ -109,7 +109,14 @@ class CMediaBase : public CTreeList, public CSourcePart {
   void HighlightFocusRow();
   void MoveFocus(int delta);
 
+  // "Changing the function will abort recording. Continue anyway?"
+  static constexpr int kIdsAbortRecording = 63153;
+
  protected:
+  // Before a click switches the function away from the pane's source while
+  // a recording runs: the question, then the recording ended (the job, or
+  // the MD-A deck, or the hard-disk unit). False when the user declined.
+  bool ConfirmFunctionChange(int type);
   // The row rectangle grown by 2 pixels: where the highlight goes.
   void SetHighlightOn(int row);
   // A hint to all views of the program's document.

@@ -171,6 +171,18 @@ void CFileMediaDeck::SelectAlbum(int album, int list) {
   RefreshMissing(m_nLoadedAlbum, &m_loadedMissing);
 }
 
+int CFileMediaDeck::LoadAlbum(int album) {
+  if (album == m_nLoadedAlbum) return 0;
+  MakeLoadedAlbum(album);
+  return album == m_nLoadedAlbum ? 0 : -1;
+}
+
+bool CFileMediaDeck::IsAlbumShown(int list, int album) const {
+  if (album < 0) return false;
+  if (list == 0) return album == m_listAlbums[0] || album == m_listAlbums[1];
+  return album == m_listAlbums[list == 2 ? 1 : 0];
+}
+
 int CFileMediaDeck::GetSelectedAlbum(int list) const { return m_listAlbums[list == 2 ? 1 : 0]; }
 
 void CFileMediaDeck::RefreshMissing(int album, std::vector<std::uint8_t>* out) {
@@ -394,6 +406,19 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   if (album == m_nLoadedAlbum) ReadAlbumKey();
   return 0;
 }
+
+int CFileMediaDeck::RegisterMusicFile(const std::string& path, int album) {
+  switch (const int rc = RegisterFile(path, album)) {
+    case 0: return CFileRegisterApi::kRegistered;
+    case kMsgTooManyTracks: return CFileRegisterApi::kTooManyTracks;
+    case kMsgTrackTooLong: return CFileRegisterApi::kTrackTooLong;
+    case kMsgAlbumTooLong: return CFileRegisterApi::kAlbumTooLong;
+    case kMsgUnsupported: return CFileRegisterApi::kUnsupported;
+    default: return rc;  // a message of its own (cannot open, database)
+  }
+}
+
+void CFileMediaDeck::ReportChanged() { PostReport(musicdeck::kRegistered, 0xFFFFFFFFu); }
 
 // ---------------------------------------------------------------------------
 // Moving and deleting

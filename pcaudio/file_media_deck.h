@@ -68,7 +68,7 @@ inline constexpr int kMsgAlbumTooLong = 63176;
 inline constexpr int kMsgNotIntoFolder = 63164;
 inline constexpr int kMsgMyAlbum = 63170;
 inline constexpr int kMsgDatabase = 63195;
-inline constexpr int kMsgDubbingMissing = 63480;
+inline constexpr int kMsgDubbingMissing = 63485;
 // Limits.
 inline constexpr int kMaxTracks = 255;
 inline constexpr int kMaxTrackSeconds = 32767;
@@ -87,7 +87,8 @@ inline constexpr unsigned kOpenWaitMs = 2000;
 class CFileMediaDeck : public CDiscDeck,
                        public CFileMediaApi,
                        public CModelTimerApi,
-                       public CPcEraseApi {
+                       public CPcEraseApi,
+                       public CFileRegisterApi {
  public:
   CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
                  CDiscDatabase* database, std::unique_ptr<CPccdHost> host, MediaPlayerFactory players);
@@ -132,15 +133,24 @@ class CFileMediaDeck : public CDiscDeck,
   // --- The library tree -------------------------------------------------------
   // Registers a file as the album's next track: 0 or a message id.
   int RegisterFile(const std::string& path, int album);
-  int CreateFolder();
-  int CreateFileAlbum(int parent);
+  int CreateFolder() override;
+  int CreateFileAlbum(int parent) override;
+  // --- CFileRegisterApi (the file-library panel) --------------------------------
+  // RegisterFile with its refusals in the panel's results.
+  int RegisterMusicFile(const std::string& path, int album) override;
+  // The source's "files registered" report for the shown album.
+  void ReportChanged() override;
   int MoveTracks(int count, const int* records, int destination, int position);
   int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position);
   int MoveTrack(int source, int track, int destination, int position);
   int DeleteTracks(const std::vector<int>* tracks, int album) override;
   int DeleteRecords(const std::vector<int>& records);
   int DeleteItems(const std::vector<int>& records, int) override { return DeleteRecords(records); }
-  void SelectAlbum(int album, int list);
+  void SelectAlbum(int album, int list) override;
+  // Makes an album the loaded one (the file tree's double click).
+  int LoadAlbum(int album) override;
+  bool IsAlbumShown(int list, int album) const override;
+  int GetLoadedAlbum() const override { return m_nLoadedAlbum; }
   int GetSelectedAlbum(int list) const override;
   int CountChildren(int record);
   int GetDiscText(int variant, std::string* out, int album) override;

@@ -514,7 +514,7 @@ bool CFileMediaDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       break;
     case kTrack: OnTrackChanged(param); break;
     case kPosition: OnPosition(static_cast<int>(param)); break;
-    case kRegistered: {
+    case musicdeck::kRegistered: {
       const int album = static_cast<int>(param) == -1 || param == 0xFFFFFFFFu ? m_listAlbums[0] : static_cast<int>(param);
       if (m_discStates[0] != discstate::kLoaded) MakeLoadedAlbum(album);
       Hint(kHintAlbum, album);

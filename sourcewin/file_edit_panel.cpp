@@ -329,7 +329,7 @@ void CFileEditPanel::RegisterFiles() {
         if (!*alive) return;
         continue;
       }
-      const int rc = files->RegisterFile(path, m_nCurrentItem);
+      const int rc = files->RegisterMusicFile(path, m_nCurrentItem);
       bool stop = false;
       switch (rc) {
         case CFileRegisterApi::kTooManyTracks: Show(kMsgTooManyTracks); stop = true; break;
@@ -341,7 +341,8 @@ void CFileEditPanel::RegisterFiles() {
           Show(text);
           break;
         }
-        default: break;
+        case CFileRegisterApi::kRegistered: break;
+        default: Show(rc); break;
       }
       if (!*alive) return;
       if (stop) break;

@@ -69,12 +69,17 @@ class CFileMediaApi {
   // The album selected in a list of the files (0: the main list).
   virtual int GetSelectedAlbum(int /*list*/) const { return 0; }
   // The file tree's requests: load an album into the source, make it the
-  // album of a list, whether a list shows it, and the loaded album (-1
-  // none). A source without them loads and shows nothing.
+  // album of a list (0 the main list), whether a list shows it, and the
+  // loaded album (-1 none). A source without them loads and shows nothing.
   virtual int LoadAlbum(int /*album*/) { return 0; }
-  virtual void SelectAlbum(int /*list*/, int /*album*/) {}
+  virtual void SelectAlbum(int /*album*/, int /*list*/) {}
   virtual bool IsAlbumShown(int /*list*/, int /*album*/) const { return false; }
   virtual int GetLoadedAlbum() const { return -1; }
+  // Loads an album and shows it in the main list.
+  void LoadAndShowAlbum(int album) {
+    LoadAlbum(album);
+    SelectAlbum(album, 0);
+  }
 };
 
 // A model's own window timers: the PC CD (2048-2050), the music files
@@ -114,8 +119,9 @@ class CFileRegisterApi {
   static constexpr int kUnsupported = -1;   // not a format the player knows
 
   virtual ~CFileRegisterApi() = default;
-  // Registers a music file into an album.
-  virtual int RegisterFile(const std::string& path, int album) = 0;
+  // Registers a music file into an album: one of the results above, or the
+  // string-table id of any other refusal (shown as it stands).
+  virtual int RegisterMusicFile(const std::string& path, int album) = 0;
   // Tells every view that the contents changed (the model's own report).
   virtual void ReportChanged() = 0;
   // A new folder; a new file album under a node of the tree.

@@ -60,17 +60,7 @@ sim::Profile ChangerProfile() {
   return FromText(text);
 }
 
-// Answers the program's message boxes and keeps their texts.
-struct Boxes {
-  explicit Boxes(int answer) {
-    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
-      texts.push_back(text);
-      return answer;
-    });
-  }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
-  std::vector<std::string> texts;
-};
+using panetest::Boxes;
 
 // The stereo, its document with the stand-ins, and a device tree of one
 // source in a test view.

@@ -12,10 +12,23 @@
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/api/recording.h"
+#include "platform/ui/testing.h"
 #include "tests/common/neighbour_parts.h"
 #include "units/disc_deck.h"
 
 namespace panetest {
+
+// Answers the program's message boxes and keeps their texts.
+struct Boxes {
+  explicit Boxes(int answer) {
+    plat::test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, plat::UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { plat::test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
 
 // The hard-disk model as the trees see it: albums, their states and the
 // play lists, and what it was asked to play.
@@ -53,7 +66,7 @@ class FakeFiles : public CDiscDeck, public CFileMediaApi {
     loaded = album;
     return 0;
   }
-  void SelectAlbum(int, int album) override { selected = album; }
+  void SelectAlbum(int album, int) override { selected = album; }
   int GetLoadedAlbum() const override { return loaded; }
   int selected = 0, loaded = -1;
 };

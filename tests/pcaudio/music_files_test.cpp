@@ -315,3 +315,68 @@ TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
 }
 
 }  // namespace
+
+// The file-library panel and the erase dialog reach the deck only through
+// their interfaces.
+TEST(MusicFiles, ThePanelsRegisterAndEraseThroughTheirInterfaces) {
+  struct Case {
+    const char* name;
+    const char* file;
+    int lengthMs;  // -1: the player refuses the file
+    int tracksBefore;
+    int albumSeconds;  // the album's total before
+    int expected;
+  };
+  const Case cases[] = {
+      {"registered", "a.wav", 2000, 0, 0, CFileRegisterApi::kRegistered},
+      {"unknown format", "a.txt", 2000, 0, 0, CFileRegisterApi::kUnsupported},
+      {"album full", "a.wav", 2000, 255, 0, CFileRegisterApi::kTooManyTracks},
+      {"track too long", "a.wav", 32768 * 1000, 0, 0, CFileRegisterApi::kTrackTooLong},
+      {"album too long", "a.wav", 61 * 1000, 0, 255 * 3600 + 58 * 60 + 59, CFileRegisterApi::kAlbumTooLong},
+      // A refusal without a result of its own comes as its message.
+      {"player refuses", "a.wma", -1, 0, 0, kMsgCannotOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    auto* files = dynamic_cast<CFileRegisterApi*>(static_cast<CDiscDeck*>(r.deck.get()));
+    ASSERT_NE(files, nullptr);
+    const int album = files->CreateFileAlbum(-1);
+    ASSERT_GE(album, 1);
+    for (int t = 0; t < c.tracksBefore; ++t) ASSERT_GE(r.db.InsertTrack(album, t), 0);
+    TocKey key{};
+    key[1] = static_cast<std::uint8_t>(c.tracksBefore);
+    key[2] = static_cast<std::uint8_t>(c.albumSeconds / 3600);
+    key[3] = static_cast<std::uint8_t>(c.albumSeconds / 60 % 60);
+    key[4] = static_cast<std::uint8_t>(c.albumSeconds % 60);
+    ASSERT_EQ(r.db.SetTocKey(album, key), 0);
+    std::string path = r.dir / c.file;
+    if (c.lengthMs >= 0) path = r.File(c.file, c.lengthMs);
+    EXPECT_EQ(files->RegisterMusicFile(path, album), c.expected);
+  }
+
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  CDiscDeck* deck = r.deck.get();
+  auto* files = dynamic_cast<CFileRegisterApi*>(deck);
+  auto* erase = dynamic_cast<CPcEraseApi*>(deck);
+  ASSERT_TRUE(files != nullptr && erase != nullptr);
+  const int folder = files->CreateFolder();
+  EXPECT_EQ(Children(r.db, -1), (std::vector<int>{0, folder}));
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) ASSERT_EQ(files->RegisterMusicFile(r.File(name, 3000), 0), 0);
+  // The panel's report after its files reaches the shown album's views.
+  r.log.hints.clear();
+  files->ReportChanged();
+  r.Pump();
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAudioFiles, kHintAlbum, 0));
+  // The erase dialog deletes chosen tracks, then whole records.
+  const std::vector<int> second = {2};
+  EXPECT_EQ(erase->DeleteTracks(&second, 0), 0);
+  EXPECT_EQ(r.deck->GetTrackCount(0), 2);
+  EXPECT_EQ(r.TrackTitle(0, 2), "c.wav");
+  EXPECT_EQ(erase->DeleteItems({folder}, 0), 0);
+  EXPECT_EQ(Children(r.db, -1), std::vector<int>{0});
+  EXPECT_EQ(erase->DeleteTracks(nullptr, 0), 0);
+  EXPECT_EQ(r.deck->GetTrackCount(0), 0);
+}

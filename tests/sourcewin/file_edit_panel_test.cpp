@@ -26,7 +26,7 @@ class FakeFiles : public CDiscDeck, public CFileRegisterApi {
  public:
   int GetPlayState() override { return playstate::kStop; }
   int GetCurrentDisc() override { return 0; }
-  int RegisterFile(const std::string& path, int) override {
+  int RegisterMusicFile(const std::string& path, int) override {
     if (path.ends_with(".ogg")) return kUnsupported;
     if (path.find("long") != std::string::npos) return kTrackTooLong;
     if (registered.size() >= 255) return kTooManyTracks;

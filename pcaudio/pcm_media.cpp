@@ -1,0 +1,294 @@
+#include "pcaudio/pcm_media.h"
+
+#include "app/api/pc_sources.h"
+#include "app/quenday_doc.h"
+#include "panes/media_art.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "units/disc_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kPcLibrary = 19;
+constexpr int kMusicLibrary = 20;
+constexpr int kWebRadio = 21;
+
+// The PC sources in the order of the tree, by the capability that offers them.
+struct PcSourceRow {
+  std::uint32_t capability;
+  int sourceType;
+};
+constexpr PcSourceRow kPcSources[] = {
+    {0x200000, kPcLibrary},
+    {0x40000, kMusicLibrary},
+    {0x80000, kWebRadio},
+};
+static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
+
+bool IsPcSource(int type) { return type == kPcLibrary || type == kMusicLibrary || type == kWebRadio; }
+
+CSystemUnit* MainUnit() {
+  CQuendayDoc* doc = PaneDocument();
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
+
+}  // namespace
+
+CPcmMedia::CPcmMedia(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CMediaBase(sourceType, view, flags, backBuffer) {
+  mediaart::BindGlyphs(m_glyphs, this);
+  mediaart::BindSourceIcons(m_icons, this, m_iconSheet);
+  m_pRowEntries = m_entries.data();
+}
+
+CPcmMedia::~CPcmMedia() = default;
+
+CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(GetSourceDevice(kMusicLibrary)); }
+
+std::string CPcmMedia::GetSourceName(int sourceType) const {
+  std::string name;
+  if (CSystemUnit* unit = MainUnit()) unit->GetFunctionName(sourceType, &name);
+  return name;
+}
+
+int CPcmMedia::BuildSourceTable() {
+  m_nEntryCount = 0;
+  const std::uint32_t caps = MainUnit() != nullptr ? MainUnit()->GetCapabilities() : 0;
+  const bool dubbingBoth = (m_dwFlags & dispflag::kDubbingWindow) != 0 && (m_dwFlags & dispflag::kDubbingSource) != 0;
+  if (IsSourceSide() == 0 || dubbingBoth) return 0;
+  CFileMediaApi* library = Library();
+  for (const PcSourceRow& row : kPcSources) {
+    if ((caps & row.capability) == 0) continue;
+    const int value = row.sourceType == kMusicLibrary && library != nullptr ? library->GetSelectedAlbum(0) : 0;
+    m_entries[static_cast<std::size_t>(m_nEntryCount++)] = MediaRowEntry{row.sourceType, value};
+  }
+  return m_nEntryCount;
+}
+
+void CPcmMedia::BuildTree() {
+  Clear();
+  int top = -1;  // the last top-level node
+  for (int i = 0; i < m_nEntryCount; ++i) {
+    const MediaRowEntry& e = m_entries[static_cast<std::size_t>(i)];
+    const std::string name = GetSourceName(e.sourceType);
+    int node;
+    if (top < 0) node = AddNode(-1, 0, 1, 0, e.sourceType, name, e.item);
+    else if (e.sourceType == kPcLibrary || GetNodeLevel(top) != 1 || GetNode(top).record != kPcLibrary)
+      node = AddNode(top, 1, 1, 0, e.sourceType, name, e.item);
+    else node = AddNode(top, 0, 1, 0, e.sourceType, name, e.item);
+    if (top < 0 || GetNodeLevel(node) == 1) top = node;
+  }
+  Layout(m_rcList, m_pView, kBackground, 16, GetNodeCount(), GetBackBuffer());
+}
+
+void CPcmMedia::Initialize() {
+  CreateTreeFont();
+  m_rcIcon = RECT{0, 1, 52, 16};
+  BuildSourceTable();
+  BuildTree();
+  SetRowMarks(0);
+  SetRowMarks(1);
+  if (m_nSourceType == kMusicLibrary) {
+    // An empty table has no entry to take an album from: no album is loaded.
+    const int v = m_nEntryCount > 0 ? GetMarkedValue() : -1;
+    CFileMediaApi* library = Library();
+    if (v >= 0) {
+      LoadLibraryAlbum(v);
+      SelectLibraryAlbum(v);
+    } else if (const int w = library != nullptr ? library->GetSelectedAlbum(0) : -1; w >= 0) {
+      SetCurrentItem(w);
+    } else {
+      const int window = static_cast<int>((m_dwFlags >> 8) & 0xFF);
+      if ((window == 1 || window == 2) && m_pView != nullptr) SelectLibraryAlbum(-1);
+      SetCurrentItem(-1);
+    }
+  }
+  m_nHoverRow = -1;
+}
+
+void CPcmMedia::SetRowMarks(int flag) {
+  for (int i = 0; i < m_nEntryCount; ++i) {
+    const MediaRowEntry& e = m_entries[static_cast<std::size_t>(i)];
+    m_marks[static_cast<std::size_t>(i)] = 0;
+    if (flag == 0) continue;
+    if (IsPcSource(e.sourceType)) {
+      if (e.sourceType == m_nSourceType && e.item == m_nCurrentItem) {
+        m_marks[static_cast<std::size_t>(i)] = 1;
+        CMediaBase::SetCurrentRow(GetNodeRow(i + 1));
+      }
+    } else if (e.sourceType == m_nSourceType) {
+      m_marks[static_cast<std::size_t>(i)] = 1;
+    }
+  }
+}
+
+int CPcmMedia::GetMarkedValue() const {
+  if (m_nEntryCount == 0) return -1;
+  for (int i = 0; i < m_nEntryCount - 1; ++i)
+    if (m_marks[static_cast<std::size_t>(i)] == 1) return m_entries[static_cast<std::size_t>(i)].item;
+  return m_entries[static_cast<std::size_t>(m_nEntryCount - 1)].item;
+}
+
+int CPcmMedia::GetRecordKind() {
+  if (m_nEntryCount == 0) return -1;
+  if (m_nSourceType != kPcLibrary) return 2;
+  for (int i = 0; i < m_nEntryCount - 1; ++i)
+    if (m_marks[static_cast<std::size_t>(i)] == 1) return GetNodeLevel(i + 1) == 1 ? 0 : 2;
+  return GetNodeLevel(m_nEntryCount) == 1 ? 0 : 2;
+}
+
+int CPcmMedia::GetLastSiblingRecord() {
+  const int last = GetLastSibling(FindNodeByRow(m_nCurrentRow));
+  return IsValid(last) && last > 0 ? GetNode(last).dbIndex : -1;
+}
+
+int CPcmMedia::GetRowColourIndex(int node) {
+  if (m_nHoverRow > 0 && node > 0 && FindNodeByRow(m_nHoverRow) == node) return 14;
+  return node > 0 && GetNodeRow(node) == m_nCurrentRow ? 8 : 6;
+}
+
+int CPcmMedia::FindEntryByType(int sourceType) {
+  for (int i = 0; i < m_nEntryCount; ++i)
+    if (m_entries[static_cast<std::size_t>(i)].sourceType == sourceType) return i + 1;
+  return 0;
+}
+
+int CPcmMedia::FindRowOfItem(int item) const {
+  for (int i = 0; i < m_nEntryCount; ++i) {
+    const MediaRowEntry& e = m_entries[static_cast<std::size_t>(i)];
+    if (e.sourceType == m_nSourceType && e.item == item) return i + 1;
+  }
+  return 0;
+}
+
+void CPcmMedia::SelectRowOfItem(int item) {
+  if (const_cast<CPcmMedia*>(this)->FindEntryByType(m_nSourceType) == 0) return;
+  const int r = FindRowOfItem(item);
+  // An item outside the rows selects none and leaves the rows alone.
+  if (r > 0) CMediaBase::SetCurrentRow(GetNodeRow(r));
+  else if (r == 0) CMediaBase::SetCurrentRow(0);
+}
+
+int CPcmMedia::SetCurrentItem(int item) {
+  m_nCurrentItem = item;
+  SelectRowOfItem(item);
+  return item;
+}
+
+void CPcmMedia::LoadLibraryAlbum(int album) {
+  if (CFileMediaApi* library = Library()) library->LoadAndShowAlbum(album);
+}
+
+void CPcmMedia::SelectLibraryAlbum(int album) {
+  if (CFileMediaApi* library = Library()) library->SelectAlbum(album, 0);
+}
+
+void CPcmMedia::BindSource(int sourceType) {
+  CSourcePart::BindSource(sourceType);
+  if (sourceType == kPcLibrary || sourceType == kWebRadio) {
+    m_nCurrentItem = 0;
+  } else if (sourceType == kMusicLibrary) {
+    // A pane without a library entry loads no album.
+    if (const int entry = FindEntryByType(kMusicLibrary); entry > 0) {
+      const int v = m_entries[static_cast<std::size_t>(entry - 1)].item;
+      LoadLibraryAlbum(v);
+      SelectLibraryAlbum(v);
+    }
+    if (CDiscDeck* library = GetSourceDevice(kMusicLibrary)) m_nCurrentItem = library->GetCurrentDisc();
+  }
+  SetRowMarks(1);
+}
+
+void CPcmMedia::SelectRowFunction(int node) {
+  if (node <= 0 || node > m_nEntryCount) return;
+  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  CSystemUnit* unit = MainUnit();
+  if (unit == nullptr) return;
+  int current = -1;
+  unit->GetFunction(&current);
+  if (type == m_nSourceType && (current == type || IsSourceSide() == 0)) return;
+  unit->SelectFunction(type);
+}
+
+// -------------------------------------------------------------------- drawing
+
+void CPcmMedia::DrawSourceIcon(Dc& dc, int node, RECT rc) {
+  if (node <= 0 || node > m_nEntryCount) return;
+  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  if (type != kMusicLibrary && type != kWebRadio) return;
+  m_icons.Draw(dc, rc, 2 * type + (m_nSourceType == type ? 0 : 1), false);
+}
+
+void CPcmMedia::DrawRow(int row, Dc& dc, RECT rc) {
+  if (!IsPcSource(m_nSourceType)) return;
+  const int node = FindNodeByRow(row);
+  BeginRow(dc, rc, GetRowColourIndex(node));
+  if (node <= 0) {
+    dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, kBackground);
+    return;
+  }
+  const CTreeNode n = GetNode(node);
+  const RECT a = IconArea(rc, n.level);
+  const int top = a.top - 1;
+  auto glyph = [&](int x, int part) { m_glyphs.Draw(dc, RECT{x, top, x + 7, top + 16}, part, false); };
+  int textLeft = a.left + 21;
+  if (n.level == 1) {
+    glyph(a.left, mediaart::kRoot);
+    textLeft = a.left + 14;
+  } else {
+    const int x = a.left;
+    if (n.level == 3 && n.parent > 0 && GetNode(n.parent).nextSibling != 0) glyph(x - 7, mediaart::kLine);
+    if (n.level <= 3) glyph(x, n.nextSibling == 0 ? mediaart::kLastBranch : mediaart::kBranch);
+    DrawSourceIcon(dc, node, RECT{x + 8, a.top, x + 24, a.top + 16});
+    textLeft = x + 28;
+  }
+  EndRow(dc, rc, textLeft, n.name, kBackground);
+}
+
+// -------------------------------------------------------------------- mouse
+
+void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
+  CMediaBase::OnLButtonDown(flags, x, y);
+  const int row = HitTest(x, y);
+  const int node = FindNodeByRow(row);
+  if (node <= 0 || node > m_nEntryCount || row == m_nCurrentRow) return;
+  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  if (!ConfirmFunctionChange(type)) return;
+  CMediaBase::SetCurrentRow(row);
+  CQuendayDoc* doc = PaneDocument();
+  if (IsDiscUnit(type)) {
+    SelectRowFunction(node);
+  } else if (auto* pc = doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr) {
+    pc->SetFunction(type);
+  } else if (CSystemUnit* unit = MainUnit()) {
+    unit->SelectFunction(type);
+  }
+  if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)
+    CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
+}
+
+void CPcmMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+  switch (code) {
+    case 22:
+    case 100: RedrawList(); break;
+    case 30: RedrawList(); break;
+    case 105:
+      if (hint.m_nValue1 != 1) break;
+      if (hint.m_nValue2 == 255) {
+        SelectRowOfItem(m_nCurrentItem);
+        RedrawList();
+      } else {
+        std::string title;
+        if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(1, &title, hint.m_nValue3);
+        SetChildName(title, hint.m_nValue3, -1);
+        RedrawList();
+      }
+      break;
+    default: break;  // the PC sources have no folders to open or close
+  }
+  CMediaBase::OnListEvent(sender, code, hint);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The media tree of the music-list panes (display mode 2): the PC sources
+// the connected main unit offers, PC LIBRARY above MUSIC LIBRARY and WEB
+// RADIO, each under the unit's name of the function. A click switches the
+// unit's function to that source; while the pane shows the music library
+// the tree keeps the library's current album selected.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "panes/media_base.h"
+
+class CFileMediaApi;
+
+class CPcmMedia : public CMediaBase {
+ public:
+  static constexpr plat::COLORREF kBackground = 0x0084636C;
+  static constexpr int kMaxEntries = 3;
+
+  CPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CPcmMedia() override;
+
+  // --- the tree as the track area drives it ---------------------------------
+  void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  // Builds the source table and the tree and selects the current row.
+  void Build() override { Initialize(); }
+  void Initialize();
+  void RefreshRowStates(int flag) override { SetRowMarks(flag); }
+  void SetRowMarks(int flag);
+  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void SwitchSource(int sourceType) override { BindSource(sourceType); }
+  void BindSource(int sourceType);
+  void SelectRowFunction(int node);
+  int GetRecordType(int) override { return GetRecordKind(); }
+  int GetRecordKind();
+  void FillBackground(plat::Dc& dc, plat::RECT rc) override { dc.FillSolidRect(rc, kBackground); }
+  int GetMarkedValue() const;
+  int GetLastSiblingRecord() override;
+  int GetRowColourIndex(int node) override;
+  int FindEntryByType(int sourceType) override;
+  int SetCurrentItem(int item) override;
+
+  void LoadLibraryAlbum(int album);
+  void SelectLibraryAlbum(int album);
+  int BuildSourceTable();
+  void BuildTree();
+  // The 1-based entry of the pane's source type showing the item, 0 none.
+  int FindRowOfItem(int item) const;
+  void SelectRowOfItem(int item);
+  std::string GetSourceName(int sourceType) const;
+  int GetRowMark(int entry) const { return entry >= 0 && entry < m_nEntryCount ? m_marks[entry] : 0; }
+
+ private:
+  void DrawSourceIcon(plat::Dc& dc, int node, plat::RECT rc);
+  CFileMediaApi* Library() const;
+
+  std::array<MediaRowEntry, kMaxEntries> m_entries{};
+  std::array<std::uint16_t, kMaxEntries> m_marks{};
+};

@@ -1,0 +1,21 @@
+// The music-list panes' part of the program: the PC media tree that the
+// track areas show in display mode 2.
+#include "app/part_registry.h"
+#include "pcaudio/pcm_media.h"
+#include "panes/track_area_parts.h"
+
+namespace {
+
+class CPcmMediaMaker : public CPcmMediaFactory {
+ public:
+  std::unique_ptr<CMediaBase> NewPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags,
+                                          plat::Dc* backBuffer) override {
+    return std::make_unique<CPcmMedia>(sourceType, view, flags, backBuffer);
+  }
+};
+
+}  // namespace
+
+void RegisterMusicPaneParts(CPartRegistry& registry) {
+  registry.Provide<CPcmMediaFactory>([](const PartContext&) { return std::make_unique<CPcmMediaMaker>(); });
+}
