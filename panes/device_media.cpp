@@ -1,5 +1,7 @@
 #include "panes/device_media.h"
 
+#include "panes/source_panel.h"
+
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
@@ -691,18 +693,7 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
 // -------------------------------------------------------------------- mouse
 
 bool CDeviceMedia::ConfirmFunctionChange(int type) {
-  const int state = GetRecordingState();
-  if (state == 0 || type == m_nSourceType) return true;
-  if (!sourcelist::Ask(kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
-  CQuendayDoc* doc = PaneDocument();
-  if (state >= 1) {
-    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
-  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
-    md->Stop();
-  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
-    hd->Stop();
-  }
-  return true;
+  return type == m_nSourceType || ConfirmRecordingAbort();
 }
 
 void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {

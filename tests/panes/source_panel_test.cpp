@@ -1,0 +1,210 @@
+// The source panel against the simulated stereo: its children by source,
+// the MD group-mode swap, the hints it hands on, the input strip switching
+// the stereo (and asking first while a recording runs), and screenshots.
+#include <gtest/gtest.h>
+
+#include "panes/group_list.h"
+#include "panes/group_list_ctrl.h"
+#include "panes/source_draw_part.h"
+#include "panes/source_label.h"
+#include "platform/ui/msgbox.h"
+#include "tests/panes/source_panel_rig.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using panetest::PanelRig;
+
+namespace {
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+// Three CD tracks, an MD of four tracks in two groups, and a tape deck.
+sim::Profile PanelProfile() {
+  const char* text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
+      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
+      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
+  auto profile = sim::Profile::Parse(text);
+  EXPECT_TRUE(profile.has_value());
+  return profile.value_or(sim::Profile::Named("k704vt"));
+}
+
+struct Boxes {
+  explicit Boxes(int answer) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+constexpr MediaRowEntry kStripRows[] = {
+    {slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
+
+TEST(SourcePanel, ChildrenFollowTheSourceKind) {
+  const struct {
+    const char* name;
+    int source;
+    bool lists, label;
+  } kCases[] = {
+      {"CD", slot::kCd, true, true},
+      {"MD", slot::kMd, true, true},
+      {"tuner: lists only", slot::kTuner, true, false},
+      {"tape: the input strip", slot::kTape, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PanelProfile(), c.source, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    EXPECT_EQ(panel.GetTrackList() != nullptr, c.lists);
+    EXPECT_EQ(panel.GetGroupList() != nullptr, c.lists);
+    EXPECT_EQ(panel.GetLabel() != nullptr, c.label);
+    EXPECT_EQ(panel.GetTimePart() != nullptr, c.label);
+    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(c.source), 127), 1) << "Create announces the list mode";
+    // Without all five children a hint changes nothing (the tuner's lists
+    // keep their disc).
+    const int before = panel.m_nCurrentItem;
+    panel.OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.source), 131, before + 1));
+    EXPECT_EQ(panel.m_nCurrentItem, c.label ? before + 1 : before);
+  }
+}
+
+TEST(SourcePanel, ShowsTheDiscOfItsSource) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    std::string first, second;
+    panel.GetTrackList()->GetRowTexts(1, &first, &second);
+    return panel.GetTrackCount() == 3 && first == "Low Tide";
+  }));
+  EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
+  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitLabel);
+  EXPECT_EQ(panel.HitTest(POINT{100, 200}), CSourcePanel::kHitList);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_cd.png")));
+}
+
+TEST(SourcePanel, ListModesChooseTheShownList) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
+  panel.SetListMode(CSourcePanel::kListGroups);
+  EXPECT_EQ(panel.GetShownList(), panel.GetGroupList());
+  EXPECT_EQ(panel.GetCreateOption(), CSourcePanel::kListGroups);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 127), 2);
+  panel.SetListMode(CSourcePanel::kListVariant);
+  EXPECT_NE(panel.GetShownList(), panel.GetGroupList());
+  EXPECT_NE(panel.GetShownList(), panel.GetTrackList());
+}
+
+TEST(SourcePanel, GroupModeSwapsTheMdListOnlyOnAChange) {
+  PanelRig cd(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(cd.ok);
+  EXPECT_FALSE(cd.panel().SetGroupMode(1)) << "only the MD has a group mode";
+  cd.view.panel.reset();
+
+  PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    std::string first, second;
+    panel.GetTrackList()->GetRowTexts(4, &first, &second);
+    return panel.GetTrackCount() == 4 && first == "Night Drive";
+  }));
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_md.png")));
+  EXPECT_FALSE(panel.SetGroupMode(0)) << "no change";
+  auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
+  md->SetGroupMode(1);
+  ASSERT_TRUE(panel.SetGroupMode(1));
+  EXPECT_NE(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
+  EXPECT_TRUE(panel.IsGroupMode());
+  EXPECT_FALSE(panel.SetGroupMode(1));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackList()->GetRowCount() > 0; }));
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_md_groups.png")));
+  ASSERT_TRUE(panel.SetGroupMode(0));
+  EXPECT_EQ(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
+}
+
+// Hints acted on only by the panels whose display flags they name.
+TEST(SourcePanel, SelectionHintsActOnlyOnThePanelsTheyName) {
+  const struct {
+    const char* name;
+    int code, v1, v2;
+    int selected;  // rows selected afterwards
+    bool editing;
+  } kCases[] = {
+      {"110 for the source window opens the title edit", 110, 2, 0x104, 1, true},
+      {"110 for the dubbing target is ignored", 110, 2, 0x20204, 0, false},
+      {"112 for the source window selects every row", 112, 0x104, 0, 3, false},
+      {"112 for another window is ignored", 112, 0x204, 0, 0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3; }));
+    panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, c.code, c.v1, c.v2));
+    EXPECT_EQ(panel.GetSelectedTrackCount(), c.selected);
+    EXPECT_EQ(panel.GetTrackList()->GetEditBox() != nullptr, c.editing);
+  }
+}
+
+TEST(SourcePanel, StripClickSwitchesTheStereo) {
+  PanelRig rig(PanelProfile(), slot::kTape, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  EXPECT_EQ(panel.SetMediaRows(kStripRows, 4), 4);
+  EXPECT_EQ(panel.GetStripRowCount(), 3) << "the disc entry is no strip row";
+  EXPECT_EQ(panel.StripIconOf(slot::kOpticalIn), 2);
+  const RECT second = panel.GetStripRowRect(1);
+  EXPECT_EQ(second.top - panel.GetStripRowRect(0).top, CSourcePanel::kStripRowStep);
+  EXPECT_EQ(second.right - second.left, CSourcePanel::kStripIconWidth);
+  EXPECT_EQ(second.bottom - second.top, CSourcePanel::kStripIconHeight);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_tape.png")));
+
+  EXPECT_EQ(panel.SelectInputFunction(second.left - 5, second.top), 0) << "beside the strip";
+  test::Click(rig.view.GetSafeHwnd(), second.left + 10, second.top + 10);
+  test::Flush();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kAnalogIn; }));
+}
+
+TEST(SourcePanel, StripClickAsksBeforeAbortingARecording) {
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    PanelRig rig(PanelProfile(), slot::kTape, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    ASSERT_NE(rig.n.recJob, nullptr);
+    rig.n.recJob->state = 1;  // tracks registered
+    CSourcePanel& panel = rig.panel();
+    panel.SetMediaRows(kStripRows, 4);
+    const int before = rig.bar.Unit()->GetCurrentSlot();
+    Boxes boxes(answer);
+    const RECT third = panel.GetStripRowRect(2);
+    EXPECT_EQ(panel.SelectInputFunction(third.left + 4, third.top + 4), 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Changing the function will abort recording. Continue anyway?");
+    EXPECT_EQ(rig.n.recJob->aborts, answer == IDOK ? 1 : 0);
+    if (answer == IDOK) {
+      ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kOpticalIn; }));
+    } else {
+      rig.bar.Settle();
+      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), before);
+    }
+  }
+}
+
+}  // namespace
