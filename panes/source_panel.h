@@ -14,6 +14,7 @@
 // User-interface thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "panes/media_base.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 
+class CDiscDatabase;
 class CGroupList;
 class CGroupListCtrl;
 class CSkinListBase;
@@ -34,6 +36,16 @@ class CUpdateHint;
 // positive state, MD deck A or else the hard-disk unit for a negative one).
 // True when the change may go on (idle, or OK).
 bool ConfirmRecordingAbort();
+
+// The title copy file in the program folder.
+inline constexpr const char* kTitleCopyFileName = "dbcpytmp.txt";
+// The text of a title copy: for each track record under the disc record,
+// in tree order, the title of the given field (0 first, 1 second) and CR LF,
+// followed by the first artist and CR LF when artists are asked for.
+std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool artists);
+// Whether titles were copied to the file since the program started (the
+// panes enable "Paste all text information" from it).
+bool HaveCopiedTitles();
 
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
@@ -94,6 +106,17 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int GetCreateOption() const { return m_nListMode; }
   int GetListMode() const { return m_nListMode; }
   bool IsGroupMode() const { return m_bGroupMode; }
+  // Copies every title of the current disc or album to the copy file and
+  // the clipboard; pastes the copy file's lines onto the shown disc.
+  virtual void CopyTitles();
+  virtual void PasteTitles();
+  // Resolves a drag: *from comes in holding the shown list's first visible
+  // row at the start of the drag; both results are -1 for nothing, 0 for
+  // the label and a row of the shown list otherwise.
+  void DropOnLists(int sx, int sy, int ex, int ey, int* from, int* to);
+  // 1 with the rectangle of the row or the label under the point.
+  int GetDropRect(int x, int y, plat::RECT* rc);
+  void TrackDragOver(int x, int y);
   int GetTrackCount();
   int GetSelectedTrackCount();
   int GetGroupSelectionCount();

@@ -3,11 +3,17 @@
 // the stereo (and asking first while a recording runs), and screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "discdb/disc_database.h"
 #include "panes/group_list.h"
 #include "panes/group_list_ctrl.h"
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/shell.h"
+#include "units/changer_deck.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -205,6 +211,116 @@ TEST(SourcePanel, StripClickAsksBeforeAbortingARecording) {
       EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), before);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return "<closed>";
+  GetClipboardText(&text);
+  CloseClipboard();
+  return text;
+}
+
+bool RowTextIs(CSourcePanel& panel, int row, const std::string& want) {
+  std::string first, second;
+  panel.GetTrackList()->GetRowTexts(row, &first, &second);
+  return first == want;
+}
+
+TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  rig.bar.Unit()->ClearCapabilities(0x20);
+  panel.CopyTitles();
+  const std::string path = CQuendayApp::Get()->m_strAppPath + kTitleCopyFileName;
+  EXPECT_EQ(ReadFile(path), "Low Tide\r\nGulls\r\nLantern\r\n");
+  EXPECT_EQ(ClipboardText(rig.view.GetSafeHwnd()), "Low Tide\r\nGulls\r\nLantern\r\n");
+  EXPECT_TRUE(HaveCopiedTitles());
+
+  // With track artists every title line is followed by its artist line.
+  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  ASSERT_NE(db, nullptr);
+  auto* cd = dynamic_cast<CChangerDeck*>(panel.GetDevice());
+  ASSERT_NE(cd, nullptr);
+  EXPECT_EQ(ComposeTitleCopy(*db, cd->FindDiscRecord(0), 0, true), "Low Tide\r\n\r\nGulls\r\n\r\nLantern\r\n\r\n");
+  EXPECT_EQ(ComposeTitleCopy(*db, -1, 0, true), "") << "a disc without record gives no lines";
+
+  // Pasted onto the MD: the file is read, not the clipboard.
+  if (OpenClipboard(rig.view.GetSafeHwnd())) {
+    EmptyClipboard();
+    SetClipboardText("Not\r\nFrom\r\nUs\r\n");
+    CloseClipboard();
+  }
+  CSourcePanel md(slot::kMd, &rig.view, 0x104, &rig.view.backDc);
+  md.Layout(RECT{0, 0, panetest::PanelView::kWidth, panetest::PanelView::kHeight});
+  md.Create(listmode::kFileName, 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md.GetTrackCount() == 4 && RowTextIs(md, 4, "Night Drive"); }));
+  Boxes boxes(IDYES);
+  md.PasteTitles();
+  auto titles = [&] {
+    std::vector<std::string> out;
+    const sim::MdDeck::State state = rig.bar.stereo.Md(0);
+    if (state.disc)
+      for (const auto& t : state.disc->tracks) out.push_back(t.title);
+    return out;
+  };
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return titles().size() == 4 && titles()[2] == "Lantern"; }));
+  EXPECT_EQ(titles()[0], "Low Tide");
+  EXPECT_EQ(titles()[1], "Gulls");
+  EXPECT_NE(titles()[3].find("Night Drive"), std::string::npos) << "a fourth track keeps its title";
+}
+
+TEST(SourcePanelTitles, DragsResolveToPairsOfLabelAndRows) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  RECT row2;
+  panel.GetTrackList()->GetRowRect(2, &row2);
+  const POINT label{panel.GetLabel()->GetHitRect().left + 4, panel.GetLabel()->GetHitRect().top + 4};
+  const POINT onRow2{(row2.left + row2.right) / 2, row2.top + 2};
+  const POINT outside{2, panetest::PanelView::kHeight - 2};
+  const struct {
+    const char* name;
+    POINT start, end;
+    int from, to;
+  } kCases[] = {
+      {"label to a row", label, onRow2, 0, 2},
+      {"label to the label", label, label, 0, 0},
+      {"a row to the label", onRow2, label, 2, -1},
+      {"a row to outside", onRow2, outside, 2, -1},
+      {"outside to a row", outside, onRow2, -1, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The caller hands in the first visible row at the start of the drag.
+    int from = panel.GetTrackList()->GetFirstVisibleRow(), to = 0;
+    panel.DropOnLists(c.start.x, c.start.y, c.end.x, c.end.y, &from, &to);
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+  }
+  RECT rc{};
+  EXPECT_EQ(panel.GetDropRect(label.x, label.y, &rc), 1);
+  EXPECT_EQ(rc.top, panel.GetLabel()->GetRect().top);
+  EXPECT_EQ(panel.GetDropRect(outside.x, outside.y, &rc), 0);
+
+  // In list mode 1 the label takes no part.
+  panel.SetListMode(CSourcePanel::kListVariant);
+  int from = 0, to = 0;
+  panel.DropOnLists(label.x, label.y, label.x, label.y, &from, &to);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(to, -1);
 }
 
 }  // namespace
