@@ -26,6 +26,21 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 
 }  // namespace
 
+namespace {
+PaneButtonsMaker& ButtonsMaker() {
+  static PaneButtonsMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetPaneButtonsMaker(PaneButtonsMaker maker) { ButtonsMaker() = std::move(maker); }
+
+std::unique_ptr<CPaneButtons> MakePaneButtons(int kind, int sourceType, Window* view, std::uint32_t flags,
+                                              Dc* backBuffer) {
+  const PaneButtonsMaker& maker = ButtonsMaker();
+  return maker ? maker(kind, sourceType, view, flags, backBuffer) : nullptr;
+}
+
 bool ConfirmRecordingAbort() {
   const int state = GetRecordingState();
   if (state == 0) return true;
@@ -99,6 +114,11 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
       m_pTimePart = std::make_unique<CTimeDisplayPart>(m_nSourceType, m_pView, m_dwFlags, back);
       m_pTimePart->SetCurrentItem(m_nCurrentItem);
     }
+    if (!m_pFileEditPanel)
+      m_pFileEditPanel = MakePaneButtons(CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    if (!m_pMdEditPanel)
+      m_pMdEditPanel = MakePaneButtons(CPaneButtons::kMdEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(m_nCurrentItem); });
   }
   Layout(m_rcPane);
   sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
@@ -140,6 +160,12 @@ int CSourcePanel::HitTest(POINT pt) {
 }
 
 void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
+  for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()}) {
+    if (p != nullptr && p->HitTest(POINT{x, y}) != 0) {
+      p->OnLButtonDown(flags, POINT{x, y});
+      return;
+    }
+  }
   switch (HitTest(POINT{x, y})) {
     case kHitLabel: m_pLabel->OnLButtonDown(flags, x, y); break;
     case kHitList: GetShownList()->OnLButtonDown(flags, x, y); break;
@@ -175,6 +201,7 @@ bool CSourcePanel::SetGroupMode(int on) {
   m_pTrackList.reset();
   MakeTrackList(0x80000);
   if (m_pLabel) m_pLabel->SetGroupMode(m_bGroupMode);
+  RefreshPanels();
   Repaint();
   return true;
 }
@@ -188,6 +215,15 @@ void CSourcePanel::SetCurrentDisc(int item, int /*ignored*/) {
   if (m_pTimePart) m_pTimePart->SetCurrentItem(item);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetDisc(item, false);
+  ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(item); });
+}
+
+void CSourcePanel::RefreshPanels() {
+  ForPanels([](CPaneButtons& p) { p.Refresh(); });
+}
+
+void CSourcePanel::LayoutButtons(std::span<const RECT> rects, bool redraw) {
+  ForPanels([&](CPaneButtons& p) { p.Layout(rects, redraw); });
 }
 
 void CSourcePanel::EndListEdits() {
@@ -229,6 +265,7 @@ void CSourcePanel::SetSourceType(int sourceType) {
       if (g != nullptr) g->SetSource(sourceType);
     if (m_pLabel) m_pLabel->SetSource(sourceType);
     if (m_pTimePart) m_pTimePart->BindSource(sourceType);
+    ForPanels([&](CPaneButtons& p) { p.Rebind(sourceType); });
   }
   m_nSourceType = sourceType;
   m_pDevice = GetSourceDevice(sourceType);
@@ -239,6 +276,7 @@ void CSourcePanel::SetSourceType(int sourceType) {
 void CSourcePanel::SetListMode(int mode) {
   const int old = m_nListMode;
   m_nListMode = mode;
+  ForPanels([&](CPaneButtons& p) { p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount()); });
   if (old != mode) Repaint();
   sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
 }
@@ -271,6 +309,8 @@ void CSourcePanel::SetMediaSelection(int node, int kind, int position) {
   m_selection[2] = position;
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetSelection(node, kind, position);
+  if (m_pLabel) m_pLabel->SetCurrentItem(m_nCurrentItem);
+  ForPanels([&](CPaneButtons& p) { p.SetSelection(node, kind, position); });
 }
 
 int CSourcePanel::SetMediaRows(const MediaRowEntry* entries, int count) {
@@ -355,10 +395,22 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
   if (!ChildrenReady()) return;
   auto tellLabel = [&] { m_pLabel->OnUpdate(h); };
   auto tellTime = [&] { m_pTimePart->OnUpdate(h); };
+  auto tellPanels = [&] { ForPanels([&](CPaneButtons& p) { p.OnUpdate(h); }); };
+  // List, time part and panels; each panel first takes the selection.
   auto common = [&] {
     TellList(h);
     tellTime();
+    ForPanels([&](CPaneButtons& p) {
+      p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
+      p.OnUpdate(h);
+    });
   };
+  auto listTimePanels = [&] {
+    TellList(h);
+    tellTime();
+    tellPanels();
+  };
+  const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
   switch (h.m_nCode) {
     case 1:
       if (h.m_nValue1 == 19) {
@@ -367,11 +419,10 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
         if (presence == m_nRememberedPresence && presence != 0) return;
         m_nRememberedPresence = presence;
         tellLabel();
-        common();
-      } else {
-        if (h.m_nValue1 == 22) tellLabel();
-        common();
+      } else if (h.m_nValue1 == 22) {
+        tellLabel();
       }
+      listTimePanels();
       return;
     case 5: case 9: case 48: tellTime(); return;
     case 6: case 13: case 16: case 25: common(); return;
@@ -384,14 +435,14 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       common();
       return;
     case 8: case 11: case 12: case 18: case 24: case 101: case 154:
-    case 30: case 31: case 44: case 134: case 135: case 136: case 137: case 138: case 145: case 146:
+    case 31: case 44: case 134: case 135: case 136: case 137: case 138: case 145: case 146:
       TellList(h);
       return;
-    case 15: case 20: common(); return;
+    case 15: case 20: listTimePanels(); return;
     case 21: tellLabel(); TellList(h); return;
     case 22:
       if (m_nListMode != kListVariant) tellLabel();
-      common();
+      listTimePanels();
       Repaint();
       return;
     case 130:
@@ -399,33 +450,43 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
       else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
       if (m_nListMode != kListVariant) tellLabel();
-      common();
+      listTimePanels();
       return;
+    case 30: TellList(h); tellPanels(); return;
     case 42: TellList(h); tellLabel(); tellTime(); return;
     case 105:
       if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();
       m_pTrackList->OnListEvent(h, 0, 0);
       m_pGroupList->OnListEvent(h, 0, 0);
       m_pGroupVariant->OnListEvent(h, 0, 0);
+      TellList(h);
+      tellPanels();
       return;
     case 110: {
-      if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) != m_dwFlags) return;
+      if (!ownFlags) return;
       CSkinListBase* list = GetShownList();
       if (list == nullptr) return;
       list->EndEdit(1, 0);
       const int row = h.m_nValue1 + (m_nListMode == kListVariant ? 1 : 0);
       list->SelectRows(row, 1);
       list->BeginEdit(row, 0, 2);
+      tellPanels();
       return;
     }
     case 111:
-      if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags) TellList(h);
+      if (!ownFlags) return;
+      TellList(h);
+      ForPanels([&](CPaneButtons& p) {
+        p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
+        p.OnUpdate(h);
+      });
       return;
     case 112:
       if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue1)) == m_dwFlags && m_nListMode == kListTracks)
         if (CSkinListBase* list = GetShownList())
           for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
       return;
+    case 124: RefreshPanels(); return;
     case 141: tellTime(); TellList(h); return;
     case 144:
       TellList(h);
@@ -445,6 +506,7 @@ void CSourcePanel::Paint(Dc& dc) {
   if (m_pTimePart) m_pTimePart->PaintPart(dc);
   if (HasStrip()) DrawMediaStrip(dc);
   else if (CSkinListBase* list = GetShownList()) list->Paint(dc);
+  ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
   DrawDecorations(dc);
 }
 

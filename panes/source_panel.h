@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "panes/media_base.h"
+#include "panes/pane_buttons.h"
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
@@ -117,6 +118,18 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // 1 with the rectangle of the row or the label under the point.
   int GetDropRect(int x, int y, plat::RECT* rc);
   void TrackDragOver(int x, int y);
+  // A drag that started on the label or a row and ended on the file-edit
+  // panel's ERASE (or Delete registration) button erases the disc or the
+  // selected tracks, while the disc is writable, the list's edits are on
+  // and no recording runs. flag: the scroll origin, and for the sources
+  // without a fixed button whether ERASE counts.
+  void DropOnEraseButton(int sx, int sy, int ex, int ey, int flag);
+  // The shown list's edit-state flag (0 without a list).
+  int IsTrackEditActive();
+  // The pane's layout rectangles for the two button panels.
+  void LayoutButtons(std::span<const plat::RECT> rects, bool redraw);
+  CPaneButtons* GetFileEditPanel() const { return m_pFileEditPanel.get(); }
+  CPaneButtons* GetMdEditPanel() const { return m_pMdEditPanel.get(); }
   int GetTrackCount();
   int GetSelectedTrackCount();
   int GetGroupSelectionCount();
@@ -141,6 +154,16 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   void TellList(const CUpdateHint& hint);
   void Repaint();
 
+  // Both button panels that exist, for the forwards.
+  template <class Fn>
+  void ForPanels(Fn fn) {
+    for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()})
+      if (p != nullptr) fn(*p);
+  }
+  void RefreshPanels();
+
+  std::unique_ptr<CPaneButtons> m_pFileEditPanel;
+  std::unique_ptr<CPaneButtons> m_pMdEditPanel;
   std::unique_ptr<CTrackList> m_pTrackList;
   std::unique_ptr<CSourceLabel> m_pLabel;
   std::unique_ptr<CTimeDisplayPart> m_pTimePart;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/quenday_app.h"
+#include "app/api/hd_unit.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/group_list_ctrl.h"
@@ -170,4 +171,38 @@ int CSourcePanel::GetDropRect(int x, int y, RECT* rc) {
 void CSourcePanel::TrackDragOver(int x, int y) {
   if (CSkinListBase* list = GetShownList()) list->DrawDropLine(x, y);
   if (m_pLabel && m_nListMode != kListVariant) m_pLabel->DrawDragFrame(x, y);
+}
+
+int CSourcePanel::IsTrackEditActive() {
+  CSkinListBase* list = GetShownList();
+  return list != nullptr && list->IsEditIdle() ? 1 : 0;
+}
+
+void CSourcePanel::DropOnEraseButton(int sx, int sy, int ex, int ey, int flag) {
+  if (!m_pFileEditPanel) return;
+  CPaneButtons& panel = *m_pFileEditPanel;
+  const POINT end{ex, ey};
+  auto counts = [&](int button) {
+    return panel.IsOnButton(end, button) && (panel.GetButtonState(button) & CPaneButtons::kDisabledBit) == 0;
+  };
+  bool hit = false;
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) {
+    hit = counts(CPaneButtons::kEraseButton);
+  } else if (m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary) {
+    hit = counts(CPaneButtons::kDeleteRegistrationButton);
+  } else if (m_nSourceType == slot::kHd) {
+    auto* hd = dynamic_cast<CHdUnitApi*>(GetDevice());
+    const bool onUnit = hd != nullptr && m_nCurrentItem < hd->GetAlbumCount();
+    hit = counts(onUnit ? CPaneButtons::kEraseButton : CPaneButtons::kDeleteRegistrationButton);
+  } else if (flag == 1) {
+    hit = counts(CPaneButtons::kEraseButton) || counts(CPaneButtons::kDeleteRegistrationButton);
+  }
+  if (!hit) return;
+  int from = flag, to = -1;
+  DropOnLists(sx, sy, ex, ey, &from, &to);
+  if (from < 0 || to >= 0) return;
+  if (CMdDeck* md = m_nSourceType == slot::kMd ? sourcelist::AsMd(GetDevice()) : nullptr; md != nullptr)
+    if (md->IsDiscWritable(0) != 1) return;
+  if (IsTrackEditActive() != 1 || GetRecordingState() > 1) return;
+  panel.EraseSelection(from == 0 ? 1 : 0, m_pTrackList.get());
 }

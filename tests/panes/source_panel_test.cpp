@@ -324,3 +324,116 @@ TEST(SourcePanelTitles, DragsResolveToPairsOfLabelAndRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Button panels standing in for the source window's: the ERASE button
+// covers a corner outside the list; erases and hints are counted.
+class FakeButtons : public CPaneButtons {
+ public:
+  static constexpr RECT kErase{0, 390, 4, 400};
+  explicit FakeButtons(int kind) : kind(kind) {}
+  void SetCurrentItem(int) override {}
+  void SetSelection(int, int, int) override { ++selections; }
+  void Rebind(int) override {}
+  void Refresh() override { ++refreshes; }
+  void OnUpdate(const CUpdateHint&) override { ++hints; }
+  void Layout(std::span<const RECT>, bool) override {}
+  void Paint(Dc&) override {}
+  void OnLButtonDown(unsigned, POINT) override {}
+  int HitTest(POINT) override { return 0; }
+  bool IsOnButton(POINT pt, int button) override {
+    return button == kEraseButton && pt.x >= kErase.left && pt.x < kErase.right && pt.y >= kErase.top &&
+           pt.y < kErase.bottom;
+  }
+  std::uint32_t GetButtonState(int) override { return disabled ? kDisabledBit : 0; }
+  void EraseSelection(int all, void*) override { erases.push_back(all); }
+  int kind;
+  bool disabled = false;
+  int selections = 0, refreshes = 0, hints = 0;
+  std::vector<int> erases;
+};
+
+struct FakeButtonsMaker {
+  FakeButtonsMaker() {
+    SetPaneButtonsMaker([this](int kind, int, Window*, std::uint32_t, Dc*) {
+      auto p = std::make_unique<FakeButtons>(kind);
+      made.push_back(p.get());
+      return p;
+    });
+  }
+  ~FakeButtonsMaker() { SetPaneButtonsMaker(nullptr); }
+  FakeButtons& FileEdit() { return *made.at(0); }
+  std::vector<FakeButtons*> made;
+};
+
+TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
+  const struct {
+    const char* name;
+    bool fromLabel;
+    int recState;
+    bool disabled;
+    std::vector<int> erases;
+  } kCases[] = {
+      {"the label: the whole disc", true, 0, false, {1}},
+      {"a row: the selected tracks", false, 0, false, {0}},
+      {"tracks registered for recording", false, 1, false, {0}},
+      {"during a recording nothing", false, 2, false, {}},
+      {"a disabled ERASE nothing", true, 0, true, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeButtonsMaker maker;
+    PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    ASSERT_EQ(maker.made.size(), 2u) << "the file-edit and the MD edit panel";
+    EXPECT_EQ(maker.made[0]->kind, CPaneButtons::kFileEdit);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 4 && RowTextIs(panel, 4, "Night Drive"); }));
+    rig.n.recJob->state = c.recState;
+    maker.FileEdit().disabled = c.disabled;
+    RECT row2;
+    panel.GetTrackList()->GetRowRect(2, &row2);
+    const RECT label = panel.GetLabel()->GetHitRect();
+    const POINT start = c.fromLabel ? POINT{label.left + 4, label.top + 4} : POINT{(row2.left + row2.right) / 2, row2.top + 2};
+    panel.DropOnEraseButton(start.x, start.y, 1, 395, panel.GetTrackList()->GetFirstVisibleRow());
+    EXPECT_EQ(maker.FileEdit().erases, c.erases);
+    // Ending beside the button erases nothing.
+    panel.DropOnEraseButton(start.x, start.y, 30, 395, panel.GetTrackList()->GetFirstVisibleRow());
+    EXPECT_EQ(maker.FileEdit().erases, c.erases);
+  }
+}
+
+TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
+  FakeButtonsMaker maker;
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_EQ(maker.made.size(), 2u);
+  for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);
+  const int cd = hint::kCategoryCdChanger;
+  const struct {
+    const char* name;
+    CUpdateHint hint;
+    int selections, hints, refreshes;
+  } kCases[] = {
+      {"6: selection, then the hint", CUpdateHint(cd, 6), 1, 1, 0},
+      {"15: the hint", CUpdateHint(cd, 15), 0, 1, 0},
+      {"124: refresh", CUpdateHint(cd, 124), 0, 0, 1},
+      {"8: the list only", CUpdateHint(cd, 8), 0, 0, 0},
+      {"111 for another window: nothing", CUpdateHint(cd, 111, 0, 0x204), 0, 0, 0},
+      {"111 for this window", CUpdateHint(cd, 111, 0, 0x104), 1, 1, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);
+    panel.OnUpdate(nullptr, 0, c.hint);
+    for (FakeButtons* b : maker.made) {
+      EXPECT_EQ(b->selections, c.selections);
+      EXPECT_EQ(b->hints, c.hints);
+      EXPECT_EQ(b->refreshes, c.refreshes);
+    }
+  }
+}
+
+}  // namespace
