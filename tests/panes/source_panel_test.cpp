@@ -437,3 +437,39 @@ TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourcePanelTitles, InGroupModeTheLabelDropsAsTheFirstTrack) {
+  PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
+  md->SetGroupMode(1);
+  ASSERT_TRUE(panel.SetGroupMode(1));
+  auto* groups = dynamic_cast<CGroupListCtrl*>(panel.GetTrackList());
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return groups->GetRowCount() > 0; }));
+  const RECT label = panel.GetLabel()->GetHitRect();
+  const POINT onLabel{label.left + 4, label.top + 4};
+  RECT row2;
+  groups->GetRowRect(2, &row2);
+  const POINT onRow2{(row2.left + row2.right) / 2, row2.top + 2};
+
+  int from = groups->GetFirstVisibleRow(), to = 0;
+  panel.DropOnLists(onLabel.x, onLabel.y, onLabel.x, onLabel.y, &from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 0);
+
+  // Into the list: the drag is that of track 1, mapped by the group list.
+  from = groups->GetFirstVisibleRow();
+  panel.DropOnLists(onLabel.x, onLabel.y, onRow2.x, onRow2.y, &from, &to);
+  int wantFrom = 1, wantTo = groups->GetDropRow(onRow2.x, onRow2.y, 0, -1);
+  groups->MapDragRows(&wantFrom, &wantTo, groups->GetDropRow(onRow2.x, onRow2.y, 1, 1));
+  EXPECT_EQ(from, wantFrom);
+  EXPECT_EQ(to, wantTo);
+}
+
+}  // namespace
