@@ -1,5 +1,7 @@
 #include "panes/device_media.h"
 
+#include "panes/source_panel.h"
+
 #include <cstdio>
 
 #include "app/api/hd_unit.h"

@@ -395,6 +395,17 @@ void CGroupListCtrl::MapDragRows(int* dragged, int* target, int adjusted) {
   m_index.MapDragRows(dragged, target, adjusted);
 }
 
+int CGroupListCtrl::JoinGroupUnderMarker(int track) {
+  CMdDeck* md = Md();
+  if (md == nullptr) return 0;
+  int g = DropMarkerGroup();
+  while (g > 0 && md->GetGroupTrackCount(m_nCurrentItem, g) <= 0) --g;
+  const int rc = md->MoveTrackInGroup(track, g + 1);
+  if (rc == 0) md->SetTrackFlags(track, md->GetTrackFlags(track, m_nCurrentItem) & ~kRowSelected, m_nCurrentItem);
+  if (rc != 0) sourcelist::ShowDeckError(md, rc);
+  return rc;
+}
+
 int CGroupListCtrl::MoveDraggedRow(int draggedRow, int x, int y) {
   CMdDeck* md = Md();
   if (md == nullptr) return 0;
@@ -404,16 +415,9 @@ int CGroupListCtrl::MoveDraggedRow(int draggedRow, int x, int y) {
   const int kindAtPoint = m_index.GetKindOfRow(to);
   MapDragRows(&from, &to, adjusted);
   if (from < 0 || to < 0) return 0;
-  int rc = 0;
-  if (from == to && kindAtPoint == CGroupIndex::kTrack) {
-    // A drop on its own place: the track joins the group under the point.
-    int g = DropMarkerGroup();
-    while (g > 0 && md->GetGroupTrackCount(m_nCurrentItem, g) <= 0) --g;
-    rc = md->MoveTrackInGroup(from, g + 1);
-    if (rc == 0) md->SetTrackFlags(from, md->GetTrackFlags(from, m_nCurrentItem) & ~kRowSelected, m_nCurrentItem);
-  } else {
-    rc = md->MoveTrack(from, to);
-  }
+  // A drop on its own place: the track joins the group under the point.
+  if (from == to && kindAtPoint == CGroupIndex::kTrack) return JoinGroupUnderMarker(from);
+  const int rc = md->MoveTrack(from, to);
   if (rc != 0) sourcelist::ShowDeckError(md, rc);
   return rc;
 }

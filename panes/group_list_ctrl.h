@@ -90,6 +90,10 @@ class CGroupListCtrl : public CTrackList {
   // drop on the track itself joins the group under the point); errors
   // show the deck's text. Returns the deck's result.
   int MoveDraggedRow(int draggedRow, int x, int y);
+  // A track dropped on its own place joins the group under the drop mark
+  // (the nearest lower group that holds tracks); its selection bit is
+  // cleared. Returns the deck's result.
+  int JoinGroupUnderMarker(int track);
   int GetTrackForRow(int row, bool first);
   int TrackAtPoint(int x, int y);
   int DropMarkerGroup();

@@ -1,5 +1,7 @@
 #include "panes/media_base.h"
 
+#include "panes/source_panel.h"
+
 #include <chrono>
 
 #include "app/api/recording.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "units/disc_deck.h"
 #include "panes/source_list.h"
+#include "panes/source_panel.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "skin/focus_highlight.h"
@@ -275,16 +278,5 @@ void CMediaBase::OnListEvent(void*, int code, const CUpdateHint& hint) {
 }
 
 bool CMediaBase::ConfirmFunctionChange(int type) {
-  const int state = GetRecordingState();
-  if (state == 0 || type == m_nSourceType) return true;
-  if (!sourcelist::Ask(kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
-  CQuendayDoc* doc = PaneDocument();
-  if (state >= 1) {
-    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
-  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
-    md->Stop();
-  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
-    hd->Stop();
-  }
-  return true;
+  return type == m_nSourceType || ConfirmRecordingAbort();
 }

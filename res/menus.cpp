@@ -87,8 +87,7 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_STRING, 32845, "Disc Remain"},
            {1, MF_STRING, 32852, "Scene Elapsed"},
        }},
-      // The text display modes of the mode selectors (the third popup is
-      // kept free so that the others stay at their places).
+      // The text display modes of the mode selectors.
       {429,
        {
            {0, MF_POPUP, 0, "Normal"},
@@ -99,7 +98,10 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_STRING, 32774, "TitleName"},
            {1, MF_STRING, 32778, "FileName"},
            {1, MF_STRING, 32780, "Title/File Name"},
-           {0, MF_POPUP, 0, "Spare"},
+           {0, MF_POPUP, 0, "CD"},
+           {1, MF_STRING, 32774, "Japanese"},
+           {1, MF_STRING, 32778, "English"},
+           {1, MF_STRING, 32780, "Japanese/English"},
            {0, MF_POPUP, 0, "HD"},
            {1, MF_STRING, 32778, "Title"},
            {1, MF_STRING, 32905, "Artist"},

@@ -270,6 +270,8 @@ class CSkinListBase : public CScrollList {
   int GetFocusRow() const { return m_nFocusRow; }
   int GetPressedRow() const { return m_nPressedRow; }
   int GetEditLine() const { return m_nEditLine; }
+  // False while an edit is being ended and written back.
+  bool IsEditIdle() const { return m_bEditIdle; }
   int GetEditStyle() const { return m_nEditStyle; }
   CTitleEdit* GetEditBox() const { return m_pEdit.get(); }
   const std::string& GetStartingText() const { return m_strStart; }

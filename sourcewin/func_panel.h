@@ -311,3 +311,7 @@ bool CFuncPanel::HoldPressed(Fn whileHeld) {
     if (!*alive) return false;
   }
 }
+
+// Makes the file-edit and MD edit panels the button panels of the source
+// panels (panes/pane_buttons.h).
+void RegisterPaneButtons();

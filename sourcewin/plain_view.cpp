@@ -7,6 +7,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/func_panel.h"
 #include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
 #include "units/update_hint.h"
@@ -134,6 +135,7 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
   RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
+  RegisterPaneButtons();
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);

@@ -1,0 +1,56 @@
+#pragma once
+// The function-button panels a source panel owns (the file-edit panel and
+// the MD edit panel), as the source panel drives them. The panels live in
+// the source-window library above this one; it registers their maker here
+// (SetPaneButtonsMaker) so that a source panel can own them without
+// depending on that library. Without a maker a source panel has no button
+// panels, and every forward to them is skipped.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+
+class CUpdateHint;
+
+class CPaneButtons {
+ public:
+  // The two panels of a source panel.
+  static constexpr int kFileEdit = 0;
+  static constexpr int kMdEdit = 1;
+  // The file-edit panel's buttons a drag may end on.
+  static constexpr int kEraseButton = 5;
+  static constexpr int kDeleteRegistrationButton = 6;
+  // Set in a button's state word while it is disabled.
+  static constexpr std::uint32_t kDisabledBit = 4;
+
+  virtual ~CPaneButtons() = default;
+  virtual void SetCurrentItem(int item) = 0;
+  // The media tree's selection; the panel refreshes its buttons.
+  virtual void SetSelection(int node, int kind, int flag) = 0;
+  virtual void Rebind(int sourceType) = 0;
+  virtual void Refresh() = 0;
+  virtual void OnUpdate(const CUpdateHint& hint) = 0;
+  // The pane's layout rectangles.
+  virtual void Layout(std::span<const plat::RECT> rects, bool redraw) = 0;
+  virtual void Paint(plat::Dc& dc) = 0;
+  virtual void OnLButtonDown(unsigned keyFlags, plat::POINT pt) = 0;
+  // Button number + 1 under the point, 0 for none.
+  virtual int HitTest(plat::POINT pt) = 0;
+  // Whether the point lies on the given button.
+  virtual bool IsOnButton(plat::POINT pt, int button) = 0;
+  virtual std::uint32_t GetButtonState(int button) = 0;
+  // Erases the whole disc or album (all) or the selected tracks of the list.
+  virtual void EraseSelection(int all, void* trackList) = 0;
+};
+
+using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(
+    int kind, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)>;
+void SetPaneButtonsMaker(PaneButtonsMaker maker);
+// The panel of a kind from the registered maker; null without one.
+std::unique_ptr<CPaneButtons> MakePaneButtons(int kind, int sourceType, plat::Window* view, std::uint32_t flags,
+                                              plat::Dc* backBuffer);

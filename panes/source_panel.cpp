@@ -1,0 +1,541 @@
+#include "panes/source_panel.h"
+
+#include <algorithm>
+
+#include "app/api/recording.h"
+#include "app/quenday_doc.h"
+#include "panes/group_list.h"
+#include "panes/group_list_ctrl.h"
+#include "panes/source_draw_part.h"
+#include "panes/source_label.h"
+#include "panes/track_list.h"
+#include "platform/ui/msgbox.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+// The short names drawn on the input icons, by icon index.
+constexpr const char* kIconNames[] = {"TAPE", "ANALOG", "DIGITAL", "DIGITAL 3", "DVD",
+                                      "VIDEO", "DIGITAL 1", "DIGITAL 2", "USB", "PC"};
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}  // namespace
+
+namespace {
+PaneButtonsMaker& ButtonsMaker() {
+  static PaneButtonsMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetPaneButtonsMaker(PaneButtonsMaker maker) { ButtonsMaker() = std::move(maker); }
+
+std::unique_ptr<CPaneButtons> MakePaneButtons(int kind, int sourceType, Window* view, std::uint32_t flags,
+                                              Dc* backBuffer) {
+  const PaneButtonsMaker& maker = ButtonsMaker();
+  return maker ? maker(kind, sourceType, view, flags, backBuffer) : nullptr;
+}
+
+bool ConfirmRecordingAbort() {
+  const int state = GetRecordingState();
+  if (state == 0) return true;
+  if (!sourcelist::Ask(CSourcePanel::kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
+  CQuendayDoc* doc = PaneDocument();
+  if (state > 0) {
+    if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
+  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
+    md->Stop();
+  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
+    hd->Stop();
+  }
+  return true;
+}
+
+CSourcePanel::CSourcePanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(sourceType, view, flags),
+      CDrawElement(view, backBuffer),
+      m_font(Font::Create(-12, 700, "Sans")) {
+  m_nRememberedDisc = m_nCurrentItem;
+}
+
+CSourcePanel::~CSourcePanel() = default;
+
+void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
+  Dc* back = GetBackBuffer();
+  if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  else m_pTrackList = std::make_unique<CTrackList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  m_pTrackList->SetModeWord(titleMode);
+  m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+  m_pTrackList->Initialize();
+  m_pTrackList->SetScrollTag(kSourceListScrollTag);
+  if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pTrackList.get())) groups->SetDisc(m_nCurrentItem, false);
+  else m_pTrackList->SetDisc(m_nCurrentItem, false);
+}
+
+void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
+  m_nListMode = listMode;
+  m_dwTitleMode = titleMode;
+  const std::uint32_t sideMode = m_nSourceType == slot::kAudioFile ? 0x40000u : titleMode;
+  Dc* back = GetBackBuffer();
+  if (CDiscDeck* deck = GetDevice()) {
+    m_nCurrentItem = deck->GetCurrentDisc();
+    m_nRememberedDisc = m_nCurrentItem;
+  }
+  if (IsListedSource(m_nSourceType)) {
+    if (auto* md = sourcelist::AsMd(GetDevice()); md != nullptr && m_nSourceType == slot::kMd)
+      m_bGroupMode = md->IsGroupMode();
+    if (!m_pTrackList) MakeTrackList(titleMode);
+    if (!m_pGroupList) {
+      m_pGroupList = std::make_unique<CGroupList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+      m_pGroupList->SetModeWord(sideMode);
+      m_pGroupList->Initialize();
+      m_pGroupList->SetScrollTag(kSourceListScrollTag);
+    }
+    if (!m_pGroupVariant) {
+      m_pGroupVariant = std::make_unique<CGroupListVariant>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+      m_pGroupVariant->SetModeWord(sideMode);
+      m_pGroupVariant->Initialize();
+      m_pGroupVariant->SetScrollTag(kSourceListScrollTag);
+    }
+  }
+  if (IsDiscSource(m_nSourceType)) {
+    if (!m_pLabel) {
+      m_pLabel = std::make_unique<CSourceLabel>(m_nSourceType, m_pView, m_dwFlags, back);
+      m_pLabel->SetTitleMode(sideMode);
+      m_pLabel->SetGroupMode(m_bGroupMode);
+      m_pLabel->SetCurrentItem(m_nCurrentItem);
+    }
+    if (!m_pTimePart) {
+      m_pTimePart = std::make_unique<CTimeDisplayPart>(m_nSourceType, m_pView, m_dwFlags, back);
+      m_pTimePart->SetCurrentItem(m_nCurrentItem);
+    }
+    if (!m_pFileEditPanel)
+      m_pFileEditPanel = MakePaneButtons(CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    if (!m_pMdEditPanel)
+      m_pMdEditPanel = MakePaneButtons(CPaneButtons::kMdEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(m_nCurrentItem); });
+  }
+  Layout(m_rcPane);
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+}
+
+void CSourcePanel::Layout(const RECT& rc) {
+  m_rcPane = rc;
+  const bool listed = IsListedSource(m_nSourceType);
+  m_rcLabel = RECT{rc.left + 4, rc.top + 4, rc.right - 4, rc.top + 4 + kLabelHeight};
+  m_rcTime = RECT{rc.left + 4, m_rcLabel.bottom + 2, rc.right - 4, m_rcLabel.bottom + 2 + kTimeHeight};
+  const int listTop = IsDiscSource(m_nSourceType) ? m_rcTime.bottom + 4 : rc.top + 4;
+  m_rcList = RECT{rc.left + 4, listTop, rc.right - 4, rc.bottom - 4};
+  m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
+  if (m_pLabel) m_pLabel->SetRect(m_rcLabel.left, m_rcLabel.top, m_rcLabel.right, m_rcLabel.bottom);
+  if (m_pTimePart) m_pTimePart->SetRect(m_rcTime.left, m_rcTime.top, m_rcTime.right, m_rcTime.bottom);
+  if (!listed) return;
+  if (m_pTrackList) m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->SetListRect(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+}
+
+CSkinListBase* CSourcePanel::GetShownList() {
+  switch (m_nListMode) {
+    case kListTracks: return m_pTrackList.get();
+    case kListVariant: return m_pGroupVariant ? static_cast<CSkinListBase*>(m_pGroupVariant.get()) : m_pTrackList.get();
+    case kListGroups: return m_pGroupList.get();
+    default: return nullptr;
+  }
+}
+
+int CSourcePanel::HitTest(POINT pt) {
+  if (m_pLabel && Inside(m_pLabel->GetRect(), pt.x, pt.y)) return kHitLabel;
+  if (HasStrip()) {
+    for (int row = 0; row < m_nStripRows; ++row)
+      if (Inside(GetStripRowRect(row), pt.x, pt.y)) return kHitStrip;
+    return kHitNone;
+  }
+  return GetShownList() != nullptr && Inside(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
+}
+
+void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
+  for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()}) {
+    if (p != nullptr && p->HitTest(POINT{x, y}) != 0) {
+      p->OnLButtonDown(flags, POINT{x, y});
+      return;
+    }
+  }
+  switch (HitTest(POINT{x, y})) {
+    case kHitLabel: m_pLabel->OnLButtonDown(flags, x, y); break;
+    case kHitList: GetShownList()->OnLButtonDown(flags, x, y); break;
+    case kHitStrip: SelectInputFunction(x, y); break;
+    default: ClickOutside(); break;
+  }
+}
+
+void CSourcePanel::OnMouseMove(UINT flags, int x, int y) {
+  if (CSkinListBase* list = GetShownList()) list->OnMouseMove(flags, x, y);
+}
+
+void CSourcePanel::OnLButtonUp(UINT flags, int x, int y) {
+  if (CSkinListBase* list = GetShownList()) list->OnLButtonUp(flags, x, y);
+}
+
+void CSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
+  if (HitTest(POINT{x, y}) != kHitList) return;
+  CSkinListBase* list = GetShownList();
+  if (list == m_pTrackList.get()) m_pTrackList->OnLButtonDblClk(flags, x, y);
+  else if (auto* g = dynamic_cast<CGroupList*>(list)) g->OnLButtonDblClk(flags, x, y);
+}
+
+void CSourcePanel::OnTimer(UINT_PTR id) {
+  const bool shownListTimer = id == kTimerDragUp || id == kTimerDragDown || (id >= 5000 && id <= 5002);
+  CSkinListBase* list = shownListTimer ? GetShownList() : m_pTrackList.get();
+  if (list != nullptr) list->OnTimer(id);
+}
+
+bool CSourcePanel::SetGroupMode(int on) {
+  if (m_nSourceType != slot::kMd || (on != 0) == m_bGroupMode) return false;
+  m_bGroupMode = on != 0;
+  m_pTrackList.reset();
+  MakeTrackList(0x80000);
+  if (m_pLabel) m_pLabel->SetGroupMode(m_bGroupMode);
+  RefreshPanels();
+  Repaint();
+  return true;
+}
+
+void CSourcePanel::SetCurrentDisc(int item, int /*ignored*/) {
+  EndListEdits();
+  m_nCurrentItem = item;
+  if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pTrackList.get())) groups->SetDisc(item, false);
+  else if (m_pTrackList) m_pTrackList->SetDisc(item, false);
+  if (m_pLabel) m_pLabel->SetCurrentItem(item);
+  if (m_pTimePart) m_pTimePart->SetCurrentItem(item);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->SetDisc(item, false);
+  ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(item); });
+}
+
+void CSourcePanel::RefreshPanels() {
+  ForPanels([](CPaneButtons& p) { p.Refresh(); });
+}
+
+void CSourcePanel::LayoutButtons(std::span<const RECT> rects, bool redraw) {
+  ForPanels([&](CPaneButtons& p) { p.Layout(rects, redraw); });
+}
+
+void CSourcePanel::EndListEdits() {
+  if (m_pTrackList) m_pTrackList->EndEdit(1, 0);
+  if (m_pLabel) m_pLabel->EndTitleEdit(true, false);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->EndEdit(1, 0);
+}
+
+void CSourcePanel::ClickOutside() {
+  if (m_nListMode != kListVariant && m_pLabel) m_pLabel->RedrawNow();
+  if (CSkinListBase* list = GetShownList()) list->ClickOutside();
+}
+
+int CSourcePanel::GetCurrentRow() {
+  CSkinListBase* list = GetShownList();
+  return list != nullptr ? list->GetFocusRow() : 0;
+}
+
+int CSourcePanel::GetTrackCount() { return m_pTrackList ? m_pTrackList->GetRowCount() : 0; }
+
+int CSourcePanel::GetSelectedTrackCount() {
+  CSkinListBase* list = GetShownList();
+  return list != nullptr ? list->GetSelectedCount() : 0;
+}
+
+int CSourcePanel::GetGroupSelectionCount() {
+  const CGroupList* g = m_nListMode == kListGroups ? m_pGroupList.get()
+                        : m_nListMode == kListVariant ? m_pGroupVariant.get()
+                                                       : nullptr;
+  return g != nullptr ? std::max(0, g->GetSelectedCount()) : 0;
+}
+
+void CSourcePanel::SetSourceType(int sourceType) {
+  const bool wasListed = IsListedSource(m_nSourceType);
+  if (IsDiscSource(m_nSourceType)) {
+    if (m_pTrackList) m_pTrackList->SetSource(sourceType);
+    for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+      if (g != nullptr) g->SetSource(sourceType);
+    if (m_pLabel) m_pLabel->SetSource(sourceType);
+    if (m_pTimePart) m_pTimePart->BindSource(sourceType);
+    ForPanels([&](CPaneButtons& p) { p.Rebind(sourceType); });
+  }
+  m_nSourceType = sourceType;
+  m_pDevice = GetSourceDevice(sourceType);
+  if (!wasListed && !IsListedSource(sourceType)) Repaint();
+  if (GetDisplayMode() != 3) SetDisplayMode(sourceType == slot::kAudioFile ? 1 : 0);
+}
+
+void CSourcePanel::SetListMode(int mode) {
+  const int old = m_nListMode;
+  m_nListMode = mode;
+  ForPanels([&](CPaneButtons& p) { p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount()); });
+  if (old != mode) Repaint();
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+}
+
+void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
+  if (m_pTrackList) {
+    m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
+    m_pTrackList->Redraw();
+  }
+  if (m_pLabel) m_pLabel->SetNameMode(a, b, c);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->SetNameMode(a != 0, b != 0, c != 0);
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, GetDisplayMode() == 3 ? 107 : 21));
+}
+
+void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
+  if (m_pTrackList) {
+    m_pTrackList->SetNameModeEx(a != 0, b != 0, c != 0);
+    m_pTrackList->Redraw();
+  }
+  if (m_pLabel) m_pLabel->SetNameModeEx(a, b, c);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->SetNameModeEx(a != 0, b != 0, c != 0);
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, 21));
+}
+
+void CSourcePanel::SetMediaSelection(int node, int kind, int position) {
+  m_selection[0] = node;
+  m_selection[1] = kind;
+  m_selection[2] = position;
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->SetSelection(node, kind, position);
+  if (m_pLabel) m_pLabel->SetCurrentItem(m_nCurrentItem);
+  ForPanels([&](CPaneButtons& p) { p.SetSelection(node, kind, position); });
+}
+
+int CSourcePanel::SetMediaRows(const MediaRowEntry* entries, int count) {
+  m_rows.assign(entries, entries + std::max(0, count));
+  m_nFirstStrip = -1;
+  m_nStripRows = 0;
+  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+    if (m_rows[static_cast<std::size_t>(i)].item != 0) continue;
+    if (m_nFirstStrip < 0) m_nFirstStrip = i;
+    ++m_nStripRows;
+  }
+  return count;
+}
+
+RECT CSourcePanel::GetStripRowRect(int row) const {
+  RECT r = m_rcStripRow;
+  r.top += kStripRowStep * row;
+  r.bottom += kStripRowStep * row;
+  return r;
+}
+
+bool CSourcePanel::HasStrip() const {
+  return !IsListedSource(m_nSourceType) && m_nSourceType != slot::kDvdChanger && m_nFirstStrip >= 0;
+}
+
+int CSourcePanel::StripIconOf(int sourceType) const {
+  auto shown = [&](int type) {
+    for (const MediaRowEntry& e : m_rows)
+      if (e.item == 0 && e.sourceType == type) return true;
+    return false;
+  };
+  switch (sourceType) {
+    case slot::kTape: return 0;
+    case slot::kAnalogIn1:
+    case slot::kAnalogIn: return 1;
+    case slot::kInput6: return shown(slot::kOpticalIn) ? 6 : 2;
+    case slot::kOpticalIn: return shown(slot::kInput6) ? 7 : 2;
+    case slot::kInput8: return 3;
+    case slot::kDvd: return 4;
+    case slot::kVideo: return 5;
+    case slot::kUsb: return 8;
+    case slot::kPc: return 9;
+    default: return -1;
+  }
+}
+
+// The shown rows in order: only entries with item 0, from the first on.
+int CSourcePanel::SelectInputFunction(int x, int y) {
+  if (!HasStrip()) return 0;
+  int row = 0;
+  for (const MediaRowEntry& e : m_rows) {
+    if (e.item != 0) continue;
+    if (!Inside(GetStripRowRect(row++), x, y)) continue;
+    if (CanSwitchSource(1, e.sourceType) == 0) return 1;
+    if (!ConfirmRecordingAbort()) return 1;
+    CQuendayDoc* doc = PaneDocument();
+    CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+    CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd));
+    const bool mdShown = m_nSourceType == slot::kMd;
+    if (unit != nullptr && ((mdShown && md != nullptr && md->CanSelectInput()) || (!mdShown && m_nSourceType != slot::kHd))) {
+      int before = slot::kNone;
+      unit->GetFunction(&before);
+      unit->SelectFunction(e.sourceType);
+      if (before != m_nSourceType) SetSourceType(m_nSourceType);
+    } else {
+      sourcelist::Send(CUpdateHint(20, 22, e.sourceType));
+    }
+    return 1;
+  }
+  return 0;
+}
+
+bool CSourcePanel::ChildrenReady() const {
+  return m_pTrackList && m_pTimePart && m_pLabel && m_pGroupList && m_pGroupVariant;
+}
+
+void CSourcePanel::TellList(const CUpdateHint& hint) {
+  if (CSkinListBase* list = GetShownList()) list->OnListEvent(hint, 0, 0);
+}
+
+void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h) {
+  if (!ChildrenReady()) return;
+  auto tellLabel = [&] { m_pLabel->OnUpdate(h); };
+  auto tellTime = [&] { m_pTimePart->OnUpdate(h); };
+  auto tellPanels = [&] { ForPanels([&](CPaneButtons& p) { p.OnUpdate(h); }); };
+  // List, time part and panels; each panel first takes the selection.
+  auto common = [&] {
+    TellList(h);
+    tellTime();
+    ForPanels([&](CPaneButtons& p) {
+      p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
+      p.OnUpdate(h);
+    });
+  };
+  auto listTimePanels = [&] {
+    TellList(h);
+    tellTime();
+    tellPanels();
+  };
+  const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
+  switch (h.m_nCode) {
+    case 1:
+      if (h.m_nValue1 == 19) {
+        CDiscDeck* deck = GetDevice();
+        const int presence = deck != nullptr ? deck->IsDiscPresent(m_nRememberedDisc) : 0;
+        if (presence == m_nRememberedPresence && presence != 0) return;
+        m_nRememberedPresence = presence;
+        tellLabel();
+      } else if (h.m_nValue1 == 22) {
+        tellLabel();
+      }
+      listTimePanels();
+      return;
+    case 5: case 9: case 48: tellTime(); return;
+    case 6: case 13: case 16: case 25: common(); return;
+    case 14: tellLabel(); common(); return;
+    case 104: if (m_nListMode != kListVariant) tellLabel(); common(); return;
+    case 7:
+    case 131:
+      SetCurrentDisc(h.m_nValue1);
+      if (m_nListMode != kListVariant) tellLabel();
+      common();
+      return;
+    case 8: case 11: case 12: case 18: case 24: case 101: case 154:
+    case 31: case 44: case 134: case 135: case 136: case 137: case 138: case 145: case 146:
+      TellList(h);
+      return;
+    case 15: case 20: listTimePanels(); return;
+    case 21: tellLabel(); TellList(h); return;
+    case 22:
+      if (m_nListMode != kListVariant) tellLabel();
+      listTimePanels();
+      Repaint();
+      return;
+    case 130:
+      if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, false);
+      else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
+      else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
+      if (m_nListMode != kListVariant) tellLabel();
+      listTimePanels();
+      return;
+    case 30: TellList(h); tellPanels(); return;
+    case 42: TellList(h); tellLabel(); tellTime(); return;
+    case 105:
+      if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();
+      m_pTrackList->OnListEvent(h, 0, 0);
+      m_pGroupList->OnListEvent(h, 0, 0);
+      m_pGroupVariant->OnListEvent(h, 0, 0);
+      TellList(h);
+      tellPanels();
+      return;
+    case 110: {
+      if (!ownFlags) return;
+      CSkinListBase* list = GetShownList();
+      if (list == nullptr) return;
+      list->EndEdit(1, 0);
+      const int row = h.m_nValue1 + (m_nListMode == kListVariant ? 1 : 0);
+      list->SelectRows(row, 1);
+      list->BeginEdit(row, 0, 2);
+      tellPanels();
+      return;
+    }
+    case 111:
+      if (!ownFlags) return;
+      TellList(h);
+      ForPanels([&](CPaneButtons& p) {
+        p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
+        p.OnUpdate(h);
+      });
+      return;
+    case 112:
+      if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue1)) == m_dwFlags && m_nListMode == kListTracks)
+        if (CSkinListBase* list = GetShownList())
+          for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
+      return;
+    case 124: RefreshPanels(); return;
+    case 141: tellTime(); TellList(h); return;
+    case 144:
+      TellList(h);
+      if (m_nListMode != kListVariant) m_pLabel->RedrawNow();
+      return;
+    default: return;
+  }
+}
+
+void CSourcePanel::Repaint() { Redraw(); }
+
+void CSourcePanel::Paint(Dc& dc) {
+  dc.FillSolidRect(m_rcPane, kPaneColour);
+  DrawCaption(dc);
+  DrawModeButtonArea(dc);
+  if (m_pLabel) m_pLabel->Paint(dc);
+  if (m_pTimePart) m_pTimePart->PaintPart(dc);
+  if (HasStrip()) DrawMediaStrip(dc);
+  else if (CSkinListBase* list = GetShownList()) list->Paint(dc);
+  ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
+  DrawDecorations(dc);
+}
+
+void CSourcePanel::DrawCaption(Dc& /*dc*/) {}
+void CSourcePanel::DrawModeButtonArea(Dc& /*dc*/) {}
+void CSourcePanel::DrawDecorations(Dc& /*dc*/) {}
+
+void CSourcePanel::DrawMediaStrip(Dc& dc) {
+  if (GetDisplayMode() == 3 || m_nSourceType <= slot::kTuner) return;
+  Font old = dc.SelectFont(m_font);
+  dc.SetBkMode(TRANSPARENT);
+  int row = 0;
+  for (const MediaRowEntry& e : m_rows) {
+    if (e.item != 0) continue;
+    RECT icon = GetStripRowRect(row++);
+    const bool own = e.sourceType == m_nSourceType;
+    dc.FillSolidRect(icon, own ? RGB(0x45, 0x56, 0xA9) : RGB(0x64, 0x5C, 0x7B));
+    dc.SetTextColor(RGB(0xFF, 0xFF, 0xFF));
+    const int index = StripIconOf(e.sourceType);
+    RECT text = icon;
+    dc.DrawText(index >= 0 ? kIconNames[index] : "", &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const COLORREF frame = own ? kOwnRowFrame : kRowFrame;
+    for (int ring = 1; ring <= 2; ++ring) {
+      const RECT r{icon.left - ring, icon.top - ring, icon.right + ring, icon.bottom + ring};
+      dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, frame);
+      dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, frame);
+      dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, frame);
+      dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, frame);
+    }
+  }
+  dc.SelectFont(old);
+}

@@ -1,0 +1,187 @@
+#pragma once
+// CSourcePanel: the window-less panel that shows one source inside a disc
+// pane. It owns the source's lists (the track list, or the MD's group-mode
+// list while the deck is in group mode; the group list and its variant),
+// the source label with the disc title and the time display part; for the
+// sources without discs (tape, the analog and digital inputs) it draws a
+// vertical strip of input icons whose click switches the stereo's input.
+// The pane lays it out and forwards paint, mouse, timer and update-hint
+// traffic; the panel hands each on to its children.
+//
+// The tuner and web-radio panels derive from it and replace some of its
+// virtual operations; every operation they may replace is virtual here.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panes/media_base.h"
+#include "panes/pane_buttons.h"
+#include "panes/source_part.h"
+#include "platform/ui/gdi.h"
+#include "skin/draw_element.h"
+
+class CDiscDatabase;
+class CGroupList;
+class CGroupListCtrl;
+class CSkinListBase;
+class CSourceLabel;
+class CTimeDisplayPart;
+class CTrackList;
+class CUpdateHint;
+
+// Asks "Changing the function will abort recording. Continue anyway?" while
+// the recording job is busy and, on OK, stops the recording (the job for a
+// positive state, MD deck A or else the hard-disk unit for a negative one).
+// True when the change may go on (idle, or OK).
+bool ConfirmRecordingAbort();
+
+// The title copy file in the program folder.
+inline constexpr const char* kTitleCopyFileName = "dbcpytmp.txt";
+// The text of a title copy: for each track record under the disc record,
+// in tree order, the title of the given field (0 first, 1 second) and CR LF,
+// followed by the first artist and CR LF when artists are asked for.
+std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool artists);
+// Whether titles were copied to the file since the program started (the
+// panes enable "Paste all text information" from it).
+bool HaveCopiedTitles();
+
+class CSourcePanel : public CSourcePart, public CDrawElement {
+ public:
+  static constexpr plat::COLORREF kPaneColour = 0xAC847C;
+  static constexpr plat::COLORREF kOwnRowFrame = 0x00F4F9;
+  static constexpr plat::COLORREF kRowFrame = 0x9D7368;
+  static constexpr int kStripIconWidth = 92;
+  static constexpr int kStripIconHeight = 60;
+  static constexpr int kStripRowStep = 74;
+  static constexpr int kLabelHeight = 40;
+  static constexpr int kTimeHeight = 24;
+  static constexpr int kIdsAbortRecording = 63153;
+  // List modes.
+  static constexpr int kListTracks = 0;
+  static constexpr int kListVariant = 1;
+  static constexpr int kListGroups = 2;
+  // Hit-test areas.
+  static constexpr int kHitNone = 0;
+  static constexpr int kHitLabel = 1;
+  static constexpr int kHitList = 2;
+  static constexpr int kHitStrip = 3;
+
+  CSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  ~CSourcePanel() override;
+
+  virtual void Create(std::uint32_t titleMode, int listMode);
+  virtual void OnLButtonDown(plat::UINT flags, int x, int y);
+  virtual void OnMouseMove(plat::UINT flags, int x, int y);
+  virtual void OnLButtonUp(plat::UINT flags, int x, int y);
+  // Lays the panel out over the pane's rectangle: the label strip on top,
+  // the time part under it, the list (or the input strip) below.
+  virtual void Layout(const plat::RECT& rc);
+  virtual int HitTest(plat::POINT pt);
+  virtual void OnUpdate(void* sender, int kind, const CUpdateHint& hint);
+  virtual void SetSourceType(int sourceType);
+  virtual void SetListMode(int mode);
+  virtual void SetTitleColumnMode(int a, int b, int c, bool notify);
+  virtual void SetTitleColumnModeEx(int a, int b, int c, bool notify);
+  virtual void SetMediaSelection(int node, int kind, int position);
+  virtual void OnLButtonDblClk(plat::UINT flags, int x, int y);
+  virtual int GetCurrentRow();
+  virtual void DrawDecorations(plat::Dc& dc);
+  virtual void DrawModeButtonArea(plat::Dc& dc);
+  virtual void DrawCaption(plat::Dc& dc);
+  virtual CSkinListBase* GetShownList();
+  void Paint(plat::Dc& dc) override;
+
+  void SetCurrentDisc(int item, int ignored = 0);
+  int SetMediaRows(const MediaRowEntry* entries, int count);
+  // A click on the input strip; 1 when a row was hit.
+  int SelectInputFunction(int x, int y);
+  // MD only, and only on a change: swaps the track list for the group-mode
+  // list (1) or back (0). True when it changed anything.
+  bool SetGroupMode(int on);
+  void OnTimer(plat::UINT_PTR id);
+  void EndListEdits();
+  void ClickOutside();
+  int GetCreateOption() const { return m_nListMode; }
+  int GetListMode() const { return m_nListMode; }
+  bool IsGroupMode() const { return m_bGroupMode; }
+  // Copies every title of the current disc or album to the copy file and
+  // the clipboard; pastes the copy file's lines onto the shown disc.
+  virtual void CopyTitles();
+  virtual void PasteTitles();
+  // Resolves a drag: *from comes in holding the shown list's first visible
+  // row at the start of the drag; both results are -1 for nothing, 0 for
+  // the label and a row of the shown list otherwise.
+  void DropOnLists(int sx, int sy, int ex, int ey, int* from, int* to);
+  // 1 with the rectangle of the row or the label under the point.
+  int GetDropRect(int x, int y, plat::RECT* rc);
+  void TrackDragOver(int x, int y);
+  // A drag that started on the label or a row and ended on the file-edit
+  // panel's ERASE (or Delete registration) button erases the disc or the
+  // selected tracks, while the disc is writable, the list's edits are on
+  // and no recording runs. flag: the scroll origin, and for the sources
+  // without a fixed button whether ERASE counts.
+  void DropOnEraseButton(int sx, int sy, int ex, int ey, int flag);
+  // The shown list's edit-state flag (0 without a list).
+  int IsTrackEditActive();
+  // The pane's layout rectangles for the two button panels.
+  void LayoutButtons(std::span<const plat::RECT> rects, bool redraw);
+  CPaneButtons* GetFileEditPanel() const { return m_pFileEditPanel.get(); }
+  CPaneButtons* GetMdEditPanel() const { return m_pMdEditPanel.get(); }
+  int GetTrackCount();
+  int GetSelectedTrackCount();
+  int GetGroupSelectionCount();
+
+  // The strip's rows: the media entries shown (from the first with item 0).
+  int GetStripRowCount() const { return m_nStripRows; }
+  plat::RECT GetStripRowRect(int row) const;
+  // The icon index of a strip row's source type, -1 for none.
+  int StripIconOf(int sourceType) const;
+
+  CTrackList* GetTrackList() const { return m_pTrackList.get(); }
+  CGroupList* GetGroupList() const { return m_pGroupList.get(); }
+  CSourceLabel* GetLabel() const { return m_pLabel.get(); }
+  CTimeDisplayPart* GetTimePart() const { return m_pTimePart.get(); }
+  plat::RECT GetListRect() const { return m_rcList; }
+
+ protected:
+  void MakeTrackList(std::uint32_t titleMode);
+  void DrawMediaStrip(plat::Dc& dc);
+  bool HasStrip() const;
+  bool ChildrenReady() const;
+  void TellList(const CUpdateHint& hint);
+  void Repaint();
+
+  // Both button panels that exist, for the forwards.
+  template <class Fn>
+  void ForPanels(Fn fn) {
+    for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()})
+      if (p != nullptr) fn(*p);
+  }
+  void RefreshPanels();
+
+  std::unique_ptr<CPaneButtons> m_pFileEditPanel;
+  std::unique_ptr<CPaneButtons> m_pMdEditPanel;
+  std::unique_ptr<CTrackList> m_pTrackList;
+  std::unique_ptr<CSourceLabel> m_pLabel;
+  std::unique_ptr<CTimeDisplayPart> m_pTimePart;
+  std::unique_ptr<CGroupList> m_pGroupList;
+  std::unique_ptr<CGroupList> m_pGroupVariant;
+  plat::RECT m_rcPane{};
+  plat::RECT m_rcLabel{};
+  plat::RECT m_rcTime{};
+  plat::RECT m_rcList{};
+  plat::RECT m_rcStripRow{};
+  std::vector<MediaRowEntry> m_rows;
+  int m_nFirstStrip = -1;
+  int m_nStripRows = 0;
+  int m_nListMode = kListTracks;
+  int m_nRememberedDisc = 0;
+  int m_nRememberedPresence = -1;
+  int m_selection[3] = {0, 0, 0};
+  std::uint32_t m_dwTitleMode = 0x40000;
+  bool m_bGroupMode = false;
+  plat::Font m_font;
+};

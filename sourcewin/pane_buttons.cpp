@@ -1,0 +1,45 @@
+// The file-edit and MD edit panels as the source panel's button panels.
+#include "panes/pane_buttons.h"
+
+#include "sourcewin/file_edit_panel.h"
+#include "sourcewin/md_edit_panel.h"
+#include "units/update_hint.h"
+
+namespace {
+
+class FuncPanelButtons : public CPaneButtons {
+ public:
+  explicit FuncPanelButtons(std::unique_ptr<CFuncPanel> panel) : m_panel(std::move(panel)) { m_panel->Create(); }
+
+  void SetCurrentItem(int item) override { m_panel->SetCurrentItem(item); }
+  void SetSelection(int node, int kind, int flag) override {
+    m_panel->SetSelection(node, kind, flag);
+    m_panel->UpdateButtons();
+  }
+  void Rebind(int sourceType) override { m_panel->Rebind(sourceType); }
+  void Refresh() override { m_panel->UpdateButtons(); }
+  void OnUpdate(const CUpdateHint& hint) override { m_panel->OnUpdate(nullptr, 0, &hint); }
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override { m_panel->Layout(rects, redraw); }
+  void Paint(plat::Dc& dc) override { m_panel->Paint(dc); }
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override { m_panel->OnLButtonDown(keyFlags, pt); }
+  int HitTest(plat::POINT pt) override { return m_panel->HitTest(pt); }
+  bool IsOnButton(plat::POINT pt, int button) override { return m_panel->HitTestButton(pt, button) != 0; }
+  std::uint32_t GetButtonState(int button) override { return m_panel->GetButtonStateByIndex(button); }
+  void EraseSelection(int all, void* trackList) override { m_panel->EraseSelection(all, trackList); }
+
+ private:
+  std::unique_ptr<CFuncPanel> m_panel;
+};
+
+}  // namespace
+
+void RegisterPaneButtons() {
+  SetPaneButtonsMaker([](int kind, int sourceType, plat::Window* view, std::uint32_t flags,
+                         plat::Dc* back) -> std::unique_ptr<CPaneButtons> {
+    std::unique_ptr<CFuncPanel> panel;
+    if (kind == CPaneButtons::kFileEdit) panel = std::make_unique<CFileEditPanel>(sourceType, view, flags, back);
+    else if (kind == CPaneButtons::kMdEdit) panel = std::make_unique<CMdEditPanel>(sourceType, view, flags, back);
+    if (!panel) return nullptr;
+    return std::make_unique<FuncPanelButtons>(std::move(panel));
+  });
+}

@@ -1,0 +1,124 @@
+#pragma once
+// One source panel in a test view over the simulated stereo: the view owns
+// the back buffer, forwards paint, mouse, timer and edit commands to the
+// panel, and hands it the document's hints of its source (and those meant
+// for every source), as the disc pane does.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "panes/source_panel.h"
+#include "panes/track_list.h"
+#include "platform/core/docview.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/window.h"
+#include "skin/skin_context.h"
+#include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/media_fakes.h"
+#include "units/update_hint.h"
+
+namespace panetest {
+
+class PanelView : public plat::Window, public plat::CView {
+ public:
+  static constexpr int kWidth = 440;
+  static constexpr int kHeight = 400;
+
+  PanelView() : back(plat::Bitmap::Create(kWidth, kHeight)), backDc(plat::Dc::CreateCompatible()) {
+    backDc.SelectBitmap(back);
+    backDc.FillSolidRect(plat::RECT{0, 0, kWidth, kHeight}, plat::RGB(0x2A, 0x2D, 0x32));
+  }
+  ~PanelView() override {
+    if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
+    panel.reset();
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+
+  bool Open(plat::CDocument* doc, int sourceType, std::uint32_t titleMode, int listMode = 0,
+            std::uint32_t flags = 0x104) {
+    if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
+    doc->AddView(this);
+    CSkinContext::SetDocument(doc);
+    panel = std::make_unique<CSourcePanel>(sourceType, this, flags, &backDc);
+    panel->Layout(plat::RECT{0, 0, kWidth, kHeight});
+    panel->Create(titleMode, listMode);
+    Repaint();
+    return true;
+  }
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override {
+    using namespace plat;
+    if (!panel) return Window::WindowProc(msg, wp, lp);
+    const POINT p = PointFromLParam(lp);
+    const UINT flags = static_cast<UINT>(LOWORD(wp));
+    switch (msg) {
+      case WM_PAINT: {
+        PaintDc dc(GetSafeHwnd());
+        panel->Draw(dc);
+        return 0;
+      }
+      case WM_LBUTTONDOWN: panel->OnLButtonDown(flags, p.x, p.y); return 0;
+      case WM_LBUTTONUP:
+        panel->OnLButtonUp(flags, p.x, p.y);
+        if (GetCapture() == this) ReleaseCapture();
+        return 0;
+      case WM_LBUTTONDBLCLK: panel->OnLButtonDblClk(flags, p.x, p.y); return 0;
+      case WM_MOUSEMOVE: panel->OnMouseMove(flags, p.x, p.y); return 0;
+      case WM_TIMER: panel->OnTimer(wp); return 0;
+      case WM_COMMAND:
+        if (CTrackList* list = panel->GetTrackList()) list->HandleEditCommand(LOWORD(wp));
+        return 0;
+      default: return Window::WindowProc(msg, wp, lp);
+    }
+  }
+
+  void OnUpdate(plat::CView*, std::intptr_t kind, const plat::CObject* pHint) override {
+    const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+    if (h == nullptr || !panel) return;
+    hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2});
+    const int code = GetSourceFunctionCode(panel->m_nSourceType);
+    if (h->m_nCategory != code && h->m_nCategory != hint::kCategoryAll) return;
+    panel->OnUpdate(this, static_cast<int>(kind), *h);
+  }
+
+  int CountHints(int category, int code) const {
+    int n = 0;
+    for (const Hint& h : hints) n += h.category == category && h.code == code ? 1 : 0;
+    return n;
+  }
+  void Repaint() {
+    plat::InvalidateRect(GetSafeHwnd(), nullptr, false);
+    plat::UpdateWindow(GetSafeHwnd());
+  }
+
+  struct Hint {
+    int category, code, v1, v2;
+  };
+  plat::Bitmap back;
+  plat::Dc backDc;
+  std::unique_ptr<CSourcePanel> panel;
+  std::vector<Hint> hints;
+};
+
+// The stereo, its document with the stand-ins (a recording job double), and
+// one panel.
+struct PanelRig {
+  PanelRig(const sim::Profile& profile, int sourceType, std::uint32_t titleMode, int listMode = 0,
+           std::uint32_t flags = 0x104)
+      : bar(profile, TAVREL_TEST_OUT_DIR) {
+    if (!bar.ok) return;
+    testparts::SetNeighbours(bar.app, &n);
+    if (bar.doc->CreateComponents() != 0) return;
+    ok = view.Open(bar.doc.get(), sourceType, titleMode, listMode, flags);
+  }
+  ~PanelRig() { testparts::SetNeighbours(bar.app, nullptr); }
+  CSourcePanel& panel() { return *view.panel; }
+  MediaNeighbours n;
+  mbtest::BarRig bar;
+  PanelView view;
+  bool ok = false;
+};
+
+}  // namespace panetest

@@ -1,0 +1,475 @@
+// The source panel against the simulated stereo: its children by source,
+// the MD group-mode swap, the hints it hands on, the input strip switching
+// the stereo (and asking first while a recording runs), and screenshots.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "discdb/disc_database.h"
+#include "panes/group_list.h"
+#include "panes/group_list_ctrl.h"
+#include "panes/source_draw_part.h"
+#include "panes/source_label.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/shell.h"
+#include "units/changer_deck.h"
+#include "tests/panes/source_panel_rig.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using panetest::PanelRig;
+
+namespace {
+
+std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
+// Three CD tracks, an MD of four tracks in two groups, and a tape deck.
+sim::Profile PanelProfile() {
+  const char* text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
+      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
+      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
+  auto profile = sim::Profile::Parse(text);
+  EXPECT_TRUE(profile.has_value());
+  return profile.value_or(sim::Profile::Named("k704vt"));
+}
+
+struct Boxes {
+  explicit Boxes(int answer) {
+    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return answer;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+constexpr MediaRowEntry kStripRows[] = {
+    {slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
+
+TEST(SourcePanel, ChildrenFollowTheSourceKind) {
+  const struct {
+    const char* name;
+    int source;
+    bool lists, label;
+  } kCases[] = {
+      {"CD", slot::kCd, true, true},
+      {"MD", slot::kMd, true, true},
+      {"tuner: lists only", slot::kTuner, true, false},
+      {"tape: the input strip", slot::kTape, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PanelProfile(), c.source, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    EXPECT_EQ(panel.GetTrackList() != nullptr, c.lists);
+    EXPECT_EQ(panel.GetGroupList() != nullptr, c.lists);
+    EXPECT_EQ(panel.GetLabel() != nullptr, c.label);
+    EXPECT_EQ(panel.GetTimePart() != nullptr, c.label);
+    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(c.source), 127), 1) << "Create announces the list mode";
+    // Without all five children a hint changes nothing (the tuner's lists
+    // keep their disc).
+    const int before = panel.m_nCurrentItem;
+    panel.OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.source), 131, before + 1));
+    EXPECT_EQ(panel.m_nCurrentItem, c.label ? before + 1 : before);
+  }
+}
+
+TEST(SourcePanel, ShowsTheDiscOfItsSource) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    std::string first, second;
+    panel.GetTrackList()->GetRowTexts(1, &first, &second);
+    return panel.GetTrackCount() == 3 && first == "Low Tide";
+  }));
+  EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
+  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitLabel);
+  EXPECT_EQ(panel.HitTest(POINT{100, 200}), CSourcePanel::kHitList);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_cd.png")));
+}
+
+TEST(SourcePanel, ListModesChooseTheShownList) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
+  panel.SetListMode(CSourcePanel::kListGroups);
+  EXPECT_EQ(panel.GetShownList(), panel.GetGroupList());
+  EXPECT_EQ(panel.GetCreateOption(), CSourcePanel::kListGroups);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 127), 2);
+  panel.SetListMode(CSourcePanel::kListVariant);
+  EXPECT_NE(panel.GetShownList(), panel.GetGroupList());
+  EXPECT_NE(panel.GetShownList(), panel.GetTrackList());
+}
+
+TEST(SourcePanel, GroupModeSwapsTheMdListOnlyOnAChange) {
+  PanelRig cd(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(cd.ok);
+  EXPECT_FALSE(cd.panel().SetGroupMode(1)) << "only the MD has a group mode";
+  cd.view.panel.reset();
+
+  PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    std::string first, second;
+    panel.GetTrackList()->GetRowTexts(4, &first, &second);
+    return panel.GetTrackCount() == 4 && first == "Night Drive";
+  }));
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_md.png")));
+  EXPECT_FALSE(panel.SetGroupMode(0)) << "no change";
+  auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
+  md->SetGroupMode(1);
+  ASSERT_TRUE(panel.SetGroupMode(1));
+  EXPECT_NE(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
+  EXPECT_TRUE(panel.IsGroupMode());
+  EXPECT_FALSE(panel.SetGroupMode(1));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackList()->GetRowCount() > 0; }));
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_md_groups.png")));
+  ASSERT_TRUE(panel.SetGroupMode(0));
+  EXPECT_EQ(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
+}
+
+// Hints acted on only by the panels whose display flags they name.
+TEST(SourcePanel, SelectionHintsActOnlyOnThePanelsTheyName) {
+  const struct {
+    const char* name;
+    int code, v1, v2;
+    int selected;  // rows selected afterwards
+    bool editing;
+  } kCases[] = {
+      {"110 for the source window opens the title edit", 110, 2, 0x104, 1, true},
+      {"110 for the dubbing target is ignored", 110, 2, 0x20204, 0, false},
+      {"112 for the source window selects every row", 112, 0x104, 0, 3, false},
+      {"112 for another window is ignored", 112, 0x204, 0, 0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3; }));
+    panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, c.code, c.v1, c.v2));
+    EXPECT_EQ(panel.GetSelectedTrackCount(), c.selected);
+    EXPECT_EQ(panel.GetTrackList()->GetEditBox() != nullptr, c.editing);
+  }
+}
+
+TEST(SourcePanel, StripClickSwitchesTheStereo) {
+  PanelRig rig(PanelProfile(), slot::kTape, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  EXPECT_EQ(panel.SetMediaRows(kStripRows, 4), 4);
+  EXPECT_EQ(panel.GetStripRowCount(), 3) << "the disc entry is no strip row";
+  EXPECT_EQ(panel.StripIconOf(slot::kOpticalIn), 2);
+  const RECT second = panel.GetStripRowRect(1);
+  EXPECT_EQ(second.top - panel.GetStripRowRect(0).top, CSourcePanel::kStripRowStep);
+  EXPECT_EQ(second.right - second.left, CSourcePanel::kStripIconWidth);
+  EXPECT_EQ(second.bottom - second.top, CSourcePanel::kStripIconHeight);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_tape.png")));
+
+  EXPECT_EQ(panel.SelectInputFunction(second.left - 5, second.top), 0) << "beside the strip";
+  test::Click(rig.view.GetSafeHwnd(), second.left + 10, second.top + 10);
+  test::Flush();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kAnalogIn; }));
+}
+
+TEST(SourcePanel, StripClickAsksBeforeAbortingARecording) {
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    PanelRig rig(PanelProfile(), slot::kTape, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    ASSERT_NE(rig.n.recJob, nullptr);
+    rig.n.recJob->state = 1;  // tracks registered
+    CSourcePanel& panel = rig.panel();
+    panel.SetMediaRows(kStripRows, 4);
+    const int before = rig.bar.Unit()->GetCurrentSlot();
+    Boxes boxes(answer);
+    const RECT third = panel.GetStripRowRect(2);
+    EXPECT_EQ(panel.SelectInputFunction(third.left + 4, third.top + 4), 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Changing the function will abort recording. Continue anyway?");
+    EXPECT_EQ(rig.n.recJob->aborts, answer == IDOK ? 1 : 0);
+    if (answer == IDOK) {
+      ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kOpticalIn; }));
+    } else {
+      rig.bar.Settle();
+      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), before);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return "<closed>";
+  GetClipboardText(&text);
+  CloseClipboard();
+  return text;
+}
+
+bool RowTextIs(CSourcePanel& panel, int row, const std::string& want) {
+  std::string first, second;
+  panel.GetTrackList()->GetRowTexts(row, &first, &second);
+  return first == want;
+}
+
+TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  rig.bar.Unit()->ClearCapabilities(0x20);
+  panel.CopyTitles();
+  const std::string path = CQuendayApp::Get()->m_strAppPath + kTitleCopyFileName;
+  EXPECT_EQ(ReadFile(path), "Low Tide\r\nGulls\r\nLantern\r\n");
+  EXPECT_EQ(ClipboardText(rig.view.GetSafeHwnd()), "Low Tide\r\nGulls\r\nLantern\r\n");
+  EXPECT_TRUE(HaveCopiedTitles());
+
+  // With track artists every title line is followed by its artist line.
+  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  ASSERT_NE(db, nullptr);
+  auto* cd = dynamic_cast<CChangerDeck*>(panel.GetDevice());
+  ASSERT_NE(cd, nullptr);
+  EXPECT_EQ(ComposeTitleCopy(*db, cd->FindDiscRecord(0), 0, true), "Low Tide\r\n\r\nGulls\r\n\r\nLantern\r\n\r\n");
+  EXPECT_EQ(ComposeTitleCopy(*db, -1, 0, true), "") << "a disc without record gives no lines";
+
+  // Pasted onto the MD: the file is read, not the clipboard.
+  if (OpenClipboard(rig.view.GetSafeHwnd())) {
+    EmptyClipboard();
+    SetClipboardText("Not\r\nFrom\r\nUs\r\n");
+    CloseClipboard();
+  }
+  CSourcePanel md(slot::kMd, &rig.view, 0x104, &rig.view.backDc);
+  md.Layout(RECT{0, 0, panetest::PanelView::kWidth, panetest::PanelView::kHeight});
+  md.Create(listmode::kFileName, 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md.GetTrackCount() == 4 && RowTextIs(md, 4, "Night Drive"); }));
+  Boxes boxes(IDYES);
+  md.PasteTitles();
+  auto titles = [&] {
+    std::vector<std::string> out;
+    const sim::MdDeck::State state = rig.bar.stereo.Md(0);
+    if (state.disc)
+      for (const auto& t : state.disc->tracks) out.push_back(t.title);
+    return out;
+  };
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return titles().size() == 4 && titles()[2] == "Lantern"; }));
+  EXPECT_EQ(titles()[0], "Low Tide");
+  EXPECT_EQ(titles()[1], "Gulls");
+  EXPECT_NE(titles()[3].find("Night Drive"), std::string::npos) << "a fourth track keeps its title";
+}
+
+TEST(SourcePanelTitles, DragsResolveToPairsOfLabelAndRows) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  RECT row2;
+  panel.GetTrackList()->GetRowRect(2, &row2);
+  const POINT label{panel.GetLabel()->GetHitRect().left + 4, panel.GetLabel()->GetHitRect().top + 4};
+  const POINT onRow2{(row2.left + row2.right) / 2, row2.top + 2};
+  const POINT outside{2, panetest::PanelView::kHeight - 2};
+  const struct {
+    const char* name;
+    POINT start, end;
+    int from, to;
+  } kCases[] = {
+      {"label to a row", label, onRow2, 0, 2},
+      {"label to the label", label, label, 0, 0},
+      {"a row to the label", onRow2, label, 2, -1},
+      {"a row to outside", onRow2, outside, 2, -1},
+      {"outside to a row", outside, onRow2, -1, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The caller hands in the first visible row at the start of the drag.
+    int from = panel.GetTrackList()->GetFirstVisibleRow(), to = 0;
+    panel.DropOnLists(c.start.x, c.start.y, c.end.x, c.end.y, &from, &to);
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+  }
+  RECT rc{};
+  EXPECT_EQ(panel.GetDropRect(label.x, label.y, &rc), 1);
+  EXPECT_EQ(rc.top, panel.GetLabel()->GetRect().top);
+  EXPECT_EQ(panel.GetDropRect(outside.x, outside.y, &rc), 0);
+
+  // In list mode 1 the label takes no part.
+  panel.SetListMode(CSourcePanel::kListVariant);
+  int from = 0, to = 0;
+  panel.DropOnLists(label.x, label.y, label.x, label.y, &from, &to);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(to, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Button panels standing in for the source window's: the ERASE button
+// covers a corner outside the list; erases and hints are counted.
+class FakeButtons : public CPaneButtons {
+ public:
+  static constexpr RECT kErase{0, 390, 4, 400};
+  explicit FakeButtons(int kind) : kind(kind) {}
+  void SetCurrentItem(int) override {}
+  void SetSelection(int, int, int) override { ++selections; }
+  void Rebind(int) override {}
+  void Refresh() override { ++refreshes; }
+  void OnUpdate(const CUpdateHint&) override { ++hints; }
+  void Layout(std::span<const RECT>, bool) override {}
+  void Paint(Dc&) override {}
+  void OnLButtonDown(unsigned, POINT) override {}
+  int HitTest(POINT) override { return 0; }
+  bool IsOnButton(POINT pt, int button) override {
+    return button == kEraseButton && pt.x >= kErase.left && pt.x < kErase.right && pt.y >= kErase.top &&
+           pt.y < kErase.bottom;
+  }
+  std::uint32_t GetButtonState(int) override { return disabled ? kDisabledBit : 0; }
+  void EraseSelection(int all, void*) override { erases.push_back(all); }
+  int kind;
+  bool disabled = false;
+  int selections = 0, refreshes = 0, hints = 0;
+  std::vector<int> erases;
+};
+
+struct FakeButtonsMaker {
+  FakeButtonsMaker() {
+    SetPaneButtonsMaker([this](int kind, int, Window*, std::uint32_t, Dc*) {
+      auto p = std::make_unique<FakeButtons>(kind);
+      made.push_back(p.get());
+      return p;
+    });
+  }
+  ~FakeButtonsMaker() { SetPaneButtonsMaker(nullptr); }
+  FakeButtons& FileEdit() { return *made.at(0); }
+  std::vector<FakeButtons*> made;
+};
+
+TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
+  const struct {
+    const char* name;
+    bool fromLabel;
+    int recState;
+    bool disabled;
+    std::vector<int> erases;
+  } kCases[] = {
+      {"the label: the whole disc", true, 0, false, {1}},
+      {"a row: the selected tracks", false, 0, false, {0}},
+      {"tracks registered for recording", false, 1, false, {0}},
+      {"during a recording nothing", false, 2, false, {}},
+      {"a disabled ERASE nothing", true, 0, true, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeButtonsMaker maker;
+    PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    ASSERT_EQ(maker.made.size(), 2u) << "the file-edit and the MD edit panel";
+    EXPECT_EQ(maker.made[0]->kind, CPaneButtons::kFileEdit);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 4 && RowTextIs(panel, 4, "Night Drive"); }));
+    rig.n.recJob->state = c.recState;
+    maker.FileEdit().disabled = c.disabled;
+    RECT row2;
+    panel.GetTrackList()->GetRowRect(2, &row2);
+    const RECT label = panel.GetLabel()->GetHitRect();
+    const POINT start = c.fromLabel ? POINT{label.left + 4, label.top + 4} : POINT{(row2.left + row2.right) / 2, row2.top + 2};
+    panel.DropOnEraseButton(start.x, start.y, 1, 395, panel.GetTrackList()->GetFirstVisibleRow());
+    EXPECT_EQ(maker.FileEdit().erases, c.erases);
+    // Ending beside the button erases nothing.
+    panel.DropOnEraseButton(start.x, start.y, 30, 395, panel.GetTrackList()->GetFirstVisibleRow());
+    EXPECT_EQ(maker.FileEdit().erases, c.erases);
+  }
+}
+
+TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
+  FakeButtonsMaker maker;
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_EQ(maker.made.size(), 2u);
+  for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);
+  const int cd = hint::kCategoryCdChanger;
+  const struct {
+    const char* name;
+    CUpdateHint hint;
+    int selections, hints, refreshes;
+  } kCases[] = {
+      {"6: selection, then the hint", CUpdateHint(cd, 6), 1, 1, 0},
+      {"15: the hint", CUpdateHint(cd, 15), 0, 1, 0},
+      {"124: refresh", CUpdateHint(cd, 124), 0, 0, 1},
+      {"8: the list only", CUpdateHint(cd, 8), 0, 0, 0},
+      {"111 for another window: nothing", CUpdateHint(cd, 111, 0, 0x204), 0, 0, 0},
+      {"111 for this window", CUpdateHint(cd, 111, 0, 0x104), 1, 1, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);
+    panel.OnUpdate(nullptr, 0, c.hint);
+    for (FakeButtons* b : maker.made) {
+      EXPECT_EQ(b->selections, c.selections);
+      EXPECT_EQ(b->hints, c.hints);
+      EXPECT_EQ(b->refreshes, c.refreshes);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourcePanelTitles, InGroupModeTheLabelDropsAsTheFirstTrack) {
+  PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
+  md->SetGroupMode(1);
+  ASSERT_TRUE(panel.SetGroupMode(1));
+  auto* groups = dynamic_cast<CGroupListCtrl*>(panel.GetTrackList());
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return groups->GetRowCount() > 0; }));
+  const RECT label = panel.GetLabel()->GetHitRect();
+  const POINT onLabel{label.left + 4, label.top + 4};
+  RECT row2;
+  groups->GetRowRect(2, &row2);
+  const POINT onRow2{(row2.left + row2.right) / 2, row2.top + 2};
+
+  int from = groups->GetFirstVisibleRow(), to = 0;
+  panel.DropOnLists(onLabel.x, onLabel.y, onLabel.x, onLabel.y, &from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 0);
+
+  // Into the list: the drag is that of track 1, mapped by the group list.
+  from = groups->GetFirstVisibleRow();
+  panel.DropOnLists(onLabel.x, onLabel.y, onRow2.x, onRow2.y, &from, &to);
+  int wantFrom = 1, wantTo = groups->GetDropRow(onRow2.x, onRow2.y, 0, -1);
+  groups->MapDragRows(&wantFrom, &wantTo, groups->GetDropRow(onRow2.x, onRow2.y, 1, 1));
+  EXPECT_EQ(from, wantFrom);
+  EXPECT_EQ(to, wantTo);
+}
+
+}  // namespace
