@@ -309,13 +309,14 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
   const ClipPictureType type = ClipPictureTypeOf(path);
   int result = -1;
   if (IsTuner()) {
-    CStationDatabaseApi* db = GetStationDatabase();
-    if (db == nullptr || m_pTuner == nullptr) return;
+    if (m_pTuner == nullptr) return;
     const int band = m_pTuner->GetBand(), preset = m_pTuner->GetPresetNo();
     if (preset == CTuner::kNoPreset) {
       Message(kSelectPreset);
       return;
     }
+    CStationDatabaseApi* db = GetStationDatabase();
+    if (db == nullptr) return;
     if (type == ClipPictureType::kNone) return;
     std::string oldSecond, second;
     db->GetJacketSamPath(&oldSecond, band, preset);
@@ -366,13 +367,14 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
 void CJacketPart::ResetJacket() {
   int result = 0;
   if (IsTuner()) {
-    CStationDatabaseApi* db = GetStationDatabase();
-    if (db == nullptr || m_pTuner == nullptr) return;
+    if (m_pTuner == nullptr) return;
     const int band = m_pTuner->GetBand(), preset = m_pTuner->GetPresetNo();
     if (preset == CTuner::kNoPreset) {
       Message(kResetNeedsPreset);
       return;
     }
+    CStationDatabaseApi* db = GetStationDatabase();
+    if (db == nullptr) return;
     std::string oldSecond;
     db->GetJacketSamPath(&oldSecond, band, preset);
     result = db->ClearJacketOrg(band, preset);
