@@ -48,7 +48,6 @@ constexpr const char* kSetFailed = "Image setting has failed!";
 constexpr const char* kResetFailed = "The image initialization has failed.";
 constexpr int kStringCannotDisplay = 63162;
 constexpr int kStringNotOpened = 63167;
-constexpr int kStringNotDecoded = 63168;
 constexpr int kStringWrongFormat = 63180;
 constexpr int kStringNoDvdJacket = 63467;
 
@@ -296,6 +295,17 @@ void CJacketPart::Message(const std::string& text) const {
 
 void CJacketPart::ErrorMessage(int stringId) const { CStackMarker().ShowErrorMessage(stringId, plat::MB_OK); }
 
+CStationDatabaseApi* CJacketPart::CurrentPreset(int* band, int* preset, const char* offPresetText) const {
+  if (m_pTuner == nullptr) return nullptr;
+  *band = m_pTuner->GetBand();
+  *preset = m_pTuner->GetPresetNo();
+  if (*preset == CTuner::kNoPreset) {
+    Message(offPresetText);
+    return nullptr;
+  }
+  return GetStationDatabase();
+}
+
 void CJacketPart::SetJacketPicture(const std::string& path) {
   if (m_nSourceType == slot::kHd || m_nSourceType == 20 || m_nSourceType == 21) return;
   if (m_nSourceType == 14) {
@@ -309,13 +319,8 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
   const ClipPictureType type = ClipPictureTypeOf(path);
   int result = -1;
   if (IsTuner()) {
-    if (m_pTuner == nullptr) return;
-    const int band = m_pTuner->GetBand(), preset = m_pTuner->GetPresetNo();
-    if (preset == CTuner::kNoPreset) {
-      Message(kSelectPreset);
-      return;
-    }
-    CStationDatabaseApi* db = GetStationDatabase();
+    int band = 0, preset = 0;
+    CStationDatabaseApi* db = CurrentPreset(&band, &preset, kSelectPreset);
     if (db == nullptr) return;
     if (type == ClipPictureType::kNone) return;
     std::string oldSecond, second;
@@ -325,6 +330,8 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
     if (result == 0) result = second.empty() ? db->ClearJacketSam(band, preset) : db->ImportJacketSam(second, band, preset);
     std::string nowSecond;
     db->GetJacketSamPath(&nowSecond, band, preset);
+    // Our converted picture stays only where it is the stored one.
+    if (!second.empty() && nowSecond != second) RemoveIfExists(second);
     if (result == 0 && nowSecond != oldSecond) RemoveIfExists(oldSecond);
   } else {
     if (type == ClipPictureType::kNone) {
@@ -345,16 +352,19 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
     }
     result = deck->SetJacketFile(path, m_nCurrentItem);
     if (result >= 0 && !second.empty()) {
-      if (deck->SetJacketFile2(second, m_nCurrentItem) < 0) {
+      const int stored = deck->SetJacketFile2(second, m_nCurrentItem);
+      std::string nowSecond;
+      deck->GetJacketPath2(&nowSecond, m_nCurrentItem);
+      if (nowSecond != second) RemoveIfExists(second);
+      if (stored < 0) {
         Message(kSetFailed);
         return;
       }
-      std::string nowSecond;
-      deck->GetJacketPath2(&nowSecond, m_nCurrentItem);
       if (nowSecond != oldSecond) RemoveIfExists(oldSecond);
       Redraw();
       return;
     }
+    RemoveIfExists(second);
     if (result >= 0) {
       ClearSecondJacket();
       RemoveIfExists(oldSecond);
@@ -367,13 +377,8 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
 void CJacketPart::ResetJacket() {
   int result = 0;
   if (IsTuner()) {
-    if (m_pTuner == nullptr) return;
-    const int band = m_pTuner->GetBand(), preset = m_pTuner->GetPresetNo();
-    if (preset == CTuner::kNoPreset) {
-      Message(kResetNeedsPreset);
-      return;
-    }
-    CStationDatabaseApi* db = GetStationDatabase();
+    int band = 0, preset = 0;
+    CStationDatabaseApi* db = CurrentPreset(&band, &preset, kResetNeedsPreset);
     if (db == nullptr) return;
     std::string oldSecond;
     db->GetJacketSamPath(&oldSecond, band, preset);

@@ -20,6 +20,7 @@
 #include "platform/ui/gdi.h"
 
 class CDiscDatabase;
+class CStationDatabaseApi;
 
 class CJacketPart : public CSourcePart, public CJacketPartApi {
  public:
@@ -85,6 +86,9 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   bool CanShowMenu() const;
   int DvdDiscKind() const;
   void Message(const std::string& text) const;
+  // The tuner's band and preset with the station database; null (after
+  // the text's box when the tuner is off a preset) when there is none.
+  CStationDatabaseApi* CurrentPreset(int* band, int* preset, const char* offPresetText) const;
   void ErrorMessage(int stringId) const;
 
   std::unique_ptr<CElement> m_element;
