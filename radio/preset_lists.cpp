@@ -47,6 +47,11 @@ CTunerPresetList::CTunerPresetList(int sourceType, plat::Window* view, std::uint
   if (const CQuendayApp* app = CQuendayApp::Get()) m_nRegion = app->m_nTunerArea;
 }
 
+void CTunerPresetList::Paint(plat::Dc& dc) {
+  CountRows();
+  sourcelist::PaintPage(*this, dc);
+}
+
 void CTunerPresetList::CountRows() {
   m_nRowCount = m_nSourceType == slot::kTuner && m_pTuner != nullptr
                     ? std::max(0, m_pTuner->GetPresetCount(m_pTuner->GetBand()))

@@ -42,6 +42,8 @@ class CTunerPresetList : public CSourceListEx {
   virtual int ActivatePreset(int n);
   std::string FrequencyText(int row) const;
 
+  // The scroll range follows the row count, then the rows are drawn.
+  void Paint(plat::Dc& dc) override;
   void CountRows() override;
   int GetRowState(int row) override;
   void SetRowState(int row, int state) override;

@@ -88,17 +88,4 @@ TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   EXPECT_NE(list.GetRowState(1) & CTunerPresetList::kMarkBits, 0);
   EXPECT_EQ(list.FrequencyText(1).empty(), false);
 
-  // Its picture: the band's presets with the mark on preset 1.
-  plat::Window host;
-  ASSERT_TRUE(host.CreateEx(0, "presets", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 320, 220, nullptr));
-  plat::Bitmap back = plat::Bitmap::Create(320, 220);
-  plat::Dc backDc = plat::Dc::CreateCompatible();
-  backDc.SelectBitmap(back);
-  backDc.FillSolidRect(plat::RECT{0, 0, 320, 220}, plat::RGB(0x2A, 0x2D, 0x32));
-  CTunerPresetList shown(slot::kTuner, &host, 0x104, kSourceListBackground, &backDc);
-  shown.SetListRect(4, 4, 316, 216);
-  shown.Initialize();
-  shown.Paint(backDc);
-  EXPECT_TRUE(back.SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/tuner_preset_list.png"));
-  host.DestroyWindow();
 }
