@@ -87,5 +87,4 @@ TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   EXPECT_EQ(list.GetRowState(2) & CTunerPresetList::kMarkBits, 0);
   EXPECT_NE(list.GetRowState(1) & CTunerPresetList::kMarkBits, 0);
   EXPECT_EQ(list.FrequencyText(1).empty(), false);
-
 }
