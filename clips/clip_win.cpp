@@ -10,6 +10,7 @@
 #include "clips/clip_paint.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
+#include "clips/jacket_part.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -779,4 +780,5 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void RegisterClipParts(CPartRegistry& registry) {
   registry.RegisterWindow(WindowKind::kClipEditor, [](int) -> CAppFrameApi* { return new CClipWin; });
   registry.RegisterWindow(WindowKind::kClipViewer, [](int) -> CAppFrameApi* { return new CClipViewerWin; });
+  RegisterJacketPart(registry);
 }

@@ -73,19 +73,19 @@ class CStationDatabase : public CStationDatabaseApi {
   void SetPresetUrl(int n, int band, const std::string& url);
   // The URL of the tuner's current preset; empty off a preset.
   std::string GetCurrentPresetUrl() const override;
-  void GetJacketSamPath(std::string* out, int band, int n) const;
-  void GetJacketOrgPath(std::string* out, int band, int n) const;
+  void GetJacketSamPath(std::string* out, int band, int n) const override;
+  void GetJacketOrgPath(std::string* out, int band, int n) const override;
   void SetJacketSam(const std::string& path, int band, int n);
   void SetJacketOrg(const std::string& path, int band, int n);
   // n = 0: 1 and nothing; otherwise empties the path (n within the count),
   // saves and returns 0.
-  int ClearJacketSam(int band, int n);
-  int ClearJacketOrg(int band, int n);
+  int ClearJacketSam(int band, int n) override;
+  int ClearJacketOrg(int band, int n) override;
   // Copies a picture into the jacket folder (under a name of its own when a
   // different picture has its name there) and stores it: 0, or
   // kJacketCopyFailed with the stored path unchanged.
-  int ImportJacketOrg(const std::string& source, int band, int n);
-  int ImportJacketSam(const std::string& source, int band, int n);
+  int ImportJacketOrg(const std::string& source, int band, int n) override;
+  int ImportJacketSam(const std::string& source, int band, int n) override;
   // 1 when moved; 0 for equal places, places outside 1..count or another band.
   int MovePreset(int band, int from, int to);
   // The stations of an area in file order, at most kAreaSlots.

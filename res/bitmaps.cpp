@@ -202,6 +202,7 @@ constexpr BitmapSpec kBitmaps[] = {
     {588, 52, 22, DrawSwapButton},
     {589, 52, 22, DrawSwapButtonPressed},
     {2310, 8, 10, DrawTimerColon},
+    {2369, 435, 187, DrawJacketDefaults},
     {2387, 7, 4, DrawClipTriangle},
     {2397, 7, 4, DrawClipTriangleBack},
     {2399, 19, 56, DrawClipPinBack},

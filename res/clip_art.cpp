@@ -192,4 +192,51 @@ void ViewerEdge(Dc& dc, bool right) {
 void DrawClipViewerLeftEdge(Dc& dc) { ViewerEdge(dc, false); }
 void DrawClipViewerRightEdge(Dc& dc) { ViewerEdge(dc, true); }
 
+
+namespace {
+
+// One default jacket: a disc or a box on a tinted field with its caption.
+struct JacketDefault {
+  int x, y;
+  COLORREF field;
+  const char* caption;
+  bool disc;
+};
+
+constexpr JacketDefault kJacketDefaults[20] = {
+    {34, 0, RGB(0x3A, 0x4E, 0x8C), "CD", true},        {101, 0, RGB(0x5A, 0x3A, 0x7C), "DVD", true},
+    {168, 0, RGB(0x6A, 0x3A, 0x6C), "DVD-RW", true},   {235, 0, RGB(0x4A, 0x3A, 0x8C), "DVD-R", true},
+    {302, 0, RGB(0x5A, 0x2A, 0x5C), "DVD VIDEO", true}, {369, 0, RGB(0x7A, 0x3A, 0x5C), "DVD-RAM", true},
+    {34, 47, RGB(0x2A, 0x6A, 0x6C), "MD", false},       {101, 47, RGB(0x2A, 0x5A, 0x7C), "MD DATA", false},
+    {168, 47, RGB(0x3A, 0x7A, 0x5C), "Hi-MD", false},    {235, 47, RGB(0x4C, 0x5C, 0x6C), "HDD", false},
+    {34, 94, RGB(0x7C, 0x5A, 0x2A), "TUNER", false},     {101, 94, RGB(0x5C, 0x5C, 0x5C), "AUDIO", false},
+    {168, 94, RGB(0x3C, 0x6C, 0x8C), "PC CD", true},     {34, 141, RGB(0x6C, 0x4C, 0x3C), "LIBRARY", false},
+    {101, 141, RGB(0x2C, 0x6C, 0x4C), "MUSIC", false},   {168, 141, RGB(0x3C, 0x7C, 0x3C), "FOLDER", false},
+    {235, 141, RGB(0x2C, 0x7C, 0x6C), "ALBUM", false},   {235, 94, RGB(0x6C, 0x3C, 0x3C), "PLAYLIST", false},
+    {302, 47, RGB(0x4C, 0x4C, 0x8C), "LIBRARY", false},  {369, 47, RGB(0x2C, 0x5C, 0x8C), "WEB RADIO", false},
+};
+
+}  // namespace
+
+void DrawJacketDefaults(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 435, 187}, RGB(0x84, 0x72, 0xA0));
+  for (const JacketDefault& d : kJacketDefaults) {
+    const RECT box{d.x, d.y, d.x + 66, d.y + 46};
+    dc.FillSolidRect(box, d.field);
+    dc.FillSolidRect(RECT{box.left, box.top, box.right, box.top + 1}, RGB(0xC8, 0xC8, 0xD8));
+    dc.FillSolidRect(RECT{box.left, box.bottom - 1, box.right, box.bottom}, RGB(0x20, 0x20, 0x30));
+    if (d.disc) {
+      dc.SelectPen(Pen::Solid(1, RGB(0x20, 0x20, 0x30)));
+      dc.SelectBrush(Brush::Solid(RGB(0xD8, 0xDC, 0xE8)));
+      dc.Ellipse(box.left + 21, box.top + 4, box.left + 45, box.top + 28);
+      dc.SelectBrush(Brush::Solid(d.field));
+      dc.Ellipse(box.left + 30, box.top + 13, box.left + 36, box.top + 19);
+    } else {
+      dc.FillSolidRect(RECT{box.left + 21, box.top + 5, box.left + 45, box.top + 28}, RGB(0xD8, 0xDC, 0xE8));
+      dc.FillSolidRect(RECT{box.left + 24, box.top + 8, box.left + 42, box.top + 17}, d.field);
+    }
+    Label(dc, RECT{box.left + 1, box.top + 30, box.right - 1, box.bottom - 2}, d.caption, kWhite, 9);
+  }
+}
+
 }  // namespace res

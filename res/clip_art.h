@@ -33,6 +33,9 @@ void DrawClipCornerBottomLeft(plat::Dc& dc);  // 2263: 6 x 6
 void DrawClipCornerBottomRight(plat::Dc& dc); // 2264: 6 x 6
 void DrawClipViewerLeftEdge(plat::Dc& dc);    // 2358: 4 x 16
 void DrawClipViewerRightEdge(plat::Dc& dc);   // 2359: 4 x 16
+// 2369: 435 x 187, the jacket box's 20 default pictures of 66 x 46 (CD, MD
+// kinds, DVD kinds, tuner, PC sources ...), placed as the jacket part reads them.
+void DrawJacketDefaults(plat::Dc& dc);
 // 24080: 437 x 80, the editor's transport faces (play at x 0, fast reverse
 // 138, fast forward 160, pause 184, stop 207, 16 high) and the recycle bin
 // (x 414, 23 x 20), four state rows each; in the shared atlas these columns

@@ -137,6 +137,13 @@ const std::map<int, std::vector<MenuRow>>& Menus() {
            {1, MF_STRING, 32834, "REPEAT TITLE"},
            {1, MF_STRING, 32831, "REPEAT CHAPTER"},
        }},
+      // The jacket box's context menu.
+      {632,
+       {
+           {0, MF_POPUP, 0, "Jacket"},
+           {1, MF_STRING, 32825, "Initialize image"},
+           {1, MF_STRING, 32913, "Register image"},
+       }},
       // The disc pane's context menu.
       {608,
        {

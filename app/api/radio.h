@@ -22,6 +22,17 @@ class CStationDatabaseApi {
   }
   // The URL stored for the tuner's current preset; empty off a preset.
   virtual std::string GetCurrentPresetUrl() const { return {}; }
+
+  // The jacket pictures of a preset (n from 1) of a band: the picture the
+  // user chose (Org) and its box-sized copy (Sam), full paths, empty when
+  // none. Clear/Import return 0 on success (Import copies the file into
+  // the jacket folder); without a database they fail with -1.
+  virtual void GetJacketOrgPath(std::string* out, int /*band*/, int /*n*/) const { out->clear(); }
+  virtual void GetJacketSamPath(std::string* out, int /*band*/, int /*n*/) const { out->clear(); }
+  virtual int ImportJacketOrg(const std::string& /*source*/, int /*band*/, int /*n*/) { return -1; }
+  virtual int ImportJacketSam(const std::string& /*source*/, int /*band*/, int /*n*/) { return -1; }
+  virtual int ClearJacketOrg(int /*band*/, int /*n*/) { return -1; }
+  virtual int ClearJacketSam(int /*band*/, int /*n*/) { return -1; }
 };
 
 class CWebRadioStationListApi {

@@ -1,0 +1,252 @@
+// The jacket box of a track area over the simulated stereo: the default
+// picture of each source, registering a JPEG or BMP on a CD (both names,
+// the box-sized BMP, the old one replaced), the refused file kinds, the
+// tuner's preset messages, the menu's grey rules and its picture.
+#include "clips/jacket_part.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/part_registry.h"
+#include "clips/clip_image.h"
+#include "platform/ui/file_dialog.h"
+#include "tests/clips/jpeg_fixture.h"
+#include "tests/sourcewin/track_area_rig.h"
+#include "units/cd_deck.h"
+#include "units/tuner.h"
+
+using namespace plat;
+using areatest::OutPath;
+using areatest::Rig;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The boxes shown, by text.
+struct Boxes {
+  Boxes() {
+    test::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
+      texts.push_back(text);
+      return IDOK;
+    });
+  }
+  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> texts;
+};
+
+// A track area whose jacket part is ours.
+struct JacketRig {
+  explicit JacketRig(int source, std::uint32_t flags = 0x104) {
+    Rig::fill = [](Rig& r) { RegisterJacketPart(r.bar.app.Parts()); };
+    rig = std::make_unique<Rig>("k704vt", source, flags);
+    Rig::fill = nullptr;
+  }
+  CJacketPart* Part() {
+    return rig->ok ? dynamic_cast<CJacketPart*>(rig->Area().GetJacket()) : nullptr;
+  }
+  std::unique_ptr<Rig> rig;
+};
+
+std::string WriteJpeg(const std::string& name, int w, int h) {
+  cliptest::JpegSpec spec;
+  spec.width = w;
+  spec.height = h;
+  const std::string path = OutPath(name);
+  cliptest::WriteBytes(path, cliptest::MakeJpeg(spec));
+  return path;
+}
+
+}  // namespace
+
+TEST(JacketPart, DefaultPictureBySource) {
+  struct Case {
+    const char* name;
+    int source;
+    std::uint32_t flags;
+    int recordKind;
+    int index;
+  } const cases[] = {
+      {"CD", 0, 0x104, 0, 0},
+      {"PC CD", 9, 0x104, 0, 0},
+      {"tuner", 2, 0x104, 0, 10},
+      {"hard-disk unit", 13, 0x104, 0, 9},
+      {"PC music files, album", 10, 0x104, 2, 16},
+      {"PC music files, folder", 10, 0x104, 3, 15},
+      {"PC music files, other", 10, 0x104, 0, 14},
+      {"PC library", 19, 0x104, 0, 17},
+      {"music library", 20, 0x104, 0, 18},
+      {"web radio", 21, 0x104, 0, 19},
+      {"analog input", 4, 0x104, 0, 11},
+      {"disc library display", 0, 0x101, 0, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JacketRig j(c.source, c.flags);
+    ASSERT_NE(j.Part(), nullptr);
+    j.Part()->SetDatabaseRecord(-1, c.recordKind, 1);
+    EXPECT_EQ(j.Part()->DefaultPictureIndex(), c.index);
+  }
+  // The atlas places, first and last of each row.
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(0).x, 34);
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(5).x, 369);
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(13).y, 141);
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(17).x, 235);
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(17).y, 94);
+  EXPECT_EQ(CJacketPart::DefaultPictureOrigin(19).y, 47);
+}
+
+TEST(JacketPart, JpegOnACdStoresBothNamesAndABoxSizedPicture) {
+  JacketRig j(slot::kCd);
+  CJacketPart* part = j.Part();
+  ASSERT_NE(part, nullptr);
+  CDiscDeck* deck = part->GetDevice();
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(j.rig->bar.PumpUntil([&] { return deck->GetTrackCount(part->m_nCurrentItem) > 0; }));
+  Boxes boxes;
+  const std::string jpeg = WriteJpeg("cover.JPEG", 120, 60);
+  part->SetJacketPicture(jpeg);
+  EXPECT_TRUE(boxes.texts.empty());
+  std::string first, second;
+  deck->GetJacketPath(&first, part->m_nCurrentItem);
+  deck->GetJacketPath2(&second, part->m_nCurrentItem);
+  EXPECT_EQ(fs::path(first).filename(), "cover.JPEG");
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(fs::path(second).extension(), ".bmp");
+  EXPECT_EQ(fs::path(second).parent_path(), fs::path(deck->GetJacketFolder()).parent_path());
+  const Bitmap shown = Bitmap::FromFile(second);
+  const RECT box = part->GetRect();
+  ASSERT_FALSE(shown.IsNull());
+  EXPECT_EQ(shown.Width(), box.right - box.left - 2);
+  EXPECT_EQ(shown.Height(), box.bottom - box.top - 1);
+  j.rig->view.Repaint();
+  EXPECT_TRUE(j.rig->view.back.SavePng(OutPath("jacket_cd_picture.png")));
+
+  // A second JPEG replaces the box picture; the old one is gone only after.
+  part->SetJacketPicture(WriteJpeg("back.jpg", 40, 80));
+  std::string second2;
+  deck->GetJacketPath2(&second2, part->m_nCurrentItem);
+  EXPECT_NE(second2, second);
+  EXPECT_TRUE(fs::exists(second2));
+  EXPECT_FALSE(fs::exists(second));
+
+  // A BMP clears the second name and deletes its file.
+  const std::string bmp = OutPath("plain.bmp");
+  ASSERT_EQ(CClipImage::WriteDibFile(bmp, CreateDibFromBitmap(Bitmap::Create(30, 20), 0)), 1);
+  part->SetJacketPicture(bmp);
+  std::string second3;
+  deck->GetJacketPath2(&second3, part->m_nCurrentItem);
+  EXPECT_TRUE(second3.empty());
+  EXPECT_FALSE(fs::exists(second2));
+
+  // "Initialize image" removes both names.
+  part->ResetJacket();
+  deck->GetJacketPath(&first, part->m_nCurrentItem);
+  EXPECT_TRUE(first.empty());
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(JacketPart, RefusedKindsAndTheTunersPresetMessages) {
+  Boxes boxes;
+  {
+    JacketRig cd(slot::kCd);
+    ASSERT_NE(cd.Part(), nullptr);
+    const std::string gif = OutPath("cover.gif");
+    cliptest::WriteBytes(gif, {'G', 'I', 'F', '8', '9', 'a'});
+    // Without an extension the file is no picture either.
+    const std::string bare = OutPath("cover");
+    cliptest::WriteBytes(bare, cliptest::MakeJpeg({}));
+    for (const std::string& path : {gif, bare}) {
+      boxes.texts.clear();
+      cd.Part()->SetJacketPicture(path);
+      ASSERT_EQ(boxes.texts.size(), 1u) << path;
+      EXPECT_EQ(boxes.texts[0], "The file is of a format that cannot be registered as a jacket.");
+      std::string first;
+      cd.Part()->GetDevice()->GetJacketPath(&first, cd.Part()->m_nCurrentItem);
+      EXPECT_TRUE(first.empty());
+    }
+  }
+  JacketRig tuner(slot::kTuner);
+  ASSERT_NE(tuner.Part(), nullptr);
+  ASSERT_NE(tuner.Part()->m_pTuner, nullptr);
+  boxes.texts.clear();
+  if (tuner.Part()->m_pTuner->GetPresetNo() == CTuner::kNoPreset) {
+    tuner.Part()->SetJacketPicture(OutPath("cover.gif"));
+    tuner.Part()->ResetJacket();
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "Select Preset and then register the image.");
+    EXPECT_EQ(boxes.texts[1].rfind("Only images registered to a Preset number can be initialized.", 0), 0u);
+  } else {
+    // On a preset a file that is no picture is ignored without a word.
+    tuner.Part()->SetJacketPicture(OutPath("cover.gif"));
+    EXPECT_TRUE(boxes.texts.empty());
+  }
+}
+
+TEST(JacketPart, MenuGreysByJacketAndTracks) {
+  JacketRig j(slot::kCd);
+  CJacketPart* part = j.Part();
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(j.rig->bar.PumpUntil([&] { return part->GetDevice()->GetTrackCount(part->m_nCurrentItem) > 0; }));
+  auto open = [&] {
+    Menu shown;
+    test::SetMenuHook([&](const test::MenuTrack& t) {
+      shown = t.menu;
+      return UINT_PTR{0};
+    });
+    part->ShowMenu(100, 100);
+    test::SetMenuHook(nullptr);
+    return shown;
+  };
+  auto grey = [](const Menu& m, UINT id) { return (m.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  Menu m = open();
+  ASSERT_FALSE(m.IsNull());
+  EXPECT_TRUE(grey(m, CJacketPart::kCmdInitialize));
+  EXPECT_FALSE(grey(m, CJacketPart::kCmdRegister));
+  // Registered through the dialog of hint 150.
+  const std::string bmp = OutPath("menu.bmp");
+  ASSERT_EQ(CClipImage::WriteDibFile(bmp, CreateDibFromBitmap(Bitmap::Create(30, 20), 0)), 1);
+  test::SetFileDialogHook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    EXPECT_EQ(r.filter, "Jacket File(*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|");
+    return bmp;
+  });
+  part->OnUpdate(CUpdateHint(1, 150));
+  test::SetFileDialogHook(nullptr);
+  m = open();
+  EXPECT_FALSE(grey(m, CJacketPart::kCmdInitialize));
+  // Hint 127 locks the menu.
+  part->OnUpdate(CUpdateHint(1, 127, 1));
+  EXPECT_TRUE(open().IsNull());
+  part->OnUpdate(CUpdateHint(1, 127, 0));
+  part->OnUpdate(CUpdateHint(1, 128));
+  m = open();
+  EXPECT_TRUE(grey(m, CJacketPart::kCmdInitialize));
+  // Web radio has no menu.
+  JacketRig web(slot::kWebRadio);
+  ASSERT_NE(web.Part(), nullptr);
+  Menu none;
+  test::SetMenuHook([&](const test::MenuTrack& t) {
+    none = t.menu;
+    return UINT_PTR{0};
+  });
+  web.Part()->ShowMenu(100, 100);
+  test::SetMenuHook(nullptr);
+  EXPECT_TRUE(none.IsNull());
+}
+
+TEST(JacketPart, DefaultPicturesPicture) {
+  // The atlas, and a box of each of three sources.
+  const Bitmap atlas = LoadBitmap(CJacketPart::kAtlasBitmap);
+  ASSERT_FALSE(atlas.IsNull());
+  EXPECT_EQ(atlas.Width(), 435);
+  EXPECT_EQ(atlas.Height(), 187);
+  EXPECT_TRUE(atlas.SavePng(OutPath("jacket_defaults_atlas.png")));
+  for (int source : {slot::kCd, slot::kTuner, slot::kWebRadio}) {
+    JacketRig j(source);
+    ASSERT_NE(j.Part(), nullptr);
+    j.rig->view.Repaint();
+    EXPECT_TRUE(j.rig->view.back.SavePng(OutPath("jacket_default_" + std::to_string(source) + ".png")));
+  }
+}
