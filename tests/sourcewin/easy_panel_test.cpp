@@ -1,0 +1,115 @@
+// The easy bar's function panel made by the source windows' maker, in the
+// program's document against the simulated stereo: the transport with REC
+// for a disc source drives the changer, the tuner's presets tune.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sourcewin/easy_panel_maker.h"
+#include "sourcewin/preset_panels.h"
+#include "sourcewin/transport_panel.h"
+#include "tests/recording/easy_rig.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+
+namespace {
+
+// The hot-spot group of the function panel's buttons.
+constexpr int kPanelGroup = -5;
+
+class EasyPanelProgram : public easytest::Program {
+ protected:
+  void Start(const std::string& profile) {
+    StartWith(profile);
+    app.Parts().Provide<CEasyPanelMakerApi>(
+        [](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(); });
+    app.m_nEasyMode = 1;
+    plat::SendMessage(app.GetFrame(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
+    plat::test::Flush();
+    ASSERT_NE(View(), nullptr);
+  }
+  CEasyView* View() const { return dynamic_cast<CEasyView*>(app.GetFrame()->GetEasyView()); }
+  // The panel's hot spot that stands for a key; null when there is none.
+  const KeyHotSpot* PanelSpot(int key) const {
+    for (const KeyHotSpot& s : View()->HotSpots())
+      if (s.id == kPanelGroup && s.value == key) return &s;
+    return nullptr;
+  }
+  // A press and release of the mouse on the panel's button of a key.
+  void Click(int key) {
+    const KeyHotSpot* spot = PanelSpot(key);
+    ASSERT_NE(spot, nullptr) << key;
+    const int x = (spot->rc.left + spot->rc.right) / 2, y = (spot->rc.top + spot->rc.bottom) / 2;
+    plat::test::PostMouseDown(View()->GetSafeHwnd(), x, y);
+    plat::test::PostMouseUp(View()->GetSafeHwnd(), x, y);
+    // A press that opens a step panel or waits for the stereo may outlast
+    // the flush; the callers pump until what they expect.
+    plat::test::Flush();
+  }
+  void Shot(const char* name) {
+    plat::InvalidateRect(app.GetFrame(), nullptr, true);
+    plat::test::Flush();
+    EXPECT_TRUE(plat::test::Snapshot(app.GetFrame(), apptest::OutPath(name)));
+  }
+  bool Enabled(int button) const {
+    return (View()->Panel()->GetButtonState(button) & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
+  }
+};
+
+TEST_F(EasyPanelProgram, TransportOfTheCdLeadsTheKeysAndPlays) {
+  Start(easytest::K704vt("  capacity 60\n"));
+  ASSERT_NE(View()->Panel(), nullptr);
+  // The panel's buttons come first in the hot-spot table, REC among them.
+  ASSERT_FALSE(View()->HotSpots().empty());
+  EXPECT_EQ(View()->HotSpots().front().id, kPanelGroup);
+  for (int key : {'E', 'P', 'S', 'R'}) EXPECT_NE(PanelSpot(key), nullptr) << static_cast<char>(key);
+  std::string tip;
+  EXPECT_TRUE(View()->Panel()->GetToolText(CDiscTransportPanel::kToolIdBase + 1 + CDiscTransportPanel::kPlay, &tip));
+  EXPECT_FALSE(tip.empty());
+  EXPECT_FALSE(View()->Panel()->GetToolText(1, &tip));
+  Shot("easy_bar_cd_transport.png");
+
+  Click('P');
+  EXPECT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kPlay; }));
+  // The stop button follows the play state; a press stops the changer.
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kStop); }));
+  Click('S');
+  EXPECT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kStop; }));
+}
+
+TEST_F(EasyPanelProgram, RecButtonStartsTheWizard) {
+  Start(easytest::K704vt("  capacity 60\n"));
+  ASSERT_NE(PanelSpot('R'), nullptr);
+  Click('R');
+  ASSERT_TRUE(PumpUntil([&] { return View()->Wizard() != nullptr; }));
+  EXPECT_EQ(View()->Wizard()->CurrentStep(), easystep::kSource);
+}
+
+TEST_F(EasyPanelProgram, TunerGetsThePresetPanelAndItsPresetsTune) {
+  Start(easytest::K704vt("  capacity 60\n"));
+  doc->GetMainUnit()->SelectFunction(slot::kTuner);
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kTuner; }));
+  ASSERT_NE(View()->Panel(), nullptr);
+  // The transport is gone: no eject, but the two preset keys and REC.
+  EXPECT_EQ(PanelSpot('E'), nullptr);
+  ASSERT_NE(PanelSpot(funckey::kUp), nullptr);
+  EXPECT_NE(PanelSpot('R'), nullptr);
+  Shot("easy_bar_tuner_presets.png");
+
+  // Each press steps the stereo's preset by one, once the panel takes
+  // presses again (it greys them while the tuner is busy).
+  auto press = [&](int key, int button) {
+    const int shown = stereo->Tuner().preset;
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetTuner()->GetPresetNo() == shown && Enabled(button); }));
+    Click(key);
+  };
+  press(funckey::kDown, CTunerPresetPanel::kPresetUp);
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset != 255; }));
+  const int first = stereo->Tuner().preset;
+  press(funckey::kDown, CTunerPresetPanel::kPresetUp);
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset == first + 1; })) << stereo->Tuner().preset;
+  EXPECT_EQ(stereo->Tuner().frequency, stereo->Tuner().presets[0][static_cast<size_t>(first)]);
+}
+
+}  // namespace
