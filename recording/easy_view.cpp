@@ -38,14 +38,19 @@ struct TitleSpec {
   plat::RECT src;
   int dx, dy;        // from the right edge, and from the top (dy >= 0) or bottom (dy < 0)
   int key;
+  unsigned toolId;
+  int tipId;
 };
 constexpr TitleSpec kTitleButtons[CEasyView::kButtons] = {
-    {{1587, 0, 1599, 12}, 20, 7, CEasyView::kKeyExit},
-    {{1657, 1, 1668, 9}, 32, 9, CEasyView::kKeyMinimize},
-    {{1574, 0, 1585, 12}, 43, 7, CEasyView::kKeyHelp},
-    {{2076, 0, 2191, 25}, 225, -40, CEasyView::kKeyNormal},
-    {{2192, 0, 2257, 25}, 90, -40, CEasyView::kKeyExit},
+    {{1587, 0, 1599, 12}, 20, 7, CEasyView::kKeyExit, 300, 61272},
+    {{1657, 1, 1668, 9}, 32, 9, CEasyView::kKeyMinimize, 311, 61349},
+    {{1574, 0, 1585, 12}, 43, 7, CEasyView::kKeyHelp, 317, 61285},
+    {{2076, 0, 2191, 25}, 225, -40, CEasyView::kKeyNormal, 314, 63431},
+    {{2192, 0, 2257, 25}, 90, -40, CEasyView::kKeyExit, 315, 61268},
 };
+// The volume bar's tool.
+constexpr unsigned kVolumeToolId = 316;
+constexpr int kVolumeTipId = 61283;
 
 bool In(const plat::RECT& rc, plat::POINT pt) {
   return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -194,6 +199,8 @@ void CEasyView::OnCreate() {
   m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
   LayoutParts(kWidth, kHeight);
   BuildHotSpots(true);
+  m_toolTip.Create(GetSafeHwnd(), plat::TTS_ALWAYSTIP);
+  BuildToolTips();
 }
 
 void CEasyView::LayoutParts(int cx, int cy) {
@@ -208,7 +215,31 @@ void CEasyView::LayoutParts(int cx, int cy) {
     m_pVolume->Layout(vol.left, vol.top, vol.right, vol.bottom);
   }
   if (m_pFunctionBar) BuildHotSpots(false);
+  BuildToolTips();
   Redraw();
+}
+
+void CEasyView::BuildToolTips() {
+  if (!m_toolTip.IsWindow()) return;
+  for (int i = 0; i < kButtons; ++i) {
+    m_toolTip.DelTool(kTitleButtons[i].toolId);
+    m_toolTip.AddTool(kTitleButtons[i].toolId, m_buttons[static_cast<size_t>(i)].GetRect());
+  }
+  m_toolTip.DelTool(kVolumeToolId);
+  m_toolTip.AddTool(kVolumeToolId, VolumeRect());
+}
+
+bool CEasyView::GetToolText(unsigned id, std::string* out) const {
+  for (const TitleSpec& b : kTitleButtons) {
+    if (b.toolId != id) continue;
+    *out = plat::LoadString(b.tipId);
+    return true;
+  }
+  if (id == kVolumeToolId) {
+    *out = plat::LoadString(kVolumeTipId);
+    return true;
+  }
+  return m_pPanel != nullptr && m_pPanel->GetToolText(id, out);
 }
 
 void CEasyView::BuildHotSpots(bool reset) {
@@ -704,6 +735,11 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
 }
 
 bool CEasyView::PreTranslateMessage(plat::MSG* msg) {
+  const plat::UINT m = msg->message;
+  if ((m == plat::WM_MOUSEMOVE || m == plat::WM_LBUTTONDOWN || m == plat::WM_LBUTTONUP) && msg->hwnd == this) {
+    if (m_toolTip.IsWindow()) m_toolTip.RelayEvent(msg);
+    if (m_pPanel) m_pPanel->RelayEvent(*msg);
+  }
   if (msg->message == plat::WM_KEYDOWN && static_cast<int>(msg->wParam) == plat::VK_TAB &&
       plat::IsKeyDown(plat::VK_CONTROL) && (msg->hwnd == this || plat::IsChild(this, msg->hwnd))) {
     EndRepeats();
@@ -755,7 +791,14 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
       if (m_pSourcePart) m_pSourcePart->OnCommand(id);
       return 0;
     }
+    case plat::WM_NOTIFY: {
+      auto* request = reinterpret_cast<plat::ToolTipText*>(lParam);
+      if (request != nullptr && request->hdr.code == plat::TTN_NEEDTEXT)
+        GetToolText(static_cast<unsigned>(request->hdr.idFrom), &request->text);
+      return 0;
+    }
     case plat::WM_DESTROY:
+      m_toolTip.DestroyWindow();
       m_pWizard.reset();
       EndRepeats();
       break;

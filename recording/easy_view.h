@@ -19,6 +19,7 @@
 #include "app/api/easy_panels.h"
 #include "app/api/frames.h"
 #include "platform/core/docview.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
@@ -109,6 +110,10 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   CErrorMsgDlg* ErrorDialog() const { return m_pErrorDlg.get(); }
   void SetSource(int sourceType);
   void BuildHotSpots(bool reset);
+  // The tip of one of the view's six tools or of the function panel's
+  // buttons; false for an id nobody has.
+  bool GetToolText(unsigned id, std::string* out) const;
+  const plat::ToolTip& ToolTips() const { return m_toolTip; }
 
  private:
   void OnCreate();
@@ -130,6 +135,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   bool EasyModeOn() const;
   void Redraw() { plat::InvalidateRect(this, nullptr, false); }
   void Hint(int category, int code, int value);
+  void BuildToolTips();
 
   std::unique_ptr<CEasyFuncPanelApi> m_pPanel;
   std::unique_ptr<CEasyWizard> m_pWizard;
@@ -138,6 +144,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   std::unique_ptr<CEasySourcePart> m_pSourcePart;
   std::unique_ptr<CEasyPlayTimeBar> m_pTimeBar;
   std::unique_ptr<CErrorMsgDlg> m_pErrorDlg;
+  plat::ToolTip m_toolTip;
   std::array<CSkinButton, kButtons> m_buttons;
   CSkinPartPainter m_framePainter;
   plat::Bitmap m_title;

@@ -49,6 +49,8 @@ class CEasyFuncPanel : public CEasyFuncPanelApi {
     return true;
   }
 
+  void RelayEvent(const plat::MSG& msg) override { m_panel->RelayEvent(msg); }
+
  private:
   std::unique_ptr<CFuncPanel> m_panel;
 };

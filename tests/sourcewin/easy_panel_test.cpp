@@ -64,10 +64,26 @@ TEST_F(EasyPanelProgram, TransportOfTheCdLeadsTheKeysAndPlays) {
   ASSERT_FALSE(View()->HotSpots().empty());
   EXPECT_EQ(View()->HotSpots().front().id, kPanelGroup);
   for (int key : {'E', 'P', 'S', 'R'}) EXPECT_NE(PanelSpot(key), nullptr) << static_cast<char>(key);
-  std::string tip;
-  EXPECT_TRUE(View()->Panel()->GetToolText(CDiscTransportPanel::kToolIdBase + 1 + CDiscTransportPanel::kPlay, &tip));
+  // Six tools of the view's own; a request the view cannot answer goes to
+  // the panel.
+  EXPECT_EQ(View()->ToolTips().GetToolCount(), 6);
+  struct Tip {
+    unsigned id;
+    const char* text;
+  };
+  for (const Tip& t : {Tip{300, "Close button(Alt+F4)"}, Tip{311, "Minimize button(Ctrl+<)"},
+                       Tip{316, "Volume(Ctrl+Page Up/Page Down)"}, Tip{314, "Normal mode button"}}) {
+    std::string tip;
+    EXPECT_TRUE(View()->GetToolText(t.id, &tip)) << t.id;
+    EXPECT_EQ(tip, t.text);
+  }
+  std::string tip, own;
+  const unsigned play = CDiscTransportPanel::kToolIdBase + 1 + CDiscTransportPanel::kPlay;
+  EXPECT_TRUE(View()->GetToolText(play, &tip));
+  EXPECT_TRUE(View()->Panel()->GetToolText(play, &own));
   EXPECT_FALSE(tip.empty());
-  EXPECT_FALSE(View()->Panel()->GetToolText(1, &tip));
+  EXPECT_EQ(tip, own);
+  EXPECT_FALSE(View()->GetToolText(1, &tip));
   Shot("easy_bar_cd_transport.png");
 
   Click('P');
