@@ -6,10 +6,12 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "mainbar/main_bar_view.h"
 #include "mainbar/volume_bar.h"
 #include "panes/source_part.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -51,6 +53,39 @@ constexpr TitleSpec kTitleButtons[CEasyView::kButtons] = {
 // The volume bar's tool.
 constexpr unsigned kVolumeToolId = 316;
 constexpr int kVolumeTipId = 61283;
+
+// The effect sounds of the Ctrl shortcuts (played only when the key's
+// button is enabled): the sound, whether the view waits for it.
+struct KeySound {
+  int key;
+  int sound;
+  bool wait;
+};
+constexpr int kSoundBand = 0;
+constexpr int kSoundStop = 1;
+constexpr int kSoundLoop = 2;
+constexpr int kSoundStep = 3;
+constexpr int kSoundEject = 4;
+constexpr int kSoundReload = 6;
+constexpr KeySound kCtrlSounds[] = {
+    {plat::VK_UP, kSoundStep, false},   {plat::VK_DOWN, kSoundStep, false}, {plat::VK_PRIOR, kSoundStep, true},
+    {plat::VK_NEXT, kSoundStep, true},  {'S', kSoundStop, false},           {'E', kSoundEject, false},
+};
+const KeySound* CtrlSoundOf(int vk) {
+  for (const KeySound& k : kCtrlSounds)
+    if (k.key == vk) return &k;
+  return nullptr;
+}
+// The play states during which a search or pause keeps the looped sound.
+bool LoopsAt(int playState) { return playState == 17 || playState == 18 || (playState >= 32 && playState <= 35); }
+
+// The normal main bar stays a hidden child of the frame while the easy bar
+// shows; it keeps the effect-sound pattern and the loop-sound mode.
+constexpr plat::UINT kMainBarViewId = 0xE900;
+CQuendayView* MainBarView(plat::Window* easyView) {
+  plat::HWND frame = plat::GetParent(easyView);
+  return frame != nullptr ? dynamic_cast<CQuendayView*>(plat::GetDlgItem(frame, kMainBarViewId)) : nullptr;
+}
 
 bool In(const plat::RECT& rc, plat::POINT pt) {
   return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -484,6 +519,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
       m_dwLastRepeat = now;
       m_bHeldCtrl = true;
       CDiscDeck* deck = GetSourceDevice(m_nSourceType);
+      PlayCtrlKeySound(vk, repeated, deck);
       switch (vk) {
         case plat::VK_TAB:
           EndRepeats();
@@ -507,6 +543,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case plat::VK_NEXT:
           if (!repeated) {
             StepVolume(vk == plat::VK_PRIOR);
+            if (app != nullptr && CtrlKeyEnabled(vk)) app->StopEffectSound(0);
             StartRepeat(vk, vk == plat::VK_PRIOR ? kTimerVolumeUp : kTimerVolumeDown);
           }
           return;
@@ -515,6 +552,11 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
             if (plat::IsKeyDown(plat::VK_SHIFT)) deck->Pause();
             else deck->Play();
           }
+          // The main bar's loop sound follows the unit (it does nothing
+          // while its loop mode is off).
+          if (CQuendayView* bar = MainBarView(this);
+              bar != nullptr && (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0))
+            bar->UpdateLoopSound();
           return;
         case 'S':
           if (deck != nullptr) deck->Stop();
@@ -524,8 +566,11 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
           m_navigator.ClickKey(vk);
           return;
         case 'B':
-          if (CTuner* tuner = CEasyWizard::Tuner(); tuner != nullptr && !plat::IsKeyDown(plat::VK_SHIFT))
+          if (plat::IsKeyDown(plat::VK_SHIFT)) {
+            if (CQuendayView* bar = MainBarView(this)) bar->CycleEffectSoundPattern();
+          } else if (CTuner* tuner = CEasyWizard::Tuner()) {
             tuner->SelectBand(255);
+          }
           return;
         case plat::VK_OEM_COMMA:
           RunButton(kMinimize);
@@ -538,7 +583,49 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
   if (repeated) return;
   if (vk == plat::VK_RETURN) EnterOnSpot();
   else if (vk == plat::VK_F1) RunButton(kHelp);
-  else if (vk == plat::VK_F5 && CtrlKeyEnabled(plat::VK_F5)) m_navigator.ClickKey(116);
+  else if (vk == plat::VK_F5 && CtrlKeyEnabled(plat::VK_F5)) {
+    if (app != nullptr) {
+      app->PlayEffectSound(kSoundReload, 0, 1);
+      app->SetLoopSound(kSoundLoop, 0);
+    }
+    m_navigator.ClickKey(116);
+  }
+}
+
+void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  const bool shift = plat::IsKeyDown(plat::VK_SHIFT);
+  if (const KeySound* k = CtrlSoundOf(vk)) {
+    // Up and Down sound with every step; the volume keys and the others
+    // once per press.
+    const bool steps = vk == plat::VK_UP || vk == plat::VK_DOWN;
+    if ((steps || !repeated) && CtrlKeyEnabled(vk)) app->PlayEffectSound(k->sound, 0, k->wait ? 1 : 0);
+    return;
+  }
+  if (repeated) return;
+  switch (vk) {
+    case plat::VK_LEFT:
+    case plat::VK_RIGHT:
+      if (!CtrlKeyEnabled(vk) || deck == nullptr || !LoopsAt(deck->GetPlayState())) return;
+      app->PlayEffectSound(kSoundBand, 0, 0);
+      app->SetLoopSound(kSoundLoop, 0);
+      return;
+    case 'P':
+      if (!CtrlKeyEnabled(vk)) return;
+      if (!shift) {
+        app->PlayEffectSound(kSoundStep, 0, 0);
+        return;
+      }
+      app->PlayEffectSound(kSoundStop, 0, 0);
+      if (deck != nullptr && deck->GetPlayState() != 18) app->SetLoopSound(kSoundLoop, 0);
+      return;
+    case 'B':
+      if (!shift) app->PlayEffectSound(kSoundBand, 0, 0);
+      return;
+    default:
+      return;
+  }
 }
 
 void CEasyView::OnKeyUp(int vk, plat::LPARAM) {

@@ -25,6 +25,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
 
+class CDiscDeck;
 class CEasyFunctionBar;
 class CEasyPlayTimeBar;
 class CEasySourcePart;
@@ -136,6 +137,8 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   void Redraw() { plat::InvalidateRect(this, nullptr, false); }
   void Hint(int category, int code, int value);
   void BuildToolTips();
+  // The effect sound of a Ctrl shortcut, before its action.
+  void PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck);
 
   std::unique_ptr<CEasyFuncPanelApi> m_pPanel;
   std::unique_ptr<CEasyWizard> m_pWizard;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ui/sound.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/transport_panel.h"
@@ -56,6 +57,49 @@ class EasyPanelProgram : public easytest::Program {
     return (View()->Panel()->GetButtonState(button) & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
   }
 };
+
+// Each Ctrl shortcut sounds before its action, while the button it stands
+// for is enabled; Shift+Ctrl+B changes the sound pattern instead.
+TEST_F(EasyPanelProgram, CtrlShortcutsSoundAndShiftBCyclesThePattern) {
+  Start(easytest::K704vt("  capacity 60\n"));
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kEject); }));
+  app.m_bEffectOn = 1;
+  app.m_nEffectPattern = 1;
+  struct Case {
+    int key;
+    bool shift;
+    int sound;  // -1: none
+  };
+  const Case cases[] = {
+      {'S', false, 1}, {'E', false, 4}, {'B', false, 0}, {plat::VK_UP, false, 3}, {'R', false, -1},
+  };
+  CEasyView* view = View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(PumpUntil([&] { return !View()->IsBlocked(); }));
+    plat::StopSound();
+    plat::test::ClearPlayedSounds();
+    plat::test::KeyDown(plat::VK_CONTROL, view);
+    plat::SendMessage(view, plat::WM_KEYDOWN, static_cast<plat::WPARAM>(c.key), 0);
+    plat::SendMessage(view, plat::WM_KEYUP, static_cast<plat::WPARAM>(c.key), static_cast<plat::LPARAM>(0xC0000000u));
+    plat::test::KeyUp(plat::VK_CONTROL, view);
+    plat::test::Flush();
+    std::vector<int> ids;
+    for (const auto& s : plat::test::PlayedSounds()) ids.push_back(s.id);
+    if (c.sound < 0) EXPECT_TRUE(ids.empty());
+    else EXPECT_EQ(ids, std::vector<int>{CQuendayApp::EffectSoundResource(1, c.sound)});
+  }
+  plat::test::ClearPlayedSounds();
+  plat::test::KeyDown(plat::VK_CONTROL, view);
+  plat::test::KeyDown(plat::VK_SHIFT, view);
+  plat::SendMessage(view, plat::WM_KEYDOWN, 'B', 0);
+  plat::test::KeyUp(plat::VK_SHIFT, view);
+  plat::test::KeyUp(plat::VK_CONTROL, view);
+  plat::test::Flush();
+  EXPECT_NE(app.m_nEffectPattern, 1);
+  for (const auto& s : plat::test::PlayedSounds()) EXPECT_NE(s.id, CQuendayApp::EffectSoundResource(1, 0));
+  plat::StopSound();
+}
 
 TEST_F(EasyPanelProgram, TransportOfTheCdLeadsTheKeysAndPlays) {
   Start(easytest::K704vt("  capacity 60\n"));
