@@ -719,6 +719,14 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
   const auto* hint = dynamic_cast<const CUpdateHint*>(object);
   if (hintNumber != 1 || hint == nullptr || !EasyModeOn()) return;
   const int code = hint->m_nCode;
+  // The easy bar plays no background music on a DVD system: a BGMD report
+  // or a function change turns it off when the unit has it on.
+  if (code == 43 || code == 22) {
+    int bgmd = 0;
+    if (CSystemUnit* unit = CEasyWizard::MainUnit();
+        unit != nullptr && unit->IsDvdSystem() && unit->GetBgmdMode(&bgmd) == 0 && bgmd != 0)
+      unit->SetBgmdMode(0);
+  }
   const int value = hint->m_nValue1;
   const bool ours = hint->m_nCategory == 20 || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
   auto partsTold = [&] {
@@ -873,6 +881,12 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
       const int id = static_cast<int>(plat::LOWORD(wParam));
       if (id == kCmdBlock || id == kCmdUnblock) {
         m_bWizardStep = id == kCmdBlock;
+        return 0;
+      }
+      if (id == kCmdTextDouble || id == kCmdTextSingle) {
+        // The title-language flag the source part's texts follow.
+        if (CQuendayApp* app = CQuendayApp::Get()) app->m_nTextVariant = id == kCmdTextDouble ? kTextSecond : kTextFirst;
+        Redraw();
         return 0;
       }
       if (m_pSourcePart) m_pSourcePart->OnCommand(id);

@@ -65,6 +65,9 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   static constexpr int kTitlePicture = 2428;
   static constexpr plat::UINT kCmdBlock = 134;
   static constexpr plat::UINT kCmdUnblock = 135;
+  // The title-language choice: double-byte or single-byte texts.
+  static constexpr plat::UINT kCmdTextDouble = 32793;
+  static constexpr plat::UINT kCmdTextSingle = 32794;
   static constexpr plat::UINT kMsgDeleteWizard = 0x801C;
   static constexpr plat::UINT_PTR kTimerVolumeUp = 100;
   static constexpr plat::UINT_PTR kTimerVolumeDown = 101;
