@@ -6,10 +6,12 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "mainbar/main_bar_view.h"
 #include "mainbar/volume_bar.h"
 #include "panes/source_part.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -38,14 +40,52 @@ struct TitleSpec {
   plat::RECT src;
   int dx, dy;        // from the right edge, and from the top (dy >= 0) or bottom (dy < 0)
   int key;
+  unsigned toolId;
+  int tipId;
 };
 constexpr TitleSpec kTitleButtons[CEasyView::kButtons] = {
-    {{1587, 0, 1599, 12}, 20, 7, CEasyView::kKeyExit},
-    {{1657, 1, 1668, 9}, 32, 9, CEasyView::kKeyMinimize},
-    {{1574, 0, 1585, 12}, 43, 7, CEasyView::kKeyHelp},
-    {{2076, 0, 2191, 25}, 225, -40, CEasyView::kKeyNormal},
-    {{2192, 0, 2257, 25}, 90, -40, CEasyView::kKeyExit},
+    {{1587, 0, 1599, 12}, 20, 7, CEasyView::kKeyExit, 300, 61272},
+    {{1657, 1, 1668, 9}, 32, 9, CEasyView::kKeyMinimize, 311, 61349},
+    {{1574, 0, 1585, 12}, 43, 7, CEasyView::kKeyHelp, 317, 61285},
+    {{2076, 0, 2191, 25}, 225, -40, CEasyView::kKeyNormal, 314, 63431},
+    {{2192, 0, 2257, 25}, 90, -40, CEasyView::kKeyExit, 315, 61268},
 };
+// The volume bar's tool.
+constexpr unsigned kVolumeToolId = 316;
+constexpr int kVolumeTipId = 61283;
+
+// The effect sounds of the Ctrl shortcuts (played only when the key's
+// button is enabled): the sound, whether the view waits for it.
+struct KeySound {
+  int key;
+  int sound;
+  bool wait;
+};
+constexpr int kSoundBand = 0;
+constexpr int kSoundStop = 1;
+constexpr int kSoundLoop = 2;
+constexpr int kSoundStep = 3;
+constexpr int kSoundEject = 4;
+constexpr int kSoundReload = 6;
+constexpr KeySound kCtrlSounds[] = {
+    {plat::VK_UP, kSoundStep, false},   {plat::VK_DOWN, kSoundStep, false}, {plat::VK_PRIOR, kSoundStep, true},
+    {plat::VK_NEXT, kSoundStep, true},  {'S', kSoundStop, false},           {'E', kSoundEject, false},
+};
+const KeySound* CtrlSoundOf(int vk) {
+  for (const KeySound& k : kCtrlSounds)
+    if (k.key == vk) return &k;
+  return nullptr;
+}
+// The play states during which a search or pause keeps the looped sound.
+bool LoopsAt(int playState) { return playState == 17 || playState == 18 || (playState >= 32 && playState <= 35); }
+
+// The normal main bar stays a hidden child of the frame while the easy bar
+// shows; it keeps the effect-sound pattern and the loop-sound mode.
+constexpr plat::UINT kMainBarViewId = 0xE900;
+CQuendayView* MainBarView(plat::Window* easyView) {
+  plat::HWND frame = plat::GetParent(easyView);
+  return frame != nullptr ? dynamic_cast<CQuendayView*>(plat::GetDlgItem(frame, kMainBarViewId)) : nullptr;
+}
 
 bool In(const plat::RECT& rc, plat::POINT pt) {
   return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -194,6 +234,8 @@ void CEasyView::OnCreate() {
   m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
   LayoutParts(kWidth, kHeight);
   BuildHotSpots(true);
+  m_toolTip.Create(GetSafeHwnd(), plat::TTS_ALWAYSTIP);
+  BuildToolTips();
 }
 
 void CEasyView::LayoutParts(int cx, int cy) {
@@ -208,7 +250,31 @@ void CEasyView::LayoutParts(int cx, int cy) {
     m_pVolume->Layout(vol.left, vol.top, vol.right, vol.bottom);
   }
   if (m_pFunctionBar) BuildHotSpots(false);
+  BuildToolTips();
   Redraw();
+}
+
+void CEasyView::BuildToolTips() {
+  if (!m_toolTip.IsWindow()) return;
+  for (int i = 0; i < kButtons; ++i) {
+    m_toolTip.DelTool(kTitleButtons[i].toolId);
+    m_toolTip.AddTool(kTitleButtons[i].toolId, m_buttons[static_cast<size_t>(i)].GetRect());
+  }
+  m_toolTip.DelTool(kVolumeToolId);
+  m_toolTip.AddTool(kVolumeToolId, VolumeRect());
+}
+
+bool CEasyView::GetToolText(unsigned id, std::string* out) const {
+  for (const TitleSpec& b : kTitleButtons) {
+    if (b.toolId != id) continue;
+    *out = plat::LoadString(b.tipId);
+    return true;
+  }
+  if (id == kVolumeToolId) {
+    *out = plat::LoadString(kVolumeTipId);
+    return true;
+  }
+  return m_pPanel != nullptr && m_pPanel->GetToolText(id, out);
 }
 
 void CEasyView::BuildHotSpots(bool reset) {
@@ -453,6 +519,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
       m_dwLastRepeat = now;
       m_bHeldCtrl = true;
       CDiscDeck* deck = GetSourceDevice(m_nSourceType);
+      PlayCtrlKeySound(vk, repeated, deck);
       switch (vk) {
         case plat::VK_TAB:
           EndRepeats();
@@ -476,6 +543,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case plat::VK_NEXT:
           if (!repeated) {
             StepVolume(vk == plat::VK_PRIOR);
+            if (app != nullptr && CtrlKeyEnabled(vk)) app->StopEffectSound(0);
             StartRepeat(vk, vk == plat::VK_PRIOR ? kTimerVolumeUp : kTimerVolumeDown);
           }
           return;
@@ -484,6 +552,11 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
             if (plat::IsKeyDown(plat::VK_SHIFT)) deck->Pause();
             else deck->Play();
           }
+          // The main bar's loop sound follows the unit (it does nothing
+          // while its loop mode is off).
+          if (CQuendayView* bar = MainBarView(this);
+              bar != nullptr && (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0))
+            bar->UpdateLoopSound();
           return;
         case 'S':
           if (deck != nullptr) deck->Stop();
@@ -493,8 +566,11 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
           m_navigator.ClickKey(vk);
           return;
         case 'B':
-          if (CTuner* tuner = CEasyWizard::Tuner(); tuner != nullptr && !plat::IsKeyDown(plat::VK_SHIFT))
+          if (plat::IsKeyDown(plat::VK_SHIFT)) {
+            if (CQuendayView* bar = MainBarView(this)) bar->CycleEffectSoundPattern();
+          } else if (CTuner* tuner = CEasyWizard::Tuner()) {
             tuner->SelectBand(255);
+          }
           return;
         case plat::VK_OEM_COMMA:
           RunButton(kMinimize);
@@ -507,7 +583,49 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
   if (repeated) return;
   if (vk == plat::VK_RETURN) EnterOnSpot();
   else if (vk == plat::VK_F1) RunButton(kHelp);
-  else if (vk == plat::VK_F5 && CtrlKeyEnabled(plat::VK_F5)) m_navigator.ClickKey(116);
+  else if (vk == plat::VK_F5 && CtrlKeyEnabled(plat::VK_F5)) {
+    if (app != nullptr) {
+      app->PlayEffectSound(kSoundReload, 0, 1);
+      app->SetLoopSound(kSoundLoop, 0);
+    }
+    m_navigator.ClickKey(116);
+  }
+}
+
+void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  const bool shift = plat::IsKeyDown(plat::VK_SHIFT);
+  if (const KeySound* k = CtrlSoundOf(vk)) {
+    // Up and Down sound with every step; the volume keys and the others
+    // once per press.
+    const bool steps = vk == plat::VK_UP || vk == plat::VK_DOWN;
+    if ((steps || !repeated) && CtrlKeyEnabled(vk)) app->PlayEffectSound(k->sound, 0, k->wait ? 1 : 0);
+    return;
+  }
+  if (repeated) return;
+  switch (vk) {
+    case plat::VK_LEFT:
+    case plat::VK_RIGHT:
+      if (!CtrlKeyEnabled(vk) || deck == nullptr || !LoopsAt(deck->GetPlayState())) return;
+      app->PlayEffectSound(kSoundBand, 0, 0);
+      app->SetLoopSound(kSoundLoop, 0);
+      return;
+    case 'P':
+      if (!CtrlKeyEnabled(vk)) return;
+      if (!shift) {
+        app->PlayEffectSound(kSoundStep, 0, 0);
+        return;
+      }
+      app->PlayEffectSound(kSoundStop, 0, 0);
+      if (deck != nullptr && deck->GetPlayState() != 18) app->SetLoopSound(kSoundLoop, 0);
+      return;
+    case 'B':
+      if (!shift) app->PlayEffectSound(kSoundBand, 0, 0);
+      return;
+    default:
+      return;
+  }
 }
 
 void CEasyView::OnKeyUp(int vk, plat::LPARAM) {
@@ -601,6 +719,14 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
   const auto* hint = dynamic_cast<const CUpdateHint*>(object);
   if (hintNumber != 1 || hint == nullptr || !EasyModeOn()) return;
   const int code = hint->m_nCode;
+  // The easy bar plays no background music on a DVD system: a BGMD report
+  // or a function change turns it off when the unit has it on.
+  if (code == 43 || code == 22) {
+    int bgmd = 0;
+    if (CSystemUnit* unit = CEasyWizard::MainUnit();
+        unit != nullptr && unit->IsDvdSystem() && unit->GetBgmdMode(&bgmd) == 0 && bgmd != 0)
+      unit->SetBgmdMode(0);
+  }
   const int value = hint->m_nValue1;
   const bool ours = hint->m_nCategory == 20 || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
   auto partsTold = [&] {
@@ -704,6 +830,11 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
 }
 
 bool CEasyView::PreTranslateMessage(plat::MSG* msg) {
+  const plat::UINT m = msg->message;
+  if ((m == plat::WM_MOUSEMOVE || m == plat::WM_LBUTTONDOWN || m == plat::WM_LBUTTONUP) && msg->hwnd == this) {
+    if (m_toolTip.IsWindow()) m_toolTip.RelayEvent(msg);
+    if (m_pPanel) m_pPanel->RelayEvent(*msg);
+  }
   if (msg->message == plat::WM_KEYDOWN && static_cast<int>(msg->wParam) == plat::VK_TAB &&
       plat::IsKeyDown(plat::VK_CONTROL) && (msg->hwnd == this || plat::IsChild(this, msg->hwnd))) {
     EndRepeats();
@@ -752,10 +883,23 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
         m_bWizardStep = id == kCmdBlock;
         return 0;
       }
+      if (id == kCmdTextDouble || id == kCmdTextSingle) {
+        // The title-language flag the source part's texts follow.
+        if (CQuendayApp* app = CQuendayApp::Get()) app->m_nTextVariant = id == kCmdTextDouble ? kTextSecond : kTextFirst;
+        Redraw();
+        return 0;
+      }
       if (m_pSourcePart) m_pSourcePart->OnCommand(id);
       return 0;
     }
+    case plat::WM_NOTIFY: {
+      auto* request = reinterpret_cast<plat::ToolTipText*>(lParam);
+      if (request != nullptr && request->hdr.code == plat::TTN_NEEDTEXT)
+        GetToolText(static_cast<unsigned>(request->hdr.idFrom), &request->text);
+      return 0;
+    }
     case plat::WM_DESTROY:
+      m_toolTip.DestroyWindow();
       m_pWizard.reset();
       EndRepeats();
       break;

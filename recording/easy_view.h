@@ -19,11 +19,13 @@
 #include "app/api/easy_panels.h"
 #include "app/api/frames.h"
 #include "platform/core/docview.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
 
+class CDiscDeck;
 class CEasyFunctionBar;
 class CEasyPlayTimeBar;
 class CEasySourcePart;
@@ -63,6 +65,9 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   static constexpr int kTitlePicture = 2428;
   static constexpr plat::UINT kCmdBlock = 134;
   static constexpr plat::UINT kCmdUnblock = 135;
+  // The title-language choice: double-byte or single-byte texts.
+  static constexpr plat::UINT kCmdTextDouble = 32793;
+  static constexpr plat::UINT kCmdTextSingle = 32794;
   static constexpr plat::UINT kMsgDeleteWizard = 0x801C;
   static constexpr plat::UINT_PTR kTimerVolumeUp = 100;
   static constexpr plat::UINT_PTR kTimerVolumeDown = 101;
@@ -109,6 +114,10 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   CErrorMsgDlg* ErrorDialog() const { return m_pErrorDlg.get(); }
   void SetSource(int sourceType);
   void BuildHotSpots(bool reset);
+  // The tip of one of the view's six tools or of the function panel's
+  // buttons; false for an id nobody has.
+  bool GetToolText(unsigned id, std::string* out) const;
+  const plat::ToolTip& ToolTips() const { return m_toolTip; }
 
  private:
   void OnCreate();
@@ -130,6 +139,9 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   bool EasyModeOn() const;
   void Redraw() { plat::InvalidateRect(this, nullptr, false); }
   void Hint(int category, int code, int value);
+  void BuildToolTips();
+  // The effect sound of a Ctrl shortcut, before its action.
+  void PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck);
 
   std::unique_ptr<CEasyFuncPanelApi> m_pPanel;
   std::unique_ptr<CEasyWizard> m_pWizard;
@@ -138,6 +150,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   std::unique_ptr<CEasySourcePart> m_pSourcePart;
   std::unique_ptr<CEasyPlayTimeBar> m_pTimeBar;
   std::unique_ptr<CErrorMsgDlg> m_pErrorDlg;
+  plat::ToolTip m_toolTip;
   std::array<CSkinButton, kButtons> m_buttons;
   CSkinPartPainter m_framePainter;
   plat::Bitmap m_title;

@@ -500,6 +500,9 @@ constexpr StringRow kStrings[] = {
     {2222, "Delete registration button"},
     {63363, "BGMD button"},
     {63482, "MUSIC LIBRARY button"},
+    // The easy bar's title buttons.
+    {61268, "Cancel button"},
+    {63431, "Normal mode button"},
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
 };

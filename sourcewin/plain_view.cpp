@@ -7,6 +7,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/func_panel.h"
 #include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
@@ -139,4 +140,6 @@ void RegisterSourceWindowParts(CPartRegistry& registry) {
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);
+  registry.Provide<CEasyPanelMakerApi>(
+      [](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(); });
 }

@@ -16,6 +16,7 @@ namespace plat {
 class Dc;
 class Window;
 struct POINT;
+struct MSG;
 }  // namespace plat
 class CUpdateHint;
 
@@ -34,6 +35,8 @@ class CEasyFuncPanelApi {
   virtual std::uint32_t GetButtonState(int index) const = 0;
   // The tip of one of the panel's tools; false when the id is not its own.
   virtual bool GetToolText(unsigned id, std::string* out) const = 0;
+  // The view's mouse messages, for the tips of the panel's buttons.
+  virtual void RelayEvent(const plat::MSG& /*msg*/) {}
 };
 
 // Makes the panel of a source type for the view (null: no panel).

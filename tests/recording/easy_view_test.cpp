@@ -244,6 +244,18 @@ TEST_F(EasyViewProgram, RecordingErrorsOfTheDiscEndShowInTheNotice) {
   EXPECT_TRUE(answers.boxes.empty());
 }
 
+// The title-language commands set the application's flag.
+TEST_F(EasyViewProgram, TitleLanguageCommandsSetTheFlag) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  for (const auto& [command, variant] : {std::pair{CEasyView::kCmdTextDouble, kTextSecond},
+                                         std::pair{CEasyView::kCmdTextSingle, kTextFirst},
+                                         std::pair{CEasyView::kCmdTextDouble, kTextSecond}}) {
+    plat::SendMessage(View(), plat::WM_COMMAND, command, 0);
+    EXPECT_EQ(app.m_nTextVariant, variant) << command;
+  }
+}
+
 TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   StartWith(
       "model HXR-K704VT\nunits main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction dvd\n"
