@@ -45,9 +45,6 @@ constexpr FuncStateRow kRecording[] = {
 };
 constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
 constexpr int kMdTypes[] = {slot::kMd, slot::kHd};
-// The recorders' function codes the level dialog takes.
-constexpr int kMdAFunctionCode = 3;
-constexpr int kHdFunctionCode = 13;
 const FuncStateTables kTables{kIdle, kRecording, kRecording, {D, D, D, 0, 0, D}, CRecFuncPanel::kFader,
                               kRecTypes, kMdTypes};
 
@@ -208,7 +205,7 @@ void CRecFuncPanel::RunCommand(int button) {
   // hard-disk unit), the options dialog its source type.
   const bool level = button == kLevel;
   const DialogKind kind = level ? DialogKind::kRecordingLevel : DialogKind::kRecSetup;
-  const int argument = !level ? m_nSourceType : m_nSourceType == slot::kHd ? kHdFunctionCode : kMdAFunctionCode;
+  const int argument = level ? EditFunctionCode(0, m_nSourceType) : m_nSourceType;
   if (app->Parts().RunDialog(kind, argument, m_pView, -1) == -1)
     plat::Trace("recording panel: no dialog for button %d", button);
 }
