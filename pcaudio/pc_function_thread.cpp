@@ -54,10 +54,13 @@ void CPcFunctionThread::SetRequest(int n, bool signal) {
 void CPcFunctionThread::ClearRequest(int n, bool signal) {
   if (n < 0 || n > 10) return;
   std::lock_guard<std::mutex> g(m_lock);
+  const bool wasPending = m_pending[static_cast<std::size_t>(n)];
   m_pending[static_cast<std::size_t>(n)] = false;
   if (signal) {
     if (n == m_nRunning) m_cancel.Set();
-    m_wake.Set();
+    // Withdrawing what was not asked changes nothing: an idle worker woken
+    // for it would only send the default block again.
+    if (wasPending) m_wake.Set();
   }
 }
 

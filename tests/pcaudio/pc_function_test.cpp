@@ -422,6 +422,9 @@ TEST(PcDisplayWorker, ABlinkingEntryEndsWhenWithdrawnAndTheIdleWorkerSleeps) {
     return std::count_if(r.frames.begin(), r.frames.end(), [&](const auto& f) { return ShowsBlock(f, second); });
   };
   ASSERT_TRUE(unittest::WaitUntil([&] { return count("1--") >= 3; }, 5000)) << "it blinks";
+  // The worker's first default block, sent before the blinking, must not
+  // count as the idle one.
+  r.frames.clear();
   w.Release10();
   w.ClearAll();
   // Idle: the default block (value byte 50) once, then nothing until woken.
