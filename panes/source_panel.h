@@ -101,7 +101,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // MD only, and only on a change: swaps the track list for the group-mode
   // list (1) or back (0). True when it changed anything.
   bool SetGroupMode(int on);
-  void OnTimer(plat::UINT_PTR id);
+  virtual void OnTimer(plat::UINT_PTR id);
   void EndListEdits();
   void ClickOutside();
   int GetCreateOption() const { return m_nListMode; }

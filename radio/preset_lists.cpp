@@ -9,8 +9,10 @@
 #include "platform/ui/msgbox.h"
 #include "radio/station_database.h"
 #include "radio/web_radio_deck.h"
+#include "skin/anime_bitmap.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 using plat::RECT;
 
@@ -50,6 +52,76 @@ CTunerPresetList::CTunerPresetList(int sourceType, plat::Window* view, std::uint
 void CTunerPresetList::Paint(plat::Dc& dc) {
   CountRows();
   sourcelist::PaintPage(*this, dc);
+}
+
+void CTunerPresetList::RedrawList() {
+  plat::Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  EndDraw(dc);
+}
+
+void CTunerPresetList::Initialize() {
+  SetModeWord(listmode::kTitle);
+  CSourceListEx::Initialize();
+}
+
+void CTunerPresetList::DrawRow(int row, plat::Dc& dc, RECT rowRect) {
+  const plat::Font old = dc.SelectFont(m_fontRow);
+  DrawRowFrame(dc, row, rowRect);
+  if (row >= 1 && row <= m_nRowCount) {
+    DrawIconCell(dc, row, rowRect);
+    DrawTitleLines(dc, row, rowRect);
+    DrawTimeCell(dc, row, rowRect);
+  }
+  dc.SelectFont(old);
+}
+
+bool CTunerPresetList::OnTitle(int x, int y, int row) {
+  RECT r, title;
+  GetRowRect(row, &r);
+  GetTitleRect(&title, r);
+  return x >= title.left && x < title.right && y >= title.top && y <= title.bottom;
+}
+
+void CTunerPresetList::OnLButtonDown(plat::UINT flags, int x, int y) {
+  m_nPressX = x;
+  m_nPressY = y;
+  CSkinListBase::OnLButtonDown(flags, x, y);
+  m_nPressX = m_nPressY = -1;
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount || (OnTitle(x, y, row) && !CtrlHeld())) return;
+  if (x >= GetRowArea().right - CScrollList::kBarWidth || m_pView == nullptr) return;
+  plat::PostMessage(m_pView->GetSafeHwnd(), plat::WM_COMMAND, kCmdStartDrag, 0);
+}
+
+bool CTunerPresetList::IsSelectClick(int, int, int) { return true; }
+
+bool CTunerPresetList::IsEditClick(int x, int y, int row) { return OnTitle(x, y, row) && !CtrlHeld(); }
+
+int CTunerPresetList::GetEditKind(int, int) {
+  SetEditStyle(2);
+  return dynamic_cast<CStationDatabase*>(GetStationDatabase()) != nullptr ? 2 : 0;
+}
+
+int CTunerPresetList::GetClickEditKind(int row, int line) { return GetEditKind(row, line); }
+
+void CTunerPresetList::OnTimer(plat::UINT_PTR id) {
+  if (!m_drop.OnTimer(*this, id)) CSourceListEx::OnTimer(id);
+}
+
+void CTunerPresetList::DrawDropLine(int x, int y) { m_drop.Draw(*this, x, y); }
+
+void CTunerPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  if (hint.m_nCode == 23) Initialize();
+  if (hint.m_nCode == 22 || hint.m_nCode == 23) RedrawList();
+  CSourceListEx::OnListEvent(hint, arg1, arg2);
+}
+
+void CTunerPresetList::MarkRow(int n) {
+  if (n < 1 || n > m_nRowCount) return;
+  SelectOnly(n);
+  m_nAnchor = n;
 }
 
 void CTunerPresetList::CountRows() {
@@ -113,8 +185,12 @@ void CTunerPresetList::DrawTimeCell(plat::Dc& dc, int row, RECT rowRect) {
 }
 
 int CTunerPresetList::OnRowClicked(int row) {
-  CSourceListEx::OnRowClicked(row);
-  return ActivatePreset(row);
+  if (m_nPressX >= 0 && OnTitle(m_nPressX, m_nPressY, row)) {
+    MarkRow(row);
+    return 0;
+  }
+  ActivatePreset(row);
+  return 0;
 }
 
 int CTunerPresetList::ActivatePreset(int n) {
@@ -163,6 +239,8 @@ CWebRadioPresetList::CWebRadioPresetList(int sourceType, plat::Window* view, std
                                          plat::COLORREF background, plat::Dc* backBuffer)
     : CTunerPresetList(sourceType, view, flags, background, backBuffer) {}
 
+CWebRadioPresetList::~CWebRadioPresetList() { DeleteAnimation(false); }
+
 namespace {
 CWebRadioDeck* WebDeck(CDiscDeck* device) { return dynamic_cast<CWebRadioDeck*>(device); }
 }  // namespace
@@ -210,4 +288,88 @@ int CWebRadioPresetList::PlayStation(int n) {
 void CWebRadioPresetList::OnLButtonDblClk(plat::UINT, int x, int y) {
   const int row = HitTest(x, y);
   if (row >= 1) PlayStation(row);
+}
+
+void CWebRadioPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int mark) {
+  const int state = GetRowState(row);
+  const int low = state & ~kRowSelected & 0xFFFF;
+  if (low != kMarkBits && low != 0x12) {
+    CSkinListBase::DrawRowMark(dc, row, rowRect, mark);
+    if (row == m_nAnimRow) DeleteAnimation(true);
+    return;
+  }
+  RECT icon;
+  GetIconRect(&icon, rowRect);
+  const RECT cell{icon.left, icon.top, icon.left + 15, icon.top + 15};
+  if (m_pAnim && row == m_nAnimRow && state == m_nAnimState) {
+    // The same station drawn again: the mark only follows the row.
+    if (m_nAnimSlot >= 0) m_pAnim->SetSlotRect(m_nAnimSlot, cell);
+    else m_nAnimSlot = m_pAnim->AddSlot(cell);
+    m_nAnimTop = GetFirstVisible();
+    return;
+  }
+  DeleteAnimation(false);
+  auto anim = std::make_unique<CAnimeBitmap>();
+  const int strip = IsSelectedState(state) ? kStripPlayingSelected : kStripPlaying;
+  if (anim->Load(strip, RECT{0, 0, 15, 15}, m_pView, kAnimationMs) == 0) return;
+  m_pAnim = std::move(anim);
+  m_nAnimSlot = m_pAnim->AddSlot(cell);
+  m_pAnim->Start();
+  m_nAnimRow = row;
+  m_nAnimState = state;
+  m_nAnimTop = GetFirstVisible();
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, m_pAnim->GetFrameCount(),
+                               m_nSourceType, static_cast<int>(m_dwFlags)));
+}
+
+void CWebRadioPresetList::DeleteAnimation(bool hint) {
+  if (!m_pAnim) return;
+  m_pAnim->Stop();
+  if (m_nAnimSlot >= 0) m_pAnim->RemoveSlot(m_nAnimSlot);
+  m_pAnim.reset();
+  m_nAnimRow = 0;
+  m_nAnimSlot = -1;
+  if (hint)
+    sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, 0xFFFF, m_nSourceType,
+                                 static_cast<int>(m_dwFlags)));
+}
+
+void CWebRadioPresetList::Paint(plat::Dc& dc) {
+  CTunerPresetList::Paint(dc);
+  if (!m_pAnim) return;
+  if (m_nAnimRow > m_nRowCount) {
+    DeleteAnimation(true);
+  } else if (!IsRowVisible(m_nAnimRow) && m_nAnimSlot >= 0) {
+    // Scrolled out of view: the frames stop being drawn until it comes back.
+    m_pAnim->RemoveSlot(m_nAnimSlot);
+    m_nAnimSlot = -1;
+  }
+}
+
+void CWebRadioPresetList::OnTimer(plat::UINT_PTR id) {
+  if (m_pAnim && id == m_pAnim->GetTimerId()) {
+    m_pAnim->OnTimer(id);
+    return;
+  }
+  CTunerPresetList::OnTimer(id);
+}
+
+void CWebRadioPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  switch (hint.m_nCode) {
+    case 16: case 23: Initialize(); RedrawList(); break;
+    case 1: case 8: case 21: case 22: RedrawList(); break;
+    default: break;
+  }
+  CSourceListEx::OnListEvent(hint, arg1, arg2);
+}
+
+void CWebRadioPresetList::StopPlayAnimation() {
+  const std::uint32_t f = m_dwFlags;
+  const bool side = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
+  if ((f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && side)) DeleteAnimation(true);
+}
+
+int CWebRadioPresetList::GetEditKind(int, int) {
+  SetEditStyle(2);
+  return WebDeck(GetDevice()) != nullptr ? 2 : 0;
 }

@@ -10,9 +10,13 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "panes/drop_marker.h"
 #include "panes/source_list.h"
+
+class CAnimeBitmap;
 
 // The frequency cell's text of a band (0 FM in 10 kHz steps, 4 SW in kHz,
 // others in kHz); FM shows one decimal for region codes 0, 1 and 7. A
@@ -36,6 +40,8 @@ class CTunerPresetList : public CSourceListEx {
   ~CTunerPresetList() override = default;
 
   void SetRegionCode(int code) { m_nRegion = code; }
+  // Redraws every row (the row count counted again first).
+  void RedrawList();
   // Selects preset n on the unit (switching to the tuner first when
   // another function is current) and moves the mark to its row; -1 when
   // nothing was done.
@@ -44,6 +50,23 @@ class CTunerPresetList : public CSourceListEx {
 
   // The scroll range follows the row count, then the rows are drawn.
   void Paint(plat::Dc& dc) override;
+  void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+  void Initialize() override;
+  // A press left of the title or on the frequency tunes the preset, a
+  // press on the title marks the row (and may open the title's editor);
+  // then a press off the title (or with Ctrl), not on the scroll bar, asks
+  // the owner to start a drag (command 33).
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  void OnTimer(plat::UINT_PTR id) override;
+  // 22 redraws, 23 counts the rows again and redraws; every code then goes
+  // to the keyboard-focus handling.
+  void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
+  bool IsSelectClick(int x, int y, int row) override;
+  bool IsEditClick(int x, int y, int row) override;
+  int GetClickEditKind(int row, int line) override;
+  int GetEditKind(int row, int line) override;
+  void DrawDropLine(int x, int y) override;
+  int GetDropMarkerRow() const { return m_drop.Row(); }
   void CountRows() override;
   int GetRowState(int row) override;
   void SetRowState(int row, int state) override;
@@ -52,18 +75,32 @@ class CTunerPresetList : public CSourceListEx {
   void GetTitleTexts(int row, std::string* first, std::string* second) override { GetRowTexts(row, first, second); }
   int SetRowName(int name, int row, const std::string& text, int pasting) override;
   int OnRowClicked(int row) override;
+  // Selects the row alone and makes it the caret row.
+  void MarkRow(int n);
   void DrawTimeCell(plat::Dc& dc, int row, plat::RECT rowRect) override;
   void GetMarkRect(plat::RECT* rc, plat::RECT rowRect) override;
   int GetDropRow(int x, int y, int flag, int limit) override;
 
  protected:
+  // Whether a point lies on the row's title cell.
+  bool OnTitle(int x, int y, int row);
+
   int m_nRegion = kRegionUnread;
+  int m_nPressX = -1;
+  int m_nPressY = -1;
+  CDropMarker m_drop;
 };
 
 class CWebRadioPresetList : public CTunerPresetList {
  public:
+  // The playing station's animated mark: strips of two 15 x 15 frames.
+  static constexpr int kStripPlaying = 2436;
+  static constexpr int kStripPlayingSelected = 2437;
+  static constexpr plat::UINT kAnimationMs = 500;
+
   CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                       plat::Dc* backBuffer);
+  ~CWebRadioPresetList() override;
 
   // Selects the station's row alone; nothing is played.
   int ActivatePreset(int n) override;
@@ -76,6 +113,29 @@ class CWebRadioPresetList : public CTunerPresetList {
   void GetRowTexts(int row, std::string* first, std::string* second) override;
   int SetRowName(int name, int row, const std::string& text, int pasting) override;
   void DrawTimeCell(plat::Dc&, int, plat::RECT) override {}
-  void GetMarkRect(plat::RECT* rc, plat::RECT) override { *rc = plat::RECT{}; }
+  // No frequency: the title runs to 7 pixels from the right edge.
+  void GetMarkRect(plat::RECT* rc, plat::RECT r) override { *rc = plat::RECT{r.right - 7, r.top, r.right - 7, r.bottom}; }
+  int GetEditKind(int row, int line) override;
+  void Paint(plat::Dc& dc) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
+  // The playing station (state 0x300 or 0x12 without the selection) gets
+  // the animated mark; another row loses it.
+  void DrawRowMark(plat::Dc& dc, int row, plat::RECT rowRect, int mark) override;
+  bool HasStateIcon(int index) override { return index == 1 && m_pAnim != nullptr; }
+  void OnTimer(plat::UINT_PTR id) override;
+  // 16 counts the rows again, 1, 8, 21 and 22 redraw.
+  void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
+  void StopPlayAnimation() override;
+
+  int GetAnimationRow() const { return m_pAnim ? m_nAnimRow : 0; }
+  const CAnimeBitmap* GetAnimation() const { return m_pAnim.get(); }
+
+ private:
+  void DeleteAnimation(bool hint);
+
+  std::unique_ptr<CAnimeBitmap> m_pAnim;
+  int m_nAnimRow = 0;
+  int m_nAnimState = 0;
+  int m_nAnimTop = 0;
+  int m_nAnimSlot = -1;
 };

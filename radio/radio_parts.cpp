@@ -5,6 +5,7 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "radio/source_panels.h"
 #include "radio/station_database.h"
 #include "radio/sync_dialogs.h"
 #include "radio/web_radio_deck.h"
@@ -13,6 +14,7 @@
 #include "radio/web_station_list.h"
 
 void RegisterRadioParts(CPartRegistry& registry) {
+  RegisterRadioPanels(registry);
   registry.Provide<CStationDatabaseApi>([](const PartContext& c) -> std::unique_ptr<CStationDatabaseApi> {
     if (c.tuner == nullptr) return nullptr;
     return std::make_unique<CStationDatabase>(

@@ -15,6 +15,7 @@
 #include "res/option_art.h"
 #include "res/pane_art.h"
 #include "res/panel_art.h"
+#include "res/radio_art.h"
 #include "res/list_art.h"
 #include "res/res.h"
 #include "res/sheets.h"
@@ -259,6 +260,13 @@ constexpr BitmapSpec kBitmaps[] = {
     {2427, 288, 78, DrawEasyDiscPictures},
     {2403, 16, 16, DrawEasyBandPicture},
     {2428, 150, 24, [](Dc& dc) { art::TitlePlate(dc, "EASY MODE"); }},
+    // The tuner and web-radio source panels.
+    {560, 29, 7, [](Dc& dc) { DrawRadioCaption(dc, 29, 7, "RADIO"); }},
+    {561, 61, 7, [](Dc& dc) { DrawRadioCaption(dc, 61, 7, "PRESET LIST"); }},
+    {562, 44, 9, [](Dc& dc) { DrawRadioCaption(dc, 44, 9, "URL"); }},
+    {606, 66, 47, DrawBandPicture},
+    {2436, 30, 15, [](Dc& dc) { DrawStationMarkStrip(dc, false); }},
+    {2437, 30, 15, [](Dc& dc) { DrawStationMarkStrip(dc, true); }},
 };
 
 // A bitmap id names one picture: the first row of an id wins, so a second

@@ -28,6 +28,9 @@ constexpr PanelCell kPanelCells[] = {
     {1311, 21, 16, Glyph::Reload, ""},
     {1334, 21, 16, Glyph::Eject, ""},
     {2008, 67, 17, Glyph::None, "REC"},
+    // The tuner panel.
+    {39, 16, 16, Glyph::Reload, ""},
+    {1771, 46, 16, Glyph::None, "BAND"},
     // Presets and web radio.
     {1817, 23, 19, Glyph::None, "EDIT"},
     {1840, 16, 19, Glyph::Up, ""},

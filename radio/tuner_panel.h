@@ -1,0 +1,65 @@
+#pragma once
+// CTunerPanel: the function buttons of a tuner pane. Reload re-reads the
+// presets from the tuner and reconciles them with the program's (F5), BAND
+// steps the tuner to its next band (Ctrl+B), the preset buttons step down
+// (Ctrl+Down Arrow) and up (Ctrl+Up Arrow), Edit opens the preset memory
+// dialog, URL opens the current preset's web page (http and https only),
+// the search button the disc search, the More pair grows or shrinks the
+// source window, and on the DVD-equipped systems BGMD switches the
+// background-music mode. Every button but URL, More and BGMD switches the
+// stereo to the tuner first when another function is current.
+//
+// Which buttons show depends on where the pane stands (the layout kind: 0
+// source side of the tuner or a plain input, 2 source side of another
+// source, 8 the dubbing target side); while the dubbing target records,
+// the buttons that would disturb it are disabled.
+//
+// User-interface thread only.
+#include "sourcewin/func_panel.h"
+
+class CTunerPanel : public CFuncPanel {
+ public:
+  enum : int { kReload, kBand, kPresetDown, kPresetUp, kEdit, kUrl, kSearch, kMoreFirst, kMoreSecond, kBgmd };
+  static constexpr int kToolIdBase = 47;
+  static constexpr std::uint32_t kFunctionSettleMs = 100;
+  // Hints: the panes' title edits end (109), the window grows or shrinks
+  // (133), the tuner's presets changed (category 6, code 23).
+  static constexpr int kHintEndEdits = 109;
+  static constexpr int kHintMore = 133;
+  static constexpr int kHintPresets = 23;
+  // Layout kinds.
+  static constexpr int kKindTuner = 0;
+  static constexpr int kKindOther = 2;
+  static constexpr int kKindTarget = 8;
+
+  CTunerPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+
+  // Creates and refreshes at once.
+  void Create() override;
+  void Layout(std::span<const plat::RECT> rects, bool redraw) override;
+  void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
+  void UpdateButtons() override;
+  bool IsButtonShown(int button) override;
+  void Paint(plat::Dc& dc) override;
+
+  int LayoutKind() const;
+  // 0 normal, 3 while the dubbing target records (21, 27, 28), 4 in its
+  // state 22.
+  int StateMode() const;
+  // Whether the button is shown for a layout kind (the table alone).
+  static bool ShownInKind(int button, int kind);
+  // 0 shows the first More button, 1 the second.
+  void SetMoreState(int state);
+  int GetMoreState() const { return m_nMore; }
+  // The shown buttons as focus stops: 0-4, then 7-9, then 5-6.
+  int AddFocusStops(KeyHotSpot* table, int first, int group);
+
+ private:
+  void ShowMorePair();
+  void SetStepButtonsEnabled(bool on);
+  void Reload();
+  std::string CurrentUrl() const;
+
+  int m_nMore = 0;
+};

@@ -1,0 +1,191 @@
+// The tuner and web-radio source panels against the simulated stereo, made
+// through the part registry as a disc pane makes them: preset clicks tune
+// the stereo (switching it to the tuner, nothing sent for the playing
+// preset in preset mode), title clicks mark and rename, a band double
+// click selects the band, the elapsed-time texts, the web list's double
+// click and the playing station's animated mark.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "radio/station_database.h"
+#include "radio/web_radio_deck.h"
+#include "skin/anime_bitmap.h"
+#include "sourcewin/func_panel.h"
+#include "tests/radio/panel_view.h"
+#include "tests/radio/radio_rig.h"
+#include "tests/radio/stream_server.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+
+using namespace plat;
+using radiotest::RadioPanelRig;
+
+namespace {
+
+constexpr int kTunerHints = 6;
+constexpr int kWebHints = 17;
+
+TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
+  RadioPanelRig rig(slot::kTuner);
+  ASSERT_TRUE(rig.ok);
+  struct Case {
+    int type;
+    bool tuner, web;
+  } const cases[] = {{slot::kTuner, true, false}, {slot::kWebRadio, false, true}, {slot::kCd, false, false}};
+  for (const Case& c : cases) {
+    auto panel = MakeSourcePanel(c.type, &rig.view, 0x104, &rig.view.backDc);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<CWebRadioSourcePanel*>(panel.get()) != nullptr, c.web) << c.type;
+    EXPECT_EQ(dynamic_cast<CTunerSourcePanel*>(panel.get()) != nullptr, c.tuner || c.web) << c.type;
+    auto factory = SourcePanelFactoryOf(c.type);
+    auto functions = factory ? factory->NewFuncPanel(c.type, &rig.view, 0x104, nullptr) : nullptr;
+    EXPECT_EQ(functions != nullptr, c.type == slot::kTuner) << c.type;
+  }
+}
+
+TEST(RadioPanels, ElapsedTimeTexts) {
+  struct Case {
+    int seconds;
+    const char* text;
+  } const cases[] = {{-1, "--'--\""}, {0, "  0'00\""}, {65, "  1'05\""}, {12 * 60, " 12'00\""}, {100 * 60 + 7, "100'07\""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CTimeDisplayPart::FormatTime(CTimeDisplayPart::kModeElapsed, c.seconds, false), c.text) << c.seconds;
+}
+
+TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
+  RadioPanelRig rig(slot::kTuner);
+  ASSERT_TRUE(rig.ok);
+  CTuner* tuner = rig.tuner();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return tuner->GetPresetCount(CTuner::kBandFm) == 4; }));
+  CTunerPresetList& list = *rig.view.panel->GetPresetList();
+  rig.view.Repaint();
+  ASSERT_EQ(list.GetRowCount(), 4);
+  ASSERT_NE(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner);
+  EXPECT_EQ(rig.view.CountHints(kTunerHints, 127), 1);
+
+  // A press on the number: the stereo switches to TUNER and tunes preset 2;
+  // the mark moves there, and the owner is asked to start a drag.
+  rig.Click(rig.view.RowPoint(2, 20));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kTuner && tuner->GetPresetNo() == 2; }));
+  EXPECT_EQ(list.GetRowState(2) & CTunerPresetList::kMarkBits, CTunerPresetList::kMarkBits);
+  EXPECT_EQ(std::count(rig.view.commands.begin(), rig.view.commands.end(), kCmdStartDrag), 1);
+
+  // Once in preset mode, a click on the playing preset sends nothing.
+  rig.Click(rig.view.RowPoint(2, 20));
+  tuner->ReadCurrentStation();
+  CTuner::Station station;
+  tuner->GetCurrentStation(&station);
+  ASSERT_EQ((station.flags >> 5) & 3, 2);
+  rig.bar.ClearReceived();
+  rig.Click(rig.view.RowPoint(2, 20));
+  EXPECT_TRUE(rig.bar.Received().empty());
+
+  // A press on a title marks the row without tuning and opens its editor;
+  // the new name reaches the preset file when the database closes.
+  auto* db = dynamic_cast<CStationDatabase*>(rig.bar.doc->GetStationDatabase());
+  ASSERT_NE(db, nullptr);
+  // The preset file lives in the program folder: it is put back afterwards.
+  const radiotest::KeptFile file(db->Folder() + "FM_Preset.INF");
+  rig.Click(rig.view.RowPoint(3, 80));
+  EXPECT_EQ(tuner->GetPresetNo(), 2);
+  EXPECT_TRUE(list.GetRowState(3) & kRowSelected);
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  SetWindowText(list.GetEditBox()->GetSafeHwnd(), "Harbour FM");
+  test::PressKey(VK_RETURN, list.GetEditBox()->GetSafeHwnd());
+  ASSERT_TRUE(test::Flush());
+  EXPECT_EQ(db->GetPresetName(3, CTuner::kBandFm), "Harbour FM");
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("tuner_source_panel.png")));
+  db->Close();
+  EXPECT_NE(radiotest::ReadFile(file.Path()).find("Harbour FM"), std::string::npos);
+
+  // A press beside the list ends the marking.
+  rig.Click(POINT{5, 5});
+  EXPECT_FALSE(list.GetRowState(3) & kRowSelected);
+}
+
+TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {
+  RadioPanelRig rig(slot::kTuner, CTunerSourcePanel::kListBands);
+  ASSERT_TRUE(rig.ok);
+  CTuner* tuner = rig.tuner();
+  const bool counted = rig.bar.PumpUntil([&] { return tuner->GetPresetCount(CTuner::kBandAm) == 4; });
+  ASSERT_TRUE(counted) << tuner->GetPresetCount(0) << " " << tuner->GetPresetCount(1) << " " << tuner->GetPresetCount(3);
+  CTunerBandList& bands = *rig.view.panel->GetBandList();
+  rig.view.Repaint();
+  ASSERT_EQ(bands.GetRowCount(), 2);
+  EXPECT_EQ(bands.BandOfRow(2), CTuner::kBandAm);
+  EXPECT_EQ(rig.view.panel->GetShownList(), &bands);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("tuner_band_list.png")));
+
+  // A double click below the last band sends nothing; one on AM selects it.
+  rig.bar.ClearReceived();
+  rig.DoubleClick(POINT{60, bands.GetListRect().bottom - 4});
+  EXPECT_EQ(rig.bar.CountReceived("C103"), 0);
+  rig.DoubleClick(rig.view.RowPoint(2, 80));
+  EXPECT_EQ(rig.bar.CountReceived("C10301"), 1);
+  EXPECT_EQ(rig.view.CountHints(kTunerHints, 131), 1);
+
+  // Back to the presets of the new band.
+  rig.view.panel->SetListMode(CTunerSourcePanel::kListPresets);
+  EXPECT_EQ(rig.view.hints.back()[1], 127);
+  EXPECT_EQ(rig.view.panel->GetShownList(), rig.view.panel->GetPresetList());
+}
+
+TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
+  RadioPanelRig rig(slot::kWebRadio);
+  ASSERT_TRUE(rig.ok);
+  auto* deck = dynamic_cast<CWebRadioDeck*>(rig.bar.doc->GetDeck(SourceId::kWebRadio));
+  ASSERT_NE(deck, nullptr);
+  CTunerPresetList& base = *rig.view.panel->GetPresetList();
+  auto& list = dynamic_cast<CWebRadioPresetList&>(base);
+  // The station list lives in the program folder: it is put back afterwards.
+  const radiotest::KeptFile file(plat::AppPath() + "WebRadio_Preset.INF");
+  const char* const names[] = {"Harbour Jazz", "Pier Talk", "Lighthouse Classics", "Dune Beats"};
+  for (int n = 1; n <= 4; ++n) ASSERT_EQ(deck->SetPresetName(n, names[n - 1]), 0);
+  rig.view.Repaint();
+  ASSERT_EQ(list.GetRowCount(), deck->GetTrackCount(0));
+  std::string first, second;
+  list.GetRowTexts(2, &first, &second);
+  EXPECT_EQ(first, "Pier Talk");
+
+  // The playing station's row carries the two-frame mark on its own timer.
+  deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
+  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, 1, 0));
+  ASSERT_EQ(list.GetAnimationRow(), 3);
+  ASSERT_NE(list.GetAnimation(), nullptr);
+  EXPECT_EQ(rig.view.CountHints(kWebHints, listhint::kAnimation), 1);
+  const int frame = list.GetAnimation()->GetFrameIndex();
+  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  EXPECT_NE(list.GetAnimation()->GetFrameIndex(), frame);
+  rig.view.Repaint();
+  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel.png")));
+  // The station stops: the mark goes and the panes hear of it.
+  deck->SetTrackFlags(3, 0, 0);
+  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, 1, 0));
+  EXPECT_EQ(list.GetAnimation(), nullptr);
+  EXPECT_EQ(rig.view.hints.back()[2], 0xFFFF);
+
+  // A double click plays the station's loopback stream; its row takes the
+  // mark.
+  radiotest::StreamServer server;
+  ASSERT_TRUE(server.Start());
+  server.Add("/tone.wav", {radiotest::Route::Kind::kWav, 200, {}, 20});
+  ASSERT_EQ(deck->SetPresetUrl(5, server.Url("/tone.wav")), 0);
+  // The stream opens while the press is handled: the test waits on what
+  // it shows, not on the message queue.
+  const POINT row5 = rig.view.RowPoint(5, 80);
+  test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
+  EXPECT_TRUE(rig.bar.PumpUntil(
+      [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))
+      << deck->GetPlayState() << " " << list.GetAnimationRow();
+  EXPECT_EQ(server.Requests().empty(), false);
+  rig.view.Repaint();
+  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel_playing.png")));
+  deck->Stop();
+}
+
+}  // namespace

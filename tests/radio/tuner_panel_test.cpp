@@ -1,0 +1,181 @@
+// The tuner's function panel: which buttons show by layout kind, flags and
+// More toggle, the states while a dubbing target records, the keys and
+// tips, and the buttons against the simulated stereo (the switch to the
+// tuner first, band and preset steps, reload, and a reload pressed while
+// the presets are being reconciled, which does nothing).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "radio/station_database.h"
+#include "radio/sync_dialogs.h"
+#include "radio/tuner_panel.h"
+#include "radio/radio_parts.h"
+#include "tests/sourcewin/panel_rig.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+
+using namespace plat;
+using paneltest::PanelView;
+
+namespace {
+
+struct Rig {
+  explicit Rig(bool dvd = false) : bar(Stereo(dvd), TAVREL_TEST_OUT_DIR, Options()) {
+    ok = bar.ok && view.Open(bar.doc.get());
+  }
+  static sim::Profile Stereo(bool dvd) {
+    sim::Profile p = sim::Profile::Named("k704vt");
+    if (dvd) p.model = "HXR-V862RMA";  // a system of the family with a DVD changer
+    p.presets = {std::vector<int>{8750, 8820, 9010, 10710}, std::vector<int>{531, 612, 693, 747}, {}, {}, {}};
+    return p;
+  }
+  static mbtest::RigOptions Options() {
+    mbtest::RigOptions o;
+    o.parts = RegisterRadioParts;
+    return o;
+  }
+  CTunerPanel* Adopt(int sourceType, std::uint32_t flags) {
+    return view.Adopt(std::make_unique<CTunerPanel>(sourceType, &view, flags, &view.backDc),
+                      [](CFuncPanel& f) { f.Layout(Rects(), false); });
+  }
+  // The top strip from y 10, the lower line at y 100.
+  static std::array<RECT, 14> Rects() {
+    auto r = paneltest::PaneRects();
+    r[8] = RECT{0, 0, 400, 120};
+    return r;
+  }
+  void Press(int button) {
+    const POINT p = view.CentreOf(button);
+    test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
+    test::PostMouseUp(view.GetSafeHwnd(), p.x, p.y);
+    ASSERT_TRUE(test::Flush());
+    bar.Settle();
+  }
+  std::set<int> Shown() {
+    std::set<int> shown;
+    for (int b = 0; b < 10; ++b)
+      if (view.panel->IsButtonShown(b)) shown.insert(b);
+    return shown;
+  }
+  mbtest::BarRig bar;
+  PanelView view{420, 150};
+  bool ok = false;
+};
+
+constexpr std::uint32_t kWindow = dispflag::kSourceWindow | dispflag::kModeDevice;
+constexpr std::uint32_t kDubSource = dispflag::kDubbingWindow | dispflag::kDubbingSource;
+constexpr std::uint32_t kDubTarget = dispflag::kDubbingWindow | dispflag::kDubbingTarget;
+
+TEST(TunerPanel, ShownButtonsByLayoutKindFlagsAndToggle) {
+  struct Case {
+    const char* name;
+    bool dvd;
+    int type;
+    std::uint32_t flags;
+    int more, kind;
+    std::set<int> shown;
+  } const cases[] = {
+      {"tuner window", false, slot::kTuner, kWindow, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"tuner window, More on", false, slot::kTuner, kWindow, 1, 0, {0, 1, 2, 3, 4, 5, 6, 8}},
+      {"an input shows the tuner's kind", false, slot::kTape, kWindow, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"another source", false, slot::kCd, kWindow, 0, 2, {0, 1, 2, 3, 4, 5, 7}},
+      {"dubbing source side: no More", false, slot::kTuner, kDubSource, 0, 0, {0, 1, 2, 3, 4, 5, 6}},
+      {"dubbing target side", false, slot::kTuner, kDubTarget, 0, 8, {0, 1, 2, 3, 5, 6}},
+      {"a DVD system adds BGMD", true, slot::kTuner, kWindow, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 9}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.dvd);
+    ASSERT_TRUE(rig.ok) << c.name;
+    CTunerPanel* panel = rig.Adopt(c.type, c.flags);
+    panel->SetMoreState(c.more);
+    EXPECT_EQ(panel->LayoutKind(), c.kind) << c.name;
+    EXPECT_EQ(rig.Shown(), c.shown) << c.name;
+    if (!c.dvd) continue;
+    // BGMD switches the unit's background-music mode over.
+    int before = -1, after = -1;
+    ASSERT_EQ(rig.bar.Unit()->GetBgmdMode(&before), 0);
+    rig.Press(CTunerPanel::kBgmd);
+    ASSERT_EQ(rig.bar.Unit()->GetBgmdMode(&after), 0);
+    EXPECT_NE(before, after);
+  }
+}
+
+TEST(TunerPanel, TipsKeysAndTheUrlButtonFollowThePreset) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CTunerPanel* panel = rig.Adopt(slot::kTuner, kWindow);
+  // The preset keys follow their tips: Ctrl+Down steps down, Ctrl+Up up.
+  std::array<KeyHotSpot, 12> spots{};
+  ASSERT_EQ(panel->AddFocusStops(spots.data(), 0, 1), 8);
+  EXPECT_EQ(SpotKey(spots[0]), funckey::kF5);
+  EXPECT_EQ(SpotKey(spots[1]), 'B');
+  EXPECT_EQ(SpotKey(spots[2]), funckey::kDown);
+  EXPECT_EQ(SpotKey(spots[3]), funckey::kUp);
+  ToolTipText req;
+  req.hdr.idFrom = static_cast<UINT_PTR>(panel->GetIdBase() + CTunerPanel::kPresetDown + 1);
+  ASSERT_TRUE(panel->GetToolTipText(&req));
+  EXPECT_EQ(req.text, "Preset down button(Ctrl+Down Arrow)");
+
+  // No address on the current preset: URL is disabled and ignores a press.
+  EXPECT_TRUE(panel->Button(CTunerPanel::kUrl).GetState() & CSkinButton::kDisabled);
+  int opened = 0;
+  test::SetShellHook([&](const test::ShellRequest&) {
+    ++opened;
+    return test::ShellAnswer::Done;
+  });
+  rig.Press(CTunerPanel::kUrl);
+  EXPECT_EQ(opened, 0);
+  test::SetShellHook(nullptr);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("tuner_function_panel.png")));
+}
+
+TEST(TunerPanel, ButtonsSwitchToTheTunerStepAndReload) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CTunerPanel* panel = rig.Adopt(slot::kTuner, kWindow);
+  ASSERT_NE(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner);
+  const int tunerHints = GetSourceFunctionCode(slot::kTuner);
+
+  struct Case {
+    int button;
+    const char* frame;
+  } const steps[] = {{CTunerPanel::kPresetDown, "60C109"}, {CTunerPanel::kPresetUp, "60C108"}, {CTunerPanel::kBand, "60C103FF"}};
+  for (const Case& c : steps) {
+    rig.bar.ClearReceived();
+    rig.Press(c.button);
+    EXPECT_EQ(rig.bar.CountReceived(c.frame), 1) << c.button;
+    EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner) << c.button;
+  }
+
+  // Reload reconciles the presets; pressed again meanwhile it does nothing.
+  auto* db = dynamic_cast<CStationDatabase*>(rig.bar.doc->GetStationDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_GT(db->GetPresetCount(CTuner::kBandFm), 0) << rig.bar.doc->GetTuner()->GetPresetCount(0);
+  db->SetPresetFrequency(1, CTuner::kBandFm, 9990);
+  int asked = 0;
+  db->SetMismatchQuestion([&](const std::string&) {
+    ++asked;
+    EXPECT_TRUE(db->IsSyncing());
+    EXPECT_TRUE(panel->Button(CTunerPanel::kBand).GetState() & CSkinButton::kDisabled);
+    const int hintsBefore = rig.view.CountHints(tunerHints, CTunerPanel::kHintPresets);
+    panel->OnLButtonDown(0, rig.view.CentreOf(CTunerPanel::kReload));
+    EXPECT_EQ(rig.view.CountHints(tunerHints, CTunerPanel::kHintPresets), hintsBefore);
+    return 3;  // all the main unit's data
+  });
+  const int hintsAtReload = rig.view.CountHints(tunerHints, CTunerPanel::kHintPresets);
+  rig.Press(CTunerPanel::kReload);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(db->IsSyncing());
+  EXPECT_FALSE(panel->Button(CTunerPanel::kBand).GetState() & CSkinButton::kDisabled);
+  EXPECT_EQ(db->GetPresetFrequency(1, CTuner::kBandFm), 8750u);
+  EXPECT_EQ(rig.view.CountHints(tunerHints, CTunerPanel::kHintPresets), hintsAtReload + 1);
+
+  // More flips the pair and asks the pane to resize.
+  rig.Press(CTunerPanel::kMoreFirst);
+  EXPECT_EQ(panel->GetMoreState(), 1);
+  EXPECT_EQ(rig.view.CountHints(tunerHints, CTunerPanel::kHintMore), 1);
+}
+
+}  // namespace
