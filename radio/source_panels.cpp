@@ -20,23 +20,6 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 
 constexpr COLORREF kPartBack = CSourcePanel::kPaneColour;
 
-// The text rectangle of a lower part inside its rectangle, and the hint
-// codes on which it is drawn again (7 also takes the current item).
-void RedrawPart(CSourceDrawPart& part) {
-  CDrawElement& draw = part.DrawElement();
-  Dc* dc = draw.GetDrawDC();
-  if (dc == nullptr) return;
-  part.PaintPart(*dc);
-  draw.EndDrawRect(dc, part.GetRect());
-}
-
-bool HandlePartHint(CSourceDrawPart& part, const CUpdateHint& h, std::initializer_list<int> redraw) {
-  if (h.m_nCode == 7) part.SetCurrentItem(h.m_nValue1);
-  else if (std::find(redraw.begin(), redraw.end(), h.m_nCode) == redraw.end()) return false;
-  RedrawPart(part);
-  return true;
-}
-
 void Blit(Dc& dc, int id, int x, int y) {
   Bitmap picture = LoadBitmap(id);
   if (picture.IsNull()) return;
@@ -108,9 +91,26 @@ void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // --- the lower parts -----------------------------------------------------------------
 
-void CPresetUrlPart::SetRect(int left, int top, int right, int bottom) {
+CRadioLinePart::CRadioLinePart(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, int leftInset,
+                               int rightInset)
+    : CSourceDrawPart(sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
+
+void CRadioLinePart::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};
-  m_rcText = RECT{left + 16, top + 11, right - 24, top + 28};
+  m_rcText = RECT{left + m_nLeftInset, top + 11, right - m_nRightInset, top + 28};
+}
+
+void CRadioLinePart::RedrawNow() {
+  Dc* dc = m_draw.GetDrawDC();
+  if (dc == nullptr) return;
+  PaintPart(*dc);
+  m_draw.EndDrawRect(dc, m_rc);
+}
+
+void CRadioLinePart::OnUpdate(const CUpdateHint& h) {
+  if (h.m_nCode == 7) SetCurrentItem(h.m_nValue1);
+  else if (!RedrawsOn(h.m_nCode)) return;
+  RedrawNow();
 }
 
 std::string CPresetUrlPart::Text() const {
@@ -126,13 +126,6 @@ void CPresetUrlPart::PaintPart(Dc& dc) {
   RECT text = m_rcText;
   dc.DrawText(Text(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   dc.SelectFont(old);
-}
-
-void CPresetUrlPart::OnUpdate(const CUpdateHint& hint) { HandlePartHint(*this, hint, {1, 23}); }
-
-void CElapsedTimePart::SetRect(int left, int top, int right, int bottom) {
-  m_rc = RECT{left, top, right, bottom};
-  m_rcText = RECT{left + 6, top + 11, right - 14, top + 28};
 }
 
 std::string CElapsedTimePart::TimeText() const {
@@ -167,8 +160,6 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
   dc.DrawText(Url(), &url, DT_LEFT | DT_END_ELLIPSIS | line);
   dc.SelectFont(old);
 }
-
-void CElapsedTimePart::OnUpdate(const CUpdateHint& hint) { HandlePartHint(*this, hint, {1, 5, 8, 9, 16}); }
 
 // --- CTunerSourcePanel ---------------------------------------------------------------
 
@@ -350,11 +341,11 @@ void CWebRadioSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h
   switch (h.m_nCode) {
     case 1: case 8: case 21:
       GetShownList()->OnListEvent(h, 0, 0);
-      RedrawPart(*m_pLower);
+      m_pLower->RedrawNow();
       return;
     case 5: case 9: case 16:
       if (h.m_nCode == 16) GetShownList()->OnListEvent(h, 0, 0);
-      RedrawPart(*m_pLower);
+      m_pLower->RedrawNow();
       return;
     default: CTunerSourcePanel::OnUpdate(sender, kind, h); return;
   }

@@ -44,35 +44,56 @@ class CTunerBandList : public CGroupListVariant {
   int BandOfRow(int row) const;
 };
 
-// The address of the tuner's current preset, under the preset list.
-class CPresetUrlPart : public CSourceDrawPart {
+// One line of text under a panel's list, inside the rectangle the panel
+// gives it (its text rectangle from left + inset to right - rightInset,
+// top + 11 to top + 28); 7 takes the current item, the part's own codes
+// redraw it.
+class CRadioLinePart : public CSourceDrawPart {
  public:
-  using CSourceDrawPart::CSourceDrawPart;
+  CRadioLinePart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, int leftInset,
+                 int rightInset);
   void SetRect(int left, int top, int right, int bottom) override;
-  void PaintPart(plat::Dc& dc) override;
-  // 7 takes the current item; 1 and 23 redraw.
   void OnUpdate(const CUpdateHint& hint) override;
   plat::RECT GetTextRect() const { return m_rcText; }
-  std::string Text() const;
+  // Paints now and shows it.
+  void RedrawNow();
+
+ protected:
+  virtual bool RedrawsOn(int code) const = 0;
+  plat::RECT m_rcText{};
 
  private:
-  plat::RECT m_rcText{};
+  int m_nLeftInset;
+  int m_nRightInset;
 };
 
-// The stream's elapsed time and the playing station's address.
-class CElapsedTimePart : public CSourceDrawPart {
+// The address of the tuner's current preset, under the preset list;
+// redrawn on 1 and 23.
+class CPresetUrlPart : public CRadioLinePart {
  public:
-  using CSourceDrawPart::CSourceDrawPart;
-  void SetRect(int left, int top, int right, int bottom) override;
+  CPresetUrlPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
+      : CRadioLinePart(sourceType, view, flags, backBuffer, 16, 24) {}
   void PaintPart(plat::Dc& dc) override;
-  // 7 takes the current item; 1, 5, 8, 9 and 16 redraw.
-  void OnUpdate(const CUpdateHint& hint) override;
-  plat::RECT GetTextRect() const { return m_rcText; }
+  std::string Text() const;
+
+ protected:
+  bool RedrawsOn(int code) const override { return code == 1 || code == 23; }
+};
+
+// The stream's elapsed time and the playing station's address; redrawn on
+// 1, 5, 8, 9 and 16.
+class CElapsedTimePart : public CRadioLinePart {
+ public:
+  CElapsedTimePart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
+      : CRadioLinePart(sourceType, view, flags, backBuffer, 6, 14) {}
+  void PaintPart(plat::Dc& dc) override;
   std::string TimeText() const;
   std::string Url() const;
 
- private:
-  plat::RECT m_rcText{};
+ protected:
+  bool RedrawsOn(int code) const override {
+    return code == 1 || code == 5 || code == 8 || code == 9 || code == 16;
+  }
 };
 
 class CTunerSourcePanel : public CSourcePanel {
@@ -117,7 +138,7 @@ class CTunerSourcePanel : public CSourcePanel {
 
   CTunerPresetList* GetPresetList() const { return m_pPresets.get(); }
   CTunerBandList* GetBandList() const { return m_pBands.get(); }
-  CSourceDrawPart* GetLowerPart() const { return m_pLower.get(); }
+  CRadioLinePart* GetLowerPart() const { return m_pLower.get(); }
   plat::RECT GetLowerRect() const { return m_rcLower; }
 
  protected:
@@ -131,7 +152,7 @@ class CTunerSourcePanel : public CSourcePanel {
 
   std::unique_ptr<CTunerPresetList> m_pPresets;
   std::unique_ptr<CTunerBandList> m_pBands;
-  std::unique_ptr<CSourceDrawPart> m_pLower;
+  std::unique_ptr<CRadioLinePart> m_pLower;
   plat::RECT m_rcLower{};
 };
 

@@ -87,12 +87,22 @@ int CTunerPanel::StateMode() const {
   if ((m_dwFlags & dispflag::kDubbingSource) == 0) return 0;
   const int target = GetDubbingDestType();
   CDiscDeck* deck = target != kNoSourceType ? GetSourceDevice(target) : nullptr;
-  if (deck == nullptr) return 0;
-  switch (deck->GetPlayState()) {
+  return deck != nullptr ? StateModeOf(deck->GetPlayState()) : 0;
+}
+
+int CTunerPanel::StateModeOf(int targetPlayState) {
+  switch (targetPlayState) {
     case 21: case 27: case 28: return 3;
     case 22: return 4;
     default: return 0;
   }
+}
+
+int CTunerPanel::ButtonCode(int button, int mode, bool hasUrl) {
+  if (button == kUrl && !hasUrl) return funcstate::kDisabled;
+  if (mode == 3 && button <= kEdit) return funcstate::kDisabled;
+  if (mode == 4 && (button == kReload || button == kEdit)) return funcstate::kDisabled;
+  return funcstate::kByRule;
 }
 
 std::string CTunerPanel::CurrentUrl() const {
@@ -102,13 +112,8 @@ std::string CTunerPanel::CurrentUrl() const {
 
 void CTunerPanel::UpdateButtons() {
   const int mode = StateMode();
-  const bool noUrl = CurrentUrl().empty();
-  RefreshButtons([&](int n) {
-    if (n == kUrl && noUrl) return funcstate::kDisabled;
-    if (mode == 3 && n <= kEdit) return funcstate::kDisabled;
-    if (mode == 4 && (n == kReload || n == kEdit)) return funcstate::kDisabled;
-    return funcstate::kByRule;
-  });
+  const bool hasUrl = !CurrentUrl().empty();
+  RefreshButtons([&](int n) { return ButtonCode(n, mode, hasUrl); });
   ShowMorePair();
 }
 

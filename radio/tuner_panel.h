@@ -44,9 +44,13 @@ class CTunerPanel : public CFuncPanel {
   void Paint(plat::Dc& dc) override;
 
   int LayoutKind() const;
-  // 0 normal, 3 while the dubbing target records (21, 27, 28), 4 in its
-  // state 22.
+  // 0 normal; on the dubbing source side the target's play state decides:
+  // 3 while it records (21, 27, 28), 4 in its state 22.
   int StateMode() const;
+  static int StateModeOf(int targetPlayState);
+  // A shown button's state code (funcstate) in a mode, with or without an
+  // address on the current preset.
+  static int ButtonCode(int button, int mode, bool hasUrl);
   // Whether the button is shown for a layout kind (the table alone).
   static bool ShownInKind(int button, int kind);
   // 0 shows the first More button, 1 the second.

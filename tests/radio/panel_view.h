@@ -136,9 +136,11 @@ struct RadioPanelRig {
     if (!bar.ok) return;
     ok = view.Open(bar.doc.get(), sourceType, listMode, flags);
   }
-  // FM and AM presets, on the CD function.
-  static sim::Profile Stereo() {
+  // FM and AM presets, on the CD function; dvd: a system of the family
+  // with a DVD changer.
+  static sim::Profile Stereo(bool dvd = false) {
     sim::Profile p = sim::Profile::Named("k704vt");
+    if (dvd) p.model = "HXR-V862RMA";
     p.presets = {std::vector<int>{8750, 8820, 9010, 10710}, std::vector<int>{531, 612, 693, 747}, {}, {}, {}};
     return p;
   }

@@ -38,6 +38,9 @@ TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(dynamic_cast<CWebRadioSourcePanel*>(panel.get()) != nullptr, c.web) << c.type;
     EXPECT_EQ(dynamic_cast<CTunerSourcePanel*>(panel.get()) != nullptr, c.tuner || c.web) << c.type;
+    // Before Create has made its lists a panel lets every hint pass.
+    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), 23, 1));
+    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), 131, 1));
     auto factory = SourcePanelFactoryOf(c.type);
     auto functions = factory ? factory->NewFuncPanel(c.type, &rig.view, 0x104, nullptr) : nullptr;
     EXPECT_EQ(functions != nullptr, c.type == slot::kTuner) << c.type;
@@ -103,6 +106,31 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
   // A press beside the list ends the marking.
   rig.Click(POINT{5, 5});
   EXPECT_FALSE(list.GetRowState(3) & kRowSelected);
+
+  // Dragging preset 4: the insertion line follows the point (under the row
+  // for its lower half, above it for its upper half; none outside), and the
+  // drop row is what the pane moves the preset to.
+  RECT r3;
+  list.GetRowRect(3, &r3);
+  struct Drag {
+    const char* name;
+    POINT at;
+    int line, drop;
+  } const drags[] = {
+      {"lower half of row 3", POINT{80, r3.bottom - 3}, 3, 4},
+      {"upper half of row 3", POINT{80, r3.top + 3}, 2, 3},
+      {"beside the list", POINT{5, 5}, -1, -1},
+  };
+  for (const Drag& d : drags) {
+    list.DrawDropLine(d.at.x, d.at.y);
+    EXPECT_EQ(list.GetDropMarkerRow(), d.line) << d.name;
+    EXPECT_EQ(list.GetDropRow(d.at.x, d.at.y, 0, 4), d.drop) << d.name;
+  }
+
+  // The keyboard reaches the shown list through one focus stop.
+  std::array<KeyHotSpot, 2> spots{};
+  EXPECT_EQ(rig.view.panel->AddFocusItems(spots.data(), 0, 0), 1);
+  EXPECT_EQ(spots[0].id, kFocusIdListRow);
 }
 
 TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {

@@ -11,6 +11,7 @@
 #include "radio/sync_dialogs.h"
 #include "radio/tuner_panel.h"
 #include "radio/radio_parts.h"
+#include "tests/radio/panel_view.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
@@ -21,19 +22,9 @@ using paneltest::PanelView;
 namespace {
 
 struct Rig {
-  explicit Rig(bool dvd = false) : bar(Stereo(dvd), TAVREL_TEST_OUT_DIR, Options()) {
+  explicit Rig(bool dvd = false)
+      : bar(radiotest::RadioPanelRig::Stereo(dvd), TAVREL_TEST_OUT_DIR, radiotest::RadioPanelRig::Options()) {
     ok = bar.ok && view.Open(bar.doc.get());
-  }
-  static sim::Profile Stereo(bool dvd) {
-    sim::Profile p = sim::Profile::Named("k704vt");
-    if (dvd) p.model = "HXR-V862RMA";  // a system of the family with a DVD changer
-    p.presets = {std::vector<int>{8750, 8820, 9010, 10710}, std::vector<int>{531, 612, 693, 747}, {}, {}, {}};
-    return p;
-  }
-  static mbtest::RigOptions Options() {
-    mbtest::RigOptions o;
-    o.parts = RegisterRadioParts;
-    return o;
   }
   CTunerPanel* Adopt(int sourceType, std::uint32_t flags) {
     return view.Adopt(std::make_unique<CTunerPanel>(sourceType, &view, flags, &view.backDc),
@@ -101,6 +92,28 @@ TEST(TunerPanel, ShownButtonsByLayoutKindFlagsAndToggle) {
   }
 }
 
+TEST(TunerPanel, StatesFollowTheDubbingTargetAndTheAddress) {
+  const int D = funcstate::kDisabled, R = funcstate::kByRule;
+  struct Case {
+    const char* name;
+    int targetState;
+    bool hasUrl;
+    std::array<int, 7> codes;  // buttons 0 to 6
+  } const cases[] = {
+      {"idle target", 16, true, {R, R, R, R, R, R, R}},
+      {"target recording (21)", 21, true, {D, D, D, D, D, R, R}},
+      {"target recording (27)", 27, true, {D, D, D, D, D, R, R}},
+      {"target recording (28)", 28, true, {D, D, D, D, D, R, R}},
+      {"target in state 22", 22, true, {D, R, R, R, D, R, R}},
+      {"no address on the preset", 16, false, {R, R, R, R, R, D, R}},
+  };
+  for (const Case& c : cases) {
+    const int mode = CTunerPanel::StateModeOf(c.targetState);
+    for (int b = 0; b < 7; ++b)
+      EXPECT_EQ(CTunerPanel::ButtonCode(b, mode, c.hasUrl), c.codes[static_cast<std::size_t>(b)]) << c.name << " button " << b;
+  }
+}
+
 TEST(TunerPanel, TipsKeysAndTheUrlButtonFollowThePreset) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
@@ -126,7 +139,35 @@ TEST(TunerPanel, TipsKeysAndTheUrlButtonFollowThePreset) {
   });
   rig.Press(CTunerPanel::kUrl);
   EXPECT_EQ(opened, 0);
+
+  // With an address the button opens it; only web addresses leave the
+  // program, anything else is refused with a message.
+  auto* db = dynamic_cast<CStationDatabase*>(rig.bar.doc->GetStationDatabase());
+  CTuner* tuner = rig.bar.doc->GetTuner();
+  ASSERT_NE(db, nullptr);
+  const radiotest::KeptFile file(db->Folder() + "FM_Preset.INF");
+  const int band = tuner->GetBand();
+  std::vector<std::string> urls, boxes;
+  test::SetShellHook([&](const test::ShellRequest& r) {
+    urls.push_back(r.target);
+    return test::ShellAnswer::Done;
+  });
+  test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  for (const char* url : {"http://harbour.example/live", "file:///etc/passwd"}) {
+    for (int n = 1; n <= db->GetPresetCount(band); ++n) db->SetPresetUrl(n, band, url);
+    panel->UpdateButtons();
+    ASSERT_FALSE(panel->Button(CTunerPanel::kUrl).GetState() & CSkinButton::kDisabled);
+    rig.Press(CTunerPanel::kUrl);
+  }
   test::SetShellHook(nullptr);
+  test::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(urls, std::vector<std::string>{"http://harbour.example/live"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Only web addresses"), std::string::npos);
+  for (int n = 1; n <= db->GetPresetCount(band); ++n) db->SetPresetUrl(n, band, "");
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("tuner_function_panel.png")));
 }
