@@ -156,7 +156,7 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
   dc.DrawText("Elapsed Time:", &caption, DT_RIGHT | line);
   RECT url = m_rcText;
   OffsetRect(&url, 0, 5);
-  url.right = caption.right - 140;
+  url.right = caption.right - 95;  // clear of the caption
   dc.DrawText(Url(), &url, DT_LEFT | DT_END_ELLIPSIS | line);
   dc.SelectFont(old);
 }
