@@ -240,7 +240,9 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
   };
   switch (h.m_nCode) {
     case 125:
-      SetIndex(h.m_nValue1);
+      // Every part follows the new database, shown or not, so that a later
+      // switch of the list mode shows no part of the old one.
+      SetDatabaseIndex(h.m_nValue1);
       m_nListMode = h.m_nValue2 == -1 ? kListVariant : kListTracks;
       m_pShown = GetShownList();
       TellShownList(h);
@@ -304,6 +306,13 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
 
 int CHeaderSourcePanel::SelectedDiscs() const {
   return m_nListMode != kListTracks && m_pDiscs ? std::max(0, m_pDiscs->GetSelectedCount()) : 0;
+}
+
+void CHeaderSourcePanel::CopyTitles() {
+  CDiscDatabase* db = GetDatabase();
+  const int field = TitleCopyField(GetIndex());
+  if (db == nullptr || field < 0 || !m_pTracks || m_nListMode != kListTracks) return;
+  StoreTitleCopy(ComposeTitleCopy(*db, m_pTracks->GetDiscRecord(), field, HasTrackArtists()));
 }
 
 // --------------------------------------------------------------- keyboard

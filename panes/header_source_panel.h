@@ -69,8 +69,8 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   void DrawCaption(plat::Dc&) override {}
   CSkinListBase* GetShownList() override;
   void Paint(plat::Dc& dc) override;
-  void CopyTitles() override {}
-  void PasteTitles() override {}
+  // The titles of the disc record the track list shows.
+  void CopyTitles() override;
 
   int AddKeyHotSpots(KeyHotSpot* table, int index, bool reset) override;
   int AddFileEditHotSpots(KeyHotSpot* table, int index) override;

@@ -49,6 +49,15 @@ std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool 
 // Whether titles were copied to the file since the program started (the
 // panes enable "Paste all text information" from it).
 bool HaveCopiedTitles();
+// The title field a copy takes from a disc database (0 first for cd.2db
+// and md1.2db, 1 second for pccd.2db and vrmedia.2db), -1 when a copy
+// from it writes nothing.
+int TitleCopyField(int databaseIndex);
+// Whether a copy of the source's titles writes anything ("Copy all text
+// information" is greyed otherwise, as for the music library).
+bool CanCopyTitles(int sourceType);
+// Whether the system keeps an artist per track (capability 0x20).
+bool HasTrackArtists();
 
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
@@ -202,6 +211,9 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
 
  protected:
   void MakeTrackList(std::uint32_t titleMode);
+  // Writes a title copy to the copy file and the clipboard; the
+  // copied-titles flag is set once the file is saved.
+  void StoreTitleCopy(const std::string& text);
   // Whether the mode button shows and takes presses: MD, the hard-disk
   // unit, the music library, and the PC music files in list mode 0.
   bool HasModeButtonShown() const;

@@ -75,6 +75,8 @@ void CSourcePanel::CreateModeButton() {
   const int type = ModeButtonType(m_nSourceType);
   if (type == 0 || m_pView == nullptr) return;
   m_pModeButton = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
+  // The layout makes room for the button's strip, then it is placed there.
+  Layout(m_rcPane);
   m_pModeButton->Place(m_rcModeArea, m_rcModeButton);
   m_pModeButton->SetMode(GetTitleModePosition() & 7);
 }
@@ -98,7 +100,6 @@ void CSourcePanel::UpdateModeButton() {
 void CSourcePanel::RebuildTimeModeButton() {
   if (!IsDiscSource(m_nSourceType)) return;
   CreateModeButton();
-  Layout(m_rcPane);
   if (m_pTimePart) m_pTimePart->CreateModeButton();
 }
 
@@ -192,7 +193,7 @@ void CSourcePanel::GetAreaRect(int left, int top, int right, int bottom, RECT* o
 // ----------------------------------------------------------- registration
 
 int CSourcePanel::CheckTracksForRegistration(int all) {
-  CDiscDeck* deck = GetDevice();
+  CDiscDeck* deck = m_pDevice;
   if (deck == nullptr) return kIdsNoInformation;
   const int disc = m_nCurrentItem;
   std::vector<int> tracks;
