@@ -35,12 +35,6 @@ std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   return out;
 }
 
-std::string Field(CDiscDatabase* db, int record, int variant) {
-  std::string first, second;
-  if (db != nullptr && record >= 0) db->GetTitles(record, first, second);
-  return dbtitle::FieldOf(variant) == 0 ? first : second;
-}
-
 void SendInfo(int code, int v1 = 0, int v2 = 0) { sourcelist::Send(CUpdateHint(kInfoCategory, code, v1, v2)); }
 
 }  // namespace
@@ -66,6 +60,32 @@ std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::strin
   std::string line1, line2;
   LinesByMode(mode, first, second, &line1, &line2);
   return column == 0 ? line1 : line2;
+}
+
+namespace {
+void ReadTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
+  first->clear();
+  second->clear();
+  if (db != nullptr && record >= 0) db->GetTitles(record, *first, *second);
+}
+}  // namespace
+
+void dbtitle::RecordLines(CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2) {
+  std::string f, s;
+  ReadTitles(db, record, &f, &s);
+  LinesByMode(mode, f, s, line1, line2);
+}
+
+std::string dbtitle::RecordCell(CDiscDatabase* db, int record, std::uint32_t mode, int column) {
+  std::string f, s;
+  ReadTitles(db, record, &f, &s);
+  return CellByMode(mode, column, f, s);
+}
+
+std::string dbtitle::RecordField(CDiscDatabase* db, int record, int variant) {
+  std::string f, s;
+  ReadTitles(db, record, &f, &s);
+  return FieldOf(variant) == 0 ? f : s;
 }
 
 std::vector<int> LoadedDiscRecords(int dbIndex) {
@@ -170,19 +190,15 @@ void CTrackListPart::DrawRow(int row, Dc& dc, RECT rowRect) {
 }
 
 void CTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = Field(GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  std::string f, s;
-  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
-  dbtitle::LinesByMode(m_dwMode, f, s, first, second);
+  dbtitle::RecordLines(GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CTrackListPart::GetEditText(int row, int line, std::string* text) {
-  std::string f, s;
-  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
-  *text = dbtitle::CellByMode(m_dwMode, line <= 1 ? 0 : 1, f, s);
+  *text = dbtitle::RecordCell(GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -349,19 +365,15 @@ void CMdTrackListPart::DrawRow(int row, Dc& dc, RECT r) {
 }
 
 void CMdTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = Field(GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  std::string f, s;
-  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
-  dbtitle::LinesByMode(m_dwMode, f, s, first, second);
+  dbtitle::RecordLines(GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
-  std::string f, s;
-  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
-  *text = dbtitle::CellByMode(m_dwMode, line <= 1 ? 0 : 1, f, s);
+  *text = dbtitle::RecordCell(GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {

@@ -42,6 +42,11 @@ void LinesByMode(std::uint32_t mode, const std::string& first, const std::string
                  std::string* line2);
 // The text of a column (0 line 1, 1 line 2) by the same table.
 std::string CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second);
+// The same read from a record of a database (empty without either).
+void RecordLines(CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2);
+std::string RecordCell(CDiscDatabase* db, int record, std::uint32_t mode, int column);
+// The title field of a variant of a record.
+std::string RecordField(CDiscDatabase* db, int record, int variant);
 }  // namespace dbtitle
 
 // The disc records loaded in the units that use a database, as record

@@ -155,31 +155,15 @@ bool CPccdPaneItem::IsHighlighted() { return m_pEdit != nullptr; }
 bool CPccdPaneItem::IsTwoLine() const { return m_dwTitleMode == listmode::kTitleFile; }
 
 void CPccdPaneItem::GetDiscTitleVariant(int variant, std::string* text) {
-  text->clear();
-  CDiscDatabase* db = GetDatabase();
-  if (db == nullptr || GetRecord() < 0) return;
-  std::string first, second;
-  db->GetTitles(GetRecord(), first, second);
-  *text = dbtitle::FieldOf(variant) == 0 ? first : second;
+  *text = dbtitle::RecordField(GetDatabase(), GetRecord(), variant);
 }
 
 void CPccdPaneItem::GetTitleTexts(std::string* first, std::string* second) {
-  first->clear();
-  second->clear();
-  CDiscDatabase* db = GetDatabase();
-  if (db == nullptr || GetRecord() < 0) return;
-  std::string f, s;
-  db->GetTitles(GetRecord(), f, s);
-  dbtitle::LinesByMode(m_dwTitleMode, f, s, first, second);
+  dbtitle::RecordLines(GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
 }
 
 void CPccdPaneItem::GetEditText(std::string* text, int line) {
-  CDiscDatabase* db = GetDatabase();
-  text->clear();
-  if (db == nullptr || GetRecord() < 0) return;
-  std::string f, s;
-  db->GetTitles(GetRecord(), f, s);
-  *text = dbtitle::CellByMode(m_dwTitleMode, line <= 1 ? 0 : 1, f, s);
+  *text = dbtitle::RecordCell(GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
 }
 
 void CPccdPaneItem::DrawSourceName(Dc& dc) {

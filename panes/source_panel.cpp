@@ -174,6 +174,8 @@ void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
       return;
     }
   }
+  // The time part's mode button, then the title-column mode button.
+  if (m_pTimePart) m_pTimePart->OnModeButtonDown(x, y);
   if (HasModeButtonShown() && m_pModeButton->OnLButtonDown(POINT{x, y})) return;
   switch (HitTest(POINT{x, y})) {
     case kHitLabel: m_pLabel->OnLButtonDown(flags, x, y); break;
@@ -185,6 +187,7 @@ void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
 
 void CSourcePanel::OnMouseMove(UINT flags, int x, int y) {
   if (HasModeButtonShown()) m_pModeButton->OnMouseMove(POINT{x, y});
+  if (m_pTimePart) m_pTimePart->OnModeButtonMove(flags, x, y);
   if (CSkinListBase* list = GetShownList()) list->OnMouseMove(flags, x, y);
 }
 

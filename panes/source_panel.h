@@ -189,6 +189,25 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // Menu 429's position for the track list's mode word (3 when none).
   int GetTitleModePosition();
   CModeButton* GetModeButton() const { return m_pModeButton.get(); }
+  // Pass-throughs for the panes and views: a time-menu command for the
+  // time part, the edit boxes closed or their edits ended (a, b as
+  // CSkinListBase::EndEdit), the shown list's top row, selected rows,
+  // rectangle and focus row, a mouse event inside the shown list, the
+  // group list option (list mode 2: its loaded-discs bit; list mode 1:
+  // the whole value to the variant), and the label's pressed look.
+  void SetTimeDisplayMode(plat::UINT command);
+  void CloseEditBoxes();
+  void CommitEdit(int a, int b);
+  int GetTrackListTopRow();
+  int GetSelectedTracks(std::vector<int>* rows);
+  void GetListArea(plat::RECT* rc);
+  void ShowFocusRow();
+  void ListMouseEvent(plat::UINT message, plat::UINT flags, int x, int y);
+  void SetGroupListOption(int value);
+  bool IsLabelPressed() const;
+  // Asks the view to rebuild its keyboard hot spots (source category,
+  // 140, -16, 0, display flags); the view draws with its own context.
+  void RequestHotSpotRefresh();
   // MD group mode only: the group of every track (returns the track
   // count), the kind of the row under a point, the group-mode list's
   // current group, and selecting a track's row.
@@ -239,6 +258,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   std::unique_ptr<CGroupList> m_pGroupList;
   std::unique_ptr<CGroupList> m_pGroupVariant;
   std::unique_ptr<CModeButton> m_pModeButton;
+  int m_nGroupListOption = 0;
   plat::RECT m_rcModeButton{};
   plat::RECT m_rcModeArea{};
   plat::RECT m_rcPane{};

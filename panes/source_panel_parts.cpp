@@ -13,6 +13,7 @@
 #include "skin/mode_button.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 
@@ -258,4 +259,71 @@ void CSourcePanel::SelectTrackRow(int track) {
   ctrl->ClearSelection();
   const int row = ctrl->Index().FindByKey(track, CGroupIndex::kTrack, true);
   if (row > 0) ctrl->SelectRows(row, 1);
+}
+
+// ------------------------------------------------------------ pass-throughs
+
+void CSourcePanel::SetTimeDisplayMode(UINT command) {
+  const int mode = CTimeDisplayPart::ModeOfCommand(command);
+  if (m_pTimePart && mode >= 0) m_pTimePart->ChangeTimeMode(mode);
+}
+
+void CSourcePanel::CloseEditBoxes() {
+  if (m_pTrackList) m_pTrackList->CloseEditBox();
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->CloseEditBox();
+  if (m_pLabel) m_pLabel->CancelTitleEdit();
+}
+
+void CSourcePanel::CommitEdit(int a, int b) {
+  if (m_pTrackList) m_pTrackList->EndEdit(a, b);
+  if (m_pLabel) m_pLabel->EndTitleEdit(a != 0, b != 0);
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
+    if (g != nullptr) g->EndEdit(a, b);
+  if (m_bGroupMode) RefreshPanels();
+}
+
+int CSourcePanel::GetTrackListTopRow() {
+  CSkinListBase* list = GetShownList();
+  return list != nullptr ? list->GetFirstVisibleRow() : 0;
+}
+
+int CSourcePanel::GetSelectedTracks(std::vector<int>* rows) {
+  rows->clear();
+  if (CSkinListBase* list = GetShownList())
+    for (int row = 1; row <= list->GetRowCount(); ++row)
+      if (CSkinListBase::IsSelectedState(list->GetRowState(row))) rows->push_back(row);
+  return static_cast<int>(rows->size());
+}
+
+void CSourcePanel::GetListArea(RECT* rc) {
+  CSkinListBase* list = GetShownList();
+  *rc = list != nullptr ? list->GetListRect() : RECT{};
+}
+
+void CSourcePanel::ShowFocusRow() {
+  if (CSkinListBase* list = GetShownList()) list->ShowFocusRow(true);
+}
+
+void CSourcePanel::ListMouseEvent(UINT message, UINT flags, int x, int y) {
+  if (HitTest(POINT{x, y}) != kHitList) return;
+  CSkinListBase* list = GetShownList();
+  switch (message) {
+    case WM_LBUTTONDOWN: list->OnLButtonDown(flags, x, y); break;
+    case WM_LBUTTONUP: list->OnLButtonUp(flags, x, y); break;
+    case WM_MOUSEMOVE: list->OnMouseMove(flags, x, y); break;
+    default: break;
+  }
+}
+
+void CSourcePanel::SetGroupListOption(int value) {
+  m_nGroupListOption = value;
+  if (m_nListMode == kListGroups && m_pGroupList) m_pGroupList->SetGroupFilter(value & 0x10, 0);
+  else if (m_nListMode == kListVariant && m_pGroupVariant) m_pGroupVariant->SetGroupFilter(value, 0);
+}
+
+bool CSourcePanel::IsLabelPressed() const { return m_pLabel && m_pLabel->IsPressed(); }
+
+void CSourcePanel::RequestHotSpotRefresh() {
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0, static_cast<int>(m_dwFlags)));
 }

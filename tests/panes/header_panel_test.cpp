@@ -25,15 +25,6 @@ namespace {
 
 constexpr std::uint32_t kInfoFlags = dispflag::kModeInfo | dispflag::kSourceWindow;
 
-sim::Profile InfoProfile() {
-  const char* text =
-      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
-      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
-      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n";
-  auto profile = sim::Profile::Parse(text);
-  EXPECT_TRUE(profile.has_value());
-  return profile.value_or(sim::Profile::Named("k704vt"));
-}
 
 struct FixtureTrack {
   const char* first;
@@ -71,16 +62,7 @@ std::vector<int> TopLevel(CDiscDatabase* db) {
   return out;
 }
 
-struct Boxes {
-  explicit Boxes(int answer) {
-    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
-      texts.push_back(text);
-      return answer;
-    });
-  }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
-  std::vector<std::string> texts;
-};
+using panetest::Boxes;
 
 class EraseAnswer : public CEraseDialogApi {
  public:
@@ -98,7 +80,7 @@ class EraseAnswer : public CEraseDialogApi {
 // The stereo and its document; the information panel opens over a database
 // once the fixture records are in.
 struct InfoRig {
-  InfoRig() : bar(InfoProfile(), TAVREL_TEST_OUT_DIR) {
+  InfoRig() : bar(panetest::PanelProfile(), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
     ok = bar.doc->CreateComponents() == 0;
@@ -340,6 +322,8 @@ TEST(InformationPane, DeletingDiscsKeepsTheLoadedDiscAndSaysSoOnce) {
   selectBoth();
   std::vector<int> selected;
   EXPECT_EQ(discs.GetSelectedItems(&selected), 2);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("information_pane_discs.png")));
 
   // Cancel in the erase dialog deletes nothing.
   Boxes boxes(IDOK);

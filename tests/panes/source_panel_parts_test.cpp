@@ -8,6 +8,7 @@
 #include "app/api/pc_sources.h"
 #include "app/pccd_drive_api.h"
 #include "panes/group_list_ctrl.h"
+#include "panes/source_draw_part.h"
 #include "panes/source_label.h"
 #include "skin/mode_button.h"
 #include "tests/panes/source_panel_rig.h"
@@ -18,17 +19,6 @@ using panetest::PanelRig;
 
 namespace {
 
-sim::Profile PartsProfile() {
-  const char* text =
-      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
-      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
-      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
-      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
-      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
-  auto profile = sim::Profile::Parse(text);
-  EXPECT_TRUE(profile.has_value());
-  return profile.value_or(sim::Profile::Named("k704vt"));
-}
 
 // A source whose tracks have the given lengths, missing files and data
 // tracks (numbers from 1).
@@ -57,7 +47,7 @@ class RegistrationDeck : public CDiscDeck, public CFileMediaApi, public CPccdDri
 }  // namespace
 
 TEST(SourcePanelParts, RegistrationCheckNamesTheFirstReasonAgainstRegistering) {
-  PanelRig rig(PartsProfile(), slot::kCd, listmode::kFileName);
+  PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
   RegistrationDeck deck(rig.bar.app.m_pLink.get(), rig.bar.doc.get(), rig.bar.doc->GetMainUnit());
@@ -110,7 +100,7 @@ TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    PanelRig rig(PartsProfile(), c.source, c.mode);
+    PanelRig rig(panetest::PanelProfile(), c.source, c.mode);
     ASSERT_TRUE(rig.ok);
     CSourcePanel& panel = rig.panel();
     EXPECT_EQ(panel.GetModeButton(), nullptr) << "made by the pane, not by Create";
@@ -124,14 +114,14 @@ TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
     EXPECT_EQ(panel.GetListRect().top, listBefore.top + CSourcePanel::kModeStripHeight) << "the button's strip";
   }
   // The tape has no mode button.
-  PanelRig tape(PartsProfile(), slot::kTape, listmode::kFileName);
+  PanelRig tape(panetest::PanelProfile(), slot::kTape, listmode::kFileName);
   ASSERT_TRUE(tape.ok);
   tape.panel().RebuildTimeModeButton();
   EXPECT_EQ(tape.panel().GetModeButton(), nullptr);
 }
 
 TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
-  PanelRig rig(PartsProfile(), slot::kMd, listmode::kFileName);
+  PanelRig rig(panetest::PanelProfile(), slot::kMd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
   panel.RebuildTimeModeButton();
@@ -147,6 +137,18 @@ TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
   // Key 76 (hint 141) opens it too.
   panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryMdA, 141, 76));
   EXPECT_EQ(menus, 2);
+  // The time part's own mode button takes its press (on its arrow).
+  RECT t;
+  panel.GetTimePart()->GetArrowRect(&t);
+  panel.OnLButtonDown(0, (t.left + t.right) / 2, (t.top + t.bottom) / 2);
+  EXPECT_EQ(menus, 3);
+  // A CD's mode button shows but takes no press.
+  PanelRig cd(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(cd.ok);
+  cd.panel().RebuildTimeModeButton();
+  const RECT c = cd.panel().GetModeButton()->GetButtonRect();
+  cd.panel().OnLButtonDown(0, (c.left + c.right) / 2, (c.top + c.bottom) / 2);
+  EXPECT_EQ(menus, 3);
   test::SetMenuHook(nullptr);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/source_panel_md_button.png"));
@@ -166,7 +168,7 @@ TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
   constexpr MediaRowEntry kRows[] = {{slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    PanelRig rig(PartsProfile(), c.source, listmode::kFileName, c.listMode);
+    PanelRig rig(panetest::PanelProfile(), c.source, listmode::kFileName, c.listMode);
     ASSERT_TRUE(rig.ok);
     CSourcePanel& panel = rig.panel();
     panel.SetMediaRows(kRows, 4);
@@ -187,7 +189,7 @@ TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
 }
 
 TEST(SourcePanelParts, GroupQueriesAnswerOnlyInGroupMode) {
-  PanelRig rig(PartsProfile(), slot::kMd, listmode::kFileName);
+  PanelRig rig(panetest::PanelProfile(), slot::kMd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
   std::vector<std::uint8_t> map;
@@ -210,4 +212,37 @@ TEST(SourcePanelParts, GroupQueriesAnswerOnlyInGroupMode) {
   for (int row = 1; row <= ctrl->GetRowCount(); ++row)
     if (CSkinListBase::IsSelectedState(ctrl->GetRowState(row))) shown = ctrl->GetTrackForRow(row, true);
   EXPECT_EQ(shown, 3);
+}
+
+TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
+  PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3; }));
+  // Selected rows of the shown list.
+  panel.GetTrackList()->SelectRows(1, 1);
+  panel.GetTrackList()->SelectRows(3, 1);
+  std::vector<int> rows;
+  EXPECT_EQ(panel.GetSelectedTracks(&rows), 2);
+  EXPECT_EQ(rows, (std::vector<int>{1, 3}));
+  RECT area;
+  panel.GetListArea(&area);
+  EXPECT_EQ(area.top, panel.GetListRect().top);
+  // A time-menu command reaches the time part; another id changes nothing.
+  panel.SetTimeDisplayMode(32844);
+  EXPECT_EQ(panel.GetTimePart()->GetTimeMode(), CTimeDisplayPart::kModeTrackRemain);
+  panel.SetTimeDisplayMode(40000);
+  EXPECT_EQ(panel.GetTimePart()->GetTimeMode(), CTimeDisplayPart::kModeTrackRemain);
+  // An open label edit is cancelled by CloseEditBoxes, written by CommitEdit.
+  CSourceLabel& label = *panel.GetLabel();
+  label.BeginTitleEdit(1, 0, true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  panel.CloseEditBoxes();
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  // The view is asked for new hot spots.
+  rig.view.hints.clear();
+  panel.RequestHotSpotRefresh();
+  rig.bar.Settle(10);
+  ASSERT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 140), 1);
+  EXPECT_EQ(rig.view.hints.back().v1, -16);
 }

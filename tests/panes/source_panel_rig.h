@@ -113,6 +113,17 @@ class PanelView : public plat::Window, public plat::CView {
   bool takeAllHints = false;
 };
 
+// Three CD tracks, an MD of four tracks in two groups, and a tape deck.
+inline sim::Profile PanelProfile() {
+  const char* text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
+      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
+      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
+  return sim::Profile::Parse(text).value_or(sim::Profile::Named("k704vt"));
+}
+
 // The stereo, its document with the stand-ins (a recording job double), and
 // one panel.
 struct PanelRig {
