@@ -8,6 +8,7 @@
 #include "panes/pane_header.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "skin/mode_button.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -62,8 +63,8 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     m_pTracks = std::make_unique<CMdTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
     m_pTracks->SetModeWord(titleMode);
     m_pTracks->SetSelection(node, kind, position);
+    // The list then takes the mode word of its database.
     m_pTracks->Initialize();
-    m_pTracks->SetModeWord(titleMode);
   }
   if (!m_pDiscs) {
     m_pDiscs = std::make_unique<CTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
@@ -127,6 +128,9 @@ void CHeaderSourcePanel::LayoutPanel(const HeaderPanelLayout& l) {
                       m_rcArea1.top + 8 + kModeAreaHeight};
   m_rcButton = RECT{m_rcModeArea.right + 6, m_rcModeArea.top - 3, m_rcModeArea.right + 6 + kButtonWidth,
                     m_rcModeArea.top - 3 + kButtonHeight};
+  m_rcModeButton = m_rcButton;
+  if (m_pModeButton)
+    m_pModeButton->Move(RECT{m_rcModeArea.left - 10, m_rcModeArea.top, m_rcModeArea.right, m_rcModeArea.bottom});
 }
 
 int CHeaderSourcePanel::HitTest(POINT pt) {

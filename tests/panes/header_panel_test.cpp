@@ -142,6 +142,8 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   CPccdPaneItem& label = *panel.GetPaneItem();
   CMdTrackListPart& tracks = *panel.GetTracks();
   ASSERT_EQ(tracks.GetRowCount(), 3);
+  EXPECT_EQ(tracks.GetModeWord(), listmode::kFileName) << "the track list takes its database's mode word";
+  EXPECT_EQ(label.GetTitleMode(), listmode::kTitleFile);
   EXPECT_EQ(label.GetDatabaseName(), "CD");
   const struct {
     std::uint32_t mode;
@@ -355,6 +357,7 @@ TEST(InformationPane, DoubleClickOpensADiscUnlessTheSelectionIsDeep) {
   ASSERT_TRUE(rig.Open(5, listmode::kTitle));
   CHeaderSourcePanel& panel = rig.panel();
   CTrackListPart& discs = *panel.GetDiscs();
+  EXPECT_EQ(panel.GetTracks()->GetModeWord(), listmode::kTitle) << "pccd.2db's tracks show their second field";
   const struct {
     const char* name;
     int position;
