@@ -166,6 +166,9 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
     EXPECT_EQ(b, c.row2Second);
   }
   EXPECT_EQ(tracks.GetRowTime(3), 175);
+  // Hint 102 sets the row height by the mode word: two lines are 32 high.
+  tracks.OnListEvent(CUpdateHint(12, 102, disc), 0, 0);
+  EXPECT_EQ(tracks.GetRowHeightPx(), 32);
 
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("information_pane.png")));
