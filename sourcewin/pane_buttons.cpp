@@ -26,6 +26,10 @@ class FuncPanelButtons : public CPaneButtons {
   bool IsOnButton(plat::POINT pt, int button) override { return m_panel->HitTestButton(pt, button) != 0; }
   std::uint32_t GetButtonState(int button) override { return m_panel->GetButtonStateByIndex(button); }
   void EraseSelection(int all, void* trackList) override { m_panel->EraseSelection(all, trackList); }
+  int AddHotSpots(KeyHotSpot* table, int index, int group) override {
+    return m_panel->AddNavigatorItems(table, index, group);
+  }
+  void RelayEvent(const plat::MSG& msg) override { m_panel->RelayEvent(msg); }
 
  private:
   std::unique_ptr<CFuncPanel> m_panel;

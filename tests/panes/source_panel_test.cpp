@@ -25,29 +25,9 @@ namespace {
 
 std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
-// Three CD tracks, an MD of four tracks in two groups, and a tape deck.
-sim::Profile PanelProfile() {
-  const char* text =
-      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
-      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
-      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
-      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
-      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
-  auto profile = sim::Profile::Parse(text);
-  EXPECT_TRUE(profile.has_value());
-  return profile.value_or(sim::Profile::Named("k704vt"));
-}
 
-struct Boxes {
-  explicit Boxes(int answer) {
-    test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
-      texts.push_back(text);
-      return answer;
-    });
-  }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
-  std::vector<std::string> texts;
-};
+using panetest::Boxes;
+using panetest::PanelProfile;
 
 constexpr MediaRowEntry kStripRows[] = {
     {slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
