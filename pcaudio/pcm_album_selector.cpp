@@ -124,7 +124,7 @@ void CPcmAlbumSelector::DrawRows(Dc& dc) {
 
 void CPcmAlbumSelector::DrawRow(Dc& dc, int i) {
   if (i < 0 || i >= m_nCount) return;
-  const Font font = Font::Create(-14, 400, "Arial");
+  const Font font = Font::Create(14, 400, "Arial");
   const RECT rc = GetRowRect(i + 1);
   const std::uint16_t w = m_rows[static_cast<std::size_t>(i)];
   const COLORREF back = selector::GetRowColour(w, 1);

@@ -173,7 +173,13 @@ void CPcmListArea::Draw(Dc& dc) {
   }
   m_painter.Draw(dc, RECT{f.left + 15, 0, f.left + 22, f.top + 15}, m_bHeader == 1 ? 0 : 1, false);
   if (m_pPane) m_pPane->Draw(dc);
-  if (m_pSelector) m_pSelector->DrawRows(dc);
+  if (m_pSelector) {
+    // The selector's place below its rows takes the area's colour.
+    const int rowsBottom = m_rcSelector.top + selector::kRowHeight * m_pSelector->GetRowCount();
+    if (rowsBottom < m_rcSelector.bottom)
+      dc.FillSolidRect(RECT{m_rcSelector.left, rowsBottom, m_rcSelector.right, m_rcSelector.bottom}, listarea::kFill);
+    m_pSelector->DrawRows(dc);
+  }
   if (m_pTransport) m_pTransport->Paint(dc);
   if (m_pEditPanel) m_pEditPanel->Paint(dc);
   DrawModeButton(dc);
