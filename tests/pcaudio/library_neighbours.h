@@ -18,10 +18,22 @@ class LibraryNeighbours : public panetest::MediaNeighbours {
                                              CDiscDatabase* db, plat::HWND) override {
     auto owned = std::make_unique<pccdtest::TestHost>();
     host = owned.get();
+    CMusicLibDeck::Neighbours around;
+    around.pcFunction = [this] { return pc; };
     auto deck = std::make_unique<CMusicLibDeck>(link, doc, unit, db, std::move(owned),
-                                                [f = files] { return std::make_unique<FakePlayer>(f); },
-                                                CMusicLibDeck::Neighbours{});
+                                                [f = files] { return std::make_unique<FakePlayer>(f); }, around);
     library = deck.get();
+    return deck;
+  }
+  // With realFiles the music-file source is the real deck too (on the same
+  // player double), so that its File Albums hold files.
+  std::unique_ptr<CDiscDeck> NewAudioFileDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
+                                              CDiscDatabase* db, plat::HWND wnd) override {
+    if (!realFiles) return MediaNeighbours::NewAudioFileDeck(link, doc, unit, db, wnd);
+    auto deck = std::make_unique<CFileMediaDeck>(musicdeck::kFiles, link, doc, unit, db,
+                                                 std::make_unique<pccdtest::TestHost>(),
+                                                 [f = files] { return std::make_unique<FakePlayer>(f); });
+    fileDeck = deck.get();
     return deck;
   }
   // Hands the library's posted reports back to it.
@@ -32,6 +44,10 @@ class LibraryNeighbours : public panetest::MediaNeighbours {
   pccdtest::TestHost* host = nullptr;
   std::shared_ptr<PlayerFiles> files = std::make_shared<PlayerFiles>();
   CMusicLibDeck* library = nullptr;
+  bool realFiles = false;
+  // The PC function the library asks about titles (none: every title goes).
+  CPcFunctionApi* pc = nullptr;
+  CFileMediaDeck* fileDeck = nullptr;
 };
 
 }  // namespace musictest

@@ -13,6 +13,7 @@
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_track_pane.h"
+#include "pcaudio/pcm_transfer.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
 #include "tests/mainbar/mainbar_rig.h"
@@ -94,8 +95,9 @@ POINT RowPoint(CPcmTrackPane& pane, int row) {
 // --------------------------------------------------------------- library
 
 struct LibraryRig {
-  LibraryRig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
+  explicit LibraryRig(bool realFiles = false) : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
+    n.realFiles = realFiles;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0 || n.library == nullptr) return;
     ok = view.Open(bar.doc.get());
@@ -371,6 +373,81 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));
+}
+
+// ------------------------------------------------------ registration
+
+// A PC function that refuses titles marked as double-byte ("JP:...").
+class RefusingPc : public CPcFunctionApi {
+ public:
+  int Enable(int) override { return 0; }
+  int IsSingleByteText(const std::string& text) const override { return text.rfind("JP:", 0) == 0 ? 0 : 1; }
+};
+
+// Tracks of a File Album of the music files go into the library's album
+// with their titles; a title the library refuses becomes "Tr%3d:"; nothing
+// goes while the library plays, or from another source.
+TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
+  struct Case {
+    const char* name;
+    int source;
+    bool whole;
+    bool playing;
+    std::vector<std::string> titles;  // the library album afterwards
+    int boxes;
+  };
+  const Case cases[] = {
+      {"the whole album", 10, true, false, {"Dawn Song", "JP:Kaze", "Night Song"}, 0},
+      {"chosen tracks", 10, false, false, {"Dawn Song", "Night Song"}, 0},
+      {"another source's record", 13, true, false, {}, 0},
+      {"refused while the library plays", 10, true, true, {"Old.wav"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryRig rig(true);
+    ASSERT_TRUE(rig.ok);
+    ASSERT_NE(rig.n.fileDeck, nullptr);
+    const int album = rig.n.fileDeck->CreateFileAlbum(-1);
+    ASSERT_GE(album, 0);
+    const char* titles[] = {"Dawn Song", "JP:Kaze", "Night Song"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/song" + std::to_string(i) + ".wav";
+      musictest::WriteBytes(path, {0, 0, 0, 0});
+      rig.n.files->lengthMs[path] = 30000;
+      ASSERT_EQ(rig.n.fileDeck->RegisterFile(path, album), 0);
+      ASSERT_EQ(rig.n.fileDeck->SetTrackTitle(0, i + 1, titles[i], album), 0);
+    }
+    const int libraryAlbum = rig.n.library->GetCurrentDisc();
+    if (c.playing) {
+      rig.AddTracks({"Old.wav"});
+      ASSERT_EQ(rig.n.library->PlayDisc(libraryAlbum, 1), 0);
+      rig.n.PumpLibrary();
+    }
+    RefusingPc pc;
+    rig.n.pc = &pc;
+    panetest::Boxes boxes(IDOK);
+    const std::vector<int> tracks = c.whole ? pcmtransfer::ChosenTracks(rig.n.fileDeck, album, true)
+                                            : std::vector<int>{1, 3};
+    const int done = pcmtransfer::RegisterInLibrary(c.source, album, tracks, libraryAlbum);
+    rig.n.pc = nullptr;
+    EXPECT_EQ(done, c.playing ? -1 : c.source == 10 ? static_cast<int>(c.titles.size()) : 0);
+    ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(c.boxes));
+    if (c.boxes == 1)
+      EXPECT_EQ(boxes.texts[0], "Music files cannot be registered while playback is in progress. \nStop playback and then register the files.");
+    std::vector<std::string> shown;
+    for (int t = 1; t <= rig.n.library->GetTrackCount(libraryAlbum); ++t) {
+      std::string text;
+      rig.n.library->GetTrackTitle(0, t, &text, libraryAlbum);
+      shown.push_back(text);
+    }
+    std::vector<std::string> expected = c.titles;
+    for (std::string& t : expected)
+      if (t == "JP:Kaze") t = pcmtransfer::FallbackTitle(2);
+    if (c.playing) expected = {shown.empty() ? "" : shown[0]};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(rig.view.CountHints(16, 7), c.playing || c.source != 10 ? 0 : static_cast<int>(c.titles.size()));
+  }
+  EXPECT_EQ(pcmtransfer::FallbackTitle(7), "Tr  7:");
 }
 
 // ------------------------------------------------------------ play lists
