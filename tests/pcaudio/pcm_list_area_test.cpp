@@ -468,7 +468,20 @@ class PlayHd : public panetest::FakeHd {
     moves.push_back({fromAlbum, fromTrack, toAlbum, toTrack});
     return 0;
   }
+  int AddToPlayList(int album, int track, int list, int position) override {
+    adds.push_back({album, track, list, position});
+    return 0;
+  }
+  int AddTracksToPlayList(const HdTrackSet& set, int list) override {
+    sets.push_back({set, list});
+    return 0;
+  }
+  int GetCurrentDisc() override { return current; }
+  int GetPlayState() override { return state; }
   std::vector<std::array<int, 4>> moves;
+  std::vector<std::array<int, 4>> adds;
+  std::vector<std::pair<HdTrackSet, int>> sets;
+  int current = 1, state = 16;
 };
 
 class PlayNeighbours : public panetest::MediaNeighbours {
@@ -549,6 +562,55 @@ TEST(PlayListArea, RowsClicksAndDrags) {
   area.BeginDrag(MK_LBUTTON, r1.x, r1.y);
   area.OnDrop(r1.x, r1.y, r1.x, r1.y);
   EXPECT_EQ(rig.n.play->moves, (std::vector<std::array<int, 4>>{{502, 2, 502, 1}}));
+}
+
+// Tracks of a hard-disk album go to a play list: the whole album as track
+// 0, one track at the list's end, several in one request with their bits,
+// those beyond the set's 384 one by one; nothing while the list plays.
+TEST(PcmTransfer, HardDiskTracksAreAddedToAPlayList) {
+  struct Case {
+    const char* name;
+    std::vector<int> tracks;
+    bool whole;
+    int playing;  // the list the unit plays (0: none)
+    std::vector<std::array<int, 4>> adds;
+    std::vector<int> setTracks;  // the one set request's tracks
+  };
+  const Case cases[] = {
+      {"whole album", {}, true, 0, {{7, 0, 502, 0}}, {}},
+      {"one track at the end", {4}, false, 0, {{7, 4, 502, 3}}, {}},
+      {"several in one request", {2, 9, 384}, false, 0, {}, {2, 9, 384}},
+      {"beyond the set one by one", {3, 5, 385, 400}, false, 0, {{7, 385, 502, 3}, {7, 400, 502, 3}}, {3, 5}},
+      {"nothing chosen", {}, false, 0, {}, {}},
+      {"the list plays", {4}, false, 502, {}, {}},
+      {"another list plays", {4}, false, 503, {{7, 4, 502, 3}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayRig rig;
+    ASSERT_TRUE(rig.ok);
+    PlayHd& hd = *rig.n.play;
+    if (c.playing != 0) {
+      hd.current = c.playing;
+      hd.state = 17;
+    }
+    EXPECT_EQ(pcmtransfer::AddToPlayList(&hd, 7, 502, c.tracks, c.whole), 0);
+    EXPECT_EQ(hd.adds, c.adds);
+    if (c.setTracks.empty()) {
+      EXPECT_TRUE(hd.sets.empty());
+      continue;
+    }
+    ASSERT_EQ(hd.sets.size(), 1u);
+    const auto& [set, list] = hd.sets[0];
+    EXPECT_EQ(list, 502);
+    EXPECT_EQ(set.album, 7);
+    EXPECT_EQ(set.count, c.setTracks.size());
+    std::vector<int> inSet;
+    for (int k = 1; k <= 400; ++k)
+      if (k <= 400 && (set.bits[(k - 1) / 8] >> ((k - 1) % 8) & 1) != 0) inSet.push_back(k);
+    EXPECT_EQ(inSet, c.setTracks);
+    EXPECT_EQ(set.bits[48] | set.bits[49], 0) << "the two bytes after the set";
+  }
 }
 
 TEST(PlayListArea, PlayListAreaPicture) {
