@@ -187,8 +187,10 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
   const std::string wav = swtest::OutPath("dropped.wav");
   musictest::WriteBytes(wav, MakeWaveFile(std::vector<std::int16_t>(8000, 0), 8000));
   r.n.files->lengthMs[wav] = 1000;
-  const int album = r.MakeFileAlbum({"Kept"});
-  view->GetPane()->SetCurrentItem(album);
+  // The main pane on its File Album (a click of its tree row).
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "My Album"));
+  const int album = view->GetPane()->m_nCurrentItem;
+  const int before = r.n.fileDeck->GetTrackCount(album);
   {
     Boxes boxes;
     const RECT list = view->GetListRect();
@@ -196,19 +198,26 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
     r.rig->Settle();
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Drag & drop cannot be performed here.");
-    EXPECT_EQ(r.n.fileDeck->GetTrackCount(album), 1);
+    EXPECT_EQ(r.n.fileDeck->GetTrackCount(album), before);
   }
   {
     Boxes boxes;
     const RECT main = view->GetMainRect();
     test::DropUrls(view->GetSafeHwnd(), main.right - 80, main.top + 200, {"file://" + wav});
     r.rig->Settle();
-    EXPECT_TRUE(r.rig->PumpUntil([&] { return r.n.fileDeck->GetTrackCount(album) == 2; }))
+    EXPECT_TRUE(r.rig->PumpUntil([&] { return r.n.fileDeck->GetTrackCount(album) == before + 1; }))
         << r.n.fileDeck->GetTrackCount(album) << " " << (boxes.texts.empty() ? "" : boxes.texts[0]);
   }
   MoveWindow(r.w.frame->GetSafeHwnd(), 120, 90, r.FrameRect().Width(), 420, true);
   r.rig->Settle();
-  SendMessage(view, WM_COMMAND, 32778, 0);
+  // The library's title column ("TitleName") from its own side.
+  const RECT list = view->GetListRect();
+  test::Click(view->GetSafeHwnd(), list.left + 30, list.bottom - 12);
+  r.rig->Settle();
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  SendMessage(view, WM_COMMAND, 32774, 0);
+  EXPECT_EQ(view->GetListArea()->GetColumnMode(), 0x40000u);
+  EXPECT_EQ(view->GetViewMode(), 0x40000);
   r.rig->app.CloseAllFrames();
   r.rig->Settle();
   CPCMListView* again = r.Open();
@@ -217,6 +226,9 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
   EXPECT_EQ(rc.left, 120);
   EXPECT_EQ(rc.top, 90);
   EXPECT_FALSE(again->IsSplit());
+  // The window opens on the CD, which forces its own column mode; the
+  // stored one is the library's.
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(dispflag::kSourceWindow), 0x40000) << "the column mode kept";
 }
 
 }  // namespace
