@@ -232,3 +232,108 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ play lists
+
+// The hard-disk model as the play-list view uses it: play lists from 501,
+// tracks by album, selections, and what it was asked to add.
+class ViewHd : public panetest::FakeHd {
+ public:
+  using FakeHd::FakeHd;
+  int GetSecondRangeStart() override { return 501; }
+  int GetSecondRangeAlbums() override { return 3; }
+  int GetTrackCount(int album) override { return album == 7 ? 4 : album == 501 ? 2 : 0; }
+  int GetSelectedTracks(std::vector<int>* out, int album) override {
+    *out = album == 7 ? selected : std::vector<int>{};
+    return static_cast<int>(out->size());
+  }
+  int AddToPlayList(int album, int track, int list, int position) override {
+    adds.push_back({album, track, list, position});
+    return 0;
+  }
+  int AddTracksToPlayList(const HdTrackSet& set, int list) override {
+    sets.push_back({set.album, set.count, list});
+    return 0;
+  }
+  int GetCurrentDisc() override { return current; }
+  int GetPlayState() override { return state; }
+  std::vector<int> selected;
+  std::vector<std::array<int, 4>> adds;
+  std::vector<std::array<int, 3>> sets;
+  int current = 1, state = 16;
+};
+
+class HdNeighbours : public panetest::MediaNeighbours {
+ public:
+  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver* link, CUnitDocument* doc, HWND, CSystemUnit* unit,
+                                       CAppRecJob*) override {
+    auto deck = std::make_unique<ViewHd>(link, doc, unit);
+    hd = deck.get();
+    return deck;
+  }
+  ViewHd* hd = nullptr;
+};
+
+// The play-list view: one track, several tracks and a whole album dropped
+// on the play-list area (here through the strip's button and the drop's
+// transfer), nothing while the list plays.
+TEST(PlayListView, TracksGoToTheShownPlayList) {
+  HdNeighbours n;
+  mbtest::RigOptions options;
+  options.parts = [&n](CPartRegistry& parts) { testparts::Install(parts, &n); };
+  std::string error;
+  const auto profile = sim::Profile::Parse("model HXR-K704VT\nunits main cd md-a tuner timer hd\n"
+                                           "info main 15 05 00 00 00 00 09 00 00 00\nfunction cd\n",
+                                           &error);
+  ASSERT_TRUE(profile) << error;
+  auto rig = std::make_unique<mbtest::BarRig>(*profile, TAVREL_TEST_OUT_DIR, options);
+  ASSERT_TRUE(rig->ok);
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  RegisterMusicPaneParts(rig->app.Parts());
+  ASSERT_NE(n.hd, nullptr) << "the hard-disk unit answered";
+  // A stereo with the hard-disk unit offers 0x20: the play-list view wins.
+  ASSERT_NE(rig->doc->GetMainUnit()->GetCapabilities() & 0x20, 0u) << std::hex << rig->doc->GetMainUnit()->GetCapabilities();
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.frame, nullptr);
+  auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+  ASSERT_NE(view, nullptr);
+  view->SendSelfHint(splitview::kHintToggleSplit);
+  rig->Settle();
+  ASSERT_TRUE(view->IsSplit());
+  ASSERT_NE(view->GetListArea(), nullptr);
+  EXPECT_EQ(view->GetListArea()->m_nCurrentItem, 501);
+  view->GetPane()->SetCurrentItem(7);
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    bool whole;
+    int playing;
+    std::vector<std::array<int, 4>> adds;
+    std::vector<std::array<int, 3>> sets;
+  };
+  const Case cases[] = {
+      {"one track", {3}, false, 0, {{7, 3, 501, 3}}, {}},
+      {"several tracks", {1, 2, 4}, false, 0, {}, {{7, 3, 501}}},
+      {"a whole album", {}, true, 0, {{7, 0, 501, 0}}, {}},
+      {"the list plays", {3}, false, 501, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.hd->adds.clear();
+    n.hd->sets.clear();
+    n.hd->selected = c.selected;
+    n.hd->current = c.playing != 0 ? c.playing : 1;
+    n.hd->state = c.playing != 0 ? 17 : 16;
+    view->Transfer(c.whole);
+    EXPECT_EQ(n.hd->adds, c.adds);
+    EXPECT_EQ(n.hd->sets, c.sets);
+  }
+  EXPECT_TRUE(Snapshot(w, "play_list_view_split.png"));
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
