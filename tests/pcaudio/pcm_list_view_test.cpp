@@ -14,6 +14,8 @@
 #include "platform/ui/shell.h"
 #include "platform/ui/sound.h"
 #include "sourcewin/disc_pane_variants.h"
+#include "panes/pane_buttons.h"
+#include "sourcewin/file_edit_panel.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/system_unit.h"
@@ -104,7 +106,18 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   const RECT single = r.FrameRect();
   EXPECT_TRUE(Snapshot(r.w, "pcm_list_view_single.png"));
 
-  r.Split(*view);
+  // The file panel's MUSIC LIBRARY button splits the window.
+  CPaneButtons* files = view->GetPane()->GetSourcePanel()->GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  POINT at{-1, -1};
+  RECT client0;
+  GetClientRect(view->GetSafeHwnd(), &client0);
+  for (int y = client0.bottom - 1; y >= 0 && at.x < 0; y -= 2)
+    for (int x = 0; x < client0.right && at.x < 0; x += 2)
+      if (files->IsOnButton(POINT{x, y}, CFileEditPanel::kLibraryFirst)) at = POINT{x + 4, y - 4};
+  ASSERT_GE(at.x, 0) << "the MUSIC LIBRARY button shows";
+  test::Click(view->GetSafeHwnd(), at.x, at.y);
+  r.rig->Settle();
   ASSERT_TRUE(view->IsSplit());
   const RECT split = r.FrameRect();
   EXPECT_EQ(split.left, single.left);
