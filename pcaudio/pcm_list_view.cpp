@@ -225,14 +225,15 @@ void CPcmSplitView::OnCaptionButton(int index) {
     CDiscView::OnCaptionButton(index);
     return;
   }
-  // The remembered normal rectangle keeps a single pane's width.
-  if (index == kCaptionMaximise) {
+  // Button 1 maximises or restores; the remembered normal rectangle keeps
+  // a single pane's width.
+  if (index != 1) {
+    CDiscView::OnCaptionButton(index);
+  } else if (m_bMaximised == 0) {
     CDiscView::OnCaptionButton(index);
     m_rcRestore.right -= m_rcRestore.Width() / 2;
-  } else if (index == kCaptionRestore) {
-    m_rcRestore.right += m_rcRestore.Width();
-    CDiscView::OnCaptionButton(index);
   } else {
+    m_rcRestore.right += m_rcRestore.Width();
     CDiscView::OnCaptionButton(index);
   }
 }

@@ -128,6 +128,15 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   EXPECT_EQ(view->GetListRect().left, client.right - client.Width() / 2 + splitview::kStripWidth);
   EXPECT_TRUE(Snapshot(r.w, "pcm_list_view_split.png"));
 
+  // Maximised while split: the remembered normal rectangle is a single
+  // pane wide; restoring gives the split width back.
+  view->OnCaptionButton(1);
+  r.rig->Settle();
+  EXPECT_EQ(view->m_rcRestore.Width(), single.Width());
+  view->OnCaptionButton(1);
+  r.rig->Settle();
+  EXPECT_EQ(r.FrameRect().Width(), 2 * single.Width());
+
   r.Split(*view);
   EXPECT_FALSE(view->IsSplit());
   EXPECT_EQ(r.FrameRect().Width(), single.Width());
