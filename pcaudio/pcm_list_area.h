@@ -71,6 +71,9 @@ class CPcmListArea : public CSourcePart {
   void OnTimeModeTrackRemain() { SetTimeDisplayMode(3); }
   void OnTimeModeDiscRemain() { SetTimeDisplayMode(4); }
   void SetTimeMode(int mode);
+  // A time-display choice: 1 total, 2 elapsed, 3 track remain, 4 disc
+  // remain, 0 record remain.
+  void SetTimeDisplayMode(int choice);
   void OnTimer(plat::UINT_PTR id, int zone);
   void OnLButtonDblClk(plat::UINT flags, int x, int y);
   void OnLButtonUp(plat::UINT flags, int x, int y);
@@ -108,7 +111,6 @@ class CPcmListArea : public CSourcePart {
  private:
   void Layout(int left, int top, int right, int bottom);
   void LayoutPanels(bool redraw);
-  void SetTimeDisplayMode(int choice);
   void Both(void* sender, const CUpdateHint& hint);
   void PanelUpdate(void* sender, const CUpdateHint& hint);
   void RedrawModeButton();

@@ -6,6 +6,7 @@
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "panes/source_draw_part.h"
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_transfer.h"
@@ -239,18 +240,12 @@ void CPcmSplitView::OnCaptionButton(int index) {
 }
 
 void CPcmSplitView::SaveSingleWindowRect() {
-  if (m_nDisplayFlags == 0) return;
-  const HWND frame = GetFrameHwnd();
-  RECT rc{};
-  if (frame != nullptr && IsIconic(frame)) {
-    WindowPlacement placement;
-    GetWindowPlacement(frame, &placement);
-    rc = placement.rcNormalPosition;
-  } else {
-    GetWindowRect(GetSafeHwnd(), &rc);
-    if (IsStatusStripShown()) rc.bottom -= kStripHeight;
-  }
-  if (m_bSplit != 0) rc.right = rc.left + rc.Width() / 2;
+  SaveWindowRect();
+  if (m_bSplit == 0 || m_nDisplayFlags == 0) return;
+  // Split, the stored rectangle is a single pane's.
+  RECT rc;
+  LoadSubWindowRect(dispflag::kSourceWindow, &rc);
+  rc.right = rc.left + rc.Width() / 2;
   SaveSubWindowRect(rc, dispflag::kSourceWindow);
 }
 
@@ -420,14 +415,10 @@ void CPcmSplitView::OnTimeModeCommand(unsigned command) {
   const bool toArea = m_bSplit != 0 && m_pArea && (m_table.playLists || m_nFocusArea == 1);
   if (!toArea || m_table.playLists) CDiscView::OnTimeModeCommand(command);
   if (!toArea) return;
-  switch (command) {
-    case kCmdTimeTotal: m_pArea->OnTimeModeTotal(); break;
-    case kCmdTimeRecRemain: m_pArea->OnTimeModeRecRemain(); break;
-    case kCmdTimeElapsed: m_pArea->OnTimeModeElapsed(); break;
-    case kCmdTimeTrackRemain: m_pArea->OnTimeModeTrackRemain(); break;
-    case kCmdTimeDiscRemain: m_pArea->OnTimeModeDiscRemain(); break;
-    default: return;
-  }
+  // The area takes the first five time modes (record remain to disc remain).
+  const int mode = CTimeDisplayPart::ModeOfCommand(command);
+  if (mode < CTimeDisplayPart::kModeRecRemain || mode > CTimeDisplayPart::kModeDiscRemain) return;
+  m_pArea->SetTimeDisplayMode(mode);
   RedrawFocusHighlight();
 }
 

@@ -18,6 +18,7 @@
 #include "skin/skin_context.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/pcaudio/library_neighbours.h"
+#include "tests/pcaudio/play_list_hd.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -452,48 +453,8 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
 
 // ------------------------------------------------------------ play lists
 
-// The hard-disk model with play lists 501 to 504, tracks by album, and the
-// moves it was asked for.
-class PlayHd : public panetest::FakeHd {
- public:
-  using FakeHd::FakeHd;
-  int GetSecondRangeStart() override { return 501; }
-  int GetSecondRangeAlbums() override { return 4; }
-  int GetTrackCount(int album) override { return album == 501 ? 5 : album == 502 ? 2 : 0; }
-  void GetTrackTitle(int, int track, std::string* out, int album) override {
-    *out = "List" + std::to_string(album) + " song " + std::to_string(track);
-  }
-  int GetDiscState(int album) override { return album <= 502 ? 2 : 4; }
-  int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) override {
-    moves.push_back({fromAlbum, fromTrack, toAlbum, toTrack});
-    return 0;
-  }
-  int AddToPlayList(int album, int track, int list, int position) override {
-    adds.push_back({album, track, list, position});
-    return 0;
-  }
-  int AddTracksToPlayList(const HdTrackSet& set, int list) override {
-    sets.push_back({set, list});
-    return 0;
-  }
-  int GetCurrentDisc() override { return current; }
-  int GetPlayState() override { return state; }
-  std::vector<std::array<int, 4>> moves;
-  std::vector<std::array<int, 4>> adds;
-  std::vector<std::pair<HdTrackSet, int>> sets;
-  int current = 1, state = 16;
-};
-
-class PlayNeighbours : public panetest::MediaNeighbours {
- public:
-  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver* link, CUnitDocument* doc, HWND, CSystemUnit* unit,
-                                       CAppRecJob*) override {
-    auto deck = std::make_unique<PlayHd>(link, doc, unit);
-    play = deck.get();
-    return deck;
-  }
-  PlayHd* play = nullptr;
-};
+using PlayHd = musictest::PlayListHd;
+using PlayNeighbours = musictest::PlayListNeighbours;
 
 struct PlayRig {
   static sim::Profile Profile() {

@@ -17,6 +17,7 @@
 #include "panes/pane_buttons.h"
 #include "sourcewin/file_edit_panel.h"
 #include "tests/pcaudio/library_neighbours.h"
+#include "tests/pcaudio/play_list_hd.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/system_unit.h"
 
@@ -259,50 +260,11 @@ namespace {
 
 // ------------------------------------------------------------ play lists
 
-// The hard-disk model as the play-list view uses it: play lists from 501,
-// tracks by album, selections, and what it was asked to add.
-class ViewHd : public panetest::FakeHd {
- public:
-  using FakeHd::FakeHd;
-  int GetSecondRangeStart() override { return 501; }
-  int GetSecondRangeAlbums() override { return 3; }
-  int GetTrackCount(int album) override { return album == 7 ? 4 : album == 501 ? 2 : 0; }
-  int GetSelectedTracks(std::vector<int>* out, int album) override {
-    *out = album == 7 ? selected : std::vector<int>{};
-    return static_cast<int>(out->size());
-  }
-  int AddToPlayList(int album, int track, int list, int position) override {
-    adds.push_back({album, track, list, position});
-    return 0;
-  }
-  int AddTracksToPlayList(const HdTrackSet& set, int list) override {
-    sets.push_back({set.album, set.count, list});
-    return 0;
-  }
-  int GetCurrentDisc() override { return current; }
-  int GetPlayState() override { return state; }
-  std::vector<int> selected;
-  std::vector<std::array<int, 4>> adds;
-  std::vector<std::array<int, 3>> sets;
-  int current = 1, state = 16;
-};
-
-class HdNeighbours : public panetest::MediaNeighbours {
- public:
-  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver* link, CUnitDocument* doc, HWND, CSystemUnit* unit,
-                                       CAppRecJob*) override {
-    auto deck = std::make_unique<ViewHd>(link, doc, unit);
-    hd = deck.get();
-    return deck;
-  }
-  ViewHd* hd = nullptr;
-};
-
 // The play-list view: one track, several tracks and a whole album dropped
 // on the play-list area (here through the strip's button and the drop's
 // transfer), nothing while the list plays.
 TEST(PlayListView, TracksGoToTheShownPlayList) {
-  HdNeighbours n;
+  musictest::PlayListNeighbours n;
   mbtest::RigOptions options;
   options.parts = [&n](CPartRegistry& parts) { testparts::Install(parts, &n); };
   std::string error;
@@ -316,7 +278,7 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   rig->app.Parts().ResetToCore();
   RegisterSourceWindowParts(rig->app.Parts());
   RegisterMusicPaneParts(rig->app.Parts());
-  ASSERT_NE(n.hd, nullptr) << "the hard-disk unit answered";
+  ASSERT_NE(n.play, nullptr) << "the hard-disk unit answered";
   // A stereo with the hard-disk unit offers 0x20: the play-list view wins.
   ASSERT_NE(rig->doc->GetMainUnit()->GetCapabilities() & 0x20, 0u) << std::hex << rig->doc->GetMainUnit()->GetCapabilities();
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
@@ -328,6 +290,8 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   ASSERT_TRUE(view->IsSplit());
   ASSERT_NE(view->GetListArea(), nullptr);
   EXPECT_EQ(view->GetListArea()->m_nCurrentItem, 501);
+  n.play->lists = 3;
+  n.play->tracks = {{7, 4}, {501, 2}};
   view->GetPane()->SetCurrentItem(7);
   struct Case {
     const char* name;
@@ -335,7 +299,7 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
     bool whole;
     int playing;
     std::vector<std::array<int, 4>> adds;
-    std::vector<std::array<int, 3>> sets;
+    std::vector<std::array<int, 3>> sets;  // album, count, list
   };
   const Case cases[] = {
       {"one track", {3}, false, 0, {{7, 3, 501, 3}}, {}},
@@ -345,14 +309,16 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    n.hd->adds.clear();
-    n.hd->sets.clear();
-    n.hd->selected = c.selected;
-    n.hd->current = c.playing != 0 ? c.playing : 1;
-    n.hd->state = c.playing != 0 ? 17 : 16;
+    n.play->adds.clear();
+    n.play->sets.clear();
+    n.play->selected = c.selected;
+    n.play->current = c.playing != 0 ? c.playing : 1;
+    n.play->state = c.playing != 0 ? 17 : 16;
     view->Transfer(c.whole);
-    EXPECT_EQ(n.hd->adds, c.adds);
-    EXPECT_EQ(n.hd->sets, c.sets);
+    EXPECT_EQ(n.play->adds, c.adds);
+    std::vector<std::array<int, 3>> sets;
+    for (const auto& [set, list] : n.play->sets) sets.push_back({set.album, set.count, list});
+    EXPECT_EQ(sets, c.sets);
   }
   EXPECT_TRUE(Snapshot(w, "play_list_view_split.png"));
   rig->app.CloseAllFrames();
