@@ -1,6 +1,7 @@
 // The music-list panes' part of the program: the PC media tree that the
-// track areas show in display mode 2.
+// track areas show in display mode 2, and the split source views.
 #include "app/part_registry.h"
+#include "pcaudio/pcm_list_view.h"
 #include "pcaudio/pcm_media.h"
 #include "panes/track_area_parts.h"
 
@@ -18,4 +19,6 @@ class CPcmMediaMaker : public CPcmMediaFactory {
 
 void RegisterMusicPaneParts(CPartRegistry& registry) {
   registry.Provide<CPcmMediaFactory>([](const PartContext&) { return std::make_unique<CPcmMediaMaker>(); });
+  // The source window's split views, by their class names.
+  RegisterSplitSourceViews();
 }

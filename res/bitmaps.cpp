@@ -95,7 +95,7 @@ constexpr BitmapSpec kBitmaps[] = {
     {411, 2, 15, DrawMainBarVolumeUnlit},
     {412, 32, 76, DrawMainBarVolumeButtons},
     {987, 2100, 96, DrawSkinSheet987},
-    {988, 1500, 128, DrawKitSheet988},
+    {988, 1620, 128, DrawKitSheet988},
     {989, 1320, 152, DrawMainBarSheet},
     {990, 272, 16, DrawMainBarIcons},
     {598, 12, 16, DrawStepArrowDown},

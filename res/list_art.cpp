@@ -128,6 +128,7 @@ void DrawKitSheet988(Dc& dc) {
   const int fixed[3] = {1450, 1462, 1474};
   for (int s = 0; s < 3; ++s)
     ModeFace(dc, fixed[s], 53, s, RGB(0xB8, 0xBC, 0xC2), RGB(0xCC, 0xCF, 0xD4), RGB(0x66, 0x66, 0x66));
+  DrawMusicListCells(dc);
 }
 
 }  // namespace res

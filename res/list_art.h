@@ -15,5 +15,7 @@ void DrawDefaultPicture(plat::Dc& dc);    // 918, 48 x 48
 // pressed, disabled): kinds 0, 1 and 2 at x 138, 150, 162, 174 on rows
 // 70, 59 and 48, kind 4 at x 1450, 1462, 1474 on row 53.
 void DrawKitSheet988(plat::Dc& dc);
+// The music-list and play-list areas' cells on sheet 988 (music_list_art).
+void DrawMusicListCells(plat::Dc& dc);
 
 }  // namespace res

@@ -72,6 +72,10 @@ class CHdUnitApi {
   virtual int BeginCombine(int /*first*/, int /*second*/, int /*album*/) { return 0; }
   virtual int CombineTracks(int /*first*/, int /*second*/, int /*album*/) { return 0; }
   virtual int MoveTrack(int /*fromAlbum*/, int /*fromTrack*/, int /*toAlbum*/, int /*toTrack*/) { return 0; }
+  // Adds a track of an album (track 0: the whole album) to a play list at
+  // a position, or the tracks of a set in one request.
+  virtual int AddToPlayList(int /*album*/, int /*track*/, int /*playList*/, int /*position*/) { return 0; }
+  virtual int AddTracksToPlayList(const HdTrackSet& /*set*/, int /*playList*/) { return 0; }
   // The two album ranges of the unit: 1 .. first, and second-start onwards.
   virtual int GetFirstRangeAlbums() { return 0; }
   virtual int GetSecondRangeAlbums() { return 0; }

@@ -11,6 +11,7 @@
 #include "platform/ui/resources.h"
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
+#include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/music_rig.h"
 #include "units/system_unit.h"
 
@@ -22,28 +23,7 @@ namespace {
 
 constexpr int kPcLibrary = 19, kLibrary = 20, kWebRadio = 21, kAudioFilesSlot = 10;
 
-// The stand-ins of the tree tests with the real music library beside them.
-class Neighbours : public panetest::MediaNeighbours {
- public:
-  std::unique_ptr<CDiscDeck> NewMusicLibDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
-                                             CDiscDatabase* db, plat::HWND) override {
-    auto owned = std::make_unique<pccdtest::TestHost>();
-    host = owned.get();
-    auto deck = std::make_unique<CMusicLibDeck>(link, doc, unit, db, std::move(owned),
-                                                [f = files] { return std::make_unique<musictest::FakePlayer>(f); },
-                                                CMusicLibDeck::Neighbours{});
-    library = deck.get();
-    return deck;
-  }
-  // Hands the library's posted reports back to it.
-  void PumpLibrary() {
-    std::pair<std::uint32_t, std::uint32_t> r;
-    while (host->TakeReport(&r)) library->OnDeviceEvent(static_cast<DeviceEventCode>(r.first), r.second);
-  }
-  pccdtest::TestHost* host = nullptr;
-  std::shared_ptr<musictest::PlayerFiles> files = std::make_shared<musictest::PlayerFiles>();
-  CMusicLibDeck* library = nullptr;
-};
+using Neighbours = musictest::LibraryNeighbours;
 
 using panetest::Boxes;
 

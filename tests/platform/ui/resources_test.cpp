@@ -13,7 +13,7 @@ using uitest::Probe;
 
 TEST(Resources, SheetsHaveTheirSizesAndMasksMatchTheFaces) {
   struct { int id, w, h; } sizes[] = {{408, 4000, 150}, {409, 1360, 144}, {987, 2100, 96},
-                                      {988, 1500, 128}, {989, 1320, 152}, {990, 272, 16}};
+                                      {988, 1620, 128}, {989, 1320, 152}, {990, 272, 16}};
   for (auto s : sizes) {
     Bitmap b = LoadBitmap(s.id);
     EXPECT_EQ(b.Width(), s.w) << s.id;

@@ -1,0 +1,620 @@
+#include "pcaudio/pcm_list_view.h"
+
+#include <algorithm>
+
+#include "app/api/hd_unit.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "panes/source_draw_part.h"
+#include "pcaudio/pcm_list_area.h"
+#include "pcaudio/pcm_tool_bar.h"
+#include "pcaudio/pcm_transfer.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/shell.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/view_registry.h"
+#include "units/disc_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace splitview {
+const SplitViewTable kMusicList{false, true, true, true};
+const SplitViewTable kPlayList{true, false, false, false};
+}  // namespace splitview
+
+namespace {
+
+constexpr std::uint32_t kLibraryFlags = 0x108;
+constexpr std::uint32_t kPlayListFlags = 0x104;
+constexpr int kZoneMask = 0xF00;
+constexpr int kItemMask = 0xF;
+
+CSystemUnit* MainUnit() {
+  CQuendayDoc* doc = PaneDocument();
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
+
+int FirstPlayList() {
+  auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(slot::kHd));
+  return hd != nullptr ? hd->GetSecondRangeStart() : 0;
+}
+
+bool IsFocusCode(int code) { return code == 128 || (code >= 136 && code <= 138) || (code >= 141 && code <= 146); }
+
+}  // namespace
+
+CPcmSplitView::CPcmSplitView(const SplitViewTable& table) : m_table(table) {}
+
+CPcmSplitView::~CPcmSplitView() {
+  m_pBar.reset();
+  m_pArea.reset();
+}
+
+// ================================================================== set-up
+
+void CPcmSplitView::SetUp(int kindWord, int paneKind, int sourceType, int strip) {
+  CDiscView::SetUp(kindWord, paneKind, sourceType, strip);
+  CreateSecondParts();
+}
+
+void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+  const int wanted = kind == -1 ? DisplayModeFromFlags(static_cast<int>(flags)) : kind;
+  if (wanted != 2) {
+    CDiscView::SetUpPane(flags, kind, sourceType, strip);
+    return;
+  }
+  if (!m_table.paneKind2) {
+    // No pane of the PC media tree here: the current pane stays.
+    if (!m_pDiscPane) CDiscView::SetUpPane(flags, 0, sourceType, strip);
+    return;
+  }
+  const std::uint8_t mark = m_pDiscPane ? m_pDiscPane->GetActiveMark() : static_cast<std::uint8_t>(flags & 0xFF);
+  const bool kept = static_cast<bool>(m_pDiscPane);
+  // The base takes the old pane away and keeps the kind; the PC media
+  // tree's pane is made here.
+  CDiscView::SetUpPane(flags, 2, sourceType, strip);
+  if (m_pDiscPane) return;
+  m_nDisplayFlags = (m_nDisplayFlags & ~0xFFu) | dispflag::kModeList;
+  m_pDiscPane = std::make_unique<CPcmDiscPanel>(m_nSourceType, this, m_nDisplayFlags, nullptr, strip != 0);
+  m_pPane = m_pDiscPane.get();
+  m_nCursor = 0;
+  ResolveViewMode();
+  if (m_nSourceType != slot::kAudioFile && m_nSourceType != slot::kMusicLibrary) m_nViewMode = 0x80000;
+  RECT client{};
+  if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);
+  m_pDiscPane->Attach(static_cast<std::uint32_t>(m_nViewMode), client.left, client.top, client.right, client.bottom);
+  m_pDiscPane->SetCursorTable(m_cursors.data());
+  RebuildHotSpots(true);
+  m_pDiscPane->SetActiveMark(kept ? mark : 0);
+  m_pDiscPane->GetSplitterRect(&m_rcSplitter);
+  if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
+}
+
+void CPcmSplitView::CreateSecondParts() {
+  RECT client{};
+  if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);
+  m_rcMain = client;
+  m_rcList = m_rcStrip = RECT{};
+  if (!m_pArea) {
+    if (m_table.playLists) m_pArea = std::make_unique<CPlayListArea>(slot::kHd, this, kPlayListFlags);
+    else m_pArea = std::make_unique<CPcmListArea>(slot::kMusicLibrary, this, kLibraryFlags);
+    // Placed beyond the single window until a split shows it.
+    m_pArea->Create(static_cast<std::uint32_t>(m_nViewMode), client.right, client.top, client.right + client.Width(),
+                    client.bottom);
+  }
+  if (!m_pBar) {
+    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(slot::kHd, this, m_nDisplayFlags);
+    else m_pBar = std::make_unique<CPcmToolBar>(m_nSourceType, this, m_nDisplayFlags);
+    const RECT strip = GetPaneRect(2, client);
+    m_pBar->Create(strip.left, strip.top, strip.right, strip.bottom);
+  }
+  m_bSplit = 0;
+}
+
+// =================================================================== layout
+
+RECT CPcmSplitView::GetPaneRect(int part, const RECT& c) const {
+  switch (part) {
+    case 0: return RECT{c.left, c.top, c.left + (c.right - c.left) / 2, c.bottom};
+    case 1: return RECT{c.right - (c.right - c.left) / 2 + splitview::kStripWidth, c.top, c.right, c.bottom};
+    case 2: {
+      const RECT p = GetPaneRect(0, c);
+      return RECT{p.right - 1, p.top + 5, p.right + splitview::kStripWidth + 1, p.top + p.bottom - 6};
+    }
+    default: return RECT{};
+  }
+}
+
+void CPcmSplitView::OnFrameSize(int type, int cx, int cy) {
+  if (m_bSplit == 0) {
+    m_rcMain = RECT{0, 0, cx, cy};
+    m_rcList = m_rcStrip = RECT{};
+    CDiscView::OnFrameSize(type, cx, cy);
+    return;
+  }
+  const RECT client{0, 0, cx, cy};
+  m_rcMain = GetPaneRect(0, client);
+  const RECT lower{0, 0, cx, IsStatusStripShown() ? cy - kStripHeight : cy};
+  m_rcList = GetPaneRect(1, lower);
+  m_rcStrip = GetPaneRect(2, lower);
+  // The main pane and its parts in the left half; the caption buttons at
+  // the window's right edge.
+  CDiscView::OnFrameSize(type, m_rcMain.Width(), cy);
+  PlaceCaptionButtons(cx);
+  UpdateCaptionToolTips();
+  if (m_pArea) m_pArea->Move(m_rcList.Width(), m_rcList.Height(), m_rcList.left, m_rcList.top);
+  if (m_pBar) m_pBar->Move(m_rcStrip.Width(), m_rcStrip.Height(), m_rcStrip.left, m_rcStrip.top);
+  RebuildHotSpots(false);
+}
+
+void CPcmSplitView::DrawContent(Dc& dc) {
+  if (m_bSplit == 0 || !m_pArea || !m_pBar) {
+    CDiscView::DrawContent(dc);
+    return;
+  }
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  dc.FillSolidRect(RECT{m_rcMain.right, 0, client.right, client.bottom}, listarea::kFill);
+  if (m_pDiscPane) m_pDiscPane->Draw(dc);
+  m_pArea->Draw(dc);
+  m_pBar->Draw(dc);
+  DrawCaptionButtons(dc);
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+}
+
+// The frame moves to the new width; a minimised frame keeps it for its
+// restore.
+void CPcmSplitView::ResizeFrame(int width) {
+  const HWND frame = GetFrameHwnd();
+  if (frame == nullptr) return;
+  if (IsIconic(frame)) {
+    WindowPlacement placement;
+    GetWindowPlacement(frame, &placement);
+    placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
+    SetWindowPlacement(frame, placement);
+    return;
+  }
+  RECT wr;
+  GetWindowRect(frame, &wr);
+  MoveWindow(frame, wr.left, wr.top, width, wr.Height(), true);
+}
+
+void CPcmSplitView::SetSplit(bool on) {
+  if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
+  const HWND frame = GetFrameHwnd();
+  RECT wr{};
+  if (frame != nullptr) {
+    if (IsIconic(frame)) {
+      WindowPlacement placement;
+      GetWindowPlacement(frame, &placement);
+      wr = placement.rcNormalPosition;
+    } else {
+      GetWindowRect(frame, &wr);
+    }
+  }
+  CDiscWinBase* base = GetFrame();
+  const bool minimised = frame != nullptr && IsIconic(frame);
+  if (on) {
+    m_bSplit = 1;
+    if (m_pDiscPane) m_pArea->SetTimeMode(m_pDiscPane->GetTimeMode());
+    if (base != nullptr && !minimised) base->SetAnimating(1);
+    ResizeFrame(wr.Width() * 2);
+    CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
+    m_pBar->SetCurrentItem(deck != nullptr ? deck->GetCurrentDisc() : 0, 0);
+  } else {
+    if (base != nullptr && !minimised) base->SetAnimating(2);
+    m_bSplit = 0;
+    ResizeFrame(wr.Width() / 2);
+    if (m_nFocusArea == 1) SetFocusArea(0);
+  }
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  OnFrameSize(0, client.Width(), client.Height());
+  InvalidateRect(GetSafeHwnd(), nullptr, false);
+}
+
+void CPcmSplitView::OnCaptionButton(int index) {
+  if (m_bSplit == 0) {
+    CDiscView::OnCaptionButton(index);
+    return;
+  }
+  // Button 1 maximises or restores; the remembered normal rectangle keeps
+  // a single pane's width.
+  if (index != 1) {
+    CDiscView::OnCaptionButton(index);
+  } else if (m_bMaximised == 0) {
+    CDiscView::OnCaptionButton(index);
+    m_rcRestore.right -= m_rcRestore.Width() / 2;
+  } else {
+    m_rcRestore.right += m_rcRestore.Width();
+    CDiscView::OnCaptionButton(index);
+  }
+}
+
+void CPcmSplitView::SaveSingleWindowRect() {
+  SaveWindowRect();
+  if (m_bSplit == 0 || m_nDisplayFlags == 0) return;
+  // Split, the stored rectangle is a single pane's.
+  RECT rc;
+  LoadSubWindowRect(dispflag::kSourceWindow, &rc);
+  rc.right = rc.left + rc.Width() / 2;
+  SaveSubWindowRect(rc, dispflag::kSourceWindow);
+}
+
+// ==================================================================== focus
+
+void CPcmSplitView::SetFocusArea(int area) {
+  m_nFocusArea = area == 1 && m_bSplit != 0 ? 1 : 0;
+  if (m_pDiscPane) m_pDiscPane->SetActiveMark(m_nFocusArea == 0 ? 1 : 0);
+  if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(m_nFocusArea == 1 ? 1 : 0);
+}
+
+void CPcmSplitView::ActivateAreaAt(POINT pt) {
+  if (m_bSplit == 0) {
+    SetFocusArea(0);
+    return;
+  }
+  if (PtInRect(m_rcMain, pt)) SetFocusArea(0);
+  else if (PtInRect(m_rcList, pt)) SetFocusArea(1);
+  else if (PtInRect(m_rcStrip, pt)) SetFocusArea(0);
+}
+
+// ============================================================ update hints
+
+void CPcmSplitView::ToArea(const CUpdateHint& h) {
+  if (m_pArea) m_pArea->OnUpdateHint(this, 1, h);
+}
+
+void CPcmSplitView::ToBar(const CUpdateHint& h) {
+  if (m_pBar) m_pBar->OnUpdate(this, 1, h);
+}
+
+bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdateHint& h, bool mine) {
+  const bool split = m_bSplit != 0 && m_pArea && m_pBar;
+  if (mine && h.m_nCode == splitview::kHintToggleSplit) {
+    if (m_bSplit != 0) {
+      CQuendayApp* app = CQuendayApp::Get();
+      if (!m_table.playLists && app != nullptr && app->m_nFunction == slot::kMusicLibrary)
+        if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot::kAudioFile);
+      SetSplit(false);
+    } else {
+      if (!m_table.playLists) {
+        ToArea(CUpdateHint(hint::kCategoryMusicLibrary, 21, 0));
+        ToBar(CUpdateHint(hint::kCategoryAll, 7, m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0));
+      }
+      SetSplit(true);
+    }
+    return true;
+  }
+  if (mine && h.m_nCode == splitview::kHintTransfer) {
+    Transfer(false);
+    return true;
+  }
+  if (h.m_nCode == 22 && (mine || m_nCategory != hint::kCategoryTuner)) {
+    if (!m_table.playLists) ToBar(h);
+    if (h.m_nValue1 == m_nSourceType) return true;
+    if (split && m_table.ignoresLibrarySource && h.m_nValue1 == slot::kMusicLibrary) return true;
+    if (mine) ToArea(h);
+    if (!m_table.playLists && m_bSplit != 0) SetSplit(false);
+    CDiscView::OnUpdate(sender, lHint, &h);
+    if (m_table.playLists && m_bSplit != 0) SetSplit(false);
+    return true;
+  }
+  if (!split) return false;
+  const int code = h.m_nCode;
+  if (!mine) {
+    if (code == 7) {
+      if (m_table.playLists && h.m_nValue1 < FirstPlayList()) CDiscView::OnUpdate(sender, lHint, &h);
+      else ToArea(h);
+      return true;
+    }
+    if (code == 21 && !m_table.playLists) {
+      if (h.m_nCategory == hint::kCategoryMusicLibrary) ToArea(h);
+      return true;
+    }
+    if (code == 100) return false;
+    CDiscView::OnUpdate(sender, lHint, &h);
+    ToArea(h);
+    if (!m_table.playLists) ToBar(h);
+    return true;
+  }
+  switch (code) {
+    case 7:
+    case 131:
+      if (!m_table.playLists) {
+        CDiscView::OnUpdate(sender, lHint, &h);
+        ToBar(h);
+        ToArea(h);
+        return true;
+      }
+      ToBar(h);
+      if (h.m_nValue1 < FirstPlayList()) {
+        CDiscView::OnUpdate(sender, lHint, &h);
+        CUpdateHint own = h;
+        own.m_nValue1 = m_pArea->m_nCurrentItem;
+        ToArea(own);
+      } else {
+        ToArea(h);
+        CUpdateHint own = h;
+        own.m_nValue1 = m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0;
+        CDiscView::OnUpdate(sender, lHint, &own);
+      }
+      return true;
+    case 30:
+    case 113:
+      CDiscView::OnUpdate(sender, lHint, &h);
+      ToArea(h);
+      return true;
+    case 153: ToArea(h); return true;
+    case 152: m_nFocusArea = 0; return true;
+    case 154:
+      if (m_nFocusArea == 1) ToArea(h);
+      else CDiscView::OnUpdate(sender, lHint, &h);
+      return true;
+    default: break;
+  }
+  if (IsFocusCode(code)) {
+    if (m_nFocusArea == 1) ToArea(h);
+    else CDiscView::OnUpdate(sender, lHint, &h);
+    return true;
+  }
+  if (code == 100 || code == 101 || code == 112 || code == 117 || (code >= 134 && code <= 140)) return false;
+  CDiscView::OnUpdate(sender, lHint, &h);
+  ToArea(h);
+  ToBar(h);
+  return true;
+}
+
+void CPcmSplitView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) {
+  const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+  if (lHint != hint::kHintNumber || h == nullptr || !m_pDiscPane) {
+    CDiscView::OnUpdate(sender, lHint, pHint);
+    return;
+  }
+  m_nCategory = SourceWindowCategory(m_nSourceType, m_nDisplayFlags);
+  const bool mine = h->m_nCategory == m_nCategory || h->m_nCategory == hint::kCategoryAll;
+  if (OnSplitHint(sender, lHint, *h, mine)) return;
+  CDiscView::OnUpdate(sender, lHint, pHint);
+}
+
+// ================================================================== commands
+
+bool CPcmSplitView::OnTitleColumnCommand(unsigned command) {
+  if (m_bSplit != 0 && m_pArea && !m_table.playLists && m_nFocusArea == 1) {
+    struct Row {
+      unsigned command;
+      int a, b, c, twoLine;
+    };
+    static constexpr Row kRows[] = {{32778, 0, 1, 0, 0}, {32774, 1, 0, 0, 0}, {32780, 1, 1, 0, 1},
+                                    {32905, 0, 1, 1, 0}, {32904, 1, 0, 1, 0}, {32906, 1, 0, 1, 1},
+                                    {32907, 0, 1, 1, 1}, {32908, 0, 0, 1, 1}};
+    for (const Row& r : kRows) {
+      if (r.command != command) continue;
+      if (r.twoLine == 1) m_pArea->SetTitleColumnModeTwoLine(r.a, r.b, r.c, 1);
+      else m_pArea->SetTitleColumnMode(r.a, r.b, r.c, 1);
+      m_nViewMode = static_cast<int>(m_pArea->GetColumnMode());
+      RECT client;
+      GetClientRect(GetSafeHwnd(), &client);
+      OnFrameSize(0, client.Width(), client.Height());
+      RedrawFocusHighlight();
+      return true;
+    }
+  }
+  return CDiscView::OnTitleColumnCommand(command);
+}
+
+void CPcmSplitView::OnTimeModeCommand(unsigned command) {
+  const bool toArea = m_bSplit != 0 && m_pArea && (m_table.playLists || m_nFocusArea == 1);
+  if (!toArea || m_table.playLists) CDiscView::OnTimeModeCommand(command);
+  if (!toArea) return;
+  // The area takes the first five time modes (record remain to disc remain).
+  const int mode = CTimeDisplayPart::ModeOfCommand(command);
+  if (mode < CTimeDisplayPart::kModeRecRemain || mode > CTimeDisplayPart::kModeDiscRemain) return;
+  m_pArea->SetTimeDisplayMode(mode);
+  RedrawFocusHighlight();
+}
+
+bool CPcmSplitView::OnCommand(unsigned command) {
+  if (command == kCmdBeginDrag && m_bSplit != 0 && m_pArea) {
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(GetSafeHwnd(), &pt);
+    if (PtInRect(m_rcList, pt)) {
+      m_ptDragStart = pt;
+      m_pArea->BeginDrag(0, pt.x, pt.y);
+      m_rcDrag = RECT{pt.x - 60, pt.y - 8, pt.x + 60, pt.y + 8};
+      m_bDragFromList = 1;
+      m_nDragState = 1;
+      return true;
+    }
+    m_bDragFromList = 0;
+  }
+  return CDiscView::OnCommand(command);
+}
+
+// ===================================================================== mouse
+
+void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) return;
+  ActivateAreaAt(pt);
+  const bool onCaption = [&] {
+    for (int i = 0; i < kCaptionCount; ++i)
+      if (PtInRect(GetCaptionButton(i).GetRect(), pt)) return true;
+    return false;
+  }();
+  if ((InList(pt) || InStrip(pt)) && !onCaption && HitTestBorder(pt.x, pt.y) == static_cast<int>(HTCLIENT)) {
+    if (m_pArea && m_pArea->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
+    if (m_pBar && m_pBar->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
+    return;
+  }
+  CDiscView::OnLButtonDown(flags, pt);
+}
+
+void CPcmSplitView::EndSplitDrag() {
+  EraseDragRect();
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  KillTimer(GetSafeHwnd(), kTimerDragUp);
+  KillTimer(GetSafeHwnd(), kTimerDragDown);
+  m_nDragState = 0;
+  m_rcDrag = RECT{};
+  SetCursorIndex(0);
+}
+
+void CPcmSplitView::OnLButtonUp(UINT flags, POINT pt) {
+  if (m_bSplit != 0 && m_pArea && m_nDragState == 2 && (m_bDragFromList != 0 || PtInRect(m_rcList, pt))) {
+    const POINT from = m_ptDragStart;
+    EndSplitDrag();
+    if (m_bDragFromList != 0) {
+      if (PtInRect(m_rcList, pt)) m_pArea->OnDrop(from.x, from.y, pt.x, pt.y);
+    } else if (m_pDiscPane) {
+      // From the main pane: an album row takes the whole album.
+      const bool whole = (m_pDiscPane->HitTest(from.x, from.y) & kItemMask) == 1;
+      const int zone = m_pArea->HitTest(pt.x, pt.y);
+      if (m_table.playLists || zone == (listarea::kZonePane | 2)) Transfer(whole);
+      m_pArea->ClearDropMarks(zone);
+    }
+    m_bDragFromList = 0;
+    m_pArea->OnLButtonUp(flags, pt.x, pt.y);
+    if (m_pDiscPane) m_pDiscPane->OnLButtonUp(flags, pt.x, pt.y);
+    return;
+  }
+  m_bDragFromList = 0;
+  CDiscView::OnLButtonUp(flags, pt);
+  if (m_bSplit != 0 && m_pArea) m_pArea->OnLButtonUp(flags, pt.x, pt.y);
+}
+
+void CPcmSplitView::OnMouseMove(UINT flags, POINT pt) {
+  if (m_bSplit != 0 && m_pArea && m_nDragState == 0) m_pArea->OnMouseMove(flags, pt.x, pt.y);
+  CDiscView::OnMouseMove(flags, pt);
+  if (m_bSplit == 0 || !m_pArea || m_nDragState != 2) return;
+  // Over the second area: its drop marks and the drop cursor.
+  const int zone = m_pArea->HitTest(pt.x, pt.y);
+  if (m_bDragFromList != 0 || zone == listarea::kZonePane || listarea::InPane(zone)) m_pArea->DragOver(pt.x, pt.y);
+  if (PtInRect(m_rcList, pt)) {
+    const bool onList = zone != -1 && (zone & kZoneMask) == listarea::kZonePane && (zone & kItemMask) == 2;
+    SetCursorIndex(m_table.playLists || onList || zone == listarea::kZoneEditPanel ? 3 : 5);
+  }
+}
+
+// ============================================================ window plumbing
+
+bool CPcmSplitView::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == GetSafeHwnd() && m_bSplit != 0 &&
+      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+    if (m_pArea) m_pArea->RelayToolTipEvent(*msg);
+    if (m_pBar) m_pBar->RelayToolTipEvent(msg);
+  }
+  return CDiscView::PreTranslateMessage(msg);
+}
+
+LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      POINT pt{};
+      DragQueryPoint(drop, &pt);
+      if (m_table.refusesShellDrops && m_bSplit != 0 && (PtInRect(m_rcList, pt) || PtInRect(m_rcStrip, pt))) {
+        DragFinish(drop);
+        CStackMarker().ShowErrorMessage(pcmtransfer::kNoDropHere, MB_OK | MB_ICONWARNING);
+        return 0;
+      }
+      if (m_table.refusesShellDrops && !PtInRect(m_rcMain, pt)) {
+        DragFinish(drop);
+        return 0;
+      }
+      return CDiscView::WindowProc(msg, wParam, lParam);
+    }
+    case WM_TIMER: {
+      const auto id = static_cast<UINT_PTR>(wParam);
+      if (m_bSplit != 0 && m_pArea) {
+        if (id == m_pArea->GetAnimationTimer()) {
+          m_pArea->OnTimer(id, listarea::kZoneEditPanel);
+          return 0;
+        }
+        if (id >= 5000 && id <= 5002) m_pArea->OnTimer(id, listarea::kZoneEditPanel);
+        if ((id == kTimerDragUp || id == kTimerDragDown) && PtInRect(m_rcList, m_ptDragLast)) {
+          EraseDragRect();
+          m_pArea->OnTimer(id, listarea::kZoneEditPanel);
+          return 0;
+        }
+      }
+      return CDiscView::WindowProc(msg, wParam, lParam);
+    }
+    case WM_LBUTTONDBLCLK: {
+      const POINT pt = PointFromLParam(lParam);
+      if (InList(pt) && m_pArea && !IsInputBlocked()) {
+        m_pArea->OnLButtonDblClk(static_cast<UINT>(wParam), pt.x, pt.y);
+        return 0;
+      }
+      if (InStrip(pt)) return 0;
+      return CDiscView::WindowProc(msg, wParam, lParam);
+    }
+    case WM_MOUSEWHEEL: {
+      POINT pt = PointFromLParam(lParam);
+      ScreenToClient(GetSafeHwnd(), &pt);
+      if (InList(pt) && m_pArea) {
+        m_pArea->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt.x, pt.y);
+        return 0;
+      }
+      return CDiscView::WindowProc(msg, wParam, lParam);
+    }
+    case WM_CONTEXTMENU: {
+      POINT pt = PointFromLParam(lParam);
+      if (pt.x != -1 || pt.y != -1) {
+        ScreenToClient(GetSafeHwnd(), &pt);
+        if (InList(pt)) return 0;
+      }
+      return CDiscView::WindowProc(msg, wParam, lParam);
+    }
+    case WM_NOTIFY: {
+      const LRESULT r = CDiscView::WindowProc(msg, wParam, lParam);
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (m_bSplit != 0 && hdr != nullptr && hdr->code == TTN_NEEDTEXT) {
+        auto* tip = reinterpret_cast<ToolTipText*>(hdr);
+        if (m_pArea) m_pArea->ForwardToolTipText(tip);
+        if (m_pBar) m_pBar->OnToolTipNeedText(tip);
+      }
+      return r;
+    }
+    case WM_DESTROY:
+      SaveSingleWindowRect();
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
+    default: return CDiscView::WindowProc(msg, wParam, lParam);
+  }
+}
+
+// ================================================================ the twins
+
+CPCMListView::CPCMListView() : CPcmSplitView(splitview::kMusicList) {}
+
+void CPCMListView::Transfer(bool whole) {
+  CPcmListArea* area = GetListArea();
+  if (area == nullptr || !m_pDiscPane) return;
+  const int record = m_pDiscPane->m_nCurrentItem;
+  const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, whole);
+  pcmtransfer::RegisterInLibrary(m_nSourceType, record, tracks, area->m_nCurrentItem);
+}
+
+CPlayListView::CPlayListView() : CPcmSplitView(splitview::kPlayList) {}
+
+void CPlayListView::Transfer(bool whole) {
+  CPcmListArea* area = GetListArea();
+  if (area == nullptr || !m_pDiscPane) return;
+  CDiscDeck* hd = GetSourceDevice(slot::kHd);
+  const int album = m_pDiscPane->m_nCurrentItem;
+  pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
+}
+
+void RegisterSplitSourceViews() {
+  RegisterSubWindowView(viewclass::kPcmList, [] { return new CPCMListView; });
+  RegisterSubWindowView(viewclass::kPlayList, [] { return new CPlayListView; });
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The split source views: the disc view of the source window with a second
+// area that a split (hint 132, the window doubling its width) shows to the
+// right of the main pane, beyond a 43-pixel strip with one button.
+// CPCMListView shows the music library there (tracks dragged across, or
+// taken by the strip's button, are registered in the library with their
+// titles; audio files dropped from the desktop go to the main pane);
+// CPlayListView shows the hard-disk unit's play lists (tracks dragged
+// across are added to the shown list).
+//
+// The two share this code; what differs is a row of SplitViewTable and the
+// transfer each makes.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+
+#include "sourcewin/disc_view.h"
+
+class CPcmListArea;
+class CPcmToolBar;
+
+struct SplitViewTable {
+  bool playLists;            // the second area shows the hard-disk unit's play lists
+  bool paneKind2;            // the main pane offers the PC media tree (kind 2)
+  bool refusesShellDrops;    // files dropped outside the main pane are answered with a message
+  bool ignoresLibrarySource; // a change to the music library while split changes nothing
+};
+
+namespace splitview {
+extern const SplitViewTable kMusicList;
+extern const SplitViewTable kPlayList;
+inline constexpr int kStripWidth = 43;
+inline constexpr int kHintToggleSplit = 132;
+inline constexpr int kHintTransfer = 148;
+}  // namespace splitview
+
+class CPcmSplitView : public CDiscView {
+ public:
+  explicit CPcmSplitView(const SplitViewTable& table);
+  ~CPcmSplitView() override;
+
+  void SetUp(int kindWord, int paneKind, int sourceType, int strip) override;
+  void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) override;
+  void OnFrameSize(int type, int cx, int cy) override;
+  void DrawContent(plat::Dc& dc) override;
+  void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+  void OnCaptionButton(int index) override;
+  bool IsWideLayout() const override { return m_bSplit != 0; }
+  // Part 0 (main pane), 1 (second area) or 2 (strip) of a client rectangle.
+  plat::RECT GetPaneRect(int part, const plat::RECT& client) const override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
+  void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
+  bool OnTitleColumnCommand(unsigned command) override;
+  void OnTimeModeCommand(unsigned command) override;
+  bool OnCommand(unsigned command) override;
+
+  // Split on: the window doubles its width (a minimised frame its restore
+  // rectangle); off: it halves it.
+  void SetSplit(bool on);
+  // Takes the main pane's tracks (whole: all of its current album) to the
+  // second area.
+  virtual void Transfer(bool whole) = 0;
+
+  bool IsSplit() const { return m_bSplit != 0; }
+  int GetFocusArea() const { return m_nFocusArea; }
+  CPcmListArea* GetListArea() const { return m_pArea.get(); }
+  CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
+  plat::RECT GetMainRect() const { return m_rcMain; }
+  plat::RECT GetListRect() const { return m_rcList; }
+  plat::RECT GetStripRect() const { return m_rcStrip; }
+
+ protected:
+  const SplitViewTable& m_table;
+
+ private:
+  void CreateSecondParts();
+  void ResizeFrame(int width);
+  void SaveSingleWindowRect();
+  void ActivateAreaAt(plat::POINT pt);
+  void SetFocusArea(int area);
+  bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
+  bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
+  void EndSplitDrag();
+  // The hints of a split view that the main pane alone does not answer;
+  // true when handled.
+  bool OnSplitHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& h, bool mine);
+  void ToArea(const CUpdateHint& h);
+  void ToBar(const CUpdateHint& h);
+
+  std::unique_ptr<CPcmListArea> m_pArea;
+  std::unique_ptr<CPcmToolBar> m_pBar;
+  int m_bSplit = 0;
+  int m_nFocusArea = 0;
+  plat::RECT m_rcMain{};
+  plat::RECT m_rcList{};
+  plat::RECT m_rcStrip{};
+  int m_bDragFromList = 0;
+  int m_bSplitDrag = 0;
+};
+
+class CPCMListView : public CPcmSplitView {
+ public:
+  CPCMListView();
+  void Transfer(bool whole) override;
+};
+
+class CPlayListView : public CPcmSplitView {
+ public:
+  CPlayListView();
+  void Transfer(bool whole) override;
+};
+
+// Registers both views by their class names.
+void RegisterSplitSourceViews();

@@ -1,0 +1,327 @@
+// The split source views in the source window over the simulated stereo
+// (the K704VT offers the music library): the window opens with the
+// music-list view, a split doubles its width, tracks dragged across are
+// registered in the library with their titles, desktop files dropped on the
+// main pane go to its File Album and on the library are answered, and the
+// place and column mode come back in a new window.
+#include <gtest/gtest.h>
+
+#include "app/quenday_doc.h"
+#include "pcaudio/pcm_list_area.h"
+#include "pcaudio/pcm_list_view.h"
+#include "pcaudio/pcm_tool_bar.h"
+#include "pcaudio/pcm_track_pane.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/sound.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "panes/pane_buttons.h"
+#include "sourcewin/file_edit_panel.h"
+#include "tests/pcaudio/library_neighbours.h"
+#include "tests/pcaudio/play_list_hd.h"
+#include "tests/sourcewin/disc_view_rig.h"
+#include "units/system_unit.h"
+
+void RegisterMusicPaneParts(CPartRegistry& registry);
+
+namespace {
+
+using namespace dvtest;
+
+// The stereo with the real music files and library (on a player double),
+// the source window's parts and the split views.
+struct ViewRig {
+  ViewRig() : rig(MakeRig(n)) {
+    RegisterMusicPaneParts(rig->app.Parts());
+    ok = n.library != nullptr && n.fileDeck != nullptr;
+  }
+  // The models are made with the stand-ins before the window parts come.
+  static std::unique_ptr<mbtest::BarRig> MakeRig(musictest::LibraryNeighbours& n) {
+    n.realFiles = true;
+    mbtest::RigOptions options;
+    options.parts = [&n](CPartRegistry& parts) { testparts::Install(parts, &n); };
+    return swtest::MakeRig("k704vt", options);
+  }
+  ~ViewRig() { rig->app.CloseAllFrames(); }
+  // Opens the source window from the bar, then turns the stereo to the
+  // music files.
+  CPCMListView* Open() {
+    w = OpenFromBar(*rig, View::kKindCd);
+    if (w.frame == nullptr) {
+      ADD_FAILURE() << "no source window";
+      return nullptr;
+    }
+    auto* view = dynamic_cast<CPCMListView*>(w.frame->GetView());
+    rig->doc->GetMainUnit()->SelectFunction(slot::kAudioFile);
+    EXPECT_TRUE(rig->PumpUntil([&] { return view != nullptr && view->GetSourceType() == slot::kAudioFile; }));
+    rig->Settle();
+    if (view == nullptr)
+      ADD_FAILURE() << "view " << (w.frame->GetView() != nullptr ? typeid(*w.frame->GetView()).name() : "none")
+                    << " capabilities " << std::hex << rig->doc->GetMainUnit()->GetCapabilities();
+    return view;
+  }
+  RECT FrameRect() const {
+    RECT rc;
+    GetWindowRect(w.frame->GetSafeHwnd(), &rc);
+    return rc;
+  }
+  void Split(CPCMListView& view) {
+    view.SendSelfHint(splitview::kHintToggleSplit);
+    rig->Settle();
+  }
+  // A File Album of the music files with wav files of these titles.
+  int MakeFileAlbum(const std::vector<std::string>& titles) {
+    const int album = n.fileDeck->CreateFileAlbum(-1);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      const std::string path = swtest::OutPath("v" + std::to_string(album) + "_" + std::to_string(i) + ".wav");
+      musictest::WriteBytes(path, {0, 0, 0, 0});
+      n.files->lengthMs[path] = 45000;
+      EXPECT_EQ(n.fileDeck->RegisterFile(path, album), 0);
+      EXPECT_EQ(n.fileDeck->SetTrackTitle(0, static_cast<int>(i) + 1, titles[i], album), 0);
+    }
+    return album;
+  }
+  std::vector<std::string> LibraryTitles() {
+    std::vector<std::string> titles;
+    const int album = n.library->GetCurrentDisc();
+    for (int t = 1; t <= n.library->GetTrackCount(album); ++t) {
+      std::string text;
+      n.library->GetTrackTitle(0, t, &text, album);
+      titles.push_back(text);
+    }
+    return titles;
+  }
+  musictest::LibraryNeighbours n;
+  std::unique_ptr<mbtest::BarRig> rig;
+  SourceWin w;
+  bool ok = false;
+};
+
+TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr) << "the source window holds the music-list view";
+  EXPECT_NE(view->GetListArea(), nullptr);
+  EXPECT_NE(view->GetToolBar(), nullptr);
+  EXPECT_FALSE(view->IsSplit());
+  const RECT single = r.FrameRect();
+  EXPECT_TRUE(Snapshot(r.w, "pcm_list_view_single.png"));
+
+  // The file panel's MUSIC LIBRARY button splits the window.
+  CPaneButtons* files = view->GetPane()->GetSourcePanel()->GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  POINT at{-1, -1};
+  RECT client0;
+  GetClientRect(view->GetSafeHwnd(), &client0);
+  for (int y = client0.bottom - 1; y >= 0 && at.x < 0; y -= 2)
+    for (int x = 0; x < client0.right && at.x < 0; x += 2)
+      if (files->IsOnButton(POINT{x, y}, CFileEditPanel::kLibraryFirst)) at = POINT{x + 4, y - 4};
+  ASSERT_GE(at.x, 0) << "the MUSIC LIBRARY button shows";
+  test::Click(view->GetSafeHwnd(), at.x, at.y);
+  r.rig->Settle();
+  ASSERT_TRUE(view->IsSplit());
+  const RECT split = r.FrameRect();
+  EXPECT_EQ(split.left, single.left);
+  EXPECT_EQ(split.Width(), 2 * single.Width());
+  RECT client;
+  GetClientRect(view->GetSafeHwnd(), &client);
+  EXPECT_EQ(view->GetMainRect(), view->GetPaneRect(0, client));
+  EXPECT_EQ(view->GetListRect().left, client.right - client.Width() / 2 + splitview::kStripWidth);
+  EXPECT_TRUE(Snapshot(r.w, "pcm_list_view_split.png"));
+
+  // Maximised while split: the remembered normal rectangle is a single
+  // pane wide; restoring gives the split width back.
+  view->OnCaptionButton(1);
+  r.rig->Settle();
+  EXPECT_EQ(view->m_rcRestore.Width(), single.Width());
+  view->OnCaptionButton(1);
+  r.rig->Settle();
+  EXPECT_EQ(r.FrameRect().Width(), 2 * single.Width());
+
+  r.Split(*view);
+  EXPECT_FALSE(view->IsSplit());
+  EXPECT_EQ(r.FrameRect().Width(), single.Width());
+
+  // Minimised: only the restore rectangle changes.
+  ShowWindow(r.w.frame, SW_MINIMIZE);
+  r.rig->Settle();
+  r.Split(*view);
+  WindowPlacement placement;
+  GetWindowPlacement(r.w.frame->GetSafeHwnd(), &placement);
+  EXPECT_EQ(placement.rcNormalPosition.Width(), 2 * single.Width());
+  r.Split(*view);
+  GetWindowPlacement(r.w.frame->GetSafeHwnd(), &placement);
+  EXPECT_EQ(placement.rcNormalPosition.Width(), single.Width());
+  ShowWindow(r.w.frame, SW_RESTORE);
+  r.rig->Settle();
+}
+
+TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  r.rig->doc->GetMainUnit()->SelectFunction(slot::kMusicLibrary);
+  ASSERT_TRUE(r.rig->PumpUntil([&] { return r.rig->app.m_nFunction == slot::kMusicLibrary; }));
+  EXPECT_TRUE(view->IsSplit()) << "the library beside itself: nothing changes";
+  r.Split(*view);
+  EXPECT_FALSE(view->IsSplit());
+  EXPECT_TRUE(r.rig->PumpUntil([&] { return r.rig->doc->GetMainUnit()->GetCurrentSlot() == slot::kAudioFile; }));
+}
+
+// The strip's button (hint 148) registers the main pane's chosen tracks;
+// a refusal while the library plays.
+TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  const int album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_NE(view->GetPane(), nullptr);
+  view->GetPane()->SetCurrentItem(album);
+  r.n.fileDeck->SetTrackFlags(1, 0x800, album);
+  r.n.fileDeck->SetTrackFlags(3, 0x800, album);
+  const std::vector<std::string> before = r.LibraryTitles();
+  view->Transfer(true);
+  std::vector<std::string> want = before;
+  for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want);
+
+  ASSERT_EQ(r.n.library->PlayDisc(r.n.library->GetCurrentDisc(), 1), 0);
+  r.n.PumpLibrary();
+  Boxes boxes;
+  view->SendSelfHint(splitview::kHintTransfer);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].substr(0, 40), "Music files cannot be registered while p");
+  EXPECT_EQ(r.LibraryTitles(), want);
+}
+
+// Desktop files dropped on the library are answered; the place and the
+// column mode come back in a new window.
+TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  const std::string wav = swtest::OutPath("dropped.wav");
+  musictest::WriteBytes(wav, MakeWaveFile(std::vector<std::int16_t>(8000, 0), 8000));
+  r.n.files->lengthMs[wav] = 1000;
+  // The main pane on its File Album (a click of its tree row).
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "My Album"));
+  const int album = view->GetPane()->m_nCurrentItem;
+  const int before = r.n.fileDeck->GetTrackCount(album);
+  {
+    Boxes boxes;
+    const RECT list = view->GetListRect();
+    test::DropUrls(view->GetSafeHwnd(), list.left + 40, list.top + 120, {"file://" + wav});
+    r.rig->Settle();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Drag & drop cannot be performed here.");
+    EXPECT_EQ(r.n.fileDeck->GetTrackCount(album), before);
+  }
+  {
+    Boxes boxes;
+    const RECT main = view->GetMainRect();
+    test::DropUrls(view->GetSafeHwnd(), main.right - 80, main.top + 200, {"file://" + wav});
+    r.rig->Settle();
+    EXPECT_TRUE(r.rig->PumpUntil([&] { return r.n.fileDeck->GetTrackCount(album) == before + 1; }))
+        << r.n.fileDeck->GetTrackCount(album) << " " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+  }
+  MoveWindow(r.w.frame->GetSafeHwnd(), 120, 90, r.FrameRect().Width(), 420, true);
+  r.rig->Settle();
+  // The library's title column ("TitleName") from its own side.
+  const RECT list = view->GetListRect();
+  test::Click(view->GetSafeHwnd(), list.left + 30, list.bottom - 12);
+  r.rig->Settle();
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  SendMessage(view, WM_COMMAND, 32774, 0);
+  EXPECT_EQ(view->GetListArea()->GetColumnMode(), 0x40000u);
+  EXPECT_EQ(view->GetViewMode(), 0x40000);
+  r.rig->app.CloseAllFrames();
+  r.rig->Settle();
+  CPCMListView* again = r.Open();
+  ASSERT_NE(again, nullptr);
+  const RECT rc = r.FrameRect();
+  EXPECT_EQ(rc.left, 120);
+  EXPECT_EQ(rc.top, 90);
+  EXPECT_FALSE(again->IsSplit());
+  // The window opens on the CD, which forces its own column mode; the
+  // stored one is the library's.
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(dispflag::kSourceWindow), 0x40000) << "the column mode kept";
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ play lists
+
+// The play-list view: one track, several tracks and a whole album dropped
+// on the play-list area (here through the strip's button and the drop's
+// transfer), nothing while the list plays.
+TEST(PlayListView, TracksGoToTheShownPlayList) {
+  musictest::PlayListNeighbours n;
+  mbtest::RigOptions options;
+  options.parts = [&n](CPartRegistry& parts) { testparts::Install(parts, &n); };
+  std::string error;
+  const auto profile = sim::Profile::Parse("model HXR-K704VT\nunits main cd md-a tuner timer hd\n"
+                                           "info main 15 05 00 00 00 00 09 00 00 00\nfunction cd\n",
+                                           &error);
+  ASSERT_TRUE(profile) << error;
+  auto rig = std::make_unique<mbtest::BarRig>(*profile, TAVREL_TEST_OUT_DIR, options);
+  ASSERT_TRUE(rig->ok);
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  RegisterMusicPaneParts(rig->app.Parts());
+  ASSERT_NE(n.play, nullptr) << "the hard-disk unit answered";
+  // A stereo with the hard-disk unit offers 0x20: the play-list view wins.
+  ASSERT_NE(rig->doc->GetMainUnit()->GetCapabilities() & 0x20, 0u) << std::hex << rig->doc->GetMainUnit()->GetCapabilities();
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.frame, nullptr);
+  auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+  ASSERT_NE(view, nullptr);
+  view->SendSelfHint(splitview::kHintToggleSplit);
+  rig->Settle();
+  ASSERT_TRUE(view->IsSplit());
+  ASSERT_NE(view->GetListArea(), nullptr);
+  EXPECT_EQ(view->GetListArea()->m_nCurrentItem, 501);
+  n.play->lists = 3;
+  n.play->tracks = {{7, 4}, {501, 2}};
+  view->GetPane()->SetCurrentItem(7);
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    bool whole;
+    int playing;
+    std::vector<std::array<int, 4>> adds;
+    std::vector<std::array<int, 3>> sets;  // album, count, list
+  };
+  const Case cases[] = {
+      {"one track", {3}, false, 0, {{7, 3, 501, 3}}, {}},
+      {"several tracks", {1, 2, 4}, false, 0, {}, {{7, 3, 501}}},
+      {"a whole album", {}, true, 0, {{7, 0, 501, 0}}, {}},
+      {"the list plays", {3}, false, 501, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.play->adds.clear();
+    n.play->sets.clear();
+    n.play->selected = c.selected;
+    n.play->current = c.playing != 0 ? c.playing : 1;
+    n.play->state = c.playing != 0 ? 17 : 16;
+    view->Transfer(c.whole);
+    EXPECT_EQ(n.play->adds, c.adds);
+    std::vector<std::array<int, 3>> sets;
+    for (const auto& [set, list] : n.play->sets) sets.push_back({set.album, set.count, list});
+    EXPECT_EQ(sets, c.sets);
+  }
+  EXPECT_TRUE(Snapshot(w, "play_list_view_split.png"));
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
