@@ -13,6 +13,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/group_list_ctrl.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
 #include "platform/core/clock.h"
@@ -362,6 +363,8 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   int rc = 0;
   switch (m_nSourceType) {
     case slot::kMd:
+      if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
+        md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
       for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
       rc = md->MoveTrack(from, to);
       break;

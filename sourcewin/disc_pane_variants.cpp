@@ -30,11 +30,10 @@ void CDiscPanelCommon::Attach(std::uint32_t titleMode, int left, int top, int ri
 
 namespace {
 
-// The first function panel of the tuner: the tuner subsystem's own when it
-// registered one, else the presets with REC.
+// The first function panel of the tuner: the tuner subsystem's own; none
+// while it registered none.
 std::unique_ptr<CFuncPanel> MakeTunerPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
-  if (auto panel = NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back)) return panel;
-  return std::make_unique<CTunerPresetPanel>(type, view, flags, back);
+  return NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back);
 }
 
 }  // namespace

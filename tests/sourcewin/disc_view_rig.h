@@ -32,6 +32,16 @@ struct SourceWin {
   HWND Hwnd() const { return view->GetSafeHwnd(); }
 };
 
+// The bar's rig over a profile of its own, with the source-window parts.
+inline std::unique_ptr<BarRig> MakeRigOf(const sim::Profile& profile, mbtest::RigOptions options = {}) {
+  auto rig = std::make_unique<BarRig>(profile, TAVREL_TEST_OUT_DIR, options);
+  EXPECT_TRUE(rig->ok);
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  return rig;
+}
+
 // Opens the source window with a function button of the bar.
 inline SourceWin OpenFromBar(BarRig& rig, int kind) {
   swtest::ClickKind(rig, kind);

@@ -13,6 +13,9 @@
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
+#include "panes/group_index.h"
+#include "panes/group_list_ctrl.h"
+#include "tests/panes/group_mode_rig.h"
 
 namespace {
 
@@ -88,6 +91,113 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   }
   EXPECT_EQ(rig->stereo.Md(0).disc->tracks[0].title, "Static Bloom");
   EXPECT_FALSE(w.Pane().IsPasting());
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dvtest;
+
+TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_EQ(w.view->GetSourceType(), 1);
+  auto* md = dynamic_cast<CMdDeck*>(w.Pane().GetSourceDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupCount(0) == 3; }));
+
+  // "Group Mode" of menu 429: the deck, the list and the tree follow.
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->IsGroupMode() && w.Panel().IsGroupMode(); }));
+  auto* groups = dynamic_cast<CGroupListCtrl*>(w.Panel().GetTrackList());
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(w.Pane().GetTreeViewOption(), 4u);
+  EXPECT_NE(TreeRow(w.Tree(), "Group3"), 0) << "the tree lists the groups";
+  for (int g = 3; g >= 1; --g) groups->ToggleGroup(groups->Index().FindByKey(g, CGroupIndex::kGroup, true));
+  EXPECT_TRUE(Snapshot(w, "disc_view_md_groups.png"));
+
+  // Track 1 dragged onto the lower half of track 3 joins group 1; the
+  // frame follows the mouse over the desktop while the drag runs.
+  auto rowOf = [&](int track) { return groups->Index().FindByKey(track, CGroupIndex::kTrack, true); };
+  RECT fromRow;
+  groups->GetRowRect(rowOf(1), &fromRow);
+  const POINT from{fromRow.left + 12, (fromRow.top + fromRow.bottom) / 2};
+  RECT target;
+  groups->GetRowRect(rowOf(3), &target);
+  const POINT to{(target.left + target.right) / 2, target.bottom - 3};
+  Boxes boxes;
+  test::MouseDown(w.Hwnd(), from.x, from.y);
+  test::Flush();
+  EXPECT_EQ(w.view->GetDragState(), 1) << "armed by the list's command 33";
+  test::MouseMove(w.Hwnd(), from.x, from.y + 2, MK_LBUTTON);
+  EXPECT_EQ(w.view->GetDragState(), 1) << "two pixels are no drag";
+  EXPECT_FALSE(w.view->IsDragRectShown());
+  test::MouseMove(w.Hwnd(), (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+  test::MouseMove(w.Hwnd(), to.x, to.y, MK_LBUTTON);
+  EXPECT_EQ(w.view->GetDragState(), 2);
+  EXPECT_TRUE(w.view->IsDragRectShown());
+  EXPECT_TRUE(Snapshot(w, "disc_view_md_drag.png"));
+  test::MouseUp(w.Hwnd(), to.x, to.y);
+  test::Flush();
+  EXPECT_EQ(w.view->GetDragState(), 0);
+  EXPECT_FALSE(w.view->IsDragRectShown());
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupFirstTrack(0, 1) == 1; })) << md->GetGroupFirstTrack(0, 1);
+  EXPECT_EQ(md->GetGroupLastTrack(0, 1), 4);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, TunerBandsInTheTree) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindTuner);
+  ASSERT_NE(w.view, nullptr);
+  EXPECT_EQ(w.view->GetSourceType(), 2);
+  EXPECT_NE(TreeRow(w.Tree(), "FM"), 0);
+  EXPECT_NE(TreeRow(w.Tree(), "AM"), 0);
+  EXPECT_EQ(w.Pane().GetFuncPanel(1), nullptr) << "no disc panels for the tuner";
+  EXPECT_EQ(w.Pane().GetFuncPanel(2), nullptr);
+  EXPECT_TRUE(Snapshot(w, "disc_view_tuner.png"));
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+
+  // The MD in group mode (a tree longer than its frame); then the unit
+  // reports a long operation (hint 30): clicks do nothing, the wheel
+  // still scrolls.
+  OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1; }));
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.Pane().GetTreeViewOption() == 4u; }));
+  ASSERT_GT(w.Tree().GetTotalRows(), w.Tree().GetVisibleRows());
+  ClickTreeRow(*rig, w, "CD1");
+  const CUpdateHint busy(hint::kCategoryCdChanger, 30, 1);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &busy);
+  EXPECT_TRUE(w.Pane().IsBusy());
+  EXPECT_TRUE(w.view->IsInputBlocked());
+  const int before = w.Pane().m_nCurrentItem;
+  const int other = before == 2 ? 1 : 2;
+  ClickTreeRow(*rig, w, "CD" + std::to_string(other));
+  EXPECT_EQ(w.Pane().m_nCurrentItem, before) << "a click while busy does nothing";
+  CMediaBase& tree = w.Tree();
+  const int first = tree.GetFirstVisible();
+  const POINT inTree = TreeRowPoint(tree, TreeRow(tree, "CD1"));
+  for (int i = 0; i < 3; ++i) test::Wheel(w.Hwnd(), inTree.x, inTree.y, -120);
+  test::Flush();
+  EXPECT_GT(tree.GetFirstVisible(), first) << "the wheel still scrolls";
+  EXPECT_TRUE(Snapshot(w, "disc_view_busy.png"));
+  const CUpdateHint done(hint::kCategoryCdChanger, 30, 0);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &done);
+  EXPECT_FALSE(w.Pane().IsBusy());
+  tree.ScrollTo(1, true);
+  ClickTreeRow(*rig, w, "CD" + std::to_string(other));
+  EXPECT_EQ(w.Pane().m_nCurrentItem, other);
   rig->app.CloseAllFrames();
 }
 
