@@ -7,6 +7,7 @@
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
 #include "platform/core/profile.h"
+#include "platform/ui/dialog.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/update_hints.h"
 #include "tests/sourcewin/disc_view_rig.h"
@@ -21,6 +22,8 @@ namespace {
 
 using namespace dvtest;
 using swtest::MakeRig;
+
+std::string LoadProfileRectText() { return GetProfileString("K704VT\\SubWindow\\Position", "SingleWindow", ""); }
 
 
 TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
@@ -198,6 +201,114 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
   tree.ScrollTo(1, true);
   ClickTreeRow(*rig, w, "CD" + std::to_string(other));
   EXPECT_EQ(w.Pane().m_nCurrentItem, other);
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dvtest;
+
+TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  struct Step {
+    int mode;
+    int paneKind;
+    std::uint32_t modeBit;
+    const char* picture;
+  };
+  // 3 replaces the pane at once; 0 comes back the same way from 3.
+  const Step steps[] = {{3, 3, dispflag::kModeInfo, "disc_view_mode3.png"},
+                        {0, 0, dispflag::kModeDevice, "disc_view_mode0.png"}};
+  for (const Step& s : steps) {
+    w.view->SendSelfHint(srchint::kDisplayModeRequest, s.mode, 1);
+    rig->Settle();
+    EXPECT_EQ(w.view->GetPaneKind(), s.paneKind) << s.mode;
+    EXPECT_EQ(w.view->GetPaneDisplayFlags() & dispflag::kModeBits, s.modeBit) << s.mode;
+    EXPECT_EQ(w.Pane().GetDisplayFlags(), w.view->GetPaneDisplayFlags());
+    EXPECT_TRUE(Snapshot(w, s.picture));
+  }
+  // Mode 1 goes through the unit's function: the PC music files come back
+  // as a source change, and the pane is replaced then.
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 1, 1);
+  rig->Settle();
+  EXPECT_EQ(w.view->GetReturnSource(), 0) << "the CD is remembered for the way back";
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(w.view->GetPaneKind(), 1);
+  EXPECT_NE(dynamic_cast<CDiscPanelAlt*>(w.view->GetPane()), nullptr);
+  EXPECT_TRUE(Snapshot(w, "disc_view_mode1.png"));
+  // Back to the device tree selects the remembered source.
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 0, 1);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kCd; }));
+  EXPECT_EQ(w.view->GetPaneKind(), 0);
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextStart) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
+  SendMessage(w.view, WM_COMMAND, 32774, 0);  // "Japanese" titles, one line
+  EXPECT_EQ(w.view->GetViewMode(), 0x40000);
+  MoveWindow(w.frame, 60, 90, 450, 430, true);
+  rig->Settle();
+  RECT placed;
+  GetWindowRect(w.frame->GetSafeHwnd(), &placed);
+  rig->app.CloseAllFrames();
+  rig->Settle();
+  EXPECT_EQ(LoadProfileRectText(), std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
+                                       std::to_string(placed.right) + "," + std::to_string(placed.bottom));
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x40000);
+
+  // The next window opens at the stored place; the PC music files start
+  // with the stored view mode (the disc sources start at 0x80000).
+  SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
+  ASSERT_NE(again.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  RECT now;
+  GetWindowRect(again.frame->GetSafeHwnd(), &now);
+  EXPECT_EQ(now.left, placed.left);
+  EXPECT_EQ(now.top, placed.top);
+  EXPECT_EQ(now.right, placed.right);
+  EXPECT_LE(now.bottom, placed.bottom) << "fitted to whole rows of its own lists";
+  EXPECT_GT(now.bottom, placed.bottom - 32);
+  // The CD always shows 0x80000 and gives the mode back afterwards.
+  OpenFromBar(*rig, View::kKindCd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kCd; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x80000);
+  OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kMd; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, WithoutEquipmentTheFilesShowAndCloseAsksWhetherToQuit) {
+  mbtest::RigOptions none;
+  none.equipment = false;
+  auto rig = MakeRig("k704vt", none);
+  rig->app.OpenDiscWindow(0x102);
+  SourceWin w;
+  w.frame = swtest::SourceFrame(*rig);
+  ASSERT_NE(w.frame, nullptr);
+  w.view = dynamic_cast<CDiscView*>(w.frame->GetView());
+  ASSERT_NE(w.view, nullptr);
+  EXPECT_EQ(w.view->GetPaneKind(), 1);
+  EXPECT_EQ(w.view->GetPaneDisplayFlags() & dispflag::kModeBits, dispflag::kModeFiles);
+  EXPECT_TRUE(Snapshot(w, "disc_view_no_connected.png"));
+  int asked = 0;
+  test::SetDialogHook([&](Dialog& dlg) {
+    ++asked;
+    dlg.EndDialog(IDCANCEL);
+  });
+  swtest::ClickCaption(w.frame, CSubWindowView::kCaptionClose);
+  test::SetDialogHook(nullptr);
+  EXPECT_EQ(asked, 1) << "the exit dialog";
+  EXPECT_TRUE(IsWindowVisible(w.frame)) << "Cancel keeps the window";
   rig->app.CloseAllFrames();
 }
 
