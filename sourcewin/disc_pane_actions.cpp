@@ -86,7 +86,9 @@ void PumpFor(unsigned ms) {
 
 }  // namespace
 
-CDiscDeck* CDiscPanel::GetSourceDevice() const { return ::GetSourceDevice(m_nSourceType); }
+CDiscDeck* CDiscPanel::GetSourceDevice() const {
+  return m_pDevice != nullptr ? m_pDevice : ::GetSourceDevice(m_nSourceType);
+}
 
 int CDiscPanel::DiscKindOfCurrent() const {
   auto* dvd = dynamic_cast<CDvdDeck*>(::GetSourceDevice(slot::kDvdChanger));

@@ -15,6 +15,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_view.h"
 #include "sourcewin/track_area.h"
+#include "tests/panes/group_mode_rig.h"
 #include "tests/sourcewin/sourcewin_rig.h"
 
 namespace dvtest {
