@@ -244,6 +244,20 @@ TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   w.view->SendSelfHint(srchint::kDisplayModeRequest, 0, 1);
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kCd; }));
   EXPECT_EQ(w.view->GetPaneKind(), 0);
+  // The More hint (133) hangs the status strip below, 30 pixels taller.
+  RECT before;
+  GetWindowRect(w.frame->GetSafeHwnd(), &before);
+  const CUpdateHint more(hint::kCategoryAll, srchint::kMore);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
+  rig->Settle();
+  EXPECT_TRUE(w.view->IsStatusStripShown());
+  RECT after;
+  GetWindowRect(w.frame->GetSafeHwnd(), &after);
+  EXPECT_EQ(after.Height(), before.Height() + 30);
+  EXPECT_TRUE(Snapshot(w, "disc_view_strip.png"));
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
+  rig->Settle();
+  EXPECT_FALSE(w.view->IsStatusStripShown());
   rig->app.CloseAllFrames();
 }
 
