@@ -10,7 +10,9 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/header_source_panel.h"
 #include "panes/source_draw_part.h"
+#include "panes/source_selector.h"
 #include "panes/source_label.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
@@ -509,6 +511,9 @@ void CDiscPanel::PassTreeStateToSourcePanel() {
   if (!m_pSourcePanel) return;
   CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
   if (tree == nullptr) return;
+  // The information pane's panel reads the database of the selector's node.
+  if (auto* header = dynamic_cast<CHeaderSourcePanel*>(m_pSourcePanel.get()); header != nullptr && IsInfoPane())
+    if (auto* selector = dynamic_cast<CSourceSelector*>(tree)) header->SetDatabaseIndex(selector->GetCurrentDbIndex());
   m_pSourcePanel->SetMediaSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
 }
 
@@ -1130,6 +1135,16 @@ int CDiscPanel::AddNavigatorItems(KeyHotSpot* table, int first, int partKind, in
       }
     case 15:
       return m_funcPanels[2] ? m_funcPanels[2]->AddNavigatorItems(table, first, -9) : first;
+    case 7: case 8: case 9: case 11:
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, first, partKind, group != 0) : first;
+    case 12: {
+      int next = first;
+      if (tuner && m_funcPanels[0]) next = m_funcPanels[0]->AddNavigatorItemRange(table, next, -2, 7, 9);
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, next, partKind, group != 0) : next;
+    }
+    case 13:
+      if ((tuner || web) && m_funcPanels[0]) return first;
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, first, partKind, group != 0) : first;
     default:
       return first;
   }
