@@ -766,14 +766,9 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (p2 == static_cast<int>(flags)) {
-        TA();
-        SP();
-      }
-      return;
     case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-      TA();
-      SP();
+    case 32794:
+      HandleKeyboardHint(sender, h);
       return;
     case srchint::kFocusRedraw:
       if (p3 == static_cast<int>(flags)) {
@@ -786,11 +781,26 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       PassTreeStateToSourcePanel();
       SP();
       return;
+    default:
+      TA();
+      return;
+  }
+}
+
+void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
+  switch (h.m_nCode) {
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward:
+      if (h.m_nValue2 != static_cast<int>(m_dwFlags)) return;
+      [[fallthrough]];
+    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
+      m_pTrackArea->OnUpdate(sender, 1, h);
+      m_pSourcePanel->OnUpdate(sender, 1, h);
+      return;
     case 32794:
       if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
       return;
     default:
-      TA();
       return;
   }
 }

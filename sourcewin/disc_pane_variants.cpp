@@ -230,17 +230,9 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (p2 == flags) {
-        TA();
-        SP();
-      }
-      return;
     case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-      TA();
-      SP();
-      return;
     case 32794:
-      if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
+      HandleKeyboardHint(sender, h);
       return;
     default:
       TA();
