@@ -75,15 +75,6 @@ void ShowAlbumResult(int rc) {
   }
 }
 
-// The pane's pause between two hints: the message pump runs on while the
-// program's clock advances.
-void PumpFor(unsigned ms) {
-  const std::uint32_t start = plat::GetTickCount();
-  while (plat::GetTickCount() - start < ms) {
-    if (!PumpOneMessage(std::chrono::milliseconds(1))) break;
-  }
-}
-
 }  // namespace
 
 CDiscDeck* CDiscPanel::GetSourceDevice() const {
@@ -552,17 +543,23 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
     Show(kIdsOnlyFileAlbum);
     return;
   }
+  RegisterDroppedFiles(*reg, files, album);
+}
+
+void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<std::string>& files, int album) {
+  CDiscDeck* deck = GetSourceDevice();
   const int category = m_nSourceType == slot::kAudioFile ? hint::kCategoryAudioFiles : hint::kCategoryMusicLibrary;
   for (const std::string& name : files) {
     if (name.size() > kMaxPath) {
       Show(kIdsPathTooLong);
       continue;
     }
-    const int rc = reg->RegisterMusicFile(name, album);
+    const int rc = reg.RegisterMusicFile(name, album);
     if (rc == CFileRegisterApi::kRegistered) {
       SendHint(category, srchint::kItemSelected, m_nCurrentItem, m_nCurrentItem);
-      PumpFor(kRegisteredPauseMs);
-      SendHint(category, srchint::kFileRegistered, m_nCurrentItem, deck->GetTrackCount(0));
+      // The lists take the first hint before the count follows.
+      PumpWait(std::chrono::milliseconds(kRegisteredPauseMs));
+      SendHint(category, srchint::kFileRegistered, m_nCurrentItem, deck != nullptr ? deck->GetTrackCount(0) : 0);
       continue;
     }
     switch (rc) {

@@ -3,7 +3,13 @@
 // input gate's states.
 #include <gtest/gtest.h>
 
+#include "app/api/pc_sources.h"
+#include "app/part_registry.h"
 #include "panes/source_panel.h"
+#include "panes/track_area_parts.h"
+#include "platform/core/clock.h"
+#include "platform/ui/resources.h"
+#include "units/disc_deck.h"
 #include "platform/ui/menu.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/update_hints.h"
@@ -174,6 +180,111 @@ TEST(DiscPaneRules, RebuildTableAndColumnModes) {
   for (const Column& c : columns)
     EXPECT_EQ(CDiscPanel::ColumnModeFlags(c.a, c.b, c.c, c.relayout, 0x12345), c.mode)
         << c.a << c.b << c.c << c.relayout;
+}
+
+// A stopped PC music-file model whose album already holds some tracks and
+// takes 255; a name with "long" is too long a track.
+class FakeFiles : public CDiscDeck, public CFileRegisterApi {
+ public:
+  int GetPlayState() override { return playstate::kStop; }
+  int GetCurrentDisc() override { return 0; }
+  int GetTrackCount(int) override { return tracks; }
+  int RegisterMusicFile(const std::string& path, int) override {
+    if (path.find("long") != std::string::npos) return kTrackTooLong;
+    if (tracks >= 255) return kTooManyTracks;
+    registered.push_back(path);
+    ++tracks;
+    return kRegistered;
+  }
+  void ReportChanged() override {}
+  std::vector<std::string> registered;
+  int tracks = 0;
+};
+
+std::vector<std::string> Songs(int n) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= n; ++i) out.push_back("/music/Song " + std::to_string(i) + ".mp3");
+  return out;
+}
+
+TEST(DiscPaneDrop, DroppedMusicFilesStopOnceAtTheLimitAndGoOnPastALongPath) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  const std::string longPath = "/music/" + std::string(289, 'x') + ".mp3";
+  ASSERT_EQ(longPath.size(), 300u);
+  struct Case {
+    const char* name;
+    int tracks;
+    std::vector<std::string> dropped;
+    std::size_t registered;
+    std::vector<int> boxes;
+  };
+  const Case cases[] = {
+      {"250 and 20 more", 250, Songs(20), 5, {63174}},
+      {"a 300-character path", 0, {longPath, "/music/a.mp3"}, 1, {63702}},
+      {"a too long track", 0, {"/music/long take.wav", "/music/b.mp3"}, 1, {63175}},
+  };
+  // The pause between a file's two hints runs on the test clock.
+  FakeClock clock;
+  clock.SetAutoAdvance(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFiles files;
+    files.tracks = c.tracks;
+    w.Pane().m_pDevice = &files;
+    Boxes boxes;
+    SetClock(&clock);
+    w.Pane().RegisterDroppedFiles(files, c.dropped, 7);
+    SetClock(nullptr);
+    EXPECT_EQ(files.registered.size(), c.registered);
+    std::vector<std::string> expected;
+    for (int id : c.boxes) expected.push_back(LoadString(id));
+    EXPECT_EQ(boxes.texts, expected);
+  }
+  w.Pane().m_pDevice = nullptr;
+  rig->app.CloseAllFrames();
+}
+
+// A jacket part that keeps the picture it is given.
+class FakeJacket : public CJacketPartApi {
+ public:
+  explicit FakeJacket(std::string* picture) : m_picture(picture) {}
+  plat::RECT GetRect() const override { return plat::RECT{30, 40, 96, 85}; }
+  void SetPictureFile(const std::string& name) override { *m_picture = name; }
+
+ private:
+  std::string* m_picture;
+};
+
+class FakeJacketFactory : public CJacketPartFactory {
+ public:
+  explicit FakeJacketFactory(std::string* picture) : m_picture(picture) {}
+  std::unique_ptr<CJacketPartApi> NewJacketPart(int, plat::Window*, std::uint32_t, plat::Dc*) override {
+    return std::make_unique<FakeJacket>(m_picture);
+  }
+
+ private:
+  std::string* m_picture;
+};
+
+TEST(DiscPaneDrop, APictureDroppedOnTheJacketKeepsTheCaseOfItsName) {
+  auto rig = MakeRig("k704vt");
+  std::string picture;
+  rig->app.Parts().Provide<CJacketPartFactory>(
+      [&](const PartContext&) -> std::unique_ptr<CJacketPartFactory> { return std::make_unique<FakeJacketFactory>(&picture); });
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_NE(w.Pane().GetTrackArea()->GetJacket(), nullptr);
+  test::DropUrls(w.Hwnd(), 60, 60, {"file:///home/me/Pictures/Cover%20Art.JPG"});
+  rig->Settle();
+  EXPECT_EQ(picture, "/home/me/Pictures/Cover Art.JPG");
+  // Beside the jacket, a CD pane takes no files.
+  picture.clear();
+  test::DropUrls(w.Hwnd(), 300, 200, {"file:///home/me/Pictures/Other.png"});
+  rig->Settle();
+  EXPECT_EQ(picture, "");
+  rig->app.CloseAllFrames();
 }
 
 }  // namespace
