@@ -240,6 +240,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int GetDragStartRow() const { return m_nDragStartRow; }
   std::uint32_t GetDisplayFlags() const { return m_dwFlags; }
   CSplitterTracker& GetSplitterTracker() { return m_splitter; }
+  // Whether one of the pane's nested loops (splitter, press, paste) runs.
+  bool IsInNestedLoop() const { return m_nLoopDepth > 0; }
 
  protected:
   // The parts a variant fills.

@@ -855,6 +855,8 @@ bool CDiscView::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Panes replaced meanwhile go once none of their loops runs any more.
+  std::erase_if(m_retiredPanes, [](const std::unique_ptr<CDiscPanel>& p) { return !p->IsInNestedLoop(); });
   switch (msg) {
     case WM_CREATE: {
       const LRESULT r = CSubWindowView::WindowProc(msg, wParam, lParam);

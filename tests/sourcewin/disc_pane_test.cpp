@@ -287,4 +287,47 @@ TEST(DiscPaneDrop, APictureDroppedOnTheJacketKeepsTheCaseOfItsName) {
   rig->app.CloseAllFrames();
 }
 
+TEST(DiscPaneSplitter, DragMovesTheSplitterWithinItsLimitsAndTellsTheViews) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  swtest::HintLog log;
+  rig->doc->AddView(&log);
+  auto drag = [&](int dx) {
+    const RECT area = w.Pane().GetRect(CListLayout::kLeftPart);
+    const int x = area.right, y = (area.top + area.bottom) / 2;
+    test::PostMouseDown(w.Hwnd(), x, y);
+    test::PostMouseMove(w.Hwnd(), x + dx, y, MK_LBUTTON);
+    test::PostMouseUp(w.Hwnd(), x + dx, y);
+    ASSERT_TRUE(test::Flush());
+  };
+  struct Case {
+    const char* name;
+    int dx;
+    int offset;  // the splitter offset afterwards (the area's base is 143)
+  };
+  // 600 wide: the line keeps 140 pixels from the area's left edge and 247
+  // from the list's right edge (where the layout then keeps 250).
+  MoveWindow(w.frame, 10, 10, 600, 400, true);
+  rig->Settle();
+  ASSERT_EQ(w.Pane().GetRect(CListLayout::kRightPart).right, 600);
+  const Case cases[] = {
+      {"a drag that ends where it began", 0, 0},
+      {"right by 60", 60, 60},
+      {"right, stopped by the list", 300, 207},
+      {"left, stopped 140 pixels from the left", -400, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.hints.clear();
+    drag(c.dx);
+    EXPECT_EQ(w.Pane().GetSplitterOffset(), c.offset);
+    EXPECT_TRUE(log.Has(hint::kCategoryAll, srchint::kSplitterMoved));
+    EXPECT_TRUE(log.Has(w.Pane().GetCategory(), srchint::kStatus));
+    EXPECT_FALSE(w.Pane().GetSplitterTracker().GetTrace().empty()) << "the line was shown";
+  }
+  rig->doc->RemoveView(&log);
+  rig->app.CloseAllFrames();
+}
+
 }  // namespace
