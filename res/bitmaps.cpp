@@ -129,6 +129,11 @@ constexpr BitmapSpec kBitmaps[] = {
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
     {469, 12, 12, DrawSubWindowCorner},
+    {465, 7, 7, DrawStripBottom},
+    {466, 7, 7, DrawStripLeft},
+    {467, 7, 7, DrawStripBottomLeft},
+    {470, 7, 7, DrawStripRight},
+    {471, 7, 7, DrawStripBottomRight},
     // The ground under the function-button panels.
     {2238, 80, 26, DrawPanelBackground},
     {2239, 80, 26, DrawPanelBackground},

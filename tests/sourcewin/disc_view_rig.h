@@ -15,6 +15,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_view.h"
 #include "sourcewin/track_area.h"
+#include "tests/panes/group_mode_rig.h"
 #include "tests/sourcewin/sourcewin_rig.h"
 
 namespace dvtest {
@@ -31,6 +32,16 @@ struct SourceWin {
   CMediaBase& Tree() const { return *view->GetPane()->GetTrackArea()->GetMediaTree(); }
   HWND Hwnd() const { return view->GetSafeHwnd(); }
 };
+
+// The bar's rig over a profile of its own, with the source-window parts.
+inline std::unique_ptr<BarRig> MakeRigOf(const sim::Profile& profile, mbtest::RigOptions options = {}) {
+  auto rig = std::make_unique<BarRig>(profile, TAVREL_TEST_OUT_DIR, options);
+  EXPECT_TRUE(rig->ok);
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  return rig;
+}
 
 // Opens the source window with a function button of the bar.
 inline SourceWin OpenFromBar(BarRig& rig, int kind) {
