@@ -25,6 +25,7 @@
 #include <array>
 #include <string>
 
+#include "res/album_pane_art.h"
 #include "res/art.h"
 #include "res/panel_art.h"
 #include "res/sheets.h"
@@ -331,6 +332,7 @@ void DrawSkinSheet988(Dc& dc) {
       Fill(dc, x + 2, 4, x + 5, 13, kCyanDim);
     }
   }
+  DrawAlbumPaneCells(dc);
 }
 
 void DrawStepArrowDown(Dc& dc) { StepArrow(dc, false); }
