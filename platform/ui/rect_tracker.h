@@ -26,3 +26,37 @@ class RectTracker {
 };
 
 }  // namespace plat
+
+#include <array>
+#include <memory>
+
+namespace plat {
+
+class Window;
+
+// An outline over the desktop that takes no input: the frame of a dragged
+// selection or a splitter's line. Its edges are small top-most windows
+// painted in a grey dither, so the desktop shows through the middle.
+class InvertedFrame {
+ public:
+  InvertedFrame();
+  ~InvertedFrame();
+  InvertedFrame(const InvertedFrame&) = delete;
+  InvertedFrame& operator=(const InvertedFrame&) = delete;
+
+  // Shows the outline of a screen rectangle with edges of the given width
+  // (a rectangle narrower than two edges shows as one filled bar).
+  void Show(const RECT& screen, int edge = 1);
+  void Hide();
+  bool IsShown() const { return m_bShown; }
+  const RECT& GetRect() const { return m_rect; }
+  // The edge windows (tests look at them).
+  HWND GetEdgeWindow(int index) const;
+
+ private:
+  std::array<std::unique_ptr<Window>, 4> m_edges;
+  RECT m_rect{};
+  bool m_bShown = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,182 @@
+#pragma once
+// CDiscView: the default view of the source window. It owns one disc pane
+// (a CDiscPanel variant) that draws and runs the whole content, chooses and
+// re-creates it when the display mode or the source changes, feeds it
+// update hints, mouse, keyboard and timer traffic, carries out the window's
+// menu commands (most by forwarding to the pane), runs the drag of tracks
+// with its inverted frame and drop cursors, builds the table of keyboard
+// hot spots and keeps the list view mode per window.
+//
+// User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/rect_tracker.h"
+#include "sourcewin/sub_window_view.h"
+
+class CDiscPanel;
+class CUpdateHint;
+
+class CDiscView : public CSubWindowView {
+ public:
+  static constexpr int kHotSpotCount = 49;
+  // Commands posted to the view.
+  static constexpr plat::WPARAM kCmdBeginDrag = 33;
+  static constexpr plat::WPARAM kCmdCursorFirst = 34;  // 34 to 39: cursors 2, 0, 3, 4, 5, 6
+  static constexpr plat::WPARAM kCmdCursorLast = 39;
+  static constexpr plat::WPARAM kCmdDrawDragRect = 40;
+  // Drag auto-scroll timers of the lists, and the tree's play-mark timer.
+  static constexpr plat::UINT_PTR kTimerDragUp = 4096;
+  static constexpr plat::UINT_PTR kTimerDragDown = 8192;
+  static constexpr plat::UINT_PTR kTimerPlayMark = 14;
+  // Menu 608 and the window's commands.
+  static constexpr int kMenuPane = 608;
+  enum : unsigned {
+    kCmdSaveCsv = 32806,
+    kCmdSaveText1 = 32898,
+    kCmdSaveText2 = 32899,
+    kCmdCopyTitles = 32835,
+    kCmdPasteTitles = 32836,
+    kCmdClipPlay = 32917,
+    kCmdClipErase = 32922,
+    kCmdErase = 32865,
+    kCmdTimeTotal = 32842,
+    kCmdTimeRecRemain = 32788,
+    kCmdTimeElapsed = 32843,
+    kCmdTimeTrackRemain = 32844,
+    kCmdTimeDiscRemain = 32845,
+    kCmdTimeDiscElapsed = 32851,
+    kCmdTimeSceneElapsed = 32852,
+    kCmdTimeChapterElapsed = 32853,
+    kCmdTimeChapterRemain = 32854,
+    kCmdRepeatOff = 32832,
+    kCmdRepeat = 32833,
+    kCmdRepeatOne = 32834,
+    kCmdRepeatChapter = 32831,
+    kCmdAllDiscs = 32816,
+    kCmdOneDisc = 32817,
+    kCmdInitImage = 32825,
+    kCmdRegisterImage = 32913,
+    kCmdJapanese = 32850,
+    kCmdEnglish = 32849,
+    kCmdNewFolder = 32866,
+    kCmdNewAlbum = 32867,
+    kCmdRegisterFile = 32868,
+    kCmdRecStereo = 32818,
+    kCmdRecMono = 32819,
+    kCmdRecLp2 = 32829,
+    kCmdRecLp4 = 32830,
+  };
+
+  CDiscView();
+  ~CDiscView() override;
+
+  // The frame's set-up: its kind word; pane kind -1 the kind the flags
+  // select; source type 255 the unit's current function; the strip byte.
+  void SetUp(int kindWord, int paneKind, int sourceType, int strip) override;
+  // Creates (or keeps) the pane of a kind for a source.
+  virtual void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip);
+
+  // --- CSubWindowView ---------------------------------------------------------------
+  void OnFrameSize(int type, int cx, int cy) override;
+  void CloseSubWindow() override;
+  void OnFrameShow(int show, int status) override;
+  void OnFrameActivate(int state, plat::HWND other, int minimised) override;
+  bool IsStatusStripShown() const override;
+  bool IsPasting() const override;
+  void OnEscapeKey() override;
+  bool IsBusy() const override;
+  void SyncHiddenState() override;
+  void DrawContent(plat::Dc& dc) override;
+  void OnCtrlTab() override;
+  bool IsKeyEnabled(int key) const override;
+  void AfterCtrlKey(int key, int repeat, int flags) override;
+  bool ReservesStripSpace() const override { return true; }
+  bool IsInputBlocked() const override;
+  std::uint32_t GetPaneDisplayFlags() const override { return m_nDisplayFlags; }
+  void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+  // --- Its own handlers ---------------------------------------------------------------
+  virtual void OnLButtonDown(plat::UINT flags, plat::POINT pt);
+  virtual void OnLButtonUp(plat::UINT flags, plat::POINT pt);
+  virtual void OnMouseMove(plat::UINT flags, plat::POINT pt);
+  virtual bool OnTitleColumnCommand(unsigned command);
+  virtual bool OnSetCursor();
+  virtual void OnTimeModeCommand(unsigned command);
+  virtual void OnJacketCommand(unsigned command);
+  virtual void OnLanguageCommand(unsigned command);
+  // Every WM_COMMAND; true when the view knew it.
+  virtual bool OnCommand(unsigned command);
+  void OnTimer(plat::UINT_PTR id);
+  void OnContextMenu(plat::POINT screen);
+  void OnDropFiles(const std::vector<std::string>& files, plat::POINT client);
+
+  // The hot-spot table: rebuilt from the pane's parts and the caption
+  // buttons; resetIndex puts the focus on the first record.
+  void RebuildHotSpots(bool resetIndex);
+  // The display-mode switch (hint 100 or a tab press).
+  void SwitchDisplayMode(int mode);
+  // The view mode a source shows (applied before a pane is attached and
+  // on every source change).
+  void ResolveViewMode();
+
+  // The drop cursor for a drag from start to now (3 to 6), or the current
+  // one when nothing changes.
+  int ChooseDropCursor(int startCode, int currentCode, int current) const;
+
+  CDiscPanel* GetPane() const { return m_pDiscPane.get(); }
+  int GetPaneKind() const { return m_nPaneKind; }
+  int GetSourceType() const { return m_nSourceType; }
+  int GetReturnSource() const { return m_nReturnSource; }
+  int GetCategory() const { return m_nCategory; }
+  int GetViewMode() const { return m_nViewMode; }
+  int GetSavedViewMode() const { return m_nSavedViewMode; }
+  int GetDragState() const { return m_nDragState; }
+  bool IsDragRectShown() const { return m_bDragRectShown != 0; }
+  plat::RECT GetDragRect() const { return m_rcDrag; }
+  int GetCursorIndex() const { return m_nCursor; }
+  int GetHotSpotIndex() const { return m_nHotSpot; }
+  const KeyHotSpot* GetHotSpots() const { return m_hotSpots.data(); }
+  int GetHotSpotCount() const { return m_nHotSpotCount; }
+  plat::RECT GetSplitterStrip() const { return m_rcSplitter; }
+
+ protected:
+  void OnSourceChange(int newType);
+  void ShowFoundEntry(const CUpdateHint& hint);
+  void SetCursorIndex(int index);
+  void DragMove(plat::POINT pt);
+  void EraseDragRect();
+  void DrawDragRect();
+  void EndDrag();
+  void SendPaneHint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0);
+  void SaveWindowRect();
+  void DeletePaneLater(std::unique_ptr<CDiscPanel> pane);
+
+  // ======================================================================
+  int m_nDragState = 0;
+  plat::RECT m_rcDrag{};
+  plat::POINT m_ptDragStart{};
+  plat::POINT m_ptDragLast{};
+  int m_bDragRectShown = 0;
+  std::unique_ptr<CDiscPanel> m_pDiscPane;
+  int m_nPaneKind = -1;
+  int m_nSourceType = 255;
+  int m_nReturnSource = 255;
+  int m_nCategory = 0;
+  int m_nViewMode = 0;
+  int m_nSavedViewMode = 0;
+  std::array<KeyHotSpot, kHotSpotCount> m_hotSpots{};
+  int m_nHotSpot = 0;
+  std::uint32_t m_nDisplayFlags = 0;
+  plat::RECT m_rcSplitter{};
+  int m_nCursor = 0;
+  int m_nDragStartCode = 0;
+  // Panes replaced while a nested loop of the old one ran.
+  std::vector<std::unique_ptr<CDiscPanel>> m_retiredPanes;
+  plat::InvertedFrame m_dragFrame;
+};
