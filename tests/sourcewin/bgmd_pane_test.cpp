@@ -15,6 +15,7 @@
 #include "sourcewin/transport_panel.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/media_fakes.h"
+#include "units/system_unit.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -322,6 +323,36 @@ TEST(BgmdPane, TransportDrivesMdAndPaneDraws) {
   EXPECT_EQ(shot.GetPixel(200, 30), 0xCCCCCCu);
   EXPECT_EQ(shot.GetPixel(p.GetTrackArea().left + 45, p.GetTrackArea().top + 15), 0xB1675Fu);
   EXPECT_TRUE(shot.SavePng(OutPath("bgmd_pane.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated DVD model: its model is one of the DVD systems, it answers
+// the BGMD read with its start value, takes the program's set and reports
+// a change made on its front panel.
+TEST(BgmdPane, TheDvdModelsBgmdMode) {
+  struct Case {
+    const char* profile;
+    int atStart;
+  } const cases[] = {{"dvd-model", 0}, {"dvd-model-bgmd", 1}};
+  for (const Case& c : cases) {
+    mbtest::BarRig bar(sim::Profile::Named(c.profile), TAVREL_TEST_OUT_DIR);
+    ASSERT_TRUE(bar.ok) << c.profile;
+    CSystemUnit* unit = bar.Unit();
+    EXPECT_TRUE(unit->IsDvdSystem()) << c.profile;
+    int on = -1;
+    ASSERT_EQ(unit->GetBgmdMode(&on), 0) << c.profile;
+    EXPECT_EQ(on, c.atStart) << c.profile;
+    ASSERT_EQ(unit->SetBgmdMode(1 - c.atStart), 0) << c.profile;
+    bar.Settle();
+    unit->GetBgmdMode(&on);
+    EXPECT_EQ(on, 1 - c.atStart) << c.profile;
+    bar.Panel(0xC0, 0xD0, {static_cast<std::uint8_t>(c.atStart)});
+    unit->GetBgmdMode(&on);
+    EXPECT_EQ(on, c.atStart) << c.profile;
+  }
 }
 
 }  // namespace
