@@ -111,6 +111,10 @@ model HXR-K704VT
 units main dvd md-a tuner timer
 info main 11 05 00 02 00 00 08 00 00 00
 function 19
+)";
+
+// The DVD changer's discs of the DVD systems.
+const char kDvdDiscs[] = R"(
 dvd 1 video
   title Harbour Festival Live
   video-title 1:04:30 14
@@ -133,15 +137,6 @@ model HXR-Q518KLE
 units main dvd md-a tuner timer
 info main 11 05 00 02 00 00 08 00 00 00
 function 19
-dvd 1 video
-  title Harbour Festival Live
-  video-title 1:04:30 14
-dvd 2 cd
-  title Salt Air Sketches
-  artist Quiet Tide Ensemble
-  track 4:12 Opening Light
-  track 3:55 Grey Morning
-  track 5:03 Rope and Canvas
 )";
 
 const char kMdAlone[] = R"(
@@ -170,9 +165,9 @@ const Builtin kBuiltins[] = {
 std::string BuiltinText(std::string_view name) {
   std::string base = std::string(kK704vt) + kDiscs + kMd + kTunerTimer;
   if (name == "k704vt") return base;
-  if (name == "k704vt-dvd") return std::string(kK704vtDvd) + kMd + kTunerTimer;
-  if (name == "dvd-model") return std::string(kDvdModel) + kMd + kTunerTimer;
-  if (name == "dvd-model-bgmd") return std::string(kDvdModel) + "bgmd 1\n" + kMd + kTunerTimer;
+  if (name == "k704vt-dvd") return std::string(kK704vtDvd) + kDvdDiscs + kMd + kTunerTimer;
+  if (name == "dvd-model") return std::string(kDvdModel) + kDvdDiscs + kMd + kTunerTimer;
+  if (name == "dvd-model-bgmd") return std::string(kDvdModel) + "bgmd 1\n" + kDvdDiscs + kMd + kTunerTimer;
   if (name == "md-alone") return std::string(kMdAlone) + kMd;
   if (name == "foreign") return base + "model HXR-BV2\n";
   if (name == "silent") return base + "silent\n";
