@@ -202,7 +202,6 @@ void CBGMDView::DrawContent(Dc& dc) {
   m_pSecond->Draw(dc);
   dc.FillSolidRect(m_rcStrip, kStripColour);
   m_stripPainter.Draw(dc, m_rcStrip, -1, false);
-  DrawCaptionButtons(dc);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
 }
@@ -373,9 +372,20 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     CDiscView::OnUpdate(sender, lHint, pHint);
     if (m_bShown && m_pSecond) m_pSecond->OnUpdate(sender, lHint, h);
   };
+  // A source or display-mode change that needs another pane collapses the
+  // layout before the pane is made, whatever its category.
+  if (h.m_nCode == 22 || h.m_nCode == 100) {
+    if (h.m_nCode == 22 && ours) m_pSecond->OnUpdate(sender, lHint, h);
+    const int mode = h.m_nCode == 100 ? h.m_nValue1 : GetViewKind(h.m_nValue1);
+    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == 100 || h.m_nValue1 != GetSourceType())) {
+      if (h.m_nCode == 22) ShowBgmdPane(false);
+      else Collapse(false);
+    }
+    CDiscView::OnUpdate(sender, lHint, pHint);
+    return;
+  }
   if (!ours) {
     if (h.m_nCode == 7 && hdPanes) OnHdAlbumHint(sender, lHint, h);
-    else if (h.m_nCode == 22 || h.m_nCode == 100) CDiscView::OnUpdate(sender, lHint, pHint);
     else both();
     return;
   }
@@ -385,16 +395,6 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       else if (h.m_nValue1 == 0 && m_bShown) ShowBgmdPane(false);
       CDiscView::OnUpdate(sender, lHint, pHint);
       m_pSecond->OnUpdate(sender, lHint, h);
-      return;
-    case 22:
-      m_pSecond->OnUpdate(sender, lHint, h);
-      if (m_bShown && h.m_nValue1 != GetSourceType() && GetViewKind(h.m_nValue1) != GetPaneKind()) ShowBgmdPane(false);
-      CDiscView::OnUpdate(sender, lHint, pHint);
-      return;
-    case 100:
-      // The layout collapses before the pane of another mode is made.
-      if (m_bShown && h.m_nValue1 != GetPaneKind()) Collapse(false);
-      CDiscView::OnUpdate(sender, lHint, pHint);
       return;
     case 7:
     case 131:
