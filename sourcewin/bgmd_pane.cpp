@@ -787,8 +787,8 @@ void CBgmdPaneElement::SetTimeMode(int mode) {
   if (m_pTracks) m_pTracks->SetTimeMode(mode);
 }
 
-void CBgmdPaneElement::SetTimeModeRecRemain() {
-  if (m_pTracks) m_pTracks->SetTimeDisplayMode(CTimeDisplayPart::kModeRecRemain);
+void CBgmdPaneElement::ChangeTimeMode(int mode) {
+  if (m_pTracks) m_pTracks->SetTimeDisplayMode(mode);
 }
 
 int CBgmdPaneElement::GetTimeMode() const {

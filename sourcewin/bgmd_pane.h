@@ -226,8 +226,11 @@ class CBgmdPaneElement : public CSourcePart {
   void RelayEvent(const plat::MSG& msg);
   bool OnToolTipText(plat::ToolTipText* request);
 
+  // The display alone takes the mode.
   void SetTimeMode(int mode);
-  void SetTimeModeRecRemain();
+  // A time command: the source is asked for that time, the display follows.
+  void ChangeTimeMode(int mode);
+  void SetTimeModeRecRemain() { ChangeTimeMode(0); }
   int GetTimeMode() const;
   void SetTitleColumnMode(int a, int b, int c, bool notify);
   void SetTitleColumnModeRelayout(int a, int b, int c, bool notify);

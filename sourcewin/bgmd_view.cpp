@@ -81,6 +81,7 @@ RECT CBGMDView::WindowRectOfFrame() const {
 // ================================================================== set-up
 
 void CBGMDView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+  const bool wasShown = m_bShown;
   CDiscView::SetUpPane(flags, kind, sourceType, strip);
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
@@ -89,16 +90,31 @@ void CBGMDView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
     m_pSecond->Create(0x80000, client.right, client.top, client.right + client.Width(), client.bottom);
   }
   m_stripPainter.Init(this, kStripParts, 3, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
+  if (wasShown) {
+    // A pane of display mode 0 made again keeps the two-pane layout.
+    if (GetPaneKind() == 0) {
+      OnFrameSize(0, client.Width(), client.Height());
+      return;
+    }
+    Collapse(false);
+  }
   m_rcDisc = client;
   m_rcSecond = RECT{};
   m_rcStrip = RECT{};
   m_bShown = false;
   m_nActivePane = kPaneDisc;
+  if (!UnitWantsSecondPane()) return;
+  // While the frame is being made its size changes do not reach the view
+  // yet: the layout follows once it stands.
+  if (GetFrameHwnd() != nullptr && !IsWindowVisible(GetFrameHwnd())) PostMessage(this, kMsgShowSecond, 0, 0);
+  else ShowBgmdPane(true);
+}
+
+bool CBGMDView::UnitWantsSecondPane() const {
   CQuendayDoc* doc = Doc();
   int on = 0;
-  if (GetPaneKind() == 0 && doc != nullptr && doc->GetMainUnit() != nullptr &&
-      doc->GetMainUnit()->GetBgmdMode(&on) == 0 && on != 0)
-    ShowBgmdPane(true);
+  return GetPaneKind() == 0 && doc != nullptr && doc->GetMainUnit() != nullptr &&
+         doc->GetMainUnit()->GetBgmdMode(&on) == 0 && on != 0;
 }
 
 // ============================================================ the layout
@@ -158,7 +174,7 @@ void CBGMDView::Collapse(bool keepFilter) {
     WindowPlacement placement;
     GetWindowPlacement(frameHwnd, &placement);
     RECT& n = placement.rcNormalPosition;
-    n.right = n.left + (keepFilter ? (n.Width() + 1) / 2 : n.Width() / 2);
+    n.right = n.left + (n.Width() + 1) / 2;
     SetWindowPlacement(frameHwnd, placement);
     InvalidateRect(frameHwnd, nullptr, true);
     return;
@@ -167,7 +183,9 @@ void CBGMDView::Collapse(bool keepFilter) {
   RECT wr = WindowRectOfFrame();
   MoveWindow(frameHwnd, wr.left, wr.top, wr.Width() - 1, wr.Height(), true);
   wr = WindowRectOfFrame();
-  const int width = keepFilter ? (wr.Width() + 1) / 2 : wr.Width() / 2;
+  // Half of the width before the pixel was taken (a plain half would make
+  // the window a pixel narrower with every collapse).
+  const int width = (wr.Width() + 1) / 2;
   MoveWindow(frameHwnd, wr.left, wr.top, width, wr.Height(), true);
 }
 
@@ -448,6 +466,12 @@ void CBGMDView::BeginSecondDrag() {
   m_ptSecondStart = pt;
   m_rcSecondDrag = RECT{};
   m_pSecond->StartDrag(pt.x, pt.y, &m_rcSecondDrag);
+  // The frame stays within the list (a point between rows gives no row).
+  const RECT list = m_pSecond->GetTracks() != nullptr ? m_pSecond->GetTracks()->GetListRect() : RECT{};
+  RECT kept{std::max(m_rcSecondDrag.left, list.left), std::max(m_rcSecondDrag.top, list.top),
+            std::min(m_rcSecondDrag.right, list.right), std::min(m_rcSecondDrag.bottom, list.bottom)};
+  if (IsRectEmpty(kept)) kept = RECT{list.left, pt.y - 8, list.right, pt.y + 8};
+  m_rcSecondDrag = kept;
   bool second = false;
   m_nSecondDragCode = CodeAt(pt, &second);
   m_nSecondDragState = 1;
@@ -577,8 +601,8 @@ void CBGMDView::OnTimeModeCommand(unsigned command) {
       if (c == command) return;
     for (const TimeRow& r : kSecondTimes)
       if (r.command == command) {
-        if (r.mode == 0) m_pSecond->SetTimeModeRecRemain();
-        else m_pSecond->SetTimeMode(r.mode);
+        m_pSecond->ChangeTimeMode(r.mode);
+        RedrawFocusHighlight();
         return;
       }
   }
@@ -620,6 +644,9 @@ bool CBGMDView::PreTranslateMessage(MSG* msg) {
 
 LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case kMsgShowSecond:
+      if (!m_bShown && UnitWantsSecondPane()) ShowBgmdPane(true);
+      return 0;
     case WM_MOUSEWHEEL:
       if (GetPane() == nullptr) break;
       OnWheel(LOWORD(wParam), static_cast<std::int16_t>(HIWORD(wParam)), PointFromLParam(lParam));

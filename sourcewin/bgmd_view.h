@@ -35,6 +35,8 @@ class CBGMDView : public CDiscView {
   static constexpr int kSpotMinimise = 60;
   static constexpr int kSpotMaximise = 62;
   static constexpr int kSpotClose = 115;
+  // Posted to itself: the two-pane layout once the frame stands.
+  static constexpr plat::UINT kMsgShowSecond = plat::WM_APP + 0x34;
 
   CBGMDView();
   ~CBGMDView() override;
@@ -83,6 +85,7 @@ class CBGMDView : public CDiscView {
 
  private:
   void Collapse(bool keepFilter);
+  bool UnitWantsSecondPane() const;
   void ComputeRects(int cx, int cy);
   void PointFocusAtActiveTable();
   void SendToActivePane(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);

@@ -34,6 +34,7 @@ class PaneView : public Window, public CView {
   ~PaneView() override {
     if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
     pane.reset();
+    CSkinContext::SetDocument(nullptr);
     if (GetSafeHwnd()) DestroyWindow();
   }
   bool Open(CDocument* doc, int source) {
