@@ -91,30 +91,39 @@ TEST(BgmdView, TheUnitsBgmdModeSwitchesTheLayout) {
   EXPECT_TRUE(r.view->GetSecondRect() == RECT{});
   EXPECT_TRUE(test::Grab(r.frame->GetSafeHwnd()).SavePng(OutPath("bgmd_view_single.png")));
 
-  // Widening again, with a picture taken while the animation runs.
+  // Widening again, with a picture of the window's shape taken while the
+  // animation runs (the region's box cut out of the grabbed window).
   Bitmap middle;
   std::size_t stepsAtPicture = 0;
   HintLog log;
   r.rig->doc->AddView(&log);
-  int countdown = 3;
-  std::function<void()> grab = [&] {
-    if (--countdown > 0) {
-      test::PostCall(grab);
-      return;
-    }
-    middle = test::Grab(r.frame->GetSafeHwnd());
+  // It runs at the first step's pause.
+  test::PostCall([&] {
+    const HWND h = r.frame->GetSafeHwnd();
     stepsAtPicture = r.frame->GetAnimationSteps().size();
-  };
-  r.view->ShowBgmdPane(false);  // already off: nothing happens
-  test::PostCall(grab);
-  r.FrontPanelBgmd(1);
+    Region shape;
+    RECT box{};
+    if (GetWindowRgn(h, &shape) == RGN_ERROR || shape.GetBox(&box) == 0) return;
+    const Bitmap whole = test::Grab(h);
+    middle = Bitmap::Create(box.Width(), box.Height());
+    Dc to = Dc::CreateCompatible(), from = Dc::CreateCompatible();
+    to.SelectBitmap(middle);
+    from.SelectBitmap(whole);
+    to.BitBlt(0, 0, box.Width(), box.Height(), &from, box.left, box.top, SRCCOPY);
+  });
+  r.view->ShowBgmdPane(true);
   r.rig->doc->RemoveView(&log);
   EXPECT_EQ(r.Width(), 2 * kSingleWidth);
   const std::vector<int> widening = r.frame->GetAnimationSteps();
   ASSERT_GE(widening.size(), 2u);
   EXPECT_TRUE(std::is_sorted(widening.begin(), widening.end()));
   EXPECT_TRUE(log.Has(hint::kCategoryAll, CBGMDView::kHintLayout));
-  if (!middle.IsNull()) EXPECT_TRUE(middle.SavePng(OutPath("bgmd_view_widening.png"))) << stepsAtPicture;
+  ASSERT_FALSE(middle.IsNull());
+  EXPECT_GT(stepsAtPicture, 0u);
+  EXPECT_LT(stepsAtPicture, widening.size());
+  EXPECT_GT(middle.Width(), kSingleWidth);
+  EXPECT_LT(middle.Width(), 2 * kSingleWidth);
+  EXPECT_TRUE(middle.SavePng(OutPath("bgmd_view_widening.png")));
 }
 
 // A display-mode change collapses the layout before the new pane is made;
