@@ -13,6 +13,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/group_list_ctrl.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
 #include "platform/core/clock.h"
@@ -85,7 +86,9 @@ void PumpFor(unsigned ms) {
 
 }  // namespace
 
-CDiscDeck* CDiscPanel::GetSourceDevice() const { return ::GetSourceDevice(m_nSourceType); }
+CDiscDeck* CDiscPanel::GetSourceDevice() const {
+  return m_pDevice != nullptr ? m_pDevice : ::GetSourceDevice(m_nSourceType);
+}
 
 int CDiscPanel::DiscKindOfCurrent() const {
   auto* dvd = dynamic_cast<CDvdDeck*>(::GetSourceDevice(slot::kDvdChanger));
@@ -362,6 +365,8 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   int rc = 0;
   switch (m_nSourceType) {
     case slot::kMd:
+      if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
+        md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
       for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
       rc = md->MoveTrack(from, to);
       break;
