@@ -189,6 +189,15 @@ void CBGMDView::Collapse(bool keepFilter) {
   MoveWindow(frameHwnd, wr.left, wr.top, width, wr.Height(), true);
 }
 
+// In the two-pane layout the caption buttons stand over the second pane:
+// their keyboard records belong to its table alone.
+void CBGMDView::DropCaptionSpots() {
+  auto isCaption = [](const KeyHotSpot& k) { return k.value == '<' || k.value == '>' || k.value == VK_F4; };
+  const auto end = std::remove_if(m_hotSpots.begin(), m_hotSpots.begin() + CDiscView::m_nHotSpotCount, isCaption);
+  CDiscView::m_nHotSpotCount = static_cast<int>(end - m_hotSpots.begin());
+  m_nHotSpot = std::max(0, std::min(m_nHotSpot, CDiscView::m_nHotSpotCount - 1));
+}
+
 void CBGMDView::ComputeRects(int cx, int cy) {
   if (!m_bShown) {
     m_rcDisc = RECT{0, 0, cx, cy};
@@ -209,6 +218,7 @@ void CBGMDView::OnFrameSize(int type, int cx, int cy) {
     if (CDiscPanel* pane = GetPane()) pane->LayoutChildren(m_rcDisc.Width(), m_rcDisc.Height(), m_rcDisc.left, m_rcDisc.top);
     if (m_pSecond) m_pSecond->SetRect(m_rcSecond.Width(), m_rcSecond.Height(), m_rcSecond.left, m_rcSecond.top);
     RebuildHotSpots(false);
+    DropCaptionSpots();
   }
   RebuildSecondHotSpots(false);
   PointFocusAtActiveTable();

@@ -87,6 +87,7 @@ class CBGMDView : public CDiscView {
   void Collapse(bool keepFilter);
   bool UnitWantsSecondPane() const;
   void ComputeRects(int cx, int cy);
+  void DropCaptionSpots();
   void PointFocusAtActiveTable();
   void SendToActivePane(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);
   void OnHdAlbumHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);

@@ -169,6 +169,12 @@ TEST(BgmdView, ClicksChooseTheActivePane) {
   ASSERT_GE(r.view->GetSecondHotSpotCount(), 6);
   EXPECT_EQ(spots[0].id, CAlbumNoPanel::kFocusId);
   EXPECT_EQ(spots[r.view->GetSecondHotSpotCount() - 1].id, -10);
+  // The caption buttons' records are in the second table only.
+  auto captions = [](const KeyHotSpot* t, int n) {
+    return std::count_if(t, t + n, [](const KeyHotSpot& k) { return k.value == VK_F4; });
+  };
+  EXPECT_EQ(captions(spots, r.view->GetSecondHotSpotCount()), 1);
+  EXPECT_EQ(captions(r.view->GetHotSpots(), r.view->GetHotSpotCount()), 0);
   // Transport keys answer for the active pane; other keys have no state.
   EXPECT_NE(r.view->GetKeyButtonState('P'), 0x8000u);
   EXPECT_EQ(r.view->GetKeyButtonState('Q'), 0x8000u);
