@@ -26,6 +26,7 @@
 #include <array>
 #include <string>
 
+#include "res/album_pane_art.h"
 #include "res/art.h"
 #include "res/panel_art.h"
 #include "res/sheets.h"
@@ -333,6 +334,7 @@ void DrawSkinSheet988(Dc& dc) {
       Fill(dc, x + 2, 4, x + 5, 13, kCyanDim);
     }
   }
+  DrawAlbumPaneCells(dc);
 }
 
 void DrawStepArrowDown(Dc& dc) { StepArrow(dc, false); }

@@ -111,6 +111,10 @@ model HXR-K704VT
 units main dvd md-a tuner timer
 info main 11 05 00 02 00 00 08 00 00 00
 function 19
+)";
+
+// The DVD changer's discs of the DVD systems.
+const char kDvdDiscs[] = R"(
 dvd 1 video
   title Harbour Festival Live
   video-title 1:04:30 14
@@ -125,6 +129,16 @@ dvd 3 video
   video-title 1:32:00 24
 )";
 
+// A DVD-equipped model of the family: main unit, DVD changer, MD-A, tuner
+// and timer; its BGMD mode (MD-A playing beside the DVD) answers 0xCF and
+// follows 0xD0.
+const char kDvdModel[] = R"(
+model HXR-Q518KLE
+units main dvd md-a tuner timer
+info main 11 05 00 02 00 00 08 00 00 00
+function 19
+)";
+
 const char kMdAlone[] = R"(
 model HXR-MD5
 units md-a
@@ -137,6 +151,8 @@ struct Builtin {
 const Builtin kBuiltins[] = {
     {"k704vt", "K704VT with CD changer, MD-A, tuner and timer"},
     {"k704vt-dvd", "K704VT with DVD changer, MD-A, tuner and timer"},
+    {"dvd-model", "a DVD-equipped model (DVD changer, MD-A, tuner, timer), BGMD mode off"},
+    {"dvd-model-bgmd", "the DVD-equipped model with its BGMD mode on at start"},
     {"md-alone", "an MD deck alone heading the system (no main unit)"},
     {"foreign", "a main unit of another model (HXR-BV2)"},
     {"silent", "a link on which nothing answers"},
@@ -149,7 +165,9 @@ const Builtin kBuiltins[] = {
 std::string BuiltinText(std::string_view name) {
   std::string base = std::string(kK704vt) + kDiscs + kMd + kTunerTimer;
   if (name == "k704vt") return base;
-  if (name == "k704vt-dvd") return std::string(kK704vtDvd) + kMd + kTunerTimer;
+  if (name == "k704vt-dvd") return std::string(kK704vtDvd) + kDvdDiscs + kMd + kTunerTimer;
+  if (name == "dvd-model") return std::string(kDvdModel) + kDvdDiscs + kMd + kTunerTimer;
+  if (name == "dvd-model-bgmd") return std::string(kDvdModel) + "bgmd 1\n" + kDvdDiscs + kMd + kTunerTimer;
   if (name == "md-alone") return std::string(kMdAlone) + kMd;
   if (name == "foreign") return base + "model HXR-BV2\n";
   if (name == "silent") return base + "silent\n";

@@ -207,7 +207,7 @@ struct Profile {
   uint8_t display_mode = 2;    // 24-hour clock
   std::vector<TimerProgram> programs;
 
-  // The built-in profiles: k704vt, k704vt-dvd, md-alone, foreign, silent,
+  // The built-in profiles: k704vt, k704vt-dvd, dvd-model, dvd-model-bgmd, md-alone, foreign, silent,
   // md-recording, md-synchro, sf-edit, md-pc-mode. Named throws std::invalid_argument
   // for an unknown name; Find gives nullopt.
   static Profile Named(std::string_view name);

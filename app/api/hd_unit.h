@@ -31,6 +31,17 @@ class CHdAlbumSearchApi {
 
 #include "link/device_command_records.h"  // HdTrackSet
 
+// A set of tracks of one album to copy into another album: the album, how
+// many tracks are selected, bit (n - 1) of the field for each track n, and
+// a spare word (0).
+struct HdCopyRequest {
+  std::int32_t album = 0;
+  std::int32_t count = 0;
+  std::uint8_t bits[48] = {};
+  std::int32_t spare = 0;
+  static constexpr int kMaxTrack = 48 * 8;
+};
+
 // The hard-disk model derives from CDiscDeck and from this interface.
 class CHdUnitApi {
  public:
@@ -48,6 +59,11 @@ class CHdUnitApi {
   virtual int GetAlbumState(int /*album*/) { return 0; }
   virtual int GetFirstPlayList() { return 0; }
   virtual int GetPlayListCount() { return 0; }
+  // Copies a track of an album (track 0: the whole album) into another
+  // album at a position (0: after its tracks), or a set of tracks after the
+  // target's tracks. 0 or a unit code (-10001 when the unit cannot copy).
+  virtual int CopyToAlbum(int /*album*/, int /*track*/, int /*toAlbum*/, int /*position*/) { return -10001; }
+  virtual int CopyTrackSet(const HdCopyRequest& /*request*/, int /*toAlbum*/) { return -10001; }
   // Prepares the unit for a source window (stops a recording unit).
   virtual int StopForEdit() { return 0; }
   // The remote mode of the hard-disk manager; 0 ends it.
