@@ -35,7 +35,19 @@ constexpr std::uint32_t kPrepareWaitMs = 500;
 constexpr int kStatusPopupMs = 180000;
 constexpr unsigned kLevelReport = 0x803C;
 
+UnitFilesFactory& FilesFactory() {
+  static UnitFilesFactory factory;
+  return factory;
+}
+
+std::unique_ptr<CHdUnitFiles> NewUnitFiles() {
+  if (FilesFactory()) return FilesFactory()();
+  return std::make_unique<CHdDataChannelFiles>();
+}
+
 }  // namespace
+
+void hddeck::SetUnitFilesFactory(UnitFilesFactory factory) { FilesFactory() = std::move(factory); }
 
 // ---------------------------------------------------------------- window
 
@@ -87,7 +99,7 @@ CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::
     link->SetReportFilter(0x60, kFilter60, static_cast<int>(std::size(kFilter60)));
     link->SetReportFilter(0x68, kFilter68, static_cast<int>(std::size(kFilter68)));
   }
-  m_files = std::make_unique<CHdDataChannelFiles>();
+  m_files = NewUnitFiles();
   m_mgr = std::make_unique<CHdManager>(static_cast<CHdManagerHost&>(*this), link, fs, std::move(folder), m_files.get(), nullptr);
   m_mgr->SetJobNotice([this](unsigned m, std::uintptr_t w) { OnJobNotice(m, w); });
   if (auto* doc = dynamic_cast<CQuendayDoc*>(document)) m_mgr->SetCddbService(doc->GetCddbManager());

@@ -13,6 +13,7 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,11 @@ inline constexpr unsigned kCdInfoSameCd = 0x8064;
 inline constexpr unsigned kMarkTrack = 0x8065;       // the scope dialog's choices
 inline constexpr unsigned kMarkSameCd = 0x8066;
 // What an album or track is to the recording job (Part of the manager).
+// The unit's files as a new deck's copy reads them: the data channel's
+// (which delivers none), or what a test puts in their place. An empty
+// factory restores the data channel.
+using UnitFilesFactory = std::function<std::unique_ptr<CHdUnitFiles>()>;
+void SetUnitFilesFactory(UnitFilesFactory factory);
 enum Class { kUnit = 0, kJobEntry = 1, kRegisteringEntry = 2, kEmptyEntry = 3, kUnitDirect = 4,
              kJobAlbum = 5, kRegisteringNewAlbum = 6, kRegisteringAlbum = 7 };
 }  // namespace hddeck
@@ -208,7 +214,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
 
   plat::HWND m_hMain;
   CAppRecJob* m_pJob;
-  std::unique_ptr<CHdDataChannelFiles> m_files;
+  std::unique_ptr<CHdUnitFiles> m_files;
   std::unique_ptr<CHdManager> m_mgr;
   CHdManagerWnd m_wnd{*this};
   plat::HWND m_hLevelWnd = nullptr;
