@@ -77,7 +77,22 @@ plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, pla
     case kMarkSameCd:
       m_deck.MarkScope(static_cast<int>(wParam), static_cast<int>(lParam), msg == kMarkSameCd);
       return 0;
+    case hddb::kMsgDone:
+    case hddb::kMsgFailed:
+    case hdmgr::kReloadAlbum: mgr.OnMessage(msg, wParam); return 0;
     default: break;
+  }
+  return Window::WindowProc(msg, wParam, lParam);
+}
+
+CHdDbWnd::~CHdDbWnd() {
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
+
+plat::LRESULT CHdDbWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (msg == hddb::kMsgResync && m_deck.m_mgr) {
+    m_deck.m_mgr->OnDatabaseRequest(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
   }
   return Window::WindowProc(msg, wParam, lParam);
 }
@@ -104,12 +119,14 @@ CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::
   m_mgr->SetJobNotice([this](unsigned m, std::uintptr_t w) { OnJobNotice(m, w); });
   if (auto* doc = dynamic_cast<CQuendayDoc*>(document)) m_mgr->SetCddbService(doc->GetCddbManager());
   m_wnd.CreateEx(0, "HDManager", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 0, 0, mainWindow, 0);
+  m_dbWnd.CreateEx(0, "HDDBManager", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 0, 0, m_wnd.GetSafeHwnd(), 0);
   if (auto* job = dynamic_cast<CHdRecJob*>(recJob)) job->SetDeck(this);
 }
 
 // The document deletes the recording job before the models: the job is not
 // touched here.
 CHdDeck::~CHdDeck() {
+  if (m_dbWnd.GetSafeHwnd() != nullptr) m_dbWnd.DestroyWindow();
   if (m_wnd.GetSafeHwnd() != nullptr) m_wnd.DestroyWindow();
   m_mgr.reset();
 }
@@ -140,6 +157,28 @@ bool CHdDeck::Ask(const std::string& text, bool withCancel) {
 }
 
 void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
+bool CHdDeck::IsJobBusy() { return m_pJob != nullptr && m_pJob->GetState() != 0; }
+void CHdDeck::SendToMain(unsigned message) { plat::SendMessage(m_hMain, message, 0, 0); }
+
+void CHdDeck::Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) {
+  Broadcast(CUpdateHint(category, kind, static_cast<int>(value), static_cast<int>(value2)));
+}
+
+void CHdDeck::ToLevelWindow() {
+  if (m_hLevelWnd != nullptr) plat::SendMessage(m_hLevelWnd, kLevelReport, 0, 0);
+}
+
+bool CHdDeck::PostToManager(unsigned message, std::uintptr_t wParam) {
+  if (m_wnd.GetSafeHwnd() == nullptr) return false;
+  plat::PostMessage(m_wnd.GetSafeHwnd(), message, static_cast<plat::WPARAM>(wParam), 0);
+  return true;
+}
+
+bool CHdDeck::PostToDatabase(int album, int how) {
+  if (m_dbWnd.GetSafeHwnd() == nullptr) return false;
+  plat::PostMessage(m_dbWnd.GetSafeHwnd(), hddb::kMsgResync, static_cast<plat::WPARAM>(album), how);
+  return true;
+}
 
 void CHdDeck::ToModalDialog(unsigned message, std::uintptr_t wParam) {
   CQuendayApp* app = CQuendayApp::Get();
@@ -196,9 +235,9 @@ int CHdDeck::Load() { return m_mgr->CreateChildren(); }
 bool CHdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   if ((code & 0xFF) == 0x57 && m_hLevelWnd != nullptr) {
-    // The level report reaches the status channel first, then the window.
+    // The level report reaches the status channel at once; the manager
+    // tells the level window.
     m_mgr->StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(code), param);
-    plat::PostMessage(m_hLevelWnd, kLevelReport, 0, 0);
     return true;
   }
   plat::PostMessage(m_wnd.GetSafeHwnd(), plat::WM_APP, code, static_cast<plat::LPARAM>(param));
@@ -425,6 +464,10 @@ void CHdDeck::SetTrackFlags(int track, int flags, int album) {
     m_pJob->SetRegisteredFlags(track, flags, album);
     return;
   }
+  if (m_mgr->Album(album).loaded == 2) {
+    m_mgr->SetTrackFlags(track, static_cast<std::uint16_t>(flags), album);
+    return;
+  }
   auto& words = m_flags[static_cast<std::size_t>(album)];
   if (static_cast<int>(words.size()) <= track) words.resize(static_cast<std::size_t>(track) + 1, 0);
   if (track < static_cast<int>(words.size())) words[static_cast<std::size_t>(track)] = static_cast<std::uint16_t>(flags);
@@ -494,6 +537,7 @@ int CHdDeck::SetSelectMode(int flag) {
 
 void CHdDeck::GetRecordingOptions(int out[5]) const {
   for (int i = 0; i < 5; ++i) out[i] = 0;
+  out[0] = State().firstRecOption;
   out[2] = State().levelSync;
   out[3] = State().smartSpace;
 }
@@ -560,8 +604,10 @@ int CHdDeck::CheckDivide(int album) {
 
 int CHdDeck::MoveTrack(int a, int b, int c, int d) {
   if (c != a && UnitTrackCount(c) >= hdmgr::kMaxTracks) return deckres::kOver400;
-  return m_mgr->StatusChannel()->EditTracks(2, a, b == 0 ? 0xFFFF : b, c, d == 0 ? 0xFFFF : d);
+  return m_mgr->MoveTrack(a, b, c, d);
 }
+
+int CHdDeck::EraseTracks(const HdTrackSet& set) { return m_mgr->EraseSelection(set, set.count); }
 
 int CHdDeck::EraseTrack(int track, int album) {
   album = ResolveAlbum(album);
@@ -569,7 +615,7 @@ int CHdDeck::EraseTrack(int track, int album) {
     const int rc = m_pJob->EraseRegistered(track, album);
     return rc == deckres::kRegistrationDropped ? 0 : rc;
   }
-  return m_mgr->StatusChannel()->EditTracks(1, album, track, 0, 0);
+  return m_mgr->EraseTrack(album, track);
 }
 
 int CHdDeck::CopyTrack(int a, int b, int c, int d) {

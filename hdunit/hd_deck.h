@@ -61,6 +61,18 @@ class CHdManagerWnd : public plat::Window {
   CHdDeck& m_deck;
 };
 
+// The hidden database window "HDDBManager": takes the manager's re-read
+// requests (0x8050, wParam the album, lParam how) in message order.
+class CHdDbWnd : public plat::Window {
+ public:
+  explicit CHdDbWnd(CHdDeck& deck) : m_deck(deck) {}
+  ~CHdDbWnd() override;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+ private:
+  CHdDeck& m_deck;
+};
+
 class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
  public:
   // `folder` holds the album database copy; `fs` is its file seam.
@@ -121,6 +133,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   int CheckDivide(int album) override;
   int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) override;
   int EraseTrack(int track, int album) override;
+  // The set's `count` field carries the erase kind (1: its first track).
+  int EraseTracks(const HdTrackSet& set) override;
   std::uint32_t SecondsToUnits(int seconds) override;
   void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override;
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
@@ -193,6 +207,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
 
  private:
   friend class CHdManagerWnd;
+  friend class CHdDbWnd;
  public:
   // CHdManagerHost
   void Hint(int category, int kind, std::intptr_t value) override;
@@ -200,6 +215,13 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   bool Ask(const std::string& text, bool withCancel) override;
   void PostToMain(unsigned message) override;
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
+  void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override;
+  void SendToMain(unsigned message) override;
+  void Prepare() override { StopForModeReset(); }
+  void ToLevelWindow() override;
+  bool IsJobBusy() override;
+  bool PostToManager(unsigned message, std::uintptr_t wParam) override;
+  bool PostToDatabase(int album, int how) override;
   bool IsEnding() override;
   void PumpOne() override;
 
@@ -217,6 +239,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   std::unique_ptr<CHdUnitFiles> m_files;
   std::unique_ptr<CHdManager> m_mgr;
   CHdManagerWnd m_wnd{*this};
+  CHdDbWnd m_dbWnd{*this};
   plat::HWND m_hLevelWnd = nullptr;
   bool m_bSelectPlay = false;
   bool m_bStartSignalled = false;
