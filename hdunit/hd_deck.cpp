@@ -13,6 +13,7 @@
 #include "hdunit/hd_dialogs.h"
 #include "hdunit/hd_rec_job.h"
 #include "link/comm_driver.h"
+#include "link/program_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "units/update_hint.h"
@@ -703,6 +704,16 @@ void CHdDeck::MarkScope(int album, int track, bool sameCd) {
     SetTrackFlags(t, on ? (w | trackflag::kSelected) : (w & ~trackflag::kSelected), album);
   }
   Broadcast(CUpdateHint(13, 21, 0));
+}
+
+// The main window offers every answer of the lookup manager to each client.
+// A result (0x8011, a code other than 0 a failure) is the manager's; the
+// manager's wish to register a disc it found nothing for (0x8013) ends the
+// request as a failure, so that the lookup manager is let go.
+void CHdDeck::OnCddbAnswer(int message, int code, int client) {
+  if (client != cddb::kClientHdUnit) return;
+  if (message == static_cast<int>(kCddbAnswer)) m_mgr->OnCddbAnswer(code != 0);
+  else if (message == static_cast<int>(appmsg::kCddbNeedDiscInfo)) m_mgr->OnCddbAnswer(true);
 }
 
 int CHdDeck::RequestCdInfo(int album, int track) {

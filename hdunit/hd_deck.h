@@ -73,7 +73,7 @@ class CHdDbWnd : public plat::Window {
   CHdDeck& m_deck;
 };
 
-class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
+class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, public CCddbClient {
  public:
   // `folder` holds the album database copy; `fs` is its file seam.
   CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow, CSystemUnit* mainUnit,
@@ -124,6 +124,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   int SetSelectMode(int flag) override;
   void SetCursorTrack(int track, int on, int album) override;
   void MarkTracks(int track, int on, int album) override;
+
+  // --- CCddbClient: the lookup manager's answers for client 2 ------------------------
+  void OnCddbAnswer(int message, int code, int client) override;
 
   // --- CHdUnitApi ----------------------------------------------------------------
   bool SwitchFunction(int input) override;

@@ -4,16 +4,24 @@
 // windows as a user sees them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "app/api/disc_export.h"
 #include "app/main_frame.h"
+#include "cdinfo/cddb_manager.h"
+#include "cdinfo/cddb_protocol.h"
+#include "cdinfo/cddb_select_dlg.h"
 #include "cdinfo/db_result_dlg.h"
 #include "cdinfo/label_export.h"
 #include "cdinfo/search_dlg.h"
+#include "platform/core/codepage.h"
+#include "platform/core/paths.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/secret_store.h"
+#include "sim/cddb_responder.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "tests/hdunit/unit_image.h"
 #include "units/source_type.h"
@@ -162,6 +170,124 @@ TEST_F(HdCopyProgram, SearchDialogToResultWindowPlaysAHit) {
     return hd.play_state == sim::HdUnit::kPlay && hd.album == 1 && hd.track == 2;
   }, 100, 50));
   result->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// CD information for the unit's tracks (client 2 of the lookup manager)
+// from the loopback CDDB server: the answer's titles go to the unit; a
+// disc whose answer is not English text writes nothing.
+class HdCdInfoProgram : public HdCopyProgram {
+ protected:
+  void SetUp() override {
+    // Track 1 of album 1 was recorded from track 3 of a 12-track CD, track 2
+    // from its track 4; album 2's track from another CD.
+    hdtest::UnitImage image = ProfileImage();
+    image.SetCd(5, 1, 12);
+    image.SetCd(6, 1, 12);
+    image.SetEntry(1, 1, Units(270), 5, 3);
+    image.SetEntry(2, 1, Units(192), 5, 4);
+    image.SetEntry(3, 2, Units(365), 6, 1);
+    hddeck::SetUnitFilesFactory([image] { return std::make_unique<hdtest::UnitImage>(image); });
+    plat::InstallSecretStore(std::make_unique<plat::MemorySecretStore>());
+    moreParts = [](CPartRegistry& r) {
+      r.Provide<CCddbManagerApi>([](const PartContext&) -> std::unique_ptr<CCddbManagerApi> {
+        return std::make_unique<CCddbManagerWnd>();
+      });
+    };
+  }
+  void TearDown() override {
+    HdCopyProgram::TearDown();
+    if (responder) responder->Stop();
+    plat::InstallSecretStore(nullptr);
+  }
+  // The disc id of the CD records SetCd makes: track t at 3t min 10 s 20
+  // frames, the lead-out at 70 min.
+  static std::string DiscIdOfTheCd() {
+    CCddbTocRequest toc;
+    toc.firstTrack = 1;
+    toc.lastTrack = 12;
+    for (int t = 1; t <= 12; ++t) {
+      toc.entries[static_cast<std::size_t>(t)].track = static_cast<std::uint8_t>(t);
+      toc.entries[static_cast<std::size_t>(t)].start = (3 * t * 60 + 10) * 75 + 20;
+    }
+    toc.entries[0].start = 70 * 60 * 75;
+    return cddbproto::DiscIdText(cddbproto::DiscId(toc));
+  }
+  sim::CddbEntry Entry(const std::string& title, const std::string& trackPrefix) {
+    sim::CddbEntry e;
+    e.category = "rock";
+    e.discId = DiscIdOfTheCd();
+    e.artist = "Loopback Band";
+    e.title = title;
+    for (int t = 1; t <= 12; ++t) e.tracks.push_back(trackPrefix + std::to_string(t));
+    return e;
+  }
+  std::vector<std::string> UnitTexts() {
+    stereo->Sync();
+    const auto hd = stereo->Hd();
+    return {hd.Album(1)->title, hd.Album(1)->tracks[0].title, hd.Album(1)->tracks[1].title, hd.Album(2)->tracks[0].title};
+  }
+
+  // A loopback server that knows one disc (and no answer kept from an
+  // earlier lookup of it).
+  bool Serve(const sim::CddbEntry& entry) {
+    std::error_code ec;
+    std::filesystem::remove_all(plat::AppPath() + "CDDB", ec);
+    if (responder) responder->Stop();
+    responder = std::make_unique<sim::CddbResponder>();
+    if (!responder->Start()) return false;
+    responder->Add(entry);
+    plat::WriteProfileString("K704VT\\Option", "CDDBServer", responder->QueryUrl());
+    plat::WriteProfileString("K704VT\\Option", "CDDBSubmitServer", responder->SubmitUrl());
+    plat::WriteProfileInt("K704VT\\Option", "CDDBProxyUse", 0);
+    return true;
+  }
+
+  std::unique_ptr<sim::CddbResponder> responder;
+};
+
+TEST_F(HdCdInfoProgram, LookupsWriteTheAnswersTitlesToTheUnit) {
+  ASSERT_TRUE(StartLoaded());
+  struct Case {
+    const char* name;
+    int codePage;
+    const char* discTitle;
+    const char* trackPrefix;
+    unsigned message;  // one track, or every track of the same CD
+    std::vector<std::string> texts;  // album 1, its tracks 1 and 2, album 2's track
+  };
+  const Case cases[] = {
+      {"double-byte text under code page 932: not English, nothing written", 932, "Ueber \xE3\x81\x82",
+       "\xE3\x81\x82 ", hddeck::kCdInfoTrack, {"Live at the Pier", "Harbour Lights", "Tide Tables", "Streetlamps"}},
+      {"one track: its number on the CD", 1252, "Loopback Album", "Song ", hddeck::kCdInfoTrack,
+       {"Live at the Pier", "Song 3", "Tide Tables", "Streetlamps"}},
+      {"the same CD: the album and each of its tracks", 1252, "Loopback Album", "Piece ", hddeck::kCdInfoSameCd,
+       {"Loopback Album", "Piece 3", "Piece 4", "Streetlamps"}},
+  };
+  const int codePage = plat::GetCodePage();
+  CQuendayDoc* document = doc;
+  // The match is confirmed in the selection dialog.
+  plat::test::SetDialogHook([](plat::Dialog& d) {
+    if (dynamic_cast<CCddbSelectDlg*>(&d) != nullptr)
+      plat::PostMessage(d.GetSafeHwnd(), plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Serve(Entry(c.discTitle, c.trackPrefix)));
+    plat::SetCodePage(c.codePage);
+    answers.boxes.clear();
+    plat::PostMessage(deck->GetManagerWindow(), c.message, 1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->CdInfoPending(); }, 10));
+    ASSERT_TRUE(PumpUntil([&] { return !deck->GetManager()->CdInfoPending(); }, 20));
+    EXPECT_TRUE(PumpUntil([&] { return UnitTexts() == c.texts; }, 10)) << UnitTexts()[0] << "|" << UnitTexts()[1];
+    plat::SetCodePage(codePage);
+    // The lookup manager is free again.
+    EXPECT_EQ(document->GetCddbManager()->AttachClient(9), 0);
+    document->GetCddbManager()->DetachClient();
+  }
 }
 
 }  // namespace
