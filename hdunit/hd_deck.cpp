@@ -52,7 +52,7 @@ void hddeck::SetUnitFilesFactory(UnitFilesFactory factory) { FilesFactory() = st
 
 // ---------------------------------------------------------------- window
 
-CHdManagerWnd::~CHdManagerWnd() {
+CHdHiddenWnd::~CHdHiddenWnd() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
@@ -84,10 +84,6 @@ plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, pla
     default: break;
   }
   return Window::WindowProc(msg, wParam, lParam);
-}
-
-CHdDbWnd::~CHdDbWnd() {
-  if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
 plat::LRESULT CHdDbWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {

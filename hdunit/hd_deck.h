@@ -49,28 +49,30 @@ enum Class { kUnit = 0, kJobEntry = 1, kRegisteringEntry = 2, kEmptyEntry = 3, k
              kJobAlbum = 5, kRegisteringNewAlbum = 6, kRegisteringAlbum = 7 };
 }  // namespace hddeck
 
+// A hidden window of the deck's (destroyed with it).
+class CHdHiddenWnd : public plat::Window {
+ public:
+  explicit CHdHiddenWnd(CHdDeck& deck) : m_deck(deck) {}
+  ~CHdHiddenWnd() override;
+
+ protected:
+  CHdDeck& m_deck;
+};
+
 // The hidden child window of the main window that carries the unit's
 // reports and the start, CD-information and scope messages to the manager.
-class CHdManagerWnd : public plat::Window {
+class CHdManagerWnd : public CHdHiddenWnd {
  public:
-  explicit CHdManagerWnd(CHdDeck& deck) : m_deck(deck) {}
-  ~CHdManagerWnd() override;
+  using CHdHiddenWnd::CHdHiddenWnd;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-
- private:
-  CHdDeck& m_deck;
 };
 
 // The hidden database window "HDDBManager": takes the manager's re-read
 // requests (0x8050, wParam the album, lParam how) in message order.
-class CHdDbWnd : public plat::Window {
+class CHdDbWnd : public CHdHiddenWnd {
  public:
-  explicit CHdDbWnd(CHdDeck& deck) : m_deck(deck) {}
-  ~CHdDbWnd() override;
+  using CHdHiddenWnd::CHdHiddenWnd;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-
- private:
-  CHdDeck& m_deck;
 };
 
 class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, public CCddbClient {

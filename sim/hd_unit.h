@@ -146,6 +146,12 @@ class HdUnit : public Unit, public SynchroRecorder {
   void OnPower(bool on) override;
   void Stop();
   void ReportOff() { ReportAlways(0xD8, {0}); }
+  // The stereo's own synchro key arms a recording from the CD changer into
+  // the current album (reported as 0xD1 with 21).
+  void SynchroByKey() {
+    RecordInto(st_.album);
+    ReportSynchro(2);
+  }
 
   // SynchroRecorder: the unit records what the changer plays.
   void SynchroRecorded(int) override {}

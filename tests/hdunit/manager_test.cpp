@@ -496,3 +496,17 @@ TEST_F(LoadedManager, CancelOnlyWhileTheUnitRunsAnOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A synchro recording the stereo starts from the CD changer by itself ends
+// the program: the message, then 0x800F and 0x800D to the main window.
+TEST_F(LoadedManager, SynchroRecordingStartedOnTheStereoEndsTheProgram) {
+  rig.stereo->Do([](sim::System& s) { s.hd()->SynchroByKey(); });
+  rig.stereo->Advance(100);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return !host.toMain.empty(); }));
+  EXPECT_EQ(host.asked, (std::vector<std::string>{hdmgr::kSynchroQuit}));
+  EXPECT_EQ(host.toMain, (std::vector<unsigned>{hdmgr::kBeforeEnd, hdmgr::kEndProgram}));
+}
+
+}  // namespace
