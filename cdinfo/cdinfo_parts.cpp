@@ -24,7 +24,8 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
     return std::make_unique<CCddbManagerWnd>();
   });
   // The disc search of the panels: a library or hard-disk search that ends
-  // with OK shows its results in the main frame.
+  // with OK shows its results in the main frame, hard-disk names in the
+  // dialog's text variant (the first), whatever the main bar shows.
   registry.RegisterDialog(DialogKind::kDiscSearch, [](int, plat::Window* parent) {
     const search::Context context = search::Context::FromApp();
     CSearchDlg dlg(parent, &context);
@@ -34,7 +35,7 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
       return result;
     CQuendayApp* app = CQuendayApp::Get();
     if (auto* frame = app != nullptr ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr)
-      frame->ShowDbResultDlg(request.media, request.item, request.keyword, app->m_nTextVariant);
+      frame->ShowDbResultDlg(request.media, request.item, request.keyword, request.textVariant);
     return result;
   });
 }

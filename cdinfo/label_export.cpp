@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/api/disc_export.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
 #include "units/md_deck.h"
+#include "units/source_type.h"
 
 namespace {
 
@@ -328,10 +330,57 @@ int CLabelExport::SaveReport(const labels::LabelDisc& disc, int titleMode, int k
                     labels::TextReport(disc, titleMode, kind, stamp, plat::GetCodePage()));
 }
 
+namespace {
+
+std::unique_ptr<CLabelExport> NewLabelExport() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return std::make_unique<CLabelExport>(plat::AppPath(), plat::AppPath() + "Jacket/");
+  return std::make_unique<CLabelExport>(app->m_strAppPath, app->m_strJacketPath);
+}
+
+// The disc pane's exports over the document's label exporter (its program
+// choice is the option dialog's); a program without a document gets an
+// exporter of its own.
+class CDiscExport : public CDiscExportApi {
+ public:
+  explicit CDiscExport(CLabelExportApi* label) : m_label(label) {
+    if (m_label == nullptr) {
+      m_own = NewLabelExport();
+      m_label = m_own.get();
+    }
+  }
+
+  int Export(CDiscDeck* device, int sourceType, int item, int titleMode, What what) override {
+    if (device == nullptr) return 0;
+    if (sourceType == slot::kHd) {
+      if (what == kLabelProgram) {
+        m_label->ExportHdToLabelProgram(device, titleMode, item);
+        return 1;
+      }
+      return what == kCsv ? m_label->ExportHdCsv(device, titleMode, item)
+                          : m_label->ExportHdTextReport(device, titleMode, item, what);
+    }
+    CDiscDatabase* database = device->GetDatabase();
+    const int record = device->GetDiscRecord(item, 1);
+    switch (what) {
+      case kCsv: return m_label->ExportCsv(database, titleMode, item, record);
+      case kLabelProgram: m_label->ExportToLabelProgram(database, titleMode, item, record); return 1;
+      default: return m_label->ExportTextReport(database, titleMode, item, record, what);
+    }
+  }
+
+ private:
+  CLabelExportApi* m_label;
+  std::unique_ptr<CLabelExport> m_own;
+};
+
+}  // namespace
+
 void RegisterLabelExportParts(CPartRegistry& registry) {
-  registry.Provide<CLabelExportApi>([](const PartContext&) -> std::unique_ptr<CLabelExportApi> {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app == nullptr) return std::make_unique<CLabelExport>(plat::AppPath(), plat::AppPath() + "Jacket/");
-    return std::make_unique<CLabelExport>(app->m_strAppPath, app->m_strJacketPath);
+  registry.Provide<CLabelExportApi>([](const PartContext&) -> std::unique_ptr<CLabelExportApi> { return NewLabelExport(); });
+  registry.Provide<CDiscExportApi>([](const PartContext& c) -> std::unique_ptr<CDiscExportApi> {
+    auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
+    if (doc == nullptr && CQuendayApp::Get() != nullptr) doc = CQuendayApp::Get()->m_pDoc;
+    return std::make_unique<CDiscExport>(doc != nullptr ? doc->GetLabelExport() : nullptr);
   });
 }

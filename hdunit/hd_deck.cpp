@@ -13,6 +13,7 @@
 #include "hdunit/hd_dialogs.h"
 #include "hdunit/hd_rec_job.h"
 #include "link/comm_driver.h"
+#include "link/program_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "units/update_hint.h"
@@ -35,11 +36,23 @@ constexpr std::uint32_t kPrepareWaitMs = 500;
 constexpr int kStatusPopupMs = 180000;
 constexpr unsigned kLevelReport = 0x803C;
 
+UnitFilesFactory& FilesFactory() {
+  static UnitFilesFactory factory;
+  return factory;
+}
+
+std::unique_ptr<CHdUnitFiles> NewUnitFiles() {
+  if (FilesFactory()) return FilesFactory()();
+  return std::make_unique<CHdDataChannelFiles>();
+}
+
 }  // namespace
+
+void hddeck::SetUnitFilesFactory(UnitFilesFactory factory) { FilesFactory() = std::move(factory); }
 
 // ---------------------------------------------------------------- window
 
-CHdManagerWnd::~CHdManagerWnd() {
+CHdHiddenWnd::~CHdHiddenWnd() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
@@ -65,7 +78,18 @@ plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, pla
     case kMarkSameCd:
       m_deck.MarkScope(static_cast<int>(wParam), static_cast<int>(lParam), msg == kMarkSameCd);
       return 0;
+    case hddb::kMsgDone:
+    case hddb::kMsgFailed:
+    case hdmgr::kReloadAlbum: mgr.OnMessage(msg, wParam); return 0;
     default: break;
+  }
+  return Window::WindowProc(msg, wParam, lParam);
+}
+
+plat::LRESULT CHdDbWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (msg == hddb::kMsgResync && m_deck.m_mgr) {
+    m_deck.m_mgr->OnDatabaseRequest(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
   }
   return Window::WindowProc(msg, wParam, lParam);
 }
@@ -87,17 +111,19 @@ CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::
     link->SetReportFilter(0x60, kFilter60, static_cast<int>(std::size(kFilter60)));
     link->SetReportFilter(0x68, kFilter68, static_cast<int>(std::size(kFilter68)));
   }
-  m_files = std::make_unique<CHdDataChannelFiles>();
+  m_files = NewUnitFiles();
   m_mgr = std::make_unique<CHdManager>(static_cast<CHdManagerHost&>(*this), link, fs, std::move(folder), m_files.get(), nullptr);
   m_mgr->SetJobNotice([this](unsigned m, std::uintptr_t w) { OnJobNotice(m, w); });
   if (auto* doc = dynamic_cast<CQuendayDoc*>(document)) m_mgr->SetCddbService(doc->GetCddbManager());
   m_wnd.CreateEx(0, "HDManager", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 0, 0, mainWindow, 0);
+  m_dbWnd.CreateEx(0, "HDDBManager", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 0, 0, m_wnd.GetSafeHwnd(), 0);
   if (auto* job = dynamic_cast<CHdRecJob*>(recJob)) job->SetDeck(this);
 }
 
 // The document deletes the recording job before the models: the job is not
 // touched here.
 CHdDeck::~CHdDeck() {
+  if (m_dbWnd.GetSafeHwnd() != nullptr) m_dbWnd.DestroyWindow();
   if (m_wnd.GetSafeHwnd() != nullptr) m_wnd.DestroyWindow();
   m_mgr.reset();
 }
@@ -128,6 +154,28 @@ bool CHdDeck::Ask(const std::string& text, bool withCancel) {
 }
 
 void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
+bool CHdDeck::IsJobBusy() { return m_pJob != nullptr && m_pJob->GetState() != 0; }
+void CHdDeck::SendToMain(unsigned message) { plat::SendMessage(m_hMain, message, 0, 0); }
+
+void CHdDeck::Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) {
+  Broadcast(CUpdateHint(category, kind, static_cast<int>(value), static_cast<int>(value2)));
+}
+
+void CHdDeck::ToLevelWindow() {
+  if (m_hLevelWnd != nullptr) plat::SendMessage(m_hLevelWnd, kLevelReport, 0, 0);
+}
+
+bool CHdDeck::PostToManager(unsigned message, std::uintptr_t wParam) {
+  if (m_wnd.GetSafeHwnd() == nullptr) return false;
+  plat::PostMessage(m_wnd.GetSafeHwnd(), message, static_cast<plat::WPARAM>(wParam), 0);
+  return true;
+}
+
+bool CHdDeck::PostToDatabase(int album, int how) {
+  if (m_dbWnd.GetSafeHwnd() == nullptr) return false;
+  plat::PostMessage(m_dbWnd.GetSafeHwnd(), hddb::kMsgResync, static_cast<plat::WPARAM>(album), how);
+  return true;
+}
 
 void CHdDeck::ToModalDialog(unsigned message, std::uintptr_t wParam) {
   CQuendayApp* app = CQuendayApp::Get();
@@ -184,9 +232,9 @@ int CHdDeck::Load() { return m_mgr->CreateChildren(); }
 bool CHdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   if ((code & 0xFF) == 0x57 && m_hLevelWnd != nullptr) {
-    // The level report reaches the status channel first, then the window.
+    // The level report reaches the status channel at once; the manager
+    // tells the level window.
     m_mgr->StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(code), param);
-    plat::PostMessage(m_hLevelWnd, kLevelReport, 0, 0);
     return true;
   }
   plat::PostMessage(m_wnd.GetSafeHwnd(), plat::WM_APP, code, static_cast<plat::LPARAM>(param));
@@ -413,6 +461,10 @@ void CHdDeck::SetTrackFlags(int track, int flags, int album) {
     m_pJob->SetRegisteredFlags(track, flags, album);
     return;
   }
+  if (m_mgr->Album(album).loaded == 2) {
+    m_mgr->SetTrackFlags(track, static_cast<std::uint16_t>(flags), album);
+    return;
+  }
   auto& words = m_flags[static_cast<std::size_t>(album)];
   if (static_cast<int>(words.size()) <= track) words.resize(static_cast<std::size_t>(track) + 1, 0);
   if (track < static_cast<int>(words.size())) words[static_cast<std::size_t>(track)] = static_cast<std::uint16_t>(flags);
@@ -482,6 +534,7 @@ int CHdDeck::SetSelectMode(int flag) {
 
 void CHdDeck::GetRecordingOptions(int out[5]) const {
   for (int i = 0; i < 5; ++i) out[i] = 0;
+  out[0] = State().firstRecOption;
   out[2] = State().levelSync;
   out[3] = State().smartSpace;
 }
@@ -548,8 +601,10 @@ int CHdDeck::CheckDivide(int album) {
 
 int CHdDeck::MoveTrack(int a, int b, int c, int d) {
   if (c != a && UnitTrackCount(c) >= hdmgr::kMaxTracks) return deckres::kOver400;
-  return m_mgr->StatusChannel()->EditTracks(2, a, b == 0 ? 0xFFFF : b, c, d == 0 ? 0xFFFF : d);
+  return m_mgr->MoveTrack(a, b, c, d);
 }
+
+int CHdDeck::EraseTracks(const HdTrackSet& set) { return m_mgr->EraseSelection(set, set.count); }
 
 int CHdDeck::EraseTrack(int track, int album) {
   album = ResolveAlbum(album);
@@ -557,7 +612,7 @@ int CHdDeck::EraseTrack(int track, int album) {
     const int rc = m_pJob->EraseRegistered(track, album);
     return rc == deckres::kRegistrationDropped ? 0 : rc;
   }
-  return m_mgr->StatusChannel()->EditTracks(1, album, track, 0, 0);
+  return m_mgr->EraseTrack(album, track);
 }
 
 int CHdDeck::CopyTrack(int a, int b, int c, int d) {
@@ -645,6 +700,16 @@ void CHdDeck::MarkScope(int album, int track, bool sameCd) {
     SetTrackFlags(t, on ? (w | trackflag::kSelected) : (w & ~trackflag::kSelected), album);
   }
   Broadcast(CUpdateHint(13, 21, 0));
+}
+
+// The main window offers every answer of the lookup manager to each client.
+// A result (0x8011, a code other than 0 a failure) is the manager's; the
+// manager's wish to register a disc it found nothing for (0x8013) ends the
+// request as a failure, so that the lookup manager is let go.
+void CHdDeck::OnCddbAnswer(int message, int code, int client) {
+  if (client != cddb::kClientHdUnit) return;
+  if (message == static_cast<int>(kCddbAnswer)) m_mgr->OnCddbAnswer(code != 0);
+  else if (message == static_cast<int>(appmsg::kCddbNeedDiscInfo)) m_mgr->OnCddbAnswer(true);
 }
 
 int CHdDeck::RequestCdInfo(int album, int track) {

@@ -13,6 +13,7 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,23 +40,42 @@ inline constexpr unsigned kCdInfoSameCd = 0x8064;
 inline constexpr unsigned kMarkTrack = 0x8065;       // the scope dialog's choices
 inline constexpr unsigned kMarkSameCd = 0x8066;
 // What an album or track is to the recording job (Part of the manager).
+// The unit's files as a new deck's copy reads them: the data channel's
+// (which delivers none), or what a test puts in their place. An empty
+// factory restores the data channel.
+using UnitFilesFactory = std::function<std::unique_ptr<CHdUnitFiles>()>;
+void SetUnitFilesFactory(UnitFilesFactory factory);
 enum Class { kUnit = 0, kJobEntry = 1, kRegisteringEntry = 2, kEmptyEntry = 3, kUnitDirect = 4,
              kJobAlbum = 5, kRegisteringNewAlbum = 6, kRegisteringAlbum = 7 };
 }  // namespace hddeck
 
-// The hidden child window of the main window that carries the unit's
-// reports and the start, CD-information and scope messages to the manager.
-class CHdManagerWnd : public plat::Window {
+// A hidden window of the deck's (destroyed with it).
+class CHdHiddenWnd : public plat::Window {
  public:
-  explicit CHdManagerWnd(CHdDeck& deck) : m_deck(deck) {}
-  ~CHdManagerWnd() override;
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  explicit CHdHiddenWnd(CHdDeck& deck) : m_deck(deck) {}
+  ~CHdHiddenWnd() override;
 
- private:
+ protected:
   CHdDeck& m_deck;
 };
 
-class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
+// The hidden child window of the main window that carries the unit's
+// reports and the start, CD-information and scope messages to the manager.
+class CHdManagerWnd : public CHdHiddenWnd {
+ public:
+  using CHdHiddenWnd::CHdHiddenWnd;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+};
+
+// The hidden database window "HDDBManager": takes the manager's re-read
+// requests (0x8050, wParam the album, lParam how) in message order.
+class CHdDbWnd : public CHdHiddenWnd {
+ public:
+  using CHdHiddenWnd::CHdHiddenWnd;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+};
+
+class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, public CCddbClient {
  public:
   // `folder` holds the album database copy; `fs` is its file seam.
   CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow, CSystemUnit* mainUnit,
@@ -107,6 +127,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   void SetCursorTrack(int track, int on, int album) override;
   void MarkTracks(int track, int on, int album) override;
 
+  // --- CCddbClient: the lookup manager's answers for client 2 ------------------------
+  void OnCddbAnswer(int message, int code, int client) override;
+
   // --- CHdUnitApi ----------------------------------------------------------------
   bool SwitchFunction(int input) override;
   int SelectAlbum(int album) override;
@@ -115,6 +138,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   int CheckDivide(int album) override;
   int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) override;
   int EraseTrack(int track, int album) override;
+  // The set's `count` field carries the erase kind (1: its first track).
+  int EraseTracks(const HdTrackSet& set) override;
   std::uint32_t SecondsToUnits(int seconds) override;
   void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override;
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
@@ -187,6 +212,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
 
  private:
   friend class CHdManagerWnd;
+  friend class CHdDbWnd;
  public:
   // CHdManagerHost
   void Hint(int category, int kind, std::intptr_t value) override;
@@ -194,6 +220,13 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
   bool Ask(const std::string& text, bool withCancel) override;
   void PostToMain(unsigned message) override;
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
+  void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override;
+  void SendToMain(unsigned message) override;
+  void Prepare() override { StopForModeReset(); }
+  void ToLevelWindow() override;
+  bool IsJobBusy() override;
+  bool PostToManager(unsigned message, std::uintptr_t wParam) override;
+  bool PostToDatabase(int album, int how) override;
   bool IsEnding() override;
   void PumpOne() override;
 
@@ -208,9 +241,10 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost {
 
   plat::HWND m_hMain;
   CAppRecJob* m_pJob;
-  std::unique_ptr<CHdDataChannelFiles> m_files;
+  std::unique_ptr<CHdUnitFiles> m_files;
   std::unique_ptr<CHdManager> m_mgr;
   CHdManagerWnd m_wnd{*this};
+  CHdDbWnd m_dbWnd{*this};
   plat::HWND m_hLevelWnd = nullptr;
   bool m_bSelectPlay = false;
   bool m_bStartSignalled = false;

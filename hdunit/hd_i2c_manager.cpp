@@ -121,7 +121,7 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   const std::uint8_t oldSecond = st.secondState;
   const bool first = !st.stateReceived;
   const HdPosition old = st.position;
-  const std::uint8_t oldInput = st.input;
+  const CHdState before = st;
   // Everything is stored before anyone is told: a change message may read
   // any of it.
   st.state = s.p0;
@@ -134,12 +134,32 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   st.position.seconds = s.p8;
   st.smartSpace = s.p10bit0;
   st.levelSync = s.p10bit1;
+  st.firstRecOption = s.p10bit2;
   st.input = s.p11;
+  st.statusFlag = s.p9bit7;
+  st.errorByte = s.p12bits0to3;
+  st.modeByte = s.p13;
+  st.protectedInput = s.p12bit5;
+  st.noInputSignal = s.p12bit4;
   if (first || oldState != st.state) m_post(hdmsg::kStateChanged, 0);
   if (!first && oldSecond != st.secondState) m_post(hdmsg::kSecondStateChanged, 0);
   if (old.album != st.position.album) m_post(hdmsg::kAlbumMoved, PackPlace(old.album, old.track));
   else if (old.track != st.position.track) m_post(hdmsg::kTrackMoved, PackPlace(old.album, old.track));
-  if (oldInput != st.input) m_post(hdmsg::kInputChanged, 0);
+  // One message per option item that changed.
+  struct Item {
+    unsigned message;
+    std::uint8_t CHdState::*field;
+  };
+  static constexpr Item kItems[] = {
+      {hdmsg::kErrorByteChanged, &CHdState::errorByte},    {hdmsg::kFlagChanged, &CHdState::statusFlag},
+      {hdmsg::kModeChanged, &CHdState::modeByte},          {hdmsg::kFirstOptionChanged, &CHdState::firstRecOption},
+      {hdmsg::kLevelReport, &CHdState::levelSync},         {hdmsg::kSmartSpaceChanged, &CHdState::smartSpace},
+      {hdmsg::kInputChanged, &CHdState::input},
+  };
+  for (const Item& item : kItems)
+    if (before.*item.field != st.*item.field) m_post(item.message, 0);
+  if (before.protectedInput != st.protectedInput || before.noInputSignal != st.noInputSignal)
+    m_post(hdmsg::kDigitalInputChanged, 0);
 }
 
 void CHdI2cManager::StoreTrack(const HdItemRecord& item) {
@@ -301,9 +321,27 @@ int CHdI2cManager::WriteText(const std::string& text, int album, int track, int 
   return m_command->HdCmd98(AlbumWord(album), b, c, buffer);
 }
 
+namespace {
+// The 32-bit words of opcodes 0x32 and 0x33: the form in the low byte and
+// an album in the high half (both put on the wire by the command table).
+std::uint32_t FormAndAlbum(int form, int album) {
+  return static_cast<std::uint32_t>(form & 0xFF) | static_cast<std::uint32_t>(album & 0xFFFF) << 16;
+}
+std::uint32_t HighHalf(int album) { return static_cast<std::uint32_t>(album & 0xFFFF) << 16; }
+}  // namespace
+
 int CHdI2cManager::EditTracks(int form, int album, int track, int toAlbum, int position) {
-  return m_command->HdCmd33(static_cast<std::uint32_t>(form) | AlbumWord(album) << 8, static_cast<std::uint32_t>(track),
-                            AlbumWord(toAlbum), static_cast<std::uint32_t>(position));
+  return m_command->HdCmd33(FormAndAlbum(form, album), static_cast<std::uint32_t>(track & 0xFFFF), HighHalf(toAlbum),
+                            static_cast<std::uint32_t>(position & 0xFFFF));
+}
+
+int CHdI2cManager::SetRange(int album, int a, int b) {
+  return m_command->HdCmd32(FormAndAlbum(3, album), static_cast<std::uint32_t>(a & 0xFFFF), 0,
+                            static_cast<std::uint32_t>(b & 0xFFFF));
+}
+
+int CHdI2cManager::QueryTrack(int album, int track, std::uint32_t* out) {
+  return m_command->HdCmd32Ex(AlbumWord(album), static_cast<std::uint32_t>(track & 0xFFFF), out);
 }
 
 int CHdI2cManager::CopyTrack(int album, int track, int toAlbum, int position) {

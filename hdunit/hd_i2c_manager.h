@@ -30,10 +30,16 @@ inline constexpr unsigned kReport46 = 0x802B;
 inline constexpr unsigned kNoticeChanged = 0x802C;
 inline constexpr unsigned kSecondStateChanged = 0x802D;
 inline constexpr unsigned kSourceChanged = 0x802E;
-inline constexpr unsigned kLevelReport = 0x803C;
+inline constexpr unsigned kErrorByteChanged = 0x8031;
+inline constexpr unsigned kFlagChanged = 0x8032;
+inline constexpr unsigned kModeChanged = 0x8033;
+inline constexpr unsigned kFirstOptionChanged = 0x803B;
+inline constexpr unsigned kLevelReport = 0x803C;  // also a change of the Track Mark Level Sync switch
+inline constexpr unsigned kSmartSpaceChanged = 0x803D;
 inline constexpr unsigned kCeReport = 0x8041;
 inline constexpr unsigned kLevels = 0x8042;  // wParam: the four level bytes, most significant first
 inline constexpr unsigned kInputChanged = 0x8043;
+inline constexpr unsigned kDigitalInputChanged = 0x8044;
 inline constexpr unsigned kSynchroLow = 0x8045;   // wParam: the synchro block's low nibble
 inline constexpr unsigned kSynchroHigh = 0x8046;  // wParam: its high nibble (as 0x10, 0x20)
 inline constexpr unsigned kSynchroFirst = 0x8047;
@@ -70,6 +76,8 @@ class CHdI2cManager {
   // A status the program asked for itself (an option write's reply).
   void TakeStatus(const HdStatus& status) { MergeStatus(status); }
   CDeviceCommand* Command() { return m_command.get(); }
+  // The source byte as the program sets it while it cancels.
+  void SetSource(std::uint8_t source) { m_state->source = source; }
 
   // --- Requests --------------------------------------------------------------
   int Play() { return m_command->Play(); }
@@ -81,6 +89,12 @@ class CHdI2cManager {
   int WriteText(const std::string& text, int album, int track, int kind, int code);
   // Form 0 on the current track, 1 erase one track, 2 move, 3 within one album.
   int EditTracks(int form, int album, int track, int toAlbum, int position);
+  // Erases the tracks of a set (opcode 0xCF).
+  int EraseSet(const HdTrackSet& set) { return m_command->HdCmdCF(0, 0, set); }
+  // Opcode 0x32 form 3: two values for an album.
+  int SetRange(int album, int a, int b);
+  // The unit's value of a track (opcode 0x32, reply 0x46).
+  int QueryTrack(int album, int track, std::uint32_t* out);
   int CopyTrack(int album, int track, int toAlbum, int position);
   int Cancel() { return m_command->HdCmd35(); }
   // The unit's level reports (0xC2) on or off.

@@ -65,17 +65,53 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       }
       return;
     case hdmsg::kAlbumChanged:
-      // The unit changed an album: re-read it (the edit that caused it ends).
-      if (m_nStartState == 3 && m_bDbReady && !m_bOwnEdit) {
+      // The unit changed an album: the database window re-reads it. After
+      // the program's own edit, or while the recording job is busy, the
+      // copy is already right: the tables are reloaded as after a re-read.
+      if (!m_bOwnEdit && !m_host.IsJobBusy() && m_nStartState == 3) {
         m_host.ShowReading(true);
         Busy(true);
-        m_db->OnResyncRequest(static_cast<int>(wParam), wParam == 0 ? 4 : 0);
-        FillAlbumTable();
-        Busy(false);
-        m_host.ShowReading(false);
+        ToDatabase(static_cast<int>(wParam), wParam == 0 ? 4 : 0);
+      } else {
+        if (!m_bMultiCopy) m_bOwnEdit = false;
+        Post(hddb::kMsgDone, wParam);
       }
-      m_bOwnEdit = false;
+      return;
+    case hddb::kMsgDone: {
+      CDeviceCommand* c = m_i2c->Command();
+      if (c != nullptr) {
+        c->HdSend36();
+        c->HdSend54(m_i2c->State().modeByte, 4);
+        c->HdSend54(m_i2c->State().modeByte, 16);
+      }
+      FillAlbumTable(static_cast<int>(wParam));
       m_host.Hint(kCategoryUnit, 21, 0);
+      EndBusyUnlessEditing();
+      return;
+    }
+    case kReloadAlbum:
+      FillAlbumTable(static_cast<int>(wParam));
+      EndBusyUnlessEditing();
+      return;
+    case hddb::kMsgFailed:
+      Busy(false);
+      m_host.ShowReading(false);
+      return;
+    case hdmsg::kErrorByteChanged:
+    case hdmsg::kFlagChanged:
+    case hdmsg::kModeChanged: OnOptionChanged(message); return;
+    case hdmsg::kLevelReport: m_host.ToLevelWindow(); return;
+    case hdmsg::kSecondStateChanged:
+    case hdmsg::kDigitalInputChanged:
+      if (m_jobNotice && (m_i2c->State().state == 21 || m_i2c->State().state == 22)) m_jobNotice(message, wParam);
+      return;
+    case hdmsg::kSynchroFirst:
+      // The unit records from the CD changer on its own: the program ends.
+      if (m_i2c->State().synchroState != 21) return;
+      m_bOwnEdit = m_bMultiCopy = false;
+      m_host.Ask(kSynchroQuit, false);
+      m_host.SendToMain(kBeforeEnd);
+      m_host.PostToMain(kEndProgram);
       return;
     case hdmsg::kStateChanged: {
       const std::uint8_t state = m_i2c->State().state;
@@ -116,6 +152,50 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
   }
 }
 
+void CHdManager::OnOptionChanged(unsigned message) {
+  const CHdState& st = m_i2c->State();
+  switch (message) {
+    case hdmsg::kErrorByteChanged:
+      if (st.errorByte != 0) {
+        m_host.Prepare();
+        m_host.Hint2(kCategoryProgram, 28, kErrModeLocked, kCategoryUnit);
+      } else {
+        m_host.Hint(kCategoryUnit, 3, st.errorByte);
+      }
+      return;
+    case hdmsg::kFlagChanged: m_host.Hint(kCategoryUnit, 2, st.statusFlag); return;
+    default: m_host.Hint(kCategoryUnit, 4, st.modeByte); return;
+  }
+}
+
+void CHdManager::EndBusyUnlessEditing() {
+  if (m_bOwnEdit) return;
+  Busy(false);
+  m_host.ShowReading(false);
+}
+
+void CHdManager::Post(unsigned message, std::uintptr_t wParam) {
+  if (!m_host.PostToManager(message, wParam)) OnMessage(message, wParam);
+}
+
+void CHdManager::ToDatabase(int album, int how) {
+  if (!m_host.PostToDatabase(album, how)) OnDatabaseRequest(album, how);
+}
+
+void CHdManager::OnDatabaseRequest(int album, int how) {
+  // Without a copy taken from the unit there is nothing to re-read.
+  const unsigned answer = m_bDbReady ? m_db->OnResyncRequest(album, how) : hddb::kMsgFailed;
+  if (answer != 0) Post(answer, static_cast<std::uintptr_t>(album));
+}
+
+int CHdManager::ReReadAlbum(int album) {
+  if (m_nStartState != 3) return m_nStartState;
+  m_host.ShowReading(true);
+  Busy(true);
+  ToDatabase(album, 0);
+  return 0;
+}
+
 void CHdManager::Start() {
   ++m_nStarts;
   m_host.ShowReading(true);
@@ -145,14 +225,15 @@ void CHdManager::Start() {
   m_host.ShowReading(false);
 }
 
-void CHdManager::FillAlbumTable() {
+void CHdManager::FillAlbumTable(int flagsOf) {
   const CHdState& st = m_i2c->State();
   for (int a = 1; a <= hddb::kAlbums; ++a) {
     HdAlbumEntry& e = m_albums[static_cast<std::size_t>(a - 1)];
     auto& flags = m_flags[static_cast<std::size_t>(a - 1)];
     e = HdAlbumEntry{};
     e.number = a;
-    flags.assign(1, kFlagNoTrack);
+    const bool newFlags = flagsOf == 0 || flagsOf == a;
+    if (newFlags) flags.assign(1, kFlagNoTrack);
     if (st.IsAlbumPresent(a) != 1) {
       e.state = kStateAbsent;
       continue;
@@ -174,6 +255,14 @@ void CHdManager::FillAlbumTable() {
     e.time = CPlayTime(static_cast<std::int32_t>(std::min<std::int64_t>(units, INT32_MAX)));
     flags.resize(static_cast<std::size_t>(e.trackCount) + 1, 0);
   }
+}
+
+void CHdManager::SetTrackFlags(int track, std::uint16_t value, int album) {
+  if (album < 1 || album > hddb::kAlbums || Album(album).loaded != 2) return;
+  auto& flags = m_flags[static_cast<std::size_t>(album - 1)];
+  if (track < 1 || track >= static_cast<int>(flags.size()) || flags[static_cast<std::size_t>(track)] == kFlagNoTrack)
+    return;
+  flags[static_cast<std::size_t>(track)] = value;
 }
 
 std::uint16_t CHdManager::TrackFlags(int track, int album) const {
@@ -215,7 +304,7 @@ int CHdManager::CopyIntoPlayList(int a, int b, int c, int d) {
   if (a == 0) a = st.position.album;
   if (b == 0) b = st.position.track;
   if (c == 0) c = st.range.firstPlayList;
-  if (d == 0) d = (c >= 1 && c <= hddb::kAlbums ? Album(c).trackCount : 0) + 1;
+  if (d == 0) d = HeldTracks(c) + 1;
   if (d > kMaxTracks) return kErrAlbumFull;
   if (c < st.range.firstPlayList) return kErrNotPlayList;
   Busy(true);
@@ -225,6 +314,118 @@ int CHdManager::CopyIntoPlayList(int a, int b, int c, int d) {
     if (m_bDbReady) m_db->CopyTrack(a, b, c, d);
   }
   Busy(false);
+  return result;
+}
+
+namespace {
+bool IsSelected(const HdTrackSet& set, int track) {
+  return track >= 1 && track <= 400 && (set.bits[(track - 1) / 8] >> ((track - 1) % 8) & 1) != 0;
+}
+}  // namespace
+
+int CHdManager::CopySelection(const HdTrackSet& set, int target) {
+  const CHdState& st = m_i2c->State();
+  const int source = set.album;
+  if (target == 0) target = st.range.firstPlayList;
+  const int held = HeldTracks(target);
+  if (held > kMaxTracks - 1) return kErrAlbumFull;
+  const int count = source >= 1 && source <= hddb::kAlbums ? Album(source).trackCount : 0;
+  std::vector<int> chosen;
+  for (int t = 1; t <= count; ++t)
+    if (IsSelected(set, t)) chosen.push_back(t);
+  if (target < st.range.firstPlayList) return kErrNotPlayList;
+  if (count > 0 && static_cast<int>(chosen.size()) == count && held + count <= kMaxTracks) {
+    // The whole album in one request.
+    Busy(true);
+    const int result = m_i2c->CopyTrack(source, 0, target, held + 1);
+    if (result == 0 && m_bDbReady)
+      for (int t = 1; t <= count; ++t) m_db->CopyTrack(source, t, target, held + t);
+    if (result == 0) m_bOwnEdit = true;
+    Busy(false);
+    return result;
+  }
+  m_bMultiCopy = true;
+  Busy(true);
+  m_host.ShowReading(true);
+  int result = 0;
+  int position = held;
+  for (std::size_t i = 0; i < chosen.size() && i < static_cast<std::size_t>(kMaxTracks); ++i) {
+    m_host.PumpOne();
+    if (m_host.IsEnding()) {
+      result = kErrCancelled;
+      break;
+    }
+    if (position >= kMaxTracks) {
+      result = kErrAlbumFull;
+      break;
+    }
+    const int r = m_i2c->CopyTrack(source, chosen[i], target, position + 1);
+    if (r != 0) {
+      result = r;
+      break;
+    }
+    ++position;
+    m_bOwnEdit = true;
+    if (m_bDbReady) m_db->CopyTrack(source, chosen[i], target, position);
+  }
+  m_host.ShowReading(false);
+  Busy(false);
+  m_bMultiCopy = false;
+  return result;
+}
+
+int CHdManager::HeldTracks(int album) const {
+  if (album < 1 || album > hddb::kAlbums) return 0;
+  // The copy follows each copy at once; the table only after the unit's
+  // report.
+  return m_bDbReady ? m_db->TrackCount(album) : Album(album).trackCount;
+}
+
+int CHdManager::EraseSelection(const HdTrackSet& set, int kind) {
+  if (kind != 1) return m_i2c->EraseSet(set);
+  int track = 0;
+  for (int t = 1; t <= kMaxTracks && track == 0; ++t)
+    if (IsSelected(set, t)) track = t;
+  if (track == 0) track = m_i2c->State().position.track;
+  return m_i2c->EditTracks(1, set.album, track, 0, 0);
+}
+
+int CHdManager::EraseTrack(int album, int track) { return m_i2c->EditTracks(1, album, track, 0, 0); }
+
+int CHdManager::MoveTrack(int a, int b, int c, int d) {
+  if (c != a && c >= 1 && c <= hddb::kAlbums && Album(c).trackCount >= kMaxTracks) return -8053;
+  return m_i2c->EditTracks(2, a, b == 0 ? 0xFFFF : b, c, d == 0 ? 0xFFFF : d);
+}
+
+int CHdManager::MoveWithinAlbum(int album, int a, int b) {
+  if (album == 0) album = m_i2c->State().position.album;
+  return m_i2c->EditTracks(3, album, a, album, b);
+}
+
+int CHdManager::EditCurrentTrack() {
+  const HdPosition& p = m_i2c->State().position;
+  return m_i2c->EditTracks(0, p.album, p.track, p.album, 0);
+}
+
+int CHdManager::QueryCurrentTrack(std::uint32_t* out) {
+  const HdPosition& p = m_i2c->State().position;
+  return m_i2c->QueryTrack(p.album, p.track, out);
+}
+
+int CHdManager::SetCurrentRange(int a, int b) { return m_i2c->SetRange(m_i2c->State().position.album, a, b); }
+int CHdManager::Send46(std::uint32_t value) { return m_i2c->Command()->HdSend46(value); }
+int CHdManager::Send34() { return m_i2c->Command()->HdSend34(); }
+
+int CHdManager::Cancel() {
+  if (m_i2c->State().source == 255) return -1;
+  const std::uint8_t was = m_i2c->State().source;
+  m_i2c->SetSource(255);
+  m_host.Hint(kCategoryUnit, 1, m_i2c->State().state);
+  const int result = m_i2c->Cancel();
+  if (result != 0) {
+    m_i2c->SetSource(was);
+    m_host.Hint(kCategoryUnit, 1, m_i2c->State().state);
+  }
   return result;
 }
 

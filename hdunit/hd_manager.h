@@ -40,12 +40,44 @@ class CHdManagerHost {
   virtual void PumpOne() = 0;
   // Hands a message to the application's open modal dialog, if any.
   virtual void ToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
+  // A hint with two values (the error hint (20, 28, code, category)).
+  virtual void Hint2(int category, int kind, std::intptr_t value, std::intptr_t /*value2*/) {
+    Hint(category, kind, value);
+  }
+  // Sends a message to the main window (0x800F before the program ends).
+  virtual void SendToMain(unsigned /*message*/) {}
+  // Stops a playing unit and sets its play option 1 back (before an error
+  // is shown).
+  virtual void Prepare() {}
+  // Tells the registered level window that the unit's level switch or
+  // level changed.
+  virtual void ToLevelWindow() {}
+  // Whether the recording job is busy (its state is not idle).
+  virtual bool IsJobBusy() { return false; }
+  // Posts a message to the manager window, or a request (album, how) to the
+  // database window; they come back through CHdManager::OnMessage and
+  // CHdManager::OnDatabaseRequest in message order. False when the host has
+  // no windows: the manager then handles them at once.
+  virtual bool PostToManager(unsigned /*message*/, std::uintptr_t /*wParam*/) { return false; }
+  virtual bool PostToDatabase(int /*album*/, int /*how*/) { return false; }
 };
 
 namespace hdmgr {
 inline constexpr unsigned kStartRead = 0x8059;  // the status channel read the unit
 inline constexpr unsigned kStartApp = 0x805A;   // the application finished its start
 inline constexpr unsigned kEndProgram = 0x800D;
+inline constexpr unsigned kBeforeEnd = 0x800F;
+// Reload the album tables after the recording job's own change of an album
+// (wParam the album).
+inline constexpr unsigned kReloadAlbum = 0x804F;
+inline constexpr int kErrModeLocked = -8042;
+inline constexpr int kErrCancelled = -10005;
+inline constexpr std::uint16_t kFlagCursor = 0x200;
+inline constexpr std::uint16_t kFlagMark = 0x300;
+inline constexpr std::uint16_t kFlagMarkBits = 0x700;
+inline constexpr std::uint16_t kFlagSelected = 0x800;
+inline constexpr const char* kSynchroQuit =
+    "Synchro recording with the CD changer has begun. Quitting application.";
 // What the manager tells the recording job (wParam as the message names).
 inline constexpr unsigned kJobSynchroLow = 0x8045;   // the synchro state
 inline constexpr unsigned kJobSynchroHigh = 0x8046;  // the retry flags
@@ -111,6 +143,39 @@ class CHdManager {
   // Copies track b of album a to position d of play list c (0s: the current
   // album and track, the first play list, one past its last track).
   int CopyIntoPlayList(int a, int b, int c, int d);
+  // Copies the selected tracks of a set's album (all of them, or the whole
+  // album when the set selects every track) to the end of a play list
+  // (0: the first one). 0, -8052 past 400 tracks, -8006 no play list,
+  // -10005 cancelled.
+  int CopySelection(const HdTrackSet& set, int target);
+  // Erases tracks: kind 1 the first selected track of the set (or the
+  // current track when none is), other kinds the set as a whole.
+  int EraseSelection(const HdTrackSet& set, int kind);
+  // Erases one track (0xFFFF: the album) and moves one (position 0: the end).
+  int EraseTrack(int album, int track);
+  int MoveTrack(int a, int b, int c, int d);
+  // Opcode 0x33 form 3 within one album (0: the current one).
+  int MoveWithinAlbum(int album, int a, int b);
+  // Opcode 0x33 form 0 on the current album and track.
+  int EditCurrentTrack();
+  // The unit's value of the current track (opcode 0x32, reply 0x46).
+  int QueryCurrentTrack(std::uint32_t* out);
+  // Opcode 0x32 form 3 with the current album and two values.
+  int SetCurrentRange(int a, int b);
+  int Send46(std::uint32_t value);
+  int Send34();
+  // Stops the unit's current operation: -1 when the source byte says none
+  // runs.
+  int Cancel();
+  // Re-reads an album of the copy (0: all) once the start is over: 0, or the
+  // start state while it is not.
+  int ReReadAlbum(int album);
+  // The database window's side of a re-read request: answers the manager
+  // with 0x8050 (done) or 0x8051 (failed).
+  void OnDatabaseRequest(int album, int how);
+  // The track flag word of a loaded album (0x1000 slots stay as they are).
+  void SetTrackFlags(int track, std::uint16_t value, int album);
+  bool OwnEditRunning() const { return m_bOwnEdit; }
   // Titles (kind 0) and artists (kind 2) in character set 1 only.
   int WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct);
 
@@ -171,7 +236,15 @@ class CHdManager {
   };
 
   void Start();
-  void FillAlbumTable();
+  // The album table; the flag lists of `flagsOf` (0: of every album) are
+  // made anew.
+  void FillAlbumTable(int flagsOf = 0);
+  void Post(unsigned message, std::uintptr_t wParam);
+  void ToDatabase(int album, int how);
+  void EndBusyUnlessEditing();
+  // The tracks an album holds now.
+  int HeldTracks(int album) const;
+  void OnOptionChanged(unsigned message);
   void Busy(bool on);
   void SendTexts(int album, int track, const std::string& title, const std::string& artist);
 
@@ -191,6 +264,7 @@ class CHdManager {
   bool m_bDbReady = false;  // the copy was synchronised with the unit
   int m_nAccessMode = 0;
   bool m_bOwnEdit = false;
+  bool m_bMultiCopy = false;
   CCddbService* m_cddb = nullptr;
   struct CdInfoRequest {
     int album = 0, track = 0, scope = 0;

@@ -79,9 +79,21 @@ class CHdState {
   // The synchro block (report 0xD1): the state byte (21: a synchro
   // recording from the CD changer has begun) and the nibble byte (low: the
   // synchro state, high: the retry flags).
-  // The recording switches of the option block (status bits 10.0, 10.1).
+  // The recording switches of the option block (status bits 10.0, 10.1;
+  // bit 10.2 the first recording option).
   std::uint8_t smartSpace = 0;
   std::uint8_t levelSync = 0;
+  std::uint8_t firstRecOption = 0;
+  // The rest of the option block the status carries: the flag word (byte 9
+  // bit 7), the error byte (byte 12 bits 0-3; set, the unit's mode cannot
+  // be changed while the program runs), the mode byte (byte 13) and the two
+  // digital-input words (byte 12 bit 5: digital data that may not be
+  // recorded; bit 4: no digital input signal).
+  std::uint8_t statusFlag = 0;
+  std::uint8_t errorByte = 0;
+  std::uint8_t modeByte = 0;
+  std::uint8_t protectedInput = 0;
+  std::uint8_t noInputSignal = 0;
   std::uint8_t synchroState = 0;
   std::uint8_t synchroNibbles = 0;
 

@@ -112,7 +112,7 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     Report(0xCE, current());
   });
   On(0x31, [this](const Request&) { Reply(0x31, {0, 0}); });
-  On(0x36, [this](const Request&) { Reply(0x36, {0xFF}); });
+  On(0x36, [this](const Request&) { Reply(0x36, {st_.source}); });
   On(0x3E, [this](const Request& r) {
     st_.access_mode = r.p(0);
     Reply(0x3E, {r.p(0)});
@@ -125,33 +125,55 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   });
   On(0xA1, [this](const Request&) { Reply(0x70, StatusBytes()); });
   On(0xD1, [this](const Request& r) { OnSynchro(r); });
-  On(0x35, [this](const Request&) { Reply(0x33, {0}); });
+  On(0x35, [this](const Request&) {
+    st_.source = 255;
+    reported_source_ = 255;
+    Reply(0x33, {0});
+  });
   // Copy a track: [1, album lo, hi, track hi, lo, 0, 0, target hi, lo,
-  // position hi, lo]; the track goes to the position (past the end: at the
-  // end) of the target, which is made when missing.
+  // position hi, lo]; the track (0: every track of the album) goes to the
+  // position (past the end: at the end) of the target, which is made when
+  // missing.
   On(0xA8, [this](const Request& r) {
     const int album = r.p(1) | r.p(2) << 8;
     const int track = r.p(3) << 8 | r.p(4);
     const int target = r.p(7) << 8 | r.p(8);
     const int position = r.p(9) << 8 | r.p(10);
     const HdAlbum* from = Album(album);
-    if (!from || track < 1 || track > int(from->tracks.size()) || target < 1 || target > 510) {
-      Reply(0x33, {1});
-      return;
+    if (!from || track < 0 || track > int(from->tracks.size()) || target < 1 || target > 510) {
+      return NotNow(r);
     }
-    const HdTrack copy = from->tracks[size_t(track - 1)];
+    // Track 0: the whole album.
+    const std::vector<HdTrack> copies =
+        track == 0 ? from->tracks : std::vector<HdTrack>{from->tracks[size_t(track - 1)]};
     HdAlbum& to = st_.albums[target];
     to.number = target;
-    if (to.tracks.size() >= 400) {
-      Reply(0x33, {1});
-      return;
+    if (to.tracks.size() + copies.size() > 400) {
+      return NotNow(r);
     }
     const size_t at = std::min(to.tracks.size(), size_t(std::max(position, 1) - 1));
-    to.tracks.insert(to.tracks.begin() + long(at), copy);
+    to.tracks.insert(to.tracks.begin() + long(at), copies.begin(), copies.end());
     Reply(0x33, {0});
     Report(0xC4, {uint8_t(target >> 8), uint8_t(target), 0, 0});
   });
-  for (uint8_t op : {0x34, 0x46, 0xE4, 0xC0}) On(op, [](const Request&) {});
+  for (uint8_t op : {0x34, 0xE4, 0xC0}) On(op, [](const Request&) {});
+  On(0x46, [this](const Request& r) { Report(0x46, {r.p(2), r.p(3)}); });
+  On(0x33, [this](const Request& r) { OnEdit(r); });
+  On(0xCF, [this](const Request& r) { OnTrackSet(r); });
+  On(0x32, [this](const Request& r) {
+    const int album = r.p(1) | r.p(2) << 8;
+    if (r.p(0) == 3) {
+      st_.range_a = r.p(3) << 8 | r.p(4);
+      st_.range_b = r.p(9) << 8 | r.p(10);
+      return Reply(0x32, {0});
+    }
+    const int track = r.p(5) << 8 | r.p(6);
+    const HdAlbum* a = st_.Album(album ? album : st_.album);
+    if (r.p(0) != 0 || !a || track < 1 || track > int(a->tracks.size())) return NotNow(r);
+    Bytes units;
+    Put32(units, Units(a->tracks[size_t(track - 1)].ms));
+    Reply(0x46, units);
+  });
   On(0xCD, [this](const Request& r) { st_.input = r.p(0); });
   On(0xC2, [this](const Request& r) {
     st_.level_reports = r.p(0);
@@ -297,7 +319,8 @@ Bytes HdUnit::StatusBytes() const {
   Bytes b = {st_.play_state, 0};
   Put16(b, st_.album);
   Put16(b, st_.track);
-  b.insert(b.end(), {t.h, t.m, t.s, 0, st_.options, st_.input, 0, 0});
+  b.insert(b.end(), {t.h, t.m, t.s, uint8_t(st_.status_flag ? 0x80 : 0), st_.options, st_.input,
+                     uint8_t((st_.error_byte & 0x0F) | (st_.digital & 0x30)), st_.mode_byte});
   return b;
 }
 
@@ -468,6 +491,62 @@ void HdUnit::OnText(const Request& r) {
   Report(0xC4, {uint8_t(album >> 8), uint8_t(album), 0, 0});
 }
 
+// 0x33 form, album lo, hi, track hi, lo, 0, 0, target hi, lo, position hi, lo.
+void HdUnit::OnEdit(const Request& r) {
+  const uint8_t form = r.p(0);
+  const int album = r.p(1) | r.p(2) << 8, track = r.p(3) << 8 | r.p(4);
+  const int target = form == 3 ? album : r.p(7) << 8 | r.p(8), position = r.p(9) << 8 | r.p(10);
+  HdAlbum* from = Album(album);
+  const bool busy = st_.play_state == kRecord || st_.play_state == kRecordPause;
+  if (form == 0) return Reply(0x33, {0});
+  if (form > 3 || !from || busy) return NotNow(r);
+  const int count = int(from->tracks.size());
+  if (form == 1) {
+    if (track == 0xFFFF) {
+      st_.albums.erase(album);
+      if (st_.album == album) st_.track = 0;
+    } else if (track >= 1 && track <= count) {
+      from->tracks.erase(from->tracks.begin() + (track - 1));
+      if (st_.album == album && st_.track > int(from->tracks.size())) st_.track = int(from->tracks.size());
+    } else {
+      return NotNow(r);
+    }
+    Reply(0x33, {0});
+    return ReportAlbum(album);
+  }
+  HdAlbum* to = Album(target);
+  if (track < 1 || track > count || !to || target >= kFirstPlayList || album >= kFirstPlayList ||
+      (to != from && to->tracks.size() >= 400))
+    return NotNow(r);
+  const HdTrack moved = from->tracks[size_t(track - 1)];
+  from->tracks.erase(from->tracks.begin() + (track - 1));
+  const size_t at = position == 0xFFFF || position < 1 ? to->tracks.size()
+                                                       : std::min(to->tracks.size(), size_t(position - 1));
+  to->tracks.insert(to->tracks.begin() + long(at), moved);
+  Reply(0x33, {0});
+  ReportAlbum(album);
+  if (target != album) ReportAlbum(target);
+}
+
+// 0xCF a, value, album hi, lo, count hi, lo, part, 16 bytes, last flag.
+void HdUnit::OnTrackSet(const Request& r) {
+  const uint8_t part = r.p(6);
+  const int album = r.p(2) << 8 | r.p(3);
+  if (part > 3 || st_.play_state == kRecord || st_.play_state == kRecordPause) return NotNow(r);
+  if (track_set_.empty()) track_set_.assign(64, 0);
+  for (size_t i = 0; i < 16; ++i) track_set_[part * 16 + i] = r.p(7 + i);
+  Reply(0x33, {0});
+  if (r.p(23) == 0) return;
+  Bytes set;
+  set.swap(track_set_);
+  HdAlbum* a = Album(album);
+  if (!a) return;
+  for (int t = int(a->tracks.size()); t >= 1; --t)
+    if (set[size_t(t - 1) / 8] >> ((t - 1) % 8) & 1) a->tracks.erase(a->tracks.begin() + (t - 1));
+  if (st_.album == album && st_.track > int(a->tracks.size())) st_.track = int(a->tracks.size());
+  ReportAlbum(album);
+}
+
 void HdUnit::Tick(int step_ms) {
   if (sync_report_ms_ >= 0 && (sync_report_ms_ -= step_ms) < 0) {
     for (uint8_t state : sync_reports_) Report(0xD1, {uint8_t(state == 2 || state == 3 ? 21 : 0), 0, 0, 0, 0, state});
@@ -517,6 +596,10 @@ void HdUnit::ReportChanges() {
       }
       Report(0x72, piece);
     }
+  }
+  if (st_.source != reported_source_) {
+    reported_source_ = st_.source;
+    Report(0x36, {st_.source});
   }
   Bytes s = StatusBytes();
   // The elapsed time alone is not a change worth a status report.

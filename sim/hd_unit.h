@@ -28,7 +28,10 @@
 //        map is one piece numbered 0
 //   0x0F                 -> 0x70 [14]               status: state (16
 //        stop, 17 play, 18 pause, 21 record, 22 record standby), 0,
-//        album, track, elapsed h, m, s, 0, 0, input, 0, 0
+//        album, track, elapsed h, m, s, byte 9 (bit 7 the status flag),
+//        byte 10 (the recording switches), input, byte 12 (bits 0-3 the
+//        error byte, bit 4 no digital input signal, bit 5 digital data that
+//        may not be recorded), byte 13 the mode byte
 //   0x0E al, ah, th, tl  -> 0x71 [13]               track record: 1 (0 when
 //        there is no such track), 0xC6, album, 0, track, the album's track
 //        count, the track's time in units of 0.02322 s (32-bit); album 0:
@@ -48,7 +51,8 @@
 //        that input's group (kept within the range) and reports 0xCE as for
 //        a 0; other first bytes set a level option, not answered. Analog:
 //        85 steps of 0.5 dB, reset (0 dB) at 60; digital: 41, reset at 29
-//   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [source 255]; 0x3E m -> 0x3E [m]
+//   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [source, 255 none; reported when
+//   it changes]; 0x3E m -> 0x3E [m]
 //   0xA0 n, v / 0xA1 b   -> 0x70                    option writes
 //   0x35                 -> 0x33 [0]                cancel
 //   0x50 al, ah, 0, 0, th, tl, form                 play (0), pause at
@@ -60,13 +64,25 @@
 //        and the unit reports 0xC4 [album hi, lo, 0, 0]
 //   keys 0x00 0x01 0x03 0x07 0x08 0x09 0x12 0x13 0x1F; 0xCD input; 0xC2 a
 //   (level reports every 200 ms as on the MD deck); 0x25/0x26 reports.
+// Album edits (each answered 0x33 [0], or refused as not now, and reported as
+// 0xC4 of the albums changed):
+//   0x33 form, al, ah, th, tl, 0, 0, target hi, lo, position hi, lo:
+//        form 1 erases the track (0xFFFF: the whole album), form 2 moves it
+//        to the position of the target (0xFFFF: the end), form 3 the same
+//        within the album; form 0 only acknowledges
+//   0xCF a, value, album hi, lo, count hi, lo, part, 16 bytes, last: a
+//        track set in up to four parts (bit t-1 for track t); the last part
+//        erases the set's tracks
+//   0x32 3, al, ah, a hi, lo, 0, 0, 0, 0, b hi, lo -> 0x32 [0]: keeps the
+//        two values; 0x32 0, al, ah, 0, 0, th, tl, ... -> 0x46 [4] the
+//        track's time in units (32-bit)
+//   0x46 a3 a2 a1 a0: taken and reported back as 0x46 [a1, a0]
 // Reports: 0x70 on a change of state or position, 0x71 of a new current
 // track, 0x51 every second of play, 0x72 pieces when the albums present
 // change, 0xC4 after a text or a recording, 0xD8 [0] before the system
 // switches off. A track copy (0xA8 [1, album lo, hi, track hi, lo, 0, 0,
-// target hi, lo, position hi, lo]) is answered with 0x33 [0] (1: refused,
-// the target is full) and reports 0xC4 of the target; the other edits of
-// albums (0x32, 0x33, 0xCF) are not offered.
+// target hi, lo, position hi, lo]) is answered with 0x33 [0] (refused as not
+// now when the target is full) and reports 0xC4 of the target.
 //
 // Recording options: 0xA0 n, v sets Smart Space (n bit 8) or Track Mark
 // Level Sync (n bit 4) to v; the status carries them in byte 10 (bit 0
@@ -112,6 +128,11 @@ class HdUnit : public Unit, public SynchroRecorder {
     int extra_entries = 0;   // used entries beyond the albums' tracks
     uint8_t options = 0;     // bit 0 Smart Space, bit 1 Track Mark Level Sync
     uint8_t sync_state = 0;  // 0 none, 2 armed, 3 recording, 4 done, 5 stopped
+    // Status bytes the tests set: byte 9 bit 7, byte 12 (error byte in
+    // bits 0-3, digital input bits 4 and 5), byte 13.
+    uint8_t status_flag = 0, error_byte = 0, digital = 0, mode_byte = 0;
+    int range_a = 0, range_b = 0;  // the last 0x32 form 3
+    uint8_t source = 255;          // 0x36: the running operation's source, 255 none
     const HdAlbum* Album(int n) const;
   };
 
@@ -125,6 +146,12 @@ class HdUnit : public Unit, public SynchroRecorder {
   void OnPower(bool on) override;
   void Stop();
   void ReportOff() { ReportAlways(0xD8, {0}); }
+  // The stereo's own synchro key arms a recording from the CD changer into
+  // the current album (reported as 0xD1 with 21).
+  void SynchroByKey() {
+    RecordInto(st_.album);
+    ReportSynchro(2);
+  }
 
   // SynchroRecorder: the unit records what the changer plays.
   void SynchroRecorded(int) override {}
@@ -150,6 +177,9 @@ class HdUnit : public Unit, public SynchroRecorder {
   void RecordInto(int album);
   void BeginTrack();
   void OnText(const Request& r);
+  void OnEdit(const Request& r);
+  void OnTrackSet(const Request& r);
+  void ReportAlbum(int album) { Report(0xC4, {uint8_t(album >> 8), uint8_t(album), 0, 0}); }
   void OnSynchro(const Request& r);
   void ReportSynchro(uint8_t state);
 
@@ -159,12 +189,14 @@ class HdUnit : public Unit, public SynchroRecorder {
   std::string text_;
   Bytes reported_status_, reported_presence_;
   int reported_album_ = -1, reported_track_ = -1;
+  uint8_t reported_source_ = 255;
   int64_t level_ms_ = 0;
   int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)
   static constexpr int kSyncReportMs = 50;
   std::vector<uint8_t> sync_reports_;  // synchro states not reported yet
   int sync_report_ms_ = -1;
   int asks_ = 0;
+  Bytes track_set_;  // the 0xCF parts taken so far
 };
 
 }  // namespace sim

@@ -113,6 +113,7 @@ class HdProgram : public ::testing::Test {
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);
     RegisterHdUnitParts(app.Parts());
+    if (moreParts) moreParts(app.Parts());
     started = app.InitInstance() == 1;
     if (!started) {
       for (const auto& b : answers.boxes) ADD_FAILURE_IF(expectStart, b.text);
@@ -182,6 +183,8 @@ class HdProgram : public ::testing::Test {
 
   // Sets the stereo's state before the program connects.
   std::function<void(sim::System&)> beforeStart;
+  // Registers further subsystems' parts beside the unit's.
+  std::function<void(CPartRegistry&)> moreParts;
 
   apptest::ScopedHome home;
   apptest::FastClock fast;

@@ -32,6 +32,13 @@ class Host : public CHdManagerHost {
   bool IsEnding() override { return false; }
   void PumpOne() override {}
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override { toDialog.push_back({message, wParam}); }
+  void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override {
+    hints.push_back({category, kind, int(value), int(value2)});
+  }
+  void SendToMain(unsigned message) override { toMain.push_back(message); }
+  void Prepare() override { ++prepared; }
+  void ToLevelWindow() override { ++levelWindow; }
+  bool IsJobBusy() override { return jobBusy; }
 
   bool HasHint(std::vector<int> h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
 
@@ -40,6 +47,8 @@ class Host : public CHdManagerHost {
   std::vector<bool> reading;
   std::vector<std::string> asked;
   std::vector<unsigned> toMain;
+  int prepared = 0, levelWindow = 0;
+  bool jobBusy = false;
 };
 
 
@@ -287,6 +296,217 @@ TEST_F(LoadedManager, AlbumSearchFindsInTheCopyAndPlaysOnTheUnit) {
   }));
   EXPECT_EQ(rig.stereo->Hd().album, 1);
   EXPECT_EQ(rig.stereo->Hd().track, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> SimTitles(hdtest::Rig& rig, int album) {
+  rig.stereo->Sync();
+  const auto hd = rig.stereo->Hd();
+  std::vector<std::string> titles;
+  if (const auto* a = hd.Album(album))
+    for (const auto& t : a->tracks) titles.push_back(t.title);
+  return titles;
+}
+
+HdTrackSet Selection(int album, int kind, std::initializer_list<int> tracks) {
+  HdTrackSet set{};
+  set.album = static_cast<std::uint16_t>(album);
+  set.count = static_cast<std::uint16_t>(kind);
+  for (const int t : tracks) set.bits[(t - 1) / 8] |= static_cast<std::uint8_t>(1 << ((t - 1) % 8));
+  return set;
+}
+
+// Each edit goes to the unit in its own form; the unit's albums show it.
+TEST_F(LoadedManager, EditsReachTheUnit) {
+  constexpr int kRefused = 1;  // any error the unit's refusal gives
+  using Titles = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<int()> edit;
+    int result;
+    int album;
+    Titles titles;
+  };
+  const Case cases[] = {
+      {"move within one album (form 3)", [&] { return manager->MoveWithinAlbum(1, 2, 1); }, 0, 1,
+       {"Night Road", "Morning"}},
+      {"move to the end of another album (form 2)", [&] { return manager->MoveTrack(1, 1, 2, 0); }, 0, 2,
+       {"Dance", "Night Road"}},
+      {"erase the first selected track (form 1)", [&] { return manager->EraseSelection(Selection(2, 1, {2}), 1); }, 0,
+       2, {"Dance"}},
+      {"erase a set of tracks (0xCF)", [&] { return manager->EraseSelection(Selection(2, 0, {1}), 0); }, 0, 2, {}},
+      {"erase one track", [&] { return manager->EraseTrack(1, 1); }, 0, 1, {}},
+      {"the unit refuses a track it does not hold", [&] { return manager->EraseTrack(1, 5); }, kRefused, 1, {}},
+      {"form 0 on the current track changes nothing", [&] { return manager->EditCurrentTrack(); }, 0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int result = c.edit();
+    if (c.result == kRefused) EXPECT_NE(result, 0);
+    else EXPECT_EQ(result, c.result);
+    EXPECT_EQ(SimTitles(rig, c.album), c.titles);
+  }
+}
+
+TEST_F(LoadedManager, CopySelectionIntoAPlayList) {
+  using Titles = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    HdTrackSet set;
+    int target;
+    int result;
+    Titles titles502;
+  };
+  const Case cases[] = {
+      {"the whole album in one request", Selection(1, 0, {1, 2}), 502, 0, {"Dance", "Morning", "Night Road"}},
+      {"one selected track to the end", Selection(1, 0, {2}), 502, 0, {"Dance", "Morning", "Night Road", "Night Road"}},
+      {"into a full play list: nothing sent", Selection(1, 0, {1}), 501, hdmgr::kErrAlbumFull,
+       {"Dance", "Morning", "Night Road", "Night Road"}},
+      {"into an album that is no play list", Selection(1, 0, {1}), 2, hdmgr::kErrNotPlayList,
+       {"Dance", "Morning", "Night Road", "Night Road"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.hints.clear();
+    EXPECT_EQ(manager->CopySelection(c.set, c.target), c.result);
+    EXPECT_EQ(SimTitles(rig, 502), c.titles502);
+    EXPECT_FALSE(!host.hints.empty() && host.hints.back() != (std::vector<int>{20, 30, 0})) << "busy ends";
+  }
+  // The copy's play list follows: the album's entries 1 and 2, then 2 again.
+  EXPECT_EQ(manager->Database()->TrackEntry(502, 2), 1);
+  EXPECT_EQ(manager->Database()->TrackEntry(502, 4), 2);
+}
+
+// The option words the status carries reach the views as hints; a set
+// error byte stops the unit first and shows the error.
+TEST_F(LoadedManager, OptionReportsBecomeHints) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::HdUnit::State&)> set;
+    std::vector<int> hint;
+  };
+  const Case cases[] = {
+      {"error byte set", [](sim::HdUnit::State& s) { s.error_byte = 1; }, {20, 28, hdmgr::kErrModeLocked, 13}},
+      {"error byte cleared", [](sim::HdUnit::State& s) { s.error_byte = 0; }, {13, 3, 0}},
+      {"flag word", [](sim::HdUnit::State& s) { s.status_flag = 1; }, {13, 2, 1}},
+      {"mode byte", [](sim::HdUnit::State& s) { s.mode_byte = 7; }, {13, 4, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.hints.clear();
+    rig.stereo->Do([&](sim::System& s) { c.set(s.hd()->mutable_state()); });
+    EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.HasHint(c.hint); }));
+  }
+  EXPECT_EQ(host.prepared, 1);
+  // The Track Mark Level Sync switch tells the level window.
+  rig.stereo->Do([](sim::System& s) { s.hd()->mutable_state().options = 2; });
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.levelWindow == 1; }));
+}
+
+// A changed album is re-read by the database window unless the program's
+// own edit or the recording job changed it; either way the views are told
+// and the busy state ends.
+TEST_F(LoadedManager, ChangedAlbumIsReReadUnlessTheProgramChangedIt) {
+  std::string title;
+  struct Case {
+    const char* name;
+    bool jobBusy;
+    bool ownEdit;
+    const char* titleAfter;  // the copy's album title once handled
+  };
+  const Case cases[] = {
+      {"the recording job is busy: no re-read", true, false, "Blue Evening"},
+      {"after the program's own edit: no re-read, the edit ends", false, true, "Blue Evening"},
+      {"the unit changed it: re-read", false, false, "Renamed"},
+  };
+  unit.SetName(kNameAlbum, 1, kTitle, 1, "Renamed");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.jobBusy = c.jobBusy;
+    if (c.ownEdit) ASSERT_EQ(manager->CopyIntoPlayList(1, 1, 502, 0), 0);
+    EXPECT_EQ(manager->OwnEditRunning(), c.ownEdit);
+    host.hints.clear();
+    host.reading.clear();
+    manager->OnMessage(hdmsg::kAlbumChanged, 1);
+    EXPECT_FALSE(manager->OwnEditRunning());
+    EXPECT_TRUE(host.HasHint({13, 21, 0}));
+    EXPECT_EQ(host.hints.back(), (std::vector<int>{20, 30, 0}));
+    EXPECT_EQ(host.reading.empty() || !host.reading.back(), true);
+    ASSERT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &title), 0);
+    EXPECT_EQ(title, c.titleAfter);
+  }
+  // A re-read asked for directly.
+  unit.SetName(kNameAlbum, 1, kTitle, 1, "Asked For");
+  EXPECT_EQ(manager->ReReadAlbum(1), 0);
+  ASSERT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &title), 0);
+  EXPECT_EQ(title, "Asked For");
+}
+
+TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
+  hdtest::Rig rig(hdtest::kHdProfile);
+  ASSERT_TRUE(rig.ok);
+  CHdDataChannelFiles channel;
+  CHdManager manager(host, &rig.driver, CFileSystem::Native(), folder, &channel, nullptr);
+  EXPECT_EQ(manager.ReReadAlbum(1), 0) << "start state 0: nothing asked";
+  EXPECT_TRUE(host.reading.empty());
+  ASSERT_EQ(manager.CreateChildren(), 0);
+  manager.OnMessage(hdmgr::kStartApp, 0);
+  ASSERT_EQ(manager.StartState(), 3);
+  // No copy could be taken: the database window answers that it failed.
+  host.hints.clear();
+  EXPECT_EQ(manager.ReReadAlbum(1), 0);
+  EXPECT_EQ(host.hints, (std::vector<std::vector<int>>{{20, 30, 1}, {20, 16, 0}, {20, 30, 0}}));
+  EXPECT_FALSE(host.reading.back());
+}
+
+TEST_F(LoadedManager, CurrentTrackRequests) {
+  CHdI2cManager& channel = *manager->StatusChannel();
+  ASSERT_EQ(channel.PlayItem(1, 2, 2), 0);
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().position.track == 2; }));
+  std::uint32_t units = 0;
+  EXPECT_EQ(manager->QueryCurrentTrack(&units), 0);
+  EXPECT_EQ(units, sim::HdUnit::Units(240000)) << "Night Road, 4:00";
+  EXPECT_EQ(manager->SetCurrentRange(5, 9), 0);
+  rig.stereo->Sync();
+  EXPECT_EQ(rig.stereo->Hd().range_a, 5);
+  EXPECT_EQ(rig.stereo->Hd().range_b, 9);
+  // A value sent with 0x46 comes back as the unit's report to the open dialog.
+  EXPECT_EQ(manager->Send46(0x1234), 0);
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] {
+    return std::find(host.toDialog.begin(), host.toDialog.end(), std::make_pair(0x802Bu, std::uintptr_t{0x1234})) !=
+           host.toDialog.end();
+  }));
+  EXPECT_EQ(manager->Send34(), 0);
+}
+
+TEST_F(LoadedManager, CancelOnlyWhileTheUnitRunsAnOperation) {
+  EXPECT_EQ(manager->Cancel(), -1) << "source 255: nothing runs";
+  rig.stereo->Do([](sim::System& s) { s.hd()->mutable_state().source = 2; });
+  CHdI2cManager& channel = *manager->StatusChannel();
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().source == 2; }));
+  host.hints.clear();
+  EXPECT_EQ(manager->Cancel(), 0);
+  EXPECT_EQ(channel.State().source, 255);
+  EXPECT_EQ(host.hints, (std::vector<std::vector<int>>{{13, 1, 16}}));
+  rig.stereo->Sync();
+  EXPECT_EQ(rig.stereo->Hd().source, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// A synchro recording the stereo starts from the CD changer by itself ends
+// the program: the message, then 0x800F and 0x800D to the main window.
+TEST_F(LoadedManager, SynchroRecordingStartedOnTheStereoEndsTheProgram) {
+  rig.stereo->Do([](sim::System& s) { s.hd()->SynchroByKey(); });
+  rig.stereo->Advance(100);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return !host.toMain.empty(); }));
+  EXPECT_EQ(host.asked, (std::vector<std::string>{hdmgr::kSynchroQuit}));
+  EXPECT_EQ(host.toMain, (std::vector<unsigned>{hdmgr::kBeforeEnd, hdmgr::kEndProgram}));
 }
 
 }  // namespace

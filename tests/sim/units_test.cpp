@@ -169,7 +169,8 @@ TEST(SimUnits, HardDiskUnitDescribesItsAlbums) {
   EXPECT_EQ(Send(*s, 0x60, 0x54, {0, 16}), std::vector<Bytes>{Frame(0x68, 0x54, {0, 16, 0, 0x17, 0x6E})});
   EXPECT_EQ(Send(*s, 0x60, 0x3E, {1}), std::vector<Bytes>{Frame(0x68, 0x3E, {1})});
   EXPECT_EQ(Send(*s, 0x60, 0x36), std::vector<Bytes>{Frame(0x68, 0x36, {0xFF})});
-  EXPECT_EQ(Send(*s, 0x60, 0x33, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}), std::vector<Bytes>{Frame(0x68, 0x0F, {0x33})});
+  // An erase in an album the unit does not hold: not now.
+  EXPECT_EQ(Send(*s, 0x60, 0x33, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}), std::vector<Bytes>{Frame(0x68, 0x0E, {0x33})});
 }
 
 TEST(SimUnits, HardDiskUnitPlaysTakesTextsAndRecords) {
