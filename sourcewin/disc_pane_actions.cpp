@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/api/disc_export.h"
 #include "app/api/frames.h"
 #include "app/api/hd_unit.h"
-#include "app/api/label_export.h"
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/quenday_app.h"
@@ -189,32 +189,19 @@ void CDiscPanel::OnContextMenu(UINT /*flags*/, int screenX, int screenY) {
 
 void CDiscPanel::Export(int kind) {
   if (!m_pSourcePanel) return;
-  CQuendayDoc* doc = PaneDocument();
-  CLabelExportApi* exporter = doc != nullptr ? doc->GetLabelExport() : nullptr;
   CDiscDeck* deck = GetSourceDevice();
+  CQuendayApp* app = CQuendayApp::Get();
+  PartContext context;
+  context.document = PaneDocument();
+  std::unique_ptr<CDiscExportApi> exporter =
+      app != nullptr ? app->Parts().Make<CDiscExportApi>(context) : nullptr;
   if (exporter == nullptr || deck == nullptr) {
-    Trace("disc pane: no label exporter for export %d", kind);
+    Trace("disc pane: no exporter for export %d", kind);
     return;
   }
-  if (kind != 3 && !IsDiscSource(m_nSourceType)) return;
-  const int mode = static_cast<int>(m_dwTitleMode);
-  const int record = deck->GetDiscRecord(m_nCurrentItem, 1);
-  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(m_nSourceType));
-  const bool hd = m_nSourceType == slot::kHd;
-  switch (kind) {
-    case 0:
-      if (hd) exporter->ExportHdCsv(deck, mode, m_nCurrentItem);
-      else exporter->ExportCsv(db, mode, m_nCurrentItem, record);
-      break;
-    case 1:
-    case 2:
-      if (hd) exporter->ExportHdTextReport(deck, mode, m_nCurrentItem, kind);
-      else exporter->ExportTextReport(db, mode, m_nCurrentItem, record, kind);
-      break;
-    default:
-      exporter->ExportToLabelProgram(db, mode, m_nCurrentItem, record);
-      break;
-  }
+  if (kind != CDiscExportApi::kLabelProgram && !IsDiscSource(m_nSourceType)) return;
+  exporter->Export(deck, m_nSourceType, m_nCurrentItem, static_cast<int>(m_dwTitleMode),
+                   static_cast<CDiscExportApi::What>(kind));
 }
 
 void CDiscPanel::SaveAsCsv() { Export(0); }

@@ -5,11 +5,12 @@
 #include "discdb/disc_database.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "panes/header_source_panel.h"
 #include "panes/source_panel.h"
+#include "panes/source_panel_maker.h"
 #include "panes/source_selector.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_info_panel.h"
-#include "sourcewin/pane_classes.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/rec_panel.h"
 #include "sourcewin/sub_window_view.h"
@@ -30,10 +31,11 @@ void CDiscPanelCommon::Attach(std::uint32_t titleMode, int left, int top, int ri
 
 namespace {
 
-// The first function panel of the tuner: the tuner subsystem's own; none
-// while it registered none.
-std::unique_ptr<CFuncPanel> MakeTunerPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
-  return NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back);
+// The source's own first function panel (the tuner's), from the subsystem
+// that provides its source panel; null while none does.
+std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
+  auto factory = SourcePanelFactoryOf(type);
+  return factory ? factory->NewFuncPanel(type, view, flags, back) : nullptr;
 }
 
 }  // namespace
@@ -45,10 +47,7 @@ CDiscPanelStd::CDiscPanelStd(int sourceType, Window* view, std::uint32_t flags, 
 
 void CDiscPanelStd::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  const char* cls = m_nSourceType == slot::kTuner      ? panelclass::kTuner
-                    : m_nSourceType == slot::kWebRadio ? panelclass::kWebRadio
-                                                       : panelclass::kPlain;
-  SetSourcePanel(NewSourcePanel(cls, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(MakeSourcePanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
@@ -58,8 +57,8 @@ void CDiscPanelStd::CreateFuncPanels() {
     CDiscPanel::CreateFuncPanels();
     return;
   }
-  if (m_nSourceType == slot::kTuner) {
-    SetFuncPanel(0, MakeTunerPanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  if (auto own = MakeOwnFuncPanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer())) {
+    SetFuncPanel(0, std::move(own));
   } else if (m_nSourceType == slot::kWebRadio) {
     auto web = std::make_unique<CWebRadioFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
     web->SetMoreState(IsStatusStripShown() ? 1 : 0);
@@ -75,7 +74,7 @@ CDiscPanelAlt::CDiscPanelAlt(int sourceType, Window* view, std::uint32_t flags, 
 
 void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(NewSourcePanel(panelclass::kPlain, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(std::make_unique<CSourcePanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
@@ -86,8 +85,7 @@ CPcmDiscPanel::CPcmDiscPanel(int sourceType, Window* view, std::uint32_t flags, 
 
 void CPcmDiscPanel::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  const char* cls = m_nSourceType == slot::kWebRadio ? panelclass::kWebRadio : panelclass::kPlain;
-  SetSourcePanel(NewSourcePanel(cls, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(MakeSourcePanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
@@ -117,7 +115,7 @@ int CDiscPanelInfo::SelectorDatabaseIndex() const {
 
 void CDiscPanelInfo::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(NewSourcePanel(panelclass::kHeader, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(std::make_unique<CHeaderSourcePanel>(m_nSourceType, m_pView, m_dwFlags, -1, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 

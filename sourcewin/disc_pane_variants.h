@@ -8,9 +8,9 @@
 //   CPcmDiscPanel   the PC music-list views
 //   CDubDiscPanel   the dubbing window's recording strip (one recording panel)
 //
-// The tuner, web-radio and header source panels come from the source-panel
-// classes registered by name (pane_classes.h); an unregistered class gives
-// the plain source panel.
+// The tuner's and web radio's source panels come from the factory their
+// subsystem provides for the source type (panes/source_panel_maker.h);
+// without one, the plain source panel.
 //
 // User-interface thread only.
 #include <cstdint>

@@ -8,7 +8,6 @@
 #include "skin/skin_context.h"
 #include "panes/header_source_panel.h"
 #include "sourcewin/disc_view.h"
-#include "sourcewin/pane_classes.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/func_panel.h"
@@ -103,9 +102,6 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
   RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
   RegisterDiscView();
-  RegisterSourcePanelClass(panelclass::kHeader, [](int type, Window* view, std::uint32_t flags, Dc* back) {
-    return std::unique_ptr<CSourcePanel>(std::make_unique<CHeaderSourcePanel>(type, view, flags, -1, back));
-  });
   RegisterPaneButtons();
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
