@@ -620,6 +620,11 @@ int CHdDeck::CopyTrack(int a, int b, int c, int d) {
   return m_mgr->CopyIntoPlayList(a, b, c, d);
 }
 
+int CHdDeck::CopyTrackSet(const HdTrackSet& set, int toAlbum) {
+  if (toAlbum == 0) return deckres::kCannotEdit;
+  return m_mgr->CopySelection(set, toAlbum);
+}
+
 std::uint32_t CHdDeck::SecondsToUnits(int seconds) {
   std::uint32_t units = 0;
   return hdtime::SecondsToUnits(static_cast<std::uint32_t>(std::max(seconds, 0)), &units);

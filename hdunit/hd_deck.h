@@ -174,6 +174,11 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // The Track Mark Level Sync level index.
   int SetLevelOption(int index);
   int CopyTrack(int a, int b, int c, int d);
+  // CHdUnitApi: copies into a play list of the unit.
+  int CopyToAlbum(int album, int track, int toAlbum, int position) override {
+    return CopyTrack(album, track, toAlbum, position);
+  }
+  int CopyTrackSet(const HdTrackSet& set, int toAlbum) override;
   // The number of tracks of album c recorded from the same CD as track b of
   // album a.
   int CountTrackInAlbum(int a, int b, int c);

@@ -97,18 +97,18 @@ int AddToPlayList(CDiscDeck* hd, int album, int list, const std::vector<int>& tr
     if (result != 0) sourcelist::ShowDeckError(hd, result);
     return result;
   };
-  if (whole) return report(unit->AddToPlayList(album, 0, list, 0));
+  if (whole) return report(unit->CopyToAlbum(album, 0, list, 0));
   if (tracks.empty()) return 0;
-  if (tracks.size() == 1) return report(unit->AddToPlayList(album, tracks[0], list, hd->GetTrackCount(list) + 1));
+  if (tracks.size() == 1) return report(unit->CopyToAlbum(album, tracks[0], list, hd->GetTrackCount(list) + 1));
   std::vector<int> inSet, beyond;
   for (const int t : tracks) (t <= kTrackSetTracks ? inSet : beyond).push_back(t);
   if (!inSet.empty()) {
-    const int result = inSet.size() == 1 ? unit->AddToPlayList(album, inSet[0], list, hd->GetTrackCount(list) + 1)
-                                         : unit->AddTracksToPlayList(MakeTrackSet(album, inSet), list);
+    const int result = inSet.size() == 1 ? unit->CopyToAlbum(album, inSet[0], list, hd->GetTrackCount(list) + 1)
+                                         : unit->CopyTrackSet(MakeTrackSet(album, inSet), list);
     if (result != 0) return report(result);
   }
   for (const int t : beyond) {
-    const int result = unit->AddToPlayList(album, t, list, hd->GetTrackCount(list) + 1);
+    const int result = unit->CopyToAlbum(album, t, list, hd->GetTrackCount(list) + 1);
     if (result != 0) return report(result);
   }
   return 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/api/hd_unit.h"
 #include "link/device_command_records.h"
 
 class CDiscDeck;
@@ -18,7 +19,7 @@ namespace pcmtransfer {
 
 inline constexpr int kMaxSelected = 401;
 // The tracks a hard-disk unit's track set can carry.
-inline constexpr int kTrackSetTracks = 384;
+inline constexpr int kTrackSetTracks = kHdTrackSetTracks;
 inline constexpr int kIdsLibraryPlaying = 63177;
 inline constexpr const char* kNoDropHere = "Drag & drop cannot be performed here.";
 // The title of a registered track whose own title the library refuses.

@@ -58,13 +58,13 @@ std::uint32_t KeyStateOfButton(std::uint32_t state) {
   return (state & ~0xFFu) | 1;
 }
 
-bool BuildCopyRequest(int album, const std::vector<int>& tracks, int trackCount, HdCopyRequest* out) {
-  *out = HdCopyRequest{};
-  out->album = album;
-  out->count = static_cast<int>(tracks.size());
+bool BuildCopyRequest(int album, const std::vector<int>& tracks, int trackCount, HdTrackSet* out) {
+  *out = HdTrackSet{};
+  out->album = static_cast<std::uint16_t>(album);
+  out->count = static_cast<std::uint16_t>(tracks.size());
   for (int n : tracks) {
     if (n < 1 || n > trackCount) continue;
-    if (n > HdCopyRequest::kMaxTrack) return false;
+    if (n > kHdTrackSetTracks) return false;
     out->bits[(n - 1) / 8] |= static_cast<std::uint8_t>(1u << ((n - 1) % 8));
   }
   return true;
@@ -90,7 +90,7 @@ int CopyIntoAlbum(CDiscDeck* deck, int sourceAlbum, int targetAlbum, bool whole)
     if (tracks.size() == 1) {
       result = hd->CopyToAlbum(sourceAlbum, tracks[0], targetAlbum, deck->GetTrackCount(targetAlbum) + 1);
     } else {
-      HdCopyRequest request;
+      HdTrackSet request;
       if (BuildCopyRequest(sourceAlbum, tracks, deck->GetTrackCount(sourceAlbum), &request))
         result = hd->CopyTrackSet(request, targetAlbum);
       else

@@ -43,7 +43,7 @@ inline constexpr int kPlayStatePlay = 17;
 inline constexpr int kPlayStatePause = 18;
 // The request of a set of tracks of an album; false (and nothing written
 // past the field) when a track does not fit it.
-bool BuildCopyRequest(int album, const std::vector<int>& tracks, int trackCount, HdCopyRequest* out);
+bool BuildCopyRequest(int album, const std::vector<int>& tracks, int trackCount, HdTrackSet* out);
 // Copies the source album (whole) or its selected tracks into the target
 // album of the hard-disk unit's deck; shows the deck's text of a failure.
 // 0, 1 when nothing was to be done, or the failure's code.

@@ -31,16 +31,9 @@ class CHdAlbumSearchApi {
 
 #include "link/device_command_records.h"  // HdTrackSet
 
-// A set of tracks of one album to copy into another album: the album, how
-// many tracks are selected, bit (n - 1) of the field for each track n, and
-// a spare word (0).
-struct HdCopyRequest {
-  std::int32_t album = 0;
-  std::int32_t count = 0;
-  std::uint8_t bits[48] = {};
-  std::int32_t spare = 0;
-  static constexpr int kMaxTrack = 48 * 8;
-};
+// The largest track number a copy's set of tracks carries (its 48-byte
+// field); tracks beyond it go one by one.
+inline constexpr int kHdTrackSetTracks = 48 * 8;
 
 // The hard-disk model derives from CDiscDeck and from this interface.
 class CHdUnitApi {
@@ -60,10 +53,11 @@ class CHdUnitApi {
   virtual int GetFirstPlayList() { return 0; }
   virtual int GetPlayListCount() { return 0; }
   // Copies a track of an album (track 0: the whole album) into another
-  // album at a position (0: after its tracks), or a set of tracks after the
-  // target's tracks. 0 or a unit code (-10001 when the unit cannot copy).
+  // album or a play list at a position (0: after its tracks), or the tracks
+  // of a set (numbers up to kHdTrackSetTracks) after the target's tracks.
+  // 0 or a unit code (-10001 when the unit cannot copy).
   virtual int CopyToAlbum(int /*album*/, int /*track*/, int /*toAlbum*/, int /*position*/) { return -10001; }
-  virtual int CopyTrackSet(const HdCopyRequest& /*request*/, int /*toAlbum*/) { return -10001; }
+  virtual int CopyTrackSet(const HdTrackSet& /*set*/, int /*toAlbum*/) { return -10001; }
   // Prepares the unit for a source window (stops a recording unit).
   virtual int StopForEdit() { return 0; }
   // The remote mode of the hard-disk manager; 0 ends it.
@@ -88,10 +82,6 @@ class CHdUnitApi {
   virtual int BeginCombine(int /*first*/, int /*second*/, int /*album*/) { return 0; }
   virtual int CombineTracks(int /*first*/, int /*second*/, int /*album*/) { return 0; }
   virtual int MoveTrack(int /*fromAlbum*/, int /*fromTrack*/, int /*toAlbum*/, int /*toTrack*/) { return 0; }
-  // Adds a track of an album (track 0: the whole album) to a play list at
-  // a position, or the tracks of a set in one request.
-  virtual int AddToPlayList(int /*album*/, int /*track*/, int /*playList*/, int /*position*/) { return 0; }
-  virtual int AddTracksToPlayList(const HdTrackSet& /*set*/, int /*playList*/) { return 0; }
   // The two album ranges of the unit: 1 .. first, and second-start onwards.
   virtual int GetFirstRangeAlbums() { return 0; }
   virtual int GetSecondRangeAlbums() { return 0; }

@@ -37,11 +37,11 @@ class PlayListHd : public panetest::FakeHd {
     moves.push_back({fromAlbum, fromTrack, toAlbum, toTrack});
     return 0;
   }
-  int AddToPlayList(int album, int track, int list, int position) override {
+  int CopyToAlbum(int album, int track, int list, int position) override {
     adds.push_back({album, track, list, position});
     return 0;
   }
-  int AddTracksToPlayList(const HdTrackSet& set, int list) override {
+  int CopyTrackSet(const HdTrackSet& set, int list) override {
     sets.push_back({set, list});
     return 0;
   }

@@ -77,7 +77,7 @@ class CopyHd : public CDiscDeck, public CHdUnitApi {
     copies.push_back({album, track, toAlbum, position});
     return result;
   }
-  int CopyTrackSet(const HdCopyRequest& r, int toAlbum) override {
+  int CopyTrackSet(const HdTrackSet& r, int toAlbum) override {
     sets.push_back(r);
     setTargets.push_back(toAlbum);
     return result;
@@ -86,7 +86,7 @@ class CopyHd : public CDiscDeck, public CHdUnitApi {
   int current = 1, playState = 0, sourceTracks = 20, result = 0;
   std::vector<int> selected;
   std::vector<std::array<int, 4>> copies;
-  std::vector<HdCopyRequest> sets;
+  std::vector<HdTrackSet> sets;
   std::vector<int> setTargets;
 };
 
@@ -111,13 +111,12 @@ TEST(BgmdRules, CopyIntoTheSecondPanesAlbum) {
     EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, false), 0);
     ASSERT_EQ(hd.sets.size(), 1u);
     EXPECT_TRUE(hd.copies.empty());
-    const HdCopyRequest& r = hd.sets[0];
+    const HdTrackSet& r = hd.sets[0];
     EXPECT_EQ(r.album, 5);
     EXPECT_EQ(r.count, 4);
     EXPECT_EQ(r.bits[0], 0x05);  // tracks 1 and 3
     EXPECT_EQ(r.bits[1], 0x01);  // track 9
     EXPECT_EQ(r.bits[3], 0x00);  // 25 is beyond the album's 20 tracks
-    EXPECT_EQ(r.spare, 0);
     EXPECT_EQ(hd.setTargets, std::vector<int>{2});
   }
   // Nothing selected; the target is the album playing or paused.
@@ -151,7 +150,7 @@ TEST(BgmdRules, CopyFailuresShowTheDecksText) {
     EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, false), -10001);
     EXPECT_TRUE(hd.sets.empty());
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"error -10001"});
-    HdCopyRequest r;
+    HdTrackSet r;
     EXPECT_TRUE(bgmd::BuildCopyRequest(5, {384}, 400, &r));
     EXPECT_EQ(r.bits[47], 0x80);
   }
