@@ -248,6 +248,7 @@ constexpr StringRow kStrings[] = {
     {63162, "This image file cannot be displayed."},
     {63163, "Switch to Synchro recording mode."},
     {63164, "Track information cannot be moved to a destination other than a File Album."},
+    {63165, "Use the Track name display to move track information within a single File Album."},
     {63166, "Are you sure you want to delete the selected data?"},
     {63167, "Could not open the file."},
     {63168, "Decoding of compressed file failed. The file is an image file that cannot be displayed."},
@@ -458,6 +459,12 @@ constexpr StringRow kStrings[] = {
     {63483, "Could not connect to WEB RADIO."},
     {63484, "Disconnected from server."},
     // The program's own: database files set aside at start-up.
+    {63700, "Cannot move multiple tracks. \nReselect a track."},
+    {63701, "The track cannot be moved to a different album while being played back."},
+    {63702, "The path information exceeded the limit value. \nChange the location of the music file \nand then register the music file again."},
+    {63703, "A music file can only be registered in a File Album."},
+    {63704, "The FileMedia association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the FileMedia function again."},
+    {63705, "The PCCD association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the PCCD function again."},
     {63920, "A damaged database file was kept under another name, and a new, empty one is used in its place:"},
     // The function-button panels.
     {61248, "Reload button(F5)"},

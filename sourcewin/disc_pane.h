@@ -32,6 +32,7 @@
 #include "skin/skin_part_painter.h"
 #include "sourcewin/list_layout.h"
 
+class CDiscDatabase;
 class CFuncPanel;
 class CModeButton;
 class CSourcePanel;
@@ -52,6 +53,9 @@ class CSplitterTracker {
  private:
   std::vector<int> m_trace;
 };
+
+// The type byte of a database record (0 when unreadable).
+int RecordTypeOf(CDiscDatabase& db, int record);
 
 class CDiscPanel : public CSourcePart, public CDrawElement {
  public:

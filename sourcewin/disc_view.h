@@ -180,3 +180,6 @@ class CDiscView : public CSubWindowView {
   std::vector<std::unique_ptr<CDiscPanel>> m_retiredPanes;
   plat::InvertedFrame m_dragFrame;
 };
+
+// Registers the disc view with the frame's view classes.
+void RegisterDiscView();

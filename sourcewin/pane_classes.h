@@ -1,5 +1,6 @@
 #pragma once
-// The source panels a disc pane may hold, by class name. The subsystems
+// The source panels (and foreign function panels) a disc pane may hold, by
+// class name. The subsystems
 // that build a source panel of their own (the tuner's and the web radio's,
 // the information pane's header panel) register a maker here from their
 // folder; a pane asks for the class its source needs and gets the plain
@@ -14,6 +15,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 
+class CFuncPanel;
 class CSourcePanel;
 
 namespace panelclass {
@@ -21,6 +23,8 @@ inline constexpr const char* kPlain = "CSourcePanel";
 inline constexpr const char* kTuner = "CTunerSourcePanel";
 inline constexpr const char* kWebRadio = "CWebRadioSourcePanel";
 inline constexpr const char* kHeader = "CHeaderSourcePanel";
+// Function-button panels of other subsystems.
+inline constexpr const char* kTunerPanel = "CTunerPanel";
 }  // namespace panelclass
 
 using SourcePanelMaker =
@@ -34,3 +38,12 @@ bool IsSourcePanelClassRegistered(const std::string& className);
 // registered.
 std::unique_ptr<CSourcePanel> NewSourcePanel(const std::string& className, int sourceType, plat::Window* view,
                                              std::uint32_t flags, plat::Dc* backBuffer);
+
+// The function-button panels of other subsystems (the tuner's own panel),
+// the same way; without a maker the pane falls back to a panel of its own.
+using FuncPanelMaker = std::function<std::unique_ptr<CFuncPanel>(int sourceType, plat::Window* view,
+                                                                 std::uint32_t flags, plat::Dc* backBuffer)>;
+void RegisterFuncPanelClass(const std::string& className, FuncPanelMaker maker);
+// Null when the name is not registered.
+std::unique_ptr<CFuncPanel> NewFuncPanel(const std::string& className, int sourceType, plat::Window* view,
+                                         std::uint32_t flags, plat::Dc* backBuffer);

@@ -6,6 +6,7 @@
 #include "app/quenday_doc.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "sourcewin/disc_view.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/func_panel.h"
@@ -136,6 +137,7 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
   RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
+  RegisterDiscView();
   RegisterPaneButtons();
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);

@@ -83,6 +83,8 @@ class CClipWinApi : public CAppFrameApi {
   virtual void SelectTrackClip(int sourceType, int discKey, int track, int value, int background) = 0;
   // Removes a track's clip and gives up its pictures; 1 on success.
   virtual int DeleteTrackClip(int /*sourceType*/, int /*discKey*/, int /*track*/) { return 0; }
+  // How many pictures a clip of a source holds (0: none, or unknown).
+  virtual int GetClipCount(int /*sourceType*/, int /*clip*/) const { return 0; }
   // A device report from the main frame's router (every report, after the
   // timer window); true when the editor acted on it.
   virtual bool OnDeviceEvent(unsigned /*code*/, std::uint32_t /*param*/) { return false; }

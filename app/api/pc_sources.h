@@ -75,6 +75,17 @@ class CFileMediaApi {
   virtual void SelectAlbum(int /*album*/, int /*list*/) {}
   virtual bool IsAlbumShown(int /*list*/, int /*album*/) const { return false; }
   virtual int GetLoadedAlbum() const { return -1; }
+  // The moves a drag in a pane asks for: a track to a position in an
+  // album, records (albums, folders) behind a position of a folder,
+  // selected tracks of one album to another, and a record's child count.
+  // 0 on success, else a result code; a source without them moves nothing.
+  virtual int MoveTrack(int /*source*/, int /*track*/, int /*destination*/, int /*position*/) { return -1; }
+  virtual int MoveTracks(int /*count*/, const int* /*records*/, int /*destination*/, int /*position*/) { return -1; }
+  virtual int MoveTracksToAlbum(int /*source*/, int /*count*/, const int* /*tracks*/, int /*destination*/,
+                                int /*position*/) {
+    return -1;
+  }
+  virtual int CountChildren(int /*record*/) { return 0; }
   // Loads an album and shows it in the main list.
   void LoadAndShowAlbum(int album) {
     LoadAlbum(album);

@@ -33,6 +33,9 @@ class CStationDatabaseApi {
   virtual int ImportJacketSam(const std::string& /*source*/, int /*band*/, int /*n*/) { return -1; }
   virtual int ClearJacketOrg(int /*band*/, int /*n*/) { return -1; }
   virtual int ClearJacketSam(int /*band*/, int /*n*/) { return -1; }
+  // Moves preset from to place to of a band (a drag in the preset list);
+  // 1 when the presets changed.
+  virtual int MovePreset(int /*band*/, int /*from*/, int /*to*/) { return 0; }
 };
 
 class CWebRadioStationListApi {

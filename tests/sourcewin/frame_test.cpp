@@ -7,6 +7,7 @@
 #include "app/quenday_app.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
+#include "sourcewin/disc_view.h"
 #include "sourcewin/plain_view.h"
 #include "sourcewin/view_registry.h"
 #include "tests/sourcewin/sourcewin_rig.h"
@@ -49,9 +50,10 @@ TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
   EXPECT_NE(GetWindowStyle(frame) & WS_POPUP, 0u);
   EXPECT_EQ(GetOwner(frame), &rig->host);
   ExpectRect(WindowRectOf(frame), RECT{20, 68, 407, 450}, "default place");
-  // Until the disc view exists the window holds the plain view.
-  EXPECT_NE(dynamic_cast<CPlainSubWindowView*>(frame->GetView()), nullptr);
-  EXPECT_EQ(dynamic_cast<CPlainSubWindowView*>(frame->GetView())->GetDisplayFlags(), 0x104u);
+  // The window holds the disc view over the device tree.
+  auto* discView = dynamic_cast<CDiscView*>(frame->GetView());
+  ASSERT_NE(discView, nullptr);
+  EXPECT_EQ(discView->GetPaneDisplayFlags(), 0x104u);
 
   // The close button hides it.
   log.hints.clear();
@@ -109,7 +111,7 @@ TEST(SourceWindowFrame, StoredRectanglesAreCheckedAndKept) {
   // The work area of the tests: 1280 x 1000.
   const Case cases[] = {
       {"nothing stored", nullptr, 0x104, {20, 68, 407, 450}},
-      {"kept", "100,120,600,620", 0x104, {100, 120, 600, 620}},
+      {"kept (whole list rows)", "100,120,600,614", 0x104, {100, 120, 600, 614}},
       {"too narrow and short: widened right, lengthened down", "100,120,200,200", 0x104, {100, 120, 487, 502}},
       {"a coordinate of 0", "0,120,600,620", 0x104, {20, 68, 407, 450}},
       {"upside down", "100,620,600,120", 0x104, {20, 68, 407, 450}},
@@ -174,6 +176,7 @@ TEST(SourceWindowFrame, ViewClassPerCapabilityAndModel) {
 
 TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {
   auto rig = MakeRig("k704vt");
+  PlainViewForDiscView plain;
   test::SetWorkArea(RECT{0, 0, 1280, 1000});
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);

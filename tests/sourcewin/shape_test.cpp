@@ -21,7 +21,7 @@ class StripView : public CPlainSubWindowView {
 
 struct DiscViewAsStripView {
   DiscViewAsStripView() { RegisterSubWindowView(viewclass::kDisc, [] { return new StripView; }); }
-  ~DiscViewAsStripView() { UnregisterSubWindowView(viewclass::kDisc); }
+  ~DiscViewAsStripView() { RegisterDiscView(); }
 };
 
 RECT WindowRectOf(HWND h) {
@@ -84,8 +84,8 @@ TEST(SourceWindowShape, RoundedOutlineAtSeveralSizes) {
 }
 
 TEST(SourceWindowShape, StatusStripHangsBelowTheBody) {
-  DiscViewAsStripView strip;
   auto rig = MakeRig("k704vt");
+  DiscViewAsStripView strip;
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
@@ -145,6 +145,7 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
       {"dubbing window keeps 844", 0x204, -2, 200, -200, 0, {100, 100, 944, 500}},
   };
   auto rig = MakeRig("k704vt");
+  PlainViewForDiscView plain;
   for (const Case& c : cases) {
     rig->app.OpenDiscWindow(c.kindWord);
     CDiscWinBase* frame = (c.kindWord & 0x100) != 0 ? SourceFrame(*rig) : DubbingFrame(*rig);
@@ -174,6 +175,7 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
 
 TEST(SourceWindowShape, NeverWiderThanTheWorkArea) {
   auto rig = MakeRig("k704vt");
+  PlainViewForDiscView plain;
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);

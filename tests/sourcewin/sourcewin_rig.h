@@ -10,7 +10,10 @@
 #include "app/part_registry.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/ui/testing.h"
+#include "sourcewin/disc_view.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/plain_view.h"
+#include "sourcewin/view_registry.h"
 #include "sourcewin/sub_window_view.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/update_hint.h"
@@ -30,6 +33,15 @@ inline std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options =
   RegisterSourceWindowParts(rig->app.Parts());
   return rig;
 }
+
+// While it lives, the frame holds the plain view where it would hold the
+// disc view: for the tests of the frame alone.
+struct PlainViewForDiscView {
+  PlainViewForDiscView() {
+    RegisterSubWindowView(viewclass::kDisc, [] { return new CPlainSubWindowView; });
+  }
+  ~PlainViewForDiscView() { RegisterDiscView(); }
+};
 
 // The document's hints as (category, code, first value).
 class HintLog : public plat::CView {

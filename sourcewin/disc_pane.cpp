@@ -1,0 +1,1156 @@
+// The disc pane: layout, painting, hit zones, the input gate, the update
+// hints, source changes, the splitter and the recording-mode selector.
+// Menus, drags, drops and exports are in disc_pane_actions.cpp.
+#include "sourcewin/disc_pane.h"
+
+#include <algorithm>
+
+#include "app/api/hd_unit.h"
+#include "app/api/pc_sources.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "panes/source_draw_part.h"
+#include "panes/source_label.h"
+#include "panes/source_list.h"
+#include "panes/source_panel.h"
+#include "panes/track_list.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/rect_tracker.h"
+#include "skin/mode_button.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_info_panel.h"
+#include "sourcewin/func_panel.h"
+#include "sourcewin/preset_panels.h"
+#include "sourcewin/sub_window_view.h"
+#include "sourcewin/track_area.h"
+#include "sourcewin/transport_panel.h"
+#include "sourcewin/update_hints.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/tuner.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The association messages of the dubbing window's PC sources.
+constexpr int kIdsFileAssociation = 63704;
+constexpr int kIdsPcCdAssociation = 63705;
+
+// The row check of a disc tree: whether the tree shows a row for the source
+// (the tree answers 1 when it has one).
+int TreeRowCheck(CTrackArea* area, int sourceType) {
+  CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
+  return tree != nullptr ? tree->IsRowUsable(sourceType) : 0;
+}
+
+// A new type for which the old one needs its parts made again.
+bool InList(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+}  // namespace
+
+int RecordTypeOf(CDiscDatabase& db, int record) {
+  DiscRecord rec;
+  return db.ReadRecord(record, rec) < 0 ? 0 : rec.type;
+}
+
+// ================================================================= splitter
+
+int CSplitterTracker::Track(Window* view, int x, int minX, int maxX) {
+  m_trace.clear();
+  const HWND hwnd = view != nullptr ? view->GetSafeHwnd() : nullptr;
+  if (hwnd == nullptr) return 0;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  InvertedFrame line;
+  auto place = [&](int at) {
+    POINT top{at - 1, client.top};
+    ClientToScreen(hwnd, &top);
+    line.Show(RECT{top.x, top.y, top.x + 2, top.y + client.Height()}, 2);
+    m_trace.push_back(at);
+  };
+  auto clamp = [&](int at) { return std::max(minX, std::min(maxX, at)); };
+  SetCapture(hwnd);
+  int at = clamp(x);
+  place(at);
+  CQuendayApp* app = CQuendayApp::Get();
+  while (app != nullptr ? app->PumpOneMessage() : PumpOneMessage()) {
+    if (!IsWindow(hwnd)) break;
+    POINT cur;
+    GetCursorPos(&cur);
+    ScreenToClient(hwnd, &cur);
+    const int next = clamp(cur.x);
+    if (next != at) {
+      at = next;
+      place(at);
+    }
+  }
+  line.Hide();
+  if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+  return at - clamp(x);
+}
+
+// ================================================================ the pane
+
+const SkinPart CDiscPanel::kStripParts[5] = {
+    {470, 0, 1, CSkinPartPainter::kTileDown, 1281, 32, 7, 7},
+    {465, 1, 0, CSkinPartPainter::kTileAcross, 1273, 40, 7, 7},
+    {466, 0, 0, CSkinPartPainter::kTileDown, 1265, 32, 7, 7},
+    {471, 1, 1, CSkinPartPainter::kCopy, 1281, 40, 7, 7},
+    {467, 1, 0, CSkinPartPainter::kCopy, 1265, 40, 7, 7},
+};
+
+CDiscPanel::CDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
+  m_bStripShown = statusStrip ? 1 : 0;
+  CSkinContext::LoadSkinSheets();
+  m_stripPainter.Init(view, kStripParts, 5, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
+}
+
+CDiscPanel::~CDiscPanel() {
+  m_pTrackArea.reset();
+  m_pSourcePanel.reset();
+  m_pLayout.reset();
+  for (auto& p : m_funcPanels) p.reset();
+  m_pRecMode.reset();
+}
+
+CFuncPanel* CDiscPanel::GetFuncPanel(int index) const {
+  return index >= 0 && index < 3 ? m_funcPanels[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void CDiscPanel::SetSourcePanel(std::unique_ptr<CSourcePanel> panel) {
+  // A panel replaced while a nested loop of the pane runs stays alive
+  // until the loop ends.
+  if (m_pSourcePanel && m_nLoopDepth > 0) m_retiredPanels.push_back(std::move(m_pSourcePanel));
+  m_pSourcePanel = std::move(panel);
+}
+
+void CDiscPanel::SetFuncPanel(int index, std::unique_ptr<CFuncPanel> panel) {
+  auto& slotRef = m_funcPanels[static_cast<std::size_t>(index)];
+  if (slotRef && m_nLoopDepth > 0) m_retiredFuncPanels.push_back(std::move(slotRef));
+  slotRef = std::move(panel);
+}
+
+int CDiscPanel::SetCurrentItem(int item) { return CSourcePart::SetCurrentItem(item); }
+
+void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, int dy) {
+  if (!m_pLayout) m_pLayout = std::make_unique<CListLayout>(m_pView);
+  m_pLayout->m_nSplitOffset = m_nSplitterOffset;
+  if (m_nSourceType == slot::kHd)
+    m_pLayout->ComputeTall(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());
+  else
+    m_pLayout->Compute(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());
+  m_nSplitterOffset = m_pLayout->m_nSplitOffset;
+}
+
+void CDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  m_dwTitleMode = titleMode;
+  ComputeRects(left, top, right, bottom, 0, 0);
+  if (!m_pTrackArea) {
+    m_pTrackArea = std::make_unique<CTrackArea>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    m_pTrackArea->SetLayout(m_rects.data());
+    if (CMediaBase* tree = m_pTrackArea->GetMediaTree()) {
+      m_pMediaRows = tree->GetRowEntries();
+      m_nMediaRows = tree->GetEntryCount();
+    }
+    m_nCurrentItem = m_pTrackArea->m_nCurrentItem;
+    m_pTrackArea->CreateModeButtons();
+  } else if (m_pTrackArea->m_nSourceType != m_nSourceType) {
+    m_pTrackArea->Rebind(m_nSourceType);
+  }
+  m_bBusy = 0;
+  m_pRecMode.reset();
+}
+
+void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
+  if (!m_pSourcePanel) return;
+  PassTreeStateToSourcePanel();
+  m_pSourcePanel->Create(titleMode, m_nListMode);
+  m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+  m_pSourcePanel->LayoutButtons(m_rects, false);
+  if (CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr) {
+    m_pMediaRows = tree->GetRowEntries();
+    m_nMediaRows = tree->GetEntryCount();
+  }
+  if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  if (m_nSourceType == slot::kMd && !IsInfoPane() && !m_pRecMode) CreateRecModeButton();
+}
+
+void CDiscPanel::FinishFuncPanel(CFuncPanel& panel) {
+  panel.Create();
+  panel.Layout(m_rects, false);
+  if (CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr)
+    panel.SetSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
+  if (auto* info = dynamic_cast<CDiscInfoPanel*>(&panel); info != nullptr && !IsInfoPane())
+    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+  panel.UpdateButtons();
+}
+
+void CDiscPanel::CreateFuncPanels() {
+  SetFuncPanel(0, std::make_unique<CPlayTransportPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetFuncPanel(1, std::make_unique<CDiscInfoPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetFuncPanel(2, std::make_unique<CPrintPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  ForFuncPanels([&](CFuncPanel& p) { FinishFuncPanel(p); });
+}
+
+void CDiscPanel::LayoutChildren(int width, int height, int x, int y) {
+  ComputeRects(0, 0, width, height, x, y);
+  if (m_pTrackArea) m_pTrackArea->SetLayout(m_rects.data());
+  ForFuncPanels([&](CFuncPanel& p) { p.Layout(m_rects, false); });
+  if (m_pSourcePanel) {
+    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    m_pSourcePanel->LayoutButtons(m_rects, false);
+  }
+  if (m_pRecMode) {
+    const RECT& r = m_rects[CListLayout::kRightPart];
+    PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+  }
+}
+
+bool CDiscPanel::SnapWindowHeight(int width, int height, int x, int y) {
+  ComputeRects(0, 0, width, height, x, y);
+  int row = 16;
+  int measured = height;
+  const int mode = m_nListMode;
+  auto h = [&](int i) { return m_rects[static_cast<std::size_t>(i)].Height(); };
+  if (IsDiscSource(m_nSourceType)) {
+    if (mode == 0) {
+      row = m_dwTitleMode == 0x100000 ? 32 : 16;
+      measured = h(5) - 5;
+    } else if (mode == 1) {
+      row = 32;
+      measured = h(2);
+    } else {
+      row = 32;
+      measured = h(4) - 5;
+    }
+  } else if (m_nSourceType == slot::kTuner) {
+    if (mode == 1) {
+      row = 32;
+      measured = h(2);
+    } else {
+      measured = h(4) - 5;
+    }
+  }
+  const int rest = measured % row;
+  if (rest <= 0) return false;
+  HWND view = OwnerHwnd();
+  HWND frame = view != nullptr ? GetParent(view) : nullptr;
+  if (frame == nullptr) return false;
+  if (IsIconic(frame)) {
+    WindowPlacement wp;
+    GetWindowPlacement(frame, &wp);
+    wp.rcNormalPosition.bottom -= rest;
+    SetWindowPlacement(frame, wp);
+    return true;
+  }
+  // The frame is as large as the pane's view; its size may still be on
+  // its way, so the height given is the one that counts.
+  RECT rc;
+  GetWindowRect(frame, &rc);
+  MoveWindow(frame, rc.left, rc.top, rc.Width(), height - rest, true);
+  return true;
+}
+
+// ================================================================ painting
+
+void CDiscPanel::Paint(Dc& dc) {
+  const RECT& pane = m_rects[CListLayout::kPane];
+  RECT body = pane;
+  if (IsStatusStripShown()) body.bottom -= kStripHeight;
+  Region bg = Region::RoundRect(body.left + kInset, body.top + kInset, body.right - kInset, body.bottom - kInset,
+                                kCornerEllipse, kCornerEllipse);
+  auto xorWith = [&](const RECT& r) {
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    Region out;
+    out.Combine(bg, Region::Rect(r), RGN_XOR);
+    bg = out;
+  };
+  xorWith(m_rects[CListLayout::kLeftPart]);
+  xorWith(m_rects[CListLayout::kRightPart]);
+  if (IsStatusStripShown()) xorWith(m_rects[CListLayout::kStatusStrip]);
+  dc.FillRgn(bg, Brush::Solid(kPaneColour));
+  {
+    const Bitmap& sheet = CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
+    if (!sheet.IsNull()) {
+      Dc src;
+      src.SelectBitmap(sheet);
+      dc.BitBlt(pane.left + 15, 0, kMarkWidth, kMarkHeight, &src, m_bActiveMark == 1 ? kMarkActiveX : kMarkIdleX, 1,
+                SRCCOPY);
+    }
+  }
+  if (IsStatusStripShown()) {
+    const RECT& s = m_rects[CListLayout::kStatusStrip];
+    dc.FillSolidRect(s, kStripColour);
+    m_stripPainter.Draw(dc, RECT{s.left + 5, s.top, s.right - 5, s.bottom - 1}, -1, false);
+  }
+  if (m_pTrackArea) m_pTrackArea->Paint(dc);
+  if (m_pSourcePanel) m_pSourcePanel->Paint(dc);
+  ForFuncPanels([&](CFuncPanel& p) { p.Paint(dc); });
+  DrawRecModeButton(&dc);
+}
+
+void CDiscPanel::BlitClip(Dc& dc) {
+  if (GetBackBuffer() == nullptr) return;
+  RECT client;
+  GetClientRect(OwnerHwnd(), &client);
+  RECT r;
+  IntersectRect(&r, m_rects[CListLayout::kPane], client);
+  (void)dc;
+  BlitRect(r);
+}
+
+// ================================================================ hit zones
+
+int CDiscPanel::HitZone(int x, int y) {
+  if (!m_pTrackArea || !m_pSourcePanel) return kZoneNone;
+  const POINT pt{x, y};
+  auto ownPanels = [&] {
+    for (CPaneButtons* p : {m_pSourcePanel->GetFileEditPanel(), m_pSourcePanel->GetMdEditPanel()})
+      if (p != nullptr && p->HitTest(pt) != 0) return true;
+    return false;
+  };
+  if (m_nCategory == srchint::kCategoryOtherSource && !IsInfoPane()) {
+    if (ownPanels()) return kZoneOwnPanels;
+    if (Inside(m_rects[CListLayout::kLeftPart], x, y)) return kZoneArea;
+    return kZoneOther;
+  }
+  for (auto& p : m_funcPanels)
+    if (p && p->HitTest(pt) != 0) return kZoneFunc;
+  if (ownPanels()) return kZoneOwnPanels;
+  if (Inside(m_rects[CListLayout::kLeftPart], x, y)) return kZoneArea;
+  if (!Inside(m_rects[CListLayout::kRightPart], x, y)) return kZoneOther;
+  return kZoneList | m_pSourcePanel->HitTest(pt);
+}
+
+// ================================================================ the gate
+
+bool CDiscPanel::IsMediaTreeBusy() const { return false; }
+
+bool CDiscPanel::IsInputBlocked() const {
+  return m_bBusy != 0 || m_bPasting != 0 || m_nHold != 0 || m_nReady == 0 || m_nSettled == 0;
+}
+
+// ================================================================== mouse
+
+bool CDiscPanel::OnSplitterPress(int x, int y) {
+  const RECT& area = m_rects[CListLayout::kLeftPart];
+  if (std::abs(x - area.right) > kSplitterGrip || y < area.top || y >= area.bottom) return false;
+  const int minX = area.left + kSplitterMinLeft;
+  const int maxX = m_rects[CListLayout::kRightPart].right - kSplitterMinRight;
+  ++m_nLoopDepth;
+  const int moved = m_splitter.Track(m_pView, x, minX, std::max(minX, maxX));
+  --m_nLoopDepth;
+  m_nSplitterOffset += moved;
+  if (m_pLayout) m_pLayout->m_nSplitOffset = m_nSplitterOffset;
+  const RECT& pane = m_rects[CListLayout::kPane];
+  LayoutChildren(pane.Width(), pane.Height(), pane.left, pane.top);
+  Redraw();
+  SendStatus(0);
+  SendHint(hint::kCategoryAll, srchint::kSplitterMoved);
+  if (m_nLoopDepth == 0) {
+    m_retiredPanels.clear();
+    m_retiredFuncPanels.clear();
+  }
+  return true;
+}
+
+int CDiscPanel::OnLButtonDown(UINT flags, int x, int y) {
+  if (m_nReady == 0 || IsMediaTreeBusy() || IsInputBlocked()) return -1;
+  if (OnSplitterPress(x, y)) return -1;
+  return DispatchButtonDown(flags, x, y, HitZone(x, y));
+}
+
+void CDiscPanel::RefreshSecondPanel() {
+  if (m_funcPanels[1]) m_funcPanels[1]->UpdateButtons();
+}
+
+void CDiscPanel::ClickOutsideList() {
+  if (m_pSourcePanel) m_pSourcePanel->ClickOutside();
+}
+
+int CDiscPanel::DispatchButtonDown(UINT flags, int x, int y, int zone) {
+  int result = -1;
+  ++m_nLoopDepth;
+  const bool cat9 = m_nCategory == srchint::kCategoryOtherSource;
+  if (zone == kZoneArea) {
+    if (m_pSourcePanel) m_pSourcePanel->ClickOutside();
+    if (m_pTrackArea) result = m_pTrackArea->OnLButtonDown(flags, x, y);
+  } else if (zone != kZoneNone && (zone & kZoneList) != 0) {
+    if (m_pSourcePanel) m_pSourcePanel->OnLButtonDown(flags, x, y);
+    RefreshSecondPanel();
+  } else if (zone == kZoneFunc) {
+    for (auto& p : m_funcPanels)
+      if (p && p->HitTest(POINT{x, y}) != 0) p->OnLButtonDown(flags, POINT{x, y});
+  } else if (zone == kZoneOther) {
+    const bool onRec = m_pRecMode && (Inside(m_rcRecHit, x, y) || Inside(m_rcRecFace, x, y));
+    const bool onStrip = m_pSourcePanel && m_pSourcePanel->HitTest(POINT{x, y}) == CSourcePanel::kHitStrip;
+    if (onRec) {
+      m_pRecMode->OnLButtonDown(POINT{x, y});
+    } else if (onStrip) {
+      m_pSourcePanel->SelectInputFunction(x, y);
+    } else if (!(Inside(m_rects[CListLayout::kPane], x, y) && !cat9)) {
+      // The empty background drags the window.
+      POINT screen{x, y};
+      ClientToScreen(OwnerHwnd(), &screen);
+      if (HWND frame = GetParent(OwnerHwnd())) PostMessage(frame, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+      if (m_pSourcePanel) m_pSourcePanel->ClickOutside();
+      RefreshSecondPanel();
+      --m_nLoopDepth;
+      return -1;
+    }
+    if (m_pSourcePanel) m_pSourcePanel->ClickOutside();
+    RefreshSecondPanel();
+  }
+  --m_nLoopDepth;
+  if (m_nLoopDepth == 0) {
+    m_retiredPanels.clear();
+    m_retiredFuncPanels.clear();
+  }
+  if (m_pSourcePanel && (!cat9 || IsInfoPane())) RefreshSecondPanel();
+  return result;
+}
+
+void CDiscPanel::OnLButtonUp(UINT flags, int x, int y) {
+  if (IsInputBlocked()) return;
+  if (m_pSourcePanel && (m_nCategory != srchint::kCategoryOtherSource || IsInfoPane())) {
+    m_pSourcePanel->OnLButtonUp(flags, x, y);
+    RefreshSecondPanel();
+  }
+  if (m_pTrackArea) m_pTrackArea->OnLButtonUp(flags, x, y);
+}
+
+void CDiscPanel::OnMouseMove(UINT flags, int x, int y) {
+  if (IsInputBlocked()) return;
+  if (m_pRecMode) m_pRecMode->OnMouseMove(POINT{x, y});
+  if (m_pTrackArea) m_pTrackArea->OnMouseMove(flags, x, y);
+  if (m_pSourcePanel) m_pSourcePanel->OnMouseMove(flags, x, y);
+}
+
+void CDiscPanel::OnLButtonDblClk(UINT flags, int x, int y) {
+  if (m_nReady == 0 || IsInputBlocked()) return;
+  if (Inside(m_rects[CListLayout::kRightPart], x, y)) {
+    if (m_pSourcePanel) {
+      m_pSourcePanel->OnLButtonDblClk(flags, x, y);
+      RefreshSecondPanel();
+    }
+  } else if (Inside(m_rects[CListLayout::kLeftPart], x, y) && m_pTrackArea) {
+    m_pTrackArea->OnLButtonDblClk(flags, x, y);
+  }
+}
+
+bool CDiscPanel::OnMouseWheel(UINT flags, int delta, int x, int y) {
+  const int zone = HitZone(x, y);
+  if (zone == kZoneArea && m_pTrackArea) return m_pTrackArea->OnMouseWheel(flags, delta, x, y);
+  if (zone != kZoneNone && (zone & kZoneList) != 0 && m_pSourcePanel) {
+    CSkinListBase* list = m_pSourcePanel->GetShownList();
+    if (list == nullptr) return false;
+    return list->OnMouseWheel(flags, delta, x, y) != 0;
+  }
+  return false;
+}
+
+void CDiscPanel::OnTimer(UINT_PTR id, int target) {
+  if (id == kTimerSettle) {
+    KillTimer(OwnerHwnd(), kTimerSettle);
+    m_nSettled = 1;
+    return;
+  }
+  if (id >= 5000 && id <= 5002) {
+    if (m_pSourcePanel) m_pSourcePanel->OnTimer(id);
+    if (m_pTrackArea) m_pTrackArea->OnTimer(id);
+    return;
+  }
+  if (target == kTargetPanel) {
+    if (m_pSourcePanel) m_pSourcePanel->OnTimer(id);
+    if (OwnsTimer(id)) m_pTrackArea->OnTimer(id);
+  } else if (target == kTargetArea) {
+    if (m_pTrackArea) m_pTrackArea->OnTimer(id);
+  } else if (OwnsTimer(id)) {
+    m_pTrackArea->OnTimer(id);
+  }
+}
+
+bool CDiscPanel::OwnsTimer(UINT_PTR id) const { return m_pTrackArea && m_pTrackArea->OwnsTimer(id); }
+
+// ============================================================ update hints
+
+void CDiscPanel::PostToView(WPARAM command) const {
+  if (m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr) PostMessage(m_pView, WM_COMMAND, command, 0);
+}
+
+void CDiscPanel::SendHint(int category, int code, int v1, int v2, int v3) const {
+  sourcelist::Send(CUpdateHint(category, code, v1, v2, v3));
+}
+
+void CDiscPanel::SendStatus(int value) const {
+  SendHint(m_nCategory, srchint::kStatus, static_cast<int>(m_dwFlags), value);
+}
+
+void CDiscPanel::PassTreeStateToFuncPanels() {
+  CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
+  const int node = tree != nullptr ? tree->GetCurrentRecord() : -1;
+  const int kind = tree != nullptr ? tree->GetRecordType(-1) : 0;
+  const int level = tree != nullptr ? tree->GetCurrentLevel() : 0;
+  ForFuncPanels([&](CFuncPanel& p) { p.SetSelection(node, kind, level); });
+  if (auto* info = dynamic_cast<CDiscInfoPanel*>(m_funcPanels[1].get()); info != nullptr && !IsInfoPane())
+    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+}
+
+void CDiscPanel::PassTreeStateToSourcePanel() {
+  if (!m_pSourcePanel) return;
+  CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
+  if (tree == nullptr) return;
+  m_pSourcePanel->SetMediaSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
+}
+
+void CDiscPanel::TakeListModeFromArea() {
+  if (m_pTrackArea) m_nListMode = m_pTrackArea->GetListMode();
+}
+
+void CDiscPanel::ToggleStatusStrip(bool repaintWhenShorter) {
+  m_bStripShown = m_bStripShown != 0 ? 0 : 1;
+  HWND frame = OwnerHwnd() != nullptr ? GetParent(OwnerHwnd()) : nullptr;
+  if (frame != nullptr) {
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    const int dh = m_bStripShown != 0 ? kStripHeight : -kStripHeight;
+    MoveWindow(frame, rc.left, rc.top, rc.Width(), rc.Height() + dh, m_bStripShown == 0 && repaintWhenShorter);
+  }
+}
+
+void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  if (lHint != hint::kHintNumber || !m_pTrackArea || !m_pSourcePanel) return;
+  const std::uint32_t flags = m_dwFlags;
+  auto TA = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
+  auto SP = [&] {
+    if (m_pSourcePanel) m_pSourcePanel->OnUpdate(sender, 1, h);
+  };
+  auto FP = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
+  auto first = [&] {
+    if (m_funcPanels[0]) m_funcPanels[0]->OnUpdate(sender, 1, &h);
+  };
+  auto recButton = [&] { DrawRecModeButton(nullptr); };
+  const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
+  const bool mine = h.m_nCategory == m_nCategory || h.m_nCategory == hint::kCategoryAll;
+
+  if (!mine) {
+    switch (h.m_nCode) {
+      case 15:
+      case 20:
+      case 25:
+        if (m_nCategory == hint::kCategoryTuner && !IsInfoPane()) first();
+        else FP();
+        return;
+      case srchint::kChangeSource: SendStatus(0); return;
+      case 48:
+        SetGroupMode(p1 != 0);
+        TA();
+        SP();
+        return;
+      default:
+        if ((flags & dispflag::kSourceWindow) != 0 && flags == (flags & (dispflag::kSourceWindow | dispflag::kModeBits)))
+          TA();
+        return;
+    }
+  }
+
+  // A DVD item of 1000 or more that names the changer's current disc
+  // becomes the plain disc number.
+  auto plainDvdDisc = [&](bool checkKind) {
+    if (m_nSourceType != slot::kDvdChanger || m_pDevice == nullptr || m_nCurrentItem < 1000) return;
+    const int disc = m_pDevice->GetCurrentDisc();
+    if (m_nCurrentItem / 1000 == 0 || m_nCurrentItem % 1000 != disc % 1000) return;
+    if (checkKind) {
+      auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+      if (dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return;
+    }
+    SelectItem(m_nCurrentItem % 1000, false);
+  };
+
+  switch (h.m_nCode) {
+    case 1:
+      recButton();
+      TA();
+      FP();
+      SP();
+      return;
+    case 5: case 9: case 11: case 12: case 18:
+    case 24: case 110: case 111: case 112:
+      SP();
+      return;
+    case 7:
+      EndInPlaceEdit();
+      SelectItem(p1, false);
+      [[fallthrough]];
+    case 6: case 14: case 21: case 25:
+      if (h.m_nCode == 14) plainDvdDisc(false);
+      SendStatus(0);
+      recButton();
+      TA();
+      FP();
+      SP();
+      return;
+    case 8: case 13: case 15: case 20:
+      FP();
+      SP();
+      return;
+    case 10:
+      TA();
+      recButton();
+      first();
+      return;
+    case 16: case 154:
+      TA();
+      SP();
+      return;
+    case 17: case 142: case 143:
+      first();
+      return;
+    case srchint::kChangeSource: {
+      if (p1 == m_nSourceType) {
+        if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) {
+          const int disc = m_pDevice->GetCurrentDisc();
+          if (m_pTrackArea->m_nCurrentItem != disc && disc > 1 && TreeRowCheck(m_pTrackArea.get(), p1) == 1)
+            SelectItem(disc, false);
+        }
+        Redraw();
+        return;
+      }
+      if ((flags & dispflag::kDubbingSource) != 0 && (flags & dispflag::kDubbingWindow) != 0 && p1 == slot::kMd) return;
+      ChangeSource(p1);
+      SendStatus(1);
+      return;
+    }
+    case srchint::kPresetDragged: {
+      bool skip = false;
+      if (CTuner* tuner = m_pTuner; tuner != nullptr && m_nSourceType == slot::kTuner) {
+        CTuner::Station st;
+        tuner->GetCurrentStation(&st);
+        skip = (st.flags & 0x60) == 0x20 && p1 != 1;
+      }
+      if (!skip) {
+        TA();
+        SP();
+      }
+      if (m_funcPanels[0]) m_funcPanels[0]->UpdateButtons();
+      return;
+    }
+    case 26:
+      if (p1 == 0) {
+        m_nReady = 0;
+        PostToView(kCmdBusyBegins);
+      } else if (p1 == 1) {
+        m_nReady = 1;
+        PostToView(kCmdBusyEnds);
+      }
+      return;
+    case 30:
+      m_bBusy = p1 != 0 ? 1 : 0;
+      PostToView(p1 != 0 ? kCmdBusyBegins : kCmdBusyEnds);
+      SP();
+      TA();
+      return;
+    case 29:
+      TA();
+      PassTreeStateToFuncPanels();
+      PassTreeStateToSourcePanel();
+      SP();
+      return;
+    case 31: case 32: case 44:
+      SP();
+      if (h.m_nCode == 32) SetGroupMode(0);
+      else if (h.m_nCode == 31 || p1 != 0) TA();
+      TA();
+      return;
+    case 42:
+      plainDvdDisc(true);
+      TA();
+      if (m_funcPanels[1]) m_funcPanels[1]->OnUpdate(sender, 1, &h);
+      SP();
+      return;
+    case 47:
+      if (GetTreeViewOption() == 4) RebuildMediaTree(4);
+      TA();
+      return;
+    case 48:
+      SetGroupMode(p1 != 0);
+      TA();
+      SP();
+      return;
+    case srchint::kAlbumLoaded:
+      TA();
+      SP();
+      SendStatus(0);
+      return;
+    case srchint::kTitlesChanged:
+      if (p2 == 1 && GetTreeViewOption() == 4) RebuildMediaTree(GetTreeViewOption());
+      TA();
+      PassTreeStateToSourcePanel();
+      SP();
+      return;
+    case srchint::kEditStarts:
+      m_pSourcePanel->EndListEdits();
+      return;
+    case srchint::kEndEdits:
+      EndInPlaceEdit();
+      return;
+    case srchint::kPlayingAnimation:
+      if (p3 == static_cast<int>(flags) && p2 == m_nSourceType) m_nPaneTimer = p1;
+      return;
+    case srchint::kRecordsDeleted:
+      if (p1 == static_cast<int>(flags)) {
+        TA();
+        PassTreeStateToFuncPanels();
+        PassTreeStateToSourcePanel();
+        SP();
+      }
+      [[fallthrough]];
+    case srchint::kItemDoubleClick:
+    case srchint::kListMode:
+      if (p2 == static_cast<int>(flags)) TA();
+      return;
+    case srchint::kSelectionCleared:
+      if (p1 == static_cast<int>(flags)) FP();
+      return;
+    case srchint::kTargetEraseDone:
+      if (flags == 0 || flags == dispflag::kDubbingWindow) {
+        m_nSettled = 0;
+        SetTimer(OwnerHwnd(), kTimerSettle, kSettleMs);
+      }
+      return;
+    case srchint::kPrint:
+      if (p2 == static_cast<int>(flags)) ExportToLabelProgram();
+      return;
+    case srchint::kSelectionChanged:
+    case srchint::kHdMove:
+      if (p1 == static_cast<int>(flags)) SP();
+      return;
+    case srchint::kReload:
+      if (p1 == static_cast<int>(flags)) TA();
+      return;
+    case srchint::kTitleWriting:
+      if (p2 == static_cast<int>(flags)) {
+        m_nHold = p1;
+        if (m_pCursors != nullptr) SetCursor(m_pCursors[p1 == 1 ? 2 : 0]);
+      }
+      return;
+    case srchint::kRowDoubleClick:
+      if (p2 != static_cast<int>(flags)) return;
+      if (m_nSourceType == slot::kAudioFile)
+        if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) files->SelectAlbum(p1, 0);
+      SelectItem(p1, false);
+      TA();
+      SP();
+      FP();
+      SendStatus(0);
+      return;
+    case srchint::kMore:
+      if ((flags & dispflag::kDubbingWindow) != 0) return;
+      ToggleStatusStrip(true);
+      SendStatus(0);
+      return;
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward:
+      if (p2 == static_cast<int>(flags)) {
+        TA();
+        SP();
+      }
+      return;
+    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
+      TA();
+      SP();
+      return;
+    case srchint::kFocusRedraw:
+      if (p3 == static_cast<int>(flags)) {
+        TA();
+        SP();
+      }
+      return;
+    case srchint::kHdIdle:
+      TA();
+      PassTreeStateToSourcePanel();
+      SP();
+      return;
+    case 32794:
+      if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
+      return;
+    default:
+      TA();
+      return;
+  }
+}
+
+// ============================================================ source change
+
+bool CDiscPanel::NeedsRebuild(int oldType, int newType) {
+  auto inRange = [](int t) { return t >= 0 && t <= 21 && t != 15 && t != 17; };
+  if (InList(oldType, {0, 1, 9, 10, 13, 14, 19, 20})) return inRange(newType);
+  if (oldType == 2) return inRange(newType) && newType != 2;
+  if (InList(oldType, {3, 4, 5, 6, 7, 8, 11, 12, 16, 18})) return InList(newType, {0, 1, 2, 9, 10, 13, 14, 19, 20, 21});
+  if (oldType == 21) return newType != 21;
+  return false;
+}
+
+void CDiscPanel::ChangeSource(int newType) {
+  if (newType == slot::kMd) {
+    if (CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd))) md->StopForEdit();
+  } else if (newType == slot::kHd) {
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(::GetSourceDevice(slot::kHd))) hd->StopForEdit();
+  }
+  const int oldType = m_nSourceType;
+  BindSource(newType);
+  if (m_pTrackArea) m_pTrackArea->Rebind(newType);
+  if (NeedsRebuild(oldType, newType)) {
+    const RECT pane = m_rects[CListLayout::kPane];
+    ComputeRects(pane.left, pane.top, pane.right, pane.bottom, 0, 0);
+    if (m_pSourcePanel) m_pSourcePanel->EndListEdits();
+    SetSourcePanel(nullptr);
+    if (!(newType == slot::kAudioFile && !IsInfoPane())) m_dwTitleMode = 0x80000;
+    m_pRecMode.reset();
+    TakeListModeFromArea();
+    CreateSourcePanel(m_dwTitleMode);
+    for (int i = 0; i < 3; ++i) SetFuncPanel(i, nullptr);
+    CreateFuncPanels();
+  } else {
+    PassTreeStateToFuncPanels();
+    ForFuncPanels([&](CFuncPanel& p) { p.Rebind(newType); });
+    if (m_pSourcePanel) {
+      m_pSourcePanel->SetSourceType(newType);
+      m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    }
+  }
+  if ((IsDiscSource(newType) || newType == slot::kPcLibrary) && newType != slot::kTuner) {
+    int item = 0;
+    if (newType != slot::kPcLibrary && m_pDevice != nullptr) item = m_pDevice->GetCurrentDisc();
+    if (TreeRowCheck(m_pTrackArea.get(), newType) == 1) {
+      SelectItem(item, false);
+    } else {
+      m_nCurrentItem = item;
+      SelectItem(-1, false);
+    }
+  }
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  const CUpdateHint change(m_nCategory, srchint::kChangeSource, newType);
+  if (m_pTrackArea) {
+    m_pTrackArea->OnUpdate(nullptr, 1, change);
+    m_pTrackArea->CreateModeButtons();
+  }
+  PassTreeStateToFuncPanels();
+  ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(nullptr, 1, &change); });
+  if (m_pSourcePanel) {
+    PassTreeStateToSourcePanel();
+    m_pSourcePanel->OnUpdate(nullptr, 1,
+                             CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, newType,
+                                         static_cast<int>(m_dwTitleMode)));
+  }
+  if ((newType == slot::kAudioFile || newType == slot::kPcCd) && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
+      m_nAssociationShownFor != newType) {
+    CQuendayDoc* doc = PaneDocument();
+    CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+    if (unit != nullptr && unit->GetFunctionCode(newType) == 255) {
+      m_nAssociationShownFor = newType;
+      CSkinContext::ShowErrorMessage(newType == slot::kAudioFile ? kIdsFileAssociation : kIdsPcCdAssociation, MB_OK);
+    }
+  }
+  if (newType != slot::kAudioFile && newType != slot::kPcCd) m_nAssociationShownFor = -1;
+  if (newType == slot::kMd) {
+    if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) SetGroupMode(md->IsGroupMode() ? 1 : 0);
+  }
+}
+
+// =================================================================== items
+
+void CDiscPanel::SelectItem(int item, bool redraw) {
+  if (IsDiscSource(m_nSourceType) && TreeRowCheck(m_pTrackArea.get(), m_nSourceType) == 0) item = -1;
+  m_nCurrentItem = item;
+  EndInPlaceEdit();
+  if (m_pTrackArea) m_pTrackArea->SetItem(item, false);
+  TakeListModeFromArea();
+  if (m_pSourcePanel) {
+    m_pSourcePanel->SetCurrentItem(item);
+    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    m_pSourcePanel->SetListMode(m_nListMode);
+    m_pSourcePanel->SetCurrentDisc(item);
+  }
+  ForFuncPanels([&](CFuncPanel& p) { p.SetCurrentItem(item); });
+  PassTreeStateToFuncPanels();
+  PassTreeStateToSourcePanel();
+  const RECT& pane = m_rects[CListLayout::kPane];
+  SnapWindowHeight(pane.Width(), pane.Height(), 0, 0);
+  if (redraw) Redraw();
+}
+
+void CDiscPanel::RebuildMediaTree(std::uint32_t viewOption) {
+  if (!m_pTrackArea) return;
+  m_pTrackArea->RebuildMediaTree(viewOption);
+  m_pTrackArea->SetLayout(m_rects.data());
+  if (CMediaBase* tree = m_pTrackArea->GetMediaTree()) {
+    tree->SetGroupView(viewOption == 4);
+    m_pMediaRows = tree->GetRowEntries();
+    m_nMediaRows = tree->GetEntryCount();
+    if (m_pSourcePanel && m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  }
+}
+
+std::uint32_t CDiscPanel::GetTreeViewOption() const {
+  CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
+  return tree != nullptr && tree->IsGroupView() ? 4u : 0u;
+}
+
+void CDiscPanel::SetGroupMode(int on) {
+  bool changed = false;
+  if (m_pSourcePanel && m_pSourcePanel->SetGroupMode(on)) {
+    changed = true;
+    PassTreeStateToSourcePanel();
+    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  }
+  CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
+  const bool treeGroups = tree != nullptr && tree->IsGroupView();
+  if (changed || treeGroups != (on != 0)) {
+    RebuildMediaTree(on != 0 ? 4 : 0);
+    SendHint(hint::kCategoryAll, srchint::kTitlesChanged, GetDisplayMode(), 255);
+  }
+}
+
+void CDiscPanel::SetMdOption(int value) {
+  if (m_pTrackArea) m_pTrackArea->SetMdOption(value);
+}
+
+void CDiscPanel::GetSplitterRect(RECT* out) const {
+  const RECT& area = m_rects[CListLayout::kLeftPart];
+  *out = RECT{area.right - kSplitterGrip, area.top, area.right + kSplitterGrip + 1, area.bottom};
+}
+
+std::uint32_t CDiscPanel::GetFuncButtonState(int button) const {
+  return m_funcPanels[0] ? m_funcPanels[0]->GetButtonStateByIndex(button) : 0x8000u;
+}
+
+void CDiscPanel::SetActiveMark(std::uint8_t mark) {
+  m_bActiveMark = mark;
+  if (m_pView == nullptr || m_pView->GetSafeHwnd() == nullptr) return;
+  const RECT r{m_rects[CListLayout::kPane].left + 15, 0, m_rects[CListLayout::kPane].left + 15 + kMarkWidth,
+               kMarkHeight};
+  InvalidateRect(OwnerHwnd(), &r, false);
+}
+
+bool CDiscPanel::IsLabelStateSet() const {
+  return m_pSourcePanel && m_pSourcePanel->GetLabel() != nullptr && m_pSourcePanel->GetLabel()->GetEditLine() >= 0;
+}
+
+// ============================================================ modes
+
+std::uint32_t CDiscPanel::ColumnModeFlags(int a, int b, int c, int relayout, std::uint32_t current) {
+  struct Row {
+    bool relayout;
+    int a, b, c;  // c: -1 any nonzero
+    std::uint32_t mode;
+  };
+  static constexpr Row kRows[] = {
+      {false, 1, 0, -1, 0x20000}, {false, 1, 0, 0, 0x40000}, {false, 0, 1, -1, 0x10000}, {false, 0, 1, 0, 0x80000},
+      {true, 0, 0, 1, 0x800000},  {true, 0, 1, 1, 0x400000}, {true, 1, 0, 1, 0x200000}, {true, 1, 1, 0, 0x100000},
+  };
+  const bool re = relayout == 1;
+  for (const Row& r : kRows) {
+    if (r.relayout != re || r.a != a || r.b != b) continue;
+    if (r.c == -1 ? c != 0 : r.c == c) return r.mode;
+  }
+  return current;
+}
+
+void CDiscPanel::SetTitleColumnMode(int a, int b, int c, int d) {
+  m_dwTitleMode = ColumnModeFlags(a, b, c, 0, m_dwTitleMode);
+  if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnMode(a, b, c, d != 0);
+}
+
+void CDiscPanel::SetTitleColumnModeRelayout(int a, int b, int c, int d) {
+  m_dwTitleMode = ColumnModeFlags(a, b, c, 1, m_dwTitleMode);
+  const RECT& pane = m_rects[CListLayout::kPane];
+  SnapWindowHeight(pane.Width(), pane.Height(), 0, 0);
+  if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnModeEx(a, b, c, d != 0);
+}
+
+void CDiscPanel::EndInPlaceEdit() {
+  if (m_pSourcePanel) m_pSourcePanel->EndListEdits();
+}
+
+void CDiscPanel::CommitTitleEdit() {
+  if (!m_pSourcePanel) return;
+  if (CSkinListBase* list = m_pSourcePanel->GetShownList()) list->EndEdit(0, 0);
+}
+
+void CDiscPanel::CommitTitleEditAll() {
+  if (!m_pSourcePanel) return;
+  if (CSkinListBase* list = m_pSourcePanel->GetShownList()) list->EndEdit(0, 1);
+}
+
+void CDiscPanel::RefreshStates() {
+  if (m_pSourcePanel) m_pSourcePanel->OnUpdate(nullptr, 1, CUpdateHint(hint::kCategoryAll, srchint::kShownAgain));
+  if (m_funcPanels[0]) m_funcPanels[0]->UpdateButtons();
+}
+
+bool CDiscPanel::HasCreateOption(int value) const {
+  return m_pSourcePanel && m_pSourcePanel->GetCreateOption() == value;
+}
+
+int CDiscPanel::GetSelectedTracks(int* out, int max) const {
+  if (!m_pSourcePanel) return -1;
+  CSkinListBase* list = m_pSourcePanel->GetShownList();
+  if (list == nullptr) return 0;
+  std::vector<int> rows;
+  const int n = list->GetSelectedItems(&rows);
+  for (int i = 0; i < n && i < max && out != nullptr; ++i) out[i] = rows[static_cast<std::size_t>(i)];
+  if (out != nullptr && n < max) out[std::max(0, n)] = 0;
+  return n;
+}
+
+int CDiscPanel::GetListFocusRow() const { return m_pSourcePanel ? m_pSourcePanel->GetCurrentRow() : -1; }
+
+void CDiscPanel::SetTimeMode(int mode) {
+  if (!m_pSourcePanel || m_pSourcePanel->GetTimePart() == nullptr) return;
+  m_pSourcePanel->GetTimePart()->ChangeTimeMode(mode);
+}
+
+int CDiscPanel::GetTimeMode() const {
+  if (!m_pSourcePanel || m_pSourcePanel->GetTimePart() == nullptr) return 1;
+  return m_pSourcePanel->GetTimePart()->GetTimeMode();
+}
+
+void CDiscPanel::SetRepeatMode(int mode) {
+  CDiscDeck* deck = ::GetSourceDevice(m_nSourceType);
+  if (deck == nullptr || deck->GetPlayMode0() == mode) return;
+  const int rc = deck->SetPlayMode(0, mode);
+  if (rc == 0) SendHint(m_nCategory, srchint::kRepeatMode, 0);
+  else if (rc != -1) sourcelist::ShowDeckError(deck, rc);
+}
+
+// ========================================================= recording mode
+
+int CDiscPanel::GetRecModeCode() const {
+  if (m_nSourceType != slot::kMd) return 255;
+  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd));
+  if (md == nullptr) return 255;
+  int code = (md->GetOptionBits() & 0x8) != 0 ? 0 : 16;
+  const int mode = md->GetRecMode();
+  if (mode >= 1 && mode <= 3) code |= mode;
+  return code;
+}
+
+void CDiscPanel::SetRecMode(int mode) {
+  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd));
+  if (md == nullptr) return;
+  if (mode == (GetRecModeCode() & 0xF)) {
+    SendHint(hint::kCategoryMdA, srchint::kRecordingMode, -1);
+    return;
+  }
+  const int rc = md->SetRecMode(mode);
+  if (rc == 0) SendHint(hint::kCategoryMdA, srchint::kRecordingMode, mode);
+  else if (rc != -1) sourcelist::ShowDeckError(md, rc);
+}
+
+void CDiscPanel::CreateRecModeButton() {
+  m_pRecMode = std::make_unique<CModeButton>(m_pView, 5, m_nSourceType);
+  const RECT& r = m_rects[CListLayout::kRightPart];
+  PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+  m_pRecMode->SetMode(GetRecModeCode() & 0xF);
+}
+
+void CDiscPanel::PlaceRecModeButton(int x, int, int, int y) {
+  m_rcRecFace = RECT{x + 30, y - 24, x + 72, y - 13};
+  m_rcRecHit = RECT{m_rcRecFace.right + 3, m_rcRecFace.top, m_rcRecFace.right + 14, m_rcRecFace.bottom - 1};
+  if (!m_pRecMode) return;
+  m_pRecMode->Place(m_rcRecFace, m_rcRecHit);
+}
+
+void CDiscPanel::DrawRecModeButton(Dc* dc) {
+  if (!m_pRecMode || m_pView == nullptr || m_pView->GetSafeHwnd() == nullptr) return;
+  const int position = GetRecModeCode() & 0xF;
+  if (dc != nullptr) {
+    m_pRecMode->Draw(*dc, position);
+    return;
+  }
+  Dc* draw = GetDrawDC();
+  if (draw == nullptr) return;
+  m_pRecMode->Draw(*draw, position);
+  RECT both;
+  UnionRect(&both, m_rcRecFace, m_rcRecHit);
+  EndDrawRect(draw, both);
+}
+
+// ============================================================ tool tips, focus
+
+bool CDiscPanel::OnToolTipNeedText(ToolTipText* request) {
+  bool any = false;
+  ForFuncPanels([&](CFuncPanel& p) { any = p.GetToolTipText(request) || any; });
+  return any;
+}
+
+int CDiscPanel::RelayToolTipEvent(const MSG& msg) {
+  ForFuncPanels([&](CFuncPanel& p) { p.RelayEvent(msg); });
+  if (m_pRecMode) m_pRecMode->RelayEvent(msg);
+  return 1;
+}
+
+int CDiscPanel::AddNavigatorItems(KeyHotSpot* table, int first, int partKind, int group) {
+  const bool tuner = m_nSourceType == slot::kTuner;
+  const bool web = m_nSourceType == slot::kWebRadio;
+  switch (partKind) {
+    case 0: case 1: case 2: case 16:
+      return m_pTrackArea ? m_pTrackArea->AddFocusItemsOfKind(table, first, partKind, group) : first;
+    case 3:
+      if (!m_funcPanels[0]) return first;
+      if (tuner) return m_funcPanels[0]->AddNavigatorItemRange(table, first, -5, 0, 4);
+      if (web) {
+        if (auto* w = dynamic_cast<CWebRadioFuncPanel*>(m_funcPanels[0].get())) return w->AddNavigatorItemsMore(table, first, -5);
+      }
+      return m_funcPanels[0]->AddNavigatorItems(table, first, -5);
+    case 14:
+      if ((m_dwFlags & dispflag::kDubbingTarget) == 0) {
+        if (m_funcPanels[1]) return m_funcPanels[1]->AddNavigatorItems(table, first, -8);
+        if (tuner && m_funcPanels[0]) return m_funcPanels[0]->AddNavigatorItemRange(table, first, -8, 5, 6);
+        return first;
+      }
+      if (m_nSourceType == slot::kHd || !m_pRecMode) return first;
+      {
+        RECT both;
+        UnionRect(&both, m_rcRecFace, m_rcRecHit);
+        SetKeyHotSpot(table, first, -8, both.left - 2, both.top - 2, both.right + 2, both.bottom + 2, 2, 0xCCCCCC, 0,
+                      0);
+        return first + 1;
+      }
+    case 15:
+      return m_funcPanels[2] ? m_funcPanels[2]->AddNavigatorItems(table, first, -9) : first;
+    default:
+      return first;
+  }
+}
+
+int CDiscPanel::AddDefaultFocusItems(KeyHotSpot* table, int first, int flag) {
+  int next = first;
+  if (m_pTrackArea) next = m_pTrackArea->AddFocusItems(table, next, flag);
+  if (m_funcPanels[0]) next = m_funcPanels[0]->AddNavigatorItems(table, next, -5);
+  return next;
+}
+
+int CDiscPanel::ActivateFocusItem(const KeyHotSpot* items, int index) {
+  if (items == nullptr) return index;
+  return index;
+}
+
+bool CDiscPanel::HitTestRow(int x, int y, int* row) {
+  const int zone = HitZone(x, y);
+  if (zone == kZoneNone || zone == kZoneArea || (zone & kZoneList) == 0 || !m_pSourcePanel) return false;
+  CSkinListBase* list = m_pSourcePanel->GetShownList();
+  if (row != nullptr) *row = list != nullptr ? list->HitTest(x, y) : -1;
+  return true;
+}

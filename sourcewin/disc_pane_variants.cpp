@@ -1,0 +1,402 @@
+#include "sourcewin/disc_pane_variants.h"
+
+#include "app/api/label_export.h"
+#include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "panes/source_panel.h"
+#include "panes/source_selector.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_info_panel.h"
+#include "sourcewin/pane_classes.h"
+#include "sourcewin/preset_panels.h"
+#include "sourcewin/rec_panel.h"
+#include "sourcewin/sub_window_view.h"
+#include "sourcewin/track_area.h"
+#include "sourcewin/update_hints.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+// ================================================================ common
+
+void CDiscPanelCommon::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+  CDiscPanel::Attach(titleMode, left, top, right, bottom);
+  TakeListModeFromArea();
+  CreateSourcePanel(titleMode);
+  CreateFuncPanels();
+}
+
+namespace {
+
+// The first function panel of the tuner: the tuner subsystem's own when it
+// registered one, else the presets with REC.
+std::unique_ptr<CFuncPanel> MakeTunerPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
+  if (auto panel = NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back)) return panel;
+  return std::make_unique<CTunerPresetPanel>(type, view, flags, back);
+}
+
+}  // namespace
+
+// ================================================================ standard
+
+CDiscPanelStd::CDiscPanelStd(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+
+void CDiscPanelStd::CreateSourcePanel(std::uint32_t titleMode) {
+  if (m_pSourcePanel) return;
+  const char* cls = m_nSourceType == slot::kTuner      ? panelclass::kTuner
+                    : m_nSourceType == slot::kWebRadio ? panelclass::kWebRadio
+                                                       : panelclass::kPlain;
+  SetSourcePanel(NewSourcePanel(cls, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  FinishSourcePanel(titleMode);
+}
+
+void CDiscPanelStd::CreateFuncPanels() {
+  if (m_funcPanels[0]) return;
+  if (IsDiscSource(m_nSourceType)) {
+    CDiscPanel::CreateFuncPanels();
+    return;
+  }
+  if (m_nSourceType == slot::kTuner) {
+    SetFuncPanel(0, MakeTunerPanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  } else if (m_nSourceType == slot::kWebRadio) {
+    auto web = std::make_unique<CWebRadioFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    web->SetMoreState(IsStatusStripShown() ? 1 : 0);
+    SetFuncPanel(0, std::move(web));
+  }
+  ForFuncPanels([&](CFuncPanel& p) { FinishFuncPanel(p); });
+}
+
+// ================================================================ folders
+
+CDiscPanelAlt::CDiscPanelAlt(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+
+void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
+  if (m_pSourcePanel) return;
+  SetSourcePanel(NewSourcePanel(panelclass::kPlain, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  FinishSourcePanel(titleMode);
+}
+
+// ================================================================ PC music list
+
+CPcmDiscPanel::CPcmDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+
+void CPcmDiscPanel::CreateSourcePanel(std::uint32_t titleMode) {
+  if (m_pSourcePanel) return;
+  const char* cls = m_nSourceType == slot::kWebRadio ? panelclass::kWebRadio : panelclass::kPlain;
+  SetSourcePanel(NewSourcePanel(cls, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  FinishSourcePanel(titleMode);
+}
+
+void CPcmDiscPanel::CreateFuncPanels() {
+  if (m_funcPanels[0]) return;
+  if (IsDiscSource(m_nSourceType)) {
+    CDiscPanel::CreateFuncPanels();
+    return;
+  }
+  if (m_nSourceType == slot::kWebRadio) {
+    auto web = std::make_unique<CWebRadioFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    web->SetMoreState(IsStatusStripShown() ? 1 : 0);
+    SetFuncPanel(0, std::move(web));
+    FinishFuncPanel(*m_funcPanels[0]);
+  }
+}
+
+// ================================================================ information
+
+CDiscPanelInfo::CDiscPanelInfo(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+
+int CDiscPanelInfo::SelectorDatabaseIndex() const {
+  auto* selector = m_pTrackArea ? dynamic_cast<CSourceSelector*>(m_pTrackArea->GetMediaTree()) : nullptr;
+  return selector != nullptr ? selector->GetCurrentDbIndex() : GetDiscDatabaseIndex(m_nSourceType);
+}
+
+void CDiscPanelInfo::CreateSourcePanel(std::uint32_t titleMode) {
+  if (m_pSourcePanel) return;
+  SetSourcePanel(NewSourcePanel(panelclass::kHeader, m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  FinishSourcePanel(titleMode);
+}
+
+void CDiscPanelInfo::CreateFuncPanels() {
+  auto info = std::make_unique<CDiscInfoPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  auto print = std::make_unique<CPrintPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  info->SetDatabaseIndex(SelectorDatabaseIndex());
+  print->SetDatabaseIndex(SelectorDatabaseIndex());
+  SetFuncPanel(0, nullptr);
+  SetFuncPanel(1, std::move(info));
+  SetFuncPanel(2, std::move(print));
+  ForFuncPanels([&](CFuncPanel& p) { FinishFuncPanel(p); });
+}
+
+void CDiscPanelInfo::TellSecondAndThird(CView* sender, const CUpdateHint& hint) {
+  for (int i : {1, 2})
+    if (m_funcPanels[static_cast<std::size_t>(i)]) m_funcPanels[static_cast<std::size_t>(i)]->OnUpdate(sender, 1, &hint);
+}
+
+void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  if (lHint != hint::kHintNumber || !m_pSourcePanel || !m_pTrackArea) return;
+  if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
+  const int flags = static_cast<int>(m_dwFlags);
+  auto TA = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
+  auto SP = [&] { m_pSourcePanel->OnUpdate(sender, 1, h); };
+  auto treeState = [&] {
+    PassTreeStateToSourcePanel();
+    PassTreeStateToFuncPanels();
+    for (int i : {1, 2})
+      if (auto* p = m_funcPanels[static_cast<std::size_t>(i)].get()) {
+        if (auto* info = dynamic_cast<CDiscInfoPanel*>(p)) info->SetDatabaseIndex(SelectorDatabaseIndex());
+        if (auto* print = dynamic_cast<CPrintPanel*>(p)) print->SetDatabaseIndex(SelectorDatabaseIndex());
+      }
+  };
+  const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
+  switch (h.m_nCode) {
+    case 7:
+      EndInPlaceEdit();
+      SelectItem(p1, false);
+      [[fallthrough]];
+    case 21:
+      TellSecondAndThird(sender, h);
+      SP();
+      return;
+    case 11: case 12: case 18: case 106: case 110: case 112:
+      SP();
+      return;
+    case 29:
+      TA();
+      treeState();
+      SP();
+      return;
+    case srchint::kDisplayModeRequest + 1: {  // an open request from the search
+      int record = p2;
+      CDiscDatabase* db = GetDiscDatabase(p1);
+      if (db != nullptr && RecordTypeOf(*db, record) != 1) record = db->GetLink(record, 2);
+      const CUpdateHint open(hint::kCategoryAll, srchint::kInfoRecordChosen, p1, record, flags);
+      m_pTrackArea->OnUpdate(sender, 1, open);
+      TakeListModeFromArea();
+      treeState();
+      m_pSourcePanel->OnUpdate(sender, 1, open);
+      TellSecondAndThird(sender, h);
+      return;
+    }
+    case srchint::kRecordDoubleClick:
+      TA();
+      SelectItem(p1, false);
+      treeState();
+      TakeListModeFromArea();
+      SP();
+      TellSecondAndThird(sender, h);
+      return;
+    case srchint::kTitlesChanged:
+      TA();
+      SP();
+      return;
+    case srchint::kEraseToList:
+      SP();
+      TA();
+      return;
+    case srchint::kRecordsDeleted:
+      if (p1 == flags) {
+        TA();
+        treeState();
+        SP();
+      }
+      [[fallthrough]];
+    case srchint::kItemDoubleClick:
+      if (p2 == flags) TA();
+      return;
+    case srchint::kSelectionCleared:
+      if (p1 == flags) TellSecondAndThird(sender, h);
+      return;
+    case srchint::kPrint:
+      if (p2 == flags) ExportToLabelProgram();
+      return;
+    case srchint::kInfoRecordChosen:
+      if (p3 != flags) return;
+      EndInPlaceEdit();
+      TA();
+      treeState();
+      TakeListModeFromArea();
+      SP();
+      TellSecondAndThird(sender, h);
+      SendStatus(0);
+      return;
+    case srchint::kMore:
+      ToggleStatusStrip(true);
+      return;
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward:
+      if (p2 == flags) {
+        TA();
+        SP();
+      }
+      return;
+    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
+      TA();
+      SP();
+      return;
+    case 32794:
+      if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
+      return;
+    default:
+      TA();
+      return;
+  }
+}
+
+void CDiscPanelInfo::OnContextMenu(UINT /*flags*/, int screenX, int screenY) {
+  if (m_pTrackArea && m_pTrackArea->HitTestMenu(screenX, screenY)) {
+    m_pTrackArea->OnContextMenu(0, screenX, screenY);
+    return;
+  }
+  Menu menu = LoadMenu(608).GetSubMenu(0);
+  if (menu.IsNull() || !m_pSourcePanel) return;
+  auto set = [&](UINT id, bool on) { menu.EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  const bool tracks = m_nListMode == 0;
+  for (UINT id : {32806u, 32898u, 32899u}) set(id, tracks && m_pSourcePanel->GetTrackCount() > 0);
+  set(32917, false);
+  set(32922, false);
+  set(32835, tracks);
+  set(32836, false);
+  set(32865, m_pSourcePanel->GetSelectedTrackCount() > 0);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, screenX, screenY, OwnerHwnd());
+}
+
+void CDiscPanelInfo::ExportInfo(int kind) {
+  if (!m_pSourcePanel || !m_pTrackArea) return;
+  CQuendayDoc* doc = PaneDocument();
+  CLabelExportApi* exporter = doc != nullptr ? doc->GetLabelExport() : nullptr;
+  CMediaBase* tree = m_pTrackArea->GetMediaTree();
+  CDiscDatabase* db = GetDiscDatabase(SelectorDatabaseIndex());
+  if (exporter == nullptr || tree == nullptr || db == nullptr) return;
+  const int mode = static_cast<int>(m_dwTitleMode);
+  const int record = tree->GetCurrentRecord();
+  switch (kind) {
+    case 0: exporter->ExportCsv(db, mode, 1, record); break;
+    case 1:
+    case 2: exporter->ExportTextReport(db, mode, 1, record, kind); break;
+    default: exporter->ExportToLabelProgram(db, mode, 1, record); break;
+  }
+}
+
+void CDiscPanelInfo::SaveAsCsv() { ExportInfo(0); }
+void CDiscPanelInfo::SaveAsText1() { ExportInfo(1); }
+void CDiscPanelInfo::SaveAsText2() { ExportInfo(2); }
+void CDiscPanelInfo::ExportToLabelProgram() { ExportInfo(3); }
+
+// ================================================================ dubbing strip
+
+const SkinPart CDubDiscPanel::kFramePartsUnder[3] = {
+    {566, 0, 0, CSkinPartPainter::kTileDown, 138, 0, 56, 5},
+    {567, 0, 0, CSkinPartPainter::kCopy, 138, 0, 56, 6},
+    {944, 1, 0, CSkinPartPainter::kCopy, 138, 13, 56, 6},
+};
+const SkinPart CDubDiscPanel::kFrameParts[3] = {
+    {566, 0, 0, CSkinPartPainter::kTileDown, 138, 7, 56, 5},
+    {945, 0, 0, CSkinPartPainter::kCopy, 138, 21, 56, 6},
+    {569, 1, 0, CSkinPartPainter::kCopy, 138, 29, 56, 6},
+};
+
+CDubDiscPanel::CDubDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanel(sourceType, view, flags, backBuffer, statusStrip) {
+  const Bitmap* sheet = &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
+  m_frameUnder.Init(view, kFramePartsUnder, 3, sheet, nullptr);
+  m_frame.Init(view, kFrameParts, 3, sheet, nullptr);
+}
+
+CDubDiscPanel::~CDubDiscPanel() { m_pRecPanel.reset(); }
+
+void CDubDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  m_dwTitleMode = titleMode;
+  m_rects.fill(RECT{});
+  m_rcPane = RECT{left, top, right, bottom};
+  m_rects[CListLayout::kPane] = m_rcPane;
+  if (!m_pRecPanel) m_pRecPanel = std::make_unique<CRecFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  m_pRecPanel->Create();
+  m_pRecPanel->Layout(m_rects, false);
+  m_pRecPanel->UpdateButtons();
+}
+
+void CDubDiscPanel::LayoutChildren(int width, int height, int x, int y) {
+  m_rcFrame = RECT{x, y, x + width, y + height};
+  m_rcPane = m_rcFrame;
+  m_rects.fill(RECT{});
+  m_rects[CListLayout::kPane] = m_rcPane;
+  if (m_pRecPanel) m_pRecPanel->Layout(m_rects, true);
+}
+
+void CDubDiscPanel::OnUpdate(CView* sender, std::intptr_t /*lHint*/, const CUpdateHint& h) {
+  m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
+  if (!m_pRecPanel) return;
+  const bool mine = h.m_nCategory == m_nCategory || h.m_nCategory == hint::kCategoryAll;
+  if (h.m_nCode == 42) {
+    m_pRecPanel->OnUpdate(sender, 1, &h);
+    Redraw();
+    return;
+  }
+  if (!mine) return;
+  switch (h.m_nCode) {
+    case srchint::kItemSelected:
+      SetCurrentItem(h.m_nValue1);
+      m_pRecPanel->SetCurrentItem(h.m_nValue1);
+      m_pRecPanel->UpdateButtons();
+      Redraw();
+      return;
+    case 25:
+      Redraw();
+      m_pRecPanel->UpdateButtons();
+      return;
+    default:
+      m_pRecPanel->UpdateButtons();
+      return;
+  }
+}
+
+int CDubDiscPanel::OnLButtonDown(UINT flags, int x, int y) {
+  if (m_pRecPanel && m_pRecPanel->HitTest(POINT{x, y}) != 0) {
+    m_pRecPanel->OnLButtonDown(flags, POINT{x, y});
+    return -1;
+  }
+  POINT screen{x, y};
+  ClientToScreen(OwnerHwnd(), &screen);
+  if (HWND frame = GetParent(OwnerHwnd())) PostMessage(frame, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+  return -1;
+}
+
+void CDubDiscPanel::Paint(Dc& dc) {
+  RECT strip = m_rcFrame;
+  OffsetRect(&strip, 2, 0);
+  strip.right = strip.left + kFrameWidth;
+  m_frameUnder.Draw(dc, strip, -1, false);
+  m_frame.Draw(dc, strip, -1, false);
+  if (m_pRecPanel) m_pRecPanel->Paint(dc);
+}
+
+bool CDubDiscPanel::OnToolTipNeedText(ToolTipText* request) {
+  return m_pRecPanel && m_pRecPanel->GetToolTipText(request);
+}
+
+int CDubDiscPanel::RelayToolTipEvent(const MSG& msg) {
+  if (m_pRecPanel) m_pRecPanel->RelayEvent(msg);
+  return 1;
+}
+
+int CDubDiscPanel::AddDefaultFocusItems(KeyHotSpot* table, int first, int /*flag*/) {
+  return m_pRecPanel ? m_pRecPanel->AddNavigatorItems(table, first, -11) : first;
+}
+
+void CDubDiscPanel::SetChildState(std::uint8_t state) {
+  m_bChildState = state;
+  if (!m_pRecPanel) return;
+  m_pRecPanel->UpdateButtons();
+}
+
+std::uint32_t CDubDiscPanel::GetFuncButtonState(int button) const {
+  return m_pRecPanel ? m_pRecPanel->GetButtonStateByIndex(button) : 0x8000u;
+}

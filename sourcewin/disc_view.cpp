@@ -1,0 +1,959 @@
+// The disc view: pane set-up and replacement, view modes, update hints,
+// mouse and drag, commands, hot spots, activation and the stored values.
+#include "sourcewin/disc_view.h"
+
+#include <algorithm>
+
+#include "app/api/frames.h"
+#include "app/api/pc_sources.h"
+#include "discdb/disc_database.h"
+#include "panes/source_list.h"
+#include "app/part_registry.h"
+#include "app/power_off_dlg.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "mainbar/main_bar_view.h"
+#include "panes/source_panel.h"
+#include "platform/ui/shell.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/track_area.h"
+#include "sourcewin/update_hints.h"
+#include "sourcewin/view_registry.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr COLORREF kFocusColour = 0xAC847C;
+constexpr int kCaptionGroup = -5;
+constexpr int kGripSize = 20;
+
+CQuendayView* MainBarView() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? dynamic_cast<CQuendayView*>(app->m_pMainView) : nullptr;
+}
+
+CSystemUnit* MainUnit() {
+  CQuendayDoc* doc = PaneDocument();
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
+
+// The cursor index each of the commands 34 to 39 sets.
+constexpr int kCommandCursor[] = {2, 0, 3, 4, 5, 6};
+
+// The title-column commands: (a, b, c, d), whether they re-layout, whether
+// they turn the MD's group mode on.
+struct ColumnCommand {
+  unsigned command;
+  int a, b, c, d;
+  bool relayout;
+  bool groupMode;
+  bool discSources;  // also outside the information pane, for disc sources
+  bool hdOnly;
+};
+constexpr ColumnCommand kColumnCommands[] = {
+    {32778, 0, 1, 0, 0, false, false, true, false}, {32774, 1, 0, 0, 0, false, false, true, false},
+    {32780, 1, 1, 0, 1, true, false, true, false},  {32905, 0, 1, 1, 0, false, false, false, true},
+    {32904, 1, 0, 1, 0, false, false, false, true}, {32906, 1, 0, 1, 1, true, false, false, true},
+    {32907, 0, 1, 1, 1, true, false, false, true},  {32908, 0, 0, 1, 1, true, false, false, true},
+    {32920, 0, 1, 0, 0, false, true, true, false},  {32919, 1, 0, 0, 0, false, true, true, false},
+    {32921, 1, 1, 0, 1, true, true, true, false},
+};
+
+}  // namespace
+
+CDiscView::CDiscView() {
+  m_pHotSpots = m_hotSpots.data();
+  m_pHotSpotIndex = &m_nHotSpot;
+}
+
+CDiscView::~CDiscView() {
+  m_pPane = nullptr;
+  m_pDiscPane.reset();
+  m_retiredPanes.clear();
+  if (m_nDisplayFlags != 0) SaveSubWindowViewMode(m_nDisplayFlags, m_nViewMode);
+}
+
+// ================================================================== set-up
+
+void CDiscView::SetUp(int kindWord, int paneKind, int sourceType, int strip) {
+  const int kind = (kindWord >> 8) & 0xFF;
+  const std::uint32_t flags =
+      static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 2 ? 0x10200u : static_cast<std::uint32_t>(dispflag::kSourceWindow));
+  SetUpPane(flags, paneKind, sourceType, strip);
+}
+
+void CDiscView::DeletePaneLater(std::unique_ptr<CDiscPanel> pane) {
+  if (pane) m_retiredPanes.push_back(std::move(pane));
+}
+
+void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+  m_nDisplayFlags = flags;
+  if (sourceType == slot::kNone) {
+    int fn = slot::kNone;
+    if (CSystemUnit* unit = MainUnit()) unit->GetFunction(&fn);
+    // Without equipment the window shows the PC music files.
+    sourceType = fn != slot::kNone ? fn : slot::kAudioFile;
+  }
+  m_nSourceType = sourceType;
+  if (kind == -1) kind = DisplayModeFromFlags(static_cast<int>(flags));
+  std::uint8_t mark = static_cast<std::uint8_t>(flags & 0xFF);
+  bool kept = false;
+  if (m_pDiscPane && m_nPaneKind != kind) {
+    mark = m_pDiscPane->GetActiveMark();
+    kept = true;
+    m_pPane = nullptr;
+    DeletePaneLater(std::move(m_pDiscPane));
+  }
+  m_nPaneKind = kind;
+  if (!m_pDiscPane) {
+    m_nDisplayFlags &= ~0xFFu;
+    const bool stripOn = strip != 0;
+    switch (kind) {
+      case 0:
+        m_nDisplayFlags |= dispflag::kModeDevice;
+        m_pDiscPane = std::make_unique<CDiscPanelStd>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        break;
+      case 1:
+        m_nDisplayFlags |= dispflag::kModeFiles;
+        m_pDiscPane = std::make_unique<CDiscPanelAlt>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        break;
+      case 3:
+        m_nDisplayFlags |= dispflag::kModeInfo;
+        m_pDiscPane = std::make_unique<CDiscPanelInfo>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        break;
+      default: break;
+    }
+    if (m_pDiscPane) {
+      m_pPane = m_pDiscPane.get();
+      if (IsWindow()) DragAcceptFiles(GetSafeHwnd(), true);
+      m_nCursor = 0;
+      ResolveViewMode();
+      if (m_nSourceType != slot::kAudioFile || kind == 3) m_nViewMode = 0x80000;
+      RECT client{};
+      if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);
+      m_pDiscPane->Attach(static_cast<std::uint32_t>(m_nViewMode), client.left, client.top, client.right,
+                          client.bottom);
+      m_pDiscPane->SetCursorTable(m_cursors.data());
+      RebuildHotSpots(true);
+      m_pDiscPane->SetActiveMark(kept ? mark : static_cast<std::uint8_t>(flags & 0xFF) != 0 ? 1 : 0);
+      m_pDiscPane->GetSplitterRect(&m_rcSplitter);
+    }
+  }
+  if (IsWindow()) {
+    ShowWindow(this, SW_SHOW);
+    CreateCaptionToolTips();
+    InvalidateRect(GetSafeHwnd(), nullptr, false);
+  }
+}
+
+void CDiscView::ResolveViewMode() {
+  if (m_nSourceType == slot::kCd) {
+    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode != 0 ? m_nViewMode : 0x80000;
+    m_nViewMode = 0x80000;
+    if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+    return;
+  }
+  if (m_nSavedViewMode != 0) {
+    m_nViewMode = m_nSavedViewMode;
+    m_nSavedViewMode = 0;
+  } else if (m_nViewMode == 0) {
+    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+    if (m_nViewMode == 0) m_nViewMode = 0x80000;
+  }
+  if (m_nSourceType != slot::kHd) {
+    int replaced = m_nViewMode;
+    if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
+    else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
+    if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
+  }
+  if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+}
+
+// ================================================================= frame
+
+void CDiscView::OnFrameSize(int /*type*/, int cx, int cy) {
+  if (m_pDiscPane && m_pDiscPane->SnapWindowHeight(cx, cy, 0, 0)) return;
+  PlaceCaptionButtons(cx);
+  UpdateCaptionToolTips();
+  if (m_pDiscPane) m_pDiscPane->LayoutChildren(cx, cy, 0, 0);
+  RebuildHotSpots(false);
+  if (m_pDiscPane) m_pDiscPane->GetSplitterRect(&m_rcSplitter);
+  if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
+}
+
+bool CDiscView::IsStatusStripShown() const { return m_pDiscPane && m_pDiscPane->IsStatusStripShown(); }
+bool CDiscView::IsPasting() const { return m_pDiscPane && m_pDiscPane->IsPasting(); }
+bool CDiscView::IsBusy() const { return m_pDiscPane && m_pDiscPane->IsBusy(); }
+void CDiscView::OnEscapeKey() {
+  if (m_pDiscPane) m_pDiscPane->ClickOutsideList();
+}
+void CDiscView::SyncHiddenState() {}
+
+bool CDiscView::IsInputBlocked() const {
+  return CSubWindowView::IsInputBlocked() || (m_pDiscPane && !m_pDiscPane->CanAcceptInput());
+}
+
+void CDiscView::DrawContent(Dc& dc) {
+  if (m_pDiscPane) m_pDiscPane->Draw(dc);
+  DrawCaptionButtons(dc);
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+}
+
+void CDiscView::CloseSubWindow() {
+  if (m_pDiscPane) m_pDiscPane->EndInPlaceEdit();
+  m_bHidden = 1;
+  SyncHiddenState();
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->IsNoConnectedMode()) {
+    // Without a main bar, closing the window asks whether to end the program.
+    m_bHidden = 0;
+    CPowerOffDlg dlg(this, 0);
+    if (dlg.DoModal() == IDOK) {
+      if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
+}
+
+void CDiscView::OnFrameShow(int show, int /*status*/) {
+  if (show != 0 && m_bHidden != 0) {
+    m_bHidden = 0;
+    CQuendayApp* app = CQuendayApp::Get();
+    if (app != nullptr && app->m_pDoc != nullptr) {
+      const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
+      app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    }
+    if (m_pDiscPane) m_pDiscPane->RefreshStates();
+  } else if (show != 0) {
+    return;
+  }
+  SyncHiddenState();
+  for (int type : {slot::kCd, slot::kDvdChanger, slot::kMd})
+    if (CDiscDeck* deck = GetSourceDevice(type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
+}
+
+void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
+  if (!IsWindow()) return;
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (state != WA_INACTIVE) {
+    SetFocus(this);
+    if (IsInputBlocked()) SetCursor(m_cursors[kCurWait]);
+    if (m_pDiscPane) m_pDiscPane->SetActiveMark(1);
+    if (const KeyHotSpot* spot = CurrentSpot()) {
+      if (IsListSpot(*spot)) SendSelfHint(srchint::kFocusEnters, spot->id, 0);
+      else SetFocusToSpot(m_nHotSpot);
+    }
+    RedrawFocusHighlight();
+    return;
+  }
+  KillTimer(GetSafeHwnd(), kTimerUp);
+  KillTimer(GetSafeHwnd(), kTimerDown);
+  SendSelfHint(srchint::kHoldEnds, VK_RIGHT);
+  SendSelfHint(srchint::kHoldEnds, VK_LEFT);
+  if (m_pDiscPane) m_pDiscPane->SetActiveMark(0);
+  focus.Clear(GetSafeHwnd());
+}
+
+void CDiscView::OnCtrlTab() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  for (WindowKind kind : {WindowKind::kSearchResult, WindowKind::kTimerWindow, WindowKind::kClipEditor,
+                          WindowKind::kClipViewer}) {
+    CAppFrameApi* frame = app->GetFrame(kind);
+    Window* w = frame != nullptr ? frame->GetFrameWindow() : nullptr;
+    if (w != nullptr && w->IsWindow() && IsWindowVisible(w->GetSafeHwnd())) {
+      SetActiveWindow(w->GetSafeHwnd());
+      return;
+    }
+  }
+  if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow() && IsWindowVisible(main->GetSafeHwnd()))
+    SetActiveWindow(main->GetSafeHwnd());
+}
+
+bool CDiscView::IsKeyEnabled(int key) const {
+  if (!m_pDiscPane) return false;
+  int button = -1;
+  if (m_nSourceType == slot::kTuner) {
+    switch (key) {
+      case VK_UP: button = 2; break;
+      case VK_DOWN: button = 3; break;
+      case 'B': button = 1; break;
+      case VK_F5: button = 0; break;
+      default: return false;
+    }
+  } else {
+    switch (key) {
+      case 'R': button = 0; break;
+      case 'E': button = 1; break;
+      case 'P': button = 2; break;
+      case 'S': button = 4; break;
+      case VK_UP: button = 5; break;
+      case VK_DOWN: button = 6; break;
+      case VK_LEFT: button = 7; break;
+      case VK_RIGHT: button = 8; break;
+      case VK_F5: button = 0; break;
+      default: return false;
+    }
+  }
+  const std::uint32_t state = m_pDiscPane->GetFuncButtonState(button);
+  return state != 0x8000u && (state & 4u) == 0;
+}
+
+void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
+  if (key != 'P') return;
+  CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
+  CQuendayView* bar = MainBarView();
+  if (bar == nullptr) return;
+  if (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
+}
+
+// ============================================================== hot spots
+
+void CDiscView::RebuildHotSpots(bool resetIndex) {
+  int n = 0;
+  KeyHotSpot* t = m_hotSpots.data();
+  auto room = [&] { return n < kHotSpotCount - 8; };
+  if (m_pDiscPane) {
+    for (int kind : {0, 1, 2, 3})
+      if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
+  }
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(t, n++, kCaptionGroup, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kFocusColour, 0, keys[i]);
+  }
+  if (m_pDiscPane) {
+    std::vector<int> kinds{7, 8, 9, 11, 12};
+    if (m_pDiscPane->IsStatusStripShown()) {
+      kinds.push_back(13);
+      kinds.push_back(15);
+    }
+    kinds.push_back(14);
+    kinds.push_back(16);
+    for (int kind : kinds)
+      if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
+  }
+  m_nHotSpotCount = std::min(n, kHotSpotCount);
+  if (resetIndex) m_nHotSpot = 0;
+  m_nHotSpot = std::max(0, std::min(m_nHotSpot, m_nHotSpotCount - 1));
+  if (m_nHotSpotCount == 0) return;
+  const KeyHotSpot& spot = m_hotSpots[static_cast<std::size_t>(m_nHotSpot)];
+  if (IsListSpot(spot) && m_pDiscPane) m_pDiscPane->ActivateFocusItem(m_hotSpots.data(), m_nHotSpot);
+  else SetFocusToSpot(m_nHotSpot);
+}
+
+// ============================================================ update hints
+
+void CDiscView::SendPaneHint(int category, int code, int v1, int v2, int v3) {
+  const CUpdateHint h(category, code, v1, v2, v3);
+  if (m_pDiscPane) m_pDiscPane->OnUpdate(nullptr, hint::kHintNumber, h);
+}
+
+void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_nEasyMode != 0) return;
+  m_nCategory = SourceWindowCategory(m_nSourceType, m_nDisplayFlags);
+  if (lHint != hint::kHintNumber) return;
+  const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+  if (h == nullptr) return;
+  if (h->m_nCategory == hint::kCategoryAll && h->m_nCode == srchint::kCloseWindow) {
+    if (m_bHidden == 0) CloseSubWindow();
+    return;
+  }
+  if (!m_pDiscPane) return;
+  const bool mine = h->m_nCategory == m_nCategory || h->m_nCategory == hint::kCategoryAll;
+  if (!mine) {
+    if (h->m_nCode == srchint::kChangeSource) {
+      if (m_nCategory != hint::kCategoryTuner) OnSourceChange(h->m_nValue1);
+    } else if (h->m_nCode == srchint::kDisplayModeRequest) {
+      SwitchDisplayMode(h->m_nValue1);
+    } else {
+      m_pDiscPane->OnUpdate(sender, lHint, *h);
+    }
+    return;
+  }
+  switch (h->m_nCode) {
+    case 1:
+      if (app != nullptr && app->IsNoConnectedMode())
+        if (CQuendayView* bar = MainBarView()) bar->UpdateLoopSound();
+      m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    case srchint::kChangeSource:
+      OnSourceChange(h->m_nValue1);
+      return;
+    case 30:
+      if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
+        app->SetLoopSound(-1, 0);
+        app->PlayEffectSound(1, 0, 0);
+      }
+      m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    case 42: {
+      m_pDiscPane->RebuildMediaTree(0);
+      RECT client;
+      GetClientRect(GetSafeHwnd(), &client);
+      m_pDiscPane->LayoutChildren(client.Width(), client.Height(), 0, 0);
+      m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    }
+    case srchint::kDisplayModeRequest:
+      SwitchDisplayMode(h->m_nValue1);
+      return;
+    case srchint::kDisplayModeRequest + 1:
+      ShowFoundEntry(*h);
+      return;
+    case srchint::kSplitterMoved:
+      m_pDiscPane->GetSplitterRect(&m_rcSplitter);
+      InvalidateRect(GetSafeHwnd(), nullptr, false);
+      return;
+    case srchint::kFocusLeavesBack:
+      if (h->m_nValue1 != 0) FocusPrevGroup();
+      else m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    case srchint::kFocusLeavesForward:
+      if (h->m_nValue2 != static_cast<int>(m_nDisplayFlags)) return;
+      if (h->m_nValue1 != 0) FocusNextGroup();
+      else m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    case srchint::kStatus:
+      if ((h->m_nValue1 & 0x100) != 0) RebuildHotSpots(h->m_nValue2 == 1);
+      return;
+    case srchint::kFocusRedraw: {
+      const KeyHotSpot* spot = CurrentSpot();
+      if (spot != nullptr && h->m_nValue1 == spot->id && h->m_nValue2 != 0)
+        CSkinContext::GetFocusHighlight().Draw(*reinterpret_cast<Dc*>(static_cast<std::intptr_t>(h->m_nValue2)),
+                                               GetSafeHwnd(), true);
+      return;
+    }
+    case srchint::kHdMove:
+      if (h->m_nValue1 == static_cast<int>(m_nDisplayFlags)) m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+    default:
+      m_pDiscPane->OnUpdate(sender, lHint, *h);
+      return;
+  }
+}
+
+void CDiscView::OnSourceChange(int newType) {
+  if (newType == m_nSourceType || !m_pDiscPane) return;
+  const int oldType = m_nSourceType;
+  if (newType == slot::kAudioFile) m_nReturnSource = oldType;
+  m_nSourceType = newType;
+  ResolveViewMode();
+  m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+  const int needed = GetViewKind(newType);
+  if (needed != m_nPaneKind && (needed == 0 || needed == 1 || needed == 3))
+    SetUpPane(m_nDisplayFlags, needed, newType, m_pDiscPane->IsStatusStripShown() ? 1 : 0);
+  SendPaneHint(hint::kCategoryAll, srchint::kChangeSource, newType);
+  RedrawCaptionButtons();
+  if (CDiscPanel::NeedsRebuild(oldType, newType)) {
+    InvalidateRect(GetSafeHwnd(), nullptr, true);
+    UpdateWindow(GetSafeHwnd());
+  }
+}
+
+void CDiscView::SwitchDisplayMode(int mode) {
+  if (!m_pDiscPane) return;
+  const int current = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags));
+  if (mode == current) return;
+  if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
+    CSystemUnit* unit = MainUnit();
+    if (unit != nullptr) {
+      int target = slot::kAudioFile;
+      if (mode != 1) {
+        if (m_nReturnSource == 255) m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities());
+        target = m_nReturnSource;
+      }
+      if (target != 255) {
+        unit->SelectFunction(target);
+        return;
+      }
+    }
+  }
+  if (mode != 0 && mode != 1 && mode != 3) return;
+  const std::uint8_t mark = m_pDiscPane->GetActiveMark();
+  const int strip = m_pDiscPane->IsStatusStripShown() ? 1 : 0;
+  m_pPane = nullptr;
+  DeletePaneLater(std::move(m_pDiscPane));
+  SetUpPane(m_nDisplayFlags, mode, m_nSourceType, strip);
+  if (m_pDiscPane) m_pDiscPane->SetActiveMark(mark);
+  InvalidateRect(GetSafeHwnd(), nullptr, false);
+}
+
+void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
+  if (h.m_nValue1 == 3) {
+    SwitchDisplayMode(1);
+    CDiscDatabase* db = GetDiscDatabase(3);
+    auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(slot::kAudioFile));
+    if (db == nullptr || files == nullptr) return;
+    int album = h.m_nValue2;
+    if (RecordTypeOf(*db, album) == 5) album = db->GetLink(album, 2);
+    if (album < 0) return;
+    files->SelectAlbum(album, 0);
+    SendPaneHint(hint::kCategoryAudioFiles, srchint::kItemSelected, album, album);
+    return;
+  }
+  if ((m_nDisplayFlags & dispflag::kSourceWindow) == 0) return;
+  SwitchDisplayMode(3);
+  if (m_pDiscPane) m_pDiscPane->OnUpdate(nullptr, hint::kHintNumber, h);
+}
+
+// ================================================================ commands
+
+bool CDiscView::OnTitleColumnCommand(unsigned command) {
+  const ColumnCommand* row = nullptr;
+  for (const ColumnCommand& c : kColumnCommands)
+    if (c.command == command) row = &c;
+  if (row == nullptr || !m_pDiscPane) return false;
+  if (m_nSourceType == slot::kMd)
+    if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
+  const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
+  bool acts = info || (row->discSources && IsDiscSource(m_nSourceType));
+  if (row->hdOnly && m_nSourceType != slot::kHd) acts = false;
+  if (!acts) return true;
+  m_nViewMode = static_cast<int>(CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0,
+                                                              static_cast<std::uint32_t>(m_nViewMode)));
+  if (row->relayout) m_pDiscPane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
+  else m_pDiscPane->SetTitleColumnMode(row->a, row->b, row->c, row->d);
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  OnFrameSize(0, client.Width(), client.Height());
+  RedrawFocusHighlight();
+  return true;
+}
+
+void CDiscView::OnTimeModeCommand(unsigned command) {
+  if (!m_pDiscPane) return;
+  switch (command) {
+    case kCmdTimeTotal: m_pDiscPane->OnTimeModeTotal(); break;
+    case kCmdTimeRecRemain: m_pDiscPane->OnTimeModeRecRemain(); break;
+    case kCmdTimeElapsed: m_pDiscPane->OnTimeModeElapsed(); break;
+    case kCmdTimeTrackRemain: m_pDiscPane->OnTimeModeTrackRemain(); break;
+    case kCmdTimeDiscRemain: m_pDiscPane->OnTimeModeDiscRemain(); break;
+    case kCmdTimeDiscElapsed: m_pDiscPane->OnTimeModeDiscElapsed(); break;
+    case kCmdTimeSceneElapsed: m_pDiscPane->OnTimeModeSceneElapsed(); break;
+    case kCmdTimeChapterElapsed: m_pDiscPane->OnTimeModeChapterElapsed(); break;
+    case kCmdTimeChapterRemain: m_pDiscPane->OnTimeModeChapterRemain(); break;
+    default: return;
+  }
+  RedrawFocusHighlight();
+}
+
+void CDiscView::OnJacketCommand(unsigned command) {
+  SendPaneHint(GetSourceFunctionCode(m_nSourceType),
+               command == kCmdInitImage ? srchint::kInitialiseImage : srchint::kRegisterImage);
+}
+
+void CDiscView::OnLanguageCommand(unsigned command) {
+  CTrackArea* area = m_pDiscPane ? m_pDiscPane->GetTrackArea() : nullptr;
+  CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
+  if (tree == nullptr) return;
+  const std::uint32_t mode = command == kCmdJapanese ? 0x40000u : 0x80000u;
+  tree->SetTitleMode(mode);
+  tree->Redraw();
+}
+
+bool CDiscView::OnCommand(unsigned command) {
+  CSourcePanel* panel = m_pDiscPane ? m_pDiscPane->GetSourcePanel() : nullptr;
+  if (command >= kCmdCursorFirst && command <= kCmdCursorLast) {
+    if (m_nDragState != 2) SetCursorIndex(kCommandCursor[command - kCmdCursorFirst]);
+    return true;
+  }
+  switch (command) {
+    case kCmdClose: CloseSubWindow(); return true;
+    case kCmdBeginDrag:
+      if (m_pDiscPane && m_pDiscPane->CanBeginDrag()) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(GetSafeHwnd(), &pt);
+        m_ptDragStart = pt;
+        m_pDiscPane->StartDrag(0, pt.x, pt.y);
+        RECT row{};
+        if (panel != nullptr) panel->GetDropRect(pt.x, pt.y, &row);
+        m_rcDrag = row;
+        m_nDragStartCode = m_pDiscPane->HitTest(pt.x, pt.y);
+        m_nDragState = 1;
+      }
+      return true;
+    case kCmdDrawDragRect:
+      if (m_bDragRectShown == 0) DrawDragRect();
+      return true;
+    case 663: case 669: case 675:
+      if (m_pDiscPane) m_pDiscPane->CommitTitleEdit();
+      return true;
+    case 665: case 671: case 673:
+      if (m_pDiscPane) m_pDiscPane->CommitTitleEditAll();
+      return true;
+    case 956:
+      if (panel != nullptr) panel->EndListEdits();
+      return true;
+    case kCmdRepeatOff: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(0); return true;
+    case kCmdRepeat: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(1); return true;
+    case kCmdRepeatOne: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(2); return true;
+    case kCmdRepeatChapter: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(3); return true;
+    case kCmdRecStereo: if (m_pDiscPane) m_pDiscPane->SetRecMode(0); return true;
+    case kCmdRecMono: if (m_pDiscPane) m_pDiscPane->SetRecMode(1); return true;
+    case kCmdRecLp2: if (m_pDiscPane) m_pDiscPane->SetRecMode(2); return true;
+    case kCmdRecLp4: if (m_pDiscPane) m_pDiscPane->SetRecMode(3); return true;
+    case kCmdAllDiscs:
+    case kCmdOneDisc: {
+      CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
+      const int want = command == kCmdAllDiscs ? 1 : 0;
+      if (deck != nullptr && deck->GetPlayMode2() != want) deck->SetPlayMode(2, want);
+      return true;
+    }
+    case kCmdSaveCsv: if (m_pDiscPane) m_pDiscPane->SaveAsCsv(); return true;
+    case kCmdSaveText1: if (m_pDiscPane) m_pDiscPane->SaveAsText1(); return true;
+    case kCmdSaveText2: if (m_pDiscPane) m_pDiscPane->SaveAsText2(); return true;
+    case kCmdCopyTitles: if (panel != nullptr) panel->CopyTitles(); return true;
+    case kCmdPasteTitles: if (m_pDiscPane) m_pDiscPane->OnPasteAllText(); return true;
+    case kCmdClipPlay: if (m_pDiscPane) m_pDiscPane->OnClipPlayback(); return true;
+    case kCmdClipErase: if (m_pDiscPane) m_pDiscPane->OnEraseClip(); return true;
+    case kCmdErase: if (panel != nullptr) panel->EndListEdits(); return true;
+    case kCmdInitImage:
+    case kCmdRegisterImage: OnJacketCommand(command); return true;
+    case kCmdJapanese:
+    case kCmdEnglish: OnLanguageCommand(command); return true;
+    case kCmdNewFolder: ClickForKey('F', 1); return true;
+    case kCmdNewAlbum: ClickForKey('N', 1); return true;
+    case kCmdRegisterFile: ClickForKey('O', 1); return true;
+    default: break;
+  }
+  if (OnTitleColumnCommand(command)) return true;
+  switch (command) {
+    case kCmdTimeTotal: case kCmdTimeRecRemain: case kCmdTimeElapsed: case kCmdTimeTrackRemain:
+    case kCmdTimeDiscRemain: case kCmdTimeDiscElapsed: case kCmdTimeSceneElapsed: case kCmdTimeChapterElapsed:
+    case kCmdTimeChapterRemain:
+      OnTimeModeCommand(command);
+      return true;
+    default: return false;
+  }
+}
+
+// =================================================================== mouse
+
+void CDiscView::SetCursorIndex(int index) {
+  if (index == m_nCursor) return;
+  m_nCursor = index;
+  if (index >= 0 && index < kCursorCount) SetCursor(m_cursors[static_cast<std::size_t>(index)]);
+}
+
+bool CDiscView::OnSetCursor() {
+  if (!m_pDiscPane) return false;
+  if (!m_pDiscPane->CanAcceptInput()) {
+    SetCursor(m_cursors[kCurWait]);
+    return true;
+  }
+  SetCursor(m_cursors[kCurArrow]);
+  bool handled = false;
+  if (m_nCursor >= 3 && m_nCursor <= 6) {
+    SetCursor(m_cursors[static_cast<std::size_t>(m_nCursor)]);
+    handled = true;
+  }
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->IsClipWindowVisible()) {
+    SetCursor(m_cursors[kCurWait]);
+    handled = true;
+  }
+  return handled;
+}
+
+void CDiscView::OnLButtonDown(UINT flags, POINT pt) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) return;
+  RECT body;
+  GetClientRect(GetSafeHwnd(), &body);
+  if (IsStatusStripShown()) body.bottom -= kStripHeight;
+  const HWND frame = GetFrameHwnd();
+  POINT screen = pt;
+  ClientToScreen(GetSafeHwnd(), &screen);
+  const RECT grip{body.right - kGripSize, body.bottom - kGripSize, body.right, body.bottom};
+  if (PtInRect(grip, pt) && m_bMaximised == 0) {
+    if (frame != nullptr) PostMessage(frame, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(screen.x, screen.y));
+    SetCursor(Cursor::Standard(IDC_SIZENWSE));
+    return;
+  }
+  const int border = HitTestBorder(pt.x, pt.y);
+  if (border != -2 && border != static_cast<int>(HTCLIENT) && m_bMaximised == 0) {
+    if (frame != nullptr) PostMessage(frame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(border), MAKELPARAM(screen.x, screen.y));
+    SetCursor(Cursor::Standard(BorderCursor(border)));
+    return;
+  }
+  if (TrackCaptionButton(pt)) {
+    if (const KeyHotSpot* spot = CurrentSpot(); spot != nullptr && spot->id == kCaptionGroup) RedrawFocusHighlight();
+    return;
+  }
+  if (!m_pDiscPane) return;
+  const int mode = m_pDiscPane->OnLButtonDown(flags, pt.x, pt.y);
+  if (mode >= 0 && mode <= 3 && (mode != 3 || CountRegisteredDiscs() > 0))
+    SendSelfHint(srchint::kDisplayModeRequest, mode, 1);
+}
+
+void CDiscView::EraseDragRect() {
+  if (m_bDragRectShown == 0) return;
+  m_dragFrame.Hide();
+  m_bDragRectShown = 0;
+}
+
+void CDiscView::DrawDragRect() {
+  m_dragFrame.Show(m_rcDrag, 1);
+  m_bDragRectShown = 1;
+}
+
+void CDiscView::EndDrag() {
+  EraseDragRect();
+  m_nDragState = 0;
+  m_rcDrag = RECT{};
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+}
+
+void CDiscView::OnLButtonUp(UINT flags, POINT pt) {
+  if (m_pDiscPane && m_pDiscPane->IsMediaTreeBusy()) return;
+  if (m_nDragState == 2 && m_pDiscPane) {
+    EraseDragRect();
+    if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+    KillTimer(GetSafeHwnd(), kTimerDragUp);
+    KillTimer(GetSafeHwnd(), kTimerDragDown);
+    m_pDiscPane->OnDropTracks(m_ptDragStart.x, m_ptDragStart.y, pt.x, pt.y);
+    m_pDiscPane->ClearDropMarks(0);
+    SetCursorIndex(0);
+  }
+  m_nDragState = 0;
+  m_bDragRectShown = 0;
+  m_rcDrag = RECT{};
+  if (m_pDiscPane) m_pDiscPane->OnLButtonUp(flags, pt.x, pt.y);
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+}
+
+int CDiscView::ChooseDropCursor(int startCode, int currentCode, int current) const {
+  const bool startList = startCode != -1 && (startCode & 0xF00) == CDiscPanel::kZoneList;
+  const bool ownPanels = currentCode != -1 && (currentCode & 0xF) == 9;
+  if (startList && (startCode & 0xF) == 2) {
+    if (currentCode != startCode) {
+      if (currentCode == CDiscPanel::kZoneArea) return 4;
+      return ownPanels ? 3 : 5;
+    }
+    const bool albums = m_pDiscPane != nullptr &&
+                        (m_pDiscPane->HasCreateOption(0) ||
+                         (m_nSourceType == slot::kAudioFile &&
+                          (m_pDiscPane->HasCreateOption(1) || m_pDiscPane->HasCreateOption(2))));
+    return albums ? 3 : 5;
+  }
+  if (startList) return ownPanels ? 3 : 5;
+  if (current == 3) return ownPanels ? 3 : 5;
+  return current;
+}
+
+void CDiscView::DragMove(POINT pt) {
+  if (m_nDragState == 1) {
+    if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) {
+      m_nDragState = 0;
+      m_bDragRectShown = 0;
+      m_rcDrag = RECT{};
+      return;
+    }
+    if (std::abs(pt.x - m_ptDragStart.x) <= 2 && std::abs(pt.y - m_ptDragStart.y) <= 2) return;
+    SetCapture(GetSafeHwnd());
+    POINT tl{m_rcDrag.left, m_rcDrag.top};
+    ClientToScreen(GetSafeHwnd(), &tl);
+    m_rcDrag = RECT{tl.x, tl.y, tl.x + m_rcDrag.Width(), tl.y + m_rcDrag.Height()};
+    OffsetRect(&m_rcDrag, pt.x - m_ptDragStart.x, pt.y - m_ptDragStart.y);
+    DrawDragRect();
+    m_ptDragLast = pt;
+    m_nDragState = 2;
+    if (m_pDiscPane) m_pDiscPane->TrackDragOver(pt.x, pt.y);
+    return;
+  }
+  if (m_nDragState != 2 || (pt.x == m_ptDragLast.x && pt.y == m_ptDragLast.y)) return;
+  EraseDragRect();
+  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+    if (m_pDiscPane) m_pDiscPane->TrackDragOver(pt.x, pt.y);
+    OffsetRect(&m_rcDrag, pt.x - m_ptDragLast.x, pt.y - m_ptDragLast.y);
+    m_ptDragLast = pt;
+    DrawDragRect();
+    if (m_pDiscPane) SetCursorIndex(ChooseDropCursor(m_nDragStartCode, m_pDiscPane->HitTest(pt.x, pt.y), m_nCursor));
+    return;
+  }
+  OnLButtonUp(0, pt);
+  EndDrag();
+}
+
+void CDiscView::OnMouseMove(UINT flags, POINT pt) {
+  CQuendayApp* app = CQuendayApp::Get();
+  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) {
+    SetCursor(m_cursors[kCurWait]);
+    return;
+  }
+  if (m_nDragState != 0) {
+    DragMove(pt);
+    return;
+  }
+  if (!m_pDiscPane || !m_pDiscPane->CanAcceptInput()) return;
+  RECT body;
+  GetClientRect(GetSafeHwnd(), &body);
+  if (IsStatusStripShown()) body.bottom -= kStripHeight;
+  const RECT grip{body.right - kGripSize, body.bottom - kGripSize, body.right, body.bottom};
+  if (PtInRect(grip, pt) && m_bMaximised == 0) {
+    SetCursor(Cursor::Standard(IDC_SIZENWSE));
+    return;
+  }
+  const int border = HitTestBorder(pt.x, pt.y);
+  if (border != -2 && border != static_cast<int>(HTCLIENT) && m_bMaximised == 0) {
+    SetCursor(Cursor::Standard(BorderCursor(border)));
+    m_pDiscPane->OnMouseMove(flags, -1, -1);
+    return;
+  }
+  m_pDiscPane->OnMouseMove(flags, pt.x, pt.y);
+  if (PtInRect(m_rcSplitter, pt)) SetCursor(m_cursors[kCurSplitter]);
+  else if (m_nCursor == 0) SetCursor(m_cursors[kCurArrow]);
+}
+
+void CDiscView::OnTimer(UINT_PTR id) {
+  if (!m_pDiscPane) return;
+  if (m_pDiscPane->OwnsTimer(id) || static_cast<int>(id) == m_pDiscPane->GetPaneTimer()) {
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
+  } else if (id == kTimerPlayMark) {
+    KillTimer(GetSafeHwnd(), kTimerPlayMark);
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetArea);
+  } else if (id >= 5000 && id <= 5002) {
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
+  } else if (id == kTimerUp) {
+    ClickForKey(VK_UP, 1);
+  } else if (id == kTimerDown) {
+    ClickForKey(VK_DOWN, 1);
+  } else if (id == kTimerDragUp || id == kTimerDragDown) {
+    EraseDragRect();
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
+  } else if (id == CDiscPanel::kTimerSettle) {
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
+  } else {
+    m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
+  }
+}
+
+void CDiscView::OnContextMenu(POINT screen) {
+  if (!m_pDiscPane) return;
+  if (screen.x == -1 && screen.y == -1) {
+    const KeyHotSpot* spot = CurrentSpot();
+    POINT p{spot != nullptr ? spot->rc.left + 2 : 2, spot != nullptr ? spot->rc.top + 2 : 2};
+    ClientToScreen(GetSafeHwnd(), &p);
+    m_pDiscPane->OnContextMenu(0, p.x, p.y);
+    return;
+  }
+  CQuendayApp* app = CQuendayApp::Get();
+  if (!m_pDiscPane->CanAcceptInput() || (app != nullptr && app->IsClipWindowVisible())) {
+    SetCursor(m_cursors[kCurWait]);
+    return;
+  }
+  m_pDiscPane->OnContextMenu(0, screen.x, screen.y);
+}
+
+void CDiscView::OnDropFiles(const std::vector<std::string>& files, POINT client) {
+  if (m_pDiscPane) m_pDiscPane->OnDropFiles(files, client);
+}
+
+void CDiscView::SaveWindowRect() {
+  if (m_nDisplayFlags == 0) return;
+  const HWND frame = GetFrameHwnd();
+  RECT rc{};
+  if (frame != nullptr && IsIconic(frame)) {
+    WindowPlacement placement;
+    GetWindowPlacement(frame, &placement);
+    rc = placement.rcNormalPosition;
+  } else {
+    GetWindowRect(GetSafeHwnd(), &rc);
+    if (IsStatusStripShown()) rc.bottom -= kStripHeight;
+  }
+  SaveSubWindowRect(rc, dispflag::kSourceWindow);
+}
+
+bool CDiscView::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == GetSafeHwnd() && m_pDiscPane &&
+      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP))
+    m_pDiscPane->RelayToolTipEvent(*msg);
+  return CSubWindowView::PreTranslateMessage(msg);
+}
+
+LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      const LRESULT r = CSubWindowView::WindowProc(msg, wParam, lParam);
+      DragAcceptFiles(GetSafeHwnd(), true);
+      return r;
+    }
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (!IsInputBlocked() && m_pDiscPane) {
+        const POINT pt = PointFromLParam(lParam);
+        m_pDiscPane->OnLButtonDblClk(static_cast<UINT>(wParam), pt.x, pt.y);
+      }
+      return 0;
+    case WM_MOUSEWHEEL: {
+      POINT pt = PointFromLParam(lParam);
+      ScreenToClient(GetSafeHwnd(), &pt);
+      if (m_pDiscPane) m_pDiscPane->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt.x, pt.y);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      return OnSetCursor() ? 1 : CSubWindowView::WindowProc(msg, wParam, lParam);
+    case WM_CONTEXTMENU:
+      OnContextMenu(PointFromLParam(lParam));
+      return 0;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      POINT pt{};
+      DragQueryPoint(drop, &pt);
+      OnDropFiles(DragQueryFiles(drop), pt);
+      DragFinish(drop);
+      return 0;
+    }
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (hdr != nullptr && hdr->code == TTN_NEEDTEXT) {
+        auto* tip = reinterpret_cast<ToolTipText*>(hdr);
+        const std::string caption = CaptionToolText(hdr->idFrom);
+        if (!caption.empty()) tip->text = caption;
+        if (m_pDiscPane) m_pDiscPane->OnToolTipNeedText(tip);
+      }
+      return 0;
+    }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_DESTROY:
+      SaveWindowRect();
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
+    default:
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
+  }
+}
+
+// ============================================================ registration
+
+void RegisterDiscView() {
+  RegisterSubWindowView(viewclass::kDisc, [] { return new CDiscView; });
+}
