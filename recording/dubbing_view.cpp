@@ -429,14 +429,18 @@ void CDubbingView::OnLButtonDown(UINT flags, POINT pt) {
   if (area == kAreaSource && m_pSource && GetCapture() == nullptr) {
     const int zone = m_pSource->HitTest(pt.x, pt.y);
     if (zone >= 0 && (zone & CDiscPanel::kZoneList) != 0 && (zone & 0xF) != 9) {
+      // A track list says by command 33 whether the press may drag (not on
+      // a title being edited); a station always may.
       m_bButtonDown = true;
+      m_bDragArmed = m_nSourceType == slot::kTuner;
       m_ptDragStart = m_ptDragLast = pt;
     }
   }
 }
 
 void CDubbingView::OnMouseMove(UINT flags, POINT pt) {
-  if (m_bButtonDown && !m_bDragging &&
+  if (m_bButtonDown && !m_bDragging) m_ptDragLast = pt;
+  if (m_bButtonDown && m_bDragArmed && !m_bDragging &&
       (std::abs(pt.x - m_ptDragStart.x) > kDragThreshold || std::abs(pt.y - m_ptDragStart.y) > kDragThreshold))
     BeginDrag(pt);
   if (m_bDragging) {
@@ -455,7 +459,7 @@ void CDubbingView::OnLButtonUp(UINT flags, POINT pt) {
     EndDrag(pt, true);
     return;
   }
-  m_bButtonDown = false;
+  m_bButtonDown = m_bDragArmed = false;
   if (CDiscPanel* pane = PaneOf(AreaAt(pt)); pane != nullptr && IsReady()) pane->OnLButtonUp(flags, pt.x, pt.y);
 }
 
@@ -506,7 +510,7 @@ void CDubbingView::DragMove(POINT pt) {
 void CDubbingView::EndDrag(POINT pt, bool drop) {
   const POINT from = m_ptDragStart;
   m_bDragging = false;
-  m_bButtonDown = false;
+  m_bButtonDown = m_bDragArmed = false;
   m_dragFrame.Hide();
   KillTimer(GetSafeHwnd(), kTimerDragUp);
   KillTimer(GetSafeHwnd(), kTimerDragDown);
@@ -587,14 +591,21 @@ bool CDubbingView::OnCommand(unsigned command) {
         ClickForKey(command == kCmdNewFolder ? 'F' : command == kCmdNewAlbum ? 'N' : 'O', 0);
       return true;
     case kCmdBeginDrag: {
+      // The source list found a row under the press: the drag may begin.
+      if (focused == nullptr || focused != m_pSource.get() || m_bDragging) return true;
+      if (m_bButtonDown) {
+        m_bDragArmed = true;
+        if (std::abs(m_ptDragLast.x - m_ptDragStart.x) > kDragThreshold ||
+            std::abs(m_ptDragLast.y - m_ptDragStart.y) > kDragThreshold)
+          BeginDrag(m_ptDragLast);
+        return true;
+      }
       POINT pt;
       GetCursorPos(&pt);
       ScreenToClient(GetSafeHwnd(), &pt);
-      if (focused != nullptr && focused == m_pSource.get()) {
-        m_bButtonDown = true;
-        m_ptDragStart = m_ptDragLast = pt;
-        BeginDrag(pt);
-      }
+      m_bButtonDown = m_bDragArmed = true;
+      m_ptDragStart = m_ptDragLast = pt;
+      BeginDrag(pt);
       return true;
     }
     case kCmdEraseDragRect:

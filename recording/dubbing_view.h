@@ -259,6 +259,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   plat::Bitmap m_bmAnimation;
   // Drag state.
   bool m_bButtonDown = false;
+  bool m_bDragArmed = false;  // the source list found a row under the press
   bool m_bDragging = false;
   plat::POINT m_ptDragStart{};
   plat::POINT m_ptDragLast{};

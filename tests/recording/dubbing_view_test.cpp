@@ -29,7 +29,8 @@ void ExpectRect(const RECT& got, const RECT& want, const char* what) {
   EXPECT_EQ(got.bottom, want.bottom) << what;
 }
 
-// The middle of list row `row` (from 1) of a pane's track list.
+// A point on the number column of list row `row` (from 1) of a pane's
+// track list (a press there may start a drag; one on the title edits it).
 POINT RowPoint(CDiscPanel* pane, int row) {
   CSourcePanel* panel = pane != nullptr ? pane->GetSourcePanel() : nullptr;
   CTrackList* list = panel != nullptr ? panel->GetTrackList() : nullptr;
@@ -37,7 +38,7 @@ POINT RowPoint(CDiscPanel* pane, int row) {
   const RECT rc = list->GetListRect();
   const int h = list->GetRowHeight();
   const int top = rc.top + (row - std::max(list->GetFirstVisibleRow(), 1)) * h;
-  return POINT{rc.left + (rc.right - rc.left) / 3, top + h / 2};
+  return POINT{rc.left + 8, top + h / 2};
 }
 
 }  // namespace
@@ -99,6 +100,7 @@ class DubbingWindow : public DubbingProgram {
   void Drag(CDubbingView* view, POINT from, POINT to) {
     const HWND w = view->GetSafeHwnd();
     test::MouseDown(w, from.x, from.y);
+    test::Flush();
     test::MouseMove(w, from.x + 4, from.y + 1);
     test::MouseMove(w, (from.x + to.x) / 2, (from.y + to.y) / 2);
     dragShown = dragShown || view->IsDragRectShown();
@@ -233,7 +235,10 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
   ASSERT_TRUE(PumpUntil([&] { return view->GetSourceType() == slot::kTuner; }));
   EXPECT_EQ(frame->IsHidden(), 0);
   rig->Unit()->SelectFunction(slot::kCd);
-  ASSERT_TRUE(PumpUntil([&] { return view->GetSourceType() == slot::kCd && Rows(view->GetSourcePane()) > 0; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return view->GetSourceType() == slot::kCd && Rows(view->GetSourcePane()) > 0 &&
+           view->GetSourcePane()->CanAcceptInput();
+  }));
   // With one, the window closes.
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   ASSERT_EQ(JobState(), recstate::kRegistered);
