@@ -31,23 +31,13 @@ using namespace plat;
 
 namespace {
 
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
-
-CSystemUnit* MainUnit() {
-  CQuendayDoc* doc = Doc();
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
-
 CTuner* Tuner() {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = CDubbingView::Doc();
   return doc != nullptr ? doc->GetTuner() : nullptr;
 }
 
 int CurrentFunction() {
-  const CSystemUnit* unit = MainUnit();
+  const CSystemUnit* unit = CDubbingView::MainUnit();
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 

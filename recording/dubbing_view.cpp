@@ -59,17 +59,17 @@ bool ShuttingDown() {
   return app == nullptr || app->m_pDoc == nullptr || app->m_nExitRequested != 0;
 }
 
-CQuendayDoc* Doc() {
+}  // namespace
+
+CQuendayDoc* CDubbingView::Doc() {
   CQuendayApp* app = CQuendayApp::Get();
   return app != nullptr ? app->m_pDoc : nullptr;
 }
 
-CSystemUnit* MainUnit() {
+CSystemUnit* CDubbingView::MainUnit() {
   CQuendayDoc* doc = Doc();
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
-
-}  // namespace
 
 // ==================================================================== statics
 

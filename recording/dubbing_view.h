@@ -26,6 +26,8 @@
 #include "sourcewin/sub_window_view.h"
 
 class CAnimeBitmap;
+class CQuendayDoc;
+class CSystemUnit;
 class CDiscDeck;
 class CDiscPanel;
 class CDubDiscPanel;
@@ -88,6 +90,10 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   static constexpr int kIdsPcLibraryRefused = 63481;
   // Focus areas.
   enum Area { kAreaNone = -1, kAreaSource = 0, kAreaTarget = 1, kAreaStrip = 2 };
+
+  // The program's document and main unit (null before and after them).
+  static CQuendayDoc* Doc();
+  static CSystemUnit* MainUnit();
 
   // Where the parts of a client size go.
   struct Layout {

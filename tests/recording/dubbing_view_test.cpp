@@ -313,3 +313,31 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
     EXPECT_EQ(CDubbingView::SelectionRefusal(c.sourceType, &files, 1), c.refusal);
   }
 }
+
+TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  auto ctrl = [&](int key) {
+    test::KeyDown(VK_CONTROL, w);
+    test::PressKey(key, w);
+    test::KeyUp(VK_CONTROL, w);
+    test::Flush();
+  };
+  // Nothing selected and the disc row not chosen: Add does nothing.
+  ctrl('A');
+  EXPECT_TRUE(Registered().empty());
+  const POINT third = RowPoint(view->GetSourcePane(), 3);
+  test::Click(w, third.x, third.y);
+  test::Flush();
+  ctrl('A');
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Gamma"}));
+  const POINT first = RowPoint(view->GetSourcePane(), 1);
+  test::Click(w, first.x, first.y);
+  test::Flush();
+  ctrl('A');
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Gamma", "Alpha"}));
+  // Undo takes the destination's last entry when none is selected.
+  ctrl('U');
+  EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
+}
