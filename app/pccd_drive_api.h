@@ -29,4 +29,6 @@ class CPccdDriveApi {
   virtual std::string GetDriveName(int /*drive*/) { return {}; }
   // Whether the deck can read the track start positions of a disc.
   virtual bool CanReadTrackOffsets() const { return false; }
+  // 1 when a track (from 1) of the loaded disc holds data, not audio.
+  virtual int IsDataTrack(int /*track*/) const { return 0; }
 };

@@ -14,6 +14,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
+#include "skin/key_hot_spot.h"
 
 class CUpdateHint;
 
@@ -46,6 +47,11 @@ class CPaneButtons {
   virtual std::uint32_t GetButtonState(int button) = 0;
   // Erases the whole disc or album (all) or the selected tracks of the list.
   virtual void EraseSelection(int all, void* trackList) = 0;
+  // The shown buttons as keyboard hot spots of a group (from index on);
+  // returns the next free index.
+  virtual int AddHotSpots(KeyHotSpot* /*table*/, int index, int /*group*/) { return index; }
+  // A mouse message for the buttons' tool tips.
+  virtual void RelayEvent(const plat::MSG& /*msg*/) {}
 };
 
 using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(

@@ -395,11 +395,15 @@ void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   }
 }
 
-void CSourceLabel::CancelTitleEdit() {
+void CSourceLabel::DropEditBox() {
   m_pEdit.reset();
   m_rcEdit = RECT{};
   m_nEditItem = 0;
   m_nEditLine = -1;
+}
+
+void CSourceLabel::CancelTitleEdit() {
+  DropEditBox();
   Redraw();
 }
 
@@ -452,11 +456,8 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
       default: break;
     }
   }
-  m_pEdit.reset();
-  m_rcEdit = RECT{};
   const int item = m_nEditItem;
-  m_nEditItem = 0;
-  m_nEditLine = -1;
+  DropEditBox();
   if (result != 0) {
     sourcelist::ShowDeckError(m_pDevice, result);
   } else {

@@ -84,6 +84,19 @@ class CSourceLabel : public CSourcePart {
   plat::RECT GetEditRect() const { return m_rcEdit; }
   CDrawElement& DrawElement() { return m_draw; }
   void Paint(plat::Dc& dc);
+  // The media selection of a pane that shows a database record (node,
+  // node kind, position); the node starts at -1.
+  void SetFileContext(int node, int kind, int position) {
+    m_fileContext[0] = node;
+    m_fileContext[1] = kind;
+    m_fileContext[2] = position;
+  }
+  const int* GetFileContext() const { return m_fileContext; }
+
+ protected:
+  void Redraw();
+  // Deletes the box and forgets the edited line and item.
+  void DropEditBox();
 
  private:
   class Element : public CDrawElement {
@@ -99,7 +112,6 @@ class CSourceLabel : public CSourcePart {
   };
 
   void DrawTitle(plat::Dc& dc);
-  void Redraw();
   // The variant a title read or write goes through: the group table's
   // disc entry on an MD in group mode.
   void ReadVariant(int variant, std::string* out);
@@ -109,6 +121,9 @@ class CSourceLabel : public CSourcePart {
   int EditLimit() const;
 
   Element m_draw;
+  int m_fileContext[3] = {-1, 0, 0};
+
+ protected:
   plat::RECT m_rc{};
   plat::RECT m_rcNameBox{};
   plat::RECT m_rcTitle{};

@@ -10,6 +10,7 @@
 #include "panes/source_label.h"
 #include "panes/track_list.h"
 #include "platform/ui/msgbox.h"
+#include "skin/mode_button.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -129,7 +130,14 @@ void CSourcePanel::Layout(const RECT& rc) {
   const bool listed = IsListedSource(m_nSourceType);
   m_rcLabel = RECT{rc.left + 4, rc.top + 4, rc.right - 4, rc.top + 4 + kLabelHeight};
   m_rcTime = RECT{rc.left + 4, m_rcLabel.bottom + 2, rc.right - 4, m_rcLabel.bottom + 2 + kTimeHeight};
-  const int listTop = IsDiscSource(m_nSourceType) ? m_rcTime.bottom + 4 : rc.top + 4;
+  int listTop = IsDiscSource(m_nSourceType) ? m_rcTime.bottom + 4 : rc.top + 4;
+  if (m_pModeButton) {
+    // The mode button's strip between the time part and the list.
+    m_rcModeButton = RECT{rc.right - 20, listTop + 2, rc.right - 9, listTop + 12};
+    m_rcModeArea = RECT{rc.left + 8, listTop + 1, m_rcModeButton.left - 2, listTop + 12};
+    m_pModeButton->Move(m_rcModeArea);
+    listTop += kModeStripHeight;
+  }
   m_rcList = RECT{rc.left + 4, listTop, rc.right - 4, rc.bottom - 4};
   m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
   if (m_pLabel) m_pLabel->SetRect(m_rcLabel.left, m_rcLabel.top, m_rcLabel.right, m_rcLabel.bottom);
@@ -166,6 +174,7 @@ void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
       return;
     }
   }
+  if (HasModeButtonShown() && m_pModeButton->OnLButtonDown(POINT{x, y})) return;
   switch (HitTest(POINT{x, y})) {
     case kHitLabel: m_pLabel->OnLButtonDown(flags, x, y); break;
     case kHitList: GetShownList()->OnLButtonDown(flags, x, y); break;
@@ -175,6 +184,7 @@ void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
 }
 
 void CSourcePanel::OnMouseMove(UINT flags, int x, int y) {
+  if (HasModeButtonShown()) m_pModeButton->OnMouseMove(POINT{x, y});
   if (CSkinListBase* list = GetShownList()) list->OnMouseMove(flags, x, y);
 }
 
@@ -201,6 +211,7 @@ bool CSourcePanel::SetGroupMode(int on) {
   m_pTrackList.reset();
   MakeTrackList(0x80000);
   if (m_pLabel) m_pLabel->SetGroupMode(m_bGroupMode);
+  UpdateModeButton();
   RefreshPanels();
   Repaint();
   return true;
@@ -286,6 +297,7 @@ void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
     m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
     m_pTrackList->Redraw();
   }
+  UpdateModeButton();
   if (m_pLabel) m_pLabel->SetNameMode(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameMode(a != 0, b != 0, c != 0);
@@ -297,6 +309,7 @@ void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
     m_pTrackList->SetNameModeEx(a != 0, b != 0, c != 0);
     m_pTrackList->Redraw();
   }
+  UpdateModeButton();
   if (m_pLabel) m_pLabel->SetNameModeEx(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameModeEx(a != 0, b != 0, c != 0);
@@ -487,7 +500,11 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
           for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
       return;
     case 124: RefreshPanels(); return;
-    case 141: tellTime(); TellList(h); return;
+    case 141:
+      if (h.m_nValue1 == 76 && HasModeButtonShown()) m_pModeButton->PopupMenu();
+      tellTime();
+      TellList(h);
+      return;
     case 144:
       TellList(h);
       if (m_nListMode != kListVariant) m_pLabel->RedrawNow();
@@ -511,7 +528,12 @@ void CSourcePanel::Paint(Dc& dc) {
 }
 
 void CSourcePanel::DrawCaption(Dc& /*dc*/) {}
-void CSourcePanel::DrawModeButtonArea(Dc& /*dc*/) {}
+void CSourcePanel::DrawModeButtonArea(Dc& dc) {
+  if (!m_pModeButton) return;
+  dc.FillSolidRect(RECT{m_rcModeArea.left - 3, m_rcModeArea.top - 1, m_rcModeArea.right + 16, m_rcModeArea.bottom + 1},
+                   kPaneColour);
+  if (HasModeButtonShown()) m_pModeButton->Draw(dc, GetTitleModePosition() & 7);
+}
 void CSourcePanel::DrawDecorations(Dc& /*dc*/) {}
 
 void CSourcePanel::DrawMediaStrip(Dc& dc) {
@@ -538,4 +560,9 @@ void CSourcePanel::DrawMediaStrip(Dc& dc) {
     }
   }
   dc.SelectFont(old);
+}
+
+void CSourcePanel::DrawListBackground(Dc& dc) { dc.FillSolidRect(m_rcList, kPaneColour); }
+void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
+  if (!keep) dc.FillSolidRect(m_rcLabel, kPaneColour);
 }

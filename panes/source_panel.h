@@ -20,11 +20,13 @@
 #include "panes/media_base.h"
 #include "panes/pane_buttons.h"
 #include "panes/source_part.h"
+#include "skin/key_hot_spot.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 
 class CDiscDatabase;
 class CGroupList;
+class CModeButton;
 class CGroupListCtrl;
 class CSkinListBase;
 class CSourceLabel;
@@ -47,6 +49,15 @@ std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool 
 // Whether titles were copied to the file since the program started (the
 // panes enable "Paste all text information" from it).
 bool HaveCopiedTitles();
+// The title field a copy takes from a disc database (0 first for cd.2db
+// and md1.2db, 1 second for pccd.2db and vrmedia.2db), -1 when a copy
+// from it writes nothing.
+int TitleCopyField(int databaseIndex);
+// Whether a copy of the source's titles writes anything ("Copy all text
+// information" is greyed otherwise, as for the music library).
+bool CanCopyTitles(int sourceType);
+// Whether the system keeps an artist per track (capability 0x20).
+bool HasTrackArtists();
 
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
@@ -59,6 +70,13 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kLabelHeight = 40;
   static constexpr int kTimeHeight = 24;
   static constexpr int kIdsAbortRecording = 63153;
+  // The skin parts the pane's areas leave room for: the frame's bottom,
+  // the list background's right edge, the list frame's height.
+  static constexpr int kFrameBottomHeight = 6;
+  static constexpr int kListEdgeWidth = 8;
+  static constexpr int kListFrameHeight = 8;
+  // The strip above the list that holds the title-column mode button.
+  static constexpr int kModeStripHeight = 16;
   // List modes.
   static constexpr int kListTracks = 0;
   static constexpr int kListVariant = 1;
@@ -93,6 +111,33 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void DrawCaption(plat::Dc& dc);
   virtual CSkinListBase* GetShownList();
   void Paint(plat::Dc& dc) override;
+  // Keyboard hot spots the view builds its focus table from; each returns
+  // the next free index of the table.
+  virtual int AddKeyHotSpots(KeyHotSpot* table, int index, bool reset);
+  virtual int AddFileEditHotSpots(KeyHotSpot* table, int index);
+  virtual int AddMdEditHotSpots(KeyHotSpot* table, int index);
+  // One part by kind: 7 the mode button, 8 the label, 9 the shown list (or
+  // the strip rows), 11 the time part's mode button, 12 and 13 the
+  // file-edit and MD edit panels' buttons.
+  virtual int AddPartHotSpot(KeyHotSpot* table, int index, int kind, bool reset);
+  // One of the five areas of a pane rectangle (1 to 5); others leave out
+  // unchanged.
+  virtual void GetAreaRect(int left, int top, int right, int bottom, plat::RECT* out, int area);
+  // The title-column mode button shows the track list's mode.
+  virtual void UpdateModeButton();
+  virtual int GetPanelDisplayMode() { return GetDisplayMode(); }
+  // The backgrounds behind the lists (area 1) and above them (area 3),
+  // and the binding of the panel's skins.
+  virtual void DrawListBackground(plat::Dc& dc);
+  virtual void InitListBackground() {}
+  virtual void DrawUpperBackground(plat::Dc& dc, bool keep);
+  virtual void InitUpperBackground() {}
+  virtual void InitSkins() {}
+  // An empty hook for the derived panels.
+  virtual void OnPanelHook() {}
+  // Makes the title-column mode button anew (CD, PC CD, DVD, MD, the PC
+  // music files, the music library and the hard-disk unit).
+  virtual void CreateModeButton();
 
   void SetCurrentDisc(int item, int ignored = 0);
   int SetMediaRows(const MediaRowEntry* entries, int count);
@@ -133,6 +178,24 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int GetTrackCount();
   int GetSelectedTrackCount();
   int GetGroupSelectionCount();
+  // The message id that forbids registering the source's tracks (all of
+  // the album's with all set, else the selected ones), 0 when they may be
+  // registered.
+  int CheckTracksForRegistration(int all);
+  // Relays a mouse message to the tool tips of the panel's buttons.
+  int NotifyButtonPanels(const plat::MSG& msg);
+  // The mode button made anew, then the time part's.
+  void RebuildTimeModeButton();
+  // Menu 429's position for the track list's mode word (3 when none).
+  int GetTitleModePosition();
+  CModeButton* GetModeButton() const { return m_pModeButton.get(); }
+  // MD group mode only: the group of every track (returns the track
+  // count), the kind of the row under a point, the group-mode list's
+  // current group, and selecting a track's row.
+  int GetGroupMap(std::vector<std::uint8_t>* groups);
+  int GetGroupRowKind(int x, int y);
+  int GetGroupListValue();
+  void SelectTrackRow(int track);
 
   // The strip's rows: the media entries shown (from the first with item 0).
   int GetStripRowCount() const { return m_nStripRows; }
@@ -148,6 +211,12 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
 
  protected:
   void MakeTrackList(std::uint32_t titleMode);
+  // Writes a title copy to the copy file and the clipboard; the
+  // copied-titles flag is set once the file is saved.
+  void StoreTitleCopy(const std::string& text);
+  // Whether the mode button shows and takes presses: MD, the hard-disk
+  // unit, the music library, and the PC music files in list mode 0.
+  bool HasModeButtonShown() const;
   void DrawMediaStrip(plat::Dc& dc);
   bool HasStrip() const;
   bool ChildrenReady() const;
@@ -169,6 +238,9 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   std::unique_ptr<CTimeDisplayPart> m_pTimePart;
   std::unique_ptr<CGroupList> m_pGroupList;
   std::unique_ptr<CGroupList> m_pGroupVariant;
+  std::unique_ptr<CModeButton> m_pModeButton;
+  plat::RECT m_rcModeButton{};
+  plat::RECT m_rcModeArea{};
   plat::RECT m_rcPane{};
   plat::RECT m_rcLabel{};
   plat::RECT m_rcTime{};

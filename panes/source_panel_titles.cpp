@@ -67,6 +67,18 @@ std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool 
 
 bool HaveCopiedTitles() { return g_copied; }
 
+int TitleCopyField(int databaseIndex) { return CopyFieldOf(databaseIndex); }
+
+bool CanCopyTitles(int sourceType) {
+  return sourceType == slot::kHd || CopyFieldOf(GetDiscDatabaseIndex(sourceType)) >= 0;
+}
+
+bool HasTrackArtists() {
+  CQuendayDoc* doc = PaneDocument();
+  const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+  return unit != nullptr && (unit->GetCapabilities() & kCapTrackArtists) != 0;
+}
+
 void CSourcePanel::CopyTitles() {
   std::string text;
   if (m_nSourceType == slot::kHd) {
@@ -83,11 +95,12 @@ void CSourcePanel::CopyTitles() {
     else if (auto* changer = dynamic_cast<CChangerDeck*>(deck)) record = changer->FindDiscRecord(0);
     else if (CMdDeck* md = sourcelist::AsMd(deck)) record = md->FindDiscRecord(0);
     else record = std::max(-1, deck->GetDiscRecord(0, 0));
-    CQuendayDoc* doc = PaneDocument();
-    const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
-    const bool artists = unit != nullptr && (unit->GetCapabilities() & kCapTrackArtists) != 0;
-    text = ComposeTitleCopy(*db, record, field, artists);
+    text = ComposeTitleCopy(*db, record, field, HasTrackArtists());
   }
+  StoreTitleCopy(text);
+}
+
+void CSourcePanel::StoreTitleCopy(const std::string& text) {
   bool saved = false;
   {
     std::ofstream out(CopyFilePath(), std::ios::binary | std::ios::trunc);

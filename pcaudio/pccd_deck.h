@@ -133,7 +133,7 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   // --- Further operations -------------------------------------------------------
   void OnTimer(int which);
   int GetSearchState() const;
-  int IsDataTrack(int track) const;
+  int IsDataTrack(int track) const override;
   // The search: 2 forward, -2 backward, 0 ends it.
   void SetSearchMode(int mode);
   void PostReport(std::uint32_t code, std::uint32_t argument = 0);

@@ -54,6 +54,27 @@ void DrawSizeGrip(Dc& dc) {
 
 // The recording fader's scale: a dark panel with a second grid and a base
 // line under the fader's shape.
+// The information pane's header labels: a darker plate with the name in
+// small white capitals; and its menu button in three looks (normal, under
+// the cursor, pressed): a rounded plate with a down arrow.
+void DrawInfoHeaderLabel(Dc& dc, const char* name) {
+  dc.FillSolidRect(RECT{0, 0, 55, 12}, ColorRef(0x8A878F));
+  dc.FillSolidRect(RECT{1, 1, 54, 11}, ColorRef(0x5E5A66));
+  art::Label(dc, RECT{0, 0, 55, 12}, name, RGB(0xFF, 0xFF, 0xFF), 8, true);
+}
+
+void DrawInfoMenuButton(Dc& dc, int look) {
+  const COLORREF face = look == 0 ? ColorRef(0x6E6A78) : look == 1 ? ColorRef(0x8C88A0) : ColorRef(0x45414E);
+  dc.FillSolidRect(RECT{0, 0, 17, 15}, ColorRef(0x8A878F));
+  dc.SelectBrush(Brush::Solid(face));
+  dc.SelectPen(Pen::Solid(1, ColorRef(0xD8D6DC)));
+  dc.RoundRect(0, 0, 17, 15, 5, 5);
+  dc.SelectBrush(Brush::Solid(RGB(0xFF, 0xFF, 0xFF)));
+  dc.SelectPen(Pen::Solid(1, RGB(0xFF, 0xFF, 0xFF)));
+  const POINT arrow[3] = {{4, 5}, {12, 5}, {8, 10}};
+  dc.Polygon(arrow, 3);
+}
+
 void DrawFaderScale(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, 216, 62}, RGB(0x2B, 0x2F, 0x4A));
   for (int x = 12; x <= 208; x += 14) dc.FillSolidRect(RECT{x, 4, x + 1, 60}, RGB(0x44, 0x4A, 0x70));
@@ -108,6 +129,11 @@ constexpr BitmapSpec kBitmaps[] = {
     {2422, 16, 16, DrawLabelProgramIcon},
     {2429, 16, 16, DrawLabelProgramIconOld},
     {469, 12, 12, DrawSubWindowCorner},
+    {465, 7, 7, DrawStripBottom},
+    {466, 7, 7, DrawStripLeft},
+    {467, 7, 7, DrawStripBottomLeft},
+    {470, 7, 7, DrawStripRight},
+    {471, 7, 7, DrawStripBottomRight},
     // The ground under the function-button panels.
     {2238, 80, 26, DrawPanelBackground},
     {2239, 80, 26, DrawPanelBackground},
@@ -261,6 +287,13 @@ constexpr BitmapSpec kBitmaps[] = {
     {2427, 288, 78, DrawEasyDiscPictures},
     {2403, 16, 16, DrawEasyBandPicture},
     {2428, 150, 24, [](Dc& dc) { art::TitlePlate(dc, "EASY MODE"); }},
+    // The information pane's header labels and menu button.
+    {874, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "ARTIST"); }},
+    {875, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "GENRE"); }},
+    {876, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "URL"); }},
+    {2471, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 0); }},
+    {2472, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 1); }},
+    {2473, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 2); }},
 };
 
 // A bitmap id names one picture: the first row of an id wins, so a second

@@ -20,6 +20,7 @@
 // the easy panels (10 x 9 at (1105, 49), normal and pressed) lies in the
 // disabled row of kind 48, which the band choices never show.
 #include "res/skin_art.h"
+#include "res/subwin_art.h"
 
 #include <algorithm>
 #include <array>
@@ -299,6 +300,7 @@ void DrawSkinSheet987(Dc& dc) {
 
 void DrawSkinSheet988(Dc& dc) {
   DrawSheet988(dc);
+  DrawStripCells(dc);
   // The 25 x 25 frame: edges of eight pixels (outline, light bevel, body,
   // a groove), corners rounded by a pixel of ground. Columns 9 to 15 and
   // rows 9 to 15 repeat, so the edges tile.

@@ -243,6 +243,7 @@ constexpr StringRow kStrings[] = {
     {63147, "SynthPop"},
     {63151, "Cannot search data base.\n Cancel to exit."},
     {63153, "Changing the function will abort recording. Continue anyway?"},
+    {63154, "Data cannot be deleted because it is in use."},
     {63159, "The current album cannot be deleted. Aborting deletion."},
     {63160, "My Album cannot be deleted. Aborting deletion."},
     {63162, "This image file cannot be displayed."},

@@ -59,6 +59,49 @@ std::vector<const char*> WithBadge(const std::vector<const char*>& badge) {
 
 }  // namespace
 
+namespace {
+
+// The strip's frame: a dark outer line and a light inner one on the
+// strip's grey, corners rounded by one pixel.
+constexpr COLORREF kStripGrey = RGB(0xB7, 0xB7, 0xB7);
+constexpr COLORREF kStripDark = RGB(0x5A, 0x5E, 0x66);
+constexpr COLORREF kStripLight = RGB(0xE4, 0xE4, 0xE4);
+
+// left/right/bottom: which sides of the 7 x 7 cell at (x, y) carry the frame.
+void StripCell(Dc& dc, int x, int y, bool left, bool right, bool bottom) {
+  dc.FillSolidRect(RECT{x, y, x + 7, y + 7}, kStripGrey);
+  if (left) {
+    dc.FillSolidRect(RECT{x, y, x + 1, y + 7}, kStripDark);
+    dc.FillSolidRect(RECT{x + 1, y, x + 2, y + 7}, kStripLight);
+  }
+  if (right) {
+    dc.FillSolidRect(RECT{x + 6, y, x + 7, y + 7}, kStripDark);
+    dc.FillSolidRect(RECT{x + 5, y, x + 6, y + 7}, kStripLight);
+  }
+  if (bottom) {
+    dc.FillSolidRect(RECT{x, y + 6, x + 7, y + 7}, kStripDark);
+    dc.FillSolidRect(RECT{x + (left ? 1 : 0), y + 5, x + (right ? 6 : 7), y + 6}, kStripLight);
+  }
+  if (left && bottom) dc.SetPixel(x, y + 6, kStripGrey);
+  if (right && bottom) dc.SetPixel(x + 6, y + 6, kStripGrey);
+}
+
+}  // namespace
+
+void DrawStripBottom(Dc& dc) { StripCell(dc, 0, 0, false, false, true); }
+void DrawStripLeft(Dc& dc) { StripCell(dc, 0, 0, true, false, false); }
+void DrawStripBottomLeft(Dc& dc) { StripCell(dc, 0, 0, true, false, true); }
+void DrawStripRight(Dc& dc) { StripCell(dc, 0, 0, false, true, false); }
+void DrawStripBottomRight(Dc& dc) { StripCell(dc, 0, 0, false, true, true); }
+
+void DrawStripCells(Dc& dc) {
+  StripCell(dc, 1265, 32, true, false, false);
+  StripCell(dc, 1281, 32, false, true, false);
+  StripCell(dc, 1265, 40, true, false, true);
+  StripCell(dc, 1273, 40, false, false, true);
+  StripCell(dc, 1281, 40, false, true, true);
+}
+
 Icon MakeSubWindowCursor(int id) {
   switch (id) {
     case 105:  // titles being dragged: the arrow with a page

@@ -10,7 +10,9 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/header_source_panel.h"
 #include "panes/source_draw_part.h"
+#include "panes/source_selector.h"
 #include "panes/source_label.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
@@ -509,6 +511,9 @@ void CDiscPanel::PassTreeStateToSourcePanel() {
   if (!m_pSourcePanel) return;
   CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
   if (tree == nullptr) return;
+  // The information pane's panel reads the database of the selector's node.
+  if (auto* header = dynamic_cast<CHeaderSourcePanel*>(m_pSourcePanel.get()); header != nullptr && IsInfoPane())
+    if (auto* selector = dynamic_cast<CSourceSelector*>(tree)) header->SetDatabaseIndex(selector->GetCurrentDbIndex());
   m_pSourcePanel->SetMediaSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
 }
 
@@ -761,14 +766,9 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (p2 == static_cast<int>(flags)) {
-        TA();
-        SP();
-      }
-      return;
     case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-      TA();
-      SP();
+    case 32794:
+      HandleKeyboardHint(sender, h);
       return;
     case srchint::kFocusRedraw:
       if (p3 == static_cast<int>(flags)) {
@@ -781,11 +781,26 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       PassTreeStateToSourcePanel();
       SP();
       return;
+    default:
+      TA();
+      return;
+  }
+}
+
+void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
+  switch (h.m_nCode) {
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward:
+      if (h.m_nValue2 != static_cast<int>(m_dwFlags)) return;
+      [[fallthrough]];
+    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
+      m_pTrackArea->OnUpdate(sender, 1, h);
+      m_pSourcePanel->OnUpdate(sender, 1, h);
+      return;
     case 32794:
       if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
       return;
     default:
-      TA();
       return;
   }
 }
@@ -1130,6 +1145,16 @@ int CDiscPanel::AddNavigatorItems(KeyHotSpot* table, int first, int partKind, in
       }
     case 15:
       return m_funcPanels[2] ? m_funcPanels[2]->AddNavigatorItems(table, first, -9) : first;
+    case 7: case 8: case 9: case 11:
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, first, partKind, group != 0) : first;
+    case 12: {
+      int next = first;
+      if (tuner && m_funcPanels[0]) next = m_funcPanels[0]->AddNavigatorItemRange(table, next, -2, 7, 9);
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, next, partKind, group != 0) : next;
+    }
+    case 13:
+      if ((tuner || web) && m_funcPanels[0]) return first;
+      return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, first, partKind, group != 0) : first;
     default:
       return first;
   }

@@ -33,6 +33,7 @@
 #include "sourcewin/list_layout.h"
 
 class CDiscDatabase;
+class CFileRegisterApi;
 class CFuncPanel;
 class CModeButton;
 class CSourcePanel;
@@ -215,6 +216,10 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   CDiscDeck* GetSourceDevice() const;
   // Files dropped from the desktop at a client point.
   void OnDropFiles(const std::vector<std::string>& files, plat::POINT pt);
+  // Registers dropped music files into an album one by one: a name over
+  // 256 characters is refused and the next goes on; the track and album
+  // limits end the registration.
+  void RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<std::string>& files, int album);
   // The enable state of each command of menu 608 as it would open now.
   struct MenuState {
     bool csv = false, text1 = false, text2 = false, copy = false, paste = false, clipPlay = false,
@@ -253,6 +258,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void PassTreeStateToSourcePanel();
   void TakeListModeFromArea();
   void ToggleStatusStrip(bool repaintWhenShorter);
+  // The keyboard protocol's codes (134 to 146) and 32794, alike in every pane.
+  void HandleKeyboardHint(plat::CView* sender, const CUpdateHint& hint);
   bool IsInfoPane() const { return GetDisplayMode() == 3; }
   bool IsDisplayCategoryMine(const CUpdateHint& hint) const;
   int DispatchButtonDown(plat::UINT flags, int x, int y, int zone);

@@ -13,6 +13,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/group_list_ctrl.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
 #include "platform/core/clock.h"
@@ -74,18 +75,11 @@ void ShowAlbumResult(int rc) {
   }
 }
 
-// The pane's pause between two hints: the message pump runs on while the
-// program's clock advances.
-void PumpFor(unsigned ms) {
-  const std::uint32_t start = plat::GetTickCount();
-  while (plat::GetTickCount() - start < ms) {
-    if (!PumpOneMessage(std::chrono::milliseconds(1))) break;
-  }
-}
-
 }  // namespace
 
-CDiscDeck* CDiscPanel::GetSourceDevice() const { return ::GetSourceDevice(m_nSourceType); }
+CDiscDeck* CDiscPanel::GetSourceDevice() const {
+  return m_pDevice != nullptr ? m_pDevice : ::GetSourceDevice(m_nSourceType);
+}
 
 int CDiscPanel::DiscKindOfCurrent() const {
   auto* dvd = dynamic_cast<CDvdDeck*>(::GetSourceDevice(slot::kDvdChanger));
@@ -362,6 +356,8 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   int rc = 0;
   switch (m_nSourceType) {
     case slot::kMd:
+      if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
+        md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
       for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
       rc = md->MoveTrack(from, to);
       break;
@@ -547,17 +543,23 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
     Show(kIdsOnlyFileAlbum);
     return;
   }
+  RegisterDroppedFiles(*reg, files, album);
+}
+
+void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<std::string>& files, int album) {
+  CDiscDeck* deck = GetSourceDevice();
   const int category = m_nSourceType == slot::kAudioFile ? hint::kCategoryAudioFiles : hint::kCategoryMusicLibrary;
   for (const std::string& name : files) {
     if (name.size() > kMaxPath) {
       Show(kIdsPathTooLong);
       continue;
     }
-    const int rc = reg->RegisterMusicFile(name, album);
+    const int rc = reg.RegisterMusicFile(name, album);
     if (rc == CFileRegisterApi::kRegistered) {
       SendHint(category, srchint::kItemSelected, m_nCurrentItem, m_nCurrentItem);
-      PumpFor(kRegisteredPauseMs);
-      SendHint(category, srchint::kFileRegistered, m_nCurrentItem, deck->GetTrackCount(0));
+      // The lists take the first hint before the count follows.
+      PumpWait(std::chrono::milliseconds(kRegisteredPauseMs));
+      SendHint(category, srchint::kFileRegistered, m_nCurrentItem, deck != nullptr ? deck->GetTrackCount(0) : 0);
       continue;
     }
     switch (rc) {

@@ -30,11 +30,10 @@ void CDiscPanelCommon::Attach(std::uint32_t titleMode, int left, int top, int ri
 
 namespace {
 
-// The first function panel of the tuner: the tuner subsystem's own when it
-// registered one, else the presets with REC.
+// The first function panel of the tuner: the tuner subsystem's own; none
+// while it registered none.
 std::unique_ptr<CFuncPanel> MakeTunerPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
-  if (auto panel = NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back)) return panel;
-  return std::make_unique<CTunerPresetPanel>(type, view, flags, back);
+  return NewFuncPanel(panelclass::kTunerPanel, type, view, flags, back);
 }
 
 }  // namespace
@@ -231,17 +230,9 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (p2 == flags) {
-        TA();
-        SP();
-      }
-      return;
     case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-      TA();
-      SP();
-      return;
     case 32794:
-      if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
+      HandleKeyboardHint(sender, h);
       return;
     default:
       TA();

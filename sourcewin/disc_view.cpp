@@ -211,30 +211,11 @@ void CDiscView::DrawContent(Dc& dc) {
 
 void CDiscView::CloseSubWindow() {
   if (m_pDiscPane) m_pDiscPane->EndInPlaceEdit();
-  m_bHidden = 1;
-  SyncHiddenState();
-  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->IsNoConnectedMode()) {
-    // Without a main bar, closing the window asks whether to end the program.
-    m_bHidden = 0;
-    CPowerOffDlg dlg(this, 0);
-    if (dlg.DoModal() == IDOK) {
-      if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
-    }
-    return;
-  }
-  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
+  HideOrAskToQuit();
 }
 
 void CDiscView::OnFrameShow(int show, int /*status*/) {
-  if (show != 0 && m_bHidden != 0) {
-    m_bHidden = 0;
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr && app->m_pDoc != nullptr) {
-      const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
-      app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
-    }
+  if (TakeShownAgain(show)) {
     if (m_pDiscPane) m_pDiscPane->RefreshStates();
   } else if (show != 0) {
     return;
@@ -258,10 +239,7 @@ void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
     RedrawFocusHighlight();
     return;
   }
-  KillTimer(GetSafeHwnd(), kTimerUp);
-  KillTimer(GetSafeHwnd(), kTimerDown);
-  SendSelfHint(srchint::kHoldEnds, VK_RIGHT);
-  SendSelfHint(srchint::kHoldEnds, VK_LEFT);
+  EndKeyHolds();
   if (m_pDiscPane) m_pDiscPane->SetActiveMark(0);
   focus.Clear(GetSafeHwnd());
 }
@@ -866,18 +844,7 @@ void CDiscView::OnDropFiles(const std::vector<std::string>& files, POINT client)
 }
 
 void CDiscView::SaveWindowRect() {
-  if (m_nDisplayFlags == 0) return;
-  const HWND frame = GetFrameHwnd();
-  RECT rc{};
-  if (frame != nullptr && IsIconic(frame)) {
-    WindowPlacement placement;
-    GetWindowPlacement(frame, &placement);
-    rc = placement.rcNormalPosition;
-  } else {
-    GetWindowRect(GetSafeHwnd(), &rc);
-    if (IsStatusStripShown()) rc.bottom -= kStripHeight;
-  }
-  SaveSubWindowRect(rc, dispflag::kSourceWindow);
+  if (m_nDisplayFlags != 0) StoreWindowRect(dispflag::kSourceWindow);
 }
 
 bool CDiscView::PreTranslateMessage(MSG* msg) {

@@ -6,7 +6,9 @@
 #include "app/quenday_doc.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "panes/header_source_panel.h"
 #include "sourcewin/disc_view.h"
+#include "sourcewin/pane_classes.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/func_panel.h"
@@ -70,32 +72,10 @@ void CPlainSubWindowView::DrawContent(Dc& dc) {
   if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
 }
 
-void CPlainSubWindowView::CloseSubWindow() {
-  CQuendayApp* app = CQuendayApp::Get();
-  m_bHidden = 1;
-  SyncHiddenState();
-  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
-  if (app != nullptr && app->IsNoConnectedMode()) {
-    // Without a main bar, closing the window ends the program.
-    m_bHidden = 0;
-    CPowerOffDlg dlg(this, 0);
-    if (dlg.DoModal() == IDOK) {
-      if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
-    }
-    return;
-  }
-  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
-}
+void CPlainSubWindowView::CloseSubWindow() { HideOrAskToQuit(); }
 
 void CPlainSubWindowView::OnFrameShow(int show, int /*status*/) {
-  if (show != 0 && m_bHidden != 0) {
-    m_bHidden = 0;
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr && app->m_pDoc != nullptr) {
-      const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
-      app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
-    }
-  }
+  TakeShownAgain(show);
   SyncHiddenState();
 }
 
@@ -108,28 +88,13 @@ void CPlainSubWindowView::OnFrameActivate(int state, HWND /*other*/, int /*minim
     RedrawFocusHighlight();
     return;
   }
-  KillTimer(GetSafeHwnd(), kTimerUp);
-  KillTimer(GetSafeHwnd(), kTimerDown);
-  SendSelfHint(srchint::kHoldEnds, VK_RIGHT);
-  SendSelfHint(srchint::kHoldEnds, VK_LEFT);
+  EndKeyHolds();
   focus.Clear(GetSafeHwnd());
 }
 
 LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_DESTROY && m_dwDisplayFlags != 0) {
-    // The rectangle the window comes back at.
-    const HWND frame = GetFrameHwnd();
-    RECT rc{};
-    if (frame != nullptr && IsIconic(frame)) {
-      WindowPlacement placement;
-      GetWindowPlacement(frame, &placement);
-      rc = placement.rcNormalPosition;
-    } else {
-      GetWindowRect(GetSafeHwnd(), &rc);
-      if (IsStatusStripShown()) rc.bottom -= kStripHeight;
-    }
-    SaveSubWindowRect(rc, m_dwDisplayFlags);
-  }
+  // The rectangle the window comes back at.
+  if (msg == WM_DESTROY && m_dwDisplayFlags != 0) StoreWindowRect(m_dwDisplayFlags);
   return CSubWindowView::WindowProc(msg, wParam, lParam);
 }
 
@@ -138,6 +103,9 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
   RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
   RegisterDiscView();
+  RegisterSourcePanelClass(panelclass::kHeader, [](int type, Window* view, std::uint32_t flags, Dc* back) {
+    return std::unique_ptr<CSourcePanel>(std::make_unique<CHeaderSourcePanel>(type, view, flags, -1, back));
+  });
   RegisterPaneButtons();
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);

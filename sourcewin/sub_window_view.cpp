@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/core/clock.h"
@@ -376,6 +377,57 @@ void CSubWindowView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObj
   CQuendayApp* app = CQuendayApp::Get();
   if (h == nullptr || (app != nullptr && app->m_nEasyMode != 0)) return;
   if (h->m_nCategory == hint::kCategoryAll && h->m_nCode == srchint::kCloseWindow && m_bHidden == 0) CloseSubWindow();
+}
+
+// ============================================================ shared steps
+
+void CSubWindowView::HideOrAskToQuit() {
+  CQuendayApp* app = CQuendayApp::Get();
+  m_bHidden = 1;
+  SyncHiddenState();
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  if (app != nullptr && app->IsNoConnectedMode()) {
+    // Without a main bar, closing the window ends the program.
+    m_bHidden = 0;
+    CPowerOffDlg dlg(this, 0);
+    if (dlg.DoModal() == IDOK) {
+      if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
+}
+
+bool CSubWindowView::TakeShownAgain(int show) {
+  if (show == 0 || m_bHidden == 0) return false;
+  m_bHidden = 0;
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_pDoc != nullptr) {
+    const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
+    app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  }
+  return true;
+}
+
+void CSubWindowView::EndKeyHolds() {
+  KillTimer(GetSafeHwnd(), kTimerUp);
+  KillTimer(GetSafeHwnd(), kTimerDown);
+  SendSelfHint(srchint::kHoldEnds, VK_RIGHT);
+  SendSelfHint(srchint::kHoldEnds, VK_LEFT);
+}
+
+void CSubWindowView::StoreWindowRect(std::uint32_t flags) {
+  const HWND frame = GetFrameHwnd();
+  RECT rc{};
+  if (frame != nullptr && IsIconic(frame)) {
+    WindowPlacement placement;
+    GetWindowPlacement(frame, &placement);
+    rc = placement.rcNormalPosition;
+  } else {
+    GetWindowRect(GetSafeHwnd(), &rc);
+    if (IsStatusStripShown()) rc.bottom -= kStripHeight;
+  }
+  SaveSubWindowRect(rc, flags);
 }
 
 // ============================================================ stored values

@@ -173,6 +173,18 @@ class CSubWindowView : public plat::Window, public plat::CView {
   void SetFocusToSpot(int index);
   const KeyHotSpot* CurrentSpot() const;
   void StartRepeat(int key);
+  // Shared by the views: hides the frame (hidden flag set, capture let go),
+  // except without equipment, where the exit dialog is asked and OK closes
+  // the program.
+  void HideOrAskToQuit();
+  // A frame shown while hidden: the flag cleared and hint (20, 21) sent;
+  // true when it was hidden.
+  bool TakeShownAgain(int show);
+  // The window's rectangle as it comes back next time (the normal place
+  // when iconic, the strip left out), stored for the flags' window.
+  void StoreWindowRect(std::uint32_t flags);
+  // On deactivation: the key repeats stop, the arrow holds end (hint 143).
+  void EndKeyHolds();
   // The view's document display flags as the pane knows them (hint 134/135).
   virtual std::uint32_t GetPaneDisplayFlags() const { return 0; }
   void OnMouseDown(plat::POINT pt);

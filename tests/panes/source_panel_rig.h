@@ -38,10 +38,17 @@ class PanelView : public plat::Window, public plat::CView {
 
   bool Open(plat::CDocument* doc, int sourceType, std::uint32_t titleMode, int listMode = 0,
             std::uint32_t flags = 0x104) {
+    return OpenWith(doc, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
+      return std::make_unique<CSourcePanel>(sourceType, w, flags, dc);
+    });
+  }
+  // A panel of any kind from the maker (window, back buffer).
+  template <class Make>
+  bool OpenWith(plat::CDocument* doc, std::uint32_t titleMode, int listMode, Make make) {
     if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
-    panel = std::make_unique<CSourcePanel>(sourceType, this, flags, &backDc);
+    panel = make(this, &backDc);
     panel->Layout(plat::RECT{0, 0, kWidth, kHeight});
     panel->Create(titleMode, listMode);
     Repaint();
@@ -68,6 +75,7 @@ class PanelView : public plat::Window, public plat::CView {
       case WM_MOUSEMOVE: panel->OnMouseMove(flags, p.x, p.y); return 0;
       case WM_TIMER: panel->OnTimer(wp); return 0;
       case WM_COMMAND:
+        commands.push_back(LOWORD(wp));
         if (CTrackList* list = panel->GetTrackList()) list->HandleEditCommand(LOWORD(wp));
         return 0;
       default: return Window::WindowProc(msg, wp, lp);
@@ -79,7 +87,7 @@ class PanelView : public plat::Window, public plat::CView {
     if (h == nullptr || !panel) return;
     hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2});
     const int code = GetSourceFunctionCode(panel->m_nSourceType);
-    if (h->m_nCategory != code && h->m_nCategory != hint::kCategoryAll) return;
+    if (!takeAllHints && h->m_nCategory != code && h->m_nCategory != hint::kCategoryAll) return;
     panel->OnUpdate(this, static_cast<int>(kind), *h);
   }
 
@@ -100,6 +108,9 @@ class PanelView : public plat::Window, public plat::CView {
   plat::Dc backDc;
   std::unique_ptr<CSourcePanel> panel;
   std::vector<Hint> hints;
+  std::vector<int> commands;
+  // The information pane's panel takes every hint.
+  bool takeAllHints = false;
 };
 
 // The stereo, its document with the stand-ins (a recording job double), and

@@ -1,0 +1,430 @@
+#include "panes/db_track_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/quenday_app.h"
+#include "discdb/disc_database.h"
+#include "panes/drop_marker.h"
+#include "panes/list_services.h"
+#include "platform/core/paths.h"
+#include "platform/ui/msgbox.h"
+#include "units/disc_deck.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+// The category the information pane's hints travel in.
+constexpr int kInfoCategory = 12;
+
+bool InRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The children of a record (first child, then next siblings); the top-level
+// records for -1.
+std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
+  std::vector<int> out;
+  if (db == nullptr) return out;
+  int r = record < 0 ? db->GetLink(0, 1) : db->GetLink(record, 3);
+  // A damaged chain must not loop for ever: a record seen twice ends it.
+  while (r >= 0 && std::find(out.begin(), out.end(), r) == out.end()) {
+    out.push_back(r);
+    r = db->GetLink(r, 4);
+  }
+  return out;
+}
+
+std::string Field(CDiscDatabase* db, int record, int variant) {
+  std::string first, second;
+  if (db != nullptr && record >= 0) db->GetTitles(record, first, second);
+  return dbtitle::FieldOf(variant) == 0 ? first : second;
+}
+
+void SendInfo(int code, int v1 = 0, int v2 = 0) { sourcelist::Send(CUpdateHint(kInfoCategory, code, v1, v2)); }
+
+}  // namespace
+
+// -------------------------------------------------------------- shared
+
+void dbtitle::LinesByMode(std::uint32_t mode, const std::string& first, const std::string& second, std::string* line1,
+                          std::string* line2) {
+  line1->clear();
+  line2->clear();
+  switch (mode) {
+    case listmode::kTitle: *line1 = second; break;
+    case listmode::kFileName: *line1 = first; break;
+    case listmode::kTitleFile:
+      *line1 = second;
+      *line2 = first;
+      break;
+    default: break;
+  }
+}
+
+std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second) {
+  std::string line1, line2;
+  LinesByMode(mode, first, second, &line1, &line2);
+  return column == 0 ? line1 : line2;
+}
+
+std::vector<int> LoadedDiscRecords(int dbIndex) {
+  std::vector<CDiscDeck*> decks;
+  switch (dbIndex) {
+    case 1:
+      // Every unit that keeps its titles in cd.2db.
+      for (int type : {static_cast<int>(slot::kCd), static_cast<int>(slot::kDvdChanger)})
+        if (GetDiscDatabaseIndex(type) == 1)
+          if (CDiscDeck* d = GetSourceDevice(type)) decks.push_back(d);
+      break;
+    case 2:
+      if (CDiscDeck* d = GetSourceDevice(slot::kMd)) decks.push_back(d);
+      break;
+    case 5:
+      if (CDiscDeck* d = GetSourceDevice(slot::kPcCd)) decks.push_back(d);
+      break;
+    default: break;
+  }
+  std::vector<int> records;
+  for (CDiscDeck* d : decks)
+    for (int disc = 1; disc <= d->GetDiscSlotCount(); ++disc)
+      if (const int r = d->GetDiscRecord(disc, 0); r >= 0) records.push_back(r);
+  return records;
+}
+
+// ----------------------------------------------------------- disc list
+
+CTrackListPart::CTrackListPart(int sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
+                               Dc* backBuffer)
+    : CSourceList(sourceType, view, flags, background, backBuffer), CMediaSourceBinding(dbIndex) {
+  m_selection[0] = -1;
+}
+
+CTrackListPart::~CTrackListPart() = default;
+
+void CTrackListPart::Initialize() {
+  SetPictureLayout(1);
+  CSkinListBase::Initialize();
+  CountRows();
+  ResetSelectedCount();
+}
+
+void CTrackListPart::SetRowHeights() {
+  m_nOneLineHeight = 32;
+  m_nTwoLineHeight = 32;
+}
+
+void CTrackListPart::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
+
+void CTrackListPart::RedrawList() {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  EndDraw(dc);
+}
+
+void CTrackListPart::CountRows() {
+  m_records.clear();
+  CDiscDatabase* db = GetDatabase();
+  const int node = m_selection[0];
+  if (db != nullptr && (node == -1 || IsFolderRecord(db, node))) m_records = ChildrenOf(db, node);
+  m_nRowCount = static_cast<int>(m_records.size());
+}
+
+void CTrackListPart::ResetSelectedCount() {
+  m_states.assign(static_cast<std::size_t>(m_nRowCount), 0);
+  m_nSelected = 0;
+}
+
+void CTrackListPart::Reload(bool redraw) {
+  Bind();
+  CountRows();
+  ResetSelectedCount();
+  if (Dc* dc = GetDrawDC()) {
+    SetRowCount(*dc, m_nRowCount, false);
+    EndDraw(dc);
+  }
+  if (redraw) RedrawList();
+}
+
+int CTrackListPart::RecordOfRow(int row) const {
+  return row >= 1 && row <= static_cast<int>(m_records.size()) ? m_records[static_cast<std::size_t>(row - 1)] : -1;
+}
+
+int CTrackListPart::GetRowState(int row) {
+  return row >= 1 && row <= static_cast<int>(m_states.size()) ? m_states[static_cast<std::size_t>(row - 1)] : 0;
+}
+
+void CTrackListPart::SetRowState(int row, int state) {
+  if (row >= 1 && row <= static_cast<int>(m_states.size())) m_states[static_cast<std::size_t>(row - 1)] = state;
+}
+
+void CTrackListPart::DrawRow(int row, Dc& dc, RECT rowRect) {
+  DrawRowBackground(dc, row, rowRect);
+  if (row < 1 || row > m_nRowCount) return;
+  DrawNumberCell(dc, row, rowRect);
+  RECT picture = rowRect;
+  OffsetRect(&picture, kThumbnailCell.left, 0);
+  DrawNumberCellAt(dc, row, picture);
+  DrawTitleCell(dc, row, rowRect);
+}
+
+void CTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
+  *out = Field(GetDatabase(), RecordOfRow(row), variant);
+}
+
+void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
+  std::string f, s;
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
+  dbtitle::LinesByMode(m_dwMode, f, s, first, second);
+}
+
+void CTrackListPart::GetEditText(int row, int line, std::string* text) {
+  std::string f, s;
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
+  *text = dbtitle::CellByMode(m_dwMode, line <= 1 ? 0 : 1, f, s);
+}
+
+int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0)
+    db->SetTitle(RecordOfRow(row), dbtitle::FieldOf(variant), text);
+  return 0;
+}
+
+void CTrackListPart::ReportEditResult(int /*result*/) {
+  sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+}
+
+void CTrackListPart::GetTitleRect(RECT* rc, RECT rowRect) {
+  *rc = RECT{rowRect.left + 57, rowRect.top, rowRect.right - 7, rowRect.bottom - 1};
+}
+
+bool CTrackListPart::IsEditClick(int x, int y, int row) {
+  RECT rowRect, title;
+  GetRowRect(row, &rowRect);
+  GetTitleRect(&title, rowRect);
+  return x >= title.left && x < title.right && y >= title.top && y < title.bottom + 1;
+}
+
+int CTrackListPart::GetColourIndex(int state) { return (state & kRowSelected) != 0 ? 13 : 12; }
+
+void CTrackListPart::GetRowPicture(int row, Bitmap* picture) {
+  CDiscDatabase* db = GetDatabase();
+  const int record = RecordOfRow(row);
+  if (db == nullptr || record < 0) return;
+  std::string name = db->GetJacketFile2(record);
+  if (name.empty()) name = db->GetJacketFile(record);
+  CQuendayApp* app = CQuendayApp::Get();
+  if (name.empty() || app == nullptr || app->m_strJacketPath.empty()) return;
+  // A stored name reaches only files inside the jacket folder.
+  if (const auto path = JoinInside(app->m_strJacketPath, name)) *picture = Bitmap::FromFile(*path);
+}
+
+void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
+  CSkinListBase::OnLButtonDown(flags, x, y);
+  const int row = HitTest(x, y);
+  if (row >= 1 && row <= m_nRowCount && IsEditClick(x, y, row) && GetEditBox() != nullptr) return;
+  const RECT area = GetRowArea();
+  if (x >= area.right - kBarWidth) return;
+  if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, kCmdStartDrag, 0);
+}
+
+void CTrackListPart::ClickOutside() {
+  CSkinListBase::ClearSelection();
+  SendInfo(116, static_cast<int>(m_dwFlags));
+}
+
+int CTrackListPart::HitTestChecked(int x, int y) {
+  if (x == 0xFFFF || y == 0xFFFF) return 0;
+  const int row = HitTest(x, y);
+  return row > 0 && row <= m_nRowCount ? row : 0;
+}
+
+int CTrackListPart::GetDropRow(int x, int y, int flag, int limit) {
+  if (m_nRowCount < 1) return 0;
+  return std::clamp(DropTargetRow(*this, x, y, flag, limit), 1, m_nRowCount);
+}
+
+int CTrackListPart::GetSelectedItems(std::vector<int>* items) {
+  items->clear();
+  for (int row = 1; row <= m_nRowCount; ++row)
+    if ((GetRowState(row) & kRowSelected) != 0) items->push_back(RecordOfRow(row));
+  return static_cast<int>(items->size());
+}
+
+void CTrackListPart::OnLButtonDblClk(UINT, int x, int y) {
+  if (!InRect(GetListRect(), x, y) || m_selection[2] > 1) return;
+  const int row = HitTest(x, y);
+  if (row < 1 || row > m_nRowCount) return;
+  const int record = RecordOfRow(row);
+  ClickOutside();
+  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(115, m_selection[0], static_cast<int>(m_dwFlags));
+  SendInfo(102, record);
+}
+
+void CTrackListPart::DeleteSelectedItems() {
+  std::vector<int> records;
+  GetSelectedItems(&records);
+  CQuendayApp* app = CQuendayApp::Get();
+  std::unique_ptr<CEraseDialogApi> dialog;
+  if (app != nullptr) dialog = app->Parts().Make<CEraseDialogApi>(PartContext{});
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "disc list: no erase dialog in this program; %zu record(s) left\n", records.size());
+    return;
+  }
+  if (dialog->Run(kInfoCategory, {}, 1, 0) == IDCANCEL) return;
+  CDiscDatabase* db = GetDatabase();
+  const std::vector<int> loaded = LoadedDiscRecords(GetIndex());
+  for (int record : records) {
+    if (std::find(loaded.begin(), loaded.end(), record) != loaded.end()) {
+      sourcelist::Ask(kIdsDataInUse, MB_OK | MB_ICONWARNING);
+      continue;
+    }
+    if (db != nullptr) db->DeleteRecord(record);
+  }
+  SendInfo(114, static_cast<int>(m_dwFlags));
+}
+
+void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  switch (hint.m_nCode) {
+    case 125:
+      SetIndex(hint.m_nValue1);
+      CountRows();
+      ResetSelectedCount();
+      break;
+    case 21: case 102: case 107: RedrawList(); break;
+    case 29: Reload(hint.m_nValue2 != 0); break;
+    case 114: Reload(true); break;
+    default: break;
+  }
+  CSourceList::OnListEvent(hint, arg1, arg2);
+}
+
+// ---------------------------------------------------------- track list
+
+CMdTrackListPart::CMdTrackListPart(int sourceType, Window* view, std::uint32_t flags, COLORREF background,
+                                   int dbIndex, Dc* backBuffer)
+    : CSourceListEx(sourceType, view, flags, background, backBuffer), CMediaSourceBinding(dbIndex) {}
+
+CMdTrackListPart::~CMdTrackListPart() = default;
+
+void CMdTrackListPart::InitMode() { m_dwMode = GetIndex() == 5 ? listmode::kTitle : listmode::kFileName; }
+
+void CMdTrackListPart::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
+
+void CMdTrackListPart::RedrawList() {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  Paint(*dc);
+  EndDraw(dc);
+}
+
+void CMdTrackListPart::ReloadRows() {
+  if (m_nDiscRecord < 0) return;
+  m_tracks = ChildrenOf(GetDatabase(), m_nDiscRecord);
+  m_states.assign(m_tracks.size(), 0);
+  m_nRowCount = static_cast<int>(m_tracks.size());
+}
+
+void CMdTrackListPart::CountRows() { ReloadRows(); }
+
+void CMdTrackListPart::SetRowState(int row, int state) {
+  if (row >= 1 && row <= static_cast<int>(m_states.size())) m_states[static_cast<std::size_t>(row - 1)] = state;
+}
+
+int CMdTrackListPart::RecordOfRow(int row) const {
+  return row >= 1 && row <= static_cast<int>(m_tracks.size()) ? m_tracks[static_cast<std::size_t>(row - 1)] : -1;
+}
+
+void CMdTrackListPart::DrawRow(int row, Dc& dc, RECT r) {
+  const Font old = dc.SelectFont(GetRowFont());
+  DrawRowFrame(dc, row, r);
+  if (row >= 1 && row <= m_nRowCount) {
+    DrawIconCell(dc, row, r);
+    DrawTitleLines(dc, row, r);
+    if (HasModeColumn()) DrawGapCell(dc, row, r);
+    DrawTimeCell(dc, row, r);
+  }
+  dc.SelectFont(old);
+}
+
+void CMdTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
+  *out = Field(GetDatabase(), RecordOfRow(row), variant);
+}
+
+void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
+  std::string f, s;
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
+  dbtitle::LinesByMode(m_dwMode, f, s, first, second);
+}
+
+void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
+  std::string f, s;
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && RecordOfRow(row) >= 0) db->GetTitles(RecordOfRow(row), f, s);
+  *text = dbtitle::CellByMode(m_dwMode, line <= 1 ? 0 : 1, f, s);
+}
+
+int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
+  if (CDiscDatabase* db = GetDatabase(); db != nullptr && m_nDiscRecord >= 0)
+    db->SetTrackTitle(m_nDiscRecord, row, dbtitle::FieldOf(variant), text);
+  return 0;
+}
+
+std::string CMdTrackListPart::FormatNumber(int number) const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, GetIndex() == 2 ? "%03d" : "%02d", number);
+  return buf;
+}
+
+void CMdTrackListPart::GetNumberText(int row, std::string* text) { *text = FormatNumber(row); }
+
+std::string CMdTrackListPart::GetModeText(int row) {
+  CDiscDatabase* db = GetDatabase();
+  if (db == nullptr || m_nDiscRecord < 0) return {};
+  switch (db->GetTrackRecMode(m_nDiscRecord, row)) {
+    case 1: return "MONO";
+    case 2: return "LP2";
+    case 3: return "LP4";
+    default: return {};
+  }
+}
+
+int CMdTrackListPart::GetRowTime(int row) {
+  CDiscDatabase* db = GetDatabase();
+  return db == nullptr || m_nDiscRecord < 0 ? 0 : db->GetTrackTime(m_nDiscRecord, row);
+}
+
+void CMdTrackListPart::SetSelection(int first, int, int) { m_nDiscRecord = first; }
+
+void CMdTrackListPart::SetDisc(int record, bool redraw) {
+  m_nDiscRecord = record;
+  ReloadRows();
+  if (Dc* dc = GetDrawDC()) {
+    SetRowCount(*dc, m_nRowCount, false);
+    EndDraw(dc);
+  }
+  if (redraw) RedrawList();
+  EndEdit(1, 0);
+  m_nFocusRow = 0;
+}
+
+void CMdTrackListPart::OnListEvent(const CUpdateHint& hint, int, int) {
+  switch (hint.m_nCode) {
+    case 21: case 107: RedrawList(); break;
+    case 102:
+      EndEdit(1, 0);
+      ReloadRows();
+      SetRowHeight(m_dwMode == listmode::kTitleFile ? 32 : 16, false);
+      RedrawList();
+      break;
+    case 125:
+      SetIndex(hint.m_nValue1);
+      ReloadRows();
+      if (Dc* dc = GetDrawDC()) {
+        SetRowCount(*dc, m_nRowCount, false);
+        EndDraw(dc);
+      }
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,422 @@
+#include "panes/header_source_panel.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "discdb/disc_database.h"
+#include "panes/db_track_lists.h"
+#include "panes/pane_header.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kButtonBitmaps[3] = {2471, 2472, 2473};
+// The frame painter's bottom part, which area 1 leaves out.
+constexpr int kFrameBottom = 6;
+constexpr int kHeaderHeight = 48;
+constexpr int kLabelHeight = 40;
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+void FrameRect(Dc& dc, const RECT& r, COLORREF c) {
+  dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, c);
+  dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
+  dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, c);
+  dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, c);
+}
+
+// The mode word's command in menu 429.
+UINT CommandOfMode(std::uint32_t mode) {
+  switch (mode) {
+    case listmode::kTitle: return 32774;
+    case listmode::kFileName: return 32778;
+    case listmode::kTitleFile: return 32780;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+CHeaderSourcePanel::CHeaderSourcePanel(int sourceType, Window* view, std::uint32_t flags, int dbIndex,
+                                       Dc* backBuffer)
+    : CSourcePanel(sourceType, view, flags, backBuffer), CMediaSourceBinding(dbIndex) {
+  m_selection[0] = -1;
+}
+
+CHeaderSourcePanel::~CHeaderSourcePanel() {
+  m_pItem = nullptr;
+  m_pShown = nullptr;
+}
+
+void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
+  m_nListMode = listMode;
+  m_dwTitleMode = titleMode;
+  Dc* back = GetBackBuffer();
+  const int index = GetIndex();
+  const auto [node, kind, position] = std::tuple{m_selection[0], m_selection[1], m_selection[2]};
+  if (!m_pTracks) {
+    m_pTracks = std::make_unique<CMdTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
+    m_pTracks->SetModeWord(titleMode);
+    m_pTracks->SetSelection(node, kind, position);
+    m_pTracks->Initialize();
+    m_pTracks->SetModeWord(titleMode);
+  }
+  if (!m_pDiscs) {
+    m_pDiscs = std::make_unique<CTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
+    m_pDiscs->SetModeWord(titleMode);
+    m_pDiscs->SetSelection(node, kind, position);
+    m_pDiscs->Initialize();
+  }
+  if (!m_pPaneHeader) {
+    m_pPaneHeader = std::make_unique<CPaneHeader>(m_nSourceType, m_pView, m_dwFlags, index, back);
+    m_pPaneHeader->SetMediaSelection(node, kind, position);
+    m_pPaneHeader->Refresh();
+  }
+  if (m_pItem == nullptr) {
+    auto item = std::make_unique<CPccdPaneItem>(m_nSourceType, m_pView, m_dwFlags, index, back);
+    item->SetTitleMode(titleMode);
+    item->SetFileContext(node, kind, position);
+    m_pItem = item.get();
+    m_pLabel = std::move(item);
+  }
+  if (!m_pFileEditPanel) {
+    m_pFileEditPanel = MakePaneButtons(CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    if (m_pFileEditPanel) {
+      m_pFileEditPanel->SetSelection(node, listMode, SelectedDiscs());
+      m_pFileEditPanel->Refresh();
+    }
+  }
+  LayoutPanel(m_layout);
+  m_pShown = GetShownList();
+}
+
+CSkinListBase* CHeaderSourcePanel::GetShownList() {
+  return m_nListMode != kListTracks ? static_cast<CSkinListBase*>(m_pDiscs.get()) : m_pTracks.get();
+}
+
+void CHeaderSourcePanel::Layout(const RECT& rc) {
+  HeaderPanelLayout l;
+  l.panel = rc;
+  l.header = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.top + 28 + kHeaderHeight};
+  l.label = RECT{rc.left + 8, l.header.bottom + 4, rc.right - 8, l.header.bottom + 4 + kLabelHeight};
+  l.trackList = RECT{rc.left + 8, l.label.bottom + 6, rc.right - 8, rc.bottom - 12};
+  l.discList = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.bottom - 12};
+  LayoutPanel(l);
+}
+
+void CHeaderSourcePanel::LayoutPanel(const HeaderPanelLayout& l) {
+  m_layout = l;
+  m_rcPane = l.panel;
+  m_rcArea2 = l.panel;
+  m_rcArea1 = RECT{l.panel.left, l.panel.top, l.panel.right, l.panel.bottom - kFrameBottom};
+  m_rcArea3 = RECT{l.trackList.left, l.header.bottom + 1, l.trackList.right, l.trackList.top - 1};
+  m_rcList = l.trackList;
+  m_rcLabel = l.label;
+  if (m_pTracks) m_pTracks->SetListRect(l.trackList.left, l.trackList.top, l.trackList.right, l.trackList.bottom);
+  if (m_pItem != nullptr) m_pItem->SetRect(l.label.left, l.label.top, l.label.right, l.label.bottom);
+  if (m_pDiscs) {
+    const int bottom = std::min(l.discList.bottom, m_rcArea1.bottom - 9);
+    m_pDiscs->SetListRect(l.discList.left, l.discList.top, l.discList.right, bottom);
+  }
+  if (m_pPaneHeader) m_pPaneHeader->SetRect(l.header.left, l.header.top, l.header.right, l.header.bottom);
+  m_rcModeArea = RECT{m_rcArea1.right - 71, m_rcArea1.top + 8, m_rcArea1.right - 71 + kModeAreaWidth,
+                      m_rcArea1.top + 8 + kModeAreaHeight};
+  m_rcButton = RECT{m_rcModeArea.right + 6, m_rcModeArea.top - 3, m_rcModeArea.right + 6 + kButtonWidth,
+                    m_rcModeArea.top - 3 + kButtonHeight};
+}
+
+int CHeaderSourcePanel::HitTest(POINT pt) {
+  if (m_pItem == nullptr || !m_pTracks) return -1;
+  if (Inside(m_pItem->GetRect(), pt.x, pt.y)) return kHitLabelArea;
+  if (Inside(m_pTracks->GetListRect(), pt.x, pt.y)) return kHitTrackList;
+  return kHitElsewhere;
+}
+
+void CHeaderSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
+  if (m_pFileEditPanel && m_pFileEditPanel->HitTest(POINT{x, y}) != 0) {
+    m_pFileEditPanel->OnLButtonDown(flags, POINT{x, y});
+    return;
+  }
+  if (!Ready()) return;
+  if (Inside(m_rcButton, x, y)) {
+    SetButtonLook(kLookPressed);
+    PopupModeMenu();
+    SetButtonLook(kLookNormal);
+    return;
+  }
+  bool taken = false;
+  if (m_nListMode != kListTracks) {
+    if (Inside(m_pDiscs->GetListRect(), x, y)) {
+      m_pDiscs->OnLButtonDown(flags, x, y);
+      taken = true;
+    }
+  } else if (Inside(m_pTracks->GetListRect(), x, y)) {
+    m_pTracks->OnLButtonDown(flags, x, y);
+    RedrawModeArea();
+    taken = true;
+  } else if (Inside(m_pItem->GetRect(), x, y)) {
+    m_pItem->OnLButtonDown(flags, x, y);
+    taken = true;
+    if (Inside(m_pItem->GetTitleRect(), x, y)) return;
+  } else if (m_pPaneHeader && Inside(m_pPaneHeader->GetClickRows(), x, y)) {
+    m_pPaneHeader->OnClick(x, y);
+    taken = true;
+  }
+  // A press inside the shown list reached it above, once.
+  m_pShown = GetShownList();
+  if (!taken && m_pShown != nullptr && !Inside(m_pShown->GetListRect(), x, y)) ClickOutside();
+  if (m_pFileEditPanel) {
+    m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+    m_pFileEditPanel->Refresh();
+  }
+}
+
+void CHeaderSourcePanel::OnMouseMove(UINT flags, int x, int y) {
+  const int look = Inside(m_rcButton, x, y) ? kLookHover : kLookNormal;
+  if (look != m_nLook) SetButtonLook(look);
+  if (CSkinListBase* list = GetShownList()) list->OnMouseMove(flags, x, y);
+}
+
+void CHeaderSourcePanel::OnLButtonUp(UINT flags, int x, int y) {
+  if (CSkinListBase* list = GetShownList()) list->OnLButtonUp(flags, x, y);
+  if (m_pFileEditPanel) {
+    m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+    m_pFileEditPanel->Refresh();
+  }
+}
+
+void CHeaderSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
+  if (m_nListMode != kListTracks && m_pDiscs) m_pDiscs->OnLButtonDblClk(flags, x, y);
+  else if (m_pTracks) m_pTracks->OnLButtonDblClk(flags, x, y);
+  if (m_pFileEditPanel) m_pFileEditPanel->Refresh();
+}
+
+void CHeaderSourcePanel::SetListMode(int mode) {
+  if (mode == m_nListMode) return;
+  m_nListMode = mode;
+  m_pShown = GetShownList();
+  if (m_pDiscs) m_pDiscs->EndEdit(1, 0);
+  if (m_pTracks) m_pTracks->EndEdit(1, 0);
+  if (m_pItem != nullptr) m_pItem->EndTitleEdit(true, false);
+  if (m_pFileEditPanel) {
+    m_pFileEditPanel->SetSelection(m_selection[0], mode, SelectedDiscs());
+    m_pFileEditPanel->Refresh();
+  }
+}
+
+void CHeaderSourcePanel::SetMediaSelection(int node, int kind, int position) {
+  m_selection[0] = node;
+  m_selection[1] = kind;
+  m_selection[2] = position;
+  if (m_pTracks) m_pTracks->SetDisc(node, false);
+  if (m_pDiscs) {
+    m_pDiscs->SetSelection(node, kind, position);
+    m_pDiscs->Reload(false);
+  }
+  if (m_pPaneHeader) m_pPaneHeader->SetMediaSelection(node, kind, position);
+  if (m_pItem != nullptr) m_pItem->SetFileContext(node, kind, position);
+}
+
+void CHeaderSourcePanel::SetDatabaseIndex(int index) {
+  SetIndex(index);
+  if (m_pTracks) m_pTracks->SetIndex(index);
+  if (m_pDiscs) m_pDiscs->SetIndex(index);
+  if (m_pItem != nullptr) m_pItem->SetIndex(index);
+  if (m_pPaneHeader) m_pPaneHeader->SetIndex(index);
+}
+
+void CHeaderSourcePanel::TellShownList(const CUpdateHint& hint) {
+  if (CSkinListBase* list = GetShownList()) list->OnListEvent(hint, 0, 0);
+}
+
+void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) {
+  if (!Ready()) return;
+  auto tellHeader = [&] {
+    if (m_pPaneHeader) m_pPaneHeader->OnUpdate(sender, kind, h);
+  };
+  switch (h.m_nCode) {
+    case 125:
+      // Every part follows the new database, shown or not, so that a later
+      // switch of the list mode shows no part of the old one.
+      SetDatabaseIndex(h.m_nValue1);
+      m_nListMode = h.m_nValue2 == -1 ? kListVariant : kListTracks;
+      m_pShown = GetShownList();
+      TellShownList(h);
+      tellHeader();
+      if (m_nListMode == kListTracks) m_pItem->OnUpdate(h);
+      Repaint();
+      return;
+    case 102:
+      m_nListMode = h.m_nValue1 == -1 || IsFolderRecord(GetDatabase(), h.m_nValue1) ? kListVariant : kListTracks;
+      m_pShown = GetShownList();
+      TellShownList(h);
+      if (m_nListMode == kListTracks) {
+        m_pItem->OnUpdate(h);
+        tellHeader();
+      }
+      Repaint();
+      return;
+    case 21:
+      m_pItem->OnUpdate(h);
+      if (m_nCurrentItem >= 0) TellShownList(h);
+      if (m_nListMode == kListTracks) tellHeader();
+      RedrawModeArea();
+      return;
+    case 107:
+      m_pItem->OnUpdate(h);
+      TellShownList(h);
+      if (m_nListMode == kListTracks) tellHeader();
+      RedrawModeArea();
+      return;
+    case 131: Repaint(); return;
+    case 30:
+      m_pTracks->OnListEvent(h, 0, 0);
+      m_pDiscs->OnListEvent(h, 0, 0);
+      return;
+    case 29: {
+      m_pShown = GetShownList();
+      // The query is answered through the hint itself.
+      const_cast<CUpdateHint&>(h).m_nValue2 = m_nListMode == kListTracks ? 0 : 1;
+      m_pDiscs->OnListEvent(h, 0, 0);
+      return;
+    }
+    case 111:
+      if (m_nListMode == kListVariant || m_nListMode == kListGroups) m_pDiscs->DeleteSelectedItems();
+      if (m_pFileEditPanel) {
+        m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+        m_pFileEditPanel->OnUpdate(h);
+      }
+      return;
+    case 106: tellHeader(); return;
+    case 114: case 134: case 135: case 136: case 137: case 138: case 145: case 146: TellShownList(h); return;
+    case 144:
+      TellShownList(h);
+      if (m_pFileEditPanel) {
+        m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+        m_pFileEditPanel->Refresh();
+      }
+      return;
+    default: return;
+  }
+}
+
+int CHeaderSourcePanel::SelectedDiscs() const {
+  return m_nListMode != kListTracks && m_pDiscs ? std::max(0, m_pDiscs->GetSelectedCount()) : 0;
+}
+
+void CHeaderSourcePanel::CopyTitles() {
+  CDiscDatabase* db = GetDatabase();
+  const int field = TitleCopyField(GetIndex());
+  if (db == nullptr || field < 0 || !m_pTracks || m_nListMode != kListTracks) return;
+  StoreTitleCopy(ComposeTitleCopy(*db, m_pTracks->GetDiscRecord(), field, HasTrackArtists()));
+}
+
+// --------------------------------------------------------------- keyboard
+
+int CHeaderSourcePanel::AddKeyHotSpots(KeyHotSpot* table, int index, bool /*reset*/) {
+  if (m_pModeButton) {
+    const RECT r = m_rcModeArea;
+    SetKeyHotSpot(table, index++, -4, r.left, r.top, r.right, r.bottom, 0, kListBackground, 1, 76);
+  }
+  if (m_nListMode == kListVariant && m_pDiscs) {
+    const RECT r = m_pDiscs->GetRowArea();
+    SetKeyHotSpot(table, index++, kFocusIdListRow, r.left, r.top, r.right, r.bottom, 1, kRowAreaColour, 1, 0);
+  }
+  return index;
+}
+
+int CHeaderSourcePanel::AddFileEditHotSpots(KeyHotSpot* table, int index) {
+  return m_pFileEditPanel ? m_pFileEditPanel->AddHotSpots(table, index, -2) : index;
+}
+
+int CHeaderSourcePanel::AddPartHotSpot(KeyHotSpot* table, int index, int kind, bool /*reset*/) {
+  switch (kind) {
+    case 9:
+      if (m_nListMode == kListVariant && m_pDiscs) {
+        const RECT r = m_pDiscs->GetRowArea();
+        SetKeyHotSpot(table, index++, kFocusIdListRow, r.left, r.top, r.right, r.bottom, 1, kRowAreaColour, 1, 0);
+      }
+      return index;
+    case 12: return AddFileEditHotSpots(table, index);
+    case 13: return m_pMdEditPanel ? m_pMdEditPanel->AddHotSpots(table, index, -1) : index;
+    default: return index;
+  }
+}
+
+// ------------------------------------------------------------- mode menu
+
+int CHeaderSourcePanel::PopupModeMenu() {
+  const Menu menu = LoadMenu(kModeMenu);
+  Menu popup = menu.GetSubMenu(kModeMenuPopup);
+  if (popup.IsNull() || m_pView == nullptr) return 0;
+  if (const UINT command = CommandOfMode(m_pTracks ? m_pTracks->GetModeWord() : 0); command != 0)
+    popup.CheckMenuItem(command, MF_BYCOMMAND | MF_CHECKED);
+  POINT pt{m_rcButton.right, m_rcButton.bottom + 3};
+  ClientToScreen(m_pView->GetSafeHwnd(), &pt);
+  const auto chosen = static_cast<int>(
+      popup.TrackPopupMenu(TPM_RIGHTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, pt.x, pt.y, m_pView->GetSafeHwnd()));
+  if (chosen != 0) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+  return chosen;
+}
+
+void CHeaderSourcePanel::SetButtonLook(int look) {
+  m_nLook = look;
+  RedrawModeArea();
+}
+
+void CHeaderSourcePanel::RedrawModeArea() {
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  DrawModeButtonArea(*dc);
+  const RECT r{m_rcModeArea.left - 12, m_rcModeArea.top - 4, m_rcButton.right + 16, m_rcButton.bottom + 1};
+  EndDrawRect(dc, r);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CHeaderSourcePanel::DrawListBackground(Dc& dc) {
+  dc.FillSolidRect(m_rcArea1, kListBackground);
+  FrameRect(dc, m_rcArea1, RGB(0x5E, 0x5A, 0x66));
+}
+
+void CHeaderSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
+  if (!keep) dc.FillSolidRect(m_rcArea3, kUpperBackground);
+  FrameRect(dc, m_rcArea3, RGB(0x77, 0x70, 0x74));
+}
+
+void CHeaderSourcePanel::DrawDecorations(Dc& dc) {
+  // The caption strip along the top, and in list mode 0 a line under the
+  // header and above the tracks.
+  dc.FillSolidRect(RECT{m_rcArea1.left + 1, m_rcArea1.top + 1, m_rcArea1.right - 1, m_rcArea1.top + 3},
+                   RGB(0x5E, 0x5A, 0x66));
+  if (m_nListMode == kListVariant) return;
+  dc.FillSolidRect(RECT{m_rcList.left, m_rcList.top - 3, m_rcList.right, m_rcList.top - 2}, RGB(0x5E, 0x5A, 0x66));
+}
+
+void CHeaderSourcePanel::DrawModeButtonArea(Dc& dc) {
+  const RECT wide{m_rcModeArea.left - 12, m_rcModeArea.top - 1, m_rcModeArea.right + 16, m_rcModeArea.bottom - 1};
+  dc.FillSolidRect(wide, kListBackground);
+  const Bitmap face = LoadBitmap(kButtonBitmaps[std::clamp(m_nLook, 0, 2)]);
+  if (face.IsNull()) return;
+  Dc mem = Dc::CreateCompatible();
+  mem.SelectBitmap(face);
+  dc.BitBlt(m_rcButton.left, m_rcButton.top, kButtonWidth, kButtonHeight, &mem, 0, 0, SRCCOPY);
+}
+
+void CHeaderSourcePanel::Paint(Dc& dc) {
+  DrawListBackground(dc);
+  FrameRect(dc, m_rcArea2, RGB(0x45, 0x41, 0x4E));
+  if (m_nListMode == kListTracks) DrawUpperBackground(dc, false);
+  DrawDecorations(dc);
+  if (CSkinListBase* list = GetShownList()) list->Paint(dc);
+  DrawModeButtonArea(dc);
+  if (m_nListMode == kListTracks) {
+    if (m_pPaneHeader) m_pPaneHeader->Paint(dc);
+    if (m_pItem != nullptr) m_pItem->Paint(dc);
+  }
+  if (m_pFileEditPanel) m_pFileEditPanel->Paint(dc);
+}

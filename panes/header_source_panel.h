@@ -1,0 +1,115 @@
+#pragma once
+// CHeaderSourcePanel: the source panel of the information pane. It shows
+// one record of a disc database (chosen in the pane's source selector)
+// rather than a unit's live contents: in list mode 0 a disc record with
+// the header (artist, genre, URL), the label with its titles and the list
+// of its tracks; in list mode 1 (no record, or a folder record) the list
+// of discs. Only the file-edit button panel is made. A small button at the
+// panel's top right opens the "New Mode(MD Only)" menu.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+
+#include "panes/source_panel.h"
+#include "panes/source_selector.h"
+
+class CMdTrackListPart;
+class CPaneHeader;
+class CPccdPaneItem;
+class CTrackListPart;
+
+// The rectangles a pane gives the information panel.
+struct HeaderPanelLayout {
+  plat::RECT panel{};
+  plat::RECT header{};
+  plat::RECT label{};
+  plat::RECT trackList{};
+  plat::RECT discList{};
+};
+
+class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
+ public:
+  static constexpr plat::COLORREF kListBackground = 0x8F878A;
+  static constexpr plat::COLORREF kUpperBackground = 0x968E91;
+  static constexpr plat::COLORREF kRowAreaColour = 0x7B5C64;
+  static constexpr int kModeMenu = 429;
+  static constexpr int kModeMenuPopup = 4;
+  static constexpr int kModeAreaWidth = 50;
+  static constexpr int kModeAreaHeight = 12;
+  static constexpr int kButtonWidth = 17;
+  static constexpr int kButtonHeight = 15;
+  // The button's looks.
+  static constexpr int kLookNormal = 0;
+  static constexpr int kLookHover = 1;
+  static constexpr int kLookPressed = 2;
+  // Hit-test answers.
+  static constexpr int kHitLabelArea = 1;
+  static constexpr int kHitTrackList = 2;
+  static constexpr int kHitElsewhere = 2048;
+
+  CHeaderSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  ~CHeaderSourcePanel() override;
+
+  void Create(std::uint32_t titleMode, int listMode) override;
+  void OnLButtonDown(plat::UINT flags, int x, int y) override;
+  void OnMouseMove(plat::UINT flags, int x, int y) override;
+  void OnLButtonUp(plat::UINT flags, int x, int y) override;
+  // The panel rectangle alone: the rest is derived from it.
+  void Layout(const plat::RECT& rc) override;
+  void LayoutPanel(const HeaderPanelLayout& layout);
+  int HitTest(plat::POINT pt) override;
+  void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;
+  void SetSourceType(int) override {}
+  void SetListMode(int mode) override;
+  void SetMediaSelection(int node, int kind, int position) override;
+  void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
+  void DrawDecorations(plat::Dc& dc) override;
+  void DrawModeButtonArea(plat::Dc& dc) override;
+  void DrawCaption(plat::Dc&) override {}
+  CSkinListBase* GetShownList() override;
+  void Paint(plat::Dc& dc) override;
+  // The titles of the disc record the track list shows.
+  void CopyTitles() override;
+
+  int AddKeyHotSpots(KeyHotSpot* table, int index, bool reset) override;
+  int AddFileEditHotSpots(KeyHotSpot* table, int index) override;
+  int AddPartHotSpot(KeyHotSpot* table, int index, int kind, bool reset) override;
+  // Menu 429's "New Mode(MD Only)" pop-up, checked by the track list's
+  // mode word, right-aligned under the button; the owner view gets the
+  // command. The command chosen, 0 for none.
+  virtual int PopupModeMenu();
+  void SetDatabaseIndex(int index);
+  void SetButtonLook(int look);
+  int GetButtonLook() const { return m_nLook; }
+
+  CPaneHeader* GetHeader() const { return m_pPaneHeader.get(); }
+  CPccdPaneItem* GetPaneItem() const { return m_pItem; }
+  CMdTrackListPart* GetTracks() const { return m_pTracks.get(); }
+  CTrackListPart* GetDiscs() const { return m_pDiscs.get(); }
+  plat::RECT GetModeArea() const { return m_rcModeArea; }
+  plat::RECT GetButtonRect() const { return m_rcButton; }
+
+  void DrawListBackground(plat::Dc& dc) override;
+  void DrawUpperBackground(plat::Dc& dc, bool keep) override;
+  // The panel binds no skins of the base: its own frames are drawn.
+  void InitListBackground() override {}
+  void InitUpperBackground() override {}
+  void InitSkins() override {}
+
+ private:
+  int SelectedDiscs() const;
+  void RedrawModeArea();
+  void TellShownList(const CUpdateHint& hint);
+  bool Ready() const { return m_pTracks && m_pDiscs && m_pItem; }
+
+  std::unique_ptr<CPaneHeader> m_pPaneHeader;
+  std::unique_ptr<CMdTrackListPart> m_pTracks;
+  std::unique_ptr<CTrackListPart> m_pDiscs;
+  CPccdPaneItem* m_pItem = nullptr;  // the panel's label
+  CSkinListBase* m_pShown = nullptr;
+  HeaderPanelLayout m_layout;
+  plat::RECT m_rcArea1{}, m_rcArea2{}, m_rcArea3{};
+  plat::RECT m_rcButton{};
+  int m_nLook = kLookNormal;
+};

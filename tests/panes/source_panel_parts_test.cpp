@@ -1,0 +1,213 @@
+// The source panel's registration check, its title-column mode button by
+// menu 429's positions, its keyboard hot spots and the MD group-mode
+// queries, against the simulated stereo.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/api/pc_sources.h"
+#include "app/pccd_drive_api.h"
+#include "panes/group_list_ctrl.h"
+#include "panes/source_label.h"
+#include "skin/mode_button.h"
+#include "tests/panes/source_panel_rig.h"
+#include "units/md_deck.h"
+
+using namespace plat;
+using panetest::PanelRig;
+
+namespace {
+
+sim::Profile PartsProfile() {
+  const char* text =
+      "model HXR-K704VT\nunits main cd md-a tuner timer tape\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 2.10\nfunction cd\n"
+      "cd 1\n  title Harbour Lights\n  track 3:10 Low Tide\n  track 4:02 Gulls\n  track 2:55 Lantern\n"
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
+      "  track 5:10 lp2 Dust and Chrome\n  track 4:33 lp2 Night Drive\n  group 1-2 Morning\n  group 3-4 Night\n";
+  auto profile = sim::Profile::Parse(text);
+  EXPECT_TRUE(profile.has_value());
+  return profile.value_or(sim::Profile::Named("k704vt"));
+}
+
+// A source whose tracks have the given lengths, missing files and data
+// tracks (numbers from 1).
+class RegistrationDeck : public CDiscDeck, public CFileMediaApi, public CPccdDriveApi {
+ public:
+  RegistrationDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit) : CDiscDeck(0x31, link, doc, unit, nullptr) {}
+  int Refresh() override { return 0; }
+  int GetTrackCount(int) override { return static_cast<int>(seconds.size()); }
+  int GetTrackTime(int, int track) override {
+    return track >= 1 && track <= static_cast<int>(seconds.size()) ? seconds[static_cast<std::size_t>(track - 1)] : 0;
+  }
+  int GetDiscText(int, std::string* out, int) override {
+    out->clear();
+    return 0;
+  }
+  int IsTrackFileMissing(int index, int) override { return missing.count(index + 1) != 0 ? 1 : 0; }
+  int GetDriveList(int*) override { return 0; }
+  int GetCurrentDrive() override { return -1; }
+  bool IsDriveAvailable(int) override { return false; }
+  int SelectDrive(int) override { return 0; }
+  int IsDataTrack(int track) const override { return data.count(track) != 0 ? 1 : 0; }
+  std::vector<int> seconds;
+  std::set<int> missing, data;
+};
+
+}  // namespace
+
+TEST(SourcePanelParts, RegistrationCheckNamesTheFirstReasonAgainstRegistering) {
+  PanelRig rig(PartsProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  RegistrationDeck deck(rig.bar.app.m_pLink.get(), rig.bar.doc.get(), rig.bar.doc->GetMainUnit());
+  std::vector<int> many(450, 200);
+  const struct {
+    const char* name;
+    int source;
+    bool device;
+    std::vector<int> seconds;
+    std::set<int> missing, data;
+    int expected;
+  } kCases[] = {
+      {"no device", slot::kAudioFile, false, {200}, {}, {}, 63354},
+      {"music files that may be registered", slot::kAudioFile, true, {200, 6}, {}, {}, 0},
+      {"a missing music file", slot::kAudioFile, true, {200, 300}, {2}, {}, 63181},
+      {"a track of five seconds", slot::kAudioFile, true, {200, 5}, {}, {}, 63260},
+      {"the first failing track decides", slot::kAudioFile, true, {5, 200}, {2}, {}, 63260},
+      {"the 420th of 450 tracks is checked too", slot::kAudioFile, true, many, {420}, {}, 63181},
+      {"a PC CD with a data track", slot::kPcCd, true, {200, 200, 200}, {}, {3}, 63182},
+      {"a PC CD of audio tracks; short ones pass", slot::kPcCd, true, {200, 2}, {}, {}, 0},
+      {"a CD changer is not checked", slot::kCd, true, {1}, {1}, {1}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    deck.seconds = c.seconds;
+    deck.missing = c.missing;
+    deck.data = c.data;
+    panel.m_nSourceType = c.source;
+    panel.m_pDevice = c.device ? &deck : nullptr;
+    EXPECT_EQ(panel.CheckTracksForRegistration(1), c.expected);
+  }
+  panel.m_pDevice = nullptr;
+  panel.m_nSourceType = slot::kCd;
+}
+
+TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
+  const struct {
+    const char* name;
+    int source;
+    std::uint32_t mode;
+    bool group;
+    int position;
+  } kCases[] = {
+      {"CD title", slot::kCd, listmode::kTitle, false, 0},
+      {"CD file name", slot::kCd, listmode::kFileName, false, 1},
+      {"CD both", slot::kCd, listmode::kTitleFile, false, 2},
+      {"CD with an artist word of the hard-disk unit", slot::kCd, listmode::kThird, false, 3},
+      {"MD normal mode", slot::kMd, listmode::kFileName, false, 0},
+      {"MD group mode", slot::kMd, listmode::kFileName, true, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PartsProfile(), c.source, c.mode);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    EXPECT_EQ(panel.GetModeButton(), nullptr) << "made by the pane, not by Create";
+    if (c.group) ASSERT_TRUE(panel.SetGroupMode(1));
+    const RECT listBefore = panel.GetListRect();
+    panel.RebuildTimeModeButton();
+    ASSERT_NE(panel.GetModeButton(), nullptr);
+    EXPECT_EQ(panel.GetTitleModePosition(), c.position);
+    // A position beyond the button's names leaves the shown one.
+    if (c.position < 3) EXPECT_EQ(panel.GetModeButton()->GetPosition(), c.position);
+    EXPECT_EQ(panel.GetListRect().top, listBefore.top + CSourcePanel::kModeStripHeight) << "the button's strip";
+  }
+  // The tape has no mode button.
+  PanelRig tape(PartsProfile(), slot::kTape, listmode::kFileName);
+  ASSERT_TRUE(tape.ok);
+  tape.panel().RebuildTimeModeButton();
+  EXPECT_EQ(tape.panel().GetModeButton(), nullptr);
+}
+
+TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
+  PanelRig rig(PartsProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  panel.RebuildTimeModeButton();
+  ASSERT_NE(panel.GetModeButton(), nullptr);
+  int menus = 0;
+  test::SetMenuHook([&](const test::MenuTrack& t) -> UINT_PTR {
+    ++menus;
+    return test::FindMenuCommand(t.menu, "Group Mode");
+  });
+  const RECT b = panel.GetModeButton()->GetButtonRect();
+  panel.OnLButtonDown(0, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  EXPECT_EQ(menus, 1) << "the MD's button opens menu 429's MD pop-up";
+  // Key 76 (hint 141) opens it too.
+  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryMdA, 141, 76));
+  EXPECT_EQ(menus, 2);
+  test::SetMenuHook(nullptr);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/source_panel_md_button.png"));
+}
+
+TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
+  const struct {
+    const char* name;
+    int source;
+    int listMode;
+    std::vector<int> ids;  // the spots' ids in order (-1: the running index)
+  } kCases[] = {
+      {"CD in list mode 0: button, label, rows, time button", slot::kCd, 0, {-1, -1, kFocusIdListRow, -10}},
+      {"CD in list mode 1: no label", slot::kCd, 1, {-1, kFocusIdListRow, -10}},
+      {"tape: one spot per strip row", slot::kTape, 0, {kFocusIdListRow, kFocusIdListRow, kFocusIdListRow}},
+  };
+  constexpr MediaRowEntry kRows[] = {{slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(PartsProfile(), c.source, listmode::kFileName, c.listMode);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    panel.SetMediaRows(kRows, 4);
+    panel.RebuildTimeModeButton();
+    KeyHotSpot table[16];
+    const int next = panel.AddKeyHotSpots(table, 5, true);
+    ASSERT_EQ(next - 5, static_cast<int>(c.ids.size()));
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      const int id = c.ids[i] == -1 ? 5 + static_cast<int>(i) : c.ids[i];
+      EXPECT_EQ(table[5 + i].id, id) << i;
+    }
+    if (c.source == slot::kTape) {
+      // Each strip spot lies 3 pixels inside its row, 74 pixels below the last.
+      EXPECT_EQ(table[6].rc.top - table[5].rc.top, CSourcePanel::kStripRowStep);
+      EXPECT_EQ(table[5].rc.left, panel.GetStripRowRect(0).left + 3);
+    }
+  }
+}
+
+TEST(SourcePanelParts, GroupQueriesAnswerOnlyInGroupMode) {
+  PanelRig rig(PartsProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  std::vector<std::uint8_t> map;
+  EXPECT_EQ(panel.GetGroupMap(&map), 0) << "outside group mode";
+  EXPECT_EQ(panel.GetGroupListValue(), -1);
+  ASSERT_TRUE(panel.SetGroupMode(1));
+  auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(panel.m_nCurrentItem) == 2; }));
+  EXPECT_EQ(panel.GetGroupMap(&map), 4);
+  EXPECT_EQ(map, (std::vector<std::uint8_t>{1, 1, 2, 2}));
+  auto* ctrl = dynamic_cast<CGroupListCtrl*>(panel.GetTrackList());
+  ASSERT_NE(ctrl, nullptr);
+  // The groups start closed: open both.
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return ctrl->Index().FindByKey(2, CGroupIndex::kGroup, true) > 0; }));
+  for (int g = 2; g >= 1; --g) ctrl->ToggleGroup(ctrl->Index().FindByKey(g, CGroupIndex::kGroup, true));
+  ASSERT_GE(ctrl->GetRowCount(), 6);
+  panel.SelectTrackRow(3);
+  int shown = 0;
+  for (int row = 1; row <= ctrl->GetRowCount(); ++row)
+    if (CSkinListBase::IsSelectedState(ctrl->GetRowState(row))) shown = ctrl->GetTrackForRow(row, true);
+  EXPECT_EQ(shown, 3);
+}

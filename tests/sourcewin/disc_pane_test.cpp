@@ -1,0 +1,290 @@
+// The disc pane's rules inside the program over the simulated stereo: menu
+// 608's enable table per source, the drop cursors of the drag, and the
+// input gate's states.
+#include <gtest/gtest.h>
+
+#include "app/api/pc_sources.h"
+#include "app/part_registry.h"
+#include "panes/source_panel.h"
+#include "panes/track_area_parts.h"
+#include "platform/core/clock.h"
+#include "platform/ui/resources.h"
+#include "units/disc_deck.h"
+#include "platform/ui/menu.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/update_hints.h"
+#include "tests/sourcewin/disc_view_rig.h"
+#include "units/md_deck.h"
+
+namespace {
+
+using namespace dvtest;
+using swtest::MakeRig;
+
+// Menu 608 as the pane opens it over its list.
+Menu OpenPaneMenu(const SourceWin& w) {
+  Menu shown;
+  int opened = 0;
+  test::SetMenuHook([&](const test::MenuTrack& t) {
+    shown = t.menu;
+    ++opened;
+    return UINT_PTR{0};
+  });
+  const RECT list = w.Panel().GetListRect();
+  POINT p{list.left + 20, list.top + 10};
+  ClientToScreen(w.Hwnd(), &p);
+  SendMessage(w.view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.Hwnd()), MAKELPARAM(p.x, p.y));
+  test::SetMenuHook(nullptr);
+  return opened == 1 ? shown : Menu();
+}
+
+bool Enabled(const Menu& m, UINT id) { return (m.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0; }
+
+TEST(DiscPaneMenu, EnableTablePerSource) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    int kind;           // the bar's button
+    bool groupMode;     // MD in group mode
+    bool saves, copy, erase;
+  };
+  const Case cases[] = {
+      {"CD: Erase always grey", "k704vt", View::kKindCd, false, true, true, false},
+      {"MD: a writable disc may be erased", "k704vt", View::kKindMd, false, true, true, true},
+      {"DVD of unknown kind: all grey", "k704vt-dvd", View::kKindDvd, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig(c.profile);
+    SourceWin w = OpenFromBar(*rig, c.kind);
+    ASSERT_NE(w.view, nullptr);
+    if (c.kind != View::kKindDvd) ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackCount() > 0; }));
+    const Menu m = OpenPaneMenu(w);
+    ASSERT_FALSE(m.IsNull());
+    for (UINT id : {32806u, 32898u, 32899u}) EXPECT_EQ(Enabled(m, id), c.saves) << id;
+    EXPECT_EQ(Enabled(m, 32835), c.copy);
+    EXPECT_EQ(Enabled(m, 32836), c.copy && HaveCopiedTitles());
+    EXPECT_FALSE(Enabled(m, 32917)) << "no clip without a selected track";
+    EXPECT_FALSE(Enabled(m, 32922));
+    EXPECT_EQ(Enabled(m, 32865), c.erase);
+    if (c.kind == View::kKindMd) EXPECT_TRUE(test::RenderMenu(m).SavePng(swtest::OutPath("disc_view_menu608.png")));
+    rig->app.CloseAllFrames();
+  }
+}
+
+TEST(DiscPaneMenu, NoMenuForASourceWithoutDiscsAndNoPasteInGroupMode) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindTuner);
+  ASSERT_NE(w.view, nullptr);
+  EXPECT_TRUE(OpenPaneMenu(w).IsNull()) << "the tuner is no disc source";
+  OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1 && w.Panel().GetTrackCount() > 0; }));
+  SendMessage(w.view, WM_COMMAND, CDiscView::kCmdCopyTitles, 0);
+  EXPECT_TRUE(Enabled(OpenPaneMenu(w), 32836)) << "copied titles paste onto the deck's disc";
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().IsGroupMode(); }));
+  const Menu grouped = OpenPaneMenu(w);
+  EXPECT_FALSE(Enabled(grouped, 32835));
+  EXPECT_FALSE(Enabled(grouped, 32836));
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscPaneDrag, DropCursorForStartAndEndZones) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(w.Pane().HasCreateOption(0)) << "the CD lists tracks";
+  constexpr int kArea = CDiscPanel::kZoneArea, kOther = CDiscPanel::kZoneOther;
+  struct Case {
+    const char* name;
+    int start, current, cursor, expected;
+  };
+  const Case cases[] = {
+      {"row to the track area", 0x202, kArea, 0, 4},
+      {"row to the source panel's own buttons", 0x202, 0x209, 0, 3},
+      {"row to the label", 0x202, 0x201, 0, 5},
+      {"row to the background", 0x202, kOther, 0, 5},
+      {"row to a row of a track list", 0x202, 0x202, 0, 3},
+      {"label to the buttons", 0x201, 0x209, 0, 3},
+      {"label to a row", 0x201, 0x202, 0, 5},
+      {"outside, cursor 3, to the buttons", kArea, 0x209, 3, 3},
+      {"outside, cursor 3, to a row", kArea, 0x202, 3, 5},
+      {"outside, another cursor stays", kArea, 0x202, 4, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(w.view->ChooseDropCursor(c.start, c.current, c.cursor), c.expected) << c.name;
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscPaneGate, EveryStateClosesTheGateUntilItEnds) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  CDiscPanel& pane = w.Pane();
+  const int cat = pane.GetCategory();
+  const int flags = static_cast<int>(pane.GetDisplayFlags());
+  auto send = [&](int category, int code, int v1 = 0, int v2 = 0) {
+    const CUpdateHint h(category, code, v1, v2);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  };
+  struct Case {
+    const char* name;
+    int code, open1, open2, close1, close2;
+  };
+  const Case cases[] = {
+      {"not ready (26)", 26, 1, 0, 0, 0},
+      {"busy (30)", 30, 0, 0, 1, 0},
+      {"holding (129)", 129, 0, flags, 1, flags},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(pane.CanAcceptInput());
+    send(cat, c.code, c.close1, c.close2);
+    EXPECT_TRUE(pane.IsInputBlocked());
+    EXPECT_TRUE(w.view->IsInputBlocked());
+    send(cat, c.code, c.open1, c.open2);
+    EXPECT_FALSE(pane.IsInputBlocked());
+  }
+  // A value of 26 other than 0 or 1, and 129 naming other flags, change nothing.
+  send(cat, 26, 7);
+  send(cat, 129, 1, flags + 1);
+  EXPECT_FALSE(pane.IsInputBlocked());
+  // 119 settles for 5.5 s on the view's timer 13 (a pane of the source
+  // window is no target of it).
+  send(cat, srchint::kTargetEraseDone);
+  EXPECT_TRUE(pane.IsSettled());
+  // The pane timer starts at "none" and hint 113 naming the pane gives one.
+  EXPECT_EQ(pane.GetPaneTimer(), CDiscPanel::kNoTimer);
+  send(hint::kCategoryAll, srchint::kPlayingAnimation, 4711, 0);
+  EXPECT_EQ(pane.GetPaneTimer(), CDiscPanel::kNoTimer) << "not for this pane";
+  const CUpdateHint mine(cat, srchint::kPlayingAnimation, 4711, 0, flags);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &mine);
+  EXPECT_EQ(pane.GetPaneTimer(), 4711);
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscPaneRules, RebuildTableAndColumnModes) {
+  struct Rebuild {
+    int from, to;
+    bool rebuild;
+  };
+  const Rebuild rebuilds[] = {{2, 2, false}, {0, 0, true}, {15, 0, false}, {0, 15, false}, {0, 17, false},
+                              {3, 1, true},  {3, 4, false}, {21, 21, false}, {21, 0, true}, {22, 0, false}};
+  for (const Rebuild& r : rebuilds) EXPECT_EQ(CDiscPanel::NeedsRebuild(r.from, r.to), r.rebuild) << r.from << "->" << r.to;
+  struct Column {
+    int a, b, c, relayout;
+    std::uint32_t mode;
+  };
+  const Column columns[] = {{1, 0, 1, 0, 0x20000}, {1, 0, 0, 0, 0x40000},  {0, 1, 2, 0, 0x10000},
+                            {0, 1, 0, 0, 0x80000}, {0, 0, 1, 1, 0x800000}, {0, 1, 1, 1, 0x400000},
+                            {1, 0, 1, 1, 0x200000}, {1, 1, 0, 1, 0x100000}, {1, 1, 1, 0, 0x12345}};
+  for (const Column& c : columns)
+    EXPECT_EQ(CDiscPanel::ColumnModeFlags(c.a, c.b, c.c, c.relayout, 0x12345), c.mode)
+        << c.a << c.b << c.c << c.relayout;
+}
+
+// A stopped PC music-file model whose album already holds some tracks and
+// takes 255; a name with "long" is too long a track.
+class FakeFiles : public CDiscDeck, public CFileRegisterApi {
+ public:
+  int GetPlayState() override { return playstate::kStop; }
+  int GetCurrentDisc() override { return 0; }
+  int GetTrackCount(int) override { return tracks; }
+  int RegisterMusicFile(const std::string& path, int) override {
+    if (path.find("long") != std::string::npos) return kTrackTooLong;
+    if (tracks >= 255) return kTooManyTracks;
+    registered.push_back(path);
+    ++tracks;
+    return kRegistered;
+  }
+  void ReportChanged() override {}
+  std::vector<std::string> registered;
+  int tracks = 0;
+};
+
+std::vector<std::string> Songs(int n) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= n; ++i) out.push_back("/music/Song " + std::to_string(i) + ".mp3");
+  return out;
+}
+
+TEST(DiscPaneDrop, DroppedMusicFilesStopOnceAtTheLimitAndGoOnPastALongPath) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  const std::string longPath = "/music/" + std::string(289, 'x') + ".mp3";
+  ASSERT_EQ(longPath.size(), 300u);
+  struct Case {
+    const char* name;
+    int tracks;
+    std::vector<std::string> dropped;
+    std::size_t registered;
+    std::vector<int> boxes;
+  };
+  const Case cases[] = {
+      {"250 and 20 more", 250, Songs(20), 5, {63174}},
+      {"a 300-character path", 0, {longPath, "/music/a.mp3"}, 1, {63702}},
+      {"a too long track", 0, {"/music/long take.wav", "/music/b.mp3"}, 1, {63175}},
+  };
+  // The pause between a file's two hints runs on the test clock.
+  FakeClock clock;
+  clock.SetAutoAdvance(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFiles files;
+    files.tracks = c.tracks;
+    w.Pane().m_pDevice = &files;
+    Boxes boxes;
+    SetClock(&clock);
+    w.Pane().RegisterDroppedFiles(files, c.dropped, 7);
+    SetClock(nullptr);
+    EXPECT_EQ(files.registered.size(), c.registered);
+    std::vector<std::string> expected;
+    for (int id : c.boxes) expected.push_back(LoadString(id));
+    EXPECT_EQ(boxes.texts, expected);
+  }
+  w.Pane().m_pDevice = nullptr;
+  rig->app.CloseAllFrames();
+}
+
+// A jacket part that keeps the picture it is given.
+class FakeJacket : public CJacketPartApi {
+ public:
+  explicit FakeJacket(std::string* picture) : m_picture(picture) {}
+  plat::RECT GetRect() const override { return plat::RECT{30, 40, 96, 85}; }
+  void SetPictureFile(const std::string& name) override { *m_picture = name; }
+
+ private:
+  std::string* m_picture;
+};
+
+class FakeJacketFactory : public CJacketPartFactory {
+ public:
+  explicit FakeJacketFactory(std::string* picture) : m_picture(picture) {}
+  std::unique_ptr<CJacketPartApi> NewJacketPart(int, plat::Window*, std::uint32_t, plat::Dc*) override {
+    return std::make_unique<FakeJacket>(m_picture);
+  }
+
+ private:
+  std::string* m_picture;
+};
+
+TEST(DiscPaneDrop, APictureDroppedOnTheJacketKeepsTheCaseOfItsName) {
+  auto rig = MakeRig("k704vt");
+  std::string picture;
+  rig->app.Parts().Provide<CJacketPartFactory>(
+      [&](const PartContext&) -> std::unique_ptr<CJacketPartFactory> { return std::make_unique<FakeJacketFactory>(&picture); });
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_NE(w.Pane().GetTrackArea()->GetJacket(), nullptr);
+  test::DropUrls(w.Hwnd(), 60, 60, {"file:///home/me/Pictures/Cover%20Art.JPG"});
+  rig->Settle();
+  EXPECT_EQ(picture, "/home/me/Pictures/Cover Art.JPG");
+  // Beside the jacket, a CD pane takes no files.
+  picture.clear();
+  test::DropUrls(w.Hwnd(), 300, 200, {"file:///home/me/Pictures/Other.png"});
+  rig->Settle();
+  EXPECT_EQ(picture, "");
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace

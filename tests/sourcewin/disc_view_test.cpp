@@ -1,0 +1,329 @@
+// The source window worked end to end from the main bar over the simulated
+// stereo: the CD changer, MD-A with its groups, the tuner; busy blocking,
+// display modes, the stored view mode and rectangle, and "No Connected".
+#include <gtest/gtest.h>
+
+#include "app/quenday_doc.h"
+#include "panes/source_draw_part.h"
+#include "panes/source_label.h"
+#include "platform/core/profile.h"
+#include "platform/ui/dialog.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/update_hints.h"
+#include "tests/sourcewin/disc_view_rig.h"
+#include "units/cd_deck.h"
+#include "units/disc_deck.h"
+#include "units/md_deck.h"
+#include "panes/group_index.h"
+#include "panes/group_list_ctrl.h"
+#include "tests/panes/group_mode_rig.h"
+
+namespace {
+
+using namespace dvtest;
+using swtest::MakeRig;
+
+std::string LoadProfileRectText() { return GetProfileString("K704VT\\SubWindow\\Position", "SingleWindow", ""); }
+
+
+TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr) << "the source window holds the disc view";
+  ASSERT_NE(dynamic_cast<CDiscPanelStd*>(w.view->GetPane()), nullptr);
+  EXPECT_EQ(w.view->GetSourceType(), 0);
+  EXPECT_EQ(w.Pane().GetDisplayFlags(), 0x104u);
+
+  // Disc 2 from the tree (slot 3 of the simulated changer is empty); a
+  // double click plays it, and the deck reads its tracks.
+  ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
+  EXPECT_EQ(w.Pane().m_nCurrentItem, 2);
+  const POINT disc2 = TreeRowPoint(w.Tree(), TreeRow(w.Tree(), "CD2"));
+  test::DoubleClick(w.Hwnd(), disc2.x, disc2.y);
+  CTrackList* tracks = w.Panel().GetTrackList();
+  ASSERT_NE(tracks, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return tracks->GetRowCount() == 5; })) << tracks->GetRowCount();
+  EXPECT_TRUE(Snapshot(w, "disc_view_cd.png"));
+
+  // Track 2 by a double click in the list; the time part follows the deck.
+  const POINT row2 = ListRowPoint(*tracks, 2);
+  test::DoubleClick(w.Hwnd(), row2.x, row2.y);
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->stereo.Cd().play_state == 17 && rig->stereo.Cd().track == 2; }));
+  EXPECT_EQ(rig->stereo.Cd().disc, 2);
+  CTimeDisplayPart* time = w.Panel().GetTimePart();
+  ASSERT_NE(time, nullptr);
+  SendMessage(w.view, WM_COMMAND, CDiscView::kCmdTimeElapsed, 0);
+  EXPECT_EQ(w.Pane().GetTimeMode(), 2);
+  ASSERT_TRUE(rig->PumpUntil([&] { return !time->GetShownText().empty() && time->GetShownText() != "--'--\""; }));
+  const std::string first = time->GetShownText();
+  rig->stereo.Advance(3000);
+  EXPECT_TRUE(rig->PumpUntil([&] { return time->GetShownText() == "  0'03\""; })) << time->GetShownText();
+  EXPECT_TRUE(Snapshot(w, "disc_view_cd_playing.png"));
+
+  // A title renamed in place goes to the deck's titles.
+  CDiscDeck* cd = w.Pane().GetSourceDevice();
+  ASSERT_NE(cd, nullptr);
+  const POINT row3 = ListRowPoint(*tracks, 3);
+  test::Click(w.Hwnd(), row3.x, row3.y);
+  rig->Settle();
+  if (tracks->GetEditBox() == nullptr) {
+    test::Click(w.Hwnd(), row3.x, row3.y);
+    rig->Settle();
+  }
+  ASSERT_NE(tracks->GetEditBox(), nullptr);
+  SetWindowText(tracks->GetEditBox()->GetSafeHwnd(), "Tin Lantern");
+  test::PressKey(VK_RETURN, tracks->GetEditBox()->GetSafeHwnd());
+  rig->Settle();
+  std::string title;
+  EXPECT_TRUE(rig->PumpUntil([&] {
+    cd->GetTrackTitle(kTextFirst, 3, &title, 2);
+    return title == "Tin Lantern";
+  })) << title;
+
+  // Copy all titles from menu 608's command, then paste them on the MD.
+  SendMessage(w.view, WM_COMMAND, CDiscView::kCmdCopyTitles, 0);
+  EXPECT_TRUE(HaveCopiedTitles());
+  SourceWin md = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_EQ(md.view, w.view) << "one window follows the function";
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1 && w.Panel().GetTrackCount() == 7; }));
+  EXPECT_TRUE(w.Pane().ComputeMenuState().paste);
+  {
+    Boxes yes(IDYES);
+    SendMessage(w.view, WM_COMMAND, CDiscView::kCmdPasteTitles, 0);
+    ASSERT_TRUE(rig->PumpUntil([&] { return rig->stereo.Md(0).disc->tracks[2].title == "Tin Lantern"; }, 10000));
+  }
+  EXPECT_EQ(rig->stereo.Md(0).disc->tracks[0].title, "Static Bloom");
+  EXPECT_FALSE(w.Pane().IsPasting());
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dvtest;
+
+TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_EQ(w.view->GetSourceType(), 1);
+  auto* md = dynamic_cast<CMdDeck*>(w.Pane().GetSourceDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupCount(0) == 3; }));
+
+  // "Group Mode" of menu 429: the deck, the list and the tree follow.
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->IsGroupMode() && w.Panel().IsGroupMode(); }));
+  auto* groups = dynamic_cast<CGroupListCtrl*>(w.Panel().GetTrackList());
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(w.Pane().GetTreeViewOption(), 4u);
+  EXPECT_NE(TreeRow(w.Tree(), "Group3"), 0) << "the tree lists the groups";
+  for (int g = 3; g >= 1; --g) groups->ToggleGroup(groups->Index().FindByKey(g, CGroupIndex::kGroup, true));
+  EXPECT_TRUE(Snapshot(w, "disc_view_md_groups.png"));
+
+  // Track 1 dragged onto the lower half of track 3 joins group 1; the
+  // frame follows the mouse over the desktop while the drag runs.
+  auto rowOf = [&](int track) { return groups->Index().FindByKey(track, CGroupIndex::kTrack, true); };
+  RECT fromRow;
+  groups->GetRowRect(rowOf(1), &fromRow);
+  const POINT from{fromRow.left + 12, (fromRow.top + fromRow.bottom) / 2};
+  RECT target;
+  groups->GetRowRect(rowOf(3), &target);
+  const POINT to{(target.left + target.right) / 2, target.bottom - 3};
+  Boxes boxes;
+  test::MouseDown(w.Hwnd(), from.x, from.y);
+  test::Flush();
+  EXPECT_EQ(w.view->GetDragState(), 1) << "armed by the list's command 33";
+  test::MouseMove(w.Hwnd(), from.x, from.y + 2, MK_LBUTTON);
+  EXPECT_EQ(w.view->GetDragState(), 1) << "two pixels are no drag";
+  EXPECT_FALSE(w.view->IsDragRectShown());
+  test::MouseMove(w.Hwnd(), (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+  test::MouseMove(w.Hwnd(), to.x, to.y, MK_LBUTTON);
+  EXPECT_EQ(w.view->GetDragState(), 2);
+  EXPECT_TRUE(w.view->IsDragRectShown());
+  EXPECT_TRUE(Snapshot(w, "disc_view_md_drag.png"));
+  test::MouseUp(w.Hwnd(), to.x, to.y);
+  test::Flush();
+  EXPECT_EQ(w.view->GetDragState(), 0);
+  EXPECT_FALSE(w.view->IsDragRectShown());
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupFirstTrack(0, 1) == 1; })) << md->GetGroupFirstTrack(0, 1);
+  EXPECT_EQ(md->GetGroupLastTrack(0, 1), 4);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, TunerBandsInTheTree) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindTuner);
+  ASSERT_NE(w.view, nullptr);
+  EXPECT_EQ(w.view->GetSourceType(), 2);
+  EXPECT_NE(TreeRow(w.Tree(), "FM"), 0);
+  EXPECT_NE(TreeRow(w.Tree(), "AM"), 0);
+  EXPECT_EQ(w.Pane().GetFuncPanel(1), nullptr) << "no disc panels for the tuner";
+  EXPECT_EQ(w.Pane().GetFuncPanel(2), nullptr);
+  EXPECT_TRUE(Snapshot(w, "disc_view_tuner.png"));
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+
+  // The MD in group mode (a tree longer than its frame); then the unit
+  // reports a long operation (hint 30): clicks do nothing, the wheel
+  // still scrolls.
+  OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1; }));
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.Pane().GetTreeViewOption() == 4u; }));
+  ASSERT_GT(w.Tree().GetTotalRows(), w.Tree().GetVisibleRows());
+  ClickTreeRow(*rig, w, "CD1");
+  const CUpdateHint busy(hint::kCategoryCdChanger, 30, 1);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &busy);
+  EXPECT_TRUE(w.Pane().IsBusy());
+  EXPECT_TRUE(w.view->IsInputBlocked());
+  const int before = w.Pane().m_nCurrentItem;
+  const int other = before == 2 ? 1 : 2;
+  ClickTreeRow(*rig, w, "CD" + std::to_string(other));
+  EXPECT_EQ(w.Pane().m_nCurrentItem, before) << "a click while busy does nothing";
+  CMediaBase& tree = w.Tree();
+  const int first = tree.GetFirstVisible();
+  const POINT inTree = TreeRowPoint(tree, TreeRow(tree, "CD1"));
+  for (int i = 0; i < 3; ++i) test::Wheel(w.Hwnd(), inTree.x, inTree.y, -120);
+  test::Flush();
+  EXPECT_GT(tree.GetFirstVisible(), first) << "the wheel still scrolls";
+  EXPECT_TRUE(Snapshot(w, "disc_view_busy.png"));
+  const CUpdateHint done(hint::kCategoryCdChanger, 30, 0);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &done);
+  EXPECT_FALSE(w.Pane().IsBusy());
+  tree.ScrollTo(1, true);
+  ClickTreeRow(*rig, w, "CD" + std::to_string(other));
+  EXPECT_EQ(w.Pane().m_nCurrentItem, other);
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dvtest;
+
+TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  struct Step {
+    int mode;
+    int paneKind;
+    std::uint32_t modeBit;
+    const char* picture;
+  };
+  // 3 replaces the pane at once; 0 comes back the same way from 3.
+  const Step steps[] = {{3, 3, dispflag::kModeInfo, "disc_view_mode3.png"},
+                        {0, 0, dispflag::kModeDevice, "disc_view_mode0.png"}};
+  for (const Step& s : steps) {
+    w.view->SendSelfHint(srchint::kDisplayModeRequest, s.mode, 1);
+    rig->Settle();
+    EXPECT_EQ(w.view->GetPaneKind(), s.paneKind) << s.mode;
+    EXPECT_EQ(w.view->GetPaneDisplayFlags() & dispflag::kModeBits, s.modeBit) << s.mode;
+    EXPECT_EQ(w.Pane().GetDisplayFlags(), w.view->GetPaneDisplayFlags());
+    EXPECT_TRUE(Snapshot(w, s.picture));
+  }
+  // Mode 1 goes through the unit's function: the PC music files come back
+  // as a source change, and the pane is replaced then.
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 1, 1);
+  rig->Settle();
+  EXPECT_EQ(w.view->GetReturnSource(), 0) << "the CD is remembered for the way back";
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(w.view->GetPaneKind(), 1);
+  EXPECT_NE(dynamic_cast<CDiscPanelAlt*>(w.view->GetPane()), nullptr);
+  EXPECT_TRUE(Snapshot(w, "disc_view_mode1.png"));
+  // Back to the device tree selects the remembered source.
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 0, 1);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kCd; }));
+  EXPECT_EQ(w.view->GetPaneKind(), 0);
+  // The More hint (133) hangs the status strip below, 30 pixels taller.
+  RECT before;
+  GetWindowRect(w.frame->GetSafeHwnd(), &before);
+  const CUpdateHint more(hint::kCategoryAll, srchint::kMore);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
+  rig->Settle();
+  EXPECT_TRUE(w.view->IsStatusStripShown());
+  RECT after;
+  GetWindowRect(w.frame->GetSafeHwnd(), &after);
+  EXPECT_EQ(after.Height(), before.Height() + 30);
+  EXPECT_TRUE(Snapshot(w, "disc_view_strip.png"));
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
+  rig->Settle();
+  EXPECT_FALSE(w.view->IsStatusStripShown());
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextStart) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
+  SendMessage(w.view, WM_COMMAND, 32774, 0);  // "Japanese" titles, one line
+  EXPECT_EQ(w.view->GetViewMode(), 0x40000);
+  MoveWindow(w.frame, 60, 90, 450, 430, true);
+  rig->Settle();
+  RECT placed;
+  GetWindowRect(w.frame->GetSafeHwnd(), &placed);
+  rig->app.CloseAllFrames();
+  rig->Settle();
+  EXPECT_EQ(LoadProfileRectText(), std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
+                                       std::to_string(placed.right) + "," + std::to_string(placed.bottom));
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x40000);
+
+  // The next window opens at the stored place; the PC music files start
+  // with the stored view mode (the disc sources start at 0x80000).
+  SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
+  ASSERT_NE(again.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  RECT now;
+  GetWindowRect(again.frame->GetSafeHwnd(), &now);
+  EXPECT_EQ(now.left, placed.left);
+  EXPECT_EQ(now.top, placed.top);
+  EXPECT_EQ(now.right, placed.right);
+  EXPECT_LE(now.bottom, placed.bottom) << "fitted to whole rows of its own lists";
+  EXPECT_GT(now.bottom, placed.bottom - 32);
+  // The CD always shows 0x80000 and gives the mode back afterwards.
+  OpenFromBar(*rig, View::kKindCd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kCd; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x80000);
+  OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kMd; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  rig->app.CloseAllFrames();
+}
+
+TEST(DiscViewOnTheStereo, WithoutEquipmentTheFilesShowAndCloseAsksWhetherToQuit) {
+  mbtest::RigOptions none;
+  none.equipment = false;
+  auto rig = MakeRig("k704vt", none);
+  rig->app.OpenDiscWindow(0x102);
+  SourceWin w;
+  w.frame = swtest::SourceFrame(*rig);
+  ASSERT_NE(w.frame, nullptr);
+  w.view = dynamic_cast<CDiscView*>(w.frame->GetView());
+  ASSERT_NE(w.view, nullptr);
+  EXPECT_EQ(w.view->GetPaneKind(), 1);
+  EXPECT_EQ(w.view->GetPaneDisplayFlags() & dispflag::kModeBits, dispflag::kModeFiles);
+  EXPECT_TRUE(Snapshot(w, "disc_view_no_connected.png"));
+  int asked = 0;
+  test::SetDialogHook([&](Dialog& dlg) {
+    ++asked;
+    dlg.EndDialog(IDCANCEL);
+  });
+  swtest::ClickCaption(w.frame, CSubWindowView::kCaptionClose);
+  test::SetDialogHook(nullptr);
+  EXPECT_EQ(asked, 1) << "the exit dialog";
+  EXPECT_TRUE(IsWindowVisible(w.frame)) << "Cancel keeps the window";
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
