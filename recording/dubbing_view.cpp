@@ -679,10 +679,7 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
       hd->EnterEditMode();
       hd->SetRemoteMode(2);
     }
-    if (m_bHidden != 0) {
-      m_bHidden = 0;
-      Broadcast(hint::kCategoryAll, srchint::kShownAgain, 0);
-    }
+    TakeShownAgain(show);
   } else {
     if (auto* md = dynamic_cast<CMdDeck*>(target)) md->SetRemoteMode(0);
     else if (auto* hd = dynamic_cast<CHdUnitApi*>(target)) hd->SetRemoteMode(0);
@@ -707,8 +704,7 @@ void CDubbingView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/)
     return;
   }
   m_nSavedFocusArea = m_nFocusArea == kAreaNone ? kAreaSource : m_nFocusArea;
-  KillTimer(GetSafeHwnd(), kTimerUp);
-  KillTimer(GetSafeHwnd(), kTimerDown);
+  EndKeyHolds();
   focus.Clear(GetSafeHwnd());
 }
 
@@ -724,10 +720,8 @@ void CDubbingView::CloseSubWindow() {
   }
   if (m_pSource) m_pSource->EndInPlaceEdit();
   if (m_pTarget) m_pTarget->EndInPlaceEdit();
-  m_bHidden = 1;
   if (m_bDragging) EndDrag(m_ptDragLast, false);
-  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
-  if (HWND frame = GetFrameHwnd()) ShowWindow(frame, SW_HIDE);
+  HideOrAskToQuit();
 }
 
 // ================================================================ messages
@@ -792,16 +786,7 @@ LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY: {
-      const HWND frame = GetFrameHwnd();
-      RECT rc{};
-      if (frame != nullptr && IsIconic(frame)) {
-        WindowPlacement placement;
-        GetWindowPlacement(frame, &placement);
-        rc = placement.rcNormalPosition;
-      } else {
-        GetWindowRect(GetSafeHwnd(), &rc);
-      }
-      SaveSubWindowRect(rc, kWindowFlag);
+      StoreWindowRect(kWindowFlag);
       StopAnimation();
       m_dragFrame.Hide();
       return CSubWindowView::WindowProc(msg, wParam, lParam);
