@@ -8,6 +8,7 @@
 #include "res/art.h"
 #include "res/clip_art.h"
 #include "res/dialog_art.h"
+#include "res/dubbing_art.h"
 #include "res/easy_art.h"
 #include "res/mainbar_art.h"
 #include "res/mdedit_art.h"
@@ -180,6 +181,7 @@ constexpr BitmapSpec kBitmaps[] = {
     {2378, 60, 15, DrawStripMarkLowProtected},
     {2377, 60, 15, DrawStripPlayingProtected},
     {919, 24, 24, DrawFolderPicture},
+    {953, 400, 62, DrawRecordingAnimation},
     // MD edit dialogs.
     {430, 120, 20, DrawAbEraseTitle},
     {431, 120, 20, DrawCombineTitle},

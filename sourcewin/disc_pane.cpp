@@ -901,7 +901,7 @@ void CDiscPanel::SelectItem(int item, bool redraw) {
   PassTreeStateToFuncPanels();
   PassTreeStateToSourcePanel();
   const RECT& pane = m_rects[CListLayout::kPane];
-  SnapWindowHeight(pane.Width(), pane.Height(), 0, 0);
+  SnapWindowHeight(pane.Width(), pane.Height(), pane.left, pane.top);
   if (redraw) Redraw();
 }
 
@@ -991,7 +991,7 @@ void CDiscPanel::SetTitleColumnMode(int a, int b, int c, int d) {
 void CDiscPanel::SetTitleColumnModeRelayout(int a, int b, int c, int d) {
   m_dwTitleMode = ColumnModeFlags(a, b, c, 1, m_dwTitleMode);
   const RECT& pane = m_rects[CListLayout::kPane];
-  SnapWindowHeight(pane.Width(), pane.Height(), 0, 0);
+  SnapWindowHeight(pane.Width(), pane.Height(), pane.left, pane.top);
   if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnModeEx(a, b, c, d != 0);
 }
 

@@ -22,6 +22,7 @@
 
 #include "mainbar/main_bar_view.h"
 #include "app/quenday_app.h"
+#include "app/api/recording.h"
 #include "app/quenday_doc.h"
 #include "mainbar/volume_bar.h"
 #include "link/comm_driver.h"
@@ -96,7 +97,8 @@ class SteerableClock {
 };
 
 // The stand-in of the main frame: the driver's notify window. Reports go to
-// the main unit, the decks and the tuner, in the frame's order.
+// the main unit, the recording job (when the rig has one), the decks and the
+// tuner, in the frame's order.
 class HostFrame : public plat::Window {
  public:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
@@ -112,6 +114,7 @@ class HostFrame : public plat::Window {
     if (doc == nullptr) return;
     ++reports;
     if (doc->GetMainUnit() != nullptr && doc->GetMainUnit()->OnDeviceEvent(code, param)) return;
+    if (doc->GetRecJob() != nullptr && doc->GetRecJob()->OnDeviceEvent(code, param)) return;
     for (CUnitComponent* m : {static_cast<CUnitComponent*>(doc->GetCdChanger()),
                               static_cast<CUnitComponent*>(doc->GetDvdChanger()),
                               static_cast<CUnitComponent*>(doc->GetMdA()), static_cast<CUnitComponent*>(doc->GetMdB())})

@@ -1,0 +1,951 @@
+// The dubbing view: set-up, layout, painting, update hints, timers, the
+// mouse with the drag of tracks, commands, keys, showing and closing. The
+// registration and recording actions are in dubbing_actions.cpp.
+#include "recording/dubbing_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/api/hd_unit.h"
+#include "app/error_message.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "mainbar/main_bar_view.h"
+#include "platform/ui/app.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/shell.h"
+#include "recording/rec_job.h"
+#include "skin/anime_bitmap.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/rec_panel.h"
+#include "sourcewin/update_hints.h"
+#include "sourcewin/view_registry.h"
+#include "units/cd_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+#include "units/update_hint.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kDragThreshold = 2;
+// The strip's REC cannot be pressed while hidden or greyed.
+constexpr std::uint32_t kRecUnusable = CSkinButton::kHidden | CSkinButton::kDisabled;
+// The drag rectangle: a list row's size around the pointer.
+constexpr int kDragRectWidth = 120;
+constexpr int kDragRectHeight = 16;
+// The hot-spot group of the caption buttons and the focus frame's look.
+constexpr int kCaptionGroup = -5;
+constexpr COLORREF kFocusColour = 0xAC847C;
+constexpr int kFocusStyleWhite = 1;
+// The caption tool tips and the panes' tools share the view's tool tip.
+constexpr UINT_PTR kFirstPaneTool = 1000;
+
+// Commands 34 to 39 and the cursor each one shows.
+constexpr int kCommandCursors[] = {CSubWindowView::kCurWait,  CSubWindowView::kCurArrow,
+                                   CSubWindowView::kCurLink,  CSubWindowView::kCurDrag,
+                                   CSubWindowView::kCurNoDrop, CSubWindowView::kCurSplitter};
+
+bool ShuttingDown() {
+  const CQuendayApp* app = CQuendayApp::Get();
+  return app == nullptr || app->m_pDoc == nullptr || app->m_nExitRequested != 0;
+}
+
+}  // namespace
+
+CQuendayDoc* CDubbingView::Doc() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->m_pDoc : nullptr;
+}
+
+CSystemUnit* CDubbingView::MainUnit() {
+  CQuendayDoc* doc = Doc();
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
+
+// ==================================================================== statics
+
+CDubbingView::Layout CDubbingView::ComputeLayout(int w, int h) {
+  const int half = (w - kStripWidth) / 2;
+  Layout l;
+  l.source = RECT{0, 0, half, h};
+  l.target = RECT{half + kStripWidth + 1, 0, w, h};
+  l.strip = RECT{half + 1, 0, half + kStripWidth, h};
+  l.animation = RECT{l.strip.left + 4, l.strip.top + 140, l.strip.left + 54, l.strip.top + h - 160};
+  return l;
+}
+
+int CDubbingView::ChooseDestination(bool hasMdA, bool hasHdUnit) {
+  if (hasMdA) return slot::kMd;
+  if (hasHdUnit) return slot::kHd;
+  return slot::kNone;
+}
+
+std::uint32_t CDubbingView::ModeNibble(int mode) {
+  switch (mode) {
+    case 1: return 0x2;
+    case 3: return 0x1;
+    default: return 0x4;
+  }
+}
+
+// ================================================================= creation
+
+CDubbingView::CDubbingView() {
+  m_pHotSpots = nullptr;
+  m_pHotSpotIndex = &m_nSpot;
+}
+
+CDubbingView::~CDubbingView() {
+  if (m_bSetUp) {
+    SaveSubWindowViewMode(m_dwFlags[kAreaSource], m_nMode[kAreaSource]);
+    SaveSubWindowViewMode(m_dwFlags[kAreaTarget], m_nMode[kAreaTarget]);
+  }
+  StopAnimation();
+}
+
+std::unique_ptr<CDiscPanel> CDubbingView::MakePane(int sourceType, std::uint32_t flags, int mode) {
+  switch (mode) {
+    case 1: return std::make_unique<CDiscPanelAlt>(sourceType, this, flags, &m_backDc, false);
+    case 3: return std::make_unique<CDiscPanelInfo>(sourceType, this, flags, &m_backDc, false);
+    default: return std::make_unique<CDiscPanelStd>(sourceType, this, flags, &m_backDc, false);
+  }
+}
+
+void CDubbingView::AttachPane(CDiscPanel& pane, const RECT& rc) {
+  pane.SetCursorTable(m_cursors.data());
+  pane.Attach(pane.GetColumnMode(), rc.left, rc.top, rc.right, rc.bottom);
+}
+
+void CDubbingView::CreateSourcePane(int mode) {
+  if (mode == 2) mode = 0;
+  m_nMode[kAreaSource] = mode;
+  m_dwFlags[kAreaSource] = (m_dwFlags[kAreaSource] & ~0xFu) | ModeNibble(mode);
+  if (m_pSource) m_retired.push_back(std::move(m_pSource));
+  m_pSource = MakePane(m_nSourceType, m_dwFlags[kAreaSource], mode);
+  AttachPane(*m_pSource, m_rcArea[kAreaSource]);
+  ComputeCategories();
+}
+
+void CDubbingView::CreateTargetPane(int mode) {
+  if (mode == 2) mode = 0;
+  m_nMode[kAreaTarget] = mode;
+  m_dwFlags[kAreaTarget] = (m_dwFlags[kAreaTarget] & ~0xFu) | ModeNibble(mode);
+  if (m_pTarget) m_retired.push_back(std::move(m_pTarget));
+  m_pTarget = MakePane(m_nTargetType, m_dwFlags[kAreaTarget], mode);
+  AttachPane(*m_pTarget, m_rcArea[kAreaTarget]);
+  ComputeCategories();
+}
+
+void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, int sourceType, int /*spare*/) {
+  CQuendayDoc* doc = Doc();
+  CSystemUnit* unit = MainUnit();
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  MakeBackBuffer(client.Width(), client.Height());
+  const Layout l = ComputeLayout(client.Width(), client.Height());
+  m_rcArea = {l.source, l.target, l.strip};
+  m_rcAnimation = l.animation;
+  // The source is the unit's function, the destination the MD-A deck or
+  // the hard-disk unit.
+  m_nSourceType = sourceType != slot::kNone ? sourceType : unit != nullptr ? unit->GetCurrentSlot() : slot::kCd;
+  m_nTargetType = ChooseDestination(doc != nullptr && doc->GetMdA() != nullptr,
+                                    doc != nullptr && doc->GetHdUnit() != nullptr);
+  if (m_nTargetType == slot::kNone) m_nTargetType = slot::kMd;
+  CreateSourcePane(LoadSubWindowViewMode(kSourceFlags));
+  CreateTargetPane(LoadSubWindowViewMode(kTargetFlags));
+  m_pStrip = std::make_unique<CDubDiscPanel>(m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
+  m_pStrip->SetCursorTable(m_cursors.data());
+  m_pStrip->Attach(0, l.strip.left, l.strip.top, l.strip.right, l.strip.bottom);
+  m_bSetUp = true;
+  ComputeCategories();
+  PlacePanes(true);
+  PlaceCaptionButtons(client.Width());
+  RebuildHotSpots(true);
+  CreateCaptionToolTips();
+  DragAcceptFiles(GetSafeHwnd(), true);
+  m_nFocusArea = kAreaSource;
+  if (m_pSource) m_pSource->SetActiveMark(1);
+}
+
+void CDubbingView::ComputeCategories() {
+  m_nCategory[kAreaSource] = SourceWindowCategory(m_nSourceType, m_dwFlags[kAreaSource]);
+  m_nCategory[kAreaTarget] = SourceWindowCategory(m_nTargetType, m_dwFlags[kAreaTarget]);
+  m_nCategory[kAreaStrip] = SourceWindowCategory(m_nTargetType, m_dwFlags[kAreaStrip]);
+}
+
+void CDubbingView::MakeBackBuffer(int cx, int cy) {
+  if (cx <= 0 || cy <= 0) return;
+  m_backBitmap = Bitmap::Create(cx, cy);
+  if (m_backDc.IsNull()) m_backDc = Dc::CreateCompatible();
+  m_backDc.SelectBitmap(m_backBitmap);
+  m_backDc.FillSolidRect(RECT{0, 0, cx, cy}, kBackColour);
+}
+
+void CDubbingView::PlacePanes(bool relayout) {
+  if (!m_bSetUp) return;
+  const Layout l = ComputeLayout(m_rcArea[kAreaTarget].right, m_rcArea[kAreaSource].bottom);
+  if (m_pSource) m_pSource->LayoutChildren(l.source.Width(), l.source.Height(), l.source.left, l.source.top);
+  if (m_pTarget) m_pTarget->LayoutChildren(l.target.Width(), l.target.Height(), l.target.left, l.target.top);
+  if (m_pStrip) m_pStrip->LayoutChildren(kStripWidth, l.strip.Height(), l.strip.left, l.strip.top);
+  m_rcAnimation = l.animation;
+  if (m_pAnimation) m_pAnimation->SetSlotRect(0, m_rcAnimation);
+  if (relayout) InvalidateRect(GetSafeHwnd(), nullptr, false);
+}
+
+void CDubbingView::OnFrameSize(int type, int cx, int cy) {
+  if (cx <= 0 || cy <= 0) return;
+  const Layout l = ComputeLayout(cx, cy);
+  m_rcArea = {l.source, l.target, l.strip};
+  MakeBackBuffer(cx, cy);
+  PlacePanes(false);
+  CSubWindowView::OnFrameSize(type, cx, cy);
+  RebuildHotSpots(false);
+}
+
+RECT CDubbingView::GetPaneRect(int part, const RECT& client) const {
+  const Layout l = ComputeLayout(client.Width(), client.Height());
+  switch (part) {
+    case 0: return l.source;
+    case 1: return l.target;
+    default: return l.strip;
+  }
+}
+
+// ================================================================= painting
+
+bool CDubbingView::PaintFrame(Dc& dc) {
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  if (m_backDc.IsNull() || m_backBitmap.Width() != client.Width() || m_backBitmap.Height() != client.Height())
+    MakeBackBuffer(client.Width(), client.Height());
+  if (m_backDc.IsNull()) return false;
+  m_backDc.FillSolidRect(client, kBackColour);
+  if (m_pSource) m_pSource->Paint(m_backDc);
+  if (m_pTarget) m_pTarget->Paint(m_backDc);
+  // The separators between the panes and the strip.
+  const RECT& s = m_rcArea[kAreaSource];
+  const RECT& t = m_rcArea[kAreaTarget];
+  m_backDc.FillSolidRect(RECT{s.right - 10, s.top + 8, s.right + 5, s.bottom - 8}, kBackColour);
+  m_backDc.FillSolidRect(RECT{t.left, t.top + 8, t.left + 7, t.bottom - 8}, kBackColour);
+  if (m_pStrip) m_pStrip->Paint(m_backDc);
+  DrawAnimationFrame(m_backDc);
+  dc.BitBlt(0, 0, client.Width(), client.Height(), &m_backDc, 0, 0, SRCCOPY);
+  m_caption[kCaptionClose].Draw(dc);
+  m_caption[m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise].Draw(dc);
+  m_caption[kCaptionMinimise].Draw(dc);
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  return true;
+}
+
+// ================================================================ the panes
+
+CDiscPanel* CDubbingView::PaneOf(int area) const {
+  switch (area) {
+    case kAreaSource: return m_pSource.get();
+    case kAreaTarget: return m_pTarget.get();
+    case kAreaStrip: return m_pStrip.get();
+    default: return nullptr;
+  }
+}
+
+CDiscPanel* CDubbingView::FocusedPane() const {
+  // The strip counts as the source side.
+  return m_nFocusArea == kAreaTarget ? m_pTarget.get() : m_pSource.get();
+}
+
+int CDubbingView::AreaAt(POINT pt) const {
+  for (int area : {kAreaSource, kAreaStrip, kAreaTarget})
+    if (PtInRect(m_rcArea[static_cast<std::size_t>(area)], pt)) return area;
+  return kAreaNone;
+}
+
+void CDubbingView::HintPane(CDiscPanel* pane, const CUpdateHint& h) {
+  if (pane != nullptr) pane->OnUpdate(nullptr, hint::kHintNumber, h);
+}
+
+void CDubbingView::HintBoth(const CUpdateHint& h) {
+  HintPane(m_pSource.get(), h);
+  HintPane(m_pTarget.get(), h);
+}
+
+void CDubbingView::HintAll(const CUpdateHint& h) {
+  HintPane(m_pStrip.get(), h);
+  HintPane(m_pSource.get(), h);
+  HintPane(m_pTarget.get(), h);
+}
+
+void CDubbingView::SetFocusArea(int area) {
+  if (area == m_nFocusArea) return;
+  m_nFocusArea = area;
+  if (m_pSource) m_pSource->SetActiveMark(area == kAreaTarget ? 0 : 1);
+  if (m_pTarget) m_pTarget->SetActiveMark(area == kAreaTarget ? 1 : 0);
+}
+
+bool CDubbingView::IsBusy() const {
+  return (m_pSource && m_pSource->IsBusy()) || (m_pTarget && m_pTarget->IsBusy());
+}
+
+bool CDubbingView::IsInputBlocked() const { return !IsReady() || IsBusy() || CSubWindowView::IsInputBlocked(); }
+
+void CDubbingView::SyncHiddenState() {}
+
+// ================================================================ hot spots
+
+void CDubbingView::RebuildHotSpots(bool reset) {
+  m_spots.assign(128, KeyHotSpot{});
+  int n = 0;
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(m_spots.data(), n++, kCaptionGroup, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2,
+                  kFocusStyleWhite, kFocusColour, 0, keys[i]);
+  }
+  if (m_pSource) n = m_pSource->AddDefaultFocusItems(m_spots.data(), n, 1);
+  if (m_pStrip) n = m_pStrip->AddDefaultFocusItems(m_spots.data(), n, 1);
+  if (m_pTarget) n = m_pTarget->AddDefaultFocusItems(m_spots.data(), n, 1);
+  m_spots.resize(static_cast<std::size_t>(n));
+  m_pHotSpots = m_spots.data();
+  m_nHotSpotCount = n;
+  if (reset || m_nSpot >= n) m_nSpot = 0;
+}
+
+// ================================================================== timers
+
+void CDubbingView::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case kTimerStartWait:
+      KillTimer(GetSafeHwnd(), id);
+      m_bReady = true;
+      UpdateCursor();
+      return;
+    case kTimerBusy:
+      KillTimer(GetSafeHwnd(), id);
+      m_bNotBusy = true;
+      UpdateCursor();
+      return;
+    case kTimerTarget:
+      if (m_pTarget) m_pTarget->OnTimer(id, 0);
+      return;
+    case kTimerPanes:
+      KillTimer(GetSafeHwnd(), id);
+      break;
+    case kTimerUp:
+    case kTimerDown:
+      ClickForKey(id == kTimerUp ? VK_UP : VK_DOWN, 1);
+      return;
+    case kTimerDragUp:
+    case kTimerDragDown:
+      m_dragFrame.Hide();
+      if (CDiscPanel* pane = PaneOf(AreaAt(m_ptDragLast))) pane->OnTimer(id, 0);
+      return;
+    default:
+      break;
+  }
+  if (m_pAnimation && id == m_pAnimation->GetTimerId()) {
+    m_pAnimation->OnTimer(id);
+    return;
+  }
+  if (m_pSource) m_pSource->OnTimer(id, 0);
+  if (m_pTarget) m_pTarget->OnTimer(id, 0);
+  if (m_pStrip) m_pStrip->OnTimer(id, 0);
+}
+
+// =========================================================== recording animation
+
+void CDubbingView::StartAnimation() {
+  if (m_pAnimation) return;
+  auto anim = std::make_unique<CAnimeBitmap>();
+  if (anim->Load(kAnimationBitmap, RECT{0, 0, kAnimationWidth, kAnimationHeight}, this, kAnimationFrameMs) == 0)
+    return;
+  anim->AddSlot(m_rcAnimation);
+  anim->Start();
+  m_pAnimation = std::move(anim);
+}
+
+int CDubbingView::GetAnimationFrame() const { return m_pAnimation ? m_pAnimation->GetFrameIndex() : -1; }
+
+// The frame the animation shows now, for a full repaint between its steps.
+void CDubbingView::DrawAnimationFrame(Dc& dc) {
+  if (!m_pAnimation || m_pAnimation->GetFrameIndex() < 0) return;
+  if (m_bmAnimation.IsNull()) m_bmAnimation = LoadBitmap(kAnimationBitmap);
+  if (m_bmAnimation.IsNull()) return;
+  const RECT src = m_pAnimation->GetFrameRect(m_pAnimation->GetFrameIndex());
+  Dc mem;
+  mem.SelectBitmap(m_bmAnimation);
+  dc.BitBlt(m_rcAnimation.left, m_rcAnimation.top, src.Width(), src.Height(), &mem, src.left, src.top, SRCCOPY);
+}
+
+void CDubbingView::StopAnimation() {
+  if (!m_pAnimation) return;
+  m_pAnimation->Stop();
+  m_pAnimation.reset();
+  if (IsWindow()) InvalidateRect(GetSafeHwnd(), &m_rcArea[kAreaStrip], false);
+}
+
+// ================================================================= cursors
+
+void CDubbingView::SetCursorIndex(int index) {
+  if (index < 0 || index >= kCursorCount) return;
+  m_nCursor = index;
+  SetCursor(m_cursors[static_cast<std::size_t>(index)]);
+}
+
+void CDubbingView::UpdateCursor() {
+  if (m_bDragging) return;
+  SetCursorIndex(IsReady() ? kCurArrow : kCurWait);
+}
+
+// ================================================================ the mouse
+
+void CDubbingView::OnLButtonDown(UINT flags, POINT pt) {
+  if (TrackCaptionButton(pt)) return;
+  if (!IsReady()) return;
+  const int area = AreaAt(pt);
+  CDiscPanel* pane = PaneOf(area);
+  if (pane == nullptr) {
+    CSubWindowView::OnMouseDown(pt);
+    return;
+  }
+  if (area != kAreaStrip) SetFocusArea(area);
+  const HWND self = GetSafeHwnd();
+  const int mode = pane->OnLButtonDown(flags, pt.x, pt.y);
+  if (!plat::IsWindow(self)) return;
+  if (mode >= 0 && area != kAreaStrip) {
+    RequestDisplayMode(area, mode);
+    return;
+  }
+  // A press on a row of the source pane may become a drag.
+  if (area == kAreaSource && m_pSource && GetCapture() == nullptr) {
+    const int zone = m_pSource->HitTest(pt.x, pt.y);
+    if (zone >= 0 && (zone & CDiscPanel::kZoneList) != 0 && (zone & 0xF) != 9) {
+      // A track list says by command 33 whether the press may drag (not on
+      // a title being edited); a station always may.
+      m_bButtonDown = true;
+      m_bDragArmed = m_nSourceType == slot::kTuner;
+      m_ptDragStart = m_ptDragLast = pt;
+    }
+  }
+}
+
+void CDubbingView::OnMouseMove(UINT flags, POINT pt) {
+  if (m_bButtonDown && !m_bDragging) m_ptDragLast = pt;
+  if (m_bButtonDown && m_bDragArmed && !m_bDragging &&
+      (std::abs(pt.x - m_ptDragStart.x) > kDragThreshold || std::abs(pt.y - m_ptDragStart.y) > kDragThreshold))
+    BeginDrag(pt);
+  if (m_bDragging) {
+    DragMove(pt);
+    return;
+  }
+  const int area = AreaAt(pt);
+  if (CDiscPanel* pane = PaneOf(area); pane != nullptr && IsReady()) pane->OnMouseMove(flags, pt.x, pt.y);
+  const int shape = BorderCursor(HitTestBorder(pt.x, pt.y));
+  if (shape != 0) SetCursor(Cursor::Standard(shape));
+  else if (!m_bCursorLocked) UpdateCursor();
+}
+
+void CDubbingView::OnLButtonUp(UINT flags, POINT pt) {
+  if (m_bDragging) {
+    EndDrag(pt, true);
+    return;
+  }
+  m_bButtonDown = m_bDragArmed = false;
+  if (CDiscPanel* pane = PaneOf(AreaAt(pt)); pane != nullptr && IsReady()) pane->OnLButtonUp(flags, pt.x, pt.y);
+}
+
+void CDubbingView::OnLButtonDblClk(UINT flags, POINT pt) {
+  if (!IsReady()) return;
+  if (m_pSource) m_pSource->OnLButtonDblClk(flags, pt.x, pt.y);
+  if (m_pTarget) m_pTarget->OnLButtonDblClk(flags, pt.x, pt.y);
+}
+
+bool CDubbingView::OnMouseWheel(UINT flags, int delta, POINT pt) {
+  if (!IsReady()) return false;
+  CDiscPanel* pane = PaneOf(AreaAt(pt));
+  return pane != nullptr && pane != m_pStrip.get() && pane->OnMouseWheel(flags, delta, pt.x, pt.y);
+}
+
+void CDubbingView::BeginDrag(POINT pt) {
+  m_bDragging = true;
+  if (m_pSource) m_pSource->StartDrag(0, m_ptDragStart.x, m_ptDragStart.y);
+  SetCapture(GetSafeHwnd());
+  DragMove(pt);
+}
+
+void CDubbingView::ShowDragRect(POINT pt) {
+  POINT screen = pt;
+  ClientToScreen(GetSafeHwnd(), &screen);
+  const RECT rc{screen.x - kDragRectWidth / 2, screen.y - kDragRectHeight / 2, screen.x + kDragRectWidth / 2,
+                screen.y + kDragRectHeight / 2};
+  m_dragFrame.Show(rc, 1);
+}
+
+void CDubbingView::DragMove(POINT pt) {
+  m_ptDragLast = pt;
+  ShowDragRect(pt);
+  // Over the destination a drop registers; in the source pane the drag
+  // only moves.
+  const int area = AreaAt(pt);
+  int cursor = kCurNoDrop;
+  if (area == kAreaTarget && m_pTarget && (m_nSourceType == slot::kTuner || m_pTarget->CanStartTrackDrag(pt.x, pt.y))) {
+    cursor = kCurDrag;
+    m_pTarget->TrackDragOver(pt.x, pt.y);
+  } else {
+    if (m_pTarget) m_pTarget->ClearDropMarks(0);
+    if (area == kAreaSource) cursor = kCurLink;
+  }
+  if (!m_bCursorLocked) SetCursorIndex(cursor);
+}
+
+void CDubbingView::EndDrag(POINT pt, bool drop) {
+  const POINT from = m_ptDragStart;
+  m_bDragging = false;
+  m_bButtonDown = m_bDragArmed = false;
+  m_dragFrame.Hide();
+  KillTimer(GetSafeHwnd(), kTimerDragUp);
+  KillTimer(GetSafeHwnd(), kTimerDragDown);
+  if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  if (m_pTarget) m_pTarget->ClearDropMarks(0);
+  UpdateCursor();
+  if (drop && AreaAt(pt) == kAreaTarget) RegisterByDrop(from, pt);
+}
+
+// ============================================================== context menu
+
+void CDubbingView::OnContextMenu(POINT screen, bool keyboard) {
+  if (!IsReady() || IsBusy()) {
+    SetCursorIndex(kCurWait);
+    return;
+  }
+  POINT client = screen;
+  int area = m_nFocusArea;
+  if (keyboard) {
+    if (m_nSpot >= 0 && m_nSpot < m_nHotSpotCount) {
+      const KeyHotSpot& s = m_spots[static_cast<std::size_t>(m_nSpot)];
+      client = POINT{s.rc.left + 2, s.rc.top + 2};
+    }
+    area = AreaAt(client);
+    screen = client;
+    ClientToScreen(GetSafeHwnd(), &screen);
+  } else {
+    ScreenToClient(GetSafeHwnd(), &client);
+    area = AreaAt(client);
+  }
+  CDiscPanel* pane = area == kAreaSource ? m_pSource.get() : area == kAreaTarget ? m_pTarget.get() : nullptr;
+  if (pane == nullptr) return;
+  SetFocusArea(area);
+  pane->OnContextMenu(0, screen.x, screen.y);
+}
+
+// ================================================================= commands
+
+void CDubbingView::PlayModeCommand(bool allDiscs) {
+  const int value = allDiscs ? 1 : 0;
+  if (m_nFocusArea != kAreaTarget) {
+    CDiscDeck* source = SourceDevice();
+    if (source != nullptr && source->GetPlayMode2() != value) source->SetPlayMode(2, value);
+    return;
+  }
+  auto* md = dynamic_cast<CMdDeck*>(TargetDevice());
+  if (md == nullptr) return;
+  const bool on = (md->GetOptionBits() & 0x08) != 0;
+  if (on == allDiscs) return;
+  md->SetOptionBit(3, value);
+  Broadcast(hint::kCategoryMdA, srchint::kRecordingMode, 0);
+}
+
+bool CDubbingView::OnCommand(unsigned command) {
+  CDiscPanel* focused = FocusedPane();
+  switch (command) {
+    case kCmdClose:
+      CloseSubWindow();
+      return true;
+    case kCmdCommitA: case kCmdCommitB: case kCmdCommitC:
+      if (m_pSource) m_pSource->CommitTitleEdit();
+      if (m_pTarget) m_pTarget->CommitTitleEdit();
+      return true;
+    case kCmdCommitAllA: case kCmdCommitAllB: case kCmdCommitAllC:
+      if (m_pSource) m_pSource->CommitTitleEditAll();
+      if (m_pTarget) m_pTarget->CommitTitleEditAll();
+      return true;
+    case kCmdCloseEdits:
+      if (m_pSource) m_pSource->EndInPlaceEdit();
+      if (m_pTarget) m_pTarget->EndInPlaceEdit();
+      return true;
+    case kCmdSaveCsv: if (focused) focused->SaveAsCsv(); return true;
+    case kCmdSaveText1: if (focused) focused->SaveAsText1(); return true;
+    case kCmdSaveText2: if (focused) focused->SaveAsText2(); return true;
+    case kCmdPasteTitles: if (focused) focused->OnPasteAllText(); return true;
+    case kCmdNewFolder: case kCmdNewAlbum: case kCmdRegisterFile:
+      if (m_nFocusArea == kAreaSource)
+        ClickForKey(command == kCmdNewFolder ? 'F' : command == kCmdNewAlbum ? 'N' : 'O', 0);
+      return true;
+    case kCmdBeginDrag: {
+      // The source list found a row under the press: the drag may begin.
+      if (focused == nullptr || focused != m_pSource.get() || m_bDragging) return true;
+      if (m_bButtonDown) {
+        m_bDragArmed = true;
+        if (std::abs(m_ptDragLast.x - m_ptDragStart.x) > kDragThreshold ||
+            std::abs(m_ptDragLast.y - m_ptDragStart.y) > kDragThreshold)
+          BeginDrag(m_ptDragLast);
+        return true;
+      }
+      POINT pt;
+      GetCursorPos(&pt);
+      ScreenToClient(GetSafeHwnd(), &pt);
+      m_bButtonDown = m_bDragArmed = true;
+      m_ptDragStart = m_ptDragLast = pt;
+      BeginDrag(pt);
+      return true;
+    }
+    case kCmdEraseDragRect:
+      m_dragFrame.Hide();
+      return true;
+    case kCmdAllDiscs: PlayModeCommand(true); return true;
+    case kCmdOneDisc: PlayModeCommand(false); return true;
+    case kCmdRecStereo: case kCmdRecMono: case kCmdRecLp2: case kCmdRecLp4:
+      if (m_pTarget) {
+        const int mode = command == kCmdRecStereo ? 0 : command == kCmdRecMono ? 1 : command == kCmdRecLp2 ? 2 : 3;
+        m_pTarget->SetRecMode(mode);
+      }
+      return true;
+    case kCmdSeamlessOn: case kCmdSeamlessOff:
+      if (m_pTarget) m_pTarget->SetMdOption(command == kCmdSeamlessOn ? 1 : 0);
+      return true;
+    case kCmdRepeatChapter: case kCmdRepeatOff: case kCmdRepeat: case kCmdRepeatOne:
+      if (focused) focused->SetRepeatMode(static_cast<int>(command - kCmdRepeatChapter));
+      return true;
+    case kCmdTimeTotal: if (focused) focused->OnTimeModeTotal(); return true;
+    case kCmdTimeRecRemain: if (focused) focused->OnTimeModeRecRemain(); return true;
+    case kCmdTimeElapsed: if (focused) focused->OnTimeModeElapsed(); return true;
+    case kCmdTimeTrackRemain: if (focused) focused->OnTimeModeTrackRemain(); return true;
+    case kCmdTimeDiscRemain: if (focused) focused->OnTimeModeDiscRemain(); return true;
+    case kCmdTimeDiscElapsed: if (focused) focused->OnTimeModeDiscElapsed(); return true;
+    case kCmdTimeChapterRemain: if (focused) focused->OnTimeModeChapterRemain(); return true;
+    default:
+      break;
+  }
+  if (command >= kCmdCursorFirst && command <= kCmdCursorLast) {
+    if (!m_bCursorLocked) SetCursorIndex(kCommandCursors[command - kCmdCursorFirst]);
+    return true;
+  }
+  return false;
+}
+
+// =================================================================== keys
+
+bool CDubbingView::IsKeyEnabled(int key) const {
+  if (key == 'R') {
+    return m_pStrip && (m_pStrip->GetFuncButtonState(CRecFuncPanel::kRec) & kRecUnusable) == 0;
+  }
+  return false;
+}
+
+void CDubbingView::ClickForKey(int key, int right) {
+  // R presses the strip's REC (its hot spot carries the key).
+  if (key == 'R' && (!m_pStrip || (m_pStrip->GetFuncButtonState(CRecFuncPanel::kRec) & kRecUnusable) != 0)) return;
+  CSubWindowView::ClickForKey(key, right);
+}
+
+void CDubbingView::OnKey(int key, int repeat, int flags) {
+  if (key == VK_TAB) return;
+  if (!IsReady() || IsBusy()) {
+    if (CQuendayApp* app = CQuendayApp::Get()) app->PlayEffectSound(0, 0, 0);
+    return;
+  }
+  CSubWindowView::OnKey(key, repeat, flags);
+}
+
+// =========================================================== show, hide, close
+
+void CDubbingView::OnFrameShow(int show, int /*status*/) {
+  CQuendayDoc* doc = Doc();
+  CDiscDeck* target = TargetDevice();
+  if (show != 0) {
+    if (auto* md = dynamic_cast<CMdDeck*>(target)) {
+      md->StopForEdit();
+      md->SetRemoteMode(1);
+    } else if (auto* hd = dynamic_cast<CHdUnitApi*>(target)) {
+      hd->EnterEditMode();
+      hd->SetRemoteMode(2);
+    }
+    TakeShownAgain(show);
+  } else {
+    if (auto* md = dynamic_cast<CMdDeck*>(target)) md->SetRemoteMode(0);
+    else if (auto* hd = dynamic_cast<CHdUnitApi*>(target)) hd->SetRemoteMode(0);
+  }
+  // The changers and MD-A mark their selection for the recording window.
+  if (doc != nullptr) {
+    for (CDiscDeck* deck : {static_cast<CDiscDeck*>(doc->GetCdChanger()), static_cast<CDiscDeck*>(doc->GetDvdChanger()),
+                            static_cast<CDiscDeck*>(doc->GetMdA())})
+      if (deck != nullptr) deck->SetSelectModeBit(0x200, show != 0 ? 1 : 0);
+  }
+}
+
+void CDubbingView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
+  if (!IsWindow()) return;
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  if (state != WA_INACTIVE) {
+    SetFocus(this);
+    if (m_nFocusArea == kAreaNone) SetFocusArea(m_nSavedFocusArea);
+    RebuildHotSpots(false);
+    if (m_nHotSpotCount > 0) SetFocusToSpot(m_nSpot);
+    RedrawFocusHighlight();
+    return;
+  }
+  m_nSavedFocusArea = m_nFocusArea == kAreaNone ? kAreaSource : m_nFocusArea;
+  EndKeyHolds();
+  focus.Clear(GetSafeHwnd());
+}
+
+void CDubbingView::CloseSubWindow() {
+  CRecJob* job = Job();
+  if (IsJobBusy()) {
+    if (CStackMarker().ShowErrorMessage(kIdsCloseStopsRecording, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    if (job != nullptr && job->GetState() < 0) {
+      if (CDiscDeck* target = TargetDevice()) target->Stop();
+    } else if (job != nullptr) {
+      job->Stop();
+    }
+  }
+  if (m_pSource) m_pSource->EndInPlaceEdit();
+  if (m_pTarget) m_pTarget->EndInPlaceEdit();
+  if (m_bDragging) EndDrag(m_ptDragLast, false);
+  HideOrAskToQuit();
+}
+
+// ================================================================ messages
+
+bool CDubbingView::PreTranslateMessage(MSG* msg) { return CSubWindowView::PreTranslateMessage(msg); }
+
+LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDblClk(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      POINT pt = PointFromLParam(lParam);
+      ScreenToClient(GetSafeHwnd(), &pt);
+      OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), pt);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (m_bDragging && reinterpret_cast<HWND>(lParam) != GetSafeHwnd()) EndDrag(m_ptDragLast, false);
+      return 0;
+    case WM_CONTEXTMENU: {
+      const POINT pt = PointFromLParam(lParam);
+      OnContextMenu(pt, pt.x == -1 && pt.y == -1);
+      return 0;
+    }
+    case WM_TIMER:
+      OnTimer(wParam);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      POINT pt{};
+      DragQueryPoint(drop, &pt);
+      const std::vector<std::string> files = DragQueryFiles(drop);
+      const int area = AreaAt(pt);
+      if (area == kAreaSource || area == kAreaTarget) PaneOf(area)->OnDropFiles(files, pt);
+      DragFinish(drop);
+      return 0;
+    }
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (hdr != nullptr && hdr->code == TTN_NEEDTEXT) {
+        auto* tip = reinterpret_cast<ToolTipText*>(hdr);
+        tip->text = CaptionToolText(hdr->idFrom);
+        if (tip->text.empty()) {
+          const std::array<CDiscPanel*, 3> panes{m_pSource.get(), m_pStrip.get(), m_pTarget.get()};
+          for (CDiscPanel* pane : panes)
+            if (pane != nullptr && pane->OnToolTipNeedText(tip)) break;
+        }
+      }
+      return 0;
+    }
+    case WM_DESTROY: {
+      StoreWindowRect(kWindowFlag);
+      StopAnimation();
+      m_dragFrame.Hide();
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return CSubWindowView::WindowProc(msg, wParam, lParam);
+}
+
+// =================================================================== hints
+
+void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* pHint) {
+  if (lHint != hint::kHintNumber || ShuttingDown() || !m_bSetUp) return;
+  const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+  if (h == nullptr) return;
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app != nullptr && app->m_nEasyMode != 0 && app->IsEasyBarActive()) return;
+  OnHint(*h);
+  // Panes replaced during the hint are gone once it is handled.
+  m_retired.clear();
+}
+
+void CDubbingView::OnHint(const CUpdateHint& h) {
+  switch (h.m_nCode) {
+    case srchint::kCloseWindow:
+      if (h.m_nCategory == hint::kCategoryAll && m_bHidden == 0) CloseSubWindow();
+      return;
+    case 1: case 6: case 7:
+      HintAll(h);
+      return;
+    case srchint::kRecordingMode:
+      HintPane(m_pSource.get(), h);
+      HintPane(m_pStrip.get(), h);
+      HintPane(m_pTarget.get(), h);
+      return;
+    case 15:
+      OnRecordingStarted(h);
+      return;
+    case 25:
+      OnRecordingEnded(h);
+      return;
+    case hint::kFunctionChanged:
+      if (h.m_nCategory == hint::kCategoryAll) FollowFunction(h.m_nValue1);
+      else HintBoth(h);
+      return;
+    case 23:
+    case hint::kLongOperation:
+      if (h.m_nCode == hint::kLongOperation && h.m_nValue1 != 0) {
+        HintBoth(h);
+        return;
+      }
+      if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetLoopSound(0) >= 0) {
+        app->SetLoopSound(-1, 0);
+        app->PlayEffectSound(1, 0, 0);
+      }
+      HintBoth(h);
+      return;
+    case 41:
+    case srchint::kStatus:
+      if (h.m_nCode == srchint::kStatus && (h.m_nValue1 & 0x200) == 0) {
+        HintBoth(h);
+        return;
+      }
+      HintAll(h);
+      RebuildHotSpots(false);
+      if (m_nHotSpotCount > 0) SetFocusToSpot(m_nSpot);
+      return;
+    case 42:
+      for (int area : {kAreaSource, kAreaTarget}) {
+        CDiscPanel* pane = PaneOf(area);
+        if (pane != nullptr && (h.m_nCategory == m_nCategory[static_cast<std::size_t>(area)] ||
+                                h.m_nCategory == hint::kCategoryAll))
+          pane->SelectItem(0, false);
+      }
+      PlacePanes(true);
+      HintAll(h);
+      return;
+    case hint::kBgmdMode:
+      if (h.m_nValue1 != 0 && m_bHidden == 0) {
+        if (CSystemUnit* unit = MainUnit()) unit->SetBgmdMode(0);
+      }
+      return;
+    case srchint::kDisplayModeRequest:
+      ChangeDisplayMode(h.m_nCategory, h.m_nValue1);
+      return;
+    case srchint::kPlayingAnimation:
+      HintBoth(h);
+      return;
+    case srchint::kSplitterMoved:
+      PlacePanes(true);
+      return;
+    case 118:
+      m_bNotBusy = false;
+      SetTimer(GetSafeHwnd(), kTimerBusy, static_cast<UINT>(std::max(h.m_nValue1, 1)), nullptr);
+      UpdateCursor();
+      return;
+    case srchint::kRecReleased:
+      Record();
+      return;
+    case srchint::kUndoRegistration:
+      EraseRegistered();
+      return;
+    case srchint::kAddRegistration:
+      RegisterSelection();
+      return;
+    case srchint::kInitialiseImage:
+    case srchint::kHoldBegins: case srchint::kHoldEnds: case srchint::kSpaceOnRow:
+    case srchint::kPagePressed: case srchint::kPageReleased:
+      HintPane(FocusedPane(), h);
+      return;
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward:
+      if (h.m_nValue1 != 0) {
+        if (h.m_nCode == srchint::kFocusLeavesForward) FocusNextGroup();
+        else FocusPrevGroup();
+      } else {
+        HintPane(FocusedPane(), h);
+      }
+      return;
+    case srchint::kFocusEnters: case srchint::kKeyNext: case srchint::kKeyPrevious: case srchint::kActivate:
+      HintPane(FocusedPane(), h);
+      return;
+    case srchint::kFocusRedraw:
+      if (m_nSpot >= 0 && m_nSpot < m_nHotSpotCount && m_spots[static_cast<std::size_t>(m_nSpot)].id == h.m_nValue1)
+        RedrawFocusHighlight();
+      return;
+    case srchint::kResetActivePane:
+      m_nSavedFocusArea = kAreaSource;
+      return;
+    default:
+      HintBoth(h);
+      return;
+  }
+}
+
+void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
+  if (h.m_nValue1 == 1) {
+    if (CQuendayApp* app = CQuendayApp::Get()) app->StopEffectSound(0);
+    EndRecordingWait();
+    RefreshBothDiscs();
+    if (m_nSourceType == slot::kTuner) HintPane(m_pSource.get(), h);
+    if (IsJobBusy()) StartAnimation();
+  }
+  HintAll(h);
+}
+
+void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
+  StopAnimation();
+  if (h.m_nValue1 == 0) {
+    StartRecordingWait(kStopWaitMs);
+  } else {
+    EndRecordingWait();
+  }
+  HintAll(h);
+}
+
+// ============================================================ registration
+
+void RegisterDubbingView() {
+  RegisterSubWindowView(viewclass::kDubbing, [] { return new CDubbingView; });
+}

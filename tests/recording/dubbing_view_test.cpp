@@ -1,0 +1,343 @@
+// The recording window: its layout, the registration of dragged tracks, a
+// synchro run to the end, the tuner's titled recording, following the
+// unit's function and closing during a run; in the program's document
+// against the simulated stereo.
+#include <gtest/gtest.h>
+
+#include "panes/source_panel.h"
+#include "panes/track_list.h"
+#include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/rec_panel.h"
+#include "tests/recording/dubbing_rig.h"
+#include "app/api/pc_sources.h"
+#include "units/cd_deck.h"
+#include "units/md_deck.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
+
+using namespace plat;
+using dubtest::DubbingProgram;
+using dubtest::OutPath;
+
+namespace {
+
+void ExpectRect(const RECT& got, const RECT& want, const char* what) {
+  EXPECT_EQ(got.left, want.left) << what;
+  EXPECT_EQ(got.top, want.top) << what;
+  EXPECT_EQ(got.right, want.right) << what;
+  EXPECT_EQ(got.bottom, want.bottom) << what;
+}
+
+// A point on the number column of list row `row` (from 1) of a pane's
+// track list (a press there may start a drag; one on the title edits it).
+POINT RowPoint(CDiscPanel* pane, int row) {
+  CSourcePanel* panel = pane != nullptr ? pane->GetSourcePanel() : nullptr;
+  CTrackList* list = panel != nullptr ? panel->GetTrackList() : nullptr;
+  if (list == nullptr) return POINT{-1, -1};
+  const RECT rc = list->GetListRect();
+  const int h = list->GetRowHeight();
+  const int top = rc.top + (row - std::max(list->GetFirstVisibleRow(), 1)) * h;
+  return POINT{rc.left + 8, top + h / 2};
+}
+
+}  // namespace
+
+TEST(DubbingLayout, PanesAndStripShareTheWidth) {
+  struct Case {
+    const char* name;
+    int w, h;
+    RECT source, strip, target, animation;
+  };
+  const Case cases[] = {
+      {"narrowest", 200, 400, {0, 0, 71, 400}, {72, 0, 129, 400}, {130, 0, 200, 400}, {76, 140, 126, 240}},
+      {"odd remainder", 201, 382, {0, 0, 71, 382}, {72, 0, 129, 382}, {130, 0, 201, 382}, {76, 140, 126, 222}},
+      {"window default", 844, 382, {0, 0, 393, 382}, {394, 0, 451, 382}, {452, 0, 844, 382}, {398, 140, 448, 222}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDubbingView::Layout l = CDubbingView::ComputeLayout(c.w, c.h);
+    ExpectRect(l.source, c.source, "source");
+    ExpectRect(l.strip, c.strip, "strip");
+    ExpectRect(l.target, c.target, "target");
+    ExpectRect(l.animation, c.animation, "animation");
+  }
+}
+
+TEST(DubbingLayout, DestinationAndModeNibbles) {
+  EXPECT_EQ(CDubbingView::ChooseDestination(true, true), slot::kMd);
+  EXPECT_EQ(CDubbingView::ChooseDestination(true, false), slot::kMd);
+  EXPECT_EQ(CDubbingView::ChooseDestination(false, true), slot::kHd);
+  EXPECT_EQ(CDubbingView::ChooseDestination(false, false), slot::kNone);
+  EXPECT_EQ(CDubbingView::ModeNibble(0), 0x4u);
+  EXPECT_EQ(CDubbingView::ModeNibble(1), 0x2u);
+  EXPECT_EQ(CDubbingView::ModeNibble(2), 0x4u);  // not offered: the standard pane
+  EXPECT_EQ(CDubbingView::ModeNibble(3), 0x1u);
+}
+
+namespace {
+
+class DubbingWindow : public DubbingProgram {
+ protected:
+  CDubbingView* OpenAndLoad(const std::string& profile = dubtest::ShortDiscs()) {
+    Start(profile);
+    if (HasFatalFailure()) return nullptr;
+    CDubbingView* view = OpenWindow();
+    if (view == nullptr) return nullptr;
+    // Both lists show their discs.
+    PumpUntil([&] {
+      return (view->GetSourceType() == slot::kTuner || Rows(view->GetSourcePane()) > 0) &&
+             view->GetTargetPane() != nullptr;
+    });
+    return view;
+  }
+  static int Rows(CDiscPanel* pane) {
+    CSourcePanel* panel = pane != nullptr ? pane->GetSourcePanel() : nullptr;
+    CTrackList* list = panel != nullptr ? panel->GetTrackList() : nullptr;
+    return list != nullptr ? list->GetRowCount() : 0;
+  }
+  // A left-button drag in the view from one client point to another.
+  void Drag(CDubbingView* view, POINT from, POINT to) {
+    const HWND w = view->GetSafeHwnd();
+    test::MouseDown(w, from.x, from.y);
+    test::Flush();
+    test::MouseMove(w, from.x + 4, from.y + 1);
+    test::MouseMove(w, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    dragShown = dragShown || view->IsDragRectShown();
+    test::MouseMove(w, to.x, to.y);
+    dragCursor = view->GetCursorIndex();
+    test::MouseUp(w, to.x, to.y);
+    test::Flush();
+  }
+  // Registered entries of the MD's current disc and their first titles.
+  std::vector<std::string> Registered() const {
+    std::vector<std::string> titles;
+    CRecJob* job = Job();
+    CMdDeck* md = rig->doc->GetMdA();
+    if (job == nullptr || md == nullptr) return titles;
+    const int disc = md->GetCurrentDisc();
+    for (int t = 1; t <= job->GetRegisteredCount(disc); ++t) {
+      std::string title;
+      job->GetRegisteredTitle(kTextFirst, t, &title, disc);
+      titles.push_back(title);
+    }
+    return titles;
+  }
+  // Ctrl+R: the strip's REC.
+  static void CtrlR(CDubbingView* view) {
+    test::KeyDown(VK_CONTROL, view->GetSafeHwnd());
+    test::PressKey('R', view->GetSafeHwnd());
+    test::KeyUp(VK_CONTROL, view->GetSafeHwnd());
+    test::Flush();
+  }
+  bool dragShown = false;
+  int dragCursor = -1;
+};
+
+}  // namespace
+
+TEST_F(DubbingWindow, OpensFromTheBarWithTheSourceBesideTheMd) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetSourceType(), slot::kCd);
+  EXPECT_EQ(view->GetTargetType(), slot::kMd);
+  ASSERT_NE(view->GetSourcePane(), nullptr);
+  ASSERT_NE(view->GetTargetPane(), nullptr);
+  ASSERT_NE(view->GetStrip(), nullptr);
+  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaSource), 0x10204u);
+  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaTarget), 0x20204u);
+  RECT client;
+  GetClientRect(view->GetSafeHwnd(), &client);
+  const CDubbingView::Layout l = CDubbingView::ComputeLayout(client.Width(), client.Height());
+  ExpectRect(view->GetAreaRect(CDubbingView::kAreaSource), l.source, "source");
+  ExpectRect(view->GetAreaRect(CDubbingView::kAreaTarget), l.target, "target");
+  ExpectRect(view->GetAreaRect(CDubbingView::kAreaStrip), l.strip, "strip");
+  EXPECT_GT(Rows(view->GetSourcePane()), 2);
+  EXPECT_TRUE(view->IsReady());
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_open.png")));
+}
+
+TEST_F(DubbingWindow, TwoDraggedCdTracksAreRegisteredAndRecordedInSynchro) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CRecFuncPanel* rec = view->GetStrip()->GetRecPanel();
+  ASSERT_NE(rec, nullptr);
+  // From manual mode a drag switches the strip to synchro and still registers.
+  rec->SetSynchroMode(0);
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  EXPECT_TRUE(dragShown);
+  EXPECT_EQ(dragCursor, CSubWindowView::kCurDrag);
+  EXPECT_FALSE(view->IsDragRectShown());
+  EXPECT_TRUE(Shown("Switch to Synchro recording mode."));
+  EXPECT_EQ(rec->GetSynchroMode(), 1);
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Alpha"}));
+  boxes.clear();
+  Drag(view, RowPoint(view->GetSourcePane(), 2), RowPoint(view->GetTargetPane(), 1));
+  EXPECT_FALSE(Shown("Switch to Synchro"));
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_EQ(JobState(), recstate::kRegistered);
+  // The MD pane lists the entries after its own tracks.
+  CMdDeck* md = rig->doc->GetMdA();
+  std::string title;
+  md->GetTrackTitle(kTextFirst, 2, &title, md->GetCurrentDisc());
+  EXPECT_EQ(title, "Beta");
+  EXPECT_TRUE(PumpUntil([&] { return Rows(view->GetTargetPane()) == 2; }));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_registered.png")));
+
+  // R records in synchro; both panes follow the run and end stopped.
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
+  EXPECT_TRUE(PumpUntil([&] { return view->GetAnimationFrame() >= 0; }, true));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_recording.png")));
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && rig->stereo.Md().Tracks().size() == 2; }, true,
+                        60000));
+  const auto tracks = rig->stereo.Md().Tracks();
+  EXPECT_EQ(tracks[0].title, "Alpha");
+  EXPECT_EQ(tracks[1].title, "Beta");
+  EXPECT_TRUE(PumpUntil([&] {
+    return rig->doc->GetCdChanger()->GetPlayState() == playstate::kStop && md->GetPlayState() == playstate::kStop &&
+           !view->IsAnimating();
+  }, true));
+  EXPECT_TRUE(view->IsReady());
+}
+
+TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {
+  CDubbingView* view = OpenAndLoad(dubtest::ShortDiscs("tuner"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetSourceType(), slot::kTuner);
+  CTuner* tuner = rig->doc->GetTuner();
+  ASSERT_NE(tuner, nullptr);
+  const std::string name = dubtest::Stations().GetPresetName(tuner->GetPresetNo(), tuner->GetBand());
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  // Nothing is registered: the deck waits in recording pause.
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckArmed; }));
+  EXPECT_NE(tuner->GetSavedPreset(), 0);
+  // REC's hint returns the tuner to the station and releases the pause.
+  rig->doc->Broadcast(CUpdateHint(hint::kCategoryMdA, CRecFuncPanel::kHintRecord, 0));
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckRecording; }, true));
+  EXPECT_EQ(tuner->GetSavedPreset(), 0);
+  for (int s = 0; s < 5; ++s) rig->stereo.Advance(1000);
+  rig->doc->GetMdA()->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && rig->stereo.Md().Tracks().size() == 1; }, true));
+  EXPECT_TRUE(PumpUntil([&] { return rig->stereo.Md().Tracks()[0].title == name; }, true));
+}
+
+TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CDiscWinBase*>(rig->app.GetRecordingWindow());
+  // Without a registration the source pane follows; the libraries leave it.
+  view->FollowFunction(slot::kMusicLibrary);
+  EXPECT_EQ(view->GetSourceType(), slot::kCd);
+  rig->Unit()->SelectFunction(slot::kTuner);
+  ASSERT_TRUE(PumpUntil([&] { return view->GetSourceType() == slot::kTuner; }));
+  EXPECT_EQ(frame->IsHidden(), 0);
+  rig->Unit()->SelectFunction(slot::kCd);
+  ASSERT_TRUE(PumpUntil([&] {
+    return view->GetSourceType() == slot::kCd && Rows(view->GetSourcePane()) > 0 &&
+           view->GetSourcePane()->CanAcceptInput();
+  }));
+  // With one, the window closes.
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(JobState(), recstate::kRegistered);
+  boxes.clear();
+  rig->Unit()->SelectFunction(slot::kTuner);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsHidden() == 1; }));
+  EXPECT_TRUE(Shown("The function was changed on the equipment side."));
+  EXPECT_FALSE(IsWindowVisible(frame));
+}
+
+TEST_F(DubbingWindow, ClosingDuringARunAsksAndCancelKeepsItRunning) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CDiscWinBase*>(rig->app.GetRecordingWindow());
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(JobState(), recstate::kRegistered);
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
+  answers = {IDCANCEL};
+  SendMessage(view, WM_COMMAND, CSubWindowView::kCmdClose, 0);
+  EXPECT_TRUE(Shown("Closing the window will stop recording."));
+  EXPECT_EQ(JobState(), recstate::kRecording);
+  EXPECT_EQ(frame->IsHidden(), 0);
+  answers = {IDOK};
+  SendMessage(view, WM_COMMAND, CSubWindowView::kCmdClose, 0);
+  EXPECT_EQ(frame->IsHidden(), 1);
+  EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true));
+}
+
+namespace {
+
+// PC music files whose selection, lengths and missing files the test sets.
+class FakeFiles : public CDiscDeck, public CFileMediaApi {
+ public:
+  FakeFiles() = default;
+  int GetSelectedTracks(std::vector<int>* out, int) override {
+    *out = selected;
+    return static_cast<int>(selected.size());
+  }
+  int GetTrackTime(int, int track) override { return seconds.at(static_cast<std::size_t>(track - 1)); }
+  int GetDiscText(int, std::string*, int) override { return 0; }
+  int IsTrackFileMissing(int index, int) override { return index + 1 == missing ? 1 : 0; }
+  std::vector<int> selected;
+  std::vector<int> seconds{200, 5, 6, 180};
+  int missing = 0;
+};
+
+}  // namespace
+
+TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
+  struct Case {
+    const char* name;
+    int sourceType;
+    std::vector<int> selected;
+    int missing;
+    int refusal;
+  };
+  const Case cases[] = {
+      {"long tracks register", slot::kAudioFile, {1, 4}, 0, 0},
+      {"six seconds is long enough", slot::kAudioFile, {3}, 0, 0},
+      {"five seconds is too short", slot::kAudioFile, {1, 2}, 0, CDubbingView::kIdsTrackTooShort},
+      {"a missing file comes first", slot::kAudioFile, {4, 2}, 4, CDubbingView::kIdsNotMusicFiles},
+      {"nothing selected", slot::kAudioFile, {}, 0, 0},
+      {"the list ends at 0", slot::kAudioFile, {1, 0, 2}, 0, 0},
+      {"other sources are not checked", slot::kCd, {2}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFiles files;
+    files.selected = c.selected;
+    files.missing = c.missing;
+    EXPECT_EQ(CDubbingView::SelectionRefusal(c.sourceType, &files, 1), c.refusal);
+  }
+}
+
+TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  auto ctrl = [&](int key) {
+    test::KeyDown(VK_CONTROL, w);
+    test::PressKey(key, w);
+    test::KeyUp(VK_CONTROL, w);
+    test::Flush();
+  };
+  // Nothing selected and the disc row not chosen: Add does nothing.
+  ctrl('A');
+  EXPECT_TRUE(Registered().empty());
+  const POINT third = RowPoint(view->GetSourcePane(), 3);
+  test::Click(w, third.x, third.y);
+  test::Flush();
+  ctrl('A');
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Gamma"}));
+  const POINT first = RowPoint(view->GetSourcePane(), 1);
+  test::Click(w, first.x, first.y);
+  test::Flush();
+  ctrl('A');
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Gamma", "Alpha"}));
+  // Undo takes the destination's last entry when none is selected.
+  ctrl('U');
+  EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
+}
