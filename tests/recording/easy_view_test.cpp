@@ -2,6 +2,7 @@
 // frame's switch to it and back, its function bar, its menus, its keyboard.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,78 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   const auto twenty = Items(menu.GetSubMenu(1));
   ASSERT_EQ(twenty.size(), 20u);
   EXPECT_EQ(twenty.front(), "Chapter01");
+}
+
+// While the stereo's remote drives the PC the notice stands over the bar
+// and the bar takes no input; a function change away from the PC sources
+// or hint 50 with 0 takes it down.
+TEST_F(EasyViewProgram, PcRemoteNoticeHoldsTheInputUntilThePcFunctionEnds) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasyView* view = View();
+  struct Step {
+    CUpdateHint hint;
+    bool shown;
+  };
+  const Step steps[] = {
+      {CUpdateHint(20, 50, 1), true},
+      {CUpdateHint(20, 50, 1), true},                      // a second report makes no second notice
+      {CUpdateHint(20, 22, slot::kMusicLibrary), true},    // the PC sources keep it
+      {CUpdateHint(20, 22, slot::kCd), false},
+      {CUpdateHint(20, 50, 1), true},
+      {CUpdateHint(20, 50, 0), false},
+  };
+  plat::Window* first = nullptr;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.hint.m_nCode) + "/" + std::to_string(s.hint.m_nValue1));
+    doc->Broadcast(s.hint);
+    EXPECT_EQ(view->PcRemoteNotice() != nullptr, s.shown);
+    EXPECT_EQ(app.m_nPcRemoteNotice, s.shown ? 1 : 0);
+    if (!s.shown) continue;
+    EXPECT_TRUE(plat::IsWindowVisible(view->PcRemoteNotice()));
+    if (first == nullptr) first = view->PcRemoteNotice();
+    // Keys and the Normal-mode button do nothing meanwhile.
+    const int spot = view->CurrentSpot();
+    plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+    EXPECT_EQ(view->CurrentSpot(), spot);
+    const plat::RECT normal = view->TitleButton(CEasyView::kNormal).GetRect();
+    plat::test::Click(view->GetSafeHwnd(), normal.left + 3, normal.top + 3);
+    EXPECT_EQ(app.m_nEasyMode, 1);
+  }
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  EXPECT_NE(view->CurrentSpot(), 0);
+}
+
+// Hint 5 asks the MD deck once to read its time; the hint that read sends
+// back is drawn, not asked again, and a hint without a value only redraws.
+TEST_F(EasyViewProgram, TimeRefreshAsksTheMdOnce) {
+  std::string profile = easytest::K704vt("  title Blank\n  capacity 60\n  track 0:40 One\n");
+  profile.replace(profile.find("function cd"), 11, "function md");
+  StartWith(profile);
+  std::mutex lock;
+  int timeRequests = 0;
+  stereo->SetTrace([&](const std::string& line) {
+    // Time requests to MD-A: length, 0x60, address 0xB0, opcode 0x28.
+    if (line.find(" rx ") != std::string::npos && line.find("60B028") != std::string::npos) {
+      std::lock_guard<std::mutex> g(lock);
+      ++timeRequests;
+    }
+  });
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kMd);
+  auto requests = [&] {
+    stereo->Sync();
+    std::lock_guard<std::mutex> g(lock);
+    return timeRequests;
+  };
+  const int before = requests();
+  doc->Broadcast(CUpdateHint(20, 5, 0));
+  EXPECT_EQ(requests(), before);
+  doc->Broadcast(CUpdateHint(20, 5, 1));
+  EXPECT_EQ(requests(), before + 1);
+  // The answer starts no round of its own.
+  plat::PumpPending();
+  EXPECT_EQ(requests(), before + 1);
 }
 
 }  // namespace
