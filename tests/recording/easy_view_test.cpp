@@ -2,12 +2,14 @@
 // frame's switch to it and back, its function bar, its menus, its keyboard.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/error_message.h"
 #include "app/main_frame.h"
+#include "discdb/disc_database.h"
 #include "mainbar/volume_bar.h"
 #include "platform/core/profile.h"
 #include "recording/easy_parts.h"
@@ -348,6 +350,63 @@ TEST_F(EasyViewProgram, TimeRefreshAsksTheMdOnce) {
   // The answer starts no round of its own.
   plat::PumpPending();
   EXPECT_EQ(requests(), before + 1);
+}
+
+// The music files' folder menu: the top-level folders (as submenus of their
+// albums) and albums, twenty a page; a pick loads the album by its record
+// through the menu's own table.
+TEST_F(EasyViewProgram, FolderMenuOfTheMusicFilesPagesAndLoadsByRecord) {
+  factory.withFiles = true;
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  ASSERT_NE(factory.files, nullptr);
+  CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  auto album = [db](int parent, const std::string& name) {
+    AlbumInfo info;
+    std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
+    return db->AddAlbum(parent, info);
+  };
+  // In the database's order: the first record, then the newer ones from
+  // the newest (Album 1, Jazz, Album 23 ... Album 2).
+  for (int i = 1; i <= 23; ++i) album(-1, "Album " + std::to_string(i));
+  const int jazz = db->AddFolder(-1, "Jazz");
+  album(jazz, "Blue Hour");
+  const int night = album(jazz, "Night Walk");
+  EasyOn();
+  app.m_nFunction = slot::kAudioFile;
+  CEasySourcePart* part = View()->SourcePart();
+  const plat::Menu first = part->UpperMenu();
+  auto page = Items(first);
+  ASSERT_EQ(page.size(), 21u);
+  EXPECT_EQ(page[0], "Album 1");
+  EXPECT_EQ(page[1], "Jazz");
+  EXPECT_EQ(Items(first.GetSubMenu(1)), (std::vector<std::string>{"Night Walk", "Blue Hour"}));
+  EXPECT_EQ(page[2], "Album 23");
+  EXPECT_EQ(page[19], "Album 6");
+  EXPECT_EQ(page.back(), "----- Next -----");
+  // Picking an album of the folder loads it by its record.
+  const int id = static_cast<int>(first.GetSubMenu(1).GetMenuItemID(0));
+  EXPECT_EQ(part->FolderMenuRecord(id), night);
+  part->OnCommand(id);
+  ASSERT_EQ(factory.files->played.size(), 1u);
+  EXPECT_EQ(factory.files->played[0], std::make_pair(night + 1, 0));
+
+  std::vector<std::vector<std::string>> shown;
+  plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) -> plat::UINT_PTR {
+    shown.push_back(Items(t.menu));
+    return 0;
+  });
+  part->OnCommand(CEasySourcePart::kCmdFolderNext);
+  EXPECT_EQ(part->FolderPageStart(), 20);
+  // The ids of the second page name its own four albums only.
+  EXPECT_GE(part->FolderMenuRecord(CEasySourcePart::kCmdFolderItem + 3), 0);
+  EXPECT_EQ(part->FolderMenuRecord(CEasySourcePart::kCmdFolderItem + 4), -1);
+  part->OnCommand(CEasySourcePart::kCmdFolderPrev);
+  plat::test::SetMenuHook(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], (std::vector<std::string>{"--- Previous ---", "Album 5", "Album 4", "Album 3", "Album 2"}));
+  EXPECT_EQ(shown[1], page);
+  EXPECT_EQ(part->FolderPageStart(), -1);
 }
 
 }  // namespace
