@@ -21,6 +21,7 @@
 #include "recording/easy_panel.h"
 #include "recording/easy_parts.h"
 #include "recording/easy_wizard.h"
+#include "skin/focus_navigator.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
@@ -369,9 +370,9 @@ void CEasyView::Paint() {
   if (m_pFunctionBar) m_pFunctionBar->Draw(dc);
   if (m_pSourcePart) m_pSourcePart->Draw(dc);
   if (m_pTimeBar) m_pTimeBar->Draw(dc);
-  plat::Dc atlas;
-  atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
-  dc.BitBlt(rc.left + 15, 0, 7, 15, &atlas, m_bActive ? 904 : 912, 1, plat::SRCCOPY);
+  // The activity lamp comes from the skin sheet that holds it, not from the
+  // glyph atlas, whose cell there is another picture.
+  CFocusNavigator::DrawIndicator(dc, m_bActive);
   CSkinContext::GetFocusHighlight().Draw(dc, this, false);
 }
 

@@ -13,6 +13,7 @@
 #include "mainbar/volume_bar.h"
 #include "platform/core/profile.h"
 #include "recording/easy_parts.h"
+#include "skin/skin_context.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
@@ -407,6 +408,21 @@ TEST_F(EasyViewProgram, FolderMenuOfTheMusicFilesPagesAndLoadsByRecord) {
   EXPECT_EQ(shown[0], (std::vector<std::string>{"--- Previous ---", "Album 5", "Album 4", "Album 3", "Album 2"}));
   EXPECT_EQ(shown[1], page);
   EXPECT_EQ(part->FolderPageStart(), -1);
+}
+
+// The activity lamp at (15, 0) is the skin sheet's lit or dark lamp.
+TEST_F(EasyViewProgram, ActivityLampFollowsTheActivation) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  const plat::Bitmap& sheet = CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
+  ASSERT_FALSE(sheet.IsNull());
+  for (const bool active : {true, false, true}) {
+    View()->OnActivate(active ? 1 : 0);
+    const plat::Bitmap shot = plat::test::Grab(View());
+    const int from = active ? 904 : 912;
+    for (const plat::POINT p : {plat::POINT{3, 7}, plat::POINT{1, 2}, plat::POINT{4, 12}})
+      EXPECT_EQ(shot.GetPixel(15 + p.x, p.y), sheet.GetPixel(from + p.x, 1 + p.y)) << active << " " << p.x << "," << p.y;
+  }
 }
 
 }  // namespace
