@@ -247,6 +247,10 @@ int CQuendayMain::ExitInstance() {
   }
   if (m_nComInit != 0) ExitComModule();
   if (m_pFrame != nullptr) m_pFrame->DestroyWindow();
+  // The frame's end asked the main loop to stop; a program ended without
+  // its loop (or whose loop did not see it) takes the request back, so a
+  // later start in this process pumps its reports and waits as usual.
+  plat::ConsumeQuit();
   return 0;
 }
 

@@ -66,9 +66,17 @@ def one_run(build, home, profile):
     with lock:
         frames = sum(1 for t, l in lines if t <= started and "] rx " in l)
         marks = {l.split(":")[0] + ":" + l.split(":")[1][:12]: t - launch for t, l in lines if l.startswith("start")}
+        connecting = next((t for t, l in lines if "start: connecting" in l), launch)
+        connected = next((t for t, l in lines if "start: connected" in l), started)
+        connect_frames = sum(1 for t, l in lines if connecting <= t <= connected and "] rx " in l)
     total = (started - launch) * 1000
     prescribed = FIXED_MS + FRAME_PAUSE_MS * frames
-    return total, prescribed, frames, marks
+    # Ours, by stretch: before connecting (all ours), connecting beyond its
+    # pauses, and the models' start-up beyond the frames' pauses.
+    split = ((connecting - launch) * 1000,
+             (connected - connecting) * 1000 - FIXED_MS - FRAME_PAUSE_MS * connect_frames,
+             (started - connected) * 1000 - FRAME_PAUSE_MS * (frames - connect_frames))
+    return total, prescribed, frames, marks, split
 
 
 def main():
@@ -87,10 +95,11 @@ def main():
                 if kind == "empty home":
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home)
-                total, prescribed, frames, marks = one_run(build, home, profile)
+                total, prescribed, frames, marks, split = one_run(build, home, profile)
                 ours.append(total - prescribed)
-                print("%-10s run %d: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms  %s" %
-                      (kind, i + 1, total, prescribed, frames, total - prescribed,
+                print("%-10s run %d: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms "
+                      "(before connecting %.0f, connecting %.0f, models %.0f)  %s" %
+                      (kind, i + 1, total, prescribed, frames, total - prescribed, split[0], split[1], split[2],
                        " ".join("%s %.0f" % (k, v * 1000) for k, v in sorted(marks.items(), key=lambda kv: kv[1]))))
             print("%-10s ours: median %.0f ms, max %.0f ms" % (kind, statistics.median(ours), max(ours)))
     finally:

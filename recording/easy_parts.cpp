@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
+#include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
 #include "app/quenday_app.h"
@@ -16,6 +17,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_combo_box.h"
 #include "skin/skin_context.h"
+#include "discdb/disc_database.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -459,6 +461,8 @@ plat::Menu CEasySourcePart::UpperMenu() const {
       std::snprintf(head, sizeof head, "%02d - ", i);
       menu.AppendMenu(plat::MF_STRING, kCmdDisc + i, MenuText(head + title));
     }
+  } else if (slotNow == slot::kAudioFile) {
+    menu = FolderMenu();
   } else if (slotNow == slot::kTuner) {
     menu = plat::Menu::CreatePopupMenu();
     menu.AppendMenu(plat::MF_STRING, kCmdFm, "FM");
@@ -481,6 +485,55 @@ plat::Menu CEasySourcePart::UpperMenu() const {
     menu.AppendMenu(plat::MF_POPUP, lists, "Play List");
   }
   return menu;
+}
+
+plat::Menu CEasySourcePart::FolderMenu() const {
+  constexpr int kMusicFilesDatabase = 3;
+  constexpr int kFirstTop = 1, kFirstChild = 3, kNext = 4;
+  m_folderRecords.clear();
+  plat::Menu menu;
+  CDiscDatabase* db = GetDiscDatabase(kMusicFilesDatabase);
+  auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(slot::kAudioFile));
+  if (db == nullptr || files == nullptr) return menu;
+  menu = plat::Menu::CreatePopupMenu();
+  auto addAlbum = [&](plat::Menu& into, int record) {
+    if (m_folderRecords.size() >= static_cast<size_t>(kCmdTrack - kCmdFolderItem)) return;
+    std::string title;
+    files->GetDiscText(kTextFirst, &title, record);
+    into.AppendMenu(plat::MF_STRING, kCmdFolderItem + static_cast<int>(m_folderRecords.size()), MenuText(title));
+    m_folderRecords.push_back(record);
+  };
+  const int start = std::max(0, m_nFolderPage);
+  if (start > 0) menu.AppendMenu(plat::MF_STRING, kCmdFolderPrev, "--- Previous ---");
+  int index = 0;
+  for (int record = db->GetLink(0, kFirstTop); record >= 0; record = db->GetLink(record, kNext)) {
+    DiscRecord rec;
+    if (db->ReadRecord(record, rec) < 0 || (rec.type != dbfmt::kFolder && rec.type != dbfmt::kAlbum)) continue;
+    if (index++ < start) continue;
+    if (index > start + kPageSize) {
+      menu.AppendMenu(plat::MF_STRING, kCmdFolderNext, "----- Next -----");
+      break;
+    }
+    if (rec.type == dbfmt::kAlbum) {
+      addAlbum(menu, record);
+      continue;
+    }
+    plat::Menu folder = plat::Menu::CreatePopupMenu();
+    for (int album = db->GetLink(record, kFirstChild); album >= 0; album = db->GetLink(album, kNext)) {
+      DiscRecord a;
+      if (db->ReadRecord(album, a) >= 0 && a.type == dbfmt::kAlbum) addAlbum(folder, album);
+    }
+    std::string title, title2;
+    db->GetTitles(record, title, title2);
+    menu.AppendMenu(plat::MF_POPUP, folder, MenuText(title2));
+  }
+  return menu;
+}
+
+int CEasySourcePart::FolderMenuRecord(int id) const {
+  const int i = id - kCmdFolderItem;
+  if (i < 0 || i >= static_cast<int>(m_folderRecords.size())) return -1;
+  return m_folderRecords[static_cast<size_t>(i)];
 }
 
 plat::Menu CEasySourcePart::TrackMenu() const {
@@ -595,6 +648,7 @@ bool CEasySourcePart::OnMenuButton(plat::POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
   };
   if (in(UpperHit())) {
+    m_nFolderPage = -1;
     RunMenu(true);
     return true;
   }
@@ -608,7 +662,16 @@ bool CEasySourcePart::OnMenuButton(plat::POINT pt) {
 
 void CEasySourcePart::OnCommand(int id) {
   CTuner* tuner = CEasyWizard::Tuner();
-  if (id >= kCmdDisc + 1 && id < kCmdTrack) {
+  if (CEasyWizard::CurrentFunction() == slot::kAudioFile && id >= kCmdFolderItem && id < kCmdTrack) {
+    // A music-files album: loaded by its record through the menu's table.
+    const int record = FolderMenuRecord(id);
+    if (CDiscDeck* files = GetSourceDevice(slot::kAudioFile); record >= 0 && files != nullptr)
+      files->PlayDisc(record + 1, 0);
+  } else if (id == kCmdFolderNext || id == kCmdFolderPrev) {
+    if (id == kCmdFolderNext) m_nFolderPage = std::max(0, m_nFolderPage) + kPageSize;
+    else if ((m_nFolderPage -= kPageSize) <= 0) m_nFolderPage = -1;
+    RunMenu(true);
+  } else if (id >= kCmdDisc + 1 && id < kCmdTrack) {
     if (m_nSourceType == slot::kHd) {
       if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice)) hd->SelectAlbum(id - kCmdDisc);
     } else if (m_pDevice != nullptr) {

@@ -80,6 +80,11 @@ class CEasySourcePart : public CSourcePart {
   static constexpr int kCmdTrack = 11000;     // + track
   static constexpr int kCmdTrackNext = 12000;
   static constexpr int kCmdTrackPrev = 12001;
+  // The music files' folder menu: its albums as 10000 + their place in the
+  // menu's table (never a record number), and its paging.
+  static constexpr int kCmdFolderItem = 10000;
+  static constexpr int kCmdFolderNext = 12002;
+  static constexpr int kCmdFolderPrev = 12003;
   static constexpr int kCmdPreset = 12099;    // + preset
   static constexpr int kCmdTitle = 20000;     // + (title - 1) x 100 + chapter
   static constexpr int kCmdFm = 32773;
@@ -100,16 +105,24 @@ class CEasySourcePart : public CSourcePart {
   plat::Menu UpperMenu() const;
   plat::Menu LowerMenu() const;
   int TrackPageStart() const { return m_nTrackPage; }
+  int FolderPageStart() const { return m_nFolderPage; }
+  // The album record a folder-menu command stands for; -1 for none.
+  int FolderMenuRecord(int id) const;
   // The text of a preset's frequency in a tuner area.
   static std::string FrequencyText(int bandCode, int frequency, int area);
 
  private:
   plat::Menu TrackMenu() const;
   plat::Menu DvdMenu(int disc) const;
+  plat::Menu FolderMenu() const;
   void RunMenu(bool upper);
   std::string UpperText() const;
   void LowerTexts(std::string* number, std::string* title) const;
   int m_nTrackPage = 1;
+  // Index of the first top-level entry the folder menu shows (-1: the
+  // first page), and the album records of the menu last made.
+  int m_nFolderPage = -1;
+  mutable std::vector<int> m_folderRecords;
   plat::Font m_font;
   plat::Bitmap m_bandPicture;
 };

@@ -130,8 +130,8 @@ void CEasyMenuWnd::Draw(plat::Dc& dc, const plat::Font& font) const {
 
 // ------------------------------------------------------------------ MD space
 
-CEasyMdSpacePanel::CEasyMdSpacePanel(CEasyWizard* wizard, CEasyRecordPanel* recordPanel)
-    : CEasyStepPanel(wizard, kTemplate, 0, plat::SIZE{kWidth, kHeight}), m_pRecord(recordPanel) {
+CEasyMdSpacePanel::CEasyMdSpacePanel(CEasyWizard* wizard, CEasyRecordPanel* recordPanel, int pictureId)
+    : CEasyStepPanel(wizard, kTemplate, pictureId, plat::SIZE{kWidth, kHeight}), m_pRecord(recordPanel) {
   m_captionMode = plat::LoadBitmap(kCaptionMode);
   m_captionErase = plat::LoadBitmap(kCaptionErase);
 }
@@ -322,7 +322,7 @@ void CEasyMdSpacePanel::Erase() {
 }
 
 CEasyMdSpacePanelEx::CEasyMdSpacePanelEx(CEasyWizard* wizard, CEasyRecordPanel* recordPanel)
-    : CEasyMdSpacePanel(wizard, recordPanel), m_menu(this) {
+    : CEasyMdSpacePanel(wizard, recordPanel, kAlbumPicture), m_menu(this) {
   m_captionAlbum = plat::LoadBitmap(kCaptionAlbum);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/api/pc_sources.h"
 #include "app/error_message.h"
+#include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -19,8 +21,10 @@
 #include "recording/easy_panel.h"
 #include "recording/easy_parts.h"
 #include "recording/easy_wizard.h"
+#include "skin/focus_navigator.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
 #include "units/update_hint.h"
@@ -173,6 +177,46 @@ CEasyView::CEasyView() : m_navigator(this, &m_spots, &m_nCurrent) { SetAutoDelet
 CEasyView::~CEasyView() {
   m_pWizard.reset();
   if (m_pErrorDlg && m_pErrorDlg->GetSafeHwnd()) m_pErrorDlg->DestroyWindow();
+  ClosePcRemoteNotice();
+}
+
+bool CEasyView::InputBlocked() const {
+  CQuendayApp* app = CQuendayApp::Get();
+  return IsBlocked() || m_pPcRemote != nullptr || (app != nullptr && app->m_nPcRemoteNotice != 0);
+}
+
+void CEasyView::OpenPcRemoteNotice() {
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr || m_pPcRemote) return;
+  app->m_nPcRemoteNotice = 1;
+  m_pPcRemote = CPcRemoteDlg::Open(this);
+  if (!m_pPcRemote) app->m_nPcRemoteNotice = 0;
+}
+
+void CEasyView::ClosePcRemoteNotice() {
+  if (!m_pPcRemote) return;
+  if (m_pPcRemote->GetSafeHwnd()) m_pPcRemote->DestroyWindow();
+  m_pPcRemote.reset();
+  CQuendayApp* app = CQuendayApp::Get();
+  if (app == nullptr) return;
+  app->m_nPcRemoteNotice = 0;
+  if (CQuendayDoc* doc = CEasyWizard::Doc())
+    if (auto* pc = dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction())) pc->Enable(0);
+}
+
+void CEasyView::RefreshTime(int value) {
+  // Of our units the MD deck reads its time on request (the others report
+  // theirs); its answer comes back as hint 5 while the read runs and is
+  // only drawn, so one hint asks once.
+  auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(m_nSourceType));
+  if (value == 0 || m_bReadingTime || md == nullptr) {
+    Redraw();
+    return;
+  }
+  m_bReadingTime = true;
+  md->UpdatePlayTime();
+  m_bReadingTime = false;
+  Redraw();
 }
 
 bool CEasyView::EasyModeOn() const {
@@ -326,9 +370,9 @@ void CEasyView::Paint() {
   if (m_pFunctionBar) m_pFunctionBar->Draw(dc);
   if (m_pSourcePart) m_pSourcePart->Draw(dc);
   if (m_pTimeBar) m_pTimeBar->Draw(dc);
-  plat::Dc atlas;
-  atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
-  dc.BitBlt(rc.left + 15, 0, 7, 15, &atlas, m_bActive ? 904 : 912, 1, plat::SRCCOPY);
+  // The activity lamp comes from the skin sheet that holds it, not from the
+  // glyph atlas, whose cell there is another picture.
+  CFocusNavigator::DrawIndicator(dc, m_bActive);
   CSkinContext::GetFocusHighlight().Draw(dc, this, false);
 }
 
@@ -363,7 +407,7 @@ void CEasyView::RunButton(int button) {
 void CEasyView::LeaveEasyMode() {
   if (m_bWizardStep) return;
   if (m_pWizard && !m_pWizard->MayAct()) return;
-  if (m_bUnitBusy) return;
+  if (m_bUnitBusy || m_pPcRemote) return;
   m_pWizard.reset();
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr) return;
@@ -372,7 +416,7 @@ void CEasyView::LeaveEasyMode() {
 }
 
 void CEasyView::OnLButtonDown(plat::POINT pt, bool doubleClick) {
-  if (!EasyModeOn() || IsBlocked()) return;
+  if (!EasyModeOn() || InputBlocked()) return;
   if (doubleClick) {
     if (pt.y >= kBandTop && pt.y < kBandBottom && m_pFunctionBar) m_pFunctionBar->OnDoubleClick(pt);
     return;
@@ -492,7 +536,7 @@ void CEasyView::EnterOnSpot() {
 
 void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
   CQuendayApp* app = CQuendayApp::Get();
-  if (!EasyModeOn() || IsBlocked() || (app != nullptr && app->m_bWaitCursor != 0)) return;
+  if (!EasyModeOn() || InputBlocked() || (app != nullptr && app->m_bWaitCursor != 0)) return;
   const bool repeated = (static_cast<std::uintptr_t>(flags) & 0x40000000u) != 0;
   const bool ctrl = plat::IsKeyDown(plat::VK_CONTROL);
   if (!ctrl) {
@@ -754,13 +798,14 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         if (code != 1) tellWizard();
         break;
       case 5:
-        Redraw();
+        RefreshTime(value);
         break;
       case 6:
         m_bDeviceBusy = true;
         tellWizard();
         break;
       case 22:
+        if (value != slot::kPcLibrary && value != slot::kMusicLibrary && value != slot::kWebRadio) ClosePcRemoteNotice();
         SetSource(value);
         [[fallthrough]];
       case 7:
@@ -794,6 +839,10 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         tellPanel();
         tellWizard();
         BuildHotSpots(true);
+        break;
+      case 50:
+        if (value != 0) OpenPcRemoteNotice();
+        else ClosePcRemoteNotice();
         break;
       case 142:
       case 143:
@@ -871,7 +920,7 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
       OnTimer(wParam);
       return 0;
     case plat::WM_SETCURSOR:
-      plat::SetCursor(plat::LoadCursor(IsBlocked() ? plat::IDC_WAIT : plat::IDC_ARROW));
+      plat::SetCursor(plat::LoadCursor(InputBlocked() ? plat::IDC_WAIT : plat::IDC_ARROW));
       return 1;
     case kMsgDeleteWizard:
       m_pWizard.reset();
@@ -901,6 +950,7 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
     case plat::WM_DESTROY:
       m_toolTip.DestroyWindow();
       m_pWizard.reset();
+      ClosePcRemoteNotice();
       EndRepeats();
       break;
     default:

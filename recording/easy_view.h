@@ -112,6 +112,8 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   plat::RECT VolumeRect() const;
   const CSkinButton& TitleButton(int i) const { return m_buttons[static_cast<size_t>(i)]; }
   CErrorMsgDlg* ErrorDialog() const { return m_pErrorDlg.get(); }
+  // The notice shown while the stereo's remote drives the PC (hint 50).
+  plat::Window* PcRemoteNotice() const { return m_pPcRemote.get(); }
   void SetSource(int sourceType);
   void BuildHotSpots(bool reset);
   // The tip of one of the view's six tools or of the function panel's
@@ -137,6 +139,14 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   void ShowRecordingError(int code);
   void LeaveEasyMode();
   bool EasyModeOn() const;
+  // Mouse and keys count only while no busy flag is set and no PC-remote
+  // notice is shown.
+  bool InputBlocked() const;
+  void OpenPcRemoteNotice();
+  void ClosePcRemoteNotice();
+  // Hint 5: the source unit reads its time once more; the hint that read
+  // sends back only redraws.
+  void RefreshTime(int value);
   void Redraw() { plat::InvalidateRect(this, nullptr, false); }
   void Hint(int category, int code, int value);
   void BuildToolTips();
@@ -150,6 +160,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   std::unique_ptr<CEasySourcePart> m_pSourcePart;
   std::unique_ptr<CEasyPlayTimeBar> m_pTimeBar;
   std::unique_ptr<CErrorMsgDlg> m_pErrorDlg;
+  std::unique_ptr<plat::Window> m_pPcRemote;
   plat::ToolTip m_toolTip;
   std::array<CSkinButton, kButtons> m_buttons;
   CSkinPartPainter m_framePainter;
@@ -167,4 +178,5 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   bool m_bUnitBusy = false;
   bool m_bWizardStep = false;
   bool m_bActive = false;
+  bool m_bReadingTime = false;
 };

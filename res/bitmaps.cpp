@@ -281,6 +281,8 @@ constexpr BitmapSpec kBitmaps[] = {
     {2419, 260, 24, DrawEasyStepStation},
     {2420, 260, 24, DrawEasyStepDest},
     {2421, 260, 24, DrawEasyStepSettings},
+    {2436, 260, 24, DrawEasyStepMdSpace},
+    {2437, 260, 24, DrawEasyStepAlbum},
     {2423, 110, 12, DrawEasyCaptionMode},
     {2424, 110, 12, DrawEasyCaptionErase},
     {2425, 110, 12, DrawEasyCaptionAlbum},

@@ -36,6 +36,8 @@ void DrawEasyStepDisc(Dc& dc) { StepPlate(dc, "STEP 2", "Choose the CD to record
 void DrawEasyStepStation(Dc& dc) { StepPlate(dc, "STEP 2", "Choose the station"); }
 void DrawEasyStepDest(Dc& dc) { StepPlate(dc, "STEP 3", "Choose the MD to record on"); }
 void DrawEasyStepSettings(Dc& dc) { StepPlate(dc, "STEP 4", "Check and start"); }
+void DrawEasyStepMdSpace(Dc& dc) { StepPlate(dc, "STEP 4", "Make room on the MD"); }
+void DrawEasyStepAlbum(Dc& dc) { StepPlate(dc, "STEP 4", "Choose the album"); }
 
 void DrawEasySourceHint(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();

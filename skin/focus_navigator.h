@@ -96,8 +96,9 @@ class CFocusNavigator {
   // Sends the current item's control a left click at the item's centre.
   void ClickItem();
 
-  // The activity indicator at (15, 0), 7 x 15, from skin sheet 988.
-  void DrawIndicator(plat::Dc& dc, bool active);
+  // The activity indicator at (15, 0), 7 x 15, from skin sheet 988 (any
+  // window's, not only a navigator owner's).
+  static void DrawIndicator(plat::Dc& dc, bool active);
   void PaintIndicator(plat::Dc& dc);
   void SetActive(bool active);
   void OnActivate(int state);

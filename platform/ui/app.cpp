@@ -469,6 +469,8 @@ void PostQuitMessage(int code) {
 
 bool IsQuitting() { return g_quit.load(); }
 
+bool ConsumeQuit() { return g_quit.exchange(false); }
+
 void SetIdleHook(IdleHook hook) { g_idle = std::move(hook); }
 void SetPreTranslateHook(PreTranslateHook hook) { g_pretranslate = std::move(hook); }
 

@@ -51,6 +51,9 @@ int ModalLoopDepth();
 // Ends the main loop and the modal loops; PumpOnce then reports quitting.
 void PostQuitMessage(int code);
 bool IsQuitting();
+// Takes back a quit that no main loop consumed (a program ended without
+// running its loop); true when one was pending.
+bool ConsumeQuit();
 
 // Called by the main and modal loops when no message is pending, with a
 // count that starts at 0 after each message; return true to be called again.

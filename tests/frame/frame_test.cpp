@@ -313,10 +313,10 @@ namespace {
 
 // The bar of a running program follows the stereo: a report lights the play
 // lamp, a click on Stop stops the stereo and its report puts the lamp out.
+// The waits are the program's own bounded pumps, which a quit left pending
+// by an earlier program would cut short.
 bool PumpUntil(const std::function<bool()>& pred) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!pred() && std::chrono::steady_clock::now() < end) plat::PumpOneMessage(std::chrono::milliseconds(2));
-  return pred();
+  return plat::PumpWaitUntil(pred, std::chrono::seconds(10));
 }
 
 void BarFollowsTheStereo(CQuendayApp& a, sim::Stereo& stereo) {
@@ -345,6 +345,8 @@ TEST_F(Program, EasyIsSavedButWithoutAnEasyViewTheBarStaysLiveAcrossARestart) {
   BarFollowsTheStereo(app, *stereo);
   app.ExitInstance();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "EasyMode", -1), 1);
+  // The end took back the quit its frame posted, though no main loop ran.
+  EXPECT_FALSE(plat::IsQuitting());
 
   // The next start reads the choice and still has a live bar.
   auto again = std::make_unique<CQuendayMain>();

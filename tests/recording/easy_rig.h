@@ -9,11 +9,14 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/api/pc_sources.h"
 #include "app/main_frame.h"
 #include "app/quenday_doc.h"
 #include "app/startup.h"
+#include "discdb/disc_database.h"
 #include "platform/core/docview.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
@@ -26,6 +29,7 @@
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/neighbour_parts.h"
+#include "units/disc_deck.h"
 #include "units/update_hint.h"
 
 namespace easytest {
@@ -38,8 +42,40 @@ class Stations : public CStationDatabaseApi {
   }
 };
 
+// The music-file source as the easy bar sees it: album titles from its
+// database, and the albums it was asked to load.
+class Files : public CDiscDeck, public CFileMediaApi {
+ public:
+  Files(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit, CDiscDatabase* db)
+      : CDiscDeck(0x31, link, doc, unit, db), m_pDb(db) {}
+  int Refresh() override { return 0; }
+  int GetDiscText(int, std::string* out, int record) override {
+    std::string first;
+    m_pDb->GetTitles(record, first, *out);
+    return 0;
+  }
+  int IsTrackFileMissing(int, int) override { return 0; }
+  int PlayDisc(int disc, int track) override {
+    played.push_back({disc, track});
+    return 0;
+  }
+  std::vector<std::pair<int, int>> played;
+
+ private:
+  CDiscDatabase* m_pDb;
+};
+
 class Factory : public apptest::FakeFactory {
  public:
+  bool withFiles = false;
+  Files* files = nullptr;
+  std::unique_ptr<CDiscDeck> NewAudioFileDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
+                                              CDiscDatabase* db, plat::HWND) override {
+    if (!withFiles) return nullptr;
+    auto deck = std::make_unique<Files>(link, doc, unit, db);
+    files = deck.get();
+    return deck;
+  }
   std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit* unit, int kind) override {
     return kind == CAppRecJob::kKindMd ? std::make_unique<CRecJob>(unit, kind) : nullptr;
   }

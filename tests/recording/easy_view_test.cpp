@@ -2,14 +2,18 @@
 // frame's switch to it and back, its function bar, its menus, its keyboard.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/error_message.h"
 #include "app/main_frame.h"
+#include "discdb/disc_database.h"
 #include "mainbar/volume_bar.h"
 #include "platform/core/profile.h"
 #include "recording/easy_parts.h"
+#include "skin/skin_context.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
@@ -275,6 +279,150 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   const auto twenty = Items(menu.GetSubMenu(1));
   ASSERT_EQ(twenty.size(), 20u);
   EXPECT_EQ(twenty.front(), "Chapter01");
+}
+
+// While the stereo's remote drives the PC the notice stands over the bar
+// and the bar takes no input; a function change away from the PC sources
+// or hint 50 with 0 takes it down.
+TEST_F(EasyViewProgram, PcRemoteNoticeHoldsTheInputUntilThePcFunctionEnds) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasyView* view = View();
+  struct Step {
+    CUpdateHint hint;
+    bool shown;
+  };
+  const Step steps[] = {
+      {CUpdateHint(20, 50, 1), true},
+      {CUpdateHint(20, 50, 1), true},                      // a second report makes no second notice
+      {CUpdateHint(20, 22, slot::kMusicLibrary), true},    // the PC sources keep it
+      {CUpdateHint(20, 22, slot::kCd), false},
+      {CUpdateHint(20, 50, 1), true},
+      {CUpdateHint(20, 50, 0), false},
+  };
+  plat::Window* first = nullptr;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.hint.m_nCode) + "/" + std::to_string(s.hint.m_nValue1));
+    doc->Broadcast(s.hint);
+    EXPECT_EQ(view->PcRemoteNotice() != nullptr, s.shown);
+    EXPECT_EQ(app.m_nPcRemoteNotice, s.shown ? 1 : 0);
+    if (!s.shown) continue;
+    EXPECT_TRUE(plat::IsWindowVisible(view->PcRemoteNotice()));
+    if (first == nullptr) first = view->PcRemoteNotice();
+    // Keys and the Normal-mode button do nothing meanwhile.
+    const int spot = view->CurrentSpot();
+    plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+    EXPECT_EQ(view->CurrentSpot(), spot);
+    const plat::RECT normal = view->TitleButton(CEasyView::kNormal).GetRect();
+    plat::test::Click(view->GetSafeHwnd(), normal.left + 3, normal.top + 3);
+    EXPECT_EQ(app.m_nEasyMode, 1);
+  }
+  plat::SendMessage(view, plat::WM_KEYDOWN, plat::VK_TAB, 0);
+  EXPECT_NE(view->CurrentSpot(), 0);
+}
+
+// Hint 5 asks the MD deck once to read its time; the hint that read sends
+// back is drawn, not asked again, and a hint without a value only redraws.
+TEST_F(EasyViewProgram, TimeRefreshAsksTheMdOnce) {
+  std::string profile = easytest::K704vt("  title Blank\n  capacity 60\n  track 0:40 One\n");
+  profile.replace(profile.find("function cd"), 11, "function md");
+  StartWith(profile);
+  std::mutex lock;
+  int timeRequests = 0;
+  stereo->SetTrace([&](const std::string& line) {
+    // Time requests to MD-A: length, 0x60, address 0xB0, opcode 0x28.
+    if (line.find(" rx ") != std::string::npos && line.find("60B028") != std::string::npos) {
+      std::lock_guard<std::mutex> g(lock);
+      ++timeRequests;
+    }
+  });
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kMd);
+  auto requests = [&] {
+    stereo->Sync();
+    std::lock_guard<std::mutex> g(lock);
+    return timeRequests;
+  };
+  const int before = requests();
+  doc->Broadcast(CUpdateHint(20, 5, 0));
+  EXPECT_EQ(requests(), before);
+  doc->Broadcast(CUpdateHint(20, 5, 1));
+  EXPECT_EQ(requests(), before + 1);
+  // The answer starts no round of its own.
+  plat::PumpPending();
+  EXPECT_EQ(requests(), before + 1);
+}
+
+// The music files' folder menu: the top-level folders (as submenus of their
+// albums) and albums, twenty a page; a pick loads the album by its record
+// through the menu's own table.
+TEST_F(EasyViewProgram, FolderMenuOfTheMusicFilesPagesAndLoadsByRecord) {
+  factory.withFiles = true;
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  ASSERT_NE(factory.files, nullptr);
+  CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  auto album = [db](int parent, const std::string& name) {
+    AlbumInfo info;
+    std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
+    return db->AddAlbum(parent, info);
+  };
+  // In the database's order: the first record, then the newer ones from
+  // the newest (Album 1, Jazz, Album 23 ... Album 2).
+  for (int i = 1; i <= 23; ++i) album(-1, "Album " + std::to_string(i));
+  const int jazz = db->AddFolder(-1, "Jazz");
+  album(jazz, "Blue Hour");
+  const int night = album(jazz, "Night Walk");
+  EasyOn();
+  app.m_nFunction = slot::kAudioFile;
+  CEasySourcePart* part = View()->SourcePart();
+  const plat::Menu first = part->UpperMenu();
+  auto page = Items(first);
+  ASSERT_EQ(page.size(), 21u);
+  EXPECT_EQ(page[0], "Album 1");
+  EXPECT_EQ(page[1], "Jazz");
+  EXPECT_EQ(Items(first.GetSubMenu(1)), (std::vector<std::string>{"Night Walk", "Blue Hour"}));
+  EXPECT_EQ(page[2], "Album 23");
+  EXPECT_EQ(page[19], "Album 6");
+  EXPECT_EQ(page.back(), "----- Next -----");
+  // Picking an album of the folder loads it by its record.
+  const int id = static_cast<int>(first.GetSubMenu(1).GetMenuItemID(0));
+  EXPECT_EQ(part->FolderMenuRecord(id), night);
+  part->OnCommand(id);
+  ASSERT_EQ(factory.files->played.size(), 1u);
+  EXPECT_EQ(factory.files->played[0], std::make_pair(night + 1, 0));
+
+  std::vector<std::vector<std::string>> shown;
+  plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) -> plat::UINT_PTR {
+    shown.push_back(Items(t.menu));
+    return 0;
+  });
+  part->OnCommand(CEasySourcePart::kCmdFolderNext);
+  EXPECT_EQ(part->FolderPageStart(), 20);
+  // The ids of the second page name its own four albums only.
+  EXPECT_GE(part->FolderMenuRecord(CEasySourcePart::kCmdFolderItem + 3), 0);
+  EXPECT_EQ(part->FolderMenuRecord(CEasySourcePart::kCmdFolderItem + 4), -1);
+  part->OnCommand(CEasySourcePart::kCmdFolderPrev);
+  plat::test::SetMenuHook(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], (std::vector<std::string>{"--- Previous ---", "Album 5", "Album 4", "Album 3", "Album 2"}));
+  EXPECT_EQ(shown[1], page);
+  EXPECT_EQ(part->FolderPageStart(), -1);
+}
+
+// The activity lamp at (15, 0) is the skin sheet's lit or dark lamp.
+TEST_F(EasyViewProgram, ActivityLampFollowsTheActivation) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  const plat::Bitmap& sheet = CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
+  ASSERT_FALSE(sheet.IsNull());
+  for (const bool active : {true, false, true}) {
+    View()->OnActivate(active ? 1 : 0);
+    const plat::Bitmap shot = plat::test::Grab(View());
+    const int from = active ? 904 : 912;
+    for (const plat::POINT p : {plat::POINT{3, 7}, plat::POINT{1, 2}, plat::POINT{4, 12}})
+      EXPECT_EQ(shot.GetPixel(15 + p.x, p.y), sheet.GetPixel(from + p.x, 1 + p.y)) << active << " " << p.x << "," << p.y;
+  }
 }
 
 }  // namespace

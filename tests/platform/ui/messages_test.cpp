@@ -199,6 +199,11 @@ TEST(Messages, MainLoopRunsUntilQuitAndConsumesIt) {
   PostTask([] { PostQuitMessage(3); });
   EXPECT_EQ(Application::Instance()->Run(), 3);
   EXPECT_FALSE(IsQuitting());
+  // A quit no loop saw is taken back once.
+  PostQuitMessage(4);
+  EXPECT_TRUE(ConsumeQuit());
+  EXPECT_FALSE(IsQuitting());
+  EXPECT_FALSE(ConsumeQuit());
 }
 
 class Filter : public Probe {
