@@ -54,7 +54,7 @@ class CEasyMdSpacePanel : public CEasyStepPanel {
   static constexpr plat::RECT kToField{240, 141, 307, 165};
   static constexpr ButtonSpec kOk{{2305, 65, 2350, 86}, {212, 205}};
   static constexpr ButtonSpec kCancelMd{{2351, 65, 2396, 86}, {264, 205}};
-  static constexpr int kPicture = 2436;
+  static constexpr int kPicture = 2480;
   static constexpr int kCaptionMode = 2423;
   static constexpr int kCaptionErase = 2424;
   static constexpr plat::UINT kFromId = 1001;
@@ -107,7 +107,7 @@ class CEasyMdSpacePanelEx : public CEasyMdSpacePanel {
   static constexpr plat::RECT kAlbumFrame{20, 97, 314, 148};
   static constexpr plat::RECT kMenuRect{36, 113, 298, 138};
   static constexpr int kCaptionAlbum = 2425;
-  static constexpr int kAlbumPicture = 2437;
+  static constexpr int kAlbumPicture = 2481;
   static constexpr ButtonSpec kOkEx{{2076, 63, 2103, 84}, {212, 205}};
   static constexpr ButtonSpec kCancelEx{{2104, 63, 2157, 84}, {264, 205}};
 

@@ -11,8 +11,8 @@ void DrawEasyStepDisc(plat::Dc& dc);      // 2418
 void DrawEasyStepStation(plat::Dc& dc);   // 2419
 void DrawEasyStepDest(plat::Dc& dc);      // 2420
 void DrawEasyStepSettings(plat::Dc& dc);  // 2421
-void DrawEasyStepMdSpace(plat::Dc& dc);   // 2436
-void DrawEasyStepAlbum(plat::Dc& dc);     // 2437
+void DrawEasyStepMdSpace(plat::Dc& dc);   // 2480
+void DrawEasyStepAlbum(plat::Dc& dc);     // 2481
 // 2417: 200 x 18, the source panel's second picture (a CD and a tuner).
 void DrawEasySourceHint(plat::Dc& dc);
 // Frame captions of the MD-space panels, 110 x 12.
