@@ -623,3 +623,27 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   }
   CSourceListEx::OnListEvent(hint, arg1, arg2);
 }
+
+void RouteTrackPaneHint(int code, int value, const TrackPaneHintTargets& to) {
+  switch (code) {
+    case 5: case 9: to.time(); return;
+    case 7: case 131:
+      to.setCurrentItem(value);
+      to.list();
+      to.time();
+      return;
+    case 1: case 6: case 13: case 14: case 16: case 25: case 104: case 141:
+      to.list();
+      to.time();
+      return;
+    case 21:
+      to.redrawFocus();
+      to.list();
+      return;
+    case 8: case 11: case 12: case 18: case 24: case 30: case 101: case 134: case 135: case 136: case 137:
+    case 138: case 144: case 145: case 146: case 153: case 154:
+      to.list();
+      return;
+    default: return;
+  }
+}

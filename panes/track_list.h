@@ -10,6 +10,7 @@
 // Rows are selected by mouse and keyboard, renamed in place, played by a
 // double click, dragged (command 33, drop marker, auto-scroll), and their
 // titles pasted or copied as text.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -138,3 +139,17 @@ class CTrackList : public CSourceListEx {
   int m_nEditFilter = 2;
   CDropMarker m_drop;
 };
+
+// How a pane made of one track list and one time display (the music-list
+// and play-list track panes, the second pane's album text) hands an update
+// hint to its parts: the time display alone (5, 9), a new current item and
+// both parts (7, 131), both parts (1, 6, 13, ...), the pane's own focus
+// frame and the list (21), the list alone (8, 11, ...); other codes reach
+// neither.
+struct TrackPaneHintTargets {
+  std::function<void(int item)> setCurrentItem;
+  std::function<void()> list;
+  std::function<void()> time;
+  std::function<void()> redrawFocus;
+};
+void RouteTrackPaneHint(int code, int value, const TrackPaneHintTargets& to);

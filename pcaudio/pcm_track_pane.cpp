@@ -207,35 +207,20 @@ void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int not
 
 void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
   if (!m_pTrackList || !m_pTimePart) return;
-  auto list = [&] {
-    m_pTrackList->OnListEvent(h, 0, 0);
-    EditOff();
-  };
-  auto time = [&] { m_pTimePart->OnUpdate(h); };
-  switch (h.m_nCode) {
-    case 5: case 9: time(); return;
-    case 7: case 131:
-      SetCurrentItem(h.m_nValue1);
-      list();
-      time();
-      return;
-    case 1: case 6: case 13: case 14: case 16: case 25: case 104: case 141:
-      list();
-      time();
-      return;
-    case 21: {
-      // A view whose focus frame marks the mode button (-16) redraws it.
-      // (Each view draws on its own DC; the hint carries none.)
-      SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0, static_cast<int>(m_dwFlags)));
-      list();
-      return;
-    }
-    case 8: case 11: case 12: case 18: case 24: case 30: case 101: case 134: case 135: case 136: case 137:
-    case 138: case 144: case 145: case 146: case 153: case 154:
-      list();
-      return;
-    default: return;
-  }
+  RouteTrackPaneHint(h.m_nCode, h.m_nValue1,
+                     {[&](int item) { SetCurrentItem(item); },
+                      [&] {
+                        m_pTrackList->OnListEvent(h, 0, 0);
+                        EditOff();
+                      },
+                      [&] { m_pTimePart->OnUpdate(h); },
+                      // A view whose focus frame marks the mode button (-16)
+                      // redraws it. (Each view draws on its own DC; the hint
+                      // carries none.)
+                      [&] {
+                        SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0,
+                                                   static_cast<int>(m_dwFlags)));
+                      }});
 }
 
 void CPcmTrackPane::OnButtonDown(UINT flags, int x, int y) {

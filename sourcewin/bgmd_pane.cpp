@@ -389,36 +389,17 @@ void CAlbumTextPanel::RedrawFocus(int id) {
 
 void CAlbumTextPanel::OnUpdate(const CUpdateHint& h) {
   if (!m_pList || !m_pTime) return;
-  auto list = [&] {
-    m_pList->OnListEvent(h, 0, 0);
-    EditOff();
-  };
-  auto time = [&] { m_pTime->OnUpdate(h); };
-  switch (h.m_nCode) {
-    case 5: case 9: time(); return;
-    case 7: case 131:
-      SetCurrentItem(h.m_nValue1);
-      list();
-      time();
-      return;
-    case 1: case 6: case 13: case 14: case 16: case 25: case 104: case 141:
-      list();
-      time();
-      return;
-    case 21:
-      RedrawFocus(kRedrawFocusId);
-      list();
-      return;
-    case 8: case 11: case 12: case 18: case 24: case 30: case 101:
-    case 134: case 135: case 136: case 137: case 138:
-    case 144: case 145: case 146: case 153: case 154:
-      list();
-      return;
-    case 43:
-      if (h.m_nValue1 == 0) m_pList->StopPlayAnimation();
-      return;
-    default: return;
+  if (h.m_nCode == 43) {
+    if (h.m_nValue1 == 0) m_pList->StopPlayAnimation();
+    return;
   }
+  RouteTrackPaneHint(h.m_nCode, h.m_nValue1,
+                     {[&](int item) { SetCurrentItem(item); },
+                      [&] {
+                        m_pList->OnListEvent(h, 0, 0);
+                        EditOff();
+                      },
+                      [&] { m_pTime->OnUpdate(h); }, [&] { RedrawFocus(kRedrawFocusId); }});
 }
 
 void CAlbumTextPanel::OnTimer(UINT_PTR id) {
