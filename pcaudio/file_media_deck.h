@@ -140,9 +140,9 @@ class CFileMediaDeck : public CDiscDeck,
   int RegisterMusicFile(const std::string& path, int album) override;
   // The source's "files registered" report for the shown album.
   void ReportChanged() override;
-  int MoveTracks(int count, const int* records, int destination, int position);
-  int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position);
-  int MoveTrack(int source, int track, int destination, int position);
+  int MoveTracks(int count, const int* records, int destination, int position) override;
+  int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position) override;
+  int MoveTrack(int source, int track, int destination, int position) override;
   int DeleteTracks(const std::vector<int>* tracks, int album) override;
   int DeleteRecords(const std::vector<int>& records);
   int DeleteItems(const std::vector<int>& records, int) override { return DeleteRecords(records); }

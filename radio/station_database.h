@@ -87,7 +87,7 @@ class CStationDatabase : public CStationDatabaseApi {
   int ImportJacketOrg(const std::string& source, int band, int n) override;
   int ImportJacketSam(const std::string& source, int band, int n) override;
   // 1 when moved; 0 for equal places, places outside 1..count or another band.
-  int MovePreset(int band, int from, int to);
+  int MovePreset(int band, int from, int to) override;
   // The stations of an area in file order, at most kAreaSlots.
   std::vector<AreaStation> GetAreaStations(const std::string& area) const;
   const std::string& GetAreaAll() const { return m_strAreaAll; }
