@@ -155,6 +155,11 @@ bool CHdDeck::Ask(const std::string& text, bool withCancel) {
 
 void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
 bool CHdDeck::IsJobBusy() { return m_pJob != nullptr && m_pJob->GetState() != 0; }
+int CHdDeck::JobState() { return m_pJob != nullptr ? m_pJob->GetState() : 0; }
+int CHdDeck::JobAlbum() {
+  const CHdRecJob* hd = GetHdRecJob();
+  return hd != nullptr ? hd->GetTargetAlbum() : 0;
+}
 void CHdDeck::SendToMain(unsigned message) { plat::SendMessage(m_hMain, message, 0, 0); }
 
 void CHdDeck::Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) {

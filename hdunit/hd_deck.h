@@ -230,6 +230,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void Prepare() override { StopForModeReset(); }
   void ToLevelWindow() override;
   bool IsJobBusy() override;
+  int JobState() override;
+  int JobAlbum() override;
   bool PostToManager(unsigned message, std::uintptr_t wParam) override;
   bool PostToDatabase(int album, int how) override;
   bool IsEnding() override;

@@ -13,6 +13,13 @@ constexpr int kCategoryUnit = 13;
 constexpr int kCategoryProgram = 20;
 constexpr std::uint8_t kPlaying = 17;
 constexpr std::uint8_t kPaused = 18;
+constexpr std::uint8_t kStopped = 16;
+
+bool IsPlayState(int state) {
+  return state == 17 || state == 18 || (state >= 32 && state <= 35) || (state >= 48 && state <= 52) ||
+         state == 54 || (state >= 64 && state <= 66) || state == 81 || state == 82;
+}
+bool IsRecordState(int state) { return state == 21 || state == 22; }
 }  // namespace
 
 CHdManager::CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& fs, std::string folder,
@@ -126,18 +133,19 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       m_host.Hint(kCategoryUnit, 1, state);
       return;
     }
-    case hdmsg::kTrackMoved:
-      if (m_jobNotice && m_i2c->State().state == 21) m_jobNotice(kJobTrackChanged, 0);
-      m_host.Hint(kCategoryUnit, 8, m_i2c->State().position.track);
-      return;
+    case hdmsg::kTrackMoved: OnTrackMoved(); return;
     case hdmsg::kCounterChanged: m_host.Hint(kCategoryUnit, 5, m_i2c->State().counter.kind); return;
     case hdmsg::kSynchroLow:
     case hdmsg::kSynchroHigh:
       if (m_jobNotice) m_jobNotice(message == hdmsg::kSynchroLow ? kJobSynchroLow : kJobSynchroHigh, wParam);
       return;
-    case hdmsg::kAlbumMoved: m_host.Hint(kCategoryUnit, 7, m_i2c->State().position.album); return;
+    case hdmsg::kAlbumMoved: OnAlbumMoved(wParam); return;
     case hdmsg::kTrackRecord:
-      if (m_nStartState == 3) m_host.Hint(kCategoryUnit, 21, 0);
+      ReloadSnapshot();
+      if (m_nStartState == 3) {
+        ReloadTrackTable();
+        m_host.Hint(kCategoryUnit, 21, 0);
+      }
       return;
     case hdmsg::kNoticeChanged:
       if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, 19, 0);
@@ -226,6 +234,7 @@ void CHdManager::Start() {
 }
 
 void CHdManager::FillAlbumTable(int flagsOf) {
+  ReloadSnapshot();
   const CHdState& st = m_i2c->State();
   for (int a = 1; a <= hddb::kAlbums; ++a) {
     HdAlbumEntry& e = m_albums[static_cast<std::size_t>(a - 1)];
@@ -255,6 +264,7 @@ void CHdManager::FillAlbumTable(int flagsOf) {
     e.time = CPlayTime(static_cast<std::int32_t>(std::min<std::int64_t>(units, INT32_MAX)));
     flags.resize(static_cast<std::size_t>(e.trackCount) + 1, 0);
   }
+  if (m_nStartState == 3) ReloadTrackTable();
 }
 
 void CHdManager::SetTrackFlags(int track, std::uint16_t value, int album) {
@@ -270,6 +280,132 @@ std::uint16_t CHdManager::TrackFlags(int track, int album) const {
   const auto& flags = m_flags[static_cast<std::size_t>(album - 1)];
   if (track < 1 || track >= static_cast<int>(flags.size())) return 0;
   return flags[static_cast<std::size_t>(track)];
+}
+
+// --- Mark, cursor and the current album -------------------------------------------
+
+void CHdManager::SetMarkBits(int track, std::uint16_t bits, int album) {
+  if (album < 1 || album > hddb::kAlbums) return;
+  auto& flags = m_flags[static_cast<std::size_t>(album - 1)];
+  const auto set = [&](std::size_t t) {
+    if (flags[t] != kFlagNoTrack) flags[t] = static_cast<std::uint16_t>((flags[t] & ~kFlagMarkBits) | bits);
+  };
+  if (track == 0) {
+    for (std::size_t t = 1; t < flags.size(); ++t) set(t);
+  } else if (track >= 1 && track < static_cast<int>(flags.size())) {
+    set(static_cast<std::size_t>(track));
+  }
+}
+
+void CHdManager::Mark(int track, bool on, int album) {
+  if (album == 0) album = m_i2c->State().position.album;
+  if (on) {
+    if (m_nCursorTrack != 0) SetMarkBits(m_nCursorTrack, 0, album);
+    SetMarkBits(track, kFlagMark, album);
+    m_nCursorTrack = track;
+  } else {
+    SetMarkBits(track, 0, album);
+    m_nCursorTrack = 0;
+  }
+}
+
+void CHdManager::Cursor(int track, bool on) {
+  const int album = m_i2c->State().position.album;
+  if (on) {
+    if (m_nCursorTrack != 0) SetMarkBits(m_nCursorTrack, 0, album);
+    SetMarkBits(track, kFlagCursor, album);
+    m_nCursorTrack = track;
+  } else {
+    SetMarkBits(track, 0, album);
+    m_nCursorTrack = 0;
+  }
+}
+
+void CHdManager::ReloadSnapshot() {
+  const CHdState& st = m_i2c->State();
+  m_snapshot = st.track;
+  if (m_snapshot.album == 0) m_snapshot.album = st.position.album;
+}
+
+void CHdManager::ReloadTrackTable() {
+  const int album = m_snapshot.album;
+  const int count = std::min(m_snapshot.trackCount, kMaxTracks);
+  for (int t = 1; t <= kMaxTracks; ++t) {
+    HdTrackRow& row = m_trackTable[static_cast<std::size_t>(t - 1)];
+    row = HdTrackRow{};
+    row.track = t;
+    if (t > count) continue;
+    row.entry = m_bDbReady ? m_db->TrackEntry(album, t) : 0;
+    row.state = row.entry > 0 ? 1 : 3;
+    if (row.entry > 0) {
+      const std::int64_t u = m_db->PlayTimeUnits(album, t);
+      row.time = CPlayTime(static_cast<std::int32_t>(std::clamp<std::int64_t>(u, 0, INT32_MAX)));
+    }
+  }
+}
+
+// wParam: the previous album in the high word, its track in the low word.
+void CHdManager::OnAlbumMoved(std::uintptr_t previous) {
+  const CHdState& st = m_i2c->State();
+  const int oldAlbum = static_cast<int>((previous >> 16) & 0xFFFF);
+  const int oldTrack = static_cast<int>(previous & 0xFFFF);
+  if (oldTrack != 0) SetMarkBits(oldTrack, 0, oldAlbum);
+  m_nCursorTrack = 0;
+  const int album = st.position.album;
+  const int track = st.position.track;
+  if (st.state == kStopped) {
+    const bool recordingHere = m_host.JobState() != 0 && m_host.JobAlbum() == album;
+    if (!recordingHere) {
+      Mark(track, false, album);
+      Cursor(track, false);
+    }
+  } else if (IsPlayState(st.state)) {
+    Mark(track, true, album);
+  } else if (IsRecordState(st.state)) {
+    Cursor(track, true);
+  }
+  ReloadSnapshot();
+  m_host.Hint(kCategoryUnit, 7, album);
+}
+
+void CHdManager::OnTrackMoved() {
+  const CHdState& st = m_i2c->State();
+  const int album = st.position.album;
+  const int track = st.position.track;
+  if (st.state == kStopped || IsPlayState(st.state)) {
+    if (track == 0 && st.state == kStopped) {
+      Mark(0, false, album);
+      Cursor(0, false);
+    } else {
+      Mark(track, true, album);
+    }
+    m_host.Hint2(kCategoryUnit, 8, album, track);
+    return;
+  }
+  if (!IsRecordState(st.state)) return;
+  const int job = m_host.JobState();
+  const bool tellJob = st.state == 21 && m_jobNotice;
+  if (job == -2 || job == -1 || job == 3) {
+    if (job == 3 && tellJob) m_jobNotice(kJobTrackChanged, 0);
+    GrowForRecording(album, track);
+    if (job != 3 && tellJob) m_jobNotice(kJobTrackChanged, 0);
+  }
+  Cursor(track, true);
+  m_host.Hint2(kCategoryUnit, 20, track - 1, track);
+}
+
+void CHdManager::GrowForRecording(int album, int track) {
+  if (album < 1 || album > hddb::kAlbums || track < 1 || track > kMaxTracks) return;
+  if (m_snapshot.trackCount < track) m_flags[static_cast<std::size_t>(album - 1)].push_back(0);
+  const int stored = Album(album).trackCount;
+  if (stored >= track) return;
+  m_snapshot.trackCount = track;
+  for (int t = stored + 1; t <= track; ++t) {
+    HdTrackRow& row = m_trackTable[static_cast<std::size_t>(t - 1)];
+    row = HdTrackRow{};
+    row.track = t;
+    row.state = t == track ? 2 : 3;
+  }
 }
 
 int CHdManager::RemainingSeconds() const {

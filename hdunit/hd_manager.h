@@ -54,6 +54,10 @@ class CHdManagerHost {
   virtual void ToLevelWindow() {}
   // Whether the recording job is busy (its state is not idle).
   virtual bool IsJobBusy() { return false; }
+  // The recording job's state (0 idle, -2/-1 registering, 1..5 running)
+  // and the album it records into.
+  virtual int JobState() { return 0; }
+  virtual int JobAlbum() { return 0; }
   // Posts a message to the manager window, or a request (album, how) to the
   // database window; they come back through CHdManager::OnMessage and
   // CHdManager::OnDatabaseRequest in message order. False when the host has
@@ -107,6 +111,16 @@ struct HdAlbumEntry {
   std::uint8_t loaded = 0;
 };
 
+// One row of the current album's track table: the track's entry in the
+// copy and its play time; state 1 found in the copy, 3 not (or added by a
+// running recording), 2 the newest recorded track, 0 beyond the album.
+struct HdTrackRow {
+  int track = 0;
+  int entry = 0;
+  CPlayTime time;
+  std::uint8_t state = 0;
+};
+
 class CHdManager {
  public:
   // `unitFiles` and `dataLink` are the data channel's sides; `folder` holds
@@ -137,6 +151,16 @@ class CHdManager {
   const HdAlbumEntry& Album(int album) const { return m_albums.at(static_cast<std::size_t>(album - 1)); }
   int AlbumState(int album) const { return album >= 1 && album <= hddb::kAlbums ? Album(album).state : 0; }
   std::uint16_t TrackFlags(int track, int album) const;
+  // The play mark (on: moved from the cursor track to this one) and the
+  // cursor; off clears the track's (track 0: every track's) mark bits. The
+  // cursor always lies in the current album; album 0 is the current one.
+  void Mark(int track, bool on, int album);
+  void Cursor(int track, bool on);
+  int CursorTrack() const { return m_nCursorTrack; }
+  // The unit's track record of the current album as last reloaded.
+  const HdTrackRecord& Snapshot() const { return m_snapshot; }
+  // Rows 1..400 of the current album.
+  const HdTrackRow& TrackRow(int track) const { return m_trackTable.at(static_cast<std::size_t>(track - 1)); }
   // Remaining recordable time in seconds; 900,000 when the unit does not know.
   int RemainingSeconds() const;
 
@@ -247,6 +271,13 @@ class CHdManager {
   void OnOptionChanged(unsigned message);
   void Busy(bool on);
   void SendTexts(int album, int track, const std::string& title, const std::string& artist);
+  void ReloadSnapshot();
+  void ReloadTrackTable();
+  void OnAlbumMoved(std::uintptr_t previous);
+  void OnTrackMoved();
+  // A recording reached `track`: the flag list and the track table grow.
+  void GrowForRecording(int album, int track);
+  void SetMarkBits(int track, std::uint16_t bits, int album);
 
   CHdManagerHost& m_host;
   CCommDriver* m_driver;
@@ -273,4 +304,7 @@ class CHdManager {
   std::function<void(unsigned, std::uintptr_t)> m_jobNotice;
   std::vector<HdAlbumEntry> m_albums;
   std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
+  int m_nCursorTrack = 0;
+  HdTrackRecord m_snapshot;
+  std::array<HdTrackRow, hdmgr::kMaxTracks> m_trackTable{};
 };

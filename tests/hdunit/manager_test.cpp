@@ -39,6 +39,8 @@ class Host : public CHdManagerHost {
   void Prepare() override { ++prepared; }
   void ToLevelWindow() override { ++levelWindow; }
   bool IsJobBusy() override { return jobBusy; }
+  int JobState() override { return jobState; }
+  int JobAlbum() override { return jobAlbum; }
 
   bool HasHint(std::vector<int> h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
 
@@ -49,6 +51,7 @@ class Host : public CHdManagerHost {
   std::vector<unsigned> toMain;
   int prepared = 0, levelWindow = 0;
   bool jobBusy = false;
+  int jobState = 0, jobAlbum = 0;
 };
 
 
@@ -507,6 +510,98 @@ TEST_F(LoadedManager, SynchroRecordingStartedOnTheStereoEndsTheProgram) {
   EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return !host.toMain.empty(); }));
   EXPECT_EQ(host.asked, (std::vector<std::string>{hdmgr::kSynchroQuit}));
   EXPECT_EQ(host.toMain, (std::vector<unsigned>{hdmgr::kBeforeEnd, hdmgr::kEndProgram}));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the unit stands decides which track of the album tables carries the
+// play mark (0x300) or the cursor (0x200); the other flag bits stay.
+TEST_F(LoadedManager, MarkAndCursorFollowTheUnitsPosition) {
+  struct Step {
+    const char* name;
+    std::uint8_t state;
+    int album, track;
+    std::vector<int> hint;
+    std::vector<std::vector<int>> flags;  // album, track, flag word
+  };
+  const Step steps[] = {
+      {"play from the first track", 17, 1, 1, {13, 8, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
+      {"next track", 17, 1, 2, {13, 8, 1, 2}, {{1, 1, 0}, {1, 2, 0xB01}}},
+      {"another album", 18, 502, 1, {13, 7, 502}, {{1, 2, 0x801}, {502, 1, 0x300}}},
+      {"stopped off the tracks", 16, 502, 0, {13, 8, 502, 0}, {{502, 1, 0}}},
+      {"record-paused in album 1", 22, 1, 2, {13, 7, 1}, {{1, 1, 0}, {1, 2, 0xA01}}},
+      {"stopped on the first track", 16, 1, 1, {13, 8, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
+      {"stopped in another album", 16, 502, 1, {13, 7, 502}, {{1, 1, 0}, {502, 1, 0}}},
+  };
+  manager->SetTrackFlags(2, 0x801, 1);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    host.hints.clear();
+    rig.stereo->Do([&](sim::System& sys) {
+      auto& st = sys.hd()->mutable_state();
+      st.play_state = s.state;
+      st.album = s.album;
+      st.track = s.track;
+    });
+    ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.HasHint(s.hint); }));
+    for (const auto& f : s.flags) EXPECT_EQ(manager->TrackFlags(f[1], f[0]), f[2]) << f[0] << "/" << f[1];
+  }
+  EXPECT_EQ(manager->CursorTrack(), 0);
+  EXPECT_EQ(manager->Snapshot().album, 502);
+}
+
+// While a recording adds tracks to the current album, the track flag list
+// and the track table grow before the unit's copy knows the new tracks, and
+// the recording job hears of each new track.
+TEST_F(LoadedManager, RecordingGrowsTheCurrentAlbumsTables) {
+  std::vector<unsigned> job;
+  manager->SetJobNotice([&](unsigned m, std::uintptr_t) { job.push_back(m); });
+  host.jobAlbum = 1;
+  struct Step {
+    const char* name;
+    int jobState, track;
+    long jobTold;  // track changes the job hears (one more when recording begins)
+    std::vector<int> rowStates;  // rows 1..4
+  };
+  const Step steps[] = {
+      {"registering: the first new track", -1, 3, 2, {1, 1, 2, 0}},
+      {"recording: the next one", 3, 4, 1, {1, 1, 3, 2}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    host.jobState = s.jobState;
+    host.hints.clear();
+    job.clear();
+    rig.stereo->Do([&](sim::System& sys) {
+      auto& st = sys.hd()->mutable_state();
+      st.play_state = 21;
+      st.album = 1;
+      st.track = s.track;
+    });
+    // The unit's own record of the new track has not come yet.
+    const auto statusOnly = [&](std::uint16_t code, std::uint32_t param) {
+      if ((code & 0xFF) != 0x71) manager->StatusChannel()->OnDeviceEvent(code, param);
+    };
+    ASSERT_TRUE(rig.RouteUntil(statusOnly, [&] { return host.HasHint({13, 20, s.track - 1, s.track}); }));
+    EXPECT_EQ(std::count(job.begin(), job.end(), hdmgr::kJobTrackChanged), s.jobTold);
+    EXPECT_EQ(manager->Snapshot().trackCount, s.track);
+    for (int t = 1; t <= 4; ++t) {
+      EXPECT_EQ(manager->TrackRow(t).state, s.rowStates[static_cast<std::size_t>(t - 1)]) << t;
+      EXPECT_EQ(manager->TrackRow(t).track, t);
+    }
+    EXPECT_EQ(manager->TrackRow(s.track).entry, 0);
+    EXPECT_EQ(manager->TrackFlags(s.track, 1), hdmgr::kFlagCursor);
+    EXPECT_EQ(manager->TrackFlags(s.track - 1, 1), 0);
+  }
+  // A job that is not adding tracks only moves the cursor.
+  host.jobState = 0;
+  host.hints.clear();
+  rig.stereo->Do([](sim::System& sys) { sys.hd()->mutable_state().track = 1; });
+  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.HasHint({13, 20, 0, 1}); }));
+  EXPECT_EQ(manager->TrackFlags(1, 1), hdmgr::kFlagCursor);
+  EXPECT_EQ(manager->TrackFlags(4, 1), 0);
 }
 
 }  // namespace
