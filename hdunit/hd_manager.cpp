@@ -297,11 +297,10 @@ void CHdManager::SetMarkBits(int track, std::uint16_t bits, int album) {
   }
 }
 
-void CHdManager::Mark(int track, bool on, int album) {
-  if (album == 0) album = m_i2c->State().position.album;
+void CHdManager::PlaceMark(int track, bool on, int album, std::uint16_t bits) {
   if (on) {
     if (m_nCursorTrack != 0) SetMarkBits(m_nCursorTrack, 0, album);
-    SetMarkBits(track, kFlagMark, album);
+    SetMarkBits(track, bits, album);
     m_nCursorTrack = track;
   } else {
     SetMarkBits(track, 0, album);
@@ -309,17 +308,11 @@ void CHdManager::Mark(int track, bool on, int album) {
   }
 }
 
-void CHdManager::Cursor(int track, bool on) {
-  const int album = m_i2c->State().position.album;
-  if (on) {
-    if (m_nCursorTrack != 0) SetMarkBits(m_nCursorTrack, 0, album);
-    SetMarkBits(track, kFlagCursor, album);
-    m_nCursorTrack = track;
-  } else {
-    SetMarkBits(track, 0, album);
-    m_nCursorTrack = 0;
-  }
+void CHdManager::Mark(int track, bool on, int album) {
+  PlaceMark(track, on, album == 0 ? m_i2c->State().position.album : album, kFlagMark);
 }
+
+void CHdManager::Cursor(int track, bool on) { PlaceMark(track, on, m_i2c->State().position.album, kFlagCursor); }
 
 void CHdManager::ReloadSnapshot() {
   const CHdState& st = m_i2c->State();

@@ -278,6 +278,8 @@ class CHdManager {
   // A recording reached `track`: the flag list and the track table grow.
   void GrowForRecording(int album, int track);
   void SetMarkBits(int track, std::uint16_t bits, int album);
+  // Moves `bits` from the cursor track to `track` (on) or clears them.
+  void PlaceMark(int track, bool on, int album, std::uint16_t bits);
 
   CHdManagerHost& m_host;
   CCommDriver* m_driver;
