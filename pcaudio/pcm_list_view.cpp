@@ -27,13 +27,49 @@ using namespace plat;
 namespace splitview {
 const SplitViewTable kMusicList{false, true, true, true};
 const SplitViewTable kPlayList{true, false, false, false};
+
+namespace {
+constexpr int Zone(int code) { return code & 0xF00; }
+constexpr int Item(int code) { return code & 0xF; }
+constexpr int OnPanels(int code) { return Item(code) == 9 ? 3 : 5; }
+}  // namespace
+
+int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, bool mainTakesTracks) {
+  const bool fromPane = Zone(from.code) == 0x200;
+  const bool tracks = fromPane && Item(from.code) == 2;
+  int index = fromPane && !tracks ? 3 : last;
+  // Outside both areas the cursor keeps what the origin alone gives.
+  if (to.area == -1) return index;
+  if (table.playLists) {
+    if (tracks) {
+      if (from.area == 1 && to.area == 0) return 5;
+      if (to.code == from.code) return 3;
+      if (Zone(to.code) == 0x100) return 4;
+      return OnPanels(to.code);
+    }
+    return index == 3 ? OnPanels(to.code) : index;
+  }
+  if (from.area == to.area) {
+    if (tracks) {
+      if (Item(to.code) == 2) return 3;
+      if (Zone(to.code) == 0x100) return from.area == 0 ? 4 : index;
+      return OnPanels(to.code);
+    }
+    return index == 3 ? OnPanels(to.code) : index;
+  }
+  if (from.area == 1) return 5;
+  if (!mainTakesTracks) return 5;
+  if (tracks) return Item(to.code) == 2 ? 3 : 5;
+  if (index != 3) return index;
+  return Item(from.code) == 1 && Item(to.code) == 2 ? 3 : 5;
+}
+
 }  // namespace splitview
 
 namespace {
 
 constexpr std::uint32_t kLibraryFlags = 0x108;
 constexpr std::uint32_t kPlayListFlags = 0x104;
-constexpr int kZoneMask = 0xF00;
 constexpr int kItemMask = 0xF;
 
 CSystemUnit* MainUnit() {
@@ -492,17 +528,34 @@ void CPcmSplitView::OnLButtonUp(UINT flags, POINT pt) {
   if (m_bSplit != 0 && m_pArea) m_pArea->OnLButtonUp(flags, pt.x, pt.y);
 }
 
+void CPcmSplitView::UpdateDragCursor(int last, POINT pt) {
+  if (!m_pDiscPane) return;
+  const auto endAt = [&](POINT p, bool fromList) {
+    if (m_bSplit == 0 || !m_pArea) return splitview::DragEnd{m_pDiscPane->HitTest(p.x, p.y), 0};
+    if (fromList || PtInRect(m_rcList, p)) return splitview::DragEnd{m_pArea->HitTest(p.x, p.y), 1};
+    if (PtInRect(m_rcMain, p)) return splitview::DragEnd{m_pDiscPane->HitTest(p.x, p.y), 0};
+    return splitview::DragEnd{-1, -1};
+  };
+  const splitview::DragEnd from = endAt(m_ptDragStart, m_bSplit != 0 && m_bDragFromList != 0);
+  const splitview::DragEnd to = endAt(pt, false);
+  // The view's rule starts from the index before the main pane's own rule
+  // ran; when that one showed another cursor, the view's is shown again.
+  const int index = splitview::DragCursor(m_table, last, from, to, m_pDiscPane->HasCreateOption(0));
+  if (m_nCursor != last) m_nCursor = -1;
+  SetCursorIndex(index);
+}
+
 void CPcmSplitView::OnMouseMove(UINT flags, POINT pt) {
   if (m_bSplit != 0 && m_pArea && m_nDragState == 0) m_pArea->OnMouseMove(flags, pt.x, pt.y);
+  const int last = m_nCursor;
+  const bool running = m_nDragState == 2;
   CDiscView::OnMouseMove(flags, pt);
-  if (m_bSplit == 0 || !m_pArea || m_nDragState != 2) return;
-  // Over the second area: its drop marks and the drop cursor.
+  if (m_nDragState != 2) return;
+  if (running) UpdateDragCursor(last, pt);
+  if (m_bSplit == 0 || !m_pArea) return;
+  // Over the second area: its drop marks.
   const int zone = m_pArea->HitTest(pt.x, pt.y);
   if (m_bDragFromList != 0 || zone == listarea::kZonePane || listarea::InPane(zone)) m_pArea->DragOver(pt.x, pt.y);
-  if (PtInRect(m_rcList, pt)) {
-    const bool onList = zone != -1 && (zone & kZoneMask) == listarea::kZonePane && (zone & kItemMask) == 2;
-    SetCursorIndex(m_table.playLists || onList || zone == listarea::kZoneEditPanel ? 3 : 5);
-  }
 }
 
 // ============================================================ window plumbing

@@ -33,6 +33,17 @@ extern const SplitViewTable kPlayList;
 inline constexpr int kStripWidth = 43;
 inline constexpr int kHintToggleSplit = 132;
 inline constexpr int kHintTransfer = 148;
+
+// One end of a drag: the hit code there (zone in bits 8-11, item in bits
+// 0-3) and the area holding it (0 main pane, 1 second area, -1 neither).
+struct DragEnd {
+  int code;
+  int area;
+};
+// The cursor index a drag shows (3 move, 4 copy, 5 no drop), starting from
+// the last one set. mainTakesTracks: the main pane's source panel takes
+// tracks dropped from it onto the second area (create option 0).
+int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, bool mainTakesTracks);
 }  // namespace splitview
 
 class CPcmSplitView : public CDiscView {
@@ -85,6 +96,9 @@ class CPcmSplitView : public CDiscView {
   bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
   bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
   void EndSplitDrag();
+  // The drag cursor for the pointer at pt; `last` is the index before the
+  // main pane's own rule ran.
+  void UpdateDragCursor(int last, plat::POINT pt);
   // The hints of a split view that the main pane alone does not answer;
   // true when handled.
   bool OnSplitHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& h, bool mine);

@@ -325,3 +325,50 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
 }
 
 }  // namespace
+
+// The drag cursor of both split views: 3 move, 4 copy, 5 no drop. Codes:
+// 0x202 a track row, 0x201 another item of the track pane, 0x209 a
+// function-button panel, 0x101 an album row, 0x800 elsewhere.
+TEST(SplitViewDragCursor, FollowsEachViewsRule) {
+  using splitview::DragEnd;
+  struct Case {
+    const char* name;
+    const SplitViewTable* table;
+    int last;
+    DragEnd from, to;
+    bool mainTakesTracks;
+    int want;
+  };
+  const SplitViewTable* music = &splitview::kMusicList;
+  const SplitViewTable* play = &splitview::kPlayList;
+  const Case cases[] = {
+      {"tracks over the own track list", music, 0, {0x202, 0}, {0x202, 0}, true, 3},
+      {"tracks over the own album tree copy", music, 0, {0x202, 0}, {0x101, 0}, true, 4},
+      {"tracks in the list area over its selector keep the cursor", music, 5, {0x202, 1}, {0x101, 1}, true, 5},
+      {"tracks over a function panel", music, 0, {0x202, 0}, {0x209, 0}, true, 3},
+      {"tracks elsewhere in the own pane", music, 3, {0x202, 0}, {0x800, 0}, true, 5},
+      {"another pane item starts as a move", music, 0, {0x201, 0}, {0x209, 0}, true, 3},
+      {"another pane item off the panels", music, 0, {0x201, 0}, {0x202, 0}, true, 5},
+      {"an album drag keeps a cursor other than a move", music, 4, {0x101, 0}, {0x102, 0}, true, 4},
+      {"an album drag from a move", music, 3, {0x101, 0}, {0x109, 0}, true, 3},
+      {"tracks onto the library's track list", music, 0, {0x202, 0}, {0x202, 1}, true, 3},
+      {"tracks onto the library's selector", music, 3, {0x202, 0}, {0x101, 1}, true, 5},
+      {"an album row onto the library's track list", music, 3, {0x101, 0}, {0x202, 1}, true, 3},
+      {"an album row onto the library's selector", music, 3, {0x101, 0}, {0x101, 1}, true, 5},
+      {"an album row keeps a cursor other than a move", music, 0, {0x101, 0}, {0x202, 1}, true, 0},
+      {"a pane that takes no tracks across", music, 3, {0x202, 0}, {0x202, 1}, false, 5},
+      {"from the library back to the main pane", music, 3, {0x202, 1}, {0x202, 0}, true, 5},
+      {"tracks outside both areas keep the cursor", music, 4, {0x202, 0}, {-1, -1}, true, 4},
+      {"another pane item outside both areas", music, 5, {0x201, 0}, {-1, -1}, true, 3},
+      {"play list: back to the main pane", play, 3, {0x202, 1}, {0x202, 0}, true, 5},
+      {"play list: over the origin's own code", play, 0, {0x202, 0}, {0x202, 1}, false, 3},
+      {"play list: onto a selector copies", play, 0, {0x202, 0}, {0x101, 1}, false, 4},
+      {"play list: tracks over a function panel", play, 5, {0x202, 0}, {0x209, 0}, true, 3},
+      {"play list: tracks elsewhere", play, 3, {0x202, 0}, {0x203, 1}, true, 5},
+      {"play list: another pane item", play, 0, {0x201, 0}, {0x209, 1}, true, 3},
+      {"play list: album drag from a move", play, 3, {0x101, 0}, {0x202, 1}, true, 5},
+      {"play list: album drag keeps another cursor", play, 4, {0x101, 0}, {0x202, 1}, true, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(splitview::DragCursor(*c.table, c.last, c.from, c.to, c.mainTakesTracks), c.want) << c.name;
+}
