@@ -71,6 +71,7 @@ namespace {
 constexpr std::uint32_t kLibraryFlags = 0x108;
 constexpr std::uint32_t kPlayListFlags = 0x104;
 constexpr int kItemMask = 0xF;
+constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
 CSystemUnit* MainUnit() {
   CQuendayDoc* doc = PaneDocument();
@@ -173,6 +174,7 @@ void CPcmSplitView::OnFrameSize(int type, int cx, int cy) {
     m_rcMain = RECT{0, 0, cx, cy};
     m_rcList = m_rcStrip = RECT{};
     CDiscView::OnFrameSize(type, cx, cy);
+    RebuildFocusLists(false);
     return;
   }
   const RECT client{0, 0, cx, cy};
@@ -187,7 +189,7 @@ void CPcmSplitView::OnFrameSize(int type, int cx, int cy) {
   UpdateCaptionToolTips();
   if (m_pArea) m_pArea->Move(m_rcList.Width(), m_rcList.Height(), m_rcList.left, m_rcList.top);
   if (m_pBar) m_pBar->Move(m_rcStrip.Width(), m_rcStrip.Height(), m_rcStrip.left, m_rcStrip.top);
-  RebuildHotSpots(false);
+  RebuildFocusLists(false);
 }
 
 void CPcmSplitView::DrawContent(Dc& dc) {
@@ -287,10 +289,93 @@ void CPcmSplitView::SaveSingleWindowRect() {
 
 // ==================================================================== focus
 
+int CPcmSplitView::AddCaptionStops(KeyHotSpot* t, int n) const {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(t, n++, 0, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kCaptionStopColour, 0, keys[i]);
+  }
+  return n;
+}
+
+void CPcmSplitView::BuildPaneFocusStops(bool reset) {
+  if (m_bSplit == 0 || !m_pDiscPane || !m_pBar) {
+    RebuildHotSpots(reset);
+    m_nPaneSpotCount = m_nHotSpotCount;
+    return;
+  }
+  KeyHotSpot* t = m_hotSpots.data();
+  int n = 0;
+  const auto add = [&](std::initializer_list<int> kinds) {
+    for (const int kind : kinds)
+      if (n < kHotSpotCount - 8) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
+  };
+  add({0, 1, 2, 3, 7, 8, 9});
+  if (n < kHotSpotCount) n = m_pBar->AddFocusStop(t, n);
+  add({11, 12});
+  if (m_pDiscPane->IsStatusStripShown()) add({13, 15});
+  add({14, 16});
+  m_nPaneSpotCount = std::min(n, kHotSpotCount);
+  if (reset) m_nHotSpot = 0;
+  m_nHotSpot = std::max(0, std::min(m_nHotSpot, m_nPaneSpotCount - 1));
+}
+
+void CPcmSplitView::BuildListAreaFocusStops(bool reset) {
+  int n = 0;
+  if (m_pArea) {
+    KeyHotSpot* t = m_listSpots.data();
+    for (const int kind : {1, 3})
+      if (n < kHotSpotCount - 8) n = m_pArea->AddFocusStops(t, n, kind, reset ? 1 : 0);
+    if (m_bSplit != 0) n = AddCaptionStops(t, n);
+    for (const int kind : {7, 9, 11, 12}) {
+      // The play-list area has no mode button.
+      if (kind == 7 && m_table.playLists) continue;
+      if (n < kHotSpotCount - 8) n = m_pArea->AddFocusStops(t, n, kind, reset ? 1 : 0);
+    }
+  }
+  m_nListSpotCount = std::min(n, kHotSpotCount);
+  if (reset) m_nListSpot = 0;
+  m_nListSpot = std::max(0, std::min(m_nListSpot, m_nListSpotCount - 1));
+}
+
+void CPcmSplitView::RebuildFocusLists(bool reset) {
+  BuildPaneFocusStops(reset);
+  BuildListAreaFocusStops(reset);
+  ShowFocusItem(m_nFocusArea);
+}
+
+void CPcmSplitView::ShowFocusItem(int area) {
+  const bool list = area == 1 && m_bSplit != 0 && m_pArea;
+  m_pHotSpots = list ? m_listSpots.data() : m_hotSpots.data();
+  m_pHotSpotIndex = list ? &m_nListSpot : &m_nHotSpot;
+  m_nHotSpotCount = list ? m_nListSpotCount : m_nPaneSpotCount;
+  // The play-list view shows its current stop also while hidden.
+  if (m_nHotSpotCount <= 0 || (m_bHidden != 0 && !m_table.playLists)) return;
+  const int index = *m_pHotSpotIndex;
+  const KeyHotSpot& spot = m_pHotSpots[index];
+  if (!IsListSpot(spot)) SetFocusToSpot(index);
+  else if (list) m_pArea->ActivateFocusItem(m_pHotSpots, index);
+  else if (m_pDiscPane) m_pDiscPane->ActivateFocusItem(m_pHotSpots, index);
+}
+
 void CPcmSplitView::SetFocusArea(int area) {
-  m_nFocusArea = area == 1 && m_bSplit != 0 ? 1 : 0;
+  const int wanted = area == 1 && m_bSplit != 0 ? 1 : 0;
+  const bool same = wanted == m_nFocusArea && m_pHotSpots == GetFocusStops(wanted);
+  m_nFocusArea = wanted;
   if (m_pDiscPane) m_pDiscPane->SetActiveMark(m_nFocusArea == 0 ? 1 : 0);
   if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(m_nFocusArea == 1 ? 1 : 0);
+  if (same) return;
+  ShowFocusItem(m_nFocusArea);
+  if (IsWindow()) RedrawFocusHighlight();
+}
+
+void CPcmSplitView::OnCtrlTab() {
+  if (m_bSplit != 0 && m_pArea && m_nFocusArea == 0) {
+    SetFocusArea(1);
+    return;
+  }
+  CDiscView::OnCtrlTab();
 }
 
 void CPcmSplitView::ActivateAreaAt(POINT pt) {

@@ -12,6 +12,7 @@
 // transfer each makes.
 //
 // User-interface thread only.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +69,9 @@ class CPcmSplitView : public CDiscView {
   bool OnTitleColumnCommand(unsigned command) override;
   void OnTimeModeCommand(unsigned command) override;
   bool OnCommand(unsigned command) override;
+  // Ctrl+Tab from the main pane of a split view goes to the second area;
+  // otherwise on to the next program window.
+  void OnCtrlTab() override;
 
   // Split on: the window doubles its width (a minimised frame its restore
   // rectangle); off: it halves it.
@@ -78,6 +82,11 @@ class CPcmSplitView : public CDiscView {
 
   bool IsSplit() const { return m_bSplit != 0; }
   int GetFocusArea() const { return m_nFocusArea; }
+  // The keyboard-focus stops of an area (0 main pane, 1 second area).
+  const KeyHotSpot* GetFocusStops(int area) const { return area == 1 ? m_listSpots.data() : m_hotSpots.data(); }
+  int GetFocusStopCount(int area) const { return area == 1 ? m_nListSpotCount : m_nPaneSpotCount; }
+  // Makes an area's stops the ones keys walk and shows its current stop.
+  void SetFocusArea(int area);
   CPcmListArea* GetListArea() const { return m_pArea.get(); }
   CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
   plat::RECT GetMainRect() const { return m_rcMain; }
@@ -92,7 +101,14 @@ class CPcmSplitView : public CDiscView {
   void ResizeFrame(int width);
   void SaveSingleWindowRect();
   void ActivateAreaAt(plat::POINT pt);
-  void SetFocusArea(int area);
+  // The two focus lists: the main pane's (with the caption buttons when
+  // single, the strip's button when split) and the second area's (with the
+  // caption buttons when split).
+  void BuildPaneFocusStops(bool reset);
+  void BuildListAreaFocusStops(bool reset);
+  void RebuildFocusLists(bool reset);
+  void ShowFocusItem(int area);
+  int AddCaptionStops(KeyHotSpot* table, int n) const;
   bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
   bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
   void EndSplitDrag();
@@ -114,6 +130,10 @@ class CPcmSplitView : public CDiscView {
   plat::RECT m_rcStrip{};
   int m_bDragFromList = 0;
   int m_bSplitDrag = 0;
+  std::array<KeyHotSpot, kHotSpotCount> m_listSpots{};
+  int m_nListSpot = 0;
+  int m_nListSpotCount = 0;
+  int m_nPaneSpotCount = 0;
 };
 
 class CPCMListView : public CPcmSplitView {

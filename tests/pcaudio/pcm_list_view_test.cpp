@@ -156,6 +156,48 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   r.rig->Settle();
 }
 
+// The keys of the caption-button stops and of the strip's button in an
+// area's focus list.
+std::vector<int> CaptionAndStripKeys(const CPCMListView& view, int area) {
+  std::vector<int> keys;
+  const KeyHotSpot* stops = view.GetFocusStops(area);
+  for (int i = 0; i < view.GetFocusStopCount(area); ++i) {
+    const int key = stops[i].value;
+    if (key == '<' || key == '>' || key == VK_F4 || key == toolbar::kFocusKey) keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  // Single: the caption buttons follow the main pane's stops.
+  EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{'<', '>', VK_F4}));
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  // Split: the strip's button joins the main pane's list, the caption
+  // buttons move to the library's.
+  EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{toolbar::kFocusKey}));
+  EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
+  EXPECT_GT(view->GetFocusStopCount(1), 3) << "the library's own stops come too";
+
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  view->OnCtrlTab();
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "keys walk the library's stops";
+  const int stops = view->m_nHotSpotCount;
+  for (int i = 0; i < stops + 1; ++i) view->FocusNextGroup();
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "Tab stays within the library's stops";
+  EXPECT_LT(*view->m_pHotSpotIndex, view->GetFocusStopCount(1));
+
+  // Leaving split takes the keys back to the main pane.
+  r.Split(*view);
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(0));
+}
+
 TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   ViewRig r;
   ASSERT_TRUE(r.ok);
