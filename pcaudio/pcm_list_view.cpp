@@ -738,7 +738,10 @@ void CPCMListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
   if (area == nullptr || !m_pDiscPane) return;
   const int record = m_pDiscPane->m_nCurrentItem;
-  const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, whole);
+  // With the File Album's own row selected in the main pane all its tracks
+  // go, as for a drag of the album.
+  const bool all = whole || m_pDiscPane->IsLabelStateSet();
+  const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, all);
   pcmtransfer::RegisterInLibrary(m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/sound.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "panes/pane_buttons.h"
+#include "panes/source_label.h"
 #include "sourcewin/file_edit_panel.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
@@ -224,13 +225,26 @@ TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
   r.Split(*view);
   ASSERT_NE(view->GetPane(), nullptr);
   view->GetPane()->SetCurrentItem(album);
-  r.n.fileDeck->SetTrackFlags(1, 0x800, album);
-  r.n.fileDeck->SetTrackFlags(3, 0x800, album);
   const std::vector<std::string> before = r.LibraryTitles();
   view->Transfer(true);
   std::vector<std::string> want = before;
   for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
   EXPECT_EQ(r.LibraryTitles(), want);
+  // Without the whole album only the selected tracks go, unless the
+  // album's own row is selected in the main pane.
+  r.n.fileDeck->SelectAlbum(album, 0);
+  r.n.fileDeck->SetTrackFlags(1, 0x800, album);
+  r.n.fileDeck->SetTrackFlags(3, 0x800, album);
+  ASSERT_EQ(r.n.fileDeck->GetTrackFlags(3, album) & 0x800, 0x800);
+  view->Transfer(false);
+  for (const char* t : {"Harbour", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want);
+  view->GetPane()->GetSourcePanel()->GetLabel()->BeginTitleEdit(album, 0, false);
+  ASSERT_TRUE(view->GetPane()->IsLabelStateSet());
+  view->Transfer(false);
+  for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want);
+  view->GetPane()->GetSourcePanel()->GetLabel()->CancelTitleEdit();
 
   ASSERT_EQ(r.n.library->PlayDisc(r.n.library->GetCurrentDisc(), 1), 0);
   r.n.PumpLibrary();
