@@ -370,6 +370,18 @@ void CPcmSplitView::SetFocusArea(int area) {
   if (IsWindow()) RedrawFocusHighlight();
 }
 
+void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
+  if (state == WA_INACTIVE) {
+    m_nSavedFocusArea = m_nFocusArea;
+    CDiscView::OnFrameActivate(state, other, minimised);
+    if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(0);
+    return;
+  }
+  CDiscView::OnFrameActivate(state, other, minimised);
+  m_nFocusArea = -1;
+  SetFocusArea(m_nSavedFocusArea != 0 && m_bSplit != 0 ? 1 : 0);
+}
+
 void CPcmSplitView::OnCtrlTab() {
   if (m_bSplit != 0 && m_pArea && m_nFocusArea == 0) {
     SetFocusArea(1);
@@ -475,7 +487,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       ToArea(h);
       return true;
     case 153: ToArea(h); return true;
-    case 152: m_nFocusArea = 0; return true;
+    case 152: m_nSavedFocusArea = 0; return true;
     case 154:
       if (m_nFocusArea == 1) ToArea(h);
       else CDiscView::OnUpdate(sender, lHint, &h);

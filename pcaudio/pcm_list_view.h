@@ -72,6 +72,8 @@ class CPcmSplitView : public CDiscView {
   // Ctrl+Tab from the main pane of a split view goes to the second area;
   // otherwise on to the next program window.
   void OnCtrlTab() override;
+  // Activation returns to the area the view left (hint 152 forgets it).
+  void OnFrameActivate(int state, plat::HWND other, int minimised) override;
 
   // Split on: the window doubles its width (a minimised frame its restore
   // rectangle); off: it halves it.
@@ -125,6 +127,7 @@ class CPcmSplitView : public CDiscView {
   std::unique_ptr<CPcmToolBar> m_pBar;
   int m_bSplit = 0;
   int m_nFocusArea = 0;
+  int m_nSavedFocusArea = 0;
   plat::RECT m_rcMain{};
   plat::RECT m_rcList{};
   plat::RECT m_rcStrip{};

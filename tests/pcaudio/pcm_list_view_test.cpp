@@ -193,6 +193,17 @@ TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "Tab stays within the library's stops";
   EXPECT_LT(*view->m_pHotSpotIndex, view->GetFocusStopCount(1));
 
+  // Activation returns to the area the view left, unless hint 152 came.
+  view->OnFrameActivate(WA_INACTIVE, nullptr, 0);
+  view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  view->OnFrameActivate(WA_INACTIVE, nullptr, 0);
+  view->SendSelfHint(152);
+  view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(0));
+  view->OnCtrlTab();
+
   // Leaving split takes the keys back to the main pane.
   r.Split(*view);
   EXPECT_EQ(view->GetFocusArea(), 0);
