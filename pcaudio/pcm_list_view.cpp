@@ -27,14 +27,51 @@ using namespace plat;
 namespace splitview {
 const SplitViewTable kMusicList{false, true, true, true};
 const SplitViewTable kPlayList{true, false, false, false};
+
+namespace {
+constexpr int Zone(int code) { return code & 0xF00; }
+constexpr int Item(int code) { return code & 0xF; }
+constexpr int OnPanels(int code) { return Item(code) == 9 ? 3 : 5; }
+}  // namespace
+
+int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, bool mainTakesTracks) {
+  const bool fromPane = Zone(from.code) == 0x200;
+  const bool tracks = fromPane && Item(from.code) == 2;
+  int index = fromPane && !tracks ? 3 : last;
+  // Outside both areas the cursor keeps what the origin alone gives.
+  if (to.area == -1) return index;
+  if (table.playLists) {
+    if (tracks) {
+      if (from.area == 1 && to.area == 0) return 5;
+      if (to.code == from.code) return 3;
+      if (Zone(to.code) == 0x100) return 4;
+      return OnPanels(to.code);
+    }
+    return index == 3 ? OnPanels(to.code) : index;
+  }
+  if (from.area == to.area) {
+    if (tracks) {
+      if (Item(to.code) == 2) return 3;
+      if (Zone(to.code) == 0x100) return from.area == 0 ? 4 : index;
+      return OnPanels(to.code);
+    }
+    return index == 3 ? OnPanels(to.code) : index;
+  }
+  if (from.area == 1) return 5;
+  if (!mainTakesTracks) return 5;
+  if (tracks) return Item(to.code) == 2 ? 3 : 5;
+  if (index != 3) return index;
+  return Item(from.code) == 1 && Item(to.code) == 2 ? 3 : 5;
+}
+
 }  // namespace splitview
 
 namespace {
 
 constexpr std::uint32_t kLibraryFlags = 0x108;
 constexpr std::uint32_t kPlayListFlags = 0x104;
-constexpr int kZoneMask = 0xF00;
 constexpr int kItemMask = 0xF;
+constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
 CSystemUnit* MainUnit() {
   CQuendayDoc* doc = PaneDocument();
@@ -137,6 +174,7 @@ void CPcmSplitView::OnFrameSize(int type, int cx, int cy) {
     m_rcMain = RECT{0, 0, cx, cy};
     m_rcList = m_rcStrip = RECT{};
     CDiscView::OnFrameSize(type, cx, cy);
+    RebuildFocusLists(false);
     return;
   }
   const RECT client{0, 0, cx, cy};
@@ -151,7 +189,7 @@ void CPcmSplitView::OnFrameSize(int type, int cx, int cy) {
   UpdateCaptionToolTips();
   if (m_pArea) m_pArea->Move(m_rcList.Width(), m_rcList.Height(), m_rcList.left, m_rcList.top);
   if (m_pBar) m_pBar->Move(m_rcStrip.Width(), m_rcStrip.Height(), m_rcStrip.left, m_rcStrip.top);
-  RebuildHotSpots(false);
+  RebuildFocusLists(false);
 }
 
 void CPcmSplitView::DrawContent(Dc& dc) {
@@ -251,10 +289,105 @@ void CPcmSplitView::SaveSingleWindowRect() {
 
 // ==================================================================== focus
 
+int CPcmSplitView::AddCaptionStops(KeyHotSpot* t, int n) const {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(t, n++, 0, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kCaptionStopColour, 0, keys[i]);
+  }
+  return n;
+}
+
+void CPcmSplitView::BuildPaneFocusStops(bool reset) {
+  if (m_bSplit == 0 || !m_pDiscPane || !m_pBar) {
+    RebuildHotSpots(reset);
+    m_nPaneSpotCount = m_nHotSpotCount;
+    return;
+  }
+  KeyHotSpot* t = m_hotSpots.data();
+  int n = 0;
+  const auto add = [&](std::initializer_list<int> kinds) {
+    for (const int kind : kinds)
+      if (n < kHotSpotCount - 8) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
+  };
+  add({0, 1, 2, 3, 7, 8, 9});
+  if (n < kHotSpotCount) n = m_pBar->AddFocusStop(t, n);
+  add({11, 12});
+  if (m_pDiscPane->IsStatusStripShown()) add({13, 15});
+  add({14, 16});
+  m_nPaneSpotCount = std::min(n, kHotSpotCount);
+  if (reset) m_nHotSpot = 0;
+  m_nHotSpot = std::max(0, std::min(m_nHotSpot, m_nPaneSpotCount - 1));
+}
+
+void CPcmSplitView::BuildListAreaFocusStops(bool reset) {
+  int n = 0;
+  if (m_pArea) {
+    KeyHotSpot* t = m_listSpots.data();
+    for (const int kind : {1, 3})
+      if (n < kHotSpotCount - 8) n = m_pArea->AddFocusStops(t, n, kind, reset ? 1 : 0);
+    if (m_bSplit != 0) n = AddCaptionStops(t, n);
+    for (const int kind : {7, 9, 11, 12}) {
+      // The play-list area has no mode button.
+      if (kind == 7 && m_table.playLists) continue;
+      if (n < kHotSpotCount - 8) n = m_pArea->AddFocusStops(t, n, kind, reset ? 1 : 0);
+    }
+  }
+  m_nListSpotCount = std::min(n, kHotSpotCount);
+  if (reset) m_nListSpot = 0;
+  m_nListSpot = std::max(0, std::min(m_nListSpot, m_nListSpotCount - 1));
+}
+
+void CPcmSplitView::RebuildFocusLists(bool reset) {
+  BuildPaneFocusStops(reset);
+  BuildListAreaFocusStops(reset);
+  ShowFocusItem(m_nFocusArea);
+}
+
+void CPcmSplitView::ShowFocusItem(int area) {
+  const bool list = area == 1 && m_bSplit != 0 && m_pArea;
+  m_pHotSpots = list ? m_listSpots.data() : m_hotSpots.data();
+  m_pHotSpotIndex = list ? &m_nListSpot : &m_nHotSpot;
+  m_nHotSpotCount = list ? m_nListSpotCount : m_nPaneSpotCount;
+  // The play-list view shows its current stop also while hidden.
+  if (m_nHotSpotCount <= 0 || (m_bHidden != 0 && !m_table.playLists)) return;
+  const int index = *m_pHotSpotIndex;
+  const KeyHotSpot& spot = m_pHotSpots[index];
+  if (!IsListSpot(spot)) SetFocusToSpot(index);
+  else if (list) m_pArea->ActivateFocusItem(m_pHotSpots, index);
+  else if (m_pDiscPane) m_pDiscPane->ActivateFocusItem(m_pHotSpots, index);
+}
+
 void CPcmSplitView::SetFocusArea(int area) {
-  m_nFocusArea = area == 1 && m_bSplit != 0 ? 1 : 0;
+  const int wanted = area == 1 && m_bSplit != 0 ? 1 : 0;
+  const bool same = wanted == m_nFocusArea && m_pHotSpots == GetFocusStops(wanted);
+  m_nFocusArea = wanted;
   if (m_pDiscPane) m_pDiscPane->SetActiveMark(m_nFocusArea == 0 ? 1 : 0);
   if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(m_nFocusArea == 1 ? 1 : 0);
+  if (same) return;
+  ShowFocusItem(m_nFocusArea);
+  if (IsWindow()) RedrawFocusHighlight();
+}
+
+void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
+  if (state == WA_INACTIVE) {
+    m_nSavedFocusArea = m_nFocusArea;
+    CDiscView::OnFrameActivate(state, other, minimised);
+    if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(0);
+    return;
+  }
+  CDiscView::OnFrameActivate(state, other, minimised);
+  m_nFocusArea = -1;
+  SetFocusArea(m_nSavedFocusArea != 0 && m_bSplit != 0 ? 1 : 0);
+}
+
+void CPcmSplitView::OnCtrlTab() {
+  if (m_bSplit != 0 && m_pArea && m_nFocusArea == 0) {
+    SetFocusArea(1);
+    return;
+  }
+  CDiscView::OnCtrlTab();
 }
 
 void CPcmSplitView::ActivateAreaAt(POINT pt) {
@@ -354,7 +487,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       ToArea(h);
       return true;
     case 153: ToArea(h); return true;
-    case 152: m_nFocusArea = 0; return true;
+    case 152: m_nSavedFocusArea = 0; return true;
     case 154:
       if (m_nFocusArea == 1) ToArea(h);
       else CDiscView::OnUpdate(sender, lHint, &h);
@@ -492,17 +625,34 @@ void CPcmSplitView::OnLButtonUp(UINT flags, POINT pt) {
   if (m_bSplit != 0 && m_pArea) m_pArea->OnLButtonUp(flags, pt.x, pt.y);
 }
 
+void CPcmSplitView::UpdateDragCursor(int last, POINT pt) {
+  if (!m_pDiscPane) return;
+  const auto endAt = [&](POINT p, bool fromList) {
+    if (m_bSplit == 0 || !m_pArea) return splitview::DragEnd{m_pDiscPane->HitTest(p.x, p.y), 0};
+    if (fromList || PtInRect(m_rcList, p)) return splitview::DragEnd{m_pArea->HitTest(p.x, p.y), 1};
+    if (PtInRect(m_rcMain, p)) return splitview::DragEnd{m_pDiscPane->HitTest(p.x, p.y), 0};
+    return splitview::DragEnd{-1, -1};
+  };
+  const splitview::DragEnd from = endAt(m_ptDragStart, m_bSplit != 0 && m_bDragFromList != 0);
+  const splitview::DragEnd to = endAt(pt, false);
+  // The view's rule starts from the index before the main pane's own rule
+  // ran; when that one showed another cursor, the view's is shown again.
+  const int index = splitview::DragCursor(m_table, last, from, to, m_pDiscPane->HasCreateOption(0));
+  if (m_nCursor != last) m_nCursor = -1;
+  SetCursorIndex(index);
+}
+
 void CPcmSplitView::OnMouseMove(UINT flags, POINT pt) {
   if (m_bSplit != 0 && m_pArea && m_nDragState == 0) m_pArea->OnMouseMove(flags, pt.x, pt.y);
+  const int last = m_nCursor;
+  const bool running = m_nDragState == 2;
   CDiscView::OnMouseMove(flags, pt);
-  if (m_bSplit == 0 || !m_pArea || m_nDragState != 2) return;
-  // Over the second area: its drop marks and the drop cursor.
+  if (m_nDragState != 2) return;
+  if (running) UpdateDragCursor(last, pt);
+  if (m_bSplit == 0 || !m_pArea) return;
+  // Over the second area: its drop marks.
   const int zone = m_pArea->HitTest(pt.x, pt.y);
   if (m_bDragFromList != 0 || zone == listarea::kZonePane || listarea::InPane(zone)) m_pArea->DragOver(pt.x, pt.y);
-  if (PtInRect(m_rcList, pt)) {
-    const bool onList = zone != -1 && (zone & kZoneMask) == listarea::kZonePane && (zone & kItemMask) == 2;
-    SetCursorIndex(m_table.playLists || onList || zone == listarea::kZoneEditPanel ? 3 : 5);
-  }
 }
 
 // ============================================================ window plumbing
@@ -600,7 +750,10 @@ void CPCMListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
   if (area == nullptr || !m_pDiscPane) return;
   const int record = m_pDiscPane->m_nCurrentItem;
-  const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, whole);
+  // With the File Album's own row selected in the main pane all its tracks
+  // go, as for a drag of the album.
+  const bool all = whole || m_pDiscPane->IsLabelStateSet();
+  const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, all);
   pcmtransfer::RegisterInLibrary(m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 

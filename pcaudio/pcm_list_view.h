@@ -12,6 +12,7 @@
 // transfer each makes.
 //
 // User-interface thread only.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,17 @@ extern const SplitViewTable kPlayList;
 inline constexpr int kStripWidth = 43;
 inline constexpr int kHintToggleSplit = 132;
 inline constexpr int kHintTransfer = 148;
+
+// One end of a drag: the hit code there (zone in bits 8-11, item in bits
+// 0-3) and the area holding it (0 main pane, 1 second area, -1 neither).
+struct DragEnd {
+  int code;
+  int area;
+};
+// The cursor index a drag shows (3 move, 4 copy, 5 no drop), starting from
+// the last one set. mainTakesTracks: the main pane's source panel takes
+// tracks dropped from it onto the second area (create option 0).
+int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, bool mainTakesTracks);
 }  // namespace splitview
 
 class CPcmSplitView : public CDiscView {
@@ -57,6 +69,11 @@ class CPcmSplitView : public CDiscView {
   bool OnTitleColumnCommand(unsigned command) override;
   void OnTimeModeCommand(unsigned command) override;
   bool OnCommand(unsigned command) override;
+  // Ctrl+Tab from the main pane of a split view goes to the second area;
+  // otherwise on to the next program window.
+  void OnCtrlTab() override;
+  // Activation returns to the area the view left (hint 152 forgets it).
+  void OnFrameActivate(int state, plat::HWND other, int minimised) override;
 
   // Split on: the window doubles its width (a minimised frame its restore
   // rectangle); off: it halves it.
@@ -67,6 +84,11 @@ class CPcmSplitView : public CDiscView {
 
   bool IsSplit() const { return m_bSplit != 0; }
   int GetFocusArea() const { return m_nFocusArea; }
+  // The keyboard-focus stops of an area (0 main pane, 1 second area).
+  const KeyHotSpot* GetFocusStops(int area) const { return area == 1 ? m_listSpots.data() : m_hotSpots.data(); }
+  int GetFocusStopCount(int area) const { return area == 1 ? m_nListSpotCount : m_nPaneSpotCount; }
+  // Makes an area's stops the ones keys walk and shows its current stop.
+  void SetFocusArea(int area);
   CPcmListArea* GetListArea() const { return m_pArea.get(); }
   CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
   plat::RECT GetMainRect() const { return m_rcMain; }
@@ -81,10 +103,20 @@ class CPcmSplitView : public CDiscView {
   void ResizeFrame(int width);
   void SaveSingleWindowRect();
   void ActivateAreaAt(plat::POINT pt);
-  void SetFocusArea(int area);
+  // The two focus lists: the main pane's (with the caption buttons when
+  // single, the strip's button when split) and the second area's (with the
+  // caption buttons when split).
+  void BuildPaneFocusStops(bool reset);
+  void BuildListAreaFocusStops(bool reset);
+  void RebuildFocusLists(bool reset);
+  void ShowFocusItem(int area);
+  int AddCaptionStops(KeyHotSpot* table, int n) const;
   bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
   bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
   void EndSplitDrag();
+  // The drag cursor for the pointer at pt; `last` is the index before the
+  // main pane's own rule ran.
+  void UpdateDragCursor(int last, plat::POINT pt);
   // The hints of a split view that the main pane alone does not answer;
   // true when handled.
   bool OnSplitHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& h, bool mine);
@@ -95,11 +127,16 @@ class CPcmSplitView : public CDiscView {
   std::unique_ptr<CPcmToolBar> m_pBar;
   int m_bSplit = 0;
   int m_nFocusArea = 0;
+  int m_nSavedFocusArea = 0;
   plat::RECT m_rcMain{};
   plat::RECT m_rcList{};
   plat::RECT m_rcStrip{};
   int m_bDragFromList = 0;
   int m_bSplitDrag = 0;
+  std::array<KeyHotSpot, kHotSpotCount> m_listSpots{};
+  int m_nListSpot = 0;
+  int m_nListSpotCount = 0;
+  int m_nPaneSpotCount = 0;
 };
 
 class CPCMListView : public CPcmSplitView {

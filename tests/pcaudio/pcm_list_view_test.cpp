@@ -15,6 +15,7 @@
 #include "platform/ui/sound.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "panes/pane_buttons.h"
+#include "panes/source_label.h"
 #include "sourcewin/file_edit_panel.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
@@ -156,6 +157,59 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   r.rig->Settle();
 }
 
+// The keys of the caption-button stops and of the strip's button in an
+// area's focus list.
+std::vector<int> CaptionAndStripKeys(const CPCMListView& view, int area) {
+  std::vector<int> keys;
+  const KeyHotSpot* stops = view.GetFocusStops(area);
+  for (int i = 0; i < view.GetFocusStopCount(area); ++i) {
+    const int key = stops[i].value;
+    if (key == '<' || key == '>' || key == VK_F4 || key == toolbar::kFocusKey) keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  // Single: the caption buttons follow the main pane's stops.
+  EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{'<', '>', VK_F4}));
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  // Split: the strip's button joins the main pane's list, the caption
+  // buttons move to the library's.
+  EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{toolbar::kFocusKey}));
+  EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
+  EXPECT_GT(view->GetFocusStopCount(1), 3) << "the library's own stops come too";
+
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  view->OnCtrlTab();
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "keys walk the library's stops";
+  const int stops = view->m_nHotSpotCount;
+  for (int i = 0; i < stops + 1; ++i) view->FocusNextGroup();
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "Tab stays within the library's stops";
+  EXPECT_LT(*view->m_pHotSpotIndex, view->GetFocusStopCount(1));
+
+  // Activation returns to the area the view left, unless hint 152 came.
+  view->OnFrameActivate(WA_INACTIVE, nullptr, 0);
+  view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
+  EXPECT_EQ(view->GetFocusArea(), 1);
+  view->OnFrameActivate(WA_INACTIVE, nullptr, 0);
+  view->SendSelfHint(152);
+  view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(0));
+  view->OnCtrlTab();
+
+  // Leaving split takes the keys back to the main pane.
+  r.Split(*view);
+  EXPECT_EQ(view->GetFocusArea(), 0);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(0));
+}
+
 TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   ViewRig r;
   ASSERT_TRUE(r.ok);
@@ -182,13 +236,26 @@ TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
   r.Split(*view);
   ASSERT_NE(view->GetPane(), nullptr);
   view->GetPane()->SetCurrentItem(album);
-  r.n.fileDeck->SetTrackFlags(1, 0x800, album);
-  r.n.fileDeck->SetTrackFlags(3, 0x800, album);
   const std::vector<std::string> before = r.LibraryTitles();
   view->Transfer(true);
   std::vector<std::string> want = before;
   for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
   EXPECT_EQ(r.LibraryTitles(), want);
+  // Without the whole album only the selected tracks go, unless the
+  // album's own row is selected in the main pane.
+  r.n.fileDeck->SelectAlbum(album, 0);
+  r.n.fileDeck->SetTrackFlags(1, 0x800, album);
+  r.n.fileDeck->SetTrackFlags(3, 0x800, album);
+  ASSERT_EQ(r.n.fileDeck->GetTrackFlags(3, album) & 0x800, 0x800);
+  view->Transfer(false);
+  for (const char* t : {"Harbour", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want);
+  view->GetPane()->GetSourcePanel()->GetLabel()->BeginTitleEdit(album, 0, false);
+  ASSERT_TRUE(view->GetPane()->IsLabelStateSet());
+  view->Transfer(false);
+  for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want);
+  view->GetPane()->GetSourcePanel()->GetLabel()->CancelTitleEdit();
 
   ASSERT_EQ(r.n.library->PlayDisc(r.n.library->GetCurrentDisc(), 1), 0);
   r.n.PumpLibrary();
@@ -325,3 +392,50 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
 }
 
 }  // namespace
+
+// The drag cursor of both split views: 3 move, 4 copy, 5 no drop. Codes:
+// 0x202 a track row, 0x201 another item of the track pane, 0x209 a
+// function-button panel, 0x101 an album row, 0x800 elsewhere.
+TEST(SplitViewDragCursor, FollowsEachViewsRule) {
+  using splitview::DragEnd;
+  struct Case {
+    const char* name;
+    const SplitViewTable* table;
+    int last;
+    DragEnd from, to;
+    bool mainTakesTracks;
+    int want;
+  };
+  const SplitViewTable* music = &splitview::kMusicList;
+  const SplitViewTable* play = &splitview::kPlayList;
+  const Case cases[] = {
+      {"tracks over the own track list", music, 0, {0x202, 0}, {0x202, 0}, true, 3},
+      {"tracks over the own album tree copy", music, 0, {0x202, 0}, {0x101, 0}, true, 4},
+      {"tracks in the list area over its selector keep the cursor", music, 5, {0x202, 1}, {0x101, 1}, true, 5},
+      {"tracks over a function panel", music, 0, {0x202, 0}, {0x209, 0}, true, 3},
+      {"tracks elsewhere in the own pane", music, 3, {0x202, 0}, {0x800, 0}, true, 5},
+      {"another pane item starts as a move", music, 0, {0x201, 0}, {0x209, 0}, true, 3},
+      {"another pane item off the panels", music, 0, {0x201, 0}, {0x202, 0}, true, 5},
+      {"an album drag keeps a cursor other than a move", music, 4, {0x101, 0}, {0x102, 0}, true, 4},
+      {"an album drag from a move", music, 3, {0x101, 0}, {0x109, 0}, true, 3},
+      {"tracks onto the library's track list", music, 0, {0x202, 0}, {0x202, 1}, true, 3},
+      {"tracks onto the library's selector", music, 3, {0x202, 0}, {0x101, 1}, true, 5},
+      {"an album row onto the library's track list", music, 3, {0x101, 0}, {0x202, 1}, true, 3},
+      {"an album row onto the library's selector", music, 3, {0x101, 0}, {0x101, 1}, true, 5},
+      {"an album row keeps a cursor other than a move", music, 0, {0x101, 0}, {0x202, 1}, true, 0},
+      {"a pane that takes no tracks across", music, 3, {0x202, 0}, {0x202, 1}, false, 5},
+      {"from the library back to the main pane", music, 3, {0x202, 1}, {0x202, 0}, true, 5},
+      {"tracks outside both areas keep the cursor", music, 4, {0x202, 0}, {-1, -1}, true, 4},
+      {"another pane item outside both areas", music, 5, {0x201, 0}, {-1, -1}, true, 3},
+      {"play list: back to the main pane", play, 3, {0x202, 1}, {0x202, 0}, true, 5},
+      {"play list: over the origin's own code", play, 0, {0x202, 0}, {0x202, 1}, false, 3},
+      {"play list: onto a selector copies", play, 0, {0x202, 0}, {0x101, 1}, false, 4},
+      {"play list: tracks over a function panel", play, 5, {0x202, 0}, {0x209, 0}, true, 3},
+      {"play list: tracks elsewhere", play, 3, {0x202, 0}, {0x203, 1}, true, 5},
+      {"play list: another pane item", play, 0, {0x201, 0}, {0x209, 1}, true, 3},
+      {"play list: album drag from a move", play, 3, {0x101, 0}, {0x202, 1}, true, 5},
+      {"play list: album drag keeps another cursor", play, 4, {0x101, 0}, {0x202, 1}, true, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(splitview::DragCursor(*c.table, c.last, c.from, c.to, c.mainTakesTracks), c.want) << c.name;
+}
