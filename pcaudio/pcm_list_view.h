@@ -61,7 +61,7 @@ class CPcmSplitView : public CDiscView {
   bool PreTranslateMessage(plat::MSG* msg) override;
   void OnCaptionButton(int index) override;
   bool IsWideLayout() const override { return m_bSplit != 0; }
-  // Part 0 (main pane), 1 (second area) or 2 (strip) of a client rectangle.
+  // Area 0 (main pane), 1 (second area) or 2 (strip) of a client rectangle.
   plat::RECT GetPaneRect(int part, const plat::RECT& client) const override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;

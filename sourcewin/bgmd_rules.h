@@ -22,7 +22,7 @@ inline constexpr int kPartDisc = 0;
 inline constexpr int kPartSecond = 1;
 inline constexpr int kPartStrip = 2;
 
-// Part 0 (the left half), 1 (the right half less the strip) or 2 (the strip
+// Area 0 (the left half), 1 (the right half less the strip) or 2 (the strip
 // between them, a pixel wider on each side) of a client rectangle.
 plat::RECT PaneRect(int part, const plat::RECT& client);
 // The rectangle a two-pane window stores as its single-pane place.
