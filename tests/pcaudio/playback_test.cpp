@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <thread>
 
 #include "pcaudio/pccd_play.h"
 #include "platform/core/clock.h"
@@ -318,8 +320,21 @@ TEST(Playback, ARequestToAStuckPlayThreadFailsAfterTheBound) {
   }
   changed.notify_all();
   EXPECT_EQ(engine->Player().GetDevice(), DriveAddress(0));  // served again once the drive answers
-  fake.SetAutoAdvance(true);  // the threads' short sleeps of the ending pass at once
+  // The ending's short sleeps need the clock to move, but slowly enough that
+  // the shutdown's own bound never runs out while the play thread is busy in
+  // the drive: an auto-advancing clock would jump straight to it and leave the
+  // thread running on this test's drive after it is gone.
+  std::atomic<bool> ended{false};
+  std::thread ticker([&] {
+    while (!ended) {
+      fake.Advance(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   engine.reset();
+  ended = true;
+  ticker.join();
+  EXPECT_LT(fake.NowMs() - start, kRequestBoundMs * 2) << "the ending never waited out its bound";
 }
 
 }  // namespace
