@@ -20,8 +20,11 @@ namespace {
 
 constexpr int kBack = 2239;
 constexpr int kMoreBack = 2244;
-// The lower buttons' records stand 350 pixels below the top strip.
+// The lower buttons' records count from the pane's lower reference line
+// (the bottom of the track area): URL and search 350 above it, the More
+// pair and BGMD 370 above it, on the line of the other panels' More.
 constexpr int kLowerLine = 350;
+constexpr int kMoreLine = 370;
 constexpr int kRefusedUrl = 63921;
 
 constexpr FuncButtonRow kRows[] = {
@@ -137,19 +140,19 @@ void CTunerPanel::Layout(std::span<const RECT> rects, bool redraw) {
   RECT strip{0, 0, 0, 0}, lower{0, 0, 0, 0};
   if (rects.size() >= 14) {
     strip = RECT{rects[8].left, rects[13].top, rects[13].right, rects[13].bottom};
-    lower = RECT{rects[8].left, rects[8].bottom - 20, rects[13].right, rects[8].bottom};
+    lower = RECT{rects[8].left, rects[8].bottom, rects[13].right, rects[8].bottom + 20};
   } else {
     RECT client{0, 0, 0, 0};
     if (!rects.empty()) client = rects.front();
     else if (OwnerHwnd() != nullptr) GetClientRect(OwnerHwnd(), &client);
     strip = client;
-    lower = RECT{client.left, client.bottom - 50, client.right, client.bottom - 30};
+    lower = RECT{client.left, client.bottom - 30, client.right, client.bottom - 10};
   }
   for (int i = 0; i < ButtonCount(); ++i) {
     const FuncButtonRow& r = Row(i);
     int x = strip.left + r.x, y = strip.top + r.y;
     if (i >= kUrl) {
-      y = lower.top + r.y - kLowerLine;
+      y = lower.top + r.y - (i >= kMoreFirst ? kMoreLine : kLowerLine);
       if (i == kMoreFirst || i == kMoreSecond) x = lower.right - 50;
       else if (i == kBgmd) x = lower.right - 92;
       else x = lower.left + r.x;

@@ -38,6 +38,18 @@ int Tuner::Step(int band) const {
   }
 }
 
+// The band key steps through the bands the unit has (those with a preset
+// table), in the order of its front panel: FM, AM, MW, SW, LW.
+int Tuner::NextBand() const {
+  static constexpr int kOrder[] = {kFm, kAm, kMw, kSw, kLw};
+  std::vector<int> bands;
+  for (int b : kOrder)
+    if (!st_.presets[size_t(b)].empty()) bands.push_back(b);
+  if (bands.size() < 2) bands = {kFm, kAm};
+  auto at = std::find(bands.begin(), bands.end(), st_.band);
+  return at == bands.end() || at + 1 == bands.end() ? bands.front() : *(at + 1);
+}
+
 Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), area_(p.area) {
   SetVersion(p.tuner_version);
   st_.presets = p.presets;
@@ -58,6 +70,7 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
   });
   On(0x0F, [this](const Request&) { Reply(0x70, StatusBytes()); });
   On(0x03, [this](const Request& r) {
+    if (r.p(0) == 0xFF) return Tune(NextBand(), st_.last_frequency[size_t(NextBand())]);  // the band key
     int band = r.p(0) & 0x7F;
     if (band > kSw) return NotNow(r);
     Tune(band, st_.last_frequency[size_t(band)]);
@@ -87,6 +100,7 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
     Reply(0x4A, {r.p(0), uint8_t(n), flags, uint8_t(f >> 8), uint8_t(f)});
   });
   On(0x50, [this](const Request& r) {
+    if (r.p(0) == 0xFF) return Tune(NextBand(), st_.last_frequency[size_t(NextBand())]);  // the band key
     int band = r.p(0) & 0x7F;
     if (band > kSw) return NotNow(r);
     Tune(band, r.p16(1));

@@ -37,6 +37,7 @@ class Tuner : public Unit {
 
  private:
   Bytes StatusBytes() const;
+  int NextBand() const;
   void Tune(int band, int frequency);
   void SeekOnce(int dir);
   State st_;

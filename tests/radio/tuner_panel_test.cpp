@@ -30,7 +30,8 @@ struct Rig {
     return view.Adopt(std::make_unique<CTunerPanel>(sourceType, &view, flags, &view.backDc),
                       [](CFuncPanel& f) { f.Layout(Rects(), false); });
   }
-  // The top strip from y 10, the lower line at y 100.
+  // The top strip from y 10, the lower reference line (the track area's
+  // bottom) at y 120.
   static std::array<RECT, 14> Rects() {
     auto r = paneltest::PaneRects();
     r[8] = RECT{0, 0, 400, 120};
@@ -89,6 +90,26 @@ TEST(TunerPanel, ShownButtonsByLayoutKindFlagsAndToggle) {
     rig.Press(CTunerPanel::kBgmd);
     ASSERT_EQ(rig.bar.Unit()->GetBgmdMode(&after), 0);
     EXPECT_NE(before, after);
+  }
+}
+
+TEST(TunerPanel, LowerButtonsStandOnTheTrackAreasBottomLine) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  CTunerPanel* panel = rig.Adopt(slot::kTuner, kWindow);
+  const int top = Rig::Rects()[13].top, bottom = Rig::Rects()[8].bottom, right = Rig::Rects()[13].right;
+  struct Case {
+    int button, x, y;
+  } const cases[] = {
+      {CTunerPanel::kBand, 108, top + 5},
+      {CTunerPanel::kUrl, 20, bottom + 2},      // below the tree, not over its frame
+      {CTunerPanel::kSearch, 50, bottom},
+      {CTunerPanel::kMoreFirst, right - 50, bottom},  // on the line of the other panels' More
+  };
+  for (const Case& c : cases) {
+    const RECT rc = panel->Button(c.button).GetRect();
+    EXPECT_EQ(rc.left, c.x) << "button " << c.button;
+    EXPECT_EQ(rc.top, c.y) << "button " << c.button;
   }
 }
 

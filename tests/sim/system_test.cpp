@@ -446,6 +446,11 @@ TEST(SimSystem, TunerPresetsAndStation) {
   std::vector<Bytes> r = Send(*s, 0xC1, 0x04);
   EXPECT_EQ(Params(r.at(0))[3] << 8 | Params(r.at(0))[4], 10009);
   EXPECT_EQ(Send(*s, 0xC1, 0xDE, {2}), std::vector<Bytes>{Frame(0xC9, 0xDD, {2})});
+  // Band 0xFF is the band key: it steps through the bands with presets (FM, AM here).
+  Send(*s, 0xC1, 0x03, {0xFF});
+  EXPECT_EQ(s->tuner()->state().band, sim::Tuner::kAm);
+  Send(*s, 0xC1, 0x03, {0xFF});
+  EXPECT_EQ(s->tuner()->state().band, sim::Tuner::kFm);
 }
 
 TEST(SimSystem, TimerClockAndPrograms) {
