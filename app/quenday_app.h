@@ -233,6 +233,11 @@ class CQuendayApp {
   std::array<int, 2> m_nLoopSound = {-1, -1};
   std::uintptr_t m_nEffectTimer = 0;
   std::uint8_t m_bLoopPlaying = 0;
+  // The recording window's sounds: the play state of the destination deck
+  // the effect-sound loop waits for (16 stop, 22 recording pause; 0 none),
+  // and the flag set while a recording runs from its start.
+  int m_nAwaitedDeckState = 0;
+  int m_nRecordingSound = 0;
   int m_nComInit = 0;
 
   plat::Window* m_pMainWnd = nullptr;

@@ -114,7 +114,9 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       return;
     case hdmsg::kSynchroFirst:
       // The unit records from the CD changer on its own: the program ends.
+      // A synchro recording the program's job runs is its own (states 2 to 5).
       if (m_i2c->State().synchroState != 21) return;
+      if (const int job = m_host.JobState(); job >= 2 && job <= 5) return;
       m_bOwnEdit = m_bMultiCopy = false;
       m_host.Ask(kSynchroQuit, false);
       m_host.SendToMain(kBeforeEnd);

@@ -328,6 +328,12 @@ int CHdRecJob::RecordFromInput(int inputSlot, bool start, int album) {
   return 0;
 }
 
+int CHdRecJob::RecordWithTitle(int album, std::string_view title) {
+  const int rc = RecordFromInput(MainFunction(), false, album);
+  m_pendingTitle = rc == 0 ? std::string(title) : std::string();
+  return rc;
+}
+
 int CHdRecJob::Start() {
   if (m_nState != kRegistered || !m_table || m_pSource == nullptr) return -1;
   StartSynchro();
@@ -510,6 +516,7 @@ void CHdRecJob::OnStopped() {
   if (m_own && m_own->first == 1 && m_own->entries.empty() && m_pHd != nullptr) m_pHd->SelectAlbum(m_nPreviousAlbum);
   m_nState = kIdle;
   m_own.reset();
+  m_pendingTitle.clear();
   m_nAlbum = m_nStored = 0;
   if (m_pHd != nullptr) m_pHd->Stop();
   Hint(20, 25, 1);
@@ -524,6 +531,12 @@ void CHdRecJob::OnTrackChanged() {
       e.track = track;
       e.state = 2;
       m_own->entries.push_back(e);
+      // The station a tuner drag armed the recording with names its track.
+      if (track == m_own->first && !m_pendingTitle.empty()) {
+        const std::string title = std::move(m_pendingTitle);
+        m_pendingTitle.clear();
+        SetEntryTitle(kTextFirst, track, title, m_nAlbum);
+      }
     }
     return;
   }

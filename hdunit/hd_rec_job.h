@@ -45,12 +45,18 @@ class CHdRecJob : public CAppRecJob {
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
   // Registers the source's selected tracks of a disc (whole disc: every
   // track) for recording into an album.
-  int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int album);
+  int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int album) override;
   int Start();
   int DeleteRegistered(int track, int album);
   // Records into an album from one of the main unit's inputs (a function
   // slot); with `start` the registered synchro recording starts instead.
   int RecordFromInput(int inputSlot, bool start, int album);
+  int RecordInto(int functionSlot, bool startJob, int album) override {
+    return RecordFromInput(functionSlot, startJob, album);
+  }
+  // Records the main unit's function into an album; the first track the
+  // unit adds takes the title.
+  int RecordWithTitle(int album, std::string_view title) override;
   void SetAllFlag(bool on) { m_nAllByte = on ? 255 : 1; }
   bool IsAllFlag() const { return m_nAllByte == 255; }
 
@@ -143,4 +149,5 @@ class CHdRecJob : public CAppRecJob {
   std::vector<std::string> m_artists;  // per entry, single-byte texts (index 0 the album)
   std::string m_ownAlbum[2][2];        // [artist][variant] of the unit's own recording
   std::unique_ptr<OwnRecording> m_own;
+  std::string m_pendingTitle;  // for the first track of an armed recording
 };

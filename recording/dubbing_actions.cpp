@@ -7,13 +7,13 @@
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
+#include "app/pccd_drive_api.h"
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window.h"
-#include "pcaudio/pccd_deck.h"
 #include "recording/dubbing_view.h"
 #include "recording/rec_job.h"
 #include "sourcewin/disc_pane.h"
@@ -63,9 +63,9 @@ constexpr int kEraseEndsQuietly[] = {-8015, -8020};
 
 // ================================================================== helpers
 
-CRecJob* CDubbingView::Job() const {
+CAppRecJob* CDubbingView::Job() const {
   CQuendayDoc* doc = Doc();
-  return doc != nullptr ? dynamic_cast<CRecJob*>(doc->GetRecJob()) : nullptr;
+  return doc != nullptr ? doc->GetRecJob() : nullptr;
 }
 
 int CDubbingView::JobState() const {
@@ -90,6 +90,8 @@ CDiscDeck* CDubbingView::TargetDevice() const {
   if (doc == nullptr) return nullptr;
   return m_nTargetType == slot::kHd ? doc->GetHdUnit() : static_cast<CDiscDeck*>(doc->GetMdA());
 }
+
+int CDubbingView::TargetDisc() const { return m_pTarget ? m_pTarget->m_nCurrentItem : 0; }
 
 void CDubbingView::ShowTargetError(int code) {
   std::string text;
@@ -160,7 +162,7 @@ int CDubbingView::SelectionRefusal(int sourceType, CDiscDeck* source, int disc) 
       if (files != nullptr && files->IsTrackFileMissing(track - 1, disc) != 0) return kIdsNotMusicFiles;
       if (source->GetTrackTime(disc, track) <= kShortestTrackSeconds) return kIdsTrackTooShort;
     } else {
-      auto* pcCd = dynamic_cast<CPccdDeck*>(source);
+      auto* pcCd = dynamic_cast<CPccdDriveApi*>(source);
       if (pcCd != nullptr && pcCd->IsDataTrack(track) != 0) return kIdsDataTracks;
     }
   }
@@ -171,7 +173,7 @@ int CDubbingView::SelectionRefusal(int sourceType, CDiscDeck* source, int disc) 
 
 void CDubbingView::RegisterByDrop(POINT from, POINT to) {
   CQuendayDoc* doc = Doc();
-  CRecJob* job = Job();
+  CAppRecJob* job = Job();
   if (doc == nullptr || !m_pSource || !m_pTarget) return;
   // 1. A DVD changer's video disc holds nothing to dub.
   if (m_nSourceType == slot::kDvdChanger) {
@@ -219,7 +221,7 @@ void CDubbingView::RegisterByDrop(POINT from, POINT to) {
 }
 
 void CDubbingView::RegisterSelection() {
-  CRecJob* job = Job();
+  CAppRecJob* job = Job();
   // 1. The tuner remembers its station for the recording; nothing is registered.
   if (m_nSourceType == slot::kTuner) {
     CTuner* tuner = Tuner();
@@ -304,7 +306,7 @@ void CDubbingView::EraseRegistered() {
 // ================================================================ recording
 
 void CDubbingView::Record() {
-  CRecJob* job = Job();
+  CAppRecJob* job = Job();
   CDiscDeck* target = TargetDevice();
   int state = JobState();
   if (m_nSourceType == slot::kTuner) {
@@ -330,7 +332,7 @@ void CDubbingView::Record() {
     RefreshBothDiscs();
     StartRecordingWait(kRecordWaitMs);
     StopEffectSound();
-    const int rc = job->RecordFromFunction(m_nSourceType, true);
+    const int rc = job->RecordInto(m_nSourceType, true, TargetDisc());
     if (rc != 0) {
       ShowTargetError(rc);
       EndRecordingWait();
@@ -344,7 +346,7 @@ void CDubbingView::Record() {
   }
   if (state == recstate::kIdle || state == recstate::kDeckRecording) {
     if (m_nTargetType != slot::kHd) RefreshBothDiscs();
-    const int rc = job->RecordFromFunction(m_nSourceType, false);
+    const int rc = job->RecordInto(m_nSourceType, false, TargetDisc());
     if (rc != 0) ShowTargetError(rc);
     return;
   }

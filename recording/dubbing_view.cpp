@@ -37,6 +37,11 @@ using namespace plat;
 namespace {
 
 constexpr int kDragThreshold = 2;
+// Effect sounds: the one played when an awaited deck state is reached, and
+// the looped one of a deck waiting in recording pause.
+constexpr int kSoundReached = 1;
+constexpr int kLoopSoundRecordPause = 2;
+constexpr int kRecordPauseState = 22;
 // The strip's REC cannot be pressed while hidden or greyed.
 constexpr std::uint32_t kRecUnusable = CSkinButton::kHidden | CSkinButton::kDisabled;
 // The drag rectangle: a list row's size around the pointer.
@@ -679,6 +684,8 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
       hd->EnterEditMode();
       hd->SetRemoteMode(2);
     }
+    if (const int lost = LostAssociation(m_nSourceType, MainUnit()); lost != 0)
+      CStackMarker().ShowErrorMessage(lost, MB_OK | MB_ICONEXCLAMATION);
     TakeShownAgain(show);
   } else {
     if (auto* md = dynamic_cast<CMdDeck*>(target)) md->SetRemoteMode(0);
@@ -690,6 +697,13 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
                             static_cast<CDiscDeck*>(doc->GetMdA())})
       if (deck != nullptr) deck->SetSelectModeBit(0x200, show != 0 ? 1 : 0);
   }
+}
+
+int CDubbingView::LostAssociation(int sourceType, const CSystemUnit* unit) {
+  if (unit == nullptr || unit->GetFunctionCode(sourceType) != CSystemUnit::kNoCode) return 0;
+  if (sourceType == slot::kAudioFile) return kIdsFileAssociation;
+  if (sourceType == slot::kPcCd) return kIdsPcCdAssociation;
+  return 0;
 }
 
 void CDubbingView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
@@ -709,7 +723,7 @@ void CDubbingView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/)
 }
 
 void CDubbingView::CloseSubWindow() {
-  CRecJob* job = Job();
+  CAppRecJob* job = Job();
   if (IsJobBusy()) {
     if (CStackMarker().ShowErrorMessage(kIdsCloseStopsRecording, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     if (job != nullptr && job->GetState() < 0) {
@@ -722,6 +736,14 @@ void CDubbingView::CloseSubWindow() {
   if (m_pTarget) m_pTarget->EndInPlaceEdit();
   if (m_bDragging) EndDrag(m_ptDragLast, false);
   HideOrAskToQuit();
+  // A system of a CD changer and the hard-disk unit returns to the CD
+  // from an input it has no source window for.
+  if (CSystemUnit* unit = MainUnit(); unit != nullptr && unit->GetLinkClass() == linkclass::kCdHd) {
+    const int current = unit->GetCurrentSlot();
+    constexpr int kListed[] = {slot::kCd, slot::kHd, slot::kMusicLibrary, slot::kWebRadio};
+    if (std::find(std::begin(kListed), std::end(kListed), current) == std::end(kListed))
+      unit->SelectFunction(slot::kCd);
+  }
 }
 
 // ================================================================ messages
@@ -730,15 +752,6 @@ bool CDubbingView::PreTranslateMessage(MSG* msg) { return CSubWindowView::PreTra
 
 LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
     case WM_LBUTTONDBLCLK:
       OnLButtonDblClk(static_cast<UINT>(wParam), PointFromLParam(lParam));
       return 0;
@@ -816,6 +829,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       if (h.m_nCategory == hint::kCategoryAll && m_bHidden == 0) CloseSubWindow();
       return;
     case 1: case 6: case 7:
+      if (h.m_nCategory == m_nCategory[kAreaTarget]) EndAwaitedState();
       HintAll(h);
       return;
     case srchint::kRecordingMode:
@@ -923,9 +937,23 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
   }
 }
 
+void CDubbingView::EndAwaitedState() {
+  CQuendayApp* app = CQuendayApp::Get();
+  CDiscDeck* target = TargetDevice();
+  if (app == nullptr || target == nullptr) return;
+  const int awaited = app->m_nAwaitedDeckState;
+  if ((awaited != playstate::kStop && awaited != kRecordPauseState) || target->GetPlayState() != awaited) return;
+  app->SetLoopSound(awaited == playstate::kStop ? -1 : kLoopSoundRecordPause, 1);
+  app->PlayEffectSound(kSoundReached, 0, 0);
+  app->m_nAwaitedDeckState = 0;
+}
+
 void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
   if (h.m_nValue1 == 1) {
-    if (CQuendayApp* app = CQuendayApp::Get()) app->StopEffectSound(0);
+    if (CQuendayApp* app = CQuendayApp::Get()) {
+      app->m_nRecordingSound = 1;
+      app->StopEffectSound(0);
+    }
     EndRecordingWait();
     RefreshBothDiscs();
     if (m_nSourceType == slot::kTuner) HintPane(m_pSource.get(), h);
@@ -941,6 +969,7 @@ void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
   } else {
     EndRecordingWait();
   }
+  if (CQuendayApp* app = CQuendayApp::Get()) app->m_nRecordingSound = 0;
   HintAll(h);
 }
 

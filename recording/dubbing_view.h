@@ -31,7 +31,7 @@ class CSystemUnit;
 class CDiscDeck;
 class CDiscPanel;
 class CDubDiscPanel;
-class CRecJob;
+class CAppRecJob;
 class CUpdateHint;
 
 class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
@@ -88,6 +88,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   static constexpr int kIdsMultipleGroups = 63415;
   static constexpr int kIdsAudioFileRefused = 63424;
   static constexpr int kIdsPcLibraryRefused = 63481;
+  static constexpr int kIdsFileAssociation = 63157;
+  static constexpr int kIdsPcCdAssociation = 63158;
   // Focus areas.
   enum Area { kAreaNone = -1, kAreaSource = 0, kAreaTarget = 1, kAreaStrip = 2 };
 
@@ -113,6 +115,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   // file that is gone (63181), a track of five seconds or less (63260), a
   // data track of the PC CD (63182); 0 when they can.
   static int SelectionRefusal(int sourceType, CDiscDeck* source, int disc);
+  // The message of a PC source whose function has lost its code on the
+  // unit (63157 the music files, 63158 the PC CD); 0 otherwise.
+  static int LostAssociation(int sourceType, const CSystemUnit* unit);
 
   CDubbingView();
   ~CDubbingView() override;
@@ -153,6 +158,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void RegisterByDrop(plat::POINT from, plat::POINT to);
   // Hint 22: the main unit's function changed.
   void FollowFunction(int slot);
+  // Hints 1, 6, 7 of the destination: ends the effect sounds' wait for the
+  // deck's stop (16) or recording pause (22) once the deck is there.
+  void EndAwaitedState();
   // Hint 100: a display-mode change for the panes of a category.
   void ChangeDisplayMode(int category, int mode);
   // A pane's mode button asked for a display mode.
@@ -207,9 +215,12 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void OnRecordingEnded(const CUpdateHint& h);
 
   // Recording and registration helpers.
-  CRecJob* Job() const;
+  // The document's recording job, of whichever destination.
+  CAppRecJob* Job() const;
   CDiscDeck* SourceDevice() const;
   CDiscDeck* TargetDevice() const;
+  // The destination pane's current disc (an MD disc or a hard-disk album).
+  int TargetDisc() const;
   int JobState() const;
   bool IsJobBusy() const;
   // A refusal or failure, with the destination's text for the code.
@@ -223,9 +234,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void Broadcast(int category, int code, int v1 = 0, int v2 = 0);
 
   // Mouse and drag.
-  void OnLButtonDown(plat::UINT flags, plat::POINT pt);
-  void OnLButtonUp(plat::UINT flags, plat::POINT pt);
-  void OnMouseMove(plat::UINT flags, plat::POINT pt);
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
+  void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   void OnLButtonDblClk(plat::UINT flags, plat::POINT pt);
   bool OnMouseWheel(plat::UINT flags, int delta, plat::POINT pt);
   void OnContextMenu(plat::POINT screen, bool keyboard);

@@ -87,8 +87,12 @@ class CRecJob : public CAppRecJob {
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
   virtual int Start();
   virtual int DeleteRegistered(int track, int disc);
-  virtual int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int mdDisc);
-  virtual int RecordWithTitle(int mdDisc, std::string_view title);
+  int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int mdDisc) override;
+  int RecordWithTitle(int mdDisc, std::string_view title) override;
+  // The recording window's start: the MD deck records on its current disc.
+  int RecordInto(int functionSlot, bool startJob, int /*mdDisc*/) override {
+    return RecordFromFunction(functionSlot, startJob);
+  }
   virtual int RegisterTracks(int sourceDisc, int mdDisc);
   virtual int RegisterDisc(int sourceDisc, int mdDisc);
   virtual bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);

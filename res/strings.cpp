@@ -244,6 +244,9 @@ constexpr StringRow kStrings[] = {
     {63151, "Cannot search data base.\n Cancel to exit."},
     {63153, "Changing the function will abort recording. Continue anyway?"},
     {63154, "Data cannot be deleted because it is in use."},
+    // The recording window when a PC source has lost its function code.
+    {63157, "The FileMedia association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the FileMedia function again."},
+    {63158, "The PCCD association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the PCCD function again."},
     {63159, "The current album cannot be deleted. Aborting deletion."},
     {63160, "My Album cannot be deleted. Aborting deletion."},
     {63162, "This image file cannot be displayed."},

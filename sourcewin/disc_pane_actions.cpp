@@ -273,8 +273,11 @@ void CDiscPanel::StartDrag(UINT /*flags*/, int x, int y) {
 bool CDiscPanel::CanStartTrackDrag(int x, int y) {
   if (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd) return false;
   const int code = HitTest(x, y);
+  // The hard-disk unit lists an album's tracks in list mode 2 (its tree's
+  // albums are records of kind 3); a drop there registers into the album.
+  const bool tracksListed = m_nListMode == 0 || (m_nSourceType == slot::kHd && m_nListMode == 2);
   return code != kZoneNone && (code & 0xF00) == kZoneList && ((code & 0xF) == 1 || (code & 0xF) == 2) &&
-         m_nListMode == 0;
+         tracksListed;
 }
 
 void CDiscPanel::TrackDragOver(int x, int y) {

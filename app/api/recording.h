@@ -31,4 +31,19 @@ class CAppRecJob : public CRecJobApi {
   // or the target cannot.
   virtual bool IsHighSpeed() const { return false; }
   virtual void SetHighSpeed(bool /*on*/) {}
+
+  // --- What the recording window asks, whatever the destination ----------------
+  // The destination disc is an MD disc or an album of the hard-disk unit.
+  // Each gives 0 or a code whose text the destination deck's GetErrorText
+  // gives; a job without the operation answers -10001.
+  // Registers the source's selected tracks of a disc (wholeDisc: all of them).
+  virtual int Register(CDiscDeck* /*source*/, bool /*wholeDisc*/, int /*sourceDisc*/, int /*targetDisc*/) {
+    return -10001;
+  }
+  // Records from the main unit's function: the registered tracks with
+  // startJob, else a plain recording into the destination disc.
+  virtual int RecordInto(int /*functionSlot*/, bool /*startJob*/, int /*targetDisc*/) { return -10001; }
+  // Arms a recording of the function into the destination disc whose new
+  // track takes the title (a tuner station's name).
+  virtual int RecordWithTitle(int /*targetDisc*/, std::string_view /*title*/) { return -10001; }
 };

@@ -2,7 +2,8 @@
 # starts the simulated stereo and the program (toolbar shown), waits for a
 # window by its title and reads its geometry, and ends both.
 #   xvfb_start PROGRAM STEREO_SIM     sets $work, $sim, $app; ok=0 on failure
-#                                     (XVFB_MAINBAR_VALUES: more bar values)
+#                                     (XVFB_MAINBAR_VALUES: more bar values;
+#                                     XVFB_PROFILE: another sim/profiles name)
 #   xvfb_wait_window TITLE            sets $id and $info once it is viewable
 #   get KEY                           a value of $info ("Width", "Map State")
 #   xvfb_finish                       ends the program and the stereo
@@ -13,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 xvfb_start() {
   local program=$1 sim_bin=$2
   local profile
-  profile="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/sim/profiles/k704vt.txt"
+  profile="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/sim/profiles/${XVFB_PROFILE:-k704vt}.txt"
   "$sim_bin" --config "$profile" > "$work/sim.out" 2>/dev/null &
   sim=$!
   for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done

@@ -117,7 +117,8 @@ class HostFrame : public plat::Window {
     if (doc->GetRecJob() != nullptr && doc->GetRecJob()->OnDeviceEvent(code, param)) return;
     for (CUnitComponent* m : {static_cast<CUnitComponent*>(doc->GetCdChanger()),
                               static_cast<CUnitComponent*>(doc->GetDvdChanger()),
-                              static_cast<CUnitComponent*>(doc->GetMdA()), static_cast<CUnitComponent*>(doc->GetMdB())})
+                              static_cast<CUnitComponent*>(doc->GetMdA()), static_cast<CUnitComponent*>(doc->GetMdB()),
+                              static_cast<CUnitComponent*>(doc->GetHdUnit())})
       if (m != nullptr && m->OnDeviceEvent(code, param)) return;
     if (doc->GetTuner() != nullptr) doc->GetTuner()->OnDeviceEvent(code, param);
   }

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/api/hd_unit.h"
 #include "app/api/radio.h"
 #include "app/part_registry.h"
 #include "mainbar/main_bar_view.h"
@@ -52,14 +54,17 @@ class DubbingProgram : public ::testing::Test {
     auto profile = sim::Profile::Parse(profileText, &error);
     ASSERT_TRUE(profile.has_value()) << error;
     mbtest::RigOptions options;
-    options.parts = [](CPartRegistry& r) {
+    options.parts = [this](CPartRegistry& r) {
       RegisterSourceWindowParts(r);
       RegisterRecordingParts(r);
       r.Provide<CStationDatabaseApi>(
           [](const PartContext&) -> std::unique_ptr<CStationDatabaseApi> { return std::make_unique<Stations>(); });
+      if (moreParts) moreParts(r);
     };
     rig = std::make_unique<mbtest::BarRig>(*profile, TAVREL_TEST_OUT_DIR, options);
     ASSERT_TRUE(rig->ok);
+    // The hard-disk unit starts once the program has come this far.
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(rig->doc->GetHdUnit())) hd->PostStartSignal();
     plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
     plat::test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT type) {
       boxes.push_back(text);
@@ -88,7 +93,10 @@ class DubbingProgram : public ::testing::Test {
     return frame != nullptr ? dynamic_cast<CDubbingView*>(frame->GetView()) : nullptr;
   }
   CRecJob* Job() const { return dynamic_cast<CRecJob*>(rig->doc->GetRecJob()); }
-  int JobState() const { return Job() != nullptr ? Job()->GetState() : -100; }
+  int JobState() const {
+    const CAppRecJob* job = rig->doc->GetRecJob();
+    return job != nullptr ? job->GetState() : -100;
+  }
   // Pumps until pred holds; with `playing` the stereo's time runs a second
   // every 20 ms of pumping. The bound only ends a failing test.
   template <class Pred>
@@ -112,6 +120,8 @@ class DubbingProgram : public ::testing::Test {
     return false;
   }
 
+  // Further subsystems' parts (the hard-disk unit's).
+  std::function<void(CPartRegistry&)> moreParts;
   std::unique_ptr<mbtest::BarRig> rig;
   std::vector<std::string> boxes;
   std::deque<int> answers;

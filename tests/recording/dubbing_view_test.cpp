@@ -11,10 +11,14 @@
 #include "sourcewin/rec_panel.h"
 #include "tests/recording/dubbing_rig.h"
 #include "app/api/pc_sources.h"
+#include "app/pccd_drive_api.h"
+#include "hdunit/hd_deck.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+
+void RegisterHdUnitParts(CPartRegistry& registry);
 
 using namespace plat;
 using dubtest::DubbingProgram;
@@ -210,10 +214,16 @@ TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {
   CTuner* tuner = rig->doc->GetTuner();
   ASSERT_NE(tuner, nullptr);
   const std::string name = dubtest::Stations().GetPresetName(tuner->GetPresetNo(), tuner->GetBand());
+  // The effect sounds wait for the deck's recording pause.
+  rig->app.StartEffectTimer();
+  rig->app.m_nAwaitedDeckState = 22;
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   // Nothing is registered: the deck waits in recording pause.
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckArmed; }));
   EXPECT_NE(tuner->GetSavedPreset(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return rig->app.m_nAwaitedDeckState == 0; }));
+  EXPECT_EQ(rig->app.GetLoopSound(1), 2) << "the pause's looped sound";
+  rig->app.SetLoopSound(-1, 1);
   // REC's hint returns the tuner to the station and releases the pause.
   rig->doc->Broadcast(CUpdateHint(hint::kCategoryMdA, CRecFuncPanel::kHintRecord, 0));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckRecording; }, true));
@@ -270,8 +280,9 @@ TEST_F(DubbingWindow, ClosingDuringARunAsksAndCancelKeepsItRunning) {
 
 namespace {
 
-// PC music files whose selection, lengths and missing files the test sets.
-class FakeFiles : public CDiscDeck, public CFileMediaApi {
+// A PC source (music files or the PC CD) whose selection, lengths, missing
+// files and data tracks the test sets.
+class FakeFiles : public CDiscDeck, public CFileMediaApi, public CPccdDriveApi {
  public:
   FakeFiles() = default;
   int GetSelectedTracks(std::vector<int>* out, int) override {
@@ -281,7 +292,13 @@ class FakeFiles : public CDiscDeck, public CFileMediaApi {
   int GetTrackTime(int, int track) override { return seconds.at(static_cast<std::size_t>(track - 1)); }
   int GetDiscText(int, std::string*, int) override { return 0; }
   int IsTrackFileMissing(int index, int) override { return index + 1 == missing ? 1 : 0; }
+  int GetDriveList(int*) override { return 0; }
+  int GetCurrentDrive() override { return -1; }
+  bool IsDriveAvailable(int) override { return false; }
+  int SelectDrive(int) override { return 0; }
+  int IsDataTrack(int track) const override { return track == data ? 1 : 0; }
   std::vector<int> selected;
+  int data = 0;
   std::vector<int> seconds{200, 5, 6, 180};
   int missing = 0;
 };
@@ -295,6 +312,7 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
     std::vector<int> selected;
     int missing;
     int refusal;
+    int data = 0;
   };
   const Case cases[] = {
       {"long tracks register", slot::kAudioFile, {1, 4}, 0, 0},
@@ -304,12 +322,16 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
       {"nothing selected", slot::kAudioFile, {}, 0, 0},
       {"the list ends at 0", slot::kAudioFile, {1, 0, 2}, 0, 0},
       {"other sources are not checked", slot::kCd, {2}, 2, 0},
+      {"a data track on the PC CD", slot::kPcCd, {1, 3}, 0, CDubbingView::kIdsDataTracks, 3},
+      {"PC CD audio tracks of any length", slot::kPcCd, {1, 2}, 0, 0, 3},
+      {"the changer's data tracks are not asked", slot::kCd, {3}, 0, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFiles files;
     files.selected = c.selected;
     files.missing = c.missing;
+    files.data = c.data;
     EXPECT_EQ(CDubbingView::SelectionRefusal(c.sourceType, &files, 1), c.refusal);
   }
 }
@@ -340,4 +362,132 @@ TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
   // Undo takes the destination's last entry when none is selected.
   ctrl('U');
   EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
+}
+
+namespace {
+
+// A stereo without the MD deck: the recording window records to an album
+// of the hard-disk unit.
+std::string HdRecorder() {
+  return "model HXR-K704VT\nunits main cd tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+         "function cd\n"
+         "cd 1\n  title Short One\n  track 0:06 Alpha\n  track 0:07 Beta\n  track 0:05 Gamma\n"
+         "tuner\n  band fm\n  fm 87.50 89.10 91.30\n"
+         "timer\n  clock 2024-05-04 09:30\n"
+         "hd\n  album 1 Mornings\n  track 0:30 Kettle\n  album 2 Evenings\n  track 0:40 Lamp\n"
+         "  album 501 Favourites\n  current 1\n";
+}
+
+}  // namespace
+
+TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(HdRecorder());
+  CDiscDeck* hd = rig->doc->GetHdUnit();
+  ASSERT_NE(hd, nullptr);
+  // The bar takes clicks once the unit's manager has started.
+  auto* deck = dynamic_cast<CHdDeck*>(hd);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  test::Flush();
+  CDubbingView* view = OpenWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetTargetType(), slot::kHd);
+  CAppRecJob* job = rig->doc->GetRecJob();
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetSourcePane()) == 3; }));
+  const int album = hd->GetCurrentDisc();
+  ASSERT_EQ(album, 1);
+  auto unitTitles = [&] {
+    std::vector<std::string> titles;
+    for (int t = 1; t <= hd->GetTrackCount(album); ++t) {
+      std::string title;
+      hd->GetTrackTitle(kTextFirst, t, &title, album);
+      titles.push_back(title);
+    }
+    return titles;
+  };
+  // Three dragged tracks follow the album's own; Undo takes the last back.
+  for (int row : {1, 2, 3}) Drag(view, RowPoint(view->GetSourcePane(), row), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(JobState(), recstate::kRegistered) << dragShown << " " << dragCursor << " " << (boxes.empty() ? "" : boxes.front());
+  EXPECT_EQ(job->GetRegisteredCount(album), 3);
+  // (The unit's own titles stay empty: its album copy is not read.)
+  EXPECT_EQ(unitTitles(), (std::vector<std::string>{"", "Alpha", "Beta", "Gamma"}));
+  test::KeyDown(VK_CONTROL, view->GetSafeHwnd());
+  test::PressKey('U', view->GetSafeHwnd());
+  test::KeyUp(VK_CONTROL, view->GetSafeHwnd());
+  test::Flush();
+  EXPECT_EQ(unitTitles(), (std::vector<std::string>{"", "Alpha", "Beta"}));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_registered.png")));
+
+  // R records them in synchro; the unit's album ends with their titles.
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
+  EXPECT_TRUE(PumpUntil([&] { return view->GetAnimationFrame() >= 0; }, true));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_recording.png")));
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
+  rig->stereo.Sync();
+  const sim::HdAlbum* recorded = rig->stereo.Hd().Album(1);
+  ASSERT_NE(recorded, nullptr);
+  ASSERT_EQ(recorded->tracks.size(), 3u);
+  EXPECT_EQ(recorded->tracks[1].title, "Alpha");
+  EXPECT_EQ(recorded->tracks[2].title, "Beta");
+  EXPECT_TRUE(PumpUntil([&] { return !view->IsAnimating() && view->IsReady(); }, true));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(DubbingWindow, TheDestinationsHintsEndTheSoundsWaitForItsState) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(rig->doc->GetMdA()->GetPlayState(), playstate::kStop);
+  CQuendayApp& app = rig->app;
+  app.StartEffectTimer();
+  struct Case {
+    const char* name;
+    int awaited, category, code;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"the stop reached", 16, hint::kCategoryMdA, 1, true},
+      {"a time hint of the stopped deck", 16, hint::kCategoryMdA, 6, true},
+      {"a recording pause not reached", 22, hint::kCategoryMdA, 7, false},
+      {"the source's hint", 16, hint::kCategoryCdChanger, 1, false},
+      {"another code", 16, hint::kCategoryMdA, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.m_nAwaitedDeckState = c.awaited;
+    app.SetLoopSound(2, 1);
+    rig->doc->Broadcast(CUpdateHint(c.category, c.code, 0));
+    test::Flush();
+    EXPECT_EQ(app.m_nAwaitedDeckState, c.ends ? 0 : c.awaited);
+    EXPECT_EQ(app.GetLoopSound(1), c.ends ? -1 : 2);
+  }
+  app.m_nAwaitedDeckState = 0;
+  app.SetLoopSound(-1, 1);
+}
+
+TEST_F(DubbingWindow, APcSourceThatLostItsFunctionCodeIsNamed) {
+  Start();
+  CSystemUnit* unit = rig->Unit();
+  struct Case {
+    const char* name;
+    int sourceType;
+    bool lost;
+    int message;
+  };
+  const Case cases[] = {
+      {"music files without a code", slot::kAudioFile, true, CDubbingView::kIdsFileAssociation},
+      {"the PC CD without a code", slot::kPcCd, true, CDubbingView::kIdsPcCdAssociation},
+      {"music files with their code", slot::kAudioFile, false, 0},
+      {"the CD changer is never named", slot::kCd, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int kept = unit->SetFunctionCode(c.sourceType, c.lost ? CSystemUnit::kNoCode : 0x21);
+    EXPECT_EQ(CDubbingView::LostAssociation(c.sourceType, unit), c.message);
+    unit->SetFunctionCode(c.sourceType, kept);
+  }
+  EXPECT_EQ(CDubbingView::LostAssociation(slot::kPcCd, nullptr), 0);
 }
