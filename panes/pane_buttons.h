@@ -47,6 +47,8 @@ class CPaneButtons {
   virtual std::uint32_t GetButtonState(int button) = 0;
   // Erases the whole disc or album (all) or the selected tracks of the list.
   virtual void EraseSelection(int all, void* trackList) = 0;
+  // The page of the panel's More pair (0 or 1); panels without one ignore it.
+  virtual void SetMoreState(int /*page*/) {}
   // The shown buttons as keyboard hot spots of a group (from index on);
   // returns the next free index.
   virtual int AddHotSpots(KeyHotSpot* /*table*/, int index, int /*group*/) { return index; }

@@ -205,6 +205,14 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   void ListMouseEvent(plat::UINT message, plat::UINT flags, int x, int y);
   void SetGroupListOption(int value);
   bool IsLabelPressed() const;
+  // The time part's display mode (1, the total, without a time part).
+  int GetTimePartState() const;
+  // The status strip's state as the file-edit panel's More page.
+  void SetFuncPanelFlag(int value);
+  // Hard-disk unit: albums run 1 to the album count, play lists above it.
+  // An album on the other side of that line than the current item becomes
+  // both button panels' current item.
+  void SetHdAlbum(int album);
   // Asks the view to rebuild its keyboard hot spots (source category,
   // 140, -16, 0, display flags); the view draws with its own context.
   void RequestHotSpotRefresh();

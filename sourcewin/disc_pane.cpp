@@ -183,6 +183,7 @@ void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
     m_nMediaRows = tree->GetEntryCount();
   }
   if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  m_pSourcePanel->SetFuncPanelFlag(IsStatusStripShown() ? 1 : 0);
   if (m_nSourceType == slot::kMd && !IsInfoPane() && !m_pRecMode) CreateRecModeButton();
 }
 

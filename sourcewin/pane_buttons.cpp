@@ -26,6 +26,9 @@ class FuncPanelButtons : public CPaneButtons {
   bool IsOnButton(plat::POINT pt, int button) override { return m_panel->HitTestButton(pt, button) != 0; }
   std::uint32_t GetButtonState(int button) override { return m_panel->GetButtonStateByIndex(button); }
   void EraseSelection(int all, void* trackList) override { m_panel->EraseSelection(all, trackList); }
+  void SetMoreState(int page) override {
+    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetMoreState(page);
+  }
   int AddHotSpots(KeyHotSpot* table, int index, int group) override {
     return m_panel->AddNavigatorItems(table, index, group);
   }
