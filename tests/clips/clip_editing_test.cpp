@@ -142,6 +142,7 @@ TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {
     view.ReloadClip();
   }
   r.Play(1);
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetElapsedSeconds() != at; }));  // a second without a mark
   ClickTool(view, CClipView::kAddMark);
   EXPECT_EQ(boxes, std::vector<std::string>{Text(CClipView::kIdsMarksFull)});
   EXPECT_EQ(Record(view).clipCount, 99);
