@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/sub_window_view.h"
 #include "units/update_hint.h"
@@ -223,6 +224,18 @@ TEST(SubWindowKeys, BorderHitTestAndCursors) {
     EXPECT_EQ(f.view.HitTestBorder(c.x, c.y), c.code) << c.x << "," << c.y;
     EXPECT_EQ(CSubWindowView::BorderCursor(c.code), c.cursor) << c.x << "," << c.y;
   }
+}
+
+// The view's own pointers (link, dragged titles, no drop, splitter) and the
+// grip's corner come drawn from the program's pictures, none falls back.
+TEST(SubWindowKeys, CursorsAndCornerAreDrawnPictures) {
+  Fixture f;
+  for (int i = CSubWindowView::kCurLink; i < CSubWindowView::kCursorCount; ++i) {
+    const Cursor& c = f.view.GetCursorOf(i);
+    EXPECT_EQ(c.StandardId(), 0) << CSubWindowView::kCursorIds[i];
+    EXPECT_FALSE(c.Image().IsNull()) << CSubWindowView::kCursorIds[i];
+  }
+  EXPECT_TRUE(HasBitmap(CSubWindowView::kCornerBitmap));
 }
 
 }  // namespace
