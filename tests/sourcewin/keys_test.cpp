@@ -177,6 +177,24 @@ TEST(SubWindowKeys, ShortcutsAndEnterClickTheirSpots) {
   }
 }
 
+// Delete and F5 click the spot whose key they are, wherever the focus is;
+// without such a spot they do nothing.
+TEST(SubWindowKeys, DeleteAndF5ClickTheSpotOfTheirKey) {
+  for (int key : {VK_DELETE, VK_F5}) {
+    SCOPED_TRACE(key);
+    Fixture f;
+    Press(f, {Dn(key), Up(key)});
+    EXPECT_TRUE(f.view.clicks.empty());
+    SetKeyHotSpot(f.view.spots.data(), 1, 1, 40, 10, 60, 30, 1, 0xAC847C, 0, key);
+    f.view.index = 6;
+    Press(f, {Dn(key), Up(key)});
+    ASSERT_EQ(f.view.clicks.size(), 1u);
+    EXPECT_EQ(f.view.clicks[0].x, 57);
+    EXPECT_EQ(f.view.clicks[0].y, 20);
+    EXPECT_EQ(f.view.index, 6);
+  }
+}
+
 TEST(SubWindowKeys, HeldCtrlUpRepeatsOnItsTimerAndPassesTheGateEvery500Ms) {
   Fixture f;
   const HWND v = f.view.GetSafeHwnd();
