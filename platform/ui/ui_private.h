@@ -246,5 +246,8 @@ void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);
 void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id);
 void ApplyCursor();
 bool IsOffscreen();
+// Whether shaped top-levels paint see-through pixels outside their shapes
+// (the desktop does not cut them).
+bool PaintsShapes();
 
 }  // namespace plat::detail
