@@ -15,6 +15,7 @@
 
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
+#include "skin/skin_button.h"
 
 class CAnimeBitmap;
 
@@ -34,6 +35,9 @@ class CTunerPresetList : public CSourceListEx {
   static constexpr int kListKind = 8;
   static constexpr int kMarkBits = 0x300;
   static constexpr int kRegionUnread = 7;
+  // The glyph cell's marks on the shared atlas: a free row, a chosen one.
+  static constexpr int kGlyphFree = 45;
+  static constexpr int kGlyphChosen = 46;
 
   CTunerPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                    plat::Dc* backBuffer);
@@ -80,6 +84,14 @@ class CTunerPresetList : public CSourceListEx {
   void DrawTimeCell(plat::Dc& dc, int row, plat::RECT rowRect) override;
   void GetMarkRect(plat::RECT* rc, plat::RECT rowRect) override;
   int GetDropRow(int x, int y, int flag, int limit) override;
+  // The glyph cell: the chosen mark on a selected row, the free one
+  // elsewhere, lit when the row is selected or the unit plays its preset.
+  void DrawRowMark(plat::Dc& dc, int row, plat::RECT rowRect, int mark) override;
+  // Where a double click counts in the owner's client rectangle: from
+  // (left + 105, top + 61) to (right / 2 - 42 in a split window, else
+  // right - 24; bottom - 67).
+  static plat::RECT DoubleClickArea(plat::RECT client, std::uint32_t flags);
+  plat::RECT GetDoubleClickArea() const;
 
  protected:
   // Whether a point lies on the row's title cell.
@@ -89,6 +101,7 @@ class CTunerPresetList : public CSourceListEx {
   int m_nPressX = -1;
   int m_nPressY = -1;
   CDropMarker m_drop;
+  CSkinButton m_glyphs[2];
 };
 
 class CWebRadioPresetList : public CTunerPresetList {
@@ -97,6 +110,8 @@ class CWebRadioPresetList : public CTunerPresetList {
   static constexpr int kStripPlaying = 2436;
   static constexpr int kStripPlayingSelected = 2437;
   static constexpr plat::UINT kAnimationMs = 500;
+  // A stored rename tells the panes (category 21, this code, 0).
+  static constexpr int kHintRenamed = 21;
 
   CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                       plat::Dc* backBuffer);
