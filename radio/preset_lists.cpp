@@ -110,6 +110,8 @@ bool CTunerPresetList::OnTitle(int x, int y, int row) {
 void CTunerPresetList::OnLButtonDown(plat::UINT flags, int x, int y) {
   m_nPressX = x;
   m_nPressY = y;
+  const int pressed = HitTest(x, y);
+  m_nPressState = pressed >= 1 && pressed <= m_nRowCount ? GetRowState(pressed) : 0;
   CSkinListBase::OnLButtonDown(flags, x, y);
   m_nPressX = m_nPressY = -1;
   const int row = HitTest(x, y);
@@ -169,6 +171,11 @@ void CTunerPresetList::GetRowTexts(int row, std::string* first, std::string* sec
   second->clear();
   CStationDatabaseApi* db = GetStationDatabase();
   *first = db != nullptr && m_pTuner != nullptr ? db->GetPresetName(row, m_pTuner->GetBand()) : std::string();
+}
+
+void CTunerPresetList::GetEditText(int row, int, std::string* text) {
+  std::string second;
+  GetRowTexts(row, text, &second);
 }
 
 int CTunerPresetList::SetRowName(int, int row, const std::string& text, int) {
@@ -383,6 +390,10 @@ void CWebRadioPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg
 
 void CWebRadioPresetList::StopPlayAnimation() {
   if (sourcelist::StopsPlayAnimation(m_dwFlags)) DeleteAnimation(true);
+}
+
+bool CWebRadioPresetList::IsEditClick(int x, int y, int row) {
+  return CTunerPresetList::IsEditClick(x, y, row) && IsSelectedState(m_nPressState);
 }
 
 int CWebRadioPresetList::GetEditKind(int, int) {

@@ -77,6 +77,8 @@ class CTunerPresetList : public CSourceListEx {
   void GetNumberText(int row, std::string* text) override;
   void GetRowTexts(int row, std::string* first, std::string* second) override;
   void GetTitleTexts(int row, std::string* first, std::string* second) override { GetRowTexts(row, first, second); }
+  // The editor starts on the row's name.
+  void GetEditText(int row, int line, std::string* text) override;
   int SetRowName(int name, int row, const std::string& text, int pasting) override;
   int OnRowClicked(int row) override;
   // Selects the row alone and makes it the caret row.
@@ -100,6 +102,8 @@ class CTunerPresetList : public CSourceListEx {
   int m_nRegion = kRegionUnread;
   int m_nPressX = -1;
   int m_nPressY = -1;
+  // The pressed row's state before the press changed it.
+  int m_nPressState = 0;
   CDropMarker m_drop;
   CSkinButton m_glyphs[2];
 };
@@ -131,7 +135,11 @@ class CWebRadioPresetList : public CTunerPresetList {
   // No frequency: the title runs to 7 pixels from the right edge.
   void GetMarkRect(plat::RECT* rc, plat::RECT r) override { *rc = plat::RECT{r.right - 7, r.top, r.right - 7, r.bottom}; }
   int GetEditKind(int row, int line) override;
+  // Only a press on the title of a row marked before it opens the editor,
+  // so the second press of a double click reaches the list.
+  bool IsEditClick(int x, int y, int row) override;
   void Paint(plat::Dc& dc) override;
+  // Plays the station under the point.
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
   // The playing station (state 0x300 or 0x12 without the selection) gets
   // the animated mark; another row loses it.

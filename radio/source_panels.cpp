@@ -332,8 +332,8 @@ void CWebRadioSourcePanel::Create(std::uint32_t titleMode, int) { CTunerSourcePa
 void CWebRadioSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
   CSkinListBase* list = GetShownList();
   if (list == nullptr || !Inside(list->GetListRect(), x, y)) return;
-  if (list == m_pPresets.get()) m_pPresets->OnLButtonDblClk(flags, x, y);
-  else m_pBands->OnLButtonDblClk(flags, x, y);
+  if (list != m_pPresets.get()) m_pBands->OnLButtonDblClk(flags, x, y);
+  else if (Inside(m_pPresets->GetDoubleClickArea(), x, y)) m_pPresets->OnLButtonDblClk(flags, x, y);
 }
 
 void CWebRadioSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) {

@@ -219,6 +219,16 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   // A stored rename tells the panes (21, 21, 0).
   EXPECT_EQ(list.SetRowName(0, 2, "Pier Talk", 0), 0);
   EXPECT_EQ(rig.view.CountHints(CWebRadioPresetList::kHintRenamed, CWebRadioPresetList::kHintRenamed), 1);
+  // A press on a title marks the row; only a press on the title of a row
+  // marked before opens the editor, on the station's name.
+  rig.Click(rig.view.RowPoint(2, 120));
+  EXPECT_TRUE(list.GetRowState(2) & kRowSelected);
+  EXPECT_EQ(list.GetEditBox(), nullptr);
+  rig.Click(rig.view.RowPoint(2, 120));
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  EXPECT_EQ(list.GetEditBox()->GetText(), "Pier Talk");
+  test::PressKey(VK_ESCAPE, list.GetEditBox()->GetSafeHwnd());
+  ASSERT_TRUE(test::Flush());
 
   // The playing station's row carries the two-frame mark on its own timer.
   deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
@@ -246,7 +256,13 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   ASSERT_EQ(deck->SetPresetUrl(5, server.Url("/tone.wav")), 0);
   // The stream opens while the press is handled: the test waits on what
   // it shows, not on the message queue.
-  const POINT row5 = rig.view.RowPoint(5, 80);
+  // Left of the panel's double-click area nothing plays.
+  const RECT area = list.GetDoubleClickArea();
+  ASSERT_EQ(area.left, 105);
+  rig.DoubleClick(POINT{area.left - 10, rig.view.RowPoint(5, 0).y});
+  EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+  EXPECT_TRUE(server.Requests().empty());
+  const POINT row5 = rig.view.RowPoint(5, 120);
   test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
   EXPECT_TRUE(rig.bar.PumpUntil(
       [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))
