@@ -259,7 +259,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   // Left of the panel's double-click area nothing plays.
   const RECT area = list.GetDoubleClickArea();
   ASSERT_EQ(area.left, 105);
-  rig.DoubleClick(POINT{area.left - 10, rig.view.RowPoint(5, 0).y});
+  rig.DoubleClick(POINT{area.left - 10, rig.view.RowPoint(7, 0).y});
   EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
   EXPECT_TRUE(server.Requests().empty());
   const POINT row5 = rig.view.RowPoint(5, 120);
