@@ -7,7 +7,23 @@
 
 namespace {
 constexpr plat::WPARAM kFunctionChangeReport = 0xC870;
+
+plat::DialogTemplate PresetTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 200;
+  t.cy = 167;
+  t.style = plat::WS_POPUP | plat::DS_CENTER;
+  using plat::ControlKind;
+  const plat::DWORD owner = plat::BS_OWNERDRAW;
+  t.controls = {
+      {ControlKind::Button, presetdlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
+      {ControlKind::Button, presetdlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
+  };
+  return t;
+}
 }  // namespace
+
+CPresetMemoryDlg::CPresetMemoryDlg(plat::HWND parent) : CSkinnedDialog(PresetTemplate(), parent) {}
 
 void CPresetMemoryDlg::AnnounceOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);

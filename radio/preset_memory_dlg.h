@@ -14,7 +14,9 @@ class CUnitDocument;
 
 class CPresetMemoryDlg : public CSkinnedDialog {
  public:
-  using CSkinnedDialog::CSkinnedDialog;
+  // Both dialogs stand on one template with the Memory and Memory Cancel
+  // buttons (the web radio's window is made smaller when it opens).
+  explicit CPresetMemoryDlg(plat::HWND parent);
 
   virtual void OnMemory() = 0;
   virtual void OnMemoryCancel() = 0;
@@ -45,4 +47,7 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // Opening: MD-A is told, then this becomes the application's modal
   // dialog.
   void AnnounceOpen();
+  static bool Inside(const plat::RECT& r, plat::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  }
 };

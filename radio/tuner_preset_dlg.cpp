@@ -38,24 +38,6 @@ constexpr plat::RECT kNameArea{186, 101, 300, 117};
 constexpr std::array<plat::POINT, 3> kBandButtons{{{44, 142}, {97, 142}, {150, 142}}};
 constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 143}}};
 
-plat::DialogTemplate PresetTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 167;
-  t.style = plat::WS_POPUP | plat::DS_CENTER;
-  using plat::ControlKind;
-  const plat::DWORD owner = plat::BS_OWNERDRAW;
-  t.controls = {
-      {ControlKind::Button, CTunerPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
-      {ControlKind::Button, CTunerPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
-  };
-  return t;
-}
-
-bool Inside(const plat::RECT& r, plat::POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // A name of more than 20 bytes ends with "..." after the characters that
 // fit before the 20th byte.
 std::string ShortName(const std::string& name) {
@@ -68,7 +50,7 @@ std::string ShortName(const std::string& name) {
 }  // namespace
 
 CTunerPresetDlg::CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent)
-    : CPresetMemoryDlg(PresetTemplate(), parent),
+    : CPresetMemoryDlg(parent),
       m_nav(this),
       m_pStations(stations),
       m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),

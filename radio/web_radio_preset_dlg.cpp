@@ -24,29 +24,10 @@ constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 constexpr int kResetHintCode = 16;
 constexpr int kClientWidth = 300, kClientHeight = 262;
 
-// The tuner dialog's template; the window is made smaller when it opens.
-plat::DialogTemplate PresetTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 167;
-  t.style = plat::WS_POPUP | plat::DS_CENTER;
-  using plat::ControlKind;
-  const plat::DWORD owner = plat::BS_OWNERDRAW;
-  t.controls = {
-      {ControlKind::Button, CWebRadioPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
-      {ControlKind::Button, CWebRadioPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
-  };
-  return t;
-}
-
-bool Inside(const plat::RECT& r, plat::POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 CWebRadioPresetDlg::CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent)
-    : CPresetMemoryDlg(PresetTemplate(), parent), m_nav(this), m_pDeck(deck) {
+    : CPresetMemoryDlg(parent), m_nav(this), m_pDeck(deck) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
