@@ -383,6 +383,26 @@ bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<in
   return true;
 }
 
+void CFuncPanel::SetMoreState(int state) {
+  m_nMore = state != 0 ? 1 : 0;
+  ShowMorePair();
+}
+
+void CFuncPanel::ShowMorePair() {
+  if (m_nMoreFirst < 0) return;
+  const int first = m_nMoreFirst, second = m_nMoreFirst + 1;
+  if (!IsButtonShown(first) && !IsButtonShown(second)) return;
+  ShowOneOf(m_nMore == 0 ? first : second, m_nMore == 0 ? second : first);
+}
+
+bool CFuncPanel::ToggleMore(int hintCode) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  SendHint(hintCode, 0);
+  if (!*alive) return false;
+  SetMoreState(m_nMore == 0 ? 1 : 0);
+  return true;
+}
+
 void CFuncPanel::ShowOneOf(int shown, int hidden) {
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;

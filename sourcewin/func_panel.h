@@ -169,6 +169,10 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // The state word of the button whose record carries the number; 0x8000
   // when none does.
   std::uint32_t GetButtonStateByIndex(int number) const;
+  // The More pair of a panel that has one: two buttons in one place, the
+  // first shown in state 0, the second in state 1.
+  void SetMoreState(int state);
+  int GetMoreState() const { return m_nMore; }
 
   // --- What the panels use -----------------------------------------------------
   virtual void RemoveTool(int button);
@@ -232,6 +236,13 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // hidden and loses its tool; the other loses its pressed look, is drawn
   // and gets its tool.
   void ShowOneOf(int shown, int hidden);
+  // The More pair starts at button `first` (the second is first + 1).
+  void SetMorePair(int first) { m_nMoreFirst = first; }
+  // Shows the pair's button of the current state (when either shows).
+  void ShowMorePair();
+  // A press on the pair: the hint, then the other state; false when the
+  // panel was deleted meanwhile.
+  bool ToggleMore(int hintCode);
   // Sends a hint (category of the panel's source) to every view.
   void SendHint(int code, int value = 0) const;
   void SendHintTo(int category, int code, int value = 0) const;
@@ -258,8 +269,10 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nSelNode = -1;
   int m_nSelKind = 0;
   int m_nSelFlag = 0;
+  int m_nMore = 0;
 
  private:
+  int m_nMoreFirst = -1;
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;
   int m_nCreateIdBase = 0;

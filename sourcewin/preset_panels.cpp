@@ -138,7 +138,9 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 // --- CWebRadioFuncPanel -----------------------------------------------------------
 
 CWebRadioFuncPanel::CWebRadioFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
+  SetMorePair(kMoreFirst);
+}
 
 void CWebRadioFuncPanel::Create() {
   CFuncPanel::Create();
@@ -183,16 +185,6 @@ void CWebRadioFuncPanel::UpdateButtons() {
   ShowMorePair();
 }
 
-void CWebRadioFuncPanel::ShowMorePair() {
-  if (!IsButtonShown(kMoreFirst) && !IsButtonShown(kMoreSecond)) return;
-  ShowOneOf(m_nMore == 0 ? kMoreFirst : kMoreSecond, m_nMore == 0 ? kMoreSecond : kMoreFirst);
-}
-
-void CWebRadioFuncPanel::SetMoreState(int state) {
-  m_nMore = state != 0 ? 1 : 0;
-  ShowMorePair();
-}
-
 int CWebRadioFuncPanel::AddNavigatorItemsMain(KeyHotSpot* table, int first, int group) {
   return AddNavigatorItemRange(table, first, group, kPlay, kEdit);
 }
@@ -222,9 +214,7 @@ void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kMoreFirst:
     case kMoreSecond:
-      SendHint(kHintStatusStrip, 0);
-      if (!*alive) return;
-      SetMoreState(m_nMore == 0 ? 1 : 0);
+      if (!ToggleMore(kHintStatusStrip)) return;
       break;
     default: break;
   }

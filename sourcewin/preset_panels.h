@@ -46,14 +46,6 @@ class CWebRadioFuncPanel : public CFuncPanel {
   bool IsButtonShown(int button) override;
   void Paint(plat::Dc& dc) override;
 
-  // 0 shows the first More button, 1 the second.
-  void SetMoreState(int state);
-  int GetMoreState() const { return m_nMore; }
   int AddNavigatorItemsMain(KeyHotSpot* table, int first, int group);
   int AddNavigatorItemsMore(KeyHotSpot* table, int first, int group);
-
- private:
-  void ShowMorePair();
-
-  int m_nMore = 0;
 };
