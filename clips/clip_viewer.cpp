@@ -250,6 +250,7 @@ void CClipViewerWin::CreateViewerView() {
   MoveWindow(m_pView->GetSafeHwnd(), 0, 0, client.Width(), client.Height(), true);
   SetOwner(m_pView);
   Init(3);
+  Rebuild();  // plain pen frames in the face and focus colours
   m_pView->Refresh();
 }
 
