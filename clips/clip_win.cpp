@@ -774,6 +774,13 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SETFOCUS:
+      // The view takes the keys, as the frame's active view.
+      if (m_pView != nullptr && m_pView->IsWindow()) {
+        SetFocus(m_pView->GetSafeHwnd());
+        return 0;
+      }
+      break;
     case WM_ACTIVATE:
       OnActivate(static_cast<int>(wParam & 0xFFFF));
       // The hidden editor passes an activation on at once.

@@ -246,7 +246,8 @@ TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
   EXPECT_FALSE(IsWindowVisible(viewer->GetSafeHwnd()));
   reopen();
   // Ctrl+< minimizes it to a task-bar button; a restore takes that away.
-  SetFocus(shown.GetSafeHwnd());
+  SetFocus(viewer->GetSafeHwnd());
+  EXPECT_EQ(GetFocus(), shown.GetSafeHwnd());  // the frame hands the keys to its view
   test::KeyDown(VK_CONTROL, shown.GetSafeHwnd());
   test::KeyDown(VK_OEM_COMMA, shown.GetSafeHwnd());
   test::KeyUp(VK_OEM_COMMA, shown.GetSafeHwnd());

@@ -46,6 +46,9 @@ class ClipKeysTest : public ClipEditorCdTest {
 
 TEST_F(ClipKeysTest, TabAndArrowsMoveTheFocusOverTheGroups) {
   ASSERT_EQ(win->GetCount(), CClipWin::kFocusItems);
+  // The keys go to the view also when the frame is given the focus.
+  SetFocus(win->GetSafeHwnd());
+  EXPECT_EQ(GetFocus(), hwnd);
   struct Step {
     int key;
     bool shift;
