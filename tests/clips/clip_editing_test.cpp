@@ -136,6 +136,11 @@ TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {
   EXPECT_EQ(view.MarkCount(), 1);
   EXPECT_EQ(Record(view).marks[0].time, at);
   EXPECT_EQ(view.Panel().GetMarkCount(), 1);
+  // The source windows' track menu asks the editor how many marks a clip
+  // holds (its "CLIP Playback" needs one), by source and clip number.
+  EXPECT_EQ(win->GetClipCount(clipsource::kCd, view.ClipRecordNo()), 1);
+  EXPECT_EQ(win->GetClipCount(clipsource::kMd, view.ClipRecordNo()), 0);
+  EXPECT_EQ(win->GetClipCount(clipsource::kCd, -1), 0);
 
   for (int t = 100; view.MarkCount() < 99; ++t) {
     ASSERT_GT(view.ClipDb()->AddMark(view.ClipRecordNo(), clipsource::kCd, 235, t), 0);
