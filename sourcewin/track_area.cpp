@@ -270,6 +270,8 @@ void CTrackArea::RedrawModeButtons() {
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;
   DrawModeButtons(*dc);
+  // The lowest tab reaches down beside the buttons: drawn again over the fill.
+  DrawTabs(*dc);
   EndDraw(dc);
 }
 
