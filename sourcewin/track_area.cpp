@@ -290,9 +290,13 @@ void CTrackArea::DrawModeButtons(Dc& dc) {
   const RECT area{m_rcPlayFace.left, m_rcPlayFace.top, m_rcRepeatArrow.right, m_rcRepeatFace.bottom};
   if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == 3)
     dc.FillSolidRect(area, kAreaColour);
-  if (RepeatShown()) m_pRepeat->Draw(dc, -1);
-  if (PlayModeShown()) m_pPlayMode->Draw(dc, -1);
-  if (SeamlessShown()) m_pSeamless->Draw(dc, -1);
+  // Each shows the device's value of now (its menu or the unit may have
+  // changed it since the button was made).
+  CDiscDeck* deck = GetDevice();
+  auto* md = dynamic_cast<CMdDeck*>(deck);
+  if (RepeatShown()) m_pRepeat->Draw(dc, deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
+  if (PlayModeShown()) m_pPlayMode->Draw(dc, deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
+  if (SeamlessShown()) m_pSeamless->Draw(dc, md != nullptr && (md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
 }
 
 void CTrackArea::RedrawModeButtons() {

@@ -212,5 +212,13 @@ TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
   }
   rig.n.recJob->state = 0;
   test::SetMenuHook(nullptr);
+  // The changer takes a new repeat mode: the next hint shows it.
+  CDiscDeck* cd = rig.bar.doc->GetDeckOfSlot(slot::kCd);
+  ASSERT_NE(cd, nullptr);
+  ASSERT_EQ(cd->SetPlayMode(0, 1), 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetPlayMode0() == 1; }));
+  const CUpdateHint changed(hint::kCategoryCdChanger, 2, 0);
+  rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &changed);
+  EXPECT_EQ(rig.Area().GetRepeatButton()->GetPosition(), 1);
   CModeButton::SetState(nullptr);
 }
