@@ -354,12 +354,23 @@ void CFileEditPanel::RegisterFiles() {
 
 void CFileEditPanel::CreateFolder() {
   if (!IsSourceSide() || m_nSelFlag != 1) return;
-  if (CFileRegisterApi* files = Register()) files->CreateFolder();
+  CFileRegisterApi* files = Register();
+  if (files != nullptr && files->CreateFolder() >= 0) ShowNewRecord(-1);
 }
 
 void CFileEditPanel::CreateFileAlbum() {
   if (!IsSourceSide() || m_nSelFlag > 2 || (m_nSelKind != 0 && m_nSelKind != 3)) return;
-  if (CFileRegisterApi* files = Register()) files->CreateFileAlbum(m_nSelNode);
+  CFileRegisterApi* files = Register();
+  if (files != nullptr && files->CreateFileAlbum(m_nSelNode) >= 0) ShowNewRecord(m_nSelNode);
+}
+
+// The music-file trees are built again (open folders stay open) and the
+// folder that got the new record opens.
+void CFileEditPanel::ShowNewRecord(int parent) {
+  CQuendayDoc* doc = PanelDocument();
+  if (doc == nullptr) return;
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintFilesChanged, 1, 255));
+  if (parent >= 0) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent));
 }
 
 void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {

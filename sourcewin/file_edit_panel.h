@@ -25,6 +25,8 @@ class CFileEditPanel : public CFuncPanel {
   static constexpr int kHintEraseSelection = 111;
   static constexpr int kHintErasedOnTarget = 119;
   static constexpr int kHintFilesChanged = 105;
+  // Hint (20, 115): the trees open the folder of record value 1.
+  static constexpr int kHintExpandRecord = 115;
   // The longest list of chosen names the registration takes, in bytes.
   static constexpr std::size_t kNameBufferBytes = 25600;
   static constexpr const char* kFilter = "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
@@ -59,6 +61,8 @@ class CFileEditPanel : public CFuncPanel {
   // Shows the button of the current page of a pair, hides the other.
   void ShowPair(int first, int page);
   CFileRegisterApi* Register() const;
+  // After a new folder (parent -1) or album: the trees show it.
+  void ShowNewRecord(int parent);
 
   int m_nSelectionFlag = 0;
   int m_nSelectionKind = 0;
