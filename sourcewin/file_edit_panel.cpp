@@ -100,10 +100,16 @@ std::string BaseName(const std::string& path) {
 void Show(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK); }
 void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 105, 111, 116};
+constexpr int kRepaintHints[] = {17, 22};
+
 }  // namespace
 
 CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetCommonHints(kRefreshHints, kRepaintHints);
+}
 
 CFileEditPanel::~CFileEditPanel() = default;
 
@@ -420,7 +426,3 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-2);
 }
 
-void CFileEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 105, 111, 116}, {17, 22});
-}

@@ -17,9 +17,6 @@ class CFileEditPanel : public CFuncPanel {
     kMoreFirst, kMoreSecond, kLibraryFirst, kLibrarySecond
   };
   static constexpr int kToolIdBase = 8;
-  static constexpr int kHintEditStart = 108;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
   static constexpr int kHintStatusStrip = 133;
   static constexpr int kHintLibraryPage = 132;
   static constexpr int kHintEraseSelection = 111;
@@ -36,7 +33,6 @@ class CFileEditPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void RunCommand(int button) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
