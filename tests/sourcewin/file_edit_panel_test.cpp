@@ -177,6 +177,8 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
   rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
   rig.Press(CListEditPanel::kDeleteRegistration);
   EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kAudioFile), CListEditPanel::kHintEraseSelection), 1);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_list_edit.png")));
 }
 
 }  // namespace
