@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 
@@ -54,6 +55,10 @@ class CPaneButtons {
   virtual int AddHotSpots(KeyHotSpot* /*table*/, int index, int /*group*/) { return index; }
   // A mouse message for the buttons' tool tips.
   virtual void RelayEvent(const plat::MSG& /*msg*/) {}
+  // Fills the request's text when its id is one of the buttons' tools.
+  virtual bool GetToolTipText(plat::ToolTipText* /*request*/) { return false; }
+  // The buttons' tool-tip control; null without one.
+  virtual plat::ToolTip* GetToolTip() { return nullptr; }
 };
 
 using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(

@@ -184,6 +184,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int CheckTracksForRegistration(int all);
   // Relays a mouse message to the tool tips of the panel's buttons.
   int NotifyButtonPanels(const plat::MSG& msg);
+  // The text of a tool of the panel's buttons; false when none of them owns its id.
+  bool GetButtonToolTipText(plat::ToolTipText* request);
   // The mode button made anew, then the time part's.
   void RebuildTimeModeButton();
   // Menu 429's position for the track list's mode word (3 when none).

@@ -112,6 +112,12 @@ int CSourcePanel::NotifyButtonPanels(const MSG& msg) {
   return 1;
 }
 
+bool CSourcePanel::GetButtonToolTipText(ToolTipText* request) {
+  bool any = false;
+  ForPanels([&](CPaneButtons& p) { any = p.GetToolTipText(request) || any; });
+  return any;
+}
+
 // ------------------------------------------------------------- hot spots
 
 int CSourcePanel::AddKeyHotSpots(KeyHotSpot* table, int index, bool reset) {

@@ -590,7 +590,10 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdOneDisc: {
       CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
       const int want = command == kCmdAllDiscs ? 1 : 0;
-      if (deck != nullptr && deck->GetPlayMode2() != want) deck->SetPlayMode(2, want);
+      // The changer does not report a mode it was told: the panes learn it
+      // as they learn a new repeat mode.
+      if (deck != nullptr && deck->GetPlayMode2() != want && deck->SetPlayMode(2, want) == 0)
+        SendPaneHint(m_pDiscPane->GetCategory(), srchint::kRepeatMode, 0);
       return true;
     }
     case kCmdSaveCsv: if (m_pDiscPane) m_pDiscPane->SaveAsCsv(); return true;

@@ -33,6 +33,8 @@ class FuncPanelButtons : public CPaneButtons {
     return m_panel->AddNavigatorItems(table, index, group);
   }
   void RelayEvent(const plat::MSG& msg) override { m_panel->RelayEvent(msg); }
+  bool GetToolTipText(plat::ToolTipText* request) override { return m_panel->GetToolTipText(request); }
+  plat::ToolTip* GetToolTip() override { return &m_panel->ToolTips(); }
 
  private:
   std::unique_ptr<CFuncPanel> m_panel;

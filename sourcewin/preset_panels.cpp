@@ -56,6 +56,10 @@ RECT AreaOf(std::span<const RECT> rects, HWND owner) {
   return area;
 }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kWebRefreshHints[] = {1, 103, 116};
+constexpr int kWebRepaintHints[] = {22, 42, 131};
+
 }  // namespace
 
 // --- CTunerPresetPanel ------------------------------------------------------------
@@ -140,6 +144,7 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 CWebRadioFuncPanel::CWebRadioFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
   SetMorePair(kMoreFirst);
+  SetCommonHints(kWebRefreshHints, kWebRepaintHints);
 }
 
 void CWebRadioFuncPanel::Create() {
@@ -221,7 +226,3 @@ void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-5);
 }
 
-void CWebRadioFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 103, 116}, {22, 42, 131});
-}

@@ -41,7 +41,6 @@ class CWebRadioFuncPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
   void Paint(plat::Dc& dc) override;

@@ -337,3 +337,27 @@ TEST(DiscViewOnTheStereo, WithoutEquipmentTheFilesShowAndCloseAsksWhetherToQuit)
 }
 
 }  // namespace
+
+// The play-mode commands of the track area's button reach the changer and
+// the button shows the new mode at once ("ALL DISCS" at position 0).
+TEST(DiscViewOnTheStereo, PlayModeCommandsSetTheChangerAndTheButtonFollows) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  CModeButton* button = w.Pane().GetTrackArea()->GetPlayModeButton();
+  ASSERT_NE(button, nullptr);
+  CDiscDeck* deck = w.Pane().GetSourceDevice();
+  ASSERT_NE(deck, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+    int position;
+  } cases[] = {{CDiscView::kCmdAllDiscs, 1, 0}, {CDiscView::kCmdOneDisc, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SendMessage(w.view, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(deck->GetPlayMode2(), c.mode);
+    EXPECT_EQ(button->GetPosition(), c.position);
+  }
+  rig->app.CloseAllFrames();
+}
