@@ -87,8 +87,11 @@ class CPcmSplitView : public CDiscView {
   // The keyboard-focus stops of an area (0 main pane, 1 second area).
   const KeyHotSpot* GetFocusStops(int area) const { return area == 1 ? m_listSpots.data() : m_hotSpots.data(); }
   int GetFocusStopCount(int area) const { return area == 1 ? m_nListSpotCount : m_nPaneSpotCount; }
-  // Makes an area's stops the ones keys walk and shows its current stop.
-  void SetFocusArea(int area);
+  // Makes an area's stops the ones keys walk and shows its current stop;
+  // leaving an area ends its held keys (force: also for the current area).
+  void SetFocusArea(int area, bool force = false);
+  // Both focus lists (the base view's single table is the main pane's).
+  void RebuildHotSpots(bool reset) override;
   CPcmListArea* GetListArea() const { return m_pArea.get(); }
   CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
   plat::RECT GetMainRect() const { return m_rcMain; }
@@ -110,7 +113,6 @@ class CPcmSplitView : public CDiscView {
   void BuildListAreaFocusStops(bool reset);
   void RebuildFocusLists(bool reset);
   void ShowFocusItem(int area);
-  int AddCaptionStops(KeyHotSpot* table, int n) const;
   bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
   bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
   void EndSplitDrag();

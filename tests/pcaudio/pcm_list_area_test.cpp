@@ -34,6 +34,8 @@ class AreaView : public Window, public CView {
  public:
   static constexpr int kWidth = 620, kHeight = 440;
   ~AreaView() override {
+    // The lists' broadcasts must not reach this test's document later.
+    if (CSkinContext::GetDocument() == GetDocument()) CSkinContext::SetDocument(nullptr);
     if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
     bar.reset();
     area.reset();
