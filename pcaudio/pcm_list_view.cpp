@@ -6,6 +6,7 @@
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "panes/media_base.h"
 #include "panes/source_draw_part.h"
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_tool_bar.h"
@@ -17,6 +18,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
@@ -83,6 +85,9 @@ int FirstPlayList() {
   auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
 }
+
+// The main pane's tree: beside a second area; only albums with recordings.
+constexpr std::uint32_t kTreeBesideList = 0x1, kTreeRegisteredOnly = 0x10;
 
 bool IsFocusCode(int code) { return code == 128 || (code >= 136 && code <= 138) || (code >= 141 && code <= 146); }
 
@@ -226,6 +231,12 @@ void CPcmSplitView::ResizeFrame(int width) {
   MoveWindow(frame, wr.left, wr.top, width, wr.Height(), true);
 }
 
+std::uint32_t CPcmSplitView::TreeViewFlags() const {
+  CTrackArea* area = m_pDiscPane ? m_pDiscPane->GetTrackArea() : nullptr;
+  CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
+  return tree != nullptr ? tree->GetViewFlags() : 0;
+}
+
 void CPcmSplitView::SetSplit(bool on) {
   if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
   const HWND frame = GetFrameHwnd();
@@ -241,6 +252,9 @@ void CPcmSplitView::SetSplit(bool on) {
   }
   CDiscWinBase* base = GetFrame();
   const bool minimised = frame != nullptr && IsIconic(frame);
+  // The tree beside a second area leaves out what that area shows (the
+  // play lists); the registered-albums filter stays.
+  if (m_pDiscPane) m_pDiscPane->RebuildMediaTree((TreeViewFlags() & kTreeRegisteredOnly) | (on ? kTreeBesideList : 0));
   if (on) {
     m_bSplit = 1;
     if (m_pDiscPane) m_pArea->SetTimeMode(m_pDiscPane->GetTimeMode());
@@ -430,6 +444,13 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     }
     return true;
   }
+  // Another display kind: back to one pane first, the tree unfiltered.
+  if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
+      h.m_nValue1 != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
+    SetSplit(false);
+    if (m_pDiscPane) m_pDiscPane->RebuildMediaTree(0);
+    return false;
+  }
   if (mine && h.m_nCode == splitview::kHintTransfer) {
     Transfer(false);
     return true;
@@ -583,6 +604,15 @@ void CPcmSplitView::OnTimeModeCommand(unsigned command) {
 }
 
 bool CPcmSplitView::OnCommand(unsigned command) {
+  if ((command == CTrackArea::kCmdAllAlbums || command == CTrackArea::kCmdRegisteredAlbums) && m_pDiscPane) {
+    m_pDiscPane->RebuildMediaTree((m_bSplit != 0 ? kTreeBesideList : 0) |
+                                  (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
+    RECT client;
+    GetClientRect(GetSafeHwnd(), &client);
+    OnFrameSize(0, client.Width(), client.Height());
+    SendPaneHint(hint::kCategoryAll, srchint::kTitlesChanged, m_pDiscPane->GetDisplayMode(), 255);
+    return true;
+  }
   if (command == kCmdBeginDrag && m_bSplit != 0 && m_pArea) {
     POINT pt;
     GetCursorPos(&pt);

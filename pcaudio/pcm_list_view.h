@@ -83,6 +83,8 @@ class CPcmSplitView : public CDiscView {
   virtual void Transfer(bool whole) = 0;
 
   bool IsSplit() const { return m_bSplit != 0; }
+  // The view flags of the main pane's media tree (0 without one).
+  std::uint32_t TreeViewFlags() const;
   int GetFocusArea() const { return m_nFocusArea; }
   // The keyboard-focus stops of an area (0 main pane, 1 second area).
   const KeyHotSpot* GetFocusStops(int area) const { return area == 1 ? m_listSpots.data() : m_hotSpots.data(); }

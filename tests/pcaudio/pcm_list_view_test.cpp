@@ -17,6 +17,7 @@
 #include "panes/pane_buttons.h"
 #include "panes/source_label.h"
 #include "sourcewin/file_edit_panel.h"
+#include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
@@ -234,6 +235,13 @@ TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   r.Split(*view);
   EXPECT_FALSE(view->IsSplit());
   EXPECT_TRUE(r.rig->PumpUntil([&] { return r.rig->doc->GetMainUnit()->GetCurrentSlot() == slot::kAudioFile; }));
+  // Another display kind ends the split first.
+  r.rig->Settle();
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  view->SendSelfHint(srchint::kDisplayModeRequest, 0, 1);
+  EXPECT_FALSE(view->IsSplit());
+  EXPECT_EQ(view->TreeViewFlags(), 0u);
 }
 
 // The strip's button (hint 148) registers the main pane's chosen tracks;
@@ -420,6 +428,13 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   ASSERT_TRUE(view->IsSplit());
   ASSERT_NE(view->GetListArea(), nullptr);
   EXPECT_EQ(view->GetListArea()->m_nCurrentItem, 501);
+  // The tree beside the play lists leaves them out; "Registered albums"
+  // keeps that.
+  EXPECT_EQ(view->TreeViewFlags(), 1u);
+  SendMessage(view, WM_COMMAND, CTrackArea::kCmdRegisteredAlbums, 0);
+  EXPECT_EQ(view->TreeViewFlags(), 0x11u);
+  SendMessage(view, WM_COMMAND, CTrackArea::kCmdAllAlbums, 0);
+  EXPECT_EQ(view->TreeViewFlags(), 1u);
   n.play->lists = 3;
   n.play->tracks = {{7, 4}, {501, 2}};
   view->GetPane()->SetCurrentItem(7);
