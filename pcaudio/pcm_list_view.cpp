@@ -237,6 +237,13 @@ std::uint32_t CPcmSplitView::TreeViewFlags() const {
   return tree != nullptr ? tree->GetViewFlags() : 0;
 }
 
+// Only the unit's tree (display kind 0) knows these flags; the other trees
+// are left as they are, with the albums they show.
+void CPcmSplitView::SetTreeViewFlags(std::uint32_t flags) {
+  if (!m_pDiscPane || m_pDiscPane->GetDisplayMode() != 0 || TreeViewFlags() == flags) return;
+  m_pDiscPane->RebuildMediaTree(flags);
+}
+
 void CPcmSplitView::SetSplit(bool on) {
   if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
   const HWND frame = GetFrameHwnd();
@@ -254,7 +261,7 @@ void CPcmSplitView::SetSplit(bool on) {
   const bool minimised = frame != nullptr && IsIconic(frame);
   // The tree beside a second area leaves out what that area shows (the
   // play lists); the registered-albums filter stays.
-  if (m_pDiscPane) m_pDiscPane->RebuildMediaTree((TreeViewFlags() & kTreeRegisteredOnly) | (on ? kTreeBesideList : 0));
+  SetTreeViewFlags((TreeViewFlags() & kTreeRegisteredOnly) | (on ? kTreeBesideList : 0));
   if (on) {
     m_bSplit = 1;
     if (m_pDiscPane) m_pArea->SetTimeMode(m_pDiscPane->GetTimeMode());
@@ -448,7 +455,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
       h.m_nValue1 != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
     SetSplit(false);
-    if (m_pDiscPane) m_pDiscPane->RebuildMediaTree(0);
+    SetTreeViewFlags(0);
     return false;
   }
   if (mine && h.m_nCode == splitview::kHintTransfer) {
@@ -605,8 +612,8 @@ void CPcmSplitView::OnTimeModeCommand(unsigned command) {
 
 bool CPcmSplitView::OnCommand(unsigned command) {
   if ((command == CTrackArea::kCmdAllAlbums || command == CTrackArea::kCmdRegisteredAlbums) && m_pDiscPane) {
-    m_pDiscPane->RebuildMediaTree((m_bSplit != 0 ? kTreeBesideList : 0) |
-                                  (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
+    SetTreeViewFlags((m_bSplit != 0 ? kTreeBesideList : 0) |
+                     (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
     OnFrameSize(0, client.Width(), client.Height());

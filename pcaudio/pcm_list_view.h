@@ -105,6 +105,7 @@ class CPcmSplitView : public CDiscView {
 
  private:
   void CreateSecondParts();
+  void SetTreeViewFlags(std::uint32_t flags);
   void ResizeFrame(int width);
   void SaveSingleWindowRect();
   void ActivateAreaAt(plat::POINT pt);
