@@ -244,14 +244,23 @@ TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   EXPECT_EQ(view->TreeViewFlags(), 0u);
 }
 
+// The window over a File Album of three titled tracks.
+class PcmListViewOnAnAlbum : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(r.ok);
+    album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
+    view = r.Open();
+    ASSERT_NE(view, nullptr);
+  }
+  ViewRig r;
+  int album = 0;
+  CPCMListView* view = nullptr;
+};
+
 // The strip's button (hint 148) registers the main pane's chosen tracks;
 // a refusal while the library plays.
-TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
-  ViewRig r;
-  ASSERT_TRUE(r.ok);
-  const int album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
-  CPCMListView* view = r.Open();
-  ASSERT_NE(view, nullptr);
+TEST_F(PcmListViewOnAnAlbum, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
   r.Split(*view);
   ASSERT_NE(view->GetPane(), nullptr);
   view->GetPane()->SetCurrentItem(album);
@@ -288,12 +297,7 @@ TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
 // The mouse carries tracks of the main pane's File Album onto the
 // library's track list: a pointer kept within 2 pixels starts nothing, a
 // drop beside the track list registers nothing.
-TEST(PcmListView, TracksDraggedOntoTheLibraryAreRegistered) {
-  ViewRig r;
-  ASSERT_TRUE(r.ok);
-  const int album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
-  CPCMListView* view = r.Open();
-  ASSERT_NE(view, nullptr);
+TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
   // The album shown in the main pane, as the database window shows one.
   r.n.fileDeck->SelectAlbum(album, 0);
   view->GetPane()->OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAudioFiles, 7, album, album));
