@@ -338,6 +338,11 @@ TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
   EXPECT_EQ(r.LibraryTitles(), want) << "the pressed row alone";
   drag(numberOf(3), besideList);
   EXPECT_EQ(r.LibraryTitles(), want) << "beside the track list nothing is registered";
+  // The album's own name box carries the whole album.
+  const RECT box = view->GetPane()->GetSourcePanel()->GetLabel()->GetNameBox();
+  drag(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}, onList);
+  for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want) << "the whole album";
   EXPECT_FALSE(view->IsDragRectShown());
 }
 
