@@ -32,8 +32,6 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kFocusColour = 0xAC847C;
-constexpr int kCaptionGroup = -5;
 constexpr int kGripSize = 20;
 
 CQuendayView* MainBarView() {
@@ -299,6 +297,16 @@ void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
 
 // ============================================================== hot spots
 
+int CDiscView::AddCaptionStops(KeyHotSpot* t, int n, int id, COLORREF colour) const {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(t, n++, id, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, colour, 0, keys[i]);
+  }
+  return n;
+}
+
 void CDiscView::RebuildHotSpots(bool resetIndex) {
   int n = 0;
   KeyHotSpot* t = m_hotSpots.data();
@@ -307,12 +315,7 @@ void CDiscView::RebuildHotSpots(bool resetIndex) {
     for (int kind : {0, 1, 2, 3})
       if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
   }
-  const int keys[3] = {'<', '>', VK_F4};
-  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
-  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
-    const RECT r = GetCaptionButton(buttons[i]).GetRect();
-    SetKeyHotSpot(t, n++, kCaptionGroup, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kFocusColour, 0, keys[i]);
-  }
+  n = AddCaptionStops(t, n);
   if (m_pDiscPane) {
     std::vector<int> kinds{7, 8, 9, 11, 12};
     if (m_pDiscPane->IsStatusStripShown()) {
