@@ -188,6 +188,7 @@ constexpr BitmapSpec kBitmaps[] = {
     {432, 120, 20, DrawDivideTitle},
     {434, 120, 20, DrawMoveTitle},
     {963, 120, 20, DrawUndoTitle},
+    {433, 120, 20, DrawEraseTitle},
     {627, 120, 20, DrawLevelShiftTitle},
     {438, 120, 20, DrawFadeInTitle},
     {552, 120, 20, DrawFadeOutTitle},

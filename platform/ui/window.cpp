@@ -1202,6 +1202,10 @@ bool ShowWindow(HWND hwnd, int cmd) {
       } else {
         QueuePaint(*st);
       }
+      // A child whose paint came while this window was hidden skipped it:
+      // its invalid part is painted now.
+      for (auto& c : AllWindows())
+        if (c->alive && c->parent != nullptr && IsChild(hwnd, c->self)) QueuePaint(*c);
     }
     if (activate && !st->parent && st->alive) SetActiveWindow(hwnd);
   };
