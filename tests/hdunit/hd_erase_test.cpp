@@ -1,7 +1,7 @@
 // The erase dialog over the program's hard-disk unit against the simulated
 // stereo: one selected track without a question, and a whole album from
 // the source lists' item list whose "cannot be undone" question, declined,
-// leaves the unit alone.
+// leaves the unit alone and, accepted, erases the album.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +42,7 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
        {"Harbour Lights"}},
       {"an album from the list, declined", 5, {}, true, plat::IDCANCEL, CEraseDlg::kWhole, plat::IDCANCEL,
        {"Rain on Tin", "Gulls"}},
+      {"an album from the list, accepted", 5, {}, true, plat::IDOK, CEraseDlg::kWhole, plat::IDOK, {}},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
