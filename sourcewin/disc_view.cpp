@@ -455,7 +455,10 @@ void CDiscView::SwitchDisplayMode(int mode) {
     if (unit != nullptr) {
       int target = slot::kAudioFile;
       if (mode != 1) {
-        if (m_nReturnSource == 255) m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities());
+        // The way back from the file display leads to another source than
+        // the files (without equipment: the PC CD).
+        if (m_nReturnSource == 255)
+          m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
         target = m_nReturnSource;
       }
       if (target != 255) {
