@@ -67,6 +67,7 @@ class CPcmSplitView : public CDiscView {
   void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
   void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   bool OnTitleColumnCommand(unsigned command) override;
+  bool ColumnCommandsSetGroupMode() const override { return !m_table.playLists; }
   void OnTimeModeCommand(unsigned command) override;
   bool OnCommand(unsigned command) override;
   // Ctrl+Tab from the main pane of a split view goes to the second area;

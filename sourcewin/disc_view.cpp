@@ -502,7 +502,7 @@ bool CDiscView::OnTitleColumnCommand(unsigned command) {
   for (const ColumnCommand& c : kColumnCommands)
     if (c.command == command) row = &c;
   if (row == nullptr || !m_pDiscPane) return false;
-  if (m_nSourceType == slot::kMd)
+  if (m_nSourceType == slot::kMd && ColumnCommandsSetGroupMode())
     if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
   const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
   bool acts = info || (row->discSources && IsDiscSource(m_nSourceType));

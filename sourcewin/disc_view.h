@@ -106,6 +106,9 @@ class CDiscView : public CSubWindowView {
   virtual void OnLButtonUp(plat::UINT flags, plat::POINT pt);
   virtual void OnMouseMove(plat::UINT flags, plat::POINT pt);
   virtual bool OnTitleColumnCommand(unsigned command);
+  // Whether the title-column commands set an MD main pane's group mode
+  // (the play-list view leaves it alone).
+  virtual bool ColumnCommandsSetGroupMode() const { return true; }
   virtual bool OnSetCursor();
   virtual void OnTimeModeCommand(unsigned command);
   virtual void OnJacketCommand(unsigned command);
