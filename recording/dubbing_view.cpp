@@ -730,15 +730,6 @@ bool CDubbingView::PreTranslateMessage(MSG* msg) { return CSubWindowView::PreTra
 
 LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
     case WM_LBUTTONDBLCLK:
       OnLButtonDblClk(static_cast<UINT>(wParam), PointFromLParam(lParam));
       return 0;

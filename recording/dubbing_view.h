@@ -223,9 +223,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void Broadcast(int category, int code, int v1 = 0, int v2 = 0);
 
   // Mouse and drag.
-  void OnLButtonDown(plat::UINT flags, plat::POINT pt);
-  void OnLButtonUp(plat::UINT flags, plat::POINT pt);
-  void OnMouseMove(plat::UINT flags, plat::POINT pt);
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
+  void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   void OnLButtonDblClk(plat::UINT flags, plat::POINT pt);
   bool OnMouseWheel(plat::UINT flags, int delta, plat::POINT pt);
   void OnContextMenu(plat::POINT screen, bool keyboard);

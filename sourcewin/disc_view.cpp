@@ -872,15 +872,6 @@ LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       DragAcceptFiles(GetSafeHwnd(), true);
       return r;
     }
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
-      return 0;
     case WM_LBUTTONDBLCLK:
       if (!IsInputBlocked() && m_pDiscPane) {
         const POINT pt = PointFromLParam(lParam);

@@ -102,9 +102,9 @@ class CDiscView : public CSubWindowView {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
   // --- Its own handlers ---------------------------------------------------------------
-  virtual void OnLButtonDown(plat::UINT flags, plat::POINT pt);
-  virtual void OnLButtonUp(plat::UINT flags, plat::POINT pt);
-  virtual void OnMouseMove(plat::UINT flags, plat::POINT pt);
+  void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
+  void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   virtual bool OnTitleColumnCommand(unsigned command);
   // Whether the title-column commands set an MD main pane's group mode
   // (the play-list view leaves it alone).

@@ -341,11 +341,16 @@ LRESULT CSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyUp(static_cast<int>(wParam), LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam)));
       return 0;
     case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
     case WM_LBUTTONDBLCLK:
       OnMouseDown(PointFromLParam(lParam));
       return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
+      return 0;
     case WM_MOUSEMOVE:
-      OnMouseMove(PointFromLParam(lParam));
+      OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
       return 0;
     case WM_SETCURSOR:
       return 1;  // the view sets its pointer on every move
