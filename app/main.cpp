@@ -11,7 +11,10 @@
 // error, TAVREL_BOX_ANSWER=N answers every message box with button N (or
 // the box's closing answer) and prints its text on standard error,
 // TAVREL_CLOCK_SPEED=N runs the program's clock N times faster than real
-// time (tests: the connection's fixed pauses pass quickly).
+// time (tests: the connection's fixed pauses pass quickly), TAVREL_CD_DRIVE
+// the socket of an emulated CD-ROM drive (stereo-sim --cd-drive),
+// TAVREL_SILENT_AUDIO=1 a silent output for the PC CD where the desktop has
+// no sound output.
 #include <signal.h>
 
 #include <cstdio>

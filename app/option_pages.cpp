@@ -378,9 +378,12 @@ void COptionDlg::DrawPcCdDrives(Dc& dc) {
     const int letter = m_driveLetters[static_cast<size_t>(i)];
     Show(dc, m_driveParts[static_cast<size_t>(i)], letter == m_nDriveLetter);
     const POINT t = DriveTextAt(i);
-    DrawText(dc, t.x, t.y, DriveLabel(letter));
+    const std::string label = DriveLabel(letter);
+    DrawText(dc, t.x, t.y, label);
+    // The warning stands after the name, which a device name makes longer
+    // than a letter's.
     if (deck != nullptr && !deck->IsDriveAvailable(m_driveTable[static_cast<size_t>(letter)]))
-      DrawText(dc, 154, t.y, LoadString(63397));
+      DrawText(dc, std::max(154, static_cast<int>(t.x + TextSize(label).cx + 6)), t.y, LoadString(63397));
   }
 }
 

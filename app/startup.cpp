@@ -22,6 +22,7 @@
 #include "platform/ui/media_stream.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "skin/skin_button.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 
@@ -174,7 +175,9 @@ int CQuendayMain::InitInstance() {
   m_nLibSound = plat::GetProfileInt(appsec::kSound, "LIBCONT", 0);
   m_nTunerArea = 7;
   if (CSystemUnit* unit = m_pDoc->GetMainUnit()) unit->ReadSetting6B(&m_nTunerArea);
-  // 28. The main bar view over the frame, then the splash goes.
+  // 28. The shared button sheet (the source window's buttons need it also
+  // without the bar), the main bar view over the frame, then the splash goes.
+  CSkinButton::LoadSharedBitmaps();
   if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
   CSplashWnd::HideSplash();
   if (m_pLink) m_pLink->SetEventMode(1);

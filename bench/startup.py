@@ -39,6 +39,15 @@ def stamp_lines(stream, out, lock):
             out.append((now, raw.decode(errors="replace").rstrip("\n")))
 
 
+def loaded_libraries(pid):
+    """The shared libraries mapped into the running program."""
+    try:
+        with open("/proc/%d/maps" % pid) as maps:
+            return len({l.split()[-1] for l in maps if ".so" in l.split()[-1]})
+    except OSError:
+        return 0
+
+
 def one_run(build, home, profile):
     lines, lock = [], threading.Lock()
     sim = subprocess.Popen([os.path.join(build, "sim", "stereo-sim"), "--config", profile, "--trace"],
@@ -57,6 +66,7 @@ def one_run(build, home, profile):
         time.sleep(0.02)
         with lock:
             started = next((t for t, l in lines if "started:" in l), None)
+    libraries = loaded_libraries(app.pid)
     app.terminate()
     app.wait(timeout=20)
     sim.terminate()
@@ -76,7 +86,7 @@ def one_run(build, home, profile):
     split = ((connecting - launch) * 1000,
              (connected - connecting) * 1000 - FIXED_MS - FRAME_PAUSE_MS * connect_frames,
              (started - connected) * 1000 - FRAME_PAUSE_MS * (frames - connect_frames))
-    return total, prescribed, frames, marks, split
+    return total, prescribed, frames, marks, split, libraries
 
 
 def main():
@@ -95,11 +105,12 @@ def main():
                 if kind == "empty home":
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home)
-                total, prescribed, frames, marks, split = one_run(build, home, profile)
+                total, prescribed, frames, marks, split, libraries = one_run(build, home, profile)
                 ours.append(total - prescribed)
                 print("%-10s run %d: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms "
-                      "(before connecting %.0f, connecting %.0f, models %.0f)  %s" %
+                      "(before connecting %.0f, connecting %.0f, models %.0f), %d libraries  %s" %
                       (kind, i + 1, total, prescribed, frames, total - prescribed, split[0], split[1], split[2],
+                       libraries,
                        " ".join("%s %.0f" % (k, v * 1000) for k, v in sorted(marks.items(), key=lambda kv: kv[1]))))
             print("%-10s ours: median %.0f ms, max %.0f ms" % (kind, statistics.median(ours), max(ours)))
     finally:

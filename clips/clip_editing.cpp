@@ -223,7 +223,7 @@ void CClipView::OnTransportButton(int tool) {
       m_nPosition = 0;
       {
         WindowOrScratchDc dc(GetSafeHwnd());
-        DrawTimeLines(dc.dc());
+        DrawElapsedLine(dc.dc());
       }
       break;
     default:

@@ -194,7 +194,7 @@ void CClipView::ShowPictureAt() {
   m_nPosition = position;
   {
     WindowOrScratchDc dc(GetSafeHwnd());
-    DrawTimeLines(dc.dc());
+    DrawElapsedLine(dc.dc());
   }
   if (m_nSourceType == clipsource::kMd && position < 0) {
     int state = playstate::kStop;

@@ -250,6 +250,7 @@ void CClipViewerWin::CreateViewerView() {
   MoveWindow(m_pView->GetSafeHwnd(), 0, 0, client.Width(), client.Height(), true);
   SetOwner(m_pView);
   Init(3);
+  Rebuild();  // plain pen frames in the face and focus colours
   m_pView->Refresh();
 }
 
@@ -334,6 +335,13 @@ LRESULT CClipViewerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE: OnActivate(static_cast<int>(wParam & 0xFFFF)); break;
+    case WM_SETFOCUS:
+      // The view takes the keys, as the frame's active view.
+      if (m_pView != nullptr && m_pView->IsWindow()) {
+        SetFocus(m_pView->GetSafeHwnd());
+        return 0;
+      }
+      break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         HideViewer();

@@ -95,7 +95,7 @@ class CClipViewerWin : public plat::Window, public CClipViewerApi, public CFocus
   plat::Window* GetFrameWindow() override { return this; }
   void CreateViewerView() override;
   void ShowViewer() override;
-  void HideViewer();
+  void HideViewer() override;
   CClipViewerView* View() const { return m_pView; }
 
   void RegisterItems() override;

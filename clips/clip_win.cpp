@@ -467,6 +467,12 @@ void CClipView::DrawTimeLines(Dc& dc) {
   int total = 0;
   if (m_pClipDb && m_nClipIndex >= 0) total = std::max(0, m_pClipDb->SlotAt(m_nClipIndex).trackTotalTime);
   WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 78, ClockText("Track Time    : ", total));
+  DrawElapsedLine(dc);
+}
+
+void CClipView::DrawElapsedLine(Dc& dc) {
+  RECT client{};
+  GetClientRect(GetSafeHwnd(), &client);
   WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 92, ClockText("Elapsed Time : ", m_nPosition),
             OPAQUE, kFaceColour);
 }
@@ -647,6 +653,7 @@ int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc,
   SetWindowExStyle(GetSafeHwnd(), GetWindowExStyle(GetSafeHwnd()) & ~WS_EX_CLIENTEDGE);
   SetOwner(m_pView);
   Init(kFocusCapacity);
+  Rebuild();  // plain pen frames in the face and focus colours
   if (show == 1) {
     m_pView->StopIfOtherTrack();
     m_pView->SavePlayMode();
@@ -685,6 +692,11 @@ bool CClipWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
 
 int CClipWin::DeleteTrackClip(int sourceType, int discKey, int track) {
   return m_pView != nullptr ? m_pView->DeleteTrackClip(sourceType, discKey, track) : 0;
+}
+
+int CClipWin::GetClipCount(int sourceType, int clip) const {
+  const CClipDB* db = m_pView != nullptr ? m_pView->ClipDb() : nullptr;
+  return db != nullptr ? db->GetClipCount(sourceType, clip) : 0;
 }
 
 void CClipWin::RegisterItems() {
@@ -759,6 +771,13 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         if (m_pView != nullptr) m_pView->CloseEditor();
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      // The view takes the keys, as the frame's active view.
+      if (m_pView != nullptr && m_pView->IsWindow()) {
+        SetFocus(m_pView->GetSafeHwnd());
         return 0;
       }
       break;

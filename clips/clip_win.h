@@ -172,6 +172,9 @@ class CClipView : public plat::Window, public CClipListHost {
   void RefreshMarkPictures();
   void LayoutButtons();
   void DrawTimeLines(plat::Dc& dc);
+  // The elapsed line alone, opaque: it covers the last one drawn (the track
+  // line is drawn see-through, on paints only).
+  void DrawElapsedLine(plat::Dc& dc);
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
   void LampsFromDeck();
@@ -261,6 +264,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   void SaveClipDatabases() override;
   void SelectTrackClip(int sourceType, int discKey, int track, int disc, int background) override;
   int DeleteTrackClip(int sourceType, int discKey, int track) override;
+  int GetClipCount(int sourceType, int clip) const override;
   bool OnDeviceEvent(unsigned code, std::uint32_t param) override;
 
   CClipView* View() const { return m_pView; }

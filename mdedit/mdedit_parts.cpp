@@ -1,5 +1,8 @@
 #include "mdedit/mdedit_parts.h"
 
+#include <memory>
+#include <vector>
+
 #include "app/part_registry.h"
 #include "app/api/frames.h"
 #include "app/api/md_edit.h"
@@ -15,6 +18,7 @@
 #include "mdedit/level_shift_dlg.h"
 #include "mdedit/move_track_dlg.h"
 #include "mdedit/undo_dlg.h"
+#include "panes/list_services.h"
 #include "platform/ui/window.h"
 #include "units/md_deck.h"
 
@@ -75,6 +79,18 @@ class CMdEditDialogs : public CMdEditDialogsApi {
   }
 };
 
+// The erase dialog as the source lists open it: over their selected albums
+// or folders (ended by 0; none for the confirmation only), with the edit
+// mode and the disc, folder or album number.
+class CListEraseDialog : public CEraseDialogApi {
+ public:
+  int Run(int code, const std::vector<int>& items, int editMode, int number) override {
+    std::vector<int> list = items;
+    if (!list.empty() && list.back() > 0) list.push_back(0);
+    return CEraseDlg(code, nullptr, list.empty() ? nullptr : list.data(), editMode != 0, number).DoModal();
+  }
+};
+
 }  // namespace
 
 void RegisterMdEditParts(CPartRegistry& registry) {
@@ -83,6 +99,7 @@ void RegisterMdEditParts(CPartRegistry& registry) {
     return CLevelAdjustDlg(parent).DoModal();
   });
   registry.Provide<CMdEditDialogsApi>([](const PartContext&) { return std::make_unique<CMdEditDialogs>(); });
+  registry.Provide<CEraseDialogApi>([](const PartContext&) { return std::make_unique<CListEraseDialog>(); });
   // The MD decks as the core makes them, with the host set.
   for (SourceId id : {SourceId::kMdA, SourceId::kMdB}) {
     const CPartRegistry::ModelFactory* core = registry.FindModelFactory(id);

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 
@@ -47,11 +48,17 @@ class CPaneButtons {
   virtual std::uint32_t GetButtonState(int button) = 0;
   // Erases the whole disc or album (all) or the selected tracks of the list.
   virtual void EraseSelection(int all, void* trackList) = 0;
+  // The page of the panel's More pair (0 or 1); panels without one ignore it.
+  virtual void SetMoreState(int /*page*/) {}
   // The shown buttons as keyboard hot spots of a group (from index on);
   // returns the next free index.
   virtual int AddHotSpots(KeyHotSpot* /*table*/, int index, int /*group*/) { return index; }
   // A mouse message for the buttons' tool tips.
   virtual void RelayEvent(const plat::MSG& /*msg*/) {}
+  // Fills the request's text when its id is one of the buttons' tools.
+  virtual bool GetToolTipText(plat::ToolTipText* /*request*/) { return false; }
+  // The buttons' tool-tip control; null without one.
+  virtual plat::ToolTip* GetToolTip() { return nullptr; }
 };
 
 using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(

@@ -4,6 +4,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
+#include "skin/anime_bitmap.h"
 #include "skin/skin_context.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
@@ -89,6 +90,24 @@ void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int, 
   std::string first, second;
   TextsByMode(mode, title, artist, &first, &second);
   *text = (mode & listmode::kTwoLineMask) != 0 && line == 1 ? second : first;
+}
+
+bool StopsPlayAnimation(std::uint32_t f) {
+  const bool dubbingSide = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
+  return (f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && dubbingSide);
+}
+
+void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot) {
+  if (!anim) return;
+  anim->Stop();
+  if (*slot >= 0) anim->RemoveSlot(*slot);
+  anim.reset();
+  *slot = -1;
+}
+
+void SendAnimationHint(int sourceType, std::uint32_t flags, int value) {
+  Send(CUpdateHint(GetSourceFunctionCode(sourceType), listhint::kAnimation, value, sourceType,
+                   static_cast<int>(flags)));
 }
 
 }  // namespace sourcelist

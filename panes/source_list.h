@@ -12,6 +12,7 @@
 // Colours are 0x00BBGGRR values. User-interface thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "panes/source_part.h"
@@ -19,6 +20,7 @@
 
 class CDiscDatabase;
 class CMdDeck;
+class CAnimeBitmap;
 
 // The background the source panel gives its lists.
 inline constexpr plat::COLORREF kSourceListBackground = 0xAC847C;
@@ -81,6 +83,14 @@ void PaintPage(CSkinListBase& list, plat::Dc& dc);
 // The first line of a text (without its CR or LF), which is taken off it
 // with its line end.
 std::string TakeLine(std::string* text);
+// The playing row's animation: whether a list of these display flags stops
+// it (a source window, or either side of the dubbing window); its end
+// (stopped, its slot freed, deleted; slot back to -1); and the hint that
+// tells the panes (function code of the source, 113, value: the frame
+// count when it starts, 0xFFFF when it stops, source type, flags).
+bool StopsPlayAnimation(std::uint32_t flags);
+void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot);
+void SendAnimationHint(int sourceType, std::uint32_t flags, int value);
 // A question of the string table; true for Yes or OK.
 bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),

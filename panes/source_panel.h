@@ -184,6 +184,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int CheckTracksForRegistration(int all);
   // Relays a mouse message to the tool tips of the panel's buttons.
   int NotifyButtonPanels(const plat::MSG& msg);
+  // The text of a tool of the panel's buttons; false when none of them owns its id.
+  bool GetButtonToolTipText(plat::ToolTipText* request);
   // The mode button made anew, then the time part's.
   void RebuildTimeModeButton();
   // Menu 429's position for the track list's mode word (3 when none).
@@ -205,6 +207,14 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   void ListMouseEvent(plat::UINT message, plat::UINT flags, int x, int y);
   void SetGroupListOption(int value);
   bool IsLabelPressed() const;
+  // The time part's display mode (1, the total, without a time part).
+  int GetTimePartState() const;
+  // The status strip's state as the file-edit panel's More page.
+  void SetFuncPanelFlag(int value);
+  // Hard-disk unit: albums run 1 to the album count, play lists above it.
+  // An album on the other side of that line than the current item becomes
+  // both button panels' current item.
+  void SetHdAlbum(int album);
   // Asks the view to rebuild its keyboard hot spots (source category,
   // 140, -16, 0, display flags); the view draws with its own context.
   void RequestHotSpotRefresh();

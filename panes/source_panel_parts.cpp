@@ -2,6 +2,7 @@
 // registration check and MD group-mode queries.
 #include <algorithm>
 
+#include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/pccd_drive_api.h"
 #include "panes/group_list.h"
@@ -109,6 +110,12 @@ int CSourcePanel::NotifyButtonPanels(const MSG& msg) {
   if (m_pModeButton && (m_nSourceType != slot::kAudioFile || m_nListMode == kListTracks)) m_pModeButton->RelayEvent(msg);
   if (m_pTimePart) m_pTimePart->RelayToolTip(msg);
   return 1;
+}
+
+bool CSourcePanel::GetButtonToolTipText(ToolTipText* request) {
+  bool any = false;
+  ForPanels([&](CPaneButtons& p) { any = p.GetToolTipText(request) || any; });
+  return any;
 }
 
 // ------------------------------------------------------------- hot spots
@@ -323,6 +330,24 @@ void CSourcePanel::SetGroupListOption(int value) {
 }
 
 bool CSourcePanel::IsLabelPressed() const { return m_pLabel && m_pLabel->IsPressed(); }
+
+int CSourcePanel::GetTimePartState() const { return m_pTimePart ? m_pTimePart->GetTimeMode() : CTimeDisplayPart::kModeTotal; }
+
+void CSourcePanel::SetFuncPanelFlag(int value) {
+  if (m_pFileEditPanel) m_pFileEditPanel->SetMoreState(value);
+}
+
+void CSourcePanel::SetHdAlbum(int album) {
+  if (m_nSourceType != slot::kHd) return;
+  auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice);
+  const int count = hd != nullptr ? hd->GetAlbumCount() : 0;
+  if ((album > count) == (m_nCurrentItem > count)) return;
+  for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()}) {
+    if (p == nullptr) continue;
+    p->SetCurrentItem(album);
+    p->Refresh();
+  }
+}
 
 void CSourcePanel::RequestHotSpotRefresh() {
   sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0, static_cast<int>(m_dwFlags)));

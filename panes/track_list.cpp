@@ -278,29 +278,20 @@ void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
   m_nAnimRow = row;
   m_nAnimTop = GetFirstVisible();
   m_nAnimState = state;
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, m_pAnim->GetFrameCount(),
-                               m_nSourceType, static_cast<int>(m_dwFlags)));
+  sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CTrackList::DeleteAnimation(bool hint) {
   if (!m_pAnim) return;
-  m_pAnim->Stop();
-  if (m_nAnimSlot >= 0) m_pAnim->RemoveSlot(m_nAnimSlot);
-  m_pAnim.reset();
+  sourcelist::EndAnimation(m_pAnim, &m_nAnimSlot);
   m_nAnimRow = 0;
-  m_nAnimSlot = -1;
   m_bAnimating = false;
   m_bAnimMoved = false;
-  if (hint)
-    sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, 0xFFFF, m_nSourceType,
-                                 static_cast<int>(m_dwFlags)));
+  if (hint) sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CTrackList::StopPlayAnimation() {
-  const std::uint32_t f = m_dwFlags;
-  const bool dubbingSide = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
-  const bool window = (f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && dubbingSide);
-  if (window) DeleteAnimation(true);
+  if (sourcelist::StopsPlayAnimation(m_dwFlags)) DeleteAnimation(true);
 }
 
 void CTrackList::SetListRectEx(int left, int top, int right, int bottom) {

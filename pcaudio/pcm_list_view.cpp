@@ -6,6 +6,7 @@
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "panes/media_base.h"
 #include "panes/source_draw_part.h"
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_tool_bar.h"
@@ -17,6 +18,8 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/track_area.h"
+#include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
@@ -82,6 +85,9 @@ int FirstPlayList() {
   auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
 }
+
+// The main pane's tree: beside a second area; only albums with recordings.
+constexpr std::uint32_t kTreeBesideList = 0x1, kTreeRegisteredOnly = 0x10;
 
 bool IsFocusCode(int code) { return code == 128 || (code >= 136 && code <= 138) || (code >= 141 && code <= 146); }
 
@@ -225,6 +231,19 @@ void CPcmSplitView::ResizeFrame(int width) {
   MoveWindow(frame, wr.left, wr.top, width, wr.Height(), true);
 }
 
+std::uint32_t CPcmSplitView::TreeViewFlags() const {
+  CTrackArea* area = m_pDiscPane ? m_pDiscPane->GetTrackArea() : nullptr;
+  CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
+  return tree != nullptr ? tree->GetViewFlags() : 0;
+}
+
+// Only the unit's tree (display kind 0) knows these flags; the other trees
+// are left as they are, with the albums they show.
+void CPcmSplitView::SetTreeViewFlags(std::uint32_t flags) {
+  if (!m_pDiscPane || m_pDiscPane->GetDisplayMode() != 0 || TreeViewFlags() == flags) return;
+  m_pDiscPane->RebuildMediaTree(flags);
+}
+
 void CPcmSplitView::SetSplit(bool on) {
   if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
   const HWND frame = GetFrameHwnd();
@@ -240,6 +259,9 @@ void CPcmSplitView::SetSplit(bool on) {
   }
   CDiscWinBase* base = GetFrame();
   const bool minimised = frame != nullptr && IsIconic(frame);
+  // The tree beside a second area leaves out what that area shows (the
+  // play lists); the registered-albums filter stays.
+  SetTreeViewFlags((TreeViewFlags() & kTreeRegisteredOnly) | (on ? kTreeBesideList : 0));
   if (on) {
     m_bSplit = 1;
     if (m_pDiscPane) m_pArea->SetTimeMode(m_pDiscPane->GetTimeMode());
@@ -289,32 +311,25 @@ void CPcmSplitView::SaveSingleWindowRect() {
 
 // ==================================================================== focus
 
-int CPcmSplitView::AddCaptionStops(KeyHotSpot* t, int n) const {
-  const int keys[3] = {'<', '>', VK_F4};
-  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
-  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
-    const RECT r = GetCaptionButton(buttons[i]).GetRect();
-    SetKeyHotSpot(t, n++, 0, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kCaptionStopColour, 0, keys[i]);
-  }
-  return n;
-}
+void CPcmSplitView::RebuildHotSpots(bool reset) { RebuildFocusLists(reset); }
 
 void CPcmSplitView::BuildPaneFocusStops(bool reset) {
-  if (m_bSplit == 0 || !m_pDiscPane || !m_pBar) {
-    RebuildHotSpots(reset);
-    m_nPaneSpotCount = m_nHotSpotCount;
-    return;
-  }
+  const bool split = m_bSplit != 0 && m_pBar;
   KeyHotSpot* t = m_hotSpots.data();
   int n = 0;
   const auto add = [&](std::initializer_list<int> kinds) {
+    if (!m_pDiscPane) return;
     for (const int kind : kinds)
       if (n < kHotSpotCount - 8) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
   };
-  add({0, 1, 2, 3, 7, 8, 9});
-  if (n < kHotSpotCount) n = m_pBar->AddFocusStop(t, n);
+  add({0, 1, 2, 3});
+  // Single, the caption buttons follow the main pane's lists; split, they
+  // belong to the second area's stops.
+  if (!split) n = AddCaptionStops(t, n);
+  add({7, 8, 9});
+  if (split && n < kHotSpotCount) n = m_pBar->AddFocusStop(t, n);
   add({11, 12});
-  if (m_pDiscPane->IsStatusStripShown()) add({13, 15});
+  if (m_pDiscPane && m_pDiscPane->IsStatusStripShown()) add({13, 15});
   add({14, 16});
   m_nPaneSpotCount = std::min(n, kHotSpotCount);
   if (reset) m_nHotSpot = 0;
@@ -327,7 +342,7 @@ void CPcmSplitView::BuildListAreaFocusStops(bool reset) {
     KeyHotSpot* t = m_listSpots.data();
     for (const int kind : {1, 3})
       if (n < kHotSpotCount - 8) n = m_pArea->AddFocusStops(t, n, kind, reset ? 1 : 0);
-    if (m_bSplit != 0) n = AddCaptionStops(t, n);
+    if (m_bSplit != 0) n = AddCaptionStops(t, n, 0, kCaptionStopColour);
     for (const int kind : {7, 9, 11, 12}) {
       // The play-list area has no mode button.
       if (kind == 7 && m_table.playLists) continue;
@@ -359,15 +374,25 @@ void CPcmSplitView::ShowFocusItem(int area) {
   else if (m_pDiscPane) m_pDiscPane->ActivateFocusItem(m_pHotSpots, index);
 }
 
-void CPcmSplitView::SetFocusArea(int area) {
+void CPcmSplitView::SetFocusArea(int area, bool force) {
   const int wanted = area == 1 && m_bSplit != 0 ? 1 : 0;
   const bool same = wanted == m_nFocusArea && m_pHotSpots == GetFocusStops(wanted);
+  if (same && !force) {
+    if (m_pDiscPane) m_pDiscPane->SetActiveMark(m_nFocusArea == 0 ? 1 : 0);
+    if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(m_nFocusArea == 1 ? 1 : 0);
+    return;
+  }
+  // A held arrow or repeat of the area being left ends there.
+  EndKeyHolds();
   m_nFocusArea = wanted;
   if (m_pDiscPane) m_pDiscPane->SetActiveMark(m_nFocusArea == 0 ? 1 : 0);
   if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(m_nFocusArea == 1 ? 1 : 0);
-  if (same) return;
   ShowFocusItem(m_nFocusArea);
-  if (IsWindow()) RedrawFocusHighlight();
+  if (!IsWindow()) return;
+  // A list row takes the focus through its owner; any other stop is drawn.
+  const KeyHotSpot* spot = CurrentSpot();
+  if (spot != nullptr && IsListSpot(*spot)) SendSelfHint(srchint::kFocusEnters, spot->id, 0);
+  else RedrawFocusHighlight();
 }
 
 void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
@@ -378,8 +403,7 @@ void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
     return;
   }
   CDiscView::OnFrameActivate(state, other, minimised);
-  m_nFocusArea = -1;
-  SetFocusArea(m_nSavedFocusArea != 0 && m_bSplit != 0 ? 1 : 0);
+  SetFocusArea(m_nSavedFocusArea != 0 && m_bSplit != 0 ? 1 : 0, true);
 }
 
 void CPcmSplitView::OnCtrlTab() {
@@ -426,6 +450,13 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       SetSplit(true);
     }
     return true;
+  }
+  // Another display kind: back to one pane first, the tree unfiltered.
+  if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
+      h.m_nValue1 != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
+    SetSplit(false);
+    SetTreeViewFlags(0);
+    return false;
   }
   if (mine && h.m_nCode == splitview::kHintTransfer) {
     Transfer(false);
@@ -520,26 +551,50 @@ void CPcmSplitView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* 
 
 // ================================================================== commands
 
+namespace {
+// The title-column commands as the second area takes them.
+struct ColumnRow {
+  unsigned command;
+  int a, b, c, twoLine;
+};
+constexpr ColumnRow kColumnRows[] = {{32778, 0, 1, 0, 0}, {32774, 1, 0, 0, 0}, {32780, 1, 1, 0, 1},
+                                     {32905, 0, 1, 1, 0}, {32904, 1, 0, 1, 0}, {32906, 1, 0, 1, 1},
+                                     {32907, 0, 1, 1, 1}, {32908, 0, 0, 1, 1}};
+constexpr unsigned kGroupModeFirst = 32919, kGroupModeLast = 32921;
+
+const ColumnRow* FindColumnRow(unsigned command) {
+  for (const ColumnRow& r : kColumnRows)
+    if (r.command == command) return &r;
+  return nullptr;
+}
+
+void ApplyColumnRow(CPcmListArea& area, const ColumnRow& r, int notify) {
+  if (r.twoLine == 1) area.SetTitleColumnModeTwoLine(r.a, r.b, r.c, notify);
+  else area.SetTitleColumnMode(r.a, r.b, r.c, notify);
+}
+}  // namespace
+
 bool CPcmSplitView::OnTitleColumnCommand(unsigned command) {
-  if (m_bSplit != 0 && m_pArea && !m_table.playLists && m_nFocusArea == 1) {
-    struct Row {
-      unsigned command;
-      int a, b, c, twoLine;
-    };
-    static constexpr Row kRows[] = {{32778, 0, 1, 0, 0}, {32774, 1, 0, 0, 0}, {32780, 1, 1, 0, 1},
-                                    {32905, 0, 1, 1, 0}, {32904, 1, 0, 1, 0}, {32906, 1, 0, 1, 1},
-                                    {32907, 0, 1, 1, 1}, {32908, 0, 0, 1, 1}};
-    for (const Row& r : kRows) {
-      if (r.command != command) continue;
-      if (r.twoLine == 1) m_pArea->SetTitleColumnModeTwoLine(r.a, r.b, r.c, 1);
-      else m_pArea->SetTitleColumnMode(r.a, r.b, r.c, 1);
-      m_nViewMode = static_cast<int>(m_pArea->GetColumnMode());
-      RECT client;
-      GetClientRect(GetSafeHwnd(), &client);
-      OnFrameSize(0, client.Width(), client.Height());
-      RedrawFocusHighlight();
-      return true;
+  const ColumnRow* row = FindColumnRow(command);
+  if (m_table.playLists) {
+    // No group mode here; a column mode goes to the main pane and the play
+    // lists alike.
+    if (command >= kGroupModeFirst && command <= kGroupModeLast) return true;
+    const bool known = CDiscView::OnTitleColumnCommand(command);
+    if (row != nullptr && m_pArea) {
+      ApplyColumnRow(*m_pArea, *row, m_bSplit != 0 ? 1 : 0);
+      if (m_bSplit != 0 && IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
     }
+    return known;
+  }
+  if (row != nullptr && m_bSplit != 0 && m_pArea && m_nFocusArea == 1) {
+    ApplyColumnRow(*m_pArea, *row, 1);
+    m_nViewMode = static_cast<int>(m_pArea->GetColumnMode());
+    RECT client;
+    GetClientRect(GetSafeHwnd(), &client);
+    OnFrameSize(0, client.Width(), client.Height());
+    RedrawFocusHighlight();
+    return true;
   }
   return CDiscView::OnTitleColumnCommand(command);
 }
@@ -556,6 +611,15 @@ void CPcmSplitView::OnTimeModeCommand(unsigned command) {
 }
 
 bool CPcmSplitView::OnCommand(unsigned command) {
+  if ((command == CTrackArea::kCmdAllAlbums || command == CTrackArea::kCmdRegisteredAlbums) && m_pDiscPane) {
+    SetTreeViewFlags((m_bSplit != 0 ? kTreeBesideList : 0) |
+                     (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
+    RECT client;
+    GetClientRect(GetSafeHwnd(), &client);
+    OnFrameSize(0, client.Width(), client.Height());
+    SendPaneHint(hint::kCategoryAll, srchint::kTitlesChanged, m_pDiscPane->GetDisplayMode(), 255);
+    return true;
+  }
   if (command == kCmdBeginDrag && m_bSplit != 0 && m_pArea) {
     POINT pt;
     GetCursorPos(&pt);

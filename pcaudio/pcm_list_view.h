@@ -67,6 +67,7 @@ class CPcmSplitView : public CDiscView {
   void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
   void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   bool OnTitleColumnCommand(unsigned command) override;
+  bool ColumnCommandsSetGroupMode() const override { return !m_table.playLists; }
   void OnTimeModeCommand(unsigned command) override;
   bool OnCommand(unsigned command) override;
   // Ctrl+Tab from the main pane of a split view goes to the second area;
@@ -83,12 +84,17 @@ class CPcmSplitView : public CDiscView {
   virtual void Transfer(bool whole) = 0;
 
   bool IsSplit() const { return m_bSplit != 0; }
+  // The view flags of the main pane's media tree (0 without one).
+  std::uint32_t TreeViewFlags() const;
   int GetFocusArea() const { return m_nFocusArea; }
   // The keyboard-focus stops of an area (0 main pane, 1 second area).
   const KeyHotSpot* GetFocusStops(int area) const { return area == 1 ? m_listSpots.data() : m_hotSpots.data(); }
   int GetFocusStopCount(int area) const { return area == 1 ? m_nListSpotCount : m_nPaneSpotCount; }
-  // Makes an area's stops the ones keys walk and shows its current stop.
-  void SetFocusArea(int area);
+  // Makes an area's stops the ones keys walk and shows its current stop;
+  // leaving an area ends its held keys (force: also for the current area).
+  void SetFocusArea(int area, bool force = false);
+  // Both focus lists (the base view's single table is the main pane's).
+  void RebuildHotSpots(bool reset) override;
   CPcmListArea* GetListArea() const { return m_pArea.get(); }
   CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
   plat::RECT GetMainRect() const { return m_rcMain; }
@@ -100,6 +106,7 @@ class CPcmSplitView : public CDiscView {
 
  private:
   void CreateSecondParts();
+  void SetTreeViewFlags(std::uint32_t flags);
   void ResizeFrame(int width);
   void SaveSingleWindowRect();
   void ActivateAreaAt(plat::POINT pt);
@@ -110,7 +117,6 @@ class CPcmSplitView : public CDiscView {
   void BuildListAreaFocusStops(bool reset);
   void RebuildFocusLists(bool reset);
   void ShowFocusItem(int area);
-  int AddCaptionStops(KeyHotSpot* table, int n) const;
   bool InList(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcList, pt); }
   bool InStrip(plat::POINT pt) const { return m_bSplit != 0 && plat::PtInRect(m_rcStrip, pt); }
   void EndSplitDrag();

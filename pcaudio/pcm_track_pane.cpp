@@ -137,10 +137,9 @@ void CPcmTrackPane::DrawSkinPart(int kind, Dc* dc) {
     m_frame.Draw(*dc, m_rcPane, -1, false);
     return;
   }
-  for (const int cell : kSideCells[kind]) {
-    if (kind == 1 && cell == 1) m_frame.Draw(*dc, m_rcPane, cell, false);
-    else m_frame.DrawStretched(*dc, m_rcPane, cell);
-  }
+  // Each cell at its own anchored place: a corner stretched to the pane
+  // would paint over the list.
+  for (const int cell : kSideCells[kind]) m_frame.Draw(*dc, m_rcPane, cell, false);
 }
 
 int CPcmTrackPane::HitTest(int x, int y) const {

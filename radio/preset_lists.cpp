@@ -64,6 +64,29 @@ void CTunerPresetList::RedrawList() {
 void CTunerPresetList::Initialize() {
   SetModeWord(listmode::kTitle);
   CSourceListEx::Initialize();
+  m_glyphs[0].PlaceGlyph(kGlyphFree, RECT{0, 0, 16, 16});
+  m_glyphs[1].PlaceGlyph(kGlyphChosen, RECT{0, 0, 16, 16});
+}
+
+void CTunerPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int) {
+  const int state = GetRowState(row);
+  const bool chosen = IsSelectedState(state);
+  const bool lit = chosen || (state & kMarkBits) != 0;
+  RECT icon;
+  GetIconRect(&icon, rowRect);
+  const int top = icon.top + std::max(0, (icon.Height() - 16) / 2);
+  m_glyphs[chosen ? 1 : 0].DrawSharedRow(dc, lit ? 2 : 0, RECT{icon.left, top, icon.left + 16, top + 16});
+}
+
+RECT CTunerPresetList::DoubleClickArea(RECT client, std::uint32_t flags) {
+  const int right = (flags & dispflag::kDubbingWindow) != 0 ? client.right / 2 - 42 : client.right - 24;
+  return RECT{client.left + 105, client.top + 61, right, client.bottom - 67};
+}
+
+RECT CTunerPresetList::GetDoubleClickArea() const {
+  RECT client{0, 0, 0, 0};
+  if (m_pView != nullptr) plat::GetClientRect(m_pView->GetSafeHwnd(), &client);
+  return DoubleClickArea(client, m_dwFlags);
 }
 
 void CTunerPresetList::DrawRow(int row, plat::Dc& dc, RECT rowRect) {
@@ -87,6 +110,8 @@ bool CTunerPresetList::OnTitle(int x, int y, int row) {
 void CTunerPresetList::OnLButtonDown(plat::UINT flags, int x, int y) {
   m_nPressX = x;
   m_nPressY = y;
+  const int pressed = HitTest(x, y);
+  m_nPressState = pressed >= 1 && pressed <= m_nRowCount ? GetRowState(pressed) : 0;
   CSkinListBase::OnLButtonDown(flags, x, y);
   m_nPressX = m_nPressY = -1;
   const int row = HitTest(x, y);
@@ -146,6 +171,11 @@ void CTunerPresetList::GetRowTexts(int row, std::string* first, std::string* sec
   second->clear();
   CStationDatabaseApi* db = GetStationDatabase();
   *first = db != nullptr && m_pTuner != nullptr ? db->GetPresetName(row, m_pTuner->GetBand()) : std::string();
+}
+
+void CTunerPresetList::GetEditText(int row, int, std::string* text) {
+  std::string second;
+  GetRowTexts(row, text, &second);
 }
 
 int CTunerPresetList::SetRowName(int, int row, const std::string& text, int) {
@@ -270,6 +300,7 @@ int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) 
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
   if (rc != 0) CStackMarker().ShowErrorMessage(CDiscDeck::DeckErrorText(rc), plat::MB_OK);
+  else sourcelist::Send(CUpdateHint(slot::kWebRadio, kHintRenamed, 0));
   return rc;
 }
 
@@ -318,20 +349,14 @@ void CWebRadioPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int m
   m_nAnimRow = row;
   m_nAnimState = state;
   m_nAnimTop = GetFirstVisible();
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, m_pAnim->GetFrameCount(),
-                               m_nSourceType, static_cast<int>(m_dwFlags)));
+  sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CWebRadioPresetList::DeleteAnimation(bool hint) {
   if (!m_pAnim) return;
-  m_pAnim->Stop();
-  if (m_nAnimSlot >= 0) m_pAnim->RemoveSlot(m_nAnimSlot);
-  m_pAnim.reset();
+  sourcelist::EndAnimation(m_pAnim, &m_nAnimSlot);
   m_nAnimRow = 0;
-  m_nAnimSlot = -1;
-  if (hint)
-    sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kAnimation, 0xFFFF, m_nSourceType,
-                                 static_cast<int>(m_dwFlags)));
+  if (hint) sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CWebRadioPresetList::Paint(plat::Dc& dc) {
@@ -364,9 +389,11 @@ void CWebRadioPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg
 }
 
 void CWebRadioPresetList::StopPlayAnimation() {
-  const std::uint32_t f = m_dwFlags;
-  const bool side = (f & (dispflag::kDubbingSource | dispflag::kDubbingTarget)) != 0;
-  if ((f & dispflag::kSourceWindow) != 0 || ((f & dispflag::kDubbingWindow) != 0 && side)) DeleteAnimation(true);
+  if (sourcelist::StopsPlayAnimation(m_dwFlags)) DeleteAnimation(true);
+}
+
+bool CWebRadioPresetList::IsEditClick(int x, int y, int row) {
+  return CTunerPresetList::IsEditClick(x, y, row) && IsSelectedState(m_nPressState);
 }
 
 int CWebRadioPresetList::GetEditKind(int, int) {

@@ -15,6 +15,7 @@
 
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
+#include "skin/skin_button.h"
 
 class CAnimeBitmap;
 
@@ -34,6 +35,9 @@ class CTunerPresetList : public CSourceListEx {
   static constexpr int kListKind = 8;
   static constexpr int kMarkBits = 0x300;
   static constexpr int kRegionUnread = 7;
+  // The glyph cell's marks on the shared atlas: a free row, a chosen one.
+  static constexpr int kGlyphFree = 45;
+  static constexpr int kGlyphChosen = 46;
 
   CTunerPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                    plat::Dc* backBuffer);
@@ -73,6 +77,8 @@ class CTunerPresetList : public CSourceListEx {
   void GetNumberText(int row, std::string* text) override;
   void GetRowTexts(int row, std::string* first, std::string* second) override;
   void GetTitleTexts(int row, std::string* first, std::string* second) override { GetRowTexts(row, first, second); }
+  // The editor starts on the row's name.
+  void GetEditText(int row, int line, std::string* text) override;
   int SetRowName(int name, int row, const std::string& text, int pasting) override;
   int OnRowClicked(int row) override;
   // Selects the row alone and makes it the caret row.
@@ -80,6 +86,14 @@ class CTunerPresetList : public CSourceListEx {
   void DrawTimeCell(plat::Dc& dc, int row, plat::RECT rowRect) override;
   void GetMarkRect(plat::RECT* rc, plat::RECT rowRect) override;
   int GetDropRow(int x, int y, int flag, int limit) override;
+  // The glyph cell: the chosen mark on a selected row, the free one
+  // elsewhere, lit when the row is selected or the unit plays its preset.
+  void DrawRowMark(plat::Dc& dc, int row, plat::RECT rowRect, int mark) override;
+  // Where a double click counts in the owner's client rectangle: from
+  // (left + 105, top + 61) to (right / 2 - 42 in a split window, else
+  // right - 24; bottom - 67).
+  static plat::RECT DoubleClickArea(plat::RECT client, std::uint32_t flags);
+  plat::RECT GetDoubleClickArea() const;
 
  protected:
   // Whether a point lies on the row's title cell.
@@ -88,7 +102,10 @@ class CTunerPresetList : public CSourceListEx {
   int m_nRegion = kRegionUnread;
   int m_nPressX = -1;
   int m_nPressY = -1;
+  // The pressed row's state before the press changed it.
+  int m_nPressState = 0;
   CDropMarker m_drop;
+  CSkinButton m_glyphs[2];
 };
 
 class CWebRadioPresetList : public CTunerPresetList {
@@ -97,6 +114,8 @@ class CWebRadioPresetList : public CTunerPresetList {
   static constexpr int kStripPlaying = 2436;
   static constexpr int kStripPlayingSelected = 2437;
   static constexpr plat::UINT kAnimationMs = 500;
+  // A stored rename tells the panes (category 21, this code, 0).
+  static constexpr int kHintRenamed = 21;
 
   CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                       plat::Dc* backBuffer);
@@ -116,7 +135,11 @@ class CWebRadioPresetList : public CTunerPresetList {
   // No frequency: the title runs to 7 pixels from the right edge.
   void GetMarkRect(plat::RECT* rc, plat::RECT r) override { *rc = plat::RECT{r.right - 7, r.top, r.right - 7, r.bottom}; }
   int GetEditKind(int row, int line) override;
+  // Only a press on the title of a row marked before it opens the editor,
+  // so the second press of a double click reaches the list.
+  bool IsEditClick(int x, int y, int row) override;
   void Paint(plat::Dc& dc) override;
+  // Plays the station under the point.
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
   // The playing station (state 0x300 or 0x12 without the selection) gets
   // the animated mark; another row loses it.

@@ -143,7 +143,11 @@ std::string CElapsedTimePart::Url() const {
 
 void CElapsedTimePart::PaintPart(Dc& dc) {
   if (GetDevice() == nullptr) return;
-  dc.FillSolidRect(RECT{m_rcText.left, m_rcText.top - 2, m_rcText.right, m_rcText.bottom + 5}, kPartBack);
+  // The address takes the line under the time: on the time's line it
+  // would run into the caption.
+  RECT url = m_rcText;
+  OffsetRect(&url, 0, kUrlLineOffset);
+  dc.FillSolidRect(RECT{m_rcText.left, m_rcText.top - 2, m_rcText.right, url.bottom + 2}, kPartBack);
   const Font old = dc.SelectFont(m_font);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(0xFF, 0xFF, 0xFF));
@@ -154,9 +158,6 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
   RECT caption = time;
   OffsetRect(&caption, -70, 0);
   dc.DrawText("Elapsed Time:", &caption, DT_RIGHT | line);
-  RECT url = m_rcText;
-  OffsetRect(&url, 0, 5);
-  url.right = caption.right - 95;  // clear of the caption
   dc.DrawText(Url(), &url, DT_LEFT | DT_END_ELLIPSIS | line);
   dc.SelectFont(old);
 }
@@ -332,8 +333,8 @@ void CWebRadioSourcePanel::Create(std::uint32_t titleMode, int) { CTunerSourcePa
 void CWebRadioSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
   CSkinListBase* list = GetShownList();
   if (list == nullptr || !Inside(list->GetListRect(), x, y)) return;
-  if (list == m_pPresets.get()) m_pPresets->OnLButtonDblClk(flags, x, y);
-  else m_pBands->OnLButtonDblClk(flags, x, y);
+  if (list != m_pPresets.get()) m_pBands->OnLButtonDblClk(flags, x, y);
+  else if (Inside(m_pPresets->GetDoubleClickArea(), x, y)) m_pPresets->OnLButtonDblClk(flags, x, y);
 }
 
 void CWebRadioSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) {

@@ -84,6 +84,8 @@ class CPresetUrlPart : public CRadioLinePart {
 // 1, 5, 8, 9 and 16.
 class CElapsedTimePart : public CRadioLinePart {
  public:
+  // The address line lies this far under the time's.
+  static constexpr int kUrlLineOffset = 17;
   CElapsedTimePart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
       : CRadioLinePart(sourceType, view, flags, backBuffer, 6, 14) {}
   void PaintPart(plat::Dc& dc) override;

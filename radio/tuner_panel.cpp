@@ -55,7 +55,9 @@ CSystemUnit* MainUnit() {
 }  // namespace
 
 CTunerPanel::CTunerPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetMorePair(kMoreFirst);
+}
 
 void CTunerPanel::Create() {
   CFuncPanel::Create();
@@ -117,16 +119,6 @@ void CTunerPanel::UpdateButtons() {
   const int mode = StateMode();
   const bool hasUrl = !CurrentUrl().empty();
   RefreshButtons([&](int n) { return ButtonCode(n, mode, hasUrl); });
-  ShowMorePair();
-}
-
-void CTunerPanel::ShowMorePair() {
-  if (!IsButtonShown(kMoreFirst) && !IsButtonShown(kMoreSecond)) return;
-  ShowOneOf(m_nMore == 0 ? kMoreFirst : kMoreSecond, m_nMore == 0 ? kMoreSecond : kMoreFirst);
-}
-
-void CTunerPanel::SetMoreState(int state) {
-  m_nMore = state != 0 ? 1 : 0;
   ShowMorePair();
 }
 
@@ -248,8 +240,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kMoreFirst:
     case kMoreSecond:
-      SendHint(kHintMore, 0);
-      if (*alive) SetMoreState(m_nMore == 0 ? 1 : 0);
+      ToggleMore(kHintMore);
       break;
     case kBgmd: {
       CSystemUnit* unit = MainUnit();

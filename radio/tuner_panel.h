@@ -53,17 +53,11 @@ class CTunerPanel : public CFuncPanel {
   static int ButtonCode(int button, int mode, bool hasUrl);
   // Whether the button is shown for a layout kind (the table alone).
   static bool ShownInKind(int button, int kind);
-  // 0 shows the first More button, 1 the second.
-  void SetMoreState(int state);
-  int GetMoreState() const { return m_nMore; }
   // The shown buttons as focus stops: 0-4, then 7-9, then 5-6.
   int AddFocusStops(KeyHotSpot* table, int first, int group);
 
  private:
-  void ShowMorePair();
   void SetStepButtonsEnabled(bool on);
   void Reload();
   std::string CurrentUrl() const;
-
-  int m_nMore = 0;
 };

@@ -38,24 +38,6 @@ constexpr plat::RECT kNameArea{186, 101, 300, 117};
 constexpr std::array<plat::POINT, 3> kBandButtons{{{44, 142}, {97, 142}, {150, 142}}};
 constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 143}}};
 
-plat::DialogTemplate PresetTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 167;
-  t.style = plat::WS_POPUP | plat::DS_CENTER;
-  using plat::ControlKind;
-  const plat::DWORD owner = plat::BS_OWNERDRAW;
-  t.controls = {
-      {ControlKind::Button, CTunerPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
-      {ControlKind::Button, CTunerPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
-  };
-  return t;
-}
-
-bool Inside(const plat::RECT& r, plat::POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // A name of more than 20 bytes ends with "..." after the characters that
 // fit before the 20th byte.
 std::string ShortName(const std::string& name) {
@@ -68,7 +50,7 @@ std::string ShortName(const std::string& name) {
 }  // namespace
 
 CTunerPresetDlg::CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent)
-    : CSkinnedDialog(PresetTemplate(), parent),
+    : CPresetMemoryDlg(parent),
       m_nav(this),
       m_pStations(stations),
       m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),
@@ -92,8 +74,6 @@ bool CTunerPresetDlg::HasBand(int band) const { return m_pTuner != nullptr && m_
 
 bool CTunerPresetDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  CUnitDocument* doc = m_pStations != nullptr ? m_pStations->GetNeighbours().document : nullptr;
-  if (doc != nullptr) doc->NotifyMdDialog(1);
   if (m_pTuner != nullptr) {
     m_pTuner->SetValue(GetSafeHwnd());
     m_pTuner->GetCurrentStation(&m_station);
@@ -133,7 +113,7 @@ bool CTunerPresetDlg::OnInitDialog() {
   m_url.CreateWithMode(kUrlRect, this, kFieldText, kFieldBack, 0, 1);
   m_spin.Announce(m_spin.GetValue());
 
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  AnnounceOpen();
   m_nav.SetOwner(this);
   m_nav.Init(15);
   ShowTab();
@@ -272,8 +252,8 @@ void CTunerPresetDlg::Paint() {
   for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
 }
 
-bool CTunerPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  return presetdlg::MemoryButtonPictures(id, up, down);
+CUnitDocument* CTunerPresetDlg::Document() const {
+  return m_pStations != nullptr ? m_pStations->GetNeighbours().document : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -515,55 +495,19 @@ bool CTunerPresetDlg::HandleKey(plat::UINT key) {
   return true;
 }
 
-bool CTunerPresetDlg::PreTranslateMessage(plat::MSG* msg) {
-  if (msg->message == plat::WM_KEYDOWN && HandleKey(static_cast<plat::UINT>(msg->wParam))) return true;
-  return CSkinnedDialog::PreTranslateMessage(msg);
+bool CTunerPresetDlg::OnOtherCommand(plat::UINT id) {
+  if (id != kAreaCallId) return false;
+  OnAreaCall();
+  return true;
 }
 
-bool CTunerPresetDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
-  switch (plat::LOWORD(wParam)) {
-    case kMemoryId:
-      OnMemory();
-      return true;
-    case kMemoryCancelId:
-      OnMemoryCancel();
-      return true;
-    case kAreaCallId:
-      OnAreaCall();
-      return true;
-    default:
-      return CSkinnedDialog::OnCommand(wParam, lParam);
-  }
+bool CTunerPresetDlg::EndsOnFunctionChange(plat::LPARAM params) {
+  if ((params & 0xFF) == 0) return false;
+  Unregister();
+  return true;
 }
 
-plat::LRESULT CTunerPresetDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  switch (msg) {
-    case plat::WM_PAINT:
-      Paint();
-      return 0;
-    case WM_TUNER_STATION_CHANGED:
-      OnStationChanged();
-      return 0;
-    case WM_TUNER_PRESET_NUMBER:
-      OnPresetNumberChanged();
-      return 0;
-    case appmsg::kDialogReport:
-      if (wParam == 0xC870 && (lParam & 0xFF) != 0) {
-        Unregister();
-        EndDialog(plat::IDCANCEL);
-      }
-      return 0;
-    case plat::WM_DESTROY: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
-      Unregister();
-      m_pTabs.reset();
-      CUnitDocument* doc = m_pStations != nullptr ? m_pStations->GetNeighbours().document : nullptr;
-      if (doc != nullptr) doc->NotifyMdDialog(0);
-      break;
-    }
-    default:
-      break;
-  }
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+void CTunerPresetDlg::OnClosing() {
+  Unregister();
+  m_pTabs.reset();
 }

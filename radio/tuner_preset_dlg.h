@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/skinned_dialog.h"
+#include "radio/preset_memory_dlg.h"
 #include "radio/tuner_fields.h"
 #include "skin/focus_navigator.h"
 #include "skin/menu_combo.h"
@@ -25,7 +25,7 @@
 
 class CStationDatabase;
 
-class CTunerPresetDlg : public CSkinnedDialog {
+class CTunerPresetDlg : public CPresetMemoryDlg {
  public:
   static constexpr int kDialogId = 113;
   static constexpr plat::UINT kMemoryId = presetdlg::kMemoryId;
@@ -46,8 +46,8 @@ class CTunerPresetDlg : public CSkinnedDialog {
   void SetCurrentTab(int tab);
   // Re-tunes to the frequency the frequency field shows.
   void OnOK() override;
-  void OnMemory();
-  void OnMemoryCancel();
+  void OnMemory() override;
+  void OnMemoryCancel() override;
   void OnAreaCall();
 
   // The parts, for the keyboard, the mouse and the tests.
@@ -64,15 +64,19 @@ class CTunerPresetDlg : public CSkinnedDialog {
   CFocusNavigator& Navigator() { return m_nav; }
   const plat::RECT& TabRect(int tab) const { return m_tabRects[static_cast<std::size_t>(tab)]; }
 
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-  bool PreTranslateMessage(plat::MSG* msg) override;
-
  protected:
-  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
   bool OnInitDialog() override;
-  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
   void PaintBackground(plat::Dc& dc) override;
+  void Paint() override;
+  void OnStationChanged() override;
+  void OnPresetNumber(plat::WPARAM) override { OnPresetNumberChanged(); }
+  // Only with a non-zero parameter byte.
+  bool EndsOnFunctionChange(plat::LPARAM params) override;
+  bool HandleKey(plat::UINT key) override;
+  bool OnOtherCommand(plat::UINT id) override;
+  void OnClosing() override;
+  CUnitDocument* Document() const override;
 
  private:
   class ItemNavigator : public CFocusNavigator {
@@ -85,10 +89,8 @@ class CTunerPresetDlg : public CSkinnedDialog {
   };
 
   void RegisterFocusItems();
-  void OnStationChanged();
   void OnPresetNumberChanged();
   void ShowTab();
-  void Paint();
   void DrawLabels(plat::Dc& dc);
   void DrawButtons(plat::Dc& dc);
   void DrawAreaCall(plat::Dc& dc);
@@ -98,7 +100,6 @@ class CTunerPresetDlg : public CSkinnedDialog {
   void PressBand(int button);
   // A drawn button pressed by the mouse or the keyboard.
   void PressButton(CSkinButton& button);
-  bool HandleKey(plat::UINT key);
   void Unregister();
 
   ItemNavigator m_nav;

@@ -252,7 +252,7 @@ void CWebRadioDeck::ResetToDefaults() {
   Hint(kHintPresets);
 }
 
-void CWebRadioDeck::MovePreset(int from, int to) {
+int CWebRadioDeck::MovePreset(int from, int to) {
   if (m_pStations != nullptr) m_pStations->MoveStation(from, to);
   for (int n = 1; n <= kPresets; ++n) SetTrackFlags(n, GetTrackFlags(n, 1) & ~kSelectedBit, 1);
   int& c = m_nCurrentTrack;
@@ -265,6 +265,7 @@ void CWebRadioDeck::MovePreset(int from, int to) {
   }
   if (c != 0) ShowCurrentPreset();
   Hint(kHintPresets);
+  return 0;
 }
 
 void CWebRadioDeck::SelectPreset(int n) {

@@ -41,7 +41,7 @@ enum Display : int {
 enum Cue : int { kCueConnecting, kCueFailed, kCuePause, kCueStop, kCueNext, kCuePrevious };
 }  // namespace webradio
 
-class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTimerApi {
+class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTimerApi, public CPresetMoveApi {
  public:
   // The station list is not owned and may be null.
   CWebRadioDeck(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, CWebRadioStationList* stations,
@@ -80,7 +80,9 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   void GetDefaultName(int n, std::string* out) const;
   void GetDefaultUrl(int n, std::string* out) const;
   void ResetToDefaults();
-  void MovePreset(int from, int to);
+  // The station goes from place from to place to; the current preset
+  // stays on its station and every selection ends.
+  int MovePreset(int from, int to) override;
   void SelectPreset(int n);
   // The first preset marked as selected (0x800), 0 when none.
   int GetSelectedPreset();

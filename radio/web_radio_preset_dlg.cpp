@@ -24,31 +24,10 @@ constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 constexpr int kResetHintCode = 16;
 constexpr int kClientWidth = 300, kClientHeight = 262;
 
-// The tuner dialog's template; the window is made smaller when it opens.
-plat::DialogTemplate PresetTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 167;
-  t.style = plat::WS_POPUP | plat::DS_CENTER;
-  using plat::ControlKind;
-  const plat::DWORD owner = plat::BS_OWNERDRAW;
-  t.controls = {
-      {ControlKind::Button, CWebRadioPresetDlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
-      {ControlKind::Button, CWebRadioPresetDlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
-  };
-  return t;
-}
-
-bool Inside(const plat::RECT& r, plat::POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-CUnitDocument* DocumentOf(CWebRadioDeck* deck) { return deck != nullptr ? deck->GetDocument() : nullptr; }
-
 }  // namespace
 
 CWebRadioPresetDlg::CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent)
-    : CSkinnedDialog(PresetTemplate(), parent), m_nav(this), m_pDeck(deck) {
+    : CPresetMemoryDlg(parent), m_nav(this), m_pDeck(deck) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
@@ -56,6 +35,8 @@ CWebRadioPresetDlg::CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent)
 CWebRadioPresetDlg::~CWebRadioPresetDlg() {
   if (GetSafeHwnd()) DestroyWindow();
 }
+
+CUnitDocument* CWebRadioPresetDlg::Document() const { return m_pDeck != nullptr ? m_pDeck->GetDocument() : nullptr; }
 
 int CWebRadioPresetDlg::PresetCount() const { return m_pDeck != nullptr ? m_pDeck->GetTrackCount(1) : 0; }
 
@@ -72,7 +53,6 @@ bool CWebRadioPresetDlg::OnInitDialog() {
                      plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   plat::SetWindowPos(GetDlgItem(kMemoryCancelId), nullptr, 216, kResetRect.top, 0, 0,
                      plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
-  if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->NotifyMdDialog(1);
   m_font14 = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
   m_font12 = plat::Font::Create(12, plat::FW_NORMAL, "Arial");
   m_reset.Place(kResetRect, kResetFace, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
@@ -96,7 +76,7 @@ bool CWebRadioPresetDlg::OnInitDialog() {
   }
   m_spin.Announce(m_spin.GetValue());
 
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  AnnounceOpen();
   m_nav.SetOwner(this);
   m_nav.Init(6);
   return true;
@@ -167,10 +147,6 @@ void CWebRadioPresetDlg::Paint() {
   for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
 }
 
-bool CWebRadioPresetDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  return presetdlg::MemoryButtonPictures(id, up, down);
-}
-
 // ---------------------------------------------------------------------------
 // Actions
 
@@ -193,7 +169,7 @@ void CWebRadioPresetDlg::OnReset() {
   CStackMarker box;
   if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
   m_pDeck->ResetToDefaults();
-  if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->Broadcast(CUpdateHint(hint::kCategoryWebRadio, kResetHintCode, 0));
+  if (CUnitDocument* doc = Document()) doc->Broadcast(CUpdateHint(hint::kCategoryWebRadio, kResetHintCode, 0));
   ShowPreset();
 }
 
@@ -226,48 +202,7 @@ bool CWebRadioPresetDlg::HandleKey(plat::UINT key) {
   return true;
 }
 
-bool CWebRadioPresetDlg::PreTranslateMessage(plat::MSG* msg) {
-  if (msg->message == plat::WM_KEYDOWN && HandleKey(static_cast<plat::UINT>(msg->wParam))) return true;
-  return CSkinnedDialog::PreTranslateMessage(msg);
-}
-
-bool CWebRadioPresetDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
-  switch (plat::LOWORD(wParam)) {
-    case kMemoryId:
-      OnMemory();
-      return true;
-    case kMemoryCancelId:
-      OnMemoryCancel();
-      return true;
-    default:
-      return CSkinnedDialog::OnCommand(wParam, lParam);
-  }
-}
-
-plat::LRESULT CWebRadioPresetDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  switch (msg) {
-    case plat::WM_PAINT:
-      Paint();
-      return 0;
-    case WM_TUNER_STATION_CHANGED:
-      Refresh();
-      return 0;
-    case WM_TUNER_PRESET_NUMBER:
-      if (wParam == 1) ShowPreset();
-      else ShowDefaultStation(m_nameBox.GetChoice());
-      return 0;
-    case appmsg::kDialogReport:
-      // Whatever its parameters, unlike the tuner's dialog.
-      if (wParam == 0xC870) EndDialog(plat::IDCANCEL);
-      return 0;
-    case plat::WM_DESTROY: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
-      if (CUnitDocument* doc = DocumentOf(m_pDeck)) doc->NotifyMdDialog(0);
-      break;
-    }
-    default:
-      break;
-  }
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+void CWebRadioPresetDlg::OnPresetNumber(plat::WPARAM value) {
+  if (value == 1) ShowPreset();
+  else ShowDefaultStation(m_nameBox.GetChoice());
 }

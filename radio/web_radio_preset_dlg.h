@@ -10,7 +10,7 @@
 // is told of it.
 //
 // User-interface thread only.
-#include "app/skinned_dialog.h"
+#include "radio/preset_memory_dlg.h"
 #include "radio/tuner_fields.h"
 #include "skin/focus_navigator.h"
 #include "skin/menu_combo.h"
@@ -18,7 +18,7 @@
 
 class CWebRadioDeck;
 
-class CWebRadioPresetDlg : public CSkinnedDialog {
+class CWebRadioPresetDlg : public CPresetMemoryDlg {
  public:
   static constexpr int kDialogId = 113;
   static constexpr plat::UINT kMemoryId = presetdlg::kMemoryId;
@@ -33,8 +33,8 @@ class CWebRadioPresetDlg : public CSkinnedDialog {
   explicit CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent = nullptr);
   ~CWebRadioPresetDlg() override;
 
-  void OnMemory();
-  void OnMemoryCancel();
+  void OnMemory() override;
+  void OnMemoryCancel() override;
   // The reset after its question (the press on the reset button ends here).
   void OnReset();
 
@@ -43,14 +43,17 @@ class CWebRadioPresetDlg : public CSkinnedDialog {
   CPresetTextEdit& UrlField() { return m_url; }
   CFocusNavigator& Navigator() { return m_nav; }
 
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-  bool PreTranslateMessage(plat::MSG* msg) override;
-
  protected:
-  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
   bool OnInitDialog() override;
-  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+  void Paint() override;
+  void OnStationChanged() override { Refresh(); }
+  // 1: the number changed; 0: a built-in station was chosen.
+  void OnPresetNumber(plat::WPARAM value) override;
+  // Whatever its parameters, unlike the tuner's dialog.
+  bool EndsOnFunctionChange(plat::LPARAM) override { return true; }
+  bool HandleKey(plat::UINT key) override;
+  CUnitDocument* Document() const override;
 
  private:
   class ItemNavigator : public CFocusNavigator {
@@ -67,8 +70,6 @@ class CWebRadioPresetDlg : public CSkinnedDialog {
   void ShowPreset();
   void ShowDefaultStation(int index);
   void Refresh();
-  void Paint();
-  bool HandleKey(plat::UINT key);
 
   ItemNavigator m_nav;
   CWebRadioDeck* m_pDeck;

@@ -136,9 +136,9 @@ constexpr BitmapSpec kBitmaps[] = {
     {470, 7, 7, DrawStripRight},
     {471, 7, 7, DrawStripBottomRight},
     // The ground under the function-button panels.
-    {2238, 80, 26, DrawPanelBackground},
+    {2238, 80, 26, DrawRecStripBackground},
     {2239, 80, 26, DrawPanelBackground},
-    {2241, 80, 26, DrawPanelBackground},
+    {2241, 80, 26, DrawRecStripBackground},
     {2244, 80, 26, DrawPanelBackground},
     // Text buttons and title plates of the small dialogs.
     {658, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Memory", art::kNormal); }},
@@ -188,6 +188,7 @@ constexpr BitmapSpec kBitmaps[] = {
     {432, 120, 20, DrawDivideTitle},
     {434, 120, 20, DrawMoveTitle},
     {963, 120, 20, DrawUndoTitle},
+    {433, 120, 20, DrawEraseTitle},
     {627, 120, 20, DrawLevelShiftTitle},
     {438, 120, 20, DrawFadeInTitle},
     {552, 120, 20, DrawFadeOutTitle},

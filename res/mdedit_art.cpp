@@ -65,6 +65,7 @@ void DrawCombineTitle(Dc& dc) { Title(dc, "COMBINE"); }
 void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
 void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
 void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
+void DrawEraseTitle(Dc& dc) { Title(dc, "ERASE"); }
 void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
 void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
 void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }

@@ -10,6 +10,7 @@ void DrawCombineTitle(plat::Dc& dc);     // 431
 void DrawDivideTitle(plat::Dc& dc);      // 432
 void DrawMoveTitle(plat::Dc& dc);        // 434
 void DrawUndoTitle(plat::Dc& dc);        // 963
+void DrawEraseTitle(plat::Dc& dc);       // 433 (the dialog draws its own)
 void DrawLevelShiftTitle(plat::Dc& dc);  // 627
 void DrawFadeInTitle(plat::Dc& dc);      // 438
 void DrawFadeOutTitle(plat::Dc& dc);     // 552

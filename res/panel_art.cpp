@@ -93,4 +93,9 @@ void DrawPanelBackground(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kBody);
 }
 
+void DrawRecStripBackground(Dc& dc) {
+  const SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kGround);
+}
+
 }  // namespace res

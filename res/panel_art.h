@@ -10,5 +10,7 @@ namespace res {
 void DrawPanelCells(plat::Dc& atlas);
 // The pane ground under the panel buttons.
 void DrawPanelBackground(plat::Dc& dc);
+// The ground of the dubbing window's recording strip, under its buttons.
+void DrawRecStripBackground(plat::Dc& dc);
 
 }  // namespace res

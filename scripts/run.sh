@@ -5,14 +5,20 @@
 #   scripts/run.sh                      the simulated stereo
 #   scripts/run.sh --serial /dev/ttyUSB0  a real stereo on that serial port
 #   TAVREL_SERIAL=/dev/ttyS0 scripts/run.sh   the same through the environment
+#   scripts/run.sh --pccd               no stereo, and an emulated CD-ROM drive
+#                                       with a generated audio CD (CD-TEXT):
+#                                       choose Ignore to run without equipment,
+#                                       where the PC CD and the PC's files play
 # Other arguments go to the program (e.g. --nosplash).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 serial="${TAVREL_SERIAL:-}"
+pccd=0
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --serial) serial="${2:?--serial needs a device path}"; shift 2 ;;
+    --pccd) pccd=1; shift ;;
     *) args+=("$1"); shift ;;
   esac
 done
@@ -51,7 +57,20 @@ start_helper() {
   rm -f "$fifo"
 }
 
-if [ -n "$serial" ]; then
+if [ "$pccd" = 1 ]; then
+  # The simulator serves only the drive here; the program's port leads
+  # nowhere, so nothing answers and the program offers to run without
+  # equipment.
+  cd_socket="$TAVREL_HOME/cd-drive.sock"
+  rm -f "$cd_socket"
+  start_helper "$bin/sim/stereo-sim" --cd-drive "$cd_socket"
+  sim_pid=$started_pid
+  for _ in $(seq 1 50); do [ -S "$cd_socket" ] && break; sleep 0.1; done
+  export TAVREL_CD_DRIVE="$cd_socket"
+  export TAVREL_COM1="$TAVREL_HOME/no-stereo"
+  echo "An emulated CD-ROM drive on $TAVREL_CD_DRIVE, no stereo:"
+  echo "answer \"Equipment does not respond\" with Ignore; the window then offers PC-CD."
+elif [ -n "$serial" ]; then
   export TAVREL_COM1="$serial"
   echo "The stereo on $TAVREL_COM1"
 elif [ -x "$bin/sim/stereo-sim" ]; then

@@ -502,7 +502,7 @@ void HdUnit::OnEdit(const Request& r) {
   if (form > 3 || !from || busy) return NotNow(r);
   const int count = int(from->tracks.size());
   if (form == 1) {
-    if (track == 0xFFFF) {
+    if (track == 0 || track == 0xFFFF) {  // the whole album
       st_.albums.erase(album);
       if (st_.album == album) st_.track = 0;
     } else if (track >= 1 && track <= count) {

@@ -67,7 +67,7 @@
 // Album edits (each answered 0x33 [0], or refused as not now, and reported as
 // 0xC4 of the albums changed):
 //   0x33 form, al, ah, th, tl, 0, 0, target hi, lo, position hi, lo:
-//        form 1 erases the track (0xFFFF: the whole album), form 2 moves it
+//        form 1 erases the track (0 or 0xFFFF: the whole album), form 2 moves it
 //        to the position of the target (0xFFFF: the end), form 3 the same
 //        within the album; form 0 only acknowledges
 //   0xCF a, value, album hi, lo, count hi, lo, part, 16 bytes, last: a

@@ -148,7 +148,7 @@ void CBGMDView::ShowBgmdPane(bool on) {
     // The clip viewer would stand over the second pane.
     if (CQuendayApp* app = CQuendayApp::Get())
       if (CClipViewerApi* viewer = app->GetClipViewer(); viewer != nullptr && viewer->GetFrameWindow() != nullptr)
-        ShowWindow(viewer->GetFrameWindow(), SW_HIDE);
+        viewer->HideViewer();
   } else if (!on && m_bShown) {
     UpdateWindow(GetSafeHwnd());
     Collapse(true);

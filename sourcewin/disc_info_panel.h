@@ -14,8 +14,6 @@ class CDiscInfoPanel : public CFuncPanel {
  public:
   enum : int { kClipEditor, kUrl, kCddb, kSearch, kProperties };
   static constexpr int kToolIdBase = 0;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
   static constexpr int kHintClipOpened = 155;
   static constexpr int kHintDatabaseIndex = 125;
   static constexpr int kMsgRefusedUrl = 63921;

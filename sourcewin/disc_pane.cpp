@@ -178,11 +178,15 @@ void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
   m_pSourcePanel->Create(titleMode, m_nListMode);
   m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
   m_pSourcePanel->LayoutButtons(m_rects, false);
+  // Its button panels exist now: they take the tree's selection and set
+  // their states (and tool tips) from it.
+  PassTreeStateToSourcePanel();
   if (CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr) {
     m_pMediaRows = tree->GetRowEntries();
     m_nMediaRows = tree->GetEntryCount();
   }
   if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  m_pSourcePanel->SetFuncPanelFlag(IsStatusStripShown() ? 1 : 0);
   if (m_nSourceType == slot::kMd && !IsInfoPane() && !m_pRecMode) CreateRecModeButton();
 }
 
@@ -1107,11 +1111,13 @@ void CDiscPanel::DrawRecModeButton(Dc* dc) {
 bool CDiscPanel::OnToolTipNeedText(ToolTipText* request) {
   bool any = false;
   ForFuncPanels([&](CFuncPanel& p) { any = p.GetToolTipText(request) || any; });
+  if (m_pSourcePanel) any = m_pSourcePanel->GetButtonToolTipText(request) || any;
   return any;
 }
 
 int CDiscPanel::RelayToolTipEvent(const MSG& msg) {
   ForFuncPanels([&](CFuncPanel& p) { p.RelayEvent(msg); });
+  if (m_pSourcePanel) m_pSourcePanel->NotifyButtonPanels(msg);
   if (m_pRecMode) m_pRecMode->RelayEvent(msg);
   return 1;
 }

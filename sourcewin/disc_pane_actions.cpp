@@ -358,6 +358,9 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
     case slot::kHd:
       if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) rc = hd->MoveTrack(m_nCurrentItem, from, m_nCurrentItem, to);
       break;
+    case slot::kWebRadio:
+      if (auto* presets = dynamic_cast<CPresetMoveApi*>(deck)) rc = presets->MovePreset(from, to);
+      break;
     default:
       Trace("disc pane: no move of rows for source %d", m_nSourceType);
       break;

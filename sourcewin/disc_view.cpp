@@ -32,8 +32,6 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kFocusColour = 0xAC847C;
-constexpr int kCaptionGroup = -5;
 constexpr int kGripSize = 20;
 
 CQuendayView* MainBarView() {
@@ -299,6 +297,16 @@ void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
 
 // ============================================================== hot spots
 
+int CDiscView::AddCaptionStops(KeyHotSpot* t, int n, int id, COLORREF colour) const {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(buttons[i]).GetRect();
+    SetKeyHotSpot(t, n++, id, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, colour, 0, keys[i]);
+  }
+  return n;
+}
+
 void CDiscView::RebuildHotSpots(bool resetIndex) {
   int n = 0;
   KeyHotSpot* t = m_hotSpots.data();
@@ -307,12 +315,7 @@ void CDiscView::RebuildHotSpots(bool resetIndex) {
     for (int kind : {0, 1, 2, 3})
       if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
   }
-  const int keys[3] = {'<', '>', VK_F4};
-  const int buttons[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
-  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
-    const RECT r = GetCaptionButton(buttons[i]).GetRect();
-    SetKeyHotSpot(t, n++, kCaptionGroup, r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kFocusColour, 0, keys[i]);
-  }
+  n = AddCaptionStops(t, n);
   if (m_pDiscPane) {
     std::vector<int> kinds{7, 8, 9, 11, 12};
     if (m_pDiscPane->IsStatusStripShown()) {
@@ -452,7 +455,10 @@ void CDiscView::SwitchDisplayMode(int mode) {
     if (unit != nullptr) {
       int target = slot::kAudioFile;
       if (mode != 1) {
-        if (m_nReturnSource == 255) m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities());
+        // The way back from the file display leads to another source than
+        // the files (without equipment: the PC CD).
+        if (m_nReturnSource == 255)
+          m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
         target = m_nReturnSource;
       }
       if (target != 255) {
@@ -496,7 +502,7 @@ bool CDiscView::OnTitleColumnCommand(unsigned command) {
   for (const ColumnCommand& c : kColumnCommands)
     if (c.command == command) row = &c;
   if (row == nullptr || !m_pDiscPane) return false;
-  if (m_nSourceType == slot::kMd)
+  if (m_nSourceType == slot::kMd && ColumnCommandsSetGroupMode())
     if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
   const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
   bool acts = info || (row->discSources && IsDiscSource(m_nSourceType));
@@ -590,7 +596,10 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdOneDisc: {
       CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
       const int want = command == kCmdAllDiscs ? 1 : 0;
-      if (deck != nullptr && deck->GetPlayMode2() != want) deck->SetPlayMode(2, want);
+      // The changer does not report a mode it was told: the panes learn it
+      // as they learn a new repeat mode.
+      if (deck != nullptr && deck->GetPlayMode2() != want && deck->SetPlayMode(2, want) == 0)
+        SendPaneHint(m_pDiscPane->GetCategory(), srchint::kRepeatMode, 0);
       return true;
     }
     case kCmdSaveCsv: if (m_pDiscPane) m_pDiscPane->SaveAsCsv(); return true;

@@ -106,6 +106,9 @@ class CDiscView : public CSubWindowView {
   void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
   void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   virtual bool OnTitleColumnCommand(unsigned command);
+  // Whether the title-column commands set an MD main pane's group mode
+  // (the play-list view leaves it alone).
+  virtual bool ColumnCommandsSetGroupMode() const { return true; }
   virtual bool OnSetCursor();
   virtual void OnTimeModeCommand(unsigned command);
   virtual void OnJacketCommand(unsigned command);
@@ -117,8 +120,9 @@ class CDiscView : public CSubWindowView {
   void OnDropFiles(const std::vector<std::string>& files, plat::POINT client);
 
   // The hot-spot table: rebuilt from the pane's parts and the caption
-  // buttons; resetIndex puts the focus on the first record.
-  void RebuildHotSpots(bool resetIndex);
+  // buttons; resetIndex puts the focus on the first record. A view with
+  // more than one table rebuilds them all.
+  virtual void RebuildHotSpots(bool resetIndex);
   // The display-mode switch (hint 100 or a tab press).
   void SwitchDisplayMode(int mode);
   // The view mode a source shows (applied before a pane is attached and
@@ -156,6 +160,11 @@ class CDiscView : public CSubWindowView {
   void SendPaneHint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0);
   void SaveWindowRect();
   void DeletePaneLater(std::unique_ptr<CDiscPanel> pane);
+  // The caption buttons as hot spots from record n on (minimise '<',
+  // maximise or restore '>', close F4); the next free record.
+  static constexpr int kCaptionGroup = -5;
+  static constexpr plat::COLORREF kCaptionColour = 0xAC847C;
+  int AddCaptionStops(KeyHotSpot* table, int n, int id = kCaptionGroup, plat::COLORREF colour = kCaptionColour) const;
 
   // ======================================================================
   int m_nDragState = 0;

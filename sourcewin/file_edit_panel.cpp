@@ -100,10 +100,16 @@ std::string BaseName(const std::string& path) {
 void Show(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK); }
 void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 105, 111, 116};
+constexpr int kRepaintHints[] = {17, 22};
+
 }  // namespace
 
 CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetCommonHints(kRefreshHints, kRepaintHints);
+}
 
 CFileEditPanel::~CFileEditPanel() = default;
 
@@ -354,12 +360,23 @@ void CFileEditPanel::RegisterFiles() {
 
 void CFileEditPanel::CreateFolder() {
   if (!IsSourceSide() || m_nSelFlag != 1) return;
-  if (CFileRegisterApi* files = Register()) files->CreateFolder();
+  CFileRegisterApi* files = Register();
+  if (files != nullptr && files->CreateFolder() >= 0) ShowNewRecord(-1);
 }
 
 void CFileEditPanel::CreateFileAlbum() {
   if (!IsSourceSide() || m_nSelFlag > 2 || (m_nSelKind != 0 && m_nSelKind != 3)) return;
-  if (CFileRegisterApi* files = Register()) files->CreateFileAlbum(m_nSelNode);
+  CFileRegisterApi* files = Register();
+  if (files != nullptr && files->CreateFileAlbum(m_nSelNode) >= 0) ShowNewRecord(m_nSelNode);
+}
+
+// The music-file trees are built again (open folders stay open) and the
+// folder that got the new record opens.
+void CFileEditPanel::ShowNewRecord(int parent) {
+  CQuendayDoc* doc = PanelDocument();
+  if (doc == nullptr) return;
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintFilesChanged, 1, 255));
+  if (parent >= 0) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent));
 }
 
 void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
@@ -409,7 +426,3 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-2);
 }
 
-void CFileEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 105, 111, 116}, {17, 22});
-}

@@ -17,14 +17,13 @@ class CFileEditPanel : public CFuncPanel {
     kMoreFirst, kMoreSecond, kLibraryFirst, kLibrarySecond
   };
   static constexpr int kToolIdBase = 8;
-  static constexpr int kHintEditStart = 108;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
   static constexpr int kHintStatusStrip = 133;
   static constexpr int kHintLibraryPage = 132;
   static constexpr int kHintEraseSelection = 111;
   static constexpr int kHintErasedOnTarget = 119;
   static constexpr int kHintFilesChanged = 105;
+  // Hint (20, 115): the trees open the folder of record value 1.
+  static constexpr int kHintExpandRecord = 115;
   // The longest list of chosen names the registration takes, in bytes.
   static constexpr std::size_t kNameBufferBytes = 25600;
   static constexpr const char* kFilter = "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
@@ -34,7 +33,6 @@ class CFileEditPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void RunCommand(int button) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
@@ -59,6 +57,8 @@ class CFileEditPanel : public CFuncPanel {
   // Shows the button of the current page of a pair, hides the other.
   void ShowPair(int first, int page);
   CFileRegisterApi* Register() const;
+  // After a new folder (parent -1) or album: the trees show it.
+  void ShowNewRecord(int parent);
 
   int m_nSelectionFlag = 0;
   int m_nSelectionKind = 0;

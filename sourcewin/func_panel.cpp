@@ -135,7 +135,10 @@ int CFuncPanel::PressableAt(POINT pt) {
 
 void CFuncPanel::OnLButtonDown(unsigned, POINT) {}
 void CFuncPanel::Layout(std::span<const RECT>, bool) {}
-void CFuncPanel::OnUpdate(CView*, std::intptr_t, const CUpdateHint*) {}
+void CFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
+  if (kind != hint::kHintNumber || h == nullptr) return;
+  HandleCommonHint(*h, m_refreshHints, m_repaintHints);
+}
 
 int CFuncPanel::Rebind(int sourceType) {
   BindSource(sourceType);
@@ -364,7 +367,11 @@ CQuendayDoc* PanelDocument() {
 
 bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<int> refresh,
                                   std::initializer_list<int> repaint) {
-  auto in = [&h](std::initializer_list<int> codes) { return IsOneOf(std::span(codes.begin(), codes.size()), h.m_nCode); };
+  return HandleCommonHint(h, std::span(refresh.begin(), refresh.size()), std::span(repaint.begin(), repaint.size()));
+}
+
+bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const int> refresh, std::span<const int> repaint) {
+  auto in = [&h](std::span<const int> codes) { return IsOneOf(codes, h.m_nCode); };
   if (h.m_nCode == 7) {
     SetCurrentItem(h.m_nValue1 < 0 ? 0 : h.m_nValue1);
     UpdateButtons();
@@ -380,6 +387,26 @@ bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<in
   } else {
     return false;
   }
+  return true;
+}
+
+void CFuncPanel::SetMoreState(int state) {
+  m_nMore = state != 0 ? 1 : 0;
+  ShowMorePair();
+}
+
+void CFuncPanel::ShowMorePair() {
+  if (m_nMoreFirst < 0) return;
+  const int first = m_nMoreFirst, second = m_nMoreFirst + 1;
+  if (!IsButtonShown(first) && !IsButtonShown(second)) return;
+  ShowOneOf(m_nMore == 0 ? first : second, m_nMore == 0 ? second : first);
+}
+
+bool CFuncPanel::ToggleMore(int hintCode) {
+  const std::shared_ptr<bool> alive = LifeToken();
+  SendHint(hintCode, 0);
+  if (!*alive) return false;
+  SetMoreState(m_nMore == 0 ? 1 : 0);
   return true;
 }
 

@@ -127,6 +127,11 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
  public:
   // A tool-id base that leaves the ids at button + 1 on both sides.
   static constexpr int kFixedToolIds = -1;
+  // Hints the edit and information panels send (category of the source):
+  // an edit starts, a dialog opens, a dialog closed.
+  static constexpr int kHintEditStart = 108;
+  static constexpr int kHintDialog = 109;
+  static constexpr int kHintDialogClosed = 16;
 
   // The panel's button table and the base of its tool ids.
   CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
@@ -143,6 +148,8 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // The owner's layout rectangles (or one rectangle, or none for the view's
   // client area); redraw: moved shown buttons are redrawn.
   virtual void Layout(std::span<const plat::RECT> rects, bool redraw);
+  // The update hints of the document: by default the common ones of the
+  // panel's codes (SetCommonHints, HandleCommonHint).
   virtual void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint);
   virtual void RunCommand(int /*button*/) {}
   // Binds another source type, then refreshes. Returns 0.
@@ -169,6 +176,10 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // The state word of the button whose record carries the number; 0x8000
   // when none does.
   std::uint32_t GetButtonStateByIndex(int number) const;
+  // The More pair of a panel that has one: two buttons in one place, the
+  // first shown in state 0, the second in state 1.
+  void SetMoreState(int state);
+  int GetMoreState() const { return m_nMore; }
 
   // --- What the panels use -----------------------------------------------------
   virtual void RemoveTool(int button);
@@ -228,10 +239,24 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // `refresh` refreshes. False for any other code.
   bool HandleCommonHint(const CUpdateHint& hint, std::initializer_list<int> refresh,
                         std::initializer_list<int> repaint);
+  bool HandleCommonHint(const CUpdateHint& hint, std::span<const int> refresh, std::span<const int> repaint);
+  // The codes the default OnUpdate hands to HandleCommonHint (the arrays
+  // outlive the panel).
+  void SetCommonHints(std::span<const int> refresh, std::span<const int> repaint) {
+    m_refreshHints = refresh;
+    m_repaintHints = repaint;
+  }
   // Of two buttons sharing a place: the one loses its pressed look, is
   // hidden and loses its tool; the other loses its pressed look, is drawn
   // and gets its tool.
   void ShowOneOf(int shown, int hidden);
+  // The More pair starts at button `first` (the second is first + 1).
+  void SetMorePair(int first) { m_nMoreFirst = first; }
+  // Shows the pair's button of the current state (when either shows).
+  void ShowMorePair();
+  // A press on the pair: the hint, then the other state; false when the
+  // panel was deleted meanwhile.
+  bool ToggleMore(int hintCode);
   // Sends a hint (category of the panel's source) to every view.
   void SendHint(int code, int value = 0) const;
   void SendHintTo(int category, int code, int value = 0) const;
@@ -258,10 +283,14 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nSelNode = -1;
   int m_nSelKind = 0;
   int m_nSelFlag = 0;
+  int m_nMore = 0;
 
  private:
+  int m_nMoreFirst = -1;
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;
+  std::span<const int> m_refreshHints;
+  std::span<const int> m_repaintHints;
   int m_nCreateIdBase = 0;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;

@@ -31,10 +31,16 @@ constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDv
 constexpr int kMdTypes[] = {slot::kMd};
 const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0}, -1, kRecTypes, kMdTypes};
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
+constexpr int kRepaintHints[] = {17, 22};
+
 }  // namespace
 
 CListEditPanel::CListEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetCommonHints(kRefreshHints, kRepaintHints);
+}
 
 void CListEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -133,7 +139,3 @@ void CListEditPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-2);
 }
 
-void CListEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 111, 116}, {17, 22});
-}

@@ -7,9 +7,6 @@ class CListEditPanel : public CFuncPanel {
  public:
   enum : int { kUndo, kMove, kDeleteRegistration };
   static constexpr int kToolIdBase = 57;
-  static constexpr int kHintEditStart = 108;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
   static constexpr int kHintEraseSelection = 111;
   static constexpr int kHintErasedOnTarget = 119;
   static constexpr int kHintFilesChanged = 105;
@@ -18,7 +15,6 @@ class CListEditPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void RunCommand(int button) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;

@@ -68,10 +68,16 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
   return md->GetSelectedGroupTracks(&groups, disc);
 }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
+constexpr int kRepaintHints[] = {17, 22};
+
 }  // namespace
 
 CMdEditPanel::CMdEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetCommonHints(kRefreshHints, kRepaintHints);
+}
 
 CMdEditPanel::~CMdEditPanel() = default;
 
@@ -214,7 +220,3 @@ void CMdEditPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-1);
 }
 
-void CMdEditPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 111, 116}, {17, 22});
-}

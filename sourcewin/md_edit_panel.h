@@ -11,9 +11,6 @@ class CMdEditPanel : public CFuncPanel {
  public:
   enum : int { kDivide, kCombine, kAbErase, kFadeIn, kFadeOut, kLevelShift, kGroupCreate, kGroupRelease };
   static constexpr int kToolIdBase = 20;
-  static constexpr int kHintEditStart = 108;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
   static constexpr int kHintGroupsChanged = 105;
   // The question of a group release.
   static constexpr int kChoiceReleaseSelected = 0x100;
@@ -24,7 +21,6 @@ class CMdEditPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void RunCommand(int button) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;

@@ -26,10 +26,15 @@ class FuncPanelButtons : public CPaneButtons {
   bool IsOnButton(plat::POINT pt, int button) override { return m_panel->HitTestButton(pt, button) != 0; }
   std::uint32_t GetButtonState(int button) override { return m_panel->GetButtonStateByIndex(button); }
   void EraseSelection(int all, void* trackList) override { m_panel->EraseSelection(all, trackList); }
+  void SetMoreState(int page) override {
+    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetMoreState(page);
+  }
   int AddHotSpots(KeyHotSpot* table, int index, int group) override {
     return m_panel->AddNavigatorItems(table, index, group);
   }
   void RelayEvent(const plat::MSG& msg) override { m_panel->RelayEvent(msg); }
+  bool GetToolTipText(plat::ToolTipText* request) override { return m_panel->GetToolTipText(request); }
+  plat::ToolTip* GetToolTip() override { return &m_panel->ToolTips(); }
 
  private:
   std::unique_ptr<CFuncPanel> m_panel;

@@ -9,6 +9,7 @@
 #include "panes/header_source_panel.h"
 #include "sourcewin/disc_view.h"
 #include "sourcewin/disc_win_base.h"
+#include "sourcewin/track_area.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/func_panel.h"
 #include "sourcewin/update_hints.h"
@@ -103,6 +104,7 @@ void RegisterSourceWindowParts(CPartRegistry& registry) {
   RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
   RegisterDiscView();
   RegisterPaneButtons();
+  InstallModeButtonState();
   auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);

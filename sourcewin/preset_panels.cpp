@@ -56,6 +56,10 @@ RECT AreaOf(std::span<const RECT> rects, HWND owner) {
   return area;
 }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kWebRefreshHints[] = {1, 103, 116};
+constexpr int kWebRepaintHints[] = {22, 42, 131};
+
 }  // namespace
 
 // --- CTunerPresetPanel ------------------------------------------------------------
@@ -138,7 +142,10 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 // --- CWebRadioFuncPanel -----------------------------------------------------------
 
 CWebRadioFuncPanel::CWebRadioFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
+  SetMorePair(kMoreFirst);
+  SetCommonHints(kWebRefreshHints, kWebRepaintHints);
+}
 
 void CWebRadioFuncPanel::Create() {
   CFuncPanel::Create();
@@ -183,16 +190,6 @@ void CWebRadioFuncPanel::UpdateButtons() {
   ShowMorePair();
 }
 
-void CWebRadioFuncPanel::ShowMorePair() {
-  if (!IsButtonShown(kMoreFirst) && !IsButtonShown(kMoreSecond)) return;
-  ShowOneOf(m_nMore == 0 ? kMoreFirst : kMoreSecond, m_nMore == 0 ? kMoreSecond : kMoreFirst);
-}
-
-void CWebRadioFuncPanel::SetMoreState(int state) {
-  m_nMore = state != 0 ? 1 : 0;
-  ShowMorePair();
-}
-
 int CWebRadioFuncPanel::AddNavigatorItemsMain(KeyHotSpot* table, int first, int group) {
   return AddNavigatorItemRange(table, first, group, kPlay, kEdit);
 }
@@ -222,16 +219,10 @@ void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kMoreFirst:
     case kMoreSecond:
-      SendHint(kHintStatusStrip, 0);
-      if (!*alive) return;
-      SetMoreState(m_nMore == 0 ? 1 : 0);
+      if (!ToggleMore(kHintStatusStrip)) return;
       break;
     default: break;
   }
   if (*alive) RepaintFocus(-5);
 }
 
-void CWebRadioFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 103, 116}, {22, 42, 131});
-}

@@ -41,19 +41,10 @@ class CWebRadioFuncPanel : public CFuncPanel {
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
   void Paint(plat::Dc& dc) override;
 
-  // 0 shows the first More button, 1 the second.
-  void SetMoreState(int state);
-  int GetMoreState() const { return m_nMore; }
   int AddNavigatorItemsMain(KeyHotSpot* table, int first, int group);
   int AddNavigatorItemsMore(KeyHotSpot* table, int first, int group);
-
- private:
-  void ShowMorePair();
-
-  int m_nMore = 0;
 };

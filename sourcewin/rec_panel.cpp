@@ -68,10 +68,16 @@ bool DubCapable(int sourceType) {
   return deck != nullptr && deck->HasDubCapability() != 0;
 }
 
+// The hints that refresh the buttons, and those that also repaint them.
+constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 116};
+constexpr int kRepaintHints[] = {17, 22, 42};
+
 }  // namespace
 
 CRecFuncPanel::CRecFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {}
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetCommonHints(kRefreshHints, kRepaintHints);
+}
 
 void CRecFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -257,7 +263,3 @@ void CRecFuncPanel::OnLButtonDown(unsigned, POINT pt) {
   if (*alive) RepaintFocus(-11);
 }
 
-void CRecFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
-  if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 116}, {17, 22, 42});
-}

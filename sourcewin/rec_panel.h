@@ -17,14 +17,11 @@ class CRecFuncPanel : public CFuncPanel {
   static constexpr int kHintAdd = 123;
   static constexpr int kHintSynchro = 41;
   static constexpr int kHintRegistered = 21;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
 
   CRecFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
-  void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;
   void RunCommand(int button) override;
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;

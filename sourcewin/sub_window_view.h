@@ -190,8 +190,8 @@ class CSubWindowView : public plat::Window, public plat::CView {
   void OnMouseDown(plat::POINT pt);
   void OnMouseMove(plat::POINT pt);
   // The left button and the pointer over the client area, as the window
-  // procedure hands them on: a view with panes overrides them; by default
-  // a press and a move work the caption buttons and the sizing border.
+  // procedure hands them on: a view with panes overrides them; by default a
+  // press and a move work the caption buttons and the sizing border.
   virtual void OnLButtonDown(plat::UINT /*flags*/, plat::POINT pt) { OnMouseDown(pt); }
   virtual void OnLButtonUp(plat::UINT /*flags*/, plat::POINT /*pt*/) {}
   virtual void OnMouseMove(plat::UINT /*flags*/, plat::POINT pt) { OnMouseMove(pt); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/api/recording.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_record.h"
@@ -52,7 +53,36 @@ RECT Grown(RECT r, int left, int top, int right, int bottom) {
   return RECT{r.left - left, r.top - top, r.right + right, r.bottom + bottom};
 }
 
+// The models' state taken from the document at every question (the models
+// are made anew when the stereo reconnects).
+class CDocumentModeState final : public CModeSelectorState {
+ public:
+  int GetRecJobState() const override { return Models().GetRecJobState(); }
+  int GetMdPlayState() const override { return Models().GetMdPlayState(); }
+  bool IsMdGroupMode() const override { return Models().IsMdGroupMode(); }
+  bool HasDvdChanger() const override { return Models().HasDvdChanger(); }
+  bool IsDvdTimeModeAvailable(int mode) const override { return Models().IsDvdTimeModeAvailable(mode); }
+  int GetCurrentFunction() const override { return Models().GetCurrentFunction(); }
+
+ private:
+  const CModeSelectorModels& Models() const {
+    CQuendayDoc* doc = PaneDocument();
+    CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
+    m_models.recJob = doc != nullptr ? doc->GetRecJob() : nullptr;
+    m_models.mdDeckA = doc != nullptr ? doc->GetMdA() : nullptr;
+    m_models.dvdDeck = doc != nullptr ? doc->GetDvdChanger() : nullptr;
+    m_models.currentFunction = unit != nullptr ? unit->GetCurrentSlot() : 255;
+    return m_models;
+  }
+  mutable CModeSelectorModels m_models;
+};
+
 }  // namespace
+
+void InstallModeButtonState() {
+  static CDocumentModeState state;
+  CModeButton::SetState(&state);
+}
 
 CTrackArea::CTrackArea(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
@@ -260,9 +290,13 @@ void CTrackArea::DrawModeButtons(Dc& dc) {
   const RECT area{m_rcPlayFace.left, m_rcPlayFace.top, m_rcRepeatArrow.right, m_rcRepeatFace.bottom};
   if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == 3)
     dc.FillSolidRect(area, kAreaColour);
-  if (RepeatShown()) m_pRepeat->Draw(dc, -1);
-  if (PlayModeShown()) m_pPlayMode->Draw(dc, -1);
-  if (SeamlessShown()) m_pSeamless->Draw(dc, -1);
+  // Each shows the device's value of now (its menu or the unit may have
+  // changed it since the button was made).
+  CDiscDeck* deck = GetDevice();
+  auto* md = dynamic_cast<CMdDeck*>(deck);
+  if (RepeatShown()) m_pRepeat->Draw(dc, deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
+  if (PlayModeShown()) m_pPlayMode->Draw(dc, deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
+  if (SeamlessShown()) m_pSeamless->Draw(dc, md != nullptr && (md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
 }
 
 void CTrackArea::RedrawModeButtons() {
@@ -270,6 +304,8 @@ void CTrackArea::RedrawModeButtons() {
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;
   DrawModeButtons(*dc);
+  // The lowest tab reaches down beside the buttons: drawn again over the fill.
+  DrawTabs(*dc);
   EndDraw(dc);
 }
 

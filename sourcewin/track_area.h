@@ -28,6 +28,11 @@
 class CMediaBase;
 class CUpdateHint;
 
+// Makes the mode buttons of every pane read the application's document
+// (recording job, MD-A and DVD decks, the stereo's function) to decide
+// whether they are locked.
+void InstallModeButtonState();
+
 class CTrackArea : public CSourcePart, public CDrawElement {
  public:
   static constexpr int kMenuFile = 422;

@@ -216,7 +216,8 @@ int CSystemUnit::Identify() {
     m_nLinkClass = linkclass::kMdDeck;
     m_nModelIndex = kNoConnectedRow;
     m_nCurrentSlot = slot::kAudioFile;
-    m_dwCapabilities = caps::kAudioFileInput;
+    // The row's flags: the audio files and the PC CD, the PC's own sources.
+    m_dwCapabilities = kModels[kNoConnectedRow].caps;
     m_nUnlisted = 0;
     return 0;
   }

@@ -69,7 +69,8 @@ class CSystemUnit : public CUnitComponent {
   // Finds the model, the link class, the capability flags, the function map
   // and the current function: 0, or the failure of the model-text read or
   // of a probe's first request. Without a driver: no equipment (link class
-  // 0, "No Connected", current slot 10, flags 0x20000).
+  // 0, "No Connected", current slot 10, flags 0x30000: the audio files and
+  // the PC CD).
   int Identify();
   // True when the report was the main unit's; handles 0xC82F, 0xC861,
   // 0xC870, 0xC8C7, 0xC8CF.

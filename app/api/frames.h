@@ -95,6 +95,9 @@ class CClipViewerApi : public CAppFrameApi {
  public:
   virtual void CreateViewerView() = 0;
   virtual void ShowViewer() = 0;
+  // Hides the viewer and tells every view so (the clip editor's Viewer
+  // button becomes usable again).
+  virtual void HideViewer() = 0;
 };
 
 // The easy main bar: the view the main frame shows in place of the normal

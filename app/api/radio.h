@@ -43,5 +43,14 @@ class CWebRadioStationListApi {
   virtual ~CWebRadioStationListApi() = default;
 };
 
+// A source whose rows are presets that a drag in its list moves (the web
+// radio); the disc pane finds it on the source's deck.
+class CPresetMoveApi {
+ public:
+  virtual ~CPresetMoveApi() = default;
+  // Moves preset from to place to (both from 1); 0.
+  virtual int MovePreset(int from, int to) = 0;
+};
+
 // The web radio is a CDiscDeck whose Stop stops the stream (the message
 // popup's Stop button calls it).

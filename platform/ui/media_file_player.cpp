@@ -1,5 +1,6 @@
 #include "platform/ui/media_file_player.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -36,31 +39,85 @@ bool IsMidiName(const std::string& path) {
   return ext == "mid" || ext == "rmi";
 }
 
+// The synthesiser's entry points, looked up when the first MIDI file opens:
+// the library and the many it pulls in stay out of the program's start-up.
+struct Synth {
+  decltype(&fluid_is_midifile) isMidiFile;
+  decltype(&fluid_set_log_function) setLogFunction;
+  decltype(&new_fluid_settings) newSettings;
+  decltype(&fluid_settings_setnum) setNum;
+  decltype(&fluid_settings_setint) setInt;
+  decltype(&new_fluid_synth) newSynth;
+  decltype(&fluid_synth_sfload) sfLoad;
+  decltype(&new_fluid_player) newPlayer;
+  decltype(&fluid_player_add) playerAdd;
+  decltype(&fluid_player_play) playerPlay;
+  decltype(&fluid_player_get_status) playerStatus;
+  decltype(&fluid_synth_write_s16) writeS16;
+  decltype(&delete_fluid_player) deletePlayer;
+  decltype(&delete_fluid_synth) deleteSynth;
+  decltype(&delete_fluid_settings) deleteSettings;
+};
+
+// Null when the library or one of its entry points is missing (MIDI files
+// then do not open).
+const Synth* LoadSynth() {
+  static const std::optional<Synth> synth = []() -> std::optional<Synth> {
+    void* lib = dlopen(TAVREL_SYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return std::nullopt;
+    bool complete = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      complete = complete && fn != nullptr;
+    };
+    Synth s{};
+    get(s.isMidiFile, "fluid_is_midifile");
+    get(s.setLogFunction, "fluid_set_log_function");
+    get(s.newSettings, "new_fluid_settings");
+    get(s.setNum, "fluid_settings_setnum");
+    get(s.setInt, "fluid_settings_setint");
+    get(s.newSynth, "new_fluid_synth");
+    get(s.sfLoad, "fluid_synth_sfload");
+    get(s.newPlayer, "new_fluid_player");
+    get(s.playerAdd, "fluid_player_add");
+    get(s.playerPlay, "fluid_player_play");
+    get(s.playerStatus, "fluid_player_get_status");
+    get(s.writeS16, "fluid_synth_write_s16");
+    get(s.deletePlayer, "delete_fluid_player");
+    get(s.deleteSynth, "delete_fluid_synth");
+    get(s.deleteSettings, "delete_fluid_settings");
+    if (!complete) return std::nullopt;  // the library stays loaded: cheap, and other threads may hold it
+    return s;
+  }();
+  return synth ? &*synth : nullptr;
+}
+
 // Renders a MIDI file to 16-bit stereo samples; empty when it is no MIDI
 // file or no sound font loads.
 std::vector<std::uint8_t> RenderMidi(const std::string& path, const std::string& soundFont) {
   std::vector<std::uint8_t> pcm;
-  if (fluid_is_midifile(path.c_str()) == 0) return pcm;
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setnum(settings, "synth.sample-rate", kMidiRate);
-  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
-  fluid_synth_t* synth = new_fluid_synth(settings);
+  const Synth* fl = LoadSynth();
+  if (fl == nullptr || fl->isMidiFile(path.c_str()) == 0) return pcm;
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl->setLogFunction(level, nullptr, nullptr);
+  fluid_settings_t* settings = fl->newSettings();
+  fl->setNum(settings, "synth.sample-rate", kMidiRate);
+  fl->setInt(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = fl->newSynth(settings);
   fluid_player_t* player = nullptr;
-  if (synth != nullptr && !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED) {
-    player = new_fluid_player(synth);
-    if (player != nullptr && fluid_player_add(player, path.c_str()) == FLUID_OK && fluid_player_play(player) == FLUID_OK) {
+  if (synth != nullptr && !soundFont.empty() && fl->sfLoad(synth, soundFont.c_str(), 1) != FLUID_FAILED) {
+    player = fl->newPlayer(synth);
+    if (player != nullptr && fl->playerAdd(player, path.c_str()) == FLUID_OK && fl->playerPlay(player) == FLUID_OK) {
       std::int16_t block[1024 * 2];
-      while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && pcm.size() < kMidiMaxBytes) {
-        if (fluid_synth_write_s16(synth, 1024, block, 0, 2, block, 1, 2) != FLUID_OK) break;
+      while (fl->playerStatus(player) == FLUID_PLAYER_PLAYING && pcm.size() < kMidiMaxBytes) {
+        if (fl->writeS16(synth, 1024, block, 0, 2, block, 1, 2) != FLUID_OK) break;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
         pcm.insert(pcm.end(), bytes, bytes + sizeof block);
       }
     }
   }
-  if (player != nullptr) delete_fluid_player(player);
-  if (synth != nullptr) delete_fluid_synth(synth);
-  delete_fluid_settings(settings);
+  if (player != nullptr) fl->deletePlayer(player);
+  if (synth != nullptr) fl->deleteSynth(synth);
+  fl->deleteSettings(settings);
   return pcm;
 }
 

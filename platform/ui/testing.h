@@ -4,6 +4,7 @@
 // handled by the pump; the plain calls handle it at once, the Post* calls
 // only queue it (for press-and-hold loops that pump themselves).
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ unsigned TimerInterval(HWND hwnd, UINT_PTR id);
 
 // Overrides the work area the layer reports (empty restores the screen's).
 void SetWorkArea(const RECT& rc);
+
+// Frameless top-levels created from now on paint see-through pixels
+// outside their shapes (1), leave cutting to the desktop (0), or do what the
+// platform needs (-1: on Wayland they paint them).
+void SetPaintedShapes(int on);
+// The pixels the window's surface hands to the desktop, row by row as
+// 0xAARRGGBB (the window's width a row).
+std::vector<std::uint32_t> GrabSurface(HWND hwnd);
 
 // The window as it is now (pending paints handled first), child windows
 // included; and saved as PNG.

@@ -181,6 +181,10 @@ class HostWidget : public QWidget {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  // Tab and Shift+Tab are keys like any other here: the windows move their
+  // own focus (dialogs, focus navigators), so the toolkit's focus chain
+  // takes none of them.
+  bool focusNextPrevChild(bool) override { return false; }
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -246,5 +250,8 @@ void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);
 void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id);
 void ApplyCursor();
 bool IsOffscreen();
+// Whether shaped top-levels paint see-through pixels outside their shapes
+// (the desktop does not cut them).
+bool PaintsShapes();
 
 }  // namespace plat::detail

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimerEvent>
@@ -44,6 +45,7 @@ int g_waitDepth = 0;
 POINT g_cursorPos;
 bool g_keys[256] = {};
 RECT g_workAreaOverride;
+int g_paintedShapes = -1;  // tests: 0 or 1 overrides the platform's answer
 
 // Set while the layer follows a change the desktop reported, so that it
 // does not ask the desktop for the same change again.
@@ -569,9 +571,20 @@ POINT GlobalOf(const QPointF& p) {
 
 }  // namespace
 
+bool PaintsShapes() {
+  if (g_paintedShapes >= 0) return g_paintedShapes != 0;
+  // A Wayland compositor takes a shape as where input goes, not as the
+  // window's outline.
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 HostWidget::HostWidget(std::shared_ptr<WindowState> s, QWidget* parent, Qt::WindowFlags f)
     : QWidget(parent, f), st(s) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // A frameless top-level may get a shape. Where the desktop does not cut
+  // windows to their shapes, its surface carries an alpha channel, and the
+  // pixels outside the shape are painted see-through.
+  if (isWindow() && (f & Qt::FramelessWindowHint) && PaintsShapes()) setAttribute(Qt::WA_TranslucentBackground);
+  else setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMouseTracking(true);
@@ -625,7 +638,21 @@ void HostWidget::paintEvent(QPaintEvent* e) {
     p.fillRect(e->rect(), Qt::black);
     return;
   }
-  p.setClipRegion(e->region());
+  QRegion inside = e->region();
+  // A shaped top-level that paints its own outline: outside the outline it
+  // and its child windows are see-through.
+  if (const auto* top = dynamic_cast<const HostWidget*>(window());
+      top != nullptr && top->testAttribute(Qt::WA_TranslucentBackground)) {
+    if (auto ts = top->st.lock(); ts && ts->hasShape) {
+      const QRegion outline = ts->shape.translated(-mapTo(top, QPoint(0, 0)));
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setClipRegion(inside - outline);
+      p.fillRect(e->rect(), Qt::transparent);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      inside &= outline;
+    }
+  }
+  p.setClipRegion(inside);
   p.drawImage(0, 0, s->surface);
 }
 
@@ -1175,6 +1202,10 @@ bool ShowWindow(HWND hwnd, int cmd) {
       } else {
         QueuePaint(*st);
       }
+      // A child whose paint came while this window was hidden skipped it:
+      // its invalid part is painted now.
+      for (auto& c : AllWindows())
+        if (c->alive && c->parent != nullptr && IsChild(hwnd, c->self)) QueuePaint(*c);
     }
     if (activate && !st->parent && st->alive) SetActiveWindow(hwnd);
   };
@@ -1399,7 +1430,17 @@ int SetWindowRgn(HWND hwnd, const Region* rgn, bool redraw) {
   st->hasShape = rgn != nullptr;
   st->shape = rgn ? rgn->data()->rgn : QRegion();
   // The offscreen platform has no shapes; the layer keeps its own copy.
-  if (st->widget && !IsOffscreen()) {
+  if (st->widget && st->widget->testAttribute(Qt::WA_TranslucentBackground)) {
+    // The surface paints its outline itself, and repaints whole (the
+    // see-through part moved); the desktop gets the shape as where input
+    // goes. A widget mask would clip that painting and leave old pixels
+    // outside the shape.
+    if (!IsOffscreen()) {
+      st->widget->winId();
+      if (QWindow* win = st->widget->windowHandle()) win->setMask(st->shape);
+    }
+    st->widget->update();
+  } else if (st->widget && !IsOffscreen()) {
     if (rgn) st->widget->setMask(st->shape);
     else st->widget->clearMask();
   }
@@ -1641,6 +1682,22 @@ bool KillTimer(HWND hwnd, UINT_PTR id) {
 namespace test {
 
 void SetWorkArea(const RECT& rc) { g_workAreaOverride = rc; }
+
+void SetPaintedShapes(int on) { g_paintedShapes = on; }
+
+std::vector<std::uint32_t> GrabSurface(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  if (!st || !st->widget) return {};
+  UpdateWindow(hwnd);
+  const QImage img = st->widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> px;
+  px.reserve(static_cast<std::size_t>(img.width()) * img.height());
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+    px.insert(px.end(), row, row + img.width());
+  }
+  return px;
+}
 
 bool FireTimer(HWND hwnd, UINT_PTR id) {
   auto st = StateOf(hwnd);

@@ -121,6 +121,7 @@ class FakeClipViewer : public FakeFrame, public CClipViewerApi {
   plat::Window* GetFrameWindow() override { return this; }
   void CreateViewerView() override { calls.push_back("CreateViewerView"); }
   void ShowViewer() override { calls.push_back("ShowViewer"); }
+  void HideViewer() override { calls.push_back("HideViewer"); }
 };
 
 class FakeRecJob : public CAppRecJob {

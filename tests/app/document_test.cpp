@@ -57,9 +57,12 @@ class Document : public ::testing::Test {
 
 TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
   ASSERT_EQ(doc->CreateComponents(), 0);
-  EXPECT_EQ(factory.log, (std::vector<std::string>{"new cddb", "new recjob 6", "new files", "new pcfunction",
-                                                   "new musiclib", "new stations", "new webradio with stations",
-                                                   "start files", "start musiclib", "start webradio"}));
+  // The PC's own sources: the PC CD (the no-equipment row offers it) and the
+  // audio files.
+  EXPECT_EQ(factory.log, (std::vector<std::string>{"new cddb", "new recjob 6", "new pccd", "new files",
+                                                   "new pcfunction", "new musiclib", "new stations",
+                                                   "new webradio with stations", "start pccd", "start files",
+                                                   "start musiclib", "start webradio"}));
   ASSERT_NE(doc->GetMainUnit(), nullptr);
   std::string model;
   doc->GetMainUnit()->GetModelName(&model);
@@ -68,7 +71,7 @@ TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
   EXPECT_EQ(doc->GetDvdChanger(), nullptr);
   EXPECT_EQ(doc->GetMdA(), nullptr);
   EXPECT_EQ(doc->GetTuner(), nullptr);
-  EXPECT_EQ(doc->GetPcCd(), nullptr);
+  EXPECT_NE(doc->GetPcCd(), nullptr);
   EXPECT_EQ(doc->GetHdUnit(), nullptr);
   EXPECT_EQ(doc->GetStationDatabase(), nullptr);
   EXPECT_NE(doc->GetAudioFiles(), nullptr);
@@ -78,7 +81,7 @@ TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
   // The job got the devices that exist.
   ASSERT_EQ(factory.recJob->attachCount, 1);
   EXPECT_EQ(factory.recJob->attached,
-            (std::vector<CDiscDeck*>{nullptr, nullptr, nullptr, doc->GetAudioFiles(), nullptr, nullptr}));
+            (std::vector<CDiscDeck*>{nullptr, nullptr, doc->GetPcCd(), doc->GetAudioFiles(), nullptr, nullptr}));
   // Databases: PC CD, audio files and music library, created and open.
   const std::string folder = app.m_strDbPath;
   for (auto [kind, name] : {std::pair{CQuendayDoc::kDbPcCd, "pccd.2db"}, std::pair{CQuendayDoc::kDbAudioFiles, "vrmedia.2db"},

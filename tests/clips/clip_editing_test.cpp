@@ -136,12 +136,18 @@ TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {
   EXPECT_EQ(view.MarkCount(), 1);
   EXPECT_EQ(Record(view).marks[0].time, at);
   EXPECT_EQ(view.Panel().GetMarkCount(), 1);
+  // The source windows' track menu asks the editor how many marks a clip
+  // holds (its "CLIP Playback" needs one), by source and clip number.
+  EXPECT_EQ(win->GetClipCount(clipsource::kCd, view.ClipRecordNo()), 1);
+  EXPECT_EQ(win->GetClipCount(clipsource::kMd, view.ClipRecordNo()), 0);
+  EXPECT_EQ(win->GetClipCount(clipsource::kCd, -1), 0);
 
   for (int t = 100; view.MarkCount() < 99; ++t) {
     ASSERT_GT(view.ClipDb()->AddMark(view.ClipRecordNo(), clipsource::kCd, 235, t), 0);
     view.ReloadClip();
   }
   r.Play(1);
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetElapsedSeconds() != at; }));  // a second without a mark
   ClickTool(view, CClipView::kAddMark);
   EXPECT_EQ(boxes, std::vector<std::string>{Text(CClipView::kIdsMarksFull)});
   EXPECT_EQ(Record(view).clipCount, 99);

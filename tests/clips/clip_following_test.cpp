@@ -91,6 +91,7 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
   EXPECT_FALSE(win->OnDeviceEvent(0x9801, 0));
 
   CClipViewerView& shown = MakeViewer();
+  const Bitmap painted = test::Grab(win->GetSafeHwnd());
   EXPECT_EQ(shown.ShownPicture(), -1);
   EXPECT_EQ(Middle(shown), RGB(0, 0, 0));
   PlayTo(1);
@@ -113,6 +114,18 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
   EXPECT_EQ(shown.ShownPicture(), pictures[2]);
   EXPECT_EQ(Middle(shown), kColours[2]);
   test::Grab(viewer->GetSafeHwnd()).SavePng(OutPath("clip_viewer.png"));
+  // Every time report redrew the elapsed line; the track line above it,
+  // drawn see-through, is left as the paint drew it (not thickened).
+  {
+    const Bitmap now = test::Grab(win->GetSafeHwnd());
+    RECT client{};
+    GetClientRect(view->GetSafeHwnd(), &client);
+    int changed = 0;
+    for (int y = client.top + 78; y < client.top + 92; ++y)
+      for (int x = client.right - 141; x < client.right - 10; ++x)
+        changed += now.GetPixel(x, y) != painted.GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+  }
   EXPECT_EQ(CClipView::LastLampState(), playstate::kStop);  // no play report handed on yet
   EXPECT_TRUE(win->OnDeviceEvent(0x9800, 0));
   EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
@@ -182,6 +195,21 @@ TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
     EXPECT_EQ(!win->IsViewVisible(), c.closes) << c.name;
     EXPECT_EQ(std::filesystem::exists(m_folder + "CLIPDB.inf"), c.closes) << c.name;
   }
+
+  // While the recording window shows, the editor leaves every report alone.
+  struct RecordingWindow : Window, CDiscWinApi {
+    Window* GetFrameWindow() override { return this; }
+    int IsHidden() const override { return hidden; }
+    int hidden = 0;
+  } recording;
+  app.SetFrame(WindowKind::kRecordingWindow, &recording);
+  ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+  EXPECT_FALSE(win->OnDeviceEvent(0xB800, 0));
+  EXPECT_TRUE(win->IsViewVisible());
+  recording.hidden = 1;
+  EXPECT_TRUE(win->OnDeviceEvent(0xB800, 0));
+  EXPECT_FALSE(win->IsViewVisible());
+  app.SetFrame(WindowKind::kRecordingWindow, nullptr);
 }
 
 TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
@@ -218,7 +246,8 @@ TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
   EXPECT_FALSE(IsWindowVisible(viewer->GetSafeHwnd()));
   reopen();
   // Ctrl+< minimizes it to a task-bar button; a restore takes that away.
-  SetFocus(shown.GetSafeHwnd());
+  SetFocus(viewer->GetSafeHwnd());
+  EXPECT_EQ(GetFocus(), shown.GetSafeHwnd());  // the frame hands the keys to its view
   test::KeyDown(VK_CONTROL, shown.GetSafeHwnd());
   test::KeyDown(VK_OEM_COMMA, shown.GetSafeHwnd());
   test::KeyUp(VK_OEM_COMMA, shown.GetSafeHwnd());

@@ -46,6 +46,9 @@ class ClipKeysTest : public ClipEditorCdTest {
 
 TEST_F(ClipKeysTest, TabAndArrowsMoveTheFocusOverTheGroups) {
   ASSERT_EQ(win->GetCount(), CClipWin::kFocusItems);
+  // The keys go to the view also when the frame is given the focus.
+  SetFocus(win->GetSafeHwnd());
+  EXPECT_EQ(GetFocus(), hwnd);
   struct Step {
     int key;
     bool shift;
@@ -71,6 +74,14 @@ TEST_F(ClipKeysTest, TabAndArrowsMoveTheFocusOverTheGroups) {
   Key(VK_LEFT);
   Up(VK_LEFT);
   EXPECT_EQ(win->GetCurrent(), CClipWin::kItemStop);
+  // The focused item's frame shows in the focus colour on the view; the
+  // item it left is framed in the face colour again.
+  const Bitmap shot = test::Grab(hwnd);
+  const RECT focused = win->GetItem(CClipWin::kItemStop).rc;
+  const RECT left = win->GetItem(CClipWin::kItemPause).rc;
+  EXPECT_EQ(shot.GetPixel((focused.left + focused.right) / 2, focused.top), CFocusNavigator::kFocusColour);
+  EXPECT_EQ(shot.GetPixel(focused.left, (focused.top + focused.bottom) / 2), CFocusNavigator::kFocusColour);
+  EXPECT_EQ(shot.GetPixel((left.left + left.right) / 2, left.top), CClipView::kFaceColour);
 }
 
 // The changer's search requests as the stereo receives them.

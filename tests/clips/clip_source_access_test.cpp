@@ -113,8 +113,10 @@ TEST_F(ClipSourceAccessTest, MdTrackPlaysAndReadsItsTime) {
   access.FastForward();
   r.Settle();
   r.Play(1);
-  access.UpdatePlayTime(0);
-  EXPECT_EQ(Position(access), 10);
+  EXPECT_TRUE(r.RouteUntil([&] {
+    access.UpdatePlayTime(0);
+    return Position(access) == 10;
+  })) << Position(access);
   access.EndSearch();
   r.Settle();
   EXPECT_EQ(r.Sim().search, 0);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "link/device_command.h"
 #include "link/wire.h"
@@ -16,6 +18,18 @@ using cmdtest::LogText;
 using cmdtest::SimRig;
 
 namespace {
+
+// A read right after a change may be answered by the stereo's report of the
+// state before it (same opcode, still on its way): reads until the state
+// shows, within a second.
+template <class Read>
+bool ReadsEventually(Read read) {
+  for (int i = 0; i < 100; ++i) {
+    if (read()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 // A system whose texts sit at the edges: a disc title of exactly 16
 // characters, one of 300.
@@ -130,9 +144,8 @@ std::vector<SimCase> Cases() {
          EXPECT_EQ(v, 64);
          EXPECT_EQ(c.SetVolume(40), 0);
          EXPECT_EQ(c.VolumeStep(0), 0);
-         ASSERT_EQ(c.GetC7(&v), 0);
-         EXPECT_EQ(v, r.stereo.Main().volume);
-         EXPECT_EQ(v, 48);
+         EXPECT_TRUE(ReadsEventually([&] { return c.GetC7(&v) == 0 && v == 48; })) << v;
+         EXPECT_EQ(r.stereo.Main().volume, 48);
          ASSERT_EQ(c.Get6B(&v), 0);
          EXPECT_EQ(v, 7);
          EXPECT_EQ(c.SendD0(1), 0);
@@ -559,22 +572,19 @@ std::vector<SimCase> Cases() {
          EXPECT_EQ(p.band, 0x80);  // the band byte as sent, bit 7 set
          EXPECT_EQ(p.preset, 3);
          ASSERT_EQ(c.SelectPreset(0, 5), 0);
-         ASSERT_EQ(c.GetTunerStatus(&st), 0);
-         EXPECT_EQ((std::array<int, 2>{st.preset, st.frequency}), (std::array<int, 2>{5, 9130}));
+         EXPECT_TRUE(ReadsEventually([&] { return c.GetTunerStatus(&st) == 0 && st.preset == 5; }));
+         EXPECT_EQ(st.frequency, 9130);
          ASSERT_EQ(c.StepNext(0), 0);
-         ASSERT_EQ(c.GetTunerStatus(&st), 0);
+         EXPECT_TRUE(ReadsEventually([&] { return c.GetTunerStatus(&st) == 0 && st.frequency > 9130; }));
          EXPECT_EQ(st.frequency, r.stereo.Tuner().frequency);
-         EXPECT_GT(st.frequency, 9130);
          ASSERT_EQ(c.MemorizePreset(TunerStation{0, 2, 0, 0, 0}), 0);
          EXPECT_EQ(r.stereo.Tuner().presets[0][1], st.frequency);
          ASSERT_EQ(c.WritePreset(0, 9000), 0);
          ASSERT_EQ(c.Send0A(0), 0);
-         ASSERT_EQ(c.GetTunerStatus(&st), 0);
+         EXPECT_TRUE(ReadsEventually([&] { return c.GetTunerStatus(&st) == 0 && (st.flags & 0x80) != 0; }));  // mono
          EXPECT_EQ(st.frequency, 9000);
-         EXPECT_EQ(st.flags & 0x80, 0x80);  // mono
          ASSERT_EQ(c.SelectBand(1), 0);
-         ASSERT_EQ(c.GetTunerStatus(&st), 0);
-         EXPECT_EQ(st.band, 1);
+         EXPECT_TRUE(ReadsEventually([&] { return c.GetTunerStatus(&st) == 0 && st.band == 1; }));
          int key = -1;
          ASSERT_EQ(c.SendBandKey(2), 0);
          ASSERT_EQ(c.GetDD(&key), 0);

@@ -291,13 +291,14 @@ TEST(BarCommandsTable, RowsAndTheFirstAvailableFunctionOfEachSystem) {
     EXPECT_EQ(rig->view->FirstOptionalInput(), c.firstOptional) << c.profile;
   }
   {
-    // Without optional inputs; without equipment only the audio files.
+    // Without optional inputs; without equipment the PC CD (first) and the
+    // audio files.
     auto plain = MakeRig(Parsed("info main 15 00 00 00 00 00 00 00 00 00\n"));
     EXPECT_EQ(plain->view->FirstOptionalInput(), slot::kNone);
     RigOptions none;
     none.equipment = false;
     auto alone = MakeRig("k704vt", none);
-    EXPECT_EQ(alone->view->FirstFunction(), slot::kAudioFile);
+    EXPECT_EQ(alone->view->FirstFunction(), slot::kPcCd);
     EXPECT_EQ(alone->view->FirstOptionalInput(), slot::kNone);
   }
 }

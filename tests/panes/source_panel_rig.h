@@ -76,7 +76,7 @@ class PanelView : public plat::Window, public plat::CView {
       case WM_TIMER: panel->OnTimer(wp); return 0;
       case WM_COMMAND:
         commands.push_back(LOWORD(wp));
-        if (CTrackList* list = panel->GetTrackList()) list->HandleEditCommand(LOWORD(wp));
+        if (CSkinListBase* list = CommandList()) list->HandleEditCommand(LOWORD(wp));
         return 0;
       default: return Window::WindowProc(msg, wp, lp);
     }
@@ -90,6 +90,9 @@ class PanelView : public plat::Window, public plat::CView {
     if (!takeAllHints && h->m_nCategory != code && h->m_nCategory != hint::kCategoryAll) return;
     panel->OnUpdate(this, static_cast<int>(kind), *h);
   }
+
+  // The list the edit box's commands go to.
+  virtual CSkinListBase* CommandList() { return panel->GetTrackList(); }
 
   int CountHints(int category, int code) const {
     int n = 0;

@@ -102,6 +102,9 @@ class PcRig : public unittest::DeckRig {
     ASSERT_TRUE(RouteUntil([&] { return keysSeen > before; }));
     Pump();
   }
+  // The real-time bound of a wait for the stereo (generous: a loaded
+  // machine slows the worker, a passing wait ends at once).
+  static constexpr int kWaitMs = 20000;
   // What the display shows once pred holds (real time bounded).
   bool DisplayUntil(const std::function<bool(const sim::System::PcDisplay&)>& pred) {
     return unittest::WaitUntil(
@@ -109,7 +112,7 @@ class PcRig : public unittest::DeckRig {
           Tick();
           return pred(rig->stereo.PcShows());
         },
-        5000);
+        kWaitMs);
   }
   void Tick() { Pump(); }
   // Whether the PC sent a frame that pred accepts (waits for it in real time).
@@ -119,7 +122,7 @@ class PcRig : public unittest::DeckRig {
           Tick();
           return std::any_of(frames.begin(), frames.end(), pred);
         },
-        5000);
+        kWaitMs);
   }
   std::string Dump() const {
     std::string out;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "discdb/disc_database.h"
+#include "link/program_messages.h"
 #include "tests/pcaudio/pccd_rig.h"
+#include "tests/units/changer_test_util.h"
 #include "units/changer_deck.h"
 
 namespace {
@@ -117,6 +119,60 @@ TEST(PccdRecords, ReloadRebuildsTheRecordAndKeepsUrlGenreAndClips) {
   EXPECT_TRUE(r.HasHint(kHintDiscInfo, 0));
   EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 1));
   EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 0));
+}
+
+// A lookup stores the track starts read from the drive first and goes to
+// the manager as client 3; without a manager it ends quietly.
+TEST(PccdRecords, LookupsStartFromTheTrackStartsTheDriveReads) {
+  struct Case {
+    const char* name;
+    bool manager;
+    int result;
+  };
+  const Case cases[] = {{"with the manager", true, 0}, {"without a manager", false, cddb::kNoHost}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PccdRig r(sim::CdImageSpec::Audio(3, 2));
+    ASSERT_EQ(r.Start(), 0);
+    changertest::FakeCddb manager;
+    if (c.manager) r.deck->SetCddbService(&manager);
+    EXPECT_EQ(r.deck->StartCddbLookup(), c.result);
+    // Absolute CD frames: the disc's addresses plus the two seconds before
+    // them.
+    const sim::CdImage image = r.drive.Image();
+    auto frames = [&](int track) { return static_cast<std::int32_t>(image.TrackStart(track)) + 150; };
+    const std::int32_t leadOut = static_cast<std::int32_t>(image.TrackEnd(3)) + 150;
+    const int record = r.deck->GetSlotRecord(1);
+    ASSERT_TRUE(r.db.HasStoredOffsets(record));
+    std::int32_t start = 0, end = 0;
+    r.db.GetTrackOffsets(record, 2, start, end);
+    EXPECT_EQ(start, frames(2));
+    EXPECT_EQ(end, frames(3) - 1);
+    if (!c.manager) continue;
+    EXPECT_EQ(manager.attaches, std::vector<int>{cddb::kClientPcCd});
+    ASSERT_EQ(manager.requests.size(), 1u);
+    const CCddbTocRequest& q = manager.requests[0];
+    EXPECT_EQ(q.firstTrack, 1);
+    EXPECT_EQ(q.lastTrack, 3);
+    EXPECT_EQ(q.entries[1].start, frames(1));
+    EXPECT_EQ(q.entries[3].start, frames(3));
+    EXPECT_EQ(q.entries[0].start, leadOut - 1) << "the last track's end";
+    // The answer (English: the single-byte texts) names the disc and a
+    // track; another client's is not taken.
+    manager.result.title = "Harbour";
+    manager.result.language = "English";
+    manager.result.trackCount = 3;
+    manager.result.tracks[2] = {2, "Second Light", "Quay Band"};
+    r.deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientPcCd + 1);
+    EXPECT_EQ(manager.detaches, 0);
+    r.deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientPcCd);
+    EXPECT_EQ(manager.detaches, 1);
+    std::string text;
+    r.deck->GetDiscTitle(kTextFirst, &text, 0);
+    EXPECT_EQ(text, "Harbour");
+    r.deck->GetTrackTitle(kTextFirst, 2, &text, 0);
+    EXPECT_EQ(text, "Second Light");
+  }
 }
 
 TEST(PccdRecords, WithoutAUsableDriveLoadFailsWithItsMessage) {

@@ -34,6 +34,8 @@ class AreaView : public Window, public CView {
  public:
   static constexpr int kWidth = 620, kHeight = 440;
   ~AreaView() override {
+    // The lists' broadcasts must not reach this test's document later.
+    if (CSkinContext::GetDocument() == GetDocument()) CSkinContext::SetDocument(nullptr);
     if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
     bar.reset();
     area.reset();
@@ -374,6 +376,21 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));
+
+  // Redrawing one side of the pane's frame leaves its inside alone.
+  Bitmap back = Bitmap::Create(AreaView::kWidth, AreaView::kHeight);
+  Dc dc = Dc::CreateCompatible();
+  dc.SelectBitmap(back);
+  rig.view.area->Draw(dc);
+  const RECT pane = rig.view.area->GetPaneRect();
+  const std::vector<POINT> inside{{pane.left + 30, pane.top + 40}, {(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2},
+                                  {pane.right - 30, pane.bottom - 30}};
+  std::vector<COLORREF> before;
+  for (const POINT& p : inside) before.push_back(dc.GetPixel(p.x, p.y));
+  for (int kind = 0; kind <= 3; ++kind) {
+    rig.view.area->Pane()->DrawSkinPart(kind, &dc);
+    for (std::size_t i = 0; i < inside.size(); ++i) EXPECT_EQ(dc.GetPixel(inside[i].x, inside[i].y), before[i]) << kind;
+  }
 }
 
 // ------------------------------------------------------ registration

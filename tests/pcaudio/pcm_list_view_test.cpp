@@ -17,6 +17,8 @@
 #include "panes/pane_buttons.h"
 #include "panes/source_label.h"
 #include "sourcewin/file_edit_panel.h"
+#include "sourcewin/track_area.h"
+#include "sourcewin/update_hints.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
 #include "tests/sourcewin/disc_view_rig.h"
@@ -183,11 +185,21 @@ TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{toolbar::kFocusKey}));
   EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
   EXPECT_GT(view->GetFocusStopCount(1), 3) << "the library's own stops come too";
+  // A status hint rebuilds both lists the same way.
+  view->SendSelfHint(srchint::kStatus, 0x100, 0);
+  EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{toolbar::kFocusKey}));
+  EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
 
+  // Leaving an area ends the key repeat running there.
   EXPECT_EQ(view->GetFocusArea(), 0);
+  SetTimer(view->GetSafeHwnd(), CSubWindowView::kTimerDown, CSubWindowView::kKeyRepeatMs);
   view->OnCtrlTab();
   EXPECT_EQ(view->GetFocusArea(), 1);
+  EXPECT_FALSE(test::IsTimerSet(view->GetSafeHwnd(), CSubWindowView::kTimerDown));
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "keys walk the library's stops";
+  view->SendSelfHint(srchint::kStatus, 0x100, 0);
+  EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "a rebuild keeps the library's stops current";
+  EXPECT_EQ(view->m_nHotSpotCount, view->GetFocusStopCount(1));
   const int stops = view->m_nHotSpotCount;
   for (int i = 0; i < stops + 1; ++i) view->FocusNextGroup();
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "Tab stays within the library's stops";
@@ -223,16 +235,32 @@ TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   r.Split(*view);
   EXPECT_FALSE(view->IsSplit());
   EXPECT_TRUE(r.rig->PumpUntil([&] { return r.rig->doc->GetMainUnit()->GetCurrentSlot() == slot::kAudioFile; }));
+  // Another display kind ends the split first.
+  r.rig->Settle();
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  view->SendSelfHint(srchint::kDisplayModeRequest, 0, 1);
+  EXPECT_FALSE(view->IsSplit());
+  EXPECT_EQ(view->TreeViewFlags(), 0u);
 }
+
+// The window over a File Album of three titled tracks.
+class PcmListViewOnAnAlbum : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(r.ok);
+    album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
+    view = r.Open();
+    ASSERT_NE(view, nullptr);
+  }
+  ViewRig r;
+  int album = 0;
+  CPCMListView* view = nullptr;
+};
 
 // The strip's button (hint 148) registers the main pane's chosen tracks;
 // a refusal while the library plays.
-TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
-  ViewRig r;
-  ASSERT_TRUE(r.ok);
-  const int album = r.MakeFileAlbum({"Harbour", "Lantern", "Tide"});
-  CPCMListView* view = r.Open();
-  ASSERT_NE(view, nullptr);
+TEST_F(PcmListViewOnAnAlbum, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
   r.Split(*view);
   ASSERT_NE(view->GetPane(), nullptr);
   view->GetPane()->SetCurrentItem(album);
@@ -264,6 +292,58 @@ TEST(PcmListView, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0].substr(0, 40), "Music files cannot be registered while p");
   EXPECT_EQ(r.LibraryTitles(), want);
+}
+
+// The mouse carries tracks of the main pane's File Album onto the
+// library's track list: a pointer kept within 2 pixels starts nothing, a
+// drop beside the track list registers nothing.
+TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
+  // The album shown in the main pane, as the database window shows one.
+  r.n.fileDeck->SelectAlbum(album, 0);
+  view->GetPane()->OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAudioFiles, 7, album, album));
+  r.Split(*view);
+  r.rig->Settle();
+  CTrackList* tracks = view->GetPane()->GetSourcePanel()->GetTrackList();
+  ASSERT_NE(tracks, nullptr);
+  const HWND hwnd = view->GetSafeHwnd();
+  const RECT pane = view->GetListArea()->GetPaneRect();
+  const POINT onList{(pane.left + pane.right) / 2, pane.top + 30};
+  ASSERT_EQ(view->GetListArea()->HitTest(onList.x, onList.y), listarea::kZonePane | 2);
+  const RECT selector = view->GetListArea()->GetSelectorRect();
+  const POINT besideList{(selector.left + selector.right) / 2, selector.top + 5};
+  const auto drag = [&](POINT from, POINT to) {
+    test::MouseDown(hwnd, from.x, from.y);
+    test::Flush();
+    const int armed = view->GetDragState();
+    test::MouseMove(hwnd, from.x + 2, from.y, MK_LBUTTON);
+    const int still = view->GetDragState();
+    test::MouseMove(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+    test::MouseMove(hwnd, to.x, to.y, MK_LBUTTON);
+    const int running = view->GetDragState();
+    test::MouseUp(hwnd, to.x, to.y);
+    test::Flush();
+    r.rig->Settle();
+    return std::vector<int>{armed, still, running, view->GetDragState()};
+  };
+  // A press on the number cell (one on the title edits it).
+  const auto numberOf = [&](int row) {
+    RECT rc;
+    tracks->GetRowRect(row, &rc);
+    return POINT{rc.left + 12, (rc.top + rc.bottom) / 2};
+  };
+  const std::vector<std::string> before = r.LibraryTitles();
+  EXPECT_EQ(drag(numberOf(2), onList), (std::vector<int>{1, 1, 2, 0}));
+  std::vector<std::string> want = before;
+  want.push_back("Lantern");
+  EXPECT_EQ(r.LibraryTitles(), want) << "the pressed row alone";
+  drag(numberOf(3), besideList);
+  EXPECT_EQ(r.LibraryTitles(), want) << "beside the track list nothing is registered";
+  // The album's own name box carries the whole album.
+  const RECT box = view->GetPane()->GetSourcePanel()->GetLabel()->GetNameBox();
+  drag(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}, onList);
+  for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
+  EXPECT_EQ(r.LibraryTitles(), want) << "the whole album";
+  EXPECT_FALSE(view->IsDragRectShown());
 }
 
 // Desktop files dropped on the library are answered; the place and the
@@ -357,6 +437,13 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   ASSERT_TRUE(view->IsSplit());
   ASSERT_NE(view->GetListArea(), nullptr);
   EXPECT_EQ(view->GetListArea()->m_nCurrentItem, 501);
+  // The tree beside the play lists leaves them out; "Registered albums"
+  // keeps that.
+  EXPECT_EQ(view->TreeViewFlags(), 1u);
+  SendMessage(view, WM_COMMAND, CTrackArea::kCmdRegisteredAlbums, 0);
+  EXPECT_EQ(view->TreeViewFlags(), 0x11u);
+  SendMessage(view, WM_COMMAND, CTrackArea::kCmdAllAlbums, 0);
+  EXPECT_EQ(view->TreeViewFlags(), 1u);
   n.play->lists = 3;
   n.play->tracks = {{7, 4}, {501, 2}};
   view->GetPane()->SetCurrentItem(7);
@@ -388,6 +475,15 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
     EXPECT_EQ(sets, c.sets);
   }
   EXPECT_TRUE(Snapshot(w, "play_list_view_split.png"));
+
+  // A title-column mode goes to the main pane and to the play lists.
+  CSkinListBase* lists = view->GetListArea()->Pane()->GetTrackList();
+  ASSERT_NE(lists, nullptr);
+  for (const unsigned command : {32774u, 32778u}) {
+    const std::uint32_t before = lists->GetModeWord();
+    SendMessage(view, WM_COMMAND, command, 0);
+    EXPECT_NE(lists->GetModeWord(), before) << command;
+  }
   rig->app.CloseAllFrames();
 }
 

@@ -20,6 +20,7 @@
 #include "radio/source_panels.h"
 #include "skin/skin_context.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/source_panel_rig.h"
 #include "tests/radio/radio_rig.h"
 #include "units/update_hint.h"
 
@@ -27,87 +28,28 @@ namespace radiotest {
 
 inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
-class RadioPanelView : public plat::Window, public plat::CView {
+// The panes' panel view with a radio panel from the registry; edit
+// commands go to the shown list.
+class RadioPanelView : public panetest::PanelView {
  public:
-  static constexpr int kWidth = 420;
-  static constexpr int kHeight = 420;
-
-  RadioPanelView() : back(plat::Bitmap::Create(kWidth, kHeight)), backDc(plat::Dc::CreateCompatible()) {
-    backDc.SelectBitmap(back);
-  }
-  ~RadioPanelView() override {
-    if (GetDocument() != nullptr) GetDocument()->RemoveView(this);
-    panel.reset();
-    if (GetSafeHwnd()) DestroyWindow();
-  }
-
   bool Open(plat::CDocument* doc, int sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
-    if (!CreateEx(0, "radio panel", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
-    doc->AddView(this);
-    CSkinContext::SetDocument(doc);
-    std::unique_ptr<CSourcePanel> made = MakeSourcePanel(sourceType, this, flags, &backDc);
-    panel.reset(dynamic_cast<CTunerSourcePanel*>(made.release()));
-    if (!panel) return false;
-    panel->Layout(plat::RECT{0, 0, kWidth, kHeight});
-    panel->Create(0, listMode);
-    Repaint();
-    return true;
+    bool made = false;
+    const bool open = OpenWith(doc, 0, listMode, [&](plat::Window* w, plat::Dc* dc) {
+      std::unique_ptr<CSourcePanel> p = MakeSourcePanel(sourceType, w, flags, dc);
+      made = dynamic_cast<CTunerSourcePanel*>(p.get()) != nullptr;
+      return p;
+    });
+    return open && made;
   }
+  CTunerSourcePanel* Panel() const { return static_cast<CTunerSourcePanel*>(panel.get()); }
+  CSkinListBase* CommandList() override { return panel->GetShownList(); }
 
-  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override {
-    using namespace plat;
-    if (!panel) return Window::WindowProc(msg, wp, lp);
-    const POINT p = PointFromLParam(lp);
-    const UINT flags = static_cast<UINT>(LOWORD(wp));
-    switch (msg) {
-      case WM_PAINT: {
-        PaintDc dc(GetSafeHwnd());
-        panel->Draw(dc);
-        return 0;
-      }
-      case WM_LBUTTONDOWN: panel->OnLButtonDown(flags, p.x, p.y); return 0;
-      case WM_LBUTTONUP: panel->OnLButtonUp(flags, p.x, p.y); return 0;
-      case WM_LBUTTONDBLCLK: panel->OnLButtonDblClk(flags, p.x, p.y); return 0;
-      case WM_MOUSEMOVE: panel->OnMouseMove(flags, p.x, p.y); return 0;
-      case WM_TIMER: panel->OnTimer(wp); return 0;
-      case WM_COMMAND:
-        commands.push_back(LOWORD(wp));
-        if (CSkinListBase* list = panel->GetShownList()) list->HandleEditCommand(LOWORD(wp));
-        return 0;
-      default: return Window::WindowProc(msg, wp, lp);
-    }
-  }
-
-  void OnUpdate(plat::CView*, std::intptr_t kind, const plat::CObject* pHint) override {
-    const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
-    if (h == nullptr || !panel) return;
-    hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
-    const int code = GetSourceFunctionCode(panel->m_nSourceType);
-    if (h->m_nCategory != code && h->m_nCategory != hint::kCategoryAll) return;
-    panel->OnUpdate(this, static_cast<int>(kind), *h);
-  }
-
-  int CountHints(int category, int code) const {
-    int n = 0;
-    for (const auto& h : hints) n += h[0] == category && h[1] == code ? 1 : 0;
-    return n;
-  }
-  void Repaint() {
-    plat::InvalidateRect(GetSafeHwnd(), nullptr, false);
-    plat::UpdateWindow(GetSafeHwnd());
-  }
   // The centre of a row of the shown list, at a given x offset from its left.
   plat::POINT RowPoint(int row, int dx) const {
     plat::RECT r;
     panel->GetShownList()->GetRowRect(row, &r);
     return plat::POINT{r.left + dx, (r.top + r.bottom) / 2};
   }
-
-  plat::Bitmap back;
-  plat::Dc backDc;
-  std::unique_ptr<CTunerSourcePanel> panel;
-  std::vector<std::array<int, 3>> hints;
-  std::vector<int> commands;
 };
 
 // A file of the program folder that a test changes, put back as it was

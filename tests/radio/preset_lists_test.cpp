@@ -49,6 +49,20 @@ TEST(PresetLists, DropRows) {
   for (const Case& c : cases) EXPECT_EQ(PresetDropRow(c.under, c.lower, c.dragged, c.count), c.row) << c.name;
 }
 
+TEST(PresetLists, DoubleClickArea) {
+  const plat::RECT client{0, 0, 600, 400};
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    plat::RECT area;
+  } const cases[] = {
+      {"a source window", 0x104, {105, 61, 576, 333}},
+      {"the dubbing window's left half", 0x10204, {105, 61, 258, 333}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTunerPresetList::DoubleClickArea(client, c.flags), c.area) << c.name;
+}
+
 TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   mbtest::BarRig rig(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
   ASSERT_TRUE(rig.ok);

@@ -11,6 +11,7 @@
 #include "radio/station_database.h"
 #include "radio/web_radio_deck.h"
 #include "skin/anime_bitmap.h"
+#include "skin/skin_button.h"
 #include "sourcewin/func_panel.h"
 #include "tests/radio/panel_view.h"
 #include "tests/radio/radio_rig.h"
@@ -25,6 +26,31 @@ namespace {
 
 constexpr int kTunerHints = 6;
 constexpr int kWebHints = 17;
+
+struct Glyph {
+  int kind, stateRow;
+  bool operator==(const Glyph&) const = default;
+};
+
+// The atlas glyph (kind 45 or 46, normal or lit) that the back buffer shows
+// in a preset row's glyph cell, {0, -1} for none of them.
+Glyph GlyphShown(const Bitmap& back, const CSkinListBase& list, int row) {
+  RECT r;
+  list.GetRowRect(row, &r);
+  const int top = r.top + std::max(0, (r.Height() - 16) / 2);
+  const Bitmap& atlas = CSkinButton::GetSharedAtlas();
+  for (int kind : {CTunerPresetList::kGlyphFree, CTunerPresetList::kGlyphChosen}) {
+    for (int stateRow : {0, 2}) {
+      const RECT cell = CSkinButton::GetGlyphCell(kind);
+      bool same = true;
+      for (int y = 0; y < 16 && same; ++y)
+        for (int x = 0; x < 16 && same; ++x)
+          same = back.GetPixel(r.left + x, top + y) == atlas.GetPixel(cell.left + x, cell.top + 16 * stateRow + y);
+      if (same) return {kind, stateRow};
+    }
+  }
+  return {0, -1};
+}
 
 TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
   RadioPanelRig rig(slot::kTuner);
@@ -61,7 +87,7 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
   ASSERT_TRUE(rig.ok);
   CTuner* tuner = rig.tuner();
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return tuner->GetPresetCount(CTuner::kBandFm) == 4; }));
-  CTunerPresetList& list = *rig.view.panel->GetPresetList();
+  CTunerPresetList& list = *rig.view.Panel()->GetPresetList();
   rig.view.Repaint();
   ASSERT_EQ(list.GetRowCount(), 4);
   ASSERT_NE(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner);
@@ -93,6 +119,19 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
   rig.Click(rig.view.RowPoint(3, 80));
   EXPECT_EQ(tuner->GetPresetNo(), 2);
   EXPECT_TRUE(list.GetRowState(3) & kRowSelected);
+  rig.view.Repaint();
+  // The glyph cells: the chosen mark on the marked row, the free one
+  // elsewhere, lit on the marked row and on the playing preset's.
+  struct Mark {
+    int row;
+    Glyph glyph;
+  } const marks[] = {{1, {CTunerPresetList::kGlyphFree, 0}},
+                     {2, {CTunerPresetList::kGlyphFree, 2}},
+                     {3, {CTunerPresetList::kGlyphChosen, 2}}};
+  for (const Mark& m : marks) {
+    const Glyph shown = GlyphShown(rig.view.back, list, m.row);
+    EXPECT_TRUE(shown == m.glyph) << "row " << m.row << ": kind " << shown.kind << " state row " << shown.stateRow;
+  }
   ASSERT_NE(list.GetEditBox(), nullptr);
   SetWindowText(list.GetEditBox()->GetSafeHwnd(), "Harbour FM");
   test::PressKey(VK_RETURN, list.GetEditBox()->GetSafeHwnd());
@@ -129,7 +168,7 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
 
   // The keyboard reaches the shown list through one focus stop.
   std::array<KeyHotSpot, 2> spots{};
-  EXPECT_EQ(rig.view.panel->AddFocusItems(spots.data(), 0, 0), 1);
+  EXPECT_EQ(rig.view.Panel()->AddFocusItems(spots.data(), 0, 0), 1);
   EXPECT_EQ(spots[0].id, kFocusIdListRow);
 }
 
@@ -139,11 +178,11 @@ TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {
   CTuner* tuner = rig.tuner();
   const bool counted = rig.bar.PumpUntil([&] { return tuner->GetPresetCount(CTuner::kBandAm) == 4; });
   ASSERT_TRUE(counted) << tuner->GetPresetCount(0) << " " << tuner->GetPresetCount(1) << " " << tuner->GetPresetCount(3);
-  CTunerBandList& bands = *rig.view.panel->GetBandList();
+  CTunerBandList& bands = *rig.view.Panel()->GetBandList();
   rig.view.Repaint();
   ASSERT_EQ(bands.GetRowCount(), 2);
   EXPECT_EQ(bands.BandOfRow(2), CTuner::kBandAm);
-  EXPECT_EQ(rig.view.panel->GetShownList(), &bands);
+  EXPECT_EQ(rig.view.Panel()->GetShownList(), &bands);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("tuner_band_list.png")));
 
@@ -156,9 +195,9 @@ TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {
   EXPECT_EQ(rig.view.CountHints(kTunerHints, 131), 1);
 
   // Back to the presets of the new band.
-  rig.view.panel->SetListMode(CTunerSourcePanel::kListPresets);
-  EXPECT_EQ(rig.view.hints.back()[1], 127);
-  EXPECT_EQ(rig.view.panel->GetShownList(), rig.view.panel->GetPresetList());
+  rig.view.Panel()->SetListMode(CTunerSourcePanel::kListPresets);
+  EXPECT_EQ(rig.view.hints.back().code, 127);
+  EXPECT_EQ(rig.view.Panel()->GetShownList(), rig.view.Panel()->GetPresetList());
 }
 
 TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
@@ -166,7 +205,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   ASSERT_TRUE(rig.ok);
   auto* deck = dynamic_cast<CWebRadioDeck*>(rig.bar.doc->GetDeck(SourceId::kWebRadio));
   ASSERT_NE(deck, nullptr);
-  CTunerPresetList& base = *rig.view.panel->GetPresetList();
+  CTunerPresetList& base = *rig.view.Panel()->GetPresetList();
   auto& list = dynamic_cast<CWebRadioPresetList&>(base);
   // The station list lives in the program folder: it is put back afterwards.
   const radiotest::KeptFile file(plat::AppPath() + "WebRadio_Preset.INF");
@@ -177,6 +216,19 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   std::string first, second;
   list.GetRowTexts(2, &first, &second);
   EXPECT_EQ(first, "Pier Talk");
+  // A stored rename tells the panes (21, 21, 0).
+  EXPECT_EQ(list.SetRowName(0, 2, "Pier Talk", 0), 0);
+  EXPECT_EQ(rig.view.CountHints(CWebRadioPresetList::kHintRenamed, CWebRadioPresetList::kHintRenamed), 1);
+  // A press on a title marks the row; only a press on the title of a row
+  // marked before opens the editor, on the station's name.
+  rig.Click(rig.view.RowPoint(2, 120));
+  EXPECT_TRUE(list.GetRowState(2) & kRowSelected);
+  EXPECT_EQ(list.GetEditBox(), nullptr);
+  rig.Click(rig.view.RowPoint(2, 120));
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  EXPECT_EQ(list.GetEditBox()->GetText(), "Pier Talk");
+  test::PressKey(VK_ESCAPE, list.GetEditBox()->GetSafeHwnd());
+  ASSERT_TRUE(test::Flush());
 
   // The playing station's row carries the two-frame mark on its own timer.
   deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
@@ -185,16 +237,16 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   ASSERT_NE(list.GetAnimation(), nullptr);
   EXPECT_EQ(rig.view.CountHints(kWebHints, listhint::kAnimation), 1);
   const int frame = list.GetAnimation()->GetFrameIndex();
-  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());
   EXPECT_NE(list.GetAnimation()->GetFrameIndex(), frame);
   rig.view.Repaint();
-  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel.png")));
   // The station stops: the mark goes and the panes hear of it.
   deck->SetTrackFlags(3, 0, 0);
   rig.bar.doc->Broadcast(CUpdateHint(kWebHints, 1, 0));
   EXPECT_EQ(list.GetAnimation(), nullptr);
-  EXPECT_EQ(rig.view.hints.back()[2], 0xFFFF);
+  EXPECT_EQ(rig.view.hints.back().v1, 0xFFFF);
 
   // A double click plays the station's loopback stream; its row takes the
   // mark.
@@ -204,14 +256,20 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   ASSERT_EQ(deck->SetPresetUrl(5, server.Url("/tone.wav")), 0);
   // The stream opens while the press is handled: the test waits on what
   // it shows, not on the message queue.
-  const POINT row5 = rig.view.RowPoint(5, 80);
+  // Left of the panel's double-click area nothing plays.
+  const RECT area = list.GetDoubleClickArea();
+  ASSERT_EQ(area.left, 105);
+  rig.DoubleClick(POINT{area.left - 10, rig.view.RowPoint(7, 0).y});
+  EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+  EXPECT_TRUE(server.Requests().empty());
+  const POINT row5 = rig.view.RowPoint(5, 120);
   test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
   EXPECT_TRUE(rig.bar.PumpUntil(
       [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))
       << deck->GetPlayState() << " " << list.GetAnimationRow();
   EXPECT_EQ(server.Requests().empty(), false);
   rig.view.Repaint();
-  rig.view.panel->OnTimer(list.GetAnimation()->GetTimerId());
+  rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel_playing.png")));
   deck->Stop();
 }

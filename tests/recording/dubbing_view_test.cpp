@@ -247,11 +247,11 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
   rig->Unit()->SelectFunction(slot::kCd);
   ASSERT_TRUE(PumpUntil([&] {
     return view->GetSourceType() == slot::kCd && Rows(view->GetSourcePane()) > 0 &&
-           view->GetSourcePane()->CanAcceptInput();
+           view->GetSourcePane()->CanAcceptInput() && view->GetTargetPane()->CanAcceptInput();
   }));
   // With one, the window closes.
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
-  ASSERT_EQ(JobState(), recstate::kRegistered);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRegistered; }));
   boxes.clear();
   rig->Unit()->SelectFunction(slot::kTuner);
   ASSERT_TRUE(PumpUntil([&] { return frame->IsHidden() == 1; }));

@@ -11,7 +11,10 @@
 #include "platform/ui/resources.h"
 #include "units/disc_deck.h"
 #include "platform/ui/menu.h"
+#include "sourcewin/disc_info_panel.h"
 #include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/file_edit_panel.h"
+#include "sourcewin/md_edit_panel.h"
 #include "sourcewin/update_hints.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/md_deck.h"
@@ -331,3 +334,44 @@ TEST(DiscPaneSplitter, DragMovesTheSplitterWithinItsLimitsAndTellsTheViews) {
 }
 
 }  // namespace
+
+// The tool tips of the buttons the source panel owns (file edit, MD edit)
+// are asked of the pane like those of its own panels: a mouse move over one
+// starts its tip, and the text comes from the button's row.
+TEST(DiscPaneTips, ButtonsOfTheSourcePanelAnswerTheirTips) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  struct Case {
+    const char* name;
+    UINT_PTR id;
+    int text;
+  } const cases[] = {
+      {"More of the file-edit panel", CFileEditPanel::kToolIdBase + CFileEditPanel::kMoreFirst + 1, 63361},
+      {"Divide of the MD edit panel", CMdEditPanel::kToolIdBase + CMdEditPanel::kDivide + 1, 61259},
+      {"CDDB search of the pane's own panel", CDiscInfoPanel::kToolIdBase + CDiscInfoPanel::kCddb + 1, 63359},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolTipText req;
+    req.hdr = NMHDR{nullptr, c.id, TTN_NEEDTEXT};
+    SendMessage(w.view, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&req));
+    EXPECT_EQ(req.text, LoadString(c.text));
+  }
+  // The hover reaches the file-edit panel's tip: its More button shows.
+  CPaneButtons* files = w.Panel().GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  const RECT right = w.Pane().GetRect(CListLayout::kRightPart);
+  POINT more{-1, -1};
+  for (int y = right.top; y < right.bottom + 60 && more.x < 0; ++y)
+    for (int x = right.left; x < right.right && more.x < 0; ++x)
+      if (files->HitTest(POINT{x, y}) == CFileEditPanel::kMoreFirst + 1) more = POINT{x, y};
+  ASSERT_GE(more.x, 0) << "the More button is shown";
+  test::SetManualTimers(true);
+  test::MouseMove(w.Hwnd(), more.x, more.y);
+  test::AdvanceTimers(ToolTip::kInitialDelayMs);
+  ASSERT_NE(files->GetToolTip(), nullptr);
+  EXPECT_EQ(files->GetToolTip()->ShownText(), LoadString(63361));
+  test::SetManualTimers(false);
+  rig->app.CloseAllFrames();
+}

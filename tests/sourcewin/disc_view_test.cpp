@@ -8,7 +8,9 @@
 #include "panes/source_label.h"
 #include "platform/core/profile.h"
 #include "platform/ui/dialog.h"
+#include "panes/pane_buttons.h"
 #include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/file_edit_panel.h"
 #include "sourcewin/update_hints.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/cd_deck.h"
@@ -255,6 +257,14 @@ TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   GetWindowRect(w.frame->GetSafeHwnd(), &after);
   EXPECT_EQ(after.Height(), before.Height() + 30);
   EXPECT_TRUE(Snapshot(w, "disc_view_strip.png"));
+  // A source panel made while the strip shows starts on the second page of
+  // its More pair.
+  rig->doc->GetMainUnit()->SelectFunction(slot::kMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
+  CPaneButtons* files = w.Pane().GetSourcePanel()->GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  EXPECT_NE(files->GetButtonState(CFileEditPanel::kMoreFirst) & CSkinButton::kHidden, 0u);
+  EXPECT_EQ(files->GetButtonState(CFileEditPanel::kMoreSecond) & CSkinButton::kHidden, 0u);
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
   rig->Settle();
   EXPECT_FALSE(w.view->IsStatusStripShown());
@@ -327,3 +337,27 @@ TEST(DiscViewOnTheStereo, WithoutEquipmentTheFilesShowAndCloseAsksWhetherToQuit)
 }
 
 }  // namespace
+
+// The play-mode commands of the track area's button reach the changer and
+// the button shows the new mode at once ("ALL DISCS" at position 0).
+TEST(DiscViewOnTheStereo, PlayModeCommandsSetTheChangerAndTheButtonFollows) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  CModeButton* button = w.Pane().GetTrackArea()->GetPlayModeButton();
+  ASSERT_NE(button, nullptr);
+  CDiscDeck* deck = w.Pane().GetSourceDevice();
+  ASSERT_NE(deck, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+    int position;
+  } cases[] = {{CDiscView::kCmdAllDiscs, 1, 0}, {CDiscView::kCmdOneDisc, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SendMessage(w.view, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(deck->GetPlayMode2(), c.mode);
+    EXPECT_EQ(button->GetPosition(), c.position);
+  }
+  rig->app.CloseAllFrames();
+}

@@ -164,8 +164,11 @@ TEST_F(EasyPanelProgram, TunerGetsThePresetPanelAndItsPresetsTune) {
     ASSERT_TRUE(PumpUntil([&] { return doc->GetTuner()->GetPresetNo() == shown && Enabled(button); }));
     Click(key);
   };
+  // The press reaches the stereo after the click returns: the step is
+  // counted from what the stereo shows once it has taken it.
+  const int before = stereo->Tuner().preset;
   press(funckey::kDown, CTunerPresetPanel::kPresetUp);
-  ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset != 255; }));
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset != before; }));
   const int first = stereo->Tuner().preset;
   press(funckey::kDown, CTunerPresetPanel::kPresetUp);
   ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset == first + 1; })) << stereo->Tuner().preset;

@@ -12,6 +12,7 @@
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/list_edit_panel.h"
 #include "tests/sourcewin/panel_rig.h"
+#include "tests/sourcewin/sourcewin_rig.h"
 #include "units/disc_deck.h"
 
 using namespace plat;
@@ -34,7 +35,16 @@ class FakeFiles : public CDiscDeck, public CFileRegisterApi {
     return kRegistered;
   }
   void ReportChanged() override { ++reports; }
+  int CreateFolder() override {
+    made.push_back(-1);
+    return 7;
+  }
+  int CreateFileAlbum(int parent) override {
+    made.push_back(parent);
+    return 8;
+  }
   std::vector<std::string> registered;
+  std::vector<int> made;  // the parents of the records made (-1 a folder)
   int reports = 0;
 };
 
@@ -167,6 +177,42 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
   rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
   rig.Press(CListEditPanel::kDeleteRegistration);
   EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kAudioFile), CListEditPanel::kHintEraseSelection), 1);
+  rig.view.Repaint();
+  EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_list_edit.png")));
 }
 
 }  // namespace
+
+// A new folder (at the top, selected from the root row) or File Album (under
+// the selected folder) is built into the music-file trees at once, and the
+// folder that holds the new album opens.
+TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  swtest::HintLog log;
+  rig.bar.doc->AddView(&log);
+  using Hint = std::array<int, 3>;
+  const struct {
+    const char* name;
+    int button, node, kind, level;
+    int parent;
+    std::vector<Hint> hints;
+  } cases[] = {
+      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{20, 105, 1}}},
+      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{20, 105, 1}, Hint{20, 115, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.files.made.clear();
+    log.hints.clear();
+    rig.panel->SetSelection(c.node, c.kind, c.level);
+    rig.panel->UpdateButtons();
+    rig.Press(c.button);
+    EXPECT_EQ(rig.files.made, std::vector<int>{c.parent});
+    std::vector<Hint> trees;
+    for (const Hint& h : log.hints)
+      if (h[1] == 105 || h[1] == 115) trees.push_back(h);
+    EXPECT_EQ(trees, c.hints);
+  }
+  rig.bar.doc->RemoveView(&log);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/sub_window_view.h"
 #include "units/update_hint.h"
@@ -176,6 +177,24 @@ TEST(SubWindowKeys, ShortcutsAndEnterClickTheirSpots) {
   }
 }
 
+// Delete and F5 click the spot whose key they are, wherever the focus is;
+// without such a spot they do nothing.
+TEST(SubWindowKeys, DeleteAndF5ClickTheSpotOfTheirKey) {
+  for (int key : {VK_DELETE, VK_F5}) {
+    SCOPED_TRACE(key);
+    Fixture f;
+    Press(f, {Dn(key), Up(key)});
+    EXPECT_TRUE(f.view.clicks.empty());
+    SetKeyHotSpot(f.view.spots.data(), 1, 1, 40, 10, 60, 30, 1, 0xAC847C, 0, key);
+    f.view.index = 6;
+    Press(f, {Dn(key), Up(key)});
+    ASSERT_EQ(f.view.clicks.size(), 1u);
+    EXPECT_EQ(f.view.clicks[0].x, 57);
+    EXPECT_EQ(f.view.clicks[0].y, 20);
+    EXPECT_EQ(f.view.index, 6);
+  }
+}
+
 TEST(SubWindowKeys, HeldCtrlUpRepeatsOnItsTimerAndPassesTheGateEvery500Ms) {
   Fixture f;
   const HWND v = f.view.GetSafeHwnd();
@@ -223,6 +242,18 @@ TEST(SubWindowKeys, BorderHitTestAndCursors) {
     EXPECT_EQ(f.view.HitTestBorder(c.x, c.y), c.code) << c.x << "," << c.y;
     EXPECT_EQ(CSubWindowView::BorderCursor(c.code), c.cursor) << c.x << "," << c.y;
   }
+}
+
+// The view's own pointers (link, dragged titles, no drop, splitter) and the
+// grip's corner come drawn from the program's pictures, none falls back.
+TEST(SubWindowKeys, CursorsAndCornerAreDrawnPictures) {
+  Fixture f;
+  for (int i = CSubWindowView::kCurLink; i < CSubWindowView::kCursorCount; ++i) {
+    const Cursor& c = f.view.GetCursorOf(i);
+    EXPECT_EQ(c.StandardId(), 0) << CSubWindowView::kCursorIds[i];
+    EXPECT_FALSE(c.Image().IsNull()) << CSubWindowView::kCursorIds[i];
+  }
+  EXPECT_TRUE(HasBitmap(CSubWindowView::kCornerBitmap));
 }
 
 }  // namespace

@@ -180,3 +180,45 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
 }
 
 }  // namespace
+
+// A press on the arrow of a mode button opens its menu (the repeat and the
+// play-mode buttons of a changer's source pane) while the stereo plays the
+// changer and nothing records; during a recording the buttons are locked.
+TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
+  Rig rig("k704vt", slot::kCd, 0x104);
+  ASSERT_TRUE(rig.ok);
+  InstallModeButtonState();
+  rig.view.Repaint();
+  int opened = 0;
+  test::SetMenuHook([&](const test::MenuTrack&) {
+    ++opened;
+    return UINT_PTR{0};
+  });
+  const struct {
+    const char* name;
+    int recording;
+    int menus;
+  } cases[] = {{"idle", 0, 2}, {"recording", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.n.recJob->state = c.recording;
+    opened = 0;
+    for (CModeButton* b : {rig.Area().GetRepeatButton(), rig.Area().GetPlayModeButton()}) {
+      ASSERT_NE(b, nullptr);
+      const RECT r = b->GetButtonRect();
+      EXPECT_EQ(rig.Area().OnLButtonDown(MK_LBUTTON, (r.left + r.right) / 2, (r.top + r.bottom) / 2), -1);
+    }
+    EXPECT_EQ(opened, c.menus);
+  }
+  rig.n.recJob->state = 0;
+  test::SetMenuHook(nullptr);
+  // The changer takes a new repeat mode: the next hint shows it.
+  CDiscDeck* cd = rig.bar.doc->GetDeckOfSlot(slot::kCd);
+  ASSERT_NE(cd, nullptr);
+  ASSERT_EQ(cd->SetPlayMode(0, 1), 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetPlayMode0() == 1; }));
+  const CUpdateHint changed(hint::kCategoryCdChanger, 2, 0);
+  rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &changed);
+  EXPECT_EQ(rig.Area().GetRepeatButton()->GetPosition(), 1);
+  CModeButton::SetState(nullptr);
+}

@@ -167,7 +167,7 @@ TEST(SystemUnitNoEquipment, NoConnectedModeAndClassTwoRequestsRefused) {
   EXPECT_EQ(unit.GetLinkClass(), 0);
   EXPECT_EQ(unit.GetModelIndex(), CSystemUnit::kNoConnectedRow);
   EXPECT_EQ(unit.GetCurrentSlot(), slot::kAudioFile);
-  EXPECT_EQ(unit.GetCapabilities(), 0x20000u);
+  EXPECT_EQ(unit.GetCapabilities(), 0x30000u) << "the audio files and the PC CD";
   EXPECT_FALSE(unit.IsUnlisted());
   std::string text;
   EXPECT_EQ(unit.GetModelName(&text), 0);

@@ -223,6 +223,52 @@ TEST(Regions, ShapedWindowKeepsItsRegionAndTakesNoClickOutsideIt) {
   EXPECT_TRUE(test::Snapshot(&w, uitest::OutPath("shaped_window.png")));
 }
 
+// Where the desktop does not cut windows to their shapes, a shaped window's
+// surface is see-through outside the shape and opaque inside it, child
+// windows over the corners included, at every size and after the shape
+// goes; where it cuts them, the surface stays opaque.
+TEST(Regions, PaintedShapeIsSeeThroughOutsideTheOutline) {
+  struct Case {
+    const char* name;
+    int painted;
+    int cx, cy;
+  };
+  const Case cases[] = {
+      {"painted, small", 1, 60, 40},
+      {"painted, source window", 1, 387, 382},
+      {"painted, wide", 1, 844, 445},
+      {"cut by the desktop", 0, 60, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SetPaintedShapes(c.painted);
+    Probe w;
+    ASSERT_TRUE(w.Popup(10, 10, c.cx, c.cy));
+    test::SetPaintedShapes(-1);
+    // A child over the top half, corners included (as a view fills its frame).
+    Probe child;
+    ASSERT_TRUE(child.CreateEx(0, "probe", WS_CHILD | WS_VISIBLE, 0, 0, c.cx, c.cy / 2, &w));
+    const Region shape = Region::RoundRect(0, 0, c.cx, c.cy, 15, 15);
+    SetWindowRgn(&w, &shape, false);
+    auto alpha = [&](const std::vector<std::uint32_t>& px, int x, int y) {
+      return px.at(static_cast<std::size_t>(y) * c.cx + x) >> 24;
+    };
+    auto px = test::GrabSurface(&w);
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(c.cx) * c.cy);
+    const unsigned outside = c.painted ? 0u : 255u;
+    for (auto [x, y] : {std::pair{0, 0}, {c.cx - 1, 0}, {0, c.cy - 1}, {c.cx - 1, c.cy - 1}})
+      EXPECT_EQ(alpha(px, x, y), outside) << x << "," << y;
+    for (auto [x, y] : {std::pair{7, 0}, {c.cx / 2, c.cy / 2}, {0, 7}, {c.cx - 8, c.cy - 1}})
+      EXPECT_EQ(alpha(px, x, y), 255u) << x << "," << y;
+    EXPECT_EQ(px.at(static_cast<std::size_t>(c.cy / 2) * c.cx + c.cx / 2) & 0xFFFFFF, 0xF0F0F0u);
+    // Without a shape the whole surface is opaque again.
+    SetWindowRgn(&w, nullptr, false);
+    px = test::GrabSurface(&w);
+    EXPECT_EQ(alpha(px, 0, 0), 255u);
+    EXPECT_EQ(alpha(px, c.cx - 1, c.cy - 1), 255u);
+  }
+}
+
 TEST(DeviceContexts, SaveAndRestoreBringBackSelectionAndClip) {
   Surface s(4, 4, 0);
   s.dc.SetTextColor(RGB(1, 1, 1));

@@ -158,6 +158,29 @@ TEST(Windows, PaintGoesThroughTheBackingPictureAndWindowDcShowsAtOnce) {
   EXPECT_EQ(hidden.GetClipBox(&box), NULLREGION);  // nothing of a minimised window shows
 }
 
+// A child's paint that comes while its top-level window is still hidden
+// (a dialog that waits for a reply while it sets itself up) is kept for
+// the moment the window shows.
+TEST(Windows, AChildInvalidatedWhileItsWindowIsHiddenPaintsWhenItShows) {
+  Probe top;
+  ASSERT_TRUE(top.CreateEx(0, "top", WS_POPUP, 0, 0, 100, 100, nullptr));
+  Probe child;
+  ASSERT_TRUE(child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, &top, 5));
+  PumpPending();
+  EXPECT_EQ(child.Count(WM_PAINT), 0);
+  ShowWindow(&top, SW_SHOW);
+  PumpPending();
+  EXPECT_EQ(child.Count(WM_PAINT), 1);
+  // Again after a hide: an invalidation while hidden waits for the show.
+  ShowWindow(&top, SW_HIDE);
+  InvalidateRect(&child, nullptr, true);
+  PumpPending();
+  EXPECT_EQ(child.Count(WM_PAINT), 1);
+  ShowWindow(&top, SW_SHOW);
+  PumpPending();
+  EXPECT_EQ(child.Count(WM_PAINT), 2);
+}
+
 TEST(Input, MouseMessagesCarryClientPointsAndKeyFlags) {
   Probe w;
   ASSERT_TRUE(w.Popup(200, 100, 100, 100));

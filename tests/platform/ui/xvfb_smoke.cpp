@@ -28,7 +28,9 @@ constexpr COLORREF kFill = RGB(0x2A, 0x9D, 0xC8);
 class SmokeWindow : public Window {
  public:
   int paints = 0;
+  std::vector<int> keys;  // the virtual keys of WM_KEYDOWN
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_KEYDOWN) keys.push_back(static_cast<int>(wp));
     if (msg == WM_PAINT) {
       PaintDc dc(this);
       dc.FillSolidRect(RECT{0, 0, 240, 120}, kFill);
@@ -86,6 +88,19 @@ bool Services(HWND owner) {
   return picked == 2 && answer == IDNO && e.GetText() == "aa";
 }
 
+// Tab reaches the focused window as a key even when a child could take
+// the toolkit's focus: the windows move their own focus.
+bool TabIsAKey(SmokeWindow& w) {
+  SmokeWindow child;
+  child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 0, 80, 40, 40, &w);
+  SetFocus(&w);
+  w.keys.clear();
+  SendKeys(detail::StateOf(&w)->widget, {Qt::Key_Tab});
+  PumpWaitUntil([&] { return !w.keys.empty(); }, 5s);
+  std::printf("keys after Tab: %zu\n", w.keys.size());
+  return w.keys == std::vector<int>{VK_TAB};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +127,10 @@ int main(int argc, char** argv) {
               shot.IsNull() ? 0u : shot.GetPixel(120, 90));
   if (!ok) {
     std::printf("the display does not show the painted window\n");
+    return 1;
+  }
+  if (!TabIsAKey(w)) {
+    std::printf("Tab did not reach the window as a key\n");
     return 1;
   }
   if (!Services(&w)) {

@@ -1,0 +1,80 @@
+#include "radio/preset_memory_dlg.h"
+
+#include "app/quenday_app.h"
+#include "link/program_messages.h"
+#include "radio/tuner_fields.h"
+#include "units/unit_document.h"
+
+namespace {
+constexpr plat::WPARAM kFunctionChangeReport = 0xC870;
+
+plat::DialogTemplate PresetTemplate() {
+  plat::DialogTemplate t;
+  t.cx = 200;
+  t.cy = 167;
+  t.style = plat::WS_POPUP | plat::DS_CENTER;
+  using plat::ControlKind;
+  const plat::DWORD owner = plat::BS_OWNERDRAW;
+  t.controls = {
+      {ControlKind::Button, presetdlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
+      {ControlKind::Button, presetdlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
+  };
+  return t;
+}
+}  // namespace
+
+CPresetMemoryDlg::CPresetMemoryDlg(plat::HWND parent) : CSkinnedDialog(PresetTemplate(), parent) {}
+
+void CPresetMemoryDlg::AnnounceOpen() {
+  if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
+  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+}
+
+bool CPresetMemoryDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
+  return presetdlg::MemoryButtonPictures(id, up, down);
+}
+
+bool CPresetMemoryDlg::PreTranslateMessage(plat::MSG* msg) {
+  if (msg->message == plat::WM_KEYDOWN && HandleKey(static_cast<plat::UINT>(msg->wParam))) return true;
+  return CSkinnedDialog::PreTranslateMessage(msg);
+}
+
+bool CPresetMemoryDlg::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
+  const plat::UINT id = plat::LOWORD(wParam);
+  if (id == presetdlg::kMemoryId) {
+    OnMemory();
+    return true;
+  }
+  if (id == presetdlg::kMemoryCancelId) {
+    OnMemoryCancel();
+    return true;
+  }
+  return OnOtherCommand(id) || CSkinnedDialog::OnCommand(wParam, lParam);
+}
+
+plat::LRESULT CPresetMemoryDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+  switch (msg) {
+    case plat::WM_PAINT:
+      Paint();
+      return 0;
+    case WM_TUNER_STATION_CHANGED:
+      OnStationChanged();
+      return 0;
+    case WM_TUNER_PRESET_NUMBER:
+      OnPresetNumber(wParam);
+      return 0;
+    case appmsg::kDialogReport:
+      if (wParam == kFunctionChangeReport && EndsOnFunctionChange(lParam)) EndDialog(plat::IDCANCEL);
+      return 0;
+    case plat::WM_DESTROY: {
+      CQuendayApp* app = CQuendayApp::Get();
+      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      OnClosing();
+      if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(0);
+      break;
+    }
+    default:
+      break;
+  }
+  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
+}

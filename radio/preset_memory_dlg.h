@@ -1,0 +1,53 @@
+#pragma once
+// CPresetMemoryDlg: what the tuner's and the web radio's preset memory
+// dialogs share. It paints through Paint, takes the tuner's refresh
+// (0x800A) and preset-number (0x800B) messages, ends on the forwarded
+// function-change report when the dialog agrees, runs "Memory" and "Memory
+// Cancel", gives every key press to the dialog's keys first, draws the two
+// buttons from their pictures, and on closing stops being the
+// application's modal dialog and tells MD-A.
+//
+// User-interface thread only.
+#include "app/skinned_dialog.h"
+
+class CUnitDocument;
+
+class CPresetMemoryDlg : public CSkinnedDialog {
+ public:
+  // Both dialogs stand on one template with the Memory and Memory Cancel
+  // buttons (the web radio's window is made smaller when it opens).
+  explicit CPresetMemoryDlg(plat::HWND parent);
+
+  virtual void OnMemory() = 0;
+  virtual void OnMemoryCancel() = 0;
+
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  bool PreTranslateMessage(plat::MSG* msg) override;
+
+ protected:
+  bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
+  bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+  virtual void Paint() = 0;
+  // 0x800A.
+  virtual void OnStationChanged() = 0;
+  // 0x800B with its value.
+  virtual void OnPresetNumber(plat::WPARAM value) = 0;
+  // Whether the function-change report (0xC870) with these parameters ends
+  // the dialog.
+  virtual bool EndsOnFunctionChange(plat::LPARAM params) = 0;
+  // A key press; true when the dialog took it.
+  virtual bool HandleKey(plat::UINT key) = 0;
+  // A command other than the two buttons'; true when taken.
+  virtual bool OnOtherCommand(plat::UINT /*id*/) { return false; }
+  // The dialog's own clean-up on WM_DESTROY, before MD-A is told.
+  virtual void OnClosing() {}
+  // The document whose MD-A hears of the dialog; null for none.
+  virtual CUnitDocument* Document() const = 0;
+  // Opening: MD-A is told, then this becomes the application's modal
+  // dialog.
+  void AnnounceOpen();
+  static bool Inside(const plat::RECT& r, plat::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  }
+};

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# On a pure Wayland session (a headless compositor, no X server): starts the
+# simulated stereo and the program with the easy bar (a round-cornered
+# shaped window), takes a screenshot of the compositor's output, and checks
+# that the desktop shows through the bar's cut corners while the bar's edges
+# next to them are opaque; writes the screenshot and ends the program.
+#   wayland_shape_check.sh PROGRAM STEREO_SIM OUT_DIR
+set -u
+program=$1 sim_bin=$2 out=$3
+ok=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket="tavrel-$$"
+# A plain desktop of one colour, no panel, never idle.
+desktop='#20A040'
+printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff20a040\npanel-position=none\n' > "$work/weston.ini"
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" --debug \
+  --config="$work/weston.ini" > "$work/weston.log" 2>&1 &
+compositor=$!
+for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "the compositor did not start"; cat "$work/weston.log"; exit 1; }
+
+profile="$(cd "$(dirname "$0")/../.." && pwd)/sim/profiles/k704vt.txt"
+"$sim_bin" --config "$profile" > "$work/sim.out" 2>/dev/null &
+sim=$!
+for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+mkdir -p "$work/home"
+printf '[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\mainBar]\n"EasyMode"=dword:00000001\n' > "$work/home/profile"
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland TAVREL_HOME="$work/home" TAVREL_TRACE=1 \
+  TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 TAVREL_COM1="$(head -1 "$work/sim.out" | awk '{print $NF}')" \
+  "$program" --port 1 2> "$work/app.err" &
+app=$!
+for _ in $(seq 1 600); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
+grep -q "started:" "$work/app.err" || { echo "the program did not connect"; tail -20 "$work/app.err"; ok=0; }
+
+# The bar is wherever the compositor put it: the box of what is not desktop.
+pixel() { convert "$shot" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+box=""
+for _ in $(seq 1 50); do
+  rm -f "$work"/wayland-screenshot-*.png
+  (cd "$work" && WAYLAND_DISPLAY="$socket" weston-screenshooter)
+  shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1)
+  if [ -n "$shot" ]; then
+    box=$(convert "$shot" -bordercolor "$desktop" -border 1 -trim -format '%w %h %X %Y' info: 2>/dev/null)
+    read -r w h x y <<< "$box"
+    [ "${w:-0}" -gt 100 ] && [ "${h:-0}" -gt 100 ] && [ "$(pixel $((x - 1 + w / 2)) $((y - 1 + h / 2)))" != "${desktop#\#}" ] &&
+      break
+  fi
+  box=""
+  sleep 0.2
+done
+if [ -z "$box" ]; then
+  echo "no window on the desktop"; ok=0
+else
+  left=$((x - 1)) top=$((y - 1)) right=$((x - 2 + w)) bottom=$((y - 2 + h))
+  echo "bar: ${w}x${h} at $left,$top"
+  d=${desktop#\#}
+  for corner in "$left $top" "$right $top" "$left $bottom" "$right $bottom"; do
+    read -r cx cy <<< "$corner"
+    [ "$(pixel "$cx" "$cy")" = "$d" ] || { echo "corner $cx,$cy is not see-through: $(pixel "$cx" "$cy")"; ok=0; }
+  done
+  # Along the edges, a step in from the corners, the bar is opaque.
+  for edge in "$((left + 10)) $top" "$left $((top + 10))" "$((right - 10)) $bottom" "$right $((bottom - 10))"; do
+    read -r ex ey <<< "$edge"
+    [ "$(pixel "$ex" "$ey")" != "$d" ] || { echo "edge $ex,$ey shows the desktop"; ok=0; }
+  done
+  mkdir -p "$out"
+  convert "$shot" -crop "$((w + 18))x$((h + 18))+$((left > 8 ? left - 8 : 0))+$((top > 8 ? top - 8 : 0))" \
+    +repage "$out/easy_bar_wayland.png" && echo "screenshot: $out/easy_bar_wayland.png"
+fi
+
+kill -TERM "$app"
+wait "$app" || { echo "the program did not end cleanly"; ok=0; }
+kill "$sim" "$compositor" 2>/dev/null
+wait "$sim" "$compositor" 2>/dev/null
+[ "$ok" = 1 ]
