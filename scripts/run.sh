@@ -5,10 +5,10 @@
 #   scripts/run.sh                      the simulated stereo
 #   scripts/run.sh --serial /dev/ttyUSB0  a real stereo on that serial port
 #   TAVREL_SERIAL=/dev/ttyS0 scripts/run.sh   the same through the environment
-#   scripts/run.sh --pccd               no stereo, and an emulated CD-ROM drive
-#                                       with a generated audio CD (CD-TEXT):
-#                                       choose Ignore to run without equipment,
-#                                       where the PC CD and the PC's files play
+#   scripts/run.sh --pccd               a system headed by its MD deck, which
+#                                       offers the PC CD, and an emulated CD-ROM
+#                                       drive with a generated audio CD (CD-TEXT):
+#                                       PCCD on the bar plays it
 # Other arguments go to the program (e.g. --nosplash).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -58,18 +58,21 @@ start_helper() {
 }
 
 if [ "$pccd" = 1 ]; then
-  # The simulator serves only the drive here; the program's port leads
-  # nowhere, so nothing answers and the program offers to run without
-  # equipment.
+  # stereo-sim serves the system on its pseudo-terminal and the drive on a
+  # socket.
   cd_socket="$TAVREL_HOME/cd-drive.sock"
   rm -f "$cd_socket"
-  start_helper "$bin/sim/stereo-sim" --cd-drive "$cd_socket"
+  start_helper "$bin/sim/stereo-sim" --config "$top/sim/profiles/pc-cd.txt" --cd-drive "$cd_socket"
   sim_pid=$started_pid
+  export TAVREL_COM1="${started_line##* }"
   for _ in $(seq 1 50); do [ -S "$cd_socket" ] && break; sleep 0.1; done
   export TAVREL_CD_DRIVE="$cd_socket"
-  export TAVREL_COM1="$TAVREL_HOME/no-stereo"
-  echo "An emulated CD-ROM drive on $TAVREL_CD_DRIVE, no stereo:"
-  echo "answer \"Equipment does not respond\" with Ignore; the window then offers PC-CD."
+  echo "stereo-sim (pc-cd) on $TAVREL_COM1, an emulated CD-ROM drive on $TAVREL_CD_DRIVE"
+  # Without a sound server the drive could not play: it then plays silently.
+  if [ -z "${PULSE_SERVER:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+    export TAVREL_SILENT_AUDIO=1
+    echo "No sound server: the PC CD plays without sound."
+  fi
 elif [ -n "$serial" ]; then
   export TAVREL_COM1="$serial"
   echo "The stereo on $TAVREL_COM1"

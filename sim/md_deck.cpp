@@ -374,9 +374,13 @@ Bytes MdDeck::StatusBytes() const {
   uint8_t mode_here = st_.rec_mode;
   if (st_.disc && st_.track >= 1 && st_.track <= TrackCount())
     mode_here = uint8_t(st_.disc->tracks[size_t(st_.track - 1)].mode);
+  // A deck that heads the system (no main unit) shows track 1 at rest: for
+  // such a deck a status with track 0 tells the PC that the deck left PC
+  // control.
+  const int track = st_.track == 0 && sys_.main() == nullptr ? 1 : st_.track;
   return {uint8_t(st_.disc ? st_.slot >> 8 : 0),
           uint8_t(st_.disc ? st_.slot : 0),
-          uint8_t(st_.track),
+          uint8_t(track),
           st_.s0,
           st_.play_state,
           st_.s2,

@@ -3,7 +3,8 @@
 # window by its title and reads its geometry, and ends both.
 #   xvfb_start PROGRAM STEREO_SIM     sets $work, $sim, $app; ok=0 on failure
 #                                     (XVFB_MAINBAR_VALUES: more bar values;
-#                                     XVFB_PROFILE: another sim/profiles name)
+#                                     XVFB_PROFILE: another sim/profiles name;
+#                                     XVFB_SIM_ARGS: more stereo-sim options)
 #   xvfb_wait_window TITLE            sets $id and $info once it is viewable
 #   get KEY                           a value of $info ("Width", "Map State")
 #   xvfb_finish                       ends the program and the stereo
@@ -15,7 +16,8 @@ xvfb_start() {
   local program=$1 sim_bin=$2
   local profile
   profile="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/sim/profiles/${XVFB_PROFILE:-k704vt}.txt"
-  "$sim_bin" --config "$profile" > "$work/sim.out" 2>/dev/null &
+  # shellcheck disable=SC2086  # the options split into words
+  "$sim_bin" --config "$profile" ${XVFB_SIM_ARGS:-} > "$work/sim.out" 2>/dev/null &
   sim=$!
   for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
   export TAVREL_COM1=$(head -1 "$work/sim.out" | awk '{print $NF}')

@@ -99,6 +99,17 @@ TEST(SimSystem, MainUnitIdentifiesItself) {
   EXPECT_EQ(std::string(r[0].begin() + 5, r[0].begin() + 12), "HXR-MD5");
 }
 
+TEST(SimSystem, AnMdDeckHeadingTheSystemNeverShowsTrackZeroAtRest) {
+  // Track 0 in its status would tell the PC that the deck left PC control.
+  for (const auto& [profile, track] : {std::pair{"md-alone", 1}, std::pair{"k704vt", 0}}) {
+    auto s = Make(profile);
+    Send(*s, 0xB0, 0x01);  // stop
+    std::vector<Bytes> r = Only(Send(*s, 0xB0, 0x0F), 0xB8, 0x70);
+    ASSERT_EQ(r.size(), 1u) << profile;
+    EXPECT_EQ(Params(r[0]).at(2), track) << profile;
+  }
+}
+
 TEST(SimSystem, FunctionSwitchingReportsAndStopsTheOldSource) {
   auto s = Make("k704vt");
   Send(*s, 0x90, 0x25);
