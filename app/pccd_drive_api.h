@@ -27,7 +27,9 @@ class CPccdDriveApi {
   // The name the option dialog shows for a drive (engine number), e.g.
   // "CD-ROM(sr0)"; empty: the dialog names it by its letter.
   virtual std::string GetDriveName(int /*drive*/) { return {}; }
-  // Whether the deck can read the track start positions of a disc.
+  // Whether the option dialog offers CD-information settings for the
+  // deck's track start positions: no deck of this system does (the PC CD
+  // stores its offsets from the TOC for its own lookups all the same).
   virtual bool CanReadTrackOffsets() const { return false; }
   // 1 when a track (from 1) of the loaded disc holds data, not audio.
   virtual int IsDataTrack(int /*track*/) const { return 0; }

@@ -152,7 +152,6 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   int GetCurrentDrive() override { return m_drive.GetCurrentDriveIndex(); }
   bool IsDriveAvailable(int drive) override { return pcaudio::CCdRomDrive::IsStreamAccurate(drive); }
   int SelectDrive(int drive) override;
-  bool CanReadTrackOffsets() const override { return true; }
   std::string GetDriveName(int drive) override;
 
   // --- CModelTimerApi, CCddbClient -----------------------------------------------------
