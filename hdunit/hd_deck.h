@@ -132,6 +132,12 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
 
   // --- CHdUnitApi ----------------------------------------------------------------
   bool SwitchFunction(int input) override;
+  // The media trees' view of the albums: the unit's album range and play
+  // lists, and the album's state as GetDiscState gives it.
+  int GetAlbumCount() override { return State().range.albumCount; }
+  int GetAlbumState(int album) override { return GetDiscState(album); }
+  int GetFirstPlayList() override { return State().range.firstPlayList; }
+  int GetPlayListCount() override { return State().range.playListCount; }
   int SelectAlbum(int album) override;
   int StopForEdit() override;
   int SetRemoteMode(int mode) override { return m_mgr->SetAccessMode(mode); }

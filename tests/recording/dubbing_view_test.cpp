@@ -410,6 +410,10 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   for (int row : {1, 2, 3}) Drag(view, RowPoint(view->GetSourcePane(), row), RowPoint(view->GetTargetPane(), 1));
   ASSERT_EQ(JobState(), recstate::kRegistered) << dragShown << " " << dragCursor << " " << (boxes.empty() ? "" : boxes.front());
   EXPECT_EQ(job->GetRegisteredCount(album), 3);
+  // The destination's tree lists the unit's albums, so its list shows the
+  // album's track and the registered ones.
+  EXPECT_EQ(view->GetTargetPane()->GetListMode(), 0);
+  EXPECT_EQ(Rows(view->GetTargetPane()), 4);
   // (The unit's own titles stay empty: its album copy is not read.)
   EXPECT_EQ(unitTitles(), (std::vector<std::string>{"", "Alpha", "Beta", "Gamma"}));
   test::KeyDown(VK_CONTROL, view->GetSafeHwnd());
