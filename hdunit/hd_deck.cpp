@@ -438,8 +438,12 @@ int CHdDeck::GetTrackCount(int album) {
   if (album == 0) return 0;
   int count = KnownTrackCount(album);
   if (m_pJob != nullptr && Classify(album, 0) != kUnit) {
+    // The registered entries follow the tracks the album held when they
+    // were registered; the tracks a running recording adds take their
+    // places rather than adding rows.
     const int registered = m_pJob->GetRegisteredCount(album);
-    if (registered > 0) count += registered;
+    const auto* hd = dynamic_cast<const CHdRecJob*>(m_pJob);
+    if (registered > 0) count = std::max(count, (hd != nullptr ? hd->StoredCount() : count) + registered);
   }
   return count;
 }

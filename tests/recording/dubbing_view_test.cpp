@@ -249,6 +249,9 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
     return view->GetSourceType() == slot::kCd && Rows(view->GetSourcePane()) > 0 &&
            view->GetSourcePane()->CanAcceptInput() && view->GetTargetPane()->CanAcceptInput();
   }));
+  // The changer's reports of the switch arrive before the drag: one that
+  // came during it would rebuild the list under the pressed row.
+  rig->Settle(200);
   // With one, the window closes.
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRegistered; }));
@@ -428,6 +431,10 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   CtrlR(view);
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
   EXPECT_TRUE(PumpUntil([&] { return view->GetAnimationFrame() >= 0; }, true));
+  // A track the unit records takes the place of its registration.
+  ASSERT_TRUE(PumpUntil([&] { return deck->State().track.trackCount >= 2 || JobState() != recstate::kRecording; }, true));
+  ASSERT_EQ(JobState(), recstate::kRecording);
+  EXPECT_EQ(hd->GetTrackCount(album), 3);
   InvalidateRect(view->GetSafeHwnd(), nullptr, false);
   EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_recording.png")));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
@@ -495,3 +502,4 @@ TEST_F(DubbingWindow, APcSourceThatLostItsFunctionCodeIsNamed) {
   }
   EXPECT_EQ(CDubbingView::LostAssociation(slot::kPcCd, nullptr), 0);
 }
+
