@@ -576,6 +576,12 @@ int CHdDeck::SetUnitOption(int kind, int value) {
 }
 
 int CHdDeck::SetLevelOption(int index) { return UnitCommand()->HdSend57(1, index); }
+int CHdDeck::SetLevelOptionAlt(int index) { return UnitCommand()->HdSendCE(1, static_cast<std::uint32_t>(index)); }
+
+int CHdDeck::MoveWithinAlbum(int from, int to, int album) {
+  if (from == 0 || to == 0) return deckres::kCannotEdit;
+  return m_mgr->MoveWithinAlbum(album, from, to);
+}
 
 bool CHdDeck::SwitchFunction(int input) {
   if (State().input == input) return false;

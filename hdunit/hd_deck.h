@@ -177,8 +177,14 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int RecordIntoAlbum(int album);
   // Options the unit keeps: 0 Smart Space, 1 Track Mark Level Sync.
   int SetUnitOption(int kind, int value);
-  // The Track Mark Level Sync level index.
+  // The Track Mark Level Sync level index, through opcode 0x57 or 0xCE.
   int SetLevelOption(int index);
+  int SetLevelOptionAlt(int index);
+  // Has the manager read an album of the unit again.
+  int RereadAlbum(int album) { return m_mgr->ReReadAlbum(album); }
+  // Moves a track inside one album (0: the current one); -8006 when either
+  // track number is 0.
+  int MoveWithinAlbum(int from, int to, int album);
   int CopyTrack(int a, int b, int c, int d);
   // CHdUnitApi: copies into a play list of the unit.
   int CopyToAlbum(int album, int track, int toAlbum, int position) override {

@@ -106,6 +106,25 @@ TEST_F(HdProgram, ATitleSetOnTheDeckReachesTheUnit) {
   EXPECT_EQ(stereo->Hd().Album(1)->tracks[1].title, "Low Water at the Harbour Wall");
 }
 
+TEST_F(HdProgram, TheTreesAlbumsAndAMoveInsideAnAlbum) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  // The media trees ask through the unit interface: the unit's range.
+  CHdUnitApi& api = *deck;
+  EXPECT_EQ(api.GetAlbumCount(), deck->GetAlbumCount());
+  EXPECT_GT(api.GetAlbumCount(), 5);
+  EXPECT_EQ(api.GetFirstPlayList(), 501);
+  EXPECT_EQ(api.GetPlayListCount(), deck->GetPlayListCount());
+  for (int album : {1, 3, 5}) EXPECT_EQ(api.GetAlbumState(album), deck->GetDiscState(album)) << album;
+  EXPECT_NE(api.GetAlbumState(1), api.GetAlbumState(3));  // present and absent
+  // A move inside album 1: the second track first.
+  EXPECT_EQ(deck->MoveWithinAlbum(0, 1, 1), deckres::kCannotEdit);
+  EXPECT_EQ(deck->MoveWithinAlbum(2, 0, 1), deckres::kCannotEdit);
+  ASSERT_EQ(deck->MoveWithinAlbum(2, 1, 1), 0);
+  stereo->Sync();
+  EXPECT_EQ(stereo->Hd().Album(1)->tracks[0].title, "Tide Tables");
+}
+
 TEST_F(HdProgram, ADivideIntoAFullAlbumIsRefusedWithoutAsking) {
   std::string profile =
       "model HXR-K704VT\nunits main cd tuner hd\ninfo main 15 05 00 00 00 00 09 00 00 00\nhd\n  album 1 Full\n";
