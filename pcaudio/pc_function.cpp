@@ -43,7 +43,7 @@ void Put(std::array<char, N>& field, const std::string& text) {
 
 // A number right-aligned in a field of three.
 std::string Number3(int n) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%3d", n);
   return text;
 }
@@ -302,7 +302,7 @@ void CPcFunction::ShowAlbumTime() {
   DisplayBlock b = DisplayBlock::Default();
   b.value = 0;
   Put(b.first, "");
-  char minutes[8], secs[4];
+  char minutes[16], secs[16];
   std::snprintf(minutes, sizeof minutes, "%4d", std::max(seconds, 0) / 60);
   std::snprintf(secs, sizeof secs, "%02d", std::max(seconds, 0) % 60);
   Put(b.minutes, minutes);
@@ -384,7 +384,7 @@ void CPcFunction::ShowTrackInfo(int function, int track, int album) {
       Put(b.second, Number3(track));
       const int seconds = source->GetTrackTime(album, track);
       if (seconds >= 0) {
-        char minutes[8], secs[4];
+        char minutes[16], secs[16];
         std::snprintf(minutes, sizeof minutes, "%4d", seconds / 60);
         std::snprintf(secs, sizeof secs, "%02d", seconds % 60);
         Put(b.minutes, minutes);
@@ -430,7 +430,7 @@ void CPcFunction::ShowTime(int function, int timeMode, int seconds, int track, i
   Put(b.second, Number3(track));
   const bool negative = timeMode == 1 || timeMode == 3 || timeMode == 4;
   const int s = std::max(seconds, 0);
-  char minutes[8], secs[4];
+  char minutes[16], secs[16];
   if (negative) {
     std::snprintf(minutes, sizeof minutes, "-%3d", s / 60);
   } else {

@@ -212,7 +212,7 @@ void CEasyPresetList::DrawRow(int row, plat::Dc& dc, plat::RECT rc) {
   if (m_pFont != nullptr) dc.SelectFont(*m_pFont);
   dc.SetBkMode(plat::TRANSPARENT);
   dc.SetTextColor(plat::RGB(255, 255, 255));
-  char num[8];
+  char num[16];
   std::snprintf(num, sizeof num, "%02d  ", row);
   std::string text = num;
   if (CQuendayDoc* doc = CEasyWizard::Doc(); doc != nullptr && doc->GetStationDatabase() != nullptr)

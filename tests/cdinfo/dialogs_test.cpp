@@ -183,7 +183,9 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
     std::ofstream(file) << "210 cached\n";
     CCddbConfirmDlg dlg(&owner, manager.get());
     RunModal(dlg, [&](plat::Dialog& d) {
-      if (first) EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_confirm_cache")));
+      if (first) {
+        EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_confirm_cache")));
+      }
       first = false;
       c.act(d);
     });

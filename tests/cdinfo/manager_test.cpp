@@ -281,10 +281,14 @@ TEST_F(CddbManagerTest, AttachAndCancelRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.attached != 0) ASSERT_EQ(manager->AttachClient(c.attached), 0);
+    if (c.attached != 0) {
+      ASSERT_EQ(manager->AttachClient(c.attached), 0);
+    }
     const int rc = c.cancel ? manager->CancelClient(c.call) : manager->AttachClient(c.call);
     EXPECT_EQ(rc, c.expected);
-    if (c.expected != 0) EXPECT_EQ(manager->GetClient(), c.attached);  // left as it was
+    if (c.expected != 0) {
+      EXPECT_EQ(manager->GetClient(), c.attached);  // left as it was
+    }
     manager->DetachClient();
   }
   // Without a client a lookup is refused.

@@ -239,7 +239,9 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
     EXPECT_EQ(view.StockCount(), c.stock) << c.name;
     EXPECT_EQ(view.MarkCount(), c.marks) << c.name;
     EXPECT_EQ(Record(view).clipCount, c.marks) << c.name;
-    if (c.releasedPicture >= 0) EXPECT_EQ(view.BmpDb()->GetFileName(kMain, c.releasedPicture), "") << c.name;
+    if (c.releasedPicture >= 0) {
+      EXPECT_EQ(view.BmpDb()->GetFileName(kMain, c.releasedPicture), "") << c.name;
+    }
   }
   // The mark left is the last one, without its picture.
   EXPECT_EQ(Record(view).marks[0], (ClipMark{30, -1}));

@@ -189,7 +189,9 @@ TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
       {"main unit function switch", 0xC870, 0x0300, true},
   };
   for (const Case& c : cases) {
-    if (!win->IsViewVisible()) ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+    if (!win->IsViewVisible()) {
+      ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+    }
     std::filesystem::remove(m_folder + "CLIPDB.inf");
     win->OnDeviceEvent(c.code, c.param);
     EXPECT_EQ(!win->IsViewVisible(), c.closes) << c.name;

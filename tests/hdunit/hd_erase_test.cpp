@@ -55,14 +55,18 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       if (&d != &dlg) return d.EndDialog(plat::IDCANCEL);
       kind = dlg.GetKind();
-      if (cs.asItems) EXPECT_EQ(dlg.GetText(), plat::LoadString(63178));
+      if (cs.asItems) {
+        EXPECT_EQ(dlg.GetText(), plat::LoadString(63178));
+      }
       plat::SendMessage(d.GetSafeHwnd(), plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
     });
     EXPECT_EQ(dlg.DoModal(), cs.result);
     plat::test::SetDialogHook(nullptr);
     EXPECT_EQ(kind, cs.kind);
     ASSERT_EQ(answers.boxes.size(), cs.boxAnswer != 0 ? 1u : 0u);
-    if (cs.boxAnswer != 0) EXPECT_EQ(answers.boxes[0].text, kCannotUndo);
+    if (cs.boxAnswer != 0) {
+      EXPECT_EQ(answers.boxes[0].text, kCannotUndo);
+    }
     EXPECT_TRUE(PumpUntilMs([&] { return titles(cs.album) == cs.left; }, 2000)) << titles(cs.album).size();
   }
 }

@@ -92,7 +92,9 @@ TEST_F(HdManagerTest, StartSignalsInEitherOrderStartOnce) {
       } else {
         manager.OnMessage(c.signals[i], 0);
       }
-      if (!last && manager.Starts() == 0) EXPECT_NE(manager.StartState(), 3);
+      if (!last && manager.Starts() == 0) {
+        EXPECT_NE(manager.StartState(), 3);
+      }
     }
     EXPECT_EQ(manager.Starts(), 1);
     EXPECT_EQ(manager.StartState(), 3);
@@ -429,7 +431,9 @@ TEST_F(LoadedManager, ChangedAlbumIsReReadUnlessTheProgramChangedIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host.jobBusy = c.jobBusy;
-    if (c.ownEdit) ASSERT_EQ(manager->CopyIntoPlayList(1, 1, 502, 0), 0);
+    if (c.ownEdit) {
+      ASSERT_EQ(manager->CopyIntoPlayList(1, 1, 502, 0), 0);
+    }
     EXPECT_EQ(manager->OwnEditRunning(), c.ownEdit);
     host.hints.clear();
     host.reading.clear();

@@ -162,7 +162,9 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
     std::vector<int> kinds;
     job->onErase = [&](int) {
       kinds.push_back(dlg.GetKind());
-      if (kinds.size() == 2 && cs.failOn == 0 && !cs.functionChange) EXPECT_TRUE(Shot(dlg, "erase_dialog_erasing.png"));
+      if (kinds.size() == 2 && cs.failOn == 0 && !cs.functionChange) {
+        EXPECT_TRUE(Shot(dlg, "erase_dialog_erasing.png"));
+      }
       if (cs.functionChange) {
         Send(dlg, appmsg::kDialogReport, 0xC870, 0);
       }
@@ -177,7 +179,9 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
     EXPECT_EQ(boxes.size(), cs.boxes);
     // "Erasing..." shows from the second track on.
     for (std::size_t i = 1; i < kinds.size(); ++i) EXPECT_EQ(kinds[i], CEraseDlg::kErasing);
-    if (cs.recorded.size() == 2 && !boxes.empty()) EXPECT_EQ(boxes[0], plat::LoadString(63261));
+    if (cs.recorded.size() == 2 && !boxes.empty()) {
+      EXPECT_EQ(boxes[0], plat::LoadString(63261));
+    }
     c.reset();
     hd.makeRecJob = nullptr;
   }
@@ -220,7 +224,9 @@ TEST_F(EraseDialog, HardDiskErasesAskBeforeWhatCannotBeUndone) {
     const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_EQ(d.GetKind(), cs.kind);
-      if (cs.items != nullptr) EXPECT_TRUE(Shot(d, "erase_dialog_hd_album.png"));
+      if (cs.items != nullptr) {
+        EXPECT_TRUE(Shot(d, "erase_dialog_hd_album.png"));
+      }
       Ok(d);
     });
     EXPECT_EQ(code, cs.result);

@@ -154,7 +154,9 @@ class EditRig : public ::testing::Test {
     ASSERT_TRUE(c->ok);
     // Reports reach the models and the open dialog, as after the program's
     // start-up.
-    if (!router.IsWindow()) ASSERT_TRUE(router.CreateEx(0, "router", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
+    if (!router.IsWindow()) {
+      ASSERT_TRUE(router.CreateEx(0, "router", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
+    }
     c->app.GetLink()->SetNotifyWnd(&router);
     c->app.GetLink()->SetEventMask(0x55B);
     c->app.GetLink()->SetEventMode(1);

@@ -156,15 +156,21 @@ TEST_F(PcErase, SelectedTracksAlbumsAndWholeAlbumsLeaveTheirDatabases) {
       EXPECT_TRUE(d.IsPcSide());
       EXPECT_EQ(d.GetKind(), cs.kind);
       EXPECT_EQ(d.GetText(), plat::LoadString(cs.text));
-      if (cs.asItems && cs.eraseAll) EXPECT_TRUE(Shot(d, "erase_dialog_pc_album.png"));
+      if (cs.asItems && cs.eraseAll) {
+        EXPECT_TRUE(Shot(d, "erase_dialog_pc_album.png"));
+      }
       Ok(d);
     });
     EXPECT_EQ(code, cs.result);
     EXPECT_EQ(boxes.empty(), cs.result == IDOK);
     const std::vector<int> top = TopRecords(*db);
     EXPECT_EQ(std::find(top.begin(), top.end(), album) != top.end(), cs.tracksLeft >= 0);
-    if (cs.tracksLeft >= 0) EXPECT_EQ(db->GetTrackCount(album), cs.tracksLeft);
-    if (cs.tracksLeft == 2) EXPECT_NE(Title(deck, album, 2).find("c.wav"), std::string::npos);
+    if (cs.tracksLeft >= 0) {
+      EXPECT_EQ(db->GetTrackCount(album), cs.tracksLeft);
+    }
+    if (cs.tracksLeft == 2) {
+      EXPECT_NE(Title(deck, album, 2).find("c.wav"), std::string::npos);
+    }
     if (cs.shown) dynamic_cast<CFileMediaDeck&>(*deck).SelectAlbum(0, 1);
   }
 }

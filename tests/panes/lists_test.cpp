@@ -405,7 +405,9 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
     rig.bar.Settle();
     EXPECT_EQ(stops, c.stops);
     ASSERT_EQ(boxes.texts.size(), c.boxes);
-    if (c.boxes != 0) EXPECT_EQ(boxes.texts[0], LoadString(kIdsStopRegistration));
+    if (c.boxes != 0) {
+      EXPECT_EQ(boxes.texts[0], LoadString(kIdsStopRegistration));
+    }
     if (c.plays) {
       EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Md(0).track == 4; }));
     } else {
@@ -781,7 +783,9 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   list.OnLButtonDblClk(0, rc.left + 5, rc.top + 5);
   ASSERT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, listhint::kOpenItem), 1);
   for (const auto& h : rig.view.hints)
-    if (h.code == listhint::kOpenItem) EXPECT_EQ(h.v1, 1);
+    if (h.code == listhint::kOpenItem) {
+      EXPECT_EQ(h.v1, 1);
+    }
 }
 
 TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {

@@ -104,13 +104,17 @@ TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
     ASSERT_TRUE(rig.ok);
     CSourcePanel& panel = rig.panel();
     EXPECT_EQ(panel.GetModeButton(), nullptr) << "made by the pane, not by Create";
-    if (c.group) ASSERT_TRUE(panel.SetGroupMode(1));
+    if (c.group) {
+      ASSERT_TRUE(panel.SetGroupMode(1));
+    }
     const RECT listBefore = panel.GetListRect();
     panel.RebuildTimeModeButton();
     ASSERT_NE(panel.GetModeButton(), nullptr);
     EXPECT_EQ(panel.GetTitleModePosition(), c.position);
     // A position beyond the button's names leaves the shown one.
-    if (c.position < 3) EXPECT_EQ(panel.GetModeButton()->GetPosition(), c.position);
+    if (c.position < 3) {
+      EXPECT_EQ(panel.GetModeButton()->GetPosition(), c.position);
+    }
     EXPECT_EQ(panel.GetListRect().top, listBefore.top + CSourcePanel::kModeStripHeight) << "the button's strip";
   }
   // The tape has no mode button.

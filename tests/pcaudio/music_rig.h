@@ -63,7 +63,9 @@ class MusicRig {
   explicit MusicRig(const MusicDeckTable& table = musicdeck::kFiles, CFileSystem* fs = nullptr) : db(fs) {
     doc.AddView(&log);
     EXPECT_EQ(db.Create(dir / "media.2db", dbfmt::kFileMedia), 0);
-    if (!db.IsOpen()) EXPECT_EQ(db.Open(dir / "media.2db"), 0);
+    if (!db.IsOpen()) {
+      EXPECT_EQ(db.Open(dir / "media.2db"), 0);
+    }
     auto owned = std::make_unique<pccdtest::TestHost>();
     host = owned.get();
     deck = std::make_unique<CFileMediaDeck>(table, nullptr, &doc, nullptr, &db, std::move(owned), Players());

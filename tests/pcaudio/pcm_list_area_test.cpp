@@ -450,8 +450,9 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
     rig.n.pc = nullptr;
     EXPECT_EQ(done, c.playing ? -1 : c.source == 10 ? static_cast<int>(c.titles.size()) : 0);
     ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(c.boxes));
-    if (c.boxes == 1)
+    if (c.boxes == 1) {
       EXPECT_EQ(boxes.texts[0], "Music files cannot be registered while playback is in progress. \nStop playback and then register the files.");
+    }
     std::vector<std::string> shown;
     for (int t = 1; t <= rig.n.library->GetTrackCount(libraryAlbum); ++t) {
       std::string text;

@@ -341,7 +341,9 @@ TEST_F(WebRadioDeckTest, MovingPresetsKeepsTheCurrentStation) {
     deck->SetTrackFlags(9, trackflag::kSelected, 1);
     deck->MovePreset(c.from, c.to);
     EXPECT_EQ(deck->GetCurrentTrack(), c.expected) << c.current << " " << c.from << "->" << c.to;
-    if (c.current != 0) EXPECT_EQ(stations->GetStationUrl(c.expected), url);
+    if (c.current != 0) {
+      EXPECT_EQ(stations->GetStationUrl(c.expected), url);
+    }
     EXPECT_EQ(deck->GetSelectedPreset(), 0);
     stations->MoveStation(c.to, c.from);  // back
   }
@@ -431,7 +433,9 @@ TEST_F(WebRadioPresetDialog, MemoryStoresUnderAValidNumberOnly) {
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(Name(5), cs.stored == 5 ? "Pier Radio" : before5);
     EXPECT_EQ(Name(20), cs.stored == 20 ? "Pier Radio" : before20);
-    if (cs.stored != 0) EXPECT_EQ(Url(cs.stored), "http://pier.example/live");
+    if (cs.stored != 0) {
+      EXPECT_EQ(Url(cs.stored), "http://pier.example/live");
+    }
   }
 }
 
@@ -489,7 +493,9 @@ TEST_F(WebRadioPresetDialog, ResetOnlyOnOkAndAFunctionChangeCloses) {
       const plat::RECT r = CWebRadioPresetDlg::kResetRect;
       plat::test::Click(dlg.GetSafeHwnd(), r.left + 10, r.top + 10);
       ASSERT_TRUE(plat::test::Flush());
-      if (answer == plat::IDOK) EXPECT_EQ(dlg.NameBox().GetText(), first);
+      if (answer == plat::IDOK) {
+        EXPECT_EQ(dlg.NameBox().GetText(), first);
+      }
     });
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], plat::LoadString(CWebRadioPresetDlg::kOverwriteString));

@@ -433,7 +433,9 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     const auto md = r.Sim();
     EXPECT_EQ(md.play_state, sim::MdDeck::kStop);
     ASSERT_EQ(md.Tracks().size(), c.mdTracks);
-    if (c.titled) EXPECT_EQ(md.Tracks()[1].title, "First File");
+    if (c.titled) {
+      EXPECT_EQ(md.Tracks()[1].title, "First File");
+    }
     EXPECT_EQ(pc.log.back(), "dubbing off");
     EXPECT_EQ(pc.state, playstate::kStop);
   }

@@ -61,7 +61,9 @@ TEST(DiscPaneMenu, EnableTablePerSource) {
     auto rig = MakeRig(c.profile);
     SourceWin w = OpenFromBar(*rig, c.kind);
     ASSERT_NE(w.view, nullptr);
-    if (c.kind != View::kKindDvd) ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackCount() > 0; }));
+    if (c.kind != View::kKindDvd) {
+      ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackCount() > 0; }));
+    }
     const Menu m = OpenPaneMenu(w);
     ASSERT_FALSE(m.IsNull());
     for (UINT id : {32806u, 32898u, 32899u}) EXPECT_EQ(Enabled(m, id), c.saves) << id;
@@ -70,7 +72,9 @@ TEST(DiscPaneMenu, EnableTablePerSource) {
     EXPECT_FALSE(Enabled(m, 32917)) << "no clip without a selected track";
     EXPECT_FALSE(Enabled(m, 32922));
     EXPECT_EQ(Enabled(m, 32865), c.erase);
-    if (c.kind == View::kKindMd) EXPECT_TRUE(test::RenderMenu(m).SavePng(swtest::OutPath("disc_view_menu608.png")));
+    if (c.kind == View::kKindMd) {
+      EXPECT_TRUE(test::RenderMenu(m).SavePng(swtest::OutPath("disc_view_menu608.png")));
+    }
     rig->app.CloseAllFrames();
   }
 }

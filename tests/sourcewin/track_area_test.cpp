@@ -151,7 +151,9 @@ TEST(TrackArea, FileMenuGreysByTheCurrentRow) {
     EXPECT_EQ(Grey(m, CTrackArea::kCmdNewFolder), c.newFolder);
     EXPECT_EQ(Grey(m, CTrackArea::kCmdNewAlbum), c.newAlbum);
     EXPECT_EQ(Grey(m, CTrackArea::kCmdRegisterFile), c.registerFile);
-    if (c.row == 3) EXPECT_TRUE(test::RenderMenu(m).SavePng(OutPath("track_area_file_menu.png")));
+    if (c.row == 3) {
+      EXPECT_TRUE(test::RenderMenu(m).SavePng(OutPath("track_area_file_menu.png")));
+    }
   }
   rig.view.Repaint();
   EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_files.png")));
