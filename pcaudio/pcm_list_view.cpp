@@ -275,9 +275,7 @@ void CPcmSplitView::SetSplit(bool on) {
     ResizeFrame(wr.Width() / 2);
     if (m_nFocusArea == 1) SetFocusArea(0);
   }
-  RECT client;
-  GetClientRect(GetSafeHwnd(), &client);
-  OnFrameSize(0, client.Width(), client.Height());
+  LayOutToClient();
   InvalidateRect(GetSafeHwnd(), nullptr, false);
 }
 
@@ -590,9 +588,7 @@ bool CPcmSplitView::OnTitleColumnCommand(unsigned command) {
   if (row != nullptr && m_bSplit != 0 && m_pArea && m_nFocusArea == 1) {
     ApplyColumnRow(*m_pArea, *row, 1);
     m_nViewMode = static_cast<int>(m_pArea->GetColumnMode());
-    RECT client;
-    GetClientRect(GetSafeHwnd(), &client);
-    OnFrameSize(0, client.Width(), client.Height());
+    LayOutToClient();
     RedrawFocusHighlight();
     return true;
   }
@@ -614,9 +610,7 @@ bool CPcmSplitView::OnCommand(unsigned command) {
   if ((command == CTrackArea::kCmdAllAlbums || command == CTrackArea::kCmdRegisteredAlbums) && m_pDiscPane) {
     SetTreeViewFlags((m_bSplit != 0 ? kTreeBesideList : 0) |
                      (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
-    RECT client;
-    GetClientRect(GetSafeHwnd(), &client);
-    OnFrameSize(0, client.Width(), client.Height());
+    LayOutToClient();
     SendPaneHint(hint::kCategoryAll, srchint::kTitlesChanged, m_pDiscPane->GetDisplayMode(), 255);
     return true;
   }

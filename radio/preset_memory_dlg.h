@@ -47,7 +47,4 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // Opening: MD-A is told, then this becomes the application's modal
   // dialog.
   void AnnounceOpen();
-  static bool Inside(const plat::RECT& r, plat::POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-  }
 };

@@ -418,12 +418,12 @@ void CTunerPresetDlg::PressBand(int button) {
 
 void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
   for (int i = 0; i < 2; ++i) {
-    if (Inside(m_tabRects[static_cast<std::size_t>(i)], pt)) {
+    if (plat::PtInRect(m_tabRects[static_cast<std::size_t>(i)], pt)) {
       SetCurrentTab(i);
       return;
     }
   }
-  if (m_nTab == kTabMemory && Inside(kAreaCallRect, pt)) {
+  if (m_nTab == kTabMemory && plat::PtInRect(kAreaCallRect, pt)) {
     m_bAreaCallPressed = true;
     {
       plat::ClientDc dc(GetSafeHwnd());

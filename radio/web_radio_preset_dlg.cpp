@@ -174,7 +174,7 @@ void CWebRadioPresetDlg::OnReset() {
 }
 
 void CWebRadioPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
-  if (Inside(kResetRect, pt)) {
+  if (plat::PtInRect(kResetRect, pt)) {
     if (presetdlg::HoldButton(this, m_reset)) OnReset();
     return;
   }

@@ -50,6 +50,11 @@ int Tuner::NextBand() const {
   return at == bands.end() || at + 1 == bands.end() ? bands.front() : *(at + 1);
 }
 
+void Tuner::TuneNextBand() {
+  const int band = NextBand();
+  Tune(band, st_.last_frequency[size_t(band)]);
+}
+
 Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), area_(p.area) {
   SetVersion(p.tuner_version);
   st_.presets = p.presets;
@@ -70,7 +75,7 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
   });
   On(0x0F, [this](const Request&) { Reply(0x70, StatusBytes()); });
   On(0x03, [this](const Request& r) {
-    if (r.p(0) == 0xFF) return Tune(NextBand(), st_.last_frequency[size_t(NextBand())]);  // the band key
+    if (r.p(0) == 0xFF) return TuneNextBand();  // the band key
     int band = r.p(0) & 0x7F;
     if (band > kSw) return NotNow(r);
     Tune(band, st_.last_frequency[size_t(band)]);
@@ -100,7 +105,7 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
     Reply(0x4A, {r.p(0), uint8_t(n), flags, uint8_t(f >> 8), uint8_t(f)});
   });
   On(0x50, [this](const Request& r) {
-    if (r.p(0) == 0xFF) return Tune(NextBand(), st_.last_frequency[size_t(NextBand())]);  // the band key
+    if (r.p(0) == 0xFF) return TuneNextBand();  // the band key
     int band = r.p(0) & 0x7F;
     if (band > kSw) return NotNow(r);
     Tune(band, r.p16(1));

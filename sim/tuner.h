@@ -38,6 +38,8 @@ class Tuner : public Unit {
  private:
   Bytes StatusBytes() const;
   int NextBand() const;
+  // Tunes the next band at its last frequency.
+  void TuneNextBand();
   void Tune(int band, int frequency);
   void SeekOnce(int dir);
   State st_;

@@ -634,9 +634,7 @@ bool CBGMDView::OnCommand(unsigned command) {
   if ((command == kCmdAllAlbums || command == kCmdRegisteredAlbums) && GetPane() != nullptr) {
     const std::uint32_t word = (m_bShown ? 1u : 0u) | (command == kCmdRegisteredAlbums ? 0x10u : 0u);
     GetPane()->RebuildMediaTree(word);
-    RECT client;
-    GetClientRect(GetSafeHwnd(), &client);
-    OnFrameSize(0, client.Width(), client.Height());
+    LayOutToClient();
     GetPane()->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, kHintLayout, GetPaneKind(), 255));
     return true;
   }

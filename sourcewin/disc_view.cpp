@@ -512,9 +512,7 @@ bool CDiscView::OnTitleColumnCommand(unsigned command) {
                                                               static_cast<std::uint32_t>(m_nViewMode)));
   if (row->relayout) m_pDiscPane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
   else m_pDiscPane->SetTitleColumnMode(row->a, row->b, row->c, row->d);
-  RECT client;
-  GetClientRect(GetSafeHwnd(), &client);
-  OnFrameSize(0, client.Width(), client.Height());
+  LayOutToClient();
   RedrawFocusHighlight();
   return true;
 }

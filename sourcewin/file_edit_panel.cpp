@@ -108,6 +108,7 @@ constexpr int kRepaintHints[] = {17, 22};
 
 CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+  SetMorePair(kMoreFirst);
   SetCommonHints(kRefreshHints, kRepaintHints);
 }
 
@@ -148,7 +149,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   switch (button) {
     case kMoreFirst:
-    case kMoreSecond: return shown && !dubbing && m_nMorePage == (button == kMoreFirst ? 0 : 1);
+    case kMoreSecond: return shown && !dubbing && m_nMore == (button == kMoreFirst ? 0 : 1);
     case kBgmd: return shown && !dubbing && unit != nullptr && unit->IsDvdSystem();
     case kLibraryFirst:
     case kLibrarySecond:
@@ -242,18 +243,8 @@ void CFileEditPanel::UpdateButtons() {
     if (n == kDeleteRegistration) code = FilterBySource(code);
     return FilterBySelection(n, code);
   });
-  ShowPair(kMoreFirst, m_nMorePage);
+  ShowMorePair();
   ShowPair(kLibraryFirst, m_nLibraryPage);
-}
-
-void CFileEditPanel::ShowPair(int first, int page) {
-  if (!IsButtonShown(first) && !IsButtonShown(first + 1)) return;
-  ShowOneOf(page == 0 ? first : first + 1, page == 0 ? first + 1 : first);
-}
-
-void CFileEditPanel::SetMoreState(int page) {
-  m_nMorePage = page != 0 ? 1 : 0;
-  ShowPair(kMoreFirst, m_nMorePage);
 }
 
 void CFileEditPanel::RunCommand(int button) {
@@ -408,7 +399,7 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
     case kMoreSecond:
       SendHintTo(GetDisplayMode() == 3 ? 12 : hint::kCategoryAll, kHintStatusStrip, 0);
       if (!*alive) return;
-      SetMoreState(m_nMorePage == 0 ? 1 : 0);
+      SetMoreState(m_nMore == 0 ? 1 : 0);
       break;
     case kLibraryFirst:
     case kLibrarySecond: {

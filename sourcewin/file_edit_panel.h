@@ -46,23 +46,19 @@ class CFileEditPanel : public CFuncPanel {
 
   void SetSelectionKind(int kind) { m_nSelectionKind = kind; }
   void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }
-  void SetMoreState(int page);
-  int GetMorePage() const { return m_nMorePage; }
+  int GetMorePage() const { return GetMoreState(); }
   int GetLibraryPage() const { return m_nLibraryPage; }
 
  private:
   int FilterBySource(int code) const;
   int FilterBySelection(int button, int code) const;
   bool CanEditSelection();
-  // Shows the button of the current page of a pair, hides the other.
-  void ShowPair(int first, int page);
   CFileRegisterApi* Register() const;
   // After a new folder (parent -1) or album: the trees show it.
   void ShowNewRecord(int parent);
 
   int m_nSelectionFlag = 0;
   int m_nSelectionKind = 0;
-  int m_nMorePage = 0;
   int m_nLibraryPage = 0;
   // The last BGMD mode this panel set, kept apart from the page fields.
   int m_nBgmd = 0;

@@ -396,10 +396,12 @@ void CFuncPanel::SetMoreState(int state) {
 }
 
 void CFuncPanel::ShowMorePair() {
-  if (m_nMoreFirst < 0) return;
-  const int first = m_nMoreFirst, second = m_nMoreFirst + 1;
-  if (!IsButtonShown(first) && !IsButtonShown(second)) return;
-  ShowOneOf(m_nMore == 0 ? first : second, m_nMore == 0 ? second : first);
+  if (m_nMoreFirst >= 0) ShowPair(m_nMoreFirst, m_nMore);
+}
+
+void CFuncPanel::ShowPair(int first, int page) {
+  if (!IsButtonShown(first) && !IsButtonShown(first + 1)) return;
+  ShowOneOf(page == 0 ? first : first + 1, page == 0 ? first + 1 : first);
 }
 
 bool CFuncPanel::ToggleMore(int hintCode) {

@@ -132,6 +132,10 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   static constexpr int kHintEditStart = 108;
   static constexpr int kHintDialog = 109;
   static constexpr int kHintDialogClosed = 16;
+  // The common hints of the list and MD edit panels: those that refresh
+  // the buttons, and those that also repaint them.
+  static constexpr int kEditRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
+  static constexpr int kEditRepaintHints[] = {17, 22};
 
   // The panel's button table and the base of its tool ids.
   CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
@@ -254,6 +258,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   void SetMorePair(int first) { m_nMoreFirst = first; }
   // Shows the pair's button of the current state (when either shows).
   void ShowMorePair();
+  // Of two buttons in one place (first and first + 1), when either shows:
+  // the one of the page (0 the first) is shown, the other hidden.
+  void ShowPair(int first, int page);
   // A press on the pair: the hint, then the other state; false when the
   // panel was deleted meanwhile.
   bool ToggleMore(int hintCode);

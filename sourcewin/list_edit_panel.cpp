@@ -31,15 +31,11 @@ constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDv
 constexpr int kMdTypes[] = {slot::kMd};
 const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0}, -1, kRecTypes, kMdTypes};
 
-// The hints that refresh the buttons, and those that also repaint them.
-constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
-constexpr int kRepaintHints[] = {17, 22};
-
 }  // namespace
 
 CListEditPanel::CListEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
-  SetCommonHints(kRefreshHints, kRepaintHints);
+  SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
 void CListEditPanel::Layout(std::span<const RECT> rects, bool redraw) {

@@ -68,15 +68,11 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
   return md->GetSelectedGroupTracks(&groups, disc);
 }
 
-// The hints that refresh the buttons, and those that also repaint them.
-constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
-constexpr int kRepaintHints[] = {17, 22};
-
 }  // namespace
 
 CMdEditPanel::CMdEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
-  SetCommonHints(kRefreshHints, kRepaintHints);
+  SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
 CMdEditPanel::~CMdEditPanel() = default;

@@ -157,6 +157,12 @@ void CSubWindowView::RedrawCaptionButtons() {
   DrawCaptionButtons(dc);
 }
 
+void CSubWindowView::LayOutToClient() {
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  OnFrameSize(0, client.Width(), client.Height());
+}
+
 void CSubWindowView::OnFrameSize(int /*type*/, int cx, int /*cy*/) {
   PlaceCaptionButtons(cx);
   UpdateCaptionToolTips();

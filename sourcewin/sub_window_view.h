@@ -65,6 +65,8 @@ class CSubWindowView : public plat::Window, public plat::CView {
 
   // --- What a frame and a derived view answer ---------------------------------
   virtual void OnFrameSize(int type, int cx, int cy);
+  // Lays the view out again for its client area's size (OnFrameSize).
+  void LayOutToClient();
   virtual void CloseSubWindow() {}
   virtual void OnFrameShow(int /*show*/, int /*status*/) {}
   virtual void OnFrameActivate(int /*state*/, plat::HWND /*other*/, int /*minimised*/) {}

@@ -1205,7 +1205,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       // A child whose paint came while this window was hidden skipped it:
       // its invalid part is painted now.
       for (auto& c : AllWindows())
-        if (c->alive && c->parent != nullptr && IsChild(hwnd, c->self)) QueuePaint(*c);
+        if (c->alive && c->parent != nullptr && !c->invalid.isEmpty() && IsChild(hwnd, c->self)) QueuePaint(*c);
     }
     if (activate && !st->parent && st->alive) SetActiveWindow(hwnd);
   };
