@@ -133,9 +133,13 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // --- CHdUnitApi ----------------------------------------------------------------
   bool SwitchFunction(int input) override;
   // The media trees' view of the albums: the unit's album range and play
-  // lists, and the album's state as GetDiscState gives it.
+  // lists, and the album's state: an album on the unit (its presence bit)
+  // holds recordings (state 2) whether or not the album copy has loaded
+  // it; otherwise the state GetDiscState gives.
   int GetAlbumCount() override { return State().range.albumCount; }
-  int GetAlbumState(int album) override { return GetDiscState(album); }
+  int GetAlbumState(int album) override {
+    return State().IsAlbumPresent(album) == 1 ? hdmgr::kStatePresentLoaded : GetDiscState(album);
+  }
   int GetFirstPlayList() override { return State().range.firstPlayList; }
   int GetPlayListCount() override { return State().range.playListCount; }
   int SelectAlbum(int album) override;

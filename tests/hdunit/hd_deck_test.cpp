@@ -115,8 +115,10 @@ TEST_F(HdProgram, TheTreesAlbumsAndAMoveInsideAnAlbum) {
   EXPECT_GT(api.GetAlbumCount(), 5);
   EXPECT_EQ(api.GetFirstPlayList(), 501);
   EXPECT_EQ(api.GetPlayListCount(), deck->GetPlayListCount());
-  for (int album : {1, 3, 5}) EXPECT_EQ(api.GetAlbumState(album), deck->GetDiscState(album)) << album;
-  EXPECT_NE(api.GetAlbumState(1), api.GetAlbumState(3));  // present and absent
+  // The albums on the unit count as recorded for the trees' filter (bit
+  // 0x2) although the album copy has not loaded them; album 3 is absent.
+  for (int album : {1, 2, 5}) EXPECT_NE(api.GetAlbumState(album) & 0x2, 0) << album;
+  EXPECT_EQ(api.GetAlbumState(3) & 0x2, 0);
   // A move inside album 1: the second track first.
   EXPECT_EQ(deck->MoveWithinAlbum(0, 1, 1), deckres::kCannotEdit);
   EXPECT_EQ(deck->MoveWithinAlbum(2, 0, 1), deckres::kCannotEdit);
