@@ -13,153 +13,198 @@ std::uint64_t PackKey(const std::uint8_t* bytes) {
   return v;
 }
 
-void AppendField(std::string& to, const std::uint8_t* raw, std::size_t offset, std::size_t width) {
-  to.append(TextView(reinterpret_cast<const char*>(raw + offset), width));
-  to.push_back('\0');
+// A store is compacted once its unused bytes pass half of it and this.
+constexpr std::size_t kCompactBytes = 64 * 1024;
+
+template <class T>
+void Release(T& v) {
+  T().swap(v);
 }
 
 }  // namespace
 
+CRecordIndex::Kind CRecordIndex::KindOf(const std::uint8_t* raw) {
+  const std::uint8_t type = raw[kOffType];
+  return type == kDisc || type == kAlbum ? kKindDiscs
+         : type == kDiscTrack            ? kKindDiscTracks
+         : type == kFileTrack            ? kKindFileTracks
+                                         : kKindNone;
+}
+
+CRecordIndex::Fields CRecordIndex::FieldsOf(const std::uint8_t* raw) {
+  auto field = [raw](std::size_t offset, std::size_t width) {
+    return TextView(reinterpret_cast<const char*>(raw + offset), width);
+  };
+  return {field(kOffTitle, kTitleWidth), field(kOffTitle2, kTitleWidth), field(kOffArtist2, kArtistWidth),
+          field(kOffArtist, kArtistWidth)};
+}
+
 void CRecordIndex::Drop() {
   m_bBuilt = false;
-  std::vector<Slot>().swap(m_slots);
-  std::vector<std::string>().swap(m_texts);
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>>().swap(m_byKey);
-  for (TextBlock& b : m_blocks) b = TextBlock{};
+  m_bBuilding = false;
+  Release(m_kinds);
+  Release(m_entries);
+  Release(m_keys);
+  for (TextStore& s : m_stores) s = TextStore{};
 }
 
 void CRecordIndex::Start(int recordCount) {
   Drop();
   const auto count = static_cast<std::size_t>(std::max(recordCount, 0));
-  m_slots.resize(count);
-  m_texts.resize(count);
+  m_kinds.assign(count, kKindNone);
+  m_entries.assign(count, kNoEntry);
+  m_bBuilding = true;
 }
 
-void CRecordIndex::Forget(int n) {
-  Slot& slot = m_slots[static_cast<std::size_t>(n)];
-  if (slot.keyed) {
-    auto it = m_byKey.find(slot.key);
-    if (it != m_byKey.end()) {
-      auto& list = it->second;
-      list.erase(std::remove(list.begin(), list.end(), n), list.end());
-      if (list.empty()) m_byKey.erase(it);
-    }
+void CRecordIndex::Finish() {
+  std::sort(m_keys.begin(), m_keys.end());
+  m_keys.shrink_to_fit();
+  for (TextStore& s : m_stores) {
+    s.blob.shrink_to_fit();
+    s.starts.shrink_to_fit();
+    s.records.shrink_to_fit();
   }
-  slot = Slot{};
+  m_bBuilding = false;
+  m_bBuilt = true;
+}
+
+std::size_t CRecordIndex::EntryEnd(const TextStore& s, std::uint32_t e) const {
+  return e + 1 < s.starts.size() ? s.starts[e + 1] : s.blob.size();
+}
+
+bool CRecordIndex::EntryEquals(const TextStore& s, std::uint32_t e, const Fields& fields) const {
+  std::size_t at = s.starts[e];
+  for (const std::string_view f : fields) {
+    if (s.blob.compare(at, f.size(), f) != 0 || s.blob[at + f.size()] != '\0') return false;
+    at += f.size() + 1;
+  }
+  return true;
+}
+
+std::uint32_t CRecordIndex::Append(TextStore& s, int n, const Fields& fields) {
+  const auto e = static_cast<std::uint32_t>(s.starts.size());
+  s.starts.push_back(static_cast<std::uint32_t>(s.blob.size()));
+  s.records.push_back(n);
+  for (const std::string_view f : fields) {
+    s.blob.append(f);
+    s.blob.push_back('\0');
+  }
+  return e;
+}
+
+void CRecordIndex::Compact(Kind kind) {
+  TextStore& s = m_stores[kind - 1];
+  TextStore packed;
+  packed.blob.reserve(s.blob.size() - s.unusedBytes);
+  for (std::uint32_t e = 0; e < s.starts.size(); ++e) {
+    const std::int32_t n = s.records[e];
+    if (n < 0) continue;
+    m_entries[static_cast<std::size_t>(n)] = static_cast<std::uint32_t>(packed.starts.size());
+    packed.starts.push_back(static_cast<std::uint32_t>(packed.blob.size()));
+    packed.records.push_back(n);
+    packed.blob.append(s.blob, s.starts[e], EntryEnd(s, e) - s.starts[e]);
+  }
+  s = std::move(packed);
 }
 
 void CRecordIndex::Note(int n, const std::uint8_t* raw) {
   if (n < 0) return;
   const auto at = static_cast<std::size_t>(n);
-  if (at >= m_slots.size()) {
-    m_slots.resize(at + 1);
-    m_texts.resize(at + 1);
+  if (at >= m_kinds.size()) {
+    m_kinds.resize(at + 1, kKindNone);
+    m_entries.resize(at + 1, kNoEntry);
   }
-  const Kind before = m_slots[at].kind;
-  Forget(n);
+  const Kind before = m_kinds[at];
+  const Kind kind = KindOf(raw);
 
-  const std::uint8_t type = raw[kOffType];
-  const Kind kind = type == kDisc || type == kAlbum ? kKindDiscs
-                    : type == kDiscTrack            ? kKindDiscTracks
-                    : type == kFileTrack            ? kKindFileTracks
-                                                    : kKindNone;
-  std::string text;
-  if (kind != kKindNone) {
-    AppendField(text, raw, kOffTitle, kTitleWidth);
-    AppendField(text, raw, kOffTitle2, kTitleWidth);
-    AppendField(text, raw, kOffArtist2, kArtistWidth);
-    AppendField(text, raw, kOffArtist, kArtistWidth);
+  // The key: a disc or album is listed under its key.
+  if (before == kKindDiscs && !m_bBuilding) {
+    auto it = std::find_if(m_keys.begin(), m_keys.end(), [n](const KeyEntry& k) { return k.record == n; });
+    if (it != m_keys.end()) m_keys.erase(it);
   }
-  // Only a change of what is searched makes a block stale.
-  if (kind != before || text != m_texts[at]) {
-    if (before != kKindNone) m_blocks[before - 1].dirty = true;
-    if (kind != kKindNone) m_blocks[kind - 1].dirty = true;
-    m_texts[at] = std::move(text);
-  }
-
-  Slot& slot = m_slots[at];
-  slot.kind = kind;
   if (kind == kKindDiscs) {
-    slot.keyed = true;
-    slot.key = PackKey(raw + kOffTocKey);
-    auto& list = m_byKey[slot.key];
-    list.insert(std::lower_bound(list.begin(), list.end(), n), n);
+    const KeyEntry entry{PackKey(raw + kOffTocKey), n};
+    if (m_bBuilding) m_keys.push_back(entry);
+    else m_keys.insert(std::lower_bound(m_keys.begin(), m_keys.end(), entry), entry);
+  }
+
+  // The texts: kept where they stand unless they changed.
+  const Fields fields = kind != kKindNone ? FieldsOf(raw) : Fields{};
+  if (before != kKindNone) {
+    TextStore& old = m_stores[before - 1];
+    const std::uint32_t e = m_entries[at];
+    if (kind == before && EntryEquals(old, e, fields)) return;
+    old.records[e] = -1;
+    old.unusedBytes += EntryEnd(old, e) - old.starts[e];
+    m_entries[at] = kNoEntry;
+  }
+  m_kinds[at] = kind;
+  if (kind != kKindNone) m_entries[at] = Append(m_stores[kind - 1], n, fields);
+  if (before != kKindNone) {
+    const TextStore& old = m_stores[before - 1];
+    if (old.unusedBytes > kCompactBytes && old.unusedBytes * 2 > old.blob.size()) Compact(before);
   }
 }
 
 int CRecordIndex::NextWithKey(const TocKey& key, int after) const {
-  auto it = m_byKey.find(PackKey(key.data()));
-  if (it == m_byKey.end()) return kNone;
-  auto next = std::upper_bound(it->second.begin(), it->second.end(), after);
-  return next == it->second.end() ? kNone : *next;
-}
-
-void CRecordIndex::Rebuild(int kind) {
-  TextBlock& b = m_blocks[kind - 1];
-  b = TextBlock{};
-  for (std::size_t n = 0; n < m_slots.size(); ++n) {
-    if (m_slots[n].kind != kind) continue;
-    const std::string& text = m_texts[n];
-    std::size_t from = 0;
-    for (std::uint8_t field = 0; field < 4; ++field) {
-      const std::size_t end = text.find('\0', from);
-      b.starts.push_back(static_cast<std::uint32_t>(b.blob.size()));
-      b.records.push_back(static_cast<std::int32_t>(n));
-      b.isArtist.push_back(field >= 2 ? 1 : 0);
-      b.blob.append(text, from, end - from + 1);
-      from = end + 1;
-    }
-  }
-  b.dirty = false;
+  const KeyEntry probe{PackKey(key.data()), after};
+  auto it = std::upper_bound(m_keys.begin(), m_keys.end(), probe);
+  return it != m_keys.end() && it->key == probe.key ? it->record : kNone;
 }
 
 // widthPass 0 takes a hit in any field, 1 only in titles, 2 only in artists.
-void CRecordIndex::SearchBlock(const TextBlock& b, bool artists, bool contains, std::string_view needle,
+void CRecordIndex::SearchStore(const TextStore& s, bool artists, bool contains, std::string_view needle,
                                int widthPass, std::vector<std::int32_t>& out) const {
-  const char* base = b.blob.data();
-  const std::size_t size = b.blob.size();
-  const std::size_t fields = b.starts.size();
+  const char* base = s.blob.data();
+  const std::size_t size = s.blob.size();
   std::size_t pos = 0;
   while (pos < size) {
     const void* hit = ::memmem(base + pos, size - pos, needle.data(), needle.size());
     if (hit == nullptr) break;
     const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    std::size_t fi = static_cast<std::size_t>(std::upper_bound(b.starts.begin(), b.starts.end(), h) - b.starts.begin()) - 1;
-    const bool artist = b.isArtist[fi] != 0;
-    const bool ok = (widthPass == 0 || (widthPass == 2) == artist) && (artists || !artist) &&
-                    (contains || h == b.starts[fi]);
-    if (ok) {
-      const std::int32_t record = b.records[fi];
-      out.push_back(record);
-      while (fi < fields && b.records[fi] == record) ++fi;  // the rest of its fields
-    } else {
-      ++fi;
+    const auto e = static_cast<std::uint32_t>(std::upper_bound(s.starts.begin(), s.starts.end(), h) - s.starts.begin() - 1);
+    const std::size_t end = EntryEnd(s, e);
+    if (s.records[e] < 0) {
+      pos = end;  // an entry no longer used
+      continue;
     }
-    pos = fi < fields ? b.starts[fi] : size;
+    // The field the hit lies in.
+    std::size_t fieldStart = s.starts[e];
+    int field = 0;
+    for (std::size_t nul; (nul = s.blob.find('\0', fieldStart)) < h; fieldStart = nul + 1) ++field;
+    const bool artist = field >= 2;
+    const bool ok = (widthPass == 0 || (widthPass == 2) == artist) && (artists || !artist) &&
+                    (contains || h == fieldStart);
+    if (ok) {
+      out.push_back(s.records[e]);
+      pos = end;  // the rest of its fields
+    } else {
+      pos = s.blob.find('\0', h) + 1;  // the next field
+    }
   }
 }
 
 void CRecordIndex::Search(int kinds, bool artists, bool contains, std::string_view text,
-                          std::vector<std::int32_t>& out) {
+                          std::vector<std::int32_t>& out) const {
   out.clear();
   for (int k = 0; k < kKinds; ++k) {
     if ((kinds & (1 << k)) == 0) continue;
-    if (m_blocks[k].dirty) Rebuild(k + 1);
-    const TextBlock& b = m_blocks[k];
+    const TextStore& s = m_stores[k];
     if (contains && text.empty()) {
       // Every title contains the empty text.
-      for (std::size_t i = 0; i < b.records.size(); i += 4) out.push_back(b.records[i]);
+      for (const std::int32_t n : s.records)
+        if (n >= 0) out.push_back(n);
     } else if (contains) {
-      SearchBlock(b, artists, true, text, 0, out);
+      SearchStore(s, artists, true, text, 0, out);
     } else {
       // A field equals the text cut to the field's width, then its NUL.
       const std::string title = std::string(text.substr(0, kTitleWidth)) + '\0';
       const std::string artist = std::string(text.substr(0, kArtistWidth)) + '\0';
       if (title == artist) {
-        SearchBlock(b, artists, false, title, 0, out);
+        SearchStore(s, artists, false, title, 0, out);
       } else {
-        SearchBlock(b, artists, false, title, 1, out);
-        if (artists) SearchBlock(b, artists, false, artist, 2, out);
+        SearchStore(s, artists, false, title, 1, out);
+        if (artists) SearchStore(s, artists, false, artist, 2, out);
       }
     }
   }
@@ -170,14 +215,10 @@ void CRecordIndex::Search(int kinds, bool artists, bool contains, std::string_vi
 
 std::size_t CRecordIndex::MemoryBytes() const {
   if (!m_bBuilt) return 0;
-  std::size_t bytes = m_slots.capacity() * sizeof(Slot) + m_texts.capacity() * sizeof(std::string);
-  for (const std::string& t : m_texts)
-    if (t.capacity() > std::string().capacity()) bytes += t.capacity() + 1;
-  bytes += m_byKey.bucket_count() * sizeof(void*);
-  for (const auto& [key, list] : m_byKey)
-    bytes += sizeof(key) + sizeof(list) + 2 * sizeof(void*) + list.capacity() * sizeof(std::int32_t);
-  for (const TextBlock& b : m_blocks)
-    bytes += b.blob.capacity() + b.starts.capacity() * sizeof(std::uint32_t) +
-             b.records.capacity() * sizeof(std::int32_t) + b.isArtist.capacity();
+  std::size_t bytes = m_kinds.capacity() * sizeof(Kind) + m_entries.capacity() * sizeof(std::uint32_t) +
+                      m_keys.capacity() * sizeof(KeyEntry);
+  for (const TextStore& s : m_stores)
+    bytes += s.blob.capacity() + s.starts.capacity() * sizeof(std::uint32_t) +
+             s.records.capacity() * sizeof(std::int32_t);
   return bytes;
 }

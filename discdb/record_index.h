@@ -5,15 +5,20 @@
 // ascending record numbers that carry it) and the titles and artists of
 // discs, albums and tracks.
 //
+// Each text is kept once: the searched texts of a kind of record lie end to
+// end in one store, which the search runs over as it is. A record whose
+// texts change gets a new entry at the store's end; the old one is marked
+// unused, and the store is compacted when unused entries fill half of it.
+//
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
 // the file changes any other way (a change undone, a file converted or
 // reopened). Whoever uses an entry re-checks it against the record read.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "discdb/disc_record.h"
@@ -30,7 +35,7 @@ class CRecordIndex {
   void Drop();
   // Building: Start, Note every record in file order, Finish.
   void Start(int recordCount);
-  void Finish() { m_bBuilt = true; }
+  void Finish();
   // Takes in the 1232 bytes of record n as they now stand in the file.
   void Note(int n, const std::uint8_t* raw);
 
@@ -40,38 +45,44 @@ class CRecordIndex {
   // Record numbers, ascending, of the records of the given kinds whose
   // title or second title (with `artists` also either artist) equals
   // `text` cut to the field's width, or contains it.
-  void Search(int kinds, bool artists, bool contains, std::string_view text, std::vector<std::int32_t>& out);
+  void Search(int kinds, bool artists, bool contains, std::string_view text, std::vector<std::int32_t>& out) const;
   // Bytes held (keys, texts and the search stores).
   std::size_t MemoryBytes() const;
 
  private:
   enum Kind : std::uint8_t { kKindNone, kKindDiscs, kKindDiscTracks, kKindFileTracks };
   static constexpr int kKinds = 3;
-  struct Slot {
-    Kind kind = kKindNone;
-    bool keyed = false;  // a disc or album: its key is in m_byKey
-    std::uint64_t key = 0;
+  static constexpr int kFields = 4;  // title, second title, second artist, artist
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+  struct KeyEntry {
+    std::uint64_t key;
+    std::int32_t record;
+    bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : record < o.record; }
   };
-  // The texts of one kind in one block for the search: each field ends in a
-  // NUL; `fields` names the record and width of each, by its start.
-  struct TextBlock {
-    bool dirty = true;
+  // The searched texts of one kind: entry e is the four fields of record
+  // records[e] (-1: no longer used) from blob[starts[e]], each ending in a
+  // NUL.
+  struct TextStore {
     std::string blob;
     std::vector<std::uint32_t> starts;
     std::vector<std::int32_t> records;
-    std::vector<std::uint8_t> isArtist;
+    std::size_t unusedBytes = 0;
   };
+  using Fields = std::array<std::string_view, kFields>;
 
-  void Forget(int n);
-  void Rebuild(int kind);
-  void SearchBlock(const TextBlock& block, bool artists, bool contains, std::string_view needle, int widthPass,
+  static Kind KindOf(const std::uint8_t* raw);
+  static Fields FieldsOf(const std::uint8_t* raw);
+  std::size_t EntryEnd(const TextStore& s, std::uint32_t e) const;
+  bool EntryEquals(const TextStore& s, std::uint32_t e, const Fields& fields) const;
+  std::uint32_t Append(TextStore& s, int n, const Fields& fields);
+  void Compact(Kind kind);
+  void SearchStore(const TextStore& s, bool artists, bool contains, std::string_view needle, int widthPass,
                    std::vector<std::int32_t>& out) const;
 
   bool m_bBuilt = false;
-  std::vector<Slot> m_slots;
-  // Per record: title, second title, second artist, artist, each ending in
-  // a NUL (empty for records without searched texts).
-  std::vector<std::string> m_texts;
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> m_byKey;
-  TextBlock m_blocks[kKinds];
+  bool m_bBuilding = false;  // between Start and Finish: keys unsorted
+  std::vector<Kind> m_kinds;            // per record
+  std::vector<std::uint32_t> m_entries;  // per record: its entry in its kind's store
+  std::vector<KeyEntry> m_keys;          // sorted by key, then record
+  TextStore m_stores[kKinds];
 };

@@ -118,6 +118,12 @@ TEST_F(RecordIndexTest, AnswersAsTheFileAfterEachOperation) {
       {"texts cleared", [](CDiscDatabase& db, const Layout& at) { db.ClearTexts(at.lone); }},
       {"track moved to another disc",
        [](CDiscDatabase& db, const Layout& at) { db.MoveTrackToDisc(at.lone, 1, at.second, 1); }},
+      // Every rename leaves the old texts unused until the index packs them.
+      {"a title renamed again and again",
+       [](CDiscDatabase& db, const Layout& at) {
+         for (int i = 0; i < 3000; ++i) db.SetTitle(at.lone, 0, "Lone take " + std::to_string(i));
+         db.SetTitle(at.lone, 0, "Alpha");
+       }},
   };
   for (const auto& [name, run] : operations) {
     SCOPED_TRACE(name);
