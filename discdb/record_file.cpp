@@ -1,11 +1,19 @@
 #include "discdb/record_file.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace dbfmt;
 namespace res = dbres;
 
 namespace {
+
+// Records walked at a time by a scan, and the file size from which the
+// index is built by a worker while the file is open (below it, the first
+// find builds it in a few milliseconds).
+constexpr int kScanChunk = 128;
+constexpr int kBackgroundIndexRecords = 4096;
 
 // Old header: the same 128 bytes with the fields in other places.
 struct OldHeader {
@@ -64,7 +72,98 @@ void ConvertOldRecord(const std::uint8_t* old, std::uint8_t* out) {
 
 }  // namespace
 
+class CRecordFile::CRecordCache {
+ public:
+  // Record n lives in slot n modulo their count: a run of neighbouring
+  // records (an album's tracks) shares none.
+  bool Get(int n, std::uint8_t* out) const {
+    const Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    if (s.record != n) return false;
+    std::memcpy(out, s.bytes, kRecordSize);
+    return true;
+  }
+  void Put(int n, const std::uint8_t* bytes) {
+    Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    s.record = n;
+    std::memcpy(s.bytes, bytes, kRecordSize);
+  }
+  void Clear() {
+    for (Slot& s : m_slots) s.record = kNone;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  struct Slot {
+    std::int32_t record = kNone;
+    std::uint8_t bytes[kRecordSize];
+  };
+  std::vector<Slot> m_slots = std::vector<Slot>(kSlots);
+};
+
+class CRecordFile::CIndexBuild {
+ public:
+  CIndexBuild(std::unique_ptr<CFileStream> stream, int records)
+      : m_stream(std::move(stream)), m_records(records), m_thread([this] { Run(); }) {}
+  ~CIndexBuild() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  CIndexBuild(const CIndexBuild&) = delete;
+  CIndexBuild& operator=(const CIndexBuild&) = delete;
+
+  bool Running() const { return !m_done.load(); }
+  // Waits for the walk and hands over its index; false when it failed.
+  bool Take(CRecordIndex& into) {
+    m_thread.join();
+    if (!m_ok) return false;
+    into = std::move(m_index);
+    return true;
+  }
+  // Records written since the walk started (user-interface thread only):
+  // they are taken in again as they then stand.
+  std::vector<std::int32_t> written;
+
+ private:
+  void Run() {
+    m_index.Start(m_records);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kScanChunk) * kRecordSize);
+    m_ok = true;
+    for (int n = 0; n < m_records && m_ok; n += kScanChunk) {
+      if (m_stop.load()) m_ok = false;
+      const int count = std::min(kScanChunk, m_records - n);
+      if (m_ok && !m_stream->ReadAt(RecordOffset(n), buffer.data(), static_cast<std::size_t>(count) * kRecordSize))
+        m_ok = false;
+      for (int i = 0; m_ok && i < count; ++i) m_index.Note(n + i, buffer.data() + static_cast<std::size_t>(i) * kRecordSize);
+    }
+    if (m_ok) m_index.Finish();
+    m_done = true;
+  }
+
+  std::unique_ptr<CFileStream> m_stream;
+  const int m_records;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_done{false};
+  bool m_ok = false;
+  CRecordIndex m_index;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
+
 CRecordFile::CRecordFile(CFileSystem* fs) : m_fs(fs ? *fs : CFileSystem::Native()) {}
+
+CRecordFile::CRecordHold::CRecordHold(CRecordFile& file) : m_holds(file.m_pHolds) { ++*file.m_pHolds; }
+
+CRecordFile::CRecordHold::~CRecordHold() {
+  if (const std::shared_ptr<int> holds = m_holds.lock()) --*holds;
+}
+
+CRecordFile::CRecordCache* CRecordFile::HeldRecords() {
+  if (*m_pHolds <= 0 || !m_pStream || &m_fs != &CFileSystem::Native()) {
+    m_pRecords.reset();
+    return nullptr;
+  }
+  if (!m_pRecords) m_pRecords = std::make_unique<CRecordCache>();
+  return m_pRecords.get();
+}
 
 CRecordFile::~CRecordFile() = default;
 
@@ -153,6 +252,9 @@ int CRecordFile::Open(const std::string& path) {
   m_nCurrent = -1;
   ForgetChild();
   m_index.Drop();
+  m_pRecords.reset();
+  m_pIndexBuild.reset();
+  if (m_pStream && &m_fs == &CFileSystem::Native()) StartIndexBuild(path);
   return result;
 }
 
@@ -164,6 +266,8 @@ int CRecordFile::Close() {
   m_results.clear();
   ForgetChild();
   m_index.Drop();
+  m_pRecords.reset();
+  m_pIndexBuild.reset();
   return result;
 }
 
@@ -305,6 +409,9 @@ void CRecordFile::Rollback() {
   ForgetChild();
   if (!m_bTxWrote) return;
   m_index.Drop();  // records it took in are put back
+  if (m_pRecords) m_pRecords->Clear();
+  if (m_pIndexBuild)
+    for (const auto& [n, bytes] : m_txUndo) m_pIndexBuild->written.push_back(n);
   bool ok = true;
   for (auto it = m_txUndo.rbegin(); it != m_txUndo.rend(); ++it)
     ok = m_pStream->WriteAt(RecordOffset(it->first), it->second.data(), kRecordSize) && ok;
@@ -313,7 +420,10 @@ void CRecordFile::Rollback() {
   ok = m_pStream->WriteAt(0, bytes, kHeaderSize) && ok;
   if (m_nTxSize >= 0 && m_pStream->Size() > m_nTxSize) ok = m_pStream->Truncate(static_cast<std::uint64_t>(m_nTxSize)) && ok;
   // When the file could not be put back, keep working with what it holds.
-  if (!ok) ReadHeaderFrom(*m_pStream, m_header);
+  if (!ok) {
+    ReadHeaderFrom(*m_pStream, m_header);
+    m_pIndexBuild.reset();
+  }
   ++m_nWriteGen;
 }
 
@@ -324,10 +434,15 @@ int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
   if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) {
-    m_index.Drop();  // what the file holds there now is not known
+    // What the file holds there now is not known.
+    m_index.Drop();
+    m_pIndexBuild.reset();
+    if (m_pRecords) m_pRecords->Clear();
     return res::kWriteFailed;
   }
+  if (CRecordCache* held = HeldRecords()) held->Put(n, bytes);
   if (m_index.IsBuilt()) m_index.Note(n, bytes);
+  else if (m_pIndexBuild) m_pIndexBuild->written.push_back(n);
   if (m_bHeaderPending) return WriteHeader();
   return 0;
 }
@@ -342,7 +457,11 @@ int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
   n = Resolve(n);
   if (n < 0 || n >= m_header.recordCount) return res::kReadFailed;
   std::uint8_t bytes[kRecordSize];
-  if (!m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) return res::kReadFailed;
+  CRecordCache* held = HeldRecords();
+  if (!held || !held->Get(n, bytes)) {
+    if (!m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) return res::kReadFailed;
+    if (held) held->Put(n, bytes);
+  }
   DecodeRecord(bytes, rec);
   return CheckRecord(n, rec);
 }
@@ -664,9 +783,39 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
   return res::kNotFound;
 }
 
+void CRecordFile::StartIndexBuild(const std::string& path) {
+  if (m_header.recordCount < kBackgroundIndexRecords) return;
+  if (auto stream = m_fs.Open(path, FileMode::kRead))
+    m_pIndexBuild = std::make_unique<CIndexBuild>(std::move(stream), m_header.recordCount);
+}
+
+bool CRecordFile::IsIndexBuilding() const { return m_pIndexBuild && m_pIndexBuild->Running(); }
+
+bool CRecordFile::AdoptIndexBuild() {
+  const std::unique_ptr<CIndexBuild> build = std::move(m_pIndexBuild);
+  if (!build->Take(m_index)) return false;
+  std::vector<std::int32_t> written = build->written;
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
+  static const std::uint8_t kGone[kRecordSize] = {};  // a record cut off with the file
+  std::uint8_t bytes[kRecordSize];
+  for (const std::int32_t n : written) {
+    if (n >= m_header.recordCount) {
+      m_index.Note(n, kGone);
+    } else if (m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) {
+      m_index.Note(n, bytes);
+    } else {
+      m_index.Drop();
+      return false;
+    }
+  }
+  return true;
+}
+
 int CRecordFile::BuildIndex() {
   if (!m_pStream) return res::kNotOpen;
   if (m_index.IsBuilt()) return 0;
+  if (m_pIndexBuild && AdoptIndexBuild()) return 0;
   m_index.Start(m_header.recordCount);
   const int r = ScanRecords([&](int n, const std::uint8_t* raw) {
     m_index.Note(n, raw);

@@ -67,6 +67,26 @@ class CRecordFile {
   int GetCurrentRecord() const { return m_nCurrent; }
   // Memory held by the index of keys and texts.
   std::size_t GetIndexBytes() const { return m_index.MemoryBytes(); }
+  // While a hold lives, the records read and written are kept in memory, so
+  // that a run of work reading the same records again and again (files
+  // registered one after the other into an album) reads each from the file
+  // once. Nothing else may write the file meanwhile. Holds nest; one that
+  // outlives the file object is harmless.
+  class CRecordHold {
+   public:
+    explicit CRecordHold(CRecordFile& file);
+    ~CRecordHold();
+    CRecordHold(const CRecordHold&) = delete;
+    CRecordHold& operator=(const CRecordHold&) = delete;
+
+   private:
+    std::weak_ptr<int> m_holds;
+  };
+
+  // True while the index is being built beside the open file (a large file
+  // has it built by a worker from the moment it opens; the first find or
+  // search then takes it over, waiting for the rest of the walk if need be).
+  bool IsIndexBuilding() const;
 
  protected:
   // List operations; the record image must carry its own number, next and
@@ -162,11 +182,26 @@ class CRecordFile {
   static bool HeaderFitsFile(const DbFileHeader& header, std::int64_t size);
   static bool HasOldShape(const std::uint8_t* header, std::int64_t size);
 
+  void StartIndexBuild(const std::string& path);
+  bool AdoptIndexBuild();
+
+  // The records kept while a hold lives. Kept exact: every record written
+  // goes through it, and anything else that changes the file (a change
+  // undone, the file reopened) empties it. Only over the real file layer: a
+  // test's layer that fails reads on purpose sees every read.
+  class CRecordCache;
+  CRecordCache* HeldRecords();
+  // The index built by a worker thread over a read of its own of the file.
+  class CIndexBuild;
+
   CFileSystem& m_fs;
   std::unique_ptr<CFileStream> m_pStream;
   DbFileHeader m_header;
   ChildCache m_cache;
   CRecordIndex m_index;
+  std::shared_ptr<int> m_pHolds = std::make_shared<int>(0);  // holds alive
+  std::unique_ptr<CRecordCache> m_pRecords;
+  std::unique_ptr<CIndexBuild> m_pIndexBuild;
   bool m_bHeaderPending = false;  // header counts a slot not yet written
   unsigned m_nWriteGen = 0;       // bumped by every write (scan buffers)
 

@@ -352,6 +352,10 @@ int CFileMediaDeck::AlbumCheck(int album, int seconds) {
   return 0;
 }
 
+std::shared_ptr<void> CFileMediaDeck::BeginRun() {
+  return m_pDatabase != nullptr ? std::make_shared<CRecordFile::CRecordHold>(*m_pDatabase) : nullptr;
+}
+
 int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   // Only the count can be checked before the file is measured.
   if (GetTrackCount(album) >= kMaxTracks) return kMsgTooManyTracks;
@@ -359,6 +363,8 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   if (kind == musicfile::kUnsupported) return kMsgUnsupported;
   // The path must fit its field whole; a cut path would name another file.
   if (path.size() >= kPathField) return kMsgCannotOpen;
+  // The album's records are read by every step below.
+  const CRecordFile::CRecordHold hold(*m_pDatabase);
   {
     auto player = m_players ? m_players() : nullptr;
     if (!player || player->Open(path) != 0) return kMsgCannotOpen;

@@ -138,6 +138,7 @@ class CFileMediaDeck : public CDiscDeck,
   // --- CFileRegisterApi (the file-library panel) --------------------------------
   // RegisterFile with its refusals in the panel's results.
   int RegisterMusicFile(const std::string& path, int album) override;
+  std::shared_ptr<void> BeginRun() override;
   // The source's "files registered" report for the shown album.
   void ReportChanged() override;
   int MoveTracks(int count, const int* records, int destination, int position) override;

@@ -57,6 +57,7 @@ int RegisterInLibrary(int mainSource, int fileAlbum, const std::vector<int>& tra
   // Only the music files keep their tracks' files in that database.
   if (mainSource != slot::kAudioFile || files == nullptr || tracks.empty()) return 0;
   int registered = 0;
+  const std::shared_ptr<void> run = library->BeginRun();
   for (const int track : tracks) {
     TrackInfo info;
     if (files->GetTrackInfo(fileAlbum, track, info) < 0) continue;

@@ -542,6 +542,7 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
 void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<std::string>& files, int album) {
   CDiscDeck* deck = GetSourceDevice();
   const int category = m_nSourceType == slot::kAudioFile ? hint::kCategoryAudioFiles : hint::kCategoryMusicLibrary;
+  const std::shared_ptr<void> run = reg.BeginRun();
   for (const std::string& name : files) {
     if (name.size() > kMaxPath) {
       Show(kIdsPathTooLong);

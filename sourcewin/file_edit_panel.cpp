@@ -320,6 +320,7 @@ void CFileEditPanel::RegisterFiles() {
   } else if (m_pDevice == nullptr || files == nullptr) {
     Show(kMsgNoModel);
   } else {
+    const std::shared_ptr<void> run = files->BeginRun();
     for (const std::string& path : *chosen) {
       if ((m_pDevice->GetPlayState() & 0xFF) != playstate::kStop) {
         Show(kMsgPlaying);

@@ -6,6 +6,7 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,10 @@ class CFileRegisterApi {
   // Registers a music file into an album: one of the results above, or the
   // string-table id of any other refusal (shown as it stands).
   virtual int RegisterMusicFile(const std::string& path, int album) = 0;
+  // The registrations made while the returned object lives are one run:
+  // the source keeps the records it reads in memory meanwhile, so that each
+  // file added to a long album does not read the album again.
+  virtual std::shared_ptr<void> BeginRun() { return nullptr; }
   // Tells every view that the contents changed (the model's own report).
   virtual void ReportChanged() = 0;
   // A new folder; a new file album under a node of the tree.

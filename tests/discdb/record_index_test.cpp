@@ -183,3 +183,38 @@ TEST_F(RecordIndexTest, IndexMemoryIsCountedAndFreedOnClose) {
   ASSERT_EQ(db.Close(), 0);
   EXPECT_EQ(db.GetIndexBytes(), 0u);
 }
+
+// A large file has its index built by a worker from the moment it opens;
+// what is written meanwhile is taken in when the first find takes it over.
+TEST_F(RecordIndexTest, AnswersAsTheFileWhenWrittenWhileTheIndexIsBuilt) {
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    for (int d = 0; d < 200; ++d) AddDisc(db, TocKey{1, 20, 1, static_cast<std::uint8_t>(d), 0, 0}, "Filler", 20);
+    ASSERT_GT(db.GetRecordCount(), 4096);
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const auto filled = ReadFile(path);
+  using Operation = std::function<void(CDiscDatabase&, const Layout&)>;
+  const std::pair<const char*, Operation> operations[] = {
+      {"nothing", [](CDiscDatabase&, const Layout&) {}},
+      {"renamed, re-keyed and deleted",
+       [](CDiscDatabase& db, const Layout& at) {
+         db.SetTitle(at.second, 0, "Alpha");
+         db.SetTocKey(at.lone, kAlbumKey);
+         db.DeleteRecord(at.first);
+       }},
+      {"a disc added at the end", [](CDiscDatabase& db, const Layout&) { AddDisc(db, kLone, "Late", 1); }},
+  };
+  for (const auto& [name, run] : operations) {
+    SCOPED_TRACE(name);
+    WriteFile(path, filled);
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    run(db, at);
+    const Answers mine = Ask(db);
+    EXPECT_FALSE(db.IsIndexBuilding());
+    ASSERT_EQ(db.Close(), 0);
+    EXPECT_EQ(mine, Fresh());
+  }
+}
