@@ -1,8 +1,11 @@
 #include "pcaudio/music_file_info.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace musicfile {
@@ -24,13 +27,69 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A file read through one window of positioned reads: bytes are fetched
+// where they are asked for, a window at a time, so that neither a long
+// file nor a walk that skips most of it is held in memory whole. A read
+// that fails (the file shrank, a device error) ends the file there.
+class CWindowReader {
+ public:
+  explicit CWindowReader(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) m_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  ~CWindowReader() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CWindowReader(const CWindowReader&) = delete;
+  CWindowReader& operator=(const CWindowReader&) = delete;
 
-bool IsSync(const std::vector<std::uint8_t>& b, std::size_t i) {
+  // The bytes that can be read.
+  std::uint64_t size() const { return m_size; }
+  // The byte at `at`, 0 at or beyond the end.
+  std::uint8_t operator[](std::uint64_t at) {
+    if (at - m_base >= m_have && !Fill(at)) return 0;
+    return m_window[at - m_base];
+  }
+  // Exactly `n` bytes at `at` into `out`; false when they cannot be read.
+  bool ReadAt(std::uint64_t at, std::uint8_t* out, std::size_t n) {
+    if (at >= m_size || m_size - at < n) return false;
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(m_fd, out + done, n - done, static_cast<off_t>(at + done));
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  // The window's length: a frame walk reads its headers in few calls.
+  static constexpr std::size_t kWindow = 128 * 1024;
+
+  bool Fill(std::uint64_t at) {
+    if (at >= m_size) return false;
+    if (m_window.empty()) m_window.resize(kWindow);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size - at));
+    const ssize_t got = ::pread(m_fd, m_window.data(), want, static_cast<off_t>(at));
+    if (got <= 0) {
+      m_size = at;
+      m_have = 0;
+      return false;
+    }
+    m_base = at;
+    m_have = static_cast<std::size_t>(got);
+    if (m_have < want) m_size = at + m_have;
+    return true;
+  }
+
+  int m_fd;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_base = 0;
+  std::size_t m_have = 0;
+  std::vector<std::uint8_t> m_window;
+};
+
+bool IsSync(CWindowReader& b, std::uint64_t i) {
   return i + 1 < b.size() && b[i] == 0xFF && (b[i + 1] & 0xF0) == 0xF0;
 }
 
@@ -66,9 +125,11 @@ std::string FileNameOf(std::string_view path) {
 }
 
 std::optional<int> Mp3SecondsByFrames(const std::string& path) {
-  const std::vector<std::uint8_t> b = ReadAll(path);
+  // Only the four header bytes of each frame are looked at; the walk jumps
+  // from header to header.
+  CWindowReader b(path);
   if (b.size() < 3) return std::nullopt;
-  std::size_t at = 0;
+  std::uint64_t at = 0;
   while (at + 1 < b.size() && !IsSync(b, at)) ++at;
   double totalMs = 0;
   while (at + 4 <= b.size()) {
@@ -98,30 +159,33 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
     const int length = factor * rate / samples + ((h2 >> 1) & 1);
     if (length < 1) break;
     totalMs += static_cast<double>(length) / (rate / 8);
-    at += static_cast<std::size_t>(length);
+    at += static_cast<std::uint64_t>(length);
   }
   return static_cast<int>(totalMs + 999) / 1000;
 }
 
 Mp3Tags ReadMp3Tags(const std::string& path) {
+  // The first four bytes, the last 128 and, behind a version 2 tag, the
+  // bytes up to the first frame header that decides.
   Mp3Tags tags;
-  const std::vector<std::uint8_t> b = ReadAll(path);
-  if (b.size() < 4) return tags;
-  if (IsSync(b, 0)) {
-    tags.emphasis = (b[3] & 3) != 0 ? 1 : 0;
-    if (b.size() >= 128) {
-      const std::uint8_t* t = &b[b.size() - 128];
-      if (t[0] == 'T' && t[1] == 'A' && t[2] == 'G') {
-        tags.hasV1 = true;
-        tags.title = TagField(t + 3, 30);
-        tags.artist = TagField(t + 33, 30);
-        tags.genre = t[127];
-      }
+  CWindowReader b(path);
+  std::array<std::uint8_t, 4> head{};
+  if (!b.ReadAt(0, head.data(), head.size())) return tags;
+  if (head[0] == 0xFF && (head[1] & 0xF0) == 0xF0) {
+    tags.emphasis = (head[3] & 3) != 0 ? 1 : 0;
+    std::array<std::uint8_t, 128> t{};
+    if (b.size() >= t.size() && b.ReadAt(b.size() - t.size(), t.data(), t.size()) && t[0] == 'T' && t[1] == 'A' &&
+        t[2] == 'G') {
+      tags.hasV1 = true;
+      tags.title = TagField(&t[3], 30);
+      tags.artist = TagField(&t[33], 30);
+      tags.genre = t[127];
     }
-  } else if (std::string_view(reinterpret_cast<const char*>(b.data()), 4).find("ID3") != std::string_view::npos) {
+  } else if (std::string_view(reinterpret_cast<const char*>(head.data()), head.size()).find("ID3") !=
+             std::string_view::npos) {
     // Behind a version 2 tag: the first frame header with its protection
     // bit set decides.
-    for (std::size_t i = 3; i + 3 < b.size(); ++i) {
+    for (std::uint64_t i = 3; i + 3 < b.size(); ++i) {
       if (!IsSync(b, i)) continue;
       if ((b[i + 1] & 0x02) != 0) {
         tags.emphasis = (b[i + 3] & 3) != 0 ? 1 : 0;

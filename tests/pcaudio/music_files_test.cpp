@@ -142,6 +142,9 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
       {"MPEG-2 64k 22.05k", spec(0xF3, 8, 0, false, 300), 8},       // 300 x 26 ms
       {"bit-rate index 0 as 128k", spec(0xFB, 0, 0, false, 1000), 27},
       {"bytes before the first frame", spec(0xFB, 9, 0, false, 1000, 10), 27},
+      // The file is read a window at a time: a long run of bytes before the
+      // first frame and frames that go on over several windows.
+      {"a long stretch before the first frame", spec(0xFB, 9, 0, false, 300, 200000), 8},  // 7818.75 ms
       {"MPEG-2.5 ends the walk", spec(0xE3, 8, 0, false, 300), 0},
   };
   for (const Case& c : cases) {
@@ -178,6 +181,8 @@ TEST(MusicFiles, Mp3TagsAndEmphasis) {
   v2WithProtection.h1 = 0xFB;  // bit 0x02 set: this header decides
   Mp3Spec v2Unprotected = v2WithProtection;
   v2Unprotected.h1 = 0xF9;  // MPEG-1 without the bit: scanned past, none decides
+  Mp3Spec v2FarAhead = v2WithProtection;
+  v2FarAhead.junk = 300000;  // the deciding header several read windows in
   const Case cases[] = {
       {"version 1 tag", tagged("Evening", "The Band  ", 0, false), "Evening", "The Band", 17, 0},
       {"emphasis in the first header", tagged("Evening", "", 1, false), "Evening", "", 17, 1},
@@ -185,6 +190,7 @@ TEST(MusicFiles, Mp3TagsAndEmphasis) {
       {"behind a version 2 tag", tagged("Hidden", "Nobody", 3, true), "tagged.mp3", "", kNoGenre, 1},
       {"version 2 tag, header with the bit", v2WithProtection, "tagged.mp3", "", kNoGenre, 1},
       {"version 2 tag, no header with the bit", v2Unprotected, "tagged.mp3", "", kNoGenre, 0},
+      {"version 2 tag, the header far into the file", v2FarAhead, "tagged.mp3", "", kNoGenre, 1},
       {"no tag", plain, "tagged.mp3", "", kNoGenre, 0},
   };
   for (const Case& c : cases) {
