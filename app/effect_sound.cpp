@@ -1,6 +1,8 @@
 // Effect sounds: key and event sounds in two patterns, and two loop
 // channels that a 500 ms thread timer plays again whenever the sound output
-// falls silent.
+// falls silent. The timer exists from start-up to shut-down; its thread
+// timer runs only while a loop channel holds a sound, as a tick without one
+// does nothing, so that the idle program is not woken for it.
 #include "app/quenday_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/sound.h"
@@ -19,6 +21,18 @@ bool IsSoundIndex(int index) { return index >= 0 && index < CQuendayApp::kSoundC
 
 void EffectSoundTimerProc(plat::UINT_PTR /*id*/) {
   if (CQuendayApp* app = CQuendayApp::Get()) app->OnEffectTimer();
+}
+
+// Starts the thread timer when the effect timer exists and a channel holds
+// a sound, kills it when not; a running one keeps its beat.
+void SyncThreadTimer(CQuendayApp& app) {
+  const bool wanted = app.m_bEffectTimer && (IsSoundIndex(app.m_nLoopSound[0]) || IsSoundIndex(app.m_nLoopSound[1]));
+  if (wanted && app.m_nEffectTimer == 0) {
+    app.m_nEffectTimer = plat::SetThreadTimer(CQuendayApp::kEffectTimerMs, EffectSoundTimerProc);
+  } else if (!wanted && app.m_nEffectTimer != 0) {
+    plat::KillThreadTimer(app.m_nEffectTimer);
+    app.m_nEffectTimer = 0;
+  }
 }
 
 }  // namespace
@@ -56,10 +70,11 @@ int CQuendayApp::StopEffectSound(int /*wait*/) {
 }
 
 int CQuendayApp::SetLoopSound(int index, int channel) {
-  if (m_nEffectTimer == 0) return 0;
+  if (!m_bEffectTimer) return 0;
   if (channel != 0 && channel != 1) return 0;
   if (index == -1) {
     m_nLoopSound[static_cast<size_t>(channel)] = -1;
+    SyncThreadTimer(*this);
     if (m_bLoopPlaying != 0) {
       m_bLoopPlaying = 0;
       if (m_bEffectOn != 0) return plat::PlaySound(0, plat::SND_PURGE | plat::SND_ASYNC) ? 1 : 0;
@@ -68,6 +83,7 @@ int CQuendayApp::SetLoopSound(int index, int channel) {
   }
   if (!IsSoundIndex(index)) return 0;
   m_nLoopSound[static_cast<size_t>(channel)] = index;
+  SyncThreadTimer(*this);
   return 1;
 }
 
@@ -77,12 +93,13 @@ int CQuendayApp::GetLoopSound(int channel) const {
 
 void CQuendayApp::StartEffectTimer() {
   m_nLoopSound = {-1, -1};
-  if (m_nEffectTimer == 0) m_nEffectTimer = plat::SetThreadTimer(kEffectTimerMs, EffectSoundTimerProc);
+  m_bEffectTimer = true;
+  SyncThreadTimer(*this);
 }
 
 void CQuendayApp::KillEffectTimer() {
-  if (m_nEffectTimer != 0) plat::KillThreadTimer(m_nEffectTimer);
-  m_nEffectTimer = 0;
+  m_bEffectTimer = false;
+  SyncThreadTimer(*this);
 }
 
 void CQuendayApp::OnEffectTimer() {

@@ -231,6 +231,9 @@ class CQuendayApp {
   std::unique_ptr<CMessagePopupDlg> m_pInfoPopup;
   int m_nLibSound = 0;
   std::array<int, 2> m_nLoopSound = {-1, -1};
+  // The effect timer exists from start-up to shut-down; its thread timer
+  // (m_nEffectTimer) runs only while a loop channel holds a sound.
+  bool m_bEffectTimer = false;
   std::uintptr_t m_nEffectTimer = 0;
   std::uint8_t m_bLoopPlaying = 0;
   // The recording window's sounds: the play state of the destination deck

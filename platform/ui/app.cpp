@@ -25,6 +25,11 @@ namespace {
 
 const QEvent::Type kKickEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// The main and modal loops wait for their next event without a bound: every
+// post, quit and end of a modal loop wakes them, and timers wake them when
+// due, so that an idle program is not woken for nothing.
+constexpr std::chrono::milliseconds kWaitForEvent = std::chrono::milliseconds::max();
+
 struct SendSync {
   std::mutex m;
   std::condition_variable cv;
@@ -190,7 +195,7 @@ int RunLoop(ModalFrame* frame) {
       if (!hook(count++)) idle = false;
       PumpTurn(std::chrono::milliseconds(0));
     } else {
-      PumpTurn(std::chrono::milliseconds(250));
+      PumpTurn(kWaitForEvent);
     }
     if (g_handled.load() != before) {
       idle = true;
@@ -221,7 +226,7 @@ bool IsOffscreen() {
 
 bool PumpTurn(std::chrono::milliseconds maxWait) {
   if (!g_qapp) {
-    if (maxWait.count() > 0) std::this_thread::sleep_for(maxWait);
+    if (maxWait.count() > 0) std::this_thread::sleep_for(std::min(maxWait, std::chrono::milliseconds(250)));
     return !g_quit.load();
   }
   std::uint64_t before = g_handled.load();
@@ -229,9 +234,10 @@ bool PumpTurn(std::chrono::milliseconds maxWait) {
   if (g_handlerDepth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (g_handled.load() == before && maxWait.count() > 0 && !g_quit.load() &&
       !(!g_modal.empty() && g_modal.back()->done)) {
-    g_wake->start(static_cast<int>(maxWait.count()));
+    const bool bounded = maxWait != kWaitForEvent;
+    if (bounded) g_wake->start(static_cast<int>(maxWait.count()));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    g_wake->stop();
+    if (bounded) g_wake->stop();
   }
   return !g_quit.load();
 }

@@ -87,6 +87,8 @@ TEST_F(EffectSounds, LoopChannelsFollowTheTimer) {
   EXPECT_EQ(app.SetLoopSound(8, 0), 0);
   EXPECT_EQ(app.SetLoopSound(-2, 0), 0);
   EXPECT_EQ(app.GetLoopSound(0), -1);
+  // Without a looped sound the timer has nothing to do and does not tick.
+  EXPECT_EQ(plat::test::AdvanceTimers(2000), 0);
 
   // Channel 0 loops within 500 ms.
   EXPECT_EQ(app.SetLoopSound(2, 0), 1);
@@ -118,7 +120,7 @@ TEST_F(EffectSounds, LoopChannelsFollowTheTimer) {
   plat::test::AdvanceTimers(500);
   EXPECT_EQ(PlayedIds(), std::vector<int>{2344});
   EXPECT_EQ(app.SetLoopSound(-1, 0), 1);
-  plat::test::AdvanceTimers(1000);
+  EXPECT_EQ(plat::test::AdvanceTimers(1000), 0);
   EXPECT_EQ(PlayedIds().size(), 1u);
 }
 
