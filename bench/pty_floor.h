@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -97,24 +99,61 @@ inline std::vector<double> RoundTripsMs(int requestBytes, int replyBytes, int co
   return samples;
 }
 
-// The way of a frame's last byte across, in ms: written on the stereo's
-// side, seen by a thread blocked on the PC's side. Frames come at random
-// moments, as reports do (`seed` steps the moments).
-inline double LastByteAcrossOnceMs(const RawPty& pty, unsigned* seed) {
-  *seed = *seed * 1103515245u + 12345u;
-  std::this_thread::sleep_for(std::chrono::microseconds((*seed >> 8) % 10000));
-  Clock::time_point seen;
-  std::thread reader([&] {
-    ReadExactly(pty.slave, 1);
-    seen = Clock::now();
-  });
-  std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader blocks first
-  const std::uint8_t last = 0x07;
-  const auto sent = Clock::now();
-  [[maybe_unused]] const ssize_t w = ::write(pty.master, &last, 1);
-  reader.join();
-  return std::chrono::duration<double, std::milli>(seen - sent).count();
-}
+// The floor of a report's way: a thread blocked on the PC's side of a bare
+// pseudo-terminal for the whole run, as a transport's reader is, seeing the
+// last byte of a frame written at a random moment on the stereo's side.
+class BlockedReader {
+ public:
+  explicit BlockedReader(const RawPty& pty) : m_pty(pty), m_thread([this] { Run(); }) {}
+  ~BlockedReader() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_stop = true;
+    }
+    const std::uint8_t wake = 0x07;
+    [[maybe_unused]] const ssize_t w = ::write(m_pty.master, &wake, 1);
+    m_thread.join();
+  }
+  BlockedReader(const BlockedReader&) = delete;
+  BlockedReader& operator=(const BlockedReader&) = delete;
+
+  // One byte across, in ms (`seed` steps the moments).
+  double OnceMs(unsigned* seed) {
+    *seed = *seed * 1103515245u + 12345u;
+    std::this_thread::sleep_for(std::chrono::microseconds((*seed >> 8) % 10000));
+    std::unique_lock<std::mutex> g(m_lock);
+    const int before = m_seenCount;
+    const std::uint8_t last = 0x07;
+    const auto sent = Clock::now();
+    [[maybe_unused]] const ssize_t w = ::write(m_pty.master, &last, 1);
+    m_cv.wait_for(g, std::chrono::seconds(2), [&] { return m_seenCount > before; });
+    return std::chrono::duration<double, std::milli>(m_seen - sent).count();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      pollfd p{m_pty.slave, POLLIN, 0};
+      if (::poll(&p, 1, -1) <= 0) continue;
+      std::uint8_t b[16];
+      const ssize_t n = ::read(m_pty.slave, b, sizeof b);
+      const auto seen = Clock::now();
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_stop || n <= 0) return;
+      m_seen = seen;
+      ++m_seenCount;
+      m_cv.notify_all();
+    }
+  }
+
+  const RawPty& m_pty;
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  bool m_stop = false;
+  int m_seenCount = 0;
+  Clock::time_point m_seen;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
 
 // Wake-ups (voluntary context switches: the thread blocked and was woken),
 // preemptions and processor time of the calling thread.

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,8 +177,9 @@ BENCHMARK(BM_PtyFrameToPostedEvent)->UseManualTime()->Iterations(300)->Unit(benc
 // A report's last byte on the pseudo-terminal -> its WM_APP in the handler
 // of the notify window, with the real platform event loop turning (offscreen),
 // beside the floor measured in the same run: the last byte's way across a
-// bare pseudo-terminal to a thread blocked on it. Floor and report samples
-// alternate, so that both meet the same load of the machine.
+// bare pseudo-terminal to a thread blocked on it for the whole run. Floor
+// and report samples alternate, so that both meet the same load of the
+// machine; the goal is a p99 within 1 ms of the floor's.
 class CReportWindow : public plat::Window {
  public:
   std::function<void()> onReport;
@@ -198,12 +200,14 @@ void BM_PtyReportToWindowHandler(benchmark::State& state) {
   benchfloor::RawPty floorPty;
   std::vector<double> floor;
   unsigned floorSeed = 12345;
+  std::optional<benchfloor::BlockedReader> floorReader;
 
   benchfloor::RawPty pty;
   if (!pty.ok() || !floorPty.ok()) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
+  floorReader.emplace(floorPty);
   ::setenv("TAVREL_COM1", ::ttyname(pty.slave), 1);
   CReportWindow window;
   if (!window.CreateEx(0, "reports", plat::WS_POPUP, 0, 0, 10, 10, nullptr)) {
@@ -250,7 +254,7 @@ void BM_PtyReportToWindowHandler(benchmark::State& state) {
   });
   std::vector<double> samples;
   for (auto _ : state) {
-    floor.push_back(benchfloor::LastByteAcrossOnceMs(floorPty, &floorSeed));
+    floor.push_back(floorReader->OnceMs(&floorSeed));
     handled = false;
     {
       std::lock_guard<std::mutex> g(lock);
@@ -279,7 +283,7 @@ void BM_PtyReportToWindowHandler(benchmark::State& state) {
   state.counters["floor_p99_us"] = benchfloor::Percentile(floor, 0.99) * 1e3;
   state.counters["p99_over_floor_us"] = (benchfloor::Percentile(samples, 0.99) - benchfloor::Percentile(floor, 0.99)) * 1e3;
 }
-BENCHMARK(BM_PtyReportToWindowHandler)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PtyReportToWindowHandler)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // Context switches of each thread of this process, by thread id.
 std::map<int, long> ThreadSwitches() {
