@@ -93,7 +93,20 @@ plat::RECT CTrackList::GetListArea(RECT client) const {
 
 // ------------------------------------------------------------------- rows
 
+CTrackList::RowData* CTrackList::CachedRow(int row) {
+  if (row < 1 || row > m_nRowCount) return nullptr;
+  if (m_pRowsDevice != m_pDevice || m_nRowsItem != m_nCurrentItem || m_dwRowsMode != m_dwMode) {
+    m_rows.clear();
+    m_pRowsDevice = m_pDevice;
+    m_nRowsItem = m_nCurrentItem;
+    m_dwRowsMode = m_dwMode;
+  }
+  if (m_rows.size() != static_cast<std::size_t>(m_nRowCount) + 1) m_rows.assign(static_cast<std::size_t>(m_nRowCount) + 1, {});
+  return &m_rows[static_cast<std::size_t>(row)];
+}
+
 void CTrackList::CountRows() {
+  ForgetRows();
   if (CDiscDeck* deck = GetSourceDevice(m_nSourceType)) m_pDevice = deck;
   if (m_nSourceType == slot::kTuner || m_pDevice == nullptr) {
     m_nRowCount = 0;
@@ -124,7 +137,16 @@ void CTrackList::ResetSelectedCount() {
   if (m_nSelected < 0) m_nSelected = 0;
 }
 
-int CTrackList::GetRowTime(int row) { return m_pDevice != nullptr ? m_pDevice->GetTrackTime(m_nCurrentItem, row) : 0; }
+int CTrackList::GetRowTime(int row) {
+  if (m_pDevice == nullptr) return 0;
+  RowData* cached = CachedRow(row);
+  if (cached == nullptr) return m_pDevice->GetTrackTime(m_nCurrentItem, row);
+  if (!cached->time) {
+    cached->seconds = m_pDevice->GetTrackTime(m_nCurrentItem, row);
+    cached->time = true;
+  }
+  return cached->seconds;
+}
 
 void CTrackList::GetNumberText(int row, std::string* text) {
   char buf[16];
@@ -168,9 +190,20 @@ void CTrackList::GetRowTexts(int row, std::string* first, std::string* second) {
   first->clear();
   second->clear();
   if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
+  RowData* cached = CachedRow(row);
+  if (cached != nullptr && cached->texts) {
+    *first = cached->first;
+    *second = cached->second;
+    return;
+  }
   sourcelist::TextsByMode(
       m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
       [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, first, second);
+  if (cached != nullptr) {
+    cached->first = *first;
+    cached->second = *second;
+    cached->texts = true;
+  }
 }
 
 void CTrackList::GetEditText(int row, int line, std::string* text) {
@@ -196,9 +229,17 @@ bool CTrackList::HasStateIcon(int index) { return (index == 1 || index == 2) && 
 
 // ---------------------------------------------------------------- drawing
 
+// A paint of the window (a resize, an uncovered part) draws the rows as last
+// read; a redraw asked of the list reads them again.
 void CTrackList::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
 
+void CTrackList::RedrawRow(int row) {
+  if (row >= 1 && static_cast<std::size_t>(row) < m_rows.size()) m_rows[static_cast<std::size_t>(row)] = {};
+  CSourceListEx::RedrawRow(row);
+}
+
 void CTrackList::RedrawList() {
+  ForgetRows();
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;
   Paint(*dc);
@@ -406,11 +447,13 @@ int CTrackList::GetEditKind(int row, int line) {
 
 int CTrackList::SetRowName(int name, int row, const std::string& text, int) {
   if (m_pDevice == nullptr) return 0;
+  ForgetRows();
   return m_pDevice->SetTrackTitle(name, row, text, m_nCurrentItem);
 }
 
 int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int) {
   if (m_pDevice == nullptr) return 0;
+  ForgetRows();
   return m_pDevice->SetTrackArtist(which, row, text, m_nSourceType == slot::kHd ? m_nCurrentItem : 0);
 }
 
@@ -580,6 +623,7 @@ void CTrackList::OnDeviceState(int state) {
 }
 
 void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
+  ForgetRows();  // whatever the hint tells, the rows are read again
   const int a = hint.m_nValue1, b = hint.m_nValue2;
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   switch (hint.m_nCode) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
@@ -42,6 +43,7 @@ class CTrackList : public CSourceListEx {
 
   // --- the skinned list's part
   void Paint(plat::Dc& dc) override;
+  void RedrawRow(int row) override;
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnTimer(plat::UINT_PTR id) override;
@@ -138,6 +140,24 @@ class CTrackList : public CSourceListEx {
   bool m_bTitleWrite = true;
   int m_nEditFilter = 2;
   CDropMarker m_drop;
+
+ private:
+  // The shown rows' texts and times as last read from the device, so that
+  // painting the list again (a resize, an uncovered window) reads no
+  // database. Emptied by every hint the list takes, every redraw asked of
+  // it, an edit, a new row count, and another device, item or mode.
+  struct RowData {
+    bool texts = false;
+    bool time = false;
+    std::string first, second;
+    int seconds = 0;
+  };
+  RowData* CachedRow(int row);
+  void ForgetRows() { m_rows.clear(); }
+  std::vector<RowData> m_rows;
+  const CDiscDeck* m_pRowsDevice = nullptr;
+  int m_nRowsItem = 0;
+  std::uint32_t m_dwRowsMode = 0;
 };
 
 // How a pane made of one track list and one time display (the music-list

@@ -131,14 +131,24 @@ struct TextLayout {
   explicit TextLayout(const FontData* f, int tabPx) : font(f), fm(f->font), tabWidth(tabPx) {}
 
   int Width(const QString& s) const {
-    if (tabWidth <= 0 || !s.contains('\t')) return fm.horizontalAdvance(s);
+    if (tabWidth <= 0 || !s.contains('\t')) return Advance(s);
     int x = 0;
     const auto parts = s.split('\t');
     for (int i = 0; i < parts.size(); ++i) {
-      x += fm.horizontalAdvance(parts[i]);
+      x += Advance(parts[i]);
       if (i + 1 < parts.size()) x = (x / tabWidth + 1) * tabWidth;
     }
     return x;
+  }
+
+  int Advance(const QString& s) const {
+    constexpr qsizetype kKept = 2048;
+    std::lock_guard<std::mutex> g(font->widthLock);
+    if (auto it = font->widths.constFind(s); it != font->widths.constEnd()) return *it;
+    if (font->widths.size() >= kKept) font->widths.clear();
+    const int w = fm.horizontalAdvance(s);
+    font->widths.insert(s, w);
+    return w;
   }
 };
 
@@ -209,7 +219,7 @@ void DrawLine(QPainter& p, const TextLayout& lay, const QString& s, int x, int b
   const auto parts = s.split('\t');
   for (int i = 0; i < parts.size(); ++i) {
     p.drawText(x + cx, baseline, parts[i]);
-    cx += lay.fm.horizontalAdvance(parts[i]);
+    cx += lay.Advance(parts[i]);
     if (i + 1 < parts.size()) cx = (cx / lay.tabWidth + 1) * lay.tabWidth;
   }
 }
@@ -218,8 +228,7 @@ void DrawLine(QPainter& p, const TextLayout& lay, const QString& s, int x, int b
 
 SIZE Dc::GetTextExtent(const std::string& text) const {
   const FontData* f = s_->font.data().get();
-  QFontMetrics fm(f->font);
-  return SIZE{fm.horizontalAdvance(ToQString(text)), f->tm.tmHeight};
+  return SIZE{TextLayout(f, 0).Advance(ToQString(text)), f->tm.tmHeight};
 }
 
 bool Dc::GetTextMetrics(TextMetric* tm) const {

@@ -3,6 +3,7 @@
 // pump. Nothing outside platform/ui includes this.
 #include <QCursor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QThread>
@@ -41,6 +42,11 @@ struct FontData {
   LogFont lf;
   QFont font;
   TextMetric tm;
+  // Widths of texts already measured in this font: the text calls measure
+  // the same texts on every repaint, and each measure shapes the text anew.
+  // Bounded; locked, as a font may paint off the user-interface thread.
+  mutable std::mutex widthLock;
+  mutable QHash<QString, int> widths;
 };
 
 struct RegionData {
