@@ -37,7 +37,7 @@ void CopyParentPicture(HWND child, Dc& dc, const RECT& rc) {
     dc.FillSolidRect(rc, kFace);
     return;
   }
-  Bitmap pic(std::make_shared<BitmapData>(BitmapData{ps->surface.copy()}));
+  Bitmap pic(std::make_shared<BitmapData>(BitmapData{ps->surface.copy(), {}}));
   Dc src;
   src.SelectBitmap(pic);
   dc.BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &src, st->normalRect.left + rc.left,

@@ -242,6 +242,7 @@ bool Dc::TextOut(int x, int y, const std::string& text) {
   p.drawText(x, y + f->tm.tmAscent, s);
   p.end();
   s_->Touch(box.intersected(t->rect()));
+  if (RecordingTexts()) NoteText(*s_, box, s, false);
   return true;
 }
 
@@ -308,6 +309,11 @@ int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTe
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(s_->text)));
   QRect touched;
+  // Texts cut on purpose are not counted as cut: an ellipsis asked for, or
+  // drawing asked to go past the box.
+  const bool record = RecordingTexts();
+  const bool mayCut = (flags & (DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+  const QRect given(left, rect->top, avail, rect->bottom - rect->top);
   int ly = y;
   for (const QString& l : lines) {
     const int w = lay.Width(l);
@@ -318,6 +324,14 @@ int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTe
     if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
     DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
     touched |= box;
+    if (record) {
+      const QRect ink = l.contains('\t') ? box : lay.fm.tightBoundingRect(l).translated(x, ly + f->tm.tmAscent);
+      // A glyph's bearing may reach a pixel past its cell without anyone
+      // seeing the loss.
+      const bool cut = !mayCut && !ink.isEmpty() && !given.adjusted(-1, -1, 1, 1).contains(ink);
+      NoteText(*s_, mayCut ? box : box.intersected(given), l, cut);
+      if (cut) NoteClipped(l, given, ink.width(), ink.height());
+    }
     ly += lineH;
   }
   p.end();

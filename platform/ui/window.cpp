@@ -235,7 +235,9 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!st || !st->self) return 0;
   Window* w = st->self;
   ++st->depth;
+  EnterHandler(hwnd);
   LRESULT r = w->WindowProc(msg, wp, lp);
+  LeaveHandler();
   --st->depth;
   // Only the state record is touched after the handler: the object may be
   // gone. A deletion asked for while handlers ran happens now.
@@ -294,6 +296,7 @@ void ResizeSurface(WindowState& st, int w, int h) {
   }
   st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
   if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
+  std::erase_if(st.texts, [&](const TextItem& t) { return !QRect(0, 0, w, h).contains(t.box.center()); });
   Invalidate(st, QRegion(0, 0, w, h), true);
 }
 
@@ -1260,6 +1263,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       show(true);
       break;
   }
+  if (RecordingTexts()) ScreenChanged();
   return wasVisible;
 }
 

@@ -177,6 +177,25 @@ TEST(SimCdTray, ConsoleDrivesThePcAndShowsItsDisplay) {
   close(fd);
 }
 
+// "md" and "state" show the discs and decks as JSON lines: the MD's titles
+// as the deck keeps them (group notation, double-byte forms in UTF-8).
+TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  sim::Console console(s);
+  const std::string md = console.Run("md");
+  EXPECT_EQ(md.rfind("{\"deck\":\"a\",\"state\":16,", 0), 0u) << md;
+  for (const char* part : {"\"title\":\"0;Road Songs//1-3;Morning//4-5;Evening//\"",
+                           "{\"n\":1,\"ms\":200000,\"mode\":\"sp\",\"title\":\"Early Start\",\"title2\":\"早起き\"",
+                           "{\"n\":4,\"ms\":310000,\"mode\":\"lp2\","})
+    EXPECT_NE(md.find(part), std::string::npos) << part << " in " << md;
+  EXPECT_EQ(console.Run("md b"), "no MD-B");
+  EXPECT_EQ(console.Run("md c"), "md: a or b");
+  const std::string state = console.Run("state");
+  EXPECT_EQ(state.rfind("{\"power\":1,\"function\":", 0), 0u) << state;
+  EXPECT_NE(state.find("\"cd\":{\"state\":16,\"disc\":1,"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"md_a\":{\"state\":16,"), std::string::npos) << state;
+}
+
 TEST(SimCdTray, StereoSimConsoleAnswersOnStandardOutput) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
