@@ -22,6 +22,7 @@
 
 #include "platform/core/trace.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/ui_private.h"
 
 namespace plat {
@@ -122,6 +123,21 @@ void WriteWindow(QString& out, const WindowState& st, HWND focus, HWND active) {
     out += ',';
     JsonRect(out, shown);
     out += QStringLiteral(",\"clip\":%1}").arg(t.clipped ? 1 : 0);
+  }
+  // The window's tool-tip tools: what a pointer resting there would be told.
+  out += QStringLiteral("],\"tips\":[");
+  first = true;
+  for (ToolTip* tip : ToolTip::All()) {
+    if (tip->GetOwner() != st.self || !tip->IsWindow()) continue;
+    for (const ToolTip::ToolInfo& tool : tip->Tools()) {
+      if (!first) out += ',';
+      first = false;
+      out += QStringLiteral("{\"t\":");
+      Json(out, ToQString(tool.text));
+      out += ',';
+      JsonRect(out, ToQRect(tool.rect).translated(area.topLeft()));
+      out += '}';
+    }
   }
   out += QStringLiteral("]}");
 }
