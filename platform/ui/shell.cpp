@@ -169,14 +169,18 @@ void DragFinish(HDROP drop) {
 }
 
 // ----------------------------------------------------------------- shell
-bool OpenUrl(const std::string& url) {
+bool IsWebAddress(const std::string& url) {
   const QUrl q(ToQString(url), QUrl::StrictMode);
   const QString scheme = q.scheme().toLower();
-  if (!q.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-      q.host().isEmpty()) {
+  return q.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !q.host().isEmpty();
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!IsWebAddress(url)) {
     Trace("shell: address refused: %s", url.c_str());
     return false;
   }
+  const QUrl q(ToQString(url), QUrl::StrictMode);
   switch (AskHook(test::ShellRequest::OpenUrl, url)) {
     case test::ShellAnswer::Done: return true;
     case test::ShellAnswer::Failed: return false;

@@ -46,6 +46,8 @@ void DragFinish(HDROP drop);
 // addresses with a host are opened; anything else is refused (false) and
 // traced.
 bool OpenUrl(const std::string& url);
+// Whether OpenUrl would pass the address on to the browser.
+bool IsWebAddress(const std::string& url);
 // Opens a file of the program folder (AppPath) with the desktop's viewer
 // for it; `name` is relative to that folder ("help/tavrel.html"). Names
 // that lead outside it, and missing files, are refused.
