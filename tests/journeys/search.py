@@ -4,7 +4,9 @@ user opens it with the Integrated search button: the disc-library results
 list the hits newest row first (the last track found on top), a click on a
 result shows its disc in the library; a hard-disk search without a hit
 opens the result window with an empty list and no message."""
-from journey import Journey, check, run
+import os
+
+from journey import SOURCE, Journey, check, run
 
 
 def open_window(j, tip):
@@ -33,7 +35,7 @@ def search_window(j, window):
     return dialog
 
 
-def library_search(j):
+def library_search():
     with Journey("search") as j:
         j.start()
         library = open_window(j, "Disc Library window")
@@ -69,8 +71,8 @@ def library_search(j):
         j.quit_program()
 
 
-def hard_disk_search(j):
-    with Journey("search_hard_disk", profile="hard-disk") as j:
+def hard_disk_search():
+    with Journey("search_hard_disk", config=os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")) as j:
         j.start()
         hd = open_window(j, "HD window")
         dialog = search_window(j, hd)
@@ -91,8 +93,8 @@ def hard_disk_search(j):
 
 
 def main():
-    library_search(None)
-    hard_disk_search(None)
+    library_search()
+    hard_disk_search()
 
 
 run(main)
