@@ -192,9 +192,10 @@ class Journey:
             p.send_signal(signal.SIGTERM)
             p.wait(10)
 
-    def start_program(self, args=None, env=None):
-        """Starts the program as the run command does; waits until it is
-        connected (its trace says "started:") or has given up."""
+    def start_program(self, args=None, env=None, program=None):
+        """Starts the program as the run command does (or another program
+        of the build, e.g. "launcher/setvane", with the same screen file
+        and trace)."""
         program_env = self._env()
         program_env.update({
             "TAVREL_HOME": self.home,
@@ -211,9 +212,9 @@ class Journey:
         program_env.update(env or {})
         self._log_start = os.path.getsize(self.app_log) if os.path.exists(self.app_log) else 0
         log = open(self.app_log, "ab")
-        self.procs["app"] = subprocess.Popen(
-            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args + list(args or []),
-            env=program_env, stdout=log, stderr=log)
+        command = [os.path.join(BUILD, program)] if program else \
+            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args
+        self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
 
     def start(self, wait_connected=True):
         """Display, stereo, program; then waits for the main bar."""
