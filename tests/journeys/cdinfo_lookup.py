@@ -22,14 +22,6 @@ def choose_pc_cd(j, disc_title):
     j.wait_text(disc_title, bar(j))
 
 
-def open_window(j, tip):
-    """A source window from the bar's tool bar (opened when it is closed)."""
-    if not j.find_tip(tip):
-        j.click_tip("Tool bar display switch")
-    j.click_tip(tip)
-    return j.wait_window(cls="CDiscWinBase")
-
-
 def look_up(j, library, disc_title):
     """Chooses the disc in the library's tree and presses CDDB search; the
     choice dialog that follows."""
@@ -53,7 +45,7 @@ def main():
                  cddb_table=os.path.join(SOURCE, "sim", "cddb", "table.txt")) as j:
         j.start()
         choose_pc_cd(j, "Tone Disc")
-        library = open_window(j, "Disc Library window")
+        library = j.open_source_window("Disc Library window")
         j.wait_text("Tone Disc", library)
         j.shot("library with the PC CD")
 
@@ -88,7 +80,7 @@ def main():
         j.shot("second match taken")
 
         # The PC-CD window shows them too.
-        pccd = open_window(j, "PCCD window")
+        pccd = j.open_source_window("PCCD window")
         j.wait_text("Reference A", pccd)
         check(track_titles(j, pccd)[:2] == ["Reference A", "Reference B"],
               f"the PC-CD window shows the chosen titles: {j.rows(pccd)}")
@@ -97,7 +89,7 @@ def main():
         # Stored: after a restart the bar and the library show them.
         j.restart_program()
         choose_pc_cd(j, "Calibration Suite")
-        library = open_window(j, "Disc Library window")
+        library = j.open_source_window("Disc Library window")
         j.click_text("Calibration Suite", library)
         j.wait_text("Reference L", library)
         j.wait_text("Test Bench Ensemble", library)

@@ -2,31 +2,14 @@
 """Every button of the disc-information and print panels, pressed as a user
 does: in the Disc Library the disc properties (artist, URL, genre), the URL
 opened in the desktop's browser, the integrated search and the label print
-(the CDDB search has its own journey, cdinfo_lookup); in the MD window the clip editor of the selected track."""
+(the CDDB search has its own journey, cdinfo_lookup); in the MD window the
+clip editor of the selected track."""
 import os
 import stat
 
 from journey import Journey, check, run
 
 URL = "https://example.org/salt-air"
-
-
-def open_window(j, tip):
-    if not j.find_tip(tip):
-        j.click_tip("Tool bar display switch")
-    j.click_tip(tip)
-    return j.wait_window(cls="CDiscWinBase")
-
-
-def click_tree(j, window, text):
-    """A node of the window's tree (its left column), not a row of the same
-    name in the list beside it."""
-    def node():
-        for t in j.texts(window):
-            if t["t"].strip() == text and t["x"] - window["x"] < 130:
-                return t
-        return None
-    j.click(*j.centre(j.wait(node, f"tree node {text!r}")))
 
 
 def fake_browser(j):
@@ -40,25 +23,12 @@ def fake_browser(j):
     return opened
 
 
-def message_box_text(j):
-    for w in j.widgets("label"):
-        if w["t"]:
-            return w["t"]
-    return None
-
-
-def close_message_box(j):
-    ok = j.wait(lambda: next((w for w in j.widgets("button") if w["t"] == "OK"), None), "the message's OK")
-    j.click(*j.centre(ok))
-    j.wait(lambda: not message_box_text(j), "the message to close")
-
-
 def main():
     with Journey("disc_info_panel") as j:
         opened = fake_browser(j)
         j.start()
-        library = open_window(j, "Disc Library window")
-        click_tree(j, library, "Salt Air Sketches")
+        library = j.open_source_window("Disc Library window")
+        j.click_tree_node(library, "Salt Air Sketches")
         j.wait_text("Opening Light", library)
         j.shot("cd in the library")
 
@@ -98,19 +68,19 @@ def main():
         # cannot report: the PC CD's lookup is its own journey (cdinfo_lookup).
 
         # Print (on the strip below, shown by More): no label program here.
-        click_tree(j, library, "0;Road Songs//1-3;Morning//4-5;Evening//")
+        j.click_tree_node(library, "0;Road Songs//1-3;Morning//4-5;Evening//")
         j.wait_text("Early Start", library)
         j.click_tip("More button")
         j.wait(lambda: j.current(library)["h"] > library["h"], "the strip to show")
         j.click_tip("Print button")
-        text = j.wait(lambda: message_box_text(j), "the print message")
+        text = j.wait(lambda: j.message_text(), "the print message")
         check(text.startswith("The corresponding printing software has not been installed."),
               f"the print tells that no label program is installed: {text!r}")
         j.shot("print")
-        close_message_box(j)
+        j.answer_message()
 
         # CLIP Editor, in the MD window, for the selected track.
-        md = open_window(j, "MD window")
+        md = j.open_source_window("MD window")
         j.click_text("Early Start", md)
         j.click_tip("CLIP Editor")
         j.wait_window(cls="CClipWin")

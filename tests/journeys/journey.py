@@ -515,6 +515,35 @@ class Journey:
         self.click(button["x"] + button["w"] // 2, button["y"] + button["h"] // 2)
         return button
 
+    def open_source_window(self, tip):
+        """A source window from the bar's tool bar ("CD window", "Disc
+        Library window"), showing the tool bar first when it is hidden."""
+        if not self.find_tip(tip):
+            self.click_tip("Tool bar display switch")
+        self.click_tip(tip)
+        return self.wait_window(cls="CDiscWinBase")
+
+    def click_tree_node(self, window, text, tree_width=130):
+        """A node of a source window's tree (its left column), not a row of
+        the same name in the list beside it."""
+        def node():
+            for t in self.texts(window):
+                if t["t"].strip() == text and t["x"] - window["x"] < tree_width:
+                    return t
+            return None
+        self.click(*self.centre(self.wait(node, f"tree node {text!r}")))
+
+    def message_text(self):
+        """The text of the message box on show, or None."""
+        texts = [w["t"] for w in self.widgets("label") if w["t"]]
+        return texts[0] if texts else None
+
+    def answer_message(self, button="OK"):
+        found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
+                          f"the message's {button} button")
+        self.click(*self.centre(found))
+        self.wait(lambda: self.message_text() is None, "the message to close")
+
     def click_in(self, window, x, y, button=1, count=1):
         """A click at a point of a window's client area."""
         self.click(window["x"] + x, window["y"] + y, button=button, count=count)

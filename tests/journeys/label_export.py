@@ -51,22 +51,6 @@ def install_label_program(j):
     return started
 
 
-def open_window(j, tip):
-    if not j.find_tip(tip):
-        j.click_tip("Tool bar display switch")
-    j.click_tip(tip)
-    return j.wait_window(cls="CDiscWinBase")
-
-
-def click_tree(j, window, text):
-    def node():
-        for t in j.texts(window):
-            if t["t"].strip() == text and t["x"] - window["x"] < 130:
-                return t
-        return None
-    j.click(*j.centre(j.wait(node, f"tree node {text!r}")))
-
-
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -76,8 +60,8 @@ def main():
     with Journey("label_export") as j:
         started = install_label_program(j)
         j.start()
-        library = open_window(j, "Disc Library window")
-        click_tree(j, library, DISC)
+        library = j.open_source_window("Disc Library window")
+        j.click_tree_node(library, DISC)
         j.wait_text("Last Ferry Home", library)
 
         # Print: the label program gets the title file.

@@ -12,18 +12,6 @@ LANGUAGES = ["English", "French", "German", "Spanish", "Dutch", "Swedish", "Ital
              "Danish", "Finnish", "Portuguese"]
 
 
-def message(j):
-    """The text of the message box on show, or None."""
-    texts = [w["t"] for w in j.widgets("label") if w["t"]]
-    return texts[0] if texts else None
-
-
-def answer_message(j):
-    ok = j.wait(lambda: next((w for w in j.widgets("button") if w["t"] == "OK"), None), "the message's OK button")
-    j.click(*j.centre(ok))
-    j.wait(lambda: message(j) is None, "the message to close")
-
-
 def main():
     with Journey("launcher") as j:
         # The main program is installed: its folder is in its settings.
@@ -41,19 +29,19 @@ def main():
 
         # The driver setup fails: the user reads why.
         j.click_text("2. DLNQ-USB driver setup", dialog)
-        text = j.wait(lambda: message(j), "the driver setup's message")
+        text = j.wait(lambda: j.message_text(), "the driver setup's message")
         check(text.startswith("DLNQ-USB Driver setup has faild.") and
               "the USB adapter's ids are not known" in text,
               f"the failure and its reason are shown: {text!r}")
         j.shot("driver setup failed")
-        answer_message(j)
+        j.answer_message()
 
         # The help setup: no language chosen yet.
         language = j.window(cls="launcher::CLauncherMenuButton")
         check(not j.texts(language), "no language is chosen at the start")
         j.click_text("Setting up the Help File", dialog)
-        j.wait(lambda: message(j) == "Select your language.", "the request for a language")
-        answer_message(j)
+        j.wait(lambda: j.message_text() == "Select your language.", "the request for a language")
+        j.answer_message()
         j.click(*j.centre(language))
         j.wait_menu_item("Portuguese")
         shown = [i["t"] for m in j.widgets("menu") for i in m["items"]]
@@ -62,9 +50,9 @@ def main():
         j.click_menu("French")
         j.wait_text("French", language)
         j.click_text("Setting up the Help File", dialog)
-        j.wait(lambda: message(j) == "Completed Help File set up.", "the help setup to complete", 60)
+        j.wait(lambda: j.message_text() == "Completed Help File set up.", "the help setup to complete", 60)
         j.shot("help set up")
-        answer_message(j)
+        j.answer_message()
         with open(os.path.join(BUILD, "launcher", "Help", "K704VT", "2", "tavrel_k704vt.html"), "rb") as f:
             french = f.read()
         with open(os.path.join(program_folder, "tavrel_k704vt.html"), "rb") as f:

@@ -9,13 +9,6 @@ import os
 from journey import SOURCE, Journey, check, run
 
 
-def open_window(j, tip):
-    if not j.find_tip(tip):
-        j.click_tip("Tool bar display switch")
-    j.click_tip(tip)
-    return j.wait_window(cls="CDiscWinBase")
-
-
 def choose(j, combo, item):
     """An item of a skinned drop-down list (its arrow opens a menu)."""
     j.click(combo["x"] + combo["w"] - 10, combo["y"] + combo["h"] // 2)
@@ -38,7 +31,7 @@ def search_window(j, window):
 def library_search():
     with Journey("search") as j:
         j.start()
-        library = open_window(j, "Disc Library window")
+        library = j.open_source_window("Disc Library window")
         dialog = search_window(j, library)
         j.click_text("Disc Library Search", dialog)
         j.wait_text("Media", dialog)
@@ -74,7 +67,7 @@ def library_search():
 def hard_disk_search():
     with Journey("search_hard_disk", config=os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")) as j:
         j.start()
-        hd = open_window(j, "HD window")
+        hd = j.open_source_window("HD window")
         dialog = search_window(j, hd)
         j.click_text("HardDisc Search", dialog)
         j.wait_text("Item", dialog)
@@ -87,7 +80,7 @@ def hard_disk_search():
         rows = j.rows(results)
         check(rows == [["Media", "Album Artist", "Track Artist", "Album Name", "Track Name"]],
               f"no hit: the result window lists nothing under its columns: {rows}")
-        check(not [w for w in j.widgets("label") if w["t"]], "no message box")
+        check(j.message_text() is None, "no message box")
         j.shot("no hit")
         j.quit_program()
 
