@@ -257,7 +257,11 @@ int CSourcePanel::GetCurrentRow() {
   return list != nullptr ? list->GetFocusRow() : 0;
 }
 
-int CSourcePanel::GetTrackCount() { return m_pTrackList ? m_pTrackList->GetRowCount() : 0; }
+// The rows of the list on show (the library's panel shows its own).
+int CSourcePanel::GetTrackCount() {
+  CSkinListBase* list = GetShownList();
+  return list != nullptr ? list->GetRowCount() : 0;
+}
 
 int CSourcePanel::GetSelectedTrackCount() {
   CSkinListBase* list = GetShownList();

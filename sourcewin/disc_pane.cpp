@@ -195,8 +195,7 @@ void CDiscPanel::FinishFuncPanel(CFuncPanel& panel) {
   panel.Layout(m_rects, false);
   if (CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr)
     panel.SetSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
-  if (auto* info = dynamic_cast<CDiscInfoPanel*>(&panel); info != nullptr && !IsInfoPane())
-    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+  if (!IsInfoPane()) GiveSourceDatabase(panel);
   panel.UpdateButtons();
 }
 
@@ -507,8 +506,17 @@ void CDiscPanel::PassTreeStateToFuncPanels() {
   const int kind = tree != nullptr ? tree->GetRecordType(-1) : 0;
   const int level = tree != nullptr ? tree->GetCurrentLevel() : 0;
   ForFuncPanels([&](CFuncPanel& p) { p.SetSelection(node, kind, level); });
-  if (auto* info = dynamic_cast<CDiscInfoPanel*>(m_funcPanels[1].get()); info != nullptr && !IsInfoPane())
-    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+  if (m_funcPanels[1] && !IsInfoPane()) GiveSourceDatabase(*m_funcPanels[1]);
+}
+
+void CDiscPanel::GiveSourceDatabase(CFuncPanel& panel) const {
+  // The disc-information panel's lookup, URL and properties work on the
+  // disc database of the pane's source.
+  if (auto* info = dynamic_cast<CDiscInfoPanel*>(&panel)) {
+    const int index = GetDiscDatabaseIndex(m_nSourceType);
+    info->SetDatabaseIndex(index);
+    info->SetDatabase(index);
+  }
 }
 
 void CDiscPanel::PassTreeStateToSourcePanel() {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/launcher_dlg.h"
@@ -21,6 +23,7 @@
 #include "tests/common/drain_after_each_test.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/test_home.h"
+#include "tests/common/text_fit.h"
 
 namespace test = plat::test;
 namespace fs = std::filesystem;
@@ -169,6 +172,38 @@ TEST_F(LauncherTest, AMissingInstallerShowsItsFailureTextAndTheButtonsComeBack) 
   EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr);
 }
 
+TEST_F(LauncherTest, AFailingDriverInstallerShowsItsReason) {
+  // The installer really runs (the hook passes it on) and fails.
+  test::SetShellHook([](const test::ShellRequest&) { return test::ShellAnswer::PassOn; });
+  const struct {
+    const char* name;
+    const char* script;
+    std::string box;
+  } cases[] = {
+      {"failure with a reason", "#!/bin/sh\necho first >&2\necho 'setup: the ids are not known' >&2\nexit 1\n",
+       plat::LoadString(118) + "\n\nfirst\nsetup: the ids are not known"},
+      {"failure without a word", "#!/bin/sh\nexit 3\n", plat::LoadString(118)},
+  };
+  CLauncherDlg& dlg = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(m_medium + launcher::kDriverInstaller, c.script);
+    ::chmod((m_medium + launcher::kDriverInstaller).c_str(), 0755);
+    m_boxes.clear();
+    test::AdvanceTimers(CLauncherDlg::kRestMs);  // the buttons rest no more
+    ClickButton(CLauncherDlg::kDriverSetup);
+    EXPECT_FALSE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
+    // Until the installer has ended and its end was taken (a bounded wait).
+    for (int i = 0; i < 1000 && m_boxes.empty(); ++i) {
+      test::Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], c.box);
+    EXPECT_TRUE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
+  }
+}
+
 TEST_F(LauncherTest, ReleasingOutsideStillRunsAndTheManualEndsTheLauncher) {
   Stub("ManualDlg");
   CLauncherDlg& dlg = Open();
@@ -263,6 +298,7 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
   } cases[] = {{false, "launcher_english.png", "Perform the setup for Tavrel and the other applications."},
                {true, "launcher_french.png", "Installez Tavrel et les autres applications."}};
   for (const Case& c : cases) {
+    tavtest::TextFitWatch fit;
     CLauncherDlg& dlg = Open(c.french);
     EXPECT_EQ(plat::LoadString(102), c.notice);
     plat::RECT rc;
@@ -272,6 +308,8 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).Rect().Width(), c.french ? 172 : 152);
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).at.y, c.french ? 390 : 378);
     EXPECT_TRUE(test::Snapshot(&dlg, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.file));
+    // Every text shows whole, the model's name in its drop-down too.
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     dlg.DestroyWindow();
   }
 }
