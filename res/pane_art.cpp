@@ -57,4 +57,40 @@ void DrawFolderPicture(Dc& dc) {
   dc.FillSolidRect(RECT{4, 10, 20, 18}, RGB(0xD9, 0x93, 0x30));
 }
 
+// The source panels' captions: dark plates with cyan capitals on the
+// panel's colour, 12 pixels high; the panels cut part n at these places.
+namespace {
+struct CaptionCell {
+  int x, y, w;
+  const char* text;
+};
+constexpr CaptionCell kCaptionCells[15] = {
+    {3660, 0, 40, "DISC"},    {3702, 0, 40, "TITLE"},  {3744, 0, 52, "DISPLAY"}, {3798, 0, 36, "No."},
+    {3836, 0, 56, "TITLE"},   {3894, 0, 40, "TIME"},   {3936, 0, 40, "FILES"},   {3660, 14, 40, "ALBUM"},
+    {3702, 14, 40, "DVD"},    {3744, 14, 40, "TITLE"}, {3786, 14, 36, "No."},    {3824, 14, 60, "CHAPTER"},
+    {3886, 14, 40, "HDD"},    {3928, 14, 40, "ALBUM"}, {3660, 28, 36, "No."},
+};
+constexpr COLORREF kPanelColour = ColorRef(0xAC847C);
+constexpr COLORREF kUpperColour = ColorRef(0xBC8C80);
+}  // namespace
+
+void DrawSourcePanelCaptions(Dc& dc) {
+  constexpr int kHeight = 12;
+  for (const CaptionCell& c : kCaptionCells) {
+    dc.FillSolidRect(RECT{c.x, c.y, c.x + c.w, c.y + kHeight}, kPanelColour);
+    dc.SelectPen(Pen::Solid(1, kBevelLo));
+    dc.SelectBrush(Brush::Solid(kBody));
+    dc.RoundRect(c.x, c.y, c.x + c.w, c.y + kHeight, 5, 5);
+    dc.FillSolidRect(RECT{c.x + 2, c.y + 1, c.x + c.w - 2, c.y + 2}, kBevelHi);
+    Label(dc, RECT{c.x + 1, c.y, c.x + c.w - 1, c.y + kHeight}, c.text, kCyan, 8);
+  }
+  // The upper background's edges: across (8 x 2: a light line over the
+  // background) at (3700, 28) and down (2 x 8: the same along the left) at
+  // (3710, 28).
+  dc.FillSolidRect(RECT{3700, 28, 3708, 30}, kUpperColour);
+  dc.FillSolidRect(RECT{3700, 28, 3708, 29}, RGB(0xC8, 0xCE, 0xE6));
+  dc.FillSolidRect(RECT{3710, 28, 3712, 36}, kUpperColour);
+  dc.FillSolidRect(RECT{3710, 28, 3711, 36}, RGB(0xC8, 0xCE, 0xE6));
+}
+
 }  // namespace res
