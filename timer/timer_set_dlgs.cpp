@@ -92,7 +92,8 @@ void PaintFrame(Window& w, Dc& dc) {
 // The label pictures of the dialogs (the art generator's plates).
 namespace labelpic {
 constexpr int kTimerPlay = 2482, kTimerRec = 2483, kStart = 2484, kEnd = 2485, kSource = 2486, kMode = 2487,
-              kRec = 2488, kRecMode = 2489, kDay = 2490, kHour = 2491, kMinute = 2492, kAmPm = 2493;
+              kRec = 2488, kRecMode = 2489, kDay = 2490, kHour = 2491, kMinute = 2492, kAmPm = 2493, kYear = 2494,
+              kMonth = 2495, kTime = 2496;
 }  // namespace labelpic
 
 void Picture(Dc& dc, int id, int x, int y) { Blit(dc, LoadBitmap(id), x, y); }
@@ -788,6 +789,14 @@ bool CDateTimeSetDlg::OnInitDialog() {
   SetOwner(this);
   Init(6);
   return true;
+}
+
+void CDateTimeSetDlg::PaintBackground(Dc& dc) {
+  PaintFrame(*this, dc);
+  Picture(dc, labelpic::kYear, 35, 48);
+  Picture(dc, labelpic::kMonth, 110, 48);
+  Picture(dc, labelpic::kDay, 165, 48);
+  Picture(dc, labelpic::kTime, 220, 48);
 }
 
 void CDateTimeSetDlg::RegisterItems() {

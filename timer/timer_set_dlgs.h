@@ -220,6 +220,8 @@ class CDateTimeSetDlg : public CClockDialog {
 
  protected:
   bool OnInitDialog() override;
+  // The skin frame and the four fields' labels.
+  void PaintBackground(plat::Dc& dc) override;
 
  private:
   CDateSpinField m_year, m_month, m_day;
