@@ -811,6 +811,27 @@ void CSourcePanel::DrawMediaStrip(Dc& dc) {
       dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, frame);
       dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, frame);
     }
+    // The corner parts at the outer ring's corners.
+    const RECT outer{icon.left - 2, icon.top - 2, icon.right + 2, icon.bottom + 2};
+    const POINT at[4] = {{outer.left, outer.top}, {outer.right - kCornerSize, outer.top},
+                         {outer.left, outer.bottom - kCornerSize}, {outer.right - kCornerSize, outer.bottom - kCornerSize}};
+    Dc mem = Dc::CreateCompatible(&dc);
+    mem.SelectBitmap(m_atlas);
+    for (int corner = 0; corner < 4; ++corner) {
+      const RECT& src = kStripCorners[own ? 0 : 1][corner];
+      dc.BitBlt(at[corner].x, at[corner].y, kCornerSize, kCornerSize, &mem, src.left, src.top, SRCCOPY);
+    }
+    // On the dubbing window's source side an arrow leads from the row to
+    // the destination.
+    const std::uint32_t sourceSide = dispflag::kDubbingWindow | dispflag::kDubbingSource;
+    if ((m_dwFlags & sourceSide) == sourceSide) {
+      const RECT& arrow = kStripArrows[own ? 0 : 1];
+      const int left = outer.right + 5, right = m_rcArea[1].right - 15;
+      const int top = (icon.top + icon.bottom) / 2 - 2 - arrow.Height() / 2;
+      if (right > left)
+        dc.StretchBlt(left, top, right - left, arrow.Height(), &mem, arrow.left, arrow.top, arrow.Width(),
+                      arrow.Height(), SRCCOPY);
+    }
   }
   dc.SelectFont(old);
 }

@@ -96,6 +96,14 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // The upper background's edges on the atlas: across and down.
   static constexpr plat::RECT kUpperEdgeAcross{3700, 28, 3708, 30};
   static constexpr plat::RECT kUpperEdgeDown{3710, 28, 3712, 36};
+  // The input strip's row corners on the atlas (the own row's, the
+  // others'; top-left, top-right, bottom-left, bottom-right) and its two
+  // arrows of the dubbing window's source side.
+  static constexpr int kCornerSize = 6;
+  static constexpr plat::RECT kStripCorners[2][4] = {
+      {{3720, 28, 3726, 34}, {3726, 28, 3732, 34}, {3732, 28, 3738, 34}, {3738, 28, 3744, 34}},
+      {{3720, 36, 3726, 42}, {3726, 36, 3732, 42}, {3732, 36, 3738, 42}, {3738, 36, 3744, 42}}};
+  static constexpr plat::RECT kStripArrows[2] = {{3720, 44, 3768, 53}, {3770, 44, 3818, 53}};
   // List modes.
   static constexpr int kListTracks = 0;
   static constexpr int kListVariant = 1;

@@ -91,6 +91,34 @@ void DrawSourcePanelCaptions(Dc& dc) {
   dc.FillSolidRect(RECT{3700, 28, 3708, 29}, RGB(0xC8, 0xCE, 0xE6));
   dc.FillSolidRect(RECT{3710, 28, 3712, 36}, kUpperColour);
   dc.FillSolidRect(RECT{3710, 28, 3711, 36}, RGB(0xC8, 0xCE, 0xE6));
+  // The input strip's row corners (6 x 6, top-left, top-right, bottom-left,
+  // bottom-right): the own row's in amber from (3720, 28), the others' in
+  // the frame's grey from (3720, 36); a dot of the frame colour rounds the
+  // outer ring's corner.
+  const COLORREF rings[2] = {kAmber, RGB(0x68, 0x73, 0x9D)};
+  for (int set = 0; set < 2; ++set)
+    for (int corner = 0; corner < 4; ++corner) {
+      const int x = 3720 + corner * 6, y = 28 + set * 8;
+      dc.FillSolidRect(RECT{x, y, x + 6, y + 6}, kPanelColour);
+      const bool right = corner == 1 || corner == 3, bottom = corner >= 2;
+      const int cx = right ? x + 5 : x, cy = bottom ? y + 5 : y;
+      // An L of two pixels' width bent round the corner, its tip cut.
+      dc.FillSolidRect(RECT{right ? x : x + 1, bottom ? y + 4 : y, right ? x + 5 : x + 6, bottom ? y + 6 : y + 2},
+                       rings[set]);
+      dc.FillSolidRect(RECT{right ? x + 4 : x, bottom ? y : y + 1, right ? x + 6 : x + 2, bottom ? y + 5 : y + 6},
+                       rings[set]);
+      dc.SetPixel(cx, cy, kPanelColour);
+    }
+  // The dubbing window's arrow from a strip row to the destination (48 x
+  // 9): part 0 for the panel's own source (amber), part 1 for the others
+  // (grey), at (3720, 44) and (3770, 44); a shaft and a head at its right.
+  for (int part = 0; part < 2; ++part) {
+    const int x = 3720 + part * 50, y = 44;
+    dc.FillSolidRect(RECT{x, y, x + 48, y + 9}, kPanelColour);
+    const COLORREF c = part == 0 ? kAmber : RGB(0x68, 0x73, 0x9D);
+    dc.FillSolidRect(RECT{x, y + 3, x + 40, y + 6}, c);
+    for (int i = 0; i < 5; ++i) dc.FillSolidRect(RECT{x + 40 + i, y + i, x + 41 + i, y + 9 - i}, c);
+  }
 }
 
 }  // namespace res

@@ -163,6 +163,11 @@ TEST(SourcePanel, StripClickSwitchesTheStereo) {
   EXPECT_EQ(second.bottom - second.top, CSourcePanel::kStripIconHeight);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_tape.png")));
+  // The own row's frame carries its corner parts (amber), the others' their
+  // own.
+  const RECT own = panel.GetStripRowRect(0);
+  EXPECT_EQ(rig.view.back.GetPixel(own.left - 1, own.top - 2), RGB(0xFF, 0xB3, 0x47));
+  EXPECT_NE(rig.view.back.GetPixel(second.left - 1, second.top - 2), RGB(0xFF, 0xB3, 0x47));
 
   EXPECT_EQ(panel.SelectInputFunction(second.left - 5, second.top), 0) << "beside the strip";
   test::Click(rig.view.GetSafeHwnd(), second.left + 10, second.top + 10);
