@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/api/hd_unit.h"
 #include "app/api/md_edit.h"
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
@@ -11,6 +12,7 @@
 #include "platform/core/trace.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
+#include "skin/skin_list.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
@@ -203,9 +205,9 @@ bool CFileEditPanel::IsButtonEnabled(int button) {
     }
   }
   if (button == kUndo) {
-    // The hard-disk unit's model keeps no undo record: its Undo stays open
-    // and the dialog decides.
+    // Something to undo: the MD deck's remembered edit, the unit's own.
     if (md != nullptr && md->GetLastEdit() == 0) return false;
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice); hd != nullptr && hd->GetLastEdit() < 0) return false;
     const int rec = GetRecordingStateOfJob();
     if (!IsSourceSide() && (rec > 0 || rec == -1)) return false;
   }
@@ -271,7 +273,7 @@ void CFileEditPanel::RunCommand(int button) {
   if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
 }
 
-void CFileEditPanel::EraseSelection(int all, void*) {
+void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
   const bool database = GetDisplayMode() == 3;
   const bool eligible = !database && (m_nSourceType == slot::kAudioFile ? m_nSelKind == 2
@@ -289,7 +291,9 @@ void CFileEditPanel::EraseSelection(int all, void*) {
     return;
   }
   const bool editMode = (m_dwFlags & dispflag::kDubbingWindow) == 0;
-  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1);
+  std::vector<int> tracks;
+  if (trackList != nullptr) trackList->GetSelectedItems(&tracks);
+  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1, trackList != nullptr ? &tracks : nullptr);
   if (!*alive) return;
   if (result == IDOK && !IsSourceSide()) SendHint(kHintErasedOnTarget, 0);
   if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
@@ -362,12 +366,14 @@ void CFileEditPanel::CreateFileAlbum() {
 }
 
 // The music-file trees are built again (open folders stay open) and the
-// folder that got the new record opens.
+// folder that got the new record opens: the panes hand the expand hint to
+// their trees when it carries their display flags.
 void CFileEditPanel::ShowNewRecord(int parent) {
   CQuendayDoc* doc = PanelDocument();
   if (doc == nullptr) return;
   doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintFilesChanged, 1, 255));
-  if (parent >= 0) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent));
+  if (parent >= 0)
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent, static_cast<int>(m_dwFlags)));
 }
 
 void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
