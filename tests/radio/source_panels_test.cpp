@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/ui/media_stream.h"
 #include "radio/station_database.h"
 #include "radio/web_radio_deck.h"
 #include "skin/anime_bitmap.h"
@@ -263,6 +264,23 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
   EXPECT_TRUE(server.Requests().empty());
   const POINT row5 = rig.view.RowPoint(5, 120);
+  if (!MediaStream::HasAudioOutput()) {
+    // Nothing could be heard and the clock would stand still: the program
+    // says so and connects nothing (the test run with a sound server of
+    // its own plays it).
+    std::vector<std::string> boxes;
+    test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+    test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
+    EXPECT_TRUE(rig.bar.PumpUntil([&] { return !boxes.empty(); }, 20000));
+    test::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{webradio::kNoSoundOutput});
+    EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+    EXPECT_TRUE(server.Requests().empty());
+    return;
+  }
   test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
   EXPECT_TRUE(rig.bar.PumpUntil(
       [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))
