@@ -38,12 +38,16 @@ constexpr plat::RECT kUrlRect{48, 179, 296, 207};
 constexpr plat::RECT kNameArea{186, 101, 300, 117};
 constexpr std::array<plat::POINT, 3> kBandButtons{{{44, 142}, {97, 142}, {150, 142}}};
 constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 143}}};
+// "STEREO" beside its button needs about 45 pixels and "TUNED" 38 in Arial
+// 12: the MONO button with its label, and the TUNED lamp, stand a little
+// further right than the bare layout puts them, so that neither label runs
+// into them.
 constexpr plat::POINT kStereoButton{44, 174};
 constexpr plat::POINT kStereoLabel{60, 176};
-constexpr plat::POINT kMonoButton{97, 174};
-constexpr plat::POINT kMonoLabel{116, 176};
+constexpr plat::POINT kMonoButton{112, 174};
+constexpr plat::POINT kMonoLabel{131, 176};
 constexpr plat::POINT kTunedLabel{148, 213};
-constexpr plat::POINT kTunedLamp{182, 212};
+constexpr plat::POINT kTunedLamp{190, 212};
 constexpr int kGlyphSize = 14;
 // The tab page's right edge: the room of a label with nothing beside it.
 constexpr int kPageRight = 26 + 297;
@@ -203,12 +207,12 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
   dc.SetTextColor(kLabelColour);
   dc.SelectFont(m_font12);
   if (m_nTab == kTabTuning) {
-    DrawLabel(dc, {48, 78, kPageRight, kPresetFieldRect.top}, "PRESET No.");
+    DrawLabel(dc, {48, 78, kPageRight, kPresetFieldRect.top - 1}, "PRESET No.");
     DrawLabel(dc, {118, 101, kNameArea.left, 101 + kLineHeight}, "Station Name:");
     dc.FillSolidRect(kNameArea, kNameBack);
     if (m_pStations != nullptr && m_station.preset != CTuner::kNoPreset)
       DrawLabel(dc, kNameArea, ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
-    DrawLabel(dc, {48, 131, kPageRight, kBandButtons[0].y}, "BAND");
+    DrawLabel(dc, {48, 131, kPageRight, kBandButtons[0].y - 1}, "BAND");
     const std::array<std::string, 3> labels{"FM", HasBand(CTuner::kBandMw) ? "MW" : "AM",
                                             HasBand(CTuner::kBandLw) ? "LW" : "SW"};
     const std::size_t shown = HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw) ? 3 : 2;
@@ -216,15 +220,17 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
       const int right = i + 1 < kBandButtons.size() ? kBandButtons[i + 1].x : kPageRight;
       DrawLabel(dc, {kBandLabels[i].x, kBandLabels[i].y, right, kBandLabels[i].y + kLineHeight}, labels[i]);
     }
-    DrawLabel(dc, {48, 163, kPageRight, kStereoButton.y}, "STEREO");
+    DrawLabel(dc, {48, 163, kPageRight, kStereoButton.y - 1}, "STEREO");
     DrawLabel(dc, {kStereoLabel.x, kStereoLabel.y, kMonoButton.x, kStereoLabel.y + kLineHeight}, "STEREO");
     DrawLabel(dc, {kMonoLabel.x, kMonoLabel.y, kPageRight, kMonoLabel.y + kLineHeight}, "MONO");
-    DrawLabel(dc, {48, 198, kPageRight, kFreqRect.top}, "Frequency");
+    DrawLabel(dc, {48, 198, kPageRight, kFreqRect.top - 1}, "Frequency");
     DrawLabel(dc, {kTunedLabel.x, kTunedLabel.y, kTunedLamp.x, kTunedLabel.y + kLineHeight}, "TUNED");
   } else {
-    DrawLabel(dc, {50, 81, kPageRight, kPresetFieldRect.top}, "Preset Memory No.");
-    DrawLabel(dc, {50, 125, kPageRight, kNameBoxRect.top}, "Station Name");
-    DrawLabel(dc, {50, 168, kPageRight, kUrlRect.top}, "URL");
+    // Three pixels above the layout's places, as on the Tuning tab, so that
+    // the fields below do not cover the labels' last pixel rows.
+    DrawLabel(dc, {50, 78, kPageRight, kPresetFieldRect.top - 1}, "Preset Memory No.");
+    DrawLabel(dc, {50, 122, kPageRight, kNameBoxRect.top - 1}, "Station Name");
+    DrawLabel(dc, {50, 165, kPageRight, kUrlRect.top - 1}, "URL");
   }
 }
 

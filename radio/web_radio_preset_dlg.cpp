@@ -139,11 +139,11 @@ void CWebRadioPresetDlg::Paint() {
   dc.SetBkMode(plat::TRANSPARENT);
   dc.SetTextColor(kLabelColour);
   dc.SelectFont(m_font14);
-  DrawLabel(dc, {30, 40, kClientWidth, kSpinRect.top}, "Memory");
+  DrawLabel(dc, {30, 40, kClientWidth, 69 - 1}, "Memory");
   dc.SelectFont(m_font12);
-  DrawLabel(dc, {30, 69, kClientWidth, kSpinRect.top}, "Preset Memory No.");
-  DrawLabel(dc, {30, 118, kClientWidth, kNameBoxRect.top}, "Station Name");
-  DrawLabel(dc, {30, 165, kClientWidth, kUrlRect.top}, "URL");
+  DrawLabel(dc, {30, 69, kClientWidth, kSpinRect.top - 1}, "Preset Memory No.");
+  DrawLabel(dc, {30, 118, kClientWidth, kNameBoxRect.top - 1}, "Station Name");
+  DrawLabel(dc, {30, 165, kClientWidth, kUrlRect.top - 1}, "URL");
   m_reset.Draw(dc);
   m_nav.DrawIndicator(dc, m_nav.IsActive());
   for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
