@@ -774,6 +774,7 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           else if (caret_ > 0) DeleteRange(PrevPos(caret_), caret_);
           return 0;
         }
+        case 0x01: SetSel(0, -1); return 0;  // Ctrl+A: the whole text, as users expect
         case 0x03: Copy(); return 0;
         case 0x16: Paste(); return 0;
         case 0x18: Cut(); return 0;
