@@ -230,6 +230,19 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_EQ(list.GetEditBox()->GetText(), "Pier Talk");
   test::PressKey(VK_ESCAPE, list.GetEditBox()->GetSafeHwnd());
   ASSERT_TRUE(test::Flush());
+  // A press that starts a drag of presets first writes the title being
+  // edited to its own station and closes the editor, which would otherwise
+  // stand over another station once the presets move.
+  rig.Click(rig.view.RowPoint(2, 120));
+  rig.Click(rig.view.RowPoint(2, 120));
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  list.GetEditBox()->SetText("Pier Talk Live");
+  rig.Click(rig.view.RowPoint(1, 20));
+  EXPECT_EQ(list.GetEditBox(), nullptr);
+  std::string edited, unused;
+  list.GetRowTexts(2, &edited, &unused);
+  EXPECT_EQ(edited, "Pier Talk Live");
+  ASSERT_EQ(deck->SetPresetName(2, "Pier Talk"), 0);
 
   // The playing station's row carries the two-frame mark on its own timer.
   deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
