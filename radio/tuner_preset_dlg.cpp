@@ -385,11 +385,32 @@ void CTunerPresetDlg::OnMemoryCancel() {
   EndDialog(plat::IDCANCEL);
 }
 
+bool CTunerPresetDlg::ChooseArea() {
+  if (m_pStations == nullptr) return false;
+  std::vector<std::string> areas;
+  if (!m_pStations->GetAreaAll().empty()) areas.push_back(m_pStations->GetAreaAll());
+  for (const std::string& a : m_pStations->GetAreaNames())
+    if (!a.empty() && a != m_pStations->GetAreaAll()) areas.push_back(a);
+  // Without an area list there is nothing to choose: Area Call runs on
+  // the empty area as it stands.
+  if (areas.empty()) return true;
+  plat::Menu menu = plat::Menu::CreatePopupMenu();
+  for (std::size_t k = 0; k < areas.size() && k < CAreaMenuWnd::kCommandCount; ++k)
+    menu.AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + static_cast<plat::UINT>(k), areas[k]);
+  plat::POINT at{kAreaCallRect.left, kAreaCallRect.bottom};
+  plat::ClientToScreen(this, &at);
+  const auto chosen = menu.TrackPopupMenu(plat::TPM_LEFTALIGN | plat::TPM_LEFTBUTTON | plat::TPM_RETURNCMD, at.x,
+                                          at.y, GetSafeHwnd());
+  if (chosen < CAreaMenuWnd::kFirstCommand || chosen >= CAreaMenuWnd::kFirstCommand + areas.size()) return false;
+  m_strArea = areas[chosen - CAreaMenuWnd::kFirstCommand];
+  return true;
+}
+
 void CTunerPresetDlg::OnAreaCall() {
   if (m_pStations == nullptr || m_pTuner == nullptr || m_bBusy) return;
   m_bBusy = true;
   CStackMarker box;
-  if (m_area.GetText() == m_pStations->GetAreaAll()) {
+  if (m_strArea == m_pStations->GetAreaAll()) {
     box.ShowErrorMessage(kWholeCountryRefused, plat::MB_OK);
     m_bBusy = false;
     return;
@@ -398,7 +419,7 @@ void CTunerPresetDlg::OnAreaCall() {
     m_bBusy = false;
     return;
   }
-  const auto stations = m_pStations->GetAreaStations(m_area.GetText());
+  const auto stations = m_pStations->GetAreaStations(m_strArea);
   std::vector<AreaStation> filled;
   std::copy_if(stations.begin(), stations.end(), std::back_inserter(filled),
                [](const AreaStation& s) { return s.frequency != 0; });
@@ -462,7 +483,7 @@ void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
       DrawAreaCall(dc);
     }
     plat::ReleaseCapture();
-    SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
+    if (ChooseArea()) SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
     return;
   }
   if (m_nTab == kTabTuning) {
