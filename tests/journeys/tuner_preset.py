@@ -2,14 +2,15 @@
 """The tuner's preset memory dialog, as a new user works it: open the tuner
 window, tune two steps up with the frequency field, store the station as
 preset 5 with its name and address, see it in the tuner window and on the
-stereo, and try Area Call, whose questions must read as written and which
-must leave the dialog open and the stereo on the tuner."""
+stereo; then Area Call on the whole country (refused) and on an area, whose
+stations become named presets; its texts read as written and the dialog
+stays open with the stereo on the tuner. The names survive a restart."""
 import os
 
 from journey import Journey, check, run
 
-NAME = "Harbour FM"
-URL = "http://harbour-fm.example/live"
+NAME = "Quay Radio"
+URL = "http://quay-radio.example/live"
 
 
 def dialog_texts(j, dlg):
@@ -19,6 +20,14 @@ def dialog_texts(j, dlg):
 def tuner(j):
     import json
     return json.loads(j.sim("tuner"))
+
+
+def press_up(j, cls, times):
+    """Presses the up arrow of a field with arrows (its top right corner)."""
+    field = j.window(cls=cls)
+    for _ in range(times):
+        j.click(field["x"] + field["w"] - 8, field["y"] + 6)
+    return field
 
 
 def box_answer(j, text, button="OK"):
@@ -54,9 +63,7 @@ def main():
         check(j.clipped(dlg) == [], f"the Tuning tab cuts none of its labels: {j.clipped(dlg)}")
 
         # Two steps up with the frequency field's up arrow.
-        freq = j.window(cls="CFreqDisplay")
-        for _ in range(2):
-            j.click(freq["x"] + freq["w"] - 8, freq["y"] + 6)
+        press_up(j, "CFreqDisplay", 2)
         j.wait(lambda: tuner(j)["frequency"] == 8780, "the stereo to tune to 87.80")
         j.wait_text("87.8 MHz", dlg)
         j.shot("tuned")
@@ -67,10 +74,7 @@ def main():
         j.wait_text("Area Call", dlg)
         j.shot("memory tab")
         check(j.clipped(dlg) == [], f"the Memory tab cuts none of its labels: {j.clipped(dlg)}")
-        spin = j.window(cls="CPresetNoSpin")
-        for _ in range(4):
-            j.click(spin["x"] + spin["w"] - 8, spin["y"] + 6)
-        j.wait_text("5", spin)
+        j.wait_text("5", press_up(j, "CPresetNoSpin", 4))
         name_box = j.window(cls="CMenuCombo")
         j.click(name_box["x"] + 40, name_box["y"] + name_box["h"] // 2)
         j.key("ctrl+a")
@@ -87,28 +91,49 @@ def main():
         box_answer(j, "A station is already stored in this preset.\nOverwrite?")
         j.wait(lambda: tuner(j)["presets"]["fm"][4] == 8780 and tuner(j)["preset"] == 5,
                "the stereo to store 87.80 as preset 5 and play it")
+        # The tuner window names the preset it plays and shows its address.
+        j.wait(lambda: any(r[:3] == ["05", NAME, "87.8"] for r in j.rows(win)), f"row 05 to show {NAME}")
+        j.wait_text(URL, win)
         j.shot("stored")
 
-        # Area Call: its question and its notice read as written; the dialog
-        # stays and the stereo stays on the tuner.
+        # Area Call offers the whole country and the areas: the whole country
+        # is refused; an area's stations become presets 1.. with their names.
+        # Its texts read as written; the dialog stays and the stereo stays on
+        # the tuner.
         j.click_text("Area Call", dlg)
+        j.wait_menu_item("Harbour Coast")
+        j.shot("area menu")
+        j.click_menu("Nationwide")
+        box_answer(j, "全国では設定できません")
+        j.click_text("Area Call", dlg)
+        j.click_menu("Harbour Coast")
         box_answer(j, "FM/AM Preset 1～7に上書き設定します。")
         box_answer(j, "設定は終了しました。")
         check(j.window(cls="CTunerPresetDlg") is not None, "the dialog stays open after Area Call")
         state = j.stereo_state()
         check(state["function"] == 0, f"the stereo stays on the tuner after Area Call: {state}")
-        check(tuner(j)["presets"]["fm"][4] == 8780, "Area Call without an area leaves the presets")
+        presets = tuner(j)["presets"]
+        check(presets["fm"][:5] == [8870, 9430, 10190, 9040, 8780] and presets["am"][:2] == [594, 1134],
+              f"the area's stations are presets 1 to 3 (FM) and 1 to 2 (AM), preset 5 stays: {presets}")
         j.shot("after area call")
 
-        # Closed: the tuner window shows preset 5 with its name and
-        # frequency, and the address of the station it plays.
+        # Closed: the tuner window shows the area's presets and preset 5
+        # with their names and frequencies.
         j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
         j.wait_no_window(cls="CTunerPresetDlg")
-        # (A row also holds the texts of the tree beside the list.)
-        j.wait(lambda: any(r[:3] == ["05", NAME, "87.8"] for r in j.rows(win)),
-               f"row 05 to show {NAME} at 87.8: {j.rows(win)}")
-        j.wait_text(URL, win)
-        j.shot("tuner window with the preset")
+        # The area call ended on its last station, on AM; the BAND button
+        # goes back to FM. (A row also holds the texts of the tree beside
+        # the list.)
+        def rows_shown(wanted):
+            for shown in wanted:
+                j.wait(lambda: any(r[:3] == shown for r in j.rows(win)), f"a row {shown}: {j.rows(win)}")
+        rows_shown((["01", "Coast Talk", "594"], ["02", "Pier Sports", "1134"]))
+        j.shot("tuner window on AM")
+        j.click_tip("BAND button", win)
+        j.wait(lambda: tuner(j)["band"] == "fm", "the stereo to go back to FM")
+        rows_shown((["01", "Harbour FM", "88.7"], ["02", "Lighthouse Radio", "94.3"],
+                    ["03", "Tide Classics", "101.9"], ["05", NAME, "87.8"]))
+        j.shot("tuner window with the presets")
         panel_cut = [t["t"] for t in j.clipped(win) if t["x"] >= list_left]
         check(panel_cut == [], f"the tuner panel cuts none of its texts: {panel_cut}")
 
@@ -117,6 +142,20 @@ def main():
             saved = f.read()
         check(f"87.80,   {NAME}" in saved and f"URL\t=\t{URL}" in saved,
               f"the preset file keeps the name and address: {saved[:400]!r}")
+
+        # The next day: the tuner window names the preset again.
+        j.start_program()
+        j.wait_log(r"^started:", "the program to connect again", 90)
+        bar = j.wait(lambda: j.window(cls="CQuendayView"), "the main bar to show again")
+        j.wait_text("03 - Tide Classics", bar)  # the preset the stereo plays, named
+        if not j.find_tip("TUNER window"):  # the bar remembers its tool bar
+            j.click_tip("Tool bar display switch")
+        j.click_tip("TUNER window")
+        win = j.wait_window(cls="CDiscWinBase")
+        j.wait(lambda: any(r[:3] == ["05", NAME, "87.8"] for r in j.rows(win)),
+               f"row 05 to show {NAME} after a restart: {j.rows(win)}")
+        j.shot("tuner window after a restart")
+        j.quit_program()
 
 
 run(main)

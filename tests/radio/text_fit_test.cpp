@@ -20,6 +20,18 @@ namespace {
 using radiotest::OutPath;
 using radiotest::Presets;
 
+// Runs a modal dialog that keeps its picture and ends at once.
+template <class D>
+void ShowAndEnd(D& dlg, const std::string& picture) {
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    plat::test::Flush();
+    EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), OutPath(picture)));
+    d.EndDialog(plat::IDCANCEL);
+  });
+  dlg.DoModal();
+  plat::test::SetDialogHook(nullptr);
+}
+
 // FM, AM and LW presets: the dialog shows all three band buttons.
 const Presets kThreeBands{{{8760, 8820, 10710, 9040}, {531, 612, 693, 747}, {153, 171, 198, 216}, {}, {}}};
 
@@ -91,13 +103,7 @@ TEST_F(TunerDialogsFit, TheProgressAndMismatchDialogs) {
   question.m_strMessage =
       "A frequency FM 12 Harbour FM 107.10 MHz on PC\n\r had been change to 107.30MHz on Main unit.\n\r\n\rDo you "
       "need change ?";
-  plat::test::SetDialogHook([&](plat::Dialog& d) {
-    plat::test::Flush();
-    EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), OutPath("fit_frequency_question.png")));
-    d.EndDialog(plat::IDCANCEL);
-  });
-  question.DoModal();
-  plat::test::SetDialogHook(nullptr);
+  ShowAndEnd(question, "fit_frequency_question.png");
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
@@ -140,13 +146,7 @@ TEST(RadioPanelsFit, TheTunerAndWebRadioPanelsAndTheWebRadioDialog) {
     EXPECT_TRUE(plat::test::Snapshot(rig.view.GetSafeHwnd(), OutPath("fit_web_radio_panel.png")));
 
     CWebRadioPresetDlg dlg(deck);
-    plat::test::SetDialogHook([&](plat::Dialog& d) {
-      plat::test::Flush();
-      EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), OutPath("fit_web_radio_dialog.png")));
-      d.EndDialog(plat::IDCANCEL);
-    });
-    dlg.DoModal();
-    plat::test::SetDialogHook(nullptr);
+    ShowAndEnd(dlg, "fit_web_radio_dialog.png");
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
