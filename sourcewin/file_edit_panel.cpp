@@ -9,6 +9,7 @@
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
@@ -314,7 +315,7 @@ void CFileEditPanel::RegisterFiles() {
   std::size_t bytes = 0;
   for (const std::string& path : *chosen) bytes += path.size() + 1;
   if (bytes > kNameBufferBytes) {
-    plat::MessageBox(OwnerHwnd(), kMsgTooManyNames, "", MB_OK);
+    plat::MessageBox(OwnerHwnd(), plat::Utf8{kMsgTooManyNames}, "", MB_OK);
     if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
     return;
   }
@@ -337,9 +338,10 @@ void CFileEditPanel::RegisterFiles() {
         case CFileRegisterApi::kTrackTooLong: Show(kMsgTrackTooLong); break;
         case CFileRegisterApi::kAlbumTooLong: Show(kMsgAlbumTooLong); stop = true; break;
         case CFileRegisterApi::kUnsupported: {
+          // The text is the program's own (Japanese): shown as written.
           std::string text = kMsgUnsupported;
-          text.replace(text.find("%s"), 2, BaseName(path));
-          Show(text);
+          text.replace(text.find("%s"), 2, plat::ToUtf8(BaseName(path)));
+          CStackMarker().ShowErrorMessage(plat::Utf8{text}, MB_OK);
           break;
         }
         case CFileRegisterApi::kRegistered: break;
