@@ -11,6 +11,7 @@ extern "C" const char tavrel_sim_profiles[];
 extern "C" const char tavrel_stereo_sim[];
 extern "C" const char tavrel_program[];
 extern "C" const char tavrel_sim[];
+extern "C" const char tavrel_medium_dir[];
 extern "C" const char lock_helper[];
 
 #define TAVREL_TEST_DATA_DIR tavrel_test_data_dir
@@ -20,4 +21,5 @@ extern "C" const char lock_helper[];
 #define TAVREL_STEREO_SIM tavrel_stereo_sim
 #define TAVREL_PROGRAM tavrel_program
 #define TAVREL_SIM tavrel_sim
+#define TAVREL_MEDIUM_DIR tavrel_medium_dir
 #define LOCK_HELPER lock_helper

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -235,7 +236,9 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!st || !st->self) return 0;
   Window* w = st->self;
   ++st->depth;
+  EnterHandler(hwnd);
   LRESULT r = w->WindowProc(msg, wp, lp);
+  LeaveHandler();
   --st->depth;
   // Only the state record is touched after the handler: the object may be
   // gone. A deletion asked for while handlers ran happens now.
@@ -294,6 +297,7 @@ void ResizeSurface(WindowState& st, int w, int h) {
   }
   st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
   if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
+  std::erase_if(st.texts, [&](const TextItem& t) { return !QRect(0, 0, w, h).contains(t.box.center()); });
   Invalidate(st, QRegion(0, 0, w, h), true);
 }
 
@@ -1177,6 +1181,19 @@ bool SetWindowText(HWND hwnd, const std::string& text) {
   return Dispatch(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)) != 0;
 }
 
+bool SetWindowIcon(HWND hwnd, const Icon& icon) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  st->icon = icon;
+  if (st->widget && !icon.IsNull()) st->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon.data()->img)));
+  return true;
+}
+
+Icon GetWindowIcon(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->icon : Icon();
+}
+
 std::string GetWindowText(HWND hwnd) {
   std::string out;
   if (StateOf(hwnd)) Dispatch(hwnd, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&out));
@@ -1260,6 +1277,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       show(true);
       break;
   }
+  if (RecordingTexts()) ScreenChanged();
   return wasVisible;
 }
 
