@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "discdb/disc_database.h"
@@ -170,6 +172,26 @@ void BM_FirstFind(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFind)->Unit(benchmark::kMillisecond);
+
+// The first find as the user makes it: some time after the file opened, when
+// the worker that builds the index beside the open file has finished (the
+// wait is outside the timing). Its goal: under 50 ms on the user-interface
+// thread.
+void BM_FirstFindAfterOpen(benchmark::State& state) {
+  const std::string& path = BigFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CDiscDatabase db;
+    db.Open(path);
+    while (db.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    state.ResumeTiming();
+    if (db.FindDiscByToc(KeyOf(kDiscs / 2)) != kDiscs / 2 * kPerDisc) state.SkipWithError("wrong record");
+    state.PauseTiming();
+    db.Close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFindAfterOpen)->Unit(benchmark::kMillisecond);
 
 // A disc and its 20 tracks, added as a deck reads a new disc (each one
 // removed again outside the timing).
