@@ -364,7 +364,7 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   // The path must fit its field whole; a cut path would name another file.
   if (path.size() >= kPathField) return kMsgCannotOpen;
   // The album's records are read by every step below.
-  const CRecordFile::CRecordHold hold(*m_pDatabase);
+  const std::shared_ptr<void> hold = BeginRun();
   {
     auto player = m_players ? m_players() : nullptr;
     if (!player || player->Open(path) != 0) return kMsgCannotOpen;

@@ -20,9 +20,10 @@ using namespace plat;
 
 namespace {
 
-struct PlayingWindow {
-  PlayingWindow()
-      : home("disc-view-bench"), bar((benchapp::SkinApp("disc_view_bench"), sim::Profile::Named("k704vt")), home.path) {
+// The CD source window at 844 x 445 over the stereo of the profile.
+struct DiscWindow {
+  explicit DiscWindow(const sim::Profile& profile)
+      : home("disc-view-bench"), bar((benchapp::SkinApp("disc_view_bench"), profile), home.path) {
     if (!bar.ok) return;
     test::SetWorkArea(RECT{0, 0, 1280, 1000});
     bar.app.Parts().ResetToCore();
@@ -30,8 +31,25 @@ struct PlayingWindow {
     bar.app.OpenDiscWindow(0x104);
     frame = dynamic_cast<CDiscWinBase*>(bar.app.GetSourceWindow());
     view = frame != nullptr ? dynamic_cast<CDiscView*>(frame->GetView()) : nullptr;
-    if (view == nullptr || view->GetPane() == nullptr || view->GetPane()->GetSourcePanel() == nullptr) return;
+    if (view == nullptr || view->GetPane() == nullptr || view->GetPane()->GetSourcePanel() == nullptr) {
+      view = nullptr;
+      return;
+    }
     MoveWindow(frame, 10, 10, 844, 445, true);
+  }
+  ~DiscWindow() {
+    if (bar.ok) bar.app.CloseAllFrames();
+  }
+  benchapp::TempFolder home;
+  mbtest::BarRig bar;
+  CDiscWinBase* frame = nullptr;
+  CDiscView* view = nullptr;
+};
+
+// The window playing disc 1 from its second track, two seconds in.
+struct PlayingWindow : DiscWindow {
+  PlayingWindow() : DiscWindow(sim::Profile::Named("k704vt")) {
+    if (view == nullptr) return;
     CDiscDeck* cd = view->GetPane()->GetSourceDevice();
     if (cd == nullptr) return;
     cd->PlayDisc(1, 2);
@@ -40,13 +58,6 @@ struct PlayingWindow {
     time = view->GetPane()->GetSourcePanel()->GetTimePart();
     ok = time != nullptr && bar.PumpUntil([&] { return time->GetShownText() == "  0'02\""; });
   }
-  ~PlayingWindow() {
-    if (bar.ok) bar.app.CloseAllFrames();
-  }
-  benchapp::TempFolder home;
-  mbtest::BarRig bar;
-  CDiscWinBase* frame = nullptr;
-  CDiscView* view = nullptr;
   CTimeDisplayPart* time = nullptr;
   bool ok = false;
 };
@@ -80,31 +91,16 @@ void BM_FullRepaintAt844x445(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintAt844x445)->Unit(benchmark::kMicrosecond);
 
-// The CD source window showing disc 1 of the profile, its track list filled.
-struct ShownDisc {
-  ShownDisc(const sim::Profile& profile, int tracks)
-      : home("disc-view-bench"), bar((benchapp::SkinApp("disc_view_bench"), profile), home.path) {
-    if (!bar.ok) return;
-    test::SetWorkArea(RECT{0, 0, 1280, 1000});
-    bar.app.Parts().ResetToCore();
-    RegisterSourceWindowParts(bar.app.Parts());
-    bar.app.OpenDiscWindow(0x104);
-    frame = dynamic_cast<CDiscWinBase*>(bar.app.GetSourceWindow());
-    auto* view = frame != nullptr ? dynamic_cast<CDiscView*>(frame->GetView()) : nullptr;
-    if (view == nullptr || view->GetPane() == nullptr || view->GetPane()->GetSourcePanel() == nullptr) return;
-    MoveWindow(frame, 10, 10, 844, 445, true);
+// The window showing disc 1 of the profile, its track list filled.
+struct ShownDisc : DiscWindow {
+  ShownDisc(const sim::Profile& profile, int tracks) : DiscWindow(profile) {
+    if (view == nullptr) return;
     CSourcePanel* panel = view->GetPane()->GetSourcePanel();
     ok = bar.PumpUntil([&] {
       CSkinListBase* list = panel->GetShownList();
       return list != nullptr && list->GetRowCount() == tracks;
     });
   }
-  ~ShownDisc() {
-    if (bar.ok) bar.app.CloseAllFrames();
-  }
-  benchapp::TempFolder home;
-  mbtest::BarRig bar;
-  CDiscWinBase* frame = nullptr;
   bool ok = false;
 };
 
@@ -121,8 +117,8 @@ void BM_ResizeStepShowingTracks(benchmark::State& state) {
     // One pixel either way around 844 x 445, as a drag moves.
     const int width = 844 - (step++ & 1);
     SetWindowPos(w.frame, nullptr, 0, 0, width, 445, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(w.frame->GetView()->GetSafeHwnd(), nullptr, true);
-    UpdateWindow(w.frame->GetView()->GetSafeHwnd());
+    InvalidateRect(w.view->GetSafeHwnd(), nullptr, true);
+    UpdateWindow(w.view->GetSafeHwnd());
   }
 }
 BENCHMARK(BM_ResizeStepShowingTracks)->Arg(6)->Arg(255)->Unit(benchmark::kMicrosecond);
