@@ -32,11 +32,15 @@ class DeckRig {
   DeckRig(const DeckRig&) = delete;
   DeckRig& operator=(const DeckRig&) = delete;
 
-  // Offers every collected report: the main unit first, then the decks.
+  // Offers every collected report: the main unit first, then the decks
+  // (the main unit's own reports go to OfferMainUnitReport as well).
   void Route() {
     ReportQueue::Report r;
     while (rig->reports.Take(&r)) {
-      if (unit && unit->OnDeviceEvent(r.code, r.param)) continue;
+      if (unit && unit->OnDeviceEvent(r.code, r.param)) {
+        OfferMainUnitReport(r.code, r.param);
+        continue;
+      }
       OfferToDecks(r.code, r.param);
     }
   }
@@ -97,6 +101,9 @@ class DeckRig {
   }
   // Gets each report the main unit did not take.
   virtual void OfferToDecks(DeviceEventCode code, std::uint32_t param) = 0;
+  // Gets each report the main unit took (the program's frame offers them to
+  // the recording job too).
+  virtual void OfferMainUnitReport(DeviceEventCode /*code*/, std::uint32_t /*param*/) {}
   // Closes the database and lets the main unit and the stereo go; the
   // derived rig lets its decks go first.
   void Release() {
