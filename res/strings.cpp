@@ -530,6 +530,8 @@ constexpr StringRow kStrings[] = {
     {63940, "No keyring answers, so the proxy password found in the settings stays there until a keyring can take it."},
     // The program's own: folders of the settings that belong to another home.
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
+    // The program's own: a web address that no browser of the desktop opened.
+    {63922, "This address could not be opened: no web browser was found on this desktop."},
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "sim/console.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "sim/stereo.h"
+#include "sim/text.h"
 
 namespace sim {
 namespace {
@@ -66,10 +68,95 @@ std::string Field(const Bytes& block, size_t from, size_t n) {
   return t;
 }
 
+// A JSON string of single-byte text (the units' Latin-1 titles).
+std::string JsonLatin1(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out + "\"";
+}
+
+// A JSON string of UTF-8 text.
+std::string JsonUtf8(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+const char* ModeName(int mode) {
+  static constexpr const char* kNames[] = {"sp", "mono", "lp2", "lp4"};
+  return mode >= 0 && mode < 4 ? kNames[mode] : "?";
+}
+
+// An MD deck's disc and state as one JSON line: the disc title as the deck
+// keeps it (with its group notation), every track with its time, mode,
+// titles and what S.F Edit did to it.
+std::string MdJson(char name, const MdDeck::State& st) {
+  std::ostringstream s;
+  s << "{\"deck\":\"" << name << "\",\"state\":" << int(st.play_state) << ",\"track\":" << st.track
+    << ",\"edits\":" << st.edits << ",\"undo\":" << (st.undo_ready ? 1 : 0) << ",\"disc\":";
+  if (!st.disc) return s.str() + "null}";
+  const MdDisc& d = *st.disc;
+  s << "{\"title\":" << JsonLatin1(d.title) << ",\"title2\":" << JsonUtf8(text::MdCodeToUtf8(d.title2))
+    << ",\"protected\":" << (d.write_protected ? 1 : 0) << ",\"tracks\":[";
+  for (size_t i = 0; i < d.tracks.size(); ++i) {
+    const MdTrack& t = d.tracks[i];
+    if (i) s << ',';
+    s << "{\"n\":" << i + 1 << ",\"ms\":" << t.ms << ",\"mode\":\"" << ModeName(t.mode)
+      << "\",\"title\":" << JsonLatin1(t.title) << ",\"title2\":" << JsonUtf8(text::MdCodeToUtf8(t.title2))
+      << ",\"fade_in\":" << (t.fade_in.start_ms >= 0 ? 1 : 0) << ",\"fade_out\":" << (t.fade_out.start_ms >= 0 ? 1 : 0)
+      << ",\"level_db\":" << t.level_db << "}";
+  }
+  s << "]}}";
+  return s.str();
+}
+
+// The tuner as one JSON line: the station it plays and every band's
+// presets (the bands it has none of are left out).
+std::string TunerJson(const Tuner::State& t) {
+  static constexpr const char* kBands[] = {"fm", "am", "lw", "mw", "sw"};
+  std::ostringstream s;
+  s << "{\"band\":\"" << (t.band >= 0 && t.band < 5 ? kBands[t.band] : "?") << "\",\"frequency\":" << t.frequency
+    << ",\"preset\":" << t.preset << ",\"mono\":" << (t.mono ? 1 : 0) << ",\"presets\":{";
+  bool first = true;
+  for (size_t b = 0; b < t.presets.size(); ++b) {
+    if (t.presets[b].empty()) continue;
+    s << (first ? "" : ",") << '"' << kBands[b] << "\":[";
+    first = false;
+    for (size_t i = 0; i < t.presets[b].size(); ++i) s << (i ? "," : "") << t.presets[b][i];
+    s << ']';
+  }
+  s << "}}";
+  return s.str();
+}
+
 }  // namespace
 
 const char* Console::Help() {
-  return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | help";
+  return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
+         "state | tuner | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -104,6 +191,37 @@ std::string Console::Run(std::string_view line) {
   const std::string_view cmd = w[0];
   if (cmd == "key" || cmd == "text" || (cmd == "pc" && w.size() == 1)) return Pc(w);
   if (cmd == "help") return Help();
+  if (cmd == "md" && w.size() <= 2) {
+    const bool b = w.size() == 2 && w[1] == "b";
+    if (w.size() == 2 && w[1] != "a" && !b) return "md: a or b";
+    if (!stereo_.Has(b ? kAddrMdB : kAddrMdA)) return b ? "no MD-B" : "no MD-A";
+    stereo_.Sync();
+    return MdJson(b ? 'b' : 'a', stereo_.Md(b ? 1 : 0));
+  }
+  if (cmd == "state" && w.size() == 1) {
+    stereo_.Sync();
+    const MainUnit::State m = stereo_.Main();
+    std::ostringstream s;
+    s << "{\"power\":" << (stereo_.Powered() ? 1 : 0) << ",\"function\":" << int(m.function)
+      << ",\"volume\":" << m.volume;
+    if (stereo_.Has(kAddrCd)) {
+      const Changer::State c = stereo_.Cd();
+      s << ",\"cd\":{\"state\":" << int(c.play_state) << ",\"disc\":" << c.disc << ",\"track\":" << c.track
+        << ",\"tray_open\":" << (c.tray_open ? 1 : 0) << "}";
+    }
+    for (int deck = 0; deck < 2; ++deck) {
+      if (!stereo_.Has(deck ? kAddrMdB : kAddrMdA)) continue;
+      const MdDeck::State md = stereo_.Md(deck);
+      s << ",\"md_" << (deck ? 'b' : 'a') << "\":{\"state\":" << int(md.play_state) << ",\"track\":" << md.track
+        << ",\"rec_track\":" << md.rec_track << "}";
+    }
+    return s.str() + "}";
+  }
+  if (cmd == "tuner" && w.size() == 1) {
+    if (!stereo_.Has(kAddrTuner)) return "no tuner";
+    stereo_.Sync();
+    return TunerJson(stereo_.Tuner());
+  }
   if (!stereo_.Has(kAddrCd)) return "no CD changer";
 
   if ((cmd == "open" || cmd == "close") && w.size() == 1) {

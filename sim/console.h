@@ -14,6 +14,15 @@
 //   text TRACK [PIECE]  the display asks the PC for a title piece (kind 3)
 //   pc               what the display shows of the PC: the number fields,
 //                    the time, the message line and the title piece
+//   md [a|b]         the MD deck's disc as one JSON line: its title as the
+//                    deck keeps it (group notation included), each track's
+//                    time, mode and titles, what S.F Edit did; the deck's
+//                    play state, track and edit count
+//   state            the stereo as one JSON line: power, function, volume,
+//                    the CD changer's and the MD decks' play states
+//   tuner            the tuner as one JSON line: its band, frequency (FM
+//                    in 10 kHz steps, the other bands in kHz), preset
+//                    (255 none), mono, and each band's preset frequencies
 //   help
 //
 // Every line gets one answer line (without its newline).

@@ -190,7 +190,7 @@ void Stereo::IoLoop() {
       timed = realtime_ || follow_;
       if (realtime_) {
         auto now = Clock::now();
-        carry_us += std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+        carry_us += int64_t(double(std::chrono::duration_cast<std::chrono::microseconds>(now - last).count()) * speed_);
         last = now;
         if (carry_us >= 1000) {
           sys_.Advance(carry_us / 1000);
@@ -238,10 +238,11 @@ int64_t Stereo::Now() const {
   return sys_.now();
 }
 
-void Stereo::RunInRealTime(bool on) {
+void Stereo::RunInRealTime(bool on, double speed) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     realtime_ = on;
+    speed_ = speed > 0 ? speed : 1;
   }
   Wake();
 }

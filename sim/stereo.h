@@ -59,7 +59,8 @@ class Stereo {
   // --- Time ---
   void Advance(int64_t ms);
   int64_t Now() const;
-  void RunInRealTime(bool on = true);
+  // `speed` times faster than real time (journeys through long recordings).
+  void RunInRealTime(bool on = true, double speed = 1);
   void FollowClock(std::function<int64_t()> now_ms);
 
   // --- Faults, trace ---
@@ -141,6 +142,7 @@ class Stereo {
   std::thread io_;
   bool stop_ = false;
   bool realtime_ = false;
+  double speed_ = 1;
   std::function<int64_t()> follow_;
 
   // Output not yet written (I/O thread only).

@@ -26,7 +26,7 @@ namespace {
 void Usage(FILE* out) {
   std::fputs(
       "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
-      "                  [--cd-drive SOCKET [--cd-speed X]] [--console]\n"
+      "                  [--cd-drive SOCKET [--cd-speed X]] [--speed X] [--console]\n"
       "       stereo-sim --list-profiles\n"
       "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
       "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
@@ -34,10 +34,11 @@ void Usage(FILE* out) {
       "  --cd-drive SOCKET  also serve an emulated CD-ROM drive with a generated\n"
       "                   audio CD on the Unix socket SOCKET (TAVREL_CD_DRIVE)\n"
       "  --cd-speed X     read speed of that drive (default 8, 0 unpaced)\n"
+      "  --speed X        run the stereo's time X times faster than real time\n"
       "  --console        read lines on standard input that act at the CD changer\n"
       "                   or press the remote's keys for the PC:\n"
       "                   open | close | out SLOT | in SLOT [TRACKS] | slots |\n"
-      "                   key KEY | text TRACK [PIECE] | pc | help\n"
+      "                   key KEY | text TRACK [PIECE] | pc | md [a|b] | state | help\n"
       "  --trace          every frame in and out, in hexadecimal, on stderr\n"
       "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
       "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   std::string profile_name = "k704vt", config;
   bool trace = false, console = false;
   std::string cd_socket;
-  double cd_speed = 8;
+  double cd_speed = 8, speed = 1;
   std::vector<sim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
       cd_socket = value();
     } else if (a == "--cd-speed") {
       cd_speed = std::atof(value().c_str());
+    } else if (a == "--speed") {
+      speed = std::atof(value().c_str());
+      if (speed <= 0) {
+        std::fprintf(stderr, "stereo-sim: --speed needs a number above 0\n");
+        return 2;
+      }
     } else if (a == "--console") {
       console = true;
     } else if (a == "--trace") {
@@ -163,7 +170,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stereo-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
     return 1;
   }
-  stereo.RunInRealTime(true);
+  stereo.RunInRealTime(true, speed);
   std::printf("stereo-sim: %s on %s\n", profile->name.c_str(), path.c_str());
   std::fflush(stdout);
 

@@ -553,6 +553,7 @@ void Dc::FillSolidRect(const RECT& r, COLORREF c) {
     }
   }
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) NoteCover(*s_, area);
 }
 
 void Dc::FillSolidRect(int x, int y, int w, int h, COLORREF c) {
@@ -579,6 +580,7 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
     p.fillRect(area.boundingRect(), ToQBrush(b));
   }
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) NoteCover(*s_, area);
   return true;
 }
 
@@ -732,6 +734,13 @@ bool Dc::BitBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, DWORD
   if (area.isEmpty()) return true;
   RopArea(*dst, area, simg, dx, dy, rop, Px(s_->brush.color));
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) {
+    const QRect to = area.boundingRect();
+    // Copies and plain paints replace what was there; the other operations
+    // (inverting a selection, masks) leave its texts readable.
+    const bool replaces = rop == SRCCOPY || rop == NOTSRCCOPY || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS;
+    NoteCopy(*s_, src && NeedsSource(rop) ? src->s_->Texts() : nullptr, to.translated(sx - x, sy - y), to, replaces);
+  }
   return true;
 }
 
@@ -752,6 +761,8 @@ bool Dc::StretchBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, i
   QRegion area = s_->Drawable() & QRegion(ox, oy, scaled.width(), scaled.height());
   RopArea(*dst, area, &scaled, -ox, -oy, rop, Px(s_->brush.color));
   s_->Touch(area.boundingRect());
+  if (RecordingTexts() && w > 0 && h > 0 && sw > 0 && sh > 0)
+    NoteCopy(*s_, src->s_->Texts(), QRect(sx, sy, sw, sh), QRect(x, y, w, h), true);
   return true;
 }
 
@@ -775,6 +786,7 @@ bool Dc::TransparentBlt(int x, int y, int w, int h, const Dc* src, int sx, int s
     }
   }
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) NoteCopy(*s_, src->s_->Texts(), QRect(sx, sy, sw, sh), QRect(x, y, w, h), false);
   return true;
 }
 
@@ -834,6 +846,7 @@ bool Dc::MaskedBlt(int x, int y, int w, int h, const Dc* face, int fx, int fy, c
     }
   }
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) NoteCopy(*s_, face->s_->Texts(), QRect(fx, fy, w, h), QRect(x, y, w, h), false);
   return true;
 }
 

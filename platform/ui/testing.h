@@ -143,6 +143,27 @@ void DropUrls(HWND hwnd, int x, int y, const std::vector<std::string>& urls);
 // The window that stands in for a tray icon where there is no tray.
 HWND TrayStandInWindow(HWND owner, UINT id);
 
+// ---------------------------------------------------------------- text fit
+// A text drawn into a box that cuts its ink: a label too long or too tall
+// for its place. `window` is the window whose handler drew it (its top-level
+// window's title in `title`); the box is in the coordinates of the picture
+// it was drawn on; `inkWidth` and `inkHeight` are what the text needs.
+struct ClippedText {
+  HWND window = nullptr;
+  std::string title;
+  std::string text;
+  RECT box{};
+  int inkWidth = 0;
+  int inkHeight = 0;
+};
+// Told about every such text while set (null stops it). Texts cut on
+// purpose (an ellipsis asked for, no clipping asked for) are not told.
+void SetClippedTextHook(std::function<void(const ClippedText&)> hook);
+// The file the screen's texts are written to (as TAVREL_SCREEN_TEXT names
+// it; empty stops it), and writing it at once.
+void SetScreenTextFile(const std::string& path);
+void WriteScreenTextNow();
+
 // Sounds: the silent sink on or off, and what has been started.
 void SetNullSoundSink(bool on);
 struct PlayedSound {

@@ -9,6 +9,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/ui/ui_private.h"
+#include "platform/ui/utf8_text.h"
 
 namespace plat {
 namespace detail {
@@ -227,32 +228,29 @@ bool Dc::GetTextMetrics(TextMetric* tm) const {
   return true;
 }
 
-bool Dc::TextOut(int x, int y, const std::string& text) {
-  QImage* t = s_->Target();
+namespace {
+
+bool TextOutString(DcState* st, int x, int y, const QString& s) {
+  QImage* t = st->Target();
   if (!t) return false;
-  const FontData* f = s_->font.data().get();
-  QString s = ToQString(text);
+  const FontData* f = st->font.data().get();
   QFontMetrics fm(f->font);
   QRect box(x, y, fm.horizontalAdvance(s), f->tm.tmHeight);
   QPainter p(t);
-  p.setClipRegion(s_->Drawable());
-  if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
+  p.setClipRegion(st->Drawable());
+  if (st->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(st->bk)));
   p.setFont(f->font);
-  p.setPen(QColor(ToQRgb(s_->text)));
+  p.setPen(QColor(ToQRgb(st->text)));
   p.drawText(x, y + f->tm.tmAscent, s);
   p.end();
-  s_->Touch(box.intersected(t->rect()));
+  st->Touch(box.intersected(t->rect()));
+  if (RecordingTexts()) NoteText(*st, box, s, false);
   return true;
 }
 
-int Dc::DrawText(const std::string& text, RECT* rect, UINT flags) {
-  return DrawTextEx(text, rect, flags, nullptr);
-}
-
-int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTextParams* params) {
+int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTextParams* params) {
   if (!rect) return 0;
   const FontData* f = s_->font.data().get();
-  QString s = ToQString(text);
   if (!(flags & DT_NOPREFIX)) s = StripPrefix(s);
   int tabChars = 0;
   if (flags & DT_EXPANDTABS) {
@@ -308,6 +306,11 @@ int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTe
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(s_->text)));
   QRect touched;
+  // Texts cut on purpose are not counted as cut: an ellipsis asked for, or
+  // drawing asked to go past the box.
+  const bool record = RecordingTexts();
+  const bool mayCut = (flags & (DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+  const QRect given(left, rect->top, avail, rect->bottom - rect->top);
   int ly = y;
   for (const QString& l : lines) {
     const int w = lay.Width(l);
@@ -318,12 +321,40 @@ int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTe
     if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
     DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
     touched |= box;
+    if (record) {
+      const QRect ink = l.contains('\t') ? box : lay.fm.tightBoundingRect(l).translated(x, ly + f->tm.tmAscent);
+      // A glyph's bearing may reach a pixel past its cell without anyone
+      // seeing the loss.
+      const bool cut = !mayCut && !ink.isEmpty() && !given.adjusted(-1, -1, 1, 1).contains(ink);
+      NoteText(*s_, mayCut ? box : box.intersected(given), l, cut);
+      if (cut) NoteClipped(l, given, ink.width(), ink.height());
+    }
     ly += lineH;
   }
   p.end();
   s_->Touch(touched.intersected(clip.boundingRect()));
   if ((flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + lineH;
   return total;
+}
+
+}  // namespace
+
+bool Dc::TextOut(int x, int y, const std::string& text) { return TextOutString(s_.get(), x, y, ToQString(text)); }
+
+int Dc::DrawText(const std::string& text, RECT* rect, UINT flags) {
+  return DrawTextEx(text, rect, flags, nullptr);
+}
+
+int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTextParams* params) {
+  return DrawTextString(s_.get(), ToQString(text), rect, flags, params);
+}
+
+bool TextOutUtf8(Dc& dc, int x, int y, const Utf8& text) {
+  return TextOutString(dc.state(), x, y, QString::fromStdString(text.text));
+}
+
+int DrawTextUtf8(Dc& dc, const Utf8& text, RECT* rect, UINT flags) {
+  return DrawTextString(dc.state(), QString::fromStdString(text.text), rect, flags, nullptr);
 }
 
 }  // namespace plat

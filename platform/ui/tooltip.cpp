@@ -71,8 +71,39 @@ class ToolTip::TipWindow : public Window {
   ToolTip* owner_;
 };
 
-ToolTip::ToolTip() = default;
-ToolTip::~ToolTip() = default;
+namespace {
+std::vector<ToolTip*>& Registry() {
+  static std::vector<ToolTip*> all;
+  return all;
+}
+}  // namespace
+
+ToolTip::ToolTip() { Registry().push_back(this); }
+ToolTip::~ToolTip() { std::erase(Registry(), this); }
+
+std::vector<ToolTip*> ToolTip::All() { return Registry(); }
+
+std::vector<ToolTip::ToolInfo> ToolTip::Tools() {
+  std::vector<ToolInfo> out;
+  // A copy: the owner may change its tools while it is asked for a text.
+  const auto tools = tools_;
+  for (const auto& [id, tool] : tools) {
+    if (!IsWindow()) break;
+    out.push_back(ToolInfo{id, tool.rect, TextOf(id, tool)});
+  }
+  return out;
+}
+
+std::string ToolTip::TextOf(UINT_PTR id, const Tool& tool) {
+  std::string text = tool.text;
+  if (text.empty()) {
+    ToolTipText req;
+    req.hdr = NMHDR{tip_.get(), id, TTN_NEEDTEXT};
+    SendMessage(owner_, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&req));
+    text = req.text;
+  }
+  return (style_ & TTS_NOPREFIX) ? text : StripPrefixes(text);
+}
 
 bool ToolTip::Create(HWND owner, DWORD style) {
   DestroyWindow();
@@ -206,15 +237,8 @@ void ToolTip::Pop() {
 void ToolTip::Show() {
   auto it = tools_.find(current_);
   if (!IsWindow() || it == tools_.end()) return;
-  std::string text = it->second.text;
-  if (text.empty()) {
-    ToolTipText req;
-    req.hdr = NMHDR{tip_.get(), current_, TTN_NEEDTEXT};
-    SendMessage(owner_, WM_NOTIFY, current_, reinterpret_cast<LPARAM>(&req));
-    if (!IsWindow()) return;
-    text = req.text;
-  }
-  if (!(style_ & TTS_NOPREFIX)) text = StripPrefixes(text);
+  const std::string text = TextOf(current_, it->second);
+  if (!IsWindow()) return;
   if (text.empty()) {
     Pop();
     return;

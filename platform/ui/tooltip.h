@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -55,6 +56,17 @@ class ToolTip {
   // Hides the tip now.
   void Pop();
 
+  // Every tool with its rectangle and the text it would show (the owner is
+  // asked for those without a text of their own), in id order.
+  struct ToolInfo {
+    UINT_PTR id;
+    RECT rect;
+    std::string text;
+  };
+  std::vector<ToolInfo> Tools();
+  // Every tool-tip control that exists now (the screen's texts list their tools).
+  static std::vector<ToolTip*> All();
+
   // The tip window, whether it shows, for which tool and with which text.
   HWND GetTipWindow() const;
   bool IsShown() const;
@@ -71,6 +83,7 @@ class ToolTip {
   };
   void OnTimer(UINT_PTR timer);
   void Show();
+  std::string TextOf(UINT_PTR id, const Tool& tool);
 
   std::unique_ptr<TipWindow> tip_;
   HWND owner_ = nullptr;

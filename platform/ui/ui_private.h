@@ -33,8 +33,19 @@ namespace plat::detail {
 void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop);
 
 // ------------------------------------------------------------- GDI records
+// A text as it stands on a picture: where it was drawn and whether the box
+// it was given cut it. Kept only while the screen's texts are recorded
+// (screen_text.cpp).
+struct TextItem {
+  QRect box;
+  QString text;
+  bool clipped = false;
+};
+using TextItems = std::vector<TextItem>;
+
 struct BitmapData {
   QImage img;  // Format_RGB32
+  TextItems texts;
 };
 
 struct FontData {
@@ -105,7 +116,30 @@ struct DcState {
   bool PointDrawable(int x, int y) const;
   void Touch(const QRect& r);
   void Flush();  // shows the dirty part of a window context
+  TextItems* Texts();  // the texts of the picture drawn into; null when none
 };
+
+// ------------------------------------------------------------ screen texts
+// While the texts on the screen are recorded (TAVREL_SCREEN_TEXT names the
+// file they are written to, or a test watches clipped texts), every text
+// drawn is kept with the picture it was drawn on and follows that picture
+// when it is copied onto another; whatever is drawn over a text's middle
+// wipes it. The file lists every shown window with its texts, and the
+// desktop's own widgets (menus, boxes, fields), in screen coordinates.
+bool RecordingTexts();
+// A text drawn at `box`; `clipped` when its box cut the ink.
+void NoteText(DcState& s, const QRect& box, const QString& text, bool clipped);
+// Drawing that covers `area` of the picture.
+void NoteCover(DcState& s, const QRegion& area);
+// A copy of the source picture's texts inside `from` onto `to` of the target.
+void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers);
+// A text that did not fit its box (the text-fit check).
+void NoteClipped(const QString& text, const QRect& box, int inkWidth, int inkHeight);
+// The window whose handler is running (clipped texts are told with it).
+void EnterHandler(HWND hwnd);
+void LeaveHandler();
+// The recorded screen changed: the file is written again soon.
+void ScreenChanged();
 
 // ------------------------------------------------------------------ windows
 struct TimerRec {
@@ -140,6 +174,7 @@ struct WindowState {
   bool paintQueued = false;
   COLORREF background = RGB(240, 240, 240);
   Cursor cursor;
+  Icon icon;                   // SetWindowIcon: what the desktop shows for the window
   bool hasShape = false;
   QRegion shape;
   std::map<UINT_PTR, TimerRec> timers;
@@ -149,6 +184,7 @@ struct WindowState {
   bool everShown = false;
   bool acceptFiles = false;    // DragAcceptFiles
   bool inputMethodOff = false; // SetInputMethodEnabled(false)
+  TextItems texts;             // the texts on the surface (screen_text.cpp)
 
   HWND hwnd() const { return alive ? self : nullptr; }
   QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }

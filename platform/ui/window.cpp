@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,6 +238,7 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = st->self;
   ++st->depth;
   LRESULT r = 0;
+  EnterHandler(hwnd);
   try {
     r = w->WindowProc(msg, wp, lp);
   } catch (...) {
@@ -246,6 +248,7 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     std::snprintf(where, sizeof where, "the handler of message 0x%04x", static_cast<unsigned>(msg));
     ReportCaughtException(where);
   }
+  LeaveHandler();
   --st->depth;
   // Only the state record is touched after the handler: the object may be
   // gone. A deletion asked for while handlers ran happens now.
@@ -304,6 +307,7 @@ void ResizeSurface(WindowState& st, int w, int h) {
   }
   st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
   if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
+  std::erase_if(st.texts, [&](const TextItem& t) { return !QRect(0, 0, w, h).contains(t.box.center()); });
   Invalidate(st, QRegion(0, 0, w, h), true);
 }
 
@@ -1187,6 +1191,19 @@ bool SetWindowText(HWND hwnd, const std::string& text) {
   return Dispatch(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)) != 0;
 }
 
+bool SetWindowIcon(HWND hwnd, const Icon& icon) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  st->icon = icon;
+  if (st->widget && !icon.IsNull()) st->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon.data()->img)));
+  return true;
+}
+
+Icon GetWindowIcon(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->icon : Icon();
+}
+
 std::string GetWindowText(HWND hwnd) {
   std::string out;
   if (StateOf(hwnd)) Dispatch(hwnd, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&out));
@@ -1270,6 +1287,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       show(true);
       break;
   }
+  if (RecordingTexts()) ScreenChanged();
   return wasVisible;
 }
 

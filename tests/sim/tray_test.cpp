@@ -177,6 +177,30 @@ TEST(SimCdTray, ConsoleDrivesThePcAndShowsItsDisplay) {
   close(fd);
 }
 
+// "md", "state" and "tuner" show the discs, decks and tuner as JSON lines: the MD's titles
+// as the deck keeps them (group notation, double-byte forms in UTF-8).
+TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  sim::Console console(s);
+  const std::string md = console.Run("md");
+  EXPECT_EQ(md.rfind("{\"deck\":\"a\",\"state\":16,", 0), 0u) << md;
+  for (const char* part : {"\"title\":\"0;Road Songs//1-3;Morning//4-5;Evening//\"",
+                           "{\"n\":1,\"ms\":200000,\"mode\":\"sp\",\"title\":\"Early Start\",\"title2\":\"早起き\"",
+                           "{\"n\":4,\"ms\":310000,\"mode\":\"lp2\","})
+    EXPECT_NE(md.find(part), std::string::npos) << part << " in " << md;
+  EXPECT_EQ(console.Run("md b"), "no MD-B");
+  EXPECT_EQ(console.Run("md c"), "md: a or b");
+  const std::string state = console.Run("state");
+  EXPECT_EQ(state.rfind("{\"power\":1,\"function\":", 0), 0u) << state;
+  EXPECT_NE(state.find("\"cd\":{\"state\":16,\"disc\":1,"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"md_a\":{\"state\":16,"), std::string::npos) << state;
+  // The tuner: the station it plays and each band's presets.
+  EXPECT_EQ(console.Run("tuner"),
+            "{\"band\":\"fm\",\"frequency\":8760,\"preset\":1,\"mono\":0,\"presets\":{"
+            "\"fm\":[8760,8820,8910,9040,9130,9280,9350,9490,9580,9670,9760,9830,9950,10020,10110,10240,10360,10480,"
+            "10610,10730],\"am\":[531,612,693,747,810,909,990,1089,1215,1458]}}");
+}
+
 TEST(SimCdTray, StereoSimConsoleAnswersOnStandardOutput) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);

@@ -142,3 +142,67 @@ TEST(DrawText, OpaqueModeFillsTheCellAndDoubleByteTextShows) {
   RECT ink = Ink(j.bmp, RGB(0, 0, 0));
   EXPECT_GT(ink.Width(), 40);  // five glyphs, not boxes of nothing
 }
+
+// The text-fit check: a text whose box cuts its ink is told, with what it
+// needs; texts cut on purpose are not.
+TEST(TextFit, TextsCutByTheirBoxAreToldUnlessCutOnPurpose) {
+  std::vector<test::ClippedText> told;
+  test::SetClippedTextHook([&](const test::ClippedText& c) { told.push_back(c); });
+  struct Case {
+    const char* text;
+    RECT box;
+    UINT flags;
+    bool cut;
+  } cases[] = {
+      {"STEREO", {0, 0, 120, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, false},
+      {"STEREO", {0, 0, 30, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true},   // "TERE" shows
+      {"PCCD", {0, 0, 60, 6}, DT_LEFT | DT_SINGLELINE, true},                     // too low a box
+      {"Repeat", {0, 0, 120, 11}, DT_LEFT | DT_SINGLELINE, true},                 // the descender cut
+      {"STEREO", {0, 0, 30, 20}, DT_END_ELLIPSIS | DT_SINGLELINE, false},
+      {"STEREO", {0, 0, 30, 20}, DT_NOCLIP | DT_SINGLELINE, false},
+      {"a long label that wraps", {0, 0, 70, 120}, DT_WORDBREAK, false},
+      {"a long label that wraps", {0, 0, 70, 16}, DT_WORDBREAK, true},            // second line cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    told.clear();
+    TextSurface s;
+    RECT r = c.box;
+    s.dc.DrawText(c.text, &r, c.flags);
+    ASSERT_EQ(!told.empty(), c.cut) << (told.empty() ? "" : told[0].text + " " + std::to_string(told[0].inkWidth) + "x" + std::to_string(told[0].inkHeight));
+    if (c.cut) EXPECT_EQ(told[0].box, c.box);
+  }
+  test::SetClippedTextHook(nullptr);
+}
+
+// The screen's texts: drawn into a picture, copied onto a window, wiped by
+// what is drawn over them, written with their places on the screen.
+TEST(ScreenText, FollowsCopiesAndIsWrittenWithScreenPlaces) {
+  const std::string file = testing::TempDir() + "/screen_text.json";
+  test::SetScreenTextFile(file);
+  uitest::Probe top;
+  ASSERT_TRUE(top.Popup(40, 50, 300, 100));
+  SetWindowText(&top, "Texts");
+  TextSurface s;
+  RECT r{10, 5, 190, 25};
+  s.dc.DrawText("Opening Light", &r, DT_LEFT | DT_SINGLELINE);
+  RECT r2{10, 20, 190, 40};
+  s.dc.DrawText("Grey Morning", &r2, DT_LEFT | DT_SINGLELINE);
+  {
+    ClientDc dc(&top);
+    dc.BitBlt(100, 30, 200, 40, &s.dc, 0, 0, SRCCOPY);  // both rows
+    dc.FillSolidRect(100, 50, 200, 20, RGB(0, 0, 0));  // wipes the second
+  }
+  test::WriteScreenTextNow();
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string json(1 << 16, '\0');
+  json.resize(std::fread(json.data(), 1, json.size(), f));
+  std::fclose(f);
+  EXPECT_NE(json.find("\"title\":\"Texts\""), std::string::npos) << json;
+  const size_t at = json.find("{\"t\":\"Opening Light\",\"x\":150,\"y\":85,");  // 40+100+10, 50+30+5
+  EXPECT_NE(at, std::string::npos) << json;
+  EXPECT_EQ(json.find("Grey Morning"), std::string::npos) << json;
+  test::SetScreenTextFile("");
+  std::remove(file.c_str());
+}

@@ -1,0 +1,613 @@
+"""The journey harness: the real program on a virtual desktop, driven by real
+input events, checked by what a user would see.
+
+A journey starts Xvfb with the openbox window manager, the simulated stereo
+(stereo-sim with its console) and the program the way scripts/run.sh starts
+it (TAVREL_COM1, TAVREL_HOME, --port 1). It clicks and types with xdotool
+(XTEST), reads what the windows show from the file the program writes when
+TAVREL_SCREEN_TEXT names one (every shown window with its texts in screen
+places, menus, boxes and fields), reads the stereo's discs through its
+console (`md`, `state`, `slots`), waits on conditions with deadlines and
+saves a screenshot of each step under the build folder.
+
+    with Journey("record") as j:
+        j.start()
+        j.click_text("CD1", window=j.source_window())
+        j.wait_text("Opening Light")
+        j.shot("cd window")
+"""
+
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.environ.get("TAVREL_BUILD", os.path.join(SOURCE, "build"))
+
+# How long a condition may take before the journey fails. The program runs
+# beside many other tests on a busy machine: the deadline is generous, and
+# only ever reached when something is wrong.
+DEFAULT_DEADLINE = float(os.environ.get("TAVREL_JOURNEY_DEADLINE", "45"))
+POLL = 0.1
+
+
+class JourneyFailure(AssertionError):
+    pass
+
+
+def _which(name):
+    path = shutil.which(name)
+    if not path:
+        raise JourneyFailure(f"{name} is not installed (scripts/packages.txt lists it)")
+    return path
+
+
+class Journey:
+    """One run of the program against the simulated stereo on its own
+    virtual display."""
+
+    def __init__(self, name, profile="k704vt", config=None, sim_args=(), app_args=(),
+                 clock_speed=None, sim_speed=None, home=None, env=None, screen="1280x1024",
+                 cd_drive=False, cddb_table=None, sound=False):
+        self.name = name
+        self.profile = profile
+        self.config = config
+        self.sim_args = list(sim_args)
+        self.app_args = list(app_args)
+        self.clock_speed = clock_speed
+        self.sim_speed = sim_speed
+        self.screen_size = screen
+        self.extra_env = dict(env or {})
+        self.sound = sound
+        self.sound_dir = None
+        self.out = os.path.join(BUILD, "journeys", name)
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out)
+        self.work = tempfile.mkdtemp(prefix=f"journey-{name}-")
+        self.home = home or os.path.join(self.work, "home")
+        os.makedirs(self.home, exist_ok=True)
+        self.screen_file = os.path.join(self.work, "screen.json")
+        self.app_log = os.path.join(self.out, "program.log")
+        self.procs = {}
+        self.display = None
+        self.step = 0
+        self.sim_port = None
+        self._sim_buffer = b""
+        # The PC's CD-ROM drive that stereo-sim emulates (the run command's
+        # --pccd), and the loopback CDDB responder with its table.
+        self.cd_drive = os.path.join(self.work, "cd-drive.sock") if cd_drive else None
+        self.cddb_table = cddb_table
+        self.cddb_port = None
+
+    # ------------------------------------------------------------ start, end
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None:
+            try:
+                self.shot("failure")
+                self._dump_screen("failure")
+            except Exception:  # the display may be gone already
+                pass
+            self._tail_log()
+        self.stop_all()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def _env(self):
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)  # ctest's offscreen platform is not ours
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = self.display
+        env.update(self.extra_env)
+        return env
+
+    def start_display(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            [_which("Xvfb"), "-displayfd", str(w), "-screen", "0", f"{self.screen_size}x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.procs["xvfb"] = xvfb
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([r], [], [], 1)
+            if ready:
+                chunk = os.read(r, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(r)
+        if not number.strip():
+            raise JourneyFailure("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.procs["openbox"] = subprocess.Popen(
+            [_which("openbox"), "--sm-disable"], env=self._env(),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window manager owns the root window's substructure once it runs.
+        self.wait(lambda: "openbox" in self._root_properties(), "the window manager to run", 30)
+
+    def _root_properties(self):
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], env=self._env(),
+                           capture_output=True, text=True)
+        if "window id" not in r.stdout:
+            return ""
+        wid = r.stdout.split("window id # ")[-1].split()[0]
+        r2 = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME"], env=self._env(), capture_output=True, text=True)
+        return r2.stdout.lower()
+
+    def start_stereo(self):
+        args = [os.path.join(BUILD, "sim", "stereo-sim")]
+        if self.config:
+            args += ["--config", self.config]
+        else:
+            args += ["--profile", self.profile]
+        if self.sim_speed:
+            args += ["--speed", str(self.sim_speed)]
+        if self.cd_drive:
+            args += ["--cd-drive", self.cd_drive]
+        args += self.sim_args + ["--console"]
+        sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=open(os.path.join(self.out, "stereo-sim.log"), "wb"))
+        self.procs["sim"] = sim
+        first = self._sim_line(10)
+        if not first or " on " not in first:
+            raise JourneyFailure(f"stereo-sim did not start: {first!r}")
+        self.sim_port = first.rsplit(" ", 1)[-1]
+        if self.cd_drive:
+            drive = self._sim_line(10)
+            if not drive or "CD-ROM drive" not in drive:
+                raise JourneyFailure(f"stereo-sim did not serve the CD drive: {drive!r}")
+
+    def start_cddb(self, table=None):
+        """The loopback CDDB responder (cddb-sim) with a table, as the run
+        command starts it; started again on the same port with another
+        table, the program goes on asking it."""
+        self.stop_cddb()
+        table = table or self.cddb_table or os.path.join(SOURCE, "sim", "cddb", "table.txt")
+        args = [os.path.join(BUILD, "sim", "cddb-sim"), "--table", table]
+        if self.cddb_port:
+            args += ["--port", str(self.cddb_port)]
+        cddb = subprocess.Popen(args, stdout=subprocess.PIPE,
+                                stderr=open(os.path.join(self.out, "cddb-sim.log"), "ab"))
+        self.procs["cddb"] = cddb
+        ready, _, _ = select.select([cddb.stdout], [], [], 10)
+        first = cddb.stdout.readline().decode() if ready else ""
+        if not first.startswith("cddb-sim on "):
+            raise JourneyFailure(f"cddb-sim did not start: {first!r}")
+        _, _, query, submit = first.split()
+        self.cddb_port = int(query.split(":")[2].split("/")[0])
+        self.extra_env.update({"TAVREL_CDDB_SERVER": query, "TAVREL_CDDB_SUBMIT": submit})
+
+    def stop_cddb(self):
+        p = self.procs.pop("cddb", None)
+        if p and p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            p.wait(10)
+
+    def start_program(self, args=None, env=None, program=None):
+        """Starts the program as the run command does (or another program
+        of the build, e.g. "launcher/setvane", with the same screen file
+        and trace)."""
+        program_env = self._env()
+        program_env.update({
+            "TAVREL_HOME": self.home,
+            "TAVREL_SCREEN_TEXT": self.screen_file,
+            "TAVREL_TRACE": "1",
+        })
+        if self.sim_port:
+            program_env["TAVREL_COM1"] = self.sim_port
+        if self.cd_drive:
+            program_env["TAVREL_CD_DRIVE"] = self.cd_drive
+            program_env.setdefault("TAVREL_SILENT_AUDIO", "1")
+        if self.clock_speed:
+            program_env["TAVREL_CLOCK_SPEED"] = str(self.clock_speed)
+        program_env.update(env or {})
+        self._log_start = os.path.getsize(self.app_log) if os.path.exists(self.app_log) else 0
+        log = open(self.app_log, "ab")
+        command = [os.path.join(BUILD, program)] if program else \
+            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args
+        self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
+
+    def start_sound(self):
+        """A sound server of the journey's own with a null sink
+        (scripts/sound-server.sh): the program's players play through the
+        real output path, and their clocks advance, on a machine without
+        sound."""
+        self.sound_dir = os.path.join(self.work, "sound")
+        r = subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "start", self.sound_dir],
+                           capture_output=True, text=True)
+        line = r.stdout.strip().splitlines()[-1] if r.stdout.strip() else ""
+        if r.returncode != 0 or not line.startswith("PULSE_SERVER="):
+            raise JourneyFailure(f"the sound server did not start: {r.stderr.strip()}")
+        self.extra_env["PULSE_SERVER"] = line.split("=", 1)[1]
+
+    def start(self, wait_connected=True):
+        """Display, stereo, (with sound=True a sound server,) program; then
+        waits for the main bar."""
+        self.start_display()
+        self.start_stereo()
+        if self.cddb_table:
+            self.start_cddb()
+        if self.sound:
+            self.start_sound()
+        self.start_program()
+        if wait_connected:
+            self.wait_log(r"^started:", "the program to connect to the stereo", 90)
+            self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show", 30)
+
+    def quit_program(self, deadline=DEFAULT_DEADLINE):
+        """Ends the program as Ctrl+C in its terminal does; fails when it
+        does not end cleanly."""
+        app = self.procs.get("app")
+        if not app or app.poll() is not None:
+            return
+        app.send_signal(signal.SIGTERM)
+        self.expect_program_ended(deadline)
+
+    def expect_program_ended(self, deadline=DEFAULT_DEADLINE):
+        app = self.procs["app"]
+        try:
+            code = app.wait(deadline)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailure("the program did not end")
+        del self.procs["app"]
+        if code != 0:
+            raise JourneyFailure(f"the program ended with status {code}")
+
+    def restart_program(self):
+        """Ends the program cleanly and starts it again on the same home."""
+        self.quit_program()
+        self.start_program()
+        self.wait_log(r"^started:", "the program to connect again", 90)
+        self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again", 30)
+
+    def stop_all(self):
+        for key in ("app", "cddb", "sim", "openbox", "xvfb"):
+            p = self.procs.pop(key, None)
+            if not p or p.poll() is not None:
+                continue
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        if self.sound_dir:
+            subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "stop", self.sound_dir],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.sound_dir = None
+
+    def alive(self):
+        app = self.procs.get("app")
+        return app is not None and app.poll() is None
+
+    # ---------------------------------------------------------- the stereo
+    def _sim_line(self, deadline):
+        sim = self.procs["sim"]
+        end = time.monotonic() + deadline
+        while b"\n" not in self._sim_buffer:
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            ready, _, _ = select.select([sim.stdout], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(sim.stdout.fileno(), 65536)
+            if not chunk:
+                return None
+            self._sim_buffer += chunk
+        line, self._sim_buffer = self._sim_buffer.split(b"\n", 1)
+        return line.decode("utf-8", "replace")
+
+    def sim(self, line):
+        """One console line to the stereo; its answer."""
+        sim = self.procs["sim"]
+        sim.stdin.write((line + "\n").encode())
+        sim.stdin.flush()
+        answer = self._sim_line(15)
+        if answer is None:
+            raise JourneyFailure(f"stereo-sim gave no answer to {line!r}")
+        return answer
+
+    def md(self, deck="a"):
+        """The simulated MD's disc: title, tracks with their titles."""
+        return json.loads(self.sim(f"md {deck}"))
+
+    def stereo_state(self):
+        return json.loads(self.sim("state"))
+
+    # ---------------------------------------------------------- the screen
+    def screen(self):
+        """What the program shows now (see platform/ui/screen_text.cpp)."""
+        try:
+            with open(self.screen_file, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {"seq": 0, "windows": [], "widgets": []}
+
+    def windows(self, cls=None, title=None):
+        found = []
+        for w in self.screen()["windows"]:
+            if cls and w["class"] != cls:
+                continue
+            if title is not None and w["title"] != title:
+                continue
+            found.append(w)
+        return found
+
+    def window(self, cls=None, title=None):
+        w = self.windows(cls, title)
+        return w[0] if w else None
+
+    def current(self, window, screen=None):
+        """The window as the screen lists it now: by its id, or, when the
+        program made it anew, by its class and title."""
+        ws = (screen or self.screen())["windows"]
+        for w in ws:
+            if w["id"] == window["id"]:
+                return w
+        for w in ws:
+            if w["class"] == window["class"] and w["title"] == window["title"]:
+                return w
+        return None
+
+    def children(self, window, screen=None):
+        """The window and every window inside it, as listed now."""
+        ws = (screen or self.screen())["windows"]
+        window = self.current(window, {"windows": ws})
+        if window is None:
+            return []
+        ids = {window["id"]}
+        out = [window]
+        changed = True
+        while changed:
+            changed = False
+            for w in ws:
+                if w["parent"] in ids and w["id"] not in ids:
+                    ids.add(w["id"])
+                    out.append(w)
+                    changed = True
+        return out
+
+    def texts(self, window=None, screen=None):
+        """Every text shown (in `window` and its children), top to bottom,
+        left to right."""
+        screen = screen or self.screen()
+        windows = self.children(window, screen) if window else screen["windows"]
+        items = [dict(t, window=w["id"], cls=w["class"]) for w in windows for t in w["texts"]]
+        items.sort(key=lambda t: (t["y"], t["x"]))
+        return items
+
+    def find_text(self, text, window=None, exact=True, screen=None):
+        for t in self.texts(window, screen):
+            if (t["t"].strip() == text) if exact else (text in t["t"]):
+                return t
+        return None
+
+    def rows(self, window=None, tolerance=4):
+        """The texts of a window grouped into rows (texts whose tops lie
+        within `tolerance` pixels), each row a list of strings."""
+        rows = []
+        last_y = None
+        for t in self.texts(window):
+            if last_y is None or abs(t["y"] - last_y) > tolerance:
+                rows.append([])
+                last_y = t["y"]
+            rows[-1].append(t["t"].strip())
+        return rows
+
+    def tips(self, window=None, screen=None):
+        """The tool-tip places of the windows (a button's name where its
+        picture carries no text): what resting the pointer there tells."""
+        screen = screen or self.screen()
+        windows = self.children(window, screen) if window else screen["windows"]
+        return [dict(t, window=w["id"], cls=w["class"]) for w in windows for t in w.get("tips", [])]
+
+    def find_tip(self, text, window=None, exact=False):
+        for t in self.tips(window):
+            if (t["t"] == text) if exact else t["t"].startswith(text):
+                return t
+        return None
+
+    def widgets(self, kind=None):
+        return [w for w in self.screen()["widgets"] if kind is None or w["kind"] == kind]
+
+    def menu_item(self, text):
+        for m in self.widgets("menu"):
+            for item in m["items"]:
+                if item["t"] == text:
+                    return item
+        return None
+
+    def clipped(self, window=None):
+        """Texts that their boxes cut, as shown now."""
+        return [t for t in self.texts(window) if t["clip"]]
+
+    # ------------------------------------------------------------- waiting
+    def wait(self, condition, what, deadline=DEFAULT_DEADLINE):
+        """Polls `condition` until it returns something true; fails (with a
+        screenshot) when it did not within the deadline or the program ended."""
+        end = time.monotonic() + deadline
+        while True:
+            value = condition()
+            if value:
+                return value
+            app = self.procs.get("app")
+            if app is not None and app.poll() is not None:
+                raise JourneyFailure(f"the program ended (status {app.returncode}) while waiting for {what}")
+            if time.monotonic() > end:
+                raise JourneyFailure(f"no {what} within {deadline:.0f} s")
+            time.sleep(POLL)
+
+    def wait_text(self, text, window=None, exact=True, deadline=DEFAULT_DEADLINE):
+        return self.wait(lambda: self.find_text(text, window, exact), f"text {text!r} on the screen", deadline)
+
+    def wait_no_text(self, text, window=None, exact=True, deadline=DEFAULT_DEADLINE):
+        return self.wait(lambda: not self.find_text(text, window, exact), f"text {text!r} to go", deadline)
+
+    def wait_window(self, cls=None, title=None, deadline=DEFAULT_DEADLINE):
+        return self.wait(lambda: self.window(cls, title), f"window {cls or ''} {title or ''}".strip(), deadline)
+
+    def wait_no_window(self, cls=None, title=None, deadline=DEFAULT_DEADLINE):
+        return self.wait(lambda: not self.window(cls, title), f"window {cls or ''} {title or ''} to close", deadline)
+
+    def wait_menu_item(self, text, deadline=DEFAULT_DEADLINE):
+        return self.wait(lambda: self.menu_item(text), f"menu item {text!r}", deadline)
+
+    def wait_md(self, condition, what, deadline=DEFAULT_DEADLINE, deck="a"):
+        """Waits until the simulated MD satisfies `condition(md)`."""
+        return self.wait(lambda: condition(self.md(deck)) and self.md(deck), what, deadline)
+
+    def log(self):
+        """The program's trace since it was last started."""
+        try:
+            with open(self.app_log, "rb") as f:
+                f.seek(getattr(self, "_log_start", 0))
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def wait_log(self, pattern, what, deadline=DEFAULT_DEADLINE):
+        rx = re.compile(pattern, re.M)
+        return self.wait(lambda: rx.search(self.log()), what, deadline)
+
+    # --------------------------------------------------------------- input
+    def xdo(self, *args):
+        subprocess.run([_which("xdotool")] + [str(a) for a in args], env=self._env(), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def move(self, x, y):
+        self.xdo("mousemove", int(x), int(y))
+
+    def click(self, x, y, button=1, count=1):
+        """A press and release at the screen point, as a hand makes them."""
+        self.xdo("mousemove", "--sync", int(x), int(y))
+        self.xdo("click", "--repeat", count, "--delay", 80, button)
+
+    def double_click(self, x, y):
+        self.click(x, y, count=2)
+
+    def right_click(self, x, y):
+        self.click(x, y, button=3)
+
+    def drag(self, x1, y1, x2, y2, steps=8):
+        self.xdo("mousemove", "--sync", int(x1), int(y1))
+        self.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            self.xdo("mousemove", "--sync", int(x1 + (x2 - x1) * i / steps), int(y1 + (y2 - y1) * i / steps))
+        time.sleep(0.1)
+        self.xdo("mouseup", 1)
+
+    def centre(self, item):
+        return item["x"] + item["w"] // 2, item["y"] + item["h"] // 2
+
+    def click_text(self, text, window=None, exact=True, button=1, count=1, deadline=DEFAULT_DEADLINE):
+        item = self.wait_text(text, window, exact, deadline)
+        self.click(*self.centre(item), button=button, count=count)
+        return item
+
+    def click_tip(self, text, window=None, exact=False, button=1, count=1, deadline=DEFAULT_DEADLINE):
+        """Clicks the control whose tool tip starts with `text`."""
+        tip = self.wait(lambda: self.find_tip(text, window, exact), f"a control named {text!r}", deadline)
+        self.click(*self.centre(tip), button=button, count=count)
+        return tip
+
+    def click_menu(self, text, deadline=DEFAULT_DEADLINE):
+        item = self.wait_menu_item(text, deadline)
+        if not item["enabled"]:
+            raise JourneyFailure(f"menu item {text!r} is greyed")
+        self.click(*self.centre(item))
+        return item
+
+    def click_button(self, title, cls="plat::Button", deadline=DEFAULT_DEADLINE):
+        """Clicks a button window by its title (a bitmap button shows its
+        name only in its picture; the screen lists it as a window)."""
+        button = self.wait(lambda: self.window(cls, title), f"a button {title!r}", deadline)
+        self.click(button["x"] + button["w"] // 2, button["y"] + button["h"] // 2)
+        return button
+
+    def open_source_window(self, tip):
+        """A source window from the bar's tool bar ("CD window", "Disc
+        Library window"), showing the tool bar first when it is hidden."""
+        if not self.find_tip(tip):
+            self.click_tip("Tool bar display switch")
+        self.click_tip(tip)
+        return self.wait_window(cls="CDiscWinBase")
+
+    def click_tree_node(self, window, text, tree_width=130):
+        """A node of a source window's tree (its left column), not a row of
+        the same name in the list beside it."""
+        def node():
+            for t in self.texts(window):
+                if t["t"].strip() == text and t["x"] - window["x"] < tree_width:
+                    return t
+            return None
+        self.click(*self.centre(self.wait(node, f"tree node {text!r}")))
+
+    def message_text(self):
+        """The text of the message box on show, or None."""
+        texts = [w["t"] for w in self.widgets("label") if w["t"]]
+        return texts[0] if texts else None
+
+    def answer_message(self, button="OK"):
+        found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
+                          f"the message's {button} button")
+        self.click(*self.centre(found))
+        self.wait(lambda: self.message_text() is None, "the message to close")
+
+    def click_in(self, window, x, y, button=1, count=1):
+        """A click at a point of a window's client area."""
+        self.click(window["x"] + x, window["y"] + y, button=button, count=count)
+
+    def key(self, *keys):
+        """Keys as xdotool names them: "Return", "ctrl+p", "Escape"."""
+        self.xdo("key", "--delay", 60, *keys)
+
+    def type(self, text):
+        self.xdo("type", "--delay", 60, text)
+
+    # ------------------------------------------------------------ evidence
+    def shot(self, label):
+        """A screenshot of the whole desktop, numbered in step order."""
+        self.step += 1
+        safe = re.sub(r"[^A-Za-z0-9_-]+", "-", label).strip("-")
+        path = os.path.join(self.out, f"{self.step:02d}-{safe}.png")
+        subprocess.run(["import", "-window", "root", path], env=self._env(), check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def _dump_screen(self, label):
+        shutil.copy(self.screen_file, os.path.join(self.out, f"{label}-screen.json")) \
+            if os.path.exists(self.screen_file) else None
+
+    def _tail_log(self):
+        text = self.log()
+        sys.stderr.write("---- the program's last trace lines ----\n")
+        sys.stderr.write("\n".join(text.splitlines()[-40:]) + "\n")
+        sys.stderr.write(f"---- screenshots and logs in {self.out}\n")
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailure(message)
+
+
+def run(main):
+    """Runs a journey's main function as a test program: 0 when it passes."""
+    try:
+        main()
+    except JourneyFailure as e:
+        sys.stderr.write(f"journey failed: {e}\n")
+        sys.exit(1)
+    print("journey passed")

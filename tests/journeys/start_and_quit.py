@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Start the program on the stereo, look at the CD in the changer, quit with
+the bar's close button leaving the stereo on; start again and quit with
+Ctrl+C."""
+from journey import Journey, check, run
+
+
+def main():
+    with Journey("start_and_quit") as j:
+        j.start()
+        bar = j.window(cls="CQuendayView")
+        j.wait_text("Salt Air Sketches", bar)
+        j.shot("main bar")
+        j.click_tip("Tool bar display switch")
+        j.click_tip("CD window")
+        cd = j.wait_window(cls="CDiscWinBase")
+        j.wait_text("Opening Light", cd)
+        rows = j.rows(cd)
+        titles = [r for r in rows if "Grey Morning" in r]
+        check(titles and "02" in titles[0], f"the CD window's second row shows its number and title: {rows}")
+        j.shot("cd window")
+        j.click_tip("Close button")
+        j.wait_text("Exit by the following method")
+        j.shot("exit question")
+        j.click_text("Do not turn off power")
+        j.expect_program_ended()
+        check(j.stereo_state()["power"] == 1, "the stereo stays on")
+        j.start_program()
+        j.wait_log(r"^started:", "the program to connect again", 90)
+        j.wait_text("Salt Air Sketches", j.wait_window(cls="CQuendayView"))
+        j.quit_program()
+
+
+run(main)
