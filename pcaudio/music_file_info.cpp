@@ -1,8 +1,11 @@
 #include "pcaudio/music_file_info.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace musicfile {
@@ -24,15 +27,48 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A music file is never read into memory whole: its bytes are reached
+// through a window of the file that moves with the reader. Walks over the
+// frames (or in search of the first one) stop at kWalkLimit: a file larger
+// than that is no music file this reader can count.
+constexpr std::size_t kWindowBytes = 64u << 10;
+constexpr std::uint64_t kWalkLimit = 1ull << 30;
 
-bool IsSync(const std::vector<std::uint8_t>& b, std::size_t i) {
-  return i + 1 < b.size() && b[i] == 0xFF && (b[i + 1] & 0xF0) == 0xF0;
-}
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) m_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  ~FileBytes() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::uint64_t size() const { return m_size; }
+  // The byte at `at` (< size()); a byte that cannot be read counts as 0.
+  std::uint8_t operator[](std::uint64_t at) {
+    if (at < m_start || at >= m_start + m_window.size()) Load(at);
+    return at >= m_start && at - m_start < m_window.size() ? m_window[at - m_start] : 0;
+  }
+
+ private:
+  void Load(std::uint64_t at) {
+    m_start = at >= kWindowBytes / 4 ? at - kWindowBytes / 4 : 0;  // room for a step back
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_size - m_start));
+    m_window.resize(want);
+    const ssize_t got = ::pread(m_fd, m_window.data(), want, static_cast<off_t>(m_start));
+    m_window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+
+  int m_fd;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_start = 0;
+  std::vector<std::uint8_t> m_window;
+};
+
+bool IsSync(FileBytes& b, std::uint64_t i) { return i + 1 < b.size() && b[i] == 0xFF && (b[i + 1] & 0xF0) == 0xF0; }
 
 constexpr int kRates1[] = {128, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 128};
 constexpr int kSamples1[] = {44100, 48000, 32000, 44100};
@@ -66,9 +102,9 @@ std::string FileNameOf(std::string_view path) {
 }
 
 std::optional<int> Mp3SecondsByFrames(const std::string& path) {
-  const std::vector<std::uint8_t> b = ReadAll(path);
-  if (b.size() < 3) return std::nullopt;
-  std::size_t at = 0;
+  FileBytes b(path);
+  if (b.size() < 3 || b.size() > kWalkLimit) return std::nullopt;
+  std::uint64_t at = 0;
   while (at + 1 < b.size() && !IsSync(b, at)) ++at;
   double totalMs = 0;
   while (at + 4 <= b.size()) {
@@ -98,19 +134,20 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
     const int length = factor * rate / samples + ((h2 >> 1) & 1);
     if (length < 1) break;
     totalMs += static_cast<double>(length) / (rate / 8);
-    at += static_cast<std::size_t>(length);
+    at += static_cast<std::uint64_t>(length);
   }
   return static_cast<int>(totalMs + 999) / 1000;
 }
 
 Mp3Tags ReadMp3Tags(const std::string& path) {
   Mp3Tags tags;
-  const std::vector<std::uint8_t> b = ReadAll(path);
+  FileBytes b(path);
   if (b.size() < 4) return tags;
   if (IsSync(b, 0)) {
     tags.emphasis = (b[3] & 3) != 0 ? 1 : 0;
     if (b.size() >= 128) {
-      const std::uint8_t* t = &b[b.size() - 128];
+      std::uint8_t t[128];
+      for (std::uint64_t i = 0; i < sizeof t; ++i) t[i] = b[b.size() - sizeof t + i];
       if (t[0] == 'T' && t[1] == 'A' && t[2] == 'G') {
         tags.hasV1 = true;
         tags.title = TagField(t + 3, 30);
@@ -118,10 +155,11 @@ Mp3Tags ReadMp3Tags(const std::string& path) {
         tags.genre = t[127];
       }
     }
-  } else if (std::string_view(reinterpret_cast<const char*>(b.data()), 4).find("ID3") != std::string_view::npos) {
+  } else if ((b[0] == 'I' && b[1] == 'D' && b[2] == '3') || (b[1] == 'I' && b[2] == 'D' && b[3] == '3')) {
     // Behind a version 2 tag: the first frame header with its protection
     // bit set decides.
-    for (std::size_t i = 3; i + 3 < b.size(); ++i) {
+    const std::uint64_t end = std::min(b.size(), kWalkLimit);
+    for (std::uint64_t i = 3; i + 3 < end; ++i) {
       if (!IsSync(b, i)) continue;
       if ((b[i + 1] & 0x02) != 0) {
         tags.emphasis = (b[i + 3] & 3) != 0 ? 1 : 0;
