@@ -28,6 +28,11 @@ void Write(const std::string& path, const std::uint8_t* data, std::size_t size) 
     std::fclose(f);
   }
 }
+int Numbered(const CClipDB& db) {
+  int n = 0;
+  for (int i = 0; i < db.Count(); ++i) n += db.SlotAt(i).recordNo != -1 ? 1 : 0;
+  return n;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       clips.AddMark(r.recordNo, r.media, 600, 42);
       clips.DeleteMark(i, 1);
     }
-    const int before = clips.Count();
+    // A save keeps every record that has a number; a free slot (a record
+    // read without one) is not written.
+    const int before = Numbered(clips);
     clips.Save();
     clips.Close();
     CClipDB again(folder);
     again.Init();
     again.Load();
-    if (again.Count() != before) std::abort();
+    if (Numbered(again) != before) std::abort();
   }
   {
     CClipBmpDB pictures(folder);

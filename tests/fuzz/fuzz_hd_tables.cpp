@@ -76,8 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFiles fs;
   for (int area = 0; area < hddb::kAreaCount; ++area) {
     Bytes& b = fs.files[hddb::kAreaFiles[area].name];
+    // The input repeated to the file's length, doubled copy by copy (a
+    // byte loop over the megabytes of the name file slows every run).
     b.resize(hddb::kAreaFiles[area].size);
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = data[i % size];
+    std::size_t filled = std::min(size, b.size());
+    std::memcpy(b.data(), data, filled);
+    while (filled < b.size()) {
+      const std::size_t step = std::min(filled, b.size() - filled);
+      std::memcpy(b.data() + filled, b.data(), step);
+      filled += step;
+    }
   }
   CHdListTable lists(fs, hddb::kAreaFiles[hddb::kAreaLists].name, hddb::kAreaLists);
   CHdDirTable dir(fs, hddb::kAreaFiles[hddb::kAreaDirectory].name, hddb::kAreaDirectory);
