@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -92,8 +93,10 @@ class DeckRig {
     rig->unit = unit.get();
     if (unit->Identify() != 0) return false;
     const char* home = std::getenv("TAVREL_HOME");
-    path = std::string(home != nullptr ? home : ".") + "/" + prefix +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".2db";
+    // A parameterised test's name holds a "/": it is no folder here.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    path = std::string(home != nullptr ? home : ".") + "/" + prefix + test + ".2db";
     std::remove(path.c_str());
     if (db.Create(path, fileKind) != 0 || db.Open(path) != 0) return false;
     rig->Settle();
