@@ -253,18 +253,22 @@ TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
   // Every failure ends the lookup as not reached, with one box that says
   // what happened; none ends the program (a bare "200" once did).
   const std::string noConnection = "Could not connect to server.";
+  // Only the held answer meets the short time limit: on a busy machine the
+  // megabytes of the large answer may take longer than that to arrive.
+  constexpr long kAmpleMs = 60000, kShortMs = 300;
   struct Case {
     const char* name;
     sim::CddbResponder::Answer answer;
     std::string box;
-  } cases[] = {{"HTTP error", sim::CddbResponder::Answer::kError, noConnection},
-               {"unknown answer", sim::CddbResponder::Answer::kBadCode, noConnection},
-               {"a bare 200", sim::CddbResponder::Answer::kBareCode, noConnection},
-               {"megabytes of answer", sim::CddbResponder::Answer::kHuge, plat::LoadString(63932)},
-               {"no answer in time", sim::CddbResponder::Answer::kSlow, plat::LoadString(63931)}};
-  manager->SetTransferTimeLimit(300);
+    long timeLimitMs;
+  } cases[] = {{"HTTP error", sim::CddbResponder::Answer::kError, noConnection, kAmpleMs},
+               {"unknown answer", sim::CddbResponder::Answer::kBadCode, noConnection, kAmpleMs},
+               {"a bare 200", sim::CddbResponder::Answer::kBareCode, noConnection, kAmpleMs},
+               {"megabytes of answer", sim::CddbResponder::Answer::kHuge, plat::LoadString(63932), kAmpleMs},
+               {"no answer in time", sim::CddbResponder::Answer::kSlow, plat::LoadString(63931), kShortMs}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    manager->SetTransferTimeLimit(c.timeLimitMs);
     result.posted.clear();
     boxes.clear();
     responder.SetAnswer(kThreeTracksId, c.answer);
