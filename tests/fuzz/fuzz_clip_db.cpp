@@ -11,23 +11,9 @@
 
 #include "clips/clip_bmp_db.h"
 #include "clips/clip_db.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
-std::string Folder() {
-  static const std::string folder = [] {
-    char dir[] = "/tmp/tavrel-fuzz-clips-XXXXXX";
-    const char* made = mkdtemp(dir);
-    return std::string(made != nullptr ? made : "/tmp") + "/";
-  }();
-  return folder;
-}
-
-void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
 int Numbered(const CClipDB& db) {
   int n = 0;
   for (int i = 0; i < db.Count(); ++i) n += db.SlotAt(i).recordNo != -1 ? 1 : 0;
@@ -36,10 +22,10 @@ int Numbered(const CClipDB& db) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string folder = Folder();
-  Write(folder + CClipDB::kFileName, data, size);
-  Write(folder + CClipBmpDB::kMainFileName, data, size);
-  Write(folder + CClipBmpDB::kTempFileName, data, size / 2);
+  const std::string folder = fuzzscratch::Folder();
+  fuzzscratch::WriteInput(folder + CClipDB::kFileName, data, size);
+  fuzzscratch::WriteInput(folder + CClipBmpDB::kMainFileName, data, size);
+  fuzzscratch::WriteInput(folder + CClipBmpDB::kTempFileName, data, size / 2);
   {
     CClipDB clips(folder);
     if (clips.Init() != 1 || clips.Load() != 1) std::abort();

@@ -13,6 +13,7 @@
 
 #include "clips/jpeg_to_bmp.h"
 #include "platform/ui/msgbox.h"
+#include "tests/fuzz/scratch.h"
 
 namespace plat {
 int g_boxes = 0;
@@ -23,24 +24,10 @@ int MessageBox(HWND, const std::string&, const std::string&, UINT) {
 }
 }  // namespace plat
 
-namespace {
-std::string Folder() {
-  static const std::string folder = [] {
-    char dir[] = "/tmp/tavrel-fuzz-jpeg-XXXXXX";
-    const char* made = mkdtemp(dir);
-    return std::string(made != nullptr ? made : "/tmp") + "/";
-  }();
-  return folder;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string jpeg = Folder() + "in.jpg";
-  const std::string bmp = Folder() + "out.bmp";
-  if (FILE* f = std::fopen(jpeg.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string jpeg = fuzzscratch::Folder() + "in.jpg";
+  const std::string bmp = fuzzscratch::Folder() + "out.bmp";
+  fuzzscratch::WriteInput(jpeg, data, size);
   plat::g_boxes = 0;
   const int result = ConvertJpegToBmp(jpeg, bmp);
   struct stat st {};

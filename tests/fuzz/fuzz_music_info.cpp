@@ -10,24 +10,11 @@
 #include <string>
 
 #include "pcaudio/music_file_info.h"
-
-namespace {
-std::string Path() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/tavrel-fuzz-music-XXXXXX";
-    const char* made = mkdtemp(dir);
-    return std::string(made != nullptr ? made : "/tmp") + "/in.mp3";
-  }();
-  return path;
-}
-}  // namespace
+#include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = Path();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string path = fuzzscratch::Folder() + "in.mp3";
+  fuzzscratch::WriteInput(path, data, size);
   if (const auto seconds = musicfile::Mp3SecondsByFrames(path); seconds && *seconds < 0) std::abort();
   const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
   if (tags.emphasis > 1) std::abort();

@@ -12,13 +12,12 @@
 #include <string>
 
 #include "platform/core/profile.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 std::string Home() {
   static const std::string home = [] {
-    char dir[] = "/tmp/tavrel-fuzz-profile-XXXXXX";
-    const char* made = mkdtemp(dir);
-    const std::string path = made != nullptr ? made : "/tmp";
+    const std::string path = fuzzscratch::Folder();
     ::setenv("TAVREL_HOME", path.c_str(), 1);
     return path;
   }();
@@ -31,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Only the profile itself each time: the copies set aside go.
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(home, ec)) std::filesystem::remove_all(e.path(), ec);
-  if (FILE* f = std::fopen(plat::ProfilePath().c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  fuzzscratch::WriteInput(plat::ProfilePath(), data, size);
   plat::ProfileReload();
   plat::GetProfileInt("K704VT\\MainBar", "Port", 1);
   plat::GetProfileString("K704VT\\MainBar", "AppPath", "");
