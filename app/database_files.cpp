@@ -4,6 +4,7 @@
 #include "discdb/disc_database.h"
 #include "discdb/file_io.h"
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 
@@ -11,17 +12,18 @@ namespace {
 
 constexpr int kIdsDatabaseFailed = 63195;  // "Data base file access failed."
 constexpr int kIdsDatabaseSetAside = 63920;
-constexpr int kMaxAsideNames = 99;
+constexpr int kIdsFileSetAside = 63930;
 
 // The first free name beside `path` for a damaged file; empty when none.
 std::string AsideName(const std::string& path, CFileSystem& fs) {
-  const std::string base = path + ".damaged";
-  if (!fs.Exists(base) && !plat::DirectoryExists(base)) return base;
-  for (int n = 2; n <= kMaxAsideNames; ++n) {
-    const std::string name = base + "-" + std::to_string(n);
-    if (!fs.Exists(name) && !plat::DirectoryExists(name)) return name;
-  }
-  return {};
+  return plat::DamagedName(path, [&](const std::string& name) { return fs.Exists(name) || plat::DirectoryExists(name); });
+}
+
+void TellSetAside(int textId, const std::vector<std::pair<std::string, std::string>>& setAside) {
+  if (setAside.empty()) return;
+  std::string text = plat::LoadString(textId);
+  for (const auto& entry : setAside) text += "\n" + entry.second;
+  plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fi
     return r;
   }
   if (!folder) {
-    r = database.Open(path);
+    r = database.Open(path, fileType);
     if (r == 0) return 0;
     if (r != dbres::kDamaged) {
       report.unusable.push_back(path);
@@ -59,12 +61,12 @@ int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fi
   return r;
 }
 
+void ShowFilesSetAside(const std::vector<std::pair<std::string, std::string>>& setAside) {
+  TellSetAside(kIdsFileSetAside, setAside);
+}
+
 void ShowDatabaseOpenReport(const DatabaseOpenReport& report) {
-  if (!report.setAside.empty()) {
-    std::string text = plat::LoadString(kIdsDatabaseSetAside);
-    for (const auto& entry : report.setAside) text += "\n" + entry.second;
-    plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
-  }
+  TellSetAside(kIdsDatabaseSetAside, report.setAside);
   for (const std::string& file : report.unusable)
     plat::MessageBox(nullptr, plat::LoadString(kIdsDatabaseFailed) + "\n" + file, "", plat::MB_OK | plat::MB_ICONWARNING);
 }

@@ -3,7 +3,8 @@
 // about files that could not be used as they were.
 //
 // A file that does not exist is made. A damaged file (one the database
-// refuses as damaged, or a folder where the file should be) is never
+// refuses as damaged, one of another kind of database, or a folder where
+// the file should be) is never
 // deleted: it is renamed aside to "<file>.damaged" ("<file>.damaged-2" and
 // on when that name is taken) and a fresh file is made in its place. A file
 // that can be neither opened nor made (a read-only data folder, a read
@@ -32,6 +33,13 @@ int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fi
 // Tells the user, once, which files were set aside, and names each file
 // that cannot be used in a message of its own.
 void ShowDatabaseOpenReport(const DatabaseOpenReport& report);
+
+// The same rule for the program's other files (settings, preset and station
+// lists, clip registers, cached answers): a file that could not be used was
+// kept under another name (plat::DamagedName) and the program goes on with
+// its defaults. Tells the user so, once, in one box naming where each file
+// (file, where it now lies) was kept; nothing when the list is empty.
+void ShowFilesSetAside(const std::vector<std::pair<std::string, std::string>>& setAside);
 
 // True for the result codes of the disc database (-11000 to -11020).
 bool IsDatabaseResult(int result);

@@ -1,10 +1,13 @@
 #include "app/genre_file.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "discdb/genre_table.h"
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -13,9 +16,16 @@ constexpr int kGenres = 148;
 constexpr int kFirstUserNumber = 248;
 }  // namespace
 
-bool InstallGenreFile(const std::string& folder) {
+bool InstallGenreFile(const std::string& folder, std::vector<std::pair<std::string, std::string>>* setAside) {
   const std::string path = folder + CGenreTable::kFileName;
-  if (plat::FileExists(path)) return true;
+  if (plat::FileExists(path)) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size <= plat::filelimit::kIniFile) return true;
+    const std::string aside = plat::SetAsideDamaged(path);
+    if (aside.empty()) return true;  // left as it is: the table reads its defaults
+    if (setAside != nullptr) setAside->emplace_back(path, aside);
+  }
   std::string text = "[ID3]\r\n";
   for (int n = 0; n < kGenres; ++n) text += "ID_" + std::to_string(n) + "=" + plat::LoadString(kFirstGenreString + n) + "\r\n";
   text += "ID_MAX=" + std::to_string(kGenres) + "\r\n";

@@ -2,11 +2,13 @@
 // sub-windows, the one-message pump, the wait cursor, the version texts and
 // stamp, and the About dialog.
 #include "app/quenday_app.h"
+#include "app/database_files.h"
 #include "app/genre_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include "app/about_dlg.h"
 #include "app/app_version.h"
@@ -20,6 +22,8 @@
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/tray.h"
 #include "units/source_type.h"
 
@@ -49,6 +53,20 @@ constexpr plat::RECT kDefaultFrameRect{120, 120, 760, 600};
 std::string WithSlash(std::string path) {
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path;
+}
+
+constexpr int kIdsFolderNotFollowed = 63935;
+constexpr const char* kProgramFolderLock = ".tavrel.lock";
+
+// A folder of the settings: as ReadOrWrite, but a stored folder outside the
+// home in use is replaced by the default (and noted in *notFollowed).
+std::string FolderSetting(const char* section, const char* entry, const std::string& def,
+                          std::vector<std::string>* notFollowed) {
+  std::string v = plat::GetProfileString(section, entry, "");
+  if (!v.empty() && plat::IsInsideHome(v)) return v;
+  if (!v.empty()) notFollowed->push_back(v);
+  plat::WriteProfileString(std::string_view(section), std::string_view(entry), std::string_view(def));
+  return def;
 }
 
 // A string value, its default written back when it is missing or empty.
@@ -139,11 +157,17 @@ void CQuendayApp::ReadSettings() {
   if (m_ptBar.y < work.top) m_ptBar.y = work.top;
 
   // Folders: the program folder, the databases, jackets and clips.
-  m_strAppPath = WithSlash(ReadOrWrite(kMainBar, "AppPath", plat::AppPath()));
+  std::vector<std::string> notFollowed;
+  m_strAppPath = WithSlash(FolderSetting(kMainBar, "AppPath", plat::AppPath(), &notFollowed));
   const std::string dbRoot = m_strAppPath + "Database/";
   m_strDbPath = m_strAppPath + dbfile::kFolder;
-  m_strJacketPath = WithSlash(ReadOrWrite(kMainBar, "JacketPath", m_strAppPath + "Jacket/"));
-  m_strClipPath = WithSlash(ReadOrWrite(kMainBar, "ClipPath", m_strAppPath + "CLIP/"));
+  m_strJacketPath = WithSlash(FolderSetting(kMainBar, "JacketPath", m_strAppPath + "Jacket/", &notFollowed));
+  m_strClipPath = WithSlash(FolderSetting(kMainBar, "ClipPath", m_strAppPath + "CLIP/", &notFollowed));
+  if (!notFollowed.empty()) {
+    std::string text = plat::LoadString(kIdsFolderNotFollowed);
+    for (const std::string& folder : notFollowed) text += "\n" + folder;
+    plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
+  }
   m_strSoundPath.clear();
 
   WriteVersionStamp(plat::GetProfileString(kConfiguration, "AAA", ""));
@@ -162,8 +186,16 @@ void CQuendayApp::ReadSettings() {
   // Folders that do not exist are made; a failure is not reported.
   for (const std::string& f : {dbRoot, m_strDbPath, m_strJacketPath, m_strClipPath})
     if (!plat::DirectoryExists(f)) plat::CreateDirectories(f);
-  InstallGenreFile(m_strAppPath);
+  std::vector<std::pair<std::string, std::string>> setAside;
+  InstallGenreFile(m_strAppPath, &setAside);
+  ShowFilesSetAside(setAside);
   m_pGenres = std::make_unique<CGenreTable>(m_strAppPath);
+}
+
+bool CQuendayApp::LockProgramFolder() {
+  const std::string lock = m_strAppPath + kProgramFolderLock;
+  // A folder where no lock can be made (read-only) is no other program's.
+  return m_lockProgramFolder.AcquireFile(lock) || !plat::InstanceLock::IsFileHeld(lock);
 }
 
 // ================================================================== sub-windows

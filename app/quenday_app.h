@@ -90,8 +90,15 @@ class CQuendayApp {
   // --- Settings and folders ---------------------------------------------------
   // Reads the start-up values of the profile with their defaults (writing
   // back those marked so), builds the folders (program, database, jacket,
-  // clip) and creates the missing ones, and writes the version stamp.
+  // clip) and creates the missing ones, and writes the version stamp. A
+  // stored folder outside the home in use (plat::IsInsideHome: a profile
+  // copied from another home) is not followed: the home's own folder takes
+  // its place in the profile, and the user is told once.
   void ReadSettings();
+  // The lock of the program folder (a file in it): two programs never hold
+  // one data folder, whichever homes they run in. False when another program
+  // holds it.
+  bool LockProgramFolder();
   // The default query address of web search engine 0 to 4 ("URL0".."URL4"),
   // of "SUPPORTHP" and of "CDDBHP".
   static std::string DefaultSearchUrl(int engine);
@@ -225,6 +232,7 @@ class CQuendayApp {
   int m_nStarting = 0;
   int m_nPcRemoteNotice = 0;
   plat::InstanceLock m_lockInstance;
+  plat::InstanceLock m_lockProgramFolder;
   std::array<int, 2> m_nFirmLimit = {-1, -1};
   std::array<plat::Bitmap, kPieceCount> m_bmSkinFrame;
   int m_nTunerSwitch = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 
 namespace soundscheme {
 namespace {
@@ -33,13 +34,10 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The whole file; false when it cannot be read or is larger than an INI
+// file can be (such a file is left alone, never read or rewritten).
 bool ReadAll(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  *out = s.str();
-  return true;
+  return plat::ReadWholeFile(path, plat::filelimit::kIniFile, out) == plat::WholeFile::kRead;
 }
 
 bool WriteAll(const std::string& path, const std::string& text) {

@@ -101,6 +101,15 @@ int CQuendayMain::InitInstance() {
   plat::SetAppName(product);
   // 5 to 9, 11: the settings, folders and version stamp.
   ReadSettings();
+  // One program per data folder, also across homes.
+  if (!LockProgramFolder()) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    return 0;
+  }
+  // A settings file found damaged was set aside when it was read: the user
+  // hears it here, once.
+  if (const std::string warning = plat::ProfileTakeWarning(); !warning.empty())
+    plat::MessageBox(nullptr, warning, "", plat::MB_OK | plat::MB_ICONWARNING);
   StartEffectTimer();
   // 10. The sound scheme and the mp3 alias.
   soundscheme::BackupSoundScheme();
@@ -228,8 +237,9 @@ int CQuendayMain::ExitInstance() {
     m_pDoc = nullptr;
   }
   FreeSkinBitmaps();
-  const bool owner = m_lockInstance.Held();
+  const bool owner = m_lockInstance.Held() && m_lockProgramFolder.Held();
   m_lockInstance.Release();
+  m_lockProgramFolder.Release();
   KillEffectTimer();
   m_nStarting = 0;
   if (owner) {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "app/database_files.h"
 #include "app/error_message.h"
 #include "app/app_version.h"
 #include "cdinfo/cddb_manager.h"
@@ -11,14 +11,29 @@
 #include "cdinfo/cddb_select_dlg.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/message.h"
 #include "platform/ui/resources.h"
 
 namespace {
 constexpr int kConnectionMessage = 63396;  // "Could not connect to server."
+constexpr int kNoAnswerInTime = 63931;
+constexpr int kAnswerTooLarge = 63932;
 constexpr const char* kCacheFolder = "CDDB";
 constexpr const char* kNewDiscCategory = "misc";
+
+// What the user is told when a transfer brought no usable answer: a server
+// that did not answer in time and one whose answer outgrew the bound are
+// named as such; everything else is the connection message.
+int FailureMessage(const plat::HttpResponse& response) {
+  using Outcome = plat::HttpResponse::Outcome;
+  switch (response.outcome) {
+    case Outcome::kTimedOut: return kNoAnswerInTime;
+    case Outcome::kTooLarge: return kAnswerTooLarge;
+    default: return kConnectionMessage;
+  }
+}
 }  // namespace
 
 CCddbHostDlg::CCddbHostDlg(CCddbManagerWnd* manager) : m_pManager(manager) {
@@ -141,6 +156,7 @@ void CCddbHostDlg::Start(Step step, plat::HttpRequest request) {
   t->step = step;
   t->request = std::move(request);
   t->request.proxy = m_proxy;
+  t->request.totalTimeoutMs = m_nTimeLimitMs;
   Transfer* raw = t.get();
   plat::HWND self = GetSafeHwnd();
   t->worker = std::thread([raw, self] {
@@ -197,7 +213,7 @@ void CCddbHostDlg::OnQueryAnswer(const plat::HttpResponse& response) {
   const cddbproto::QueryResult result =
       response.ok() ? cddbproto::ParseQueryAnswer(response.body) : cddbproto::QueryResult{};
   if (result.state == cddbproto::kStateUnknown) {
-    ShowConnectionMessage();
+    ShowFailure(response);
     Answer(cddbmsg::kLookupDone, cddb::kNotReached);
     return;
   }
@@ -251,14 +267,18 @@ void CCddbHostDlg::StartRead(int match) {
   const cddbproto::Match& m = m_matches[static_cast<size_t>(match)];
   m_strCategory = cddbproto::IsCategory(m.category) ? m.category : kNewDiscCategory;
   if (const std::string path = CachePath(m); !path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream cached;
-    cached << in.rdbuf();
+    std::string cached;
+    const plat::WholeFile read = plat::ReadWholeFile(path, plat::filelimit::kCddbAnswer, &cached);
     cddbproto::DiscTexts texts;
-    if (in && cddbproto::ParseReadAnswer(cached.str(), &texts)) {
+    if (read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts)) {
       m_texts = std::move(texts);
       Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
       return;
+    }
+    // A cached answer that cannot be used is kept aside; the server's
+    // answer takes its place.
+    if (read != plat::WholeFile::kMissing) {
+      if (const std::string aside = plat::SetAsideDamaged(path); !aside.empty()) ShowFilesSetAside({{path, aside}});
     }
   }
   plat::HttpRequest request;
@@ -269,7 +289,7 @@ void CCddbHostDlg::StartRead(int match) {
 void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
   cddbproto::DiscTexts texts;
   if (!response.ok() || !cddbproto::ParseReadAnswer(response.body, &texts)) {
-    ShowConnectionMessage();
+    ShowFailure(response);
     Answer(cddbmsg::kLookupDone, cddb::kNotReached);
     return;
   }
@@ -285,7 +305,7 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
 
 void CCddbHostDlg::OnSubmitAnswer(const plat::HttpResponse& response) {
   if (!response.ok()) {
-    ShowConnectionMessage();
+    ShowFailure(response);
     Answer(cddbmsg::kSubmitDone, cddb::kNotAccepted);
     return;
   }
@@ -296,7 +316,7 @@ void CCddbHostDlg::Answer(plat::UINT msg, int code) {
   plat::PostMessage(m_pManager->GetSafeHwnd(), msg, static_cast<plat::WPARAM>(static_cast<plat::LPARAM>(code)), 0);
 }
 
-void CCddbHostDlg::ShowConnectionMessage() {
+void CCddbHostDlg::ShowFailure(const plat::HttpResponse& response) {
   CStackMarker marker;
-  marker.ShowErrorMessage(kConnectionMessage, plat::MB_OK);
+  marker.ShowErrorMessage(FailureMessage(response), plat::MB_OK);
 }

@@ -34,6 +34,8 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   int Init();
   int ApplyProxySettings();
   int ClearCache();
+  // The bound of each transfer's whole time (30 s; tests shorten it).
+  void SetTransferTimeLimit(long ms) { m_nTimeLimitMs = ms; }
 
   // For the selection dialog; n counts from 1.
   int GetMatchCount() const override;
@@ -78,7 +80,9 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   void AbortTransfers();
   void ReapTransfers(bool all);
   void Answer(plat::UINT msg, int code);
-  void ShowConnectionMessage();
+  // Says why a transfer brought no usable answer (no answer in time, an
+  // answer too large, else no connection).
+  void ShowFailure(const plat::HttpResponse& response);
   std::string CachePath(const cddbproto::Match& match) const;
 
   static constexpr int kNone = -1;
@@ -97,6 +101,7 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   std::string m_strLocalFolder;
   plat::HttpProxy m_proxy;
   cddbproto::Hello m_hello;
+  long m_nTimeLimitMs = plat::HttpRequest{}.totalTimeoutMs;
   int m_nTransfer = 0;  // the number of the transfer whose end is awaited
   std::vector<std::unique_ptr<Transfer>> m_transfers;
 };

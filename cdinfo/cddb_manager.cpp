@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "app/error_message.h"
 #include "app/quenday_app.h"
@@ -22,6 +24,10 @@ constexpr const char* kMissingString = "Nothing";
 constexpr const char* kDefaultServer = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
 constexpr const char* kDefaultSubmit = "http://gnudb.gnudb.org/~cddb/submit.cgi";
 constexpr const char* kEnglish = "English";
+// No secret store answers: the password given is kept in memory only, one
+// found in the profile stays there.
+constexpr int kIdsPasswordForThisRun = 63939;
+constexpr int kIdsPlainPasswordStays = 63940;
 
 // What a byte from 0xA0 up folds to (0 keeps nothing: a space).
 char FoldByte(unsigned char b) {
@@ -67,6 +73,11 @@ bool CCddbManagerWnd::Create(plat::Window* parent) {
 
 // ------------------------------------------------------------------ clients
 
+void CCddbManagerWnd::SetTransferTimeLimit(long ms) {
+  m_nTimeLimitMs = ms;
+  if (m_pHost) m_pHost->SetTransferTimeLimit(ms);
+}
+
 int CCddbManagerWnd::EnsureHost() {
   if (m_bHostReady) return 0;
   if (!m_pHost) {
@@ -76,6 +87,7 @@ int CCddbManagerWnd::EnsureHost() {
       return cddb::kNoHost;
     }
     plat::ShowWindow(m_pHost->GetSafeHwnd(), plat::SW_HIDE);
+    if (m_nTimeLimitMs > 0) m_pHost->SetTransferTimeLimit(m_nTimeLimitMs);
   }
   if (const int rc = m_pHost->Init(); rc != 0) {
     m_pHost.reset();
@@ -280,13 +292,27 @@ std::string CCddbManagerWnd::GetProxyUsername() {
 void CCddbManagerWnd::MovePlainPassword() {
   const std::string plain = plat::GetProfileString(appsec::kOption, "CDDBProxyPassword", kMissingString);
   if (plain == kMissingString) return;
-  if (!plain.empty()) plat::Secrets().Write(kPasswordSecret, plain);
+  if (!plain.empty() && !plat::Secrets().Write(kPasswordSecret, plain)) {
+    TellNoSecretStore(kIdsPlainPasswordStays);
+    return;
+  }
   plat::RegDeleteValue(plat::HKCU, plat::ProfileKey() + "\\" + appsec::kOption, "CDDBProxyPassword");
+}
+
+void CCddbManagerWnd::TellNoSecretStore(int textId) {
+  if (std::exchange(m_bNoSecretStoreTold, true)) return;
+  CStackMarker marker;
+  marker.ShowErrorMessage(textId, plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 std::string CCddbManagerWnd::GetProxyPassword() {
   MovePlainPassword();
-  return m_strProxyPassword = plat::Secrets().Read(kPasswordSecret).value_or(std::string());
+  if (std::optional<std::string> stored = plat::Secrets().Read(kPasswordSecret)) return m_strProxyPassword = *stored;
+  // No store has it: one still waiting in the profile for a store, else the
+  // one given in this run.
+  const std::string plain = plat::GetProfileString(appsec::kOption, "CDDBProxyPassword", "");
+  if (!plain.empty()) m_strProxyPassword = plain;
+  return m_strProxyPassword;
 }
 
 void CCddbManagerWnd::SetAutoLookup(int flag) {
@@ -352,7 +378,7 @@ void CCddbManagerWnd::StoreProxyCredentials(const std::string& username, const s
   m_strProxyPassword = password;
   plat::WriteProfileString(appsec::kOption, "CDDBProxyUsername", username);
   if (password.empty()) plat::Secrets().Delete(kPasswordSecret);
-  else plat::Secrets().Write(kPasswordSecret, password);
+  else if (!plat::Secrets().Write(kPasswordSecret, password)) TellNoSecretStore(kIdsPasswordForThisRun);
 }
 
 std::string CCddbManagerWnd::GetIeProxyServer() { return plat::ReadDesktopProxy().host; }

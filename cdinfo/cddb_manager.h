@@ -58,6 +58,9 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   int GetClient() const { return m_nClient; }
   bool IsBusy() const { return m_bBusy; }
   CCddbHostDlg* GetHost() const { return m_pHost.get(); }
+  // The bound of each transfer's whole time, for the host now and later
+  // (30 s; tests shorten it).
+  void SetTransferTimeLimit(long ms);
   int ClearCache();
   static int HasDoubleByteText(const std::string& text);
   // Bytes from 0xA0 up become their plain letters or a space.
@@ -89,7 +92,12 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
 
  private:
   int EnsureHost();
+  // A password a former version left in the profile moves to the secret
+  // store; it leaves the profile only once the store has it.
   void MovePlainPassword();
+  // Tells the user, once per manager, that no secret store answers (the
+  // text says what became of the password).
+  void TellNoSecretStore(int textId);
   void DeliverResult();
   void PostToResultWindow(plat::UINT msg, int code);
   void LeaveClient();
@@ -107,4 +115,6 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   CCddbDiscInfo m_result;
   int m_nAuto = 0, m_nIeUse = 1, m_nProxyUse = 0, m_nPasswordUse = 0, m_nProxyPort = 0;
   std::string m_strProxyServer, m_strProxyUsername, m_strProxyPassword;
+  bool m_bNoSecretStoreTold = false;
+  long m_nTimeLimitMs = 0;  // 0: the host's own
 };

@@ -30,9 +30,16 @@ std::vector<std::string> Lines(const std::string& body) {
   return out;
 }
 
+// The three-digit result code that starts an answer; -1 without one.
 int Code(const std::string& line) {
-  if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0]))) return -1;
-  return std::atoi(line.substr(0, 3).c_str());
+  if (line.size() < 3) return -1;
+  int code = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto c = static_cast<unsigned char>(line[static_cast<std::size_t>(i)]);
+    if (!std::isdigit(c)) return -1;
+    code = code * 10 + (c - '0');
+  }
+  return line.size() == 3 || line[3] == ' ' || line[3] == '\r' || line[3] == '\n' ? code : -1;
 }
 
 // "Artist / Title" -> both; a text without the separator is the title.
@@ -113,13 +120,20 @@ QueryResult ParseQueryAnswer(const std::string& body) {
   if (lines.empty()) return result;
   const int code = Code(lines[0]);
   if (code == 200) {
-    result.matches.push_back(ParseMatch(lines[0].substr(4)));
+    // "200 category discid title": without its category and disc id the
+    // line names no disc to read.
+    Match m = ParseMatch(lines[0].size() > 4 ? lines[0].substr(4) : std::string());
+    if (m.category.empty() || m.discId.empty()) return result;
+    result.matches.push_back(std::move(m));
     result.state = kStateExact;
   } else if (code == 202) {
     result.state = kStateNone;
   } else if (code == 210 || code == 211) {
-    for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i)
-      if (!lines[i].empty()) result.matches.push_back(ParseMatch(lines[i]));
+    for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i) {
+      if (lines[i].empty()) continue;
+      Match m = ParseMatch(lines[i]);
+      if (!m.category.empty() && !m.discId.empty()) result.matches.push_back(std::move(m));
+    }
     if (result.matches.empty()) result.state = kStateNone;
     else result.state = code == 210 && result.matches.size() == 1 ? kStateExact : kStateNear;
   }

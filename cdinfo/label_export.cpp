@@ -18,6 +18,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -80,9 +81,8 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (plat::ReadWholeFile(from, plat::filelimit::kLabelFile, &bytes) != plat::WholeFile::kRead) return false;
   if (!WriteWhole(to, bytes)) return false;
   ::chmod(to.c_str(), 0644);
   return true;

@@ -146,6 +146,13 @@ int CClipBmpDB::Open() {
   return m_mainFile.Open(m_folder + kMainFileName);
 }
 
+std::vector<std::pair<std::string, std::string>> CClipBmpDB::TakeFilesSetAside() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (CLockedTextFile* file : {&m_tempFile, &m_mainFile})
+    if (auto aside = file->TakeSetAside(); !aside.first.empty()) out.push_back(std::move(aside));
+  return out;
+}
+
 int CClipBmpDB::Load() { return LoadTemp() && LoadMain() ? 1 : 0; }
 
 int CClipBmpDB::LoadTemp() { return m_temp && LoadTable(m_tempFile, *m_temp) ? 1 : 0; }

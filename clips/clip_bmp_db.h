@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "clips/locked_file.h"
@@ -62,6 +63,9 @@ class CClipBmpDB {
   // outside the table or before Init).
   ClipBmpEntry EntryAt(ClipBmpKind kind, int index) const;
   bool IsFileOpen(ClipBmpKind kind) const;
+  // The register files Load found damaged (too large) and kept under other
+  // names: (file, where it now lies), each once.
+  std::vector<std::pair<std::string, std::string>> TakeFilesSetAside();
 
  private:
   class Table;

@@ -68,6 +68,9 @@ class CClipDB {
   std::int32_t PictureAt(int index, std::int32_t seconds) const;
 
   int Count() const { return m_count; }
+  // The file Load found damaged (too large) and kept under another name:
+  // (file, where it now lies), once; empty when none.
+  std::pair<std::string, std::string> TakeFileSetAside() { return m_file.TakeSetAside(); }
   // The slot (a free record outside 0..2999 or before Init).
   ClipRecord SlotAt(int index) const;
 

@@ -291,9 +291,9 @@ void CClipView::OnDropFiles(HDROP drop) {
 
 void CClipView::AddPicture(const std::string& path) {
   if (!m_pBmpDb || !m_pImage) return;
-  if (m_pImage->ImportPicture(path) != 1) return;
-  const std::string resolved = m_pImage->ResolvePicturePath(path);
-  if (resolved.empty()) return;
+  // One conversion: its BMP is what the stock takes.
+  std::string resolved;
+  if (m_pImage->ImportPicture(path, &resolved) != 1 || resolved.empty()) return;
   if (m_pBmpDb->AddPicture(kStockOriginal, resolved) == -1) {
     Warn(kIdsStockFull);
     return;

@@ -84,9 +84,10 @@ std::string CClipImage::ResolvePicturePath(const std::string& path) {
   return {};
 }
 
-int CClipImage::ImportPicture(const std::string& path) {
+int CClipImage::ImportPicture(const std::string& path, std::string* taken) {
   const std::string destination = ResolvePicturePath(path);
   if (destination.empty()) return 0;
+  if (taken != nullptr) *taken = destination;
   std::error_code ec;
   if (std::filesystem::exists(destination, ec)) return 1;
   if (std::filesystem::copy_file(path, destination, std::filesystem::copy_options::none, ec)) return 1;

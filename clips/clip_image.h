@@ -42,8 +42,8 @@ class CClipImage {
   // not creatable; failures are shown in the error box.
   int ConvertJpeg(const std::string& jpegPath, std::string* bmpPath);
   // 1 when the picture has its BMP in the clip folder (copied, never over
-  // an existing file), else 0.
-  int ImportPicture(const std::string& path);
+  // an existing file; its path in *destination when given), else 0.
+  int ImportPicture(const std::string& path, std::string* destination = nullptr);
   // Clip folder + "SAM_" + name; empty for a name that would leave it.
   std::string GetSamplePath(const std::string& name) const;
   // A file of the clip folder by name: as stored, else the one whose name

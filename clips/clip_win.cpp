@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/database_files.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -215,9 +216,14 @@ int CClipView::OnCreate() {
   m_bReady = true;
   m_pImage = std::make_unique<CClipImage>(0, 0, 41, 33, m_env.clipFolder);
   m_pBmpDb = std::make_unique<CClipBmpDB>(m_env.clipFolder);
-  if (m_pBmpDb->Init() == 0 || m_pBmpDb->Load() == 0) m_pBmpDb.reset();
+  const bool bmpLoaded = m_pBmpDb->Init() != 0 && m_pBmpDb->Load() != 0;
+  auto setAside = m_pBmpDb->TakeFilesSetAside();
+  if (!bmpLoaded) m_pBmpDb.reset();
   m_pClipDb = std::make_unique<CClipDB>(m_env.clipFolder);
-  if (m_pClipDb->Init() == 0 || m_pClipDb->Load() == 0) m_pClipDb.reset();
+  const bool clipsLoaded = m_pClipDb->Init() != 0 && m_pClipDb->Load() != 0;
+  if (auto aside = m_pClipDb->TakeFileSetAside(); !aside.first.empty()) setAside.push_back(std::move(aside));
+  if (!clipsLoaded) m_pClipDb.reset();
+  ShowFilesSetAside(setAside);
   m_pStock = std::make_unique<CClipFileListItem>(this);
   m_pPanel = std::make_unique<CClipSlidePanel>(this);
   m_pStrip = std::make_unique<CClipSildeView>();

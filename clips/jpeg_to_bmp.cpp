@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <jerror.h>
@@ -67,7 +68,32 @@ struct Conversion {
   ProgramErrorMgr err;
   BmpOutput out;
   std::FILE* jpeg;
+  bool tooLarge;  // refused by its size before decoding
 };
+
+// What the user reads about a failed conversion: the program's own words
+// for a picture above the limits and for a file that is no JPEG, else the
+// library's message.
+std::string FailureText(const Conversion& job, const std::string& jpegPath) {
+  const auto slash = jpegPath.rfind('/');
+  const std::string name = slash == std::string::npos ? jpegPath : jpegPath.substr(slash + 1);
+  char text[320];
+  if (job.tooLarge) {
+    std::snprintf(text, sizeof text,
+                  "The picture \"%s\" is too large (%u x %u pixels). Pictures of up to %u x %u pixels and %lu "
+                  "million pixels in all can be taken.",
+                  name.c_str(), static_cast<unsigned>(job.cinfo.image_width),
+                  static_cast<unsigned>(job.cinfo.image_height), kMaxPictureSide, kMaxPictureSide,
+                  kMaxPicturePixels / 1000000);
+    return text;
+  }
+  if (job.err.pub.msg_code == JERR_NO_SOI) {
+    std::snprintf(text, sizeof text, "The file \"%s\" is not a JPEG picture, so it cannot be taken.",
+                  name.c_str());
+    return text;
+  }
+  return job.err.message;
+}
 
 // One byte of the source through its buffer; a refill that cannot deliver
 // is an error (the standard file source never suspends).
@@ -187,6 +213,10 @@ int Decode(Conversion* job, std::FILE* bmp) {
   jpeg_set_marker_processor(cinfo, JPEG_APP0 + 12, SkipMarker);
   jpeg_stdio_src(cinfo, job->jpeg);
   jpeg_read_header(cinfo, TRUE);
+  if (!plat::PictureWithinLimits(cinfo->image_width, cinfo->image_height)) {
+    job->tooLarge = true;
+    return 0;
+  }
   StartBmpOutput(cinfo, &job->out, bmp);
   jpeg_start_decompress(cinfo);
   while (cinfo->output_scanline < cinfo->output_height) {
@@ -227,6 +257,6 @@ int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath) {
     std::snprintf(job->err.message, sizeof job->err.message, "%s",
                   job->err.pub.jpeg_message_table[JERR_FILE_WRITE]);
   }
-  ShowJpegError(job->err.message);
+  ShowJpegError(FailureText(*job, jpegPath));
   return 0;
 }

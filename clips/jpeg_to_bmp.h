@@ -6,10 +6,18 @@
 // User-interface thread only: one conversion at a time.
 #include <string>
 
+#include "platform/ui/picture_limits.h"
+
+// A picture above the limits of platform/ui/picture_limits.h is refused
+// from its header, before anything is decoded.
+using plat::kMaxPictureSide;
+using plat::kMaxPicturePixels;
+
 // 1 when the BMP was written; 0 after a decoding error, already shown with
-// ShowJpegError (no BMP file is left behind); -1 when the JPEG cannot be
-// opened for reading; -2 when the BMP cannot be created. An existing BMP of
-// that name is replaced.
+// ShowJpegError (no BMP file is left behind): the library's message, or the
+// program's for a picture above the limits and for a file that is no JPEG
+// at all; -1 when the JPEG cannot be opened for reading; -2 when the BMP
+// cannot be created. An existing BMP of that name is replaced.
 int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath);
 
 // The error box of the picture conversions: the text, the caption

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+
+#include "platform/core/whole_file.h"
 
 namespace {
 
@@ -50,6 +53,17 @@ bool CLockedTextFile::ReadAll(std::string* text) {
   if (m_fd < 0) return false;
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) return false;
+  if (!plat::WithinLimit(st.st_size, plat::filelimit::kClipDatabase)) {
+    // Kept aside while still locked; a fresh file takes its place.
+    const std::string aside = plat::SetAsideDamaged(m_path);
+    if (aside.empty()) return false;
+    bool heldElsewhere = false;
+    const int fresh = OpenLocked(m_path, &heldElsewhere);
+    ::close(m_fd);
+    m_fd = fresh;
+    m_setAside = aside;
+    return m_fd >= 0;
+  }
   text->resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < text->size()) {
@@ -85,6 +99,11 @@ bool CLockedTextFile::Replace(const std::string& text) {
   ::close(m_fd);
   m_fd = fd;
   return true;
+}
+
+std::pair<std::string, std::string> CLockedTextFile::TakeSetAside() {
+  if (m_setAside.empty()) return {};
+  return {m_path, std::exchange(m_setAside, std::string())};
 }
 
 void CLockedTextFile::Close() {

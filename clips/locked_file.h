@@ -6,6 +6,7 @@
 // saves nothing). A save writes a new file beside the old one and puts it
 // in its place in one step, so a failed save keeps the previous file.
 #include <string>
+#include <utility>
 
 class CLockedTextFile {
  public:
@@ -19,8 +20,14 @@ class CLockedTextFile {
   // the file cannot be created or opened.
   int Open(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
-  // The whole file; false when it cannot be read.
+  // The whole file; false when it cannot be read. A file larger than
+  // plat::filelimit::kClipDatabase is damaged: it is not read but kept under
+  // its damaged name (TakeSetAside), and an empty file, locked, takes its
+  // place.
   bool ReadAll(std::string* text);
+  // The (file, where it now lies) of a file ReadAll set aside, once; empty
+  // when none.
+  std::pair<std::string, std::string> TakeSetAside();
   // Replaces the contents; false (the previous file kept) when the new
   // file could not be written whole.
   bool Replace(const std::string& text);
@@ -29,4 +36,5 @@ class CLockedTextFile {
  private:
   int m_fd = -1;
   std::string m_path;
+  std::string m_setAside;
 };

@@ -12,6 +12,7 @@ extern "C" const char tavrel_stereo_sim[];
 extern "C" const char tavrel_program[];
 extern "C" const char tavrel_sim[];
 extern "C" const char tavrel_medium_dir[];
+extern "C" const char tavrel_setup_script[];
 extern "C" const char lock_helper[];
 
 #define TAVREL_TEST_DATA_DIR tavrel_test_data_dir
@@ -22,4 +23,5 @@ extern "C" const char lock_helper[];
 #define TAVREL_PROGRAM tavrel_program
 #define TAVREL_SIM tavrel_sim
 #define TAVREL_MEDIUM_DIR tavrel_medium_dir
+#define TAVREL_SETUP_SCRIPT tavrel_setup_script
 #define LOCK_HELPER lock_helper

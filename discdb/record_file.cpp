@@ -220,7 +220,28 @@ bool CRecordFile::HasOldShape(const std::uint8_t* bytes, std::int64_t size) {
          link(h.firstTop) && link(h.lastTop) && link(h.freeHead);
 }
 
-int CRecordFile::Open(const std::string& path) {
+// The last slot, and in a larger file samples spread evenly over the slots,
+// must each carry their own number: a header that counts records the file
+// does not hold (a file grown with holes, a copy cut short and padded)
+// fails here before anything walks the file. The records of a small file
+// are checked as they are read.
+bool CRecordFile::RecordsBearOut(CFileStream& stream, std::int32_t count, std::uint64_t (*offset)(std::int64_t)) {
+  constexpr std::int64_t kSampledAbove = 4096;
+  constexpr std::int64_t kSamples = 64;
+  if (count <= 0) return true;
+  auto carriesItsNumber = [&](std::int64_t n) {
+    std::uint8_t bytes[kOffRecordNumber + 4];
+    return stream.ReadAt(offset(n), bytes, sizeof bytes) && bytes[kOffType] <= kFileTrack &&
+           Get32(bytes + kOffRecordNumber) == n;
+  };
+  if (!carriesItsNumber(count - 1)) return false;
+  if (count <= kSampledAbove) return true;
+  for (std::int64_t k = 0; k < kSamples; ++k)
+    if (!carriesItsNumber(k * count / kSamples)) return false;
+  return true;
+}
+
+int CRecordFile::Open(const std::string& path, int fileType) {
   if (m_pStream) return res::kOpenWhileOpen;
   auto stream = m_fs.Open(path, FileMode::kReadWrite);
   if (!stream) return res::kCannotOpen;
@@ -231,9 +252,15 @@ int CRecordFile::Open(const std::string& path) {
   DbFileHeader header;
   DecodeHeader(bytes, header);
   int result = 0;
-  if (header.version == kVersion && !HeaderFitsFile(header, size)) return res::kDamaged;
+  if (header.version == kVersion &&
+      (!HeaderFitsFile(header, size) || (fileType >= 0 && header.fileType != fileType) ||
+       !RecordsBearOut(*stream, header.recordCount, RecordOffset)))
+    return res::kDamaged;
   if (header.version != kVersion) {
     if (!HasOldShape(bytes, size)) return res::kDamaged;
+    // (An old file's records are all read by its conversion, which needs
+    // room for all of them first.)
+    if (fileType >= 0 && DecodeOldHeader(bytes).fileType != fileType) return res::kDamaged;
     // The converted file and a backup of the old one are written before the
     // old one goes; all must fit on the disk.
     const std::int64_t count = DecodeOldHeader(bytes).recordCount;

@@ -35,8 +35,12 @@ class CRecordFile {
   // converted first. The current record becomes -1. A file whose header
   // does not fit its size (shorter than a header, records missing, list
   // ends outside the records, an unknown version on a file that does not
-  // have the old shape) is refused with dbres::kDamaged and left as it is.
-  int Open(const std::string& path);
+  // have the old shape) is refused with dbres::kDamaged and left as it is;
+  // so is a file whose records do not bear out its header (its last record
+  // slot, and in a large file samples spread over it, must each carry their
+  // own number),
+  // and, with `fileType` from 0, a file of another kind (old files too).
+  int Open(const std::string& path, int fileType = -1);
   // Writes the header, closes the file and empties the result list.
   int Close();
   bool IsOpen() const { return m_pStream != nullptr; }
@@ -181,6 +185,9 @@ class CRecordFile {
   int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
   static bool HeaderFitsFile(const DbFileHeader& header, std::int64_t size);
   static bool HasOldShape(const std::uint8_t* header, std::int64_t size);
+  // The last record slot of a file, and samples of a large one, carry their
+  // own numbers.
+  static bool RecordsBearOut(CFileStream& stream, std::int32_t count, std::uint64_t (*offset)(std::int64_t));
 
   void StartIndexBuild(const std::string& path);
   bool AdoptIndexBuild();

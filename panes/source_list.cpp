@@ -38,14 +38,6 @@ bool IsDiscReady(CDiscDeck* deck, int disc) {
   return deck->GetDiscState(disc) == discstate::kLoaded;
 }
 
-std::string TakeLine(std::string* text) {
-  const size_t end = text->find_first_of("\r\n");
-  std::string line = text->substr(0, end);
-  const size_t lf = text->find('\n');
-  text->erase(0, lf == std::string::npos ? text->size() : lf + 1);
-  return line;
-}
-
 void ShowDeckError(CDiscDeck* deck, int code) {
   CStackMarker().ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""},
                                   plat::MB_OK | plat::MB_ICONERROR);

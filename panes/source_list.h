@@ -16,6 +16,7 @@
 #include <string>
 
 #include "panes/source_part.h"
+#include "panes/title_lines.h"
 #include "skin/skin_list.h"
 
 class CDiscDatabase;
@@ -80,9 +81,6 @@ void ShowDeckError(CDiscDeck* deck, int code);
 // The scroll range set to the row count, every visible row drawn with the
 // row font, and the bar.
 void PaintPage(CSkinListBase& list, plat::Dc& dc);
-// The first line of a text (without its CR or LF), which is taken off it
-// with its line end.
-std::string TakeLine(std::string* text);
 // The playing row's animation: whether a list of these display flags stops
 // it (a source window, or either side of the dubbing window); its end
 // (stopped, its slot freed, deleted; slot back to -1); and the hint that

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/database_files.h"
 #include "app/quenday_app.h"
 #include "app/api/hd_unit.h"
 #include "app/quenday_doc.h"
@@ -11,6 +12,7 @@
 #include "panes/group_list_ctrl.h"
 #include "panes/source_label.h"
 #include "panes/source_panel.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/shell.h"
 #include "units/changer_deck.h"
 #include "units/md_deck.h"
@@ -120,10 +122,15 @@ void CSourcePanel::StoreTitleCopy(const std::string& text) {
 
 void CSourcePanel::PasteTitles() {
   if (!m_pTrackList) return;
-  std::ifstream in(CopyFilePath(), std::ios::binary);
-  if (!in) return;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return;
+  const std::string path = CopyFilePath();
+  std::string text;
+  const plat::WholeFile read = plat::ReadWholeFile(path, plat::filelimit::kTitleCopy, &text);
+  if (read == plat::WholeFile::kTooLarge) {
+    // No copy of titles is that large: kept aside, and nothing pasted.
+    if (const std::string aside = plat::SetAsideDamaged(path); !aside.empty()) ShowFilesSetAside({{path, aside}});
+    return;
+  }
+  if (read != plat::WholeFile::kRead) return;
   if (m_nSourceType == slot::kHd) m_pTrackList->PasteTitlesHd(text);
   else m_pTrackList->PasteTitles(text);
 }

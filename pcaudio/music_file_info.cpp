@@ -27,6 +27,10 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Walks over the frames (or in search of the first one) stop at
+// kWalkLimit: a file larger than that is no music file this reader counts.
+constexpr std::uint64_t kWalkLimit = 1ull << 30;
+
 // A file read through one window of positioned reads: bytes are fetched
 // where they are asked for, a window at a time, so that neither a long
 // file nor a walk that skips most of it is held in memory whole. A read
@@ -128,7 +132,7 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
   // Only the four header bytes of each frame are looked at; the walk jumps
   // from header to header.
   CWindowReader b(path);
-  if (b.size() < 3) return std::nullopt;
+  if (b.size() < 3 || b.size() > kWalkLimit) return std::nullopt;
   std::uint64_t at = 0;
   while (at + 1 < b.size() && !IsSync(b, at)) ++at;
   double totalMs = 0;
@@ -185,7 +189,8 @@ Mp3Tags ReadMp3Tags(const std::string& path) {
              std::string_view::npos) {
     // Behind a version 2 tag: the first frame header with its protection
     // bit set decides.
-    for (std::uint64_t i = 3; i + 3 < b.size(); ++i) {
+    const std::uint64_t end = std::min(b.size(), kWalkLimit);
+    for (std::uint64_t i = 3; i + 3 < end; ++i) {
       if (!IsSync(b, i)) continue;
       if ((b[i + 1] & 0x02) != 0) {
         tags.emphasis = (b[i + 3] & 3) != 0 ? 1 : 0;

@@ -1,17 +1,52 @@
 #include "radio/data_file.h"
 
-#include "discdb/file_io.h"
+#include <algorithm>
 
-std::string ReadWholeFile(CFileSystem& files, const std::string& path, bool* found) {
-  *found = false;
+#include "discdb/file_io.h"
+#include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
+
+namespace {
+
+// Renames a damaged file aside; its new name, or empty when it could not move.
+std::string SetAside(CFileSystem& files, const std::string& path) {
+  const std::string aside = plat::DamagedName(
+      path, [&](const std::string& name) { return files.Exists(name) || plat::DirectoryExists(name); });
+  return !aside.empty() && files.Rename(path, aside) ? aside : std::string();
+}
+
+}  // namespace
+
+StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
+                                const std::function<bool(std::string_view)>& parses, std::string* out,
+                                SetAsideFiles* setAside) {
+  out->clear();
+  if (!files.Exists(path)) return StationFileRead::kMissing;
   auto file = files.Open(path, FileMode::kRead);
-  if (!file) return {};
+  if (!file) return StationFileRead::kUnusable;
   const std::int64_t size = file->Size();
-  if (size < 0) return {};
-  std::string data(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !file->ReadAt(0, data.data(), data.size())) return {};
-  *found = true;
-  return data;
+  if (size < 0) return StationFileRead::kUnusable;
+  bool damaged = !plat::WithinLimit(size, plat::filelimit::kStationFile);
+  if (!damaged) {
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !file->ReadAt(0, data.data(), data.size())) return StationFileRead::kUnusable;
+    damaged = parses && !parses(data);
+    if (!damaged) {
+      *out = std::move(data);
+      return StationFileRead::kRead;
+    }
+  }
+  file.reset();
+  const std::string aside = SetAside(files, path);
+  if (aside.empty()) return StationFileRead::kUnusable;
+  if (setAside != nullptr) setAside->emplace_back(path, aside);
+  return StationFileRead::kSetAside;
+}
+
+bool IsStationText(std::string_view data) {
+  return std::none_of(data.begin(), data.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+  });
 }
 
 bool ReplaceFile(CFileSystem& files, const std::string& path, std::string_view data) {

@@ -1,5 +1,6 @@
 // The preset files and station lists: reading and writing.
 #include "radio/preset_file.h"
+#include "radio/data_file.h"
 #include "radio/text_scan.h"
 
 #include <array>
@@ -9,6 +10,7 @@ namespace {
 
 using textscan::IsControl;
 using textscan::IsDigit;
+using textscan::IsKeyLine;
 using textscan::SkipLine;
 using textscan::StartsWith;
 
@@ -147,6 +149,30 @@ int ReadPresetBlocks(std::string_view b, PresetFileKind kind, std::span<StationP
     ++read;
   }
   return read;
+}
+
+bool PresetFileParses(std::string_view b, PresetFileKind kind) {
+  if (!IsStationText(b)) return false;
+  bool first = true;
+  bool blockOpen = false;  // key lines read that no frequency line has ended yet
+  std::size_t pos = 0;
+  while (pos < b.size()) {
+    const std::size_t line = pos;
+    SkipLine(b, &pos);
+    std::string_view text = b.substr(line, pos - line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) continue;
+    const bool areaLine = first && kind == PresetFileKind::kFm && text.starts_with("AREA");
+    first = false;
+    if (areaLine) continue;
+    if (IsDigit(text[0])) {
+      blockOpen = false;
+      continue;
+    }
+    if (!IsKeyLine(text)) return false;
+    blockOpen = true;
+  }
+  return !blockOpen;
 }
 
 std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::span<const StationPreset> presets) {

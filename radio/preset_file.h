@@ -44,6 +44,13 @@ struct AreaStation {
 
 enum class PresetFileKind { kFm, kAm, kAm2 };
 
+// True when the whole file reads as a preset file of its kind: text only,
+// every line blank, a key line (IsKeyLine; keys the reader does not know
+// are skipped) or a frequency line (beginning with a digit); the last block
+// ends with its frequency line. A file that does not is damaged: reading
+// it would move presets to other numbers.
+bool PresetFileParses(std::string_view buffer, PresetFileKind kind);
+
 // The preset blocks of a file into presets[0..], at most presets.size();
 // returns how many blocks were read.
 int ReadPresetBlocks(std::string_view buffer, PresetFileKind kind, std::span<StationPreset> presets);

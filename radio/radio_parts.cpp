@@ -2,6 +2,7 @@
 // the preset progress window, the web radio's station list and source.
 #include "radio/radio_parts.h"
 
+#include "app/database_files.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -17,13 +18,19 @@ void RegisterRadioParts(CPartRegistry& registry) {
   RegisterRadioPanels(registry);
   registry.Provide<CStationDatabaseApi>([](const PartContext& c) -> std::unique_ptr<CStationDatabaseApi> {
     if (c.tuner == nullptr) return nullptr;
-    return std::make_unique<CStationDatabase>(
-        CStationDatabase::Neighbours{c.tuner, c.mainUnit, c.link, c.document});
+    auto stations =
+        std::make_unique<CStationDatabase>(CStationDatabase::Neighbours{c.tuner, c.mainUnit, c.link, c.document});
+    ShowFilesSetAside(stations->FilesSetAside());
+    return stations;
   });
   registry.Provide<CPresetProgress>(
       [](const PartContext&) -> std::unique_ptr<CPresetProgress> { return std::make_unique<CPresetProgressWindow>(); });
   registry.Provide<CWebRadioStationListApi>(
-      [](const PartContext&) -> std::unique_ptr<CWebRadioStationListApi> { return std::make_unique<CWebRadioStationList>(); });
+      [](const PartContext&) -> std::unique_ptr<CWebRadioStationListApi> {
+        auto list = std::make_unique<CWebRadioStationList>();
+        ShowFilesSetAside(list->FilesSetAside());
+        return list;
+      });
   registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CWebRadioDeck>(c.link, c.document, c.mainUnit, dynamic_cast<CWebRadioStationList*>(c.webStations),
                                            std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.document, c.mainWindow));

@@ -60,12 +60,19 @@ CStationDatabase::CStationDatabase(const Neighbours& neighbours, std::string fol
 
 CStationDatabase::~CStationDatabase() { Close(); }
 
-std::string CStationDatabase::ReadWhole(const std::string& name, bool* found) const {
-  return ReadWholeFile(*m_pFiles, m_strFolder + name, found);
-}
-
-void CStationDatabase::InstallShipped(const char* name, std::string_view contents) {
-  InstallFileIfMissing(*m_pFiles, m_strFolder + name, contents);
+// One of the lists the program brings along, reinstalled when the one in
+// the data folder is missing or damaged.
+std::string CStationDatabase::ReadShipped(const char* name, std::string_view contents) {
+  const std::string path = m_strFolder + name;
+  InstallFileIfMissing(*m_pFiles, path, contents);
+  std::string data;
+  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_setAside)) {
+    case StationFileRead::kRead: return data;
+    case StationFileRead::kSetAside:
+      InstallFileIfMissing(*m_pFiles, path, contents);
+      return std::string(contents);
+    default: return {};
+  }
 }
 
 int CStationDatabase::AmFileBand() const {
@@ -83,15 +90,17 @@ bool CStationDatabase::LoadPresetFile(PresetFile& file, int band) {
   const std::string path = m_strFolder + file.name;
   const int count = m_counts[static_cast<std::size_t>(band)];
   std::span<StationPreset> table = Table(band).first(static_cast<std::size_t>(count));
-  if (m_pFiles->Exists(path)) {
-    bool found = false;
-    const std::string data = ReadWhole(file.name, &found);
-    // Read only when it may be written back as well.
-    if (found && m_pFiles->Open(path, FileMode::kReadWrite)) {
+  std::string data;
+  const auto parses = [&](std::string_view b) { return PresetFileParses(b, file.kind); };
+  switch (ReadStationFile(*m_pFiles, path, parses, &data, &m_setAside)) {
+    case StationFileRead::kRead:
+      // Read only when it may be written back as well.
+      if (!m_pFiles->Open(path, FileMode::kReadWrite)) return false;
       ReadPresetBlocks(data, file.kind, table);
       return true;
-    }
-    return false;  // there but not usable: left alone
+    case StationFileRead::kUnusable: return false;  // there but not usable: left alone
+    case StationFileRead::kMissing:
+    case StationFileRead::kSetAside: break;         // made afresh from the unit
   }
   const bool created = m_pFiles->Open(path, FileMode::kCreate) != nullptr;
   for (int n = 1; n <= count; ++n) {
@@ -109,20 +118,15 @@ void CStationDatabase::LoadAll() {
   m_area.clear();
   m_strAreaAll.clear();
   plat::CreateDirectories(m_strFolder);
-  InstallShipped("FM.INF", kShippedFmInf);
-  InstallShipped("AREA.INF", kShippedAreaInf);
 
   PresetFile fm{"FM_Preset.INF", PresetFileKind::kFm, 0};
   PresetFile am{"AM_Preset.INF", PresetFileKind::kAm, 1};
   PresetFile am2{"AM2_Preset.INF", PresetFileKind::kAm2, 2};
   m_open[0] = LoadPresetFile(fm, kBandFm);
-  bool found = false;
-  const std::string fmInf = ReadWhole("FM.INF", &found);
-  if (found) m_strAreaAll = ReadAreaAll(fmInf);
+  m_strAreaAll = ReadAreaAll(ReadShipped("FM.INF", kShippedFmInf));
   m_open[1] = LoadPresetFile(am, AmFileBand());
   if (Am2FileBand() >= 0) m_open[2] = LoadPresetFile(am2, Am2FileBand());
-  const std::string area = ReadWhole("AREA.INF", &found);
-  if (found) m_area = ReadAreaFile(area);
+  m_area = ReadAreaFile(ReadShipped("AREA.INF", kShippedAreaInf));
   m_bClosed = false;
 }
 

@@ -6,6 +6,12 @@
 // AREA.INF for the area call and the whole-country area name from FM.INF.
 // Both lists are installed from the program's own copies when missing.
 //
+// A damaged file (larger than a station file may be, or, for a preset
+// file, one that does not read as its kind; preset_file.h) is never read
+// or written back: it is kept under its damaged name (FilesSetAside, for
+// the owner to tell the user) and the program goes on as without it (the
+// unit's presets, its own lists), so no preset moves to another number.
+//
 // Bands: 0 FM, 1 AM, 2 LW, 3 MW, 4 SW. AM and MW share one table of 10, LW
 // and SW another of 10, FM has 20; counts the tuner reports beyond a table
 // are cut to it. The preset counts are copied from the tuner when the
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "app/api/radio.h"
+#include "radio/data_file.h"
 #include "radio/preset_file.h"
 
 class CCommDriver;
@@ -103,6 +110,10 @@ class CStationDatabase : public CStationDatabaseApi {
   bool IsSyncing() const { return m_nSyncing != 0; }
   const Neighbours& GetNeighbours() const { return m_n; }
 
+  // The files found damaged since the database was built, kept under other
+  // names (the program goes on with the unit's presets or its own lists).
+  const SetAsideFiles& FilesSetAside() const { return m_setAside; }
+
   // The folder of the files and the jacket folder in use.
   const std::string& Folder() const { return m_strFolder; }
   void SetJacketFolder(std::string folder) { m_strJacketFolder = std::move(folder); }
@@ -119,8 +130,7 @@ class CStationDatabase : public CStationDatabaseApi {
   int Am2FileBand() const;
   bool LoadPresetFile(PresetFile& file, int band);
   bool SaveFile(const PresetFile& file, int band);
-  std::string ReadWhole(const std::string& name, bool* found) const;
-  void InstallShipped(const char* name, std::string_view contents);
+  std::string ReadShipped(const char* name, std::string_view contents);
   int ImportJacket(const std::string& source, int band, int n, std::string StationPreset::*field);
   int ComparePresets();
 
@@ -135,6 +145,7 @@ class CStationDatabase : public CStationDatabaseApi {
   std::array<StationPreset, kFmPresets> m_fm{};
   std::array<int, 5> m_counts{};  // FM, AM, LW, MW, SW
   std::array<bool, 3> m_open{};   // FM, AM, AM2 preset files usable
+  SetAsideFiles m_setAside;
   int m_nSyncing = 0;
   bool m_bClosed = false;
   MismatchQuestion m_ask;

@@ -1,8 +1,11 @@
 #include "radio/web_station_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 
+#include "radio/data_file.h"
 #include "radio/preset_file.h"
 #include "radio/text_scan.h"
 
@@ -10,6 +13,7 @@ namespace {
 
 using textscan::IsControl;
 using textscan::IsDigit;
+using textscan::IsKeyLine;
 using textscan::SkipLine;
 using textscan::StartsWith;
 
@@ -30,17 +34,42 @@ constexpr std::array<KeyRow, 4> kKeys{{
     {"JacketORG", &WebRadioStation::jacketOrg},
 }};
 
+// A number read as ReadFmFrequency reads it, held within 32 signed bits
+// (a longer run of digits stays at the largest value).
+std::int32_t ReadBoundedNumber(std::string_view text, std::size_t* used) {
+  std::size_t end = 0;
+  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+  const std::uint32_t value = ReadFmFrequency(text.substr(0, std::min<std::size_t>(end, 9)), nullptr);
+  if (used != nullptr) *used = end;
+  const bool tooLong = std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), IsDigit) > 9;
+  return tooLong ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(value);
+}
+
 // The link of the "Link" line at `pos`: the number at its first digit,
 // negative when a minus sign stands right before it.
 std::int32_t ReadLink(std::string_view b, std::size_t pos) {
   while (pos < b.size() && b[pos] != '\n' && !IsDigit(b[pos])) ++pos;
   if (pos >= b.size() || !IsDigit(b[pos])) return -1;
   const bool negative = pos > 0 && b[pos - 1] == '-';
-  const auto value = static_cast<std::int32_t>(ReadFmFrequency(b.substr(pos), nullptr));
+  const std::int32_t value = ReadBoundedNumber(b.substr(pos), nullptr);
   return negative ? -value : value;
 }
 
 }  // namespace
+
+bool WebRadioPresetsParse(std::string_view b) {
+  if (!IsStationText(b)) return false;
+  std::size_t pos = 0;
+  while (pos < b.size()) {
+    const std::size_t line = pos;
+    SkipLine(b, &pos);
+    std::string_view text = b.substr(line, pos - line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) continue;
+    if (!IsKeyLine(text)) return false;
+  }
+  return true;
+}
 
 int ReadWebRadioPresets(std::string_view b, std::span<WebRadioStation> stations) {
   std::size_t pos = 0;
@@ -101,7 +130,8 @@ std::vector<DefaultWebRadioStation> ReadDefaultWebRadioStations(std::string_view
   while (pos < b.size() && !IsDigit(b[pos])) ++pos;
   while (out.size() < static_cast<std::size_t>(kWebRadioStations) && pos < b.size() && IsDigit(b[pos])) {
     DefaultWebRadioStation d;
-    while (pos < b.size() && IsDigit(b[pos])) d.number = d.number * 10 + (b[pos++] - '0');
+    for (int digits = 0; pos < b.size() && IsDigit(b[pos]); ++pos, ++digits)
+      d.number = digits < 9 ? d.number * 10 + (b[pos] - '0') : std::numeric_limits<std::int32_t>::max();
     while (pos < b.size() && b[pos] != ',') ++pos;
     if (pos < b.size()) ++pos;
     // Fields up to the link, the first that begins with a digit.
@@ -109,7 +139,7 @@ std::vector<DefaultWebRadioStation> ReadDefaultWebRadioStations(std::string_view
     while (pos < b.size() && !IsControl(b[pos])) {
       if (IsDigit(b[pos])) {
         std::size_t used = 0;
-        d.link = static_cast<std::int32_t>(ReadFmFrequency(b.substr(pos), &used));
+        d.link = ReadBoundedNumber(b.substr(pos), &used);
         pos += used;
         linkRead = true;
         break;

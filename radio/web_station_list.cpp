@@ -50,17 +50,27 @@ CWebRadioStationList::~CWebRadioStationList() { Close(); }
 void CWebRadioStationList::Load() {
   m_stations.fill({});
   m_defaults.clear();
-  InstallFileIfMissing(*m_pFiles, m_strFolder + kDefaultFile, kShippedDefaults);
-  bool found = false;
-  const std::string defaults = ReadWholeFile(*m_pFiles, m_strFolder + kDefaultFile, &found);
-  if (found) m_defaults = ReadDefaultWebRadioStations(defaults);
+  const std::string defaultsPath = m_strFolder + kDefaultFile;
+  InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
+  std::string data;
+  switch (ReadStationFile(*m_pFiles, defaultsPath, IsStationText, &data, &m_setAside)) {
+    case StationFileRead::kRead: m_defaults = ReadDefaultWebRadioStations(data); break;
+    case StationFileRead::kSetAside:
+      InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
+      m_defaults = ReadDefaultWebRadioStations(kShippedDefaults);
+      break;
+    default: break;
+  }
   const std::string path = m_strFolder + kPresetFile;
-  if (m_pFiles->Exists(path)) {
-    const std::string data = ReadWholeFile(*m_pFiles, path, &found);
-    // Read only when it may be written back as well; otherwise left alone.
-    m_bPresetOpen = found && m_pFiles->Open(path, FileMode::kReadWrite) != nullptr;
-    if (m_bPresetOpen) ReadWebRadioPresets(data, m_stations);
-    return;
+  switch (ReadStationFile(*m_pFiles, path, WebRadioPresetsParse, &data, &m_setAside)) {
+    case StationFileRead::kRead:
+      // Read only when it may be written back as well; otherwise left alone.
+      m_bPresetOpen = m_pFiles->Open(path, FileMode::kReadWrite) != nullptr;
+      if (m_bPresetOpen) ReadWebRadioPresets(data, m_stations);
+      return;
+    case StationFileRead::kUnusable: m_bPresetOpen = false; return;
+    case StationFileRead::kMissing:
+    case StationFileRead::kSetAside: break;  // made afresh
   }
   m_bPresetOpen = m_pFiles->Open(path, FileMode::kCreate) != nullptr;
   ClearAll();

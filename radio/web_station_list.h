@@ -3,12 +3,16 @@
 // WebRadio_Preset.INF and WebRadio_def.INF of the data folder (see
 // web_station_file.h). Changes stay in memory until Close (or the
 // destructor) writes the preset file; a save writes the file aside and
-// renames it over the old one.
+// renames it over the old one. A damaged file (too large, or a preset file
+// that does not read as one) is kept under its damaged name and never
+// written back (FilesSetAside, for the owner to tell the user); the
+// program goes on with empty presets or its own built-in list.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/api/radio.h"
+#include "radio/data_file.h"
 #include "radio/web_station_file.h"
 
 class CFileSystem;
@@ -49,6 +53,8 @@ class CWebRadioStationList : public CWebRadioStationListApi {
   void ClearAll();
 
   const std::string& Folder() const { return m_strFolder; }
+  // The files found damaged since the list was made.
+  const SetAsideFiles& FilesSetAside() const { return m_setAside; }
 
  private:
   WebRadioStation* Slot(int n);
@@ -58,4 +64,5 @@ class CWebRadioStationList : public CWebRadioStationListApi {
   std::vector<DefaultWebRadioStation> m_defaults;
   std::array<WebRadioStation, kWebRadioStations> m_stations{};
   bool m_bPresetOpen = false;  // WebRadio_Preset.INF usable
+  SetAsideFiles m_setAside;
 };

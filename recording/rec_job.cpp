@@ -468,6 +468,7 @@ int CRecJob::Stop() {
   m_nState = recstate::kIdle;
   m_nRunMode = runmode::kNone;
   HintAll(25, 1);
+  if (!m_owedTitles.empty()) SettleOwedTitles();
   return 0;
 }
 
@@ -475,6 +476,7 @@ int CRecJob::Stop() {
 // Recordings on the deck
 
 void CRecJob::BeginDeckRecording() {
+  m_untitled.clear();
   m_nState = recstate::kDeckArmed;
   m_nDeckFirst = m_pMd != nullptr ? m_pMd->GetTocTrackCount(0) + 1 : 1;
   m_nDeckCount = 1;

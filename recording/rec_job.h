@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/api/recording.h"
 #include "recording/dub_disc_table.h"
@@ -109,6 +110,9 @@ class CRecJob : public CAppRecJob {
   int MoveRegistered(int from, int to, int disc) override;
   int EraseRegistered(int track, int disc) override { return DeleteRegistered(track, disc); }
   void OnDeckStandby() override;
+  // The tracks the last run recorded whose titles never reached the deck;
+  // the run's end announced them with deckres::kTitlesNotWritten.
+  std::vector<UntitledTrack> GetUntitledTracks() const override { return m_untitled; }
 
   // --- Non-virtual ------------------------------------------------------------------
   // The source model of the registration (null: none).
@@ -175,12 +179,25 @@ class CRecJob : public CAppRecJob {
   void OnMdStatus(const MdStatus& status);
   void OnDiscSummary(const std::uint8_t* bytes);
   void OnSynchroReport(std::uint32_t param);
+  // The stereo left PC control (the main unit's report): the run ends.
+  void OnStereoLeft();
   void OnPcTrackEnd(bool files);
   void StopSourceExpected();
   void EndPcDubbing();
   void RestoreOptionBits();
   void SendMdPause();
   bool ClosesTrack(int disc, int lastTrack) const;
+  // Titles the run owes the MD: each new track's (and the disc's) titles are
+  // owed once the track is recorded and written at once; a write the deck
+  // refused or never answered is tried again at the next track and at the
+  // run's end, kTitleTries times in all each time. What is still owed at
+  // the end is named in the run's end report; nothing recorded stays
+  // untitled without a word.
+  void OweTitle(int disc, int track, int variant, const std::string& text);
+  // One try for each owed title; false when the deck stopped answering.
+  bool WriteOwedTitles();
+  // At a run's end: the owed titles' last tries, then the end report.
+  void SettleOwedTitles();
 
   CMdDeck* m_pMd = nullptr;
   CDiscDeck* m_pCd = nullptr;
@@ -213,4 +230,16 @@ class CRecJob : public CAppRecJob {
   int m_nPartner = 0;
   int m_nLastDisc = 0;  // the MD deck's disc when the run last moved on
   bool m_bDeckEndedRun = false;  // the MD deck stopped a track of the run by itself
+  static constexpr int kTitleTries = 3;
+  static constexpr std::uint32_t kTitleRetryMs = 1000;
+  struct OwedTitle {
+    int disc = 0;
+    int track = 0;  // 0 the disc's title
+    int variant = 0;
+    std::string text;
+    int tries = 0;
+  };
+  std::vector<OwedTitle> m_owedTitles;
+  bool m_bWritingTitles = false;
+  std::vector<UntitledTrack> m_untitled;  // of the last run
 };

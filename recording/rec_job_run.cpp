@@ -6,6 +6,7 @@
 
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "link/wire.h"
 #include "recording/rec_job.h"
 #include "units/changer_deck.h"
 #include "units/md_deck.h"
@@ -25,8 +26,16 @@ constexpr int kHintDeckPause = 26; // deck-driven: 0 back to pause, 1 summary
 constexpr int kHintStopped = 1;    // 16 every window shows the stopped state
 constexpr int kHintMdTrack = 20;   // category 3/4: the track being recorded
 constexpr int kHintChangerEnd = 21;
+constexpr int kOpStereoLeft = 0x2F;  // the main unit left PC control (switched off)
 
 bool IsRecordingPlay(int s) { return s == mdstate::kRecord || s == mdstate::kRecord27; }
+
+// A title write that needs no further try: written, or a text that this
+// variant cannot hold on any disc (a double-byte character in a single-byte
+// title, a disc written in another language).
+bool TitleSettled(int rc) { return rc == 0 || rc == deckres::kDoubleByteText || rc == deckres::kOtherLanguage; }
+// A deck that is not answering at all: further tries now only wait.
+bool DeckGone(int rc) { return rc == lres::kNoResponse || rc == lres::kCancelled || rc == lres::kLinkDown; }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -42,6 +51,7 @@ int CRecJob::FirstDiscWithEntries(int after) const {
 
 int CRecJob::Start() {
   if (m_pMd == nullptr || m_nState != recstate::kRegistered) return 0;
+  m_untitled.clear();
   switch (m_nSourceKind) {
     case deckkind::kCdChanger:
     case deckkind::kDvdChanger: StartSynchro(); break;
@@ -279,6 +289,7 @@ void CRecJob::FinishRun() {
   if (const CDubDiscTable* table = TableOf(disc))
     m_pMd->ReadTrackTimes(disc, table->GetFirstTrack() + 1, m_pMd->GetTocTrackCount(disc));
   if (const int next = FirstDiscWithEntries(disc); next != 0 && m_pMd->GetDiscSlotCount() > 1) {
+    WriteOwedTitles();  // this disc's, before the deck leaves it
     if (IsSynchro()) {
       ClearChangerProgram();
       Wait(kStepMs);
@@ -306,6 +317,7 @@ void CRecJob::FinishRun() {
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
   m_pMd->FinishRecordToGroup();
+  SettleOwedTitles();
 }
 
 void CRecJob::FinishDeckRecording() {
@@ -324,6 +336,78 @@ void CRecJob::FinishDeckRecording() {
   m_pending[0].clear();
   m_pending[1].clear();
   m_pMd->FinishRecordToGroup();
+  SettleOwedTitles();
+}
+
+void CRecJob::OweTitle(int disc, int track, int variant, const std::string& text) {
+  if (text.empty()) return;
+  for (OwedTitle& t : m_owedTitles) {
+    if (t.disc == disc && t.track == track && t.variant == variant) {
+      t.text = text;
+      t.tries = 0;
+      return;
+    }
+  }
+  m_owedTitles.push_back({disc, track, variant, text, 0});
+}
+
+bool CRecJob::WriteOwedTitles() {
+  // A write pumps messages, and a report handled meanwhile may owe more
+  // titles: the loop in progress takes them too.
+  if (m_bWritingTitles || m_pMd == nullptr) return true;
+  if (CCommDriver* link = m_pMd->GetLink(); link == nullptr || link->IsUnitOff()) return false;
+  m_bWritingTitles = true;
+  bool answered = true;
+  for (std::size_t i = 0; i < m_owedTitles.size();) {
+    const OwedTitle t = m_owedTitles[i];
+    if (t.tries >= kTitleTries) {
+      ++i;
+      continue;
+    }
+    const int rc = m_pMd->WriteTitleText(t.variant, t.text, t.disc, t.track, true, false);
+    OwedTitle& now = m_owedTitles[i];  // the list may have grown meanwhile
+    if (TitleSettled(rc) && now.text == t.text) {
+      m_owedTitles.erase(m_owedTitles.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (!TitleSettled(rc)) ++now.tries;
+    if (DeckGone(rc)) {
+      answered = false;
+      break;
+    }
+    ++i;
+  }
+  m_bWritingTitles = false;
+  return answered;
+}
+
+void CRecJob::SettleOwedTitles() {
+  for (OwedTitle& t : m_owedTitles) t.tries = 0;
+  for (int round = 0; round < kTitleTries && !m_owedTitles.empty(); ++round) {
+    if (round > 0) Wait(kTitleRetryMs);
+    if (!WriteOwedTitles()) break;  // the deck does not answer: no more rounds
+  }
+  for (const OwedTitle& t : m_owedTitles) {
+    const UntitledTrack track{t.disc, t.track};
+    if (std::find(m_untitled.begin(), m_untitled.end(), track) == m_untitled.end()) m_untitled.push_back(track);
+  }
+  m_owedTitles.clear();
+  if (!m_untitled.empty()) HintAll(mdhint20::kError, deckres::kTitlesNotWritten);
+}
+
+void CRecJob::OnStereoLeft() {
+  // Nothing reaches the decks any more: the run ends here, and the titles
+  // it still owes are named in its end report.
+  DropTables();
+  m_nState = recstate::kIdle;
+  m_nSourceKind = deckkind::kNone;
+  m_nRunMode = runmode::kNone;
+  m_bSynchroRunning = false;
+  m_pending[0].clear();
+  m_pending[1].clear();
+  HintAll(kHintIdle, 1);
+  HintAll(kHintStopped, 16);
+  SettleOwedTitles();
 }
 
 void CRecJob::ContinueOnDisc(int previousDisc) {
@@ -340,6 +424,10 @@ void CRecJob::ContinueOnDisc(int previousDisc) {
 bool CRecJob::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (m_nState == recstate::kIdle || m_pMd == nullptr) return false;
   const int address = (code >> 8) & 0xF7;
+  if (address == unit::kMainUnit && (code & 0xFF) == kOpStereoLeft) {
+    OnStereoLeft();
+    return false;
+  }
   if (address == unit::kCdChanger) return OnCdChangerEvent(code, param);
   if (address == unit::kDvdChanger) return OnChangerEvent(code, param, true);
   if (address == unit::kMdA) return OnMdEvent(static_cast<DeviceEventCode>(code & 0xFEFF), param);
@@ -525,6 +613,7 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
         if (m_nState == recstate::kIdle) {
           m_nDeckFirst = m_pMd->GetTocTrackCount(0) + 1;
           m_nDeckCount = 0;
+          m_untitled.clear();
         }
         ++m_nDeckCount;
         m_nState = recstate::kDeckArmed;
@@ -613,16 +702,16 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
         m_pMd->SetTrackFlags(last, flags, disc);
         m_pMd->SetCursorTrack(last, 1, disc);
       }
-      int rc = 0;
-      if (!titles[0].empty()) rc = m_pMd->WriteTrackTitle(kTextSecond, last, titles[0], disc, true, false);
-      if (rc != -10001 && !titles[1].empty()) m_pMd->WriteTrackTitle(kTextFirst, last, titles[1], disc, true, false);
+      OweTitle(disc, last, kTextSecond, titles[0]);
+      OweTitle(disc, last, kTextFirst, titles[1]);
       for (const int variant : {kTextSecond, kTextFirst}) {
         std::string title;
         GetTitle(variant, &title, disc);
         if (title.empty()) continue;
-        m_pMd->WriteTitleText(variant, title, disc, 0, true, false);
+        OweTitle(disc, 0, variant, title);
         if (CDubDiscTable* table = TableOf(disc)) table->SetTitle(variant, 0, "");
       }
+      WriteOwedTitles();
     }
   } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||
              (m_nState == recstate::kDeckArmed && last > stored)) {
@@ -634,10 +723,10 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       m_pMd->SetCursorTrack(last, 1, disc);
       for (const int variant : {kTextSecond, kTextFirst}) {
         std::string& title = m_pending[variant];
-        if (title.empty()) continue;
-        m_pMd->WriteTrackTitle(variant, last, title, disc, true, false);
+        OweTitle(disc, last, variant, title);
         title.clear();
       }
+      WriteOwedTitles();
     }
   }
   if (m_nState == recstate::kStopping) {

@@ -516,6 +516,20 @@ constexpr StringRow kStrings[] = {
     {63431, "Normal mode button"},
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
+    // The program's own: files that could not be used, answers of the
+    // CD-information server that could not be used.
+    {63930, "A damaged file was kept under another name, and the program goes on with its defaults in its place:"},
+    {63931, "The CD-information server did not answer in time."},
+    {63932, "The CD-information server's answer was too large to be read."},
+    // The program's own: a recording that left tracks without their titles.
+    {63936, "The recording has ended, but these tracks could not be given their titles:"},
+    {63937, "Disc %d: the disc's title"},
+    {63938, "Disc %d: track %d"},
+    // The program's own: no secret store for the proxy password.
+    {63939, "No keyring answers, so the proxy password cannot be stored. It is kept only until the program ends, and never written anywhere in the clear."},
+    {63940, "No keyring answers, so the proxy password found in the settings stays there until a keyring can take it."},
+    // The program's own: folders of the settings that belong to another home.
+    {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.
     {63922, "This address could not be opened: no web browser was found on this desktop."},
 };

@@ -197,7 +197,9 @@ bool CddbResponder::LoadTable(const std::string& path) {
                                                            {"inexact", Answer::kInexact},
                                                            {"slow", Answer::kSlow},
                                                            {"error", Answer::kError},
-                                                           {"badcode", Answer::kBadCode}};
+                                                           {"badcode", Answer::kBadCode},
+                                                           {"barecode", Answer::kBareCode},
+                                                           {"huge", Answer::kHuge}};
       auto it = kNames.find(rest);
       if (it == kNames.end()) return false;
       answers_[cur->discId] = it->second;
@@ -320,6 +322,8 @@ std::string CddbResponder::Respond(const Seen& request, int* httpStatus) {
       return "server fault\n";
     }
     if (answer == Answer::kBadCode) return "403 Database entry is corrupt.\r\n";
+    if (answer == Answer::kBareCode) return "200\r\n";
+    if (answer == Answer::kHuge) return "211 Found inexact matches\r\n" + std::string(3u << 20, 'x') + "\r\n.\r\n";
     if (answer == Answer::kSlow) {
       std::unique_lock<std::mutex> lock(mutex_);
       ++slowWaiting_;

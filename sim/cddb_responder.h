@@ -34,6 +34,8 @@ class CddbResponder {
     kSlow,     // held until ReleaseSlow (or Stop)
     kError,    // HTTP 500
     kBadCode,  // a CDDB answer the client does not know (403)
+    kBareCode, // "200" and nothing behind it
+    kHuge,     // an answer of several megabytes
   };
 
   CddbResponder();

@@ -19,16 +19,23 @@ Bytes Padded(const Bytes& b, size_t n) {
 
 }  // namespace
 
-const MdDisc* MdDeck::State::DiscIn(int n) const {
+const MdDisc* MdDeck::State::DiscIn(int n) const& {
   if (n == 0 || n == slot) return disc ? &*disc : nullptr;
   if (n < 1 || n > slots || !shelf[size_t(n - 1)]) return nullptr;
   return &*shelf[size_t(n - 1)];
 }
 
-const std::vector<MdTrack>& MdDeck::State::Tracks() const {
+const std::vector<MdTrack>& MdDeck::State::Tracks() const& {
   static const std::vector<MdTrack> kNone;
   return disc ? disc->tracks : kNone;
 }
+
+std::optional<MdDisc> MdDeck::State::DiscIn(int n) const&& {
+  const MdDisc* disc = DiscIn(n);
+  return disc != nullptr ? std::optional<MdDisc>(*disc) : std::nullopt;
+}
+
+std::vector<MdTrack> MdDeck::State::Tracks() const&& { return Tracks(); }
 
 std::vector<std::string> MdDeck::State::Titles() const {
   std::vector<std::string> out;

@@ -106,9 +106,14 @@ class MdDeck : public Unit, public SynchroRecorder {
     int edits = 0;  // edits carried out
 
     // The disc of a slot (0: the one the deck stands on); null when empty.
-    const MdDisc* DiscIn(int slot) const;
-    // The tracks of the disc (none without a disc) and their titles.
-    const std::vector<MdTrack>& Tracks() const;
+    // The tracks of the disc (none without a disc) and their titles. Both
+    // point into the state; on a temporary copy (the stereo hands out
+    // copies) they give copies instead, so nothing points into a copy that
+    // is gone.
+    const MdDisc* DiscIn(int slot) const&;
+    std::optional<MdDisc> DiscIn(int slot) const&&;
+    const std::vector<MdTrack>& Tracks() const&;
+    std::vector<MdTrack> Tracks() const&&;
     std::vector<std::string> Titles() const;
   };
 

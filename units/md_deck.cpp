@@ -4,6 +4,7 @@
 #include "units/md_deck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "discdb/disc_database.h"
@@ -15,6 +16,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
+#include "units/unit_strings.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -76,6 +78,21 @@ void CMdDeck::SetHost(CMdDeckHost* host) { m_pHost = host; }
 CMdDeckHost& CMdDeck::Host() const {
   static CMdDeckHost none;
   return m_pHost != nullptr ? *m_pHost : none;
+}
+
+void CMdDeck::GetErrorText(int code, std::string* out) const {
+  CDiscDeck::GetErrorText(code, out);
+  if (code != deckres::kTitlesNotWritten || m_pRecJob == nullptr) return;
+  constexpr int kDiscTitleLine = 63937, kTrackTitleLine = 63938;
+  for (const CRecJobApi::UntitledTrack& t : m_pRecJob->GetUntitledTracks()) {
+    char line[96];
+    if (t.track == 0)
+      std::snprintf(line, sizeof line, LoadUnitString(kDiscTitleLine).c_str(), t.disc);
+    else
+      std::snprintf(line, sizeof line, LoadUnitString(kTrackTitleLine).c_str(), t.disc, t.track);
+    *out += "\n";
+    *out += line;
+  }
 }
 
 std::string CMdDeck::OtherLanguageTitle() { return plat::FromUtf8("(他言語)", plat::kCodePageJapanese); }

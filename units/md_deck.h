@@ -130,6 +130,9 @@ class CMdDeck : public CDiscDeck {
 
   // --- Deck interface --------------------------------------------------------
   int Load() override;
+  // The decks' texts; that of deckres::kTitlesNotWritten names the tracks
+  // the job's last run left without titles.
+  void GetErrorText(int code, std::string* out) const override;
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
   int Play() override;
   int PlayDisc(int disc, int track) override;

@@ -16,6 +16,7 @@
 // disc's tracks (track count + 1 onwards). User-interface thread only.
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CRecJobApi {
  public:
@@ -48,6 +49,14 @@ class CRecJobApi {
   virtual int PauseStep() { return 0; }
   // The deck entered recording standby without objection.
   virtual void OnDeckStandby() {}
+  // The tracks (disc slot, track; track 0 the disc itself) the last run
+  // recorded but could not give their titles.
+  struct UntitledTrack {
+    int disc = 0;
+    int track = 0;
+    bool operator==(const UntitledTrack&) const = default;
+  };
+  virtual std::vector<UntitledTrack> GetUntitledTracks() const { return {}; }
 };
 
 class CMdDeckHost {

@@ -1,5 +1,7 @@
 #include "platform/core/ini.h"
 
+#include "platform/core/whole_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,22 +36,14 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+// The file's text; nothing when it is missing (*missing set), unreadable or
+// larger than an INI file can be (such a file reads as empty and is never
+// rewritten).
+std::optional<std::string> ReadFile(const std::string& path, bool* missing = nullptr) {
   std::string text;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  const WholeFile read = ReadWholeFile(path, filelimit::kIniFile, &text);
+  if (missing != nullptr) *missing = read == WholeFile::kMissing;
+  if (read != WholeFile::kRead) return std::nullopt;
   return text;
 }
 
@@ -192,8 +186,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   if (value && HasLineBreak(value)) return false;
 
   std::lock_guard<std::mutex> g(g_iniLock);
-  std::optional<std::string> text = ReadFile(file);
-  if (!text && errno != ENOENT) return false;
+  bool missing = false;
+  std::optional<std::string> text = ReadFile(file, &missing);
+  if (!text && !missing) return false;
   IniText ini(text.value_or(std::string()));
   size_t b = 0, e = 0;
   bool found = ini.FindSection(sec, &b, &e);

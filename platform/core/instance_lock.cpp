@@ -56,10 +56,12 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   return *this;
 }
 
-bool InstanceLock::Acquire(std::string_view name) {
+bool InstanceLock::Acquire(std::string_view name) { return AcquireFile(LockFilePath(name)); }
+
+bool InstanceLock::AcquireFile(const std::string& lockFilePath) {
   Release();
   // Close-on-exec: a program we start must not inherit (and keep) the lock.
-  int fd = ::open(LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   struct flock fl = WholeFile(F_WRLCK);
   int r;
@@ -81,8 +83,10 @@ void InstanceLock::Release() {
   }
 }
 
-bool InstanceLock::IsHeld(std::string_view name) {
-  int fd = ::open(LockFilePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+bool InstanceLock::IsHeld(std::string_view name) { return IsFileHeld(LockFilePath(name)); }
+
+bool InstanceLock::IsFileHeld(const std::string& lockFilePath) {
+  int fd = ::open(lockFilePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;  // never taken
   // Only asks; taking even a shared lock here could make a concurrent
   // Acquire fail.

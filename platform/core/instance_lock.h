@@ -23,11 +23,15 @@ class InstanceLock {
   // another InstanceLock of this one) has it, or the lock file cannot be
   // made. A "Global\" or "Local\" prefix of the name is ignored.
   bool Acquire(std::string_view name);
+  // The same on a lock file of its own path (made when missing): a lock that
+  // belongs to a folder rather than to the runtime folder of one home.
+  bool AcquireFile(const std::string& lockFilePath);
   void Release();
   bool Held() const { return fd_ >= 0; }
 
   // Whether some holder has the lock `name` now (the "mutex exists" test).
   static bool IsHeld(std::string_view name);
+  static bool IsFileHeld(const std::string& lockFilePath);
   // The lock file of a name: RuntimeDir() + sanitised name + ".lock".
   static std::string LockFilePath(std::string_view name);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace plat {
@@ -58,6 +59,25 @@ std::string RuntimeDir() {
   std::string xdg = Env("XDG_RUNTIME_DIR");
   if (!xdg.empty() && xdg[0] == '/') return Ensure(WithSlash(xdg) + "tavrel", 0700);
   return Ensure("/tmp/tavrel-" + std::to_string(::getuid()), 0700);
+}
+
+std::string HomeFolder() {
+  const std::string home = Env("TAVREL_HOME");
+  return WithSlash(home.empty() ? Home() : home);
+}
+
+bool IsInsideHome(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto normal = [&](const std::string& p) {
+    ec.clear();
+    fs::path abs = fs::absolute(fs::path(p), ec);
+    fs::path real = fs::weakly_canonical(abs, ec);
+    return (ec ? abs.lexically_normal() : real).string();
+  };
+  const std::string home = WithSlash(normal(HomeFolder()));
+  const std::string inside = WithSlash(normal(path));
+  return inside.compare(0, home.size(), home) == 0;
 }
 
 std::string FromWindowsPath(std::string_view path) {

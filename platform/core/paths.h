@@ -19,6 +19,15 @@ std::string ConfigDir();
 // /tmp/tavrel-<uid>/. Created on demand (mode 0700); ends in '/'.
 std::string RuntimeDir();
 
+// The home all three lie under: $TAVREL_HOME/, else the user's home
+// folder ($HOME/). Ends in '/'.
+std::string HomeFolder();
+// True when `path` lies inside HomeFolder() (both made absolute and
+// normal, symbolic links followed as far as they exist). A folder stored
+// in the settings that lies elsewhere belongs to another home (a copied
+// profile) and is not followed silently.
+bool IsInsideHome(const std::string& path);
+
 // Backslashes become slashes: "Database\\ver1.01\\" -> "Database/ver1.01/".
 std::string FromWindowsPath(std::string_view path);
 

@@ -1,5 +1,7 @@
 #include "platform/core/profile.h"
 
+#include "platform/core/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,25 +378,16 @@ class Store {
     trees_[0].clear();
     trees_[1].clear();
     warning_.clear();
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno != ENOENT) Damaged(std::string("could not be read (") + std::strerror(errno) + ")");
-      return;
-    }
     std::string text;
-    char buf[65536];
-    bool readError = false;
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readError = true;
-      if (n <= 0) break;
-      text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (readError) {
-      Damaged("could not be read");
-      return;
+    switch (ReadWholeFile(path_, filelimit::kProfile, &text)) {
+      case WholeFile::kRead: break;
+      case WholeFile::kMissing: return;
+      case WholeFile::kTooLarge:
+        Damaged("was larger than a settings file can be");
+        return;
+      case WholeFile::kUnreadable:
+        Damaged("could not be read");
+        return;
     }
     int bad = Parse(text);
     if (bad > 0) {

@@ -1,5 +1,7 @@
 #include "platform/core/thread.h"
 
+#include "platform/core/trace.h"
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -52,7 +54,11 @@ bool Thread::Start(Body body, ThreadPriority priority) {
     impl_ = std::thread([this, body = std::move(body), done, priority] {
       tid_.store(static_cast<int>(::syscall(SYS_gettid)));
       if (priority != ThreadPriority::Normal) ApplyPriority(tid_.load(), priority);
-      body(*this);
+      try {
+        body(*this);
+      } catch (...) {
+        ReportCaughtException("a thread's body");
+      }
       done->Set();
     });
   } catch (const std::system_error&) {

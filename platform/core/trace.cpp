@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <exception>
 #include <string>
 
 namespace plat {
@@ -59,6 +60,19 @@ void Trace(const char* format, ...) {
   }
   va_end(ap2);
   (*sink)(text);
+}
+
+void ReportCaughtException(std::string_view where) noexcept {
+  std::string what = "an exception";
+  try {
+    if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "tavrel: %.*s ended by an exception: %s\n", static_cast<int>(where.size()), where.data(),
+               what.c_str());
+  Trace("%.*s ended by an exception: %s", static_cast<int>(where.size()), where.data(), what.c_str());
 }
 
 }  // namespace plat

@@ -188,6 +188,9 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     response.outcome = HttpResponse::Outcome::kAborted;
   } else if (transfer.tooLarge) {
     response.outcome = HttpResponse::Outcome::kTooLarge;
+  } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+    response.outcome = HttpResponse::Outcome::kTimedOut;
+    response.error = api.easy_strerror(rc);
   } else {
     response.outcome = HttpResponse::Outcome::kFailed;
     response.error = api.easy_strerror(rc);

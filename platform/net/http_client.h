@@ -33,7 +33,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  enum class Outcome { kOk, kAborted, kFailed, kTooLarge, kRefused };
+  // kTimedOut: no (complete) answer within the time bounds; kTooLarge: the
+  // answer grew past maxAnswerBytes.
+  enum class Outcome { kOk, kAborted, kFailed, kTooLarge, kRefused, kTimedOut };
   Outcome outcome = Outcome::kFailed;
   int status = 0;     // the HTTP status when the server answered
   std::string body;

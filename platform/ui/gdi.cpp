@@ -1,4 +1,5 @@
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/trace.h"
+#include "platform/ui/picture_limits.h"
 #include "platform/ui/ui_private.h"
 
 namespace plat {
@@ -196,7 +198,13 @@ Bitmap Bitmap::FromPixels(int w, int h, const std::uint32_t* xrgb) {
 }
 
 Bitmap Bitmap::FromFile(const std::string& path) {
-  QImage img(QString::fromStdString(path));
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  // A picture above the limits is refused before it is decoded.
+  if (size.isValid() && !PictureWithinLimits(static_cast<unsigned long>(size.width()),
+                                             static_cast<unsigned long>(size.height())))
+    return Bitmap();
+  const QImage img = reader.read();
   if (img.isNull()) return Bitmap();
   auto d = std::make_shared<BitmapData>();
   d->img = img.convertToFormat(QImage::Format_RGB32);

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
@@ -236,8 +237,17 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!st || !st->self) return 0;
   Window* w = st->self;
   ++st->depth;
+  LRESULT r = 0;
   EnterHandler(hwnd);
-  LRESULT r = w->WindowProc(msg, wp, lp);
+  try {
+    r = w->WindowProc(msg, wp, lp);
+  } catch (...) {
+    // No exception leaves a message handler: it would end the program from
+    // inside the toolkit's event loop. The message counts as handled.
+    char where[64];
+    std::snprintf(where, sizeof where, "the handler of message 0x%04x", static_cast<unsigned>(msg));
+    ReportCaughtException(where);
+  }
   LeaveHandler();
   --st->depth;
   // Only the state record is touched after the handler: the object may be

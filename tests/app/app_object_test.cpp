@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "app/quenday_app.h"
 #include "tests/common/neighbour_parts.h"
@@ -13,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
+#include "platform/ui/resources.h"
 #include "tests/app/app_test_util.h"
 
 using apptest::FakeFactory;
@@ -67,6 +69,47 @@ TEST(AppSettings, StoredValuesAreKept) {
   EXPECT_EQ(app.m_nTimeMode, 3);
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "Switch", -5), 0);
   EXPECT_EQ(plat::GetProfileString("K704VT\\Option", "URL2", ""), "https://find.example.org/?q=");
+}
+
+TEST(AppSettings, FoldersOfAnotherHomeAreNotFollowed) {
+  // A profile copied from another home names that home's folders: this
+  // program uses its own (written back), and the user is told once.
+  ScopedHome home;
+  const std::string other = std::filesystem::temp_directory_path().string() + "/another-home/data/";
+  plat::WriteProfileString("K704VT\\MainBar", "AppPath", other);
+  plat::WriteProfileString("K704VT\\MainBar", "JacketPath", other + "Jacket/");
+  plat::WriteProfileString("K704VT\\MainBar", "ClipPath", home.Path() + "/../" + "elsewhere/CLIP/");
+  {
+    apptest::Answers answers;
+    CQuendayApp app;
+    app.ReadSettings();
+    const std::string mine = plat::AppPath();
+    EXPECT_EQ(app.m_strAppPath, mine);
+    EXPECT_EQ(app.m_strJacketPath, mine + "Jacket/");
+    EXPECT_EQ(app.m_strClipPath, mine + "CLIP/");
+    EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "JacketPath", ""), mine + "Jacket/");
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, plat::LoadString(63935) + "\n" + other + "\n" + other + "Jacket/\n" + home.Path() +
+                                         "/../elsewhere/CLIP/");
+  }
+  apptest::Answers again;
+  CQuendayApp app;
+  app.ReadSettings();
+  EXPECT_TRUE(again.boxes.empty());  // said once
+  EXPECT_FALSE(plat::DirectoryExists(other));
+}
+
+TEST(AppSettings, TwoProgramsNeverHoldOneProgramFolder) {
+  ScopedHome home;
+  CQuendayApp first;
+  first.ReadSettings();
+  ASSERT_TRUE(first.LockProgramFolder());
+  CQuendayApp second;
+  second.ReadSettings();
+  EXPECT_FALSE(second.LockProgramFolder());
+  CQuendayApp third;  // another folder
+  third.m_strAppPath = plat::AppPath() + "Jacket/";
+  EXPECT_TRUE(third.LockProgramFolder());
 }
 
 TEST(AppSettings, VersionStampIsWrittenOnlyWhenItChanges) {

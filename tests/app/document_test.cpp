@@ -144,6 +144,10 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
   auto flipped = good;
   flipped[8] ^= 0x01;  // the version word
+  auto otherKind = good;
+  otherKind[16] = 1;  // an MD database where the PC CD's belongs
+  auto fiftyMillion = cut(128);
+  dbfmt::Put32(&fiftyMillion[20], 50000000);  // counted over holes (below)
   // A new document starts; the one message box it shows.
   auto startTellingOnce = [&]() -> std::string {
     doc = std::make_unique<CQuendayDoc>();
@@ -156,6 +160,7 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   struct Case {
     const char* name;
     std::optional<std::vector<std::uint8_t>> bytes;  // nullopt: a folder in its place
+    std::uint64_t holesUpTo = 0;  // the file grown to this size without writing
   };
   const Case cases[] = {
       {"empty", std::vector<std::uint8_t>{}},
@@ -163,7 +168,9 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
       {"garbage", std::vector<std::uint8_t>(3000, 0x5A)},
       {"records missing", cut(good.size() - 600)},
       {"version flipped", flipped},
-      {"a folder in its place", std::nullopt},
+      {"another kind of database", otherKind},
+      {"fifty million records of holes", fiftyMillion, dbfmt::RecordOffset(50000000)},
+      {"a folder in its place", std::nullopt},  // last: the end below keeps it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +180,7 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
     if (c.bytes) {
       std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes->data()),
                                                   static_cast<std::streamsize>(c.bytes->size()));
+      if (c.holesUpTo != 0) std::filesystem::resize_file(path, c.holesUpTo);
     } else {
       ASSERT_TRUE(std::filesystem::create_directory(path));
     }
@@ -181,7 +189,10 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
     ASSERT_NE(db, nullptr);
     EXPECT_TRUE(db->IsOpen());
     EXPECT_EQ(db->GetRecordCount(), 0);
-    if (c.bytes) {
+    if (c.holesUpTo != 0) {
+      EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.holesUpTo);
+      std::filesystem::remove(path + ".damaged");
+    } else if (c.bytes) {
       std::ifstream in(path + ".damaged", std::ios::binary);
       EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), *c.bytes);
     } else {

@@ -2,6 +2,7 @@
 // kept as it is when there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,22 @@ TEST(GenreFile, WrittenWhenMissingAndKeptWhenThere) {
   ASSERT_TRUE(InstallGenreFile(folder));
   EXPECT_EQ(table.GetUserGenre(0, name), 248);
   EXPECT_EQ(name, "Mine");
+}
+
+TEST(GenreFile, AFileLargerThanAnIniFileIsKeptAsideAndWrittenAfresh) {
+  tavtest::ScopedHome home;
+  const std::string folder = home.Path() + "/";
+  std::ofstream(folder + CGenreTable::kFileName) << "[ID3]\r\nID_0=Blues\r\n";
+  std::filesystem::resize_file(folder + CGenreTable::kFileName, 64ull << 30);
+  std::vector<std::pair<std::string, std::string>> setAside;
+  ASSERT_TRUE(InstallGenreFile(folder, &setAside));
+  const std::string path = folder + CGenreTable::kFileName;
+  EXPECT_EQ(setAside, (std::vector<std::pair<std::string, std::string>>{{path, path + ".damaged"}}));
+  EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), 64ull << 30);
+  CGenreTable table(folder);
+  std::string name;
+  EXPECT_EQ(table.GetGenreName(147, name), 0);
+  EXPECT_EQ(name, "SynthPop");
 }
 
 }  // namespace

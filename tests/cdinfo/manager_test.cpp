@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/secret_store.h"
 #include "platform/ui/testing.h"
 #include "sim/cddb_responder.h"
@@ -247,21 +249,33 @@ TEST_F(CddbManagerTest, RefusedSubmissionEndsWith1007) {
   manager->DetachClient();
 }
 
-TEST_F(CddbManagerTest, ServerFailuresShowTheConnectionMessage) {
+TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
+  // Every failure ends the lookup as not reached, with one box that says
+  // what happened; none ends the program (a bare "200" once did).
+  const std::string noConnection = "Could not connect to server.";
+  // Only the held answer meets the short time limit: on a busy machine the
+  // megabytes of the large answer may take longer than that to arrive.
+  constexpr long kAmpleMs = 60000, kShortMs = 300;
   struct Case {
     const char* name;
     sim::CddbResponder::Answer answer;
-  } cases[] = {{"HTTP error", sim::CddbResponder::Answer::kError},
-               {"unknown answer", sim::CddbResponder::Answer::kBadCode}};
+    std::string box;
+    long timeLimitMs;
+  } cases[] = {{"HTTP error", sim::CddbResponder::Answer::kError, noConnection, kAmpleMs},
+               {"unknown answer", sim::CddbResponder::Answer::kBadCode, noConnection, kAmpleMs},
+               {"a bare 200", sim::CddbResponder::Answer::kBareCode, noConnection, kAmpleMs},
+               {"megabytes of answer", sim::CddbResponder::Answer::kHuge, plat::LoadString(63932), kAmpleMs},
+               {"no answer in time", sim::CddbResponder::Answer::kSlow, plat::LoadString(63931), kShortMs}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    manager->SetTransferTimeLimit(c.timeLimitMs);
     result.posted.clear();
     boxes.clear();
     responder.SetAnswer(kThreeTracksId, c.answer);
     ASSERT_EQ(Lookup(), 0);
     ASSERT_TRUE(WaitAnswer());
     EXPECT_EQ(result.posted[0].code, cddb::kNotReached);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Could not connect to server."}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
     manager->DetachClient();
   }
 }
@@ -404,6 +418,70 @@ TEST_F(CddbManagerTest, PlainPasswordInTheProfileMovesToTheSecretStore) {
   EXPECT_EQ(secrets->Read(CCddbManagerWnd::kPasswordSecret).value_or(""), "old-plain");
   EXPECT_EQ(plat::GetProfileString(kOption, "CDDBProxyPassword", "gone"), "gone");
   EXPECT_EQ(ProfileText().find("old-plain"), std::string::npos);
+}
+
+TEST_F(CddbManagerTest, ACachedAnswerThatCannotBeUsedIsKeptAsideAndReadAgain) {
+  responder.Add(Entry("rock", "Band", "Album"));
+  AnswerSelection(1);
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  manager->DetachClient();
+  const std::string cached = manager->GetHost()->LocalFolder() + "rock-" + kThreeTracksId;
+  ASSERT_TRUE(plat::FileExists(cached));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"garbled", "\x01\x02 not an answer"}, {"larger than any answer", std::string(3u << 20, '2')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(cached + ".damaged");
+    std::ofstream(cached, std::ios::binary | std::ios::trunc) << c.bytes;
+    result.posted.clear();
+    boxes.clear();
+    ASSERT_EQ(Lookup(), 0);
+    ASSERT_TRUE(WaitAnswer());
+    EXPECT_EQ(result.posted[0].code, 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{plat::LoadString(63930) + "\n" + cached + ".damaged"}));
+    EXPECT_EQ(std::filesystem::file_size(cached + ".damaged"), c.bytes.size());
+    EXPECT_EQ(manager->GetHost()->DiscTexts().title, "Album");  // read again from the server
+    manager->DetachClient();
+  }
+}
+
+// A secret store that refuses every write (no keyring answers).
+class RefusingSecretStore : public plat::SecretStore {
+ public:
+  std::optional<std::string> Read(const std::string&) override { return std::nullopt; }
+  bool Write(const std::string&, const std::string&) override { return false; }
+  bool Delete(const std::string&) override { return true; }
+};
+
+TEST_F(CddbManagerTest, APasswordNoKeyringTakesIsNeitherLostNorWrittenInTheClear) {
+  manager.reset();
+  plat::InstallSecretStore(std::make_unique<RefusingSecretStore>());
+  // One a former version left in the profile stays there, still used.
+  plat::WriteProfileString(kOption, "CDDBProxyPassword", "old-plain");
+  manager = std::make_unique<CCddbManagerWnd>();
+  ASSERT_TRUE(manager->Create(&result));
+  EXPECT_EQ(boxes, (std::vector<std::string>{plat::LoadString(63940)}));
+  EXPECT_EQ(plat::GetProfileString(kOption, "CDDBProxyPassword", "gone"), "old-plain");
+  EXPECT_EQ(manager->GetProxyPassword(), "old-plain");
+  // A new one is kept for this run only; this manager has told already.
+  plat::WriteProfileString(kOption, "CDDBProxyPassword", nullptr);
+  boxes.clear();
+  ASSERT_EQ(manager->SetProxySettings({1, "127.0.0.1", responder.Port(), 1, 1, "alice", "s3cret-new"}), 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(manager->GetProxyPassword(), "s3cret-new");
+  EXPECT_EQ(ProfileText().find("s3cret-new"), std::string::npos);
+  // A fresh manager (with nothing in the profile) tells about the new one.
+  manager.reset();
+  boxes.clear();
+  manager = std::make_unique<CCddbManagerWnd>();
+  ASSERT_TRUE(manager->Create(&result));
+  ASSERT_EQ(manager->SetProxySettings({1, "127.0.0.1", responder.Port(), 1, 1, "alice", "another"}), 0);
+  EXPECT_EQ(boxes, (std::vector<std::string>{plat::LoadString(63939)}));
+  EXPECT_EQ(manager->GetProxyPassword(), "another");
+  EXPECT_EQ(ProfileText().find("another"), std::string::npos);
 }
 
 TEST_F(CddbManagerTest, ClearCacheEmptiesTheCacheFolder) {

@@ -57,6 +57,14 @@ TEST(CddbProtocol, QueryAnswersGiveTheMatchState) {
       {"403 Database entry is corrupt.\r\n", cddbproto::kStateUnknown, 0},
       {"<html>proxy error</html>", cddbproto::kStateUnknown, 0},
       {"", cddbproto::kStateUnknown, 0},
+      // Answers cut short: no disc to read, never an exception.
+      {"200", cddbproto::kStateUnknown, 0},
+      {"200 \r\n", cddbproto::kStateUnknown, 0},
+      {"200 rock\r\n", cddbproto::kStateUnknown, 0},
+      {"20", cddbproto::kStateUnknown, 0},
+      {"2000 rock 1402ce03 A / B\r\n", cddbproto::kStateUnknown, 0},
+      {"211 Found inexact matches\r\nrock\r\n\r\n", cddbproto::kStateNone, 0},
+      {"211 Found inexact matches\r\nrock\r\njazz 1402ce03 C / D", cddbproto::kStateNear, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -2,7 +2,10 @@
 // of the track, and CLIPDB.inf.
 #include "clips/clip_db.h"
 
+#include <filesystem>
 #include <vector>
+
+#include "clips/clip_bmp_db.h"
 
 #include "tests/clips/clip_folder_fixture.h"
 
@@ -233,6 +236,37 @@ TEST_F(ClipDbTest, SecondHolderWorksInMemory) {
   second->SetRecordHeader(0, 8, 0);
   EXPECT_EQ(second->Save(), 1);
   EXPECT_EQ(ReadText("CLIPDB.inf"), "Record No.4\r\nMEDIA:1\r\nTrack Total Time:9\r\nCLIP NUM:0\r\n");
+}
+
+TEST_F(ClipDbTest, RegisterFilesLargerThanARegisterCanBeAreKeptAsideUnread) {
+  // Each grown to 64 GiB with holes: never read, kept under its damaged
+  // name, and the editor works on with empty, locked files in their place.
+  const std::uint64_t kHuge = 64ull << 30;
+  for (const char* name : {CClipDB::kFileName, CClipBmpDB::kMainFileName, CClipBmpDB::kTempFileName}) {
+    WriteText(name, "Record No.0\r\n");
+    std::filesystem::resize_file(m_folder + name, kHuge);
+  }
+  auto clips = Loaded();
+  EXPECT_EQ(clips->Count(), 0);
+  EXPECT_EQ(clips->TakeFileSetAside(),
+            (std::pair<std::string, std::string>{m_folder + "CLIPDB.inf", m_folder + "CLIPDB.inf.damaged"}));
+  EXPECT_EQ(clips->TakeFileSetAside(), (std::pair<std::string, std::string>{}));  // once
+  CClipBmpDB pictures(m_folder);
+  ASSERT_EQ(pictures.Init(), 1);
+  ASSERT_EQ(pictures.Load(), 1);
+  const auto aside = pictures.TakeFilesSetAside();
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(aside[0].second, m_folder + "CLIPBMPTEMPDB.inf.damaged");
+  EXPECT_EQ(aside[1].second, m_folder + "CLIPBMPDB.inf.damaged");
+  for (const char* name : {"CLIPDB.inf", "CLIPBMPDB.inf", "CLIPBMPTEMPDB.inf"}) {
+    EXPECT_EQ(std::filesystem::file_size(m_folder + name + ".damaged"), kHuge) << name;
+    EXPECT_EQ(std::filesystem::file_size(m_folder + name), 0u) << name;
+  }
+  // The fresh files are this run's: a record saved is there to load again.
+  Clip(*clips, 5, {{3, -1}});
+  EXPECT_EQ(clips->Save(), 1);
+  clips.reset();
+  EXPECT_EQ(Loaded()->FindRecord(5), 0);
 }
 
 }  // namespace

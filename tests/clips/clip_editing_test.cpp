@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/resources.h"
 #include "tests/clips/clip_editor_fixture.h"
+#include "tests/clips/jpeg_fixture.h"
 
 using namespace plat;
 
@@ -120,6 +122,42 @@ TEST_F(ClipEditingTest, StockFillsFromTheOpenDialogAndFromFilesDroppedOnIt) {
   view.AddPicture(Picture("LAST.BMP"));
   EXPECT_EQ(boxes, std::vector<std::string>{Text(CClipView::kIdsStockFull)});
   EXPECT_EQ(view.BmpDb()->GetCount(kStock), CClipBmpDB::kTempSize);
+}
+
+TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAsTheyWere) {
+  CClipView& view = OpenPlaying(0);
+  auto folderNames = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(m_folder))
+      if (e.is_regular_file()) names.insert(e.path().filename().string());
+    return names;
+  };
+  // A real JPEG whose header claims 20000 x 20000 pixels, and a PNG that is
+  // named as a JPEG.
+  auto huge = cliptest::MakeJpeg(cliptest::JpegSpec{});
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;
+    huge[i + 5] = huge[i + 7] = 20000 >> 8;
+    huge[i + 6] = huge[i + 8] = 20000 & 0xFF;
+    break;
+  }
+  cliptest::WriteBytes(m_folder + "pictures/huge.jpg", huge);
+  cliptest::WriteBytes(m_folder + "pictures/drawing.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+  const std::set<std::string> before = folderNames();
+  struct Case {
+    const char* file;
+    const char* says;
+  } cases[] = {{"huge.jpg", "is too large (20000 x 20000 pixels)"}, {"drawing.jpg", "is not a JPEG picture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    boxes.clear();
+    view.AddPicture(m_folder + "pictures/" + c.file);
+    EXPECT_EQ(view.StockCount(), 0);
+    EXPECT_EQ(view.BmpDb()->GetCount(kStock), 0);
+    EXPECT_EQ(folderNames(), before);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find(c.says), std::string::npos) << boxes[0];
+  }
 }
 
 TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,53 @@ TEST(JacketPart, JpegOnACdStoresBothNamesAndABoxSizedPicture) {
   deck->GetJacketPath(&first, part->m_nCurrentItem);
   EXPECT_TRUE(first.empty());
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
+  // A JPEG whose header claims 20000 x 20000 pixels, and a PNG named as a
+  // JPEG: each says why in one box, and neither name nor file is kept.
+  JacketRig j(slot::kCd);
+  CJacketPart* part = j.Part();
+  ASSERT_NE(part, nullptr);
+  CDiscDeck* deck = part->GetDevice();
+  ASSERT_TRUE(j.rig->bar.PumpUntil([&] { return deck->GetTrackCount(part->m_nCurrentItem) > 0; }));
+  auto huge = cliptest::MakeJpeg({});
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;
+    huge[i + 5] = huge[i + 7] = 20000 >> 8;
+    huge[i + 6] = huge[i + 8] = 20000 & 0xFF;
+    break;
+  }
+  const std::string hugePath = OutPath("huge.jpg");
+  cliptest::WriteBytes(hugePath, huge);
+  const std::string pngPath = OutPath("drawing.jpg");
+  cliptest::WriteBytes(pngPath, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+  const std::string folder = deck->GetJacketFolder();
+  auto folderFiles = [&] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = folderFiles();
+  struct Case {
+    const std::string& path;
+    const char* says;
+  } cases[] = {{hugePath, "is too large (20000 x 20000 pixels)"}, {pngPath, "is not a JPEG picture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Boxes boxes;
+    part->SetJacketPicture(c.path);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(c.says), std::string::npos) << boxes.texts[0];
+    std::string first, second;
+    deck->GetJacketPath(&first, part->m_nCurrentItem);
+    deck->GetJacketPath2(&second, part->m_nCurrentItem);
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(folderFiles(), before);
+  }
 }
 
 TEST(JacketPart, RefusedKindsAndTheTunersPresetMessages) {

@@ -145,13 +145,53 @@ TEST_F(JpegToBmpTest, CommentAndApp12MarkersAreSkipped) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(JpegToBmpTest, NonJpegShowsItsFirstTwoBytesAndLeavesNoBmp) {
-  ASSERT_EQ(ConvertJpegToBmp(Jpeg({'G', 'I', 'F', '8', '9', 'a'}), Bmp()), 0);
-  ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].text, "Not a JPEG file: starts with 0x47 0x49");
-  EXPECT_EQ(m_boxes[0].caption, "JPEG Library Error");
-  EXPECT_EQ(m_boxes[0].type & plat::MB_ICONMASK, plat::MB_ICONERROR);
-  EXPECT_FALSE(std::filesystem::exists(Bmp()));
+TEST_F(JpegToBmpTest, AFileThatIsNoJpegIsNamedAsSuchAndLeavesNoBmp) {
+  // Other pictures under a JPEG's name: said in the user's terms.
+  const std::vector<std::uint8_t> kinds[] = {{'G', 'I', 'F', '8', '9', 'a'},
+                                             {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}};
+  for (const auto& bytes : kinds) {
+    m_boxes.clear();
+    ASSERT_EQ(ConvertJpegToBmp(Jpeg(bytes, "holiday.jpg"), Bmp()), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "The file \"holiday.jpg\" is not a JPEG picture, so it cannot be taken.");
+    EXPECT_EQ(m_boxes[0].caption, "JPEG Library Error");
+    EXPECT_EQ(m_boxes[0].type & plat::MB_ICONMASK, plat::MB_ICONERROR);
+    EXPECT_FALSE(std::filesystem::exists(Bmp()));
+  }
+}
+
+TEST_F(JpegToBmpTest, APictureAboveTheLimitsIsRefusedBeforeDecoding) {
+  // A small file whose header claims a huge picture: refused at once, with
+  // nothing written. The limits themselves are taken.
+  const auto good = cliptest::MakeJpeg(Spec(64, 48, 3));
+  size_t sof = 0;
+  for (size_t i = 0; i + 1 < good.size(); ++i)
+    if (good[i] == 0xFF && good[i + 1] == 0xC0) { sof = i; break; }
+  ASSERT_GT(sof, 0u);
+  auto claiming = [&](unsigned width, unsigned height) {
+    auto b = good;
+    b[sof + 5] = static_cast<std::uint8_t>(height >> 8);
+    b[sof + 6] = static_cast<std::uint8_t>(height);
+    b[sof + 7] = static_cast<std::uint8_t>(width >> 8);
+    b[sof + 8] = static_cast<std::uint8_t>(width);
+    return b;
+  };
+  struct Case {
+    unsigned width, height;
+  } cases[] = {{20000, 20000}, {kMaxPictureSide + 1, 16}, {16, kMaxPictureSide + 1}, {8000, 6000},
+               {kMaxPictureSide, kMaxPictureSide}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    m_boxes.clear();
+    std::filesystem::remove(Bmp());
+    EXPECT_EQ(ConvertJpegToBmp(Jpeg(claiming(c.width, c.height)), Bmp()), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "The picture \"in.jpg\" is too large (" + std::to_string(c.width) + " x " +
+                                   std::to_string(c.height) +
+                                   " pixels). Pictures of up to 10000 x 10000 pixels and 40 million pixels in all "
+                                   "can be taken.");
+    EXPECT_FALSE(std::filesystem::exists(Bmp()));
+  }
 }
 
 TEST_F(JpegToBmpTest, DamagedStreams) {

@@ -495,6 +495,56 @@ TEST(DamagedFile, BrokenRecordNumbersRefuseTheEditAndLeaveTheFileAsItWas) {
   }
 }
 
+TEST(DamagedFile, AHeaderItsRecordsDoNotBearOutIsRefused) {
+  // Each case is refused at once, before anything walks the records: a count
+  // of 50,000,000 records over a file of holes, a large file whose last slot
+  // holds a record but whose middle is holes, and a database of another kind
+  // than the one asked for.
+  TempDir dir;
+  const std::string path = dir / "md1.2db";
+  const auto good = ReadFile(DataFile("discs.2db"));
+  const std::int32_t records = static_cast<std::int32_t>((good.size() - 128) / 1232);
+  auto grownTo = [&](std::int32_t count, bool lastRecordWritten) {
+    WriteFile(path, good);
+    std::vector<std::uint8_t> header(good.begin(), good.begin() + 128);
+    dbfmt::Put32(&header[20], count);
+    auto file = CFileSystem::Native().Open(path, FileMode::kReadWrite);
+    EXPECT_TRUE(file->WriteAt(0, header.data(), header.size()));
+    EXPECT_TRUE(file->Truncate(dbfmt::RecordOffset(count)));
+    if (lastRecordWritten) {
+      std::vector<std::uint8_t> last(good.end() - 1232, good.end());
+      dbfmt::Put32(&last[4], count - 1);
+      EXPECT_TRUE(file->WriteAt(dbfmt::RecordOffset(count - 1), last.data(), last.size()));
+    }
+  };
+  struct Case {
+    const char* name;
+    std::int32_t count;
+    bool lastRecordWritten;
+    int kind;  // asked for
+  };
+  const Case cases[] = {
+      {"fifty million records of holes", 50000000, false, -1},
+      {"holes before a last record", 200000, true, -1},
+      {"another kind", records, false, dbfmt::kFileMd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grownTo(c.count, c.lastRecordWritten);
+    const auto size = CFileSystem::Native().Open(path, FileMode::kRead)->Size();
+    CDiscDatabase db;
+    EXPECT_EQ(db.Open(path, c.kind), dbres::kDamaged);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(CFileSystem::Native().Open(path, FileMode::kRead)->Size(), size);
+  }
+  // The file as it was opens as the kind it is.
+  WriteFile(path, good);
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path, dbfmt::kFileCd), 0);
+  EXPECT_EQ(db.GetRecordCount(), records);
+  EXPECT_EQ(db.Close(), 0);
+}
+
 TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
   TempDir dir;
   const std::string path = dir / "md1.2db";

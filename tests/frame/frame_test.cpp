@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,28 @@ TEST_F(Program, StartsConnectedWithTheFrameDockedAtTheTopOfTheWorkArea) {
   EXPECT_EQ(second.GetFrame(), nullptr);
   second.ExitInstance();
   EXPECT_TRUE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
+}
+
+TEST_F(Program, ADamagedSettingsFileIsToldInTheProgramOnce) {
+  {
+    std::ofstream out(plat::ProfilePath(), std::ios::app);
+    out << "a line that is no setting\n";
+  }
+  plat::ProfileReload();
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_NE(answers.boxes[0].text.find("settings file"), std::string::npos);
+  EXPECT_NE(answers.boxes[0].text.find("damaged"), std::string::npos);
+  app.ExitInstance();
+  // The next start finds the file repaired and says nothing.
+  plat::ProfileReload();
+  answers.boxes.clear();
+  CQuendayMain again;
+  testparts::SetNeighbours(again, &factory);
+  ASSERT_EQ(again.InitInstance(), 1);
+  EXPECT_TRUE(answers.boxes.empty());
+  again.ExitInstance();
+  plat::PumpPending();
 }
 
 TEST_F(Program, TheMinimisedBarHidesTheSourceWindowsAndShowsTheNotedOneAgain) {

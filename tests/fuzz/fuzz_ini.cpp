@@ -7,24 +7,11 @@
 #include <string>
 
 #include "platform/core/ini.h"
-
-namespace {
-std::string FilePath() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/tavrel-fuzz-ini-XXXXXX";
-    const char* made = mkdtemp(dir);
-    return std::string(made != nullptr ? made : "/tmp") + "/fuzz.ini";
-  }();
-  return path;
-}
-}  // namespace
+#include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = FilePath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string path = fuzzscratch::Folder() + "fuzz.ini";
+  fuzzscratch::WriteInput(path, data, size);
   // Section and key names taken from the input itself, as well as fixed ones.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string section(text.substr(0, size > 4 ? 4 : size));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "launcher/launcher_dlg.h"
 #include "launcher/launcher_res.h"
 #include "platform/core/clock.h"
+#include "platform/core/devices.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
@@ -342,6 +344,53 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
     // Every text shows whole, the model's name in its drop-down too.
     EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     dlg.DestroyWindow();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The permission-rule installer reads the adapter's ids as the program
+// stores them (a dword in eight hex digits, a list of products) and prints
+// the rule it would install.
+TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
+  struct Case {
+    const char* products;
+    std::vector<std::string> rules;  // product ids in the rule
+  } cases[] = {
+      {"0x0ab1, 0x0ab2", {"0ab1", "0ab2"}},
+      {"2737;2738", {"0ab1", "0ab2"}},
+      {"012\t0x0ab1", {"000a", "0ab1"}},
+      {"99999, nonsense, 0x0ab1", {"0ab1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.products);
+    tavtest::ScopedHome home;
+    const std::string key = std::string(plat::kPlatformSettingsKey) + "\\USB";
+    ASSERT_TRUE(plat::RegSetDword(plat::HKCU, key, "VendorId", 0x054c));
+    ASSERT_TRUE(plat::RegSetString(plat::HKCU, key, "ProductIds", c.products));
+    // As the program reads them.
+    const plat::UsbIds ids = plat::UsbAdapterIds();
+    ASSERT_EQ(ids.productIds.size(), c.rules.size());
+    const std::string command = "TAVREL_HOME='" + home.Path() + "' sh '" + std::string(TAVREL_SETUP_SCRIPT) + "' --print";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
+    EXPECT_EQ(::pclose(out), 0);
+    std::vector<std::string> products;
+    for (std::size_t at = text.find("idProduct}==\""); at != std::string::npos;
+         at = text.find("idProduct}==\"", at + 1))
+      products.push_back(text.substr(at + 13, 4));
+    EXPECT_EQ(products, c.rules);
+    for (std::size_t i = 0; i < c.rules.size() && i < ids.productIds.size(); ++i) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04x", ids.productIds[i]);
+      EXPECT_EQ(c.rules[i], hex);
+    }
+    EXPECT_NE(text.find("ATTRS{idVendor}==\"054c\""), std::string::npos);
   }
 }
 

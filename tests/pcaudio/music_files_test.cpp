@@ -2,6 +2,9 @@
 // every refusal, the lengths and tags it reads itself, moving and deleting.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "pcaudio/music_file_info.h"
@@ -160,6 +163,31 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
   ASSERT_EQ(r.deck->Load(), 0);
   ASSERT_EQ(r.deck->RegisterFile(r.File("tiny.mp3", 5400, {0xFF, 0xFB}), 0), 0);
   EXPECT_EQ(r.deck->GetTrackTime(0, 1), 5);
+}
+
+// A huge file (sparse here) is never read into memory: its tag is read
+// from its end, and its length is not walked (the player's length stands).
+TEST(MusicFiles, AHugeFileIsReadInPlaces) {
+  Mp3Spec spec;
+  spec.v1Tag = true, spec.title = "Far End", spec.artist = "Nobody", spec.genre = 17, spec.emphasis = 1;
+  const std::vector<std::uint8_t> bytes = Mp3Bytes(spec);
+  const std::vector<std::uint8_t> frames(bytes.begin(), bytes.end() - 128), tag(bytes.end() - 128, bytes.end());
+  const std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/huge_" + std::to_string(::getpid()) + ".mp3";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(frames.data(), 1, frames.size(), f);
+    ASSERT_EQ(::fseeko(f, (off_t{64} << 30) - 128, SEEK_SET), 0);
+    std::fwrite(tag.data(), 1, tag.size(), f);
+    std::fclose(f);
+  }
+  const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
+  EXPECT_TRUE(tags.hasV1);
+  EXPECT_EQ(tags.title, "Far End");
+  EXPECT_EQ(tags.artist, "Nobody");
+  EXPECT_EQ(tags.emphasis, 1);
+  EXPECT_EQ(musicfile::Mp3SecondsByFrames(path), std::nullopt);
+  std::filesystem::remove(path);
 }
 
 TEST(MusicFiles, Mp3TagsAndEmphasis) {

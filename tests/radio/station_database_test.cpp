@@ -3,7 +3,9 @@
 // preset operations, the area call's list and jacket pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "discdb/file_io.h"
 #include "tests/radio/radio_rig.h"
@@ -74,6 +76,81 @@ TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact
             "0.00,   \r\n\r\n0.00,   \r\n\r\n0.00,   \r\n\r\n");
   EXPECT_EQ(File("AM_Preset.INF"), am.substr(0, am.find("531")));
   EXPECT_EQ(File("AM2_Preset.INF"), am2);
+}
+
+TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNumber) {
+  // Twenty FM presets. Each case damages files of the data folder; the
+  // database then reads none of them, keeps each under its damaged name,
+  // goes on with the unit's presets (or its own lists), and writes fresh
+  // files at its end, with every preset at its own number.
+  Presets presets{};
+  for (int n = 0; n < 20; ++n) presets[0].push_back(8760 + 10 * n);
+  presets[1] = {531, 612, 693, 747};
+  ASSERT_NO_FATAL_FAILURE(Start(presets));
+  std::string good;
+  {
+    auto db = Open();
+    for (int n = 1; n <= 20; ++n) db->SetPresetName(n, kFm, "Station " + std::to_string(n));
+    db->Close();
+    good = File("FM_Preset.INF");
+  }
+  // The first 15 blocks garbled: the five left would read as presets 1-5.
+  const std::size_t sixteenth = good.find("89.10,");
+  ASSERT_NE(sixteenth, std::string::npos);
+  std::string garbledBytes = good;
+  for (std::size_t i = 20; i < sixteenth; ++i) garbledBytes[i] = static_cast<char>((i * 37) % 251);
+  std::string garbledText = "AREA = Nationwide\r\n\r\n" + std::string("#$%&!? no preset here\r\n") +
+                            good.substr(sixteenth);
+  std::string cutShort = good + "Tel\t=\t555\r\n";
+  const std::uint64_t kHuge = 64ull << 30;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // written
+    std::vector<std::string> grown;                          // then grown to kHuge with holes
+  };
+  const Case cases[] = {
+      {"binary garble over 15 presets", {{"FM_Preset.INF", garbledBytes}}, {}},
+      {"text that is no preset file", {{"FM_Preset.INF", garbledText}}, {}},
+      {"a block cut short", {{"FM_Preset.INF", cutShort}}, {}},
+      {"every file grown to 64 GiB", {{"FM_Preset.INF", good}}, {"FM_Preset.INF", "AM_Preset.INF", "AREA.INF", "FM.INF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : c.files) WriteFile(folder + name, bytes);
+    for (const std::string& name : c.grown) {
+      if (!std::filesystem::exists(folder + name)) WriteFile(folder + name, "x");
+      std::filesystem::resize_file(folder + name, kHuge);
+    }
+    std::vector<std::pair<std::string, std::string>> kept;
+    {
+      auto db = Open();
+      std::set<std::string> expected(c.grown.begin(), c.grown.end());
+      for (const auto& f : c.files) expected.insert(f.first);
+      std::set<std::string> setAside;
+      for (const auto& [file, aside] : db->FilesSetAside()) {
+        EXPECT_EQ(aside, file + ".damaged");
+        setAside.insert(file.substr(folder.size()));
+      }
+      EXPECT_EQ(setAside, expected);
+      for (int n = 1; n <= 20; ++n) {
+        EXPECT_EQ(db->GetPresetFrequency(n, kFm), presets[0][static_cast<std::size_t>(n - 1)]) << n;
+        EXPECT_EQ(db->GetPresetName(n, kFm), "") << n;
+      }
+      EXPECT_EQ(db->GetAreaAll(), "Nationwide");
+      EXPECT_FALSE(db->GetAreaStations("Harbour Coast").empty());
+      db->Close();
+    }
+    for (const auto& [name, bytes] : c.files) {
+      if (std::find(c.grown.begin(), c.grown.end(), name) == c.grown.end())
+        EXPECT_EQ(File(name + ".damaged"), bytes);
+    }
+    for (const std::string& name : c.grown) EXPECT_EQ(std::filesystem::file_size(folder + name + ".damaged"), kHuge);
+    EXPECT_NE(File("FM_Preset.INF").find("87.60,   \r\n"), std::string::npos);
+    EXPECT_NE(File("FM_Preset.INF").find("89.50,   \r\n"), std::string::npos);  // preset 20 at its place
+    EXPECT_LT(std::filesystem::file_size(folder + "FM_Preset.INF"), 1000u);
+  }
 }
 
 // Fails writes or renames of the files set aside.

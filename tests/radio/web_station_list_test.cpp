@@ -80,6 +80,14 @@ TEST(WebRadioDefaults, RecordsAreReadInFileOrderUpToTwenty) {
   ASSERT_EQ(stations.size(), 20u);
   EXPECT_EQ(stations[0], (DefaultWebRadioStation{1, "S1", "http://s1.example:8000/a=b", 10}));
   EXPECT_EQ(stations[19], (DefaultWebRadioStation{20, "S20", "http://s20.example:8000/a=b", 200}));
+  // Numbers longer than 32 bits hold at the largest value, never overflow.
+  const auto huge = ReadDefaultWebRadioStations("99999999999999999999,STNAME=H,URL=u,88888888888888888888,\r\n");
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_EQ(huge[0], (DefaultWebRadioStation{2147483647, "H", "u", 2147483647}));
+  Stations linked{};
+  EXPECT_EQ(ReadWebRadioPresets("Link = -99999999999999999999\r\n\r\nLink = 2147483648\r\n\r\n", linked), 2);
+  EXPECT_EQ(linked[0].link, -2147483647);
+  EXPECT_EQ(linked[1].link, 2147483647);
   // A record cut off at the buffer's end is read as far as it goes.
   const auto cut = ReadDefaultWebRadioStations("1,STNAME=Only,URL=http://o");
   ASSERT_EQ(cut.size(), 1u);
@@ -132,6 +140,55 @@ TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
   EXPECT_EQ(again.GetJacketSam(21), "");
   EXPECT_EQ(again.GetStationName(0), "");
   EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF.new"));
+}
+
+TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
+  // Each case damages files; the list reads none of them, keeps each under
+  // its damaged name, goes on with empty presets or the built-in stations,
+  // and its save writes a fresh preset file.
+  std::string good;
+  for (int n = 1; n <= 20; ++n) good += "Stname\t\t=\tS" + std::to_string(n) + "\r\nLink \t\t= \t-1\r\n\r\n";
+  std::string garbled = good;
+  for (std::size_t i = 0; i < good.size() * 3 / 4; ++i) garbled[i] = static_cast<char>((i * 37) % 251);
+  const std::uint64_t kHuge = 64ull << 30;
+  struct Case {
+    const char* name;
+    std::string presets;  // WebRadio_Preset.INF
+    bool grown;           // both files then grown to kHuge with holes
+  };
+  const Case cases[] = {
+      {"garbled", garbled, false},
+      {"text that is no preset file", "just some words\r\n" + good, false},
+      {"grown to 64 GiB", good, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Write("WebRadio_Preset.INF", c.presets);
+    Write("WebRadio_def.INF", "1,STNAME=Own,URL=http://own.example/,0,\r\n");
+    std::vector<std::pair<std::string, std::string>> expected{
+        {folder + "WebRadio_Preset.INF", folder + "WebRadio_Preset.INF.damaged"}};
+    if (c.grown) {
+      std::filesystem::resize_file(folder + "WebRadio_def.INF", kHuge);
+      std::filesystem::resize_file(folder + "WebRadio_Preset.INF", kHuge);
+      expected.insert(expected.begin(), {folder + "WebRadio_def.INF", folder + "WebRadio_def.INF.damaged"});
+    }
+    {
+      CWebRadioStationList list(folder);
+      EXPECT_EQ(list.FilesSetAside(), expected);
+      for (int n = 1; n <= 20; ++n) EXPECT_EQ(list.GetStationName(n), "") << n;
+      ASSERT_FALSE(list.GetDefaultStations().empty());
+      EXPECT_EQ(list.GetDefaultStations()[0].name, c.grown ? "Harbour Jazz" : "Own");
+      list.SetStationName(3, "Three");
+    }
+    if (c.grown) {
+      EXPECT_EQ(std::filesystem::file_size(folder + "WebRadio_Preset.INF.damaged"), kHuge);
+    } else {
+      EXPECT_EQ(File("WebRadio_Preset.INF.damaged"), c.presets);
+    }
+    EXPECT_EQ(File("WebRadio_Preset.INF").find("Stname\t\t=\tThree"), 2 * std::string("Link \t\t= \t-1\r\n\r\n").size());
+  }
 }
 
 TEST_F(WebRadioListTest, MovesKeepAllFiveFieldsAndClearAllKeepsLinks) {

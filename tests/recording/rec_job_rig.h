@@ -94,6 +94,9 @@ class RecRig : public unittest::DeckRig {
   std::unique_ptr<CMdDeck> md;
 
  protected:
+  void OfferMainUnitReport(DeviceEventCode code, std::uint32_t param) override {
+    if (job) job->OnDeviceEvent(code, param);
+  }
   void OfferToDecks(DeviceEventCode code, std::uint32_t param) override {
     if (job && job->OnDeviceEvent(code, param)) {
       ++consumed;

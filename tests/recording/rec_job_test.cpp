@@ -2,8 +2,11 @@
 // and the registration's edge cases, the runs and their errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/ui/resources.h"
 
 #include "tests/recording/rec_job_rig.h"
 #include "tests/recording/scripted_pc_source.h"
@@ -211,7 +214,8 @@ struct Recorded {
 // with their lengths and titles, on the simulated disc and in the deck's
 // database.
 void ExpectRecorded(RecRig& r, int slot, const std::vector<Recorded>& tracks) {
-  const sim::MdDisc* disc = r.Sim().DiscIn(slot);
+  const auto md = r.Sim();  // the state the disc pointer points into
+  const sim::MdDisc* disc = md.DiscIn(slot);
   ASSERT_NE(disc, nullptr);
   ASSERT_EQ(disc->tracks.size(), tracks.size() + 1);
   ASSERT_EQ(r.md->GetTocTrackCount(slot), static_cast<int>(tracks.size()) + 1);
@@ -259,6 +263,77 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
   EXPECT_GT(r.consumed, 0);
 }
+
+// Faults on the wire during a two-disc synchro run with titles: titles the
+// deck refused or never answered are written again, and a title that never
+// reaches the disc is named in the run's end report. No title is lost
+// without a word, and none lands on another track. One run per fault, so
+// that the runs go side by side.
+constexpr std::uint8_t kMdA = 0xB0, kWriteTitle = 0x98;
+struct TitleFaultCase {
+  const char* name;
+  std::vector<sim::Fault> faults;  // injected once the run has started
+  bool allTitled;
+};
+const TitleFaultCase kTitleFaults[] = {
+    {"LateRepliesSixTimes", {sim::Fault::Late(kMdA, kWriteTitle, 3000, 6)}, true},
+    {"GarbledFrames", {sim::Fault::Garble(12)}, true},
+    {"SilentDeck", {sim::Fault::NoAnswer(kMdA, kWriteTitle, -1)}, false},
+    {"StereoSwitchesOff", {sim::Fault::NoAnswer(kMdA, kWriteTitle, -1), sim::Fault::UnitOff(15000)}, false},
+};
+
+class RecJobTitleFaults : public ::testing::TestWithParam<TitleFaultCase> {};
+
+TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
+  unittest::FastClock fast;
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+  const TitleFaultCase& c = GetParam();
+  RecRig r;
+  ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+  r.LoadCd(2);
+  ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(r.job->Register(r.cd.get(), true, 2, 1), 0);
+  r.job->Start();
+  r.Settle();
+  for (const sim::Fault& f : c.faults) r.rig->stereo.InjectFault(f);
+  for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle(300);
+  const auto md = r.Sim();
+  const auto untitled = r.job->GetUntitledTracks();
+  const bool announced = r.log.Has(FullHint{20, 28, deckres::kTitlesNotWritten, 0, 0, 0});
+  EXPECT_EQ(announced, !untitled.empty());
+  ASSERT_GE(md.Tracks().size(), 1u);
+  for (std::size_t i = 1; i < md.Tracks().size() && i <= titles.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& onDisc = md.Tracks()[i].title;
+    const bool named = std::find(untitled.begin(), untitled.end(),
+                                 CRecJobApi::UntitledTrack{1, static_cast<int>(i) + 1}) != untitled.end();
+    // Its own title, or none and named in the end report.
+    if (onDisc != titles[i - 1]) {
+      EXPECT_EQ(onDisc, "");
+      EXPECT_TRUE(named);
+    }
+  }
+  if (c.allTitled) {
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    ASSERT_EQ(md.Tracks().size(), titles.size() + 1);
+    for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(md.Tracks()[i + 1].title, titles[i]) << i;
+    EXPECT_TRUE(untitled.empty());
+  } else {
+    EXPECT_FALSE(untitled.empty());
+  }
+  // The end report names what is missing, in the MD deck's text.
+  if (announced) {
+    std::string text;
+    r.md->GetErrorText(deckres::kTitlesNotWritten, &text);
+    EXPECT_EQ(text.rfind(plat::LoadString(63936), 0), 0u);
+    for (const CRecJobApi::UntitledTrack& t : untitled)
+      if (t.track > 0) EXPECT_NE(text.find("Disc 1: track " + std::to_string(t.track)), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WireFaults, RecJobTitleFaults, ::testing::ValuesIn(kTitleFaults),
+                         [](const ::testing::TestParamInfo<TitleFaultCase>& info) { return info.param.name; });
 
 TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   Start("model HXR-K704VT\nunits main dvd md-a tuner timer\nfunction dvd\n"
@@ -325,7 +400,8 @@ TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
   EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
   EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
   EXPECT_EQ(r.rig->stereo.Cd().play_state, sim::Changer::kStop);
-  const sim::MdDisc* disc = r.Sim().DiscIn(1);
+  const auto md = r.Sim();
+  const sim::MdDisc* disc = md.DiscIn(1);
   ASSERT_EQ(disc->tracks.size(), 3u);
   EXPECT_EQ(disc->tracks[1].title, "Alpha");
   EXPECT_EQ(disc->tracks[2].title, "Beta");

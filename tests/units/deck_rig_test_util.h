@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,11 +33,15 @@ class DeckRig {
   DeckRig(const DeckRig&) = delete;
   DeckRig& operator=(const DeckRig&) = delete;
 
-  // Offers every collected report: the main unit first, then the decks.
+  // Offers every collected report: the main unit first, then the decks
+  // (the main unit's own reports go to OfferMainUnitReport as well).
   void Route() {
     ReportQueue::Report r;
     while (rig->reports.Take(&r)) {
-      if (unit && unit->OnDeviceEvent(r.code, r.param)) continue;
+      if (unit && unit->OnDeviceEvent(r.code, r.param)) {
+        OfferMainUnitReport(r.code, r.param);
+        continue;
+      }
       OfferToDecks(r.code, r.param);
     }
   }
@@ -88,8 +93,10 @@ class DeckRig {
     rig->unit = unit.get();
     if (unit->Identify() != 0) return false;
     const char* home = std::getenv("TAVREL_HOME");
-    path = std::string(home != nullptr ? home : ".") + "/" + prefix +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".2db";
+    // A parameterised test's name holds a "/": it is no folder here.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    path = std::string(home != nullptr ? home : ".") + "/" + prefix + test + ".2db";
     std::remove(path.c_str());
     if (db.Create(path, fileKind) != 0 || db.Open(path) != 0) return false;
     rig->Settle();
@@ -97,6 +104,9 @@ class DeckRig {
   }
   // Gets each report the main unit did not take.
   virtual void OfferToDecks(DeviceEventCode code, std::uint32_t param) = 0;
+  // Gets each report the main unit took (the program's frame offers them to
+  // the recording job too).
+  virtual void OfferMainUnitReport(DeviceEventCode /*code*/, std::uint32_t /*param*/) {}
   // Closes the database and lets the main unit and the stereo go; the
   // derived rig lets its decks go first.
   void Release() {

@@ -129,6 +129,24 @@ TEST_F(ProfileTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
   EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 1);
 }
 
+TEST_F(ProfileTest, AFileLargerThanASettingsFileIsMovedAsideUnread) {
+  // 64 GiB of holes behind a readable start: never read into memory.
+  {
+    std::ofstream out(plat::ProfilePath(), std::ios::binary);
+    out << "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n\"Port\"=dword:00000002\n";
+  }
+  std::filesystem::resize_file(plat::ProfilePath(), 64ull << 30);
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 10);
+  EXPECT_NE(plat::ProfileTakeWarning().find("larger than"), std::string::npos);
+  std::uintmax_t asideSize = 0;
+  for (const auto& e : std::filesystem::directory_iterator(home_))
+    if (e.path().filename().string().rfind("profile.damaged-", 0) == 0) asideSize = e.file_size();
+  EXPECT_EQ(asideSize, 64ull << 30);
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 1);
+}
+
 TEST_F(ProfileTest, TwoThreadsWritingLoseNothing) {
   auto writer = [](const char* prefix) {
     for (int i = 0; i < 40; ++i)

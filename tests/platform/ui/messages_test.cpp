@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/platform/ui/ui_env.h"
@@ -78,6 +79,29 @@ TEST(Messages, SendFromWorkerBlocksUntilTheUiThreadHandlesIt) {
   EXPECT_EQ(handledOn, std::this_thread::get_id());
   // On the user-interface thread a send runs at once.
   EXPECT_EQ(SendMessage(&w, WM_APP + 1, 5, 0), 10);
+}
+
+TEST(Messages, AnExceptionEndsOnlyItsOwnMessage) {
+  // A handler that throws (a parser, the standard library) ends that
+  // message, posted or sent; the program and the window go on.
+  Probe w;
+  int handled = 0;
+  w.hook = [&](UINT msg, WPARAM wp, LPARAM, LRESULT* r) {
+    if (msg != WM_APP + 7) return false;
+    if (wp == 1) (void)std::string("200").substr(4);  // throws std::out_of_range
+    if (wp == 2) throw 42;
+    ++handled;
+    *r = 5;
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 10, 10, false));
+  EXPECT_EQ(SendMessage(&w, WM_APP + 7, 1, 0), 0);
+  ASSERT_TRUE(PostMessage(&w, WM_APP + 7, 2, 0));
+  ASSERT_TRUE(PostMessage(&w, WM_APP + 7, 0, 0));
+  PumpPending();
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(SendMessage(&w, WM_APP + 7, 0, 0), 5);
+  EXPECT_TRUE(IsWindow(&w));
 }
 
 TEST(Messages, GoneWindowRefusesPostsAndDropsWhatWasQueued) {

@@ -1,0 +1,125 @@
+// The hard-disk unit's page files over any contents: each of the five files
+// of the copy holds the input (repeated to its length), and every reader
+// is asked at the numbers the input names and at the edges of the ranges.
+// No read leaves its file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "discdb/file_io.h"
+#include "hdunit/hd_tables.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class MemoryStream : public CFileStream {
+ public:
+  explicit MemoryStream(Bytes& b) : m_b(b) {}
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+    if (offset > m_b.size() || size > m_b.size() - offset) std::abort();  // the readers check first
+    if (size > 0) std::memcpy(data, m_b.data() + offset, size);
+    return true;
+  }
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+    if (offset > m_b.size() || size > m_b.size() - offset) std::abort();
+    if (size > 0) std::memcpy(m_b.data() + offset, data, size);
+    return true;
+  }
+  bool Truncate(std::uint64_t size) override {
+    m_b.resize(size);
+    return true;
+  }
+  bool Sync() override { return true; }
+  std::int64_t Size() override { return static_cast<std::int64_t>(m_b.size()); }
+
+ private:
+  Bytes& m_b;
+};
+
+class MemoryFiles : public CFileSystem {
+ public:
+  std::map<std::string, Bytes> files;
+  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
+    if (mode == FileMode::kCreate) files[path].clear();
+    auto it = files.find(path);
+    if (it == files.end()) return nullptr;
+    return std::make_unique<MemoryStream>(it->second);
+  }
+  bool Exists(const std::string& path) override { return files.count(path) != 0; }
+  bool Rename(const std::string& from, const std::string& to) override {
+    files[to] = files[from];
+    files.erase(from);
+    return true;
+  }
+  bool Remove(const std::string& path) override { return files.erase(path) != 0; }
+  std::optional<std::uint64_t> FreeSpace(const std::string&) override { return 1ull << 40; }
+};
+
+int Number(const std::uint8_t* data, std::size_t size, std::size_t at) {
+  if (size < 2) return 1;
+  return static_cast<int>((data[at % size] << 8) | data[(at + 1) % size]) % 21000 - 100;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  MemoryFiles fs;
+  for (int area = 0; area < hddb::kAreaCount; ++area) {
+    Bytes& b = fs.files[hddb::kAreaFiles[area].name];
+    // The input repeated to the file's length, doubled copy by copy (a
+    // byte loop over the megabytes of the name file slows every run).
+    b.resize(hddb::kAreaFiles[area].size);
+    std::size_t filled = std::min(size, b.size());
+    std::memcpy(b.data(), data, filled);
+    while (filled < b.size()) {
+      const std::size_t step = std::min(filled, b.size() - filled);
+      std::memcpy(b.data() + filled, b.data(), step);
+      filled += step;
+    }
+  }
+  CHdListTable lists(fs, hddb::kAreaFiles[hddb::kAreaLists].name, hddb::kAreaLists);
+  CHdDirTable dir(fs, hddb::kAreaFiles[hddb::kAreaDirectory].name, hddb::kAreaDirectory);
+  CHdTitleTable names(fs, hddb::kAreaFiles[hddb::kAreaNames].name, hddb::kAreaNames);
+  CHdIndexTable times(fs, hddb::kAreaFiles[hddb::kAreaTimes].name, hddb::kAreaTimes);
+  CHdGroupTable cds(fs, hddb::kAreaFiles[hddb::kAreaCds].name, hddb::kAreaCds);
+  for (CHdDbTable* t : std::initializer_list<CHdDbTable*>{&lists, &dir, &names, &times, &cds})
+    if (t->Open() < 0) std::abort();
+  dir.Serial();
+  std::vector<int> numbers = {-1, 0, 1, 2, 399, 400, 401, 500, 501, 510, 511, 19999, 20000, 20001};
+  for (std::size_t at = 0; at < 16; ++at) numbers.push_back(Number(data, size, at * 2));
+  for (int n : numbers) {
+    dir.ListOfAlbum(n);
+    dir.AlbumInUse(n);
+    lists.TrackCount(n);
+    for (int track : {0, 1, n % 401, 400, 401}) lists.TrackEntry(n, track);
+    for (int kind : {hddb::kNameAlbum, hddb::kNameEntry, 0, 3}) {
+      names.NamePresent(kind, n);
+      names.Name(kind, n, hddb::kTitle);
+      names.Name(kind, n, hddb::kArtist);
+    }
+    times.EntryAlbum(n);
+    times.EntryTime(n);
+    times.EntryCd(n);
+    times.EntryCdTrack(n);
+    hddb::CdRecord record;
+    if (cds.Record(n, &record) && record.slots.size() > 4u * 104) std::abort();
+    cds.First(n);
+    cds.Last(n);
+    cds.TrackCount(n);
+  }
+  // Writes at the same numbers stay inside the files as well.
+  lists.SetTrackCount(numbers.back(), 3);
+  lists.SetTrackEntry(numbers.back(), 1, 7);
+  names.WriteName(hddb::kNameEntry, numbers.back(), hddb::kTitle, 0, std::string(200, 'x'));
+  return 0;
+}
