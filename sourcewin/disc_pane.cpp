@@ -111,6 +111,7 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 CDiscPanel::CDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_bStripShown = statusStrip ? 1 : 0;
+  if ((flags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
   CSkinContext::LoadSkinSheets();
   m_stripPainter.Init(view, kStripParts, 5, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
 }
@@ -333,6 +334,9 @@ int CDiscPanel::HitZone(int x, int y) {
     if (p && p->HitTest(pt) != 0) return kZoneFunc;
   if (ownPanels()) return kZoneOwnPanels;
   if (Inside(m_rects[CListLayout::kLeftPart], x, y)) return kZoneArea;
+  // The MD's recording-mode selector stands inside the list rectangle: its
+  // face and arrow are the pane's own, so that a press opens its menu.
+  if (m_pRecMode && (Inside(m_rcRecHit, x, y) || Inside(m_rcRecFace, x, y))) return kZoneOther;
   if (!Inside(m_rects[CListLayout::kRightPart], x, y)) return kZoneOther;
   return kZoneList | m_pSourcePanel->HitTest(pt);
 }
@@ -1085,7 +1089,9 @@ void CDiscPanel::CreateRecModeButton() {
 }
 
 void CDiscPanel::PlaceRecModeButton(int x, int, int, int y) {
-  m_rcRecFace = RECT{x + 30, y - 24, x + 72, y - 13};
+  // The face reaches 14 pixels further left than its 42-pixel place, where
+  // the pane is empty, so that "STEREO" fits whole in the selector's font.
+  m_rcRecFace = RECT{x + 16, y - 24, x + 72, y - 13};
   m_rcRecHit = RECT{m_rcRecFace.right + 3, m_rcRecFace.top, m_rcRecFace.right + 14, m_rcRecFace.bottom - 1};
   if (!m_pRecMode) return;
   m_pRecMode->Place(m_rcRecFace, m_rcRecHit);
