@@ -154,9 +154,18 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
 }
 
 void CDiscView::ResolveViewMode() {
-  if (m_nSourceType == slot::kCd) {
+  // A CD shows its first title. The music files and the library show their
+  // titles (the tag's or the file's name) rather than the files' full
+  // paths, which their second title holds.
+  const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+  if (files && m_nViewMode == 0 && m_nSavedViewMode == 0) {
+    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+    if (m_nViewMode == 0) m_nViewMode = 0x80000;
+  }
+  if (m_nSourceType == slot::kCd || files) {
+    const int forced = files ? 0x40000 : 0x80000;
     if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode != 0 ? m_nViewMode : 0x80000;
-    m_nViewMode = 0x80000;
+    m_nViewMode = forced;
     if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
     return;
   }
