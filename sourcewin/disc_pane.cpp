@@ -145,6 +145,10 @@ int CDiscPanel::SetCurrentItem(int item) { return CSourcePart::SetCurrentItem(it
 
 void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, int dy) {
   if (!m_pLayout) m_pLayout = std::make_unique<CListLayout>(m_pView);
+  // Until the user drags the splitter, a source window's tree asks for its
+  // names' room again at every layout (a narrow moment gives it back only
+  // for as long as it lasts).
+  if (!m_bSplitterDragged && (m_dwFlags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
   m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   if (m_nSourceType == slot::kHd)
     m_pLayout->ComputeTall(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());
@@ -360,6 +364,7 @@ bool CDiscPanel::OnSplitterPress(int x, int y) {
   const int moved = m_splitter.Track(m_pView, x, minX, std::max(minX, maxX));
   --m_nLoopDepth;
   m_nSplitterOffset += moved;
+  m_bSplitterDragged = true;
   if (m_pLayout) m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   const RECT& pane = m_rects[CListLayout::kPane];
   LayoutChildren(pane.Width(), pane.Height(), pane.left, pane.top);

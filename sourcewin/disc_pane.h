@@ -309,6 +309,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int m_nHold = 0;
   CSplitterTracker m_splitter;
   int m_nSplitterOffset = 0;  // a source window's pane starts at kTreeNameRoom
+  bool m_bSplitterDragged = false;
   int m_nSettled = 1;
   std::uint8_t m_bActiveMark = 0;
   std::uint8_t m_bStripShown = 0;

@@ -240,27 +240,23 @@ TEST(SourceLabel, GroupModeShowsAndWritesTheDiscTitleThroughGroupZero) {
   ASSERT_TRUE(rig.ok);
   CSourceLabel& label = rig.label();
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(0) == 3; }));
-  std::string a, b;
-  label.GetTitleTexts(&a, &b);
-  EXPECT_EQ(a, "Road Songs") << "outside group mode too: the disc-title part of the notation";
-  // An edit outside group mode writes the disc-title part; the groups stay.
-  rig.view.PressTitle(true);
-  ASSERT_NE(label.GetEditBox(), nullptr);
-  EXPECT_EQ(label.GetEditBox()->GetText(), "Road Songs");
-  rig.Type("Coast Road");
-  label.EndTitleEdit(true, false);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;Coast Road//2-4;Morning//", 0) == 0; }))
-      << rig.SimTitle();
+  // Outside group mode and in it, the label shows and edits the disc-title
+  // part of the notation; the groups stay.
+  auto editTitle = [&](const std::string& shown, const std::string& typed) {
+    std::string a, b;
+    label.GetTitleTexts(&a, &b);
+    EXPECT_EQ(a, shown);
+    rig.view.PressTitle(true);
+    ASSERT_NE(label.GetEditBox(), nullptr);
+    EXPECT_EQ(label.GetEditBox()->GetText(), shown);
+    rig.Type(typed);
+    label.EndTitleEdit(true, false);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;" + typed + "//2-4;Morning//", 0) == 0; }))
+        << rig.SimTitle();
+  };
+  editTitle("Road Songs", "Coast Road");
   label.SetGroupMode(true);
-  label.GetTitleTexts(&a, &b);
-  EXPECT_EQ(a, "Coast Road");
-  rig.view.PressTitle(true);
-  ASSERT_NE(label.GetEditBox(), nullptr);
-  EXPECT_EQ(label.GetEditBox()->GetText(), "Coast Road");
-  rig.Type("Highway");
-  label.EndTitleEdit(true, false);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;Highway//2-4;Morning//", 0) == 0; }))
-      << rig.SimTitle();
+  editTitle("Coast Road", "Highway");
   // A press on the name box starts a drag of the disc; a drag over the
   // label frames it.
   const RECT name = label.GetNameBox();
