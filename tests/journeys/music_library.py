@@ -45,7 +45,7 @@ def wait_playing(j, title):
 
 
 def main():
-    with Journey("music_library") as j:
+    with Journey("music_library", sound=True) as j:
         folder = os.path.join(j.work, "music")
         make_files(folder)
         j.start()

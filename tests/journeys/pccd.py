@@ -12,12 +12,9 @@ PROFILE = os.path.join(SOURCE, "sim", "profiles", "pc-cd.txt")
 
 
 def main():
-    j = Journey("pccd", config=PROFILE)
-    drive = os.path.join(j.work, "cd-drive.sock")
-    j.sim_args = ["--cd-drive", drive]
-    # The drive plays silently where the test machine has no sound server.
-    j.extra_env.update({"TAVREL_CD_DRIVE": drive, "TAVREL_SILENT_AUDIO": "1"})
-    with j:
+    # The drive plays through the real output path into a sound server of
+    # the journey's own.
+    with Journey("pccd", config=PROFILE, cd_drive=True, sound=True) as j:
         j.start()
         j.click_tip("Tool bar display switch")
         j.click_tip("PCCD window")
