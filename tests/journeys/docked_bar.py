@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Maximise the source window, with the skin's button and with the window
-manager's own maximise, and still see the docked bar above it, whole; hide
-the bar's tool bar and see the window follow the thinner bar."""
+manager's own maximise, and still see the docked bar above it, whole, with
+the window's contents filling the window."""
 import ctypes
 import subprocess
 
@@ -53,6 +53,14 @@ def bar_visible(j, frame):
     return not overlap(bar, window) and j.find_text("Salt Air Sketches", bar) is not None
 
 
+def contents_fill(j, frame):
+    """The pane follows the window's size: its lowest label sits near the
+    window's bottom edge."""
+    window = j.current(frame)
+    repeat = j.find_text("Repeat OFF", j.window(cls="CPCMListView"))
+    return window is not None and repeat is not None and repeat["y"] > window["y"] + window["h"] - 80
+
+
 def main():
     with Journey("docked_bar") as j:
         j.start()
@@ -67,6 +75,7 @@ def main():
         j.click_tip("Maximize button")
         j.wait(lambda: j.current(frame)["w"] > 1000, "the source window to fill the screen")
         j.wait(lambda: bar_visible(j, frame), "the bar to stay visible beside the maximised window")
+        j.wait(lambda: contents_fill(j, frame), "the window's contents to fill it")
         j.shot("maximised by its button")
         j.click_tip("Normal display button")
         j.wait(lambda: j.current(frame)["w"] < 500, "the source window to come back")
@@ -78,6 +87,7 @@ def main():
         wm_maximise(j.display, int(wid[0]))
         j.wait(lambda: j.current(frame)["h"] > 800, "the window manager to maximise the source window")
         j.wait(lambda: bar_visible(j, frame), "the bar to stay visible beside the maximised window")
+        j.wait(lambda: contents_fill(j, frame), "the window's contents to fill it")
         j.shot("maximised by the window manager")
         j.quit_program()
 
