@@ -24,6 +24,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/screen_edge.h"
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -108,6 +109,7 @@ void CMainFrame::SwitchView(int mode) {
   }
   app->m_pMainView = shown;
   if (mode == 1) plat::SetWindowRgn(this, nullptr, true);
+  plat::SetReservesScreenEdge(GetSafeHwnd(), mode == 1);
   if (!plat::IsRectEmpty(target))
     plat::SetWindowPos(GetSafeHwnd(), nullptr, target.left, target.top, target.Width(), target.Height(),
                        plat::SWP_NOZORDER);
@@ -236,8 +238,13 @@ bool CMainFrame::CreateFrame() {
   m_rcEasy = plat::RECT{};
   CQuendayApp* app = App();
   const std::string title = app != nullptr && !app->m_strInternalName.empty() ? app->m_strInternalName : "Tavrel";
-  return CreateEx(0, title, plat::WS_POPUP | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX, rc.left, rc.top,
-                  rc.Width(), rc.Height(), nullptr);
+  if (!CreateEx(0, title, plat::WS_POPUP | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX, rc.left, rc.top, rc.Width(),
+                rc.Height(), nullptr))
+    return false;
+  // The docked bar keeps its strip of the screen, as the desktop's panels
+  // do: other windows, maximised ones too, stay off it.
+  plat::SetReservesScreenEdge(GetSafeHwnd(), m_nViewMode == 1);
+  return true;
 }
 
 void CMainFrame::Dock() {

@@ -421,6 +421,12 @@ void CQuendayDoc::EnablePcFunction(int on) {
   if (auto* pc = dynamic_cast<CPcFunctionApi*>(GetPcFunction())) pc->Enable(on);
 }
 
+int CQuendayDoc::GetPcSideSlot() const {
+  const auto* pc = dynamic_cast<const CPcFunctionApi*>(GetPcFunction());
+  const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
+  return s == slot::kNone ? slot::kPcLibrary : s;
+}
+
 void CQuendayDoc::SwitchHdFunction(int input) {
   if (auto* hd = dynamic_cast<CHdUnitApi*>(GetHdUnit())) hd->SwitchFunction(input);
 }

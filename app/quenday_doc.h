@@ -120,6 +120,9 @@ class CQuendayDoc : public CUnitDocument {
   CDiscDeck* GetPcCd() const { return GetDeck(SourceId::kPcCd); }
   CDiscDeck* GetAudioFiles() const { return GetDeck(SourceId::kAudioFiles); }
   CUnitComponent* GetPcFunction() const { return GetModel(SourceId::kPcFunction); }
+  // The PC-side slot the PC function drives now (20 or 21); PC LIBRARY (19)
+  // without a PC function or while it names none.
+  int GetPcSideSlot() const;
   CDiscDeck* GetMusicLibrary() const { return GetDeck(SourceId::kMusicLibrary); }
   CDiscDeck* GetHdUnit() const { return GetDeck(SourceId::kHdUnit); }
   CDiscDeck* GetWebRadio() const { return GetDeck(SourceId::kWebRadio); }

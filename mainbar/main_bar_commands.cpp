@@ -138,15 +138,10 @@ CPcFunctionApi* PcFunctionApi(const CQuendayDoc* doc) {
   return doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr;
 }
 
-// The PC-side slot the PC function drives now; PC LIBRARY without one.
 // The kind word of the source window's function view.
 constexpr int kWordFunctionView = 4;
 
-int PcSideSlot(const CQuendayDoc* doc) {
-  const CPcFunctionApi* pc = PcFunctionApi(doc);
-  const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
-  return s == slot::kNone ? slot::kPcLibrary : s;
-}
+int PcSideSlot(const CQuendayDoc* doc) { return doc != nullptr ? doc->GetPcSideSlot() : slot::kPcLibrary; }
 
 bool IsRepeatingTransport(int element) {
   return element == CQuendayView::kElPrevious || element == CQuendayView::kElNext ||

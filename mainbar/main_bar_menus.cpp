@@ -311,7 +311,7 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       Menu menu = CreatePopupMenu();
       for (int i = 1; i <= count; ++i) {
         std::string title;
-        deck->GetDiscTitle(variant, &title, i);
+        deck->GetShownDiscTitle(variant, &title, i);
         menu.AppendMenu(MF_STRING, kIdDiscBase + static_cast<UINT>(i), MenuItemText(FormatText("%02d - ", i, title)));
       }
       TrackMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, BelowElement(kElDisc));

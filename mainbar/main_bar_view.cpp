@@ -23,7 +23,6 @@
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
-#include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
@@ -749,18 +748,16 @@ std::string CQuendayView::GetDiscText() const {
   if (deck == nullptr) return {};
   std::string title;
   switch (rule) {
-    case bar::DiscText::kChosenVariant: deck->GetDiscTitle(variant, &title, deck->GetCurrentDisc()); break;
-    case bar::DiscText::kSecondVariant: deck->GetDiscTitle(kTextSecond, &title, deck->GetCurrentDisc()); break;
+    case bar::DiscText::kChosenVariant: deck->GetShownDiscTitle(variant, &title, deck->GetCurrentDisc()); break;
+    case bar::DiscText::kSecondVariant: deck->GetShownDiscTitle(kTextSecond, &title, deck->GetCurrentDisc()); break;
     case bar::DiscText::kDvdFolded: {
       int disc = deck->GetCurrentDisc();
       if (disc >= CDvdDeck::kTitleStep) disc %= CDvdDeck::kTitleStep;
-      deck->GetDiscTitle(variant, &title, disc);
+      deck->GetShownDiscTitle(variant, &title, disc);
       break;
     }
     case bar::DiscText::kTunerBand: case bar::DiscText::kNone: break;
   }
-  // An MD keeps its groups in the disc title: the bar shows the disc title.
-  if (s == slot::kMd) title = GroupTitleState::DiscTitleOf(variant, title, deck->GetTrackCount(deck->GetCurrentDisc()));
   return title;
 }
 

@@ -7,9 +7,11 @@
 #include "discdb/disc_database.h"
 #include "panes/drop_marker.h"
 #include "panes/list_services.h"
+#include "panes/source_part.h"
 #include "platform/core/paths.h"
 #include "platform/ui/msgbox.h"
 #include "units/disc_deck.h"
+#include "units/grouptitlestate.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -62,11 +64,21 @@ std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::strin
   return column == 0 ? line1 : line2;
 }
 
-namespace {
-void ReadTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
+void dbtitle::ShownTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
   first->clear();
   second->clear();
-  if (db != nullptr && record >= 0) db->GetTitles(record, *first, *second);
+  if (db == nullptr || record < 0) return;
+  db->GetTitles(record, *first, *second);
+  if (db != GetDiscDatabase(2)) return;  // md1.2db
+  const int tracks = db->GetTrackCount(record);
+  if (tracks <= 0) return;  // a track's own record
+  *first = GroupTitleState::DiscTitleOf(kTitleSingleByte, *first, tracks);
+  *second = GroupTitleState::DiscTitleOf(kTitleDoubleByte, *second, tracks);
+}
+
+namespace {
+void ReadTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
+  dbtitle::ShownTitles(db, record, first, second);
 }
 }  // namespace
 

@@ -47,6 +47,9 @@ void RecordLines(CDiscDatabase* db, int record, std::uint32_t mode, std::string*
 std::string RecordCell(CDiscDatabase* db, int record, std::uint32_t mode, int column);
 // The title field of a variant of a record.
 std::string RecordField(CDiscDatabase* db, int record, int variant);
+// A record's two titles as the windows show them (empty without either):
+// an MD disc's without the group notation its title carries.
+void ShownTitles(CDiscDatabase* db, int record, std::string* first, std::string* second);
 }  // namespace dbtitle
 
 // The disc records loaded in the units that use a database, as record

@@ -413,6 +413,10 @@ void CDeviceMedia::SelectItem(int item, int) {
     item %= kPerGroup;
   }
   m_nCurrentItem = item;
+  // A disc the changer holds but the program has not read yet is read now,
+  // so that the window shows its titles and tracks.
+  if (m_pDevice != nullptr && m_pDevice->GetDiscState(item) == discstate::kNotLoaded)
+    m_pDevice->ReadUnloadedDisc(item);
   const int category = GetSourceFunctionCode(m_nSourceType);
   SendToAll(CUpdateHint(category, 7, item, item));
   if (group != 0) {

@@ -172,7 +172,7 @@ void CFileMedia::DrawRow(int row, Dc& dc, RECT rc) {
     if (part >= 0) m_icons.Draw(dc, RECT{x + 8, a.top, x + 24, a.top + 16}, part, false);
     textLeft = x + 28;
   }
-  EndRow(dc, rc, textLeft, n.name, kBackground);
+  EndRow(dc, rc, textLeft, n.name, kBackground, n.kind == kKindFolder || n.kind == kKindAlbum);
 }
 
 void CFileMedia::OnLButtonDown(UINT flags, int x, int y) {

@@ -169,7 +169,7 @@ void CGroupList::GetRowTexts(int row, std::string* first, std::string* second) {
   if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
   const int item = MapRowToItem(row);
   sourcelist::TextsByMode(
-      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetDiscTitle(variant, out, item); },
+      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
       [&](std::string* out) {
         if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
       },
@@ -188,7 +188,7 @@ void CGroupList::GetEditText(int row, int line, std::string* text) {
   if (m_pDevice == nullptr || !IsDiscUnit(m_nSourceType)) return;
   const int item = MapRowToItem(row);
   sourcelist::CellTextByMode(
-      m_dwMode, line, [&](int variant, std::string* out) { m_pDevice->GetDiscTitle(variant, out, item); },
+      m_dwMode, line, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
       [&](std::string* out) {
         if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
       },
@@ -240,7 +240,7 @@ int CGroupList::SetRowName(int name, int row, const std::string& text, int) {
       albums->SetAlbumTitle(name, text, m_items[static_cast<size_t>(row - 1)]);
     return 0;
   }
-  return m_pDevice->SetDiscTitle(name, text, item);
+  return m_pDevice->SetShownDiscTitle(name, text, item);
 }
 
 int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int) {

@@ -22,6 +22,8 @@ class CPcAlbumsApi {
   static constexpr int kTypeMp3 = 18;
   static constexpr int kTypeWave = 19;
   static constexpr int kTypeMidi = 20;
+  static constexpr int kTypeFlac = 21;
+  static constexpr int kTypeOgg = 22;
 
   virtual ~CPcAlbumsApi() = default;
   // The album the model plays or shows (a database record), -1 for none.

@@ -41,9 +41,10 @@ void CMediaBase::BeginRow(Dc& dc, RECT rc, int colourIndex) const {
   dc.SetBkMode(TRANSPARENT);
 }
 
-void CMediaBase::EndRow(Dc& dc, RECT rc, int textLeft, const std::string& name, COLORREF lineColour) const {
+void CMediaBase::EndRow(Dc& dc, RECT rc, int textLeft, const std::string& name, COLORREF lineColour,
+                        bool userTitle) const {
   RECT t{textLeft, rc.top + 2, rc.right, rc.bottom};
-  dc.DrawText(name, &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc.DrawText(name, &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (userTitle ? DT_END_ELLIPSIS : 0u));
   dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, lineColour);
 }
 

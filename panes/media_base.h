@@ -128,9 +128,12 @@ class CMediaBase : public CTreeList, public CSourcePart {
   void CreateTreeFont();
   // Fills the row in the colour entry's background and sets its text
   // colour; the name 2 pixels lower from `textLeft`, one line, vertically
-  // centred; a one-pixel line in `lineColour` along the row's bottom.
+  // centred; a one-pixel line in `lineColour` along the row's bottom. A
+  // user's title (an album's, a disc's) that is longer than the row ends in
+  // an ellipsis.
   void BeginRow(plat::Dc& dc, plat::RECT rc, int colourIndex) const;
-  void EndRow(plat::Dc& dc, plat::RECT rc, int textLeft, const std::string& name, plat::COLORREF lineColour) const;
+  void EndRow(plat::Dc& dc, plat::RECT rc, int textLeft, const std::string& name, plat::COLORREF lineColour,
+              bool userTitle = false) const;
   // The row's icon area moved right by 7 pixels per level below the first.
   plat::RECT IconArea(plat::RECT rc, int level) const;
   // Text and background of a row-colour entry.

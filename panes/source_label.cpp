@@ -153,7 +153,7 @@ std::string CSourceLabel::GetSourceName() {
 
 void CSourceLabel::GetDiscTitleVariant(int variant, std::string* text) {
   text->clear();
-  if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(variant, text, m_nCurrentItem);
+  if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(variant, text, m_nCurrentItem);
 }
 
 void CSourceLabel::ReadVariant(int variant, std::string* out) {
@@ -179,7 +179,7 @@ int CSourceLabel::WriteAlbumArtist(const std::string& text) {
 int CSourceLabel::WriteVariant(int variant, const std::string& text) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
   if (IsMd() && m_bGroupMode && md != nullptr) return md->BuildGroupTitle(variant, text, m_nCurrentItem, 0);
-  return m_pDevice != nullptr ? m_pDevice->SetDiscTitle(variant, text, m_nCurrentItem) : 0;
+  return m_pDevice != nullptr ? m_pDevice->SetShownDiscTitle(variant, text, m_nCurrentItem) : 0;
 }
 
 void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
@@ -249,7 +249,11 @@ int CSourceLabel::EditLimit() const {
 void CSourceLabel::Paint(Dc& dc) {
   const bool info = GetDisplayMode() == 3;
   if (!info && m_pDevice == nullptr) return;
-  m_rcTitle = RECT{m_rc.left + (info ? kTitleLeftInfo : kTitleLeft), m_rc.top, m_rc.right - kRightStrip, m_rc.bottom};
+  const Font old = dc.SelectFont(m_font);
+  PlaceNameBox(dc);
+  dc.SelectFont(old);
+  const int titleLeft = std::max(m_rc.left + (info ? kTitleLeftInfo : kTitleLeft), m_rcNameBox.right - 1);
+  m_rcTitle = RECT{titleLeft, m_rc.top, m_rc.right - kRightStrip, m_rc.bottom};
   dc.FillSolidRect(RECT{m_rc.right - kRightStrip, m_rc.top, m_rc.right, m_rc.bottom}, kColours[info ? 2 : 0].back);
   DrawNow(dc);
 }
@@ -262,10 +266,21 @@ void CSourceLabel::DrawNow(Dc& dc) {
   dc.SelectFont(old);
 }
 
+void CSourceLabel::PlaceNameBox(const Dc& dc) {
+  // The name's place, from 8 to 41 pixels into the label, holds "CD3" or
+  // "MD"; a wider name ("PCCD", "HD012") takes the margin at its left and,
+  // when that is not enough, pushes the title to the right.
+  m_rcNameBox = RECT{m_rc.left + kNameLeft, m_rc.top, m_rc.left + kNameRight, m_rc.bottom};
+  const int need = dc.GetTextExtent(GetSourceName()).cx + 2;
+  if (need <= m_rcNameBox.right - m_rcNameBox.left) return;
+  m_rcNameBox.left = std::max(m_rc.left + 1, m_rcNameBox.right - need);
+  m_rcNameBox.right = std::max(m_rcNameBox.right, m_rcNameBox.left + need);
+}
+
 void CSourceLabel::DrawSourceName(Dc& dc) {
   const Colours& c = kColours[IsHighlighted() ? 1 : 0];
-  dc.FillSolidRect(RECT{m_rc.left, m_rc.top, m_rc.left + kNameRight, m_rc.bottom}, c.back);
-  m_rcNameBox = RECT{m_rc.left + kNameLeft, m_rc.top, m_rc.left + kNameRight, m_rc.bottom};
+  PlaceNameBox(dc);
+  dc.FillSolidRect(RECT{m_rc.left, m_rc.top, std::max(m_rc.left + kNameRight, m_rcNameBox.right), m_rc.bottom}, c.back);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(c.text);
   RECT r = m_rcNameBox;

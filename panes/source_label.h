@@ -63,6 +63,8 @@ class CSourceLabel : public CSourcePart {
   plat::RECT GetRect() const { return m_rc; }
   plat::RECT GetTitleRect() const { return m_rcTitle; }
   plat::RECT GetNameBox() const { return m_rcNameBox; }
+  // The name box for the current name in the label's font (selected in dc).
+  void PlaceNameBox(const plat::Dc& dc);
   void SetTitleMode(std::uint32_t mode) { m_dwTitleMode = mode; }
   std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
   void SetNameMode(int a, int b, int c);

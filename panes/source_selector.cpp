@@ -2,6 +2,7 @@
 
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/db_track_lists.h"
 #include "panes/media_art.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -74,7 +75,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
   const int kind = dbIndex == 2 ? 2 : 3;
   auto add = [&](int parent, int rec) {
     std::string title, title2;
-    db->GetTitles(rec, title, title2);
+    dbtitle::ShownTitles(db, rec, &title, &title2);
     return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
   };
   // Top-level records, the children of folder records and their children.
@@ -183,7 +184,7 @@ void CSourceSelector::RenameRows() {
     if (!present || record < 0) continue;
     CMediaSourceBinding binding(index);
     std::string title, title2;
-    binding.GetDatabase()->GetTitles(record, title, title2);
+    dbtitle::ShownTitles(binding.GetDatabase(), record, &title, &title2);
     SetNodeName(i, second ? title2 : title);
   }
 }
@@ -195,7 +196,7 @@ void CSourceSelector::RenameRecordRow(int sourceType, int record) {
   CMediaSourceBinding binding(index);
   if (node <= 0 || binding.GetDatabase() == nullptr) return;
   std::string title, title2;
-  binding.GetDatabase()->GetTitles(record, title, title2);
+  dbtitle::ShownTitles(binding.GetDatabase(), record, &title, &title2);
   SetNodeName(node, sourceType == 9 ? title2 : title);
 }
 
@@ -234,7 +235,7 @@ void CSourceSelector::DrawRow(int row, Dc& dc, RECT rc) {
     }
   }
   iconLeft = icon.left + 21 + (n.level > 1 ? 13 : 0);
-  EndRow(dc, rc, iconLeft, n.name, kBackground);
+  EndRow(dc, rc, iconLeft, n.name, kBackground, n.level > 1);
 }
 
 // ------------------------------------------------------------------- mouse

@@ -53,6 +53,7 @@ struct FileTypeRow {
 constexpr FileTypeRow kFileTypes[] = {
     {CPcAlbumsApi::kTypeDef, "DEF"}, {CPcAlbumsApi::kTypeWma, "WMA"},   {CPcAlbumsApi::kTypeMp3, "MP3"},
     {CPcAlbumsApi::kTypeWave, "WAVE"}, {CPcAlbumsApi::kTypeMidi, "MIDI"},
+    {CPcAlbumsApi::kTypeFlac, "FLAC"}, {CPcAlbumsApi::kTypeOgg, "OGG"},
 };
 
 // The MD recording modes by code (0: stereo, no text).

@@ -3,12 +3,15 @@
 #include "pcaudio/file_media_deck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "pcaudio/music_file_info.h"
+#include "platform/core/codepage.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
@@ -38,7 +41,71 @@ TocKey KeyOf(int count, int seconds) {
 
 int KeySeconds(const TocKey& key) { return key[2] * 3600 + key[3] * 60 + key[4]; }
 
+// The kinds the player plays beyond those the file-kind table names: FLAC
+// and Ogg Vorbis files, shown by their names in the track lists.
+constexpr int kKindFlac = 21;
+constexpr int kKindOgg = 22;
+
+int FileKindOf(const std::string& path) {
+  const int kind = musicfile::KindOfName(path);
+  if (kind != musicfile::kUnsupported) return kind;
+  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.') + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "flac") return kKindFlac;
+  if (ext == "ogg" || ext == "oga") return kKindOgg;
+  return kind;
+}
+
+// An MP3 file that starts with a version 2 tag: the frame walk would start
+// inside the tag, whose bytes can look like a frame header.
+bool StartsWithId3v2(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char head[3] = {};
+  const bool tagged = std::fread(head, 1, 3, f) == 3 && std::memcmp(head, "ID3", 3) == 0;
+  std::fclose(f);
+  return tagged;
+}
+
 }  // namespace
+
+CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, int kind) {
+  FileFacts facts;
+  auto player = m_players ? m_players() : nullptr;
+  if (!player || player->Open(path) != 0) return facts;
+  facts.opened = true;
+  m_nFileMs = player->GetEnd();
+  facts.seconds = (m_nFileMs + 500) / 1000;
+  facts.tagTitle = plat::FromUtf8(player->GetTagTitle());
+  facts.tagArtist = plat::FromUtf8(player->GetTagArtist());
+  player->Close();
+  // MP3 lengths come from their frames, unless a version 2 tag stands
+  // before them: then the player's measure holds.
+  if (kind == musicfile::kMp3 && !StartsWithId3v2(path))
+    if (auto s = musicfile::Mp3SecondsByFrames(path)) facts.seconds = *s;
+  return facts;
+}
+
+void CFileMediaDeck::WriteTags(int album, int track, int record, const std::string& path, int kind,
+                               const FileFacts& facts) {
+  bool fromV1 = false;
+  if (kind == musicfile::kMp3) {
+    const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
+    m_pDatabase->SetTrackType(album, track, tags.emphasis);
+    if (tags.hasV1) {
+      fromV1 = true;
+      if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, track, 1, tags.title);
+      m_pDatabase->SetTrackArtist(album, track, 1, tags.artist);
+      m_pDatabase->SetGenre(record, tags.genre);
+    }
+  }
+  // Without a version 1 tag, the file's other tags (an MP3's version 2,
+  // FLAC and Ogg comments) give the title and the artist.
+  if (fromV1) return;
+  if (!facts.tagTitle.empty() && TakesTagTitle(facts.tagTitle))
+    m_pDatabase->SetTrackTitle(album, track, 1, facts.tagTitle);
+  if (!facts.tagArtist.empty()) m_pDatabase->SetTrackArtist(album, track, 1, facts.tagArtist);
+}
 
 CFileMediaDeck::CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document,
                                CSystemUnit* mainUnit, CDiscDatabase* database, std::unique_ptr<CPccdHost> host,
@@ -315,24 +382,11 @@ void CFileMediaDeck::Reload() {
   for (int t = 1; t <= count; ++t) {
     const int record = FindTrackRecord(album, t);
     const std::string path = m_pDatabase->GetFilePath(record);
-    const int kind = musicfile::KindOfName(path);
-    auto player = m_players ? m_players() : nullptr;
-    if (player && player->Open(path) == 0) {
-      int seconds = (player->GetEnd() + 500) / 1000;
-      player->Close();
-      if (kind == musicfile::kMp3)
-        if (auto s = musicfile::Mp3SecondsByFrames(path)) seconds = *s;
-      m_pDatabase->SetTrackTime(album, t, static_cast<std::uint16_t>(std::min(seconds, kMaxTrackSeconds)));
-    }
-    if (kind == musicfile::kMp3) {
-      const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
-      m_pDatabase->SetTrackType(album, t, tags.emphasis);
-      if (tags.hasV1) {
-        if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, t, 1, tags.title);
-        m_pDatabase->SetTrackArtist(album, t, 1, tags.artist);
-        m_pDatabase->SetGenre(record, tags.genre);
-      }
-    }
+    const int kind = FileKindOf(path);
+    const FileFacts facts = MeasureFile(path, kind);
+    if (facts.opened)
+      m_pDatabase->SetTrackTime(album, t, static_cast<std::uint16_t>(std::min(facts.seconds, kMaxTrackSeconds)));
+    WriteTags(album, t, record, path, kind, facts);
   }
   RecountAlbum(album);
   ReadAlbumKey();
@@ -359,21 +413,15 @@ std::shared_ptr<void> CFileMediaDeck::BeginRun() {
 int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   // Only the count can be checked before the file is measured.
   if (GetTrackCount(album) >= kMaxTracks) return kMsgTooManyTracks;
-  const int kind = musicfile::KindOfName(path);
+  const int kind = FileKindOf(path);
   if (kind == musicfile::kUnsupported) return kMsgUnsupported;
   // The path must fit its field whole; a cut path would name another file.
   if (path.size() >= kPathField) return kMsgCannotOpen;
   // The album's records are read by every step below.
   const std::shared_ptr<void> hold = BeginRun();
-  {
-    auto player = m_players ? m_players() : nullptr;
-    if (!player || player->Open(path) != 0) return kMsgCannotOpen;
-    m_nFileMs = player->GetEnd();
-    m_nFileSeconds = (m_nFileMs + 500) / 1000;
-    player->Close();
-  }
-  if (kind == musicfile::kMp3)
-    if (auto s = musicfile::Mp3SecondsByFrames(path)) m_nFileSeconds = *s;
+  const FileFacts facts = MeasureFile(path, kind);
+  if (!facts.opened) return kMsgCannotOpen;
+  m_nFileSeconds = facts.seconds;
   if (int rc = AlbumCheck(album, m_nFileSeconds); rc != 0) return rc;
 
   const int count = GetTrackCount(album);
@@ -400,15 +448,7 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   grown[0] = key[0];
   m_pDatabase->SetTocKey(album, grown);
 
-  if (kind == musicfile::kMp3) {
-    const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
-    m_pDatabase->SetTrackType(album, count + 1, tags.emphasis);
-    if (tags.hasV1) {
-      if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, count + 1, 1, tags.title);
-      m_pDatabase->SetTrackArtist(album, count + 1, 1, tags.artist);
-      m_pDatabase->SetGenre(record, tags.genre);
-    }
-  }
+  WriteTags(album, count + 1, record, path, kind, facts);
   if (album == m_nLoadedAlbum) ReadAlbumKey();
   return 0;
 }

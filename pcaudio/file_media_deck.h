@@ -199,6 +199,16 @@ class CFileMediaDeck : public CDiscDeck,
   CPccdHost& Host() { return *m_pHost; }
 
  private:
+  // What a file gives when it is measured: the player opened it, its
+  // seconds, and the title and artist of its own tags.
+  struct FileFacts {
+    bool opened = false;
+    int seconds = 0;
+    std::string tagTitle, tagArtist;
+  };
+  FileFacts MeasureFile(const std::string& path, int kind);
+  // The tags of a registered or re-read file into its track record.
+  void WriteTags(int album, int track, int record, const std::string& path, int kind, const FileFacts& facts);
   std::uint32_t Report(std::uint32_t code) const { return (m_table.reportBase & 0xFF00) | code; }
   void PostReport(std::uint32_t code, std::uint32_t argument = 0);
   unsigned TimerId(int which) const { return m_table.firstTimer + static_cast<unsigned>(which); }

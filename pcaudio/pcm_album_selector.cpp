@@ -139,7 +139,8 @@ void CPcmAlbumSelector::DrawRow(Dc& dc, int i) {
   const int mode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc.SetTextColor(selector::GetRowColour(w, 0));
   RECT text{rc.left + 16, rc.top + 1, rc.right, rc.bottom};
-  dc.DrawText(RowText(i), &text, DT_SINGLELINE | DT_VCENTER);
+  // An album's title longer than the narrow row ends in an ellipsis.
+  dc.DrawText(RowText(i), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   dc.SetTextColor(oldText);
   dc.SetBkMode(mode);
   dc.SelectFont(old);

@@ -140,6 +140,41 @@ void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int
   if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
 }
 
+namespace {
+bool IsPcListSource(int type) {
+  return type == slot::kPcLibrary || type == slot::kMusicLibrary || type == slot::kWebRadio;
+}
+}  // namespace
+
+bool CPcmSplitView::HasPaneKind(int kind) const {
+  return CDiscView::HasPaneKind(kind) || (kind == 2 && m_table.paneKind2);
+}
+
+int CPcmSplitView::FunctionForDisplayMode(int mode) {
+  if (mode == 2 && m_table.paneKind2) {
+    const CQuendayApp* app = CQuendayApp::Get();
+    return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetPcSideSlot() : slot::kPcLibrary;
+  }
+  return CDiscView::FunctionForDisplayMode(mode);
+}
+
+void CPcmSplitView::NoteReturnSource(int oldType, int newType) {
+  if (!m_table.paneKind2) {
+    CDiscView::NoteReturnSource(oldType, newType);
+    return;
+  }
+  // The source before the PC ones took over: entering the files from a
+  // source outside the PC list, or the PC list from any other source.
+  const bool fromOther = oldType != slot::kAudioFile && !IsPcListSource(oldType);
+  if ((newType == slot::kAudioFile && !IsPcListSource(oldType)) || (IsPcListSource(newType) && fromOther))
+    m_nReturnSource = oldType;
+}
+
+void CPcmSplitView::SwitchDisplayMode(int mode) {
+  if (m_pDiscPane && m_bSplit != 0 && mode != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) SetSplit(false);
+  CDiscView::SwitchDisplayMode(mode);
+}
+
 void CPcmSplitView::CreateSecondParts() {
   RECT client{};
   if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);

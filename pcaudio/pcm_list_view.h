@@ -61,6 +61,8 @@ class CPcmSplitView : public CDiscView {
   bool PreTranslateMessage(plat::MSG* msg) override;
   void OnCaptionButton(int index) override;
   bool IsWideLayout() const override { return m_bSplit != 0; }
+  // A display-mode switch leaves the split first.
+  void SwitchDisplayMode(int mode) override;
   // Area 0 (main pane), 1 (second area) or 2 (strip) of a client rectangle.
   plat::RECT GetPaneRect(int part, const plat::RECT& client) const override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
@@ -103,6 +105,12 @@ class CPcmSplitView : public CDiscView {
 
  protected:
   const SplitViewTable& m_table;
+  // The music list has the PC media tree's pane (mode 2) too, reached by
+  // the function the PC function drives (PC LIBRARY without one), and
+  // remembers the source it came from when a PC source takes over.
+  bool HasPaneKind(int kind) const override;
+  int FunctionForDisplayMode(int mode) override;
+  void NoteReturnSource(int oldType, int newType) override;
 
  private:
   void CreateSecondParts();

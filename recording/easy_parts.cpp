@@ -340,7 +340,7 @@ std::string CEasySourcePart::UpperText() const {
   std::string text;
   CSystemUnit* unit = CEasyWizard::MainUnit();
   if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
-    if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
+    if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
                                                       type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner();
@@ -456,7 +456,7 @@ plat::Menu CEasySourcePart::UpperMenu() const {
     menu = plat::Menu::CreatePopupMenu();
     for (int i = 1; i <= deck->GetDiscSlotCount(); ++i) {
       std::string title;
-      deck->GetDiscTitle(kTextFirst, &title, i);
+      deck->GetShownDiscTitle(kTextFirst, &title, i);
       char head[16];
       std::snprintf(head, sizeof head, "%02d - ", i);
       menu.AppendMenu(plat::MF_STRING, kCmdDisc + i, MenuText(head + title));

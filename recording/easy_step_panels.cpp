@@ -139,7 +139,7 @@ void CEasyDiscPanel::PaintRows(plat::Dc& dc) {
     dc.SetTextColor(kLabelText);
     dc.TextOut(label.left + 18, y + 5, (m_bDest ? "MD" : "CD") + std::to_string(row));
     std::string text;
-    unit->GetDiscTitle(kTextFirst, &text, row);
+    unit->GetShownDiscTitle(kTextFirst, &text, row);
     dc.SetTextColor(plat::RGB(255, 255, 255));
     plat::RECT rc{title.left + 18, y + 5, title.right - 8, y + 15};
     dc.DrawText(text, &rc, plat::DT_SINGLELINE | plat::DT_NOPREFIX | plat::DT_END_ELLIPSIS);

@@ -120,6 +120,7 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 CDiscPanel::CDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_bStripShown = statusStrip ? 1 : 0;
+  if ((flags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
   CSkinContext::LoadSkinSheets();
   m_stripPainter.Init(view, kStripParts, 5, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
 }
@@ -153,6 +154,10 @@ int CDiscPanel::SetCurrentItem(int item) { return CSourcePart::SetCurrentItem(it
 
 void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, int dy) {
   if (!m_pLayout) m_pLayout = std::make_unique<CListLayout>(m_pView);
+  // Until the user drags the splitter, a source window's tree asks for its
+  // names' room again at every layout (a narrow moment gives it back only
+  // for as long as it lasts).
+  if (!m_bSplitterDragged && (m_dwFlags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
   m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   if (m_nSourceType == slot::kHd)
     m_pLayout->ComputeTall(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());
@@ -341,6 +346,9 @@ int CDiscPanel::HitZone(int x, int y) {
     if (p && p->HitTest(pt) != 0) return kZoneFunc;
   if (ownPanels()) return kZoneOwnPanels;
   if (Inside(m_rects[CListLayout::kLeftPart], x, y)) return kZoneArea;
+  // The MD's recording-mode selector stands inside the list rectangle: its
+  // face and arrow are the pane's own, so that a press opens its menu.
+  if (m_pRecMode && (Inside(m_rcRecHit, x, y) || Inside(m_rcRecFace, x, y))) return kZoneOther;
   if (!Inside(m_rects[CListLayout::kRightPart], x, y)) return kZoneOther;
   return kZoneList | m_pSourcePanel->HitTest(pt);
 }
@@ -364,6 +372,7 @@ bool CDiscPanel::OnSplitterPress(int x, int y) {
   const int moved = m_splitter.Track(m_pView, x, minX, std::max(minX, maxX));
   --m_nLoopDepth;
   m_nSplitterOffset += moved;
+  m_bSplitterDragged = true;
   if (m_pLayout) m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   const RECT& pane = m_rects[CListLayout::kPane];
   LayoutChildren(pane.Width(), pane.Height(), pane.left, pane.top);
@@ -1102,7 +1111,9 @@ void CDiscPanel::CreateRecModeButton() {
 }
 
 void CDiscPanel::PlaceRecModeButton(int x, int, int, int y) {
-  m_rcRecFace = RECT{x + 30, y - 24, x + 72, y - 13};
+  // The face reaches 14 pixels further left than its 42-pixel place, where
+  // the pane is empty, so that "STEREO" fits whole in the selector's font.
+  m_rcRecFace = RECT{x + 16, y - 24, x + 72, y - 13};
   m_rcRecHit = RECT{m_rcRecFace.right + 3, m_rcRecFace.top, m_rcRecFace.right + 14, m_rcRecFace.bottom - 1};
   if (!m_pRecMode) return;
   m_pRecMode->Place(m_rcRecFace, m_rcRecHit);

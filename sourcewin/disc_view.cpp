@@ -154,9 +154,18 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
 }
 
 void CDiscView::ResolveViewMode() {
-  if (m_nSourceType == slot::kCd) {
+  // A CD shows its first title. The music files and the library show their
+  // titles (the tag's or the file's name) rather than the files' full
+  // paths, which their second title holds.
+  const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+  if (files && m_nViewMode == 0 && m_nSavedViewMode == 0) {
+    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+    if (m_nViewMode == 0) m_nViewMode = 0x80000;
+  }
+  if (m_nSourceType == slot::kCd || files) {
+    const int forced = files ? 0x40000 : 0x80000;
     if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode != 0 ? m_nViewMode : 0x80000;
-    m_nViewMode = 0x80000;
+    m_nViewMode = forced;
     if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
     return;
   }
@@ -431,12 +440,12 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
 void CDiscView::OnSourceChange(int newType) {
   if (newType == m_nSourceType || !m_pDiscPane) return;
   const int oldType = m_nSourceType;
-  if (newType == slot::kAudioFile) m_nReturnSource = oldType;
+  NoteReturnSource(oldType, newType);
   m_nSourceType = newType;
   ResolveViewMode();
   m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
   const int needed = GetViewKind(newType);
-  if (needed != m_nPaneKind && (needed == 0 || needed == 1 || needed == 3))
+  if (needed != m_nPaneKind && HasPaneKind(needed))
     SetUpPane(m_nDisplayFlags, needed, newType, m_pDiscPane->IsStatusStripShown() ? 1 : 0);
   SendPaneHint(hint::kCategoryAll, srchint::kChangeSource, newType);
   RedrawCaptionButtons();
@@ -446,6 +455,20 @@ void CDiscView::OnSourceChange(int newType) {
   }
 }
 
+void CDiscView::NoteReturnSource(int oldType, int newType) {
+  if (newType == slot::kAudioFile) m_nReturnSource = oldType;
+}
+
+int CDiscView::FunctionForDisplayMode(int mode) {
+  if (mode == 1) return slot::kAudioFile;
+  // The way back from the file display leads to another source than the
+  // files (without equipment: the PC CD).
+  CSystemUnit* unit = MainUnit();
+  if (m_nReturnSource == 255 && unit != nullptr)
+    m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
+  return m_nReturnSource;
+}
+
 void CDiscView::SwitchDisplayMode(int mode) {
   if (!m_pDiscPane) return;
   const int current = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags));
@@ -453,21 +476,14 @@ void CDiscView::SwitchDisplayMode(int mode) {
   if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
     CSystemUnit* unit = MainUnit();
     if (unit != nullptr) {
-      int target = slot::kAudioFile;
-      if (mode != 1) {
-        // The way back from the file display leads to another source than
-        // the files (without equipment: the PC CD).
-        if (m_nReturnSource == 255)
-          m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
-        target = m_nReturnSource;
-      }
+      const int target = FunctionForDisplayMode(mode);
       if (target != 255) {
         unit->SelectFunction(target);
         return;
       }
     }
   }
-  if (mode != 0 && mode != 1 && mode != 3) return;
+  if (!HasPaneKind(mode)) return;
   const std::uint8_t mark = m_pDiscPane->GetActiveMark();
   const int strip = m_pDiscPane->IsStatusStripShown() ? 1 : 0;
   m_pPane = nullptr;

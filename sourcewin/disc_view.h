@@ -124,7 +124,7 @@ class CDiscView : public CSubWindowView {
   // more than one table rebuilds them all.
   virtual void RebuildHotSpots(bool resetIndex);
   // The display-mode switch (hint 100 or a tab press).
-  void SwitchDisplayMode(int mode);
+  virtual void SwitchDisplayMode(int mode);
   // The view mode a source shows (applied before a pane is attached and
   // on every source change).
   void ResolveViewMode();
@@ -151,6 +151,15 @@ class CDiscView : public CSubWindowView {
 
  protected:
   void OnSourceChange(int newType);
+  // The display modes this view has panes of (the device tree, the PC
+  // music files and the disc databases).
+  virtual bool HasPaneKind(int kind) const { return kind == 0 || kind == 1 || kind == 3; }
+  // The function a display mode is reached by (255: none), when the view
+  // reaches it by switching the unit's function: the PC music files for
+  // mode 1, else the source the view came from.
+  virtual int FunctionForDisplayMode(int mode);
+  // Notes the source to return to when the source changes to newType.
+  virtual void NoteReturnSource(int oldType, int newType);
   void ShowFoundEntry(const CUpdateHint& hint);
   void SetCursorIndex(int index);
   void DragMove(plat::POINT pt);

@@ -26,7 +26,9 @@ class CFileEditPanel : public CFuncPanel {
   static constexpr int kHintExpandRecord = 115;
   // The longest list of chosen names the registration takes, in bytes.
   static constexpr std::size_t kNameBufferBytes = 25600;
-  static constexpr const char* kFilter = "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
+  // Every kind the music files play.
+  static constexpr const char* kFilter =
+      "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*.wma;*.flac;*.ogg;*.oga)|*.mp3;*.mid;*.rmi;*.wav;*.wma;*.flac;*.ogg;*.oga|";
 
   CFileEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CFileEditPanel() override;

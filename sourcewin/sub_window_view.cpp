@@ -47,7 +47,10 @@ constexpr int kIdsMinimise = 61349;  // "Minimize button(Ctrl+<)"
 // The stored values.
 constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
 constexpr const char* kViewModeSection = "K704VT\\SubWindow\\ViewMode";
-constexpr const char* kDefaultSourceRect = " 20,  68,   407,   445";
+// The source window's first place is wide enough for the room its pane
+// gives the tree's names (CDiscPanel::kTreeNameRoom) beside lists of their
+// smallest width: 143 + 54 + 250 pixels.
+constexpr const char* kDefaultSourceRect = " 20,  68,   467,   445";
 constexpr const char* kDefaultDubbingRect = "  0,  68,   786,   445";
 
 bool ParseRect(const std::string& text, RECT* out) {

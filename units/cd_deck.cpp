@@ -208,6 +208,25 @@ void CCdDeck::ReloadCurrentDisc() {
   }
 }
 
+bool CCdDeck::ReadUnloadedDisc(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || disc == 0 || m_discStates[s] != discstate::kNotLoaded || !HasPresence(disc) || IsBusy() ||
+      m_pDatabase == nullptr)
+    return false;
+  WaitCursorScope wait(m_pDocument);
+  TocEntry entry{};
+  if (m_pCommand->GetTocEntry(disc, &entry) != 0 || !HasToc(entry)) return false;
+  m_tocEntries[s] = entry;
+  SetTocKey(disc, entry);
+  const int known = LoadKnownDisc(disc);
+  if (known >= 0) return true;
+  if (known < -1) return false;  // the database failed: nothing is added
+  m_discStates[s] = discstate::kLoaded;
+  if (ReadCdIntoDb(disc) >= 0) return true;
+  m_discStates[s] = discstate::kNotLoaded;
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // Transport
 

@@ -49,6 +49,7 @@ class CCdDeck : public CChangerDeck {
   int SetTrackArtist(int variant, int track, std::string_view text, int disc) override;
   // The last track number of the disc's TOC (not last - first + 1).
   int GetTrackCount(int disc) override;
+  bool ReadUnloadedDisc(int disc) override;
   // Reads the current disc into the database again, keeping the user's
   // second artist, URL, genre and clip links.
   void Reload() override;

@@ -440,10 +440,10 @@ int CChangerDeck::ReadUnitText(bool artist, int disc, int track, int* rc, std::s
   return 0;
 }
 
-int CChangerDeck::ReadCdIntoDb() {
+int CChangerDeck::ReadCdIntoDb(int disc) {
   BusyScope busy(m_nBusy);
   if (m_nAbort != 0) return -1;
-  const int disc = m_nCurrentDisc;
+  if (disc == 0) disc = m_nCurrentDisc;
   const int s = SlotIndex(disc);
   if (s < 0) return -1;
   TocEntry entry{};
@@ -493,7 +493,7 @@ int CChangerDeck::ReadCdIntoDb() {
     return result;
   };
   m_pDatabase->SetFilePath(record, "");
-  m_pDatabase->SetCurrent(record);
+  if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
 
   std::vector<std::uint16_t> flags{0};
   for (int t = 1; t <= count; ++t) {

@@ -194,8 +194,9 @@ class CChangerDeck : public CDiscDeck {
   void OnTimeBytes(const std::uint8_t* bytes);
   // A TOC entry report for one disc: the slot (1 to the slot count) or 0.
   int StoreTocEntry(const std::uint8_t* bytes);
-  // Reads the current CD into the database with its texts.
-  int ReadCdIntoDb();
+  // Reads a CD (the current one unless told) into the database with its
+  // texts; only the current disc's record becomes the database's current.
+  int ReadCdIntoDb(int disc = 0);
   // The start of the reload of the current disc after a disc change: every
   // other slot's state follows the changer's table (empty: no disc; an open
   // tray: opened while loading) and the playing track is marked again. The

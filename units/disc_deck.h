@@ -232,6 +232,19 @@ class CDiscDeck : public CUnitComponent {
   // A disc that is not loaded reads "-Tray Open-", "-Unloaded Disc-" or
   // "-No Disc-"; track texts beyond the disc read empty.
   virtual void GetDiscTitle(int variant, std::string* out, int disc);
+  // The disc title as the windows show it: the title as it stands, an MD's
+  // without the group notation it carries (the disc-title part).
+  // Reads a disc that the deck holds but has not loaded (its slot not read
+  // yet) into the database, where the unit gives any slot's TOC and texts,
+  // so that a window can show its titles and tracks; true when the disc is
+  // loaded now.
+  virtual bool ReadUnloadedDisc(int /*disc*/) { return false; }
+  virtual void GetShownDiscTitle(int variant, std::string* out, int disc) { GetDiscTitle(variant, out, disc); }
+  // Writes the shown disc title (an MD's into its notation, so its groups
+  // stay); results as SetDiscTitle.
+  virtual int SetShownDiscTitle(int variant, std::string_view text, int disc) {
+    return SetDiscTitle(variant, text, disc);
+  }
   virtual void GetDiscArtist(int variant, std::string* out, int disc);
   virtual void GetTrackTitle(int variant, int track, std::string* out, int disc);
   virtual void GetTrackArtist(int variant, int track, std::string* out, int disc);

@@ -1155,6 +1155,18 @@ void CMdDeck::GetDiscTitle(int variant, std::string* out, int disc) {
   CDiscDeck::GetDiscTitle(variant, out, disc);
 }
 
+void CMdDeck::GetShownDiscTitle(int variant, std::string* out, int disc) {
+  GetDiscTitle(variant, out, disc);
+  // The state texts of an empty or unread slot stand as they are.
+  if (GetDiscState(disc) != discstate::kLoaded) return;
+  *out = GroupTitleState::DiscTitleOf(variant, *out, GetTrackCount(disc));
+}
+
+int CMdDeck::SetShownDiscTitle(int variant, std::string_view text, int disc) {
+  if (IsCodecDisc(disc)) return BuildGroupTitle(variant, text, disc, 0);
+  return SetDiscTitle(variant, text, disc);
+}
+
 void CMdDeck::GetDiscArtist(int variant, std::string* out, int disc) { CDiscDeck::GetDiscArtist(variant, out, disc); }
 
 void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) {

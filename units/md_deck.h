@@ -147,6 +147,8 @@ class CMdDeck : public CDiscDeck {
   // current disc; 4 time left of the current track; -1 otherwise.
   int GetDiscTime(int disc, int kind) override;
   void GetDiscTitle(int variant, std::string* out, int disc) override;
+  void GetShownDiscTitle(int variant, std::string* out, int disc) override;
+  int SetShownDiscTitle(int variant, std::string_view text, int disc) override;
   void GetDiscArtist(int variant, std::string* out, int disc) override;
   void GetTrackTitle(int variant, int track, std::string* out, int disc) override;
   // A title write of the disc title (track 0), or the job's title while it

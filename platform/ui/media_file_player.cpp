@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/tag.h>
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -128,6 +129,7 @@ struct MediaFilePlayer::Impl {
   bool open = false;
   bool midi = false;
   int lengthMs = 0;
+  std::string tagTitle, tagArtist;
   enum { kStopped, kPlaying, kPaused } state = kStopped;
   int baseMs = 0;            // the position when play last started, or the held one
   std::uint64_t startedAt = 0;
@@ -222,6 +224,8 @@ struct MediaFilePlayer::Impl {
     midi = false;
     state = kStopped;
     baseMs = lengthMs = 0;
+    tagTitle.clear();
+    tagArtist.clear();
   }
 };
 
@@ -258,6 +262,10 @@ int MediaFilePlayer::Open(const std::string& path) {
     if (file.isNull() || file.audioProperties() == nullptr) return -1;
     d.lengthMs = file.audioProperties()->lengthInMilliseconds();
     if (d.lengthMs <= 0) return -1;
+    if (const TagLib::Tag* tag = file.tag()) {
+      d.tagTitle = tag->title().stripWhiteSpace().to8Bit(true);
+      d.tagArtist = tag->artist().stripWhiteSpace().to8Bit(true);
+    }
     if (d.options.soundOutput && detail::HasMediaOutput()) {
       detail::SelectMediaBackend();
       d.player = std::make_unique<QMediaPlayer>();
@@ -273,6 +281,9 @@ int MediaFilePlayer::Open(const std::string& path) {
 }
 
 int MediaFilePlayer::GetEnd() const { return m_impl->open ? m_impl->lengthMs : 0; }
+
+std::string MediaFilePlayer::GetTagTitle() const { return m_impl->open ? m_impl->tagTitle : std::string(); }
+std::string MediaFilePlayer::GetTagArtist() const { return m_impl->open ? m_impl->tagArtist : std::string(); }
 
 int MediaFilePlayer::GetPosition() const {
   m_impl->Feed();

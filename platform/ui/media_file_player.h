@@ -49,6 +49,9 @@ class MediaFilePlayer {
   int Resume();
   int Stop();
   void Close();
+  // The open file's tag title and artist (UTF-8; empty without tags).
+  std::string GetTagTitle() const;
+  std::string GetTagArtist() const;
 
   // The system's General MIDI sound font, empty when none is installed.
   static std::string DefaultSoundFont();

@@ -25,6 +25,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/screen_edge.h"
 #include "platform/ui/window.h"
 
 namespace plat::detail {
@@ -191,6 +192,8 @@ struct WindowState {
   bool acceptFiles = false;    // DragAcceptFiles
   bool inputMethodOff = false; // SetInputMethodEnabled(false)
   TextItems texts;             // the texts on the surface (screen_text.cpp)
+  bool reservesEdge = false;   // SetReservesScreenEdge
+  EdgeStrip edgeStrip;         // the strip given to the desktop (screen_edge.cpp)
 
   HWND hwnd() const { return alive ? self : nullptr; }
   QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }
@@ -206,6 +209,8 @@ void ResizeSurface(WindowState& st, int w, int h);
 void Invalidate(WindowState& st, const QRegion& r, bool erase);
 void QueuePaint(WindowState& st);  // a WM_PAINT when part is invalid
 void DestroyAll();  // application shut-down
+// Gives the desktop the strip a reserving window covers now.
+void UpdateEdgeReservation(WindowState& st);
 
 class HostWidget : public QWidget {
  public:

@@ -741,6 +741,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
   s->normalRect.right = s->normalRect.left + g.width();
   s->normalRect.bottom = s->normalRect.top + g.height();
   ResizeSurface(*s, g.width(), g.height());
+  UpdateEdgeReservation(*s);
   Dispatch(s->self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(g.width(), g.height()));
 }
 
@@ -750,6 +751,7 @@ void HostWidget::moveEvent(QMoveEvent*) {
   QRect g = geometry();
   if (g.x() == s->normalRect.left && g.y() == s->normalRect.top) return;
   OffsetRect(&s->normalRect, g.x() - s->normalRect.left, g.y() - s->normalRect.top);
+  UpdateEdgeReservation(*s);
   Dispatch(s->self, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
 }
 

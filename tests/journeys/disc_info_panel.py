@@ -49,7 +49,7 @@ def main():
         j.click_button("OK")
         j.wait_no_window(cls="CPropertyDlg")
         j.wait_text("Reggae", library)
-        j.wait_text("https://example.org/salt...", library)
+        j.wait_text(URL, library)
         j.shot("properties shown")
 
         # URL: the browser opens the disc's address.
@@ -68,7 +68,7 @@ def main():
         # cannot report: the PC CD's lookup is its own journey (cdinfo_lookup).
 
         # Print (on the strip below, shown by More): no label program here.
-        j.click_tree_node(library, "0;Road Songs//1-3;Morning//4-5;Evening//")
+        j.click_tree_node(library, "Road Songs")
         j.wait_text("Early Start", library)
         j.click_tip("More button")
         j.wait(lambda: j.current(library)["h"] > library["h"], "the strip to show")

@@ -208,7 +208,10 @@ class Journey:
             program_env["TAVREL_COM1"] = self.sim_port
         if self.cd_drive:
             program_env["TAVREL_CD_DRIVE"] = self.cd_drive
-            program_env.setdefault("TAVREL_SILENT_AUDIO", "1")
+            # As the run command: the drive plays silently only where there
+            # is no sound server to play into.
+            if not self.sound:
+                program_env.setdefault("TAVREL_SILENT_AUDIO", "1")
         if self.clock_speed:
             program_env["TAVREL_CLOCK_SPEED"] = str(self.clock_speed)
         program_env.update(env or {})

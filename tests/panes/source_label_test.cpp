@@ -7,6 +7,7 @@
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
+#include "tests/common/text_fit.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/group_mode_rig.h"
 #include "units/md_deck.h"
@@ -33,9 +34,10 @@ class LabelView : public Window, public CView {
     label.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc, int source, std::uint32_t mode, int height) {
+  bool Open(CDocument* doc, int source, std::uint32_t mode, int height,
+            std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
-    label = std::make_unique<CSourceLabel>(source, this, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+    label = std::make_unique<CSourceLabel>(source, this, flags, &backDc);
     label->SetRect(4, 4, kWidth - 4, 4 + height);
     label->SetTitleMode(mode);
     doc->AddView(this);
@@ -150,6 +152,30 @@ TEST(SourceLabel, NameBoxTexts) {
   EXPECT_EQ(b, "PLAY LIST");
 }
 
+// Every source's name is drawn whole in the label's font: the names wider
+// than the name's place take the margin at its left and push the title.
+TEST(SourceLabel, EveryNameFitsItsBox) {
+  mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  struct Case {
+    int source, item;
+  };
+  const Case cases[] = {{slot::kCd, 3},       {slot::kMd, 1},   {slot::kPcCd, 1},         {slot::kAudioFile, 8},
+                        {slot::kHd, 888},     {slot::kHd, -1},  {slot::kDvdChanger, 5},  {slot::kDvdChanger, 9005}};
+  tavtest::TextFitWatch fit;
+  for (const Case& c : cases) {
+    LabelView view;
+    // The information pane's label draws without a model behind it.
+    ASSERT_TRUE(view.Open(bar.doc.get(), c.source, listmode::kFileName, 20,
+                          dispflag::kSourceWindow | dispflag::kModeInfo));
+    view.label->CSourcePart::SetCurrentItem(c.item);
+    view.Repaint();
+    const RECT name = view.label->GetNameBox();
+    EXPECT_LE(name.right - 1, view.label->GetTitleRect().left) << view.label->GetSourceName();
+  }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
+
 TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
   LabelRig rig(slot::kMd, listmode::kTitleFile, 40);
   ASSERT_TRUE(rig.ok);
@@ -174,10 +200,13 @@ TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
   rig.Type("Open Road");
   label.EndTitleEdit(true, false);
   EXPECT_EQ(label.GetEditBox(), nullptr);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle() == "Open Road"; })) << rig.SimTitle();
+  // The disc's groups stay: the edits write the disc-title part of the
+  // notation.
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle() == "0;Open Road//1-3;Morning//4-5;Evening//"; }))
+      << rig.SimTitle();
   // Line 1 wrote the double-byte variant (the deck's code for "ROAD").
   EXPECT_NE(rig.SimTitle(true), wideBefore);
-  EXPECT_EQ(rig.SimTitle(true), "\xF8r\xF8o\xF8" "a\xF8" "d");
+  EXPECT_NE(rig.SimTitle(true).find("\xF8r\xF8o\xF8" "a\xF8" "d"), std::string::npos) << rig.SimTitle(true);
   EXPECT_TRUE(boxes.texts.empty());
   EXPECT_GE(std::count(rig.view.codes.begin(), rig.view.codes.end(), listhint::kListChanged), 1);
   // A press in the lower 17 pixels edits line 2 directly.
@@ -211,19 +240,23 @@ TEST(SourceLabel, GroupModeShowsAndWritesTheDiscTitleThroughGroupZero) {
   ASSERT_TRUE(rig.ok);
   CSourceLabel& label = rig.label();
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(0) == 3; }));
-  std::string a, b;
-  label.GetTitleTexts(&a, &b);
-  EXPECT_EQ(a, rig.SimTitle()) << "outside group mode: the raw title";
+  // Outside group mode and in it, the label shows and edits the disc-title
+  // part of the notation; the groups stay.
+  auto editTitle = [&](const std::string& shown, const std::string& typed) {
+    std::string a, b;
+    label.GetTitleTexts(&a, &b);
+    EXPECT_EQ(a, shown);
+    rig.view.PressTitle(true);
+    ASSERT_NE(label.GetEditBox(), nullptr);
+    EXPECT_EQ(label.GetEditBox()->GetText(), shown);
+    rig.Type(typed);
+    label.EndTitleEdit(true, false);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;" + typed + "//2-4;Morning//", 0) == 0; }))
+        << rig.SimTitle();
+  };
+  editTitle("Road Songs", "Coast Road");
   label.SetGroupMode(true);
-  label.GetTitleTexts(&a, &b);
-  EXPECT_EQ(a, "Road Songs");
-  rig.view.PressTitle(true);
-  ASSERT_NE(label.GetEditBox(), nullptr);
-  EXPECT_EQ(label.GetEditBox()->GetText(), "Road Songs");
-  rig.Type("Highway");
-  label.EndTitleEdit(true, false);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.SimTitle().rfind("0;Highway//2-4;Morning//", 0) == 0; }))
-      << rig.SimTitle();
+  editTitle("Coast Road", "Highway");
   // A press on the name box starts a drag of the disc; a drag over the
   // label frames it.
   const RECT name = label.GetNameBox();

@@ -19,6 +19,7 @@
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
+#include "tests/common/text_fit.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
 #include "tests/sourcewin/disc_view_rig.h"
@@ -257,6 +258,33 @@ class PcmListViewOnAnAlbum : public ::testing::Test {
   int album = 0;
   CPCMListView* view = nullptr;
 };
+
+// The text-fit check of the PC audio panes: the music files over an album
+// of tracks in each title mode, the split view with the library beside, and
+// the PC pane of the music library and the web radio.
+TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
+  tavtest::TextFitWatch fit;
+  auto redraw = [&] {
+    InvalidateRect(view->GetSafeHwnd(), nullptr, true);
+    UpdateWindow(view->GetSafeHwnd());
+    r.rig->Settle();
+  };
+  view->GetPane()->SetCurrentItem(album);
+  redraw();
+  for (unsigned command : {32774u, 32778u, 32780u}) {
+    SendMessage(view, WM_COMMAND, command, 0);
+    redraw();
+  }
+  r.Split(*view);
+  redraw();
+  r.Split(*view);
+  for (int source : {slot::kMusicLibrary, slot::kWebRadio}) {
+    r.rig->doc->GetMainUnit()->SelectFunction(source);
+    ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == source; })) << source;
+    redraw();
+  }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
 
 // The strip's button (hint 148) registers the main pane's chosen tracks;
 // a refusal while the library plays.

@@ -15,10 +15,11 @@ xvfb_wait_window "Sub Window"
 [ "$(get 'Map State')" = "IsViewable" ] || { echo "the source window is not mapped"; ok=0; }
 x=$(get 'Absolute upper-left X') y=$(get 'Absolute upper-left Y') single=$(get 'Width')
 echo "source window at $x,$y, $single wide"
-# The pane's F tab (the music files), then the MUSIC LIBRARY button.
+# The pane's F tab (the music files), then the MUSIC LIBRARY button, the
+# last of the file panel's buttons at the window's right edge.
 xdotool mousemove $((x + 10)) $((y + 195)) click 1
 sleep 2
-xdotool mousemove $((x + 347)) $((y + 364)) click 1
+xdotool mousemove $((x + single - 40)) $((y + 364)) click 1
 width=""
 for _ in $(seq 1 50); do
   info=$(xwininfo -id "$id" 2>/dev/null)

@@ -318,9 +318,11 @@ TEST(DiscPaneSplitter, DragMovesTheSplitterWithinItsLimitsAndTellsTheViews) {
   MoveWindow(w.frame, 10, 10, 600, 400, true);
   rig->Settle();
   ASSERT_EQ(w.Pane().GetRect(CListLayout::kRightPart).right, 600);
+  // The source window's pane starts with the room for the tree's names.
+  const int room = CDiscPanel::kTreeNameRoom;
   const Case cases[] = {
-      {"a drag that ends where it began", 0, 0},
-      {"right by 60", 60, 60},
+      {"a drag that ends where it began", 0, room},
+      {"right by 60", 60, room + 60},
       {"right, stopped by the list", 300, 207},
       {"left, stopped 140 pixels from the left", -400, -3},
   };

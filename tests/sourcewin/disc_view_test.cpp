@@ -40,14 +40,20 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   EXPECT_EQ(w.view->GetSourceType(), 0);
   EXPECT_EQ(w.Pane().GetDisplayFlags(), 0x104u);
 
-  // Disc 2 from the tree (slot 3 of the simulated changer is empty); a
-  // double click plays it, and the deck reads its tracks.
+  // Disc 2 from the tree (slot 3 of the simulated changer is empty): one
+  // click shows its titles and tracks, read from the changer then; a double
+  // click plays it.
   ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
   EXPECT_EQ(w.Pane().m_nCurrentItem, 2);
-  const POINT disc2 = TreeRowPoint(w.Tree(), TreeRow(w.Tree(), "CD2"));
-  test::DoubleClick(w.Hwnd(), disc2.x, disc2.y);
   CTrackList* tracks = w.Panel().GetTrackList();
   ASSERT_NE(tracks, nullptr);
+  EXPECT_EQ(tracks->GetRowCount(), 5);
+  std::string discTitle;
+  rig->doc->GetCdChanger()->GetDiscTitle(kTextFirst, &discTitle, 2);
+  EXPECT_EQ(discTitle, "Paper Satellites");
+  EXPECT_EQ(rig->stereo.Cd().disc, 1) << "showing a disc does not change it";
+  const POINT disc2 = TreeRowPoint(w.Tree(), TreeRow(w.Tree(), "CD2"));
+  test::DoubleClick(w.Hwnd(), disc2.x, disc2.y);
   ASSERT_TRUE(rig->PumpUntil([&] { return tracks->GetRowCount() == 5; })) << tracks->GetRowCount();
   EXPECT_TRUE(Snapshot(w, "disc_view_cd.png"));
 

@@ -49,7 +49,7 @@ TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
   EXPECT_EQ(GetWindowStyle(frame) & WS_CAPTION, 0u);
   EXPECT_NE(GetWindowStyle(frame) & WS_POPUP, 0u);
   EXPECT_EQ(GetOwner(frame), &rig->host);
-  ExpectRect(WindowRectOf(frame), RECT{20, 68, 407, 450}, "default place");
+  ExpectRect(WindowRectOf(frame), RECT{20, 68, 467, 450}, "default place");
   // The window holds the disc view over the device tree.
   auto* discView = dynamic_cast<CDiscView*>(frame->GetView());
   ASSERT_NE(discView, nullptr);
@@ -110,14 +110,14 @@ TEST(SourceWindowFrame, StoredRectanglesAreCheckedAndKept) {
   };
   // The work area of the tests: 1280 x 1000.
   const Case cases[] = {
-      {"nothing stored", nullptr, 0x104, {20, 68, 407, 450}},
+      {"nothing stored", nullptr, 0x104, {20, 68, 467, 450}},
       {"kept (whole list rows)", "100,120,600,614", 0x104, {100, 120, 600, 614}},
       {"too narrow and short: widened right, lengthened down", "100,120,200,200", 0x104, {100, 120, 487, 502}},
-      {"a coordinate of 0", "0,120,600,620", 0x104, {20, 68, 407, 450}},
-      {"upside down", "100,620,600,120", 0x104, {20, 68, 407, 450}},
-      {"beyond the work area's right", "900,120,1300,620", 0x104, {20, 68, 407, 450}},
-      {"beyond the work area's bottom", "100,120,600,1000", 0x104, {20, 68, 407, 450}},
-      {"not a rectangle", "12,13", 0x104, {20, 68, 407, 450}},
+      {"a coordinate of 0", "0,120,600,620", 0x104, {20, 68, 467, 450}},
+      {"upside down", "100,620,600,120", 0x104, {20, 68, 467, 450}},
+      {"beyond the work area's right", "900,120,1300,620", 0x104, {20, 68, 467, 450}},
+      {"beyond the work area's bottom", "100,120,600,1000", 0x104, {20, 68, 467, 450}},
+      {"not a rectangle", "12,13", 0x104, {20, 68, 467, 450}},
       {"dubbing window: at least 844 wide", "50,60,700,500", 0x204, {50, 60, 894, 500}},
   };
   auto rig = MakeRig("k704vt");

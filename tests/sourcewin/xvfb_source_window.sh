@@ -14,10 +14,10 @@ xdotool mousemove 249 48 click 1
 xvfb_wait_window "Sub Window"
 echo "source window: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" | tr -s ' \n' ' ')"
 [ "$(get 'Map State')" = "IsViewable" ] || { echo "the source window is not mapped"; ok=0; }
-# At the default place (20, 68), 387 x 382, with no decoration around it.
+# At the default place (20, 68), 447 x 382, with no decoration around it.
 [ "$(get 'Absolute upper-left X')" = "20" ] && [ "$(get 'Absolute upper-left Y')" = "68" ] ||
   { echo "the source window is not at its stored place"; ok=0; }
-[ "$(get 'Width')" = "387" ] && [ "$(get 'Height')" = "382" ] || { echo "the source window has the wrong size"; ok=0; }
+[ "$(get 'Width')" = "447" ] && [ "$(get 'Height')" = "382" ] || { echo "the source window has the wrong size"; ok=0; }
 [ "$(get 'Border width')" = "0" ] || { echo "the source window has a border"; ok=0; }
 # Shaped: the window has a bounding shape, and the screen shows the
 # desktop at its top-left corner pixel and the frame just inside it.

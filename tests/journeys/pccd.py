@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Play the CD in the PC's drive as the run command's PC CD setup offers it
+(a system headed by its MD deck, the emulated CD-ROM drive with a CD-TEXT
+disc): the bar's PCCD button opens the window with the disc's titles, the
+name "PCCD" shows whole, a double click plays a track and the bar follows
+its track and time; the bar's stop ends it."""
+import os
+
+from journey import SOURCE, Journey, check, run
+
+PROFILE = os.path.join(SOURCE, "sim", "profiles", "pc-cd.txt")
+
+
+def main():
+    # The drive plays through the real output path into a sound server of
+    # the journey's own.
+    with Journey("pccd", config=PROFILE, cd_drive=True, sound=True) as j:
+        j.start()
+        j.click_tip("Tool bar display switch")
+        j.click_tip("PCCD window")
+        sw = j.wait_window(cls="CDiscWinBase", title="Sub Window")
+        j.wait(lambda: len([r for r in j.rows(sw) if r and r[0] == "01"]) == 1, "the PC CD's first track row")
+        name = j.wait_text("PCCD", sw)
+        check(not name["clip"], "the name box shows PCCD whole")
+        check(j.clipped(sw) == [], f"texts cut in the PC CD window: {[t['t'] for t in j.clipped(sw)]}")
+        rows = j.rows(sw)
+        second = next((r for r in rows if r and r[0] == "02"), None)
+        check(second is not None and len(second) >= 2 and second[1], f"the second track has a title: {rows}")
+        j.shot("pc cd window")
+
+        # A double click plays the second track; the bar follows it.
+        j.click_text("02", sw, count=2)
+        bar = j.window(cls="CQuendayView")
+        track = j.wait_text("002 - ", bar, exact=False)
+        check(second[1].rstrip(".")[:8] in track["t"], f"the bar shows the track's title: {track['t']!r}")
+        first_time = j.wait(lambda: next((t["t"] for t in j.texts(bar) if "'" in t["t"] and '"' in t["t"]
+                                          and not t["t"].startswith("-")), None), "the bar's time")
+        j.wait(lambda: any("'" in t["t"] and t["t"] != first_time for t in j.texts(bar)
+                           if '"' in t["t"] and not t["t"].startswith("-")), "the bar's time to run")
+        j.shot("playing")
+        j.click_tip("Stop button", window=bar)
+        j.wait_no_text(track["t"], bar)
+        j.shot("stopped")
+        j.quit_program()
+
+
+run(main)

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Look through the discs as a new user does: one click on a CD the changer
+holds shows its titles and tracks; a long title ends in an ellipsis; the MD
+reads as its disc title (never its group notation) in the MD window, the
+Disc Library, the recording window and the easy bar; the MD's
+recording-mode selector reads STEREO and opens its menu; no label is cut."""
+import os
+
+from journey import Journey, check, run
+
+PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "long-titles.txt")
+NOTATION = ("0;", "//")
+LONG_TITLE = "Nocturnes for Small Rooms"
+
+
+def source_window(j):
+    return j.wait_window(cls="CPCMListView")
+
+
+def no_cut_texts(j, window, what, except_long=False):
+    """No text cut by its box; with except_long, the long CD title that a
+    list's first title line cuts without an ellipsis, as its layout has it."""
+    cut = [t["t"] for t in j.clipped(window) if not (except_long and t["t"].startswith(LONG_TITLE))]
+    check(cut == [], f"{what}: texts cut by their boxes: {cut}")
+
+
+def no_notation(j, window, what):
+    shown = [t["t"] for t in j.texts(window) if any(n in t["t"] for n in NOTATION)]
+    check(shown == [], f"{what} shows the MD's group notation: {shown}")
+
+
+def main():
+    with Journey("source_windows", config=PROFILE) as j:
+        j.start()
+        j.click_tip("Tool bar display switch")
+        j.click_tip("CD window")
+        sw = source_window(j)
+        j.wait_text("Opening Light", sw)
+        j.shot("cd window")
+
+        # One click on the second disc: its titles and tracks, the changer
+        # left on the first.
+        j.click_text("CD2", sw)
+        j.wait_text("Paper Satellites", sw)
+        j.wait_text("Static Bloom", sw)
+        check(j.stereo_state()["cd"]["disc"] == 1, "showing a disc does not change the changer's disc")
+        no_cut_texts(j, sw, "the second disc")
+        j.shot("second disc by one click")
+
+        # A title longer than its boxes ends in an ellipsis.
+        j.click_text("CD5", sw)
+        title = j.wait_text("Nocturnes for Small Rooms", sw, exact=False)
+        check(title["t"].endswith("...") or title["t"].endswith("\u2026"), f"the long title is cut without an ellipsis: {title['t']!r}")
+        j.wait_text("First Nocturne", sw, exact=False)
+        no_cut_texts(j, sw, "the long titles")
+        j.shot("long titles")
+
+        # The MD: its disc title without the groups' notation.
+        j.click_tip("MD window")
+        sw = source_window(j)
+        j.wait_text("Early Start", sw)
+        j.wait_text("Road Songs", sw)
+        no_notation(j, sw, "the MD window")
+        # The recording-mode selector reads STEREO whole and opens its menu.
+        j.wait_text("STEREO", sw)
+        no_cut_texts(j, sw, "the MD window")
+        j.shot("md window")
+        j.click_tip("Recording mode selector")
+        for mode in ("STEREO", "MONO", "LP2", "LP4"):
+            j.wait_menu_item(mode)
+        j.shot("recording mode menu")
+        j.key("Escape")
+        j.wait(lambda: j.menu_item("LP4") is None, "the recording-mode menu to close")
+
+        # The Disc Library lists the MD once, by its disc title.
+        j.click_tip("Disc Library window")
+        sw = source_window(j)
+        j.wait_text("Road Songs", sw)
+        no_notation(j, sw, "the Disc Library")
+        md_rows = lambda: [t for t in j.texts(sw) if t["t"].strip() == "MD"]
+        j.wait(lambda: len(md_rows()) == 1, "the Disc Library to list the MD once")
+        no_cut_texts(j, sw, "the Disc Library", except_long=True)
+        j.shot("disc library")
+
+        # The recording window.
+        j.click_tip("Rec window")
+        rec = j.wait_window(cls="CDiscWinBase", title="Recording Window")
+        j.wait_text("Road Songs", rec)
+        no_notation(j, rec, "the recording window")
+        j.shot("recording window")
+
+        # The easy bar, on the MD.
+        j.click_tip("MD window")
+        j.wait_text("Early Start", source_window(j))
+        j.click_tip("Easy mode button")
+        easy = j.wait_window(cls="CEasyView")
+        j.wait_text("Road Songs", easy)
+        no_notation(j, easy, "the easy bar")
+        j.shot("easy bar")
+        j.quit_program()
+
+
+run(main)
