@@ -963,8 +963,12 @@ void CDiscPanel::SetActiveMark(std::uint8_t mark) {
   InvalidateRect(OwnerHwnd(), &r, false);
 }
 
+// The disc row is selected: its label was pressed (or its title is being
+// edited), as a press on the disc's name box leaves it.
 bool CDiscPanel::IsLabelStateSet() const {
-  return m_pSourcePanel && m_pSourcePanel->GetLabel() != nullptr && m_pSourcePanel->GetLabel()->GetEditLine() >= 0;
+  if (!m_pSourcePanel) return false;
+  if (m_pSourcePanel->IsLabelPressed()) return true;
+  return m_pSourcePanel->GetLabel() != nullptr && m_pSourcePanel->GetLabel()->GetEditLine() >= 0;
 }
 
 // ============================================================ modes

@@ -4,6 +4,7 @@
 // against the simulated stereo.
 #include <gtest/gtest.h>
 
+#include "panes/source_label.h"
 #include "panes/source_panel.h"
 #include "panes/track_list.h"
 #include "sourcewin/disc_pane.h"
@@ -365,6 +366,26 @@ TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
   // Undo takes the destination's last entry when none is selected.
   ctrl('U');
   EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
+}
+
+// A press on the source disc's name box chooses the whole disc: Add then
+// registers every track of it.
+TEST_F(DubbingWindow, AddAfterThePressOnTheDiscRegistersTheWholeDisc) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  CSourcePanel* panel = view->GetSourcePane()->GetSourcePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->GetLabel(), nullptr);
+  const RECT box = panel->GetLabel()->GetNameBox();
+  test::Click(w, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  test::Flush();
+  EXPECT_TRUE(panel->IsLabelPressed());
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  EXPECT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
 namespace {
