@@ -186,6 +186,9 @@ void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
     m_nMediaRows = tree->GetEntryCount();
   }
   if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  // The title-column and time mode buttons (disc sources only): the MD's
+  // Group Mode is chosen on the first.
+  m_pSourcePanel->RebuildTimeModeButton();
   m_pSourcePanel->SetFuncPanelFlag(IsStatusStripShown() ? 1 : 0);
   if (m_nSourceType == slot::kMd && !IsInfoPane() && !m_pRecMode) CreateRecModeButton();
 }
@@ -871,6 +874,7 @@ void CDiscPanel::ChangeSource(int newType) {
     m_pSourcePanel->OnUpdate(nullptr, 1,
                              CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, newType,
                                          static_cast<int>(m_dwTitleMode)));
+    m_pSourcePanel->RebuildTimeModeButton();
   }
   if ((newType == slot::kAudioFile || newType == slot::kPcCd) && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
       m_nAssociationShownFor != newType) {
