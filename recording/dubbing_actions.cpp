@@ -74,9 +74,11 @@ int CDubbingView::JobState() const {
   return job != nullptr ? job->GetState() : recstate::kIdle;
 }
 
+// A run, or a recording on the deck (also the MD held in recording pause);
+// a registration that waits for REC is not yet a recording.
 bool CDubbingView::IsJobBusy() const {
   const int state = JobState();
-  return state >= recstate::kStarting || state == recstate::kDeckRecording;
+  return state >= recstate::kStarting || state < recstate::kIdle;
 }
 
 CDiscDeck* CDubbingView::SourceDevice() const {

@@ -748,7 +748,17 @@ void CDubbingView::CloseSubWindow() {
 
 // ================================================================ messages
 
-bool CDubbingView::PreTranslateMessage(MSG* msg) { return CSubWindowView::PreTranslateMessage(msg); }
+bool CDubbingView::PreTranslateMessage(MSG* msg) {
+  // The panes' and the strip's buttons tell their names when the pointer
+  // rests on them.
+  if (msg->hwnd == GetSafeHwnd() &&
+      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+    if (m_pSource) m_pSource->RelayToolTipEvent(*msg);
+    if (m_pStrip) m_pStrip->RelayToolTipEvent(*msg);
+    if (m_pTarget) m_pTarget->RelayToolTipEvent(*msg);
+  }
+  return CSubWindowView::PreTranslateMessage(msg);
+}
 
 LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
