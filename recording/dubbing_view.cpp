@@ -20,6 +20,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_view.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/rec_panel.h"
@@ -644,7 +645,16 @@ bool CDubbingView::OnCommand(unsigned command) {
     if (!m_bCursorLocked) SetCursorIndex(kCommandCursors[command - kCmdCursorFirst]);
     return true;
   }
-  return false;
+  // The title-column commands of a pane's mode button act on that pane (it
+  // took the focus with the press); on the MD they also choose group mode.
+  const int area = m_nFocusArea == kAreaTarget ? kAreaTarget : kAreaSource;
+  const auto a = static_cast<std::size_t>(area);
+  int columnMode = 0;
+  const int done = CDiscView::ApplyTitleColumnCommand(focused, command, area == kAreaTarget ? m_nTargetType : m_nSourceType,
+                                                      m_nMode[a] == 3, true, &columnMode);
+  if (done < 0) return false;
+  if (done > 0) PlacePanes(true);
+  return true;
 }
 
 // =================================================================== keys

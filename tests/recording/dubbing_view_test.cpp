@@ -388,6 +388,44 @@ TEST_F(DubbingWindow, AddAfterThePressOnTheDiscRegistersTheWholeDisc) {
   EXPECT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// The MD pane's mode button chooses Group Mode in the recording window, and
+// tracks registered while a track of a group is chosen on the MD are
+// recorded into that group.
+TEST_F(DubbingWindow, GroupModeOnTheMdPaneAndRegisteringIntoAGroup) {
+  std::string profile = dubtest::ShortDiscs();
+  profile.replace(profile.find("md-a\n  title Blank\n"), std::string("md-a\n  title Blank\n").size(),
+                  "md-a\n  title Grouped\n  track 0:30 One\n  track 0:30 Two\n  track 0:30 Three\n"
+                  "  group 1 First\n  group 2-3 Second\n");
+  CDubbingView* view = OpenAndLoad(profile);
+  ASSERT_NE(view, nullptr);
+  CMdDeck* md = rig->doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  // A press in the MD pane gives it the focus, as a press on its mode
+  // button does; the button's command then acts on it.
+  const RECT target = view->GetAreaRect(CDubbingView::kAreaTarget);
+  test::Click(w, target.right - 5, target.bottom - 60);
+  test::Flush();
+  ASSERT_EQ(view->GetFocusArea(), CDubbingView::kAreaTarget);
+  SendMessage(w, WM_COMMAND, 32920, 0);  // "Group Mode"
+  EXPECT_TRUE(md->IsGroupMode());
+  const int disc = md->GetCurrentDisc();
+  md->SetTrackFlags(3, md->GetTrackFlags(3, disc) | trackflag::kSelected, disc);
+  const POINT first = RowPoint(view->GetSourcePane(), 1);
+  test::Click(w, first.x, first.y);
+  test::Flush();
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  EXPECT_EQ(Job()->GetRegisteredCount(disc), 1);
+  EXPECT_EQ(md->GetPendingGroup(), 2);
+  test::Click(w, target.right - 5, target.bottom - 60);
+  test::Flush();
+  SendMessage(w, WM_COMMAND, 32778, 0);  // "Normal Mode"
+  EXPECT_FALSE(md->IsGroupMode());
+}
+
 namespace {
 
 // A stereo without the MD deck: the recording window records to an album
