@@ -213,4 +213,8 @@ class CRecJob : public CAppRecJob {
   int m_nPartner = 0;
   int m_nLastDisc = 0;  // the MD deck's disc when the run last moved on
   bool m_bDeckEndedRun = false;  // the MD deck stopped a track of the run by itself
+  // Set while a run or a recording on the deck finishes: its last reads let
+  // the user's clicks through, and a registration or recording started
+  // then would be cut off by what the finish does after them.
+  bool m_bFinishing = false;
 };
