@@ -183,7 +183,8 @@ void CLauncherDropDown::Paint() {
   dc.SetBkMode(plat::TRANSPARENT);
   dc.SetTextColor(RGB(255, 255, 255));
   dc.SelectFont(plat::Font::Create(13, plat::FW_NORMAL, "Arial"));
-  RECT text{rc.left + 4, rc.top, rc.right - 18, rc.bottom};
+  // The text runs up to two pixels before the arrow.
+  RECT text{rc.left + 3, rc.top, rc.right - 15, rc.bottom};
   dc.DrawText(m_text, &text, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_NOPREFIX);
   // The arrow of the drop-down.
   const int cx = rc.right - 10, cy = rc.Height() / 2 - 2;
@@ -255,11 +256,13 @@ CLauncherDlg::CLauncherDlg(std::string folder, bool french)
   if (m_folder.empty() || m_folder.back() != '/') m_folder += '/';
 }
 
-CLauncherDlg::~CLauncherDlg() = default;
+CLauncherDlg::~CLauncherDlg() { m_alive.reset(); }
 
 bool CLauncherDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   plat::SetWindowText(this, kTitle);
+  // The launcher's picture on the desktop (title bar, task list, switcher).
+  plat::SetWindowIcon(GetSafeHwnd(), plat::LoadIcon(kIconLauncher));
   m_bActive = false;
   m_nModel = 1;
   CreateParts();
@@ -422,7 +425,7 @@ void CLauncherDlg::RunAction(Button b) {
       StartInstaller(b, row != nullptr ? row->installer : "", kStrFailedMain);
       break;
     }
-    case kDriverSetup: StartInstaller(b, kDriverInstaller, kStrFailedDriver); break;
+    case kDriverSetup: StartWatchedInstaller(kDriverInstaller, kStrFailedDriver); break;
     case kLabelSetup: StartInstaller(b, kLabelInstaller, kStrFailedLabel); break;
     case kMelvangoSetup: StartInstaller(b, kMelvangoInstaller, kStrFailedMelvango); break;
     case kManual: {
@@ -458,6 +461,49 @@ void CLauncherDlg::StartInstaller(Button b, const std::string& relative, int fai
   plat::MessageBox(this, plat::LoadString(failureText), kTitle, plat::MB_OK);
   plat::KillTimer(this, kRestTimer);
   SetButtonsEnabled(true);
+}
+
+// The driver's installer runs briefly without windows of its own: when it
+// fails, its reason (the last lines of its error output) is shown under the
+// button's failure text, as a failed start is.
+void CLauncherDlg::StartWatchedInstaller(const std::string& relative, int failureText) {
+  plat::PlaySound(kWaveClick, plat::SND_RESOURCE | plat::SND_SYNC);
+  SetButtonsEnabled(false);
+  plat::SetTimer(this, kRestTimer, kRestMs);
+  std::weak_ptr<bool> alive = m_alive;
+  const bool started = plat::StartWatchedProgram(
+      m_folder + relative, {}, m_folder, [this, alive, failureText](int status, const std::string& errors) {
+        if (alive.expired() || status == 0 || !GetSafeHwnd()) return;
+        ShowFailure(failureText, InstallerReason(errors));
+      });
+  if (!started) ShowFailure(failureText, std::string());
+}
+
+void CLauncherDlg::ShowFailure(int failureText, const std::string& reason) {
+  std::string text = plat::LoadString(failureText);
+  if (!reason.empty()) text += "\n\n" + reason;
+  plat::MessageBox(this, text, kTitle, plat::MB_OK);
+  plat::KillTimer(this, kRestTimer);
+  SetButtonsEnabled(true);
+}
+
+std::string InstallerReason(const std::string& errors) {
+  // The last lines that say something, at most three.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < errors.size()) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    std::string line = errors.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  constexpr size_t kShownLines = 3;
+  std::string reason;
+  for (size_t i = lines.size() > kShownLines ? lines.size() - kShownLines : 0; i < lines.size(); ++i)
+    reason += (reason.empty() ? "" : "\n") + lines[i];
+  return reason;
 }
 
 void CLauncherDlg::ReadAppPath() {

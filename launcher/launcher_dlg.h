@@ -142,6 +142,9 @@ class CLauncherDlg : public plat::Dialog {
   void DrawButton(Button b, int face);
   void SetButtonsEnabled(bool on);
   void StartInstaller(Button b, const std::string& relative, int failureText);
+  void StartWatchedInstaller(const std::string& relative, int failureText);
+  // The failure text, with the installer's reason below it when there is one.
+  void ShowFailure(int failureText, const std::string& reason);
   void ShowAbout();
   void ShowHelpResult(int result);
 
@@ -157,7 +160,12 @@ class CLauncherDlg : public plat::Dialog {
   bool m_bActive = false;
   int m_nModel = 1;
   std::string m_appPath;
+  // Dies with the dialog: a watched installer that ends later finds it gone.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// What a failed installer's error output says: its last non-empty lines.
+std::string InstallerReason(const std::string& errors);
 
 // The short progress window after the help file was copied (template 159).
 class CHelpSetupDlg : public plat::Dialog {

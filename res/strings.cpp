@@ -516,6 +516,8 @@ constexpr StringRow kStrings[] = {
     {63431, "Normal mode button"},
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
+    // The program's own: a web address that no browser of the desktop opened.
+    {63922, "This address could not be opened: no web browser was found on this desktop."},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@
 //                    play state, track and edit count
 //   state            the stereo as one JSON line: power, function, volume,
 //                    the CD changer's and the MD decks' play states
+//   tuner            the tuner as one JSON line: its band, frequency (FM
+//                    in 10 kHz steps, the other bands in kHz), preset
+//                    (255 none), mono, and each band's preset frequencies
 //   help
 //
 // Every line gets one answer line (without its newline).

@@ -254,7 +254,8 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
     case kUrl: {
       const std::string url = UrlText();
       // Only web addresses leave the program; any other text is refused.
-      if (!url.empty() && !plat::OpenUrl(url)) CStackMarker().ShowErrorMessage(kMsgRefusedUrl, MB_OK);
+      if (!url.empty() && !plat::OpenUrl(url))
+        CStackMarker().ShowErrorMessage(plat::IsWebAddress(url) ? kMsgNoBrowser : kMsgRefusedUrl, MB_OK);
       break;
     }
     case kCddb:

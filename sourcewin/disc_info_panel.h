@@ -17,6 +17,7 @@ class CDiscInfoPanel : public CFuncPanel {
   static constexpr int kHintClipOpened = 155;
   static constexpr int kHintDatabaseIndex = 125;
   static constexpr int kMsgRefusedUrl = 63921;
+  static constexpr int kMsgNoBrowser = 63922;
   // Hint (20, 106): a record's properties were written.
   static constexpr int kHintPropertiesChanged = 106;
   // The document's client number with the CD-information manager.

@@ -55,6 +55,15 @@ int TreeRowCheck(CTrackArea* area, int sourceType) {
 // A new type for which the old one needs its parts made again.
 bool InList(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
+// The MD's recording-mode button stands under the source label, at the
+// left of the time part: its baseline from the label's bottom.
+int RecModeBaseline(const CSourcePanel* panel, const RECT& right) {
+  const CSourceLabel* label = panel != nullptr ? panel->GetLabel() : nullptr;
+  const int bottom = label != nullptr ? static_cast<int>(label->GetRect().bottom)
+                                      : static_cast<int>(right.top) + 4 + CSourcePanel::kLabelHeight;
+  return bottom + 26;
+}
+
 }  // namespace
 
 int RecordTypeOf(CDiscDatabase& db, int record) {
@@ -198,8 +207,7 @@ void CDiscPanel::FinishFuncPanel(CFuncPanel& panel) {
   panel.Layout(m_rects, false);
   if (CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr)
     panel.SetSelection(tree->GetCurrentRecord(), tree->GetRecordType(-1), tree->GetCurrentLevel());
-  if (auto* info = dynamic_cast<CDiscInfoPanel*>(&panel); info != nullptr && !IsInfoPane())
-    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+  if (!IsInfoPane()) GiveSourceDatabase(panel);
   panel.UpdateButtons();
 }
 
@@ -220,7 +228,7 @@ void CDiscPanel::LayoutChildren(int width, int height, int x, int y) {
   }
   if (m_pRecMode) {
     const RECT& r = m_rects[CListLayout::kRightPart];
-    PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+    PlaceRecModeButton(r.left + 4, 0, 0, RecModeBaseline(m_pSourcePanel.get(), r));
   }
 }
 
@@ -510,8 +518,17 @@ void CDiscPanel::PassTreeStateToFuncPanels() {
   const int kind = tree != nullptr ? tree->GetRecordType(-1) : 0;
   const int level = tree != nullptr ? tree->GetCurrentLevel() : 0;
   ForFuncPanels([&](CFuncPanel& p) { p.SetSelection(node, kind, level); });
-  if (auto* info = dynamic_cast<CDiscInfoPanel*>(m_funcPanels[1].get()); info != nullptr && !IsInfoPane())
-    info->SetDatabaseIndex(GetDiscDatabaseIndex(m_nSourceType));
+  if (m_funcPanels[1] && !IsInfoPane()) GiveSourceDatabase(*m_funcPanels[1]);
+}
+
+void CDiscPanel::GiveSourceDatabase(CFuncPanel& panel) const {
+  // The disc-information panel's lookup, URL and properties work on the
+  // disc database of the pane's source.
+  if (auto* info = dynamic_cast<CDiscInfoPanel*>(&panel)) {
+    const int index = GetDiscDatabaseIndex(m_nSourceType);
+    info->SetDatabaseIndex(index);
+    info->SetDatabase(index);
+  }
 }
 
 void CDiscPanel::PassTreeStateToSourcePanel() {
@@ -1088,7 +1105,7 @@ void CDiscPanel::SetRecMode(int mode) {
 void CDiscPanel::CreateRecModeButton() {
   m_pRecMode = std::make_unique<CModeButton>(m_pView, 5, m_nSourceType);
   const RECT& r = m_rects[CListLayout::kRightPart];
-  PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+  PlaceRecModeButton(r.left + 4, 0, 0, RecModeBaseline(m_pSourcePanel.get(), r));
   m_pRecMode->SetMode(GetRecModeCode() & 0xF);
 }
 

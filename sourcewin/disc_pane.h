@@ -212,7 +212,6 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int HitTest(int x, int y);
   bool CanStartTrackDrag(int x, int y);
   bool PrepareListDrop(int x, int y, std::uint8_t* out);
-  void ChooseRecordGroup();
   CDiscDeck* GetSourceDevice() const;
   // Files dropped from the desktop at a client point.
   void OnDropFiles(const std::vector<std::string>& files, plat::POINT pt);
@@ -258,6 +257,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void SendHint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0) const;
   void ChangeSource(int newType);
   void PassTreeStateToSourcePanel();
+  // Gives a disc-information panel the disc database of the pane's source.
+  void GiveSourceDatabase(CFuncPanel& panel) const;
   void TakeListModeFromArea();
   void ToggleStatusStrip(bool repaintWhenShorter);
   // The keyboard protocol's codes (134 to 146) and 32794, alike in every pane.

@@ -123,6 +123,7 @@ void CDiscPanelInfo::CreateFuncPanels() {
   auto info = std::make_unique<CDiscInfoPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   auto print = std::make_unique<CPrintPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   info->SetDatabaseIndex(SelectorDatabaseIndex());
+  info->SetDatabase(SelectorDatabaseIndex());
   print->SetDatabaseIndex(SelectorDatabaseIndex());
   SetFuncPanel(0, nullptr);
   SetFuncPanel(1, std::move(info));
@@ -147,7 +148,11 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
     PassTreeStateToFuncPanels();
     for (int i : {1, 2})
       if (auto* p = m_funcPanels[static_cast<std::size_t>(i)].get()) {
-        if (auto* info = dynamic_cast<CDiscInfoPanel*>(p)) info->SetDatabaseIndex(SelectorDatabaseIndex());
+        if (auto* info = dynamic_cast<CDiscInfoPanel*>(p)) {
+          // The selected node's database: its lookup, URL and properties.
+          info->SetDatabaseIndex(SelectorDatabaseIndex());
+          info->SetDatabase(SelectorDatabaseIndex());
+        }
         if (auto* print = dynamic_cast<CPrintPanel*>(p)) print->SetDatabaseIndex(SelectorDatabaseIndex());
       }
   };

@@ -91,6 +91,15 @@ QString ClassName(const Window* w) {
   return s;
 }
 
+// A menu's or button's text as it shows: "&&" is an ampersand, a lone "&"
+// marks the next letter as the access key.
+QString Shown(QString s) {
+  s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  s.remove('&');
+  s.replace(QChar(1), QChar('&'));
+  return s;
+}
+
 QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 // One of our windows: where it stands and the texts it shows (those under
@@ -159,7 +168,7 @@ bool WriteWidget(QString& out, QWidget* w, bool first) {
       if (!firstItem) out += ',';
       firstItem = false;
       out += QStringLiteral("{\"t\":");
-      Json(out, a->text().remove('&'));
+      Json(out, Shown(a->text()));
       out += ',';
       JsonRect(out, r);
       out += QStringLiteral(",\"enabled\":%1,\"checked\":%2,\"sub\":%3}")
@@ -172,7 +181,7 @@ bool WriteWidget(QString& out, QWidget* w, bool first) {
   }
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     kind = QStringLiteral("button");
-    text = b->text().remove('&');
+    text = Shown(b->text());
     checked = b->isChecked();
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     kind = QStringLiteral("edit");

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cstdio>
+#include <memory>
 #include <set>
 
 #include "platform/core/paths.h"
@@ -169,14 +171,18 @@ void DragFinish(HDROP drop) {
 }
 
 // ----------------------------------------------------------------- shell
-bool OpenUrl(const std::string& url) {
+bool IsWebAddress(const std::string& url) {
   const QUrl q(ToQString(url), QUrl::StrictMode);
   const QString scheme = q.scheme().toLower();
-  if (!q.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-      q.host().isEmpty()) {
+  return q.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !q.host().isEmpty();
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!IsWebAddress(url)) {
     Trace("shell: address refused: %s", url.c_str());
     return false;
   }
+  const QUrl q(ToQString(url), QUrl::StrictMode);
   switch (AskHook(test::ShellRequest::OpenUrl, url)) {
     case test::ShellAnswer::Done: return true;
     case test::ShellAnswer::Failed: return false;
@@ -221,6 +227,48 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
                                           workDir.empty() ? QString() : QFile::decodeName(workDir.c_str()));
   if (!ok) Trace("shell: could not start %s", program.c_str());
   return ok;
+}
+
+bool StartWatchedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         std::function<void(int status, const std::string& errors)> ended) {
+  if (program.empty()) return false;
+  switch (AskHook(test::ShellRequest::StartProgram, program, args, workDir)) {
+    case test::ShellAnswer::Done:
+      if (ended) ended(0, std::string());
+      return true;
+    case test::ShellAnswer::Failed: return false;
+    case test::ShellAnswer::PassOn: break;
+  }
+  QStringList qargs;
+  for (const std::string& a : args) qargs << QFile::decodeName(QByteArray(a.data(), static_cast<qsizetype>(a.size())));
+  auto* process = new QProcess();
+  process->setProgram(QFile::decodeName(program.c_str()));
+  process->setArguments(qargs);
+  if (!workDir.empty()) process->setWorkingDirectory(QFile::decodeName(workDir.c_str()));
+  process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  auto errors = std::make_shared<std::string>();
+  QObject::connect(process, &QProcess::readyReadStandardError, process, [process, errors] {
+    const QByteArray chunk = process->readAllStandardError();
+    std::fwrite(chunk.constData(), 1, static_cast<size_t>(chunk.size()), stderr);
+    errors->append(chunk.constData(), static_cast<size_t>(chunk.size()));
+    if (errors->size() > kWatchedErrorLimit) errors->erase(0, errors->size() - kWatchedErrorLimit);
+  });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, errors, ended = std::move(ended)](int code, QProcess::ExitStatus how) {
+                     const QByteArray rest = process->readAllStandardError();
+                     errors->append(rest.constData(), static_cast<size_t>(rest.size()));
+                     if (errors->size() > kWatchedErrorLimit) errors->erase(0, errors->size() - kWatchedErrorLimit);
+                     process->deleteLater();
+                     if (ended) ended(how == QProcess::NormalExit ? code : -1, *errors);
+                   });
+  process->start();
+  if (!process->waitForStarted(5000)) {
+    Trace("shell: could not start %s", program.c_str());
+    process->disconnect();
+    delete process;
+    return false;
+  }
+  return true;
 }
 
 namespace test {

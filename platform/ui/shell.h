@@ -2,6 +2,7 @@
 // The desktop's services: the clipboard, files dropped onto a window,
 // opening web addresses and the help file with the desktop's viewer, and
 // starting other programs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ void DragFinish(HDROP drop);
 // addresses with a host are opened; anything else is refused (false) and
 // traced.
 bool OpenUrl(const std::string& url);
+// Whether OpenUrl would pass the address on to the browser.
+bool IsWebAddress(const std::string& url);
 // Opens a file of the program folder (AppPath) with the desktop's viewer
 // for it; `name` is relative to that folder ("help/tavrel.html"). Names
 // that lead outside it, and missing files, are refused.
@@ -56,5 +59,13 @@ bool OpenHelpFile(const std::string& name);
 // program lives on by itself. False when it could not be started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& workDir = {});
+// Starts a program as StartProgram does, but watches it: when it ends,
+// `ended` runs on the user-interface thread with its exit status (-1 when
+// it crashed) and the last lines of its error output (at most
+// kWatchedErrorLimit bytes; the output is also passed on to ours). False
+// when it could not be started (then `ended` never runs).
+inline constexpr size_t kWatchedErrorLimit = 4096;
+bool StartWatchedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         std::function<void(int status, const std::string& errors)> ended);
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/text_fit.h"
 #include "units/system_unit.h"
 
 namespace {
@@ -193,6 +194,7 @@ TEST(DbResultSort, ByColumnBothWays) {
 }
 
 TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
+  tavtest::TextFitWatch fit;
   plat::WriteProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "0,0,10,10,30,30,30,30,30");
   auto* dlg = new CDbResultDlg(sources);
   ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0));
@@ -228,6 +230,7 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   dlg->ShowResults(2, 5, "Blues", 0);
   EXPECT_EQ(list.GetItemCount(), 2);
   plat::test::Snapshot(dlg->GetSafeHwnd(), Shot("search_result"));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   dlg->ShowResults(1, 2, "nobody", 0);
   EXPECT_EQ(list.GetItemCount(), 0);
 
@@ -248,6 +251,7 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
 }
 
 TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
+  tavtest::TextFitWatch fit;
   FakeHd hd;
   hd.albums = {{"A1", "T1", "Album 1", "Song 1"}, {"A2", "T2", "Album 2", "Song 2"}};
   sources.hd = &hd;
@@ -263,6 +267,7 @@ TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
   // The double click's press selects before the double click plays.
   EXPECT_EQ(hd.selected, (std::vector<std::pair<int, int>>{{100, 0}, {100, 0}, {100, 1}, {100, 0}}));
   plat::test::Snapshot(dlg->GetSafeHwnd(), Shot("search_result_hard_disk"));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   plat::DestroyWindow(dlg->GetSafeHwnd());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/secret_store.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/text_fit.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ TEST(CddbSelectDlg, ShowsTheMessageOfTheMatchStateAndTheCandidates) {
   } cases[] = {{"cddb_select_matches", &kNear}, {"cddb_select_no_match", &kNone}, {"cddb_select_one", &kOne}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
+    tavtest::TextFitWatch fit;
     CCddbSelectDlg dlg(c.source, 0);
     RunModal(dlg, [&](plat::Dialog& d) {
       plat::RECT rc;
@@ -124,6 +126,7 @@ TEST(CddbSelectDlg, ShowsTheMessageOfTheMatchStateAndTheCandidates) {
       EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot(c.shot)));
       Press(d, plat::IDCANCEL);
     });
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     EXPECT_FALSE(CCddbSelectDlg::StateMessage(c.source->state).empty());
   }
   EXPECT_EQ(CCddbSelectDlg::StateMessage(1), "Corresponding disc not found.");
@@ -176,6 +179,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
       {"Cancel button", [](plat::Dialog& d) { Press(d, plat::IDCANCEL); }, false},
   };
   bool first = true;
+  tavtest::TextFitWatch fit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(manager->ClearCache(), 0);  // makes the folder
@@ -191,6 +195,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
     });
     EXPECT_EQ(!plat::FileExists(file), c.cleared);
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {

@@ -4,6 +4,7 @@
 // user genres, the stored tab; screenshots of both tabs and the menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/text_fit.h"
 
 namespace {
 
@@ -157,8 +159,11 @@ TEST_F(PropertyDlgTest, MenuGroupsRecentAndAmpersand) {
 }
 
 TEST_F(PropertyDlgTest, TabSwitchWritesUserGenresEvenAfterCancel) {
+  tavtest::TextFitWatch fit;  // both pages, typical texts
   for (bool byKey : {true, false}) {
     DiscRecord rec;
+    std::snprintf(rec.artist, sizeof rec.artist, "%s", "Quiet Tide Ensemble");
+    std::snprintf(rec.url, sizeof rec.url, "%s", "https://example.org/salt-air");
     Run(rec, [&](CPropertyDlg& d) {
       d.SwitchTab(CPropertyDlg::kTabOriginalGenre);
       EXPECT_EQ(d.UserBox(0).GetText(), "Mine");
@@ -180,6 +185,7 @@ TEST_F(PropertyDlgTest, TabSwitchWritesUserGenresEvenAfterCancel) {
     });
     EXPECT_EQ(UserName(Folder(), 3), byKey ? "Keyed" : "Clicked");
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(PropertyDlgTest, StoredTabFallsBackAndOkWritesIt) {

@@ -12,6 +12,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/text_fit.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(SearchDlgTest, InternetSearchOpensOnlyWebAddresses) {
 }
 
 TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
+  tavtest::TextFitWatch fit;
   // Library: the PC CD source alone gives media code 5; spaces are a keyword.
   const Context pccd{1, kPcCd};
   CSearchDlg lib(nullptr, &pccd);
@@ -191,6 +193,7 @@ TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
   EXPECT_EQ(disk.GetRequest().media, 7);
   EXPECT_EQ(disk.GetRequest().item, 7);
   EXPECT_EQ(disk.GetRequest().keyword, "Band");
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(SearchDlgTest, Keyboard) {

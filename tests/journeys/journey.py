@@ -54,7 +54,8 @@ class Journey:
     virtual display."""
 
     def __init__(self, name, profile="k704vt", config=None, sim_args=(), app_args=(),
-                 clock_speed=None, sim_speed=None, home=None, env=None, screen="1280x1024"):
+                 clock_speed=None, sim_speed=None, home=None, env=None, screen="1280x1024",
+                 cd_drive=False, cddb_table=None, sound=False):
         self.name = name
         self.profile = profile
         self.config = config
@@ -64,6 +65,8 @@ class Journey:
         self.sim_speed = sim_speed
         self.screen_size = screen
         self.extra_env = dict(env or {})
+        self.sound = sound
+        self.sound_dir = None
         self.out = os.path.join(BUILD, "journeys", name)
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out)
@@ -77,6 +80,11 @@ class Journey:
         self.step = 0
         self.sim_port = None
         self._sim_buffer = b""
+        # The PC's CD-ROM drive that stereo-sim emulates (the run command's
+        # --pccd), and the loopback CDDB responder with its table.
+        self.cd_drive = os.path.join(self.work, "cd-drive.sock") if cd_drive else None
+        self.cddb_table = cddb_table
+        self.cddb_port = None
 
     # ------------------------------------------------------------ start, end
     def __enter__(self):
@@ -145,6 +153,8 @@ class Journey:
             args += ["--profile", self.profile]
         if self.sim_speed:
             args += ["--speed", str(self.sim_speed)]
+        if self.cd_drive:
+            args += ["--cd-drive", self.cd_drive]
         args += self.sim_args + ["--console"]
         sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=open(os.path.join(self.out, "stereo-sim.log"), "wb"))
@@ -153,10 +163,41 @@ class Journey:
         if not first or " on " not in first:
             raise JourneyFailure(f"stereo-sim did not start: {first!r}")
         self.sim_port = first.rsplit(" ", 1)[-1]
+        if self.cd_drive:
+            drive = self._sim_line(10)
+            if not drive or "CD-ROM drive" not in drive:
+                raise JourneyFailure(f"stereo-sim did not serve the CD drive: {drive!r}")
 
-    def start_program(self, args=None, env=None):
-        """Starts the program as the run command does; waits until it is
-        connected (its trace says "started:") or has given up."""
+    def start_cddb(self, table=None):
+        """The loopback CDDB responder (cddb-sim) with a table, as the run
+        command starts it; started again on the same port with another
+        table, the program goes on asking it."""
+        self.stop_cddb()
+        table = table or self.cddb_table or os.path.join(SOURCE, "sim", "cddb", "table.txt")
+        args = [os.path.join(BUILD, "sim", "cddb-sim"), "--table", table]
+        if self.cddb_port:
+            args += ["--port", str(self.cddb_port)]
+        cddb = subprocess.Popen(args, stdout=subprocess.PIPE,
+                                stderr=open(os.path.join(self.out, "cddb-sim.log"), "ab"))
+        self.procs["cddb"] = cddb
+        ready, _, _ = select.select([cddb.stdout], [], [], 10)
+        first = cddb.stdout.readline().decode() if ready else ""
+        if not first.startswith("cddb-sim on "):
+            raise JourneyFailure(f"cddb-sim did not start: {first!r}")
+        _, _, query, submit = first.split()
+        self.cddb_port = int(query.split(":")[2].split("/")[0])
+        self.extra_env.update({"TAVREL_CDDB_SERVER": query, "TAVREL_CDDB_SUBMIT": submit})
+
+    def stop_cddb(self):
+        p = self.procs.pop("cddb", None)
+        if p and p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            p.wait(10)
+
+    def start_program(self, args=None, env=None, program=None):
+        """Starts the program as the run command does (or another program
+        of the build, e.g. "launcher/setvane", with the same screen file
+        and trace)."""
         program_env = self._env()
         program_env.update({
             "TAVREL_HOME": self.home,
@@ -165,19 +206,40 @@ class Journey:
         })
         if self.sim_port:
             program_env["TAVREL_COM1"] = self.sim_port
+        if self.cd_drive:
+            program_env["TAVREL_CD_DRIVE"] = self.cd_drive
+            program_env.setdefault("TAVREL_SILENT_AUDIO", "1")
         if self.clock_speed:
             program_env["TAVREL_CLOCK_SPEED"] = str(self.clock_speed)
         program_env.update(env or {})
         self._log_start = os.path.getsize(self.app_log) if os.path.exists(self.app_log) else 0
         log = open(self.app_log, "ab")
-        self.procs["app"] = subprocess.Popen(
-            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args + list(args or []),
-            env=program_env, stdout=log, stderr=log)
+        command = [os.path.join(BUILD, program)] if program else \
+            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args
+        self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
+
+    def start_sound(self):
+        """A sound server of the journey's own with a null sink
+        (scripts/sound-server.sh): the program's players play through the
+        real output path, and their clocks advance, on a machine without
+        sound."""
+        self.sound_dir = os.path.join(self.work, "sound")
+        r = subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "start", self.sound_dir],
+                           capture_output=True, text=True)
+        line = r.stdout.strip().splitlines()[-1] if r.stdout.strip() else ""
+        if r.returncode != 0 or not line.startswith("PULSE_SERVER="):
+            raise JourneyFailure(f"the sound server did not start: {r.stderr.strip()}")
+        self.extra_env["PULSE_SERVER"] = line.split("=", 1)[1]
 
     def start(self, wait_connected=True):
-        """Display, stereo, program; then waits for the main bar."""
+        """Display, stereo, (with sound=True a sound server,) program; then
+        waits for the main bar."""
         self.start_display()
         self.start_stereo()
+        if self.cddb_table:
+            self.start_cddb()
+        if self.sound:
+            self.start_sound()
         self.start_program()
         if wait_connected:
             self.wait_log(r"^started:", "the program to connect to the stereo", 90)
@@ -210,7 +272,7 @@ class Journey:
         self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again", 30)
 
     def stop_all(self):
-        for key in ("app", "sim", "openbox", "xvfb"):
+        for key in ("app", "cddb", "sim", "openbox", "xvfb"):
             p = self.procs.pop(key, None)
             if not p or p.poll() is not None:
                 continue
@@ -220,6 +282,10 @@ class Journey:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        if self.sound_dir:
+            subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "stop", self.sound_dir],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.sound_dir = None
 
     def alive(self):
         app = self.procs.get("app")
@@ -463,6 +529,42 @@ class Journey:
             raise JourneyFailure(f"menu item {text!r} is greyed")
         self.click(*self.centre(item))
         return item
+
+    def click_button(self, title, cls="plat::Button", deadline=DEFAULT_DEADLINE):
+        """Clicks a button window by its title (a bitmap button shows its
+        name only in its picture; the screen lists it as a window)."""
+        button = self.wait(lambda: self.window(cls, title), f"a button {title!r}", deadline)
+        self.click(button["x"] + button["w"] // 2, button["y"] + button["h"] // 2)
+        return button
+
+    def open_source_window(self, tip):
+        """A source window from the bar's tool bar ("CD window", "Disc
+        Library window"), showing the tool bar first when it is hidden."""
+        if not self.find_tip(tip):
+            self.click_tip("Tool bar display switch")
+        self.click_tip(tip)
+        return self.wait_window(cls="CDiscWinBase")
+
+    def click_tree_node(self, window, text, tree_width=130):
+        """A node of a source window's tree (its left column), not a row of
+        the same name in the list beside it."""
+        def node():
+            for t in self.texts(window):
+                if t["t"].strip() == text and t["x"] - window["x"] < tree_width:
+                    return t
+            return None
+        self.click(*self.centre(self.wait(node, f"tree node {text!r}")))
+
+    def message_text(self):
+        """The text of the message box on show, or None."""
+        texts = [w["t"] for w in self.widgets("label") if w["t"]]
+        return texts[0] if texts else None
+
+    def answer_message(self, button="OK"):
+        found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
+                          f"the message's {button} button")
+        self.click(*self.centre(found))
+        self.wait(lambda: self.message_text() is None, "the message to close")
 
     def click_in(self, window, x, y, button=1, count=1):
         """A click at a point of a window's client area."""

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/launcher_dlg.h"
@@ -21,6 +24,7 @@
 #include "tests/common/drain_after_each_test.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/test_home.h"
+#include "tests/common/text_fit.h"
 
 namespace test = plat::test;
 namespace fs = std::filesystem;
@@ -169,6 +173,38 @@ TEST_F(LauncherTest, AMissingInstallerShowsItsFailureTextAndTheButtonsComeBack) 
   EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr);
 }
 
+TEST_F(LauncherTest, AFailingDriverInstallerShowsItsReason) {
+  // The installer really runs (the hook passes it on) and fails.
+  test::SetShellHook([](const test::ShellRequest&) { return test::ShellAnswer::PassOn; });
+  const struct {
+    const char* name;
+    const char* script;
+    std::string box;
+  } cases[] = {
+      {"failure with a reason", "#!/bin/sh\necho first >&2\necho 'setup: the ids are not known' >&2\nexit 1\n",
+       plat::LoadString(118) + "\n\nfirst\nsetup: the ids are not known"},
+      {"failure without a word", "#!/bin/sh\nexit 3\n", plat::LoadString(118)},
+  };
+  CLauncherDlg& dlg = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(m_medium + launcher::kDriverInstaller, c.script);
+    ::chmod((m_medium + launcher::kDriverInstaller).c_str(), 0755);
+    m_boxes.clear();
+    test::AdvanceTimers(CLauncherDlg::kRestMs);  // the buttons rest no more
+    ClickButton(CLauncherDlg::kDriverSetup);
+    EXPECT_FALSE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
+    // Until the installer has ended and its end was taken (a bounded wait).
+    for (int i = 0; i < 1000 && m_boxes.empty(); ++i) {
+      test::Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], c.box);
+    EXPECT_TRUE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
+  }
+}
+
 TEST_F(LauncherTest, ReleasingOutsideStillRunsAndTheManualEndsTheLauncher) {
   Stub("ManualDlg");
   CLauncherDlg& dlg = Open();
@@ -243,6 +279,32 @@ TEST_F(LauncherTest, HelpSetupResults) {
   EXPECT_EQ(m_boxes.back(), "Select your language.");
 }
 
+// The main program's installer on the medium installs the program beside
+// it and writes the program folder into the settings as "AppPath", where
+// the help setup then finds it.
+TEST_F(LauncherTest, MainProgramInstallerInstallsAndWritesAppPath) {
+  const std::string installer = m_medium + "Tavrel/K704VT/setup";
+  fs::create_directories(fs::path(installer).parent_path());
+  fs::copy_file(std::string(TAVREL_MEDIUM_DIR) + "/Tavrel/K704VT/setup", installer);
+  Stub("Tavrel/K704VT/tavrel_k704vt");
+  WriteFile(m_medium + "Help/K704VT/1/tavrel_k704vt.html", "<p>Help</p>");
+  const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
+  // A value of its own in the program's key stays.
+  plat::RegSetDword(plat::HKCU, key, "Port", 3);
+  const std::string bin = m_home.Path() + "/bin";
+  ASSERT_EQ(std::system(("sh '" + installer + "' '" + bin + "' >/dev/null").c_str()), 0);
+  plat::ProfileReload();
+  const std::string appPath = m_home.Path() + "/data/";
+  EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath").value_or(""), appPath);
+  EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 3u);
+  EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt"), "#!/bin/sh\nexit 0\n");
+  EXPECT_TRUE(fs::is_symlink(bin + "/tavrel_k704vt"));
+  CLauncherDlg& dlg = Open();
+  dlg.LanguageChoice().SetText("English");
+  EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpDone);
+  EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt.html"), "<p>Help</p>");
+}
+
 TEST_F(LauncherTest, ChoicesComeFromTheirMenus) {
   CLauncherDlg& dlg = Open();
   test::SetMenuHook([](const test::MenuTrack& track) { return test::FindMenuCommand(track.menu, "Portuguese"); });
@@ -263,6 +325,7 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
   } cases[] = {{false, "launcher_english.png", "Perform the setup for Tavrel and the other applications."},
                {true, "launcher_french.png", "Installez Tavrel et les autres applications."}};
   for (const Case& c : cases) {
+    tavtest::TextFitWatch fit;
     CLauncherDlg& dlg = Open(c.french);
     EXPECT_EQ(plat::LoadString(102), c.notice);
     plat::RECT rc;
@@ -271,7 +334,13 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
     // The French help button is wider and lower.
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).Rect().Width(), c.french ? 172 : 152);
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).at.y, c.french ? 390 : 378);
+    // The desktop shows the launcher with its own picture.
+    const plat::Icon icon = plat::GetWindowIcon(dlg.GetSafeHwnd());
+    ASSERT_FALSE(icon.IsNull());
+    EXPECT_EQ(icon.Width(), 32);
     EXPECT_TRUE(test::Snapshot(&dlg, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.file));
+    // Every text shows whole, the model's name in its drop-down too.
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     dlg.DestroyWindow();
   }
 }

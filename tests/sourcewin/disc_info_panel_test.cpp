@@ -74,7 +74,9 @@ TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
   ASSERT_NE(db, nullptr);
 
   std::vector<std::string> opened, boxes;
+  bool browser = true;
   test::SetShellHook([&](const test::ShellRequest& r) {
+    if (!browser) return test::ShellAnswer::Failed;
     opened.push_back(r.target);
     return test::ShellAnswer::Done;
   });
@@ -85,23 +87,28 @@ TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
   const struct {
     const char* url;
     std::initializer_list<int> selected;
+    bool browser;
     bool opens;
+    int message;  // 0: none
   } cases[] = {
-      {"http://discs.example.org/road-songs", {}, true},
-      {"https://discs.example.org/road-songs", {2}, true},  // the track has none of its own
-      {"file:///etc/passwd", {}, false},
+      {"http://discs.example.org/road-songs", {}, true, true, 0},
+      {"https://discs.example.org/road-songs", {2}, true, true, 0},  // the track has none of its own
+      {"file:///etc/passwd", {}, true, false, CDiscInfoPanel::kMsgRefusedUrl},
+      // A desktop without a browser: the message says so.
+      {"https://discs.example.org/road-songs", {}, false, false, CDiscInfoPanel::kMsgNoBrowser},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     opened.clear();
     boxes.clear();
+    browser = c.browser;
     ASSERT_EQ(db->SetUrl(record, c.url), 0);
     SelectOnly(deck, disc, c.selected);
     panel->UpdateButtons();
     ASSERT_FALSE(panel->Button(CDiscInfoPanel::kUrl).GetState() & CSkinButton::kDisabled);
     rig.Press(CDiscInfoPanel::kUrl);
     EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
-    EXPECT_EQ(boxes, c.opens ? std::vector<std::string>{} : std::vector<std::string>{LoadString(63921)});
+    EXPECT_EQ(boxes, c.message == 0 ? std::vector<std::string>{} : std::vector<std::string>{LoadString(c.message)});
   }
   test::SetShellHook(nullptr);
   test::SetMessageBoxHook(nullptr);

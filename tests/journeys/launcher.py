@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The setup launcher of the installation medium (build/launcher/setvane
+beside its medium folder): the USB driver setup, which fails here because
+the adapter's ids are not known, says why; the help setup first asks for a
+language, offers the twelve help languages and copies the French help file
+into the installed program's folder; EXIT ends the launcher."""
+import os
+
+from journey import BUILD, Journey, check, run
+
+LANGUAGES = ["English", "French", "German", "Spanish", "Dutch", "Swedish", "Italian", "Polish", "Chinese",
+             "Danish", "Finnish", "Portuguese"]
+
+
+def main():
+    with Journey("launcher") as j:
+        # The main program is installed: its folder is in its settings.
+        program_folder = os.path.join(j.work, "tavrel")
+        os.makedirs(program_folder)
+        with open(os.path.join(j.home, "profile"), "w") as f:
+            f.write('[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n'
+                    f'"AppPath"=sz:"{program_folder}/"\n')
+        j.start_display()
+        j.start_program(program=os.path.join("launcher", "setvane"))
+        dialog = j.wait_window(title="Tavrel Setup Dialog")
+        j.wait_text("2. DLNQ-USB driver setup", dialog)
+        check(j.clipped(dialog) == [], f"every text of the launcher shows whole: {j.clipped(dialog)}")
+        j.shot("launcher")
+
+        # The driver setup fails: the user reads why.
+        j.click_text("2. DLNQ-USB driver setup", dialog)
+        text = j.wait(lambda: j.message_text(), "the driver setup's message")
+        check(text.startswith("DLNQ-USB Driver setup has faild.") and
+              "the USB adapter's ids are not known" in text,
+              f"the failure and its reason are shown: {text!r}")
+        j.shot("driver setup failed")
+        j.answer_message()
+
+        # The help setup: no language chosen yet.
+        language = j.window(cls="launcher::CLauncherMenuButton")
+        check(not j.texts(language), "no language is chosen at the start")
+        j.click_text("Setting up the Help File", dialog)
+        j.wait(lambda: j.message_text() == "Select your language.", "the request for a language")
+        j.answer_message()
+        j.click(*j.centre(language))
+        j.wait_menu_item("Portuguese")
+        shown = [i["t"] for m in j.widgets("menu") for i in m["items"]]
+        check(shown == LANGUAGES, f"the twelve help languages in order: {shown}")
+        j.shot("languages")
+        j.click_menu("French")
+        j.wait_text("French", language)
+        j.click_text("Setting up the Help File", dialog)
+        j.wait(lambda: j.message_text() == "Completed Help File set up.", "the help setup to complete", 60)
+        j.shot("help set up")
+        j.answer_message()
+        with open(os.path.join(BUILD, "launcher", "Help", "K704VT", "2", "tavrel_k704vt.html"), "rb") as f:
+            french = f.read()
+        with open(os.path.join(program_folder, "tavrel_k704vt.html"), "rb") as f:
+            check(f.read() == french, "the French help file is in the program's folder")
+
+        j.click_in(dialog, 368 + 30, 488 + 12)  # EXIT: its name is in its picture
+        j.expect_program_ended()
+
+
+run(main)
