@@ -841,6 +841,9 @@ void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   OnHint(*h);
   // Panes replaced during the hint are gone once it is handled.
   m_retired.clear();
+  // The destination pane's upper strip lies under the caption buttons: a
+  // pane that redrew itself for the hint drew over them.
+  if (plat::IsWindow(GetSafeHwnd()) && m_bHidden == 0) RedrawCaptionButtons();
 }
 
 void CDubbingView::OnHint(const CUpdateHint& h) {

@@ -54,6 +54,20 @@ def md_rows(j, view):
     return rows
 
 
+def add(j, registered):
+    """ADD; while the last recording still finishes the program refuses
+    ("Cannot register while dubbing is in progress."): OK, and ADD again."""
+    refusal = "Cannot register while dubbing is in progress."
+    for _ in range(5):
+        j.click_tip("Add button")
+        j.wait(lambda: registered() or j.message_text() == refusal, "the registration or its refusal")
+        if registered():
+            return
+        j.shot("refused while the last recording finishes")
+        j.answer_message("OK")
+    raise AssertionError("ADD was refused again and again")
+
+
 def record(j, view, added):
     """REC, then the recording runs to its end: the MD holds `added` more
     tracks and the window lists them under their titles."""
@@ -107,8 +121,7 @@ def main():
         # A whole CD: its name box chooses the disc, ADD registers every
         # track, REC records them with their titles.
         j.click_text("CD1", view)
-        j.click_tip("Add button")
-        j.wait(lambda: md_rows(j, view).get(tracks + 3) == "Evening Tide", "the CD's tracks registered on the MD")
+        add(j, lambda: md_rows(j, view).get(tracks + 3) == "Evening Tide")
         j.shot("whole CD registered")
         record(j, view, ["Cast Off", "Gull Song", "Evening Tide"])
         j.shot("whole CD recorded")
@@ -127,9 +140,8 @@ def main():
         j.xdo("keydown", "ctrl")
         j.click(*j.centre(last))
         j.xdo("keyup", "ctrl")
-        j.click_tip("Add button")
         n = len(j.md()["disc"]["tracks"])
-        j.wait(lambda: md_rows(j, view).get(n + 2) == "Last Pocket", "the two tracks registered")
+        add(j, lambda: md_rows(j, view).get(n + 2) == "Last Pocket")
         j.shot("two tracks registered")
         record(j, view, ["Second Pocket", "Last Pocket"])
 
@@ -145,10 +157,7 @@ def main():
         j.shot("group Pair open")
         j.click_text("Bravo", view)
         j.click_text("Third Pocket", view)
-        j.click_tip("Add button")
-        j.wait(lambda: j.find_text("Third Pocket", view) and
-               len([t for t in j.texts(view) if t["t"].strip() == "Third Pocket"]) == 2,
-               "the track registered on the MD")
+        add(j, lambda: len([t for t in j.texts(view) if t["t"].strip() == "Third Pocket"]) == 2)
         before = len(j.md()["disc"]["tracks"])
         j.click_tip("REC button")
         m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == before + 1 and m["state"] == MD_STOP,
