@@ -10,6 +10,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
+#include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_rig.h"
 #include "app/api/pc_sources.h"
 #include "app/pccd_drive_api.h"
@@ -338,6 +339,39 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
     files.data = c.data;
     EXPECT_EQ(CDubbingView::SelectionRefusal(c.sourceType, &files, 1), c.refusal);
   }
+}
+
+// The window's own texts show whole: open, with the whole CD registered,
+// and recording. (The source panels' shared parts have their own check.)
+TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
+  tavtest::TextFitWatch fit;
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  auto show = [&](const char* picture) {
+    InvalidateRect(w, nullptr, false);
+    test::Flush();
+    EXPECT_TRUE(test::Snapshot(w, OutPath(picture)));
+  };
+  show("fit_dubbing_open.png");
+  CSourcePanel* panel = view->GetSourcePane()->GetSourcePanel();
+  ASSERT_NE(panel, nullptr);
+  const RECT box = panel->GetLabel()->GetNameBox();
+  test::Click(w, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  test::Flush();
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  ASSERT_EQ(Registered().size(), 3u);
+  show("fit_dubbing_registered.png");
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
+  show("fit_dubbing_recording.png");
+  std::vector<std::string> own;
+  for (const auto& c : fit.Clipped())
+    if (c.text != "STEREO" && c.text != "OPTICAL IN" && c.text != "Repeat OFF") own.push_back(c.text);
+  EXPECT_TRUE(own.empty()) << fit.Report();
 }
 
 TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
