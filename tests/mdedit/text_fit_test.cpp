@@ -43,34 +43,23 @@ void ShowAndCancel(EditRig& rig, D& dlg, const std::string& picture) {
   });
 }
 
+// Plays the track, then opens the dialog on it.
+template <class D>
+void ShowOnTrack(EditRig& rig, int track, const std::string& picture) {
+  rig.PlayTrack(track);
+  D dlg(editcode::kMdA, nullptr);
+  ShowAndCancel(rig, dlg, picture);
+}
+
 TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
   Connect(kTitledDisc);
   tavtest::TextFitWatch fit;
-  PlayTrack(2);
-  {
-    CDivideDlg dlg(editcode::kMdA, nullptr);
-    ShowAndCancel(*this, dlg, "fit_divide.png");
-  }
-  PlayTrack(2);
-  {
-    CABEraseDlg dlg(editcode::kMdA, nullptr);
-    ShowAndCancel(*this, dlg, "fit_ab_erase.png");
-  }
-  PlayTrack(2);
-  {
-    CFadeInDlg dlg(editcode::kMdA, nullptr);
-    ShowAndCancel(*this, dlg, "fit_fade_in.png");
-  }
-  PlayTrack(2);
-  {
-    CFadeOutDlg dlg(editcode::kMdA, nullptr);
-    ShowAndCancel(*this, dlg, "fit_fade_out.png");
-  }
-  PlayTrack(2);
-  {
-    CLevelShiftDlg dlg(editcode::kMdA, nullptr);
-    ShowAndCancel(*this, dlg, "fit_level_shift.png");
-  }
+  // The point and level edits open on a playing track.
+  ShowOnTrack<CDivideDlg>(*this, 2, "fit_divide.png");
+  ShowOnTrack<CABEraseDlg>(*this, 2, "fit_ab_erase.png");
+  ShowOnTrack<CFadeInDlg>(*this, 2, "fit_fade_in.png");
+  ShowOnTrack<CFadeOutDlg>(*this, 2, "fit_fade_out.png");
+  ShowOnTrack<CLevelShiftDlg>(*this, 2, "fit_level_shift.png");
   PlayTrack(3);
   {
     CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
