@@ -120,12 +120,15 @@ void CCombineDlg::PaintFace(Dc& dc) {
     RECT rc;
     std::string text;
   };
+  // The two joining texts' boxes reach a few pixels into the free space
+  // beside the numbers: in the desktop's Arial they are wider than the
+  // layout's boxes, which cut their first letters.
   const Piece pieces[] = {
       {{cx - 220, cy - 14, cx - 60, cy + 2}, LoadString(61215)},
       {{cx - 117, cy - 14, cx - 39, cy + 2}, std::to_string(m_nFirst)},
-      {{cx - 56, cy - 14, cx, cy + 2}, LoadString(61216)},
+      {{cx - 60, cy - 14, cx + 2, cy + 2}, LoadString(61216)},
       {{cx + 9, cy - 14, cx + 30, cy + 2}, std::to_string(m_nSecond)},
-      {{cx + 35, cy - 14, cx + 162, cy + 2}, LoadString(61217)},
+      {{cx + 31, cy - 14, cx + 165, cy + 2}, LoadString(61217)},
       {{cx + 162, cy - 14, cx + 187, cy + 2}, std::to_string(m_nPosition)},
   };
   dc.SetBkMode(TRANSPARENT);

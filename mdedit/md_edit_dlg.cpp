@@ -110,6 +110,8 @@ bool CMdEditDlg::OnInitDialog() {
   m_font = Font::Create(16, FW_NORMAL, "Arial");
   SetOwner(this);
   Init(4);
+  // A field that opens focused takes the typing at once.
+  CFocusNavigator::OnItemFocused();
   if (const int rc = OpeningCheck(); rc != 0) {
     ShowComponentError(rc);
     OnCancel();
@@ -251,8 +253,14 @@ void CMdEditDlg::AddButtonItem(int index, UINT id, int inflate, int dx, int dy) 
 }
 
 void CMdEditDlg::ActivateItem(int index) {
-  if (index == m_nCancelItem) OnCancel();
-  else if (index == m_nOkItem) OnOK();
+  if (index == m_nCancelItem) {
+    OnCancel();
+    return;
+  }
+  // Enter in a number field confirms what was typed, as OK does.
+  const bool field = index >= 0 && index < GetCount() &&
+                     (GetItem(index).nKind == FocusItem::kSpinEdit || GetItem(index).nKind == FocusItem::kComboBox);
+  if (index == m_nOkItem || field) OnOK();
 }
 
 void CMdEditDlg::Repaint() {

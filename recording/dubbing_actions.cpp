@@ -74,9 +74,11 @@ int CDubbingView::JobState() const {
   return job != nullptr ? job->GetState() : recstate::kIdle;
 }
 
+// A run, or a recording on the deck (also the MD held in recording pause);
+// a registration that waits for REC is not yet a recording.
 bool CDubbingView::IsJobBusy() const {
   const int state = JobState();
-  return state >= recstate::kStarting || state == recstate::kDeckRecording;
+  return state >= recstate::kStarting || state < recstate::kIdle;
 }
 
 CDiscDeck* CDubbingView::SourceDevice() const {
@@ -258,15 +260,14 @@ void CDubbingView::RegisterSelection() {
     std::vector<int> tracks;
     md->GetSelectedTracks(&tracks, targetDisc);
     std::vector<int> groups;
-    int first = 0;
     for (int track : tracks) {
       if (track <= 0) break;
       const int g = md->FindGroupOfTrack(targetDisc, track);
       if (g <= 0) continue;
-      if (groups.empty()) first = track;
       if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
     }
-    if (groups.size() == 1) md->PrepareRecordToGroup(first);
+    // The new tracks join the group that holds the chosen tracks.
+    if (groups.size() == 1) md->PrepareRecordToGroup(groups.front());
     else if (groups.size() > 1) CStackMarker().ShowErrorMessage(kIdsMultipleGroups, MB_OK | MB_ICONHAND);
   }
   RegistrationDone();

@@ -20,6 +20,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_view.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
 #include "sourcewin/rec_panel.h"
@@ -644,7 +645,16 @@ bool CDubbingView::OnCommand(unsigned command) {
     if (!m_bCursorLocked) SetCursorIndex(kCommandCursors[command - kCmdCursorFirst]);
     return true;
   }
-  return false;
+  // The title-column commands of a pane's mode button act on that pane (it
+  // took the focus with the press); on the MD they also choose group mode.
+  const int area = m_nFocusArea == kAreaTarget ? kAreaTarget : kAreaSource;
+  const auto a = static_cast<std::size_t>(area);
+  int columnMode = 0;
+  const int done = CDiscView::ApplyTitleColumnCommand(focused, command, area == kAreaTarget ? m_nTargetType : m_nSourceType,
+                                                      m_nMode[a] == 3, true, &columnMode);
+  if (done < 0) return false;
+  if (done > 0) PlacePanes(true);
+  return true;
 }
 
 // =================================================================== keys
@@ -748,7 +758,17 @@ void CDubbingView::CloseSubWindow() {
 
 // ================================================================ messages
 
-bool CDubbingView::PreTranslateMessage(MSG* msg) { return CSubWindowView::PreTranslateMessage(msg); }
+bool CDubbingView::PreTranslateMessage(MSG* msg) {
+  // The panes' and the strip's buttons tell their names when the pointer
+  // rests on them.
+  if (msg->hwnd == GetSafeHwnd() &&
+      (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+    if (m_pSource) m_pSource->RelayToolTipEvent(*msg);
+    if (m_pStrip) m_pStrip->RelayToolTipEvent(*msg);
+    if (m_pTarget) m_pTarget->RelayToolTipEvent(*msg);
+  }
+  return CSubWindowView::PreTranslateMessage(msg);
+}
 
 LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -821,6 +841,9 @@ void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   OnHint(*h);
   // Panes replaced during the hint are gone once it is handled.
   m_retired.clear();
+  // The destination pane's upper strip lies under the caption buttons: a
+  // pane that redrew itself for the hint drew over them.
+  if (plat::IsWindow(GetSafeHwnd()) && m_bHidden == 0) RedrawCaptionButtons();
 }
 
 void CDubbingView::OnHint(const CUpdateHint& h) {

@@ -382,7 +382,9 @@ void CEasyView::RunButton(int button) {
     case kClose:
     case kCancel:
       if (m_bWizardStep || app == nullptr) return;
-      if (app->GetMainWnd() != nullptr) plat::PostMessage(app->GetMainWnd(), plat::WM_CLOSE, 0, 0);
+      // The main bar's Exit: it asks how to end (power off or not) first.
+      if (CQuendayView* bar = MainBarView(this)) bar->OnExit();
+      else if (app->GetMainWnd() != nullptr) plat::PostMessage(app->GetMainWnd(), plat::WM_CLOSE, 0, 0);
       return;
     case kMinimize:
       if (plat::Window* main = app != nullptr ? app->GetMainWnd() : nullptr) {

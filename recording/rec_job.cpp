@@ -121,6 +121,7 @@ void CRecJob::SendTimeFigures(int disc) {
 int CRecJob::CheckCanRegister(int sourceDisc, int mdDisc) {
   CDiscDeck* source = GetSourceDevice();
   if (m_pMd == nullptr || source == nullptr) return deckres::kInitFailed;
+  if (m_bFinishing) return deckres::kDubbing;
   if (MainFunctionIs(slot::kMd)) return deckres::kRecordOnMdFunction;
   if (mdDisc != m_pMd->GetCurrentDisc()) return deckres::kMdNotLoaded;
   if (source->IsBusy()) return deckres::kReadingToc;
@@ -495,7 +496,7 @@ int CRecJob::RecordWithTitle(int mdDisc, std::string_view title) {
   if (m_pMd->GetDiscState(mdDisc) == discstate::kNoDisc) return deckres::kDiscNotFound;
   if (m_pMd->IsDiscWritable(mdDisc) == 0) return deckres::kCannotEdit;
   if (m_pMd->GetTocTrackCount(mdDisc) + 1 > kMaxTracks) return deckres::kOver255Tracks;
-  if (m_nState != recstate::kIdle) return deckres::kRecordPause;
+  if (m_nState != recstate::kIdle || m_bFinishing) return deckres::kRecordPause;
   if (m_pMd->GetRecTimeLeft(mdDisc) <= 0) return deckres::kNoRecordingTime;
   if (m_pMd->GetPlayState() == playstate::kStop && m_pMd->GetCurrentTrack() != 0) {
     m_pMd->Stop();
@@ -509,6 +510,7 @@ int CRecJob::RecordWithTitle(int mdDisc, std::string_view title) {
 
 int CRecJob::RecordFromFunction(int functionSlot, bool startJob) {
   if (m_pMd == nullptr || m_pMainUnit == nullptr) return deckres::kInitFailed;
+  if (m_bFinishing) return deckres::kDubbing;
   int input = -1;
   switch (m_pMainUnit->GetFunctionCode(functionSlot)) {
     case 0: case 3: case 9: input = 0; break;

@@ -242,4 +242,8 @@ class CRecJob : public CAppRecJob {
   std::vector<OwedTitle> m_owedTitles;
   bool m_bWritingTitles = false;
   std::vector<UntitledTrack> m_untitled;  // of the last run
+  // Set while a run or a recording on the deck finishes: its last reads let
+  // the user's clicks through, and a registration or recording started
+  // then would be cut off by what the finish does after them.
+  bool m_bFinishing = false;
 };

@@ -276,8 +276,26 @@ void CRecJob::RestorePlayMode() {
   Hint(m_nSourceKind == deckkind::kCdChanger ? 1 : 2, changerhint::kPlayMode0, m_nSavedMode0);
 }
 
+namespace {
+
+// Marks the job as finishing for the lifetime of the scope.
+class FinishingScope {
+ public:
+  explicit FinishingScope(bool* flag) : m_flag(flag), m_before(*flag) { *flag = true; }
+  ~FinishingScope() { *m_flag = m_before; }
+  FinishingScope(const FinishingScope&) = delete;
+  FinishingScope& operator=(const FinishingScope&) = delete;
+
+ private:
+  bool* m_flag;
+  bool m_before;
+};
+
+}  // namespace
+
 void CRecJob::FinishRun() {
   if (m_nState == recstate::kIdle) return;
+  const FinishingScope finishing(&m_bFinishing);
   const int disc = m_pMd->GetCurrentDisc();
   m_pMd->SetCurrentTrack(0);
   m_nState = recstate::kIdle;
@@ -321,6 +339,7 @@ void CRecJob::FinishRun() {
 }
 
 void CRecJob::FinishDeckRecording() {
+  const FinishingScope finishing(&m_bFinishing);
   const int category = (m_pMd->GetStatus().s[7] & kInputBits) != 0 && m_nState == recstate::kDeckRecording
                            ? MdCategory()
                            : 20;

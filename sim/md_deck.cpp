@@ -228,7 +228,8 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     st_.pos_ms = 0;
     st_.search = 0;
     st_.rec_track = 0;
-    sys_.SourceStarted(address());
+    // The deck records the function the stereo plays: it does not take
+    // the function as playing does.
     Report(0x07, {});  // ready to record
   });
   On(0x08, [this](const Request&) {

@@ -126,7 +126,7 @@ class System {
   void EmitReply(Unit& unit, uint8_t opcode, const Bytes& params);
   void EmitReport(Unit& unit, uint8_t opcode, const Bytes& params);
   bool front_panel() const { return front_panel_; }
-  // A source unit starts playing or recording: the main unit follows.
+  // A source unit starts playing: the main unit follows.
   void SourceStarted(uint8_t address);
   // The main unit switched its function away from `address`.
   void SourceLeft(uint8_t address);

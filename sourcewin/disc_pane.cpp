@@ -200,6 +200,9 @@ void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
     m_nMediaRows = tree->GetEntryCount();
   }
   if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
+  // The title-column and time mode buttons (disc sources only): the MD's
+  // Group Mode is chosen on the first.
+  m_pSourcePanel->RebuildTimeModeButton();
   m_pSourcePanel->SetFuncPanelFlag(IsStatusStripShown() ? 1 : 0);
   if (m_nSourceType == slot::kMd && !IsInfoPane() && !m_pRecMode) CreateRecModeButton();
 }
@@ -897,6 +900,7 @@ void CDiscPanel::ChangeSource(int newType) {
     m_pSourcePanel->OnUpdate(nullptr, 1,
                              CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, newType,
                                          static_cast<int>(m_dwTitleMode)));
+    m_pSourcePanel->RebuildTimeModeButton();
   }
   if ((newType == slot::kAudioFile || newType == slot::kPcCd) && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
       m_nAssociationShownFor != newType) {
@@ -989,8 +993,12 @@ void CDiscPanel::SetActiveMark(std::uint8_t mark) {
   InvalidateRect(OwnerHwnd(), &r, false);
 }
 
+// The disc row is selected: its label was pressed (or its title is being
+// edited), as a press on the disc's name box leaves it.
 bool CDiscPanel::IsLabelStateSet() const {
-  return m_pSourcePanel && m_pSourcePanel->GetLabel() != nullptr && m_pSourcePanel->GetLabel()->GetEditLine() >= 0;
+  if (!m_pSourcePanel) return false;
+  if (m_pSourcePanel->IsLabelPressed()) return true;
+  return m_pSourcePanel->GetLabel() != nullptr && m_pSourcePanel->GetLabel()->GetEditLine() >= 0;
 }
 
 // ============================================================ modes

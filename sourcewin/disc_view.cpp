@@ -513,23 +513,33 @@ void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
 
 // ================================================================ commands
 
-bool CDiscView::OnTitleColumnCommand(unsigned command) {
+int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int sourceType, bool infoPane,
+                                       bool groupMode, int* viewMode) {
   const ColumnCommand* row = nullptr;
   for (const ColumnCommand& c : kColumnCommands)
     if (c.command == command) row = &c;
-  if (row == nullptr || !m_pDiscPane) return false;
-  if (m_nSourceType == slot::kMd && ColumnCommandsSetGroupMode())
+  if (row == nullptr || pane == nullptr) return -1;
+  if (sourceType == slot::kMd && groupMode)
     if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
+  bool acts = infoPane || (row->discSources && IsDiscSource(sourceType));
+  if (row->hdOnly && sourceType != slot::kHd) acts = false;
+  if (!acts) return 0;
+  *viewMode = static_cast<int>(
+      CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0, static_cast<std::uint32_t>(*viewMode)));
+  if (row->relayout) pane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
+  else pane->SetTitleColumnMode(row->a, row->b, row->c, row->d);
+  return 1;
+}
+
+bool CDiscView::OnTitleColumnCommand(unsigned command) {
   const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
-  bool acts = info || (row->discSources && IsDiscSource(m_nSourceType));
-  if (row->hdOnly && m_nSourceType != slot::kHd) acts = false;
-  if (!acts) return true;
-  m_nViewMode = static_cast<int>(CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0,
-                                                              static_cast<std::uint32_t>(m_nViewMode)));
-  if (row->relayout) m_pDiscPane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
-  else m_pDiscPane->SetTitleColumnMode(row->a, row->b, row->c, row->d);
-  LayOutToClient();
-  RedrawFocusHighlight();
+  const int done = ApplyTitleColumnCommand(m_pDiscPane.get(), command, m_nSourceType, info,
+                                           ColumnCommandsSetGroupMode(), &m_nViewMode);
+  if (done < 0) return false;
+  if (done > 0) {
+    LayOutToClient();
+    RedrawFocusHighlight();
+  }
   return true;
 }
 

@@ -106,6 +106,14 @@ class CDiscView : public CSubWindowView {
   void OnLButtonUp(plat::UINT flags, plat::POINT pt) override;
   void OnMouseMove(plat::UINT flags, plat::POINT pt) override;
   virtual bool OnTitleColumnCommand(unsigned command);
+  // A title-column command of menu 429 on one pane (the views share it):
+  // the MD's group mode is set first when the pane shows the MD and
+  // `groupMode` allows (on for the group commands), then the pane takes
+  // the command's title-column mode when it applies to the pane's source,
+  // and *viewMode the new mode word. -1: not such a command; 0: it did not
+  // apply to the pane; 1: the pane changed.
+  static int ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int sourceType, bool infoPane,
+                                     bool groupMode, int* viewMode);
   // Whether the title-column commands set an MD main pane's group mode
   // (the play-list view leaves it alone).
   virtual bool ColumnCommandsSetGroupMode() const { return true; }

@@ -18,7 +18,7 @@ class FuncPanelButtons : public CPaneButtons {
   }
   void Rebind(int sourceType) override { m_panel->Rebind(sourceType); }
   void Refresh() override { m_panel->UpdateButtons(); }
-  void OnUpdate(const CUpdateHint& hint) override { m_panel->OnUpdate(nullptr, 0, &hint); }
+  void OnUpdate(const CUpdateHint& hint) override { m_panel->OnUpdate(nullptr, hint::kHintNumber, &hint); }
   void Layout(std::span<const plat::RECT> rects, bool redraw) override { m_panel->Layout(rects, redraw); }
   void Paint(plat::Dc& dc) override { m_panel->Paint(dc); }
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override { m_panel->OnLButtonDown(keyFlags, pt); }

@@ -695,6 +695,20 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
                e->angleDelta().y());
 }
 
+// Where a key the desktop delivered to `self` belongs. As on the system the
+// program was made for, keys go to the focus window of the active window:
+// a dialog the program has just shown and activated takes the typing even
+// while the desktop still hands the keys to the window that had them, and a
+// control focused inside a window keeps them when the desktop reports the
+// window itself as focused.
+HWND KeyTarget(HWND self) {
+  if (IsOffscreen() || !StateOf(g_active)) return self;
+  const HWND focus = StateOf(g_focus) && GetTopLevel(g_focus) == g_active ? g_focus : nullptr;
+  if (GetTopLevel(self) != g_active) return focus != nullptr ? focus : g_active;
+  if (self == g_active && focus != nullptr) return focus;
+  return self;
+}
+
 void HostWidget::keyPressEvent(QKeyEvent* e) {
   auto s = st.lock();
   if (!s || !s->alive) return;
@@ -703,14 +717,14 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
   SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
   int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
   std::string chars = e->text().isEmpty() ? std::string() : FromQString(e->text());
-  if (vk || !chars.empty()) RouteKey(s->self, true, vk, chars, e->isAutoRepeat());
+  if (vk || !chars.empty()) RouteKey(KeyTarget(s->self), true, vk, chars, e->isAutoRepeat());
 }
 
 void HostWidget::keyReleaseEvent(QKeyEvent* e) {
   auto s = st.lock();
   if (!s || !s->alive) return;
   int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
-  if (vk) RouteKey(s->self, false, vk, std::string(), false);
+  if (vk) RouteKey(KeyTarget(s->self), false, vk, std::string(), false);
   SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
   SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
   SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
@@ -719,6 +733,12 @@ void HostWidget::keyReleaseEvent(QKeyEvent* e) {
 void HostWidget::focusInEvent(QFocusEvent*) {
   if (IsOffscreen()) return;
   if (auto s = st.lock(); s && s->alive && g_focus != s->self) {
+    // The desktop focuses a window it activates; a control the program
+    // focused inside that window keeps the focus.
+    if (!s->parent && StateOf(g_focus) && IsChild(s->self, g_focus)) {
+      if (auto f = StateOf(g_focus); f && f->widget && !f->widget->hasFocus()) f->widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
     FromDesktop from;
     SetFocus(s->self);
   }

@@ -580,6 +580,26 @@ class Journey:
     def type(self, text):
         self.xdo("type", "--delay", 60, text)
 
+    def hover_tip(self, text, window=None, exact=False, deadline=DEFAULT_DEADLINE):
+        """Rests the pointer on the control whose tool tip starts with
+        `text` and waits for the tool tip to show; returns what it says."""
+        tip = self.wait(lambda: self.find_tip(text, window, exact), f"a control named {text!r}", deadline)
+        x, y = self.centre(tip)
+        # From outside every window, as a hand coming to the control.
+        width, height = (int(v) for v in self.screen_size.split("x"))
+        self.move(width - 1, height - 1)
+        self.wait(lambda: not any(w["class"].endswith("TipWindow") for w in self.windows()),
+                  "the last tool tip to go", deadline)
+        self.move(x - 2, y)
+        self.move(x, y)
+
+        def shown():
+            for w in self.windows():
+                if w["class"].endswith("TipWindow") and w["title"].startswith(text):
+                    return w["title"]
+            return None
+        return self.wait(shown, f"the tool tip {text!r}", deadline)
+
     # ------------------------------------------------------------ evidence
     def shot(self, label):
         """A screenshot of the whole desktop, numbered in step order."""

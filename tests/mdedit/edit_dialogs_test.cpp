@@ -257,6 +257,34 @@ TEST_F(EditDialogs, MoveToTrackOne) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The track field opens focused with its number selected: typed digits
+// replace it and Enter moves, Escape leaves without a move.
+TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
+  const struct {
+    int key;
+    int result;
+    bool moved;
+  } cases[] = {{plat::VK_RETURN, IDOK, true}, {plat::VK_ESCAPE, IDCANCEL, false}};
+  for (const auto& k : cases) {
+    Connect(kPlainDisc);
+    PlayTrack(3);
+    const std::vector<std::string> before = Titles();
+    CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
+    const int code = Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      EXPECT_TRUE(plat::GetFocus() == d.GetTrackField() || plat::IsChild(d.GetTrackField(), plat::GetFocus()));
+      test::PressKey('1', nullptr);
+      test::PressKey(k.key, nullptr);
+      ASSERT_TRUE(test::Flush());
+    });
+    EXPECT_EQ(code, k.result);
+    const std::vector<std::string> after = Titles();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0], k.moved ? before[2] : before[0]);
+    c.reset();
+  }
+}
+
 TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
   Connect("k704vt");
   PlayTrack(7);

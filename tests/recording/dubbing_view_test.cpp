@@ -4,11 +4,13 @@
 // against the simulated stereo.
 #include <gtest/gtest.h>
 
+#include "panes/source_label.h"
 #include "panes/source_panel.h"
 #include "panes/track_list.h"
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
+#include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_rig.h"
 #include "app/api/pc_sources.h"
 #include "app/pccd_drive_api.h"
@@ -339,6 +341,39 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
   }
 }
 
+// The window's own texts show whole: open, with the whole CD registered,
+// and recording. (The source panels' shared parts have their own check.)
+TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
+  tavtest::TextFitWatch fit;
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  auto show = [&](const char* picture) {
+    InvalidateRect(w, nullptr, false);
+    test::Flush();
+    EXPECT_TRUE(test::Snapshot(w, OutPath(picture)));
+  };
+  show("fit_dubbing_open.png");
+  CSourcePanel* panel = view->GetSourcePane()->GetSourcePanel();
+  ASSERT_NE(panel, nullptr);
+  const RECT box = panel->GetLabel()->GetNameBox();
+  test::Click(w, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  test::Flush();
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  ASSERT_EQ(Registered().size(), 3u);
+  show("fit_dubbing_registered.png");
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
+  show("fit_dubbing_recording.png");
+  std::vector<std::string> own;
+  for (const auto& c : fit.Clipped())
+    if (c.text != "STEREO" && c.text != "OPTICAL IN" && c.text != "Repeat OFF") own.push_back(c.text);
+  EXPECT_TRUE(own.empty()) << fit.Report();
+}
+
 TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
   CDubbingView* view = OpenAndLoad();
   ASSERT_NE(view, nullptr);
@@ -365,6 +400,64 @@ TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
   // Undo takes the destination's last entry when none is selected.
   ctrl('U');
   EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
+}
+
+// A press on the source disc's name box chooses the whole disc: Add then
+// registers every track of it.
+TEST_F(DubbingWindow, AddAfterThePressOnTheDiscRegistersTheWholeDisc) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  CSourcePanel* panel = view->GetSourcePane()->GetSourcePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->GetLabel(), nullptr);
+  const RECT box = panel->GetLabel()->GetNameBox();
+  test::Click(w, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  test::Flush();
+  EXPECT_TRUE(panel->IsLabelPressed());
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  EXPECT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// The MD pane's mode button chooses Group Mode in the recording window, and
+// tracks registered while a track of a group is chosen on the MD are
+// recorded into that group.
+TEST_F(DubbingWindow, GroupModeOnTheMdPaneAndRegisteringIntoAGroup) {
+  std::string profile = dubtest::ShortDiscs();
+  profile.replace(profile.find("md-a\n  title Blank\n"), std::string("md-a\n  title Blank\n").size(),
+                  "md-a\n  title Grouped\n  track 0:30 One\n  track 0:30 Two\n  track 0:30 Three\n"
+                  "  group 1 First\n  group 2-3 Second\n");
+  CDubbingView* view = OpenAndLoad(profile);
+  ASSERT_NE(view, nullptr);
+  CMdDeck* md = rig->doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  // A press in the MD pane gives it the focus, as a press on its mode
+  // button does; the button's command then acts on it.
+  const RECT target = view->GetAreaRect(CDubbingView::kAreaTarget);
+  test::Click(w, target.right - 5, target.bottom - 60);
+  test::Flush();
+  ASSERT_EQ(view->GetFocusArea(), CDubbingView::kAreaTarget);
+  SendMessage(w, WM_COMMAND, 32920, 0);  // "Group Mode"
+  EXPECT_TRUE(md->IsGroupMode());
+  const int disc = md->GetCurrentDisc();
+  md->SetTrackFlags(3, md->GetTrackFlags(3, disc) | trackflag::kSelected, disc);
+  const POINT first = RowPoint(view->GetSourcePane(), 1);
+  test::Click(w, first.x, first.y);
+  test::Flush();
+  test::KeyDown(VK_CONTROL, w);
+  test::PressKey('A', w);
+  test::KeyUp(VK_CONTROL, w);
+  test::Flush();
+  EXPECT_EQ(Job()->GetRegisteredCount(disc), 1);
+  EXPECT_EQ(md->GetPendingGroup(), 2);
+  test::Click(w, target.right - 5, target.bottom - 60);
+  test::Flush();
+  SendMessage(w, WM_COMMAND, 32778, 0);  // "Normal Mode"
+  EXPECT_FALSE(md->IsGroupMode());
 }
 
 namespace {

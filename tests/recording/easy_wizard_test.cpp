@@ -11,6 +11,7 @@
 #include "recording/easy_record_panel.h"
 #include "recording/easy_step_panels.h"
 #include "recording/easy_steps.h"
+#include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
@@ -85,6 +86,32 @@ class EasyWizardProgram : public easytest::Program {
         [&] { return std::find(host.commands.begin(), host.commands.end(), command) != host.commands.end(); });
   }
 };
+
+// Every step of the CD path and the tuner's station step, with the
+// stereo's titles, shows its texts whole.
+TEST_F(EasyWizardProgram, EveryStepShowsItsTextsWhole) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  tavtest::TextFitWatch fit;
+  auto show = [&](const char* picture) {
+    ASSERT_NE(Panel(), nullptr);
+    plat::InvalidateRect(Panel(), nullptr, true);
+    plat::test::Flush();
+    Shot(picture);
+  };
+  wizard->Start();
+  show("fit_easy_source.png");
+  Press(0);  // Next
+  ASSERT_NE(PanelAs<CEasyDiscPanel>(), nullptr);
+  show("fit_easy_disc.png");
+  Press(1);  // Next
+  ASSERT_NE(PanelAs<CEasyRecordPanel>(), nullptr);
+  show("fit_easy_settings.png");
+  Press(0);  // Start
+  ASSERT_NE(PanelAs<CEasyProgressPanel>(), nullptr);
+  show("fit_easy_progress.png");
+  ASSERT_TRUE(PumpUntil([&] { return Panel() == nullptr && !wizard->IsStarted(); }, true));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
 
 TEST_F(EasyWizardProgram, CdRecordingFromTheWizardLeavesTheTracksAndTitlesOnTheMd) {
   StartWith(easytest::K704vt("  capacity 60\n"));

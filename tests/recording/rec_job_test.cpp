@@ -603,5 +603,36 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
 }
 
+// While a recording on the deck finishes, its last reads let other work
+// through: a recording asked for then is refused, and taken once the
+// finish is over.
+TEST_F(RecJobTest, ARecordingAskedForWhileTheLastOneFinishesIsRefused) {
+  Start(Profile(Tracks(1, "0:20")));
+  struct Watcher : plat::CView {
+    CRecJob* job = nullptr;
+    std::vector<int> answers;
+    void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject* pHint) override {
+      const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+      // The deck recording's end, announced as the finish begins.
+      if (h != nullptr && lHint == hint::kHintNumber && h->m_nCategory == 20 && h->m_nCode == 26 && h->m_nValue1 == 1)
+        answers.push_back(job->RecordWithTitle(1, "Too Soon"));
+    }
+  } watcher;
+  watcher.job = &Job();
+  r.doc.AddView(&watcher);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x07);  // recording pause on the deck
+  r.Settle();
+  r.Play(1);
+  ASSERT_EQ(Job().GetState(), recstate::kDeckArmed);
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stopped from the pause
+  r.Settle(300);
+  r.Play(1);
+  r.doc.RemoveView(&watcher);
+  EXPECT_EQ(watcher.answers, std::vector<int>{deckres::kRecordPause});
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
+  EXPECT_EQ(Job().RecordWithTitle(1, "In Time"), 0);
+}
+
 }  // namespace
 }  // namespace rectest

@@ -122,6 +122,11 @@ TEST(SimSystem, FunctionSwitchingReportsAndStopsTheOldSource) {
   EXPECT_EQ(s->main()->state().function, 0x00);
   // Selecting the same function again reports nothing.
   EXPECT_TRUE(Send(*s, 0xC0, 0x50, {0x00, 0xFF, 0x00}).empty());
+  // The MD records the function the stereo plays: recording keeps it.
+  Send(*s, 0xB0, 0x07);
+  ASSERT_EQ(s->md(0)->state().play_state, sim::MdDeck::kRecordPause);
+  EXPECT_EQ(s->main()->state().function, 0x00);
+  Send(*s, 0xB0, 0x01);
   // Playing the MD switches the main unit to MD.
   Send(*s, 0xB0, 0x00);
   EXPECT_EQ(s->main()->state().function, 0x04);

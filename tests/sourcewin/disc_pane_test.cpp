@@ -6,6 +6,8 @@
 #include "app/api/pc_sources.h"
 #include "app/part_registry.h"
 #include "panes/source_panel.h"
+#include "panes/source_draw_part.h"
+#include "skin/mode_button.h"
 #include "panes/track_area_parts.h"
 #include "platform/core/clock.h"
 #include "platform/ui/resources.h"
@@ -381,3 +383,28 @@ TEST(DiscPaneTips, ButtonsOfTheSourcePanelAnswerTheirTips) {
   test::SetManualTimers(false);
   rig->app.CloseAllFrames();
 }
+
+namespace {
+
+// The MD window's source panel has its title-column and time mode buttons:
+// the first chooses Group Mode, and the deck then shows the disc in groups.
+TEST(DiscPaneModeButtons, TheMdPaneChoosesGroupModeOnItsModeButton) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  CSourcePanel& panel = w.Panel();
+  ASSERT_NE(panel.GetModeButton(), nullptr);
+  ASSERT_NE(panel.GetTimePart(), nullptr);
+  EXPECT_NE(panel.GetTimePart()->GetModeButton(), nullptr);
+  CMdDeck* md = rig->doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  EXPECT_FALSE(md->IsGroupMode());
+  test::SetMenuHook([](const test::MenuTrack&) { return UINT_PTR{32920}; });  // "Group Mode"
+  panel.GetModeButton()->PopupMenu();
+  test::SetMenuHook(nullptr);
+  rig->Settle();
+  EXPECT_TRUE(md->IsGroupMode());
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/api/md_edit.h"
 #include "app/part_registry.h"
+#include "panes/pane_buttons.h"
 #include "platform/ui/msgbox.h"
 #include "panes/track_list.h"
 #include "platform/ui/testing.h"
@@ -167,6 +168,37 @@ TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 2);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_md_edit.png")));
+}
+
+// The source panel hands the deck's hints to its MD edit panel: Divide and
+// A-B Erase follow the play state the deck reports.
+TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  RegisterPaneButtons();
+  auto buttons = MakePaneButtons(CPaneButtons::kMdEdit, slot::kMd, &rig.view,
+                                 dispflag::kSourceWindow | dispflag::kModeDevice, &rig.view.backDc);
+  ASSERT_NE(buttons, nullptr);
+  const int disc = rig.md->GetCurrentDisc();
+  buttons->SetCurrentItem(disc);
+  buttons->Layout(paneltest::PaneRects(), false);
+  buttons->Refresh();
+  auto enabled = [&](int b) { return (buttons->GetButtonState(b) & CPaneButtons::kDisabledBit) == 0; };
+  EXPECT_FALSE(enabled(Panel::kDivide));  // stopped
+  const int category = GetSourceFunctionCode(slot::kMd);
+  const struct {
+    int state;
+    bool enabled;
+  } cases[] = {{17, true}, {18, true}, {16, false}};
+  for (const auto& c : cases) {
+    if (c.state == 17) rig.md->Play();
+    if (c.state == 18) rig.md->Pause();
+    if (c.state == 16) rig.md->Stop();
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
+    buttons->OnUpdate(CUpdateHint(category, 1, c.state));
+    EXPECT_EQ(enabled(Panel::kDivide), c.enabled) << c.state;
+    EXPECT_EQ(enabled(Panel::kAbErase), c.enabled) << c.state;
+  }
 }
 
 // A drag of tracks onto ERASE or Delete registration: the panel passes the

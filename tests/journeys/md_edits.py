@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Edit the MD from the MD window, as a user does with the keyboard in each
+edit dialog the moment it shows: divide a playing track, undo it, A-B erase
+a passage, combine two tracks, move a track (typed number, and Escape that
+leaves it), erase one, fade in, fade out, shift a level, make a group and
+release it. Each edit is checked on the simulated disc."""
+import os
+
+from journey import Journey, check, run
+
+PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
+
+MD_STOP, MD_PLAY, MD_PAUSE = 16, 17, 18
+# Texts of the panes' shared parts that the source windows' own checks cover.
+SHARED_PARTS = {"STEREO", "OPTICAL IN", "Repeat OFF"}
+
+
+def tracks(j):
+    return j.md()["disc"]["tracks"]
+
+
+def titles(j):
+    return [t["title"] for t in tracks(j)]
+
+
+def row(j, md, title):
+    """The number cell of the MD list's row showing `title` (a press on the
+    title itself edits it)."""
+    def number():
+        shown = j.find_text(title, md)
+        if not shown:
+            return None
+        return next((t for t in j.texts(md) if abs(t["y"] - shown["y"]) < 4 and t["x"] < shown["x"]
+                     and t["t"].strip().isdigit()), None)
+    return j.wait(number, f"the row of {title!r}")
+
+
+def choose(j, md, *names):
+    """Chooses tracks of the list by their titles (Ctrl adds to the choice)."""
+    j.click(*j.centre(row(j, md, names[0])))
+    for name in names[1:]:
+        j.xdo("keydown", "ctrl")
+        j.click(*j.centre(row(j, md, name)))
+        j.xdo("keyup", "ctrl")
+
+
+def play(j, md, title, pause=False):
+    """Plays the chosen track (unless it plays already); pauses it when
+    asked."""
+    n = titles(j).index(title) + 1
+    m = j.md()
+    if not (m["state"] == MD_PLAY and m["track"] == n):
+        if m["state"] != MD_STOP:
+            stop(j, md)
+        choose(j, md, title)
+        j.click_tip("Play button", md)
+    j.wait_md(lambda m: m["state"] == MD_PLAY and m["track"] == n, f"the MD to play track {n}")
+    if pause:
+        j.click_tip("Pause button", md)
+        j.wait_md(lambda m: m["state"] == MD_PAUSE, "the MD to pause")
+
+
+def stop(j, md):
+    j.click_tip("Stop button", md)
+    j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
+
+
+def open_dialog(j, md, button, cls):
+    """Presses an edit button; the dialog, as soon as it shows."""
+    j.click_tip(button, md)
+    return j.wait_window(cls=cls)
+
+
+def closed(j, cls):
+    j.wait_no_window(cls=cls)
+
+
+def press_until(j, done, what, tries=6):
+    """Enter until `done` holds: a press the dialog does not take while it
+    waits for the deck is pressed again, as a user would."""
+    for _ in range(tries):
+        j.key("Return")
+        try:
+            j.wait(done, what, deadline=5)
+            return
+        except AssertionError:
+            continue
+    raise AssertionError(f"Enter never brought {what}")
+
+
+def click_ok(j, dialog):
+    """The dialog's OK (its left button)."""
+    buttons = [w for w in j.children(dialog) if w["class"] == "plat::Button" and w["w"] > 20]
+    ok = min(buttons, key=lambda w: w["x"])
+    j.click(*j.centre(ok))
+
+
+def check_fit(j, window, what):
+    cut = [t["t"] for t in j.clipped(window) if t["t"].strip() not in SHARED_PARTS]
+    check(cut == [], f"no text of {what} is cut: {cut}")
+
+
+def main():
+    with Journey("md_edits", config=PROFILE, sim_speed=2) as j:
+        j.start()
+        md = j.open_source_window("MD window")
+        j.wait_text("Charlie", md)
+        j.click_tip("More button", md)
+        j.wait(lambda: j.find_tip("DIVIDE button", md), "the edit buttons")
+        j.shot("md window with its edit buttons")
+        start = tracks(j)
+
+        # Move, left with Escape: the disc stays as it is.
+        order = titles(j)
+        choose(j, md, "Echo")
+        dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        j.type("1")
+        check_fit(j, dialog, "the move dialog")
+        j.key("Escape")
+        closed(j, "CMoveTrackDlg")
+        check(titles(j) == order, f"Escape moves nothing: {titles(j)}")
+
+        # Divide: Charlie plays, DIVIDE, the point a few steps on with the
+        # arrow keys, Tab to OK and Enter: two tracks, the same time.
+        play(j, md, "Charlie", pause=True)
+        dialog = open_dialog(j, md, "DIVIDE button", "CDivideDlg")
+        j.key("Right", "Right", "Right", "Tab", "Return")
+        closed(j, "CDivideDlg")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 6, "the track divided")
+        got = m["disc"]["tracks"]
+        check(got[2]["ms"] + got[3]["ms"] == start[2]["ms"] and got[2]["ms"] > 0,
+              f"Charlie divided in two: {got[2]['ms']} + {got[3]['ms']}")
+        j.shot("divided")
+
+        # Undo: the question takes Enter at once.
+        stop(j, md)
+        open_dialog(j, md, "Undo button", "CEditFuncDlg")
+        j.key("Return")
+        closed(j, "CEditFuncDlg")
+        j.wait_md(lambda m: [t["ms"] for t in m["disc"]["tracks"]] == [t["ms"] for t in start], "the divide undone")
+        j.shot("divide undone")
+
+        # A-B erase: A where Delta is paused; OK fixes A, OK takes B
+        # where the deck found it, OK erases. A press the dialog does not
+        # take while it talks to the deck is pressed again, as a user would.
+        play(j, md, "Delta", pause=True)
+        before = tracks(j)[3]["ms"]
+        dialog = open_dialog(j, md, "A-B ERASE button", "CABEraseDlg")
+        j.key("Tab")
+        b_side = j.wait_window(cls="CBPointDisplay")
+
+        def b_shown():
+            return not j.window(cls="CABEraseDlg") or any("'" in t["t"] for t in j.texts(b_side))
+        press_until(j, b_shown, "the B point")
+        j.shot("a-b erase: B taken")
+        press_until(j, lambda: not j.window(cls="CABEraseDlg"), "the erase")
+        closed(j, "CABEraseDlg")
+        m = j.wait_md(lambda m: m["disc"]["tracks"][3]["ms"] < before, "the passage erased from Delta")
+        check(len(m["disc"]["tracks"]) == len(start), "A-B erase keeps the number of tracks")
+        j.shot("a-b erased")
+
+        # Combine Charlie and Delta: Enter on OK.
+        stop(j, md)
+        choose(j, md, "Charlie", "Delta")
+        charlie, delta = tracks(j)[2]["ms"], tracks(j)[3]["ms"]
+        open_dialog(j, md, "COMBINE button", "CCombineDlg")
+        j.key("Return")
+        closed(j, "CCombineDlg")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 4, "the two tracks combined")
+        check(m["disc"]["tracks"][2]["ms"] == charlie + delta, "the combined track holds both")
+        j.shot("combined")
+
+        # Move: Echo to track 1 by the typed number and Enter; the disc's
+        # group asks where the track goes: Enter takes "Outside a group".
+        choose(j, md, "Echo")
+        dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        j.type("1")
+        j.key("Return")
+        j.wait_window(cls="CChoiceDlg")
+        j.shot("move: where to")
+        j.key("Return")
+        closed(j, "CMoveTrackDlg")
+        j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][0].endswith("Echo"), "Echo moved to track 1")
+        j.shot("moved")
+
+        # Erase Bravo: the question opens on Cancel, so Enter at once keeps
+        # the track; Tab to OK and Enter erases it.
+        choose(j, md, "Bravo")
+        open_dialog(j, md, "ERASE", "CEraseDlg")
+        j.key("Return")
+        closed(j, "CEraseDlg")
+        check("Bravo" in titles(j), "Enter on Cancel erases nothing")
+        choose(j, md, "Bravo")
+        open_dialog(j, md, "ERASE", "CEraseDlg")
+        j.key("Tab", "Return")
+        closed(j, "CEraseDlg")
+        j.wait_md(lambda m: "Bravo" not in [t["title"] for t in m["disc"]["tracks"]], "Bravo erased")
+        j.shot("erased")
+
+        # Fade in and fade out on Alpha as it plays (a paused deck refuses
+        # them): the start a step later with the arrow key, and OK. Then a
+        # level shift on it: Up twice in its field, Enter.
+        for button, cls, field in [("FADE IN button", "CFadeInDlg", "fade_in"),
+                                   ("FADE OUT button", "CFadeOutDlg", "fade_out")]:
+            play(j, md, "Alpha")
+            dialog = open_dialog(j, md, button, cls)
+            rate = j.wait_window(cls="CRateBar")
+            first = j.wait(lambda: [t["t"] for t in j.texts(rate) if "'" in t["t"]], "the fade's times")[0]
+            j.key("Right")
+            # The dialog takes no key while the deck moves the point.
+            j.wait(lambda: [t["t"] for t in j.texts(rate) if "'" in t["t"]][0] != first, "the start a step on")
+            click_ok(j, dialog)
+            closed(j, cls)
+            n = titles(j).index("Alpha")
+            j.wait_md(lambda m: m["disc"]["tracks"][n][field] > 0, f"Alpha's {field}", 90)
+            j.shot(field)
+        play(j, md, "Alpha")
+        open_dialog(j, md, "LEVEL SHIFT button", "CLevelShiftDlg")
+        j.key("Up", "Up", "Return")
+        closed(j, "CLevelShiftDlg")
+        n = titles(j).index("Alpha")
+        j.wait_md(lambda m: m["disc"]["tracks"][n]["level_db"] > 0, "the level shifted", 90)
+        j.shot("level shifted")
+        stop(j, md)
+
+        # Groups, in the list's Group Mode: the last track, outside the
+        # group, becomes a group of its own; released again.
+        j.click_tip("Text display mode selector", md)
+        j.click_menu("Group Mode")
+        j.wait_text("Pair", md)
+        j.shot("group mode")
+        choose(j, md, titles(j)[-1])
+        j.click_tip("Group Create", md)
+        j.wait_md(lambda m: m["disc"]["title"].count("//") == 3, "a second group")
+        # The new group, without a title yet, is the list's second group row.
+        def new_group():
+            groups = [t for t in j.texts(md) if t["t"].strip() == "1Tr"]
+            return len(groups) == 2 and next(
+                (t for t in j.texts(md) if t["t"].strip() == "002" and abs(t["y"] - groups[1]["y"]) < 4), None)
+        number = j.wait(new_group, "the new group in the list")
+        j.shot("group made")
+        j.click(*j.centre(number))
+        j.click_tip("Group Release", md)
+        dialog = j.wait_window(cls="CChoiceDlg")
+        j.key("Return")
+        j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
+        j.shot("group released")
+        j.quit_program()
+
+
+if __name__ == "__main__":
+    run(main)
