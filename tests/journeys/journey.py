@@ -304,6 +304,10 @@ class Journey:
     def stereo_state(self):
         return json.loads(self.sim("state"))
 
+    def timer(self):
+        """The simulated timer: its clock and its stored programs."""
+        return json.loads(self.sim("timer"))
+
     # ---------------------------------------------------------- the screen
     def screen(self):
         """What the program shows now (see platform/ui/screen_text.cpp)."""
