@@ -11,7 +11,11 @@ int RefusedBoxAnswer(unsigned style) {
   return -1;
 }
 
-int CStackMarker::ShowErrorMessage(const std::string& text, unsigned style) {
+namespace {
+
+// One box at a time (the guard), the focus given back after it.
+template <class Text>
+int ShowGuarded(const Text& text, unsigned style) {
   if (plat::InstanceLock::IsHeld(kErrorShowingName)) return RefusedBoxAnswer(style);
   plat::InstanceLock guard;
   if (!guard.Acquire(kErrorShowingName)) return RefusedBoxAnswer(style);
@@ -24,8 +28,14 @@ int CStackMarker::ShowErrorMessage(const std::string& text, unsigned style) {
   return result;
 }
 
+}  // namespace
+
+int CStackMarker::ShowErrorMessage(const std::string& text, unsigned style) { return ShowGuarded(text, style); }
+
+int CStackMarker::ShowErrorMessage(const plat::Utf8& text, unsigned style) { return ShowGuarded(text, style); }
+
 int CStackMarker::ShowErrorMessage(int stringId, unsigned style) {
-  return ShowErrorMessage(plat::LoadString(stringId), style);
+  return ShowGuarded(plat::LoadString(stringId), style);
 }
 
 // ================================================================ CErrorMsgDlg

@@ -17,6 +17,7 @@
 
 #include "platform/core/instance_lock.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/utf8_text.h"
 
 inline constexpr const char* kErrorShowingName = "Tavrel_Error_Showing";
 inline constexpr const char* kError2ShowingName = "Tavrel_Error2_Showing";
@@ -35,6 +36,8 @@ class CStackMarker {
   // captioned with the program's name; returns the pressed button, or the
   // refused answer (above) when another such box is open.
   int ShowErrorMessage(const std::string& text, unsigned style);
+  // The same with a text of the program's own, shown as written.
+  int ShowErrorMessage(const plat::Utf8& text, unsigned style);
   // The same with a text of the string table.
   int ShowErrorMessage(int stringId, unsigned style);
 };

@@ -306,7 +306,7 @@ int CHdDeck::SendC0Sequence() {
   return rc != 0 ? rc : c->CmdC0(0);
 }
 
-void CHdDeck::StopForModeReset() {
+void CHdDeck::StopForDubbing() {
   const int state = State().state;
   if (state == kPlaying || state == kPaused) {
     Stop();
@@ -561,10 +561,28 @@ int CHdDeck::GetSourceKind() const {
 }
 
 void CHdDeck::OnSourceActivated() {
-  if ((State().notice & 0xFF) != 0) UnitCommand()->SendE4();
   m_bSelectPlay = true;
+  EnterEditMode();
+}
+
+// The unit leaves a notice it shows and stops recording.
+int CHdDeck::EnterEditMode() {
+  if ((State().notice & 0xFF) != 0) UnitCommand()->SendE4();
   const int state = State().state;
   if (state == kRecording || state == kRecordPause) Stop();
+  return 0;
+}
+
+int CHdDeck::BeginDivide(std::uint32_t* position) {
+  *position = 0;
+  return m_mgr->QueryCurrentTrack(position);
+}
+
+// The rehearsal runs on the current album; another album is refused.
+int CHdDeck::BeginCombine(int first, int second, int album) {
+  if (album != 0 && ResolveAlbum(album) != State().position.album) return deckres::kCannotEdit;
+  if (first == 0 || second == 0) return deckres::kCannotEdit;
+  return m_mgr->SetCurrentRange(first, second);
 }
 
 int CHdDeck::SetUnitOption(int kind, int value) {

@@ -97,7 +97,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int EndSearch() override;
   int Record() override;
   int SendC0Sequence() override;
-  void StopForModeReset() override;
+  void StopForDubbing() override;
   int GetDiscState(int album) override;
   int GetTrackTime(int album, int track) override;
   int GetDiscTime(int album, int kind) override;
@@ -145,8 +145,27 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int SelectAlbum(int album) override;
   int StopForEdit() override;
   int SetRemoteMode(int mode) override { return m_mgr->SetAccessMode(mode); }
+  void GetAlbumArtist(int variant, std::string* out, int album) override { GetDiscArtist(variant, out, album); }
+  int SetAlbumArtist(int variant, std::string_view text, int album) override {
+    return SetDiscArtist(variant, text, album);
+  }
+  // The edits: the manager's requests on the current album and track.
+  int EnterEditMode() override;
+  int CancelEdit() override { return m_mgr->Send34(); }
+  int GetTimeTrack() const override { return State().counter.kind; }
+  int UpdatePlayTime(int kind) override { return m_mgr->StatusChannel()->QueryCounter(kind); }
   int CheckDivide(int album) override;
+  int BeginDivide(std::uint32_t* position) override;
+  int MoveDividePoint(std::uint32_t position) override { return m_mgr->Send46(position); }
+  int DivideTrack() override { return m_mgr->EditCurrentTrack(); }
+  int BeginCombine(int first, int second, int album) override;
+  int CombineTracks(int first, int second, int album) override { return MoveWithinAlbum(first, second, album); }
   int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) override;
+  int GetFirstRangeAlbums() override { return State().info.firstRangeAlbums; }
+  int GetSecondRangeAlbums() override { return State().info.secondRangeAlbums; }
+  int GetSecondRangeStart() override { return State().info.secondRangeStart; }
+  int GetLastEdit() const override { return GetSourceKind(); }
+  int UndoLastEdit() override { return m_mgr->Cancel(); }
   int EraseTrack(int track, int album) override;
   // The set's `count` field carries the erase kind (1: its first track).
   int EraseTracks(const HdTrackSet& set) override;
@@ -174,8 +193,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void GetRecordingOptions(int out[5]) const;
   int GetLevelIndex() const { return State().levelWord >> 8; }
   int GetLevelDb() const { return static_cast<signed char>(State().levelWord & 0xFF); }
-  // The source byte decoded: 0 gives 4, 1 gives 1, 2 gives 2, 3 gives 8, 4
-  // gives 16, 255 gives -1, others 0.
+  // The source byte (the edit the unit can undo) decoded into the MD decks'
+  // edit kinds: 0 gives 4 (divide), 1 gives 1 (erase), 2 gives 2 (move), 3
+  // gives 8 (combine), 4 gives 16 (a title), 255 gives -1 (none), others 0.
   int GetSourceKind() const;
   void OnSourceActivated();
   int RecordIntoAlbum(int album);
@@ -186,8 +206,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int SetLevelOptionAlt(int index);
   // Has the manager read an album of the unit again.
   int RereadAlbum(int album) { return m_mgr->ReReadAlbum(album); }
-  // Moves a track inside one album (0: the current one); -8006 when either
-  // track number is 0.
+  // The unit's edit of two tracks inside one album (0: the current one): it
+  // joins track `to` to the end of track `from`; -8006 when either track
+  // number is 0.
   int MoveWithinAlbum(int from, int to, int album);
   int CopyTrack(int a, int b, int c, int d);
   // CHdUnitApi: copies into a play list of the unit.
@@ -201,7 +222,6 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int RequestCdInfo(int album, int track);
   bool CanRequestCdInfo(int album, int track);
   // Album texts of the unit (text variant 1 only).
-  void GetAlbumArtist(int variant, std::string* out, int album) { GetDiscArtist(variant, out, album); }
   int SetAlbumTitleDirect(int variant, std::string_view text, int album) {
     return SetText(false, false, variant, 0, text, album, true);
   }
@@ -243,7 +263,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
   void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override;
   void SendToMain(unsigned message) override;
-  void Prepare() override { StopForModeReset(); }
+  void Prepare() override { StopForDubbing(); }
   void ToLevelWindow() override;
   bool IsJobBusy() override;
   int JobState() override;

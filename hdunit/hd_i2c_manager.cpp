@@ -59,7 +59,14 @@ int CHdI2cManager::Start() {
 int CHdI2cManager::ReadState() {
   CDeviceCommand& c = *m_command;
   HdUnitInfo info{};
-  c.HdGetUnitInfo(&info);
+  if (c.HdGetUnitInfo(&info) == 0) {
+    // The 16-bit values: the album numbers, the first range's albums, the
+    // second range's count and its first album, the track entries and
+    // those used.
+    m_state->info.firstRangeAlbums = info.values[1];
+    m_state->info.secondRangeAlbums = info.values[2];
+    m_state->info.secondRangeStart = info.values[3];
+  }
   HdRecordA2 range{};
   if (c.HdQueryA2(0, &range) == 0) StoreRange(range);
   std::uint8_t left[5];
@@ -190,6 +197,13 @@ void CHdI2cManager::StoreCounter(const std::uint8_t v[4]) {
   if (changed) m_post(hdmsg::kCounterChanged, 0);
 }
 
+int CHdI2cManager::QueryCounter(int kind) {
+  std::uint8_t v[4];
+  const int rc = m_command->HdQuery28(kind, v);
+  if (rc == 0) StoreCounter(v);
+  return rc;
+}
+
 bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
   if (!m_command || (code >> 8 & 0xFE) != (kAddress | 0x08)) return false;
   const auto sequence = static_cast<std::uint16_t>(param);
@@ -212,7 +226,8 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
         m_post(hdmsg::kSourceChanged, 0);
       }
       return true;
-    case 0x6846: m_post(hdmsg::kReport46, static_cast<std::uint16_t>(p0 << 8 | p1)); return true;
+    // The point's four bytes as they came, most significant first.
+    case 0x6846: m_post(hdmsg::kReport46, param); return true;
     case 0x6850: {
       HdRecord50 r{};
       m_command->HdTakeEvent50(sequence, &r);

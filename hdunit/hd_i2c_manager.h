@@ -97,6 +97,8 @@ class CHdI2cManager {
   int QueryTrack(int album, int track, std::uint32_t* out);
   int CopyTrack(int album, int track, int toAlbum, int position);
   int Cancel() { return m_command->HdCmd35(); }
+  // The counter in a kind (opcode 0x28), taken as a counter report.
+  int QueryCounter(int kind);
   // The unit's level reports (0xC2) on or off.
   int EnableLevelReport(int on) { return m_command->SendC2(on ? 18 : 0, on ? 200 : 0); }
   // Sets the recording level step of the current input; the unit's 0xCE

@@ -517,7 +517,11 @@ int CHdManager::EraseSelection(const HdTrackSet& set, int kind) {
   int track = 0;
   for (int t = 1; t <= kMaxTracks && track == 0; ++t)
     if (IsSelected(set, t)) track = t;
-  if (track == 0) track = m_i2c->State().position.track;
+  // Without a selected track the current track, and only in its own album:
+  // track 0 would have the unit erase the whole album.
+  const HdPosition& p = m_i2c->State().position;
+  if (track == 0 && set.album == p.album) track = p.track;
+  if (track <= 0) return kErrCannotEdit;
   return m_i2c->EditTracks(1, set.album, track, 0, 0);
 }
 

@@ -91,6 +91,7 @@ inline constexpr unsigned kJobStopped = 0x804A;
 inline constexpr unsigned kJobTrackChanged = 0x804B;
 inline constexpr int kErrAlbumFull = -8052;
 inline constexpr int kErrNotPlayList = -8006;
+inline constexpr int kErrCannotEdit = -8006;  // "Cannot edit this disc."
 inline constexpr int kMaxTracks = 400;
 inline constexpr int kStatePresentLoaded = 2;
 inline constexpr int kStatePresentNotLoaded = 4;
@@ -178,7 +179,8 @@ class CHdManager {
   // Erases one track (0xFFFF: the album) and moves one (position 0: the end).
   int EraseTrack(int album, int track);
   int MoveTrack(int a, int b, int c, int d);
-  // Opcode 0x33 form 3 within one album (0: the current one).
+  // Opcode 0x33 form 3 within one album (0: the current one): the unit
+  // joins track b to the end of track a.
   int MoveWithinAlbum(int album, int a, int b);
   // Opcode 0x33 form 0 on the current album and track.
   int EditCurrentTrack();
@@ -188,8 +190,8 @@ class CHdManager {
   int SetCurrentRange(int a, int b);
   int Send46(std::uint32_t value);
   int Send34();
-  // Stops the unit's current operation: -1 when the source byte says none
-  // runs.
+  // Undoes the unit's last edit (opcode 0x35): -1 when the source byte says
+  // there is none.
   int Cancel();
   // Re-reads an album of the copy (0: all) once the start is over: 0, or the
   // start state while it is not.

@@ -6,6 +6,7 @@
 #include "hdunit/hd_deck.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "units/cd_deck.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
@@ -568,7 +569,7 @@ bool CHdRecJob::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   return OnCdChangerEvent(code, param);
 }
 
-bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t /*param*/) {
+bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t param) {
   switch (code & 0xFF) {
     case 0x01:
     case 0x52: m_bStopRequested = false; return false;
@@ -581,12 +582,24 @@ bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t /*param*/) 
       }
       return false;
     case 0x70:
+      // The job takes the changer's status itself: the changer follows it,
+      // and an open tray ends a running recording.
+      CopyTextRecord(param);
       if (m_pCd->GetPlayState() == kTrayOpen && m_nState >= kStarting && m_nState <= kStopping) {
         Hint(20, 28, kTrayOpenedRecording);
         Finish();
-        return true;
       }
-      return false;
+      return true;
     default: return false;
   }
+}
+
+// The changer's stored status record goes to the changer's model as its
+// own status report would.
+void CHdRecJob::CopyTextRecord(std::uint32_t param) {
+  auto* cd = dynamic_cast<CCdDeck*>(m_pCd);
+  CCommDriver* link = m_pCd->GetLink();
+  std::uint8_t record[CDeviceEventStore::kParamBytes] = {};
+  if (link == nullptr || link->TakeDeviceEvent(static_cast<std::uint16_t>(param), record) <= 0) return;
+  if (cd != nullptr) cd->OnStatus(record);
 }

@@ -113,6 +113,8 @@ class CHdRecJob : public CAppRecJob {
   void Wait(std::uint32_t ms) const;
   int MainFunction() const;
   bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);
+  // Takes the changer's status report (its stored record) for the changer.
+  void CopyTextRecord(std::uint32_t param);
   void OnSynchroLow(int nibble);
   void OnRecordPause();
   void OnStopped();

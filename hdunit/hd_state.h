@@ -52,10 +52,20 @@ struct HdCounter {
   }
 };
 
+// The album ranges of the unit information (reply 0x61): the albums run
+// 1 .. firstRangeAlbums; the second range (the play lists) holds
+// secondRangeAlbums from secondRangeStart on.
+struct HdInfoRanges {
+  int firstRangeAlbums = 0;
+  int secondRangeAlbums = 0;
+  int secondRangeStart = 0;
+};
+
 class CHdState {
  public:
   virtual ~CHdState() = default;
 
+  HdInfoRanges info;
   HdAlbumRange range;
   std::uint8_t presence[64] = {};  // bit (n - 1) for album n
   HdTrackRecord track;

@@ -261,6 +261,8 @@ CLauncherDlg::~CLauncherDlg() { m_alive.reset(); }
 bool CLauncherDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   plat::SetWindowText(this, kTitle);
+  // The launcher's picture on the desktop (title bar, task list, switcher).
+  plat::SetWindowIcon(GetSafeHwnd(), plat::LoadIcon(kIconLauncher));
   m_bActive = false;
   m_nModel = 1;
   CreateParts();

@@ -1131,7 +1131,7 @@ void CQuendayView::ShowOperationError(int code) {
   }
   CStackMarker().ShowErrorMessage(text, 0);
   if (code == deckres::kContinueOnly)
-    if (CDiscDeck* source = GetCurrentSource()) source->StopForModeReset();
+    if (CDiscDeck* source = GetCurrentSource()) source->StopForDubbing();
 }
 
 void CQuendayView::SetWaitCursor(bool on) { SetCursor(Cursor::Standard(on ? IDC_WAIT : IDC_ARROW)); }

@@ -68,8 +68,9 @@ void CDivideDlg::BeforeEditMode() {
     m_nSavedTrack = md->GetTimeTrack();
     md->UpdatePlayTime();
   } else if (CHdUnitApi* hd = GetHdTarget()) {
+    // The unit's counter kind comes back when the dialog ends.
     m_nSavedTrack = hd->GetTimeTrack();
-    hd->UpdatePlayTime();
+    hd->UpdatePlayTime(0);
   }
 }
 
@@ -251,7 +252,7 @@ void CDivideDlg::OnOK() {
   else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->DivideTrack();
   if (rc == 0) {
     if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime();
-    else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime();
+    else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime(m_nSavedTrack);
     EndWaitAndCapture();
     EndBusy();
     EndDialog(IDOK);
@@ -266,5 +267,5 @@ void CDivideDlg::OnOK() {
 void CDivideDlg::CancelRehearsal() {
   CMdEditDlg::CancelRehearsal();
   if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime();
-  else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime();
+  else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime(m_nSavedTrack);
 }

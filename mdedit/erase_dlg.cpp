@@ -71,6 +71,13 @@ void CEraseDlg::FillTrackBits(const std::vector<int>& tracks, int last, std::uin
     if (t >= 1 && t <= last && (t - 1) / 8 < bytes) bits[(t - 1) / 8] |= static_cast<std::uint8_t>(1u << ((t - 1) % 8));
 }
 
+void CEraseDlg::SetTrackList(const std::vector<int>& tracks) {
+  m_trackList.clear();
+  for (int t : tracks)
+    if (t > 0) m_trackList.push_back(t);
+  m_bHasTrackList = true;
+}
+
 bool CEraseDlg::HasTarget() const { return IsConfirmOnly() || m_pDeck != nullptr; }
 
 void CEraseDlg::BeforeEditMode() {
@@ -83,7 +90,18 @@ void CEraseDlg::BeforeEditMode() {
     m_nKind = kSelectedData;
     return;
   }
-  if (m_bHasItems && IsDeviceTarget()) {
+  if (m_bHasTrackList && !IsDeviceTarget()) {
+    m_items = m_trackList;
+    m_bHasItems = true;
+  }
+  if (m_bHasTrackList && IsDeviceTarget()) {
+    // The list's tracks count even where the model does not know the
+    // album's tracks yet.
+    m_nTrackCount = m_pDeck->GetTrackCount(m_nNumber);
+    for (int t : m_trackList) m_nTrackCount = std::max(m_nTrackCount, t);
+    m_selection = m_trackList;
+    if (!m_selection.empty()) m_nCurrent = m_selection.front();
+  } else if (m_bHasItems && IsDeviceTarget()) {
     if (!m_items.empty()) m_nNumber = m_items.front();
     m_bEraseAll = true;
   } else if (m_bHasItems) {

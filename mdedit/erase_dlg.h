@@ -38,6 +38,10 @@ class CEraseDlg : public CMdEditDlg {
   ~CEraseDlg() override;
 
   void SetEraseAll(bool on) { m_bEraseAll = on; }
+  // The tracks of the caller's track list to erase (numbers from 1): on the
+  // PC side they are the item list; on MD and the hard-disk unit they are
+  // the selection of the disc or album `number` (never album numbers).
+  void SetTrackList(const std::vector<int>& tracks);
   int GetKind() const { return m_nKind; }
   int GetTitlePart() const { return m_nKind == kWhole ? kTitleAllErase : kTitleErase; }
   std::string GetText() const;
@@ -76,6 +80,8 @@ class CEraseDlg : public CMdEditDlg {
   CPcEraseApi* m_pPc = nullptr;
   std::vector<int> m_items;
   bool m_bHasItems = false;
+  std::vector<int> m_trackList;
+  bool m_bHasTrackList = false;
   int m_nNumber = 0;
   bool m_bEraseAll = false;
   std::vector<int> m_selection;

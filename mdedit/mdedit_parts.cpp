@@ -72,9 +72,10 @@ class CMdEditDialogs : public CMdEditDialogsApi {
   }
   int RunEditProgress(int) override { return CEditProgressDlg(nullptr).DoModal(); }
   int RunChoice(int flags) override { return MdEditHost().RunChoiceDlg(flags); }
-  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+  int RunErase(int code, bool editMode, int number, bool eraseAll, const std::vector<int>* tracks) override {
     CEraseDlg dlg(code, nullptr, nullptr, editMode, number);
     dlg.SetEraseAll(eraseAll);
+    if (tracks != nullptr) dlg.SetTrackList(*tracks);
     return dlg.DoModal();
   }
 };

@@ -104,7 +104,8 @@ void CHeaderSourcePanel::Layout(const RECT& rc) {
   l.panel = rc;
   l.header = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.top + 28 + kHeaderHeight};
   l.label = RECT{rc.left + 8, l.header.bottom + 4, rc.right - 8, l.header.bottom + 4 + kLabelHeight};
-  l.trackList = RECT{rc.left + 8, l.label.bottom + 6, rc.right - 8, rc.bottom - 12};
+  // The tracks below the band of their column captions.
+  l.trackList = RECT{rc.left + 8, l.label.bottom + 6 + kUpperHeight, rc.right - 8, rc.bottom - 12};
   l.discList = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.bottom - 12};
   LayoutPanel(l);
 }
@@ -115,6 +116,12 @@ void CHeaderSourcePanel::LayoutPanel(const HeaderPanelLayout& l) {
   m_rcArea2 = l.panel;
   m_rcArea1 = RECT{l.panel.left, l.panel.top, l.panel.right, l.panel.bottom - kFrameBottom};
   m_rcArea3 = RECT{l.trackList.left, l.header.bottom + 1, l.trackList.right, l.trackList.top - 1};
+  // The places of the caption parts: the row above the header, the band
+  // above the tracks.
+  m_rcArea[1] = m_rcArea1;
+  m_rcArea[2] = m_rcArea2;
+  m_rcArea[3] = RECT{l.trackList.left, l.trackList.top - 1 - kUpperHeight, l.trackList.right, l.trackList.top - 1};
+  m_rcCaptionRow = RECT{l.panel.left + 4, l.panel.top + 6, l.panel.right - 4, l.panel.top + 6 + kCaptionRowHeight};
   m_rcList = l.trackList;
   m_rcLabel = l.label;
   if (m_pTracks) m_pTracks->SetListRect(l.trackList.left, l.trackList.top, l.trackList.right, l.trackList.bottom);
@@ -392,13 +399,12 @@ void CHeaderSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
   FrameRect(dc, m_rcArea3, RGB(0x77, 0x70, 0x74));
 }
 
+// Caption part 1 in the top row; in list mode 0 the tracks' column
+// captions (parts 3, 4 and 5) above them.
 void CHeaderSourcePanel::DrawDecorations(Dc& dc) {
-  // The caption strip along the top, and in list mode 0 a line under the
-  // header and above the tracks.
-  dc.FillSolidRect(RECT{m_rcArea1.left + 1, m_rcArea1.top + 1, m_rcArea1.right - 1, m_rcArea1.top + 3},
-                   RGB(0x5E, 0x5A, 0x66));
+  DrawCaptionPart(dc, 1, 1);
   if (m_nListMode == kListVariant) return;
-  dc.FillSolidRect(RECT{m_rcList.left, m_rcList.top - 3, m_rcList.right, m_rcList.top - 2}, RGB(0x5E, 0x5A, 0x66));
+  for (int place = 3; place <= 5; ++place) DrawCaptionPart(dc, place, place);
 }
 
 void CHeaderSourcePanel::DrawModeButtonArea(Dc& dc) {

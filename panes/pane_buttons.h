@@ -17,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 
+class CSkinListBase;
 class CUpdateHint;
 
 class CPaneButtons {
@@ -46,8 +47,9 @@ class CPaneButtons {
   // Whether the point lies on the given button.
   virtual bool IsOnButton(plat::POINT pt, int button) = 0;
   virtual std::uint32_t GetButtonState(int button) = 0;
-  // Erases the whole disc or album (all) or the selected tracks of the list.
-  virtual void EraseSelection(int all, void* trackList) = 0;
+  // Erases the whole disc or album (all) or the selected tracks: those of
+  // the given track list, else the device's.
+  virtual void EraseSelection(int all, CSkinListBase* trackList) = 0;
   // The page of the panel's More pair (0 or 1); panels without one ignore it.
   virtual void SetMoreState(int /*page*/) {}
   // The shown buttons as keyboard hot spots of a group (from index on);

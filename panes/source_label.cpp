@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/api/hd_unit.h"
 #include "app/edit_notice_dlg.h"
 #include "app/error_message.h"
 #include "panes/source_list.h"
@@ -162,6 +163,19 @@ void CSourceLabel::ReadVariant(int variant, std::string* out) {
   else GetDiscTitleVariant(variant, out);
 }
 
+// The album artist of the hard-disk unit's album (text variant 1); other
+// sources keep none.
+void CSourceLabel::ReadAlbumArtist(std::string* out) {
+  out->clear();
+  if (auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr)
+    hd->GetAlbumArtist(kTextFirst, out, m_nCurrentItem);
+}
+
+int CSourceLabel::WriteAlbumArtist(const std::string& text) {
+  auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr;
+  return hd != nullptr ? hd->SetAlbumArtist(kTextFirst, text, m_nCurrentItem) : 0;
+}
+
 int CSourceLabel::WriteVariant(int variant, const std::string& text) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
   if (IsMd() && m_bGroupMode && md != nullptr) return md->BuildGroupTitle(variant, text, m_nCurrentItem, 0);
@@ -188,7 +202,11 @@ void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
           ReadVariant(0, first);
           ReadVariant(1, second);
           break;
-        case listmode::kFileThird: ReadVariant(1, first); break;
+        case listmode::kFileThird:
+          ReadVariant(1, first);
+          ReadAlbumArtist(second);
+          break;
+        case listmode::kThird: ReadAlbumArtist(first); break;
         default: break;
       }
       return;
@@ -211,7 +229,9 @@ void CSourceLabel::GetEditText(std::string* text, int line) {
     case listmode::kTitleFile: ReadVariant(line <= 1 ? 0 : 1, text); break;
     case listmode::kFileThird:
       if (line <= 1) ReadVariant(1, text);
+      else ReadAlbumArtist(text);
       break;
+    case listmode::kThird: ReadAlbumArtist(text); break;
     case listmode::kFileName: ReadVariant(1, text); break;
     case listmode::kTitle: ReadVariant(0, text); break;
     default: break;
@@ -451,8 +471,14 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
         if (line == 2) SendListChanged();
         break;
       case listmode::kFileThird:
-        if (line <= 1) result = WriteVariant(1, text);
+        if (line <= 1) {
+          result = WriteVariant(1, text);
+        } else {
+          result = WriteAlbumArtist(text);
+          SendListChanged();
+        }
         break;
+      case listmode::kThird: result = WriteAlbumArtist(text); break;
       default: break;
     }
   }

@@ -116,6 +116,9 @@ class CSourceLabel : public CSourcePart {
   // disc entry on an MD in group mode.
   void ReadVariant(int variant, std::string* out);
   int WriteVariant(int variant, const std::string& text);
+  // The hard-disk album's artist, read and written through the unit's model.
+  void ReadAlbumArtist(std::string* out);
+  int WriteAlbumArtist(const std::string& text);
   void SendListChanged();
   bool IsMd() const { return m_nSourceType == slot::kMd; }
   int EditLimit() const;

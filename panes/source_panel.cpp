@@ -10,7 +10,10 @@
 #include "panes/source_label.h"
 #include "panes/track_list.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "skin/mode_button.h"
+#include "skin/skin_button.h"
+#include "skin/skin_list.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -62,6 +65,7 @@ CSourcePanel::CSourcePanel(int sourceType, Window* view, std::uint32_t flags, Dc
       CDrawElement(view, backBuffer),
       m_font(Font::Create(-12, 700, "Sans")) {
   m_nRememberedDisc = m_nCurrentItem;
+  if (GetDisplayMode() != 3) InitSkins();
 }
 
 CSourcePanel::~CSourcePanel() = default;
@@ -128,16 +132,34 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
 void CSourcePanel::Layout(const RECT& rc) {
   m_rcPane = rc;
   const bool listed = IsListedSource(m_nSourceType);
-  m_rcLabel = RECT{rc.left + 4, rc.top + 4, rc.right - 4, rc.top + 4 + kLabelHeight};
-  m_rcTime = RECT{rc.left + 4, m_rcLabel.bottom + 2, rc.right - 4, m_rcLabel.bottom + 2 + kTimeHeight};
-  int listTop = IsDiscSource(m_nSourceType) ? m_rcTime.bottom + 4 : rc.top + 4;
-  if (m_pModeButton) {
-    // The mode button's strip between the time part and the list.
-    m_rcModeButton = RECT{rc.right - 20, listTop + 2, rc.right - 9, listTop + 12};
-    m_rcModeArea = RECT{rc.left + 8, listTop + 1, m_rcModeButton.left - 2, listTop + 12};
-    m_pModeButton->Move(m_rcModeArea);
-    listTop += kModeStripHeight;
+  const bool disc = IsDiscSource(m_nSourceType);
+  m_rcArea[2] = rc;
+  m_rcArea[1] = RECT{rc.left, rc.top, rc.right, rc.bottom - kFrameBottomHeight};
+  // A disc source: the caption row, the label, the time part, the upper
+  // background with the list's column captions, the list.
+  int top = rc.top + 4;
+  m_rcCaptionRow = RECT{};
+  if (disc) {
+    m_rcCaptionRow = RECT{rc.left + 4, rc.top + 3, rc.right - 4, rc.top + 3 + kCaptionRowHeight};
+    top = m_rcCaptionRow.bottom + 1;
   }
+  m_rcLabel = RECT{rc.left + 4, top, rc.right - 4, top + kLabelHeight};
+  m_rcTime = RECT{rc.left + 4, m_rcLabel.bottom + 2, rc.right - 4, m_rcLabel.bottom + 2 + kTimeHeight};
+  int listTop = disc ? m_rcTime.bottom + 4 : rc.top + 4;
+  m_rcArea[3] = RECT{};
+  if (disc && listed) {
+    m_rcArea[3] = RECT{rc.left + 4, listTop, rc.right - 4, listTop + kUpperHeight};
+    listTop = m_rcArea[3].bottom + 1;
+  }
+  m_rcArea[4] = m_rcArea[5] = m_rcArea[3];
+  // The title-column mode button at the right of the caption row, the mode
+  // area (its text) left of it.
+  // A narrow panel gives the mode area what the source's captions leave.
+  const int rowTop = disc ? m_rcCaptionRow.top : listTop;
+  m_rcModeButton = RECT{rc.right - 20, rowTop + 3, rc.right - 9, rowTop + 13};
+  const int areaWidth = std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
+  m_rcModeArea = RECT{m_rcModeButton.left - 2 - areaWidth, rowTop + 2, m_rcModeButton.left - 2, rowTop + 13};
+  if (m_pModeButton) m_pModeButton->Move(m_rcModeArea);
   m_rcList = RECT{rc.left + 4, listTop, rc.right - 4, rc.bottom - 4};
   m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
   if (m_pLabel) m_pLabel->SetRect(m_rcLabel.left, m_rcLabel.top, m_rcLabel.right, m_rcLabel.bottom);
@@ -523,25 +545,253 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
 void CSourcePanel::Repaint() { Redraw(); }
 
 void CSourcePanel::Paint(Dc& dc) {
-  dc.FillSolidRect(m_rcPane, kPaneColour);
-  DrawCaption(dc);
-  DrawModeButtonArea(dc);
-  if (m_pLabel) m_pLabel->Paint(dc);
-  if (m_pTimePart) m_pTimePart->PaintPart(dc);
-  if (HasStrip()) DrawMediaStrip(dc);
-  else if (CSkinListBase* list = GetShownList()) list->Paint(dc);
-  ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
+  m_nPaintPhase = kPhaseList;
+  DrawListBackground(dc);
+  m_nPaintPhase = kPhasePanel;
+  DrawBackground(dc);
+  m_nPaintPhase = kPhaseList;
+  if (!IsListedSource(m_nSourceType)) {
+    if (HasStrip()) DrawMediaStrip(dc);
+    ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
+    return;
+  }
+  CSkinListBase* list = GetShownList();
+  m_nPaintPhase = kPhaseUpper;
+  if (m_nListMode != kListVariant) DrawUpperBackground(dc, false);
+  DrawListFrame(dc);
+  m_nPaintPhase = kPhaseList;
   DrawDecorations(dc);
+  if (list != nullptr) list->Paint(dc);
+  if (m_pLabel && m_nListMode != kListVariant) m_pLabel->Paint(dc);
+  if (m_pTimePart) m_pTimePart->PaintPart(dc);
+  ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
+  DrawModeButtonArea(dc);
 }
 
-void CSourcePanel::DrawCaption(Dc& /*dc*/) {}
+// ------------------------------------------------------------- the panel's art
+
+namespace {
+
+// A bevelled frame: light upper and left edges, dark lower and right ones.
+void Bevel(Dc& dc, const RECT& r, COLORREF light, COLORREF dark) {
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+  dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, light);
+  dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, light);
+  dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
+  dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+}
+
+constexpr COLORREF kPaneLight = RGB(0x9E, 0xA6, 0xCA);
+constexpr COLORREF kPaneDark = RGB(0x4E, 0x55, 0x78);
+constexpr COLORREF kFrameOuter = RGB(0x2A, 0x2D, 0x32);
+
+// The caption parts' normal widths by place (0 to 5).
+constexpr int kPlaceWidths[CSourcePanel::kCaptionPlaces] = {40, 40, 52, 36, 56, 40};
+constexpr int kCaptionHeight = 12;
+
+}  // namespace
+
+// The captions on the glyph atlas (drawn by the skin generator at these
+// places), each copied once to its place.
+const SkinPart CSourcePanel::kCaptionTable[kCaptionParts] = {
+    {408, 0, 0, CSkinPartPainter::kCopy, 3660, 0, 40, 12},   // 0 DISC
+    {408, 0, 0, CSkinPartPainter::kCopy, 3702, 0, 40, 12},   // 1 TITLE
+    {408, 0, 0, CSkinPartPainter::kCopy, 3744, 0, 52, 12},   // 2 DISPLAY (beside the mode area)
+    {408, 0, 0, CSkinPartPainter::kCopy, 3798, 0, 36, 12},   // 3 No.
+    {408, 0, 0, CSkinPartPainter::kCopy, 3836, 0, 56, 12},   // 4 TITLE (the list's column)
+    {408, 0, 0, CSkinPartPainter::kCopy, 3894, 0, 40, 12},   // 5 TIME
+    {408, 0, 0, CSkinPartPainter::kCopy, 3936, 0, 40, 12},   // 6 FILES (PC music files)
+    {408, 0, 0, CSkinPartPainter::kCopy, 3660, 14, 40, 12},  // 7 ALBUM
+    {408, 0, 0, CSkinPartPainter::kCopy, 3702, 14, 40, 12},  // 8 DVD (a title of a video disc)
+    {408, 0, 0, CSkinPartPainter::kCopy, 3744, 14, 40, 12},  // 9 TITLE
+    {408, 0, 0, CSkinPartPainter::kCopy, 3786, 14, 36, 12},  // 10 No.
+    {408, 0, 0, CSkinPartPainter::kCopy, 3824, 14, 60, 12},  // 11 CHAPTER
+    {408, 0, 0, CSkinPartPainter::kCopy, 3886, 14, 40, 12},  // 12 HDD
+    {408, 0, 0, CSkinPartPainter::kCopy, 3928, 14, 40, 12},  // 13 ALBUM
+    {408, 0, 0, CSkinPartPainter::kCopy, 3660, 28, 36, 12},  // 14 No.
+};
+
+void CSourcePanel::InitSkins() {
+  m_atlas = LoadBitmap(CSkinButton::kAtlasId);
+  m_caption.Init(this, kCaptionTable, kCaptionParts, &m_atlas, nullptr);
+}
+
+RECT CSourcePanel::GetPartRect(int place, int width) const {
+  const RECT& row = m_rcCaptionRow;
+  const RECT& upper = m_rcArea[3];
+  const int rowTop = row.top + (row.bottom - row.top - kCaptionHeight) / 2;
+  const int upperTop = upper.top + (upper.bottom - upper.top - kCaptionHeight) / 2;
+  switch (place) {
+    case 0: return RECT{row.left + 6, rowTop, row.left + 6 + width, rowTop + kCaptionHeight};
+    case 1: return RECT{row.left + 49, rowTop, row.left + 49 + width, rowTop + kCaptionHeight};
+    case 2: {
+      const int right = m_rcModeArea.left - 4;
+      return RECT{right - width, rowTop, right, rowTop + kCaptionHeight};
+    }
+    case 3: return RECT{upper.left + 6, upperTop, upper.left + 6 + width, upperTop + kCaptionHeight};
+    case 4: return RECT{upper.left + 48, upperTop, upper.left + 48 + width, upperTop + kCaptionHeight};
+    case 5: return RECT{upper.right - 59, upperTop, upper.right - 59 + width, upperTop + kCaptionHeight};
+    default: return RECT{};
+  }
+}
+
+void CSourcePanel::FillGap(Dc& dc, int place, int drawnWidth) {
+  if (place < 0 || place >= kCaptionPlaces || drawnWidth >= kPlaceWidths[place]) return;
+  const RECT whole = GetPartRect(place, kPlaceWidths[place]);
+  RECT gap = whole;
+  if (place == 2) gap.right -= drawnWidth;  // the place ends at the mode area
+  else gap.left += drawnWidth;
+  dc.FillSolidRect(gap, place >= 3 ? kUpperColour : kPaneColour);
+}
+
+void CSourcePanel::DrawCaptionPart(Dc& dc, int part, int place) {
+  const int width = m_caption.GetPartSize(part, 2);
+  if (width <= 0) return;
+  m_caption.Draw(dc, GetPartRect(place, width), part, true);
+  FillGap(dc, place, width);
+}
+
+void CSourcePanel::TileSkinBitmap(Dc& dc, const Bitmap& bitmap, const RECT& src, int y, int x, int mode) {
+  if (bitmap.IsNull()) return;
+  RECT bound{};
+  switch (m_nPaintPhase) {
+    case kPhaseList: bound = m_rcArea[1]; break;
+    case kPhasePanel: bound = m_rcArea[2]; break;
+    case kPhaseUpper:
+      bound = m_nFrameArea == 0 ? m_rcArea[3] : m_nFrameArea == 2 ? m_rcArea[4] : m_nFrameArea == 3 ? m_rcArea[5]
+                                                                                                 : RECT{};
+      break;
+    default: break;
+  }
+  Dc mem = Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(bitmap);
+  RECT piece = src;
+  OffsetRect(&piece, x, y);
+  const int w = src.right - src.left, h = src.bottom - src.top;
+  if (w <= 0 || h <= 0) return;
+  if (mode == 3) {
+    dc.BitBlt(piece.left, piece.top, w, h, &mem, src.left, src.top, SRCCOPY);
+    return;
+  }
+  if (bound.right <= bound.left || bound.bottom <= bound.top) return;
+  if (mode == 1)
+    for (; piece.bottom <= bound.bottom; OffsetRect(&piece, 0, h)) dc.BitBlt(piece.left, piece.top, w, h, &mem, src.left, src.top, SRCCOPY);
+  else if (mode == 2)
+    for (; piece.right <= bound.right; OffsetRect(&piece, w, 0)) dc.BitBlt(piece.left, piece.top, w, h, &mem, src.left, src.top, SRCCOPY);
+}
+
+void CSourcePanel::DrawListBackground(Dc& dc) {
+  dc.FillSolidRect(m_rcArea[1], kPaneColour);
+  Bevel(dc, m_rcArea[1], kPaneLight, kPaneDark);
+}
+
+void CSourcePanel::DrawBackground(Dc& dc) {
+  const RECT& r = m_rcArea[2];
+  if (r.right - r.left < 2) return;
+  // The panel's outline, and its foot below area 1.
+  dc.FrameRect(r, Brush::Solid(kFrameOuter));
+  dc.FillSolidRect(RECT{r.left + 1, m_rcArea[1].bottom, r.right - 1, r.bottom - 1}, kPaneDark);
+}
+
+void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
+  const RECT& r = m_rcArea[3];
+  if (r.right - r.left < 2) {
+    if (!keep) dc.FillSolidRect(m_rcLabel, kPaneColour);
+    return;
+  }
+  if (!keep) dc.FillSolidRect(r, kUpperColour);
+  m_nFrameArea = 0;
+  // The light edges tiled along the top and down the left, the dark ones
+  // closing it.
+  TileSkinBitmap(dc, m_atlas, kUpperEdgeAcross, r.top - kUpperEdgeAcross.top, r.left - kUpperEdgeAcross.left, 2);
+  TileSkinBitmap(dc, m_atlas, kUpperEdgeDown, r.top - kUpperEdgeDown.top, r.left - kUpperEdgeDown.left, 1);
+  dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, kPaneDark);
+  dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, kPaneDark);
+}
+
+// A dark line round the list; the hard-disk unit's list has none.
+void CSourcePanel::DrawListFrame(Dc& dc) {
+  if (m_nSourceType == slot::kHd || m_rcList.right <= m_rcList.left) return;
+  dc.FrameRect(RECT{m_rcList.left - 1, m_rcList.top - 1, m_rcList.right + 1, m_rcList.bottom + 1},
+               Brush::Solid(kPaneDark));
+}
+
+void CSourcePanel::DrawDecorations(Dc& dc) {
+  if (!IsDiscSource(m_nSourceType) || m_rcCaptionRow.bottom <= m_rcCaptionRow.top) return;
+  // The caption row: the source's two captions.
+  int first = 0, second = 1;
+  bool drawn = true;
+  switch (m_nSourceType) {
+    case slot::kAudioFile: first = 6; second = 7; break;
+    case slot::kDvdChanger:
+      if (m_nCurrentItem > 999) first = 8, second = 9;
+      break;
+    case slot::kHd:
+      if (m_nListMode == kListTracks) first = 12, second = 13;
+      else drawn = false;
+      break;
+    case slot::kMusicLibrary: first = second = -1; break;
+    default: break;
+  }
+  if (!drawn) {
+    FillGap(dc, 0, 0);
+    FillGap(dc, 1, 0);
+  } else if (first >= 0) {
+    DrawCaptionPart(dc, first, 0);
+    DrawCaptionPart(dc, second, 1);
+  }
+  switch (m_nSourceType) {
+    case slot::kMd: case slot::kAudioFile: case slot::kHd: case slot::kMusicLibrary: DrawCaptionPart(dc, 2, 2); break;
+    default: FillGap(dc, 2, 0); break;
+  }
+  // The list's column captions.
+  if (m_nListMode == kListVariant || m_rcArea[3].right <= m_rcArea[3].left) return;
+  if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem > 999) {
+    DrawCaptionPart(dc, 10, 3);
+    DrawCaptionPart(dc, 11, 4);
+  } else if (m_nSourceType == slot::kHd && m_nListMode == kListGroups) {
+    DrawCaptionPart(dc, 14, 3);
+    DrawCaptionPart(dc, 13, 4);
+  } else {
+    DrawCaptionPart(dc, 3, 3);
+    DrawCaptionPart(dc, 4, 4);
+    if (m_nListMode == kListTracks) DrawCaptionPart(dc, 5, 5);
+  }
+}
+
+// The caption of the PC music files: what the track list names, in the mode
+// area; the button beside it in its neutral look.
+void CSourcePanel::DrawCaption(Dc& dc) {
+  if (m_nSourceType != slot::kAudioFile || m_nListMode != kListTracks || !m_pTrackList) return;
+  const char* text = nullptr;
+  switch (m_pTrackList->GetModeWord()) {
+    case listmode::kTitle: text = "TitleName"; break;
+    case listmode::kFileName: text = "FileName"; break;
+    case listmode::kTitleFile: text = "TitleName/FileName"; break;
+    default: break;
+  }
+  if (text != nullptr) {
+    const Font font = Font::Create(12, FW_NORMAL, "Arial");
+    const Font old = dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0xFF, 0xFF, 0xFF));
+    RECT r{m_rcModeArea.left - 12, m_rcModeArea.top, m_rcModeArea.right, m_rcModeArea.bottom};
+    dc.DrawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectFont(old);
+  }
+  if (m_pModeButton) m_pModeButton->DrawFace(dc);
+}
+
 void CSourcePanel::DrawModeButtonArea(Dc& dc) {
   if (!m_pModeButton) return;
   dc.FillSolidRect(RECT{m_rcModeArea.left - 3, m_rcModeArea.top - 1, m_rcModeArea.right + 16, m_rcModeArea.bottom + 1},
                    kPaneColour);
+  if (m_nSourceType == slot::kAudioFile) {
+    DrawCaption(dc);
+    return;
+  }
   if (HasModeButtonShown()) m_pModeButton->Draw(dc, GetTitleModePosition() & 7);
 }
-void CSourcePanel::DrawDecorations(Dc& /*dc*/) {}
 
 void CSourcePanel::DrawMediaStrip(Dc& dc) {
   if (GetDisplayMode() == 3 || m_nSourceType <= slot::kTuner) return;
@@ -565,11 +815,29 @@ void CSourcePanel::DrawMediaStrip(Dc& dc) {
       dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, frame);
       dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, frame);
     }
+    // The corner parts at the outer ring's corners.
+    const RECT outer{icon.left - 2, icon.top - 2, icon.right + 2, icon.bottom + 2};
+    const POINT at[4] = {{outer.left, outer.top}, {outer.right - kCornerSize, outer.top},
+                         {outer.left, outer.bottom - kCornerSize}, {outer.right - kCornerSize, outer.bottom - kCornerSize}};
+    Dc mem = Dc::CreateCompatible(&dc);
+    mem.SelectBitmap(m_atlas);
+    for (int corner = 0; corner < 4; ++corner) {
+      const RECT& src = kStripCorners[own ? 0 : 1][corner];
+      dc.BitBlt(at[corner].x, at[corner].y, kCornerSize, kCornerSize, &mem, src.left, src.top, SRCCOPY);
+    }
+    // On the dubbing window's source side an arrow leads from the row to
+    // the destination.
+    const std::uint32_t sourceSide = dispflag::kDubbingWindow | dispflag::kDubbingSource;
+    if ((m_dwFlags & sourceSide) == sourceSide) {
+      const RECT& arrow = kStripArrows[own ? 0 : 1];
+      const int left = outer.right + 5, right = m_rcArea[1].right - 15;
+      const int top = (icon.top + icon.bottom) / 2 - 2 - arrow.Height() / 2;
+      if (right > left)
+        dc.StretchBlt(left, top, right - left, arrow.Height(), &mem, arrow.left, arrow.top, arrow.Width(),
+                      arrow.Height(), SRCCOPY);
+    }
   }
   dc.SelectFont(old);
 }
 
-void CSourcePanel::DrawListBackground(Dc& dc) { dc.FillSolidRect(m_rcList, kPaneColour); }
-void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
-  if (!keep) dc.FillSolidRect(m_rcLabel, kPaneColour);
-}
+

@@ -23,6 +23,7 @@
 #include "skin/key_hot_spot.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
+#include "skin/skin_part_painter.h"
 
 class CDiscDatabase;
 class CGroupList;
@@ -75,8 +76,34 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kFrameBottomHeight = 6;
   static constexpr int kListEdgeWidth = 8;
   static constexpr int kListFrameHeight = 8;
-  // The strip above the list that holds the title-column mode button.
-  static constexpr int kModeStripHeight = 16;
+  // The caption row at the top of a disc source's panel (the source's
+  // captions, the title-column mode button at its right) and the upper
+  // background above the list (the list's column captions).
+  static constexpr int kCaptionRowHeight = 16;
+  static constexpr int kUpperHeight = 16;
+  static constexpr int kModeAreaWidth = 104;
+  static constexpr int kModeAreaMinWidth = 48;
+  // What the caption row keeps left of the mode area: the two captions at
+  // its left, part 2 and the mode button with their gaps.
+  static constexpr int kCaptionsWidth = 178;
+  static constexpr plat::COLORREF kUpperColour = 0xBC8C80;
+  // The caption parts on the glyph atlas (408), and the places they stand
+  // at: 0 and 1 in the caption row from its left, 2 left of the mode area,
+  // 3, 4 and 5 in the upper background (the last from its right).
+  static constexpr int kCaptionParts = 15;
+  static const SkinPart kCaptionTable[kCaptionParts];
+  static constexpr int kCaptionPlaces = 6;
+  // The upper background's edges on the atlas: across and down.
+  static constexpr plat::RECT kUpperEdgeAcross{3700, 28, 3708, 30};
+  static constexpr plat::RECT kUpperEdgeDown{3710, 28, 3712, 36};
+  // The input strip's row corners on the atlas (the own row's, the
+  // others'; top-left, top-right, bottom-left, bottom-right) and its two
+  // arrows of the dubbing window's source side.
+  static constexpr int kCornerSize = 6;
+  static constexpr plat::RECT kStripCorners[2][4] = {
+      {{3720, 28, 3726, 34}, {3726, 28, 3732, 34}, {3732, 28, 3738, 34}, {3738, 28, 3744, 34}},
+      {{3720, 36, 3726, 42}, {3726, 36, 3732, 42}, {3732, 36, 3738, 42}, {3738, 36, 3744, 42}}};
+  static constexpr plat::RECT kStripArrows[2] = {{3720, 44, 3768, 53}, {3770, 44, 3818, 53}};
   // List modes.
   static constexpr int kListTracks = 0;
   static constexpr int kListVariant = 1;
@@ -88,6 +115,10 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kHitStrip = 3;
 
   CSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  // Paint phases (TileSkinBitmap bounds its tiles by the phase's area).
+  static constexpr int kPhaseList = 0;
+  static constexpr int kPhasePanel = 1;
+  static constexpr int kPhaseUpper = 2;
   ~CSourcePanel() override;
 
   virtual void Create(std::uint32_t titleMode, int listMode);
@@ -132,9 +163,28 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void InitListBackground() {}
   virtual void DrawUpperBackground(plat::Dc& dc, bool keep);
   virtual void InitUpperBackground() {}
-  virtual void InitSkins() {}
+  // Binds the caption painter to the glyph atlas.
+  virtual void InitSkins();
   // An empty hook for the derived panels.
   virtual void OnPanelHook() {}
+  // The panel frame over area 2 and the frame of the list.
+  virtual void DrawBackground(plat::Dc& dc);
+  virtual void DrawListFrame(plat::Dc& dc);
+  // Copies a piece of a bitmap, moved by (x, y) from `src`: once (mode 3),
+  // or repeated downwards (1) or rightwards (2) while its bottom or right
+  // edge stays inside the bounding area: area 1 in phase 0, area 2 in phase
+  // 1, in phase 2 area 3, 4 or 5 for the frame-area values 0, 2 and 3 (other
+  // values tile nothing).
+  void TileSkinBitmap(plat::Dc& dc, const plat::Bitmap& bitmap, const plat::RECT& src, int y, int x, int mode);
+  // Where caption place n (0 to 5) lies for a part of the given width.
+  plat::RECT GetPartRect(int place, int width) const;
+  // A caption part at a place; the rest of the place (as wide as the part
+  // that normally stands there) is filled with the panel's colour.
+  void DrawCaptionPart(plat::Dc& dc, int part, int place);
+  void FillGap(plat::Dc& dc, int place, int drawnWidth);
+  // One of the five areas (1 to 5) as the panel laid them out.
+  plat::RECT GetArea(int n) const { return n >= 1 && n <= 5 ? m_rcArea[n] : plat::RECT{}; }
+  int GetPaintPhase() const { return m_nPaintPhase; }
   // Makes the title-column mode button anew (CD, PC CD, DVD, MD, the PC
   // music files, the music library and the hard-disk unit).
   virtual void CreateModeButton();
@@ -271,6 +321,12 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int m_nGroupListOption = 0;
   plat::RECT m_rcModeButton{};
   plat::RECT m_rcModeArea{};
+  plat::RECT m_rcArea[6]{};       // areas 1 to 5 (index 0 unused)
+  plat::RECT m_rcCaptionRow{};
+  int m_nPaintPhase = kPhaseList;
+  int m_nFrameArea = 0;
+  CSkinPartPainter m_caption;
+  plat::Bitmap m_atlas;
   plat::RECT m_rcPane{};
   plat::RECT m_rcLabel{};
   plat::RECT m_rcTime{};

@@ -217,5 +217,5 @@ void CSourcePanel::DropOnEraseButton(int sx, int sy, int ex, int ey, int flag) {
   if (CMdDeck* md = m_nSourceType == slot::kMd ? sourcelist::AsMd(GetDevice()) : nullptr; md != nullptr)
     if (md->IsDiscWritable(0) != 1) return;
   if (IsTrackEditActive() != 1 || GetRecordingState() > 1) return;
-  panel.EraseSelection(from == 0 ? 1 : 0, m_pTrackList.get());
+  panel.EraseSelection(from == 0 ? 1 : 0, nullptr);
 }

@@ -638,3 +638,9 @@ void RouteTrackPaneHint(int code, int value, const TrackPaneHintTargets& to) {
     default: return;
   }
 }
+
+int CTrackList::GetSelectedItems(std::vector<int>* items) {
+  items->clear();
+  if (m_pDevice != nullptr) m_pDevice->GetSelectedTracks(items, m_nCurrentItem);
+  return static_cast<int>(items->size());
+}

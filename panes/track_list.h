@@ -89,6 +89,8 @@ class CTrackList : public CSourceListEx {
   bool PasteTitlesHd(const std::string& text) override;
   void CopyTitlesHd(std::string* out) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
+  // The selected tracks of the list's disc or album (their numbers).
+  int GetSelectedItems(std::vector<int>* items) override;
 
   // The item becomes current; rows reloaded, an edit committed, the
   // animation stopped, the focus row kept on the rows.

@@ -117,6 +117,10 @@ void CTunerPresetList::OnLButtonDown(plat::UINT flags, int x, int y) {
   const int row = HitTest(x, y);
   if (row < 1 || row > m_nRowCount || (OnTitle(x, y, row) && !CtrlHeld())) return;
   if (x >= GetRowArea().right - CScrollList::kBarWidth || m_pView == nullptr) return;
+  // A title being edited is written to its own preset now: once presets
+  // move, the editor's row would hold another station, which its text
+  // would then overwrite.
+  EndEdit(1, 0);
   plat::PostMessage(m_pView->GetSafeHwnd(), plat::WM_COMMAND, kCmdStartDrag, 0);
 }
 

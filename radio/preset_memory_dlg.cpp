@@ -30,6 +30,10 @@ void CPresetMemoryDlg::AnnounceOpen() {
   if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
 }
 
+void CPresetMemoryDlg::DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text) {
+  dc.DrawText(text, &box, plat::DT_LEFT | plat::DT_TOP | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+}
+
 bool CPresetMemoryDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
   return presetdlg::MemoryButtonPictures(id, up, down);
 }

@@ -8,6 +8,8 @@
 // application's modal dialog and tells MD-A.
 //
 // User-interface thread only.
+#include <string>
+
 #include "app/skinned_dialog.h"
 
 class CUnitDocument;
@@ -47,4 +49,7 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // Opening: MD-A is told, then this becomes the application's modal
   // dialog.
   void AnnounceOpen();
+  // A label at the top-left of its box, the room up to the next control
+  // or the page's edge (the window layer tells when the box cuts it).
+  static void DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text);
 };

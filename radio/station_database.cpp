@@ -22,14 +22,14 @@ constexpr std::string_view kShippedFmInf =
     "[FM]\r\n"
     "AreaAll\t=\t\"Nationwide\"\r\n";
 constexpr std::string_view kShippedAreaInf =
-    "1,AREA=Harbour Coast,STNAME=Harbour FM,BAND=FM,URL=http://harbour-fm.example/,80.7,\r\n"
-    "2,AREA=Harbour Coast,STNAME=Lighthouse Radio,BAND=FM,URL=http://lighthouse.example/,84.3,\r\n"
-    "3,AREA=Harbour Coast,STNAME=Tide Classics,BAND=FM,URL=,88.9,\r\n"
+    "1,AREA=Harbour Coast,STNAME=Harbour FM,BAND=FM,URL=http://harbour-fm.example/,88.7,\r\n"
+    "2,AREA=Harbour Coast,STNAME=Lighthouse Radio,BAND=FM,URL=http://lighthouse.example/,94.3,\r\n"
+    "3,AREA=Harbour Coast,STNAME=Tide Classics,BAND=FM,URL=,101.9,\r\n"
     "1,AREA=Harbour Coast,STNAME=Coast Talk,BAND=AM,URL=http://coast-talk.example/,594,\r\n"
     "2,AREA=Harbour Coast,STNAME=Pier Sports,BAND=AM,URL=,1134,\r\n"
-    "1,AREA=Hill Country,STNAME=Ridge FM,BAND=FM,URL=http://ridge-fm.example/,82.5,\r\n"
-    "2,AREA=Hill Country,STNAME=Valley Jazz,BAND=FM,URL=,86.1,\r\n"
-    "3,AREA=Hill Country,STNAME=Summit News,BAND=FM,URL=,90.6,\r\n"
+    "1,AREA=Hill Country,STNAME=Ridge FM,BAND=FM,URL=http://ridge-fm.example/,89.5,\r\n"
+    "2,AREA=Hill Country,STNAME=Valley Jazz,BAND=FM,URL=,96.1,\r\n"
+    "3,AREA=Hill Country,STNAME=Summit News,BAND=FM,URL=,104.6,\r\n"
     "1,AREA=Hill Country,STNAME=Orchard Voice,BAND=AM,URL=,747,\r\n";
 
 }  // namespace
@@ -282,6 +282,13 @@ int CStationDatabase::MovePreset(int band, int from, int to) {
   else
     std::rotate(b, a, a + 1);
   return 1;
+}
+
+std::vector<std::string> CStationDatabase::GetAreaNames() const {
+  std::vector<std::string> names;
+  for (const AreaStation& s : m_area)
+    if (std::find(names.begin(), names.end(), s.area) == names.end()) names.push_back(s.area);
+  return names;
 }
 
 std::vector<AreaStation> CStationDatabase::GetAreaStations(const std::string& area) const {

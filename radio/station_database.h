@@ -91,6 +91,8 @@ class CStationDatabase : public CStationDatabaseApi {
   // The stations of an area in file order, at most kAreaSlots.
   std::vector<AreaStation> GetAreaStations(const std::string& area) const;
   const std::string& GetAreaAll() const { return m_strAreaAll; }
+  // The areas of AREA.INF, each once, in file order.
+  std::vector<std::string> GetAreaNames() const;
   // The whole preset, null for no preset.
   const StationPreset* GetPreset(int n, int band) const;
 

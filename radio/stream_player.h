@@ -56,6 +56,13 @@ class CStreamPlayer {
   virtual bool CanStopLoading() const = 0;
   virtual int ErrorCode() const = 0;
   virtual int ReadyState() const = 0;
+  // Why the last address check failed, and why the stream failed, in the
+  // user's words (empty when unknown).
+  virtual std::string CheckFailure() const { return {}; }
+  virtual std::string ErrorText() const { return {}; }
+  // Whether there is a sound output to play on: without one a stream
+  // opens but never advances.
+  virtual bool HasSoundOutput() const { return true; }
 
  protected:
   void Raise(int code, int a = 0, int b = 0) {

@@ -1,6 +1,8 @@
 // The frequency question and the preset progress window.
 #include "radio/sync_dialogs.h"
 
+#include "platform/ui/utf8_text.h"
+
 namespace {
 
 plat::DialogTemplate MismatchTemplate() {
@@ -103,7 +105,10 @@ void CPresetProgressDlg::StepIt() {
   if (m_pBar != nullptr) m_pBar->StepIt();
 }
 
-void CPresetProgressDlg::SetText(const std::string& text) { SetDlgItemText(CPresetProgress::kTextId, text); }
+void CPresetProgressDlg::SetText(const std::string& text) {
+  // The texts are the program's own (some Japanese): shown as written.
+  plat::SetStaticText(GetDlgItem(CPresetProgress::kTextId), plat::Utf8{text});
+}
 
 // ---------------------------------------------------------------------------
 // CPresetProgressWindow

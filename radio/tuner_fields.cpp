@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/clock.h"
+#include "platform/core/codepage.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 #include "units/tuner.h"
@@ -187,10 +188,12 @@ void CAreaMenuWnd::OpenList(int screenX, int screenY) {
 void CAreaMenuWnd::Choose(int index) {
   m_nChoice = index;
   std::string text = m_menu.GetMenuString(kFirstCommand + static_cast<plat::UINT>(index), plat::MF_BYCOMMAND);
-  static constexpr std::string_view kWholeCountry = "全国";
-  static constexpr std::string_view kWideSpace = "　";
-  if (text != kWholeCountry) {
-    const auto at = text.find(kWideSpace);
+  // The menu's texts are in the code page; a code page without the
+  // full-width space has no area names that hold one.
+  const std::string wholeCountry = plat::FromUtf8("全国");
+  const std::string wideSpace = plat::FromUtf8("　");
+  if (text != wholeCountry) {
+    const auto at = wideSpace == "?" ? std::string::npos : text.find(wideSpace);
     text = at == std::string::npos ? std::string() : text.substr(0, at);
   }
   SetText(text);

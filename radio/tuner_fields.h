@@ -122,6 +122,7 @@ class CPresetTextEdit : public CSkinComboBox {
 class CAreaMenuWnd : public CSkinComboBox {
  public:
   static constexpr plat::UINT kFirstCommand = 15200;
+  static constexpr plat::UINT kCommandCount = 100;  // 15200 to 15299
   static constexpr plat::UINT kLastCommand = 15299;
   static constexpr int kNoChoice = 255;
 

@@ -24,10 +24,11 @@ constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
 constexpr int kGlyphButton = 48;
 constexpr int kGlyphLamp = 47;
 constexpr int kMainUnit = 0xC0;
-constexpr const char* kWholeCountryRefused = "全国では設定できません";
-constexpr const char* kAreaCallQuestion = "FM/AM Preset 1～7に上書き設定します。";
+// The area call's texts, shown as written whatever the code page.
+const plat::Utf8 kWholeCountryRefused{"全国では設定できません"};
+const plat::Utf8 kAreaCallQuestion{"FM/AM Preset 1～7に上書き設定します。"};
 constexpr const char* kAreaCallProgress = "PRESET MEMORY設定中";
-constexpr const char* kAreaCallDone = "設定は終了しました。";
+const plat::Utf8 kAreaCallDone{"設定は終了しました。"};
 
 // The fields' places (client pixels).
 constexpr plat::RECT kPresetFieldRect{48, 92, 108, 120};
@@ -37,6 +38,20 @@ constexpr plat::RECT kUrlRect{48, 179, 296, 207};
 constexpr plat::RECT kNameArea{186, 101, 300, 117};
 constexpr std::array<plat::POINT, 3> kBandButtons{{{44, 142}, {97, 142}, {150, 142}}};
 constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 143}}};
+// "STEREO" beside its button needs about 45 pixels and "TUNED" 38 in Arial
+// 12: the MONO button with its label, and the TUNED lamp, stand a little
+// further right than the bare layout puts them, so that neither label runs
+// into them.
+constexpr plat::POINT kStereoButton{44, 174};
+constexpr plat::POINT kStereoLabel{60, 176};
+constexpr plat::POINT kMonoButton{112, 174};
+constexpr plat::POINT kMonoLabel{131, 176};
+constexpr plat::POINT kTunedLabel{148, 213};
+constexpr plat::POINT kTunedLamp{190, 212};
+constexpr int kGlyphSize = 14;
+// The tab page's right edge: the room of a label with nothing beside it.
+constexpr int kPageRight = 26 + 297;
+constexpr int kLineHeight = 14;
 
 // A name of more than 20 bytes ends with "..." after the characters that
 // fit before the 20th byte.
@@ -92,9 +107,12 @@ bool CTunerPresetDlg::OnInitDialog() {
   for (std::size_t i = 0; i < kBandButtons.size(); ++i)
     m_bands[i].PlaceGlyph(kGlyphButton, plat::RECT{kBandButtons[i].x, kBandButtons[i].y, kBandButtons[i].x + 14,
                                                    kBandButtons[i].y + 14});
-  m_tuned.PlaceGlyph(kGlyphLamp, plat::RECT{182, 212, 196, 226});
-  m_stereo.PlaceGlyph(kGlyphButton, plat::RECT{44, 174, 58, 188});
-  m_mono.PlaceGlyph(kGlyphButton, plat::RECT{97, 174, 111, 188});
+  m_tuned.PlaceGlyph(kGlyphLamp, plat::RECT{kTunedLamp.x, kTunedLamp.y, kTunedLamp.x + kGlyphSize,
+                                            kTunedLamp.y + kGlyphSize});
+  m_stereo.PlaceGlyph(kGlyphButton, plat::RECT{kStereoButton.x, kStereoButton.y, kStereoButton.x + kGlyphSize,
+                                               kStereoButton.y + kGlyphSize});
+  m_mono.PlaceGlyph(kGlyphButton, plat::RECT{kMonoButton.x, kMonoButton.y, kMonoButton.x + kGlyphSize,
+                                             kMonoButton.y + kGlyphSize});
 
   m_presetField.Create(kPresetFieldRect, this, kFieldText, kFieldBack);
   m_presetField.SetTuner(m_pTuner);
@@ -189,25 +207,30 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
   dc.SetTextColor(kLabelColour);
   dc.SelectFont(m_font12);
   if (m_nTab == kTabTuning) {
-    dc.TextOut(48, 78, "PRESET No.");
-    dc.TextOut(118, 101, "Station Name:");
-    dc.FillSolidRect(plat::RECT{kNameArea.left, kNameArea.top, kNameArea.left + 114, kNameArea.top + 16}, kNameBack);
+    DrawLabel(dc, {48, 78, kPageRight, kPresetFieldRect.top - 1}, "PRESET No.");
+    DrawLabel(dc, {118, 101, kNameArea.left, 101 + kLineHeight}, "Station Name:");
+    dc.FillSolidRect(kNameArea, kNameBack);
     if (m_pStations != nullptr && m_station.preset != CTuner::kNoPreset)
-      dc.TextOut(kNameArea.left, kNameArea.top, ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
-    dc.TextOut(48, 131, "BAND");
+      DrawLabel(dc, kNameArea, ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
+    DrawLabel(dc, {48, 131, kPageRight, kBandButtons[0].y - 1}, "BAND");
     const std::array<std::string, 3> labels{"FM", HasBand(CTuner::kBandMw) ? "MW" : "AM",
                                             HasBand(CTuner::kBandLw) ? "LW" : "SW"};
     const std::size_t shown = HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw) ? 3 : 2;
-    for (std::size_t i = 0; i < shown; ++i) dc.TextOut(kBandLabels[i].x, kBandLabels[i].y, labels[i]);
-    dc.TextOut(48, 163, "STEREO");
-    dc.TextOut(60, 176, "STEREO");
-    dc.TextOut(116, 176, "MONO");
-    dc.TextOut(48, 198, "Frequency");
-    dc.TextOut(148, 213, "TUNED");
+    for (std::size_t i = 0; i < shown; ++i) {
+      const int right = i + 1 < kBandButtons.size() ? kBandButtons[i + 1].x : kPageRight;
+      DrawLabel(dc, {kBandLabels[i].x, kBandLabels[i].y, right, kBandLabels[i].y + kLineHeight}, labels[i]);
+    }
+    DrawLabel(dc, {48, 163, kPageRight, kStereoButton.y - 1}, "STEREO");
+    DrawLabel(dc, {kStereoLabel.x, kStereoLabel.y, kMonoButton.x, kStereoLabel.y + kLineHeight}, "STEREO");
+    DrawLabel(dc, {kMonoLabel.x, kMonoLabel.y, kPageRight, kMonoLabel.y + kLineHeight}, "MONO");
+    DrawLabel(dc, {48, 198, kPageRight, kFreqRect.top - 1}, "Frequency");
+    DrawLabel(dc, {kTunedLabel.x, kTunedLabel.y, kTunedLamp.x, kTunedLabel.y + kLineHeight}, "TUNED");
   } else {
-    dc.TextOut(50, 81, "Preset Memory No.");
-    dc.TextOut(50, 125, "Station Name");
-    dc.TextOut(50, 168, "URL");
+    // Three pixels above the layout's places, as on the Tuning tab, so that
+    // the fields below do not cover the labels' last pixel rows.
+    DrawLabel(dc, {50, 78, kPageRight, kPresetFieldRect.top - 1}, "Preset Memory No.");
+    DrawLabel(dc, {50, 122, kPageRight, kNameBoxRect.top - 1}, "Station Name");
+    DrawLabel(dc, {50, 165, kPageRight, kUrlRect.top - 1}, "URL");
   }
 }
 
@@ -240,8 +263,9 @@ void CTunerPresetDlg::DrawAreaCall(plat::Dc& dc) {
   dc.SetBkMode(plat::TRANSPARENT);
   dc.SetTextColor(plat::ColorRef(0xE0E0E0));
   dc.SelectFont(m_font14);
-  if (m_bAreaCallPressed) dc.TextOut(196, 95, "Area Call");
-  else dc.TextOut(r.left + 45, r.top + 6, "Area Call");
+  plat::RECT text = r;
+  if (m_bAreaCallPressed) plat::OffsetRect(&text, 1, 1);
+  dc.DrawText("Area Call", &text, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
 }
 
 void CTunerPresetDlg::Paint() {
@@ -361,11 +385,32 @@ void CTunerPresetDlg::OnMemoryCancel() {
   EndDialog(plat::IDCANCEL);
 }
 
+bool CTunerPresetDlg::ChooseArea() {
+  if (m_pStations == nullptr) return false;
+  std::vector<std::string> areas;
+  if (!m_pStations->GetAreaAll().empty()) areas.push_back(m_pStations->GetAreaAll());
+  for (const std::string& a : m_pStations->GetAreaNames())
+    if (!a.empty() && a != m_pStations->GetAreaAll()) areas.push_back(a);
+  // Without an area list there is nothing to choose: Area Call runs on
+  // the empty area as it stands.
+  if (areas.empty()) return true;
+  plat::Menu menu = plat::Menu::CreatePopupMenu();
+  for (std::size_t k = 0; k < areas.size() && k < CAreaMenuWnd::kCommandCount; ++k)
+    menu.AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + static_cast<plat::UINT>(k), areas[k]);
+  plat::POINT at{kAreaCallRect.left, kAreaCallRect.bottom};
+  plat::ClientToScreen(this, &at);
+  const auto chosen = menu.TrackPopupMenu(plat::TPM_LEFTALIGN | plat::TPM_LEFTBUTTON | plat::TPM_RETURNCMD, at.x,
+                                          at.y, GetSafeHwnd());
+  if (chosen < CAreaMenuWnd::kFirstCommand || chosen >= CAreaMenuWnd::kFirstCommand + areas.size()) return false;
+  m_strArea = areas[chosen - CAreaMenuWnd::kFirstCommand];
+  return true;
+}
+
 void CTunerPresetDlg::OnAreaCall() {
   if (m_pStations == nullptr || m_pTuner == nullptr || m_bBusy) return;
   m_bBusy = true;
   CStackMarker box;
-  if (m_area.GetText() == m_pStations->GetAreaAll()) {
+  if (m_strArea == m_pStations->GetAreaAll()) {
     box.ShowErrorMessage(kWholeCountryRefused, plat::MB_OK);
     m_bBusy = false;
     return;
@@ -374,7 +419,7 @@ void CTunerPresetDlg::OnAreaCall() {
     m_bBusy = false;
     return;
   }
-  const auto stations = m_pStations->GetAreaStations(m_area.GetText());
+  const auto stations = m_pStations->GetAreaStations(m_strArea);
   std::vector<AreaStation> filled;
   std::copy_if(stations.begin(), stations.end(), std::back_inserter(filled),
                [](const AreaStation& s) { return s.frequency != 0; });
@@ -438,7 +483,7 @@ void CTunerPresetDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
       DrawAreaCall(dc);
     }
     plat::ReleaseCapture();
-    SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
+    if (ChooseArea()) SendMessage(this, plat::WM_COMMAND, kAreaCallId, 0);
     return;
   }
   if (m_nTab == kTabTuning) {

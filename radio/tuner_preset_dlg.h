@@ -49,6 +49,11 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
   void OnMemory() override;
   void OnMemoryCancel() override;
   void OnAreaCall();
+  // The area Area Call writes (empty: none chosen). A press on the Area
+  // Call button offers the whole country and the areas of AREA.INF in the
+  // area menu and calls the one chosen.
+  void SetArea(const std::string& area) { m_strArea = area; }
+  const std::string& GetArea() const { return m_strArea; }
 
   // The parts, for the keyboard, the mouse and the tests.
   CFreqDisplay& FrequencyField() { return m_freq; }
@@ -94,6 +99,8 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
   void DrawLabels(plat::Dc& dc);
   void DrawButtons(plat::Dc& dc);
   void DrawAreaCall(plat::Dc& dc);
+  // The area menu at the Area Call button: true when an area was chosen.
+  bool ChooseArea();
   int Band() const { return m_station.bandIndex <= CTuner::kBandSw ? m_station.bandIndex : 0; }
   int PresetCount() const;
   bool HasBand(int band) const;
@@ -117,6 +124,7 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
   CFreqDisplay m_freq;
   CMenuCombo m_nameBox;
   CAreaMenuWnd m_area;
+  std::string m_strArea;
   CPresetTextEdit m_url;
   CTuner::Station m_station;
   std::unique_ptr<CTabStrip> m_pTabs;

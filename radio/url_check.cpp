@@ -1,5 +1,7 @@
 #include "radio/url_check.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +15,45 @@ struct CUrlCheck::Transfer {
   bool done = false;
   plat::HttpResponse response;
 };
+
+std::string WebAddressProblem(const std::string& url) {
+  if (url.empty()) return {};
+  if (url.size() > kMaxWebAddress)
+    return "The address is " + std::to_string(url.size()) + " characters long; at most " +
+           std::to_string(kMaxWebAddress) + " can be stored.";
+  std::string lower;
+  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t rest = 0;
+  if (lower.starts_with("http://")) rest = 7;
+  else if (lower.starts_with("https://")) rest = 8;
+  else return "Only http:// and https:// addresses can be played.";
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7F) return "The address holds a blank or a control character.";
+  // The server part: up to the path, the query or the fragment, after any
+  // user name.
+  std::string server = url.substr(rest, url.find_first_of("/?#", rest) - rest);
+  if (const auto at = server.rfind('@'); at != std::string::npos) server.erase(0, at + 1);
+  std::string host = server, port;
+  if (server.starts_with("[")) {
+    const auto close = server.find(']');
+    if (close == std::string::npos) return "The address has no server name.";
+    host = server.substr(0, close + 1);
+    if (close + 1 < server.size()) {
+      if (server[close + 1] != ':') return "The address has no server name.";
+      port = server.substr(close + 2);
+    }
+  } else if (const auto colon = server.rfind(':'); colon != std::string::npos) {
+    host = server.substr(0, colon);
+    port = server.substr(colon + 1);
+    if (port.empty()) return "The address names no port after its colon.";
+  }
+  if (host.empty() || host == "[]") return "The address has no server name.";
+  if (!port.empty()) {
+    const bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) return "The address's port is not one of 1 to 65535.";
+  }
+  return {};
+}
 
 CUrlCheck::~CUrlCheck() { Reap(true); }
 
@@ -35,7 +76,15 @@ void CUrlCheck::Reap(bool all) {
 
 int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tick) {
   Reap(false);
-  if (!(url.starts_with("http://") || url.starts_with("https://"))) return 0;
+  m_failure.clear();
+  if (url.empty()) {
+    m_failure = "The preset has no address.";
+    return 0;
+  }
+  if (!(url.starts_with("http://") || url.starts_with("https://"))) {
+    m_failure = "Only http:// and https:// addresses can be played.";
+    return 0;
+  }
   const unsigned self = ++m_started;
 
   plat::HttpRequest request;
@@ -76,9 +125,19 @@ int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tic
     // by a later check or with this object.
     t.abort = true;
     m_leftover.push_back(std::move(worker));
+    if (m_cancelled < self)
+      m_failure = "The station's server did not answer within " + std::to_string(m_rounds * kRoundMs / 1000) +
+                  " seconds.";
     return 0;
   }
   worker.thread.join();
   const plat::HttpResponse& r = t.response;
-  return r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300 ? 1 : 0;
+  if (r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300) return 1;
+  if (r.outcome == plat::HttpResponse::Outcome::kOk) {
+    m_failure = "The station's server answered with status " + std::to_string(r.status) +
+                (r.status >= 300 && r.status < 400 ? " (a redirect that could not be followed)." : ".");
+  } else {
+    m_failure = "The station's server could not be reached" + (r.error.empty() ? std::string() : " (" + r.error + ")") + ".";
+  }
+  return 0;
 }

@@ -10,11 +10,19 @@
 // (2xx passes, a stream server's "ICY 200 OK" too), and the transfer ends
 // behind its headers.
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Why a stream address can never play, or empty when it may: only http
+// and https addresses with a server name, without blanks or control
+// characters, a port (if any) of 1..65535 and at most kMaxWebAddress
+// bytes. An empty address is no address (a cleared preset) and passes.
+inline constexpr std::size_t kMaxWebAddress = 2048;
+std::string WebAddressProblem(const std::string& url);
 
 class CUrlCheck {
  public:
@@ -30,6 +38,9 @@ class CUrlCheck {
   // the rounds ran out). A check started from `tick` of another runs on its
   // own.
   int CheckUrl(const std::string& url, const std::function<void()>& tick);
+  // Why the last check failed, in words for the user (empty after a pass
+  // or a cancel).
+  const std::string& FailureText() const { return m_failure; }
   // Makes the running checks give up within one round.
   void CancelCheck() { m_cancelled = m_started; }
   void SetRounds(int rounds) { m_rounds = rounds; }
@@ -50,4 +61,5 @@ class CUrlCheck {
   unsigned m_cancelled = 0;  // checks up to this one are cancelled
   int m_running = 0;
   int m_rounds = kDefaultRounds;
+  std::string m_failure;
 };

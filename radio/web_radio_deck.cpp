@@ -290,6 +290,15 @@ void CWebRadioDeck::ShowCurrentPreset() {
 
 void CWebRadioDeck::Connect(int n) {
   if (n < 1) return;
+  if (m_pPlayer && !m_pPlayer->HasSoundOutput()) {
+    // Nothing would be heard and the clock would stand still: say so.
+    if (m_nPlayState != kStopped) StopPlayerQuietly(true);
+    SelectPreset(n);
+    PlayCueSound(kCueFailed);
+    SendDisplay(kCannotFound);
+    ShowMessageWhenPcOff(0, kNoSoundOutput);
+    return;
+  }
   m_bError = false;
   if (m_nPlayState != kStopped) {
     m_bRestarting = true;
@@ -311,7 +320,7 @@ void CWebRadioDeck::Connect(int n) {
       StopPlayerQuietly(true);
       m_bConnecting = false;
       PlayCueSound(kCueFailed);
-      ShowMessageWhenPcOff(kMsgCannotConnect);
+      ShowMessageWhenPcOff(kMsgCannotConnect, m_pPlayer ? m_pPlayer->CheckFailure() : std::string());
       SendDisplay(kCannotFound);
     }
     ShowStatus(false);
@@ -474,7 +483,7 @@ void CWebRadioDeck::OnPlayerEvent(int code, int a, int /*b*/) {
       if (m_bWaiting) {
         PlayCueSound(kCueFailed);
         SendDisplay(kCannotFound);
-        ShowMessageWhenPcOff(kMsgCannotConnect);
+        ShowMessageWhenPcOff(kMsgCannotConnect, m_pPlayer->ErrorText());
       }
       StopPlayerQuietly(true);
       break;
@@ -549,6 +558,8 @@ void CWebRadioDeck::PlayCueSound(int kind) {
   m_pHost->PlayCue(resource, kind == kCueConnecting);
 }
 
-void CWebRadioDeck::ShowMessageWhenPcOff(int stringId) {
-  if (m_pHost && (m_pPc == nullptr || m_pPc->IsOn() == 0)) m_pHost->ShowMessage(stringId);
+void CWebRadioDeck::ShowMessageWhenPcOff(int stringId, const std::string& reason) {
+  if (!m_pHost || (m_pPc != nullptr && m_pPc->IsOn() != 0)) return;
+  if (reason.empty()) m_pHost->ShowMessage(stringId);
+  else m_pHost->ShowFailure(stringId, reason);
 }

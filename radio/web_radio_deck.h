@@ -33,6 +33,10 @@ inline constexpr int kHintPlayState = 1, kHintElapsed = 5, kHintPreset = 8, kHin
 inline constexpr int kHintPopup = 30;  // category 20
 // Texts of the string table.
 inline constexpr int kMsgCannotConnect = 63483, kMsgDisconnected = 63484;
+// Told in place of a stream whose clock would never move.
+inline constexpr const char* kNoSoundOutput =
+    "There is no sound output to play WEB RADIO on: the computer has no sound device, or its sound server is not "
+    "running.";
 // Display kinds (SendDisplay).
 enum Display : int {
   kShowTime = 1, kShowPreset, kShowBuffering, kConnecting, kCannotPause, kCannotFound, kDisconnect, kClear, kEndBuffering
@@ -112,7 +116,8 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   void SendDisplay(int kind, int value = 0);
   void PlayCueSound(int kind);
   void StopCueSound();
-  void ShowMessageWhenPcOff(int stringId);
+  // The box of the string (0: none) with the reason below it.
+  void ShowMessageWhenPcOff(int stringId, const std::string& reason = {});
   int SetJacket(bool small, std::string_view sourcePath, int preset);
   std::string JacketPath(bool small, int preset) const;
   void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);

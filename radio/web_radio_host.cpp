@@ -8,7 +8,9 @@
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "platform/core/codepage.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/window.h"
 
@@ -27,6 +29,11 @@ class CAppWebRadioHost : public CWebRadioHost {
     return app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
   }
   void ShowMessage(int stringId) override { CStackMarker().ShowErrorMessage(stringId, plat::MB_OK); }
+  void ShowFailure(int stringId, const std::string& reason) override {
+    std::string text = stringId != 0 ? plat::ToUtf8(plat::LoadString(stringId)) : std::string();
+    if (!reason.empty()) text += (text.empty() ? "" : "\n") + reason;
+    CStackMarker().ShowErrorMessage(plat::Utf8{text}, plat::MB_OK);
+  }
   bool EffectSoundOn() override {
     CQuendayApp* app = CQuendayApp::Get();
     return app != nullptr && app->IsLibraryEffectSoundOn() != 0;

@@ -21,6 +21,12 @@ class CWebRadioHost {
   virtual CStatusPopupApi* StatusPopup() = 0;
   // A box with OK for a text of the string table.
   virtual void ShowMessage(int stringId) = 0;
+  // The same with the reason below the text (the program's own words);
+  // with string id 0 the reason alone.
+  virtual void ShowFailure(int stringId, const std::string& reason) {
+    if (stringId != 0) ShowMessage(stringId);
+    (void)reason;
+  }
   // The library effect sound setting.
   virtual bool EffectSoundOn() = 0;
   // Whether the desktop's language is French (the cue sounds' variants).

@@ -24,6 +24,9 @@ class CWebRadioPlayer : public CStreamPlayer {
   bool CanStopLoading() const override { return true; }
   int ErrorCode() const override { return m_stream.ErrorCode(); }
   int ReadyState() const override { return m_stream.ReadyState(); }
+  std::string CheckFailure() const override { return m_check.FailureText(); }
+  std::string ErrorText() const override { return m_stream.ErrorText(); }
+  bool HasSoundOutput() const override { return plat::MediaStream::HasAudioOutput(); }
 
   CUrlCheck& Check() { return m_check; }
 

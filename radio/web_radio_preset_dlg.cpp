@@ -8,6 +8,7 @@
 #include "app/quenday_app.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
+#include "radio/url_check.h"
 #include "radio/web_radio_deck.h"
 #include "skin/spin_edit.h"
 #include "units/unit_document.h"
@@ -23,6 +24,7 @@ constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
 constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 constexpr int kResetHintCode = 16;
 constexpr int kClientWidth = 300, kClientHeight = 262;
+constexpr const char* kAddressRefused = "This address cannot be played, so the preset was not stored.";
 
 }  // namespace
 
@@ -137,11 +139,11 @@ void CWebRadioPresetDlg::Paint() {
   dc.SetBkMode(plat::TRANSPARENT);
   dc.SetTextColor(kLabelColour);
   dc.SelectFont(m_font14);
-  dc.TextOut(30, 40, "Memory");
+  DrawLabel(dc, {30, 40, kClientWidth, 69 - 1}, "Memory");
   dc.SelectFont(m_font12);
-  dc.TextOut(30, 69, "Preset Memory No.");
-  dc.TextOut(30, 118, "Station Name");
-  dc.TextOut(30, 165, "URL");
+  DrawLabel(dc, {30, 69, kClientWidth, kSpinRect.top - 1}, "Preset Memory No.");
+  DrawLabel(dc, {30, 118, kClientWidth, kNameBoxRect.top - 1}, "Station Name");
+  DrawLabel(dc, {30, 165, kClientWidth, kUrlRect.top - 1}, "URL");
   m_reset.Draw(dc);
   m_nav.DrawIndicator(dc, m_nav.IsActive());
   for (int i = 0; i < m_nav.GetCount(); ++i) m_nav.DrawItemFrame(dc, i, i == m_nav.GetCurrent());
@@ -155,9 +157,17 @@ void CWebRadioPresetDlg::OnMemory() {
   int n = 0;
   if (text.empty() || m_pDeck == nullptr || std::sscanf(text.c_str(), "%d", &n) != 1) return;
   if (n < 1 || n > PresetCount()) return;
+  // An address that can never play is refused now, with the reason, rather
+  // than failing without one each time it is played.
+  const std::string url = m_url.GetText();
+  if (const std::string problem = WebAddressProblem(url); !problem.empty()) {
+    CStackMarker().ShowErrorMessage(plat::Utf8{std::string(kAddressRefused) + "\n" + problem},
+                                    plat::MB_OK | plat::MB_ICONWARNING);
+    return;
+  }
   // A name the deck refuses (double-byte characters) is left as it was.
   m_pDeck->SetPresetName(n, m_nameBox.GetText());
-  m_pDeck->SetPresetUrl(n, m_url.GetText());
+  m_pDeck->SetPresetUrl(n, url);
   plat::InvalidateRect(this, nullptr, true);
 }
 

@@ -754,8 +754,9 @@ void CEasyView::ShowRecordingError(int code) {
   CStackMarker marker;
   marker.ShowErrorMessage(text, plat::MB_ICONHAND);
   if (code == -8042) {
-    // The source that fed the refused dubbing stops too.
-    if (CDiscDeck* source = GetSourceDevice(m_nSourceType)) source->Stop();
+    // The source whose play mode was refused stops and goes back to
+    // continuous play.
+    if (CDiscDeck* source = GetSourceDevice(m_nSourceType)) source->StopForDubbing();
   }
 }
 

@@ -57,4 +57,68 @@ void DrawFolderPicture(Dc& dc) {
   dc.FillSolidRect(RECT{4, 10, 20, 18}, RGB(0xD9, 0x93, 0x30));
 }
 
+// The source panels' captions: dark plates with cyan capitals on the
+// panel's colour, 12 pixels high; the panels cut part n at these places.
+namespace {
+struct CaptionCell {
+  int x, y, w;
+  const char* text;
+};
+constexpr CaptionCell kCaptionCells[15] = {
+    {3660, 0, 40, "DISC"},    {3702, 0, 40, "TITLE"},  {3744, 0, 52, "DISPLAY"}, {3798, 0, 36, "No."},
+    {3836, 0, 56, "TITLE"},   {3894, 0, 40, "TIME"},   {3936, 0, 40, "FILES"},   {3660, 14, 40, "ALBUM"},
+    {3702, 14, 40, "DVD"},    {3744, 14, 40, "TITLE"}, {3786, 14, 36, "No."},    {3824, 14, 60, "CHAPTER"},
+    {3886, 14, 40, "HDD"},    {3928, 14, 40, "ALBUM"}, {3660, 28, 36, "No."},
+};
+constexpr COLORREF kPanelColour = ColorRef(0xAC847C);
+constexpr COLORREF kUpperColour = ColorRef(0xBC8C80);
+}  // namespace
+
+void DrawSourcePanelCaptions(Dc& dc) {
+  constexpr int kHeight = 12;
+  for (const CaptionCell& c : kCaptionCells) {
+    dc.FillSolidRect(RECT{c.x, c.y, c.x + c.w, c.y + kHeight}, kPanelColour);
+    dc.SelectPen(Pen::Solid(1, kBevelLo));
+    dc.SelectBrush(Brush::Solid(kBody));
+    dc.RoundRect(c.x, c.y, c.x + c.w, c.y + kHeight, 5, 5);
+    dc.FillSolidRect(RECT{c.x + 2, c.y + 1, c.x + c.w - 2, c.y + 2}, kBevelHi);
+    Label(dc, RECT{c.x + 1, c.y, c.x + c.w - 1, c.y + kHeight}, c.text, kCyan, 8);
+  }
+  // The upper background's edges: across (8 x 2: a light line over the
+  // background) at (3700, 28) and down (2 x 8: the same along the left) at
+  // (3710, 28).
+  dc.FillSolidRect(RECT{3700, 28, 3708, 30}, kUpperColour);
+  dc.FillSolidRect(RECT{3700, 28, 3708, 29}, RGB(0xC8, 0xCE, 0xE6));
+  dc.FillSolidRect(RECT{3710, 28, 3712, 36}, kUpperColour);
+  dc.FillSolidRect(RECT{3710, 28, 3711, 36}, RGB(0xC8, 0xCE, 0xE6));
+  // The input strip's row corners (6 x 6, top-left, top-right, bottom-left,
+  // bottom-right): the own row's in amber from (3720, 28), the others' in
+  // the frame's grey from (3720, 36); a dot of the frame colour rounds the
+  // outer ring's corner.
+  const COLORREF rings[2] = {kAmber, RGB(0x68, 0x73, 0x9D)};
+  for (int set = 0; set < 2; ++set)
+    for (int corner = 0; corner < 4; ++corner) {
+      const int x = 3720 + corner * 6, y = 28 + set * 8;
+      dc.FillSolidRect(RECT{x, y, x + 6, y + 6}, kPanelColour);
+      const bool right = corner == 1 || corner == 3, bottom = corner >= 2;
+      const int cx = right ? x + 5 : x, cy = bottom ? y + 5 : y;
+      // An L of two pixels' width bent round the corner, its tip cut.
+      dc.FillSolidRect(RECT{right ? x : x + 1, bottom ? y + 4 : y, right ? x + 5 : x + 6, bottom ? y + 6 : y + 2},
+                       rings[set]);
+      dc.FillSolidRect(RECT{right ? x + 4 : x, bottom ? y : y + 1, right ? x + 6 : x + 2, bottom ? y + 5 : y + 6},
+                       rings[set]);
+      dc.SetPixel(cx, cy, kPanelColour);
+    }
+  // The dubbing window's arrow from a strip row to the destination (48 x
+  // 9): part 0 for the panel's own source (amber), part 1 for the others
+  // (grey), at (3720, 44) and (3770, 44); a shaft and a head at its right.
+  for (int part = 0; part < 2; ++part) {
+    const int x = 3720 + part * 50, y = 44;
+    dc.FillSolidRect(RECT{x, y, x + 48, y + 9}, kPanelColour);
+    const COLORREF c = part == 0 ? kAmber : RGB(0x68, 0x73, 0x9D);
+    dc.FillSolidRect(RECT{x, y + 3, x + 40, y + 6}, c);
+    for (int i = 0; i < 5; ++i) dc.FillSolidRect(RECT{x + 40 + i, y + i, x + 41 + i, y + 9 - i}, c);
+  }
+}
+
 }  // namespace res

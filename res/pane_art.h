@@ -17,5 +17,8 @@ void DrawStripCursorProtected(plat::Dc& dc);    // 651
 void DrawStripMarkLowProtected(plat::Dc& dc);   // 2378
 void DrawStripPlayingProtected(plat::Dc& dc);   // 2377
 void DrawFolderPicture(plat::Dc& dc);           // 919, 24 x 24
+// The source panels' caption parts and the edges of their upper background,
+// drawn into the glyph atlas (408) from x 3660 (the panels cut them there).
+void DrawSourcePanelCaptions(plat::Dc& dc);
 
 }  // namespace res

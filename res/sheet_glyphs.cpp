@@ -49,6 +49,31 @@ void OptionChoiceStrip(Dc& dc, const Cell& c) {
   });
 }
 
+// The clock dialog's "Get PC TIME" button (the dialog writes its label right
+// of the picture): a light raised plate, pressed an inset one, with a small
+// display well at its left holding a cyan clock over a monitor's foot.
+void GetPcTimeStrip(Dc& dc, const Cell& c) {
+  Strip(dc, c.x, c.y, c.w, c.h, c.rows, [](Dc& d, const RECT& r, int state) {
+    const bool pressed = state == kPressed;
+    const COLORREF plate = pressed ? RGB(0xB4, 0xB8, 0xBE) : RGB(0xE4, 0xE6, 0xE9);
+    d.FillSolidRect(r, pressed ? kBevelLo : kBevelHi);
+    d.FillSolidRect(RECT{r.left + 1, r.top + 1, r.right, r.bottom}, pressed ? kBevelHi : RGB(0x5A, 0x60, 0x68));
+    d.FillSolidRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, plate);
+    const int dy = pressed ? 1 : 0;
+    const RECT well{r.left + 6, r.top + 3 + dy, r.left + 28, r.top + 20 + dy};
+    Well(d, well);
+    d.SelectPen(Pen::Solid(1, kCyan));
+    d.SelectBrush(Brush::Null());
+    const int cx = (well.left + well.right) / 2, cy = (well.top + well.bottom) / 2;
+    d.Ellipse(cx - 6, cy - 6, cx + 7, cy + 7);
+    d.FillSolidRect(RECT{cx, cy - 4, cx + 1, cy + 1}, kCyan);
+    d.FillSolidRect(RECT{cx, cy, cx + 4, cy + 1}, kCyan);
+    // The monitor's foot under the well.
+    d.FillSolidRect(RECT{cx - 1, well.bottom, cx + 2, well.bottom + 2}, kBody);
+    d.FillSolidRect(RECT{cx - 5, well.bottom + 2, cx + 6, well.bottom + 3}, kBody);
+  });
+}
+
 // Cells the windows cut at fixed places, with what they show.
 constexpr Cell kCells[] = {
     {608, 0, 32, 32, 4, Glyph::Disc, "", true},       // kind 38
@@ -98,6 +123,8 @@ constexpr Cell kCells[] = {
     {3500, 0, 101, 25, 4, Glyph::None, "Default (0dB)", true},
     {3610, 0, 14, 14, 4, Glyph::Plus, "", false},
     {3625, 0, 14, 14, 4, Glyph::Minus, "", false},
+    // The clock dialog's "Get PC TIME" (normal and pressed rows).
+    {2966, 0, 150, 26, 2, Glyph::None, "", true, GetPcTimeStrip},
     // The web radio preset dialog's reset to the built-in stations.
     {2448, 65, 100, 26, 3, Glyph::None, "Preset Reset", true},
 };

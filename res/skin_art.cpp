@@ -27,6 +27,7 @@
 #include <string>
 
 #include "res/album_pane_art.h"
+#include "res/pane_art.h"
 #include "res/art.h"
 #include "res/panel_art.h"
 #include "res/sheets.h"
@@ -258,6 +259,7 @@ void DrawSkinGlyphAtlas(Dc& dc) {
   OnOffStrip(dc, 1150, kCyan);
   EasyChoice(dc, 1105, 49);
   DrawPanelCells(dc);
+  DrawSourcePanelCaptions(dc);
 }
 
 void DrawSkinSheet987(Dc& dc) {

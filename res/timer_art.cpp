@@ -1,5 +1,6 @@
 // The timer window's pictures: dark caption plates with cyan lettering on
-// the light window face, and the set button (a clock with a pencil).
+// the light window face, the set button (a clock with a pencil), the frame
+// pieces of the list rows, and the label plates of the timer dialogs.
 #include "res/timer_art.h"
 
 #include "res/art.h"
@@ -64,6 +65,50 @@ void DrawTimerColon(Dc& dc) {
   const COLORREF ink = ColorRef(0xB06F66);
   dc.FillSolidRect(RECT{2, 1, 6, 4}, ink);
   dc.FillSolidRect(RECT{2, 6, 6, 9}, ink);
+}
+
+// The row frames: a light upper edge and a dark lower one, bevelled ends
+// and the divider after the number cell; the selected row's frame is lit
+// in cyan. Row colours (0xBBGGRR): 0x954135, the selected 0xD7AB92.
+void DrawTimerRowFrame(Dc& dc, int piece, bool selected) {
+  const SIZE sz = dc.GetSurfaceSize();
+  const COLORREF light = selected ? kCyan : ColorRef(0xBE8173);
+  const COLORREF dark = selected ? ColorRef(0xA07A5A) : RGB(0x1A, 0x20, 0x4C);
+  const COLORREF body = selected ? ColorRef(0xD7AB92) : ColorRef(0x954135);
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, body);
+  switch (piece) {
+    case 0:  // left end: light outer column, a softer inner one
+      dc.FillSolidRect(RECT{0, 0, 1, sz.cy}, light);
+      dc.FillSolidRect(RECT{1, 1, 2, sz.cy - 1}, selected ? kGlyphLit : ColorRef(0xA65A4A));
+      dc.FillSolidRect(RECT{0, sz.cy - 1, sz.cx, sz.cy}, dark);
+      dc.FillSolidRect(RECT{0, 0, sz.cx, 1}, light);
+      break;
+    case 1:  // right end: dark outer column
+      dc.FillSolidRect(RECT{sz.cx - 1, 0, sz.cx, sz.cy}, dark);
+      dc.FillSolidRect(RECT{sz.cx - 2, 1, sz.cx - 1, sz.cy - 1}, selected ? ColorRef(0xC09A80) : ColorRef(0x7A3428));
+      dc.FillSolidRect(RECT{0, 0, sz.cx - 1, 1}, light);
+      dc.FillSolidRect(RECT{0, sz.cy - 1, sz.cx, sz.cy}, dark);
+      break;
+    case 2: dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, light); break;  // upper edge
+    case 3: dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, dark); break;   // lower edge
+    case 4:  // the divider after the number cell
+      dc.FillSolidRect(RECT{0, 0, 1, sz.cy}, dark);
+      dc.FillSolidRect(RECT{1, 0, 2, sz.cy}, light);
+      break;
+    default: break;
+  }
+}
+
+// A label of the timer dialogs: a dark plate with cyan lettering on the
+// dialog's face, as the timer window's captions.
+void DrawTimerLabel(Dc& dc, const char* text) {
+  const SIZE sz = dc.GetSurfaceSize();
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, ColorRef(0xC9C9C9));
+  dc.SelectPen(Pen::Solid(1, kBevelLo));
+  dc.SelectBrush(Brush::Solid(kBody));
+  dc.RoundRect(0, 0, sz.cx, sz.cy, 5, 5);
+  dc.FillSolidRect(RECT{2, 1, sz.cx - 2, 2}, kBevelHi);
+  Label(dc, RECT{2, 0, sz.cx - 2, sz.cy}, text, kCyan, sz.cy >= 14 ? 10 : 8);
 }
 
 }  // namespace res

@@ -176,11 +176,30 @@ std::string TimerJson(const TimerUnit::State& t) {
   return s.str();
 }
 
+// The tuner as one JSON line: the station it plays and every band's
+// presets (the bands it has none of are left out).
+std::string TunerJson(const Tuner::State& t) {
+  static constexpr const char* kBands[] = {"fm", "am", "lw", "mw", "sw"};
+  std::ostringstream s;
+  s << "{\"band\":\"" << (t.band >= 0 && t.band < 5 ? kBands[t.band] : "?") << "\",\"frequency\":" << t.frequency
+    << ",\"preset\":" << t.preset << ",\"mono\":" << (t.mono ? 1 : 0) << ",\"presets\":{";
+  bool first = true;
+  for (size_t b = 0; b < t.presets.size(); ++b) {
+    if (t.presets[b].empty()) continue;
+    s << (first ? "" : ",") << '"' << kBands[b] << "\":[";
+    first = false;
+    for (size_t i = 0; i < t.presets[b].size(); ++i) s << (i ? "," : "") << t.presets[b][i];
+    s << ']';
+  }
+  s << "}}";
+  return s.str();
+}
+
 }  // namespace
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "state | timer | help";
+         "state | timer | tuner | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -245,6 +264,11 @@ std::string Console::Run(std::string_view line) {
         << ",\"rec_track\":" << md.rec_track << "}";
     }
     return s.str() + "}";
+  }
+  if (cmd == "tuner" && w.size() == 1) {
+    if (!stereo_.Has(kAddrTuner)) return "no tuner";
+    stereo_.Sync();
+    return TunerJson(stereo_.Tuner());
   }
   if (!stereo_.Has(kAddrCd)) return "no CD changer";
 

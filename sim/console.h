@@ -25,6 +25,9 @@
 //                    running bytes, and each stored program (repeat, days,
 //                    start and end, source and detail, record deck and
 //                    disc-and-mode byte; 255 where a field is unused)
+//   tuner            the tuner as one JSON line: its band, frequency (FM
+//                    in 10 kHz steps, the other bands in kHz), preset
+//                    (255 none), mono, and each band's preset frequencies
 //   help
 //
 // Every line gets one answer line (without its newline).

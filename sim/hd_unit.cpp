@@ -125,10 +125,19 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   });
   On(0xA1, [this](const Request&) { Reply(0x70, StatusBytes()); });
   On(0xD1, [this](const Request& r) { OnSynchro(r); });
-  On(0x35, [this](const Request&) {
+  // Undo: the albums as they were before the last edit come back.
+  On(0x35, [this](const Request& r) {
+    if (st_.source == 255) return NotNow(r);
     st_.source = 255;
     reported_source_ = 255;
     Reply(0x33, {0});
+    for (const HdAlbum& a : undo_albums_) {
+      if (a.tracks.empty() && a.title.empty()) st_.albums.erase(a.number);
+      else st_.albums[a.number] = a;
+      ReportAlbum(a.number);
+    }
+    undo_albums_.clear();
+    if (const HdAlbum* a = st_.Album(st_.album); !a || st_.track > int(a->tracks.size())) st_.track = 0;
   });
   // Copy a track: [1, album lo, hi, track hi, lo, 0, 0, target hi, lo,
   // position hi, lo]; the track (0: every track of the album) goes to the
@@ -157,7 +166,11 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     Report(0xC4, {uint8_t(target >> 8), uint8_t(target), 0, 0});
   });
   for (uint8_t op : {0x34, 0xE4, 0xC0}) On(op, [](const Request&) {});
-  On(0x46, [this](const Request& r) { Report(0x46, {r.p(2), r.p(3)}); });
+  // The divide point moves; the unit reports where it stands now.
+  On(0x46, [this](const Request& r) {
+    divide_point_ = uint32_t(r.p(0)) << 24 | uint32_t(r.p(1)) << 16 | uint32_t(r.p(2)) << 8 | r.p(3);
+    Report(0x46, {r.p(0), r.p(1), r.p(2), r.p(3)});
+  });
   On(0x33, [this](const Request& r) { OnEdit(r); });
   On(0xCF, [this](const Request& r) { OnTrackSet(r); });
   On(0x32, [this](const Request& r) {
@@ -170,8 +183,10 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     const int track = r.p(5) << 8 | r.p(6);
     const HdAlbum* a = st_.Album(album ? album : st_.album);
     if (r.p(0) != 0 || !a || track < 1 || track > int(a->tracks.size())) return NotNow(r);
+    // The divide rehearsal starts in the middle of the track.
+    divide_point_ = Units(a->tracks[size_t(track - 1)].ms / 2);
     Bytes units;
-    Put32(units, Units(a->tracks[size_t(track - 1)].ms));
+    Put32(units, divide_point_);
     Reply(0x46, units);
   });
   On(0xCD, [this](const Request& r) { st_.input = r.p(0); });
@@ -366,6 +381,9 @@ void HdUnit::RecordInto(int album) {
     if (album >= kFirstPlayList) return;
   }
   if (!Album(album)) st_.albums[album].number = album;
+  // A recording leaves nothing to undo.
+  st_.source = 255;
+  undo_albums_.clear();
   st_.album = album;
   st_.track = 0;
   st_.pos_ms = 0;
@@ -485,10 +503,24 @@ void HdUnit::OnText(const Request& r) {
   Reply(0x98, Bytes(r.params.begin(), r.params.begin() + std::min<long>(12, long(r.params.size()))));
   if (!end) return;
   text_album_ = -1;
+  RememberForUndo(kEditTitle, {album});
   HdAlbum& target = *Album(album);
   if (track == 0) (kind == 0 ? target.title : target.artist) = text_;
   else (kind == 0 ? target.tracks[size_t(track - 1)].title : target.tracks[size_t(track - 1)].artist) = text_;
   Report(0xC4, {uint8_t(album >> 8), uint8_t(album), 0, 0});
+}
+
+// The albums an edit changes are kept as they were, so that 0x35 can bring
+// them back; the source byte names the edit (reported when it changes).
+void HdUnit::RememberForUndo(uint8_t kind, std::initializer_list<int> albums) {
+  undo_albums_.clear();
+  for (int n : albums) {
+    const HdAlbum* a = st_.Album(n);
+    HdAlbum before = a ? *a : HdAlbum{};
+    before.number = n;
+    undo_albums_.push_back(before);
+  }
+  st_.source = kind;
 }
 
 // 0x33 form, album lo, hi, track hi, lo, 0, 0, target hi, lo, position hi, lo.
@@ -498,14 +530,17 @@ void HdUnit::OnEdit(const Request& r) {
   const int target = form == 3 ? album : r.p(7) << 8 | r.p(8), position = r.p(9) << 8 | r.p(10);
   HdAlbum* from = Album(album);
   const bool busy = st_.play_state == kRecord || st_.play_state == kRecordPause;
-  if (form == 0) return Reply(0x33, {0});
   if (form > 3 || !from || busy) return NotNow(r);
   const int count = int(from->tracks.size());
+  if (form == 0) return Divide(r, album, track);
   if (form == 1) {
     if (track == 0 || track == 0xFFFF) {  // the whole album
+      RememberForUndo(kEditErase, {album});
       st_.albums.erase(album);
       if (st_.album == album) st_.track = 0;
     } else if (track >= 1 && track <= count) {
+      RememberForUndo(kEditErase, {album});
+      from = Album(album);
       from->tracks.erase(from->tracks.begin() + (track - 1));
       if (st_.album == album && st_.track > int(from->tracks.size())) st_.track = int(from->tracks.size());
     } else {
@@ -514,10 +549,14 @@ void HdUnit::OnEdit(const Request& r) {
     Reply(0x33, {0});
     return ReportAlbum(album);
   }
+  if (form == 3) return Combine(r, album, track, position);
   HdAlbum* to = Album(target);
   if (track < 1 || track > count || !to || target >= kFirstPlayList || album >= kFirstPlayList ||
       (to != from && to->tracks.size() >= 400))
     return NotNow(r);
+  RememberForUndo(kEditMove, {album, target});
+  from = Album(album);
+  to = Album(target);
   const HdTrack moved = from->tracks[size_t(track - 1)];
   from->tracks.erase(from->tracks.begin() + (track - 1));
   const size_t at = position == 0xFFFF || position < 1 ? to->tracks.size()
@@ -526,6 +565,41 @@ void HdUnit::OnEdit(const Request& r) {
   Reply(0x33, {0});
   ReportAlbum(album);
   if (target != album) ReportAlbum(target);
+}
+
+// Form 0: the track divides at the rehearsal's point (0x32 form 0, 0x46);
+// the second part has no texts.
+void HdUnit::Divide(const Request& r, int album, int track) {
+  HdAlbum* a = Album(album);
+  if (track < 1 || track > int(a->tracks.size()) || album >= kFirstPlayList || a->tracks.size() >= 400) return NotNow(r);
+  const int64_t at = int64_t(divide_point_) * 2322 / 100;
+  const HdTrack whole = a->tracks[size_t(track - 1)];
+  if (at <= 0 || at >= whole.ms) return NotNow(r);
+  RememberForUndo(kEditDivide, {album});
+  a = Album(album);
+  a->tracks[size_t(track - 1)].ms = int(at);
+  a->tracks.insert(a->tracks.begin() + track, HdTrack{int(whole.ms - at), "", ""});
+  Reply(0x33, {0});
+  ReportAlbum(album);
+}
+
+// Form 3: the second track is joined to the end of the first; the joined
+// track keeps the first one's texts and stands where the first stands once
+// the second has gone.
+void HdUnit::Combine(const Request& r, int album, int first, int second) {
+  HdAlbum* a = Album(album);
+  const int count = int(a->tracks.size());
+  if (album >= kFirstPlayList || first < 1 || second < 1 || first > count || second > count || first == second)
+    return NotNow(r);
+  RememberForUndo(kEditCombine, {album});
+  a = Album(album);
+  HdTrack joined = a->tracks[size_t(first - 1)];
+  joined.ms += a->tracks[size_t(second - 1)].ms;
+  a->tracks.erase(a->tracks.begin() + (second - 1));
+  a->tracks[size_t(first < second ? first - 1 : first - 2)] = joined;
+  if (st_.album == album && st_.track > int(a->tracks.size())) st_.track = int(a->tracks.size());
+  Reply(0x33, {0});
+  ReportAlbum(album);
 }
 
 // 0xCF a, value, album hi, lo, count hi, lo, part, 16 bytes, last flag.
@@ -539,8 +613,9 @@ void HdUnit::OnTrackSet(const Request& r) {
   if (r.p(23) == 0) return;
   Bytes set;
   set.swap(track_set_);
+  if (!Album(album)) return;
+  RememberForUndo(kEditErase, {album});
   HdAlbum* a = Album(album);
-  if (!a) return;
   for (int t = int(a->tracks.size()); t >= 1; --t)
     if (set[size_t(t - 1) / 8] >> ((t - 1) % 8) & 1) a->tracks.erase(a->tracks.begin() + (t - 1));
   if (st_.album == album && st_.track > int(a->tracks.size())) st_.track = int(a->tracks.size());

@@ -51,10 +51,12 @@
 //        that input's group (kept within the range) and reports 0xCE as for
 //        a 0; other first bytes set a level option, not answered. Analog:
 //        85 steps of 0.5 dB, reset (0 dB) at 60; digital: 41, reset at 29
-//   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [source, 255 none; reported when
-//   it changes]; 0x3E m -> 0x3E [m]
+//   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [the edit the unit can undo: 0
+//   divide, 1 erase, 2 move, 3 combine, 4 a title; 255 none; reported
+//   when it changes, a recording clears it]; 0x3E m -> 0x3E [m]
 //   0xA0 n, v / 0xA1 b   -> 0x70                    option writes
-//   0x35                 -> 0x33 [0]                cancel
+//   0x35                 -> 0x33 [0]                undo: the albums of the
+//        last edit come back as they were (refused when there is none)
 //   0x50 al, ah, 0, 0, th, tl, form                 play (0), pause at
 //        (1), select (2) an album's track, record into an album (17;
 //        album 0: the first free one)
@@ -68,15 +70,20 @@
 // 0xC4 of the albums changed):
 //   0x33 form, al, ah, th, tl, 0, 0, target hi, lo, position hi, lo:
 //        form 1 erases the track (0 or 0xFFFF: the whole album), form 2 moves it
-//        to the position of the target (0xFFFF: the end), form 3 the same
-//        within the album; form 0 only acknowledges
+//        to the position of the target (0xFFFF: the end), form 3 joins the
+//        track at the position (the second track) to the end of the track
+//        (the first), the joined track standing where the first stands
+//        once the second has gone; form 0 divides the track at the divide
+//        point, the second part untitled
 //   0xCF a, value, album hi, lo, count hi, lo, part, 16 bytes, last: a
 //        track set in up to four parts (bit t-1 for track t); the last part
 //        erases the set's tracks
 //   0x32 3, al, ah, a hi, lo, 0, 0, 0, 0, b hi, lo -> 0x32 [0]: keeps the
-//        two values; 0x32 0, al, ah, 0, 0, th, tl, ... -> 0x46 [4] the
-//        track's time in units (32-bit)
-//   0x46 a3 a2 a1 a0: taken and reported back as 0x46 [a1, a0]
+//        two values (the combine rehearsal); 0x32 0, al, ah, 0, 0, th, tl,
+//        ... -> 0x46 [4]: the divide rehearsal of the track, its point (in
+//        units, 32-bit) in the middle of the track
+//   0x46 a3 a2 a1 a0: the divide point moves there; reported back as 0x46
+//        [a3, a2, a1, a0]
 // Reports: 0x70 on a change of state or position, 0x71 of a new current
 // track, 0x51 every second of play, 0x72 pieces when the albums present
 // change, 0xC4 after a text or a recording, 0xD8 [0] before the system
@@ -96,6 +103,7 @@
 // 5); the changer's end gives state 4 and the unit stops. Each synchro
 // state is reported as 0xD1 [21 while running else 0, 0, 0, 0, 0, state].
 // "entries-used N" of the profile counts N further used track entries.
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -132,7 +140,9 @@ class HdUnit : public Unit, public SynchroRecorder {
     // bits 0-3, digital input bits 4 and 5), byte 13.
     uint8_t status_flag = 0, error_byte = 0, digital = 0, mode_byte = 0;
     int range_a = 0, range_b = 0;  // the last 0x32 form 3
-    uint8_t source = 255;          // 0x36: the running operation's source, 255 none
+    // 0x36: the edit the unit can undo (0 divide, 1 erase, 2 move, 3
+    // combine, 4 a title), 255 none.
+    uint8_t source = 255;
     const HdAlbum* Album(int n) const;
   };
 
@@ -178,6 +188,10 @@ class HdUnit : public Unit, public SynchroRecorder {
   void BeginTrack();
   void OnText(const Request& r);
   void OnEdit(const Request& r);
+  void Divide(const Request& r, int album, int track);
+  void Combine(const Request& r, int album, int first, int second);
+  enum : uint8_t { kEditDivide = 0, kEditErase = 1, kEditMove = 2, kEditCombine = 3, kEditTitle = 4 };
+  void RememberForUndo(uint8_t kind, std::initializer_list<int> albums);
   void OnTrackSet(const Request& r);
   void ReportAlbum(int album) { Report(0xC4, {uint8_t(album >> 8), uint8_t(album), 0, 0}); }
   void OnSynchro(const Request& r);
@@ -197,6 +211,8 @@ class HdUnit : public Unit, public SynchroRecorder {
   int sync_report_ms_ = -1;
   int asks_ = 0;
   Bytes track_set_;  // the 0xCF parts taken so far
+  uint32_t divide_point_ = 0;       // the divide rehearsal's point, in units
+  std::vector<HdAlbum> undo_albums_;  // the last edit's albums as they were
 };
 
 }  // namespace sim

@@ -185,6 +185,8 @@ class CModeButton {
   // The face for the lock state, and the name at the position (a negative
   // position keeps the shown one).
   void Draw(plat::Dc& dc, int position);
+  // The button's face alone, in its state (its owner writes the text).
+  void DrawFace(plat::Dc& dc) { m_face.Draw(dc); }
   bool OnLButtonDown(plat::POINT pt);
   void OnMouseMove(plat::POINT pt);
   void PopupMenu();

@@ -55,6 +55,15 @@ int TreeRowCheck(CTrackArea* area, int sourceType) {
 // A new type for which the old one needs its parts made again.
 bool InList(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
+// The MD's recording-mode button stands under the source label, at the
+// left of the time part: its baseline from the label's bottom.
+int RecModeBaseline(const CSourcePanel* panel, const RECT& right) {
+  const CSourceLabel* label = panel != nullptr ? panel->GetLabel() : nullptr;
+  const int bottom = label != nullptr ? static_cast<int>(label->GetRect().bottom)
+                                      : static_cast<int>(right.top) + 4 + CSourcePanel::kLabelHeight;
+  return bottom + 26;
+}
+
 }  // namespace
 
 int RecordTypeOf(CDiscDatabase& db, int record) {
@@ -216,7 +225,7 @@ void CDiscPanel::LayoutChildren(int width, int height, int x, int y) {
   }
   if (m_pRecMode) {
     const RECT& r = m_rects[CListLayout::kRightPart];
-    PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+    PlaceRecModeButton(r.left + 4, 0, 0, RecModeBaseline(m_pSourcePanel.get(), r));
   }
 }
 
@@ -1088,7 +1097,7 @@ void CDiscPanel::SetRecMode(int mode) {
 void CDiscPanel::CreateRecModeButton() {
   m_pRecMode = std::make_unique<CModeButton>(m_pView, 5, m_nSourceType);
   const RECT& r = m_rects[CListLayout::kRightPart];
-  PlaceRecModeButton(r.left + 4, 0, 0, r.top + 4 + CSourcePanel::kLabelHeight + 26);
+  PlaceRecModeButton(r.left + 4, 0, 0, RecModeBaseline(m_pSourcePanel.get(), r));
   m_pRecMode->SetMode(GetRecModeCode() & 0xF);
 }
 

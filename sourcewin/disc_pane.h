@@ -212,7 +212,6 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int HitTest(int x, int y);
   bool CanStartTrackDrag(int x, int y);
   bool PrepareListDrop(int x, int y, std::uint8_t* out);
-  void ChooseRecordGroup();
   CDiscDeck* GetSourceDevice() const;
   // Files dropped from the desktop at a client point.
   void OnDropFiles(const std::vector<std::string>& files, plat::POINT pt);

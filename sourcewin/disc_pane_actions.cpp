@@ -43,7 +43,6 @@ constexpr int kIdsTrackTooLong = 63175;
 constexpr int kIdsAlbumTooLong = 63176;
 constexpr int kIdsPlaying = 63177;
 constexpr int kIdsMultipleAtOnce = 63233;
-constexpr int kIdsMultipleGroups = 63415;
 constexpr int kIdsReselectTrack = 63700;
 constexpr int kIdsMovingPlayed = 63701;
 constexpr int kIdsPathTooLong = 63702;
@@ -481,16 +480,6 @@ bool CDiscPanel::PrepareListDrop(int x, int y, std::uint8_t* out) {
     if (out != nullptr) *out = (code & 0xF) == 1 ? 1 : 0;
   }
   return true;
-}
-
-void CDiscPanel::ChooseRecordGroup() {
-  CMdDeck* md = sourcelist::AsMd(GetSourceDevice());
-  if (md == nullptr || !md->IsGroupMode()) return;
-  if (md->GetPendingGroup() > 0) {
-    Show(kIdsMultipleGroups);
-    return;
-  }
-  md->PrepareRecordToGroup(std::max(0, GetListFocusRow()));
 }
 
 // ============================================================ dropped files

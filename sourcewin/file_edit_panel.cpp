@@ -2,15 +2,18 @@
 
 #include <array>
 
+#include "app/api/hd_unit.h"
 #include "app/api/md_edit.h"
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
+#include "skin/skin_list.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
@@ -203,9 +206,9 @@ bool CFileEditPanel::IsButtonEnabled(int button) {
     }
   }
   if (button == kUndo) {
-    // The hard-disk unit's model keeps no undo record: its Undo stays open
-    // and the dialog decides.
+    // Something to undo: the MD deck's remembered edit, the unit's own.
     if (md != nullptr && md->GetLastEdit() == 0) return false;
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice); hd != nullptr && hd->GetLastEdit() < 0) return false;
     const int rec = GetRecordingStateOfJob();
     if (!IsSourceSide() && (rec > 0 || rec == -1)) return false;
   }
@@ -271,7 +274,7 @@ void CFileEditPanel::RunCommand(int button) {
   if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
 }
 
-void CFileEditPanel::EraseSelection(int all, void*) {
+void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
   const bool database = GetDisplayMode() == 3;
   const bool eligible = !database && (m_nSourceType == slot::kAudioFile ? m_nSelKind == 2
@@ -289,7 +292,9 @@ void CFileEditPanel::EraseSelection(int all, void*) {
     return;
   }
   const bool editMode = (m_dwFlags & dispflag::kDubbingWindow) == 0;
-  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1);
+  std::vector<int> tracks;
+  if (trackList != nullptr) trackList->GetSelectedItems(&tracks);
+  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1, trackList != nullptr ? &tracks : nullptr);
   if (!*alive) return;
   if (result == IDOK && !IsSourceSide()) SendHint(kHintErasedOnTarget, 0);
   if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
@@ -310,7 +315,7 @@ void CFileEditPanel::RegisterFiles() {
   std::size_t bytes = 0;
   for (const std::string& path : *chosen) bytes += path.size() + 1;
   if (bytes > kNameBufferBytes) {
-    plat::MessageBox(OwnerHwnd(), kMsgTooManyNames, "", MB_OK);
+    plat::MessageBox(OwnerHwnd(), plat::Utf8{kMsgTooManyNames}, "", MB_OK);
     if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
     return;
   }
@@ -333,9 +338,10 @@ void CFileEditPanel::RegisterFiles() {
         case CFileRegisterApi::kTrackTooLong: Show(kMsgTrackTooLong); break;
         case CFileRegisterApi::kAlbumTooLong: Show(kMsgAlbumTooLong); stop = true; break;
         case CFileRegisterApi::kUnsupported: {
+          // The text is the program's own (Japanese): shown as written.
           std::string text = kMsgUnsupported;
-          text.replace(text.find("%s"), 2, BaseName(path));
-          Show(text);
+          text.replace(text.find("%s"), 2, plat::ToUtf8(BaseName(path)));
+          CStackMarker().ShowErrorMessage(plat::Utf8{text}, MB_OK);
           break;
         }
         case CFileRegisterApi::kRegistered: break;
@@ -362,12 +368,14 @@ void CFileEditPanel::CreateFileAlbum() {
 }
 
 // The music-file trees are built again (open folders stay open) and the
-// folder that got the new record opens.
+// folder that got the new record opens: the panes hand the expand hint to
+// their trees when it carries their display flags.
 void CFileEditPanel::ShowNewRecord(int parent) {
   CQuendayDoc* doc = PanelDocument();
   if (doc == nullptr) return;
   doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintFilesChanged, 1, 255));
-  if (parent >= 0) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent));
+  if (parent >= 0)
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent, static_cast<int>(m_dwFlags)));
 }
 
 void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {

@@ -37,7 +37,7 @@ class CFileEditPanel : public CFuncPanel {
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
   bool IsButtonEnabled(int button) override;
-  void EraseSelection(int all, void* trackList) override;
+  void EraseSelection(int all, CSkinListBase* trackList) override;
 
   // Asks for music files and registers them into the current album.
   void RegisterFiles();

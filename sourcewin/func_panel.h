@@ -26,6 +26,7 @@
 #include "skin/draw_element.h"
 #include "skin/skin_button.h"
 
+class CSkinListBase;
 class CMdEditDialogsApi;
 class CQuendayDoc;
 class CUpdateHint;
@@ -164,7 +165,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   virtual bool GetToolTipText(plat::ToolTipText* request);
   // The owner relays its mouse messages to the tip control.
   void RelayEvent(const plat::MSG& msg);
-  virtual void EraseSelection(int /*all*/, void* /*trackList*/) {}
+  virtual void EraseSelection(int /*all*/, CSkinListBase* /*trackList*/) {}
   virtual int HitTestButton(plat::POINT pt, int button);
   virtual void TrackDragOver(int /*x*/, int /*y*/) {}
 

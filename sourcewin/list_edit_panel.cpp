@@ -6,6 +6,7 @@
 #include "app/quenday_app.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
+#include "skin/skin_list.h"
 #include "units/disc_deck.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
@@ -94,7 +95,7 @@ void CListEditPanel::RunCommand(int button) {
   if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
 }
 
-void CListEditPanel::EraseSelection(int all, void* trackList) {
+void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
   if (GetDisplayMode() == 3) {
     SendHintTo(12, kHintEraseSelection, 2);
@@ -114,7 +115,9 @@ void CListEditPanel::EraseSelection(int all, void* trackList) {
     return;
   }
   const bool editMode = (m_dwFlags & dispflag::kDubbingWindow) == 0;
-  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1);
+  std::vector<int> tracks;
+  if (trackList != nullptr) trackList->GetSelectedItems(&tracks);
+  const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1, trackList != nullptr ? &tracks : nullptr);
   if (!*alive) return;
   if (m_nSourceType == slot::kAudioFile) SetButtonPressed(kDeleteRegistration, false);
   const std::uint32_t target = dispflag::kDubbingWindow | dispflag::kDubbingTarget;

@@ -19,7 +19,7 @@ class CListEditPanel : public CFuncPanel {
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
   bool IsButtonEnabled(int button) override;
-  void EraseSelection(int all, void* trackList) override;
+  void EraseSelection(int all, CSkinListBase* trackList) override;
 
   // Kept for the owner; no rule reads it.
   void SetAlbumSelected(bool on) { m_bAlbumSelected = on; }

@@ -25,7 +25,7 @@ class FuncPanelButtons : public CPaneButtons {
   int HitTest(plat::POINT pt) override { return m_panel->HitTest(pt); }
   bool IsOnButton(plat::POINT pt, int button) override { return m_panel->HitTestButton(pt, button) != 0; }
   std::uint32_t GetButtonState(int button) override { return m_panel->GetButtonStateByIndex(button); }
-  void EraseSelection(int all, void* trackList) override { m_panel->EraseSelection(all, trackList); }
+  void EraseSelection(int all, CSkinListBase* trackList) override { m_panel->EraseSelection(all, trackList); }
   void SetMoreState(int page) override {
     if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetMoreState(page);
   }

@@ -11,6 +11,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winmsg.h"
+#include "skin/skin_button.h"
 #include "timer/pc_time.h"
 #include "timer/timer_texts.h"
 #include "timer/timer_win.h"
@@ -87,6 +88,15 @@ void PaintFrame(Window& w, Dc& dc) {
   if (CQuendayApp* app = App()) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(0xE6, 0xE1, 0xD7));
 }
+
+// The label pictures of the dialogs (the art generator's plates).
+namespace labelpic {
+constexpr int kTimerPlay = 2482, kTimerRec = 2483, kStart = 2484, kEnd = 2485, kSource = 2486, kMode = 2487,
+              kRec = 2488, kRecMode = 2489, kDay = 2490, kHour = 2491, kMinute = 2492, kAmPm = 2493, kYear = 2494,
+              kMonth = 2495, kTime = 2496;
+}  // namespace labelpic
+
+void Picture(Dc& dc, int id, int x, int y) { Blit(dc, LoadBitmap(id), x, y); }
 
 void Label(Dc& dc, const Font& font, int x, int y, const std::string& text, COLORREF colour = kTitleColour) {
   Font old = dc.SelectFont(font);
@@ -394,7 +404,7 @@ void CTimerProgramDlg::PaintBackground(Dc& dc) {
   dc.MoveTo(dashX, dashY);
   dc.LineTo(dashX + 12, dashY);
   dc.SelectPen(old);
-  Label(dc, m_font, 28, 38, rec ? "TIMER REC" : "TIMER PLAY");
+  Picture(dc, rec ? labelpic::kTimerRec : labelpic::kTimerPlay, 22, 37);
   const int programs = m_pWin == nullptr ? 0 : rec ? m_pWin->RecordCount() : m_pWin->PlayCount();
   if (programs > 1) {
     char bank[32];
@@ -402,9 +412,9 @@ void CTimerProgramDlg::PaintBackground(Dc& dc) {
     Label(dc, m_font, rec ? 113 : 113, rec ? 40 : 38, bank);
   }
   if (!rec) {
-    Label(dc, m_font, 28, 60, "Start");
-    Label(dc, m_font, 221, 60, "End");
-    Label(dc, m_font, 28, 108, "Source");
+    Picture(dc, labelpic::kStart, 28, 59);
+    Picture(dc, labelpic::kEnd, 221, 59);
+    Picture(dc, labelpic::kSource, 28, 107);
   }
   PaintExtra(dc);
   DrawFocus(dc);
@@ -512,10 +522,10 @@ void CTimerRecDlg::FillForm(timer::ProgramForm& form) {
 void CTimerRecDlg::PaintExtra(Dc& dc) {
   static constexpr struct {
     int x;
-    const char* text;
-  } kHeads[] = {{28, "Mode"}, {142, "Source"}, {256, "Rec"}, {370, "Rec Mode"}, {28, "Start"}, {314, "End"}};
-  for (std::size_t i = 0; i < std::size(kHeads); ++i)
-    Label(dc, m_font, kHeads[i].x, i < 4 ? 60 : 108, kHeads[i].text);
+    int picture;
+  } kHeads[] = {{28, labelpic::kMode},    {142, labelpic::kSource}, {256, labelpic::kRec},
+                {370, labelpic::kRecMode}, {28, labelpic::kStart},  {314, labelpic::kEnd}};
+  for (std::size_t i = 0; i < std::size(kHeads); ++i) Picture(dc, kHeads[i].picture, kHeads[i].x, i < 4 ? 59 : 107);
 }
 
 LRESULT CTimerRecDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -609,7 +619,7 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ------------------------------------------------------------ weekday clock
 
 CClockSetDlg::CClockSetDlg(CTimerWin* win)
-    : CClockDialog(SkinnedTemplate(200, 110, {PushButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
+    : CClockDialog(SkinnedTemplate(200, 110, {PictureButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
                                               PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
                    win, kOkId, true) {}
 
@@ -617,6 +627,7 @@ bool CClockSetDlg::OnInitDialog() {
   Dialog::OnInitDialog();
   Open();
   m_bmColon = LoadBitmap(CTimerProgramDlg::kColonBitmap);
+  m_labelFont = Font::Create(13, FW_NORMAL, "Arial");
   const int mode = m_clock.DisplayMode();
   const int s = mode == 2 ? 40 : 0;
   auto place = [this](CSpinEdit& f, int left, int right) {
@@ -702,13 +713,37 @@ void CClockSetDlg::OnEnterItem(int item) {
 
 void CClockSetDlg::PaintBackground(Dc& dc) {
   PaintFrame(*this, dc);
-  // The colon between the hour and minute fields, wherever they sit.
+  // The colon between the hour and minute fields, wherever they sit, and
+  // the fields' labels above them.
   const int s = m_clock.DisplayMode() == 2 ? 40 : 0;
   Blit(dc, m_bmColon, 174 + s, 101);
+  Picture(dc, labelpic::kDay, 15 + s, 81);
+  Picture(dc, labelpic::kHour, 122 + s, 81);
+  Picture(dc, labelpic::kMinute, 182 + s, 81);
+  if (m_pAmPm) Picture(dc, labelpic::kAmPm, 239, 81);
+}
+
+void CClockSetDlg::DrawGetPcTime(Dc& dc, const RECT& rc, bool pressed) {
+  const Bitmap atlas = LoadBitmap(CSkinButton::kAtlasId);
+  const RECT& cell = kGetPcTimeCell;
+  Dc mem = Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(atlas);
+  dc.BitBlt(rc.left, rc.top, cell.Width(), cell.Height(), &mem, cell.left, cell.top + (pressed ? cell.Height() : 0),
+            SRCCOPY);
+  // The label, two pixels lower while the button is held.
+  Label(dc, m_labelFont, rc.left + kGetPcTimeLabel.x, rc.top + kGetPcTimeLabel.y + (pressed ? 2 : 0),
+        LoadString(kIdsGetPcTime));
 }
 
 LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DrawItemStruct*>(lParam);
+      if (item == nullptr || item->CtlID != kGetPcTimeId || item->hDC == nullptr)
+        return CClockDialog::WindowProc(msg, wParam, lParam);
+      DrawGetPcTime(*item->hDC, item->rcItem, (item->itemState & ODS_SELECTED) != 0);
+      return 1;
+    }
     case WM_TIMEFIELD_STEPPED: {
       if (!m_pAmPm) return 0;
       CClockSetting r = m_clock;
@@ -754,6 +789,14 @@ bool CDateTimeSetDlg::OnInitDialog() {
   SetOwner(this);
   Init(6);
   return true;
+}
+
+void CDateTimeSetDlg::PaintBackground(Dc& dc) {
+  PaintFrame(*this, dc);
+  Picture(dc, labelpic::kYear, 35, 48);
+  Picture(dc, labelpic::kMonth, 110, 48);
+  Picture(dc, labelpic::kDay, 165, 48);
+  Picture(dc, labelpic::kTime, 220, 48);
 }
 
 void CDateTimeSetDlg::RegisterItems() {

@@ -165,6 +165,10 @@ class CClockSetDlg : public CClockDialog {
   static constexpr plat::UINT kGetPcTimeId = 1059;
   static constexpr plat::UINT kOkId = 1058;
   static constexpr int kIdsGetPcTime = 63399;  // "Get PC TIME"
+  // The "Get PC TIME" button's picture in the shared skin atlas (normal row,
+  // the pressed row below it) and where its label stands in the button.
+  static constexpr plat::RECT kGetPcTimeCell{2966, 0, 3116, 26};
+  static constexpr plat::POINT kGetPcTimeLabel{35, 7};
 
   explicit CClockSetDlg(CTimerWin* win);
   CWeekdaySpin& Weekday() { return m_weekday; }
@@ -186,11 +190,14 @@ class CClockSetDlg : public CClockDialog {
 
  private:
   void ShowAll();
+  // The "Get PC TIME" button: its picture and label, pressed or not.
+  void DrawGetPcTime(plat::Dc& dc, const plat::RECT& rc, bool pressed);
   CWeekdaySpin m_weekday;
   CTimeEdit m_hour{CTimeEdit::kHour};
   CTimeEdit m_minute{CTimeEdit::kMinute};
   std::unique_ptr<CTimeEdit> m_pAmPm;
   plat::Bitmap m_bmColon;
+  plat::Font m_labelFont;
 };
 
 // The clock of a unit with a date (112).
@@ -213,6 +220,8 @@ class CDateTimeSetDlg : public CClockDialog {
 
  protected:
   bool OnInitDialog() override;
+  // The skin frame and the four fields' labels.
+  void PaintBackground(plat::Dc& dc) override;
 
  private:
   CDateSpinField m_year, m_month, m_day;

@@ -1,7 +1,9 @@
 #include "timer/timer_views.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/resources.h"
 #include "platform/ui/winmsg.h"
 #include "timer/timer_texts.h"
 #include "timer/timer_win.h"
@@ -34,6 +36,8 @@ void CTimerListView::OnInitialUpdate() {
   const RECT at{kNumberCell.left + 1, kNumberCell.top + 1, kNumberCell.left + 1 + mark, kNumberCell.top + 1 + mark};
   m_markSelected.PlaceGlyph(kMarkGlyphSelected, at);
   m_markNormal.PlaceGlyph(kMarkGlyphNormal, at);
+  for (int set = 0; set < 2; ++set)
+    for (int piece = 0; piece < kFramePieces; ++piece) m_frames[set][piece] = LoadBitmap(kFrameBitmaps[set][piece]);
   m_nRows = CountOf(m_pOwner->GetUnitInfo());
   RECT client;
   GetClientRect(m_pOwner->GetSafeHwnd(), &client);
@@ -81,13 +85,7 @@ void CTimerListView::DrawRow(Dc& dc, int row) {
   // between rows.
   dc.FillSolidRect(RECT{0, y, kRowAreaLeft, y + height}, selected ? kSelectedNumberColour : kNumberColour);
   dc.FillSolidRect(RECT{kRowAreaLeft, y, client.right, y + height}, selected ? kSelectedRowColour : kRowColour);
-  Pen oldPen = dc.SelectPen(Pen::Solid(1, kLineColour1));
-  dc.MoveTo(0, y);
-  dc.LineTo(client.right, y);
-  dc.SelectPen(Pen::Solid(1, kLineColour2));
-  dc.MoveTo(kRowAreaLeft, y);
-  dc.LineTo(kRowAreaLeft, y + height);
-  dc.SelectPen(oldPen);
+  DrawRowFrame(dc, selected, RECT{0, y, client.right, y + height});
   // The ON/OFF mark: strip row 1 when the program is on.
   CSkinButton& mark = selected ? m_markSelected : m_markNormal;
   RECT at = mark.GetRect();
@@ -101,6 +99,33 @@ void CTimerListView::DrawRow(Dc& dc, int row) {
     dc.TextOut(kNumberCell.left + 19, y + 2, number);
   }
   DrawCells(dc, row, y);
+}
+
+// The row's frame from its pieces: the edges tiled along the row, the two
+// ends and the divider after the number cell over them.
+void CTimerListView::DrawRowFrame(Dc& dc, bool selected, const RECT& row) {
+  const Bitmap* pieces = m_frames[selected ? 1 : 0];
+  if (pieces[kFrameTop].IsNull()) {
+    // Without the pieces: the two lines of the row.
+    dc.FillSolidRect(RECT{row.left, row.top, row.right, row.top + 1}, kLineColour1);
+    dc.FillSolidRect(RECT{kRowAreaLeft, row.top, kRowAreaLeft + 1, row.bottom}, kLineColour2);
+    return;
+  }
+  Dc mem = Dc::CreateCompatible(&dc);
+  const auto blit = [&](const Bitmap& b, int x, int y, int w, int h) {
+    if (b.IsNull()) return;
+    mem.SelectBitmap(b);
+    dc.BitBlt(x, y, w, h, &mem, 0, 0, SRCCOPY);
+  };
+  for (int x = row.left; x < row.right; x += pieces[kFrameTop].Width()) {
+    const int w = std::min<int>(pieces[kFrameTop].Width(), row.right - x);
+    blit(pieces[kFrameTop], x, row.top, w, pieces[kFrameTop].Height());
+    blit(pieces[kFrameBottom], x, row.bottom - pieces[kFrameBottom].Height(), w, pieces[kFrameBottom].Height());
+  }
+  const int h = row.bottom - row.top;
+  blit(pieces[kFrameLeft], row.left, row.top, pieces[kFrameLeft].Width(), h);
+  blit(pieces[kFrameRight], row.right - pieces[kFrameRight].Width(), row.top, pieces[kFrameRight].Width(), h);
+  blit(pieces[kFrameDivider], kRowAreaLeft - 1, row.top, pieces[kFrameDivider].Width(), h);
 }
 
 void CTimerListView::DrawText(Dc& dc, const std::string& text, Cell cell, int y) {

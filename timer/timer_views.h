@@ -35,6 +35,11 @@ class CTimerListView : public plat::Window, public plat::CView {
   static constexpr plat::COLORREF kTextColour = 0xFFF2E2;
   static constexpr plat::COLORREF kLineColour1 = 0xBE8173;
   static constexpr plat::COLORREF kLineColour2 = 0xD1816A;
+  // The frame pieces of a row, normal and selected: its left and right
+  // ends, its upper and lower edges (tiled along the row) and the divider
+  // after the number cell.
+  enum FramePiece { kFrameLeft, kFrameRight, kFrameTop, kFrameBottom, kFrameDivider, kFramePieces };
+  static constexpr int kFrameBitmaps[2][kFramePieces] = {{525, 518, 524, 540, 516}, {517, 522, 523, 476, 478}};
 
   explicit CTimerListView(CTimerWin* owner);
   ~CTimerListView() override;
@@ -74,6 +79,7 @@ class CTimerListView : public plat::Window, public plat::CView {
 
   void Draw(plat::Dc& dc);
   void DrawRow(plat::Dc& dc, int row);
+  void DrawRowFrame(plat::Dc& dc, bool selected, const plat::RECT& row);
   void OnLButtonDown(int x, int y);
   void OnLButtonDblClk(int x);
   void RedrawNow();
@@ -85,6 +91,7 @@ class CTimerListView : public plat::Window, public plat::CView {
   plat::Font m_font;
   CSkinButton m_markSelected;
   CSkinButton m_markNormal;
+  plat::Bitmap m_frames[2][kFramePieces];
   int m_nDraws = 0;
 };
 

@@ -293,8 +293,10 @@ int CTimerWin::OnCreate() {
   m_bmRecCaption = LoadBitmap(kRecCaptionBitmap);
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
+  // The close cell lies beyond the atlas mask's width: its face is drawn
+  // whole, the cross on its rounded plate.
   m_btnClose.Place(RECT{client.right - 24, 9, client.right - 12, 21}, kCloseGlyph, CSkinButton::kSharedAtlas,
-                   CSkinButton::kAtlasMaskId);
+                   CSkinButton::kNoMask);
   m_btnSet.Place(RECT{kSetButtonAt.x, kSetButtonAt.y, kSetButtonAt.x + 32, kSetButtonAt.y + 32}, kSetGlyph,
                  kSetButtonBitmap, CSkinButton::kNoMask);
   m_font12 = Font::Create(12, FW_NORMAL, "Arial");

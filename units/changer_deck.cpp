@@ -361,7 +361,7 @@ int CChangerDeck::HasDubCapability() { return (m_changerInfo.caps[2] & 0x80) == 
 
 int CChangerDeck::GetDiscMaskBit(int disc) { return HasPresence(disc) ? 1 : 0; }
 
-void CChangerDeck::StopForModeReset() {
+void CChangerDeck::StopForDubbing() {
   if (IsPlayingOrPaused()) {
     Stop();
     WaitPumping(500);

@@ -211,7 +211,10 @@ class CDiscDeck : public CUnitComponent {
   // The PC-side sources clear and set a flag of their own.
   virtual void ClearSourceFlag() {}
   virtual void SetSourceFlag() {}
-  virtual void StopForModeReset() {}
+  // Before a dubbing the source must be at rest in continuous play: a
+  // playing or paused deck stops (a pumped wait for it to settle) and its
+  // play mode of kind 1 goes back to 0. Nothing for the PC-side sources.
+  virtual void StopForDubbing() {}
 
   // --- Discs and times ---------------------------------------------------------
   virtual int GetDiscState(int disc);

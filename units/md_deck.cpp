@@ -19,6 +19,9 @@
 
 namespace {
 
+// The wait for a stopped deck to settle before its play mode changes.
+constexpr std::uint32_t kStopSettleMs = 500;
+
 // Reports the deck never hands on: from its own address, and from its
 // reply address (normally, and while an edit or a title write runs).
 constexpr std::uint8_t kDiscardUnit[] = {0xC0, 0x20, 0x21, 0x23, 0x31, 0x99, 0x9A, 0xB1, 0xB2, 0xBF,
@@ -1259,6 +1262,15 @@ int CMdDeck::UpdatePlayTime() {
     Hint(mdhint::kTimeFigures, a, b, c);
   }
   return 0;
+}
+
+void CMdDeck::StopForDubbing() {
+  const int state = GetPlayState();
+  if (state == playstate::kPlay || state == playstate::kPause) {
+    Stop();
+    WaitPumping(kStopSettleMs);
+  }
+  SetPlayMode(1, 0);
 }
 
 int CMdDeck::SetPlayMode(int kind, int value) {

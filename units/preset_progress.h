@@ -3,7 +3,7 @@
 // dialog (resource 118) with a progress bar (1074) and a text (1073). The
 // tuner model asks the document for one (CUnitDocument::CreatePresetProgress)
 // and drives it; this base shows nothing, the window layer's dialog derives
-// from it.
+// from it. Its texts are the program's own, in UTF-8, shown as written.
 #include <string>
 
 class CPresetProgress {

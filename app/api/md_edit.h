@@ -4,6 +4,7 @@
 // panels keep their buttons' rules and open nothing.
 //
 // User-interface thread only.
+#include <vector>
 
 class CMdEditDialogsApi {
  public:
@@ -22,6 +23,8 @@ class CMdEditDialogsApi {
   // groups, 0x200 all groups); IDOK to go on.
   virtual int RunChoice(int flags) = 0;
   // The erase dialog: edit mode on outside the dubbing window, number the
-  // disc, folder or album, erase-all asked for the whole of it.
-  virtual int RunErase(int functionCode, bool editMode, int number, bool eraseAll) = 0;
+  // disc, folder or album, erase-all asked for the whole of it; `tracks`,
+  // when given, the tracks of the panel's track list to erase.
+  virtual int RunErase(int functionCode, bool editMode, int number, bool eraseAll,
+                       const std::vector<int>* tracks) = 0;
 };

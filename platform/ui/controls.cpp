@@ -1,11 +1,13 @@
 // Edit field, static text and buttons, drawn by the layer itself so that
 // they take input through the layer's routing and show in window pictures.
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/codepage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_private.h"
+#include "platform/ui/utf8_text.h"
 
 namespace plat {
 
@@ -772,6 +774,7 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           else if (caret_ > 0) DeleteRange(PrevPos(caret_), caret_);
           return 0;
         }
+        case 0x01: SetSel(0, -1); return 0;  // Ctrl+A: the whole text, as users expect
         case 0x03: Copy(); return 0;
         case 0x16: Paste(); return 0;
         case 0x18: Cut(); return 0;
@@ -944,6 +947,24 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // ================================================================= Static
+namespace {
+// The texts given as UTF-8 (SetStaticText), by control, until the control's
+// window text changes or the control goes.
+std::unordered_map<const Window*, std::string>& StaticUtf8Texts() {
+  static std::unordered_map<const Window*, std::string> texts;
+  return texts;
+}
+}  // namespace
+
+bool SetStaticText(HWND control, const Utf8& text) {
+  auto* label = dynamic_cast<Static*>(control);
+  if (label == nullptr || !label->GetSafeHwnd()) return false;
+  SetWindowText(label, FromUtf8(text.text));
+  StaticUtf8Texts()[label] = text.text;
+  InvalidateRect(label, nullptr, true);
+  return true;
+}
+
 bool Static::Create(const std::string& text, DWORD style, const RECT& rc, HWND parent, UINT id) {
   return CreateEx(0, text, style | WS_CHILD, rc.left, rc.top, rc.Width(), rc.Height(), parent, id);
 }
@@ -986,11 +1007,17 @@ void Static::Paint() {
   dc.SelectFont(GetFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(IsWindowEnabled(this) ? textColor_ : kGrayText);
-  dc.DrawText(GetWindowText(this), &rc, flags | DT_EXPANDTABS);
+  const auto utf8 = StaticUtf8Texts().find(this);
+  if (utf8 != StaticUtf8Texts().end()) DrawTextUtf8(dc, Utf8{utf8->second}, &rc, flags | DT_EXPANDTABS);
+  else dc.DrawText(GetWindowText(this), &rc, flags | DT_EXPANDTABS);
 }
 
 LRESULT Static::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_SETTEXT:
+    case WM_DESTROY:
+      StaticUtf8Texts().erase(this);
+      return Control::WindowProc(msg, wParam, lParam);
     case WM_PAINT:
       Paint();
       return 0;

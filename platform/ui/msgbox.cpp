@@ -77,8 +77,8 @@ QFont TitleFont() {
 int TitleWidth(const QString& caption) { return QFontMetrics(TitleFont()).horizontalAdvance(caption); }
 
 // The box's buttons and text as the owner asked; wide enough for its title.
-QMessageBox* MakeBox(const std::string& text, const std::string& caption, UINT type, QWidget* parent) {
-  auto* box = new QMessageBox(IconOf(type), ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+QMessageBox* MakeBox(const QString& text, const std::string& caption, UINT type, QWidget* parent) {
+  auto* box = new QMessageBox(IconOf(type), ToQString(caption), text, QMessageBox::NoButton, parent);
   const ButtonSet set = ButtonsOf(type);
   for (int i = 0; i < set.count; ++i) box->addButton(StandardOf(set.ids[i]));
   int def = static_cast<int>((type & MB_DEFMASK) >> 8);
@@ -95,7 +95,7 @@ QMessageBox* MakeBox(const std::string& text, const std::string& caption, UINT t
   return box;
 }
 
-int ShowOnDesktop(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+int ShowOnDesktop(HWND owner, const QString& text, const std::string& caption, UINT type) {
   const bool system = (type & (MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND)) != 0;
   QWidget* parent = nullptr;
   if (!system) {
@@ -144,7 +144,11 @@ bool IsButtonOf(UINT type, int id) {
   return false;
 }
 
-int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+namespace {
+
+// `text` as the test hook sees it (bytes as the caller gave them) and as the
+// box shows it.
+int ShowBox(HWND owner, const std::string& text, const QString& shown, const std::string& caption, UINT type) {
   if (!IsUiThread()) return 0;
   const std::string title = caption.empty() ? g_appName : caption;
   if (g_hook) {
@@ -161,14 +165,24 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     ReportUnanswered("message box: " + text);
     return CloseAnswer(type);
   }
-  return ShowOnDesktop(owner, text, title, type);
+  return ShowOnDesktop(owner, shown, title, type);
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  return ShowBox(owner, text, ToQString(text), caption, type);
+}
+
+int MessageBox(HWND owner, const Utf8& text, const std::string& caption, UINT type) {
+  return ShowBox(owner, text.text, QString::fromStdString(text.text), caption, type);
 }
 
 namespace {
 // A box laid out as for showing (QMessageBox sizes itself when shown), but
 // kept off the screen.
 std::unique_ptr<QMessageBox> LaidOutBox(const std::string& text, const std::string& title, UINT type) {
-  std::unique_ptr<QMessageBox> box(MakeBox(text, title, type, nullptr));
+  std::unique_ptr<QMessageBox> box(MakeBox(ToQString(text), title, type, nullptr));
   box->setAttribute(Qt::WA_DontShowOnScreen);
   box->show();
   box->hide();

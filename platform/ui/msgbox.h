@@ -4,6 +4,7 @@
 // top). The result is the pressed button (IDOK ... IDNO, winmsg.h).
 #include <string>
 
+#include "platform/ui/utf8_text.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -46,6 +47,9 @@ std::string AppName();
 // the program's code page; an empty caption is the program's name. Returns
 // the button pressed, or 0 when the box could not be shown.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+// The same for a text of the program's own (UTF-8), shown as written
+// whatever the code page; a test hook gets its UTF-8 bytes.
+int MessageBox(HWND owner, const Utf8& text, const std::string& caption, UINT type);
 
 // The answer of a box that is closed without choosing (Esc or the close
 // button): Cancel where there is one, otherwise OK, No or Abort.

@@ -9,6 +9,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/ui/ui_private.h"
+#include "platform/ui/utf8_text.h"
 
 namespace plat {
 namespace detail {
@@ -227,33 +228,29 @@ bool Dc::GetTextMetrics(TextMetric* tm) const {
   return true;
 }
 
-bool Dc::TextOut(int x, int y, const std::string& text) {
-  QImage* t = s_->Target();
+namespace {
+
+bool TextOutString(DcState* st, int x, int y, const QString& s) {
+  QImage* t = st->Target();
   if (!t) return false;
-  const FontData* f = s_->font.data().get();
-  QString s = ToQString(text);
+  const FontData* f = st->font.data().get();
   QFontMetrics fm(f->font);
   QRect box(x, y, fm.horizontalAdvance(s), f->tm.tmHeight);
   QPainter p(t);
-  p.setClipRegion(s_->Drawable());
-  if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
+  p.setClipRegion(st->Drawable());
+  if (st->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(st->bk)));
   p.setFont(f->font);
-  p.setPen(QColor(ToQRgb(s_->text)));
+  p.setPen(QColor(ToQRgb(st->text)));
   p.drawText(x, y + f->tm.tmAscent, s);
   p.end();
-  s_->Touch(box.intersected(t->rect()));
-  if (RecordingTexts()) NoteText(*s_, box, s, false);
+  st->Touch(box.intersected(t->rect()));
+  if (RecordingTexts()) NoteText(*st, box, s, false);
   return true;
 }
 
-int Dc::DrawText(const std::string& text, RECT* rect, UINT flags) {
-  return DrawTextEx(text, rect, flags, nullptr);
-}
-
-int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTextParams* params) {
+int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTextParams* params) {
   if (!rect) return 0;
   const FontData* f = s_->font.data().get();
-  QString s = ToQString(text);
   if (!(flags & DT_NOPREFIX)) s = StripPrefix(s);
   int tabChars = 0;
   if (flags & DT_EXPANDTABS) {
@@ -338,6 +335,26 @@ int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTe
   s_->Touch(touched.intersected(clip.boundingRect()));
   if ((flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + lineH;
   return total;
+}
+
+}  // namespace
+
+bool Dc::TextOut(int x, int y, const std::string& text) { return TextOutString(s_.get(), x, y, ToQString(text)); }
+
+int Dc::DrawText(const std::string& text, RECT* rect, UINT flags) {
+  return DrawTextEx(text, rect, flags, nullptr);
+}
+
+int Dc::DrawTextEx(const std::string& text, RECT* rect, UINT flags, const DrawTextParams* params) {
+  return DrawTextString(s_.get(), ToQString(text), rect, flags, params);
+}
+
+bool TextOutUtf8(Dc& dc, int x, int y, const Utf8& text) {
+  return TextOutString(dc.state(), x, y, QString::fromStdString(text.text));
+}
+
+int DrawTextUtf8(Dc& dc, const Utf8& text, RECT* rect, UINT flags) {
+  return DrawTextString(dc.state(), QString::fromStdString(text.text), rect, flags, nullptr);
 }
 
 }  // namespace plat

@@ -174,6 +174,7 @@ struct WindowState {
   bool paintQueued = false;
   COLORREF background = RGB(240, 240, 240);
   Cursor cursor;
+  Icon icon;                   // SetWindowIcon: what the desktop shows for the window
   bool hasShape = false;
   QRegion shape;
   std::map<UINT_PTR, TimerRec> timers;

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1178,6 +1179,19 @@ bool EnableWindow(HWND hwnd, bool enable) {
 bool SetWindowText(HWND hwnd, const std::string& text) {
   if (!StateOf(hwnd)) return false;
   return Dispatch(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)) != 0;
+}
+
+bool SetWindowIcon(HWND hwnd, const Icon& icon) {
+  auto st = StateOf(hwnd);
+  if (!st) return false;
+  st->icon = icon;
+  if (st->widget && !icon.IsNull()) st->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon.data()->img)));
+  return true;
+}
+
+Icon GetWindowIcon(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? st->icon : Icon();
 }
 
 std::string GetWindowText(HWND hwnd) {

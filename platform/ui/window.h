@@ -111,6 +111,10 @@ bool IsWindowEnabled(HWND hwnd);
 bool EnableWindow(HWND hwnd, bool enable);
 bool SetWindowText(HWND hwnd, const std::string& text);
 std::string GetWindowText(HWND hwnd);
+// WM_SETICON: the picture the desktop shows for a top-level window (its
+// title bar, task list and switcher); null when none was set.
+bool SetWindowIcon(HWND hwnd, const Icon& icon);
+Icon GetWindowIcon(HWND hwnd);
 
 // ------------------------------------------------------ showing and placing
 bool ShowWindow(HWND hwnd, int cmd);

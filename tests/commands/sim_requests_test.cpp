@@ -482,7 +482,7 @@ std::vector<SimCase> Cases() {
          ASSERT_EQ(c.HdQuery36(&source), 0);
          EXPECT_EQ(source, 255);
          EXPECT_EQ(c.HdCmd3E(2), 0);
-         EXPECT_EQ(c.HdCmd35(), 0);
+         EXPECT_NE(c.HdCmd35(), 0) << "no edit to undo";
        }},
       {"hd_table_records_and_texts", HdProfile, 0x60,
        [](CDeviceCommand& c, SimRig& r) {

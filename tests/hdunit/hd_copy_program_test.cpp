@@ -17,6 +17,7 @@
 #include "cdinfo/db_result_dlg.h"
 #include "cdinfo/label_export.h"
 #include "cdinfo/search_dlg.h"
+#include "panes/source_label.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/ui/file_dialog.h"
@@ -133,6 +134,48 @@ TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"temp.csv", "HDD_data1", "HDD_data2", "temp.csv"}));
   EXPECT_TRUE(answers.boxes.empty());
+}
+
+// The source label of a hard-disk album in the artist modes: the album
+// artist on its own and under the title, read from the copy through the
+// unit's model; an edit of the artist line is written to the unit.
+TEST_F(HdCopyProgram, SourceLabelShowsAndWritesTheAlbumArtist) {
+  ASSERT_TRUE(StartLoaded());
+  plat::Window view;
+  ASSERT_TRUE(view.CreateEx(0, "label", plat::WS_POPUP | plat::WS_VISIBLE, 40, 40, 360, 48, nullptr));
+  plat::Bitmap back = plat::Bitmap::Create(360, 48);
+  plat::Dc backDc = plat::Dc::CreateCompatible();
+  backDc.SelectBitmap(back);
+  CSourceLabel label(slot::kHd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+  label.SetRect(4, 4, 356, 44);
+  label.SetCurrentItem(1);
+  struct Case {
+    std::uint32_t mode;
+    const char *first, *second, *edited;
+  };
+  for (const Case c : {Case{0x10000, "The Lanterns", "", "The Lanterns"},
+                       Case{kTitlesAndArtists, "Live at the Pier", "The Lanterns", "The Lanterns"}}) {
+    SCOPED_TRACE(c.mode);
+    label.SetTitleMode(c.mode);
+    std::string first, second, edited;
+    label.GetTitleTexts(&first, &second);
+    label.GetEditText(&edited, c.mode == 0x10000 ? 1 : 2);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(edited, c.edited);
+  }
+  // The artist line edited in place goes to the unit.
+  label.BeginTitleEdit(1, 2, true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  plat::SetWindowText(label.GetEditBox()->GetSafeHwnd(), "The Lanterns Trio");
+  label.EndTitleEdit(true, false);
+  EXPECT_TRUE(answers.boxes.empty());
+  stereo->Sync();
+  const sim::HdUnit::State hd = stereo->Hd();
+  ASSERT_NE(hd.Album(1), nullptr);
+  EXPECT_EQ(hd.Album(1)->artist, "The Lanterns Trio");
+  EXPECT_EQ(hd.Album(1)->title, "Live at the Pier") << "the title line stays";
+  label.CancelTitleEdit();
 }
 
 // The search dialog's hard-disk page searches the copy; the result window

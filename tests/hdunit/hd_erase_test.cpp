@@ -1,7 +1,8 @@
 // The erase dialog over the program's hard-disk unit against the simulated
 // stereo: one selected track without a question, and a whole album from
 // the source lists' item list whose "cannot be undone" question, declined,
-// leaves the unit alone and, accepted, erases the album.
+// leaves the unit alone and, accepted, erases the album; the tracks of a
+// panel's track list are tracks of the album, never album numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,13 +37,16 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     int kind;
     int result;
     std::vector<std::string> left;
+    std::vector<int> fromList;  // the tracks of a panel's track list
   };
   const Case cases[] = {
       {"one selected track of the current album, no question", 1, {2}, false, 0, CEraseDlg::kSelected, plat::IDOK,
-       {"Harbour Lights"}},
+       {"Harbour Lights"}, {}},
       {"an album from the list, declined", 5, {}, true, plat::IDCANCEL, CEraseDlg::kWhole, plat::IDCANCEL,
-       {"Rain on Tin", "Gulls"}},
-      {"an album from the list, accepted", 5, {}, true, plat::IDOK, CEraseDlg::kWhole, plat::IDOK, {}},
+       {"Rain on Tin", "Gulls"}, {}},
+      {"the first track from a track list, not album 1", 5, {}, false, 0, CEraseDlg::kSelected, plat::IDOK,
+       {"Gulls"}, {1}},
+      {"an album from the list, accepted", 5, {}, true, plat::IDOK, CEraseDlg::kWhole, plat::IDOK, {}, {}},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
@@ -51,6 +55,7 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     for (int t : cs.selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, cs.album) | trackflag::kSelected, cs.album);
     const int items[] = {cs.album, 0};
     CEraseDlg dlg(editcode::kHdUnit, nullptr, cs.asItems ? items : nullptr, true, cs.album);
+    if (!cs.fromList.empty()) dlg.SetTrackList(cs.fromList);
     int kind = -1;
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       if (&d != &dlg) return d.EndDialog(plat::IDCANCEL);

@@ -3,6 +3,7 @@
 // recordings the unit starts itself.
 #include <gtest/gtest.h>
 
+#include "link/comm_driver.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
@@ -161,6 +162,52 @@ TEST_F(HdRecording, OpeningTheTrayStopsTheRecording) {
   EXPECT_TRUE(log.Has({20, 28, deckres::kTrayOpenedRecording}));
   stereo->Sync();
   EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
+}
+
+// Takes the link's reports in place of the main window: the first CD
+// changer status while the job runs goes to the job alone, every other
+// report to the main window's routing.
+class ReportTap : public plat::Window {
+ public:
+  std::function<void(plat::WPARAM, plat::LPARAM)> onReport;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override {
+    if (msg == plat::WM_APP && onReport) {
+      onReport(w, l);
+      return 0;
+    }
+    return DefWindowProc(msg, w, l);
+  }
+};
+
+TEST_F(HdRecording, TheJobTakesTheChangersStatusReportsWhileItRecords) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
+  Select(1, 1, 3);
+  ASSERT_EQ(job->Register(doc->GetCdChanger(), false, 1, 2), 0);
+  ASSERT_EQ(job->Start(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
+  ReportTap tap;
+  ASSERT_TRUE(tap.CreateEx(0, "tap", plat::WS_POPUP, 0, 0, 0, 0, nullptr, 0));
+  int consumed = -1;
+  tap.onReport = [&](plat::WPARAM w, plat::LPARAM l) {
+    if (consumed < 0 && (w & 0xF7FF) == 0x9070) {
+      consumed = job->OnDeviceEvent(static_cast<DeviceEventCode>(w), static_cast<std::uint32_t>(l)) ? 1 : 0;
+      return;
+    }
+    app.GetFrame()->RouteReport(w, l);
+  };
+  CCommDriver* link = doc->GetCdChanger()->GetLink();
+  link->SetNotifyWnd(tap.GetSafeHwnd());
+  // The changer moves on to its second track and reports its status.
+  const bool seen = AdvanceUntil([&] { return consumed >= 0; }, 5000, 100);
+  link->SetNotifyWnd(app.GetFrame()->GetSafeHwnd());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(consumed, 1) << "the status is the job's";
+  // The changer followed its status all the same.
+  stereo->Sync();
+  EXPECT_EQ(doc->GetCdChanger()->GetCurrentTrack(), stereo->Cd().track);
+  EXPECT_EQ(doc->GetCdChanger()->GetPlayState(), stereo->Cd().play_state);
+  job->Stop();
 }
 
 TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {

@@ -336,16 +336,19 @@ TEST_F(LoadedManager, EditsReachTheUnit) {
     Titles titles;
   };
   const Case cases[] = {
-      {"move within one album (form 3)", [&] { return manager->MoveWithinAlbum(1, 2, 1); }, 0, 1,
-       {"Night Road", "Morning"}},
+      // Track 1 joined to the end of track 2, which keeps its title.
+      {"combine within one album (form 3)", [&] { return manager->MoveWithinAlbum(1, 2, 1); }, 0, 1,
+       {"Night Road"}},
       {"move to the end of another album (form 2)", [&] { return manager->MoveTrack(1, 1, 2, 0); }, 0, 2,
        {"Dance", "Night Road"}},
       {"erase the first selected track (form 1)", [&] { return manager->EraseSelection(Selection(2, 1, {2}), 1); }, 0,
        2, {"Dance"}},
-      {"erase a set of tracks (0xCF)", [&] { return manager->EraseSelection(Selection(2, 0, {1}), 0); }, 0, 2, {}},
-      {"erase one track", [&] { return manager->EraseTrack(1, 1); }, 0, 1, {}},
+      {"erase one track", [&] { return manager->EraseTrack(2, 1); }, 0, 2, {}},
+      {"erase a set of tracks (0xCF)", [&] { return manager->EraseSelection(Selection(501, 0, {1}), 0); }, 0, 501,
+       {}},
       {"the unit refuses a track it does not hold", [&] { return manager->EraseTrack(1, 5); }, kRefused, 1, {}},
-      {"form 0 on the current track changes nothing", [&] { return manager->EditCurrentTrack(); }, 0, 1, {}},
+      {"form 0 divides at the rehearsal's point: without one the unit refuses",
+       [&] { return manager->EditCurrentTrack(); }, kRefused, 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -475,16 +478,17 @@ TEST_F(LoadedManager, CurrentTrackRequests) {
   ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().position.track == 2; }));
   std::uint32_t units = 0;
   EXPECT_EQ(manager->QueryCurrentTrack(&units), 0);
-  EXPECT_EQ(units, sim::HdUnit::Units(240000)) << "Night Road, 4:00";
+  EXPECT_EQ(units, sim::HdUnit::Units(120000)) << "the middle of Night Road, 4:00";
   EXPECT_EQ(manager->SetCurrentRange(5, 9), 0);
   rig.stereo->Sync();
   EXPECT_EQ(rig.stereo->Hd().range_a, 5);
   EXPECT_EQ(rig.stereo->Hd().range_b, 9);
-  // A value sent with 0x46 comes back as the unit's report to the open dialog.
+  // A value sent with 0x46 comes back as the unit's report to the open
+  // dialog, its four bytes as they came (most significant first).
   EXPECT_EQ(manager->Send46(0x1234), 0);
   EXPECT_TRUE(rig.RouteUntil(channel, [&] {
-    return std::find(host.toDialog.begin(), host.toDialog.end(), std::make_pair(0x802Bu, std::uintptr_t{0x1234})) !=
-           host.toDialog.end();
+    return std::find(host.toDialog.begin(), host.toDialog.end(),
+                     std::make_pair(0x802Bu, std::uintptr_t{0x34120000})) != host.toDialog.end();
   }));
   EXPECT_EQ(manager->Send34(), 0);
 }

@@ -55,7 +55,7 @@ class Journey:
 
     def __init__(self, name, profile="k704vt", config=None, sim_args=(), app_args=(),
                  clock_speed=None, sim_speed=None, home=None, env=None, screen="1280x1024",
-                 cd_drive=False, cddb_table=None):
+                 cd_drive=False, cddb_table=None, sound=False):
         self.name = name
         self.profile = profile
         self.config = config
@@ -65,6 +65,8 @@ class Journey:
         self.sim_speed = sim_speed
         self.screen_size = screen
         self.extra_env = dict(env or {})
+        self.sound = sound
+        self.sound_dir = None
         self.out = os.path.join(BUILD, "journeys", name)
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out)
@@ -216,12 +218,28 @@ class Journey:
             [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args
         self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
 
+    def start_sound(self):
+        """A sound server of the journey's own with a null sink
+        (scripts/sound-server.sh): the program's players play through the
+        real output path, and their clocks advance, on a machine without
+        sound."""
+        self.sound_dir = os.path.join(self.work, "sound")
+        r = subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "start", self.sound_dir],
+                           capture_output=True, text=True)
+        line = r.stdout.strip().splitlines()[-1] if r.stdout.strip() else ""
+        if r.returncode != 0 or not line.startswith("PULSE_SERVER="):
+            raise JourneyFailure(f"the sound server did not start: {r.stderr.strip()}")
+        self.extra_env["PULSE_SERVER"] = line.split("=", 1)[1]
+
     def start(self, wait_connected=True):
-        """Display, stereo, program; then waits for the main bar."""
+        """Display, stereo, (with sound=True a sound server,) program; then
+        waits for the main bar."""
         self.start_display()
         self.start_stereo()
         if self.cddb_table:
             self.start_cddb()
+        if self.sound:
+            self.start_sound()
         self.start_program()
         if wait_connected:
             self.wait_log(r"^started:", "the program to connect to the stereo", 90)
@@ -264,6 +282,10 @@ class Journey:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        if self.sound_dir:
+            subprocess.run([os.path.join(SOURCE, "scripts", "sound-server.sh"), "stop", self.sound_dir],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.sound_dir = None
 
     def alive(self):
         app = self.procs.get("app")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -278,6 +279,32 @@ TEST_F(LauncherTest, HelpSetupResults) {
   EXPECT_EQ(m_boxes.back(), "Select your language.");
 }
 
+// The main program's installer on the medium installs the program beside
+// it and writes the program folder into the settings as "AppPath", where
+// the help setup then finds it.
+TEST_F(LauncherTest, MainProgramInstallerInstallsAndWritesAppPath) {
+  const std::string installer = m_medium + "Tavrel/K704VT/setup";
+  fs::create_directories(fs::path(installer).parent_path());
+  fs::copy_file(std::string(TAVREL_MEDIUM_DIR) + "/Tavrel/K704VT/setup", installer);
+  Stub("Tavrel/K704VT/tavrel_k704vt");
+  WriteFile(m_medium + "Help/K704VT/1/tavrel_k704vt.html", "<p>Help</p>");
+  const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
+  // A value of its own in the program's key stays.
+  plat::RegSetDword(plat::HKCU, key, "Port", 3);
+  const std::string bin = m_home.Path() + "/bin";
+  ASSERT_EQ(std::system(("sh '" + installer + "' '" + bin + "' >/dev/null").c_str()), 0);
+  plat::ProfileReload();
+  const std::string appPath = m_home.Path() + "/data/";
+  EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath").value_or(""), appPath);
+  EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 3u);
+  EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt"), "#!/bin/sh\nexit 0\n");
+  EXPECT_TRUE(fs::is_symlink(bin + "/tavrel_k704vt"));
+  CLauncherDlg& dlg = Open();
+  dlg.LanguageChoice().SetText("English");
+  EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpDone);
+  EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt.html"), "<p>Help</p>");
+}
+
 TEST_F(LauncherTest, ChoicesComeFromTheirMenus) {
   CLauncherDlg& dlg = Open();
   test::SetMenuHook([](const test::MenuTrack& track) { return test::FindMenuCommand(track.menu, "Portuguese"); });
@@ -307,6 +334,10 @@ TEST_F(LauncherTest, EnglishAndFrenchScreens) {
     // The French help button is wider and lower.
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).Rect().Width(), c.french ? 172 : 152);
     EXPECT_EQ(dlg.GetButton(CLauncherDlg::kHelpSetup).at.y, c.french ? 390 : 378);
+    // The desktop shows the launcher with its own picture.
+    const plat::Icon icon = plat::GetWindowIcon(dlg.GetSafeHwnd());
+    ASSERT_FALSE(icon.IsNull());
+    EXPECT_EQ(icon.Width(), 32);
     EXPECT_TRUE(test::Snapshot(&dlg, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.file));
     // Every text shows whole, the model's name in its drop-down too.
     EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();

@@ -31,6 +31,7 @@
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_test_util.h"
 #include "units/update_hint.h"
+#include "tests/common/hd_unit_stand_in.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -155,7 +156,7 @@ class FakeFileMedia : public CDiscDeck, public CFileMediaApi {
 };
 
 // The hard-disk unit: the albums it holds, and what it was asked to select.
-class FakeHd : public CDiscDeck, public CHdUnitApi {
+class FakeHd : public CDiscDeck, public CHdUnitStandIn {
  public:
   FakeHd(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit) : CDiscDeck(0x60, link, doc, unit, nullptr) {}
   int Refresh() override { return 0; }

@@ -44,6 +44,10 @@ namespace mbtest {
 class ScopedHome {
  public:
   explicit ScopedHome(const std::string& under) {
+    // Without its folder there would be no home, and the program's files
+    // would go to the user's own data folder.
+    std::error_code made;
+    std::filesystem::create_directories(under, made);
     std::string tmpl = under + "/home-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) m_path = tmpl;
     ::setenv("TAVREL_HOME", m_path.c_str(), 1);

@@ -24,6 +24,7 @@
 #include "app/quenday_doc.h"
 #include "link/program_messages.h"
 #include "units/md_deck.h"
+#include "tests/common/hd_unit_stand_in.h"
 
 namespace mdedittest {
 
@@ -48,7 +49,7 @@ class ReportRouter : public plat::Window {
 // The hard-disk unit as the edit dialogs see it: albums 1 and 2 of 4 and 3
 // tracks (first range 1..2), albums 501.. the second range; every call is
 // logged, the results are set by the test.
-class FakeHdUnit : public CDiscDeck, public CHdUnitApi {
+class FakeHdUnit : public CDiscDeck, public CHdUnitStandIn {
  public:
   FakeHdUnit() = default;
   bool SwitchFunction(int) override { return true; }

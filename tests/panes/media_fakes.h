@@ -15,6 +15,7 @@
 #include "platform/ui/testing.h"
 #include "tests/common/neighbour_parts.h"
 #include "units/disc_deck.h"
+#include "tests/common/hd_unit_stand_in.h"
 
 namespace panetest {
 
@@ -32,7 +33,7 @@ struct Boxes {
 
 // The hard-disk model as the trees see it: albums, their states and the
 // play lists, and what it was asked to play.
-class FakeHd : public CDiscDeck, public CHdUnitApi {
+class FakeHd : public CDiscDeck, public CHdUnitStandIn {
  public:
   FakeHd(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit) : CDiscDeck(0x60, link, doc, unit, nullptr) {}
   int Refresh() override { return 0; }

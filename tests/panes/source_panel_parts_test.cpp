@@ -115,13 +115,69 @@ TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
     if (c.position < 3) {
       EXPECT_EQ(panel.GetModeButton()->GetPosition(), c.position);
     }
-    EXPECT_EQ(panel.GetListRect().top, listBefore.top + CSourcePanel::kModeStripHeight) << "the button's strip";
+    // The button sits in the caption row above the label: the list stays.
+    EXPECT_EQ(panel.GetListRect().top, listBefore.top);
+    EXPECT_LT(panel.GetModeButton()->GetButtonRect().bottom, panel.GetLabel()->GetRect().top);
   }
   // The tape has no mode button.
   PanelRig tape(panetest::PanelProfile(), slot::kTape, listmode::kFileName);
   ASSERT_TRUE(tape.ok);
   tape.panel().RebuildTimeModeButton();
   EXPECT_EQ(tape.panel().GetModeButton(), nullptr);
+}
+
+// The panel's own art: the caption row and the list's column captions as
+// each source shows them (a place not drawn keeps the panel's colour), the
+// PC music files' caption beside their mode button; a picture of each.
+TEST(SourcePanelParts, CaptionArtOfEachSource) {
+  // The dark face of a caption plate; the grounds of the two rows.
+  const COLORREF kPlate = RGB(0x2A, 0x2D, 0x32);
+  struct Case {
+    const char* name;
+    int source, listMode;
+    std::set<int> drawn;  // places 0 to 5 that show a caption
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"CD tracks", slot::kCd, 0, {0, 1, 3, 4, 5}, "source_panel_captions_cd.png"},
+      {"MD tracks", slot::kMd, 0, {0, 1, 2, 3, 4, 5}, "source_panel_captions_md.png"},
+      {"MD groups", slot::kMd, 2, {0, 1, 2, 3, 4}, nullptr},
+      {"hard-disk albums", slot::kHd, 2, {2, 3, 4}, "source_panel_captions_hd.png"},
+      {"PC music files", slot::kAudioFile, 0, {0, 1, 2, 3, 4, 5}, "source_panel_captions_files.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(panetest::PanelProfile(), c.source, listmode::kTitle, c.listMode);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    panel.RebuildTimeModeButton();
+    rig.view.Repaint();
+    for (int place = 0; place < CSourcePanel::kCaptionPlaces; ++place) {
+      const RECT r = panel.GetPartRect(place, 30);
+      bool plate = false;
+      for (int y = r.top; y < r.bottom && !plate; ++y)
+        for (int x = r.left; x < r.right && !plate; ++x) plate = rig.view.back.GetPixel(x, y) == kPlate;
+      EXPECT_EQ(plate, c.drawn.count(place) != 0) << "place " << place;
+    }
+    if (c.picture != nullptr) {
+      EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/" + c.picture));
+    }
+  }
+  // The PC music files name what their track list shows in the mode area:
+  // white letters there.
+  PanelRig files(panetest::PanelProfile(), slot::kAudioFile, listmode::kTitle);
+  ASSERT_TRUE(files.ok);
+  files.panel().RebuildTimeModeButton();
+  files.view.Repaint();
+  ASSERT_NE(files.panel().GetModeButton(), nullptr);
+  const RECT area = files.panel().GetModeButton()->GetTextRect();
+  int light = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left - 12; x < area.right; ++x) {
+      const COLORREF c = files.view.back.GetPixel(x, y);
+      light += GetRValue(c) > 0xD0 && GetGValue(c) > 0xD0 && GetBValue(c) > 0xD0 ? 1 : 0;
+    }
+  EXPECT_GT(light, 10) << "the caption is written";
 }
 
 TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {

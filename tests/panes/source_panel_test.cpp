@@ -71,7 +71,9 @@ TEST(SourcePanel, ShowsTheDiscOfItsSource) {
     return panel.GetTrackCount() == 3 && first == "Low Tide";
   }));
   EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
-  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitLabel);
+  const RECT label = panel.GetLabel()->GetRect();
+  EXPECT_EQ(panel.HitTest(POINT{100, (label.top + label.bottom) / 2}), CSourcePanel::kHitLabel);
+  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitNone) << "the caption row";
   EXPECT_EQ(panel.HitTest(POINT{100, 200}), CSourcePanel::kHitList);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_cd.png")));
@@ -161,6 +163,11 @@ TEST(SourcePanel, StripClickSwitchesTheStereo) {
   EXPECT_EQ(second.bottom - second.top, CSourcePanel::kStripIconHeight);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_tape.png")));
+  // The own row's frame carries its corner parts (amber), the others' their
+  // own.
+  const RECT own = panel.GetStripRowRect(0);
+  EXPECT_EQ(rig.view.back.GetPixel(own.left - 1, own.top - 2), RGB(0xFF, 0xB3, 0x47));
+  EXPECT_NE(rig.view.back.GetPixel(second.left - 1, second.top - 2), RGB(0xFF, 0xB3, 0x47));
 
   EXPECT_EQ(panel.SelectInputFunction(second.left - 5, second.top), 0) << "beside the strip";
   test::Click(rig.view.GetSafeHwnd(), second.left + 10, second.top + 10);
@@ -327,7 +334,7 @@ class FakeButtons : public CPaneButtons {
            pt.y < kErase.bottom;
   }
   std::uint32_t GetButtonState(int) override { return disabled ? kDisabledBit : 0; }
-  void EraseSelection(int all, void*) override { erases.push_back(all); }
+  void EraseSelection(int all, CSkinListBase*) override { erases.push_back(all); }
   int kind;
   bool disabled = false;
   int selections = 0, refreshes = 0, hints = 0;

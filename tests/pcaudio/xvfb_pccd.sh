@@ -35,7 +35,7 @@ shot() { import -window root -crop "400x400+$((x - 10))+$((y - 10))" "$out/$1" &
 xdotool mousemove $((x + 10)) $((y + 127)) click 1
 sleep 2
 shot pccd_stopped_xvfb.png
-row=$(pixel $((x + 240)) $((y + 106)))
+row=$(pixel $((x + 240)) $((y + 139)))
 # PLAY on the window's transport strip.
 xdotool mousemove $((x + 97)) $((y + 13)) click 1
 for _ in $(seq 1 100); do [ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ] && break; sleep 0.1; done
@@ -43,7 +43,7 @@ grep -q "route 3800" "$work/app.err" || { echo "playback did not start"; ok=0; }
 grep -q "route 3850" "$work/app.err" || { echo "no current track was reported"; ok=0; }
 [ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ] || { echo "no elapsed time was reported"; ok=0; }
 sleep 1
-playing=$(pixel $((x + 240)) $((y + 106)))
+playing=$(pixel $((x + 240)) $((y + 139)))
 echo "first row: $row stopped, $playing playing"
 [ "$row" != "$playing" ] || { echo "the playing row is not marked"; ok=0; }
 shot pccd_playing_xvfb.png

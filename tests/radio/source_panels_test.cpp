@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/ui/media_stream.h"
 #include "radio/station_database.h"
 #include "radio/web_radio_deck.h"
 #include "skin/anime_bitmap.h"
@@ -229,6 +230,19 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_EQ(list.GetEditBox()->GetText(), "Pier Talk");
   test::PressKey(VK_ESCAPE, list.GetEditBox()->GetSafeHwnd());
   ASSERT_TRUE(test::Flush());
+  // A press that starts a drag of presets first writes the title being
+  // edited to its own station and closes the editor, which would otherwise
+  // stand over another station once the presets move.
+  rig.Click(rig.view.RowPoint(2, 120));
+  rig.Click(rig.view.RowPoint(2, 120));
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  list.GetEditBox()->SetText("Pier Talk Live");
+  rig.Click(rig.view.RowPoint(1, 20));
+  EXPECT_EQ(list.GetEditBox(), nullptr);
+  std::string edited, unused;
+  list.GetRowTexts(2, &edited, &unused);
+  EXPECT_EQ(edited, "Pier Talk Live");
+  ASSERT_EQ(deck->SetPresetName(2, "Pier Talk"), 0);
 
   // The playing station's row carries the two-frame mark on its own timer.
   deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
@@ -263,6 +277,23 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
   EXPECT_TRUE(server.Requests().empty());
   const POINT row5 = rig.view.RowPoint(5, 120);
+  if (!MediaStream::HasAudioOutput()) {
+    // Nothing could be heard and the clock would stand still: the program
+    // says so and connects nothing (the test run with a sound server of
+    // its own plays it).
+    std::vector<std::string> boxes;
+    test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+    test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
+    EXPECT_TRUE(rig.bar.PumpUntil([&] { return !boxes.empty(); }, 20000));
+    test::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{webradio::kNoSoundOutput});
+    EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+    EXPECT_TRUE(server.Requests().empty());
+    return;
+  }
   test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
   EXPECT_TRUE(rig.bar.PumpUntil(
       [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -160,6 +161,20 @@ void StreamServer::Handle(int fd) {
     case Route::Kind::kSilent:
       waitStop(std::chrono::hours(1));
       break;
+    case Route::Kind::kLive: {
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n\r\n");
+      const std::size_t chunk = std::max<std::size_t>(1, static_cast<std::size_t>(route.bytesPerSecond) / 10);
+      std::size_t at = 0;
+      // A second ahead, then in real time, a tenth of a second at a time.
+      for (int i = 0; i < 10 && !route.body.empty(); ++i, at = (at + chunk) % route.body.size())
+        SendAll(fd, route.body.substr(at, chunk));
+      while (!route.body.empty() && !waitStop(std::chrono::milliseconds(100))) {
+        const ssize_t n = ::send(fd, route.body.data() + at, std::min(chunk, route.body.size() - at), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        at = (at + static_cast<std::size_t>(n)) % route.body.size();
+      }
+      break;
+    }
     case Route::Kind::kWav: {
       const std::string wav = MakeToneWav(route.seconds);
       SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: " + std::to_string(wav.size()) +

@@ -1,23 +1,30 @@
 #pragma once
 // A loopback web server for the web radio's tests: each path answers as its
 // route says (a status line, a redirect, a stream server's ICY answer,
-// silence after accepting, or a generated WAV stream sent in real time).
+// silence after accepting, a generated WAV stream sent in real time, or a
+// live stream that repeats a body, such as an MP3 file, at its rate).
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace radiotest {
 
 struct Route {
-  enum class Kind { kStatus, kRedirect, kIcy, kSilent, kWav };
+  enum class Kind { kStatus, kRedirect, kIcy, kSilent, kWav, kLive };
+  Route(Kind k = Kind::kStatus, int s = 200, std::string t = {}, int secs = 0)
+      : kind(k), status(s), target(std::move(t)), seconds(secs) {}
   Kind kind = Kind::kStatus;
   int status = 200;        // kStatus, kRedirect
   std::string target;      // kRedirect: the Location
   int seconds = 0;         // kWav: length of the tone
+  std::string body;        // kLive: sent again and again, without a length,
+  std::string contentType; // as this type,
+  int bytesPerSecond = 0;  // at this rate, until the listener leaves
 };
 
 class StreamServer {

@@ -3,6 +3,7 @@
 // and the area box's menu.
 #include <gtest/gtest.h>
 
+#include "platform/core/codepage.h"
 #include "platform/ui/testing.h"
 #include "radio/tuner_fields.h"
 #include "tests/radio/radio_rig.h"
@@ -155,24 +156,30 @@ TEST(PresetFields, SpinWrapsClampsAndAnnounces) {
   }
 }
 
+// The menu's texts are in the code page (Shift-JIS where areas have
+// Japanese names): the area is cut before its first full-width space.
 TEST(AreaBox, AChoiceShowsTheAreaAndTellsTheParent) {
+  plat::SetCodePage(plat::kCodePageJapanese);
+  const auto cp = [](const char* utf8) { return plat::FromUtf8(utf8); };
   Parent parent;
   CAreaMenuWnd box;
   box.Create(plat::RECT{10, 10, 200, 38}, &parent, plat::RGB(255, 255, 255), plat::RGB(0, 0, 0));
-  box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 0, "Harbour　Coast stations");
-  box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 1, "全国");
+  box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 0, cp("Harbour　Coast stations"));
+  box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 1, cp("全国"));
   box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 2, "Hill Country");
+  box.GetMenu().AppendMenu(plat::MF_STRING, CAreaMenuWnd::kFirstCommand + 3, cp("北部　山の局"));
   const struct {
     int index;
     const char* text;
-  } choices[] = {{0, "Harbour"}, {1, "全国"}, {2, ""}};
+  } choices[] = {{0, "Harbour"}, {1, "全国"}, {2, ""}, {3, "北部"}};
   for (const auto& c : choices) {
     plat::SendMessage(&box, plat::WM_COMMAND, CAreaMenuWnd::kFirstCommand + static_cast<plat::UINT>(c.index), 0);
     EXPECT_EQ(box.GetChoice(), c.index);
-    EXPECT_EQ(box.GetText(), c.text);
+    EXPECT_EQ(box.GetText(), cp(c.text)) << c.text;
   }
   plat::test::Flush();
-  EXPECT_EQ(parent.Count(WM_TUNER_STATION_CHANGED), 3);
+  EXPECT_EQ(parent.Count(WM_TUNER_STATION_CHANGED), 4);
+  plat::SetCodePage(0);
 }
 
 }  // namespace

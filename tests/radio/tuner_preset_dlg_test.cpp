@@ -248,6 +248,43 @@ TEST_F(PresetDialogTest, AreaCallWithNoStationsStillReportsItsEnd) {
   EXPECT_TRUE(doc.Has(unittest::Hint{6, 23, 0}));
 }
 
+// A press on Area Call offers the whole country and the shipped areas; the
+// whole country is refused, an area's stations become presets 1.. of their
+// bands with their names and addresses, in the tuner and the database.
+TEST_F(PresetDialogTest, AreaCallWritesTheAreaChosenInItsMenu) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::string choice = "Nationwide";
+  int menus = 0;
+  plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) {
+    ++menus;
+    EXPECT_NE(plat::test::FindMenuCommand(t.menu, "Hill Country"), 0u);
+    return plat::test::FindMenuCommand(t.menu, choice);
+  });
+  Run([&](CTunerPresetDlg& dlg) {
+    dlg.SetCurrentTab(CTunerPresetDlg::kTabMemory);
+    const plat::RECT r = CTunerPresetDlg::kAreaCallRect;
+    plat::test::Click(dlg.GetSafeHwnd(), r.left + 20, r.top + 10);
+    Settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{"全国では設定できません"});
+    EXPECT_TRUE(doc.progressLog.empty());
+    choice = "Harbour Coast";
+    boxes.clear();
+    plat::test::Click(dlg.GetSafeHwnd(), r.left + 20, r.top + 10);
+    Settle();
+    EXPECT_FALSE(dlg.IsBusy());
+  });
+  plat::test::SetMenuHook(nullptr);
+  EXPECT_EQ(menus, 2);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"FM/AM Preset 1～7に上書き設定します。", "設定は終了しました。"}));
+  const auto unit = rig->stereo.Tuner().presets;
+  EXPECT_EQ(std::vector<int>(unit[0].begin(), unit[0].begin() + 3), (std::vector<int>{8870, 9430, 10190}));
+  EXPECT_EQ(std::vector<int>(unit[1].begin(), unit[1].begin() + 2), (std::vector<int>{594, 1134}));
+  EXPECT_EQ(db->GetPresetName(2, CTuner::kBandFm), "Lighthouse Radio");
+  EXPECT_EQ(db->GetPresetUrl(CTuner::kBandFm, 1), "http://harbour-fm.example/");
+  EXPECT_EQ(db->GetPresetName(2, CTuner::kBandAm), "Pier Sports");
+  EXPECT_EQ(db->GetPresetFrequency(3, CTuner::kBandFm), 10190u);
+}
+
 TEST_F(PresetDialogTest, BothTabsOnScreen) {
   ASSERT_NO_FATAL_FAILURE(Open());
   db->SetPresetName(1, 0, "Harbour FM");

@@ -103,6 +103,66 @@ TEST_F(UrlCheckTest, OnlyWebAddressesAreAsked) {
   EXPECT_EQ(server->Connections(), before);
 }
 
+// Why a failed check failed, in the user's words.
+TEST_F(UrlCheckTest, AFailedCheckSaysWhy) {
+  const struct {
+    std::string url;
+    const char* says;
+  } cases[] = {
+      {server->Url("/missing"), "answered with status 404."},
+      {server->Url("/no-target"), "status 302 (a redirect that could not be followed)."},
+      {"http://127.0.0.1:1/live", "could not be reached ("},
+      {"", "The preset has no address."},
+      {"javascript:alert(1)", "Only http:// and https:// addresses can be played."},
+  };
+  for (const auto& c : cases) {
+    CUrlCheck check;
+    check.SetRounds(300);
+    EXPECT_EQ(check.CheckUrl(c.url, {}), 0) << c.url;
+    EXPECT_NE(check.FailureText().find(c.says), std::string::npos) << c.url << ": " << check.FailureText();
+  }
+  CUrlCheck check;
+  check.SetRounds(5);
+  EXPECT_EQ(check.CheckUrl(server->Url("/silent"), {}), 0);
+  EXPECT_EQ(check.FailureText(), "The station's server did not answer within 0 seconds.");
+  EXPECT_EQ(check.CheckUrl(server->Url("/ok"), {}), 1);
+  EXPECT_EQ(check.FailureText(), "");
+}
+
+// What can never play is refused when it is stored, with the reason.
+TEST(WebAddress, WhatCanNeverPlayIsNamed) {
+  const struct {
+    std::string url;
+    const char* problem;  // the start of the reason; "" when it may play
+  } cases[] = {
+      {"", ""},
+      {"http://127.0.0.1:8000/live.mp3", ""},
+      {"HTTPS://radio.example/stream?x=1#y", ""},
+      {"http://user@[::1]:8080/", ""},
+      {"http://127.0.0.1:1/", ""},  // nobody there now, but a server may come
+      {"file:///etc/passwd", "Only http:// and https://"},
+      {"javascript:alert(1)", "Only http:// and https://"},
+      {"ftp://host/x", "Only http:// and https://"},
+      {"radio.example/live", "Only http:// and https://"},
+      {"http://", "The address has no server name."},
+      {"http:///path", "The address has no server name."},
+      {"http://:80/", "The address has no server name."},
+      {"http://host:/", "The address names no port after its colon."},
+      {"http://host:0/", "The address's port is not one of 1 to 65535."},
+      {"http://host:65536/", "The address's port is not one of 1 to 65535."},
+      {"http://host:8o/", "The address's port is not one of 1 to 65535."},
+      {"http://host/a b", "The address holds a blank or a control character."},
+      {"http://host/\tx", "The address holds a blank or a control character."},
+      {"http://host/" + std::string(kMaxWebAddress - 12, 'a'), ""},
+      {"http://host/" + std::string(5000, 'a'), "The address is 5012 characters long; at most 2048 can be stored."},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = WebAddressProblem(c.url);
+    if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.url;
+    else EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.url << ": " << problem;
+  }
+}
+
 }  // namespace
 
 namespace {

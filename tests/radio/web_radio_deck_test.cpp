@@ -9,6 +9,7 @@
 #include "app/api/frames.h"
 #include "link/program_messages.h"
 #include "platform/ui/testing.h"
+#include "radio/url_check.h"
 #include "radio/web_radio_deck.h"
 #include "radio/web_radio_preset_dlg.h"
 #include "radio/web_station_list.h"
@@ -49,6 +50,9 @@ class ScriptedPlayer : public CStreamPlayer {
   bool CanStopLoading() const override { return true; }
   int ErrorCode() const override { return errorCode; }
   int ReadyState() const override { return readyState; }
+  std::string CheckFailure() const override { return failure; }
+  std::string ErrorText() const override { return failure; }
+  bool HasSoundOutput() const override { return soundOutput; }
   void Fire(int code, int a = 0, int b = 0) { Raise(code, a, b); }
 
   int checkResult = 1;
@@ -60,6 +64,8 @@ class ScriptedPlayer : public CStreamPlayer {
   bool cannotPause = false;
   int errorCode = 0;
   int readyState = 0;
+  std::string failure;
+  bool soundOutput = true;
 
  private:
   Log* m_log;
@@ -108,6 +114,9 @@ class RecordingHost : public CWebRadioHost {
   CPcFunctionApi* PcFunction() override { return m_pc; }
   CStatusPopupApi* StatusPopup() override { return m_popup; }
   void ShowMessage(int id) override { m_log->push_back("box " + std::to_string(id)); }
+  void ShowFailure(int id, const std::string& reason) override {
+    m_log->push_back("box " + std::to_string(id) + ": " + reason);
+  }
   bool EffectSoundOn() override { return true; }
   bool FrenchLanguage() override { return false; }
   void PlayCue(int resource, bool loop) override {
@@ -302,6 +311,45 @@ TEST_F(WebRadioDeckTest, FailuresShowBoxesOnlyWhileThePcFunctionIsOff) {
   }
 }
 
+// A failed play says why below the usual text; without a sound output
+// nothing is connected and the box says so.
+TEST_F(WebRadioDeckTest, AFailedPlaySaysWhy) {
+  Make(true);
+  pc.on = false;
+  player->checkResult = 0;
+  player->failure = "The station's server answered with status 404.";
+  deck->PlayDisc(1, 2);
+  const auto logged = [&](const std::string& line) {
+    std::string all;
+    for (const auto& l : hostLog) all += l + "; ";
+    return std::find(hostLog.begin(), hostLog.end(), line) != hostLog.end() ? ::testing::AssertionSuccess()
+                                                                           : ::testing::AssertionFailure() << all;
+  };
+  EXPECT_TRUE(logged("box 63483: The station's server answered with status 404."));
+  Clear();
+  player->checkResult = 1;
+  player->cancelled = false;  // the failed check stopped itself
+  deck->PlayDisc(1, 2);
+  player->errorCode = 5;
+  player->failure = "Could not open the stream.";
+  player->Fire(5);
+  EXPECT_TRUE(logged("box 63483: Could not open the stream."));
+
+  Clear();
+  player->soundOutput = false;
+  deck->PlayDisc(1, 3);
+  EXPECT_EQ(deck->GetPlayState(), kStopped);
+  EXPECT_EQ(deck->GetCurrentTrack(), 3);
+  for (const auto& l : playerLog) EXPECT_FALSE(l.starts_with("check") || l.starts_with("open")) << l;
+  EXPECT_TRUE(logged(std::string("box 0: ") + kNoSoundOutput));
+  // With the PC function on, the stereo's display tells it instead.
+  Clear();
+  pc.on = true;
+  deck->PlayDisc(1, 4);
+  for (const auto& h : hostLog) EXPECT_FALSE(h.starts_with("box")) << h;
+  EXPECT_NE(std::find(pcLog.begin(), pcLog.end(), "message 354"), pcLog.end());
+}
+
 TEST_F(WebRadioDeckTest, TheIgnoredErrorLeavesTheStreamPlaying) {
   PlayTo(5);
   Clear();
@@ -435,6 +483,45 @@ TEST_F(WebRadioPresetDialog, MemoryStoresUnderAValidNumberOnly) {
     EXPECT_EQ(Name(20), cs.stored == 20 ? "Pier Radio" : before20);
     if (cs.stored != 0) {
       EXPECT_EQ(Url(cs.stored), "http://pier.example/live");
+    }
+  }
+}
+
+// An address that can never play is refused at Memory with its reason, and
+// nothing of the preset is stored; one that may play later (nobody answers
+// on its port now) is stored.
+TEST_F(WebRadioPresetDialog, MemoryRefusesAnAddressThatCanNeverPlay) {
+  const struct {
+    std::string url;
+    bool stored;
+  } cases[] = {
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"http://127.0.0.1/" + std::string(5000, 'x'), false},
+      {"http://127.0.0.1:1/live", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url.substr(0, 40));
+    deck->SetPresetName(4, "Before");
+    deck->SetPresetUrl(4, "http://before.example/");
+    std::vector<std::string> boxes;
+    plat::test::SetMessageBoxHook([&](const std::string& text, const std::string&, plat::UINT) {
+      boxes.push_back(text);
+      return plat::IDOK;
+    });
+    Run([&](CWebRadioPresetDlg& dlg) {
+      dlg.PresetSpin().SetText("4");
+      dlg.NameBox().SetText("After");
+      dlg.UrlField().SetText(c.url);
+      dlg.OnMemory();
+    });
+    EXPECT_EQ(Name(4), c.stored ? "After" : "Before");
+    EXPECT_EQ(Url(4), c.stored ? c.url : "http://before.example/");
+    if (c.stored) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], "This address cannot be played, so the preset was not stored.\n" + WebAddressProblem(c.url));
     }
   }
 }

@@ -1,10 +1,12 @@
 // A preset on a loopback audio stream plays through the desktop's media
 // player: the address check passes, the stream opens, the elapsed time
-// rises and Stop ends it. The player needs a sound output to advance (a
-// PulseAudio null sink will do); without one the test is skipped and says
-// so.
+// rises and Stop ends it. The player needs a sound output to advance: the
+// test run gives it one (scripts/sound-server.sh, a null sink) and then
+// sets TAVREL_REQUIRE_SOUND; elsewhere, without one, the test is skipped
+// and says so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/ui/app.h"
@@ -37,7 +39,10 @@ class PollingHost : public CWebRadioHost {
 };
 
 TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
-  if (!plat::MediaStream::HasAudioOutput()) GTEST_SKIP() << "the media player does not advance without a sound output";
+  if (!plat::MediaStream::HasAudioOutput()) {
+    if (std::getenv("TAVREL_REQUIRE_SOUND") != nullptr) FAIL() << "no sound output although the run gave one";
+    GTEST_SKIP() << "the media player does not advance without a sound output";
+  }
   radiotest::StreamServer server;
   ASSERT_TRUE(server.Start());
   server.Add("/tone.wav", {radiotest::Route::Kind::kWav, 200, {}, 8});

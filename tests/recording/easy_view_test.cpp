@@ -16,6 +16,7 @@
 #include "skin/skin_context.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
+#include "units/md_deck.h"
 #include "units/system_unit.h"
 
 namespace {
@@ -351,6 +352,30 @@ TEST_F(EasyViewProgram, TimeRefreshAsksTheMdOnce) {
   // The answer starts no round of its own.
   plat::PumpPending();
   EXPECT_EQ(requests(), before + 1);
+}
+
+// A play mode the program cannot follow: after the message the MD, the
+// source of the easy bar, stops and goes back to continuous play.
+TEST_F(EasyViewProgram, APlayModeRefusalStopsTheSourceMdForDubbing) {
+  std::string profile = easytest::K704vt("  title Blank\n  capacity 60\n  track 0:40 One\n  track 0:40 Two\n");
+  profile.replace(profile.find("function cd"), 11, "function md");
+  StartWith(profile);
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kMd);
+  CMdDeck* md = doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  ASSERT_EQ(md->SetPlayMode(1, 1), 0);
+  ASSERT_EQ(md->Play(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return md->GetPlayState() == playstate::kPlay; }, true));
+  stereo->Sync();
+  ASSERT_NE(stereo->Md().play_mode & 0x18, 0);
+  doc->Broadcast(CUpdateHint(20, 28, deckres::kContinueOnly));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Cannot change to any mode other than Continue while application is running.");
+  EXPECT_TRUE(PumpUntil([&] {
+    stereo->Sync();
+    return stereo->Md().play_state == sim::MdDeck::kStop && (stereo->Md().play_mode & 0x18) == 0;
+  }));
 }
 
 // The music files' folder menu: the top-level folders (as submenus of their

@@ -177,7 +177,7 @@ TEST(SimCdTray, ConsoleDrivesThePcAndShowsItsDisplay) {
   close(fd);
 }
 
-// "md" and "state" show the discs and decks as JSON lines: the MD's titles
+// "md", "state" and "tuner" show the discs, decks and tuner as JSON lines: the MD's titles
 // as the deck keeps them (group notation, double-byte forms in UTF-8).
 TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
   sim::Stereo s(sim::Profile::Named("k704vt"));
@@ -194,6 +194,11 @@ TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
   EXPECT_EQ(state.rfind("{\"power\":1,\"function\":", 0), 0u) << state;
   EXPECT_NE(state.find("\"cd\":{\"state\":16,\"disc\":1,"), std::string::npos) << state;
   EXPECT_NE(state.find("\"md_a\":{\"state\":16,"), std::string::npos) << state;
+  // The tuner: the station it plays and each band's presets.
+  EXPECT_EQ(console.Run("tuner"),
+            "{\"band\":\"fm\",\"frequency\":8760,\"preset\":1,\"mono\":0,\"presets\":{"
+            "\"fm\":[8760,8820,8910,9040,9130,9280,9350,9490,9580,9670,9760,9830,9950,10020,10110,10240,10360,10480,"
+            "10610,10730],\"am\":[531,612,693,747,810,909,990,1089,1215,1458]}}");
 }
 
 // "timer" shows the clock and the stored programs as one JSON line, the

@@ -9,6 +9,7 @@
 #include "sourcewin/bgmd_rules.h"
 #include "tests/panes/media_fakes.h"
 #include "units/disc_deck.h"
+#include "tests/common/hd_unit_stand_in.h"
 
 using namespace plat;
 
@@ -61,7 +62,7 @@ TEST(BgmdRules, TransportKeys) {
 
 // The hard-disk deck as the copy sees it: albums with track counts, the
 // selection of the source album, its play state, and the copies asked.
-class CopyHd : public CDiscDeck, public CHdUnitApi {
+class CopyHd : public CDiscDeck, public CHdUnitStandIn {
  public:
   CopyHd() : CDiscDeck(0x60, nullptr, nullptr, nullptr, nullptr) {}
   int Refresh() override { return 0; }

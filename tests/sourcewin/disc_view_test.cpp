@@ -3,9 +3,13 @@
 // display modes, the stored view mode and rectangle, and "No Connected".
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/quenday_doc.h"
+#include "discdb/disc_database.h"
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
+#include "panes/tree_list.h"
 #include "platform/core/profile.h"
 #include "platform/ui/dialog.h"
 #include "panes/pane_buttons.h"
@@ -268,6 +272,38 @@ TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
   rig->Settle();
   EXPECT_FALSE(w.view->IsStatusStripShown());
+  rig->app.CloseAllFrames();
+}
+
+// The music files' tree of the window opens a closed folder when the hint
+// that a new album lies in it carries the pane's display flags, and leaves
+// it shut for another window's.
+TEST(DiscViewOnTheStereo, TheFolderOfANewAlbumOpensInTheFilesTree) {
+  auto rig = MakeRig("k704vt");
+  CDiscDatabase* db = rig->doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  const int folder = db->AddFolder(-1, "Jazz");
+  AlbumInfo info;
+  std::strcpy(info.name, "Blue Hour");
+  db->AddAlbum(folder, info);
+  SourceWin w = OpenFromBar(*rig, View::kKindFileMedia);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+  auto* tree = dynamic_cast<CTreeList*>(&w.Tree());
+  ASSERT_NE(tree, nullptr);
+  // The files tree finds its records under index 3.
+  const int node = w.Tree().FindNodeByRecord(3, folder);
+  ASSERT_GT(node, 0);
+  const int flags = static_cast<int>(w.Pane().GetDisplayFlags());
+  for (const int hintFlags : {flags ^ static_cast<int>(dispflag::kModeBits), flags}) {
+    tree->Collapse(node);
+    ASSERT_FALSE(tree->IsNodeExpanded(node));
+    const CUpdateHint open(hint::kCategoryAll, CFileEditPanel::kHintExpandRecord, folder, hintFlags);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &open);
+    rig->Settle();
+    EXPECT_EQ(tree->IsNodeExpanded(node), hintFlags == flags) << hintFlags;
+  }
+  EXPECT_NE(TreeRow(w.Tree(), "Blue Hour"), 0);
   rig->app.CloseAllFrames();
 }
 

@@ -185,32 +185,35 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
 
 // A new folder (at the top, selected from the root row) or File Album (under
 // the selected folder) is built into the music-file trees at once, and the
-// folder that holds the new album opens.
+// folder that holds the new album opens: the hint that opens it carries the
+// panel's display flags, as the panes pass it to their trees only then.
 TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
   swtest::HintLog log;
   rig.bar.doc->AddView(&log);
-  using Hint = std::array<int, 3>;
+  using Hint = std::array<int, 4>;
+  const int flags = static_cast<int>(dispflag::kSourceWindow | dispflag::kModeFiles);
   const struct {
     const char* name;
     int button, node, kind, level;
     int parent;
     std::vector<Hint> hints;
   } cases[] = {
-      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{20, 105, 1}}},
-      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{20, 105, 1}, Hint{20, 115, 4}}},
+      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{20, 105, 1, 255}}},
+      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{20, 105, 1, 255}, Hint{20, 115, 4, flags}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.files.made.clear();
     log.hints.clear();
+    log.full.clear();
     rig.panel->SetSelection(c.node, c.kind, c.level);
     rig.panel->UpdateButtons();
     rig.Press(c.button);
     EXPECT_EQ(rig.files.made, std::vector<int>{c.parent});
     std::vector<Hint> trees;
-    for (const Hint& h : log.hints)
+    for (const Hint& h : log.full)
       if (h[1] == 105 || h[1] == 115) trees.push_back(h);
     EXPECT_EQ(trees, c.hints);
   }

@@ -1,13 +1,17 @@
 // The MD edit panel over the simulated MD with groups: each edit button
 // opens its dialog with the MD function code (fades and the level shift
 // then the progress dialog), Group Create and Group Release change the
-// deck's groups, and the enable rules of the fades.
+// deck's groups, and the enable rules of the fades; the file-library and
+// list edit panels hand the tracks of their track list to the erase dialog.
 #include <gtest/gtest.h>
 
 #include "app/api/md_edit.h"
 #include "app/part_registry.h"
 #include "platform/ui/msgbox.h"
+#include "panes/track_list.h"
 #include "platform/ui/testing.h"
+#include "sourcewin/file_edit_panel.h"
+#include "sourcewin/list_edit_panel.h"
 #include "sourcewin/md_edit_panel.h"
 #include "tests/panes/group_mode_rig.h"
 #include "tests/sourcewin/panel_rig.h"
@@ -40,9 +44,13 @@ class FakeDialogs : public CMdEditDialogsApi {
     m_log->calls.push_back("choice " + std::to_string(flags));
     return m_log->answer;
   }
-  int RunErase(int code, bool editMode, int number, bool eraseAll) override {
+  int RunErase(int code, bool editMode, int number, bool eraseAll, const std::vector<int>* tracks) override {
+    std::string list;
+    if (tracks != nullptr)
+      for (int t : *tracks) list += " " + std::to_string(t);
     m_log->calls.push_back("erase code " + std::to_string(code) + " edit " + std::to_string(editMode) + " number " +
-                           std::to_string(number) + " all " + std::to_string(eraseAll));
+                           std::to_string(number) + " all " + std::to_string(eraseAll) +
+                           (tracks != nullptr ? " tracks" + list : ""));
     return m_log->answer;
   }
 
@@ -159,6 +167,42 @@ TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 2);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_md_edit.png")));
+}
+
+// A drag of tracks onto ERASE or Delete registration: the panel passes the
+// selected tracks of the track list the drag came from; without a list
+// the dialog takes the deck's selection.
+TEST(EditPanelErase, TheTrackListsTracksGoToTheEraseDialog) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  ASSERT_NE(rig.md, nullptr);
+  const int disc = rig.md->GetCurrentDisc();
+  const std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice;
+  CTrackList list(slot::kMd, &rig.view, flags, 0xAC847C, &rig.view.backDc);
+  list.SetDisc(disc, false);
+  rig.Select({2, 3});
+  const std::string number = " number " + std::to_string(disc);
+  CFileEditPanel files(slot::kMd, &rig.view, flags, &rig.view.backDc);
+  files.SetCurrentItem(disc);
+  CListEditPanel lists(slot::kMd, &rig.view, flags, &rig.view.backDc);
+  lists.SetCurrentItem(disc);
+  const struct {
+    const char* name;
+    CFuncPanel* panel;
+    int all;
+    CSkinListBase* list;
+    std::string call;
+  } cases[] = {
+      {"file edit, from the list", &files, 0, &list, "erase code 3 edit 1" + number + " all 0 tracks 2 3"},
+      {"file edit, the whole disc", &files, 1, nullptr, "erase code 3 edit 1" + number + " all 1"},
+      {"list edit, from the list", &lists, 0, &list, "erase code 3 edit 1" + number + " all 0 tracks 2 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.log.calls.clear();
+    c.panel->EraseSelection(c.all, c.list);
+    EXPECT_EQ(rig.log.calls, (std::vector<std::string>{c.call}));
+  }
 }
 
 }  // namespace

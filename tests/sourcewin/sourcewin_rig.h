@@ -47,7 +47,10 @@ struct PlainViewForDiscView {
 class HintLog : public plat::CView {
  public:
   void OnUpdate(plat::CView*, std::intptr_t, const plat::CObject* pHint) override {
-    if (const auto* h = dynamic_cast<const CUpdateHint*>(pHint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
+    if (const auto* h = dynamic_cast<const CUpdateHint*>(pHint)) {
+      hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
+      full.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2});
+    }
   }
   bool Has(int category, int code) const {
     for (const auto& h : hints)
@@ -55,6 +58,7 @@ class HintLog : public plat::CView {
     return false;
   }
   std::vector<std::array<int, 3>> hints;
+  std::vector<std::array<int, 4>> full;  // with the second value
 };
 
 inline plat::POINT Centre(const plat::RECT& rc) { return plat::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }

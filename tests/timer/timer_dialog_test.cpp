@@ -11,6 +11,8 @@
 #include "platform/ui/dialog.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
 #include "tests/timer/timer_rig.h"
 #include "timer/pc_time.h"
 #include "timer/timer_set_dlgs.h"
@@ -396,6 +398,36 @@ TEST(TimerDialogs, Screenshots) {
       plat::test::SetDialogHook(nullptr);
     }
   }
+}
+
+// Every picture of the timer window and its dialogs comes from the art
+// generator (a missing one would be a framed box with its id): the row
+// frames, the label plates; the clock dialog's "Get PC TIME" is drawn from
+// its picture with its label, pressed two pixels lower.
+TEST(TimerDialogs, PicturesOfTheWindowAndTheDialogsAreDrawn) {
+  for (const int set : {0, 1})
+    for (const int id : CTimerListView::kFrameBitmaps[set]) EXPECT_TRUE(plat::HasBitmap(id)) << id;
+  for (int id = 2482; id <= 2496; ++id) EXPECT_TRUE(plat::HasBitmap(id)) << id;
+  TimerRig rig(TimerBlock("12", "weekday"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  int drawn = 0;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    auto* clock = dynamic_cast<CClockSetDlg*>(&d);
+    ASSERT_NE(clock, nullptr);
+    plat::PumpPending();
+    const plat::HWND button = d.GetDlgItem(CClockSetDlg::kGetPcTimeId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(plat::GetWindowStyle(button) & plat::BS_OWNERDRAW, static_cast<plat::DWORD>(plat::BS_OWNERDRAW));
+    // The picture's display well (black) at its left, its label on the plate.
+    const plat::Bitmap shot = plat::test::Grab(d.GetSafeHwnd());
+    const plat::COLORREF well = shot.GetPixel(16 + 8, 55 + 6);
+    EXPECT_EQ(well, plat::RGB(0x05, 0x07, 0x09));
+    for (int x = 16 + 35; x < 16 + 140; ++x) drawn += shot.GetPixel(x, 55 + 13) != shot.GetPixel(16 + 145, 55 + 13);
+    d.EndDialog(plat::IDCANCEL);
+  });
+  rig.bar->view->OpenClockSetting();
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_GT(drawn, 5) << "the label is written";
 }
 
 TEST(TimerDialogs, KeyboardAndTheFunctionChangeEndTheProgramDialogs) {

@@ -131,6 +131,11 @@ TEST(EditField, KeysSelectionUndoPasswordAndMouse) {
   }
   EXPECT_TRUE(e.Undo());  // one level: the last change back
   EXPECT_EQ(e.GetText(), " hello worL");
+  // Ctrl+A (its character 0x01) selects the whole text: typing replaces it.
+  Press(VK_HOME, &e);
+  Type(&e, "\x01");
+  Type(&e, "new");
+  EXPECT_EQ(e.GetText(), "new");
 
   // A click puts the caret at the nearest character boundary; a drag selects.
   e.SetText("MMMM");

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Web radio, as a new user works it: add a station (a loopback MP3
+stream) in the preset dialog, play it and watch its time run, stop it,
+rename it in place, move it, and delete it; addresses that can never play
+are refused when they are stored, with the reason, and a station whose
+server is not there says why it does not play. The program plays through a
+sound server of the journey's own."""
+import math
+import os
+import select
+import shutil
+import struct
+import subprocess
+import wave
+
+from journey import BUILD, Journey, JourneyFailure, check, run
+
+NAME = "Loopback FM"
+KBPS = 64
+
+
+def make_mp3(folder):
+    """Ten seconds of a tone as an MP3 file at KBPS kbit/s."""
+    wav = os.path.join(folder, "tone.wav")
+    with wave.open(wav, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(22050)
+        w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / 22050)))
+                               for i in range(22050 * 10)))
+    mp3 = os.path.join(folder, "tone.mp3")
+    subprocess.run([shutil.which("lame") or "lame", "--quiet", "-b", str(KBPS), wav, mp3], check=True)
+    return mp3
+
+
+class StreamServer:
+    """tests/radio's loopback stream server, as a program."""
+
+    def __init__(self, mp3):
+        self.proc = subprocess.Popen([os.path.join(BUILD, "tests", "radio", "radio-stream-server"), mp3, str(KBPS)],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        ready, _, _ = select.select([self.proc.stdout], [], [], 20)
+        line = self.proc.stdout.readline().decode() if ready else ""
+        if not line.startswith("listening on "):
+            raise JourneyFailure(f"the stream server did not start: {line!r}")
+        self.port = int(line.split()[-1])
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def stop(self):
+        self.proc.stdin.close()
+        self.proc.wait(10)
+
+
+def seconds(text):
+    """  0'07" -> 7; --'--" -> None."""
+    t = text.strip().rstrip('"')
+    if "'" not in t or t.startswith("-"):
+        return None
+    m, s = t.split("'")
+    return int(m) * 60 + int(s)
+
+
+def elapsed(j, win):
+    label = j.find_text("Elapsed Time:", win)
+    if not label:
+        return None
+    for t in j.texts(win):
+        if abs(t["y"] - label["y"]) <= 4 and t["x"] > label["x"] and "'" in t["t"]:
+            return seconds(t["t"])
+    return None
+
+
+def row(j, win, number):
+    """The texts of preset row `number` of the list (number and title),
+    without the texts of the tree beside the list."""
+    texts = j.texts(win)
+    first = next((t for t in texts if t["t"].strip() == "01"), None)
+    cell = next((t for t in texts if t["t"].strip() == f"{number:02d}" and first and t["x"] == first["x"]), None)
+    if cell is None:
+        return None
+    same = [t for t in texts if abs(t["y"] - cell["y"]) <= 4 and t["x"] >= cell["x"]]
+    return [t["t"].strip() for t in sorted(same, key=lambda t: t["x"])]
+
+
+def box_answer(j, starts, button="OK"):
+    """Waits for a message box whose text starts with `starts`, keeps a
+    picture of it, presses `button` and returns the text."""
+    label = j.wait(lambda: next((w for w in j.widgets("label") if w["t"].startswith(starts)), None),
+                   f"a box saying {starts!r}")
+    j.shot("box")
+    ok = j.wait(lambda: [w for w in j.widgets("button") if w["t"] == button], f"the box's {button} button")
+    j.click(*j.centre(ok[0]))
+    j.wait(lambda: not any(w["t"] == label["t"] for w in j.widgets("label")), "the box to close")
+    return label["t"]
+
+
+def field_text(j, cls):
+    return "".join(t["t"] for t in j.texts(j.window(cls=cls)))
+
+
+def step_spin(j, preset):
+    """Steps the dialog's preset number up until it shows `preset`."""
+    spin = j.window(cls="CPresetNoSpin")
+    while field_text(j, "CPresetNoSpin").strip() != str(preset):
+        before = field_text(j, "CPresetNoSpin")
+        j.click(spin["x"] + spin["w"] - 8, spin["y"] + 6)
+        j.wait(lambda: field_text(j, "CPresetNoSpin") != before, "the preset number to step")
+
+
+def store(j, preset, name, url, fast=False):
+    """In the open preset dialog: preset number, name and address, Memory."""
+    step_spin(j, preset)
+    for cls, text in (("CMenuCombo", name), ("CPresetTextEdit", url)):
+        box = j.window(cls=cls)
+        j.click(box["x"] + 40, box["y"] + box["h"] // 2)
+        # Ctrl+A selects what the field holds: the typing replaces it.
+        j.key("ctrl+a")
+        if fast:
+            j.xdo("type", "--delay", 1, text)
+        else:
+            j.type(text)
+    j.click(*j.centre(j.window(cls="plat::Button", title="Memory")))
+
+
+def main():
+    with Journey("web_radio", sound=True) as j:
+        server = StreamServer(make_mp3(j.work))
+        try:
+            journey(j, server)
+        finally:
+            server.stop()
+
+
+def journey(j, server):
+    j.start()
+    bar = j.window(cls="CQuendayView")
+    j.click_text("CD", bar)
+    j.click_menu("PC LIBRARY")
+    j.click(*j.centre(j.wait_text("MUSIC LIBRARY", bar)))
+    j.click_menu("WEB RADIO")
+    j.wait_text("WEB RADIO", bar)
+    j.click_tip("Tool bar display switch")
+    j.click_tip("PC window")
+    win = j.wait_window(cls="CDiscWinBase")
+    j.wait_text("Elapsed Time:", win)
+    j.shot("web radio window")
+
+    # Add the station as preset 1; Ctrl+A in the address field selects the
+    # half-typed address, so that the real one replaces it.
+    j.click_tip("Edit button", win)
+    dlg = j.wait_window(cls="CWebRadioPresetDlg")
+    j.wait_text("Preset Memory No.", dlg)
+    check(j.clipped(dlg) == [], f"the preset dialog cuts none of its labels: {j.clipped(dlg)}")
+    url_field = j.window(cls="CPresetTextEdit")
+    j.click(url_field["x"] + 40, url_field["y"] + url_field["h"] // 2)
+    j.type("http://half-typed")
+    j.shot("half typed")
+    store(j, 1, NAME, server.url("/live.mp3"))
+    j.wait(lambda: (row(j, win, 1) or [])[1:2] == [NAME], f"row 01 to show {NAME}")
+    check(field_text(j, "CPresetTextEdit") == server.url("/live.mp3"),
+          f"the address field holds only the address typed after Ctrl+A: {field_text(j, 'CPresetTextEdit')!r}")
+    j.shot("station added")
+
+    # Addresses that can never play are refused when they are stored, with
+    # the reason; preset 2 stays empty.
+    for bad, reason in (("file:///etc/passwd", "Only http:// and https:// addresses can be played."),
+                        ("javascript:alert(1)", "Only http:// and https:// addresses can be played."),
+                        ("http://127.0.0.1/" + "a" * 4983,
+                         "The address is 5000 characters long; at most 2048 can be stored.")):
+        store(j, 2, "Bad Station", bad, fast=len(bad) > 100)
+        said = box_answer(j, "This address cannot be played")
+        check(said.endswith(reason), f"the refusal says why: {said!r}")
+        check((row(j, win, 2) or [])[1:] == [], f"preset 2 stays empty: {row(j, win, 2)}")
+
+    # An address that may play some day is stored; nobody answers there now,
+    # and playing it says why.
+    store(j, 2, "Nowhere", "http://127.0.0.1:1/live")
+    j.wait(lambda: (row(j, win, 2) or [])[1:2] == ["Nowhere"], "row 02 to show Nowhere")
+    j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
+    j.wait_no_window(cls="CWebRadioPresetDlg")
+    j.double_click(*j.centre(j.find_text("Nowhere", win)))
+    said = box_answer(j, "Could not connect to WEB RADIO.")
+    check("could not be reached" in said, f"the failure says why: {said!r}")
+
+    # Play the station: the elapsed time runs.
+    j.double_click(*j.centre(j.find_text(NAME, win)))
+    j.wait(lambda: (elapsed(j, win) or 0) >= 3, "the elapsed time to reach 0'03\"", 60)
+    j.shot("playing")
+    check(j.clipped(win) == [] or all(t["x"] < j.find_text("01", win)["x"] for t in j.clipped(win)),
+          f"the web radio panel cuts none of its texts: {j.clipped(win)}")
+    j.click_tip("Stop button", win)
+    j.wait(lambda: elapsed(j, win) is None, "the elapsed time to clear on Stop")
+    j.shot("stopped")
+
+    # Rename in place: a click marks the row, a second click on its title
+    # opens the editor.
+    title = j.find_text(NAME, win)
+    j.click(*j.centre(title))
+    j.click(*j.centre(title))
+    j.wait_window(cls="CTitleEdit")
+    j.key("ctrl+a")
+    j.type("Loopback Live")
+    j.key("Return")
+    j.wait(lambda: (row(j, win, 1) or [])[1:2] == ["Loopback Live"], "row 01 to show the new name")
+    j.shot("renamed")
+
+    # Move: drag preset 1 by its number onto preset 3.
+    one, three = j.find_text("01", win), j.find_text("03", win)
+    j.drag(*j.centre(one), three["x"] + 4, three["y"] + three["h"] - 3)
+    j.wait(lambda: (row(j, win, 3) or [])[1:2] == ["Loopback Live"], f"the station to move to row 03: {j.rows(win)}")
+    moved = [(row(j, win, n) or [])[1:] for n in (1, 2, 3)]
+    check(moved == [["Nowhere"], [], ["Loopback Live"]], f"the stations between move up one place: {moved}")
+    j.shot("moved")
+
+    # Delete: the dialog stores an empty name and address over it.
+    j.click_tip("Edit button", win)
+    j.wait_window(cls="CWebRadioPresetDlg")
+    step_spin(j, 3)
+    for cls in ("CMenuCombo", "CPresetTextEdit"):
+        box = j.window(cls=cls)
+        j.click(box["x"] + 40, box["y"] + box["h"] // 2)
+        j.key("ctrl+a", "BackSpace")
+    j.click(*j.centre(j.window(cls="plat::Button", title="Memory")))
+    j.wait(lambda: (row(j, win, 3) or [])[1:] == [], f"row 03 to be empty: {row(j, win, 3)}")
+    j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
+    j.wait_no_window(cls="CWebRadioPresetDlg")
+    j.shot("deleted")
+
+    j.quit_program()
+    with open(os.path.join(j.home, "data", "WebRadio_Preset.INF"), encoding="latin-1") as f:
+        saved = f.read()
+    check(saved.count("Nowhere") == 1 and "Loopback" not in saved and "Bad Station" not in saved,
+          f"the preset file keeps what the user left: {saved[:300]!r}")
+
+
+run(main)

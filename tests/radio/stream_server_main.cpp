@@ -1,0 +1,47 @@
+// radio-stream-server: the loopback web server of the web radio's tests as
+// a program, for journeys through the real program. It listens on a free
+// loopback port, prints "listening on PORT", and serves until its standard
+// input ends:
+//   /live.mp3   the MP3 file given, as a live stream at its bit rate
+//   /missing    404
+//   /silent     takes the connection and never answers
+//   radio-stream-server MP3_FILE KBIT_PER_SECOND
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tests/radio/stream_server.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s MP3_FILE KBIT_PER_SECOND\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream mp3;
+  mp3 << in.rdbuf();
+  const int kbps = std::atoi(argv[2]);
+  if (!in || mp3.str().empty() || kbps <= 0) {
+    std::fprintf(stderr, "cannot read %s or no rate\n", argv[1]);
+    return 2;
+  }
+  radiotest::StreamServer server;
+  if (!server.Start()) return 1;
+  radiotest::Route live{radiotest::Route::Kind::kLive};
+  live.body = mp3.str();
+  live.contentType = "audio/mpeg";
+  live.bytesPerSecond = kbps * 1000 / 8;
+  server.Add("/live.mp3", live);
+  server.Add("/missing", {radiotest::Route::Kind::kStatus, 404});
+  server.Add("/silent", {radiotest::Route::Kind::kSilent});
+  std::printf("listening on %d\n", server.Port());
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  server.Stop();
+  return 0;
+}
