@@ -78,6 +78,9 @@ void WatchSignals(sigset_t set) {
       int sig = 0;
       if (sigwait(&set, &sig) != 0) return;
       plat::PostTask([] {
+        // A box or menu left open would hold its caller, and the end, until
+        // someone answers it.
+        plat::CloseForeignModals();
         CQuendayApp* app = CQuendayApp::Get();
         if (app != nullptr && app->GetMainWnd() != nullptr)
           plat::PostMessage(app->GetMainWnd()->GetSafeHwnd(), appmsg::kExitRequest, 0, 0);

@@ -1129,7 +1129,7 @@ void CQuendayView::ShowOperationError(int code) {
     m_pErrorDlg->Show(text);
     return;
   }
-  CStackMarker().ShowErrorMessage(text, 0);
+  CStackMarker().ShowErrorMessage(plat::Utf8{model != nullptr ? model->GetErrorTextUtf8(code) : plat::ToUtf8(text)}, 0);
   if (code == deckres::kContinueOnly)
     if (CDiscDeck* source = GetCurrentSource()) source->StopForDubbing();
 }

@@ -252,10 +252,8 @@ void CEraseDlg::OnOK() {
   else rc = EraseSelection(&declined);
   if (rc != 0) {
     EndWaitAndCapture();
-    std::string text;
-    m_pDeck->GetErrorText(rc, &text);
     CStackMarker marker;
-    marker.ShowErrorMessage(text, MB_OK | MB_ICONEXCLAMATION);
+    marker.ShowErrorMessage(plat::Utf8{m_pDeck->GetErrorTextUtf8(rc)}, MB_OK | MB_ICONEXCLAMATION);
   } else if (!EraseWhole() && m_nKind != kErasing) {
     ShowErasing();
   }

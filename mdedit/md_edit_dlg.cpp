@@ -215,10 +215,9 @@ void CMdEditDlg::EndWaitAndCapture() {
 }
 
 void CMdEditDlg::ShowComponentError(int code) {
-  std::string text;
-  if (m_pComponent != nullptr) m_pComponent->GetErrorText(code, &text);
   CStackMarker marker;
-  marker.ShowErrorMessage(text, MB_OK | MB_ICONEXCLAMATION);
+  marker.ShowErrorMessage(plat::Utf8{m_pComponent != nullptr ? m_pComponent->GetErrorTextUtf8(code) : ""},
+                          MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CMdEditDlg::ShowStringMessage(int stringId) {

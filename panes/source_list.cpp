@@ -47,9 +47,8 @@ std::string TakeLine(std::string* text) {
 }
 
 void ShowDeckError(CDiscDeck* deck, int code) {
-  std::string text;
-  if (deck != nullptr) deck->GetErrorText(code, &text);
-  CStackMarker().ShowErrorMessage(text, plat::MB_OK | plat::MB_ICONERROR);
+  CStackMarker().ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""},
+                                  plat::MB_OK | plat::MB_ICONERROR);
 }
 
 void PaintPage(CSkinListBase& list, plat::Dc& dc) {

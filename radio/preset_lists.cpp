@@ -303,7 +303,7 @@ int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) 
   CWebRadioDeck* deck = WebDeck(GetDevice());
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
-  if (rc != 0) CStackMarker().ShowErrorMessage(CDiscDeck::DeckErrorText(rc), plat::MB_OK);
+  if (rc != 0) CStackMarker().ShowErrorMessage(plat::Utf8{deck->GetErrorTextUtf8(rc)}, plat::MB_OK);
   else sourcelist::Send(CUpdateHint(slot::kWebRadio, kHintRenamed, 0));
   return rc;
 }

@@ -94,9 +94,8 @@ CDiscDeck* CDubbingView::TargetDevice() const {
 int CDubbingView::TargetDisc() const { return m_pTarget ? m_pTarget->m_nCurrentItem : 0; }
 
 void CDubbingView::ShowTargetError(int code) {
-  std::string text;
-  if (CDiscDeck* target = TargetDevice()) target->GetErrorText(code, &text);
-  CStackMarker().ShowErrorMessage(text, MB_ICONHAND);
+  CDiscDeck* target = TargetDevice();
+  CStackMarker().ShowErrorMessage(plat::Utf8{target != nullptr ? target->GetErrorTextUtf8(code) : ""}, MB_ICONHAND);
 }
 
 void CDubbingView::Broadcast(int category, int code, int v1, int v2) {

@@ -311,9 +311,7 @@ void CEasyMdSpacePanel::Erase() {
   const int rc = md->EraseTracks();
   if (rc != 0) {
     for (int t = from; t <= to; ++t) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
-    std::string text;
-    md->GetErrorText(rc, &text);
-    ShowError(text, plat::MB_ICONHAND);
+    CStackMarker().ShowErrorMessage(plat::Utf8{md->GetErrorTextUtf8(rc)}, plat::MB_ICONHAND);
   }
   popup.reset();
   Wizard()->UnblockView();

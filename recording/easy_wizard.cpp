@@ -124,10 +124,8 @@ void CEasyWizard::KillViewTimer(plat::UINT_PTR id) const {
 }
 
 void CEasyWizard::ShowDeckError(CDiscDeck* deck, int code) const {
-  std::string text;
-  if (deck != nullptr) deck->GetErrorText(code, &text);
   CStackMarker marker;
-  marker.ShowErrorMessage(text, plat::MB_ICONHAND);
+  marker.ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""}, plat::MB_ICONHAND);
 }
 
 std::unique_ptr<CEasyStepPanel> CEasyWizard::MakePanel(int step) {

@@ -193,9 +193,7 @@ void CMdEditPanel::RunGroupOperation(int button) {
   }
   if (!*alive) return;
   if (rc != 0) {
-    std::string text;
-    md->GetErrorText(rc, &text);
-    CStackMarker().ShowErrorMessage(text, MB_OK);
+    CStackMarker().ShowErrorMessage(plat::Utf8{md->GetErrorTextUtf8(rc)}, MB_OK);
     return;
   }
   const int after = md->GetGroupCount(disc);

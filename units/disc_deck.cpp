@@ -79,13 +79,22 @@ int CDiscDeck::DeckErrorStringId(int code) {
   return IsDatabaseCode(code) ? unitstr::kDatabaseFailed : 0;
 }
 
+namespace {
+constexpr const char* kFunctionErrorText = "FUNCTIONエラー";
+}  // namespace
+
 std::string CDiscDeck::DeckErrorText(int code) {
-  if (code == deckres::kFunction) return plat::FromUtf8("FUNCTIONエラー");
+  if (code == deckres::kFunction) return plat::FromUtf8(kFunctionErrorText);
   const int id = DeckErrorStringId(code);
   return id != 0 ? LoadUnitString(id) : RootErrorText(code);
 }
 
 void CDiscDeck::GetErrorText(int code, std::string* out) const { *out = DeckErrorText(code); }
+
+std::string CDiscDeck::GetErrorTextUtf8(int code) const {
+  if (code == deckres::kFunction) return kFunctionErrorText;
+  return CUnitComponent::GetErrorTextUtf8(code);
+}
 
 int CDiscDeck::Load() { return 0; }
 

@@ -183,6 +183,7 @@ class CDiscDeck : public CUnitComponent {
   // Deck result codes (-8000 to -8061 and the database codes -11000 to
   // -11020), every other code as the root gives it.
   void GetErrorText(int code, std::string* out) const override;
+  std::string GetErrorTextUtf8(int code) const override;
   // The refresh after connecting is the deck's load step.
   int Refresh() override { return Load(); }
   virtual int Load();

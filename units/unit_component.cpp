@@ -1,6 +1,7 @@
 #include "units/unit_component.h"
 
 #include "link/device_command.h"
+#include "platform/core/codepage.h"
 #include "units/unit_document.h"
 #include "units/unit_strings.h"
 
@@ -24,6 +25,12 @@ int CUnitComponent::RootErrorStringId(int code) {
 std::string CUnitComponent::RootErrorText(int code) { return LoadUnitString(RootErrorStringId(code)); }
 
 void CUnitComponent::GetErrorText(int code, std::string* out) const { *out = RootErrorText(code); }
+
+std::string CUnitComponent::GetErrorTextUtf8(int code) const {
+  std::string text;
+  GetErrorText(code, &text);
+  return plat::ToUtf8(text);
+}
 
 int CUnitComponent::Refresh() { return 0; }
 

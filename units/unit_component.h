@@ -32,6 +32,9 @@ class CUnitComponent {
   // The message text of a result code (the table below; derived models
   // extend it and fall back to it). Uses no member.
   virtual void GetErrorText(int code, std::string* out) const;
+  // The same text in UTF-8, whole also where the program's code page has no
+  // characters for it (the message boxes take this).
+  virtual std::string GetErrorTextUtf8(int code) const;
   // Re-reads the unit's state after connecting: 0 or a result code. The
   // root does nothing.
   virtual int Refresh();

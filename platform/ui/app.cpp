@@ -1,5 +1,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -468,6 +469,20 @@ void PostQuitMessage(int code) {
 }
 
 bool IsQuitting() { return g_quit.load(); }
+
+void CloseForeignModals() {
+  if (!IsUiThread()) return;
+  // A menu first: it is a popup above any box.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  // The boxes and choosers are Qt dialogs; the program's own dialogs are
+  // not, and end through their own modal loops.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) dialog->reject();
+  }
+}
 
 bool ConsumeQuit() { return g_quit.exchange(false); }
 

@@ -51,6 +51,10 @@ int ModalLoopDepth();
 // Ends the main loop and the modal loops; PumpOnce then reports quitting.
 void PostQuitMessage(int code);
 bool IsQuitting();
+// Closes the open message boxes, file choosers and menus as Escape would,
+// so that their callers go on with the cancelling answer (the program is
+// asked to end from outside while one is open).
+void CloseForeignModals();
 // Takes back a quit that no main loop consumed (a program ended without
 // running its loop); true when one was pending.
 bool ConsumeQuit();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start the program on the stereo, look at the CD in the changer, quit with
 the bar's close button leaving the stereo on; start again and quit with
-Ctrl+C."""
+Ctrl+C while the bar's menu is open."""
 from journey import Journey, check, run
 
 
@@ -27,7 +27,13 @@ def main():
         check(j.stereo_state()["power"] == 1, "the stereo stays on")
         j.start_program()
         j.wait_log(r"^started:", "the program to connect again", 90)
-        j.wait_text("Salt Air Sketches", j.wait_window(cls="CQuendayView"))
+        bar = j.wait_window(cls="CQuendayView")
+        j.wait_text("Salt Air Sketches", bar)
+        # Ctrl+C ends it also while a menu is open.
+        x, y = j.centre(j.find_text("Salt Air Sketches", bar))
+        j.right_click(x, y)
+        j.wait_menu_item("Exit")
+        j.shot("menu open at ctrl+c")
         j.quit_program()
 
 

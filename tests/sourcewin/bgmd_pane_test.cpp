@@ -346,13 +346,14 @@ TEST(BgmdPane, TheDvdModelsBgmdMode) {
     int on = -1;
     ASSERT_EQ(unit->GetBgmdMode(&on), 0) << c.profile;
     EXPECT_EQ(on, c.atStart) << c.profile;
+    // The unit's reports arrive when they arrive: wait for the mode.
+    const auto modeBecomes = [&](int wanted) {
+      return bar.PumpUntil([&] { return unit->GetBgmdMode(&on) == 0 && on == wanted; });
+    };
     ASSERT_EQ(unit->SetBgmdMode(1 - c.atStart), 0) << c.profile;
-    bar.Settle();
-    unit->GetBgmdMode(&on);
-    EXPECT_EQ(on, 1 - c.atStart) << c.profile;
+    EXPECT_TRUE(modeBecomes(1 - c.atStart)) << c.profile;
     bar.Panel(0xC0, 0xD0, {static_cast<std::uint8_t>(c.atStart)});
-    unit->GetBgmdMode(&on);
-    EXPECT_EQ(on, c.atStart) << c.profile;
+    EXPECT_TRUE(modeBecomes(c.atStart)) << c.profile;
   }
 }
 

@@ -188,6 +188,18 @@ TEST(DiscDeckErrors, TextsOfTheResultCodes) {
   }
 }
 
+TEST(DiscDeckErrors, MessageTextsAreWholeInAnyCodePage) {
+  // The boxes take the UTF-8 text: the fixed Japanese one stays whole also
+  // where the code page has no characters for it.
+  for (int codePage : {plat::kCodePageJapanese, plat::kCodePageWestern}) {
+    ScopedCodePage cp(codePage);
+    TestDeck deck(nullptr);
+    const CUnitComponent& root = deck;
+    EXPECT_EQ(root.GetErrorTextUtf8(-8019), "FUNCTION\u30a8\u30e9\u30fc") << codePage;
+    EXPECT_EQ(root.GetErrorTextUtf8(-8024), "Track not found.") << codePage;
+  }
+}
+
 TEST_F(DiscDeckTest, TitlesFollowTheSlotStateAndVariant) {
   struct Case {
     int state;
