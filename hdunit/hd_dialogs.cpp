@@ -103,9 +103,13 @@ void CHdSmallDialog::PaintSwitches(plat::Dc& dc, int smartSpace, int levelSync) 
   const int values[2] = {smartSpace, levelSync};
   for (int i = 0; i < 4; ++i) {
     DrawMark(dc, kMarks[i].x, kMarks[i].y, values[i / 2] == i % 2);
-    Label(dc, plat::RECT{kMarks[i].x + 17, kMarks[i].y, kMarks[i].x + 40, kMarks[i].y + 14}, i % 2 ? "ON" : "OFF");
+    // One pixel further left and two wider than the mark's own label
+    // place, so that "OFF" shows whole and still clears the ON mark.
+    Label(dc, plat::RECT{kMarks[i].x + 16, kMarks[i].y, kMarks[i].x + 42, kMarks[i].y + 14}, i % 2 ? "ON" : "OFF");
   }
-  Label(dc, plat::RECT{16, 44, 90, 55}, "Smart Space");
+  // A box a little taller and wider than (16, 44)-(90, 55), which cuts the
+  // label in this font; nothing else lies there.
+  Label(dc, plat::RECT{16, 43, 100, 56}, "Smart Space");
   Label(dc, plat::RECT{16, 85, 160, 100}, "Track Mark Level Sync");
 }
 

@@ -283,8 +283,13 @@ void CSourceLabel::DrawSourceName(Dc& dc) {
   dc.FillSolidRect(RECT{m_rc.left, m_rc.top, std::max(m_rc.left + kNameRight, m_rcNameBox.right), m_rc.bottom}, c.back);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(c.text);
+  const std::string name = GetSourceName();
   RECT r = m_rcNameBox;
-  dc.DrawText(GetSourceName(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // A name wider than its box (the hard disk's "HD001" in the label font)
+  // takes the whole coloured strip left of the title, so that it shows
+  // whole instead of being cut at both ends.
+  if (dc.GetTextExtent(name).cx > r.right - r.left) r.left = m_rc.left + 1;
+  dc.DrawText(name, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void CSourceLabel::DrawTitle(Dc& dc) {

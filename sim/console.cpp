@@ -133,6 +133,49 @@ std::string MdJson(char name, const MdDeck::State& st) {
   return s.str();
 }
 
+std::string TwoDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+// A weekday of a timer program ("sun".."sat"), or null for none (0xFF).
+std::string WeekdayJson(uint8_t day) {
+  static constexpr const char* kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  return day < 7 ? std::string("\"") + kDays[day] + "\"" : "null";
+}
+
+// The timer's clock and its stored programs as one JSON line, in the words
+// of the profile's timer statements: the clock's date, time, weekday, set
+// flag and display mode; the on, stored and running bytes; each stored
+// program with its repeat, days, times, source and detail, and for timer
+// recordings the record deck and its disc-and-mode byte.
+std::string TimerJson(const TimerUnit::State& t) {
+  static constexpr const char* kRepeats[] = {"once", "daily", "weekly"};
+  std::ostringstream s;
+  s << "{\"clock\":{\"set\":" << (t.clock_set ? 1 : 0) << ",\"date\":\"" << t.year << "-" << TwoDigits(t.month)
+    << "-" << TwoDigits(t.day) << "\",\"time\":\"" << TwoDigits(t.hour) << ":" << TwoDigits(t.minute)
+    << "\",\"weekday\":" << WeekdayJson(t.weekday) << ",\"mode\":" << int(t.display_mode) << "},\"on\":"
+    << int(t.on_bits) << ",\"stored\":" << int(t.stored_bits) << ",\"running\":" << int(t.running)
+    << ",\"programs\":[";
+  bool first = true;
+  for (int n = 1; n <= 8; ++n) {
+    if (!(t.stored_bits & (1 << (n - 1)))) continue;
+    const auto& b = t.programs[size_t(n)];
+    if (!first) s << ',';
+    first = false;
+    s << "{\"n\":" << n << ",\"on\":" << ((t.on_bits >> (n - 1)) & 1) << ",\"repeat\":";
+    if (b[1] < 3) s << '"' << kRepeats[b[1]] << '"';
+    else s << int(b[1]);
+    s << ",\"start_day\":" << WeekdayJson(b[2]) << ",\"start\":\"" << TwoDigits(b[3]) << ":" << TwoDigits(b[4])
+      << "\",\"end_day\":" << WeekdayJson(b[5]) << ",\"end\":\"" << TwoDigits(b[6]) << ":" << TwoDigits(b[7])
+      << "\",\"source\":" << int(b[8]) << ",\"detail\":" << int(b[9]) << ",\"record\":" << int(b[10])
+      << ",\"disc_mode\":" << int(b[11]) << "}";
+  }
+  s << "]}";
+  return s.str();
+}
+
 // The tuner as one JSON line: the station it plays and every band's
 // presets (the bands it has none of are left out).
 std::string TunerJson(const Tuner::State& t) {
@@ -156,7 +199,7 @@ std::string TunerJson(const Tuner::State& t) {
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "state | tuner | help";
+         "state | timer | tuner | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -197,6 +240,11 @@ std::string Console::Run(std::string_view line) {
     if (!stereo_.Has(b ? kAddrMdB : kAddrMdA)) return b ? "no MD-B" : "no MD-A";
     stereo_.Sync();
     return MdJson(b ? 'b' : 'a', stereo_.Md(b ? 1 : 0));
+  }
+  if (cmd == "timer" && w.size() == 1) {
+    if (!stereo_.Has(kAddrTimer)) return "no timer";
+    stereo_.Sync();
+    return TimerJson(stereo_.Timer());
   }
   if (cmd == "state" && w.size() == 1) {
     stereo_.Sync();

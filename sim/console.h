@@ -20,6 +20,11 @@
 //                    play state, track and edit count
 //   state            the stereo as one JSON line: power, function, volume,
 //                    the CD changer's and the MD decks' play states
+//   timer            the timer as one JSON line: its clock (date, time,
+//                    weekday, set, display mode), the on, stored and
+//                    running bytes, and each stored program (repeat, days,
+//                    start and end, source and detail, record deck and
+//                    disc-and-mode byte; 255 where a field is unused)
 //   tuner            the tuner as one JSON line: its band, frequency (FM
 //                    in 10 kHz steps, the other bands in kHz), preset
 //                    (255 none), mono, and each band's preset frequencies

@@ -21,6 +21,9 @@ struct Span {
 constexpr Span kPlayStart{34, 82}, kPlayEnd{122, 170}, kPlaySource{242, 314};
 constexpr Span kRecMode{38, 86}, kRecStartDay{97, 125}, kRecStart{125, 172}, kRecEndDay{212, 240}, kRecEnd{240, 287},
     kRecSource{317, 389}, kRecDeck{395, 435}, kRecRecMode{450, 503};
+// A weekday ("MON", "WED") fills its whole cell in the row font: the time
+// after it starts a few pixels into its own cell so that the two read apart.
+constexpr int kTimeAfterDayInset = 4;
 
 }  // namespace
 
@@ -229,6 +232,13 @@ std::vector<std::string> CTimerRecView::RowTexts(int row) const {
 void CTimerRecView::DrawCells(Dc& dc, int row, int y) {
   const std::vector<std::string> t = RowTexts(row);
   if (t.size() != 8) return;
-  const Span cells[] = {kRecMode, kRecStartDay, kRecStart, kRecEndDay, kRecEnd, kRecSource, kRecDeck, kRecRecMode};
+  const Span cells[] = {kRecMode,
+                        kRecStartDay,
+                        {kRecStart.left + kTimeAfterDayInset, kRecStart.right},
+                        kRecEndDay,
+                        {kRecEnd.left + kTimeAfterDayInset, kRecEnd.right},
+                        kRecSource,
+                        kRecDeck,
+                        kRecRecMode};
   for (std::size_t i = 0; i < t.size(); ++i) DrawText(dc, t[i], {cells[i].left, cells[i].right}, y);
 }

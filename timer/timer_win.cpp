@@ -374,10 +374,13 @@ void CTimerWin::Paint(Dc& dc) {
     int x;
     const char* text;
   };
-  for (const Heading& h : {Heading{16, "ON/OFF"}, Heading{59, "Start"}, Heading{147, "End"}, Heading{261, "Source"}})
+  // "ON/OFF" starts a little left of the list's edge so that it stands
+  // apart from the next heading instead of running into it.
+  constexpr int kOnOffX = 12;
+  for (const Heading& h : {Heading{kOnOffX, "ON/OFF"}, Heading{59, "Start"}, Heading{147, "End"}, Heading{261, "Source"}})
     dc.TextOut(h.x, 68, h.text);
   const int recY = 115 + 18 * p;
-  for (const Heading& h : {Heading{16, "ON/OFF"}, Heading{59, "Mode"}, Heading{114, "Start"}, Heading{228, "End"},
+  for (const Heading& h : {Heading{kOnOffX, "ON/OFF"}, Heading{59, "Mode"}, Heading{114, "Start"}, Heading{228, "End"},
                            Heading{334, "Source"}, Heading{413, "Rec"}, Heading{466, "Rec Mode"}})
     dc.TextOut(h.x, recY, h.text);
   dc.SelectFont(old);

@@ -438,6 +438,49 @@ static void NotifyAncestorsOfPress(HWND child, UINT buttonMsg, POINT screen) {
   }
 }
 
+// The window of ours that the desktop shows under a screen point (the
+// deepest one there), or null.
+static HWND WindowUnderPointer(POINT screen) {
+  for (QWidget* w = QApplication::widgetAt(QPoint(screen.x, screen.y)); w != nullptr; w = w->parentWidget()) {
+    if (auto* host = dynamic_cast<HostWidget*>(w)) {
+      auto s = host->st.lock();
+      return s && s->alive ? s->self : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// A click goes to the window it was made on. The desktop hands a press to
+// the window that held the pointer when the press was made: a window that
+// had taken the mouse (SetCapture, e.g. to light a button while the pointer
+// rests on it) and let it go a moment before, when the pointer moved away,
+// still gets a quick press made right after the move on another window.
+// Without a capture held, such a press goes to the top-level window under
+// the pointer instead, and so does the release that the desktop then hands
+// to the same wrong window.
+static HWND ClickTarget(HWND target, MouseKind kind, int button, POINT screen, bool captured) {
+  static struct {
+    HWND from = nullptr, to = nullptr;
+    int button = -1;
+  } redirect;
+  if (IsOffscreen()) return target;  // test input names its window
+  if (kind == MouseKind::Down || kind == MouseKind::DoubleClick) {
+    redirect = {};
+    if (captured) return target;
+    HWND under = WindowUnderPointer(screen);
+    if (under == nullptr || GetTopLevel(under) == GetTopLevel(target)) return target;
+    redirect = {target, under, button};
+    return under;
+  }
+  if (kind == MouseKind::Up && button == redirect.button) {
+    const bool redirected = !captured && target == redirect.from && StateOf(redirect.to);
+    const HWND to = redirect.to;
+    redirect = {};
+    if (redirected) return to;
+  }
+  return target;
+}
+
 void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mods,
                 int wheelDelta) {
   g_cursorPos = screen;
@@ -452,7 +495,9 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
     if (kind == MouseKind::Up && button == 0) EndDrag();
     return;
   }
-  HWND h = (g_capture && StateOf(g_capture)) ? g_capture : target;
+  const bool captured = g_capture && StateOf(g_capture);
+  target = ClickTarget(target, kind, button, screen, captured);
+  HWND h = captured ? g_capture : target;
   auto st = StateOf(h);
   if (!st) return;
   POINT c = screen;

@@ -13,6 +13,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "tests/common/text_fit.h"
 #include "tests/clips/clip_editor_fixture.h"
 #include "tests/units/changer_test_util.h"
 #include "tests/units/md_test_util.h"
@@ -181,6 +182,7 @@ TEST_F(ClipEditorTest, StoredRectangleFallsBackToTheDefault) {
 }
 
 TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
+  tavtest::TextFitWatch fit;  // every text of the editor shows whole
   CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
   RECT rc{};
   GetWindowRect(win->GetSafeHwnd(), &rc);
@@ -237,6 +239,7 @@ TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
   Bitmap shot = test::Grab(win->GetSafeHwnd());
   ASSERT_FALSE(shot.IsNull());
   shot.SavePng(OutPath("clip_editor.png"));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   // The sample of mark 1 stands in its plate's picture area.
   RECT pic{};
   ASSERT_TRUE(view.Panel().GetPicturePanelRect(1, &pic));

@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
+#include "tests/common/text_fit.h"
 #include "tests/clips/clip_editor_fixture.h"
 
 using namespace plat;
@@ -215,6 +216,7 @@ TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
 }
 
 TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
+  tavtest::TextFitWatch fit;
   CClipViewerView& shown = MakeViewer();
   RECT rc{};
   GetWindowRect(viewer->GetSafeHwnd(), &rc);
@@ -230,6 +232,7 @@ TEST_F(ClipFollowingTest, ViewerButtonsAndItsStoredRectangle) {
   // The editor's Viewer button is usable once the viewer is closed, and
   // not after it was pressed.
   test::Grab(win->GetSafeHwnd());
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   EXPECT_FALSE(view->IsViewerButtonEnabled());
   const RECT close = shown.ButtonRect(CClipViewerView::kClose);
   SendMessage(&shown, WM_LBUTTONDOWN, 0, MAKELPARAM(close.left + 3, close.top + 3));

@@ -6,6 +6,7 @@
 
 #include "hdunit/hd_dialogs.h"
 #include "mdedit/level_adjust_dlg.h"
+#include "tests/common/text_fit.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/md_deck.h"
 
@@ -38,6 +39,7 @@ class RecOption : public HdProgram {
 };
 
 TEST_F(RecOption, LevelGoesOutAtEachStepAndBackOnCancelSwitchesOnlyOnOk) {
+  tavtest::TextFitWatch fit;  // every text of the dialog whole
   beforeStart = [](sim::System& s) {
     s.hd()->mutable_state().level_word[0] = 3;
     s.hd()->mutable_state().level_word[1] = static_cast<std::uint8_t>(-6);
@@ -58,6 +60,7 @@ TEST_F(RecOption, LevelGoesOutAtEachStepAndBackOnCancelSwitchesOnlyOnOk) {
     Click(dlg, {63 + 5, 58 + 5});  // Smart Space ON
     EXPECT_EQ(dlg.GetSmartSpace(), 1);
     plat::test::Snapshot(dlg.GetSafeHwnd(), Out("rec_option_dlg.png"));
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
@@ -81,6 +84,7 @@ TEST_F(RecOption, LevelGoesOutAtEachStepAndBackOnCancelSwitchesOnlyOnOk) {
 }
 
 TEST_F(HdProgram, FaderTimesStayWithinOneToFifteenSeconds) {
+  tavtest::TextFitWatch fit;  // every text of the dialog whole
   ASSERT_TRUE(Start("k704vt", true, false));
   CMdDeck* md = doc->GetMdA();
   ASSERT_NE(md, nullptr);
@@ -105,6 +109,7 @@ TEST_F(HdProgram, FaderTimesStayWithinOneToFifteenSeconds) {
       EXPECT_EQ(CRecFaderDlg::TimeText(dlg.GetFadeOut()), drag.shown);
     }
     plat::test::Snapshot(dlg.GetSafeHwnd(), Out("rec_fader_dlg.png"));
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
@@ -124,6 +129,7 @@ class PostLog : public plat::Window {
 };
 
 TEST(HdCddbScope, EachSwitchOfTheChoicePostsItsMarksOnce) {
+  tavtest::TextFitWatch fit;  // every text of the dialog whole
   apptest::Answers answers;
   PostLog manager;
   ASSERT_TRUE(manager.CreateEx(0, "HDManager", plat::WS_POPUP, 0, 0, 0, 0, nullptr));
@@ -133,6 +139,7 @@ TEST(HdCddbScope, EachSwitchOfTheChoicePostsItsMarksOnce) {
     Click(dlg, {200, 95});  // already checked: nothing
     plat::test::Flush();
     plat::test::Snapshot(dlg.GetSafeHwnd(), Out("hd_cddb_dlg.png"));
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     Click(dlg, {200, 65});  // back to this track
     plat::test::Flush();
     Command(dlg, plat::IDCANCEL);

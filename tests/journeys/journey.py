@@ -329,6 +329,10 @@ class Journey:
     def stereo_state(self):
         return json.loads(self.sim("state"))
 
+    def timer(self):
+        """The simulated timer: its clock and its stored programs."""
+        return json.loads(self.sim("timer"))
+
     # ---------------------------------------------------------- the screen
     def screen(self):
         """What the program shows now (see platform/ui/screen_text.cpp)."""
@@ -436,6 +440,20 @@ class Journey:
         """Texts that their boxes cut, as shown now."""
         return [t for t in self.texts(window) if t["clip"]]
 
+    def crowded(self, window=None, gap=2):
+        """Pairs of texts of one window on one line that overlap or stand
+        closer than `gap` pixels, so that they read as one ("ON/OFFStart")."""
+        found = []
+        items = self.texts(window)
+        for i, a in enumerate(items):
+            for b in items[i + 1:]:
+                if a["window"] != b["window"] or a["y"] >= b["y"] + b["h"] or b["y"] >= a["y"] + a["h"]:
+                    continue
+                left, right = (a, b) if a["x"] <= b["x"] else (b, a)
+                if right["x"] < left["x"] + left["w"] + gap:
+                    found.append((left["t"], right["t"]))
+        return found
+
     # ------------------------------------------------------------- waiting
     def wait(self, condition, what, deadline=DEFAULT_DEADLINE):
         """Polls `condition` until it returns something true; fails (with a
@@ -496,6 +514,11 @@ class Journey:
         """A press and release at the screen point, as a hand makes them."""
         self.xdo("mousemove", "--sync", int(x), int(y))
         self.xdo("click", "--repeat", count, "--delay", 80, button)
+
+    def quick_click(self, x, y, button=1):
+        """A press and release with no gap, made the moment the pointer
+        arrives (one command, as a fast hand or a touch pad's tap makes it)."""
+        self.xdo("mousemove", "--sync", int(x), int(y), "mousedown", button, "mouseup", button)
 
     def double_click(self, x, y):
         self.click(x, y, count=2)

@@ -139,11 +139,21 @@ TEST(SourceLabel, NameBoxTexts) {
       {"DVD title of a disc", slot::kDvdChanger, 2005, "02"},
       {"tuner", slot::kTuner, 1, ""},
   };
+  // Each name shows whole in the label font, the hard disk's five
+  // characters too.
+  tavtest::TextFitWatch fit;
+  Bitmap surface = Bitmap::Create(300, 40);
+  Dc dc;
+  dc.SelectBitmap(surface);
+  dc.SelectFont(Font::Create(14, FW_NORMAL, "Arial"));
   for (const Case& c : cases) {
     CSourceLabel label(c.source, nullptr, dispflag::kSourceWindow, nullptr);
     label.CSourcePart::SetCurrentItem(c.item);
     EXPECT_EQ(label.GetSourceName(), c.text) << c.name;
+    label.SetRect(0, 0, 300, 40);
+    label.DrawSourceName(dc);
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   CSourceLabel hd(slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
   hd.CSourcePart::SetCurrentItem(-3);
   std::string a, b;

@@ -201,6 +201,26 @@ TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
             "10610,10730],\"am\":[531,612,693,747,810,909,990,1089,1215,1458]}}");
 }
 
+// "timer" shows the clock and the stored programs as one JSON line, the
+// clock moving with the stereo's time.
+TEST(SimCdTray, ConsoleShowsTheTimersClockAndPrograms) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  sim::Console console(s);
+  EXPECT_EQ(console.Run("timer"),
+            "{\"clock\":{\"set\":1,\"date\":\"2024-05-04\",\"time\":\"09:30\",\"weekday\":\"sat\",\"mode\":2},"
+            "\"on\":1,\"stored\":9,\"running\":0,\"programs\":["
+            "{\"n\":1,\"on\":1,\"repeat\":\"daily\",\"start_day\":null,\"start\":\"07:00\",\"end_day\":null,"
+            "\"end\":\"07:45\",\"source\":0,\"detail\":3,\"record\":255,\"disc_mode\":255},"
+            "{\"n\":4,\"on\":0,\"repeat\":\"weekly\",\"start_day\":\"sat\",\"start\":\"21:00\",\"end_day\":\"sat\","
+            "\"end\":\"22:00\",\"source\":0,\"detail\":5,\"record\":4,\"disc_mode\":1}]}");
+  s.Advance(31 * 60 * 1000);
+  EXPECT_NE(console.Run("timer").find("\"time\":\"10:01\""), std::string::npos) << console.Run("timer");
+  sim::Profile none = sim::Profile::Named("k704vt");
+  none.has_timer = false;
+  sim::Stereo without(none);
+  EXPECT_EQ(sim::Console(without).Run("timer"), "no timer");
+}
+
 TEST(SimCdTray, StereoSimConsoleAnswersOnStandardOutput) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);

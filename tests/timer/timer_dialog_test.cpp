@@ -13,6 +13,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
+#include "tests/common/text_fit.h"
 #include "tests/timer/timer_rig.h"
 #include "timer/pc_time.h"
 #include "timer/timer_set_dlgs.h"
@@ -371,7 +372,10 @@ TEST(TimerDialogs, DateDialogCorrectsTheDayAndSendsTheDateClock) {
   }
 }
 
-TEST(TimerDialogs, Screenshots) {
+// Pictures of the four dialogs in both hour modes, and every text in them
+// whole.
+TEST(TimerDialogs, ScreenshotsWithEveryTextWhole) {
+  tavtest::TextFitWatch fit;
   for (const char* mode : {"12", "24"}) {
     for (const char* kind : {"weekday", "date"}) {
       TimerRig rig(TimerBlock(mode, kind) + "  program 1 daily 07:00 07:45 tuner am3 on\n"
@@ -398,6 +402,7 @@ TEST(TimerDialogs, Screenshots) {
       plat::test::SetDialogHook(nullptr);
     }
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 // Every picture of the timer window and its dialogs comes from the art

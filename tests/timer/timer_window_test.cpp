@@ -19,6 +19,7 @@
 #include "timer/timer_set_dlgs.h"
 #include "timer/timer_views.h"
 #include "timer/timer_win.h"
+#include "tests/common/text_fit.h"
 #include "tests/timer/timer_rig.h"
 
 namespace {
@@ -379,7 +380,10 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
   }
 }
 
-TEST(TimerWindow, Screenshots) {
+// Pictures of the window in its layouts and clock modes, running and not,
+// with every text whole.
+TEST(TimerWindow, ScreenshotsWithEveryTextWhole) {
+  tavtest::TextFitWatch fit;
   const std::string programs =
       "  program 1 daily 07:00 07:45 tuner am3 on\n"
       "  program 2 daily 12:00 13:00 cd 2 off\n"
@@ -410,6 +414,7 @@ TEST(TimerWindow, Screenshots) {
     EXPECT_EQ(win->GetState().running != 0, s.running);
     EXPECT_TRUE(plat::test::Snapshot(win->GetSafeHwnd(), Out(s.file))) << s.file;
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 }  // namespace
