@@ -12,6 +12,7 @@ using textscan::IsControl;
 using textscan::IsDigit;
 using textscan::IsKeyLine;
 using textscan::SkipLine;
+using textscan::TakeLine;
 using textscan::StartsWith;
 
 
@@ -157,10 +158,7 @@ bool PresetFileParses(std::string_view b, PresetFileKind kind) {
   bool blockOpen = false;  // key lines read that no frequency line has ended yet
   std::size_t pos = 0;
   while (pos < b.size()) {
-    const std::size_t line = pos;
-    SkipLine(b, &pos);
-    std::string_view text = b.substr(line, pos - line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    const std::string_view text = TakeLine(b, &pos);
     if (text.empty()) continue;
     const bool areaLine = first && kind == PresetFileKind::kFm && text.starts_with("AREA");
     first = false;

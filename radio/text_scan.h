@@ -15,6 +15,15 @@ inline void SkipLine(std::string_view b, std::size_t* pos) {
   if (*pos < b.size()) ++*pos;
 }
 
+// The line at *pos without its line end (LF or CR LF); *pos moves behind it.
+inline std::string_view TakeLine(std::string_view b, std::size_t* pos) {
+  const std::size_t line = *pos;
+  SkipLine(b, pos);
+  std::string_view text = b.substr(line, *pos - line);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
 // A line of the form "Key = value" (the line's end excluded): a letter
 // first and an equals sign in it.
 inline bool IsKeyLine(std::string_view line) {

@@ -15,6 +15,7 @@ using textscan::IsControl;
 using textscan::IsDigit;
 using textscan::IsKeyLine;
 using textscan::SkipLine;
+using textscan::TakeLine;
 using textscan::StartsWith;
 
 
@@ -61,10 +62,7 @@ bool WebRadioPresetsParse(std::string_view b) {
   if (!IsStationText(b)) return false;
   std::size_t pos = 0;
   while (pos < b.size()) {
-    const std::size_t line = pos;
-    SkipLine(b, &pos);
-    std::string_view text = b.substr(line, pos - line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    const std::string_view text = TakeLine(b, &pos);
     if (text.empty()) continue;
     if (!IsKeyLine(text)) return false;
   }
