@@ -52,13 +52,17 @@ void CPccdOutput::WriterLoop() {
 
 int CPccdOutput::Prepare(int channels, int bits, int rate, int count, size_t size, int device) {
   DeviceLock lock(deviceLock_);
-  channels_ = channels;
-  bits_ = bits;
-  rate_ = rate;
-  count_ = count;
-  size_ = size;
-  device_ = device;
-  return WithWriterHeld([this] { return PrepareWaveOut(); });
+  // The writer reads the block size in its turn: the values change only
+  // while it is held out of it.
+  return WithWriterHeld([&] {
+    channels_ = channels;
+    bits_ = bits;
+    rate_ = rate;
+    count_ = count;
+    size_ = size;
+    device_ = device;
+    return PrepareWaveOut();
+  });
 }
 
 int CPccdOutput::Unprepare() {

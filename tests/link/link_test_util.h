@@ -245,11 +245,11 @@ class MessageCatcher {
   }
 
  private:
+  // Notifies under the lock: a waiter that sees the message may end the
+  // test and destroy the catcher as soon as the lock is free.
   void Add(const Message& m) {
-    {
-      std::lock_guard<std::mutex> g(m_lock);
-      m_msgs.push_back(m);
-    }
+    std::lock_guard<std::mutex> g(m_lock);
+    m_msgs.push_back(m);
     m_cv.notify_all();
   }
   std::mutex m_lock;

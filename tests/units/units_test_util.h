@@ -235,7 +235,11 @@ class SimRig {
     driver.SetEventMode(1);
     ok = true;
   }
-  ~SimRig() { driver.Disconnect(); }
+  ~SimRig() {
+    driver.Disconnect();
+    // The stereo's thread traces until the stereo goes, after the trace.
+    stereo.SetTrace(nullptr);
+  }
   SimRig(const SimRig&) = delete;
   SimRig& operator=(const SimRig&) = delete;
 
