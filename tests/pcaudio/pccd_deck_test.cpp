@@ -150,8 +150,10 @@ namespace {
 
 // Two drives: A holds the rig's disc, B another one.
 TEST(PccdDeck, TheOptionDialogsDriveListNamesTheDrivesAndSwitchesBetweenThem) {
-  PccdRig r(Spec(3, 2));
+  // The second drive outlives the rig: the deck lets go of the drive it
+  // uses last when it goes.
   sim::MmcDrive second(Spec(5, 2));
+  PccdRig r(Spec(3, 2));
   second.SetCapabilityBits(true, false);
   sim::MmcDrive* drives[2] = {&r.drive, &second};
   plat::SetScsiDriveSource({[] { return 2; },
