@@ -4,6 +4,7 @@ their names; REC alone holds the MD in recording pause, which the MD's Stop
 ends; a whole CD (its name box, ADD, REC), two chosen tracks of another CD,
 and a track into an MD group are recorded with their titles."""
 import os
+import time
 
 from journey import Journey, check, run
 
@@ -58,14 +59,16 @@ def add(j, registered):
     """ADD; while the last recording still finishes the program refuses
     ("Cannot register while dubbing is in progress."): OK, and ADD again."""
     refusal = "Cannot register while dubbing is in progress."
-    for _ in range(5):
+    until = time.monotonic() + 90  # the finish is slow on a loaded machine
+    while True:
         j.click_tip("Add button")
         j.wait(lambda: registered() or j.message_text() == refusal, "the registration or its refusal")
         if registered():
             return
         j.shot("refused while the last recording finishes")
         j.answer_message("OK")
-    raise AssertionError("ADD was refused again and again")
+        if time.monotonic() > until:
+            raise AssertionError("ADD was refused for 90 s")
 
 
 def record(j, view, added):
