@@ -64,7 +64,7 @@ def contents_fill(j, frame):
 def main():
     with Journey("docked_bar") as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("CD window")
         frame = j.wait_window(cls="CDiscWinBase", title="Sub Window")
         j.wait_text("Opening Light", j.window(cls="CPCMListView"))

@@ -567,9 +567,26 @@ class Journey:
         """A source window from the bar's tool bar ("CD window", "Disc
         Library window"), showing the tool bar first when it is hidden."""
         if not self.find_tip(tip):
-            self.click_tip("Tool bar display switch")
+            self.show_tool_bar()
         self.click_tip(tip)
         return self.wait_window(cls="CDiscWinBase")
+
+    def show_tool_bar(self, tries=3):
+        """Presses the bar's tool bar switch until the bar has grown by its
+        tool bar: a press made while the program still sets up its bar may
+        go nowhere, as a user's would."""
+        def bar_height():
+            frame = self.window(cls="CMainFrame")
+            return frame["h"] if frame else 0
+        closed = bar_height()
+        for _ in range(tries):
+            self.click_tip("Tool bar display switch")
+            try:
+                self.wait(lambda: bar_height() > closed, "the tool bar to show", deadline=10)
+                return
+            except JourneyFailure:
+                continue
+        raise JourneyFailure("the tool bar switch did not show the tool bar")
 
     def click_tree_node(self, window, text, tree_width=130):
         """A node of a source window's tree (its left column), not a row of

@@ -49,7 +49,7 @@ def main():
         folder = os.path.join(j.work, "music")
         make_files(folder)
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("File Media window")
         sw = j.wait_window(cls="CPCMListView")
         j.wait_text("My Album", sw)

@@ -40,7 +40,7 @@ def tab_point(j, index):
 def main():
     with Journey("pc_function") as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         back_to_cd(j)
         j.shot("cd window")
 

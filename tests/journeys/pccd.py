@@ -16,7 +16,7 @@ def main():
     # the journey's own.
     with Journey("pccd", config=PROFILE, cd_drive=True, sound=True) as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("PCCD window")
         sw = j.wait_window(cls="CDiscWinBase", title="Sub Window")
         j.wait(lambda: len([r for r in j.rows(sw) if r and r[0] == "01"]) == 1, "the PC CD's first track row")

@@ -21,7 +21,7 @@ SHARED_PARTS = {"STEREO", "OPTICAL IN", "Repeat OFF"}
 
 def open_recording_window(j):
     if not j.find_tip("Rec window"):
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
     j.click_tip("Rec window")
     view = j.wait_window(cls="CDubbingView")
     j.wait_text("Harbour Lights", view)

@@ -32,7 +32,7 @@ def no_notation(j, window, what):
 def main():
     with Journey("source_windows", config=PROFILE) as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("CD window")
         sw = source_window(j)
         j.wait_text("Opening Light", sw)

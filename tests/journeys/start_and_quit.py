@@ -11,7 +11,7 @@ def main():
         bar = j.window(cls="CQuendayView")
         j.wait_text("Salt Air Sketches", bar)
         j.shot("main bar")
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("CD window")
         cd = j.wait_window(cls="CDiscWinBase")
         j.wait_text("Opening Light", cd)

@@ -203,7 +203,7 @@ def weekday_clock_from_pc():
     config = os.path.join(PROFILES, "timer-weekday.txt")
     with Journey("timer_weekday_clock", config=config) as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("TIMER window")
         timer = j.wait_window(cls="CTimerWin")
         j.wait_text("WED - 9:30PM NOW", timer)

@@ -43,7 +43,7 @@ def box_answer(j, text, button="OK"):
 def main():
     with Journey("tuner_preset") as j:
         j.start()
-        j.click_tip("Tool bar display switch")
+        j.show_tool_bar()
         j.click_tip("TUNER window")
         win = j.wait_window(cls="CDiscWinBase")
         j.wait_text("87.6", win)
@@ -149,7 +149,7 @@ def main():
         bar = j.wait(lambda: j.window(cls="CQuendayView"), "the main bar to show again")
         j.wait_text("03 - Tide Classics", bar)  # the preset the stereo plays, named
         if not j.find_tip("TUNER window"):  # the bar remembers its tool bar
-            j.click_tip("Tool bar display switch")
+            j.show_tool_bar()
         j.click_tip("TUNER window")
         win = j.wait_window(cls="CDiscWinBase")
         j.wait(lambda: any(r[:3] == ["05", NAME, "87.8"] for r in j.rows(win)),

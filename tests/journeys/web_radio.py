@@ -141,7 +141,7 @@ def journey(j, server):
     j.click(*j.centre(j.wait_text("MUSIC LIBRARY", bar)))
     j.click_menu("WEB RADIO")
     j.wait_text("WEB RADIO", bar)
-    j.click_tip("Tool bar display switch")
+    j.show_tool_bar()
     j.click_tip("PC window")
     win = j.wait_window(cls="CDiscWinBase")
     j.wait_text("Elapsed Time:", win)
