@@ -52,6 +52,7 @@ def main():
         # One match: the service's disc shows for confirmation, OK takes it.
         choice = look_up(j, library, "Tone Disc")
         j.wait_text("Corresponding disc found.", choice)
+        j.wait_text("Signal Garden", choice)  # the list fills after the notice
         rows = j.rows(choice)
         check(["Twelve Tones", "Signal Garden", "Unknown"] in rows, f"the one match is listed: {rows}")
         check(j.clipped(choice) == [], f"every text of the choice shows whole: {j.clipped(choice)}")
