@@ -23,6 +23,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
+#include "units/update_hint.h"
 
 class CLinkStatic;
 class CPccdDriveApi;
@@ -52,8 +53,8 @@ class COptionDlg : public plat::Dialog {
   enum Page { kPagePcInput, kPageSearch, kPagePrint, kPageCddb, kPagePcCd, kPageClip, kPageCount };
   static constexpr int kFocusCapacity = 15;
   // What OK tells every window (category 20).
-  static constexpr int kHintOptions = 10;
-  static constexpr int kHintOptionsApplied = 0x801A;
+  static constexpr HintCode kHintOptions = HintCode::kRecordingMode;
+  static constexpr HintCode kHintOptionsApplied = HintCode::kPrintSettings;
   // Page colours.
   static constexpr plat::COLORREF kTextColour = plat::ColorRef(0x954332);
   static constexpr plat::COLORREF kPageColour = plat::ColorRef(0xD9D9D9);

@@ -22,6 +22,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -360,8 +361,8 @@ void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::L
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].title, t, 0);
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].artist, t, 1);
       }
-      Broadcast(CUpdateHint(12, 21));
-      Broadcast(CUpdateHint(12, 106));
+      Broadcast(CUpdateHint(12, HintCode::kTextsChanged));
+      Broadcast(CUpdateHint(12, HintCode::kRecordChanged));
       m_pCddb->DetachClient();
       return;
     }

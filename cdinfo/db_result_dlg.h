@@ -21,6 +21,7 @@
 #include "cdinfo/db_result.h"
 #include "platform/ui/list_view.h"
 #include "skin/focus_navigator.h"
+#include "units/update_hint.h"
 
 class CDbResultDlg;
 
@@ -49,7 +50,8 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   static constexpr int kCloseCell = 1587;
   static constexpr int kGripSize = 20;
   static constexpr int kMinTrackWidth = 160, kMinTrackHeight = 190;
-  static constexpr int kHintCategory = 20, kHintCode = 101;
+  static constexpr int kHintCategory = hint::kCategoryAll;
+  static constexpr HintCode kHintCode = HintCode::kOpenRequest;
 
   CDbResultDlg();
   // Databases, genres and hard-disk search of its own instead of the

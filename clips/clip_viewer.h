@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
+#include "units/update_hint.h"
 
 class CClipBmpDB;
 class CClipView;
@@ -83,8 +84,8 @@ class CClipViewerWin : public plat::Window, public CClipViewerApi, public CFocus
   static constexpr int kMinHeight = 288;
   static constexpr const char* kRectEntry = "CLIPVIEWER";
   static constexpr plat::RECT kDefaultRect{300, 200, 641, 488};
-  static constexpr int kHintCategory = 20;
-  static constexpr int kHintClosed = 46;
+  static constexpr int kHintCategory = hint::kCategoryAll;
+  static constexpr HintCode kHintClosed = HintCode::kClipViewerClosed;
   enum FocusIndex { kItemMinimize = 0, kItemFullScreen = 1, kItemClose = 2 };
 
   CClipViewerWin();  // the program's clip folder

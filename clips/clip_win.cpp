@@ -37,8 +37,8 @@ std::string BaseName(const std::string& path) {
 constexpr int kButtonSheet = 24080;  // the editor's transport and erase faces
 constexpr int kBmpGrip = 469, kBmpTitle = 2260, kBmpStockHeader = 2262, kBmpStockBottom = 2261;
 constexpr int kBmpCorners[4] = {2265, 2266, 2263, 2264};
-constexpr int kHintCategory = 20;
-constexpr int kHintClosed = 45;
+constexpr int kHintCategory = hint::kCategoryAll;
+constexpr HintCode kHintClosed = HintCode::kClipEditorClosed;
 constexpr int kStockTop = 66, kStockLeft = 14, kStockRight = 108;
 constexpr int kPanelTop = 185, kPanelLeft = 129, kPanelRight = 562;
 constexpr int kListBottomGap = 48;

@@ -237,15 +237,15 @@ void CJacketPart::NotifyJacketClick() {
   if (!IsListedSource(m_nSourceType)) return;
   CQuendayApp* app = CQuendayApp::Get();
   if (app == nullptr || app->m_pDoc == nullptr) return;
-  const CUpdateHint h(GetSourceFunctionCode(m_nSourceType), 112, static_cast<int>(m_dwFlags));
+  const CUpdateHint h(GetSourceFunctionCode(m_nSourceType), HintCode::kSelectAll, static_cast<int>(m_dwFlags));
   app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
 }
 
 void CJacketPart::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 127: m_nMenuLock = hint.m_nValue1; break;
-    case 128: ResetJacket(); break;
-    case 150: BrowseJacket(); break;
+    case HintCode::kListMode: m_nMenuLock = hint.m_nValue1; break;
+    case HintCode::kInitialiseImage: ResetJacket(); break;
+    case HintCode::kRegisterImage: BrowseJacket(); break;
     default: break;
   }
 }

@@ -137,7 +137,7 @@ void CHdDeck::OnJobNotice(unsigned message, std::uintptr_t wParam) {
 
 // --- Host ---------------------------------------------------------------------------
 
-void CHdDeck::Hint(int category, int kind, std::intptr_t value) {
+void CHdDeck::Hint(int category, HintCode kind, std::intptr_t value) {
   Broadcast(CUpdateHint(category, kind, static_cast<int>(value)));
 }
 
@@ -162,7 +162,7 @@ int CHdDeck::JobAlbum() {
 }
 void CHdDeck::SendToMain(unsigned message) { plat::SendMessage(m_hMain, message, 0, 0); }
 
-void CHdDeck::Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) {
+void CHdDeck::Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) {
   Broadcast(CUpdateHint(category, kind, static_cast<int>(value), static_cast<int>(value2)));
 }
 
@@ -737,7 +737,7 @@ void CHdDeck::MarkScope(int album, int track, bool sameCd) {
     const int w = GetTrackFlags(t, album);
     SetTrackFlags(t, on ? (w | trackflag::kSelected) : (w & ~trackflag::kSelected), album);
   }
-  Broadcast(CUpdateHint(13, 21, 0));
+  Broadcast(CUpdateHint(13, HintCode::kTextsChanged, 0));
 }
 
 // The main window offers every answer of the lookup manager to each client.

@@ -24,6 +24,7 @@
 #include "hdunit/hd_manager.h"
 #include "platform/ui/window.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 class CAppRecJob;
 class CHdRecJob;
@@ -256,12 +257,12 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   friend class CHdDbWnd;
  public:
   // CHdManagerHost
-  void Hint(int category, int kind, std::intptr_t value) override;
+  void Hint(int category, HintCode kind, std::intptr_t value) override;
   void ShowReading(bool shown) override;
   bool Ask(const std::string& text, bool withCancel) override;
   void PostToMain(unsigned message) override;
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
-  void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override;
+  void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) override;
   void SendToMain(unsigned message) override;
   void Prepare() override { StopForDubbing(); }
   void ToLevelWindow() override;

@@ -52,10 +52,10 @@ int CHdManager::CreateChildren() {
 
 void CHdManager::Busy(bool on) {
   if (on) {
-    m_host.Hint(kCategoryProgram, 30, 1);
+    m_host.Hint(kCategoryProgram, hdhint::kLongOperation, 1);
   } else {
-    m_host.Hint(kCategoryProgram, 16, 0);
-    m_host.Hint(kCategoryProgram, 30, 0);
+    m_host.Hint(kCategoryProgram, hdhint::kPressEnded, 0);
+    m_host.Hint(kCategoryProgram, hdhint::kLongOperation, 0);
   }
 }
 
@@ -92,7 +92,7 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
         c->HdSend54(m_i2c->State().modeByte, 16);
       }
       FillAlbumTable(static_cast<int>(wParam));
-      m_host.Hint(kCategoryUnit, 21, 0);
+      m_host.Hint(kCategoryUnit, hdhint::kTexts, 0);
       EndBusyUnlessEditing();
       return;
     }
@@ -132,11 +132,11 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
         }
         if (state == 22) m_jobNotice(kJobRecordPause, 0);
       }
-      m_host.Hint(kCategoryUnit, 1, state);
+      m_host.Hint(kCategoryUnit, hdhint::kState, state);
       return;
     }
     case hdmsg::kTrackMoved: OnTrackMoved(); return;
-    case hdmsg::kCounterChanged: m_host.Hint(kCategoryUnit, 5, m_i2c->State().counter.kind); return;
+    case hdmsg::kCounterChanged: m_host.Hint(kCategoryUnit, hdhint::kCounter, m_i2c->State().counter.kind); return;
     case hdmsg::kSynchroLow:
     case hdmsg::kSynchroHigh:
       if (m_jobNotice) m_jobNotice(message == hdmsg::kSynchroLow ? kJobSynchroLow : kJobSynchroHigh, wParam);
@@ -146,13 +146,13 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       ReloadSnapshot();
       if (m_nStartState == 3) {
         ReloadTrackTable();
-        m_host.Hint(kCategoryUnit, 21, 0);
+        m_host.Hint(kCategoryUnit, hdhint::kTexts, 0);
       }
       return;
     case hdmsg::kNoticeChanged:
-      if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, 19, 0);
+      if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, hdhint::kLevelNotice, 0);
       return;
-    case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, 1, m_i2c->State().state); return;
+    case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state); return;
     // The open edit or level dialog follows the divide point and the
     // recording level.
     case hdmsg::kReport46:
@@ -168,13 +168,13 @@ void CHdManager::OnOptionChanged(unsigned message) {
     case hdmsg::kErrorByteChanged:
       if (st.errorByte != 0) {
         m_host.Prepare();
-        m_host.Hint2(kCategoryProgram, 28, kErrModeLocked, kCategoryUnit);
+        m_host.Hint2(kCategoryProgram, hdhint::kError, kErrModeLocked, kCategoryUnit);
       } else {
-        m_host.Hint(kCategoryUnit, 3, st.errorByte);
+        m_host.Hint(kCategoryUnit, hdhint::kErrorByte, st.errorByte);
       }
       return;
-    case hdmsg::kFlagChanged: m_host.Hint(kCategoryUnit, 2, st.statusFlag); return;
-    default: m_host.Hint(kCategoryUnit, 4, st.modeByte); return;
+    case hdmsg::kFlagChanged: m_host.Hint(kCategoryUnit, hdhint::kStatusFlag, st.statusFlag); return;
+    default: m_host.Hint(kCategoryUnit, hdhint::kModeByte, st.modeByte); return;
   }
 }
 
@@ -360,7 +360,7 @@ void CHdManager::OnAlbumMoved(std::uintptr_t previous) {
     Cursor(track, true);
   }
   ReloadSnapshot();
-  m_host.Hint(kCategoryUnit, 7, album);
+  m_host.Hint(kCategoryUnit, hdhint::kAlbum, album);
 }
 
 void CHdManager::OnTrackMoved() {
@@ -374,7 +374,7 @@ void CHdManager::OnTrackMoved() {
     } else {
       Mark(track, true, album);
     }
-    m_host.Hint2(kCategoryUnit, 8, album, track);
+    m_host.Hint2(kCategoryUnit, hdhint::kTrack, album, track);
     return;
   }
   if (!IsRecordState(st.state)) return;
@@ -386,7 +386,7 @@ void CHdManager::OnTrackMoved() {
     if (job != 3 && tellJob) m_jobNotice(kJobTrackChanged, 0);
   }
   Cursor(track, true);
-  m_host.Hint2(kCategoryUnit, 20, track - 1, track);
+  m_host.Hint2(kCategoryUnit, hdhint::kTrackTitle, track - 1, track);
 }
 
 void CHdManager::GrowForRecording(int album, int track) {
@@ -555,11 +555,11 @@ int CHdManager::Cancel() {
   if (m_i2c->State().source == 255) return -1;
   const std::uint8_t was = m_i2c->State().source;
   m_i2c->SetSource(255);
-  m_host.Hint(kCategoryUnit, 1, m_i2c->State().state);
+  m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state);
   const int result = m_i2c->Cancel();
   if (result != 0) {
     m_i2c->SetSource(was);
-    m_host.Hint(kCategoryUnit, 1, m_i2c->State().state);
+    m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state);
   }
   return result;
 }
@@ -634,7 +634,7 @@ void CHdManager::OnCddbAnswer(bool failed) {
         m_i2c->Command()->HdSend36();
         m_db->RefreshNames(album, 0);
       }
-      m_host.Hint(kCategoryUnit, 21, m_cdInfo.scope == 1 ? m_cdInfo.track : 0);
+      m_host.Hint(kCategoryUnit, hdhint::kTexts, m_cdInfo.scope == 1 ? m_cdInfo.track : 0);
     }
   }
   m_cddb->DetachClient();

@@ -19,6 +19,7 @@
 #include "hdunit/play_time.h"
 #include "app/api/hd_unit.h"
 #include "units/cddb_service.h"
+#include "units/update_hint.h"
 
 class CCommDriver;
 
@@ -27,7 +28,7 @@ class CHdManagerHost {
  public:
   virtual ~CHdManagerHost() = default;
   // A document hint of category 13 (the unit) or 20 (the program).
-  virtual void Hint(int category, int kind, std::intptr_t value) = 0;
+  virtual void Hint(int category, HintCode kind, std::intptr_t value) = 0;
   // The deck's "Reading..." notice.
   virtual void ShowReading(bool shown) = 0;
   // A message box with OK (and Cancel when asked); true for OK.
@@ -41,7 +42,7 @@ class CHdManagerHost {
   // Hands a message to the application's open modal dialog, if any.
   virtual void ToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
   // A hint with two values (the error hint (20, 28, code, category)).
-  virtual void Hint2(int category, int kind, std::intptr_t value, std::intptr_t /*value2*/) {
+  virtual void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t /*value2*/) {
     Hint(category, kind, value);
   }
   // Sends a message to the main window (0x800F before the program ends).

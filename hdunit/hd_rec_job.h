@@ -19,6 +19,7 @@
 
 #include "app/api/recording.h"
 #include "recording/dub_disc_table.h"
+#include "units/update_hint.h"
 
 class CHdDeck;
 class CSystemUnit;
@@ -109,7 +110,7 @@ class CHdRecJob : public CAppRecJob {
   void StartSynchro();
   void SendD1(int form);
   void Finish();
-  void Hint(int category, int code, int value = 0) const;
+  void Hint(int category, HintCode code, int value = 0) const;
   void Wait(std::uint32_t ms) const;
   int MainFunction() const;
   bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);

@@ -336,7 +336,7 @@ void CQuendayView::SetTextVariant(int variant) {
   if (app == nullptr) return;
   app->m_nTextVariant = variant;
   if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, true);
-  BroadcastHint(hint::kCategoryAll, 21, 0, this);
+  BroadcastHint(hint::kCategoryAll, HintCode::kTextsChanged, 0, this);
 }
 
 void CQuendayView::SetBeepPattern(int pattern) {
@@ -715,7 +715,7 @@ void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
   if (app->GetSourceWindow() == nullptr) {
     app->OpenDiscWindow(windowKind | kSubWindowFlag);
   } else {
-    BroadcastHint(GetSourceFunctionCode(s), 100, DisplayModeFromFlags(windowKind));
+    BroadcastHint(GetSourceFunctionCode(s), HintCode::kDisplayModeRequest, DisplayModeFromFlags(windowKind));
     RestoreFrame(app->GetSourceWindow(), true);
   }
   // 7.
@@ -775,7 +775,7 @@ void CQuendayView::OpenRecordingWindow() {
     app->OpenDiscWindow(windowKind);
   } else {
     RestoreFrame(app->GetRecordingWindow(), true);
-    BroadcastHint(GetSourceFunctionCode(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd), 21, 0);
+    BroadcastHint(GetSourceFunctionCode(linkClass == linkclass::kCdHd ? slot::kHd : slot::kMd), HintCode::kTextsChanged, 0);
   }
   // 8.
   m_bBusy = false;

@@ -25,7 +25,7 @@ namespace {
 // transport keys and Enter's clicks leave the source alone then.
 constexpr int kJobRecordingTrack = 3;
 // The hint that tells the other windows the keyboard focus comes to them.
-constexpr int kHintPassFocus = 152;
+constexpr HintCode kHintPassFocus = HintCode::kResetActivePane;
 // The effect sounds of the keys.
 constexpr int kSoundBand = 0;
 constexpr int kSoundStop = 1;

@@ -1085,7 +1085,7 @@ void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   HandleHint(*record);
 }
 
-void CQuendayView::BroadcastHint(int category, int code, int value, CView* sender) {
+void CQuendayView::BroadcastHint(int category, HintCode code, int value, CView* sender) {
   m_pLastHint = std::make_unique<CUpdateHint>(category, code, value);
   CDocument* doc = GetDocument();
   if (doc == nullptr) doc = Doc();
@@ -1136,31 +1136,31 @@ void CQuendayView::SetWaitCursor(bool on) { SetCursor(Cursor::Standard(on ? IDC_
 void CQuendayView::HandleHint(const CUpdateHint& hint) {
   const int v = hint.m_nValue1;
   switch (hint.m_nCode) {
-    case 1:
+    case HintCode::kUnitState:
       UpdatePlayLamps();
       if (v == 22) RedrawElement(kElTime);
       UpdateLoopSound();
       ShowPlayingClip();
       break;
-    case 5: RedrawElement(kElTime); break;
-    case 7:
-    case 8:
-      if (hint.m_nCode == 7) RedrawElement(kElFunction);
+    case HintCode::kTime: RedrawElement(kElTime); break;
+    case HintCode::kItemSelected:
+    case HintCode::kCurrentTrack:
+      if (hint.m_nCode == HintCode::kItemSelected) RedrawElement(kElFunction);
       ShowPlayingClip();
       [[fallthrough]];
-    case 13: case 14: case 16: case 21: case 23:
+    case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTextsChanged: case HintCode::kTunerStation:
       RedrawElement(kElDisc);
       RedrawElement(kElTrack);
       RedrawElement(kElTime);
       UpdatePlayLamps();
       break;
-    case 10:
+    case HintCode::kRecordingMode:
       if (IsRecording()) {
         WindowOrScratchDc view(GetSafeHwnd());
         m_buttons[kElEasy].Disable(view.dc());
       }
       break;
-    case 15: {
+    case HintCode::kTracksReloaded: {
       if (v == 0) {
         SetTimer(GetSafeHwnd(), kTimerBusyWatch, kWatchdogMs);
         m_bBusyWatch = true;
@@ -1174,11 +1174,11 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       m_buttons[kElEasy].Disable(view.dc());
       break;
     }
-    case 22:
+    case HintCode::kFunctionChanged:
       if (v != slot::kPcLibrary && v != slot::kMusicLibrary && v != slot::kWebRadio) ClosePcRemoteNotice();
       SetCurrentFunction(v);
       break;
-    case 25:
+    case HintCode::kTracksRebuilt:
       if (v == 0) {
         m_bTransportLock = true;
       } else {
@@ -1187,7 +1187,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       }
       UpdatePlayLamps();
       break;
-    case 26:
+    case HintCode::kReady:
       if (v == 0) {
         SetTimer(GetSafeHwnd(), kTimerLockWatch, kWatchdogMs);
         m_bLockWatch = true;
@@ -1198,37 +1198,37 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
         m_bLockFlag = false;
       }
       break;
-    case 27:
+    case HintCode::kVolume:
       if (m_pVolume) m_pVolume->SetLevel(v, true);
       break;
-    case 28: ShowOperationError(v); break;
-    case 30:
+    case HintCode::kResultCode: ShowOperationError(v); break;
+    case HintCode::kBusy:
       m_bBusy = v != 0;
       SetWaitCursor(m_bBusy);
       break;
-    case 31: {
+    case HintCode::kGroupInfo: {
       CStackMarker().ShowErrorMessage(63264, 0);
       CQuendayDoc* doc = Doc();
       if (doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->AnnounceEditEnd();
       break;
     }
-    case 32: {
+    case HintCode::kGroupModeEnds: {
       CQuendayDoc* doc = Doc();
       if (doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->SetGroupSetting();
       CStackMarker().ShowErrorMessage(63265, 0);
       break;
     }
-    case 43:
+    case HintCode::kBgmdMode:
       m_bDvdBackground = v != 0;
       RefreshButtons();
       break;
-    case 45: case 155: RefreshButtons(); break;
-    case 50:
+    case HintCode::kClipEditorClosed: case HintCode::kClipEditorOpened: RefreshButtons(); break;
+    case HintCode::kPcRemote:
       if (v != 0) OpenPcRemoteNotice();
       else ClosePcRemoteNotice();
       break;
-    case 106: UpdatePlayLamps(); break;
-    case 156: {
+    case HintCode::kRecordChanged: UpdatePlayLamps(); break;
+    case HintCode::kAskVolume: {
       CSystemUnit* unit = Unit();
       int level = 0;
       if (unit == nullptr || unit->GetVolume(&level) != 0) level = 0;
@@ -1241,11 +1241,11 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
         if (unit->GetBgmdMode(&mode) == 0 && mode != 0) m_bDvdBackground = true;
       }
       RefreshButtons();
-      if (IsTunerShown()) BroadcastHint(hint::kCategoryTuner, hint::kTunerStation, 1);
-      BroadcastHint(hint::kCategoryAll, hint::kBgmdMode, 0);
+      if (IsTunerShown()) BroadcastHint(hint::kCategoryTuner, mainhint::kTunerStation, 1);
+      BroadcastHint(hint::kCategoryAll, mainhint::kBgmdMode, 0);
       break;
     }
-    case 157: ClosePcRemoteNotice(); break;
+    case HintCode::kEasyEnds: ClosePcRemoteNotice(); break;
     default: break;
   }
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "units/update_hint.h"
 #include "app/source_table.h"
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
@@ -483,7 +484,7 @@ class CQuendayView : public plat::Window, public plat::CView {
  protected:
   // Broadcasts a hint of the view's own (hint number 1; no sender unless one
   // is given) and keeps the record until the next one.
-  void BroadcastHint(int category, int code, int value, plat::CView* sender = nullptr);
+  void BroadcastHint(int category, HintCode code, int value, plat::CView* sender = nullptr);
 
  private:
   struct TitleButton {

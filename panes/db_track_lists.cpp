@@ -37,7 +37,7 @@ std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   return out;
 }
 
-void SendInfo(int code, int v1 = 0, int v2 = 0) { sourcelist::Send(CUpdateHint(kInfoCategory, code, v1, v2)); }
+void SendInfo(HintCode code, int v1 = 0, int v2 = 0) { sourcelist::Send(CUpdateHint(kInfoCategory, code, v1, v2)); }
 
 }  // namespace
 
@@ -220,7 +220,7 @@ int CTrackListPart::SetRowName(int variant, int row, const std::string& text, in
 }
 
 void CTrackListPart::ReportEditResult(int /*result*/) {
-  sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+  sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackListPart::GetTitleRect(RECT* rc, RECT rowRect) {
@@ -259,7 +259,7 @@ void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
 
 void CTrackListPart::ClickOutside() {
   CSkinListBase::ClearSelection();
-  SendInfo(116, static_cast<int>(m_dwFlags));
+  SendInfo(srchint::kSelectionCleared, static_cast<int>(m_dwFlags));
 }
 
 int CTrackListPart::HitTestChecked(int x, int y) {
@@ -286,8 +286,8 @@ void CTrackListPart::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount) return;
   const int record = RecordOfRow(row);
   ClickOutside();
-  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(115, m_selection[0], static_cast<int>(m_dwFlags));
-  SendInfo(102, record);
+  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
+  SendInfo(srchint::kRecordDoubleClick, record);
 }
 
 void CTrackListPart::DeleteSelectedItems() {
@@ -310,19 +310,19 @@ void CTrackListPart::DeleteSelectedItems() {
     }
     if (db != nullptr) db->DeleteRecord(record);
   }
-  SendInfo(114, static_cast<int>(m_dwFlags));
+  SendInfo(srchint::kRecordsDeleted, static_cast<int>(m_dwFlags));
 }
 
 void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   switch (hint.m_nCode) {
-    case 125:
+    case HintCode::kInfoRecordChosen:
       SetIndex(hint.m_nValue1);
       CountRows();
       ResetSelectedCount();
       break;
-    case 21: case 102: case 107: RedrawList(); break;
-    case 29: Reload(hint.m_nValue2 != 0); break;
-    case 114: Reload(true); break;
+    case HintCode::kTextsChanged: case HintCode::kRecordDoubleClick: case HintCode::kTitleColumnMode: RedrawList(); break;
+    case HintCode::kDatabaseChanged: Reload(hint.m_nValue2 != 0); break;
+    case HintCode::kRecordsDeleted: Reload(true); break;
     default: break;
   }
   CSourceList::OnListEvent(hint, arg1, arg2);
@@ -434,14 +434,14 @@ void CMdTrackListPart::SetDisc(int record, bool redraw) {
 
 void CMdTrackListPart::OnListEvent(const CUpdateHint& hint, int, int) {
   switch (hint.m_nCode) {
-    case 21: case 107: RedrawList(); break;
-    case 102:
+    case HintCode::kTextsChanged: case HintCode::kTitleColumnMode: RedrawList(); break;
+    case HintCode::kRecordDoubleClick:
       EndEdit(1, 0);
       ReloadRows();
       SetRowHeight(m_dwMode == listmode::kTitleFile ? 32 : 16, false);
       RedrawList();
       break;
-    case 125:
+    case HintCode::kInfoRecordChosen:
       SetIndex(hint.m_nValue1);
       ReloadRows();
       if (Dc* dc = GetDrawDC()) {

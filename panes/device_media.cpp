@@ -418,14 +418,14 @@ void CDeviceMedia::SelectItem(int item, int) {
   if (m_pDevice != nullptr && m_pDevice->GetDiscState(item) == discstate::kNotLoaded)
     m_pDevice->ReadUnloadedDisc(item);
   const int category = GetSourceFunctionCode(m_nSourceType);
-  SendToAll(CUpdateHint(category, 7, item, item));
+  SendToAll(CUpdateHint(category, HintCode::kItemSelected, item, item));
   if (group != 0) {
     if (OwnerHwnd() != nullptr) SetCapture(OwnerHwnd());
     POINT p{};
     GetCursorPos(&p);
     ScreenToClient(OwnerHwnd(), &p);
     OnMouseHover(p.x, p.y, 1);
-    SendToAll(CUpdateHint(category, 44, 0, group));
+    SendToAll(CUpdateHint(category, HintCode::kGroupRow, 0, group));
   }
   RefreshRowStates(1);
 }
@@ -717,7 +717,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
   } else {
     auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
     if ((m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput()) || m_nSourceType == slot::kHd) {
-      SendToAll(CUpdateHint(hint::kCategoryAll, 22, entry.sourceType));
+      SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, entry.sourceType));
     } else if (CSystemUnit* unit = MainUnit()) {
       unit->SelectFunction(entry.sourceType);
     }
@@ -748,7 +748,7 @@ void CDeviceMedia::SelectTunerRow(int type, int item) {
   }
   m_nCurrentItem = item;
   RefreshRowStates(1);
-  if (IsSourceSide() != 0) SendToAll(CUpdateHint(hint::kCategoryTuner, 7, item, item));
+  if (IsSourceSide() != 0) SendToAll(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, item, item));
 }
 
 void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
@@ -761,7 +761,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
   if (entry.sourceType == slot::kDvdChanger && ownSource && GetNode(node).firstChild != 0 && own != nullptr &&
       own->GetCurrentDisc() == entry.item % kPerGroup) {
     ToggleNode(node);
-    SendToAll(CUpdateHint(hint::kCategoryAll, 105));
+    SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kStructureChanged));
     return;
   }
   if (ownSource && IsDiscUnitType(entry.sourceType) && own != nullptr && entry.item == own->GetCurrentDisc()) return;
@@ -771,7 +771,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
   if (ownSource && entry.sourceType != slot::kDvdChanger && entry.item == m_nCurrentItem &&
       GetNodeLevel(node) <= levelLimit) {
     ToggleNode(node);
-    SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 105));
+    SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kStructureChanged));
     return;
   }
   CDiscDeck* deck = GetSourceDevice(entry.sourceType);
@@ -782,7 +782,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       GetCursorPos(&p);
       ScreenToClient(OwnerHwnd(), &p);
       OnMouseHover(p.x, p.y, 1);
-      SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 44, 1, entry.item / kPerGroup, 0));
+      SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kGroupRow, 1, entry.item / kPerGroup, 0));
       return;
     }
     const int disc = entry.item % kPerGroup;
@@ -816,38 +816,38 @@ void CDeviceMedia::OnLButtonUp(UINT flags, int x, int y) {
 
 // ------------------------------------------------------------------- hints
 
-void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
-    case 1:
+    case HintCode::kUnitState:
       if (hint.m_nValue1 == 22) RefreshRowStates(1);
       break;
-    case 6:
+    case HintCode::kCurrentDisc:
       if (IsDiscUnitType(m_nSourceType) && m_nSourceType != slot::kHd) {
         if (m_nMarkedItem != 0) StopPlayMark();
         m_nMarkedItem = hint.m_nValue1;
         RedrawList();
       }
       break;
-    case 7:
-    case 14:
-    case 21:
+    case HintCode::kItemSelected:
+    case HintCode::kDiscGone:
+    case HintCode::kTextsChanged:
       StopPlayMark();
       m_nMarkedItem = 0;
-      if (code == 7 && IsDiscSource(m_nSourceType)) {
+      if (code == HintCode::kItemSelected && IsDiscSource(m_nSourceType)) {
         SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.m_nValue1 : kSourceRow);
         RefreshRowStates(1);
       }
       RedrawList();
       break;
-    case 10:
-    case 15:
-    case 20:
-    case 25:
+    case HintCode::kRecordingMode:
+    case HintCode::kTracksReloaded:
+    case HintCode::kTracksRefreshed:
+    case HintCode::kTracksRebuilt:
       RefreshRowStates(1);
       RedrawList();
       break;
-    case 23: {
+    case HintCode::kTunerStation: {
       CTuner* tuner = m_pTuner;
       const int band = tuner != nullptr ? tuner->GetBand() : 0;
       if (IsItemExpanded(slot::kTuner, kSourceRow)) {
@@ -861,31 +861,31 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
       RedrawList();
       break;
     }
-    case 30:
+    case HintCode::kBusy:
       if (hint.m_nValue1 == 0) RedrawList();
       break;
-    case 44:
+    case HintCode::kGroupRow:
       if (hint.m_nValue1 == 1) RedrawList();
       break;
-    case 47:
-    case 100:
-    case 105:
-    case 149: RedrawList(); break;
-    case 115:
+    case HintCode::kTreeOption:
+    case HintCode::kDisplayModeRequest:
+    case HintCode::kStructureChanged:
+    case HintCode::kHdIdle: RedrawList(); break;
+    case HintCode::kItemDoubleClick:
       for (int i = 0; i < m_nEntries; ++i)
         if (m_entries[i].sourceType == m_nSourceType && m_entries[i].item == hint.m_nValue1) Expand(i + 1);
       RedrawList();
       break;
-    case 126:
+    case HintCode::kReload:
       if (m_nSourceType != slot::kHd) TogglePlayMark();
       break;
-    case 137:
-    case 138: {
+    case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious: {
       if (m_nFocusRow == 0 || highlight.GetId() != kFocusIdMediaTree || hint.m_nValue1 != 1) break;
       const int node = FindNodeByRow(m_nFocusRow);
       const MediaRowEntry* e = EntryOf(node);
       if (e == nullptr || e->item > 0 || GetNode(node).firstChild == 0) return;
-      if (code == 137) {
+      if (code == HintCode::kKeyNext) {
         Expand(node);
         RedrawList();
         return;
@@ -894,7 +894,7 @@ void CDeviceMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) 
       const int current = FindNodeByRow(GetCurrentRow());
       if (current == 0 || GetNodeRow(current) == 0) {
         const MediaRowEntry* shown = EntryOf(GetShownAncestor(current));
-        if (shown != nullptr) SendToAll(CUpdateHint(GetSourceFunctionCode(shown->sourceType), 7, shown->item));
+        if (shown != nullptr) SendToAll(CUpdateHint(GetSourceFunctionCode(shown->sourceType), HintCode::kItemSelected, shown->item));
       } else {
         RedrawList();
       }

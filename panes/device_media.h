@@ -58,7 +58,7 @@ class CDeviceMedia : public CMediaBase {
   void Build() override;
   void SetListRect(int left, int top, int right, int bottom, bool redraw) override;
   void RefreshRowStates(int flag) override;
-  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
   void GetSourceLabel(int sourceType, std::string* out) override;
   void SwitchSource(int sourceType) override;
   void SelectItem(int item, int ignored) override;

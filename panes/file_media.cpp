@@ -183,7 +183,7 @@ void CFileMedia::OnLButtonDown(UINT flags, int x, int y) {
   CMediaBase::SetCurrentRow(row);
   const int album = row >= 2 ? GetNodeRecord(node) : -1;
   if (m_nSourceType == slot::kAudioFile) SelectAlbum(album);
-  SendToAll(CUpdateHint(hint::kCategoryAudioFiles, 7, album, album));
+  SendToAll(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, album, album));
   if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)
     CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
 }
@@ -201,19 +201,19 @@ void CFileMedia::OnLButtonDblClk(int x, int y, UINT) {
     if (GetNode(FindNodeByRow(m_nCurrentRow)).firstChild != 0 && IsSourceSide() != 0 && window) ActivateRow(node);
   } else if (GetRecordingState() <= 1) {
     ShowAlbumTracks(m_nCurrentRow == 1 ? -1 : record);
-    SendToAll(CUpdateHint(hint::kCategoryAll, 104));
+    SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kAlbumLoaded));
   }
 }
 
-void CFileMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+void CFileMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
   switch (code) {
-    case 7:
+    case HintCode::kItemSelected:
       if (m_nSourceType == slot::kAudioFile) SelectRecordRow(hint.m_nValue2);
       break;
-    case 22:
-    case 100:
-    case 30: RedrawList(); break;
-    case 105:
+    case HintCode::kFunctionChanged:
+    case HintCode::kDisplayModeRequest:
+    case HintCode::kBusy: RedrawList(); break;
+    case HintCode::kStructureChanged:
       if (hint.m_nValue1 != 1) break;
       if (hint.m_nValue2 == 255) {
         Rebuild();
@@ -225,14 +225,14 @@ void CFileMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
         RedrawList();
       }
       break;
-    case 115: {
+    case HintCode::kItemDoubleClick: {
       const int node = FindNodeByRecord(kDbFileMedia, hint.m_nValue1);
       if (node > 0) Expand(node);
       RedrawList();
       break;
     }
-    case 137:
-    case 138: {
+    case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious: {
       if (m_nFocusRow == 0 || CSkinContext::GetFocusHighlight().GetId() != kFocusIdMediaTree || hint.m_nValue1 != 1)
         break;
       const int focused = FindNodeByRow(m_nFocusRow);
@@ -241,12 +241,12 @@ void CFileMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
         return;
       const int before = FindNodeByRow(m_nCurrentRow);
       const int oldRow = m_nCurrentRow;
-      if (code == 137) Expand(focused);
+      if (code == HintCode::kKeyNext) Expand(focused);
       else Collapse(focused);
-      const int keep = code == 137 ? before : GetShownAncestor(before);
-      const bool same = code == 137 ? FindNodeByRow(m_nCurrentRow) == keep : keep == before && GetNodeRow(keep) == oldRow;
+      const int keep = code == HintCode::kKeyNext ? before : GetShownAncestor(before);
+      const bool same = code == HintCode::kKeyNext ? FindNodeByRow(m_nCurrentRow) == keep : keep == before && GetNodeRow(keep) == oldRow;
       if (same) RedrawList();
-      else SendToAll(CUpdateHint(hint::kCategoryAudioFiles, 7, GetNodeRecord(keep), GetNodeRecord(keep)));
+      else SendToAll(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, GetNodeRecord(keep), GetNodeRecord(keep)));
       return;
     }
     default: break;

@@ -27,7 +27,7 @@ class CFileMedia : public CMediaBase {
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void Build() override;
-  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
   void OnLButtonDblClk(int x, int y, plat::UINT flags) override;
   void ActivateRow(int node) override;
   int GetRecordType(int record) override;

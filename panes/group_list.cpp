@@ -254,7 +254,7 @@ void CGroupList::ReportEditResult(int result) {
   if (IsPcAudio())
     sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 bool CGroupList::IsEditClick(int x, int y, int row) {
@@ -422,21 +422,21 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         default: break;
       }
       break;
-    case 6:
+    case HintCode::kCurrentDisc:
       if (a == m_nCurrentItem) break;
       [[fallthrough]];
-    case 13: case 14: case 22:
+    case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kFunctionChanged:
       EndEdit(1, 0);
       [[fallthrough]];
-    case 8: case 15: case 16: case 20: case 21: case 25: Reload(false, true); break;
-    case 7: RedrawList(); break;
+    case HintCode::kCurrentTrack: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: Reload(false, true); break;
+    case HintCode::kItemSelected: RedrawList(); break;
     case listhint::kEditWriteFlag:
       CloseEditBox();
       m_bTitleWrite = a != 0;
       break;
     case listhint::kDisplayMode: SetDisplayMode(a); break;
-    case 101: case listhint::kOpenItem: Reload(true, true); break;
-    case 104: Reload(true, false); break;
+    case HintCode::kOpenRequest: case listhint::kOpenItem: Reload(true, true); break;
+    case HintCode::kAlbumLoaded: Reload(true, false); break;
     case listhint::kListChanged:
       if (b == 255) Reload(true, true);
       break;
@@ -496,7 +496,7 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
 void CGroupListVariant::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   CGroupList::OnListEvent(hint, arg1, arg2);
   switch (hint.m_nCode) {
-    case 6: case 8: case 13: case 14: case 15: case 16: case 20: case 21: case 22: case 25:
+    case HintCode::kCurrentDisc: case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kFunctionChanged: case HintCode::kTracksRebuilt:
       ResetRowStates(true);
       break;
     default: break;

@@ -478,26 +478,26 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       }
       EnableEdit(true);
       break;
-    case 6: case 14:
+    case HintCode::kCurrentDisc: case HintCode::kDiscGone:
       StopPlayAnimation();
-      if (hint.m_nCode == 14) {
+      if (hint.m_nCode == HintCode::kDiscGone) {
         const int command = m_dwMode == listmode::kTitle ? 32774 : m_dwMode == listmode::kTitleFile ? 32780 : 32778;
         if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(command), 0);
         break;
       }
       if (a == m_nCurrentItem) break;
       [[fallthrough]];
-    case 13: case 22: case 130:
+    case HintCode::kDiscContents: case HintCode::kFunctionChanged: case HintCode::kSourceChanged:
       EndEdit(1, 0);
       [[fallthrough]];
-    case 7: case 15: case 16: case 20: case 21: case 25: case 31: case 101: case 104: case 131:
+    case HintCode::kItemSelected: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: case HintCode::kGroupInfo: case HintCode::kOpenRequest: case HintCode::kAlbumLoaded: case HintCode::kRowDoubleClick:
       RebuildIndex();
       RefreshRowCount();
       if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
-      if (hint.m_nCode != 7) CloseEditBox();
+      if (hint.m_nCode != HintCode::kItemSelected) CloseEditBox();
       RedrawAll();
       break;
-    case 8: {
+    case HintCode::kCurrentTrack: {
       const int row = RowOfTrack(b);
       const int group = GroupRowOf(row);
       if (group > 0 && group != row) RedrawRow(group);

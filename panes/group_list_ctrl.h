@@ -20,6 +20,7 @@
 #include "panes/group_index.h"
 #include "panes/track_list.h"
 #include "skin/skin_part_painter.h"
+#include "units/update_hint.h"
 
 class CMdDeck;
 
@@ -43,9 +44,9 @@ class CGroupListCtrl : public CTrackList {
   static constexpr int kDropGroupEdge = 3;
   static constexpr int kDropGroupStart = 4;
   // Hint of the source window: a group row was expanded or collapsed.
-  static constexpr int kHintGroupToggled = 44;
-  static constexpr int kHintExpandFocus = 137;
-  static constexpr int kHintCollapseFocus = 138;
+  static constexpr HintCode kHintGroupToggled = HintCode::kGroupRow;
+  static constexpr HintCode kHintExpandFocus = HintCode::kKeyNext;
+  static constexpr HintCode kHintCollapseFocus = HintCode::kKeyPrevious;
 
   CGroupListCtrl(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                  plat::Dc* backBuffer);

@@ -250,7 +250,7 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
     if (m_pPaneHeader) m_pPaneHeader->OnUpdate(sender, kind, h);
   };
   switch (h.m_nCode) {
-    case 125:
+    case HintCode::kInfoRecordChosen:
       // Every part follows the new database, shown or not, so that a later
       // switch of the list mode shows no part of the old one.
       SetDatabaseIndex(h.m_nValue1);
@@ -261,7 +261,7 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       if (m_nListMode == kListTracks) m_pItem->OnUpdate(h);
       Repaint();
       return;
-    case 102:
+    case HintCode::kRecordDoubleClick:
       m_nListMode = h.m_nValue1 == -1 || IsFolderRecord(GetDatabase(), h.m_nValue1) ? kListVariant : kListTracks;
       m_pShown = GetShownList();
       TellShownList(h);
@@ -271,40 +271,40 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       }
       Repaint();
       return;
-    case 21:
+    case HintCode::kTextsChanged:
       m_pItem->OnUpdate(h);
       if (m_nCurrentItem >= 0) TellShownList(h);
       if (m_nListMode == kListTracks) tellHeader();
       RedrawModeArea();
       return;
-    case 107:
+    case HintCode::kTitleColumnMode:
       m_pItem->OnUpdate(h);
       TellShownList(h);
       if (m_nListMode == kListTracks) tellHeader();
       RedrawModeArea();
       return;
-    case 131: Repaint(); return;
-    case 30:
+    case HintCode::kRowDoubleClick: Repaint(); return;
+    case HintCode::kBusy:
       m_pTracks->OnListEvent(h, 0, 0);
       m_pDiscs->OnListEvent(h, 0, 0);
       return;
-    case 29: {
+    case HintCode::kDatabaseChanged: {
       m_pShown = GetShownList();
       // The query is answered through the hint itself.
       const_cast<CUpdateHint&>(h).m_nValue2 = m_nListMode == kListTracks ? 0 : 1;
       m_pDiscs->OnListEvent(h, 0, 0);
       return;
     }
-    case 111:
+    case HintCode::kEraseToList:
       if (m_nListMode == kListVariant || m_nListMode == kListGroups) m_pDiscs->DeleteSelectedItems();
       if (m_pFileEditPanel) {
         m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
         m_pFileEditPanel->OnUpdate(h);
       }
       return;
-    case 106: tellHeader(); return;
-    case 114: case 134: case 135: case 136: case 137: case 138: case 145: case 146: TellShownList(h); return;
-    case 144:
+    case HintCode::kRecordChanged: tellHeader(); return;
+    case HintCode::kRecordsDeleted: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kPagePressed: case HintCode::kPageReleased: TellShownList(h); return;
+    case HintCode::kSpaceOnRow:
       TellShownList(h);
       if (m_pFileEditPanel) {
         m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());

@@ -226,31 +226,31 @@ void CMediaBase::MoveFocus(int delta) {
   HighlightFocusRow();
 }
 
-void CMediaBase::OnListEvent(void*, int code, const CUpdateHint& hint) {
+void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
-    case 22:
+    case HintCode::kFunctionChanged:
       if (GetDisplayMode() != 3) RedrawList();
       break;
-    case kHintListLeave:
-    case kHintListLeave2: DropFocus(); break;
-    case kHintListEnter:
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward: DropFocus(); break;
+    case srchint::kFocusEnters:
       if (hint.m_nValue1 != kFocusIdMediaTree) break;
       if (!TakeFocus()) {
         SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType),
-                              hint.m_nValue2 == 1 ? kHintListLeave2 : kHintListLeave, 1,
+                              hint.m_nValue2 == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack, 1,
                               static_cast<int>(m_dwFlags)));
       } else {
         highlight.Repaint(OwnerHwnd());
       }
       break;
-    case kHintListDown:
+    case srchint::kKeyNext:
       if (hint.m_nValue1 == 0) FocusDown();
       break;
-    case kHintListUp:
+    case srchint::kKeyPrevious:
       if (hint.m_nValue1 == 0) FocusUp();
       break;
-    case kHintListClick: {
+    case srchint::kActivate: {
       if (m_nFocusRow == 0 || hint.m_nValue1 != 0 || OwnerHwnd() == nullptr) break;
       RECT rc;
       GetRowRect(m_nFocusRow, &rc);
@@ -260,17 +260,17 @@ void CMediaBase::OnListEvent(void*, int code, const CUpdateHint& hint) {
       PostMessage(OwnerHwnd(), WM_LBUTTONUP, 0, at);
       break;
     }
-    case kHintListToEdge:
+    case srchint::kPagePressed:
       if (m_nFocusRow == 0) break;
       if (hint.m_nValue1 == 0) StartPageRepeatUp();
       else StartPageRepeatDown();
       break;
-    case kHintListStopEdge:
+    case srchint::kPageReleased:
       if (m_nFocusRow == 0) break;
       if (hint.m_nValue1 == 0) StopPageRepeatUp();
       else StopPageRepeatDown();
       break;
-    case 154:
+    case HintCode::kListScrolled:
       if (highlight.GetId() == kFocusIdMediaTree && m_nFocusRow != 0 && hint.m_nValue2 == kMediaTreeScrollTag)
         MoveFocus(hint.m_nValue1);
       break;

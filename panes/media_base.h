@@ -20,6 +20,7 @@
 #include "panes/source_part.h"
 #include "panes/tree_list.h"
 #include "skin/skin_part_painter.h"
+#include "units/update_hint.h"
 
 class CDiscDatabase;
 class CUpdateHint;
@@ -53,7 +54,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
   virtual void Build() {}
   virtual void SetListRect(int left, int top, int right, int bottom, bool redraw);
   virtual void RefreshRowStates(int /*flag*/) {}
-  virtual void OnListEvent(void* sender, int code, const CUpdateHint& hint);
+  virtual void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint);
   virtual void GetSourceLabel(int /*sourceType*/, std::string* /*out*/) {}
   virtual void SwitchSource(int /*sourceType*/) {}
   virtual void SelectItem(int /*item*/, int /*ignored*/) {}

@@ -67,11 +67,11 @@ void CPaneHeader::Refresh() {
 
 void CPaneHeader::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 102: case 106:
+    case HintCode::kRecordDoubleClick: case HintCode::kRecordChanged:
       Refresh();
       Redraw();
       break;
-    case 125:
+    case HintCode::kInfoRecordChosen:
       SetIndex(hint.m_nValue1);
       Refresh();
       break;
@@ -136,12 +136,12 @@ std::string CPccdPaneItem::GetDatabaseName() const {
 
 void CPccdPaneItem::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 102:
+    case HintCode::kRecordDoubleClick:
       if (m_pEdit) EndTitleEdit(true, false);
       Redraw();
       break;
-    case 21: case 107: Redraw(); break;
-    case 125:
+    case HintCode::kTextsChanged: case HintCode::kTitleColumnMode: Redraw(); break;
+    case HintCode::kInfoRecordChosen:
       if (m_pEdit) EndTitleEdit(true, false);
       SetIndex(hint.m_nValue1);
       Redraw();
@@ -194,7 +194,7 @@ void CPccdPaneItem::EndTitleEdit(bool close, bool backward) {
   if (db != nullptr && record >= 0) db->SetTitle(record, dbtitle::FieldOf(variant), text);
   const int item = m_nEditItem;
   DropEditBox();
-  sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+  sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
   if (!close && IsTwoLine()) {
     if (backward && line == 2) BeginTitleEdit(item, 1, true);
     else if (!backward && line == 1) BeginTitleEdit(item, 2, true);

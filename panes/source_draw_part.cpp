@@ -166,7 +166,7 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
   DrawAll(false, false);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (focus.GetId() == kFocusId && m_pView != nullptr) focus.Repaint(m_pView->GetSafeHwnd());
-  OnUpdate(CUpdateHint(hint::kCategoryAll, 5, 0));
+  OnUpdate(CUpdateHint(hint::kCategoryAll, HintCode::kTime, 0));
 }
 
 void CTimeDisplayPart::DrawTime(Dc& dc, bool fromReport) {
@@ -257,20 +257,20 @@ void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
     if (focus.GetId() == kFocusId && m_pView != nullptr) focus.Repaint(m_pView->GetSafeHwnd());
   };
   switch (hint.m_nCode) {
-    case 5: DrawAll(true, false); break;
-    case 48: DrawAll(false, false); break;
-    case 6: case 7: case 131:
+    case HintCode::kTime: DrawAll(true, false); break;
+    case HintCode::kGroupMode: DrawAll(false, false); break;
+    case HintCode::kCurrentDisc: case HintCode::kItemSelected: case HintCode::kRowDoubleClick:
       SetCurrentItem(hint.m_nValue1);
       withFrame();
       break;
-    case 9: case 13: case 14: case 16: case 20: case 25: withFrame(); break;
-    case 1:
+    case HintCode::kTimeRefresh: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTracksRebuilt: withFrame(); break;
+    case HintCode::kUnitState:
       if (hint.m_nValue1 == 16 || hint.m_nValue1 == 19 || hint.m_nValue1 == 22) withFrame();
       break;
-    case 22:
+    case HintCode::kFunctionChanged:
       Layout();
       [[fallthrough]];
-    case 42: {
+    case HintCode::kDiscKind: {
       auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
       if (m_nSourceType == slot::kDvdChanger && dvd != nullptr) {
         const int kind = dvd->GetDiscKind(m_nCurrentItem);
@@ -289,7 +289,7 @@ void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
       withFrame();
       break;
     }
-    case 100: SetDisplayMode(hint.m_nValue1); break;
+    case HintCode::kDisplayModeRequest: SetDisplayMode(hint.m_nValue1); break;
     case kHintShowMenu:
       if (hint.m_nValue1 == kKeyT && m_pModeButton) m_pModeButton->PopupMenu();
       break;

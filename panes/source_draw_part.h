@@ -16,6 +16,7 @@
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
+#include "units/update_hint.h"
 
 class CDiscDeck;
 class CModeButton;
@@ -78,7 +79,7 @@ class CTimeDisplayPart : public CSourceDrawPart {
   static constexpr plat::COLORREF kBarRecording = 0x000AE6;
   static constexpr plat::COLORREF kPaneColour = 0xAC847C;
   static constexpr int kFocusId = -10;
-  static constexpr int kHintShowMenu = 141;
+  static constexpr HintCode kHintShowMenu = HintCode::kActivate;
   static constexpr int kKeyT = 84;
 
   // The menu command of a mode, the time kind the deck is asked for (-1:

@@ -399,7 +399,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
 
 void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   if (item <= 0 || line < 0 || m_pView == nullptr) return;
-  sourcelist::Send(CUpdateHint(hint::kCategoryAll, kHintRowClicked));
+  sourcelist::Send(CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
   m_nEditItem = item;
   m_nEditLine = line;
   RECT r = m_rcTitle;
@@ -507,7 +507,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
   if (result != 0) {
     sourcelist::ShowDeckError(m_pDevice, result);
   } else {
-    sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+    sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
     if (!close && IsTwoLine()) {
       if (!backward && line == 1) BeginTitleEdit(item, 2, true);
       else if (backward && line == 2) BeginTitleEdit(item, 1, true);
@@ -521,10 +521,10 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
 
 void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 6: case 7:
+    case HintCode::kCurrentDisc: case HintCode::kItemSelected:
       SetCurrentItem(hint.m_nValue1);
       [[fallthrough]];
-    case 13: case 14: case 16: case 22: case 25:
+    case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kFunctionChanged: case HintCode::kTracksRebuilt:
       EndTitleEdit(true, false);
       Redraw();
       break;

@@ -20,9 +20,9 @@ void Send(const CUpdateHint& hint) {
 int TitleLimit(int sourceType) { return sourceType == slot::kHd ? 127 : 256; }
 
 void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint) {
-  if (hint.m_nCode == kHintListEnter) {
+  if (hint.m_nCode == srchint::kFocusEnters) {
     if (hint.m_nValue1 != -3) return;
-    const int code = hint.m_nValue2 == 1 ? kHintListLeave2 : kHintListLeave;
+    const HintCode code = hint.m_nValue2 == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack;
     if (!list.EnterFocus() && list.GetRowCount() == 0)
       Send(CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
     return;

@@ -30,21 +30,6 @@ inline constexpr int kSourceListScrollTag = 0x200;
 
 // Hint codes the source lists send and take (category: the source's
 // function code, or 20 for every window).
-namespace listhint {
-inline constexpr int kDeviceState = 1;
-inline constexpr int kTitleWritten = 21;       // (20, 21, 0) after a write
-inline constexpr int kEditWriteFlag = 24;
-inline constexpr int kBusy = 30;
-inline constexpr int kDisplayMode = 100;
-inline constexpr int kListChanged = 105;       // (20, 105, 1, 255) after an erase
-inline constexpr int kRunItemCommand = 111;
-inline constexpr int kAnimation = 113;         // frames, or 0xFFFF when stopped
-inline constexpr int kSelectionNode = 115;
-inline constexpr int kTrackSelection = 124;
-inline constexpr int kListBusy = 129;
-inline constexpr int kOpenItem = 131;
-inline constexpr int kShiftFocus = 154;
-}  // namespace listhint
 
 // Commands a list posts to its owner view (WM_COMMAND).
 inline constexpr int kCmdStartDrag = 33;

@@ -126,7 +126,7 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(m_nCurrentItem); });
   }
   Layout(m_rcPane);
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CSourcePanel::Layout(const RECT& rc) {
@@ -318,7 +318,7 @@ void CSourcePanel::SetListMode(int mode) {
   m_nListMode = mode;
   ForPanels([&](CPaneButtons& p) { p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount()); });
   if (old != mode) Repaint();
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
@@ -330,7 +330,7 @@ void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
   if (m_pLabel) m_pLabel->SetNameMode(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameMode(a != 0, b != 0, c != 0);
-  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, GetDisplayMode() == 3 ? 107 : 21));
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, GetDisplayMode() == 3 ? HintCode::kTitleColumnMode : HintCode::kTextsChanged));
 }
 
 void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
@@ -342,7 +342,7 @@ void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
   if (m_pLabel) m_pLabel->SetNameModeEx(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameModeEx(a != 0, b != 0, c != 0);
-  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, 21));
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, HintCode::kTextsChanged));
 }
 
 void CSourcePanel::SetMediaSelection(int node, int kind, int position) {
@@ -418,7 +418,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
       unit->SelectFunction(e.sourceType);
       if (before != m_nSourceType) SetSourceType(m_nSourceType);
     } else {
-      sourcelist::Send(CUpdateHint(20, 22, e.sourceType));
+      sourcelist::Send(CUpdateHint(20, HintCode::kFunctionChanged, e.sourceType));
     }
     return 1;
   }
@@ -454,7 +454,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
   };
   const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
   switch (h.m_nCode) {
-    case 1:
+    case HintCode::kUnitState:
       if (h.m_nValue1 == 19) {
         CDiscDeck* deck = GetDevice();
         const int presence = deck != nullptr ? deck->IsDiscPresent(m_nRememberedDisc) : 0;
@@ -466,37 +466,37 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       }
       listTimePanels();
       return;
-    case 5: case 9: case 48: tellTime(); return;
-    case 6: case 13: case 16: case 25: common(); return;
-    case 14: tellLabel(); common(); return;
-    case 104: if (m_nListMode != kListVariant) tellLabel(); common(); return;
-    case 7:
-    case 131:
+    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kGroupMode: tellTime(); return;
+    case HintCode::kCurrentDisc: case HintCode::kDiscContents: case HintCode::kPressEnded: case HintCode::kTracksRebuilt: common(); return;
+    case HintCode::kDiscGone: tellLabel(); common(); return;
+    case HintCode::kAlbumLoaded: if (m_nListMode != kListVariant) tellLabel(); common(); return;
+    case HintCode::kItemSelected:
+    case HintCode::kRowDoubleClick:
       SetCurrentDisc(h.m_nValue1);
       if (m_nListMode != kListVariant) tellLabel();
       common();
       return;
-    case 8: case 11: case 12: case 18: case 24: case 101: case 154:
-    case 31: case 44: case 134: case 135: case 136: case 137: case 138: case 145: case 146:
+    case HintCode::kCurrentTrack: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kOpenRequest: case HintCode::kListScrolled:
+    case HintCode::kGroupInfo: case HintCode::kGroupRow: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kPagePressed: case HintCode::kPageReleased:
       TellList(h);
       return;
-    case 15: case 20: listTimePanels(); return;
-    case 21: tellLabel(); TellList(h); return;
-    case 22:
+    case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed: listTimePanels(); return;
+    case HintCode::kTextsChanged: tellLabel(); TellList(h); return;
+    case HintCode::kFunctionChanged:
       if (m_nListMode != kListVariant) tellLabel();
       listTimePanels();
       Repaint();
       return;
-    case 130:
+    case HintCode::kSourceChanged:
       if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, false);
       else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
       else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
       if (m_nListMode != kListVariant) tellLabel();
       listTimePanels();
       return;
-    case 30: TellList(h); tellPanels(); return;
-    case 42: TellList(h); tellLabel(); tellTime(); return;
-    case 105:
+    case HintCode::kBusy: TellList(h); tellPanels(); return;
+    case HintCode::kDiscKind: TellList(h); tellLabel(); tellTime(); return;
+    case HintCode::kStructureChanged:
       if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();
       m_pTrackList->OnListEvent(h, 0, 0);
       m_pGroupList->OnListEvent(h, 0, 0);
@@ -504,7 +504,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       TellList(h);
       tellPanels();
       return;
-    case 110: {
+    case HintCode::kBeginTitleEdit: {
       if (!ownFlags) return;
       CSkinListBase* list = GetShownList();
       if (list == nullptr) return;
@@ -515,7 +515,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       tellPanels();
       return;
     }
-    case 111:
+    case HintCode::kEraseToList:
       if (!ownFlags) return;
       TellList(h);
       ForPanels([&](CPaneButtons& p) {
@@ -523,18 +523,18 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
         p.OnUpdate(h);
       });
       return;
-    case 112:
+    case HintCode::kSelectAll:
       if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue1)) == m_dwFlags && m_nListMode == kListTracks)
         if (CSkinListBase* list = GetShownList())
           for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
       return;
-    case 124: RefreshPanels(); return;
-    case 141:
+    case HintCode::kSelectionChanged: RefreshPanels(); return;
+    case HintCode::kActivate:
       if (h.m_nValue1 == 76 && HasModeButtonShown()) m_pModeButton->PopupMenu();
       tellTime();
       TellList(h);
       return;
-    case 144:
+    case HintCode::kSpaceOnRow:
       TellList(h);
       if (m_nListMode != kListVariant) m_pLabel->RedrawNow();
       return;

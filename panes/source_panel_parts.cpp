@@ -350,5 +350,5 @@ void CSourcePanel::SetHdAlbum(int album) {
 }
 
 void CSourcePanel::RequestHotSpotRefresh() {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0, static_cast<int>(m_dwFlags)));
 }

@@ -257,14 +257,14 @@ void CSourceSelector::OnLButtonDblClk(int x, int y, UINT) {
   if (IsSourceSide() != 0 && ((m_dwFlags >> 8) & 0xFF) == 1) ActivateRow(node);
 }
 
-void CSourceSelector::ToggleFocusedDatabase(int code) {
+void CSourceSelector::ToggleFocusedDatabase(HintCode code) {
   const int node = FindNodeByRow(m_nFocusRow);
   if (node <= 0 || GetNodeRecord(node) != -1 || GetNode(node).firstChild == 0) return;
   const int before = FindNodeByRow(m_nCurrentRow);
   const int oldRow = m_nCurrentRow;
-  if (code == 137) Expand(node);
+  if (code == HintCode::kKeyNext) Expand(node);
   else Collapse(node);
-  const int keep = code == 137 ? before : GetShownAncestor(before);
+  const int keep = code == HintCode::kKeyNext ? before : GetShownAncestor(before);
   if (keep > 0 && GetNodeRow(keep) == oldRow) {
     RedrawList();
     return;
@@ -273,9 +273,9 @@ void CSourceSelector::ToggleFocusedDatabase(int code) {
                         static_cast<int>(m_dwFlags)));
 }
 
-void CSourceSelector::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
   switch (code) {
-    case 29: {
+    case HintCode::kDatabaseChanged: {
       const int node = m_nCurrentRow <= GetNodeCount() ? FindNodeByRow(m_nCurrentRow) : 0;
       const int index = GetNodeDbIndex(node), record = GetNodeRecord(node);
       FillRows();
@@ -284,17 +284,17 @@ void CSourceSelector::OnListEvent(void* sender, int code, const CUpdateHint& hin
       RedrawList();
       break;
     }
-    case 30:
-    case 100: RedrawList(); break;
-    case 102: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
-    case 105: RenameRecordRow(hint.m_nValue2, hint.m_nValue3); break;
-    case 111: RedrawList(); break;
-    case 114:
+    case HintCode::kBusy:
+    case HintCode::kDisplayModeRequest: RedrawList(); break;
+    case HintCode::kRecordDoubleClick: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
+    case HintCode::kStructureChanged: RenameRecordRow(hint.m_nValue2, hint.m_nValue3); break;
+    case HintCode::kEraseToList: RedrawList(); break;
+    case HintCode::kRecordsDeleted:
       FillRows();
       SelectRecordRow(m_nDbIndex, -1);
       RedrawList();
       break;
-    case 115: {
+    case HintCode::kItemDoubleClick: {
       const int node = FindNodeByRecord(m_nDbIndex, hint.m_nValue1);
       if (node > 0) Expand(node);
       RedrawList();
@@ -306,8 +306,8 @@ void CSourceSelector::OnListEvent(void* sender, int code, const CUpdateHint& hin
       m_pDatabase = m_binding.GetDatabase();
       SelectRecordRow(hint.m_nValue1, hint.m_nValue2);
       break;
-    case 137:
-    case 138:
+    case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious:
       if (m_nFocusRow != 0 && CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree &&
           hint.m_nValue1 == 1) {
         ToggleFocusedDatabase(code);

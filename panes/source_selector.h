@@ -14,6 +14,7 @@
 #include <string>
 
 #include "panes/media_base.h"
+#include "units/update_hint.h"
 
 class CDiscDatabase;
 
@@ -40,7 +41,7 @@ class CSourceSelector : public CMediaBase {
   static constexpr std::uint32_t kTitleSecond = 0x40000;
   static constexpr plat::COLORREF kBackground = 0x007B5C64;
   // The hint a disc-row click sends and takes back.
-  static constexpr int kHintShowRecord = 125;
+  static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 
   CSourceSelector(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CSourceSelector() override;
@@ -48,7 +49,7 @@ class CSourceSelector : public CMediaBase {
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void Build() override;
-  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
   void OnLButtonDblClk(int x, int y, plat::UINT flags) override;
   void ActivateRow(int node) override;
   void FillBackground(plat::Dc& dc, plat::RECT rc) override { dc.FillSolidRect(rc, kBackground); }
@@ -70,7 +71,7 @@ class CSourceSelector : public CMediaBase {
   void SelectRecordRow(int dbIndex, int record);
   void RenameRows();
   // Expand (137) or collapse (138) the focused database row.
-  void ToggleFocusedDatabase(int code);
+  void ToggleFocusedDatabase(HintCode code);
 
   std::uint32_t m_dwTitleMode = 0x80000;
   int m_nSelectionStyle = 0;

@@ -460,7 +460,7 @@ int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CTrackList::ReportEditResult(int result) {
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(CUpdateHint(listhint::kTitleWritten, listhint::kTitleWritten, 0));
+  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }
@@ -629,21 +629,21 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   switch (hint.m_nCode) {
     case listhint::kDeviceState: OnDeviceState(a); break;
-    case 6: case 14:
+    case HintCode::kCurrentDisc: case HintCode::kDiscGone:
       DeleteAnimation(true);
-      if (hint.m_nCode == 6 && a == m_nCurrentItem) break;
+      if (hint.m_nCode == HintCode::kCurrentDisc && a == m_nCurrentItem) break;
       [[fallthrough]];
-    case 13: case 22: case 130:
+    case HintCode::kDiscContents: case HintCode::kFunctionChanged: case HintCode::kSourceChanged:
       EndEdit(1, 0);
       [[fallthrough]];
-    case 15: case 16: case 20: case 21: case 25: case 101: case 104: case listhint::kOpenItem:
+    case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: case HintCode::kOpenRequest: case HintCode::kAlbumLoaded: case listhint::kOpenItem:
       RefreshRowCount();
       if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
       CloseEditBox();
       RedrawList();
       break;
-    case 7: case 42: RedrawList(); break;
-    case 8:
+    case HintCode::kItemSelected: case HintCode::kDiscKind: RedrawList(); break;
+    case HintCode::kCurrentTrack:
       RedrawTrackChange(b);
       if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
       break;
@@ -660,24 +660,24 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   CSourceListEx::OnListEvent(hint, arg1, arg2);
 }
 
-void RouteTrackPaneHint(int code, int value, const TrackPaneHintTargets& to) {
+void RouteTrackPaneHint(HintCode code, int value, const TrackPaneHintTargets& to) {
   switch (code) {
-    case 5: case 9: to.time(); return;
-    case 7: case 131:
+    case HintCode::kTime: case HintCode::kTimeRefresh: to.time(); return;
+    case HintCode::kItemSelected: case HintCode::kRowDoubleClick:
       to.setCurrentItem(value);
       to.list();
       to.time();
       return;
-    case 1: case 6: case 13: case 14: case 16: case 25: case 104: case 141:
+    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTracksRebuilt: case HintCode::kAlbumLoaded: case HintCode::kActivate:
       to.list();
       to.time();
       return;
-    case 21:
+    case HintCode::kTextsChanged:
       to.redrawFocus();
       to.list();
       return;
-    case 8: case 11: case 12: case 18: case 24: case 30: case 101: case 134: case 135: case 136: case 137:
-    case 138: case 144: case 145: case 146: case 153: case 154:
+    case HintCode::kCurrentTrack: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kBusy: case HintCode::kOpenRequest: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: case HintCode::kTitleChanged: case HintCode::kListScrolled:
       to.list();
       return;
     default: return;

@@ -17,6 +17,7 @@
 
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
+#include "units/update_hint.h"
 
 class CAnimeBitmap;
 class CPcAlbumsApi;
@@ -174,4 +175,4 @@ struct TrackPaneHintTargets {
   std::function<void()> time;
   std::function<void()> redrawFocus;
 };
-void RouteTrackPaneHint(int code, int value, const TrackPaneHintTargets& to);
+void RouteTrackPaneHint(HintCode code, int value, const TrackPaneHintTargets& to);

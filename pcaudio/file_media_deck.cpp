@@ -124,7 +124,7 @@ CFileMediaDeck::~CFileMediaDeck() {
   if (m_pPlayer) m_pPlayer->Close();
 }
 
-void CFileMediaDeck::Hint(int code, int v1, int v2, int v3, int v4) {
+void CFileMediaDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   Broadcast(CUpdateHint(m_table.hintCategory, code, v1, v2, v3, v4));
 }
 
@@ -189,7 +189,7 @@ void CFileMediaDeck::MakeLoadedAlbum(int album) {
   m_recordComplete[0] = 1;
   RefreshMissing(album, &m_loadedMissing);
   if (album == m_nPlayingAlbum && m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, album);
-  Hint(kHintAlbum, album, album);
+  Hint(pchint::kDisc, album, album);
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +391,7 @@ void CFileMediaDeck::Reload() {
   RecountAlbum(album);
   ReadAlbumKey();
   RefreshMissing(album, &m_loadedMissing);
-  Hint(kHintReloaded);
+  Hint(pchint::kReloaded);
 }
 
 // ---------------------------------------------------------------------------
@@ -536,7 +536,7 @@ int CFileMediaDeck::MoveTracks(int count, const int* records, int destination, i
     }
     return failure;
   }
-  Hint(kHintList);
+  Hint(pchint::kTexts);
   return 0;
 }
 
@@ -582,8 +582,8 @@ int CFileMediaDeck::MoveTracksToAlbum(int source, int count, const int* tracks, 
     }
   }
   RefreshMissing(m_nPlayingAlbum, &m_playingMissing);
-  Hint(kHintList);
-  if (source != destination) Hint(kHintTime, 0, 0, 0, 0);
+  Hint(pchint::kTexts);
+  if (source != destination) Hint(pchint::kTime, 0, 0, 0, 0);
   return 0;
 }
 
@@ -626,8 +626,8 @@ int CFileMediaDeck::DeleteTracks(const std::vector<int>* tracks, int album) {
     if (m_listAlbums[static_cast<std::size_t>(list - 1)] == album) RefillFlags(list);
   BuildStatus();
   if (m_nCurrentTrack > 0 && ListOf(m_nPlayingAlbum) != 0) MarkTracks(m_nCurrentTrack, 1, m_nPlayingAlbum);
-  Hint(kHintList);
-  Hint(kHintAlbum, m_listAlbums[0]);
+  Hint(pchint::kTexts);
+  Hint(pchint::kDisc, m_listAlbums[0]);
   return 0;
 }
 
@@ -655,7 +655,7 @@ int CFileMediaDeck::DeleteRecords(const std::vector<int>& records) {
     }
     if (int rc = m_pDatabase->DeleteRecord(r); rc < 0) return rc;
   }
-  Hint(kHintList);
-  Hint(kHintTime, 0, 0, 0, 0);
+  Hint(pchint::kTexts);
+  Hint(pchint::kTime, 0, 0, 0, 0);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "pcaudio/media_player.h"
 #include "pcaudio/pccd_deck.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 // Everything in which the music files and the music library differ.
 struct MusicDeckTable {
@@ -50,15 +51,6 @@ inline constexpr std::uint32_t kDubEnded = 0x09;
 inline constexpr std::uint32_t kTrack = 0x50;
 inline constexpr std::uint32_t kPosition = 0x51;
 inline constexpr std::uint32_t kRegistered = 0x71;
-// Hint codes.
-inline constexpr int kHintPlayState = 1;
-inline constexpr int kHintPlayMode = 4;
-inline constexpr int kHintTime = 5;
-inline constexpr int kHintAlbum = 7;
-inline constexpr int kHintTrack = 8;
-inline constexpr int kHintReset = 14;
-inline constexpr int kHintReloaded = 18;
-inline constexpr int kHintList = 21;
 // Messages (string-table ids).
 inline constexpr int kMsgUnsupported = 63443;
 inline constexpr int kMsgCannotOpen = 63454;
@@ -186,7 +178,7 @@ class CFileMediaDeck : public CDiscDeck,
   virtual void OnStatusRebuilt() {}
   virtual void OnDiscReset() {}
   // Every hint of the source passes here.
-  virtual void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  virtual void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
   // The seconds the time mode shows (modes 0 and 1 here).
   virtual int DisplayTime(int mode);
   // The stop with or without its cue.

@@ -9,6 +9,7 @@
 #include "pcaudio/music_file_info.h"
 #include "platform/core/clock.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 using namespace musicdeck;
 
@@ -59,7 +60,7 @@ void CFileMediaDeck::MarkMissing(int track) {
   if (const int list = ListOf(m_nPlayingAlbum); list != 0) {
     if (m_nPlayingAlbum == m_nLoadedAlbum && static_cast<std::size_t>(track) <= m_loadedMissing.size())
       m_loadedMissing[static_cast<std::size_t>(track - 1)] = 1;
-    Hint(kHintTrack, 1, track);
+    Hint(pchint::kTrack, 1, track);
   }
   AnnounceCannotPlay();
 }
@@ -459,7 +460,7 @@ void CFileMediaDeck::SetSearchMode(int mode) {
       m_bResumeByPlay = true;
     } else {
       m_pPlayer->PlayFrom(target);
-      Hint(kHintPlayState, playstate::kPlay);
+      Hint(pchint::kPlayState, playstate::kPlay);
     }
     if (m_nFileMs != m_nTrackMs) m_nOffset = m_nLastPosted * 1000 - m_pPlayer->GetPosition();
     m_pHost->StartTimer(TimerId(0), kQuickPollMs);
@@ -492,20 +493,20 @@ void CFileMediaDeck::OnTimer(int which) {
 bool CFileMediaDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if ((static_cast<std::uint32_t>(code) & 0xFF00) != (m_table.reportBase & 0xFF00)) return false;
   switch (static_cast<std::uint32_t>(code) & 0xFF) {
-    case kStarted: Hint(kHintPlayState, playstate::kPlay); break;
+    case kStarted: Hint(pchint::kPlayState, playstate::kPlay); break;
     case kStopped:
       MarkTracks(0, 0, m_listAlbums[0]);
       if (m_listAlbums[1] >= 0) MarkTracks(0, 0, m_listAlbums[1]);
       m_nCurrentTrack = 0;
-      Hint(kHintPlayState, playstate::kStop);
+      Hint(pchint::kPlayState, playstate::kStop);
       m_nElapsedSeconds = 0;
-      Hint(kHintTrack, 0);
+      Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(kHintPlayState, GetPlayState()); break;
+    case kPausedReport: Hint(pchint::kPlayState, GetPlayState()); break;
     case kReset:
       m_tocKeys[0] = TocKey{};
       m_discStates[0] = discstate::kTrayOpen;
-      Hint(kHintReset);
+      Hint(pchint::kDiscGone);
       OnDiscReset();
       break;
     case kDubEnded:
@@ -517,7 +518,7 @@ bool CFileMediaDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case musicdeck::kRegistered: {
       const int album = static_cast<int>(param) == -1 || param == 0xFFFFFFFFu ? m_listAlbums[0] : static_cast<int>(param);
       if (m_discStates[0] != discstate::kLoaded) MakeLoadedAlbum(album);
-      Hint(kHintAlbum, album);
+      Hint(pchint::kDisc, album);
       break;
     }
     default: break;
@@ -533,7 +534,7 @@ void CFileMediaDeck::OnTrackChanged(std::uint32_t param) {
   m_nCurrentTrack = static_cast<int>(param >> 16);
   const int list = ListOf(m_nPlayingAlbum);
   if (list != 0) MarkTracks(m_nCurrentTrack, 1, m_nPlayingAlbum);
-  Hint(kHintTrack, list != 0 ? list : 1, m_nCurrentTrack);
+  Hint(pchint::kTrack, list != 0 ? list : 1, m_nCurrentTrack);
   if (m_nSearch == 1) {
     m_nLastPosted = 0;
     m_pHost->StartTimer(TimerId(1), kSearchMs);
@@ -598,7 +599,7 @@ void CFileMediaDeck::OnPosition(int p) {
 
 void CFileMediaDeck::HintTime() {
   const int shown = std::max(DisplayTime(m_nTimeMode), 0);
-  Hint(kHintTime, m_nTimeMode, 0, shown / 60, shown % 60);
+  Hint(pchint::kTime, m_nTimeMode, 0, shown / 60, shown % 60);
 }
 
 // ---------------------------------------------------------------------------
@@ -638,6 +639,6 @@ int CFileMediaDeck::SetTimeMode(int mode) {
 int CFileMediaDeck::SetPlayMode(int kind, int value) {
   if (kind != 0) return 0;
   m_nPlayMode0 = value;
-  Hint(kHintPlayMode, value);
+  Hint(pchint::kPlayMode, value);
   return 0;
 }

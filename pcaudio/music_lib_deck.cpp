@@ -52,12 +52,12 @@ void CMusicLibDeck::OnDiscReset() {
   if (CPcFunctionApi* pc = Pc()) pc->ShowTrackInfo(kLibraryFunction, 0, 0);
 }
 
-void CMusicLibDeck::Hint(int code, int v1, int v2, int v3, int v4) {
+void CMusicLibDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   if (CPcFunctionApi* pc = Pc()) {
     switch (code) {
-      case kHintPlayState: pc->ReportSourceState(kLibraryFunction, v1); break;
-      case kHintTime: pc->ShowTime(kLibraryFunction, v1, v3 * 60 + v4, GetCurrentTrack(), 0); break;
-      case kHintTrack:
+      case pchint::kPlayState: pc->ReportSourceState(kLibraryFunction, v1); break;
+      case pchint::kTime: pc->ShowTime(kLibraryFunction, v1, v3 * 60 + v4, GetCurrentTrack(), 0); break;
+      case pchint::kTrack:
         pc->ShowTime(kLibraryFunction, TimeMode(), ElapsedSeconds(), v2, 0);
         pc->ShowTrackInfo(kLibraryFunction, v2, 0);
         break;

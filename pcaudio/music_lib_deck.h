@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "pcaudio/file_media_deck.h"
+#include "units/update_hint.h"
 
 class CMusicLibDeck : public CFileMediaDeck, public CMusicLibraryApi {
  public:
@@ -44,7 +45,7 @@ class CMusicLibDeck : public CFileMediaDeck, public CMusicLibraryApi {
   bool TakesTagTitle(const std::string& title) override;
   void OnStatusRebuilt() override;
   void OnDiscReset() override;
-  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) override;
+  void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) override;
   int DisplayTime(int mode) override;
 
  private:

@@ -272,7 +272,7 @@ int CPcFunction::Enable(int on) {
       for (int t = 1; t <= count; ++t)
         source->SetTrackFlags(t, source->GetTrackFlags(t, album) & ~trackflag::kSelected, album);
     }
-    Broadcast(CUpdateHint(hint::kCategoryAll, 21, 0));
+    Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
     m_bOn = true;
     CancelEntry();
     ResetDisplay();
@@ -283,7 +283,7 @@ int CPcFunction::Enable(int on) {
     }
     if (function == kLibrary) ShowAlbumTime();
     ShowFunctionName(function);
-    Broadcast(CUpdateHint(hint::kCategoryAll, 50, 1));
+    Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 1));
     return 1;
   }
   if (!m_bOn) return 0;
@@ -291,7 +291,7 @@ int CPcFunction::Enable(int on) {
   CancelEntry();
   ResetDisplay();
   m_bOn = false;
-  Broadcast(CUpdateHint(hint::kCategoryAll, 50, 0));
+  Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 0));
   return 1;
 }
 

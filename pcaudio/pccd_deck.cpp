@@ -7,6 +7,7 @@
 #include "platform/core/scsi.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
+#include "units/update_hint.h"
 
 using namespace pccd;
 namespace ds = pcaudio::drivestate;
@@ -30,7 +31,7 @@ CPccdDeck::~CPccdDeck() { m_drive.ClearOpened(); }
 
 void CPccdDeck::GetErrorText(int code, std::string* out) const { CDiscDeck::GetErrorText(code, out); }
 
-void CPccdDeck::Hint(int code, int v1, int v2, int v3, int v4) {
+void CPccdDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   Broadcast(CUpdateHint(hint::kCategoryPcCd, code, v1, v2, v3, v4));
 }
 
@@ -496,7 +497,7 @@ void CPccdDeck::SetSearchMode(int mode) {
     Stop();
     return;
   }
-  Hint(kHintPlayState, playstate::kPlay);
+  Hint(pchint::kPlayState, playstate::kPlay);
   m_nResume = 0;
   m_nElapsed = 0;
 }
@@ -506,7 +507,7 @@ int CPccdDeck::Eject(int /*disc*/) {
   const int rc = m_drive.ToggleTray();
   if (rc != 0) return rc;
   OnDiscGone();
-  Hint(kHintDiscGone);
+  Hint(pchint::kDiscGone);
   return 0;
 }
 
@@ -581,7 +582,7 @@ void CPccdDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
 bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   switch (code) {
-    case kStarted: Hint(kHintPlayState, playstate::kPlay); break;
+    case kStarted: Hint(pchint::kPlayState, playstate::kPlay); break;
     case kEnded:
       // Also after Stop, which has cleared the flags already: the views
       // learn of the stop either way.
@@ -592,13 +593,13 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       MarkTracks(0, 0, 0);
       m_nCurrentTrack = 0;
       m_nElapsed = 0;
-      Hint(kHintPlayState, playstate::kStop);
-      Hint(kHintTrack, 0);
+      Hint(pchint::kPlayState, playstate::kStop);
+      Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(kHintPlayState, playstate::kPause); break;
+    case kPausedReport: Hint(pchint::kPlayState, playstate::kPause); break;
     case kDiscChanged:
       OnDiscGone();
-      Hint(kHintDiscGone);
+      Hint(pchint::kDiscGone);
       break;
     case kRangeEnd:
       if (m_bSingle) break;
@@ -609,9 +610,9 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case kCddbCancel:
       if (m_pCddb != nullptr) m_pCddb->CancelClient(cddb::kClientPcCd);
       BuildStatus();
-      Hint(kHintPlayState, GetPlayState());
+      Hint(pchint::kPlayState, GetPlayState());
       break;
-    case kCddbTexts: Hint(kHintTexts); break;
+    case kCddbTexts: Hint(pchint::kTexts); break;
     case kTrack: {
       MarkTracks(m_nCurrentTrack, 0, 0);
       m_nCurrentDisc = static_cast<int>(param & 0xFF);
@@ -620,7 +621,7 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
       m_status.disc = m_nCurrentDisc;
       m_status.track = m_nCurrentTrack;
-      Hint(kHintTrack, m_nCurrentDisc, m_nCurrentTrack);
+      Hint(pchint::kTrack, m_nCurrentDisc, m_nCurrentTrack);
       if (m_nSearch == 1) {
         m_nLastReported = 0;
         m_nElapsed = 0;
@@ -631,14 +632,14 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case kElapsed: OnElapsed(static_cast<int>(param)); break;
     case kReadDisc:
       ReadDisc(3);
-      Hint(kHintDiscStates, static_cast<int>(param));
+      Hint(pchint::kDisc, static_cast<int>(param));
       break;
-    case kDiscStates: Hint(kHintDiscStates); break;
+    case kDiscStates: Hint(pchint::kDisc); break;
     case kPauseAsked: break;
     case kDiscReadable:
       m_nCurrentDisc = 1;
       ReadDisc(3);
-      Hint(kHintDiscStates, 1);
+      Hint(pchint::kDisc, 1);
       break;
     default: break;
   }
@@ -688,7 +689,7 @@ void CPccdDeck::OnElapsed(int seconds) {
 
 void CPccdDeck::HintTime() {
   const int shown = std::max(GetDisplaySeconds(), 0);
-  Hint(kHintTime, m_nTimeMode, 0, shown / 60, shown % 60);
+  Hint(pchint::kTime, m_nTimeMode, 0, shown / 60, shown % 60);
 }
 
 // ---------------------------------------------------------------------------
@@ -721,7 +722,7 @@ int CPccdDeck::SetPlayMode(int kind, int value) {
   m_nPlayMode0 = value;
   m_status.modeByte = value & 7;
   m_drive.SetRangeEnd(value == 2);
-  Hint(kHintPlayMode, value);
+  Hint(pchint::kPlayMode, value);
   return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "pcaudio/cdrom_drive.h"
 #include "units/cddb_service.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 class CPccdHost {
  public:
@@ -62,15 +63,6 @@ inline constexpr std::uint32_t kDiscReadable = 0x3871;
 // Report codes PostReport takes for the search steps.
 inline constexpr std::uint32_t kStepForward = 2;
 inline constexpr std::uint32_t kStepBackward = 3;
-// Hint codes (category 10).
-inline constexpr int kHintPlayState = 1;
-inline constexpr int kHintPlayMode = 4;
-inline constexpr int kHintTime = 5;
-inline constexpr int kHintDiscStates = 7;
-inline constexpr int kHintTrack = 8;
-inline constexpr int kHintDiscGone = 14;
-inline constexpr int kHintDiscInfo = 18;
-inline constexpr int kHintTexts = 21;
 // Messages.
 inline constexpr int kMsgNoDrive = 63462;
 // The play-state code while no disc is loaded.
@@ -177,7 +169,7 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   void DetectCdText(std::string* englishTitle);
   void OnDiscGone();
   void OnElapsed(int seconds);
-  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
   void HintTime();
   bool SingleRange() const { return m_bSingle || m_nPlayMode0 == 2; }
   void StopAllTimers();

@@ -9,6 +9,7 @@
 #include "units/cddb_deck.h"
 #include "units/changer_deck.h"
 #include "units/wait_cursor.h"
+#include "units/update_hint.h"
 
 using namespace pccd;
 namespace ds = pcaudio::drivestate;
@@ -127,7 +128,7 @@ void CPccdDeck::Reload() {
   OnDiscGone();
   if (code == ds::kStopped || code == ds::kPlaying || code == ds::kPaused || code == ds::kReadFailed) {
     ReadDisc(2);
-    Hint(kHintDiscStates, 1);
+    Hint(pchint::kDisc, 1);
   }
   if (m_pDatabase == nullptr) {
     m_discStates[0] = discstate::kNotLoaded;
@@ -159,7 +160,7 @@ void CPccdDeck::Reload() {
     m_records[0] = current;
   }
   Broadcast(CUpdateHint(hint::kCategoryAll, changerhint::kLongOperation, 0));
-  Hint(kHintDiscInfo);
+  Hint(pchint::kReloaded);
 }
 
 int CPccdDeck::PrepareCddbQuery(int disc, int type, int kind) {
@@ -183,7 +184,7 @@ int CPccdDeck::PrepareCddbQuery(int disc, int type, int kind) {
 
 int CPccdDeck::ApplyCddbAnswer(int message, int result, int client) {
   if (client != cddb::kClientPcCd || m_pCddb == nullptr) return 0;
-  if (ApplyCddbMessage(*this, *m_pCddb, message, result)) Hint(kHintTexts);
+  if (ApplyCddbMessage(*this, *m_pCddb, message, result)) Hint(pchint::kTexts);
   return 0;
 }
 

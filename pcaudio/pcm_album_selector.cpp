@@ -196,9 +196,9 @@ void CPcmAlbumSelector::RepaintFocusIfOurs() {
 
 void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 7:
-    case 16:
-      if (hint.m_nCode == 16) {
+    case HintCode::kItemSelected:
+    case HintCode::kPressEnded:
+      if (hint.m_nCode == HintCode::kPressEnded) {
         LoadRowStates();
         SetCurrentItem(m_nCurrentItem);
       } else {
@@ -207,20 +207,20 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
       RedrawRows();
       RepaintFocusIfOurs();
       return;
-    case 134:
-    case 135:
+    case HintCode::kFocusLeavesBack:
+    case HintCode::kFocusLeavesForward:
       m_nFocusRow = 0;
       if (CFocusHighlight* focus = Highlight()) focus->Clear(m_pView != nullptr ? m_pView->GetSafeHwnd() : nullptr);
       return;
-    case 136:
+    case HintCode::kFocusEnters:
       if (hint.m_nValue1 != selector::kFocusId) return;
       m_nFocusRow = m_nCurrentItem - m_nFirst + m_table.focusOffset;
       ShowFocus();
       RepaintFocusIfOurs();
       return;
-    case 137: FocusNextRow(); return;
-    case 138: FocusPrevRow(); return;
-    case 141: {
+    case HintCode::kKeyNext: FocusNextRow(); return;
+    case HintCode::kKeyPrevious: FocusPrevRow(); return;
+    case HintCode::kActivate: {
       CFocusHighlight* focus = Highlight();
       if (m_nFocusRow == 0 || focus == nullptr || focus->GetId() != selector::kFocusId || hint.m_nValue1 != 0) return;
       if (m_pView == nullptr || !m_pView->GetSafeHwnd()) return;
@@ -243,7 +243,7 @@ void CPcmAlbumSelector::OnClick(UINT, int x, int y) {
   const int album = r + (hd != nullptr ? hd->GetSecondRangeStart() : m_nFirst);
   if (album != m_nCurrentItem) {
     if (CQuendayDoc* doc = PaneDocument()) {
-      CUpdateHint h(GetSourceFunctionCode(m_nSourceType), 7, album, album);
+      CUpdateHint h(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, album, album);
       doc->UpdateAllViews(nullptr, 1, &h);
     }
   }

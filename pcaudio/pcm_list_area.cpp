@@ -258,45 +258,45 @@ void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) 
     PanelUpdate(sender, h);
   };
   switch (h.m_nCode) {
-    case 1: case 6: case 14: case 21: case 25: asCode1(true); return;
-    case 7:
+    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscGone: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: asCode1(true); return;
+    case HintCode::kItemSelected:
       SetCurrentItem(h.m_nValue1, 0);
       m_pPane->DrawSkinPart(1, nullptr);
       asCode1(true);
       return;
-    case 131:
+    case HintCode::kRowDoubleClick:
       if (h.m_nValue2 != flags) return;
       SetCurrentItem(h.m_nValue1, 0);
       m_pPane->DrawSkinPart(1, nullptr);
       asCode1(false);
       return;
-    case 8: case 13: case 15: case 20:
+    case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed:
       m_pPane->OnUpdateHint(sender, 1, h);
       RedrawModeButton();
       PanelUpdate(sender, h);
       return;
-    case 5: case 9: case 11: case 12: case 18: case 24: case 153: m_pPane->OnUpdateHint(sender, 1, h); return;
-    case 22:
+    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kTitleChanged: m_pPane->OnUpdateHint(sender, 1, h); return;
+    case HintCode::kFunctionChanged:
       if (m_pTransport) m_pTransport->UpdateButtons();
       if (m_pEditPanel) m_pEditPanel->UpdateButtons();
       return;
-    case 30:
+    case HintCode::kBusy:
       if (Hwnd(m_pView)) PostMessage(Hwnd(m_pView), WM_COMMAND, h.m_nValue1 != 0 ? 34 : 35, 0);
       Both(sender, h);
       return;
-    case 116: if (h.m_nValue1 == flags) PanelUpdate(sender, h); return;
-    case 124: if (h.m_nValue1 == flags && m_pEditPanel) m_pEditPanel->UpdateButtons(); return;
-    case 126: if (h.m_nValue1 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
-    case 127: if (h.m_nValue2 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
-    case 134: case 135: if (h.m_nValue2 == flags) Both(sender, h); return;
-    case 140: if (h.m_nValue3 == flags) Both(sender, h); return;
-    case 142: case 143: PanelUpdate(sender, h); return;
-    case 113:
+    case HintCode::kSelectionCleared: if (h.m_nValue1 == flags) PanelUpdate(sender, h); return;
+    case HintCode::kSelectionChanged: if (h.m_nValue1 == flags && m_pEditPanel) m_pEditPanel->UpdateButtons(); return;
+    case HintCode::kReload: if (h.m_nValue1 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
+    case HintCode::kListMode: if (h.m_nValue2 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
+    case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: if (h.m_nValue2 == flags) Both(sender, h); return;
+    case HintCode::kFocusRedraw: if (h.m_nValue3 == flags) Both(sender, h); return;
+    case HintCode::kHoldBegins: case HintCode::kHoldEnds: PanelUpdate(sender, h); return;
+    case HintCode::kPlayingAnimation:
       if (h.m_nValue2 != m_nSourceType || (m_table.animationNeedsFlags && h.m_nValue3 != flags)) return;
       m_nAnimTimer = static_cast<std::uint32_t>(h.m_nValue1);
       return;
-    case 26: case 119: case 129: return;
-    case 16: case 136: case 137: case 138: case 141: case 144: case 145: case 146: Both(sender, h); return;
+    case HintCode::kReady: case HintCode::kTargetEraseDone: case HintCode::kTitleWriting: return;
+    case HintCode::kPressEnded: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: Both(sender, h); return;
     default:
       if (m_table.hintsToBoth) Both(sender, h);
       else m_pSelector->OnUpdateHint(sender, 1, h);

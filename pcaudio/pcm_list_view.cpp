@@ -89,7 +89,42 @@ int FirstPlayList() {
 // The main pane's tree: beside a second area; only albums with recordings.
 constexpr std::uint32_t kTreeBesideList = 0x1, kTreeRegisteredOnly = 0x10;
 
-bool IsFocusCode(int code) { return code == 128 || (code >= 136 && code <= 138) || (code >= 141 && code <= 146); }
+// The codes that go to the area holding the keyboard focus.
+bool IsFocusCode(HintCode code) {
+  switch (code) {
+    case HintCode::kInitialiseImage:
+    case HintCode::kFocusEnters:
+    case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious:
+    case HintCode::kActivate:
+    case HintCode::kHoldBegins:
+    case HintCode::kHoldEnds:
+    case HintCode::kSpaceOnRow:
+    case HintCode::kPagePressed:
+    case HintCode::kPageReleased: return true;
+    default: return false;
+  }
+}
+
+// The codes a split view leaves to its own window: the display mode, an
+// open, select-all, the splitter, and the focus moves, status and focus-frame
+// notices.
+bool IsWindowOnlyCode(HintCode code) {
+  switch (code) {
+    case HintCode::kDisplayModeRequest:
+    case HintCode::kOpenRequest:
+    case HintCode::kSelectAll:
+    case HintCode::kSplitterMoved:
+    case HintCode::kFocusLeavesBack:
+    case HintCode::kFocusLeavesForward:
+    case HintCode::kFocusEnters:
+    case HintCode::kKeyNext:
+    case HintCode::kKeyPrevious:
+    case HintCode::kStatus:
+    case HintCode::kFocusRedraw: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -477,8 +512,8 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       SetSplit(false);
     } else {
       if (!m_table.playLists) {
-        ToArea(CUpdateHint(hint::kCategoryMusicLibrary, 21, 0));
-        ToBar(CUpdateHint(hint::kCategoryAll, 7, m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0));
+        ToArea(CUpdateHint(hint::kCategoryMusicLibrary, HintCode::kTextsChanged, 0));
+        ToBar(CUpdateHint(hint::kCategoryAll, HintCode::kItemSelected, m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0));
       }
       SetSplit(true);
     }
@@ -495,7 +530,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     Transfer(false);
     return true;
   }
-  if (h.m_nCode == 22 && (mine || m_nCategory != hint::kCategoryTuner)) {
+  if (h.m_nCode == HintCode::kFunctionChanged && (mine || m_nCategory != hint::kCategoryTuner)) {
     if (!m_table.playLists) ToBar(h);
     if (h.m_nValue1 == m_nSourceType) return true;
     if (split && m_table.ignoresLibrarySource && h.m_nValue1 == slot::kMusicLibrary) return true;
@@ -506,26 +541,26 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     return true;
   }
   if (!split) return false;
-  const int code = h.m_nCode;
+  const HintCode code = h.m_nCode;
   if (!mine) {
-    if (code == 7) {
+    if (code == HintCode::kItemSelected) {
       if (m_table.playLists && h.m_nValue1 < FirstPlayList()) CDiscView::OnUpdate(sender, lHint, &h);
       else ToArea(h);
       return true;
     }
-    if (code == 21 && !m_table.playLists) {
+    if (code == HintCode::kTextsChanged && !m_table.playLists) {
       if (h.m_nCategory == hint::kCategoryMusicLibrary) ToArea(h);
       return true;
     }
-    if (code == 100) return false;
+    if (code == HintCode::kDisplayModeRequest) return false;
     CDiscView::OnUpdate(sender, lHint, &h);
     ToArea(h);
     if (!m_table.playLists) ToBar(h);
     return true;
   }
   switch (code) {
-    case 7:
-    case 131:
+    case HintCode::kItemSelected:
+    case HintCode::kRowDoubleClick:
       if (!m_table.playLists) {
         CDiscView::OnUpdate(sender, lHint, &h);
         ToBar(h);
@@ -545,14 +580,14 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         CDiscView::OnUpdate(sender, lHint, &own);
       }
       return true;
-    case 30:
-    case 113:
+    case HintCode::kBusy:
+    case HintCode::kPlayingAnimation:
       CDiscView::OnUpdate(sender, lHint, &h);
       ToArea(h);
       return true;
-    case 153: ToArea(h); return true;
-    case 152: m_nSavedFocusArea = 0; return true;
-    case 154:
+    case HintCode::kTitleChanged: ToArea(h); return true;
+    case HintCode::kResetActivePane: m_nSavedFocusArea = 0; return true;
+    case HintCode::kListScrolled:
       if (m_nFocusArea == 1) ToArea(h);
       else CDiscView::OnUpdate(sender, lHint, &h);
       return true;
@@ -563,7 +598,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     else CDiscView::OnUpdate(sender, lHint, &h);
     return true;
   }
-  if (code == 100 || code == 101 || code == 112 || code == 117 || (code >= 134 && code <= 140)) return false;
+  if (IsWindowOnlyCode(code)) return false;
   CDiscView::OnUpdate(sender, lHint, &h);
   ToArea(h);
   ToBar(h);

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "sourcewin/disc_view.h"
+#include "units/update_hint.h"
 
 class CPcmListArea;
 class CPcmToolBar;
@@ -32,8 +33,8 @@ namespace splitview {
 extern const SplitViewTable kMusicList;
 extern const SplitViewTable kPlayList;
 inline constexpr int kStripWidth = 43;
-inline constexpr int kHintToggleSplit = 132;
-inline constexpr int kHintTransfer = 148;
+inline constexpr HintCode kHintToggleSplit = HintCode::kMusicLibrary;
+inline constexpr HintCode kHintTransfer = HintCode::kCopyToSecondPane;
 
 // One end of a drag: the hit code there (zone in bits 8-11, item in bits
 // 0-3) and the area holding it (0 main pane, 1 second area, -1 neither).

@@ -271,12 +271,12 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
     CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
 }
 
-void CPcmMedia::OnListEvent(void* sender, int code, const CUpdateHint& hint) {
+void CPcmMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
   switch (code) {
-    case 22:
-    case 100: RedrawList(); break;
-    case 30: RedrawList(); break;
-    case 105:
+    case HintCode::kFunctionChanged:
+    case HintCode::kDisplayModeRequest: RedrawList(); break;
+    case HintCode::kBusy: RedrawList(); break;
+    case HintCode::kStructureChanged:
       if (hint.m_nValue1 != 1) break;
       if (hint.m_nValue2 == 255) {
         SelectRowOfItem(m_nCurrentItem);

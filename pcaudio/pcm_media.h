@@ -30,7 +30,7 @@ class CPcmMedia : public CMediaBase {
   void Initialize();
   void RefreshRowStates(int flag) override { SetRowMarks(flag); }
   void SetRowMarks(int flag);
-  void OnListEvent(void* sender, int code, const CUpdateHint& hint) override;
+  void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
   void SwitchSource(int sourceType) override { BindSource(sourceType); }
   void BindSource(int sourceType);
   void SelectRowFunction(int node);

@@ -107,20 +107,20 @@ void CPcmToolBar::SetButtonState(std::uint32_t state) {
 
 void CPcmToolBar::OnUpdate(void*, int status, const CUpdateHint& hint) {
   if (status != 1) return;
-  const int code = hint.m_nCode;
-  if (code == 7 || code == 131) SetCurrentItem(hint.m_nValue1);
-  else if (code == 22 && m_table.followsSource) m_nSourceType = hint.m_nValue1;
+  const HintCode code = hint.m_nCode;
+  if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) SetCurrentItem(hint.m_nValue1);
+  else if (code == HintCode::kFunctionChanged && m_table.followsSource) m_nSourceType = hint.m_nValue1;
   UpdateButtonState(code, hint.m_nValue1);
 }
 
-void CPcmToolBar::UpdateButtonState(int code, int value) {
-  if (code == 1) {
+void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
+  if (code == HintCode::kUnitState) {
     if (IsPlaying(value)) {
       if (m_nSourceType == kMusicLibrary) SetButtonState(2);
     } else if (IsFileAlbum(m_nAlbum)) {
       SetButtonState(0);
     }
-  } else if (code == 7 || code == 131) {
+  } else if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) {
     CDiscDeck* library = GetSourceDevice(kMusicLibrary);
     if (!IsFileAlbum(value)) SetButtonState(2);
     else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
@@ -168,8 +168,8 @@ bool CPcmToolBar::OnToolTipNeedText(ToolTipText* request) const {
 CPlayToolBar::CPlayToolBar(int sourceType, Window* view, std::uint32_t flags)
     : CPcmToolBar(toolbar::kPlayList, sourceType, view, flags) {}
 
-void CPlayToolBar::UpdateButtonState(int code, int) {
-  if (code != 1 && code != 7 && code != 131) return;
+void CPlayToolBar::UpdateButtonState(HintCode code, int) {
+  if (code != HintCode::kUnitState && code != HintCode::kItemSelected && code != HintCode::kRowDoubleClick) return;
   CDiscDeck* hd = GetSourceDevice(kHd);
   if (m_nSourceType != kHd || hd == nullptr) return;
   auto* api = dynamic_cast<CHdUnitApi*>(hd);

@@ -17,6 +17,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+#include "units/update_hint.h"
 
 class CUpdateHint;
 
@@ -32,7 +33,7 @@ namespace toolbar {
 extern const ToolBarTable kLibrary;
 extern const ToolBarTable kPlayList;
 inline constexpr int kToolId = 313;
-inline constexpr int kHintRegister = 148;
+inline constexpr HintCode kHintRegister = HintCode::kCopyToSecondPane;
 inline constexpr int kFocusId = -5;
 inline constexpr int kFocusKey = 65;
 inline constexpr plat::COLORREF kFill = 0x00CCCCCC;
@@ -67,7 +68,7 @@ class CPcmToolBar : public CSourcePart {
  protected:
   CPcmToolBar(const ToolBarTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
   // The greying rule of the bar, by hint code and value.
-  virtual void UpdateButtonState(int code, int value);
+  virtual void UpdateButtonState(HintCode code, int value);
   void SetButtonState(std::uint32_t state);
 
  private:
@@ -88,5 +89,5 @@ class CPlayToolBar : public CPcmToolBar {
   CPlayToolBar(int sourceType, plat::Window* view, std::uint32_t flags);
 
  protected:
-  void UpdateButtonState(int code, int value) override;
+  void UpdateButtonState(HintCode code, int value) override;
 };

@@ -83,7 +83,7 @@ void CPcmTrackPane::CreateParts(std::uint32_t columnMode) {
   m_frame.Init(m_pView, kFrame, static_cast<int>(std::size(kFrame)), Sheet(), nullptr);
   m_strip.Init(m_pView, kStrip, static_cast<int>(std::size(kStrip)), Sheet(), nullptr);
   m_labels.Init(m_pView, kLabels, static_cast<int>(std::size(kLabels)), Sheet(), nullptr);
-  SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, 0, static_cast<int>(m_dwFlags)));
+  SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
 }
 
 void CPcmTrackPane::SetRect(int l, int t, int r, int b) {
@@ -200,8 +200,8 @@ void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int not
   else m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
   EditOff();
   if (notify != 1) return;
-  if (m_table.notifyAllViews) SendToAllViews(CUpdateHint(hint::kCategoryAll, 21, 0));
-  else OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, 21, 0));
+  if (m_table.notifyAllViews) SendToAllViews(CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
+  else OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
 }
 
 void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
@@ -217,7 +217,7 @@ void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
                       // redraws it. (Each view draws on its own DC; the hint
                       // carries none.)
                       [&] {
-                        SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, -16, 0,
+                        SendToAllViews(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0,
                                                    static_cast<int>(m_dwFlags)));
                       }});
 }

@@ -74,7 +74,7 @@ int RegisterInLibrary(int mainSource, int fileAlbum, const std::vector<int>& tra
     if (own != nullptr) own->UpdateTrackInfo(libraryAlbum, m, info);
     ++registered;
     if (CQuendayDoc* doc = PaneDocument()) {
-      CUpdateHint hint(hint::kCategoryMusicLibrary, 7, libraryAlbum);
+      CUpdateHint hint(hint::kCategoryMusicLibrary, HintCode::kItemSelected, libraryAlbum);
       doc->UpdateAllViews(nullptr, 1, &hint);
     }
   }

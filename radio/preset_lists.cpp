@@ -142,8 +142,8 @@ void CTunerPresetList::OnTimer(plat::UINT_PTR id) {
 void CTunerPresetList::DrawDropLine(int x, int y) { m_drop.Draw(*this, x, y); }
 
 void CTunerPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
-  if (hint.m_nCode == 23) Initialize();
-  if (hint.m_nCode == 22 || hint.m_nCode == 23) RedrawList();
+  if (hint.m_nCode == HintCode::kTunerStation) Initialize();
+  if (hint.m_nCode == HintCode::kFunctionChanged || hint.m_nCode == HintCode::kTunerStation) RedrawList();
   CSourceListEx::OnListEvent(hint, arg1, arg2);
 }
 
@@ -304,7 +304,7 @@ int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) 
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
   if (rc != 0) CStackMarker().ShowErrorMessage(plat::Utf8{deck->GetErrorTextUtf8(rc)}, plat::MB_OK);
-  else sourcelist::Send(CUpdateHint(slot::kWebRadio, kHintRenamed, 0));
+  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, kHintRenamed, 0));
   return rc;
 }
 
@@ -385,8 +385,8 @@ void CWebRadioPresetList::OnTimer(plat::UINT_PTR id) {
 
 void CWebRadioPresetList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   switch (hint.m_nCode) {
-    case 16: case 23: Initialize(); RedrawList(); break;
-    case 1: case 8: case 21: case 22: RedrawList(); break;
+    case HintCode::kPressEnded: case HintCode::kTunerStation: Initialize(); RedrawList(); break;
+    case HintCode::kUnitState: case HintCode::kCurrentTrack: case HintCode::kTextsChanged: case HintCode::kFunctionChanged: RedrawList(); break;
     default: break;
   }
   CSourceListEx::OnListEvent(hint, arg1, arg2);

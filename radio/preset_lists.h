@@ -16,6 +16,7 @@
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
 #include "skin/skin_button.h"
+#include "units/update_hint.h"
 
 class CAnimeBitmap;
 
@@ -115,7 +116,7 @@ class CWebRadioPresetList : public CTunerPresetList {
   static constexpr int kStripPlayingSelected = 2437;
   static constexpr plat::UINT kAnimationMs = 500;
   // A stored rename tells the panes (category 21, this code, 0).
-  static constexpr int kHintRenamed = 21;
+  static constexpr HintCode kHintRenamed = HintCode::kTextsChanged;
 
   CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                       plat::Dc* backBuffer);

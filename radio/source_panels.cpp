@@ -84,8 +84,8 @@ void CTunerBandList::OnLButtonDblClk(UINT, int x, int y) {
 }
 
 void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
-  if (hint.m_nCode == 23) Reload(true, false);
-  else if (hint.m_nCode == 22) RedrawList();
+  if (hint.m_nCode == HintCode::kTunerStation) Reload(true, false);
+  else if (hint.m_nCode == HintCode::kFunctionChanged) RedrawList();
   CSourceList::OnListEvent(hint, arg1, arg2);
 }
 
@@ -108,7 +108,7 @@ void CRadioLinePart::RedrawNow() {
 }
 
 void CRadioLinePart::OnUpdate(const CUpdateHint& h) {
-  if (h.m_nCode == 7) SetCurrentItem(h.m_nValue1);
+  if (h.m_nCode == HintCode::kItemSelected) SetCurrentItem(h.m_nValue1);
   else if (!RedrawsOn(h.m_nCode)) return;
   RedrawNow();
 }
@@ -196,7 +196,7 @@ void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
   m_pBands->Initialize();
   m_pBands->SetScrollTag(kSourceListScrollTag);
   Layout(m_rcPane);
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CTunerSourcePanel::Layout(const RECT& rc) {
@@ -265,7 +265,7 @@ void CTunerSourcePanel::SetListMode(int mode) {
   const int old = m_nListMode;
   m_nListMode = mode;
   if (old != mode) RepaintPanel();
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CTunerSourcePanel::CloseEdit() {
@@ -277,21 +277,21 @@ void CTunerSourcePanel::OnUpdate(void*, int, const CUpdateHint& h) {
   if (!Ready()) return;
   CSkinListBase* list = GetShownList();
   switch (h.m_nCode) {
-    case 7:
+    case HintCode::kItemSelected:
       CloseEdit();
       m_nCurrentItem = h.m_nValue1;
       RedrawShownList();
       break;
-    case 12: RedrawShownList(); break;
-    case 22: break;
-    case 23:
-    case 131:
+    case HintCode::kPanelListsAgain: RedrawShownList(); break;
+    case HintCode::kFunctionChanged: break;
+    case HintCode::kTunerStation:
+    case HintCode::kRowDoubleClick:
       CloseEdit();
       if (MarksRows()) ResetRowMarks();
-      if (h.m_nCode == 131 || h.m_nValue1 == 1) list->OnListEvent(h, 0, 0);
+      if (h.m_nCode == HintCode::kRowDoubleClick || h.m_nValue1 == 1) list->OnListEvent(h, 0, 0);
       RedrawShownList();
       break;
-    case 134: case 135: case 136: case 137: case 138: case 141: case 144:
+    case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow:
       list->OnListEvent(h, 0, 0);
       break;
     default: break;
@@ -340,12 +340,12 @@ void CWebRadioSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
 void CWebRadioSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) {
   if (!Ready()) return;
   switch (h.m_nCode) {
-    case 1: case 8: case 21:
+    case HintCode::kUnitState: case HintCode::kCurrentTrack: case HintCode::kTextsChanged:
       GetShownList()->OnListEvent(h, 0, 0);
       m_pLower->RedrawNow();
       return;
-    case 5: case 9: case 16:
-      if (h.m_nCode == 16) GetShownList()->OnListEvent(h, 0, 0);
+    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kPressEnded:
+      if (h.m_nCode == HintCode::kPressEnded) GetShownList()->OnListEvent(h, 0, 0);
       m_pLower->RedrawNow();
       return;
     default: CTunerSourcePanel::OnUpdate(sender, kind, h); return;

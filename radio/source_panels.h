@@ -22,6 +22,7 @@
 #include "panes/source_panel.h"
 #include "radio/preset_lists.h"
 #include "skin/key_hot_spot.h"
+#include "units/update_hint.h"
 
 // The band rows of the tuner: number, picture and the band's name.
 class CTunerBandList : public CGroupListVariant {
@@ -59,7 +60,7 @@ class CRadioLinePart : public CSourceDrawPart {
   void RedrawNow();
 
  protected:
-  virtual bool RedrawsOn(int code) const = 0;
+  virtual bool RedrawsOn(HintCode code) const = 0;
   plat::RECT m_rcText{};
 
  private:
@@ -68,7 +69,7 @@ class CRadioLinePart : public CSourceDrawPart {
 };
 
 // The address of the tuner's current preset, under the preset list;
-// redrawn on 1 and 23.
+// redrawn on a state change and a station change.
 class CPresetUrlPart : public CRadioLinePart {
  public:
   CPresetUrlPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
@@ -77,11 +78,13 @@ class CPresetUrlPart : public CRadioLinePart {
   std::string Text() const;
 
  protected:
-  bool RedrawsOn(int code) const override { return code == 1 || code == 23; }
+  bool RedrawsOn(HintCode code) const override {
+    return code == HintCode::kUnitState || code == HintCode::kTunerStation;
+  }
 };
 
 // The stream's elapsed time and the playing station's address; redrawn on
-// 1, 5, 8, 9 and 16.
+// a state, time, preset or time-refresh change and after a press.
 class CElapsedTimePart : public CRadioLinePart {
  public:
   // The address line lies this far under the time's.
@@ -93,8 +96,9 @@ class CElapsedTimePart : public CRadioLinePart {
   std::string Url() const;
 
  protected:
-  bool RedrawsOn(int code) const override {
-    return code == 1 || code == 5 || code == 8 || code == 9 || code == 16;
+  bool RedrawsOn(HintCode code) const override {
+    return code == HintCode::kUnitState || code == HintCode::kTime || code == HintCode::kCurrentTrack ||
+           code == HintCode::kTimeRefresh || code == HintCode::kPressEnded;
   }
 };
 

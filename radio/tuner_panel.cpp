@@ -255,5 +255,5 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CTunerPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  HandleCommonHint(*h, {10, 15, 20, 22, 25}, {});
+  HandleCommonHint(*h, {HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kFunctionChanged, HintCode::kTracksRebuilt}, {});
 }

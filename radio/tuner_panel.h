@@ -16,6 +16,7 @@
 //
 // User-interface thread only.
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CTunerPanel : public CFuncPanel {
  public:
@@ -24,9 +25,9 @@ class CTunerPanel : public CFuncPanel {
   static constexpr std::uint32_t kFunctionSettleMs = 100;
   // Hints: the panes' title edits end (109), the window grows or shrinks
   // (133), the tuner's presets changed (category 6, code 23).
-  static constexpr int kHintEndEdits = 109;
-  static constexpr int kHintMore = 133;
-  static constexpr int kHintPresets = 23;
+  static constexpr HintCode kHintEndEdits = HintCode::kEndEdits;
+  static constexpr HintCode kHintMore = HintCode::kMore;
+  static constexpr HintCode kHintPresets = HintCode::kTunerStation;
   // Layout kinds.
   static constexpr int kKindTuner = 0;
   static constexpr int kKindOther = 2;

@@ -439,7 +439,7 @@ void CTunerPresetDlg::OnAreaCall() {
   }
   progress->End();
   progress.reset();
-  if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, hint::kTunerStation, 0));
+  if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, mainhint::kTunerStation, 0));
   box.ShowErrorMessage(kAreaCallDone, plat::MB_OK);
   m_pTuner->RequestStatus();
   m_pTuner->GetCurrentStation(&m_station);

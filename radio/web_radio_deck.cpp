@@ -44,7 +44,7 @@ CWebRadioDeck::~CWebRadioDeck() {
   }
 }
 
-void CWebRadioDeck::Hint(int code, int v1, int v2, int v3, int v4) {
+void CWebRadioDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   if (m_pDocument != nullptr) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryWebRadio, code, v1, v2, v3, v4));
 }
 
@@ -215,14 +215,14 @@ int CWebRadioDeck::SetPresetName(int n, const std::string& name) {
     return deckres::kDoubleByteText;
   }
   m_pStations->SetStationName(n, stored);
-  Hint(kHintPresets);
+  Hint(pchint::kTexts);
   return 0;
 }
 
 int CWebRadioDeck::SetPresetUrl(int n, const std::string& url) {
   if (n >= 1 && m_pStations != nullptr) {
     m_pStations->SetStationUrl(n, url);
-    Hint(kHintPresets);
+    Hint(pchint::kTexts);
   }
   return 0;
 }
@@ -249,7 +249,7 @@ void CWebRadioDeck::ResetToDefaults() {
     SetPresetName(n, name);
     SetPresetUrl(n, url);
   }
-  Hint(kHintPresets);
+  Hint(pchint::kTexts);
 }
 
 int CWebRadioDeck::MovePreset(int from, int to) {
@@ -264,7 +264,7 @@ int CWebRadioDeck::MovePreset(int from, int to) {
     ++c;
   }
   if (c != 0) ShowCurrentPreset();
-  Hint(kHintPresets);
+  Hint(pchint::kTexts);
   return 0;
 }
 
@@ -282,7 +282,7 @@ void CWebRadioDeck::SelectPreset(int n) {
 void CWebRadioDeck::ShowCurrentPreset() {
   for (int p = 1; p <= kPresets; ++p) SetTrackFlags(p, GetTrackFlags(p, 1) & ~kMarkBits, 1);
   if (m_nCurrentTrack >= 1) SetTrackFlags(m_nCurrentTrack, GetTrackFlags(m_nCurrentTrack, 1) | kMarkBits, 1);
-  Hint(kHintPreset, m_nCurrentDisc, m_nCurrentTrack);
+  Hint(pchint::kTrack, m_nCurrentDisc, m_nCurrentTrack);
 }
 
 // ---------------------------------------------------------------------------
@@ -386,14 +386,14 @@ void CWebRadioDeck::SetPlayState(int s) {
   if (s == m_nPlayState) return;
   m_nPlayState = s;
   if (m_pPc != nullptr) m_pPc->ReportSourceState(kSlot, s);
-  Hint(kHintPlayState, s);
+  Hint(pchint::kPlayState, s);
 }
 
 void CWebRadioDeck::UpdateElapsed(int s) {
   if (s == m_nElapsed) return;
   m_nElapsed = s;
   SendDisplay(kShowTime, s);
-  Hint(kHintElapsed, s, 0, s / 60, s % 60);
+  Hint(pchint::kTime, s, 0, s / 60, s % 60);
 }
 
 void CWebRadioDeck::StartPositionTimer() {
@@ -506,11 +506,11 @@ void CWebRadioDeck::ShowStatus(bool show, const std::string& text) {
       popup->SetStatusPopupText(text);
     } else {
       popup->ShowStatusPopupText(5, text, kPopupMs, 1);
-      if (m_pDocument != nullptr) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, kHintPopup, 1));
+      if (m_pDocument != nullptr) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kBusy, 1));
     }
   } else if (popup->IsStatusPopupShown()) {
     popup->ShowStatusPopupText(0, {}, 0, 0);
-    if (m_pDocument != nullptr) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, kHintPopup, 0));
+    if (m_pDocument != nullptr) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kBusy, 0));
   }
 }
 

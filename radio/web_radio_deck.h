@@ -19,6 +19,7 @@
 #include "radio/stream_player.h"
 #include "radio/web_radio_host.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 class CWebRadioStationList;
 
@@ -28,9 +29,6 @@ inline constexpr int kPresets = 20;
 inline constexpr int kStopped = 16, kPlaying = 17, kPaused = 18;
 inline constexpr unsigned kTimerPosition = 2096, kTimerBuffering = 2097;
 inline constexpr unsigned kPollMs = 200;
-// Hint codes of category 17.
-inline constexpr int kHintPlayState = 1, kHintElapsed = 5, kHintPreset = 8, kHintPresets = 21;
-inline constexpr int kHintPopup = 30;  // category 20
 // Texts of the string table.
 inline constexpr int kMsgCannotConnect = 63483, kMsgDisconnected = 63484;
 // Told in place of a stream whose clock would never move.
@@ -120,7 +118,7 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   void ShowMessageWhenPcOff(int stringId, const std::string& reason = {});
   int SetJacket(bool small, std::string_view sourcePath, int preset);
   std::string JacketPath(bool small, int preset) const;
-  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
   int Step(int delta);
 
   std::unique_ptr<CStreamPlayer> m_pPlayer;

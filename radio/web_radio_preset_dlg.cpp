@@ -22,7 +22,8 @@ constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
 constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
 // The reset button's face on the shared atlas.
 constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
-constexpr int kResetHintCode = 16;
+// After a reset the preset lists read the presets again.
+constexpr HintCode kResetHintCode = HintCode::kPressEnded;
 constexpr int kClientWidth = 300, kClientHeight = 262;
 constexpr const char* kAddressRefused = "This address cannot be played, so the preset was not stored.";
 

@@ -100,7 +100,7 @@ void CDubbingView::ShowTargetError(int code) {
   CStackMarker().ShowErrorMessage(plat::Utf8{target != nullptr ? target->GetErrorTextUtf8(code) : ""}, MB_ICONHAND);
 }
 
-void CDubbingView::Broadcast(int category, int code, int v1, int v2) {
+void CDubbingView::Broadcast(int category, HintCode code, int v1, int v2) {
   CQuendayDoc* doc = Doc();
   if (doc == nullptr) return;
   const CUpdateHint h(category, code, v1, v2);
@@ -147,7 +147,7 @@ void CDubbingView::SelectTunerStation(int band, int preset) {
 
 void CDubbingView::RegistrationDone() {
   Broadcast(hint::kCategoryAll, srchint::kRecordingMode, 0);
-  Broadcast(hint::kCategoryAll, 1, 22);
+  Broadcast(hint::kCategoryAll, HintCode::kUnitState, 22);
 }
 
 // Refusals of the selected tracks of a PC source: a missing file, a track
@@ -381,7 +381,7 @@ void CDubbingView::FollowFunction(int newSlot) {
   if (m_nMode[kAreaSource] == 1) m_nReturnFunction = old;
   if (old != slot::kCd && old != slot::kDvdChanger && old != slot::kMd && old != slot::kHd) m_nLastNonDisc = old;
   m_nSourceType = newSlot;
-  const CUpdateHint h(hint::kCategoryAll, hint::kFunctionChanged, newSlot);
+  const CUpdateHint h(hint::kCategoryAll, mainhint::kFunctionChanged, newSlot);
   HintPane(m_pStrip.get(), h);
   // The music-file display belongs to the audio files only.
   const bool fileDisplay = m_nMode[kAreaSource] == 1;

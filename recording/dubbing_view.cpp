@@ -851,7 +851,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
     case srchint::kCloseWindow:
       if (h.m_nCategory == hint::kCategoryAll && m_bHidden == 0) CloseSubWindow();
       return;
-    case 1: case 6: case 7:
+    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kItemSelected:
       if (h.m_nCategory == m_nCategory[kAreaTarget]) EndAwaitedState();
       HintAll(h);
       return;
@@ -860,19 +860,19 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       HintPane(m_pStrip.get(), h);
       HintPane(m_pTarget.get(), h);
       return;
-    case 15:
+    case HintCode::kTracksReloaded:
       OnRecordingStarted(h);
       return;
-    case 25:
+    case HintCode::kTracksRebuilt:
       OnRecordingEnded(h);
       return;
-    case hint::kFunctionChanged:
+    case mainhint::kFunctionChanged:
       if (h.m_nCategory == hint::kCategoryAll) FollowFunction(h.m_nValue1);
       else HintBoth(h);
       return;
-    case 23:
-    case hint::kLongOperation:
-      if (h.m_nCode == hint::kLongOperation && h.m_nValue1 != 0) {
+    case HintCode::kTunerStation:
+    case mainhint::kLongOperation:
+      if (h.m_nCode == mainhint::kLongOperation && h.m_nValue1 != 0) {
         HintBoth(h);
         return;
       }
@@ -882,7 +882,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       }
       HintBoth(h);
       return;
-    case 41:
+    case HintCode::kSynchroMode:
     case srchint::kStatus:
       if (h.m_nCode == srchint::kStatus && (h.m_nValue1 & 0x200) == 0) {
         HintBoth(h);
@@ -892,7 +892,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       RebuildHotSpots(false);
       if (m_nHotSpotCount > 0) SetFocusToSpot(m_nSpot);
       return;
-    case 42:
+    case HintCode::kDiscKind:
       for (int area : {kAreaSource, kAreaTarget}) {
         CDiscPanel* pane = PaneOf(area);
         if (pane != nullptr && (h.m_nCategory == m_nCategory[static_cast<std::size_t>(area)] ||
@@ -902,7 +902,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       PlacePanes(true);
       HintAll(h);
       return;
-    case hint::kBgmdMode:
+    case mainhint::kBgmdMode:
       if (h.m_nValue1 != 0 && m_bHidden == 0) {
         if (CSystemUnit* unit = MainUnit()) unit->SetBgmdMode(0);
       }
@@ -916,7 +916,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
     case srchint::kSplitterMoved:
       PlacePanes(true);
       return;
-    case 118:
+    case HintCode::kBusyFor:
       m_bNotBusy = false;
       SetTimer(GetSafeHwnd(), kTimerBusy, static_cast<UINT>(std::max(h.m_nValue1, 1)), nullptr);
       UpdateCursor();

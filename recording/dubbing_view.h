@@ -231,7 +231,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void ResumePausedSource();
   void SelectTunerStation(int band, int preset);
   void RegistrationDone();
-  void Broadcast(int category, int code, int v1 = 0, int v2 = 0);
+  void Broadcast(int category, HintCode code, int v1 = 0, int v2 = 0);
 
   // Mouse and drag.
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;

@@ -89,9 +89,9 @@ void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w,
 // A part's disc follows hint 7; a function change (22) binds it to the new
 // source and its current disc.
 void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
-  if (hint.m_nCode == 7) {
+  if (hint.m_nCode == HintCode::kItemSelected) {
     part.m_nCurrentItem = hint.m_nValue1;
-  } else if (hint.m_nCode == 22) {
+  } else if (hint.m_nCode == HintCode::kFunctionChanged) {
     part.BindSource(hint.m_nValue1);
     if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
       part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
@@ -256,7 +256,7 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
   if (IsDiscUnit(icon.type)) {
     if (icon.type == m_nSourceType) {
       m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
-      if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), 7, m_nCurrentItem));
+      if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), HintCode::kItemSelected, m_nCurrentItem));
     } else {
       CEasyWizard::SelectFunction(icon.type);
     }
@@ -270,12 +270,12 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
     if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
     if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction() != slot::kTuner)
       CEasyWizard::SelectFunction(slot::kTuner);
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(6, 7, band));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(6, HintCode::kItemSelected, band));
     return;
   }
   CMdDeck* md = CEasyWizard::MdDeck();
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(20, 22, icon.type));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(20, HintCode::kFunctionChanged, icon.type));
     return;
   }
   CEasyWizard::SelectFunction(icon.type);
@@ -299,13 +299,13 @@ void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
 
 void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case 7:
-    case 23: {
+    case HintCode::kItemSelected:
+    case HintCode::kTunerStation: {
       CTuner* tuner = CEasyWizard::Tuner();
       m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
       break;
     }
-    case 22:
+    case HintCode::kFunctionChanged:
       BindSource(hint.m_nValue1);
       if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
       if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner() != nullptr)

@@ -495,13 +495,13 @@ void CEasyView::StartRepeat(int key, plat::UINT_PTR timer) {
 void CEasyView::EndRepeats() {
   for (plat::UINT_PTR t : {kTimerVolumeUp, kTimerVolumeDown, kTimerKeyDown, kTimerKeyUp}) plat::KillTimer(this, t);
   if (m_nHeldKey == plat::VK_LEFT || m_nHeldKey == plat::VK_RIGHT) {
-    Hint(20, 143, plat::VK_RIGHT);
-    Hint(20, 143, plat::VK_LEFT);
+    Hint(20, HintCode::kHoldEnds, plat::VK_RIGHT);
+    Hint(20, HintCode::kHoldEnds, plat::VK_LEFT);
   }
   m_nHeldKey = 0;
 }
 
-void CEasyView::Hint(int category, int code, int value) {
+void CEasyView::Hint(int category, HintCode code, int value) {
   const CUpdateHint hint(category, code, value);
   OnUpdate(this, 1, &hint);
 }
@@ -517,7 +517,7 @@ void CEasyView::EnterOnSpot() {
     case plat::VK_RIGHT:
       m_bHeldEnter = true;
       m_nHeldKey = s.value;
-      Hint(20, 142, s.value);
+      Hint(20, HintCode::kHoldBegins, s.value);
       return;
     case plat::VK_UP:
     case plat::VK_DOWN:
@@ -575,7 +575,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case plat::VK_RIGHT:
           if (!repeated && CtrlKeyEnabled(vk)) {
             m_nHeldKey = vk;
-            Hint(20, 142, vk);
+            Hint(20, HintCode::kHoldBegins, vk);
           }
           return;
         case plat::VK_UP:
@@ -765,10 +765,10 @@ void CEasyView::ShowRecordingError(int code) {
 void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::CObject* object) {
   const auto* hint = dynamic_cast<const CUpdateHint*>(object);
   if (hintNumber != 1 || hint == nullptr || !EasyModeOn()) return;
-  const int code = hint->m_nCode;
+  const HintCode code = hint->m_nCode;
   // The easy bar plays no background music on a DVD system: a BGMD report
   // or a function change turns it off when the unit has it on.
-  if (code == 43 || code == 22) {
+  if (code == HintCode::kBgmdMode || code == HintCode::kFunctionChanged) {
     int bgmd = 0;
     if (CSystemUnit* unit = CEasyWizard::MainUnit();
         unit != nullptr && unit->IsDvdSystem() && unit->GetBgmdMode(&bgmd) == 0 && bgmd != 0)
@@ -789,79 +789,79 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
   };
   if (ours) {
     switch (code) {
-      case 1:
-      case 8:
-      case 13:
-      case 14:
-      case 20:
-      case 21:
-      case 116:
+      case HintCode::kUnitState:
+      case HintCode::kCurrentTrack:
+      case HintCode::kDiscContents:
+      case HintCode::kDiscGone:
+      case HintCode::kTracksRefreshed:
+      case HintCode::kTextsChanged:
+      case HintCode::kSelectionCleared:
         tellPanel();
         Redraw();
-        if (code != 1) tellWizard();
+        if (code != HintCode::kUnitState) tellWizard();
         break;
-      case 5:
+      case HintCode::kTime:
         RefreshTime(value);
         break;
-      case 6:
+      case HintCode::kCurrentDisc:
         m_bDeviceBusy = true;
         tellWizard();
         break;
-      case 22:
+      case HintCode::kFunctionChanged:
         if (value != slot::kPcLibrary && value != slot::kMusicLibrary && value != slot::kWebRadio) ClosePcRemoteNotice();
         SetSource(value);
         [[fallthrough]];
-      case 7:
+      case HintCode::kItemSelected:
         m_bDeviceBusy = false;
         partsTold();
         tellPanel();
         Redraw();
         tellWizard();
         break;
-      case 10:
+      case HintCode::kRecordingMode:
         tellWizard();
         break;
-      case 15:
-      case 25:
+      case HintCode::kTracksReloaded:
+      case HintCode::kTracksRebuilt:
         tellWizard();
         tellPanel();
         break;
-      case 23:
+      case HintCode::kTunerStation:
         partsTold();
         Redraw();
         tellWizard();
         break;
-      case 27:
+      case HintCode::kVolume:
         if (m_pVolume) m_pVolume->SetLevel(value, true);
         break;
-      case 30:
+      case HintCode::kBusy:
         m_bUnitBusy = value != 0;
         tellWizard();
         break;
-      case 42:
+      case HintCode::kDiscKind:
         tellPanel();
         tellWizard();
         BuildHotSpots(true);
         break;
-      case 50:
+      case HintCode::kPcRemote:
         if (value != 0) OpenPcRemoteNotice();
         else ClosePcRemoteNotice();
         break;
-      case 142:
-      case 143:
+      case HintCode::kHoldBegins:
+      case HintCode::kHoldEnds:
         tellPanel();
         break;
-      case 147:
+      case HintCode::kEasyRec:
         if (!m_pWizard) m_pWizard = std::make_unique<CEasyWizard>(this);
         m_pWizard->Start();
         break;
-      case 156: {
+      case HintCode::kAskVolume: {
         int level = 0;
         if (CSystemUnit* unit = CEasyWizard::MainUnit(); unit != nullptr && unit->GetVolume(&level) == 0 && m_pVolume)
           m_pVolume->SetLevel(level, true);
         break;
       }
-      case 157:
+      case HintCode::kEasyEnds:
         m_pWizard.reset();
         break;
       default:
@@ -869,7 +869,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         break;
     }
   } else {
-    if (code == 22) {
+    if (code == HintCode::kFunctionChanged) {
       SetSource(value);
       m_bDeviceBusy = false;
       partsTold();
@@ -878,7 +878,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     }
     tellWizard();
   }
-  if (code == 28) ShowRecordingError(value);
+  if (code == HintCode::kResultCode) ShowRecordingError(value);
 }
 
 bool CEasyView::PreTranslateMessage(plat::MSG* msg) {

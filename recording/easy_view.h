@@ -24,6 +24,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+#include "units/update_hint.h"
 
 class CDiscDeck;
 class CEasyFunctionBar;
@@ -148,7 +149,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   // sends back only redraws.
   void RefreshTime(int value);
   void Redraw() { plat::InvalidateRect(this, nullptr, false); }
-  void Hint(int category, int code, int value);
+  void Hint(int category, HintCode code, int value);
   void BuildToolTips();
   // The effect sound of a Ctrl shortcut, before its action.
   void PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck);

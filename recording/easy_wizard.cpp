@@ -25,19 +25,6 @@ namespace {
 constexpr int kStrNonCdLoaded = 63429;
 
 // The hint codes the wizard follows (category 20 unless a unit's own).
-namespace code {
-inline constexpr int kDeviceBusy = 6;
-inline constexpr int kDiscReported = 7;
-inline constexpr int kRepaint = 10;
-inline constexpr int kDiscChanged = 13;
-inline constexpr int kRecordingArmed = 15;
-inline constexpr int kBandShown = 23;
-inline constexpr int kJobIdle = 25;
-inline constexpr int kUnitBusy = 30;
-inline constexpr int kSystemChanged = 42;
-inline constexpr int kPause = 118;
-}  // namespace code
-
 int DiscSlots(CDiscDeck* deck) { return deck != nullptr ? deck->GetDiscSlotCount() : 0; }
 
 }  // namespace
@@ -249,8 +236,8 @@ void CEasyWizard::StartTunerRecording() {
     return;
   }
   if (CQuendayDoc* doc = Doc()) {
-    doc->Broadcast(CUpdateHint(20, 10, 0));
-    doc->Broadcast(CUpdateHint(20, 1, 22));
+    doc->Broadcast(CUpdateHint(20, HintCode::kRecordingMode, 0));
+    doc->Broadcast(CUpdateHint(20, HintCode::kUnitState, 22));
   }
 }
 
@@ -319,36 +306,36 @@ void CEasyWizard::ReadPreset() {
 void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
   const int value = hint.m_nValue1;
   switch (hint.m_nCode) {
-    case code::kDeviceBusy:
+    case HintCode::kCurrentDisc:
       m_bDeviceBusy = true;
       PostCursor();
       break;
-    case code::kDiscReported:
-    case code::kDiscChanged:
+    case HintCode::kItemSelected:
+    case HintCode::kDiscContents:
       m_bDeviceBusy = false;
       ReadDestDisc();
       ReadSourceDisc();
       RedrawDiscPanel();
       PostCursor();
       break;
-    case code::kRepaint:
+    case HintCode::kRecordingMode:
       if (m_pPanel && m_pPanel->GetSafeHwnd()) plat::InvalidateRect(m_pPanel.get(), nullptr, false);
       break;
-    case code::kRecordingArmed:
+    case HintCode::kTracksReloaded:
       if (value == 1) {
         m_bTimeoutDone = true;
         KillViewTimer(kTimerTimeout);
       }
       PostCursor();
       break;
-    case code::kBandShown:
+    case HintCode::kTunerStation:
       if (m_nSourceType == slot::kTuner && CurrentStep() == easystep::kStation) {
         auto* panel = dynamic_cast<CEasyStationPanel*>(m_pPanel.get());
         if (panel != nullptr && panel->PresetList() != nullptr && Tuner() != nullptr)
           panel->PresetList()->ShowBand(Tuner()->GetBand());
       }
       break;
-    case code::kJobIdle:
+    case HintCode::kTracksRebuilt:
       if (value != 0) {
         KillViewTimer(kTimerTimeout);
         m_bTimeoutDone = true;
@@ -361,11 +348,11 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
         PostCursor();
       }
       break;
-    case code::kUnitBusy:
+    case HintCode::kBusy:
       m_bUnitBusy = value != 0;
       PostCursor();
       break;
-    case code::kSystemChanged:
+    case HintCode::kDiscKind:
       if (m_pPanel && m_nSourceType == slot::kDvdChanger && Doc() != nullptr && Doc()->GetDvdChanger() != nullptr) {
         const int kind = Doc()->GetDvdDiscKind(Doc()->GetDvdChanger()->GetCurrentDisc());
         if (kind == 2 || kind == 3) {
@@ -377,7 +364,7 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       }
       if (!m_pPanel) BuildSteps();
       break;
-    case code::kPause:
+    case HintCode::kBusyFor:
       m_bPauseDone = false;
       SetViewTimer(kTimerPause, static_cast<plat::UINT>(std::max(value, 0)));
       PostCursor();

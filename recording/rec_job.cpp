@@ -67,7 +67,7 @@ bool CRecJob::AnyEntries() const {
 
 int CRecJob::MdCategory() const { return m_pMd != nullptr ? m_pMd->GetCategory() : 3; }
 
-void CRecJob::Hint(int category, int code, int v1, int v2) const {
+void CRecJob::Hint(int category, HintCode code, int v1, int v2) const {
   CUnitDocument* doc = m_pMainUnit != nullptr ? m_pMainUnit->GetDocument() : nullptr;
   if (doc == nullptr && m_pMd != nullptr) doc = m_pMd->GetDocument();
   if (doc != nullptr) doc->Broadcast(CUpdateHint(category, code, v1, v2));
@@ -468,7 +468,7 @@ int CRecJob::Stop() {
   m_nSourceKind = deckkind::kNone;
   m_nState = recstate::kIdle;
   m_nRunMode = runmode::kNone;
-  HintAll(25, 1);
+  HintAll(HintCode::kTracksRebuilt, 1);
   if (!m_owedTitles.empty()) SettleOwedTitles();
   return 0;
 }
@@ -482,7 +482,7 @@ void CRecJob::BeginDeckRecording() {
   m_nDeckFirst = m_pMd != nullptr ? m_pMd->GetTocTrackCount(0) + 1 : 1;
   m_nDeckCount = 1;
   m_nDeckFlags = kFlagRegistered;
-  HintAll(15, 1);
+  HintAll(HintCode::kTracksReloaded, 1);
 }
 
 void CRecJob::OnDeckStandby() {

@@ -28,6 +28,7 @@
 
 #include "app/api/recording.h"
 #include "recording/dub_disc_table.h"
+#include "units/update_hint.h"
 
 class CMdDeck;
 class CDeviceCommand;
@@ -146,8 +147,8 @@ class CRecJob : public CAppRecJob {
   int AddEntry(int sourceTrack, int mdTrack, int time, int sourceDisc, int mdDisc, int titleTrack);
   void SendTimeFigures(int disc);
   bool AnyEntries() const;
-  void Hint(int category, int code, int v1 = 0, int v2 = 0) const;
-  void HintAll(int code, int v1 = 0) const { Hint(20, code, v1); }
+  void Hint(int category, HintCode code, int v1 = 0, int v2 = 0) const;
+  void HintAll(HintCode code, int v1 = 0) const { Hint(hint::kCategoryAll, code, v1); }
   int MdCategory() const;
   // A pumped wait with the link's reports held back until it ends.
   void Wait(std::uint32_t ms) const;

@@ -20,12 +20,12 @@ constexpr int kNoLock = 0x10;
 constexpr int kNotRecordable = 0x20;
 constexpr int kInputBits = kNoLock | kNotRecordable;
 // Hint codes of category 20 the job sends.
-constexpr int kHintRun = 15;       // 0 a run starts, 1 the deck records
-constexpr int kHintIdle = 25;      // 1 the job is idle again
-constexpr int kHintDeckPause = 26; // deck-driven: 0 back to pause, 1 summary
-constexpr int kHintStopped = 1;    // 16 every window shows the stopped state
-constexpr int kHintMdTrack = 20;   // category 3/4: the track being recorded
-constexpr int kHintChangerEnd = 21;
+constexpr HintCode kHintRun = HintCode::kTracksReloaded;       // 0 a run starts, 1 the deck records
+constexpr HintCode kHintIdle = HintCode::kTracksRebuilt;      // 1 the job is idle again
+constexpr HintCode kHintDeckPause = HintCode::kReady; // deck-driven: 0 back to pause, 1 summary
+constexpr HintCode kHintStopped = HintCode::kUnitState;    // 16 every window shows the stopped state
+constexpr HintCode kHintMdTrack = HintCode::kTracksRefreshed;   // category 3/4: the track being recorded
+constexpr HintCode kHintChangerEnd = HintCode::kTextsChanged;
 constexpr int kOpStereoLeft = 0x2F;  // the main unit left PC control (switched off)
 
 bool IsRecordingPlay(int s) { return s == mdstate::kRecord || s == mdstate::kRecord27; }

@@ -18,6 +18,7 @@
 #include "platform/ui/window.h"
 #include "skin/draw_element.h"
 #include "skin/scroll_bar_parts.h"
+#include "units/update_hint.h"
 
 class CScrollList;
 
@@ -33,7 +34,7 @@ constexpr plat::UINT kBarRepeatMs = 100;
 constexpr plat::UINT kCmdDragScrollEnd = 40;
 // The hint code of a list scroll (category 20): value 1 the change of the
 // first visible row, value 2 the list's scroll tag.
-constexpr int kHintListScrolled = 154;
+constexpr HintCode kHintListScrolled = HintCode::kListScrolled;
 
 class CScrollBarBase : public CDrawElement, public CScrollBarState {
  public:

@@ -254,7 +254,7 @@ void CSkinListBase::OnLButtonDown(UINT flags, int x, int y) {
   }
   if (row == 0) return;
   if (IsSelectClick(x, y, row) && OnRowClicked(row) < 0) return;
-  CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, kHintRowClicked));
+  CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
   if (IsEditClick(x, y, row) && m_bEditOnClick) {
     RECT cell;
     GetCellRect(row, &cell);

@@ -54,20 +54,6 @@ constexpr std::uint32_t kTwoLineMask = 0xF00000;
 // Row state bits the base knows.
 constexpr int kRowSelected = 0x800;
 
-// Hint codes of the lists (category 20).
-constexpr int kHintRowClicked = 109;
-constexpr int kHintTitleEdited = 153;
-// List keyboard hints the views send (category 20); value 1 carries the
-// target (136), the kind (144) or the edge flag (145, 146).
-constexpr int kHintListLeave = 134;
-constexpr int kHintListLeave2 = 135;
-constexpr int kHintListEnter = 136;
-constexpr int kHintListDown = 137;
-constexpr int kHintListUp = 138;
-constexpr int kHintListClick = 141;
-constexpr int kHintListAction = 144;
-constexpr int kHintListToEdge = 145;
-constexpr int kHintListStopEdge = 146;
 // The focus highlight's item id of a list row.
 constexpr int kFocusIdListRow = -3;
 

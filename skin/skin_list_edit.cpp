@@ -113,7 +113,7 @@ void CSkinListBase::EndEdit(int end, int backward) {
     m_bEditIdle = false;
     if (text != m_strStart) {
       result = WriteBack(row, line, text, 0);
-      CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, kHintTitleEdited, GetListId(), row));
+      CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, srchint::kTitleChanged, GetListId(), row));
       AfterTitleChanged();
     }
     m_bEditIdle = true;
@@ -383,15 +383,15 @@ void CSkinListBase::ShiftFocusRow(int delta) {
 
 bool CSkinListBase::HandleListKeyHint(const CUpdateHint& h) {
   switch (h.m_nCode) {
-    case kHintListLeave:
-    case kHintListLeave2: LeaveFocus(); return true;
-    case kHintListEnter: return EnterFocus();
-    case kHintListDown: FocusDown(); return true;
-    case kHintListUp: FocusUp(); return true;
-    case kHintListClick: ClickFocusRow(); return true;
-    case kHintListAction: FocusRowAction(h.m_nValue1); return true;
-    case kHintListToEdge: FocusToEdge(h.m_nValue1); return true;
-    case kHintListStopEdge: StopFocusRepeat(h.m_nValue1); return true;
+    case srchint::kFocusLeavesBack:
+    case srchint::kFocusLeavesForward: LeaveFocus(); return true;
+    case srchint::kFocusEnters: return EnterFocus();
+    case srchint::kKeyNext: FocusDown(); return true;
+    case srchint::kKeyPrevious: FocusUp(); return true;
+    case srchint::kActivate: ClickFocusRow(); return true;
+    case srchint::kSpaceOnRow: FocusRowAction(h.m_nValue1); return true;
+    case srchint::kPagePressed: FocusToEdge(h.m_nValue1); return true;
+    case srchint::kPageReleased: StopFocusRepeat(h.m_nValue1); return true;
     default: return false;
   }
 }

@@ -193,7 +193,7 @@ void CAlbumNoPanel::RepaintFocusIfOurs() {
 }
 
 void CAlbumNoPanel::SelectDisc(int number) {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 7, number, number));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, number, number));
 }
 
 void CAlbumNoPanel::OnButtonDown(UINT, int x, int y) {
@@ -242,29 +242,29 @@ void CAlbumNoPanel::FocusPrevRow() {
 void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   switch (h.m_nCode) {
-    case 7:
+    case HintCode::kItemSelected:
       SetCurrentItem(h.m_nValue1);
       Redraw();
       return;
-    case 16:
+    case HintCode::kPressEnded:
       LoadRowStates();
       SetCurrentItem(m_nCurrentItem);
       Redraw();
       return;
-    case 134:
-    case 135:
+    case HintCode::kFocusLeavesBack:
+    case HintCode::kFocusLeavesForward:
       m_nFocusRow = 0;
       if (HwndOf(m_pView) != nullptr) focus.Clear(HwndOf(m_pView));
       return;
-    case 136:
+    case HintCode::kFocusEnters:
       if (h.m_nValue1 != kFocusId) return;
       m_nFocusRow = m_nCurrentItem - m_nFirst + 1;
       ShowFocus();
       RepaintFocusIfOurs();
       return;
-    case 137: FocusNextRow(); return;
-    case 138: FocusPrevRow(); return;
-    case 141: {
+    case HintCode::kKeyNext: FocusNextRow(); return;
+    case HintCode::kKeyPrevious: FocusPrevRow(); return;
+    case HintCode::kActivate: {
       if (m_nFocusRow == 0 || focus.GetId() != kFocusId || h.m_nValue1 != 0) return;
       const HWND hwnd = HwndOf(m_pView);
       if (hwnd == nullptr) return;
@@ -305,7 +305,7 @@ void CAlbumTextPanel::CreateParts(std::uint32_t columnMode) {
   Bind(m_frame, this, bgmd::kTrackFrameParts, 8);
   Bind(m_bar, this, bgmd::kTrackBarParts, 3);
   Bind(m_labels, this, bgmd::kTrackLabelParts, 3);
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 127, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
 }
 
 int CAlbumTextPanel::SetCurrentItem(int item) {
@@ -376,7 +376,7 @@ bool CAlbumTextPanel::StartDrag(int x, int y, RECT* frame) {
 
 void CAlbumTextPanel::SetTitleColumnMode(int, int, int, bool, bool notify) {
   EditOff();
-  if (notify) OnUpdate(CUpdateHint(hint::kCategoryAll, 21, 0));
+  if (notify) OnUpdate(CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
 }
 
 void CAlbumTextPanel::ShowFocus() {
@@ -384,12 +384,12 @@ void CAlbumTextPanel::ShowFocus() {
 }
 
 void CAlbumTextPanel::RedrawFocus(int id) {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), 140, id, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, id, 0, static_cast<int>(m_dwFlags)));
 }
 
 void CAlbumTextPanel::OnUpdate(const CUpdateHint& h) {
   if (!m_pList || !m_pTime) return;
-  if (h.m_nCode == 43) {
+  if (h.m_nCode == HintCode::kBgmdMode) {
     if (h.m_nValue1 == 0) m_pList->StopPlayAnimation();
     return;
   }
@@ -674,70 +674,70 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
     if (m_pTransport) m_pTransport->OnUpdate(sender, lHint, &h);
   };
   switch (h.m_nCode) {
-    case 131:
+    case HintCode::kRowDoubleClick:
       if (h.m_nValue2 != flags) return;
       [[fallthrough]];
-    case 7:
+    case HintCode::kItemSelected:
       Attach(h.m_nValue1, false);
       m_pTracks->DrawSkin(1, nullptr);
       rows();
       tracks();
       transport();
       return;
-    case 1: case 6: case 14: case 21: case 25:
+    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscGone: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt:
       rows();
       tracks();
       transport();
       return;
-    case 8: case 13: case 15: case 20:
+    case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed:
       tracks();
       transport();
       return;
-    case 116:
+    case HintCode::kSelectionCleared:
       if (h.m_nValue1 == flags) transport();
       return;
-    case 142: case 143: transport(); return;
-    case 22:
+    case HintCode::kHoldBegins: case HintCode::kHoldEnds: transport(); return;
+    case HintCode::kFunctionChanged:
       if (m_pTransport) m_pTransport->UpdateButtons();
       return;
-    case 30:
+    case HintCode::kBusy:
       m_bBusy = h.m_nValue1 != 0;
       if (ViewHwnd() != nullptr)
         PostMessage(ViewHwnd(), WM_COMMAND, m_bBusy ? bgmd::kCmdBusyCursor : bgmd::kCmdArrowCursor, 0);
       rows();
       tracks();
       return;
-    case 134: case 135:
+    case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward:
       if (h.m_nValue2 != flags) return;
       rows();
       tracks();
       return;
-    case 140:
+    case HintCode::kFocusRedraw:
       if (h.m_nValue3 != flags) return;
       rows();
       tracks();
       return;
-    case 5: case 9: case 11: case 12: case 18: case 24: case 153:
+    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kTitleChanged:
       tracks();
       return;
-    case 126:
+    case HintCode::kReload:
       if (h.m_nValue1 == flags) rows();
       return;
-    case 127:
+    case HintCode::kListMode:
       if (h.m_nValue2 == flags) rows();
       return;
-    case 119:
+    case HintCode::kTargetEraseDone:
       if (m_dwFlags != 0 && m_dwFlags != dispflag::kDubbingWindow) return;
       m_nSettled = 0;
       if (ViewHwnd() != nullptr) SetTimer(ViewHwnd(), bgmd::kSettleTimer, bgmd::kSettleMs);
       return;
-    case 129:
+    case HintCode::kTitleWriting:
       if (h.m_nValue2 == flags) m_nHoldValue = h.m_nValue1;
       return;
-    case 113:
+    case HintCode::kPlayingAnimation:
       if (h.m_nValue3 == flags && h.m_nValue2 == m_nSourceType) m_nTimerId = h.m_nValue1;
       return;
-    case 26: case 124: return;
+    case HintCode::kReady: case HintCode::kSelectionChanged: return;
     default:
       rows();
       tracks();

@@ -253,8 +253,8 @@ void CBGMDView::SetActivePane(int pane, bool force) {
   if (!force && target == m_nActivePane) return;
   KillTimer(GetSafeHwnd(), kTimerUp);
   KillTimer(GetSafeHwnd(), kTimerDown);
-  SendSelfHint(143, VK_RIGHT);
-  SendSelfHint(143, VK_LEFT);
+  SendSelfHint(HintCode::kHoldEnds, VK_RIGHT);
+  SendSelfHint(HintCode::kHoldEnds, VK_LEFT);
   CDiscPanel* disc = GetPane();
   if (disc != nullptr) disc->SetActiveMark(target == kPaneDisc ? 1 : 0);
   if (m_pSecond && m_bShown) m_pSecond->SetActive(target == kPaneSecond);
@@ -265,7 +265,7 @@ void CBGMDView::SetActivePane(int pane, bool force) {
   if (!IsListSpot(*spot)) {
     SetFocusToSpot(*m_pHotSpotIndex);
   } else {
-    const CUpdateHint h(hint::kCategoryAll, 136, spot->id, 0);
+    const CUpdateHint h(hint::kCategoryAll, HintCode::kFocusEnters, spot->id, 0);
     if (target == kPaneSecond && m_pSecond) m_pSecond->OnUpdate(this, hint::kHintNumber, h);
     else if (disc != nullptr) disc->OnUpdate(this, hint::kHintNumber, h);
   }
@@ -402,18 +402,18 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   };
   // A source or display-mode change that needs another pane collapses the
   // layout before the pane is made, whatever its category.
-  if (h.m_nCode == 22 || h.m_nCode == 100) {
-    if (h.m_nCode == 22 && ours) m_pSecond->OnUpdate(sender, lHint, h);
-    const int mode = h.m_nCode == 100 ? h.m_nValue1 : GetViewKind(h.m_nValue1);
-    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == 100 || h.m_nValue1 != GetSourceType())) {
-      if (h.m_nCode == 22) ShowBgmdPane(false);
+  if (h.m_nCode == HintCode::kFunctionChanged || h.m_nCode == HintCode::kDisplayModeRequest) {
+    if (h.m_nCode == HintCode::kFunctionChanged && ours) m_pSecond->OnUpdate(sender, lHint, h);
+    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(h.m_nValue1);
+    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == HintCode::kDisplayModeRequest || h.m_nValue1 != GetSourceType())) {
+      if (h.m_nCode == HintCode::kFunctionChanged) ShowBgmdPane(false);
       else Collapse(false);
     }
     CDiscView::OnUpdate(sender, lHint, pHint);
     return;
   }
   if (!ours) {
-    if (h.m_nCode == 7 && hdPanes) OnHdAlbumHint(sender, lHint, h);
+    if (h.m_nCode == HintCode::kItemSelected && hdPanes) OnHdAlbumHint(sender, lHint, h);
     else both();
     return;
   }
@@ -424,18 +424,18 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       CDiscView::OnUpdate(sender, lHint, pHint);
       m_pSecond->OnUpdate(sender, lHint, h);
       return;
-    case 7:
-    case 131:
+    case HintCode::kItemSelected:
+    case HintCode::kRowDoubleClick:
       if (hdPanes) OnHdAlbumHint(sender, lHint, h);
       else both();
       return;
-    case 128: case 136: case 137: case 138:
-    case 141: case 142: case 143: case 144: case 145: case 146: case 154:
+    case HintCode::kInitialiseImage: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious:
+    case HintCode::kActivate: case HintCode::kHoldBegins: case HintCode::kHoldEnds: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: case HintCode::kListScrolled:
       SendToActivePane(sender, lHint, h);
       return;
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
-    case 152: m_nSavedActivePane = kPaneDisc; return;
-    case 153:
+    case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;
+    case HintCode::kTitleChanged:
       if (m_bShown) m_pSecond->OnUpdate(sender, lHint, h);
       return;
     default: both(); return;

@@ -17,6 +17,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_part_painter.h"
 #include "sourcewin/disc_view.h"
+#include "units/update_hint.h"
 
 class CBgmdPaneElement;
 
@@ -28,9 +29,9 @@ class CBGMDView : public CDiscView {
   // Panes.
   enum : int { kPaneDisc = 0, kPaneSecond = 1, kPaneStrip = 2 };
   // Hints the view sends and takes.
-  static constexpr int kHintBgmdMode = 43;
-  static constexpr int kHintLayout = 105;
-  static constexpr int kHintCopyToAlbum = 148;
+  static constexpr HintCode kHintBgmdMode = HintCode::kBgmdMode;
+  static constexpr HintCode kHintLayout = HintCode::kStructureChanged;
+  static constexpr HintCode kHintCopyToAlbum = HintCode::kCopyToSecondPane;
   // Keyboard-focus ids of the caption buttons.
   static constexpr int kSpotMinimise = 60;
   static constexpr int kSpotMaximise = 62;

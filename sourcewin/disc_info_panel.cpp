@@ -284,7 +284,7 @@ void CDiscInfoPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) 
     UpdateButtons();
     return;
   }
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 42, 101, 102, 116}, {17, 22});
+  HandleCommonHint(*h, {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kDiscKind, HintCode::kOpenRequest, HintCode::kRecordDoubleClick, HintCode::kSelectionCleared}, {HintCode::kPlayModes, HintCode::kFunctionChanged});
 }
 
 // --- CPrintPanel ------------------------------------------------------------------
@@ -380,5 +380,5 @@ void CPrintPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
     UpdateButtons();
     return;
   }
-  HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 102, 116, 32794}, {17, 22});
+  HandleCommonHint(*h, {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRecordDoubleClick, HintCode::kSelectionCleared, HintCode::kPrintSettings}, {HintCode::kPlayModes, HintCode::kFunctionChanged});
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CDiscDatabase;
 
@@ -14,12 +15,12 @@ class CDiscInfoPanel : public CFuncPanel {
  public:
   enum : int { kClipEditor, kUrl, kCddb, kSearch, kProperties };
   static constexpr int kToolIdBase = 0;
-  static constexpr int kHintClipOpened = 155;
-  static constexpr int kHintDatabaseIndex = 125;
+  static constexpr HintCode kHintClipOpened = HintCode::kClipEditorOpened;
+  static constexpr HintCode kHintDatabaseIndex = HintCode::kInfoRecordChosen;
   static constexpr int kMsgRefusedUrl = 63921;
   static constexpr int kMsgNoBrowser = 63922;
   // Hint (20, 106): a record's properties were written.
-  static constexpr int kHintPropertiesChanged = 106;
+  static constexpr HintCode kHintPropertiesChanged = HintCode::kRecordChanged;
   // The document's client number with the CD-information manager.
   static constexpr int kLookupClient = 4;
 
@@ -53,7 +54,7 @@ class CPrintPanel : public CFuncPanel {
  public:
   enum : int { kPrint, kSeamlessOn, kSeamlessOff };
   static constexpr int kToolIdBase = 5;
-  static constexpr int kHintPrint = 120;
+  static constexpr HintCode kHintPrint = HintCode::kPrint;
   static constexpr int kSeamlessBit = 2;
 
   CPrintPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);

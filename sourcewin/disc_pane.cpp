@@ -4,6 +4,9 @@
 #include "sourcewin/disc_pane.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
@@ -513,7 +516,7 @@ void CDiscPanel::PostToView(WPARAM command) const {
   if (m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr) PostMessage(m_pView, WM_COMMAND, command, 0);
 }
 
-void CDiscPanel::SendHint(int category, int code, int v1, int v2, int v3) const {
+void CDiscPanel::SendHint(int category, HintCode code, int v1, int v2, int v3) const {
   sourcelist::Send(CUpdateHint(category, code, v1, v2, v3));
 }
 
@@ -565,6 +568,112 @@ void CDiscPanel::ToggleStatusStrip(bool repaintWhenShorter) {
   }
 }
 
+namespace {
+
+// What a disc pane does for a hint of its own category or of category 20,
+// step by step in the order given. A route with a target acts only when
+// that value of the hint names the pane's display flags.
+enum class PaneStep : std::uint8_t {
+  kNone,
+  kTrackArea,          // hand the hint to the track area
+  kSourcePanel,        // hand it to the source panel
+  kFuncPanels,         // hand it to every function panel
+  kFirstPanel,         // hand it to the first function panel
+  kSecondPanel,        // hand it to the second function panel
+  kRecButton,          // redraw the recording-mode button
+  kStatus,             // send the status hint (0)
+  kTreeToFuncPanels,   // pass the tree's state to the function panels
+  kTreeToSourcePanel,  // pass the tree's state to the source panel
+  kEndInPlaceEdit,     // end the tree's in-place edit
+  kEndListEdits,       // end the source panel's list edits
+  kSelectValue1,       // select the item of value 1
+  kPlainDvdDisc,       // a DVD item naming the current disc becomes the disc
+  kPlainDvdDiscKind,   // the same, unless the item is a disc of kind 3
+  kGroupModeValue1,    // group mode on or off by value 1
+  kKeyboard,           // the keyboard protocol
+};
+
+struct PaneRoute {
+  HintCode code;
+  int target;  // 0 none; 1 to 3 the value that must equal the pane's display flags
+  std::array<PaneStep, 7> steps;
+};
+
+using S = PaneStep;
+constexpr PaneRoute kPaneRoutes[] = {
+    {HintCode::kUnitState, 0, {S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kTime, 0, {S::kSourcePanel}},
+    {HintCode::kTimeRefresh, 0, {S::kSourcePanel}},
+    {HintCode::kPanelLists, 0, {S::kSourcePanel}},
+    {HintCode::kPanelListsAgain, 0, {S::kSourcePanel}},
+    {HintCode::kDiscInfo, 0, {S::kSourcePanel}},
+    {HintCode::kTitleWrites, 0, {S::kSourcePanel}},
+    {HintCode::kBeginTitleEdit, 0, {S::kSourcePanel}},
+    {HintCode::kEraseToList, 0, {S::kSourcePanel}},
+    {HintCode::kSelectAll, 0, {S::kSourcePanel}},
+    {HintCode::kItemSelected, 0,
+     {S::kEndInPlaceEdit, S::kSelectValue1, S::kStatus, S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kCurrentDisc, 0, {S::kStatus, S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kTextsChanged, 0, {S::kStatus, S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kTracksRebuilt, 0, {S::kStatus, S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kDiscGone, 0,
+     {S::kPlainDvdDisc, S::kStatus, S::kRecButton, S::kTrackArea, S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kCurrentTrack, 0, {S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kDiscContents, 0, {S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kTracksReloaded, 0, {S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kTracksRefreshed, 0, {S::kFuncPanels, S::kSourcePanel}},
+    {HintCode::kRecordingMode, 0, {S::kTrackArea, S::kRecButton, S::kFirstPanel}},
+    {HintCode::kPressEnded, 0, {S::kTrackArea, S::kSourcePanel}},
+    {HintCode::kListScrolled, 0, {S::kTrackArea, S::kSourcePanel}},
+    {HintCode::kPlayModes, 0, {S::kFirstPanel}},
+    {HintCode::kHoldBegins, 0, {S::kFirstPanel}},
+    {HintCode::kHoldEnds, 0, {S::kFirstPanel}},
+    {HintCode::kDatabaseChanged, 0, {S::kTrackArea, S::kTreeToFuncPanels, S::kTreeToSourcePanel, S::kSourcePanel}},
+    {HintCode::kDiscKind, 0, {S::kPlainDvdDiscKind, S::kTrackArea, S::kSecondPanel, S::kSourcePanel}},
+    {HintCode::kGroupMode, 0, {S::kGroupModeValue1, S::kTrackArea, S::kSourcePanel}},
+    {HintCode::kAlbumLoaded, 0, {S::kTrackArea, S::kSourcePanel, S::kStatus}},
+    {HintCode::kEditStarts, 0, {S::kEndListEdits}},
+    {HintCode::kEndEdits, 0, {S::kEndInPlaceEdit}},
+    {HintCode::kHdIdle, 0, {S::kTrackArea, S::kTreeToSourcePanel, S::kSourcePanel}},
+    {HintCode::kSelectionCleared, 1, {S::kFuncPanels}},
+    {HintCode::kSelectionChanged, 1, {S::kSourcePanel}},
+    {HintCode::kHdMove, 1, {S::kSourcePanel}},
+    {HintCode::kReload, 1, {S::kTrackArea}},
+    {HintCode::kItemDoubleClick, 2, {S::kTrackArea}},
+    {HintCode::kListMode, 2, {S::kTrackArea}},
+    {HintCode::kFocusRedraw, 3, {S::kTrackArea, S::kSourcePanel}},
+    {HintCode::kFocusLeavesBack, 0, {S::kKeyboard}},
+    {HintCode::kFocusLeavesForward, 0, {S::kKeyboard}},
+    {HintCode::kFocusEnters, 0, {S::kKeyboard}},
+    {HintCode::kKeyNext, 0, {S::kKeyboard}},
+    {HintCode::kKeyPrevious, 0, {S::kKeyboard}},
+    {HintCode::kActivate, 0, {S::kKeyboard}},
+    {HintCode::kSpaceOnRow, 0, {S::kKeyboard}},
+    {HintCode::kPagePressed, 0, {S::kKeyboard}},
+    {HintCode::kPageReleased, 0, {S::kKeyboard}},
+    {HintCode::kPrintSettings, 0, {S::kKeyboard}},
+};
+
+constexpr bool RoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kPaneRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kPaneRoutes); ++j)
+      if (kPaneRoutes[i].code == kPaneRoutes[j].code) return false;
+  return true;
+}
+static_assert(RoutesDistinct(), "a hint has one route");
+
+const PaneRoute* FindPaneRoute(HintCode code) {
+  for (const PaneRoute& r : kPaneRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+int HintValue(const CUpdateHint& h, int which) {
+  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
+}
+
+}  // namespace
+
 void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (lHint != hint::kHintNumber || !m_pTrackArea || !m_pSourcePanel) return;
@@ -574,23 +683,22 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     if (m_pSourcePanel) m_pSourcePanel->OnUpdate(sender, 1, h);
   };
   auto FP = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
-  auto first = [&] {
-    if (m_funcPanels[0]) m_funcPanels[0]->OnUpdate(sender, 1, &h);
+  auto panel = [&](int i) {
+    if (m_funcPanels[i]) m_funcPanels[i]->OnUpdate(sender, 1, &h);
   };
-  auto recButton = [&] { DrawRecModeButton(nullptr); };
   const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
   const bool mine = h.m_nCategory == m_nCategory || h.m_nCategory == hint::kCategoryAll;
 
   if (!mine) {
     switch (h.m_nCode) {
-      case 15:
-      case 20:
-      case 25:
-        if (m_nCategory == hint::kCategoryTuner && !IsInfoPane()) first();
+      case HintCode::kTracksReloaded:
+      case HintCode::kTracksRefreshed:
+      case HintCode::kTracksRebuilt:
+        if (m_nCategory == hint::kCategoryTuner && !IsInfoPane()) panel(0);
         else FP();
         return;
       case srchint::kChangeSource: SendStatus(0); return;
-      case 48:
+      case HintCode::kGroupMode:
         SetGroupMode(p1 != 0);
         TA();
         SP();
@@ -615,45 +723,34 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     SelectItem(m_nCurrentItem % 1000, false);
   };
 
+  if (const PaneRoute* route = FindPaneRoute(h.m_nCode)) {
+    if (route->target != 0 && HintValue(h, route->target) != static_cast<int>(flags)) return;
+    for (PaneStep step : route->steps) {
+      switch (step) {
+        case S::kNone: return;
+        case S::kTrackArea: TA(); break;
+        case S::kSourcePanel: SP(); break;
+        case S::kFuncPanels: FP(); break;
+        case S::kFirstPanel: panel(0); break;
+        case S::kSecondPanel: panel(1); break;
+        case S::kRecButton: DrawRecModeButton(nullptr); break;
+        case S::kStatus: SendStatus(0); break;
+        case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
+        case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
+        case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
+        case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
+        case S::kSelectValue1: SelectItem(p1, false); break;
+        case S::kPlainDvdDisc: plainDvdDisc(false); break;
+        case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
+        case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
+        case S::kKeyboard: HandleKeyboardHint(sender, h); break;
+      }
+    }
+    return;
+  }
+
+  // The hints whose handling depends on more than the pane's flags.
   switch (h.m_nCode) {
-    case 1:
-      recButton();
-      TA();
-      FP();
-      SP();
-      return;
-    case 5: case 9: case 11: case 12: case 18:
-    case 24: case 110: case 111: case 112:
-      SP();
-      return;
-    case 7:
-      EndInPlaceEdit();
-      SelectItem(p1, false);
-      [[fallthrough]];
-    case 6: case 14: case 21: case 25:
-      if (h.m_nCode == 14) plainDvdDisc(false);
-      SendStatus(0);
-      recButton();
-      TA();
-      FP();
-      SP();
-      return;
-    case 8: case 13: case 15: case 20:
-      FP();
-      SP();
-      return;
-    case 10:
-      TA();
-      recButton();
-      first();
-      return;
-    case 16: case 154:
-      TA();
-      SP();
-      return;
-    case 17: case 142: case 143:
-      first();
-      return;
     case srchint::kChangeSource: {
       if (p1 == m_nSourceType) {
         if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) {
@@ -683,7 +780,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       if (m_funcPanels[0]) m_funcPanels[0]->UpdateButtons();
       return;
     }
-    case 26:
+    case HintCode::kReady:
       if (p1 == 0) {
         m_nReady = 0;
         PostToView(kCmdBusyBegins);
@@ -692,55 +789,27 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         PostToView(kCmdBusyEnds);
       }
       return;
-    case 30:
+    case HintCode::kBusy:
       m_bBusy = p1 != 0 ? 1 : 0;
       PostToView(p1 != 0 ? kCmdBusyBegins : kCmdBusyEnds);
       SP();
       TA();
       return;
-    case 29:
-      TA();
-      PassTreeStateToFuncPanels();
-      PassTreeStateToSourcePanel();
+    case HintCode::kGroupInfo: case HintCode::kGroupModeEnds: case HintCode::kGroupRow:
       SP();
-      return;
-    case 31: case 32: case 44:
-      SP();
-      if (h.m_nCode == 32) SetGroupMode(0);
-      else if (h.m_nCode == 31 || p1 != 0) TA();
+      if (h.m_nCode == HintCode::kGroupModeEnds) SetGroupMode(0);
+      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) TA();
       TA();
       return;
-    case 42:
-      plainDvdDisc(true);
-      TA();
-      if (m_funcPanels[1]) m_funcPanels[1]->OnUpdate(sender, 1, &h);
-      SP();
-      return;
-    case 47:
+    case HintCode::kTreeOption:
       if (GetTreeViewOption() == 4) RebuildMediaTree(4);
       TA();
-      return;
-    case 48:
-      SetGroupMode(p1 != 0);
-      TA();
-      SP();
-      return;
-    case srchint::kAlbumLoaded:
-      TA();
-      SP();
-      SendStatus(0);
       return;
     case srchint::kTitlesChanged:
       if (p2 == 1 && GetTreeViewOption() == 4) RebuildMediaTree(GetTreeViewOption());
       TA();
       PassTreeStateToSourcePanel();
       SP();
-      return;
-    case srchint::kEditStarts:
-      m_pSourcePanel->EndListEdits();
-      return;
-    case srchint::kEndEdits:
-      EndInPlaceEdit();
       return;
     case srchint::kPlayingAnimation:
       if (p3 == static_cast<int>(flags) && p2 == m_nSourceType) m_nPaneTimer = p1;
@@ -752,13 +821,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         PassTreeStateToSourcePanel();
         SP();
       }
-      [[fallthrough]];
-    case srchint::kItemDoubleClick:
-    case srchint::kListMode:
       if (p2 == static_cast<int>(flags)) TA();
-      return;
-    case srchint::kSelectionCleared:
-      if (p1 == static_cast<int>(flags)) FP();
       return;
     case srchint::kTargetEraseDone:
       if (flags == 0 || flags == dispflag::kDubbingWindow) {
@@ -768,13 +831,6 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       return;
     case srchint::kPrint:
       if (p2 == static_cast<int>(flags)) ExportToLabelProgram();
-      return;
-    case srchint::kSelectionChanged:
-    case srchint::kHdMove:
-      if (p1 == static_cast<int>(flags)) SP();
-      return;
-    case srchint::kReload:
-      if (p1 == static_cast<int>(flags)) TA();
       return;
     case srchint::kTitleWriting:
       if (p2 == static_cast<int>(flags)) {
@@ -797,23 +853,6 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       ToggleStatusStrip(true);
       SendStatus(0);
       return;
-    case srchint::kFocusLeavesBack:
-    case srchint::kFocusLeavesForward:
-    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-    case 32794:
-      HandleKeyboardHint(sender, h);
-      return;
-    case srchint::kFocusRedraw:
-      if (p3 == static_cast<int>(flags)) {
-        TA();
-        SP();
-      }
-      return;
-    case srchint::kHdIdle:
-      TA();
-      PassTreeStateToSourcePanel();
-      SP();
-      return;
     default:
       TA();
       return;
@@ -826,11 +865,11 @@ void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
     case srchint::kFocusLeavesForward:
       if (h.m_nValue2 != static_cast<int>(m_dwFlags)) return;
       [[fallthrough]];
-    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
+    case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased:
       m_pTrackArea->OnUpdate(sender, 1, h);
       m_pSourcePanel->OnUpdate(sender, 1, h);
       return;
-    case 32794:
+    case HintCode::kPrintSettings:
       if (m_funcPanels[2]) m_funcPanels[2]->OnUpdate(sender, 1, &h);
       return;
     default:

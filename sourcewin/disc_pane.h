@@ -258,7 +258,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void ComputeRects(int left, int top, int right, int bottom, int dx, int dy);
   void PostToView(plat::WPARAM command) const;
   void SendStatus(int value) const;
-  void SendHint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0) const;
+  void SendHint(int category, HintCode code, int v1 = 0, int v2 = 0, int v3 = 0) const;
   void ChangeSource(int newType);
   void PassTreeStateToSourcePanel();
   // Gives a disc-information panel the disc database of the pane's source.

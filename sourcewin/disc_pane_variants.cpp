@@ -158,23 +158,23 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
   };
   const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
   switch (h.m_nCode) {
-    case 7:
+    case HintCode::kItemSelected:
       EndInPlaceEdit();
       SelectItem(p1, false);
       [[fallthrough]];
-    case 21:
+    case HintCode::kTextsChanged:
       TellSecondAndThird(sender, h);
       SP();
       return;
-    case 11: case 12: case 18: case 106: case 110: case 112:
+    case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kRecordChanged: case HintCode::kBeginTitleEdit: case HintCode::kSelectAll:
       SP();
       return;
-    case 29:
+    case HintCode::kDatabaseChanged:
       TA();
       treeState();
       SP();
       return;
-    case srchint::kDisplayModeRequest + 1: {  // an open request from the search
+    case HintCode::kOpenRequest: {  // an open request from the search
       int record = p2;
       CDiscDatabase* db = GetDiscDatabase(p1);
       if (db != nullptr && RecordTypeOf(*db, record) != 1) record = db->GetLink(record, 2);
@@ -233,8 +233,8 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-    case 136: case 137: case 138: case 141: case 144: case 145: case 146:
-    case 32794:
+    case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased:
+    case HintCode::kPrintSettings:
       HandleKeyboardHint(sender, h);
       return;
     default:
@@ -329,7 +329,7 @@ void CDubDiscPanel::OnUpdate(CView* sender, std::intptr_t /*lHint*/, const CUpda
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (!m_pRecPanel) return;
   const bool mine = h.m_nCategory == m_nCategory || h.m_nCategory == hint::kCategoryAll;
-  if (h.m_nCode == 42) {
+  if (h.m_nCode == HintCode::kDiscKind) {
     m_pRecPanel->OnUpdate(sender, 1, &h);
     Redraw();
     return;
@@ -342,7 +342,7 @@ void CDubDiscPanel::OnUpdate(CView* sender, std::intptr_t /*lHint*/, const CUpda
       m_pRecPanel->UpdateButtons();
       Redraw();
       return;
-    case 25:
+    case HintCode::kTracksRebuilt:
       Redraw();
       m_pRecPanel->UpdateButtons();
       return;

@@ -347,7 +347,7 @@ void CDiscView::RebuildHotSpots(bool resetIndex) {
 
 // ============================================================ update hints
 
-void CDiscView::SendPaneHint(int category, int code, int v1, int v2, int v3) {
+void CDiscView::SendPaneHint(int category, HintCode code, int v1, int v2, int v3) {
   const CUpdateHint h(category, code, v1, v2, v3);
   if (m_pDiscPane) m_pDiscPane->OnUpdate(nullptr, hint::kHintNumber, h);
 }
@@ -376,7 +376,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     return;
   }
   switch (h->m_nCode) {
-    case 1:
+    case HintCode::kUnitState:
       if (app != nullptr && app->IsNoConnectedMode())
         if (CQuendayView* bar = MainBarView()) bar->UpdateLoopSound();
       m_pDiscPane->OnUpdate(sender, lHint, *h);
@@ -384,14 +384,14 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     case srchint::kChangeSource:
       OnSourceChange(h->m_nValue1);
       return;
-    case 30:
+    case HintCode::kBusy:
       if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
         app->SetLoopSound(-1, 0);
         app->PlayEffectSound(1, 0, 0);
       }
       m_pDiscPane->OnUpdate(sender, lHint, *h);
       return;
-    case 42: {
+    case HintCode::kDiscKind: {
       m_pDiscPane->RebuildMediaTree(0);
       RECT client;
       GetClientRect(GetSafeHwnd(), &client);
@@ -402,7 +402,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     case srchint::kDisplayModeRequest:
       SwitchDisplayMode(h->m_nValue1);
       return;
-    case srchint::kDisplayModeRequest + 1:
+    case HintCode::kOpenRequest:
       ShowFoundEntry(*h);
       return;
     case srchint::kSplitterMoved:

@@ -174,7 +174,7 @@ class CDiscView : public CSubWindowView {
   void EraseDragRect();
   void DrawDragRect();
   void EndDrag();
-  void SendPaneHint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0);
+  void SendPaneHint(int category, HintCode code, int v1 = 0, int v2 = 0, int v3 = 0);
   void SaveWindowRect();
   void DeletePaneLater(std::unique_ptr<CDiscPanel> pane);
   // The caption buttons as hot spots from record n on (minimise '<',

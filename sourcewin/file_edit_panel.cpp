@@ -104,8 +104,8 @@ void Show(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK
 void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
 
 // The hints that refresh the buttons, and those that also repaint them.
-constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 105, 111, 116};
-constexpr int kRepaintHints[] = {17, 22};
+constexpr HintCode kRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kStructureChanged, HintCode::kEraseToList, HintCode::kSelectionCleared};
+constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
 
 }  // namespace
 
@@ -257,7 +257,7 @@ void CFileEditPanel::RunCommand(int button) {
   if (*alive) SendHint(kHintDialog, 0);
   if (!*alive) return;
   if (button == kMove && m_nCurrentItem <= 0) {
-    if (m_nSourceType == slot::kHd) SendHintTo(hint::kCategoryHdUnit, 151, static_cast<int>(m_dwFlags));
+    if (m_nSourceType == slot::kHd) SendHintTo(hint::kCategoryHdUnit, srchint::kHdMove, static_cast<int>(m_dwFlags));
     return;
   }
   if (!(m_nSourceType == slot::kHd && button == kUndo) &&

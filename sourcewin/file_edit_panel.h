@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CFileRegisterApi;
 
@@ -17,13 +18,13 @@ class CFileEditPanel : public CFuncPanel {
     kMoreFirst, kMoreSecond, kLibraryFirst, kLibrarySecond
   };
   static constexpr int kToolIdBase = 8;
-  static constexpr int kHintStatusStrip = 133;
-  static constexpr int kHintLibraryPage = 132;
-  static constexpr int kHintEraseSelection = 111;
-  static constexpr int kHintErasedOnTarget = 119;
-  static constexpr int kHintFilesChanged = 105;
+  static constexpr HintCode kHintStatusStrip = HintCode::kMore;
+  static constexpr HintCode kHintLibraryPage = HintCode::kMusicLibrary;
+  static constexpr HintCode kHintEraseSelection = HintCode::kEraseToList;
+  static constexpr HintCode kHintErasedOnTarget = HintCode::kTargetEraseDone;
+  static constexpr HintCode kHintFilesChanged = HintCode::kStructureChanged;
   // Hint (20, 115): the trees open the folder of record value 1.
-  static constexpr int kHintExpandRecord = 115;
+  static constexpr HintCode kHintExpandRecord = HintCode::kItemDoubleClick;
   // The longest list of chosen names the registration takes, in bytes.
   static constexpr std::size_t kNameBufferBytes = 25600;
   // Every kind the music files play.

@@ -314,9 +314,9 @@ void CFuncPanel::BlitAll() {
   for (int i = 0; i < ButtonCount(); ++i) BlitRect(Button(i).GetRect());
 }
 
-void CFuncPanel::SendHint(int code, int value) const { SendHintTo(GetSourceFunctionCode(m_nSourceType), code, value); }
+void CFuncPanel::SendHint(HintCode code, int value) const { SendHintTo(GetSourceFunctionCode(m_nSourceType), code, value); }
 
-void CFuncPanel::SendHintTo(int category, int code, int value) const {
+void CFuncPanel::SendHintTo(int category, HintCode code, int value) const {
   if (CQuendayDoc* doc = PanelDocument()) doc->Broadcast(CUpdateHint(category, code, value));
 }
 
@@ -365,18 +365,18 @@ CQuendayDoc* PanelDocument() {
   return app != nullptr ? app->m_pDoc : nullptr;
 }
 
-bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<int> refresh,
-                                  std::initializer_list<int> repaint) {
+bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<HintCode> refresh,
+                                  std::initializer_list<HintCode> repaint) {
   return HandleCommonHint(h, std::span(refresh.begin(), refresh.size()), std::span(repaint.begin(), repaint.size()));
 }
 
-bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const int> refresh, std::span<const int> repaint) {
-  auto in = [&h](std::span<const int> codes) { return IsOneOf(codes, h.m_nCode); };
-  if (h.m_nCode == 7) {
+bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const HintCode> refresh, std::span<const HintCode> repaint) {
+  auto in = [&h](std::span<const HintCode> codes) { return std::find(codes.begin(), codes.end(), h.m_nCode) != codes.end(); };
+  if (h.m_nCode == HintCode::kItemSelected) {
     SetCurrentItem(h.m_nValue1 < 0 ? 0 : h.m_nValue1);
     UpdateButtons();
     Redraw();
-  } else if (h.m_nCode == 100) {
+  } else if (h.m_nCode == HintCode::kDisplayModeRequest) {
     SetDisplayMode(h.m_nValue1);
     UpdateButtons();
   } else if (in(repaint)) {
@@ -404,7 +404,7 @@ void CFuncPanel::ShowPair(int first, int page) {
   ShowOneOf(page == 0 ? first : first + 1, page == 0 ? first + 1 : first);
 }
 
-bool CFuncPanel::ToggleMore(int hintCode) {
+bool CFuncPanel::ToggleMore(HintCode hintCode) {
   const std::shared_ptr<bool> alive = LifeToken();
   SendHint(hintCode, 0);
   if (!*alive) return false;

@@ -25,6 +25,7 @@
 #include "platform/ui/tooltip.h"
 #include "skin/draw_element.h"
 #include "skin/skin_button.h"
+#include "units/update_hint.h"
 
 class CSkinListBase;
 class CMdEditDialogsApi;
@@ -130,13 +131,13 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   static constexpr int kFixedToolIds = -1;
   // Hints the edit and information panels send (category of the source):
   // an edit starts, a dialog opens, a dialog closed.
-  static constexpr int kHintEditStart = 108;
-  static constexpr int kHintDialog = 109;
-  static constexpr int kHintDialogClosed = 16;
+  static constexpr HintCode kHintEditStart = HintCode::kEditStarts;
+  static constexpr HintCode kHintDialog = HintCode::kEndEdits;
+  static constexpr HintCode kHintDialogClosed = HintCode::kPressEnded;
   // The common hints of the list and MD edit panels: those that refresh
   // the buttons, and those that also repaint them.
-  static constexpr int kEditRefreshHints[] = {1, 6, 10, 15, 20, 25, 103, 111, 116};
-  static constexpr int kEditRepaintHints[] = {17, 22};
+  static constexpr HintCode kEditRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kEraseToList, HintCode::kSelectionCleared};
+  static constexpr HintCode kEditRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
 
   // The panel's button table and the base of its tool ids.
   CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
@@ -242,12 +243,12 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // (negative as 0), refreshes and repaints; a code of `repaint` refreshes
   // and repaints; 100 sets the display mode and refreshes; a code of
   // `refresh` refreshes. False for any other code.
-  bool HandleCommonHint(const CUpdateHint& hint, std::initializer_list<int> refresh,
-                        std::initializer_list<int> repaint);
-  bool HandleCommonHint(const CUpdateHint& hint, std::span<const int> refresh, std::span<const int> repaint);
+  bool HandleCommonHint(const CUpdateHint& hint, std::initializer_list<HintCode> refresh,
+                        std::initializer_list<HintCode> repaint);
+  bool HandleCommonHint(const CUpdateHint& hint, std::span<const HintCode> refresh, std::span<const HintCode> repaint);
   // The codes the default OnUpdate hands to HandleCommonHint (the arrays
   // outlive the panel).
-  void SetCommonHints(std::span<const int> refresh, std::span<const int> repaint) {
+  void SetCommonHints(std::span<const HintCode> refresh, std::span<const HintCode> repaint) {
     m_refreshHints = refresh;
     m_repaintHints = repaint;
   }
@@ -264,10 +265,10 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   void ShowPair(int first, int page);
   // A press on the pair: the hint, then the other state; false when the
   // panel was deleted meanwhile.
-  bool ToggleMore(int hintCode);
+  bool ToggleMore(HintCode hintCode);
   // Sends a hint (category of the panel's source) to every view.
-  void SendHint(int code, int value = 0) const;
-  void SendHintTo(int category, int code, int value = 0) const;
+  void SendHint(HintCode code, int value = 0) const;
+  void SendHintTo(int category, HintCode code, int value = 0) const;
   // Repaints the document's focus highlight when it stands on the group id.
   void RepaintFocus(int id) const;
   // The stereo's current function slot (255 without a main unit).
@@ -297,8 +298,8 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nMoreFirst = -1;
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;
-  std::span<const int> m_refreshHints;
-  std::span<const int> m_repaintHints;
+  std::span<const HintCode> m_refreshHints;
+  std::span<const HintCode> m_repaintHints;
   int m_nCreateIdBase = 0;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;

@@ -2,14 +2,15 @@
 // The list edit panel of the PC-audio list panes: undo, move and delete
 // registration of a play list or the music library.
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CListEditPanel : public CFuncPanel {
  public:
   enum : int { kUndo, kMove, kDeleteRegistration };
   static constexpr int kToolIdBase = 57;
-  static constexpr int kHintEraseSelection = 111;
-  static constexpr int kHintErasedOnTarget = 119;
-  static constexpr int kHintFilesChanged = 105;
+  static constexpr HintCode kHintEraseSelection = HintCode::kEraseToList;
+  static constexpr HintCode kHintErasedOnTarget = HintCode::kTargetEraseDone;
+  static constexpr HintCode kHintFilesChanged = HintCode::kStructureChanged;
 
   CListEditPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 

@@ -5,13 +5,14 @@
 // service) and runs the group operations on the deck itself. It takes no
 // dropped tracks, so no button shows a drop highlight.
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 
 class CMdEditPanel : public CFuncPanel {
  public:
   enum : int { kDivide, kCombine, kAbErase, kFadeIn, kFadeOut, kLevelShift, kGroupCreate, kGroupRelease };
   static constexpr int kToolIdBase = 20;
-  static constexpr int kHintGroupsChanged = 105;
+  static constexpr HintCode kHintGroupsChanged = HintCode::kStructureChanged;
   // The question of a group release.
   static constexpr int kChoiceReleaseSelected = 0x100;
   static constexpr int kChoiceReleaseAll = 0x200;

@@ -57,8 +57,8 @@ RECT AreaOf(std::span<const RECT> rects, HWND owner) {
 }
 
 // The hints that refresh the buttons, and those that also repaint them.
-constexpr int kWebRefreshHints[] = {1, 103, 116};
-constexpr int kWebRepaintHints[] = {22, 42, 131};
+constexpr HintCode kWebRefreshHints[] = {HintCode::kUnitState, HintCode::kRefreshButtons, HintCode::kSelectionCleared};
+constexpr HintCode kWebRepaintHints[] = {HintCode::kFunctionChanged, HintCode::kDiscKind, HintCode::kRowDoubleClick};
 
 }  // namespace
 
@@ -131,10 +131,10 @@ void CTunerPresetPanel::OnLButtonDown(unsigned, POINT pt) {
 void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
   switch (h->m_nCode) {
-    case 7: HandleCommonHint(*h, {}, {}); break;
-    case 10: case 15: case 20: SetPresetsEnabled(false); break;
-    case 25: SetPresetsEnabled(true); break;
-    case 22: UpdateButtons(); break;
+    case HintCode::kItemSelected: HandleCommonHint(*h, {}, {}); break;
+    case HintCode::kRecordingMode: case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed: SetPresetsEnabled(false); break;
+    case HintCode::kTracksRebuilt: SetPresetsEnabled(true); break;
+    case HintCode::kFunctionChanged: UpdateButtons(); break;
     default: break;
   }
 }

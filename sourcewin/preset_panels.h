@@ -4,12 +4,13 @@
 // editor, and the pair of More buttons that shows or hides the pane's
 // status strip). Their tools use the ids button + 1.
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CTunerPresetPanel : public CFuncPanel {
  public:
   enum : int { kPresetDown, kPresetUp, kRec };
   static constexpr std::uint32_t kFunctionSettleMs = 100;
-  static constexpr int kHintEasyRecord = 147;
+  static constexpr HintCode kHintEasyRecord = HintCode::kEasyRec;
 
   CTunerPresetPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
@@ -32,7 +33,7 @@ class CTunerPresetPanel : public CFuncPanel {
 class CWebRadioFuncPanel : public CFuncPanel {
  public:
   enum : int { kPlay, kPause, kStop, kPresetDown, kPresetUp, kEdit, kMoreFirst, kMoreSecond };
-  static constexpr int kHintStatusStrip = 133;
+  static constexpr HintCode kHintStatusStrip = HintCode::kMore;
 
   CWebRadioFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 

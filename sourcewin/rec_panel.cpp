@@ -69,8 +69,8 @@ bool DubCapable(int sourceType) {
 }
 
 // The hints that refresh the buttons, and those that also repaint them.
-constexpr int kRefreshHints[] = {1, 6, 10, 15, 20, 25, 116};
-constexpr int kRepaintHints[] = {17, 22, 42};
+constexpr HintCode kRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kSelectionCleared};
+constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged, HintCode::kDiscKind};
 
 }  // namespace
 

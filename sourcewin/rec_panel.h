@@ -6,17 +6,18 @@
 // window and the recording job learn of each press through hints and the
 // job's speed setting.
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CRecFuncPanel : public CFuncPanel {
  public:
   enum : int { kRec, kAdd, kUndo, kFader, kSynchro, kManual, kHighSpeed, kNormalSpeed, kLevel, kSetup };
   static constexpr int kToolIdBase = 37;
   // Hint codes the panel sends.
-  static constexpr int kHintRecord = 121;
-  static constexpr int kHintUndo = 122;
-  static constexpr int kHintAdd = 123;
-  static constexpr int kHintSynchro = 41;
-  static constexpr int kHintRegistered = 21;
+  static constexpr HintCode kHintRecord = HintCode::kRecReleased;
+  static constexpr HintCode kHintUndo = HintCode::kUndoRegistration;
+  static constexpr HintCode kHintAdd = HintCode::kAddRegistration;
+  static constexpr HintCode kHintSynchro = HintCode::kSynchroMode;
+  static constexpr HintCode kHintRegistered = HintCode::kTextsChanged;
 
   CRecFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 

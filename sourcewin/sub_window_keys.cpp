@@ -67,7 +67,7 @@ void PlaySound(int index) {
 
 // ================================================================ helpers
 
-void CSubWindowView::SendSelfHint(int code, int value1, int value2) {
+void CSubWindowView::SendSelfHint(HintCode code, int value1, int value2) {
   const CUpdateHint h(hint::kCategoryAll, code, value1, value2);
   OnUpdate(nullptr, hint::kHintNumber, &h);
 }

@@ -26,6 +26,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+#include "units/update_hint.h"
 
 class CDiscWinBase;
 class CUpdateHint;
@@ -114,7 +115,7 @@ class CSubWindowView : public plat::Window, public plat::CView {
   void FocusNextGroup();
   void FocusPrevGroup();
   // A category-20 hint to this view's own update handler.
-  void SendSelfHint(int code, int value1 = 0, int value2 = 0);
+  void SendSelfHint(HintCode code, int value1 = 0, int value2 = 0);
   // The tool-tip text of a caption tool.
   std::string CaptionToolText(plat::UINT_PTR tool) const;
 

@@ -537,52 +537,52 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
     if (m_pJacket) m_pJacket->Redraw();
   };
   switch (hint.m_nCode) {
-    case 1:
+    case HintCode::kUnitState:
       if (hint.m_nValue1 == 19) tree();
       else RedrawModeButtons();
       break;
-    case 2:
-    case 3:
-    case 4:
-    case 10:
+    case HintCode::kPlayMode2:
+    case HintCode::kRepeatMode:
+    case HintCode::kPlayMode:
+    case HintCode::kRecordingMode:
       RedrawModeButtons();
       tree();
       break;
-    case 48: RedrawModeButtons(); break;
-    case 141:
+    case HintCode::kGroupMode: RedrawModeButtons(); break;
+    case HintCode::kActivate:
       if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
       tree();
       break;
-    case 6:
-    case 7:
-    case 21:
-    case 104:
-    case 131:
+    case HintCode::kCurrentDisc:
+    case HintCode::kItemSelected:
+    case HintCode::kTextsChanged:
+    case HintCode::kAlbumLoaded:
+    case HintCode::kRowDoubleClick:
       tree();
       redrawJacket();
       RedrawTree();
       break;
-    case 14:
-    case 22:
-    case 42:
-      if (hint.m_nCode != 14) CreateModeButtons();
+    case HintCode::kDiscGone:
+    case HintCode::kFunctionChanged:
+    case HintCode::kDiscKind:
+      if (hint.m_nCode != HintCode::kDiscGone) CreateModeButtons();
       redrawJacket();
       tree();
       Redraw();
       break;
-    case 23:
+    case HintCode::kTunerStation:
       tree();
       redrawJacket();
       break;
-    case 102:
-    case 125:
+    case HintCode::kRecordDoubleClick:
+    case HintCode::kInfoRecordChosen:
       tree();
       PassTreeState();
       if (GetDisplayMode() == 3) redrawJacket();
       break;
-    case 127:
-    case 128:
-    case 150:
+    case HintCode::kListMode:
+    case HintCode::kInitialiseImage:
+    case HintCode::kRegisterImage:
       if (m_pJacket) m_pJacket->OnUpdate(hint);
       break;
     default: tree(); break;

@@ -410,7 +410,7 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
       break;
     }
     case kHintEndSearch: EndSearch(h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse); break;
-    default: HandleCommonHint(*h, {1, 6, 10, 15, 20, 25, 103, 116}, {17, 22, 42, 131}); break;
+    default: HandleCommonHint(*h, {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kSelectionCleared}, {HintCode::kPlayModes, HintCode::kFunctionChanged, HintCode::kDiscKind, HintCode::kRowDoubleClick}); break;
   }
 }
 
@@ -547,9 +547,9 @@ void CDiscTransportPanel::EndSearch(int button) {
 void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
   switch (h->m_nCode) {
-    case 131: break;
-    case 42: UpdateButtons(); break;
-    case 22:
+    case HintCode::kRowDoubleClick: break;
+    case HintCode::kDiscKind: UpdateButtons(); break;
+    case HintCode::kFunctionChanged:
       Rebind(h->m_nValue1);
       if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
       UpdateButtons();

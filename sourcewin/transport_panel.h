@@ -4,6 +4,7 @@
 // REC. Previous and Next repeat every 500 ms while held; fast wind searches
 // from the press until the release (or the view's key-up hint).
 #include "sourcewin/func_panel.h"
+#include "units/update_hint.h"
 
 class CPlayTransportPanel : public CFuncPanel {
  public:
@@ -12,12 +13,12 @@ class CPlayTransportPanel : public CFuncPanel {
   static constexpr std::uint32_t kRepeatMs = 500;
   static constexpr std::uint32_t kTunerSettleMs = 500;
   // Hint codes the panel sends and takes.
-  static constexpr int kHintReloading = 126;
-  static constexpr int kHintReloaded = 21;
-  static constexpr int kHintSearchEnded = 16;
-  static constexpr int kHintStartSearch = 142;
-  static constexpr int kHintEndSearch = 143;
-  static constexpr int kHintEasyRecord = 147;
+  static constexpr HintCode kHintReloading = HintCode::kReload;
+  static constexpr HintCode kHintReloaded = HintCode::kTextsChanged;
+  static constexpr HintCode kHintSearchEnded = HintCode::kPressEnded;
+  static constexpr HintCode kHintStartSearch = HintCode::kHoldBegins;
+  static constexpr HintCode kHintEndSearch = HintCode::kHoldEnds;
+  static constexpr HintCode kHintEasyRecord = HintCode::kEasyRec;
   static constexpr int kRightArrow = 39;
 
   CPlayTransportPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);

@@ -1,4 +1,5 @@
 #include "sourcewin/update_hints.h"
+#include "units/update_hint.h"
 
 namespace srchint {
 
@@ -15,7 +16,7 @@ bool PaneAcceptsHint(int windowCategory, unsigned displayFlags, int hintNumber, 
   if (hintNumber != hint::kHintNumber) return false;
   if (hint.m_nCategory != windowCategory && hint.m_nCategory != hint::kCategoryAll) {
     bool foreign = false;
-    for (int code : kForeignCodes) foreign = foreign || code == hint.m_nCode;
+    for (HintCode code : kForeignCodes) foreign = foreign || code == hint.m_nCode;
     if (!foreign) return false;
   }
   const long long target = TargetFlagsOf(hint);

@@ -23,6 +23,7 @@
 #include "skin/skin_button.h"
 #include "timer/timer_records.h"
 #include "timer/timer_texts.h"
+#include "units/update_hint.h"
 
 class CCommDriver;
 class CTimerPlayView;
@@ -33,8 +34,8 @@ class CSystemUnit;
 class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigator {
  public:
   // The hint that tells the views of state and program reports.
-  static constexpr int kHintCategory = 8;
-  static constexpr int kHintCode = 255;
+  static constexpr int kHintCategory = hint::kCategoryTimer;
+  static constexpr HintCode kHintCode = HintCode::kTimerChanged;
   static constexpr std::intptr_t kHintNumber = 0x8000;
   static constexpr plat::UINT kViewId = 0xE900;
   static constexpr int kIdsCloseTip = 61272;       // "Close button(Alt+F4)"

@@ -98,11 +98,11 @@ int CChangerDeck::LinkClass() const {
 
 bool CChangerDeck::Unlisted() const { return m_pMainUnit != nullptr && m_pMainUnit->IsUnlisted(); }
 
-void CChangerDeck::Hint(int code, int v1, int v2, int v3, int v4) const {
+void CChangerDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) const {
   Broadcast(CUpdateHint(m_nCategory, code, v1, v2, v3, v4));
 }
 
-void CChangerDeck::HintAll(int code, int v1, int v2) const {
+void CChangerDeck::HintAll(HintCode code, int v1, int v2) const {
   Broadcast(CUpdateHint(hint::kCategoryAll, code, v1, v2));
 }
 

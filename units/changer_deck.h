@@ -22,27 +22,7 @@
 #include "units/cddb_service.h"
 #include "units/disc_deck.h"
 #include "units/wait_cursor.h"
-
-// Hint codes of the changers (category 1 the CD changer, 2 the DVD changer;
-// the last three go to every window, category 20).
-namespace changerhint {
-inline constexpr int kPlayState = 1;      // value 1 the play state
-inline constexpr int kPlayMode2 = 2;      // value 1 the mode
-inline constexpr int kPlayMode1 = 3;
-inline constexpr int kPlayMode0 = 4;
-inline constexpr int kTime = 5;           // time mode, 0, minutes, seconds (-1: unknown)
-inline constexpr int kDiscChanging = 6;   // value 1 the disc
-inline constexpr int kDiscStates = 7;     // value 1 the (current) disc
-inline constexpr int kTrack = 8;          // disc, track (DVD: disc + 1000 x title, chapter)
-inline constexpr int kTitleTimes = 9;     // DVD: title times read
-inline constexpr int kTrayOpen = 14;
-inline constexpr int kDiscInfo = 18;      // value 1 the disc
-inline constexpr int kSlotsChanged = 21;
-inline constexpr int kDiscKind = 42;      // DVD: disc, kind, previous kind
-inline constexpr int kPlayModeReport = 28;  // category 20: -8042, the deck's category
-inline constexpr int kRecordWritten = 29;   // category 20: the record
-inline constexpr int kLongOperation = 30;   // category 20: 1 start, 0 end
-}  // namespace changerhint
+#include "units/update_hint.h"
 
 class CChangerDeck : public CDiscDeck {
  public:
@@ -147,8 +127,8 @@ class CChangerDeck : public CDiscDeck {
   bool Unlisted() const;
   bool IsPlayingOrPaused() { const int s = GetPlayState(); return s == playstate::kPlay || s == playstate::kPause; }
   // A hint of the deck's category, and one to every window (category 20).
-  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
-  void HintAll(int code, int v1 = 0, int v2 = 0) const;
+  void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
+  void HintAll(HintCode code, int v1 = 0, int v2 = 0) const;
   static int TrackOfStatus(std::uint8_t track) { return track == 0xFF || track == 0xFE ? 0 : track; }
   // The disc of a report: its first two parameter bytes, high byte first.
   static int DiscOfReport(std::uint32_t param) { return static_cast<int>(((param & 0xFF) << 8) | ((param >> 8) & 0xFF)); }

@@ -97,11 +97,11 @@ void CMdDeck::GetErrorText(int code, std::string* out) const {
 
 std::string CMdDeck::OtherLanguageTitle() { return plat::FromUtf8("(他言語)", plat::kCodePageJapanese); }
 
-void CMdDeck::Hint(int code, int v1, int v2, int v3, int v4) const {
+void CMdDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) const {
   Broadcast(CUpdateHint(m_nCategory, code, v1, v2, v3, v4));
 }
 
-void CMdDeck::HintAll(int code, int v1) const { Broadcast(CUpdateHint(hint::kCategoryAll, code, v1)); }
+void CMdDeck::HintAll(HintCode code, int v1) const { Broadcast(CUpdateHint(hint::kCategoryAll, code, v1)); }
 
 bool CMdDeck::JobActive() const { return m_pRecJob != nullptr && m_pRecJob->GetState() > 0; }
 

@@ -34,6 +34,7 @@
 #include "link/program_messages.h"
 #include "units/disc_deck.h"
 #include "units/md_services.h"
+#include "units/update_hint.h"
 
 class GroupTitleState;
 
@@ -64,39 +65,6 @@ inline constexpr int kBusyFirst = 48;
 inline constexpr int kBusyLast = 51;
 inline constexpr int kSfEditByte = 4;  // status byte s2 while S.F Edit runs
 }  // namespace mdstate
-
-// Hint codes of the deck's own category (3 MD-A, 4 MD-B).
-namespace mdhint {
-inline constexpr int kState = 1;          // value 1 the play state
-inline constexpr int kGroupPlay = 3;      // value 1 the group-play bit (or an option bit)
-inline constexpr int kPlayMode0 = 4;      // value 1 play-mode kind 0
-inline constexpr int kTime = 5;           // value 1 track, value 4 seconds
-inline constexpr int kDisc = 7;           // value 1 disc
-inline constexpr int kTrack = 8;          // value 1 disc, value 2 track
-inline constexpr int kTimeFigures = 9;    // values 1-3 the time figures
-inline constexpr int kSetting = 10;       // value 1 a setting changed
-inline constexpr int kNoDisc = 14;
-inline constexpr int kTrackCount = 16;    // value 1 the track count
-inline constexpr int kPlayModes = 17;
-inline constexpr int kTitles = 21;
-inline constexpr int kBusy = 26;          // value 1: 0 start, 1 end
-inline constexpr int kError = 28;         // value 1 a result code
-inline constexpr int kGroupCount = 47;
-inline constexpr int kGroupMode = 48;     // value 1 the mode
-}  // namespace mdhint
-
-// Hint codes of category 20 that the deck sends.
-namespace mdhint20 {
-inline constexpr int kLevelNotice = 19;
-inline constexpr int kFunction = 22;      // value 1 the FunctionSlot
-inline constexpr int kBusy = 26;          // value 1: 0 start, 1 end
-inline constexpr int kError = 28;         // value 1 a result code
-inline constexpr int kDiscRead = 29;      // value 1 the record
-inline constexpr int kLongOperation = 30; // value 1: 1 start, 0 end (2: readiness 4)
-inline constexpr int kTitlesChanged = 31;
-inline constexpr int kGroupCount = 47;
-inline constexpr int kPcMode = 49;        // value 1 the mode byte
-}  // namespace mdhint20
 
 class CMdDeck : public CDiscDeck {
  public:
@@ -375,8 +343,8 @@ class CMdDeck : public CDiscDeck {
   // --- md_deck.cpp ---
   int StartTrack();
   bool IsOffFunction() const;
-  void Hint(int code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
-  void HintAll(int code, int v1 = 0) const;
+  void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
+  void HintAll(HintCode code, int v1 = 0) const;
   CMdDeckHost& Host() const;
   bool JobActive() const;
   int JobCount(int disc) const;

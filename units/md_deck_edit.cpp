@@ -9,6 +9,7 @@
 #include "link/device_command.h"
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 namespace {
 

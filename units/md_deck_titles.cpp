@@ -8,6 +8,7 @@
 #include "units/md_deck.h"
 #include "units/unit_document.h"
 #include "units/wait_cursor.h"
+#include "units/update_hint.h"
 
 namespace {
 

@@ -782,7 +782,7 @@ void CSystemUnit::SelectFunction(int s) {
 void CSystemUnit::MakeCurrent(int s) {
   m_nCurrentSlot = s;
   if (m_pDocument != nullptr) m_pDocument->SetAppFunction(s);
-  Broadcast(CUpdateHint(hint::kCategoryAll, hint::kFunctionChanged, s));
+  Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kFunctionChanged, s));
 }
 
 int CSystemUnit::SelectFunctionChecked(int s, int* outSlot) {
@@ -816,7 +816,7 @@ bool CSystemUnit::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       break;
     case kEvUnitInfo: OnUnitInfoChanged(param); break;
     case kEvFunction: OnFunctionStatus(param); break;
-    case kEvVolume: Broadcast(CUpdateHint(hint::kCategoryAll, hint::kVolume, SignedByte(param))); break;
+    case kEvVolume: Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kVolume, SignedByte(param))); break;
     case kEvBgmd: OnBgmdReport(param); break;
     default: break;
   }
@@ -877,7 +877,7 @@ void CSystemUnit::OnFunctionStatus(std::uint32_t param) {
 void CSystemUnit::OnBgmdReport(std::uint32_t param) {
   const std::uint8_t mode = static_cast<std::uint8_t>(param & 0xFF);
   m_nBgmd = mode != 0 ? 1 : 0;
-  Broadcast(CUpdateHint(hint::kCategoryAll, hint::kBgmdMode, SignedByte(param)));
+  Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kBgmdMode, SignedByte(param)));
   if (mode == 0 && IsDvdSystem()) StartOneShot();
 }
 

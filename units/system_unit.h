@@ -8,7 +8,7 @@
 // the current function, switches functions (SelectFunction), reads volume
 // and BGMD mode, and follows the main unit's reports (leaving PC control,
 // unit information, function, volume, BGMD mode), telling the views with
-// CUpdateHint (20, 22) function changed, (20, 27) volume, (20, 43) BGMD.
+// CUpdateHint (20, HintCode::kFunctionChanged) function changed, (20, 27) volume, (20, 43) BGMD.
 //
 // User-interface thread only.
 #include <array>
@@ -20,6 +20,7 @@
 #include "units/source_type.h"
 #include "units/unit_component.h"
 #include "units/unit_timer.h"
+#include "units/update_hint.h"
 
 // Capability flags (CSystemUnit::GetCapabilities).
 namespace caps {

@@ -296,7 +296,7 @@ int CTuner::UploadPresets(int band, int from, int to) {
       m_pDocument ? m_pDocument->CreatePresetProgress() : std::make_unique<CPresetProgress>();
   if (!progress) progress = std::make_unique<CPresetProgress>();
   progress->Begin(kUploadText, 0, count);
-  if (m_pDocument) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, hint::kLongOperation, 1));
+  if (m_pDocument) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kLongOperation, 1));
 
   int result = 1;
   for (int i = 1; i <= count; ++i) {
@@ -316,7 +316,7 @@ int CTuner::UploadPresets(int band, int from, int to) {
     }
   }
 
-  if (m_pDocument) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, hint::kLongOperation, 0));
+  if (m_pDocument) m_pDocument->Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kLongOperation, 0));
   if (m_pDocument) m_pDocument->NotifyMdDialog(0);
   progress->End();
   progress.reset();
@@ -362,7 +362,7 @@ bool CTuner::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
                           old.frequency == m_station.frequency;
     if (!onlyBit1 && m_pDocument != nullptr)
       m_pDocument->Broadcast(
-          CUpdateHint(GetSourceFunctionCode(slot::kTuner), hint::kTunerStation, sameBand ? 0 : 1));
+          CUpdateHint(GetSourceFunctionCode(slot::kTuner), mainhint::kTunerStation, sameBand ? 0 : 1));
     TellTunerWindow();
   } else if (op == kOpKeyMode) {
     m_station.flags = static_cast<std::uint8_t>((m_station.flags & ~0x60) | ((param & 0x03) << 5));

@@ -10,6 +10,7 @@
 
 #include "bench/skin_app.h"
 #include "tests/panes/lists_rig.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 
@@ -63,7 +64,7 @@ void BM_TrackChangeTwoRows(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     // The cursor moves between tracks 5 and 6 (hint 8): rows 3 and the new one.
-    tracks.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, 8, 1, 5 + (step++ & 1)), 0, 0);
+    tracks.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, HintCode::kCurrentTrack, 1, 5 + (step++ & 1)), 0, 0);
   }
 }
 BENCHMARK(BM_TrackChangeTwoRows)->Unit(benchmark::kMicrosecond);

@@ -73,7 +73,7 @@ void BM_TimeReportRepaintsTheTimePart(benchmark::State& state) {
     state.SkipWithError("no playing disc view");
     return;
   }
-  const CUpdateHint report(w.view->GetPane()->GetCategory(), 5, 1, 2, 0, 2);
+  const CUpdateHint report(w.view->GetPane()->GetCategory(), changerhint::kTime, 1, 2, 0, 2);
   for (auto _ : state) w.view->OnUpdate(nullptr, hint::kHintNumber, &report);
 }
 BENCHMARK(BM_TimeReportRepaintsTheTimePart)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,7 @@ struct HintView : plat::CView {
   void OnUpdate(plat::CView*, std::intptr_t, const plat::CObject* hint) override {
     if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.emplace_back(h->m_nCategory, h->m_nCode);
   }
-  std::vector<std::pair<int, int>> hints;
+  std::vector<std::pair<int, HintCode>> hints;
 };
 
 class Document : public ::testing::Test {
@@ -305,7 +305,7 @@ TEST_F(Lookup, EnglishResultFillsTheFirstVariantWithoutDoubleByteTexts) {
   EXPECT_EQ(Text(1, 2, 0), "");  // refused: -8009
   EXPECT_EQ(Text(1, 3, 1), "Guest");
   EXPECT_EQ(Text(0, 1, 0), "");
-  EXPECT_EQ(view.hints, (std::vector<std::pair<int, int>>{{12, 21}, {12, 106}}));
+  EXPECT_EQ(view.hints, (std::vector<std::pair<int, HintCode>>{{hint::kCategoryInfoPane, HintCode::kTextsChanged}, {hint::kCategoryInfoPane, srchint::kRecordChanged}}));
   EXPECT_EQ(cddb->detached, 1);
   EXPECT_EQ(doc->SetLookupText(1, kDoubleByte, 1, 0), -8009);
 }

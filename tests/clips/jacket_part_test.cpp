@@ -19,6 +19,7 @@
 #include "tests/sourcewin/track_area_rig.h"
 #include "units/cd_deck.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using areatest::OutPath;
@@ -261,15 +262,15 @@ TEST(JacketPart, MenuGreysByJacketAndTracks) {
     EXPECT_EQ(r.filter, "Jacket File(*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|");
     return bmp;
   });
-  part->OnUpdate(CUpdateHint(1, 150));
+  part->OnUpdate(CUpdateHint(1, HintCode::kRegisterImage));
   test::SetFileDialogHook(nullptr);
   m = open();
   EXPECT_FALSE(grey(m, CJacketPart::kCmdInitialize));
   // Hint 127 locks the menu.
-  part->OnUpdate(CUpdateHint(1, 127, 1));
+  part->OnUpdate(CUpdateHint(1, HintCode::kListMode, 1));
   EXPECT_TRUE(open().IsNull());
-  part->OnUpdate(CUpdateHint(1, 127, 0));
-  part->OnUpdate(CUpdateHint(1, 128));
+  part->OnUpdate(CUpdateHint(1, HintCode::kListMode, 0));
+  part->OnUpdate(CUpdateHint(1, HintCode::kInitialiseImage));
   m = open();
   EXPECT_TRUE(grey(m, CJacketPart::kCmdInitialize));
   // Web radio has no menu.

@@ -58,7 +58,9 @@ inline const char* const kNoMdProfile =
     "  current 1\n";
 
 struct Hint {
-  int category, code, value;
+  int category;
+  HintCode code;
+  int value;
   bool operator==(const Hint&) const = default;
 };
 

@@ -119,7 +119,7 @@ TEST_F(HdRecording, DeletingTheOnlyRegisteredTrackEndsTheJob) {
   EXPECT_EQ(job->DeleteRegistered(1, 2), deckres::kDubRegistration) << "a track the unit holds";
   EXPECT_EQ(job->DeleteRegistered(2, 2), deckres::kRegistrationDropped);
   EXPECT_EQ(job->GetState(), 0);
-  EXPECT_TRUE(log.Has({20, 25, 1}));
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kTracksRebuilt, 1}));
 }
 
 TEST_F(HdRecording, SynchroRecordingOfThreeTracksTitlesEachAndRestoresThePlayMode) {
@@ -134,7 +134,7 @@ TEST_F(HdRecording, SynchroRecordingOfThreeTracksTitlesEachAndRestoresThePlayMod
   EXPECT_EQ(stereo->Cd().program.size(), 3u);
   EXPECT_EQ(stereo->Cd().play_mode, 0x10);
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
-  EXPECT_TRUE(log.Has({20, 15, 1}));
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kTracksReloaded, 1}));
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }, 5000, 400));
   stereo->Sync();
   const sim::HdUnit::State hd = stereo->Hd();
@@ -146,7 +146,7 @@ TEST_F(HdRecording, SynchroRecordingOfThreeTracksTitlesEachAndRestoresThePlayMod
   EXPECT_EQ(album->tracks[3].title, "Rope and Canvas");
   EXPECT_EQ(stereo->Cd().play_mode, 0);
   EXPECT_TRUE(stereo->Cd().program.empty());
-  EXPECT_TRUE(log.Has({20, 25, 1}));
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kTracksRebuilt, 1}));
   EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
 }
 
@@ -159,7 +159,7 @@ TEST_F(HdRecording, OpeningTheTrayStopsTheRecording) {
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
   ASSERT_TRUE(stereo->CdTray(true));
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
-  EXPECT_TRUE(log.Has({20, 28, deckres::kTrayOpenedRecording}));
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kTrayOpenedRecording}));
   stereo->Sync();
   EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
 }

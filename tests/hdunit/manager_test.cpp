@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -20,9 +22,24 @@ namespace {
 using hddb::kNameAlbum;
 using hddb::kTitle;
 
+// A hint the manager gave its host; the second value only when it sent one.
+struct HostHint {
+  int category;
+  HintCode code;
+  int value;
+  std::optional<int> value2;
+  bool operator==(const HostHint&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const HostHint& h) {
+  os << "(" << h.category << ", " << hint::Number(h.code) << ", " << h.value;
+  if (h.value2) os << ", " << *h.value2;
+  return os << ")";
+}
+
 class Host : public CHdManagerHost {
  public:
-  void Hint(int category, int kind, std::intptr_t value) override { hints.push_back({category, kind, int(value)}); }
+  void Hint(int category, HintCode kind, std::intptr_t value) override { hints.push_back({category, kind, int(value)}); }
   void ShowReading(bool shown) override { reading.push_back(shown); }
   bool Ask(const std::string& text, bool) override {
     asked.push_back(text);
@@ -32,7 +49,7 @@ class Host : public CHdManagerHost {
   bool IsEnding() override { return false; }
   void PumpOne() override {}
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override { toDialog.push_back({message, wParam}); }
-  void Hint2(int category, int kind, std::intptr_t value, std::intptr_t value2) override {
+  void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) override {
     hints.push_back({category, kind, int(value), int(value2)});
   }
   void SendToMain(unsigned message) override { toMain.push_back(message); }
@@ -42,9 +59,9 @@ class Host : public CHdManagerHost {
   int JobState() override { return jobState; }
   int JobAlbum() override { return jobAlbum; }
 
-  bool HasHint(std::vector<int> h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
+  bool HasHint(const HostHint& h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
 
-  std::vector<std::vector<int>> hints;
+  std::vector<HostHint> hints;
   std::vector<std::pair<unsigned, std::uintptr_t>> toDialog;
   std::vector<bool> reading;
   std::vector<std::string> asked;
@@ -249,7 +266,7 @@ TEST_F(LoadedManager, CdInformationAsClientTwo) {
     manager->OnCddbAnswer(false);
     EXPECT_FALSE(manager->CdInfoPending());
     EXPECT_EQ(cddb.detached, detached + 1);
-    EXPECT_EQ(host.hints.back(), (std::vector<int>{20, 30, 0}));  // busy ends in every case
+    EXPECT_EQ(host.hints.back(), (HostHint{hint::kCategoryAll, hdhint::kLongOperation, 0}));  // busy ends in every case
     rig.stereo->Sync();
     const auto hd = rig.stereo->Hd();
     EXPECT_EQ(hd.Album(1)->title, c.album);
@@ -273,7 +290,7 @@ TEST_F(LoadedManager, ReportsReachTheViewsAndTheOpenDialog) {
   host.hints.clear();
   CHdI2cManager& channel = *manager->StatusChannel();
   ASSERT_EQ(channel.PlayItem(1, 2, 0), 0);
-  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return host.HasHint({13, 21, 0}); })) << "a new track record";
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return host.HasHint({hint::kCategoryHdUnit, hdhint::kTexts, 0}); })) << "a new track record";
   ASSERT_EQ(channel.SetRecLevelStep(64), 0);
   EXPECT_TRUE(rig.RouteUntil(channel, [&] { return !host.toDialog.empty(); }));
   ASSERT_FALSE(host.toDialog.empty());
@@ -381,7 +398,7 @@ TEST_F(LoadedManager, CopySelectionIntoAPlayList) {
     host.hints.clear();
     EXPECT_EQ(manager->CopySelection(c.set, c.target), c.result);
     EXPECT_EQ(SimTitles(rig, 502), c.titles502);
-    EXPECT_FALSE(!host.hints.empty() && host.hints.back() != (std::vector<int>{20, 30, 0})) << "busy ends";
+    EXPECT_FALSE(!host.hints.empty() && host.hints.back() != (HostHint{hint::kCategoryAll, hdhint::kLongOperation, 0})) << "busy ends";
   }
   // The copy's play list follows: the album's entries 1 and 2, then 2 again.
   EXPECT_EQ(manager->Database()->TrackEntry(502, 2), 1);
@@ -394,13 +411,13 @@ TEST_F(LoadedManager, OptionReportsBecomeHints) {
   struct Case {
     const char* name;
     std::function<void(sim::HdUnit::State&)> set;
-    std::vector<int> hint;
+    HostHint hint;
   };
   const Case cases[] = {
-      {"error byte set", [](sim::HdUnit::State& s) { s.error_byte = 1; }, {20, 28, hdmgr::kErrModeLocked, 13}},
-      {"error byte cleared", [](sim::HdUnit::State& s) { s.error_byte = 0; }, {13, 3, 0}},
-      {"flag word", [](sim::HdUnit::State& s) { s.status_flag = 1; }, {13, 2, 1}},
-      {"mode byte", [](sim::HdUnit::State& s) { s.mode_byte = 7; }, {13, 4, 7}},
+      {"error byte set", [](sim::HdUnit::State& s) { s.error_byte = 1; }, {hint::kCategoryAll, hdhint::kError, hdmgr::kErrModeLocked, 13}},
+      {"error byte cleared", [](sim::HdUnit::State& s) { s.error_byte = 0; }, {hint::kCategoryHdUnit, hdhint::kErrorByte, 0}},
+      {"flag word", [](sim::HdUnit::State& s) { s.status_flag = 1; }, {hint::kCategoryHdUnit, hdhint::kStatusFlag, 1}},
+      {"mode byte", [](sim::HdUnit::State& s) { s.mode_byte = 7; }, {hint::kCategoryHdUnit, hdhint::kModeByte, 7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -442,8 +459,8 @@ TEST_F(LoadedManager, ChangedAlbumIsReReadUnlessTheProgramChangedIt) {
     host.reading.clear();
     manager->OnMessage(hdmsg::kAlbumChanged, 1);
     EXPECT_FALSE(manager->OwnEditRunning());
-    EXPECT_TRUE(host.HasHint({13, 21, 0}));
-    EXPECT_EQ(host.hints.back(), (std::vector<int>{20, 30, 0}));
+    EXPECT_TRUE(host.HasHint({hint::kCategoryHdUnit, hdhint::kTexts, 0}));
+    EXPECT_EQ(host.hints.back(), (HostHint{hint::kCategoryAll, hdhint::kLongOperation, 0}));
     EXPECT_EQ(host.reading.empty() || !host.reading.back(), true);
     ASSERT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &title), 0);
     EXPECT_EQ(title, c.titleAfter);
@@ -468,7 +485,7 @@ TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
   // No copy could be taken: the database window answers that it failed.
   host.hints.clear();
   EXPECT_EQ(manager.ReReadAlbum(1), 0);
-  EXPECT_EQ(host.hints, (std::vector<std::vector<int>>{{20, 30, 1}, {20, 16, 0}, {20, 30, 0}}));
+  EXPECT_EQ(host.hints, (std::vector<HostHint>{{hint::kCategoryAll, hdhint::kLongOperation, 1}, {hint::kCategoryAll, hdhint::kPressEnded, 0}, {hint::kCategoryAll, hdhint::kLongOperation, 0}}));
   EXPECT_FALSE(host.reading.back());
 }
 
@@ -501,7 +518,7 @@ TEST_F(LoadedManager, CancelOnlyWhileTheUnitRunsAnOperation) {
   host.hints.clear();
   EXPECT_EQ(manager->Cancel(), 0);
   EXPECT_EQ(channel.State().source, 255);
-  EXPECT_EQ(host.hints, (std::vector<std::vector<int>>{{13, 1, 16}}));
+  EXPECT_EQ(host.hints, (std::vector<HostHint>{{hint::kCategoryHdUnit, hdhint::kState, 16}}));
   rig.stereo->Sync();
   EXPECT_EQ(rig.stereo->Hd().source, 255);
 }
@@ -531,17 +548,17 @@ TEST_F(LoadedManager, MarkAndCursorFollowTheUnitsPosition) {
     const char* name;
     std::uint8_t state;
     int album, track;
-    std::vector<int> hint;
+    HostHint hint;
     std::vector<std::vector<int>> flags;  // album, track, flag word
   };
   const Step steps[] = {
-      {"play from the first track", 17, 1, 1, {13, 8, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
-      {"next track", 17, 1, 2, {13, 8, 1, 2}, {{1, 1, 0}, {1, 2, 0xB01}}},
-      {"another album", 18, 502, 1, {13, 7, 502}, {{1, 2, 0x801}, {502, 1, 0x300}}},
-      {"stopped off the tracks", 16, 502, 0, {13, 8, 502, 0}, {{502, 1, 0}}},
-      {"record-paused in album 1", 22, 1, 2, {13, 7, 1}, {{1, 1, 0}, {1, 2, 0xA01}}},
-      {"stopped on the first track", 16, 1, 1, {13, 8, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
-      {"stopped in another album", 16, 502, 1, {13, 7, 502}, {{1, 1, 0}, {502, 1, 0}}},
+      {"play from the first track", 17, 1, 1, {hint::kCategoryHdUnit, hdhint::kTrack, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
+      {"next track", 17, 1, 2, {hint::kCategoryHdUnit, hdhint::kTrack, 1, 2}, {{1, 1, 0}, {1, 2, 0xB01}}},
+      {"another album", 18, 502, 1, {hint::kCategoryHdUnit, hdhint::kAlbum, 502}, {{1, 2, 0x801}, {502, 1, 0x300}}},
+      {"stopped off the tracks", 16, 502, 0, {hint::kCategoryHdUnit, hdhint::kTrack, 502, 0}, {{502, 1, 0}}},
+      {"record-paused in album 1", 22, 1, 2, {hint::kCategoryHdUnit, hdhint::kAlbum, 1}, {{1, 1, 0}, {1, 2, 0xA01}}},
+      {"stopped on the first track", 16, 1, 1, {hint::kCategoryHdUnit, hdhint::kTrack, 1, 1}, {{1, 1, 0x300}, {1, 2, 0x801}}},
+      {"stopped in another album", 16, 502, 1, {hint::kCategoryHdUnit, hdhint::kAlbum, 502}, {{1, 1, 0}, {502, 1, 0}}},
   };
   manager->SetTrackFlags(2, 0x801, 1);
   for (const auto& s : steps) {
@@ -592,7 +609,7 @@ TEST_F(LoadedManager, RecordingGrowsTheCurrentAlbumsTables) {
     const auto statusOnly = [&](std::uint16_t code, std::uint32_t param) {
       if ((code & 0xFF) != 0x71) manager->StatusChannel()->OnDeviceEvent(code, param);
     };
-    ASSERT_TRUE(rig.RouteUntil(statusOnly, [&] { return host.HasHint({13, 20, s.track - 1, s.track}); }));
+    ASSERT_TRUE(rig.RouteUntil(statusOnly, [&] { return host.HasHint({hint::kCategoryHdUnit, hdhint::kTrackTitle, s.track - 1, s.track}); }));
     EXPECT_EQ(std::count(job.begin(), job.end(), hdmgr::kJobTrackChanged), s.jobTold);
     EXPECT_EQ(manager->Snapshot().trackCount, s.track);
     for (int t = 1; t <= 4; ++t) {
@@ -607,7 +624,7 @@ TEST_F(LoadedManager, RecordingGrowsTheCurrentAlbumsTables) {
   host.jobState = 0;
   host.hints.clear();
   rig.stereo->Do([](sim::System& sys) { sys.hd()->mutable_state().track = 1; });
-  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.HasHint({13, 20, 0, 1}); }));
+  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return host.HasHint({hint::kCategoryHdUnit, hdhint::kTrackTitle, 0, 1}); }));
   EXPECT_EQ(manager->TrackFlags(1, 1), hdmgr::kFlagCursor);
   EXPECT_EQ(manager->TrackFlags(4, 1), 0);
 }

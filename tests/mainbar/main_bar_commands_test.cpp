@@ -35,6 +35,7 @@
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_test_util.h"
 #include "units/source_type.h"
+#include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -43,6 +44,8 @@ using mbtest::RigOptions;
 using View = CQuendayView;
 
 namespace {
+
+using tavtest::SeenHint;
 
 std::unique_ptr<BarRig> MakeRig(const sim::Profile& profile, RigOptions options = {}) {
   auto rig = std::make_unique<BarRig>(profile, mbtest::OutDir(), options);
@@ -62,7 +65,7 @@ sim::Profile Parsed(const char* text) {
 
 POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
-void Hint(BarRig& rig, int category, int code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
+void Hint(BarRig& rig, int category, HintCode code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
 
 void Command(BarRig& rig, UINT id) { SendMessage(rig.ViewHwnd(), WM_COMMAND, id, 0); }
 
@@ -252,12 +255,12 @@ struct HintLog : CView {
   void OnUpdate(CView*, std::intptr_t, const CObject* hint) override {
     if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
   }
-  bool Has(int category, int code, int value) const {
+  bool Has(int category, HintCode code, int value) const {
     for (const auto& h : hints)
-      if (h == std::array<int, 3>{category, code, value}) return true;
+      if (h == SeenHint{category, code, value}) return true;
     return false;
   }
-  std::vector<std::array<int, 3>> hints;
+  std::vector<SeenHint> hints;
 };
 
 std::string Text(int id) { return LoadString(id); }
@@ -385,7 +388,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
     } else {
       // Later ones tell it the source and the display mode, and show it.
       EXPECT_EQ(neighbours.discKinds.size(), 1u);
-      EXPECT_TRUE(log.Has(GetSourceFunctionCode(c.slot), 100, DisplayModeFromFlags(c.windowKind))) << c.kind;
+      EXPECT_TRUE(log.Has(GetSourceFunctionCode(c.slot), HintCode::kDisplayModeRequest, DisplayModeFromFlags(c.windowKind))) << c.kind;
       EXPECT_EQ(neighbours.windows[0]->hidden, 0);
       EXPECT_TRUE(IsWindowVisible(neighbours.windows[0].get()));
     }
@@ -393,7 +396,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
   // Disc Library: the current function stays on a main-unit system.
   log.hints.clear();
   ClickKind(*rig, View::kKindDiscLibrary);
-  EXPECT_TRUE(log.Has(GetSourceFunctionCode(slot::kCd), 100, 3));
+  EXPECT_TRUE(log.Has(GetSourceFunctionCode(slot::kCd), HintCode::kDisplayModeRequest, 3));
   EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kCd);
 
   // A press that leaves the button before the release opens nothing.
@@ -530,7 +533,7 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   rig->view->OpenRecordingWindow();
   EXPECT_EQ(rec.hidden, 0);
   EXPECT_TRUE(IsWindowVisible(&rec));
-  EXPECT_TRUE(log.Has(GetSourceFunctionCode(slot::kMd), 21, 0));
+  EXPECT_TRUE(log.Has(GetSourceFunctionCode(slot::kMd), HintCode::kTextsChanged, 0));
   // With the source window shown as well, it is hidden first (command 19).
   FakeDiscWindow sub(0x104);
   ASSERT_TRUE(sub.CreateEx(0, "sub", WS_POPUP, 0, 0, 10, 10, nullptr));
@@ -671,11 +674,11 @@ TEST(BarClicks, DisplaysOpenTheirMenusUnlessLocked) {
       {POINT{gap, 50}, false, 0},                         // the toolbar row between buttons
   };
   for (const Case& c : cases) {
-    if (c.locked) Hint(*rig, 20, 25, 0);
+    if (c.locked) Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
     menus = 0;
     test::Click(rig->ViewHwnd(), c.at.x, c.at.y);
     EXPECT_EQ(menus, c.menus) << c.at.x << "," << c.at.y << (c.locked ? " locked" : "");
-    if (c.locked) Hint(*rig, 20, 25, 1);
+    if (c.locked) Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   }
   test::SetMenuHook(nullptr);
 }
@@ -733,10 +736,10 @@ TEST_F(BarTransport, ActAtThePressAndStepButtonsRepeatEvery500Ms) {
 
 TEST_F(BarTransport, NothingWhileLockedOrBeforeTheRelease) {
   // The transport lock keeps presses out.
-  Hint(*rig, 20, 25, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
   Hold(View::kElPlay, 10);
   EXPECT_EQ(rig->CountReceived("609000"), 0);
-  Hint(*rig, 20, 25, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   // The pointer off the button: no repeat, the button released at the end.
   const RECT next = rig->view->GetButton(View::kElNext)->GetRect();
   rig->ClearReceived();
@@ -773,10 +776,10 @@ class BarTitle : public ::testing::Test {
 
 TEST_F(BarTitle, CloseButtonIsRefusedWhileTheUnitIsBusy) {
   Dialogs dialogs;
-  Hint(*rig, 1, 15, 0);  // the busy watchdog runs
+  Hint(*rig, hint::kCategoryCdChanger, HintCode::kTracksReloaded, 0);  // the busy watchdog runs
   ClickAt(*rig, Rect(View::kElClose));
   EXPECT_EQ(dialogs.count, 0);
-  Hint(*rig, 1, 15, 1);
+  Hint(*rig, hint::kCategoryCdChanger, HintCode::kTracksReloaded, 1);
   // Released away from the button: nothing.
   const RECT close = Rect(View::kElClose);
   test::PostMouseDown(rig->ViewHwnd(), close.left + 2, close.top + 2);
@@ -785,10 +788,10 @@ TEST_F(BarTitle, CloseButtonIsRefusedWhileTheUnitIsBusy) {
   ASSERT_TRUE(test::Flush());
   EXPECT_EQ(dialogs.count, 0);
   // Also while locked the close button asks; Cancel exits nothing.
-  Hint(*rig, 20, 25, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
   ClickAt(*rig, Rect(View::kElClose));
   EXPECT_EQ(dialogs.powerOff, 1);
-  Hint(*rig, 20, 25, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   PumpPending();
   EXPECT_EQ(main.Count(appmsg::kExitRequest), 0);
   EXPECT_TRUE(rig->stereo.Powered());
@@ -998,9 +1001,9 @@ TEST(BarCommandsSettings, TimeModesAndTextVariants) {
   rig->doc->AddView(&log);
   Command(*rig, 32793);
   EXPECT_EQ(rig->app.m_nTextVariant, kTextSecond);
-  EXPECT_TRUE(log.Has(20, 21, 0));
+  EXPECT_TRUE(log.Has(hint::kCategoryAll, HintCode::kTextsChanged, 0));
   ASSERT_NE(rig->view->GetLastBroadcast(), nullptr);
-  EXPECT_EQ(rig->view->GetLastBroadcast()->m_nCode, 21);
+  EXPECT_EQ(rig->view->GetLastBroadcast()->m_nCode, HintCode::kTextsChanged);
   Command(*rig, 32794);
   EXPECT_EQ(rig->app.m_nTextVariant, kTextFirst);
   rig->doc->RemoveView(&log);

@@ -19,6 +19,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_test_util.h"
+#include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -27,6 +28,8 @@ using mbtest::RigOptions;
 using View = CQuendayView;
 
 namespace {
+
+using tavtest::SeenHint;
 
 // Effect sound resources of pattern 1, by sound number.
 constexpr int kSound0 = 2343;
@@ -44,7 +47,7 @@ struct HintRecorder : CView {
     if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
     senders.push_back(sender);
   }
-  std::vector<std::array<int, 3>> hints;
+  std::vector<SeenHint> hints;
   std::vector<CView*> senders;
 };
 
@@ -663,7 +666,7 @@ TEST_F(MainBarKeys, ABusyBarTakesOnlyCtrlTab) {
     std::function<void(bool)> set;
   };
   const Busy cases[] = {
-      {"busy", [&](bool on) { rig->doc->Broadcast(CUpdateHint(hint::kCategoryAll, 30, on ? 1 : 0)); }},
+      {"busy", [&](bool on) { rig->doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kBusy, on ? 1 : 0)); }},
       {"wait cursor", [&](bool on) { rig->app.m_bWaitCursor = on ? 1 : 0; }},
       {"PC-remote notice", [&](bool on) { rig->app.m_nPcRemoteNotice = on ? 1 : 0; }},
   };
@@ -682,9 +685,9 @@ TEST_F(MainBarKeys, ABusyBarTakesOnlyCtrlTab) {
     CtrlKey(VK_TAB);
     int passed = 0;
     for (std::size_t i = 0; i < log.hints.size(); ++i) {
-      if (log.hints[i][1] != 152) continue;
+      if (log.hints[i].code != HintCode::kResetActivePane) continue;
       ++passed;
-      EXPECT_EQ(log.hints[i], (std::array<int, 3>{hint::kCategoryAll, 152, 0}));
+      EXPECT_EQ(log.hints[i], (SeenHint{hint::kCategoryAll, HintCode::kResetActivePane, 0}));
       EXPECT_EQ(log.senders[i], nullptr);
     }
     EXPECT_EQ(passed, 1) << b.what;

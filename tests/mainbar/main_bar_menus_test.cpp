@@ -706,7 +706,7 @@ TEST(MainBarFunctionMenu, MdGreyedInTheDvdBackgroundMode) {
   rig->view->ShowFunctionMenu(POINT{100, 15});
   EXPECT_EQ(StateOf(menus.LastMenu(), 32781) & MF_GRAYED, 0u);
   EXPECT_TRUE(StateOf(menus.LastMenu(), 32847) & MF_CHECKED);
-  rig->doc->Broadcast(CUpdateHint(20, 43, 1));
+  rig->doc->Broadcast(CUpdateHint(20, HintCode::kBgmdMode, 1));
   ASSERT_TRUE(rig->view->IsDvdBackgroundMode());
   rig->view->ShowFunctionMenu(POINT{100, 15});
   EXPECT_TRUE(StateOf(menus.LastMenu(), 32781) & MF_GRAYED);
@@ -781,9 +781,9 @@ TEST(MainBarContextMenu, StatesFollowTheSystemAndTheSettings) {
   // Not while the bar is busy, locked, watching or not ready.
   const std::size_t shown = menus.tracks.size();
   const std::function<void(bool)> blocks[] = {
-      [&](bool on) { rig->doc->Broadcast(CUpdateHint(20, 30, on ? 1 : 0)); },
-      [&](bool on) { rig->doc->Broadcast(CUpdateHint(20, 25, on ? 0 : 1)); },
-      [&](bool on) { rig->doc->Broadcast(CUpdateHint(1, 15, on ? 0 : 1)); },
+      [&](bool on) { rig->doc->Broadcast(CUpdateHint(20, HintCode::kBusy, on ? 1 : 0)); },
+      [&](bool on) { rig->doc->Broadcast(CUpdateHint(20, HintCode::kTracksRebuilt, on ? 0 : 1)); },
+      [&](bool on) { rig->doc->Broadcast(CUpdateHint(1, HintCode::kTracksReloaded, on ? 0 : 1)); },
       [&](bool on) { rig->app.m_nReady = on ? 0 : 1; },
       [&](bool on) { rig->app.m_bWaitCursor = on ? 1 : 0; },
       [&](bool on) { rig->app.m_nPcRemoteNotice = on ? 1 : 0; },

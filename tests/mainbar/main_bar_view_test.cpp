@@ -16,6 +16,7 @@
 #include "platform/ui/testing.h"
 #include "res/mainbar_art.h"
 #include "tests/mainbar/mainbar_test_util.h"
+#include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -25,12 +26,14 @@ using View = CQuendayView;
 
 namespace {
 
+using tavtest::SeenHint;
+
 // Records the hints of the document (to see the view's own broadcasts).
 struct HintLog : CView {
   void OnUpdate(CView*, std::intptr_t, const CObject* hint) override {
     if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
   }
-  std::vector<std::array<int, 3>> hints;
+  std::vector<SeenHint> hints;
 };
 
 std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options = {}) {
@@ -39,7 +42,7 @@ std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options = {}) {
   return rig;
 }
 
-void Hint(BarRig& rig, int category, int code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
+void Hint(BarRig& rig, int category, HintCode code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
 
 std::string ToUtf8Text(const std::string& bytes) { return plat::ToUtf8(bytes); }
 
@@ -328,7 +331,7 @@ TEST(MainBarHints, FirstPaintPostsTheVolumeReadAndEarlierHintsAreIgnored) {
   rig->doc->AddView(view.get());
   view->CreateUnitCommand();
   view->BuildBar();
-  Hint(*rig, 20, 27, 100);
+  Hint(*rig, hint::kCategoryAll, HintCode::kVolume, 100);
   EXPECT_EQ(view->GetVolumeBar()->GetLevel(), 0) << "before the first paint";
   rig->ClearReceived();
   InvalidateRect(view->GetSafeHwnd(), nullptr, true);
@@ -341,16 +344,16 @@ TEST(MainBarHints, FirstPaintPostsTheVolumeReadAndEarlierHintsAreIgnored) {
   EXPECT_EQ(rig->CountReceived("040060C0C7"), 1);
   // Only hint number 1 counts, and nothing while the easy bar is active.
   rig->doc->UpdateAllViews(nullptr, 2, nullptr);
-  CUpdateHint h(20, 27, 90);
+  CUpdateHint h(20, HintCode::kVolume, 90);
   rig->doc->UpdateAllViews(nullptr, 2, &h);
   Window easyView;
   rig->app.m_nEasyMode = 1;
   rig->app.m_pEasyView = &easyView;
-  Hint(*rig, 20, 27, 91);
+  Hint(*rig, hint::kCategoryAll, HintCode::kVolume, 91);
   rig->app.m_pEasyView = nullptr;
   rig->app.m_nEasyMode = 0;
   EXPECT_EQ(view->GetVolumeBar()->GetLevel(), 64);
-  Hint(*rig, 20, 27, -56);
+  Hint(*rig, hint::kCategoryAll, HintCode::kVolume, -56);
   EXPECT_EQ(view->GetVolumeBar()->GetLevel(), 200) << "the low byte of a signed report";
   rig->doc->RemoveView(view.get());
 }
@@ -361,7 +364,7 @@ TEST(MainBarHints, WatchdogsLocksAndBusy) {
   const HWND h = rig->ViewHwnd();
   auto enabled = [&](int e) { return (v.GetButton(e)->GetState() & CSkinButton::kDisabled) == 0; };
   // 15: busy watchdog; the transport and the easy button go grey.
-  Hint(*rig, 1, 15, 0);
+  Hint(*rig, hint::kCategoryCdChanger, HintCode::kTracksReloaded, 0);
   EXPECT_TRUE(v.IsBusyWatchOn());
   EXPECT_EQ(test::TimerInterval(h, View::kTimerBusyWatch), View::kWatchdogMs);
   EXPECT_FALSE(enabled(View::kElPlay));
@@ -369,29 +372,29 @@ TEST(MainBarHints, WatchdogsLocksAndBusy) {
   ASSERT_TRUE(test::FireTimer(h, View::kTimerBusyWatch));  // 50 s without the closing hint
   EXPECT_FALSE(v.IsBusyWatchOn());
   EXPECT_TRUE(enabled(View::kElPlay));
-  Hint(*rig, 1, 15, 0);
-  Hint(*rig, 1, 15, 1);
+  Hint(*rig, hint::kCategoryCdChanger, HintCode::kTracksReloaded, 0);
+  Hint(*rig, hint::kCategoryCdChanger, HintCode::kTracksReloaded, 1);
   EXPECT_FALSE(test::IsTimerSet(h, View::kTimerBusyWatch));
   EXPECT_FALSE(enabled(View::kElEasy));
   // 25: transport lock.
-  Hint(*rig, 20, 25, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
   EXPECT_TRUE(v.IsTransportLocked());
-  Hint(*rig, 20, 25, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   EXPECT_FALSE(v.IsTransportLocked());
   EXPECT_TRUE(enabled(View::kElPlay));
   EXPECT_TRUE(enabled(View::kElEasy));
   // 26: the lock flag with its watchdog.
-  Hint(*rig, 3, 26, 0);
+  Hint(*rig, hint::kCategoryMdA, HintCode::kReady, 0);
   EXPECT_TRUE(v.IsLockFlagSet());
   EXPECT_EQ(test::TimerInterval(h, View::kTimerLockWatch), View::kWatchdogMs);
   ASSERT_TRUE(test::FireTimer(h, View::kTimerLockWatch));
   EXPECT_FALSE(v.IsLockFlagSet());
-  Hint(*rig, 3, 26, 0);
-  Hint(*rig, 3, 26, 1);
+  Hint(*rig, hint::kCategoryMdA, HintCode::kReady, 0);
+  Hint(*rig, hint::kCategoryMdA, HintCode::kReady, 1);
   EXPECT_FALSE(v.IsLockFlagSet());
   EXPECT_FALSE(test::IsTimerSet(h, View::kTimerLockWatch));
   // 30: busy, with the wait cursor; presses are ignored meanwhile.
-  Hint(*rig, 20, 30, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kBusy, 1);
   EXPECT_TRUE(v.IsBusy());
   EXPECT_EQ(GetCursor(), Cursor::Standard(IDC_WAIT));
   rig->ClearReceived();
@@ -399,15 +402,15 @@ TEST(MainBarHints, WatchdogsLocksAndBusy) {
   test::Click(h, plus.left + 5, plus.top + 5);
   rig->Settle();
   EXPECT_EQ(rig->CountReceived("040060C014"), 0);
-  Hint(*rig, 20, 30, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kBusy, 0);
   EXPECT_FALSE(v.IsBusy());
   EXPECT_EQ(GetCursor(), Cursor::Standard(IDC_ARROW));
   // While locked the volume bar takes no press either.
-  Hint(*rig, 20, 25, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
   test::Click(h, plus.left + 5, plus.top + 5);
   rig->Settle();
   EXPECT_EQ(rig->CountReceived("040060C014"), 0);
-  Hint(*rig, 20, 25, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   test::Click(h, plus.left + 5, plus.top + 5);
   ASSERT_TRUE(rig->PumpUntil([&] { return rig->CountReceived("040060C014") == 1; }));
 }
@@ -430,20 +433,20 @@ TEST(MainBarHints, VolumeBarFollowsTheFunctionAndTheUnitsVolumeQuery) {
   // 156: the volume is read again; the view tells the others.
   HintLog log;
   rig->doc->AddView(&log);
-  Hint(*rig, 20, 27, 10);
+  Hint(*rig, hint::kCategoryAll, HintCode::kVolume, 10);
   ASSERT_EQ(bar->GetLevel(), 10);
   log.hints.clear();
-  Hint(*rig, 20, 156, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kAskVolume, 0);
   EXPECT_EQ(bar->GetLevel(), 64) << "read from the unit";
   EXPECT_TRUE(v.IsActive());
   // The view's own broadcasts reach the other views inside the outer one.
-  EXPECT_EQ(log.hints, (std::vector<std::array<int, 3>>{{20, 43, 0}, {20, 156, 0}}));
+  EXPECT_EQ(log.hints, (std::vector<SeenHint>{{hint::kCategoryAll, HintCode::kBgmdMode, 0}, {hint::kCategoryAll, HintCode::kAskVolume, 0}}));
   ASSERT_NE(v.GetLastBroadcast(), nullptr);
-  EXPECT_EQ(v.GetLastBroadcast()->m_nCode, 43);
+  EXPECT_EQ(v.GetLastBroadcast()->m_nCode, mainhint::kBgmdMode);
   rig->app.m_nFunction = slot::kTuner;
   log.hints.clear();
-  Hint(*rig, 20, 156, 0);
-  EXPECT_EQ(log.hints, (std::vector<std::array<int, 3>>{{6, 23, 1}, {20, 43, 0}, {20, 156, 0}}));
+  Hint(*rig, hint::kCategoryAll, HintCode::kAskVolume, 0);
+  EXPECT_EQ(log.hints, (std::vector<SeenHint>{{hint::kCategoryTuner, HintCode::kTunerStation, 1}, {hint::kCategoryAll, HintCode::kBgmdMode, 0}, {hint::kCategoryAll, HintCode::kAskVolume, 0}}));
   rig->doc->RemoveView(&log);
 }
 
@@ -473,10 +476,10 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   // A PC-side function cannot be a recording source on this system.
-  Hint(*rig, 20, 22, slot::kPcLibrary);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kPcLibrary);
   PumpPending();
   EXPECT_EQ(rec.commands, (std::vector<int>{19}));
-  Hint(*rig, 20, 22, slot::kMd);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kMd);
   PumpPending();
   EXPECT_EQ(rec.commands.size(), 1u);
   rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
@@ -489,18 +492,18 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
     n->CreateEx(0, "notice", WS_POPUP, 0, 0, 10, 10, nullptr);
     return std::unique_ptr<Window>(std::move(n));
   });
-  Hint(*rig, 20, 50, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kPcRemote, 1);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(rig->app.m_nPcRemoteNotice, 1);
-  Hint(*rig, 20, 50, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kPcRemote, 1);
   EXPECT_EQ(made, 1) << "one notice at a time";
-  Hint(*rig, 20, 22, slot::kWebRadio);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kWebRadio);
   EXPECT_NE(v.GetPcRemoteNotice(), nullptr);
-  Hint(*rig, 20, 22, slot::kCd);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kCd);
   EXPECT_EQ(v.GetPcRemoteNotice(), nullptr);
   EXPECT_EQ(rig->app.m_nPcRemoteNotice, 0);
-  Hint(*rig, 20, 50, 1);
-  Hint(*rig, 20, 157, 0);
+  Hint(*rig, hint::kCategoryAll, HintCode::kPcRemote, 1);
+  Hint(*rig, hint::kCategoryAll, HintCode::kEasyEnds, 0);
   EXPECT_EQ(v.GetPcRemoteNotice(), nullptr);
   View::SetPcRemoteNoticeFactory(nullptr);
 }
@@ -513,19 +516,19 @@ TEST(MainBarHints, OperationErrorsAndEditNotices) {
     boxes.push_back(text);
     return IDOK;
   });
-  Hint(*rig, 20, 28, deckres::kCannotReadDisc);
+  Hint(*rig, hint::kCategoryAll, HintCode::kResultCode, deckres::kCannotReadDisc);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], ToUtf8Text(CDiscDeck::DeckErrorText(deckres::kCannotReadDisc)));
   // The retry notices go to the modeless error dialog, one at a time.
-  Hint(*rig, 20, 28, deckres::kVrtqRetry);
+  Hint(*rig, hint::kCategoryAll, HintCode::kResultCode, deckres::kVrtqRetry);
   ASSERT_NE(v.GetErrorDialog(), nullptr);
   EXPECT_TRUE(v.GetErrorDialog()->IsWindow());
-  Hint(*rig, 20, 28, deckres::kSyncRetry);
+  Hint(*rig, hint::kCategoryAll, HintCode::kResultCode, deckres::kSyncRetry);
   EXPECT_TRUE(v.GetErrorDialog()->IsWindow());
   EXPECT_EQ(boxes.size(), 1u);
   // Edit notices of MD-A.
-  Hint(*rig, 3, 31, 0);
-  Hint(*rig, 3, 32, 0);
+  Hint(*rig, hint::kCategoryMdA, HintCode::kGroupInfo, 0);
+  Hint(*rig, hint::kCategoryMdA, HintCode::kGroupModeEnds, 0);
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[1], "The disc name was changed through an editing operation.");
   EXPECT_EQ(boxes[2], "The group function cannot be used while application is running.");

@@ -9,6 +9,7 @@
 #include "skin/link_static.h"
 #include "skin/tab_strip.h"
 #include "tests/options/options_test_util.h"
+#include "units/update_hint.h"
 
 using namespace opttest;
 using plat::GetProfileInt;
@@ -518,7 +519,7 @@ TEST_F(OptionDlgTest, PcInputSwitchesTheCurrentPcCdSource) {
   const int code = dlg->GetPcCdInputChoice(target).code;
   EXPECT_EQ(rig->Unit()->GetFunctionCode(9), code);
   EXPECT_EQ(rig->Unit()->GetCurrentSlot(), 9);
-  const int switched = rig->hints.IndexOf({20, hint::kFunctionChanged, 9});
+  const int switched = rig->hints.IndexOf({20, mainhint::kFunctionChanged, 9});
   EXPECT_GE(switched, 0);
   EXPECT_LT(switched, rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0}));
   EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), code);

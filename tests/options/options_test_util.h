@@ -139,7 +139,9 @@ class Factory : public testparts::NeighbourFactory {
 };
 
 struct Hint {
-  int category, code, v1;
+  int category;
+  HintCode code;
+  int v1;
   bool operator==(const Hint&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -79,7 +80,7 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   const int nightRow = tree.GetNodeRow(tree.FindNodeByRecord(3, night));
   rig.Click(nightRow);
   EXPECT_EQ(rig.n.files->selected, night);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, 7), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, HintCode::kItemSelected), 1);
   // The root row selects no album.
   rig.Click(1);
   EXPECT_EQ(rig.n.files->selected, -1);
@@ -93,15 +94,15 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   tree.FocusDown();  // row 2: Jazz
   ASSERT_EQ(tree.GetFocusRow(), 2);
   rig.view.hints.clear();
-  tree.OnListEvent(nullptr, 138, CUpdateHint(hint::kCategoryAll, 138, 1));
+  tree.OnListEvent(nullptr, HintCode::kKeyPrevious, CUpdateHint(hint::kCategoryAll, HintCode::kKeyPrevious, 1));
   rig.bar.Settle(10);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, 7), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, HintCode::kItemSelected), 1);
   EXPECT_EQ(rig.view.hints.front().v1, jazz);
   EXPECT_EQ(tree.GetCurrentRow(), 2);
   EXPECT_EQ(tree.GetCurrentRecord(), jazz);
 
   // A hint 7 for an album in a collapsed folder opens it and selects it.
-  tree.OnListEvent(nullptr, 7, CUpdateHint(hint::kCategoryAudioFiles, 7, night, night));
+  tree.OnListEvent(nullptr, HintCode::kItemSelected, CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, night, night));
   EXPECT_TRUE(tree.IsNodeExpanded(tree.FindNodeByRecord(3, jazz)));
   EXPECT_EQ(tree.GetCurrentRecord(), night);
   tree.DropFocus();
@@ -121,7 +122,7 @@ TEST(FileMedia, RebuildKeepsTheOpenFolders) {
   // A new folder appears collapsed; A stays open, B stays shut.
   const int c = db->AddFolder(-1, "C");
   Album(db, c, "c1");
-  tree.OnListEvent(nullptr, 105, CUpdateHint(hint::kCategoryAll, 105, 1, 255));
+  tree.OnListEvent(nullptr, HintCode::kStructureChanged, CUpdateHint(hint::kCategoryAll, HintCode::kStructureChanged, 1, 255));
   EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " A", "  a1", " C", " B"}));
   // With no folder open, every folder stays shut.
   tree.Collapse(tree.FindNodeByRecord(3, a));
@@ -205,7 +206,7 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   // A refill keeps the current record current (a build starts at row 1).
   rig.Click(3);
   Disc(cd, "Third");
-  tree.OnListEvent(nullptr, 29, CUpdateHint(hint::kCategoryAll, 29));
+  tree.OnListEvent(nullptr, HintCode::kDatabaseChanged, CUpdateHint(hint::kCategoryAll, HintCode::kDatabaseChanged));
   EXPECT_EQ(tree.GetCurrentRecord(), first);
   EXPECT_EQ(tree.GetCurrentRow(), 4);
 }

@@ -23,6 +23,7 @@
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -148,7 +149,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
     CDiscDeck* deck = GetSourceDevice(c.source);
     test::SetManualTimers(true);
     if (deck != nullptr && c.source != slot::kHd)
-      rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(GetSourceFunctionCode(c.source), 6, deck->GetCurrentDisc()));
+      rig.view.tree->OnListEvent(nullptr, changerhint::kDiscChanging, CUpdateHint(GetSourceFunctionCode(c.source), changerhint::kDiscChanging, deck->GetCurrentDisc()));
     rig.view.Repaint();
     test::AdvanceTimers(3 * CDeviceMedia::kPlayMarkFrameMs);
     EXPECT_TRUE(test::Grab(rig.view.GetSafeHwnd()).SavePng(std::string(TAVREL_TEST_OUT_DIR) + "/device_tree_" +
@@ -196,7 +197,7 @@ TEST(DeviceMedia, ClickOnAFunctionSwitchesTheStereoAndTheHintComesBack) {
   rig.Click("MD");
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kMd; }));
   EXPECT_NE(rig.bar.stereo.Main().function, before) << "the stereo switched";
-  EXPECT_GE(rig.view.CountHints(hint::kCategoryAll, 22), 1);
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryAll, HintCode::kFunctionChanged), 1);
 }
 
 TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
@@ -205,7 +206,7 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
   CDiscDeck* cd = rig.bar.doc->GetCdChanger();
   ASSERT_NE(cd->GetCurrentDisc(), 3);
   rig.Click("CD3");
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 7), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kItemSelected), 1);
   EXPECT_EQ(rig.Tree().m_nCurrentItem, 3);
   EXPECT_EQ(rig.Tree().GetCurrentRecord(), 3);
   EXPECT_EQ(rig.Tree().GetRowColourIndex(rig.RowOf("CD3")), 8);
@@ -223,7 +224,7 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   const int disc = rig.bar.doc->GetCdChanger()->GetCurrentDisc();
   ASSERT_GE(disc, 1);
   test::SetManualTimers(true);
-  rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(hint::kCategoryCdChanger, 6, disc));
+  rig.view.tree->OnListEvent(nullptr, HintCode::kCurrentDisc, CUpdateHint(hint::kCategoryCdChanger, HintCode::kCurrentDisc, disc));
   EXPECT_TRUE(rig.Tree().IsPlayMarkShown());
   EXPECT_TRUE(rig.Tree().IsPlayMarkRunning());
   const HWND hwnd = rig.view.GetSafeHwnd();
@@ -236,8 +237,8 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   EXPECT_FALSE(test::IsTimerSet(hwnd, CDeviceMedia::kPlayMarkStopTimer));
   test::SetManualTimers(false);
   // Code 7 (another disc chosen) stops a mark and forgets the marked disc.
-  rig.view.tree->OnListEvent(nullptr, 6, CUpdateHint(hint::kCategoryCdChanger, 6, disc));
-  rig.view.tree->OnListEvent(nullptr, 7, CUpdateHint(hint::kCategoryCdChanger, 7, disc));
+  rig.view.tree->OnListEvent(nullptr, HintCode::kCurrentDisc, CUpdateHint(hint::kCategoryCdChanger, HintCode::kCurrentDisc, disc));
+  rig.view.tree->OnListEvent(nullptr, HintCode::kItemSelected, CUpdateHint(hint::kCategoryCdChanger, HintCode::kItemSelected, disc));
   EXPECT_FALSE(rig.Tree().IsPlayMarkShown());
   EXPECT_EQ(rig.Tree().GetMarkedItem(), 0);
 }
@@ -282,9 +283,9 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   }));
   for (const int edge : {0, 1}) {
     empty.hints.clear();
-    empty.tree->OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, edge));
+    empty.tree->OnListEvent(nullptr, srchint::kFocusEnters, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, -6, edge));
     EXPECT_FALSE(empty.tree->TakeFocus());
-    ASSERT_EQ(empty.CountHints(hint::kCategoryCdChanger, edge == 1 ? kHintListLeave2 : kHintListLeave), 1);
+    ASSERT_EQ(empty.CountHints(hint::kCategoryCdChanger, edge == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack), 1);
     EXPECT_EQ(empty.hints.back().v2, 0x104);
   }
   bar.doc->RemoveView(&empty);
@@ -292,21 +293,21 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
   ASSERT_TRUE(rig.ok);
   CMediaBase& tree = *rig.view.tree;
-  tree.OnListEvent(nullptr, kHintListEnter, CUpdateHint(hint::kCategoryAll, kHintListEnter, -6, 0));
+  tree.OnListEvent(nullptr, srchint::kFocusEnters, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, -6, 0));
   ASSERT_EQ(tree.GetFocusRow(), 1);
   EXPECT_EQ(CSkinContext::GetFocusHighlight().GetId(), kFocusIdMediaTree);
-  for (int i = 0; i < 20; ++i) tree.OnListEvent(nullptr, kHintListDown, CUpdateHint(hint::kCategoryAll, kHintListDown, 0));
+  for (int i = 0; i < 20; ++i) tree.OnListEvent(nullptr, srchint::kKeyNext, CUpdateHint(hint::kCategoryAll, srchint::kKeyNext, 0));
   EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount());  // stops at the last row
-  tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
+  tree.OnListEvent(nullptr, srchint::kKeyPrevious, CUpdateHint(hint::kCategoryAll, srchint::kKeyPrevious, 0));
   EXPECT_EQ(tree.GetFocusRow(), tree.GetEntryCount() - 1);
   // The focused source row with children collapses (138) and expands (137).
-  while (tree.GetFocusRow() > 1) tree.OnListEvent(nullptr, kHintListUp, CUpdateHint(hint::kCategoryAll, kHintListUp, 0));
-  tree.OnListEvent(nullptr, 138, CUpdateHint(hint::kCategoryAll, 138, 1));
+  while (tree.GetFocusRow() > 1) tree.OnListEvent(nullptr, srchint::kKeyPrevious, CUpdateHint(hint::kCategoryAll, srchint::kKeyPrevious, 0));
+  tree.OnListEvent(nullptr, HintCode::kKeyPrevious, CUpdateHint(hint::kCategoryAll, HintCode::kKeyPrevious, 1));
   EXPECT_FALSE(tree.IsNodeExpanded(1));
   EXPECT_EQ(rig.view.Rows()[1], "MD");
-  tree.OnListEvent(nullptr, 137, CUpdateHint(hint::kCategoryAll, 137, 1));
+  tree.OnListEvent(nullptr, HintCode::kKeyNext, CUpdateHint(hint::kCategoryAll, HintCode::kKeyNext, 1));
   EXPECT_TRUE(tree.IsNodeExpanded(1));
-  tree.OnListEvent(nullptr, kHintListLeave, CUpdateHint(hint::kCategoryAll, kHintListLeave));
+  tree.OnListEvent(nullptr, srchint::kFocusLeavesBack, CUpdateHint(hint::kCategoryAll, srchint::kFocusLeavesBack));
   EXPECT_EQ(tree.GetFocusRow(), 0);
 }
 

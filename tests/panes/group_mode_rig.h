@@ -102,7 +102,7 @@ class GroupModeView : public plat::Window, public plat::CView {
     list->OnListEvent(*h, 0, 0);
   }
 
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
     for (const Hint& h : hints) n += h.category == category && h.code == code ? 1 : 0;
     return n;
@@ -119,7 +119,9 @@ class GroupModeView : public plat::Window, public plat::CView {
   }
 
   struct Hint {
-    int category, code, v1, v2;
+    int category;
+    HintCode code;
+    int v1, v2;
   };
   plat::Bitmap back;
   plat::Dc backDc;

@@ -195,7 +195,7 @@ TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
   EXPECT_EQ(list.GetGroupExpandStates(&open), 3);
   EXPECT_EQ(open, (std::vector<std::uint8_t>{1, 0, 0}));
   // A title hint keeps the group open.
-  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(3, 15, 0).get());
+  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(hint::kCategoryMdA, HintCode::kTracksReloaded, 0).get());
   EXPECT_EQ(list.GetRowCount(), 9);
 }
 

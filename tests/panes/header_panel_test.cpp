@@ -18,6 +18,7 @@
 #include "platform/ui/msgbox.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 
@@ -97,7 +98,7 @@ struct InfoRig {
   // The selector's click on a record: the selection, then hint 102.
   void ShowRecord(int record, int kind = 3) {
     panel().SetMediaSelection(record, kind, 0);
-    sourcelist::Send(CUpdateHint(12, 102, record));
+    sourcelist::Send(CUpdateHint(12, HintCode::kRecordDoubleClick, record));
     bar.Settle(10);
   }
   panetest::MediaNeighbours n;
@@ -167,7 +168,7 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   }
   EXPECT_EQ(tracks.GetRowTime(3), 175);
   // Hint 102 sets the row height by the mode word: two lines are 32 high.
-  tracks.OnListEvent(CUpdateHint(12, 102, disc), 0, 0);
+  tracks.OnListEvent(CUpdateHint(12, HintCode::kRecordDoubleClick, disc), 0, 0);
   EXPECT_EQ(tracks.GetRowHeightPx(), 32);
 
   rig.view.Repaint();
@@ -186,7 +187,7 @@ TEST(InformationPane, ListModeFollowsTheRecordAndTheDatabaseIndex) {
   CHeaderSourcePanel& panel = rig.panel();
 
   // Hint 125 rebinds the panel, its lists, header and label to md1.2db.
-  sourcelist::Send(CUpdateHint(12, 125, 2, disc));
+  sourcelist::Send(CUpdateHint(12, HintCode::kInfoRecordChosen, 2, disc));
   rig.bar.Settle(10);
   EXPECT_EQ(panel.GetIndex(), 2);
   EXPECT_EQ(panel.GetDiscs()->GetIndex(), 2);
@@ -208,7 +209,7 @@ TEST(InformationPane, ListModeFollowsTheRecordAndTheDatabaseIndex) {
     rig.ShowRecord(c.record);
     EXPECT_EQ(panel.GetListMode(), c.listMode);
     // Hint 29 is answered through the hint itself.
-    CUpdateHint query(12, 29, 0, 7);
+    CUpdateHint query(12, HintCode::kDatabaseChanged, 0, 7);
     panel.OnUpdate(nullptr, 0, query);
     EXPECT_EQ(query.m_nValue2, c.listMode == CSourcePanel::kListTracks ? 0 : 1);
   }
@@ -232,7 +233,9 @@ TEST(InformationPane, ListModeFollowsTheRecordAndTheDatabaseIndex) {
   // The list's keyboard hints change nothing in the track list.
   panel.SetDatabaseIndex(2);
   const int rows = tracks.GetRowCount();
-  for (int code : {134, 135, 136, 137, 138, 145, 146}) tracks.OnListEvent(CUpdateHint(20, code, -3, 0), 0, 0);
+  for (HintCode code : {srchint::kFocusLeavesBack, srchint::kFocusLeavesForward, srchint::kFocusEnters, srchint::kKeyNext,
+                         srchint::kKeyPrevious, srchint::kPagePressed, srchint::kPageReleased})
+    tracks.OnListEvent(CUpdateHint(hint::kCategoryAll, code, -3, 0), 0, 0);
   EXPECT_EQ(tracks.GetFocusRow(), 0);
   EXPECT_EQ(tracks.GetRowCount(), rows);
 }
@@ -263,7 +266,7 @@ TEST(InformationPane, TitleEditsWriteTheFieldTheirLineShows) {
   EXPECT_EQ(first, "First Field") << "the first field is unchanged";
   label.GetTitleTexts(&first, &second);
   EXPECT_EQ(first, "Edited Line One");
-  EXPECT_EQ(rig.view.CountHints(21, 21), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryTitleWrite, listhint::kTitleWritten), 1);
 
   // Without close the edit moves on to line 2, which writes the first field.
   label.BeginTitleEdit(1, 1, true);
@@ -333,21 +336,21 @@ TEST(InformationPane, DeletingDiscsKeepsTheLoadedDiscAndSaysSoOnce) {
   // Cancel in the erase dialog deletes nothing.
   Boxes boxes(IDOK);
   rig.view.hints.clear();
-  panel.OnUpdate(nullptr, 0, CUpdateHint(12, 111, 0, 0));
+  panel.OnUpdate(nullptr, 0, CUpdateHint(12, HintCode::kEraseToList, 0, 0));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(TopLevel(cd).size(), 2u);
   EXPECT_TRUE(boxes.texts.empty());
-  EXPECT_EQ(rig.view.CountHints(12, 114), 0);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryInfoPane, HintCode::kRecordsDeleted), 0);
 
   // OK: the loaded disc stays with one message, the other goes.
   answer = IDOK;
-  panel.OnUpdate(nullptr, 0, CUpdateHint(12, 111, 0, 0));
+  panel.OnUpdate(nullptr, 0, CUpdateHint(12, HintCode::kEraseToList, 0, 0));
   rig.bar.Settle(10);
   EXPECT_EQ(runs, 2);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "Data cannot be deleted because it is in use.");
   EXPECT_EQ(TopLevel(cd), std::vector<int>{loaded});
-  EXPECT_EQ(rig.view.CountHints(12, 114), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryInfoPane, HintCode::kRecordsDeleted), 1);
   EXPECT_EQ(discs.GetRowCount(), 1) << "hint 114 reloads the disc list";
 }
 
@@ -376,9 +379,9 @@ TEST(InformationPane, DoubleClickOpensADiscUnlessTheSelectionIsDeep) {
     panel.OnLButtonDblClk(0, row.left + 80, row.top + 8);
     rig.bar.Settle(10);
     int opened = 0;
-    for (const auto& h : rig.view.hints) opened += h.category == 12 && h.code == 102 && h.v1 == disc ? 1 : 0;
+    for (const auto& h : rig.view.hints) opened += h.category == hint::kCategoryInfoPane && h.code == HintCode::kRecordDoubleClick && h.v1 == disc ? 1 : 0;
     EXPECT_EQ(opened, c.opened);
-    EXPECT_EQ(rig.view.CountHints(12, 116), c.opened) << "the selection is cleared first";
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryInfoPane, HintCode::kSelectionCleared), c.opened) << "the selection is cleared first";
   }
 }
 

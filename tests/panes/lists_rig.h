@@ -41,7 +41,9 @@ inline sim::Profile LongDiscProfile(int tracks) {
 }
 
 struct Hint {
-  int category, code, v1, v2;
+  int category;
+  HintCode code;
+  int v1, v2;
 };
 
 class ListsView : public plat::Window, public plat::CView {
@@ -146,7 +148,7 @@ class ListsView : public plat::Window, public plat::CView {
     tracks->OnListEvent(*h, 0, 0);
   }
 
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
     for (const Hint& h : hints) n += h.category == category && h.code == code ? 1 : 0;
     return n;

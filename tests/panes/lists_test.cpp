@@ -17,6 +17,7 @@
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -254,7 +255,7 @@ TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
   list.Redraw();
   ASSERT_EQ(list.GetAnimationRow(), 3);
   list.rows.clear();
-  list.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, 8, 1, 5), 0, 0);
+  list.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, HintCode::kCurrentTrack, 1, 5), 0, 0);
   std::sort(list.rows.begin(), list.rows.end());
   EXPECT_EQ(list.rows, (std::vector<int>{3, 5}));
   // The animation row left the disc's rows: stopped with (113, 0xFFFF).
@@ -288,7 +289,7 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   ASSERT_TRUE(first);
   ASSERT_TRUE(rig.bar.PumpUntil([&] {
     return std::any_of(rig.view.hints.begin(), rig.view.hints.end(), [](const auto& h) {
-      return h.category == hint::kCategoryCdChanger && h.code == 7 && h.v1 == 1;
+      return h.category == hint::kCategoryCdChanger && h.code == HintCode::kItemSelected && h.v1 == 1;
     });
   }));
   ASSERT_TRUE(stereo.CdTray(false));
@@ -436,7 +437,7 @@ TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[1].title, "Tea at the Border");
   EXPECT_EQ(Line1(tracks, 2), "Tea at the Border");
   EXPECT_TRUE(boxes.texts.empty());
-  EXPECT_GE(rig.view.CountHints(listhint::kTitleWritten, listhint::kTitleWritten), 1);
+  EXPECT_GE(rig.view.CountHints(hint::kCategoryTitleWrite, listhint::kTitleWritten), 1);
   tracks.CancelRowEdit(tracks.GetEditRow());
 }
 
@@ -547,21 +548,21 @@ TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
 
   // The keyboard: focus in (136, -3), two rows down, select only that one.
   const int cd = hint::kCategoryCdChanger;
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, 5));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kFocusEnters, 5));
   EXPECT_EQ(tracks.GetFocusRow(), 0) << "only -3 enters";
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListEnter, -3));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kFocusEnters, -3));
   EXPECT_EQ(tracks.GetFocusRow(), 1);
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListDown));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kKeyNext));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kKeyNext));
   EXPECT_EQ(tracks.GetFocusRow(), 3);
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 0));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kSpaceOnRow, 0));
   EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{3}));
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListUp));
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListAction, 2));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kKeyPrevious));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kSpaceOnRow, 2));
   EXPECT_EQ(SelectedRows(tracks), (std::vector<int>{2, 3}));
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListToEdge, 1));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kPagePressed, 1));
   EXPECT_EQ(tracks.GetFocusRow(), 6);
-  rig.bar.doc->Broadcast(CUpdateHint(cd, kHintListLeave));
+  rig.bar.doc->Broadcast(CUpdateHint(cd, srchint::kFocusLeavesBack));
   EXPECT_EQ(tracks.GetFocusRow(), 0);
 }
 
@@ -575,12 +576,12 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   EXPECT_EQ(hd.GetRowCount(), 0);
   for (const int b : {1, 0}) {
     rig.view.hints.clear();
-    hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, -3, b), 0, 0);
-    EXPECT_EQ(rig.view.CountHints(hint::kCategoryHdUnit, b == 1 ? kHintListLeave2 : kHintListLeave), 1) << b;
+    hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, srchint::kFocusEnters, -3, b), 0, 0);
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryHdUnit, b == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack), 1) << b;
     EXPECT_EQ(hd.GetFocusRow(), 0);
   }
   rig.view.hints.clear();
-  hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, kHintListEnter, 0, 1), 0, 0);
+  hd.OnListEvent(CUpdateHint(hint::kCategoryHdUnit, srchint::kFocusEnters, 0, 1), 0, 0);
   EXPECT_TRUE(rig.view.hints.empty());
   EXPECT_EQ(hd.GetItemLimit(), 127);
   EXPECT_EQ(rig.view.group->GetItemLimit(), 256);
@@ -600,7 +601,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   bare.Initialize();
   rig.view.hints.clear();
   bare.OnLButtonDown(0, 20, 5);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, kHintRowClicked), 0);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, srchint::kEndEdits), 0);
 }
 
 TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {

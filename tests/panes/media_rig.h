@@ -28,7 +28,9 @@ class MediaView : public plat::Window, public plat::CView {
   static constexpr plat::RECT kTreeRect{4, 4, 256, 336};
 
   struct Seen {
-    int category, code, v1, v2;
+    int category;
+    HintCode code;
+    int v1, v2;
   };
 
   MediaView() : back(plat::Bitmap::Create(kWidth, kHeight)), backDc(plat::Dc::CreateCompatible()) {
@@ -93,7 +95,7 @@ class MediaView : public plat::Window, public plat::CView {
     tree->OnListEvent(this, h->m_nCode, *h);
   }
 
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
     for (const Seen& h : hints) n += h.category == category && h.code == code ? 1 : 0;
     return n;

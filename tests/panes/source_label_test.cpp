@@ -79,7 +79,7 @@ class LabelView : public Window, public CView {
   Dc backDc;
   std::unique_ptr<CSourceLabel> label;
   std::vector<UINT> commands;
-  std::vector<int> codes;
+  std::vector<HintCode> codes;
 };
 
 // Answers the program's message boxes and keeps their texts.
@@ -230,7 +230,7 @@ TEST(SourceLabel, WriteBackOffOpensAReadOnlyBoxThatWritesNothing) {
   ASSERT_TRUE(rig.ok);
   CSourceLabel& label = rig.label();
   const std::string before = rig.SimTitle();
-  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(GetSourceFunctionCode(slot::kMd), 24, 0).get());
+  rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(GetSourceFunctionCode(slot::kMd), listhint::kEditWriteFlag, 0).get());
   EXPECT_FALSE(label.GetWriteBack());
   rig.view.PressTitle(true);
   ASSERT_NE(label.GetEditBox(), nullptr);

@@ -13,6 +13,7 @@
 #include "skin/mode_button.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using panetest::PanelRig;
@@ -195,7 +196,7 @@ TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
   panel.OnLButtonDown(0, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
   EXPECT_EQ(menus, 1) << "the MD's button opens menu 429's MD pop-up";
   // Key 76 (hint 141) opens it too.
-  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryMdA, 141, 76));
+  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryMdA, HintCode::kActivate, 76));
   EXPECT_EQ(menus, 2);
   // The time part's own mode button takes its press (on its arrow).
   RECT t;
@@ -303,6 +304,6 @@ TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
   rig.view.hints.clear();
   panel.RequestHotSpotRefresh();
   rig.bar.Settle(10);
-  ASSERT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 140), 1);
+  ASSERT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kFocusRedraw), 1);
   EXPECT_EQ(rig.view.hints.back().v1, -16);
 }

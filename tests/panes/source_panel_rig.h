@@ -94,7 +94,7 @@ class PanelView : public plat::Window, public plat::CView {
   // The list the edit box's commands go to.
   virtual CSkinListBase* CommandList() { return panel->GetTrackList(); }
 
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
     for (const Hint& h : hints) n += h.category == category && h.code == code ? 1 : 0;
     return n;
@@ -105,7 +105,9 @@ class PanelView : public plat::Window, public plat::CView {
   }
 
   struct Hint {
-    int category, code, v1, v2;
+    int category;
+    HintCode code;
+    int v1, v2;
   };
   plat::Bitmap back;
   plat::Dc backDc;

@@ -17,6 +17,7 @@
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using panetest::PanelRig;
@@ -52,11 +53,11 @@ TEST(SourcePanel, ChildrenFollowTheSourceKind) {
     EXPECT_EQ(panel.GetGroupList() != nullptr, c.lists);
     EXPECT_EQ(panel.GetLabel() != nullptr, c.label);
     EXPECT_EQ(panel.GetTimePart() != nullptr, c.label);
-    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(c.source), 127), 1) << "Create announces the list mode";
+    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(c.source), HintCode::kListMode), 1) << "Create announces the list mode";
     // Without all five children a hint changes nothing (the tuner's lists
     // keep their disc).
     const int before = panel.m_nCurrentItem;
-    panel.OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.source), 131, before + 1));
+    panel.OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.source), listhint::kOpenItem, before + 1));
     EXPECT_EQ(panel.m_nCurrentItem, c.label ? before + 1 : before);
   }
 }
@@ -87,7 +88,7 @@ TEST(SourcePanel, ListModesChooseTheShownList) {
   panel.SetListMode(CSourcePanel::kListGroups);
   EXPECT_EQ(panel.GetShownList(), panel.GetGroupList());
   EXPECT_EQ(panel.GetCreateOption(), CSourcePanel::kListGroups);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, 127), 2);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kListMode), 2);
   panel.SetListMode(CSourcePanel::kListVariant);
   EXPECT_NE(panel.GetShownList(), panel.GetGroupList());
   EXPECT_NE(panel.GetShownList(), panel.GetTrackList());
@@ -129,14 +130,15 @@ TEST(SourcePanel, GroupModeSwapsTheMdListOnlyOnAChange) {
 TEST(SourcePanel, SelectionHintsActOnlyOnThePanelsTheyName) {
   const struct {
     const char* name;
-    int code, v1, v2;
+    HintCode code;
+    int v1, v2;
     int selected;  // rows selected afterwards
     bool editing;
   } kCases[] = {
-      {"110 for the source window opens the title edit", 110, 2, 0x104, 1, true},
-      {"110 for the dubbing target is ignored", 110, 2, 0x20204, 0, false},
-      {"112 for the source window selects every row", 112, 0x104, 0, 3, false},
-      {"112 for another window is ignored", 112, 0x204, 0, 0, false},
+      {"110 for the source window opens the title edit", HintCode::kBeginTitleEdit, 2, 0x104, 1, true},
+      {"110 for the dubbing target is ignored", HintCode::kBeginTitleEdit, 2, 0x20204, 0, false},
+      {"112 for the source window selects every row", HintCode::kSelectAll, 0x104, 0, 3, false},
+      {"112 for another window is ignored", HintCode::kSelectAll, 0x204, 0, 0, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -404,12 +406,12 @@ TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
     CUpdateHint hint;
     int selections, hints, refreshes;
   } kCases[] = {
-      {"6: selection, then the hint", CUpdateHint(cd, 6), 1, 1, 0},
-      {"15: the hint", CUpdateHint(cd, 15), 0, 1, 0},
-      {"124: refresh", CUpdateHint(cd, 124), 0, 0, 1},
-      {"8: the list only", CUpdateHint(cd, 8), 0, 0, 0},
-      {"111 for another window: nothing", CUpdateHint(cd, 111, 0, 0x204), 0, 0, 0},
-      {"111 for this window", CUpdateHint(cd, 111, 0, 0x104), 1, 1, 0},
+      {"6: selection, then the hint", CUpdateHint(cd, HintCode::kCurrentDisc), 1, 1, 0},
+      {"15: the hint", CUpdateHint(cd, HintCode::kTracksReloaded), 0, 1, 0},
+      {"124: refresh", CUpdateHint(cd, HintCode::kSelectionChanged), 0, 0, 1},
+      {"8: the list only", CUpdateHint(cd, HintCode::kCurrentTrack), 0, 0, 0},
+      {"111 for another window: nothing", CUpdateHint(cd, HintCode::kEraseToList, 0, 0x204), 0, 0, 0},
+      {"111 for this window", CUpdateHint(cd, HintCode::kEraseToList, 0, 0x104), 1, 1, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -47,7 +47,7 @@ TEST(TimeDisplayDvd, AVideoCdWithScenesShowsSceneElapsed) {
   ASSERT_TRUE(bar.PumpUntil([&] { return dvd->GetDiscKind(0) == dvdkind::kCd2 && dvd->HasFixedTimeMode(); }));
   part.SetCurrentItem(dvd->GetCurrentDisc());
   // The disc kind seen for the first time: the video-CD button, Total Time.
-  part.OnUpdate(CUpdateHint(GetSourceFunctionCode(slot::kDvdChanger), 42, 0));
+  part.OnUpdate(CUpdateHint(GetSourceFunctionCode(slot::kDvdChanger), changerhint::kDiscKind, 0));
   ASSERT_NE(part.GetModeButton(), nullptr);
   EXPECT_EQ(part.GetModeButton()->GetModeType(), 12);
   EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeTotal);
@@ -68,7 +68,7 @@ TEST(TimeDisplayDvd, AVideoCdWithScenesShowsSceneElapsed) {
   part.SetTimeMode(CTimeDisplayPart::kModeElapsed);
   dvd->SetTimeMode(6);
   ASSERT_TRUE(bar.PumpUntil([&] { return dvd->GetTimeMode() == 6; }));
-  part.OnUpdate(CUpdateHint(GetSourceFunctionCode(slot::kDvdChanger), 5, 6));
+  part.OnUpdate(CUpdateHint(GetSourceFunctionCode(slot::kDvdChanger), changerhint::kTime, 6));
   EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeSceneElapsed);
   EXPECT_NE(part.GetShownText(), "--'--\"");
 }

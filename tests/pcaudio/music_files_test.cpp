@@ -10,6 +10,7 @@
 #include "pcaudio/music_file_info.h"
 #include "tests/pcaudio/mp3_bytes.h"
 #include "tests/pcaudio/music_rig.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
   EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 2)), b);
   EXPECT_EQ(r.deck->GetTrackTime(0, 2), 9);
   EXPECT_EQ(r.deck->GetDiscTime(0, 0), 13);
-  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, musicdeck::kHintReloaded, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, pchint::kReloaded, 0, 0, 0, 0}));
 }
 
 }  // namespace
@@ -403,7 +404,7 @@ TEST(MusicFiles, ThePanelsRegisterAndEraseThroughTheirInterfaces) {
   r.log.hints.clear();
   files->ReportChanged();
   r.Pump();
-  EXPECT_TRUE(r.log.Has(hint::kCategoryAudioFiles, kHintAlbum, 0));
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAudioFiles, pchint::kDisc, 0));
   // The erase dialog deletes chosen tracks, then whole records.
   const std::vector<int> second = {2};
   EXPECT_EQ(erase->DeleteTracks(&second, 0), 0);

@@ -15,6 +15,7 @@
 #include "platform/core/codepage.h"
 #include "tests/pcaudio/music_fixtures.h"
 #include "tests/units/deck_rig_test_util.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class Playback : public MusicRig {
   }
   int State() { return deck->GetPlayState(); }
   int Track() { return deck->GetCurrentTrack(); }
-  bool HasHint(int code, int v1, int v2 = 0) const {
+  bool HasHint(HintCode code, int v1, int v2 = 0) const {
     return log.Has({deck->Table().hintCategory, code, v1, v2, 0, 0}) ||
            std::any_of(log.hints.begin(), log.hints.end(), [&](const auto& h) {
              return h.category == deck->Table().hintCategory && h.code == code && h.v1 == v1 && h.v2 == v2;
@@ -112,12 +113,12 @@ TEST(MusicPlayback, PlayPauseResumeAndTheEndOfEachTrack) {
   r.Pump();
   EXPECT_EQ(r.State(), playstate::kPlay);
   EXPECT_EQ(r.Track(), 1);
-  EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kPlay));
-  EXPECT_TRUE(r.HasHint(kHintTrack, 1, 1));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPlay));
+  EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, 1));
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMark, trackflag::kMark);
   r.Advance(1100);
   EXPECT_EQ(r.deck->GetDisplaySeconds(), 1);
-  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, kHintTime, 0, 0, 0, 1}));
+  EXPECT_TRUE(r.log.Has({hint::kCategoryAudioFiles, pchint::kTime, 0, 0, 0, 1}));
   // Paused, the position holds.
   ASSERT_EQ(r.deck->Pause(), 0);
   r.Pump();
@@ -161,7 +162,7 @@ TEST(MusicPlayback, TheLastTrackEndsByPlayMode) {
     r.Advance(2500);
     EXPECT_EQ(r.Track(), c.trackAfter);
     EXPECT_EQ(r.State(), c.stateAfter);
-    EXPECT_TRUE(r.HasHint(kHintPlayMode, c.mode));
+    EXPECT_TRUE(r.HasHint(pchint::kPlayMode, c.mode));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/pcaudio/usb_stereo.h"
 #include "tests/pcaudio/pccd_rig.h"
 #include "units/changer_deck.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ TEST(PccdDeck, PlayPauseResumeAndStopDriveTheEngineAndTellTheViews) {
   r.Pump();
   EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
-  EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kPlay));
-  EXPECT_TRUE(r.HasHint(kHintTrack, 1, 1));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPlay));
+  EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, 1));
   EXPECT_TRUE(r.host->Running(kTimerPoll));
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMark, trackflag::kMark);
   // The position poll announces each second once.
   ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetElapsedSeconds() >= 1; }));
-  EXPECT_TRUE(r.HasHint(kHintTime, 0, 0, 0, 1));
-  EXPECT_EQ(r.log.Count(hint::kCategoryPcCd, kHintTime), 1);
+  EXPECT_TRUE(r.HasHint(pchint::kTime, 0, 0, 0, 1));
+  EXPECT_EQ(r.log.Count(hint::kCategoryPcCd, pchint::kTime), 1);
   EXPECT_EQ(r.deck->GetDisplaySeconds(), 1);
 
   ASSERT_EQ(r.deck->Pause(), 0);
@@ -70,7 +71,7 @@ TEST(PccdDeck, PlayPauseResumeAndStopDriveTheEngineAndTellTheViews) {
   EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPaused);
   EXPECT_FALSE(r.host->Running(kTimerPoll));
-  EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kPause));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPause));
   ASSERT_EQ(r.deck->Pause(), 0);  // resumes
   r.Pump();
   EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
@@ -82,8 +83,8 @@ TEST(PccdDeck, PlayPauseResumeAndStopDriveTheEngineAndTellTheViews) {
   EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kStopped);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 0);
-  EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kStop));
-  EXPECT_TRUE(r.HasHint(kHintTrack, 0));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kStop));
+  EXPECT_TRUE(r.HasHint(pchint::kTrack, 0));
   EXPECT_TRUE(r.host->timers.empty());
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMarkBits, 0);
 }

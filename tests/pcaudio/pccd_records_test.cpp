@@ -7,6 +7,7 @@
 #include "tests/pcaudio/pccd_rig.h"
 #include "tests/units/changer_test_util.h"
 #include "units/changer_deck.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(PccdRecords, ReloadRebuildsTheRecordAndKeepsUrlGenreAndClips) {
   r.deck->GetTrackTitle(kTextFirst, 1, &text, 0);
   EXPECT_EQ(text, "Tone 1") << "the texts come from the disc again";
   EXPECT_EQ(r.db.FindDiscByToc(r.deck->GetTocKey(1)), record) << "one record for the disc";
-  EXPECT_TRUE(r.HasHint(kHintDiscInfo, 0));
+  EXPECT_TRUE(r.HasHint(pchint::kReloaded, 0));
   EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 1));
   EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 0));
 }

@@ -15,6 +15,7 @@
 #include "tests/pcaudio/drive_fixture.h"
 #include "tests/pcaudio/test_host.h"
 #include "tests/units/deck_rig_test_util.h"
+#include "units/update_hint.h"
 
 namespace pccdtest {
 
@@ -85,8 +86,8 @@ class PccdRig : public unittest::DeckRig {
         },
         realMs);
   }
-  int Hints(int code) const { return log.Count(hint::kCategoryPcCd, code); }
-  bool HasHint(int code, int v1, int v2 = 0, int v3 = 0, int v4 = 0) const {
+  int Hints(HintCode code) const { return log.Count(hint::kCategoryPcCd, code); }
+  bool HasHint(HintCode code, int v1, int v2 = 0, int v3 = 0, int v4 = 0) const {
     return log.Has({hint::kCategoryPcCd, code, v1, v2, v3, v4});
   }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/pcaudio/pccd_rig.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -103,17 +104,17 @@ TEST(PccdTransport, TheEndOfTheDiscFollowsThePlayMode) {
     ASSERT_EQ(r.Start(), 0);
     r.deck->SetPlayMode(0, c.mode);
     PlayTrack(r, 2);
-    const int starts = r.log.Count(hint::kCategoryPcCd, kHintTrack);
+    const int starts = r.log.Count(hint::kCategoryPcCd, pchint::kTrack);
     if (c.track == 0) {
       EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetPlayState() == playstate::kStop; }));
-      EXPECT_TRUE(r.HasHint(kHintPlayState, playstate::kStop));
-      EXPECT_TRUE(r.HasHint(kHintTrack, 0));
+      EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kStop));
+      EXPECT_TRUE(r.HasHint(pchint::kTrack, 0));
     } else {
       EXPECT_TRUE(r.RunUntil([&] {
-        return r.log.Count(hint::kCategoryPcCd, kHintTrack) > starts && r.deck->GetCurrentTrack() == c.track;
+        return r.log.Count(hint::kCategoryPcCd, pchint::kTrack) > starts && r.deck->GetCurrentTrack() == c.track;
       }));
       EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
-      EXPECT_TRUE(r.HasHint(kHintTrack, 1, c.track));
+      EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, c.track));
     }
   }
 }
@@ -139,7 +140,7 @@ TEST(PccdTransport, FastForwardMovesTwentySecondsASecondAndGoesOnIntoTheNextTrac
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPaused) << "no audio during a search";
   r.Advance(2000);
   EXPECT_EQ(r.deck->GetElapsedSeconds(), 40);
-  EXPECT_TRUE(r.HasHint(kHintTime, 0, 0, 0, 40));
+  EXPECT_TRUE(r.HasHint(pchint::kTime, 0, 0, 0, 40));
   r.Advance(1000);  // the end of track 1: track 2 from its start
   EXPECT_EQ(r.deck->GetCurrentTrack(), 2);
   r.Advance(500);
@@ -191,7 +192,7 @@ TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
   PlayTrack(r, 1);
   r.log.hints.clear();
   r.drive.OpenTray();
-  EXPECT_TRUE(r.RunUntil([&] { return r.HasHint(kHintDiscGone, 0); }));
+  EXPECT_TRUE(r.RunUntil([&] { return r.HasHint(pchint::kDiscGone, 0); }));
   EXPECT_EQ(r.deck->GetDiscState(1), discstate::kNoDisc);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 0);
   EXPECT_EQ(r.deck->GetPlayState(), kNotLoaded);

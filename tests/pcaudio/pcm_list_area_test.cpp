@@ -63,7 +63,7 @@ class AreaView : public Window, public CView {
     if (area) area->OnUpdateHint(this, 1, *h);
     if (bar) bar->OnUpdate(this, 1, *h);
   }
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
     for (const CUpdateHint& h : hints) n += h.m_nCategory == category && h.m_nCode == code ? 1 : 0;
     return n;
@@ -189,20 +189,20 @@ TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
   sel.SetBounds(10, 20, 90, 200);
   const int rows = sel.GetRowCount();
   ASSERT_GT(rows, 2);
-  auto hint = [&](int code, int value) { sel.OnUpdateHint(nullptr, 1, CUpdateHint(20, code, value)); };
-  hint(137, 0);
+  auto hint = [&](HintCode code, int value) { sel.OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, code, value)); };
+  hint(srchint::kKeyNext, 0);
   EXPECT_EQ(sel.GetFocusRow(), 0) << "no focus: nothing moves";
-  hint(136, -3);
+  hint(srchint::kFocusEnters, -3);
   EXPECT_EQ(sel.GetFocusRow(), 0) << "another element's id";
   sel.SetCurrentItem(1);
-  hint(136, selector::kFocusId);
+  hint(srchint::kFocusEnters, selector::kFocusId);
   EXPECT_EQ(sel.GetFocusRow(), 2);
   EXPECT_EQ(rig.bar.doc->GetFocusHighlight().GetId(), selector::kFocusId);
   EXPECT_EQ(rig.bar.doc->GetFocusHighlight().GetRect(), (RECT{8, 35, 92, 56}));
-  hint(138, 0);
-  hint(138, 0);
+  hint(srchint::kKeyPrevious, 0);
+  hint(srchint::kKeyPrevious, 0);
   EXPECT_EQ(sel.GetFocusRow(), 1) << "stops on the first row";
-  for (int i = 0; i < rows + 2; ++i) hint(137, 0);
+  for (int i = 0; i < rows + 2; ++i) hint(srchint::kKeyNext, 0);
   EXPECT_EQ(sel.GetFocusRow(), rows) << "stops on the last row";
 
   struct Case {
@@ -212,7 +212,7 @@ TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
   for (const Case c : {Case{1, false}, Case{0, true}}) {
     SCOPED_TRACE(c.value);
     rig.view.mouse.clear();
-    hint(141, c.value);
+    hint(srchint::kActivate, c.value);
     rig.bar.Settle();
     if (!c.clicks) {
       EXPECT_TRUE(rig.view.mouse.empty());
@@ -224,9 +224,9 @@ TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
     EXPECT_EQ(rig.view.mouse[1].msg, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(rig.view.mouse[0].at, (POINT{last.left + 2, last.top + 2}));
   }
-  hint(134, 0);
+  hint(srchint::kFocusLeavesBack, 0);
   EXPECT_EQ(sel.GetFocusRow(), 0);
-  hint(141, 0);
+  hint(srchint::kActivate, 0);
   KeyHotSpot spots[3]{};
   EXPECT_EQ(sel.AddFocusStop(spots, 1, 1), 2);
   EXPECT_EQ(spots[1].id, selector::kFocusId);
@@ -340,11 +340,11 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   for (const Zone& z : zones) EXPECT_EQ(area.HitTest(z.at.x, z.at.y), z.zone) << z.name;
 
   // Hints of a foreign category are ignored; 113 sets the animation timer.
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, 113, 77, kLibrary, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, kLibrary, kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer);
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, 113, 77, kLibrary, 0x104));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrary, 0x104));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer) << "another area's flags";
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, 113, 77, kLibrary, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrary, kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), 77u);
 
   struct Mode {
@@ -363,7 +363,7 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   }
   area.SetTitleColumnMode(0, 1, 0, 1);
   EXPECT_EQ(area.Pane()->GetTrackList()->GetModeWord(), 0x80000u);
-  EXPECT_EQ(rig.view.CountHints(20, 21), 1) << "the change announced to every view";
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, HintCode::kTextsChanged), 1) << "the change announced to every view";
 }
 
 // The picture: the strip's register button left of the library's area.
@@ -464,7 +464,7 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
       if (t == "JP:Kaze") t = pcmtransfer::FallbackTitle(2);
     if (c.playing) expected = {shown.empty() ? "" : shown[0]};
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(rig.view.CountHints(16, 7), c.playing || c.source != 10 ? 0 : static_cast<int>(c.titles.size()));
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryMusicLibrary, HintCode::kItemSelected), c.playing || c.source != 10 ? 0 : static_cast<int>(c.titles.size()));
   }
   EXPECT_EQ(pcmtransfer::FallbackTitle(7), "Tr  7:");
 }
@@ -530,7 +530,7 @@ TEST(PlayListArea, RowsClicksAndDrags) {
     const RECT rc = sel.GetRowRect(p.row == 0 ? sel.GetRowCount() + 1 : p.row);
     rig.view.hints.clear();
     EXPECT_EQ(area.OnLButtonDown(MK_LBUTTON, rc.left + 20, rc.top + 5), p.row == 0 && rc.top + 5 >= area.GetSelectorRect().bottom ? 0 : 1);
-    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(kHd), 7), p.sent);
+    EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(kHd), HintCode::kItemSelected), p.sent);
     EXPECT_EQ(area.m_nCurrentItem, p.current);
   }
   EXPECT_EQ(sel.GetSelectedRow(), 1);

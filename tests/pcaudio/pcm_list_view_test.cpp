@@ -24,6 +24,7 @@
 #include "tests/pcaudio/play_list_hd.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 void RegisterMusicPaneParts(CPartRegistry& registry);
 
@@ -211,7 +212,7 @@ TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
   EXPECT_EQ(view->GetFocusArea(), 1);
   view->OnFrameActivate(WA_INACTIVE, nullptr, 0);
-  view->SendSelfHint(152);
+  view->SendSelfHint(HintCode::kResetActivePane);
   view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
   EXPECT_EQ(view->GetFocusArea(), 0);
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(0));
@@ -328,7 +329,7 @@ TEST_F(PcmListViewOnAnAlbum, TheStripButtonRegistersTheFileAlbumsTracksWithTitle
 TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
   // The album shown in the main pane, as the database window shows one.
   r.n.fileDeck->SelectAlbum(album, 0);
-  view->GetPane()->OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAudioFiles, 7, album, album));
+  view->GetPane()->OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, album, album));
   r.Split(*view);
   r.rig->Settle();
   CTrackList* tracks = view->GetPane()->GetSourcePanel()->GetTrackList();

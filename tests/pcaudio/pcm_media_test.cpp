@@ -14,6 +14,7 @@
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/music_rig.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -195,10 +196,10 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
     return std::pair{took, asked};
   };
   // The main pane shows a folder: no album to register from.
-  bar.OnUpdate(nullptr, 1, CUpdateHint(10, 7, -1, -1));
+  bar.OnUpdate(nullptr, 1, CUpdateHint(10, HintCode::kItemSelected, -1, -1));
   EXPECT_EQ(bar.GetButtonState() & 0x2u, 0x2u);
   EXPECT_EQ(press(POINT{210, 150}), (std::pair{0, 0}));
-  bar.OnUpdate(nullptr, 1, CUpdateHint(10, 7, album, album));
+  bar.OnUpdate(nullptr, 1, CUpdateHint(10, HintCode::kItemSelected, album, album));
   EXPECT_EQ(bar.GetAlbum(), album);
   EXPECT_EQ(bar.GetButtonState() & 0x2u, 0u);
   EXPECT_EQ(press(POINT{210, 150}), (std::pair{1, 1}));
@@ -206,7 +207,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
 
   rig.bar.Unit()->SelectFunction(kLibrary);
   rig.view.hints.clear();
-  bar.OnUpdate(nullptr, 1, CUpdateHint(20, 22, kLibrary));
+  bar.OnUpdate(nullptr, 1, CUpdateHint(20, HintCode::kFunctionChanged, kLibrary));
   ASSERT_EQ(rig.n.library->PlayDisc(0, 1), 0);
   feed();
   EXPECT_EQ(bar.GetButtonState() & 0x2u, 0x2u) << "greyed while the library plays";

@@ -19,6 +19,7 @@
 #include "tests/radio/stream_server.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using radiotest::RadioPanelRig;
@@ -66,8 +67,8 @@ TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
     EXPECT_EQ(dynamic_cast<CWebRadioSourcePanel*>(panel.get()) != nullptr, c.web) << c.type;
     EXPECT_EQ(dynamic_cast<CTunerSourcePanel*>(panel.get()) != nullptr, c.tuner || c.web) << c.type;
     // Before Create has made its lists a panel lets every hint pass.
-    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), 23, 1));
-    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), 131, 1));
+    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), mainhint::kTunerStation, 1));
+    panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), listhint::kOpenItem, 1));
     auto factory = SourcePanelFactoryOf(c.type);
     auto functions = factory ? factory->NewFuncPanel(c.type, &rig.view, 0x104, nullptr) : nullptr;
     EXPECT_EQ(functions != nullptr, c.type == slot::kTuner) << c.type;
@@ -92,7 +93,7 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
   rig.view.Repaint();
   ASSERT_EQ(list.GetRowCount(), 4);
   ASSERT_NE(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner);
-  EXPECT_EQ(rig.view.CountHints(kTunerHints, 127), 1);
+  EXPECT_EQ(rig.view.CountHints(kTunerHints, HintCode::kListMode), 1);
 
   // A press on the number: the stereo switches to TUNER and tunes preset 2;
   // the mark moves there, and the owner is asked to start a drag.
@@ -193,11 +194,11 @@ TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {
   EXPECT_EQ(rig.bar.CountReceived("C103"), 0);
   rig.DoubleClick(rig.view.RowPoint(2, 80));
   EXPECT_EQ(rig.bar.CountReceived("C10301"), 1);
-  EXPECT_EQ(rig.view.CountHints(kTunerHints, 131), 1);
+  EXPECT_EQ(rig.view.CountHints(kTunerHints, HintCode::kRowDoubleClick), 1);
 
   // Back to the presets of the new band.
   rig.view.Panel()->SetListMode(CTunerSourcePanel::kListPresets);
-  EXPECT_EQ(rig.view.hints.back().code, 127);
+  EXPECT_EQ(rig.view.hints.back().code, HintCode::kListMode);
   EXPECT_EQ(rig.view.Panel()->GetShownList(), rig.view.Panel()->GetPresetList());
 }
 
@@ -219,7 +220,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_EQ(first, "Pier Talk");
   // A stored rename tells the panes (21, 21, 0).
   EXPECT_EQ(list.SetRowName(0, 2, "Pier Talk", 0), 0);
-  EXPECT_EQ(rig.view.CountHints(CWebRadioPresetList::kHintRenamed, CWebRadioPresetList::kHintRenamed), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryTitleWrite, CWebRadioPresetList::kHintRenamed), 1);
   // A press on a title marks the row; only a press on the title of a row
   // marked before opens the editor, on the station's name.
   rig.Click(rig.view.RowPoint(2, 120));
@@ -246,7 +247,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
 
   // The playing station's row carries the two-frame mark on its own timer.
   deck->SetTrackFlags(3, CTunerPresetList::kMarkBits, 0);
-  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, 1, 0));
+  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, HintCode::kUnitState, 0));
   ASSERT_EQ(list.GetAnimationRow(), 3);
   ASSERT_NE(list.GetAnimation(), nullptr);
   EXPECT_EQ(rig.view.CountHints(kWebHints, listhint::kAnimation), 1);
@@ -258,7 +259,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel.png")));
   // The station stops: the mark goes and the panes hear of it.
   deck->SetTrackFlags(3, 0, 0);
-  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, 1, 0));
+  rig.bar.doc->Broadcast(CUpdateHint(kWebHints, HintCode::kUnitState, 0));
   EXPECT_EQ(list.GetAnimation(), nullptr);
   EXPECT_EQ(rig.view.hints.back().v1, 0xFFFF);
 

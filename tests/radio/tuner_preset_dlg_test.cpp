@@ -245,7 +245,7 @@ TEST_F(PresetDialogTest, AreaCallWithNoStationsStillReportsItsEnd) {
   EXPECT_EQ(boxes[0], "FM/AM Preset 1～7に上書き設定します。");
   EXPECT_EQ(boxes[2], "設定は終了しました。");
   EXPECT_EQ(doc.progressLog, (std::vector<std::string>{"begin PRESET MEMORY設定中 0..0", "end"}));
-  EXPECT_TRUE(doc.Has(unittest::Hint{6, 23, 0}));
+  EXPECT_TRUE(doc.Has(unittest::Hint{hint::kCategoryTuner, mainhint::kTunerStation, 0}));
 }
 
 // A press on Area Call offers the whole country and the shipped areas; the

@@ -14,6 +14,7 @@
 #include "radio/web_radio_preset_dlg.h"
 #include "radio/web_station_list.h"
 #include "tests/units/units_test_util.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ class WebRadioDeckTest : public ::testing::Test {
     player->position = 0.5;
     deck->OnTimer(0);
   }
-  std::vector<int> Presets() { return hints.Values(hint::kCategoryWebRadio, kHintPreset); }
+  std::vector<int> Presets() { return hints.Values(hint::kCategoryWebRadio, pchint::kTrack); }
 
   std::string folder;
   unittest::TestDocument doc;
@@ -242,7 +243,7 @@ TEST_F(WebRadioDeckTest, TheUnitsDisplayFollowsAConnectInOrder) {
   EXPECT_EQ(pcLog, (Log{"clear", "clear", "state 21 16", "preset 0", "time 0 -1"}));
   EXPECT_EQ(deck->GetPlayState(), kStopped);
   EXPECT_EQ(deck->GetCurrentTrack(), 0);
-  EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, kHintElapsed), (std::vector<int>{-1}));
+  EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, pchint::kTime), (std::vector<int>{-1}));
 }
 
 TEST_F(WebRadioDeckTest, ElapsedTimeKeepsRisingWhenTheStreamsClockRestarts) {
@@ -253,7 +254,7 @@ TEST_F(WebRadioDeckTest, ElapsedTimeKeepsRisingWhenTheStreamsClockRestarts) {
   }
   // 4.0 accumulated when the clock went back; then 3.1 more.
   EXPECT_EQ(deck->GetElapsedSeconds(), 7);
-  const auto seen = hints.Values(hint::kCategoryWebRadio, kHintElapsed);
+  const auto seen = hints.Values(hint::kCategoryWebRadio, pchint::kTime);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(deck->GetDiscTime(1, 3), 7);
   player->playState = player::kStopped;
@@ -410,7 +411,7 @@ TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
   EXPECT_EQ(out, "Harbour Jazz");
   deck->GetPresetUrl(20, &out);
   EXPECT_EQ(out, "http://beacon-kids.example/kids");
-  EXPECT_GE(hints.Values(hint::kCategoryWebRadio, kHintPresets).size(), 1u);
+  EXPECT_GE(hints.Values(hint::kCategoryWebRadio, pchint::kTexts).size(), 1u);
   // Without a PC function names are still stored.
   Make(false);
   EXPECT_EQ(deck->SetPresetName(2, "Plain"), 0);
@@ -587,7 +588,7 @@ TEST_F(WebRadioPresetDialog, ResetOnlyOnOkAndAFunctionChangeCloses) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], plat::LoadString(CWebRadioPresetDlg::kOverwriteString));
     EXPECT_EQ(Name(1), answer == plat::IDOK ? first : "Mine");
-    EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, 16).size(), answer == plat::IDOK ? 1u : 0u);
+    EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, HintCode::kPressEnded).size(), answer == plat::IDOK ? 1u : 0u);
   }
   const int result = Run([&](CWebRadioPresetDlg& dlg) {
     plat::SendMessage(dlg.GetSafeHwnd(), appmsg::kDialogReport, 0xC870, 0);

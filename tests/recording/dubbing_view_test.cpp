@@ -19,6 +19,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 void RegisterHdUnitParts(CPartRegistry& registry);
 
@@ -549,15 +550,16 @@ TEST_F(DubbingWindow, TheDestinationsHintsEndTheSoundsWaitForItsState) {
   app.StartEffectTimer();
   struct Case {
     const char* name;
-    int awaited, category, code;
+    int awaited, category;
+    HintCode code;
     bool ends;
   };
   const Case cases[] = {
-      {"the stop reached", 16, hint::kCategoryMdA, 1, true},
-      {"a time hint of the stopped deck", 16, hint::kCategoryMdA, 6, true},
-      {"a recording pause not reached", 22, hint::kCategoryMdA, 7, false},
-      {"the source's hint", 16, hint::kCategoryCdChanger, 1, false},
-      {"another code", 16, hint::kCategoryMdA, 2, false},
+      {"the stop reached", 16, hint::kCategoryMdA, mdhint::kState, true},
+      {"a time hint of the stopped deck", 16, hint::kCategoryMdA, HintCode::kCurrentDisc, true},
+      {"a recording pause not reached", 22, hint::kCategoryMdA, mdhint::kDisc, false},
+      {"the source's hint", 16, hint::kCategoryCdChanger, changerhint::kPlayState, false},
+      {"another code", 16, hint::kCategoryMdA, HintCode::kPlayMode2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

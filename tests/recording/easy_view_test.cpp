@@ -18,6 +18,7 @@
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(EasyViewProgram, TrackMenuOfALongDiscComesInPagesOfTwenty) {
   ASSERT_TRUE(PumpUntil([&] { return cd->GetTrackCount(3) == 45; }));
   cd->Stop();
   CEasySourcePart* part = View()->SourcePart();
-  part->OnUpdate(CUpdateHint(1, 7, 3));
+  part->OnUpdate(CUpdateHint(1, HintCode::kItemSelected, 3));
   auto page = Items(part->LowerMenu());
   ASSERT_EQ(page.size(), 21u);
   EXPECT_EQ(page.front(), "001 - Song 1");
@@ -228,22 +229,22 @@ TEST_F(EasyViewProgram, KeysMoveTheFocusAndStepTheVolume) {
 TEST_F(EasyViewProgram, RecordButtonHintStartsTheWizardOverTheView) {
   StartWith(easytest::K704vt("  capacity 60\n"));
   EasyOn();
-  doc->Broadcast(CUpdateHint(20, 147));
+  doc->Broadcast(CUpdateHint(20, HintCode::kEasyRec));
   ASSERT_NE(View()->Wizard(), nullptr);
   EXPECT_EQ(View()->Wizard()->CurrentStep(), easystep::kSource);
-  doc->Broadcast(CUpdateHint(20, 157));
+  doc->Broadcast(CUpdateHint(20, HintCode::kEasyEnds));
   EXPECT_EQ(View()->Wizard(), nullptr);
 }
 
 TEST_F(EasyViewProgram, RecordingErrorsOfTheDiscEndShowInTheNotice) {
   StartWith(easytest::K704vt("  capacity 60\n"));
   EasyOn();
-  doc->Broadcast(CUpdateHint(20, 28, -8033));
+  doc->Broadcast(CUpdateHint(20, HintCode::kResultCode, -8033));
   CErrorMsgDlg* first = View()->ErrorDialog();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(plat::IsWindowVisible(first));
   // A second one replaces it.
-  doc->Broadcast(CUpdateHint(20, 28, -8034));
+  doc->Broadcast(CUpdateHint(20, HintCode::kResultCode, -8034));
   ASSERT_NE(View()->ErrorDialog(), nullptr);
   EXPECT_TRUE(plat::IsWindowVisible(View()->ErrorDialog()));
   EXPECT_TRUE(answers.boxes.empty());
@@ -294,16 +295,16 @@ TEST_F(EasyViewProgram, PcRemoteNoticeHoldsTheInputUntilThePcFunctionEnds) {
     bool shown;
   };
   const Step steps[] = {
-      {CUpdateHint(20, 50, 1), true},
-      {CUpdateHint(20, 50, 1), true},                      // a second report makes no second notice
-      {CUpdateHint(20, 22, slot::kMusicLibrary), true},    // the PC sources keep it
-      {CUpdateHint(20, 22, slot::kCd), false},
-      {CUpdateHint(20, 50, 1), true},
-      {CUpdateHint(20, 50, 0), false},
+      {CUpdateHint(20, HintCode::kPcRemote, 1), true},
+      {CUpdateHint(20, HintCode::kPcRemote, 1), true},                      // a second report makes no second notice
+      {CUpdateHint(20, HintCode::kFunctionChanged, slot::kMusicLibrary), true},    // the PC sources keep it
+      {CUpdateHint(20, HintCode::kFunctionChanged, slot::kCd), false},
+      {CUpdateHint(20, HintCode::kPcRemote, 1), true},
+      {CUpdateHint(20, HintCode::kPcRemote, 0), false},
   };
   plat::Window* first = nullptr;
   for (const Step& s : steps) {
-    SCOPED_TRACE(std::to_string(s.hint.m_nCode) + "/" + std::to_string(s.hint.m_nValue1));
+    SCOPED_TRACE(std::to_string(hint::Number(s.hint.m_nCode)) + "/" + std::to_string(s.hint.m_nValue1));
     doc->Broadcast(s.hint);
     EXPECT_EQ(view->PcRemoteNotice() != nullptr, s.shown);
     EXPECT_EQ(app.m_nPcRemoteNotice, s.shown ? 1 : 0);
@@ -345,9 +346,9 @@ TEST_F(EasyViewProgram, TimeRefreshAsksTheMdOnce) {
     return timeRequests;
   };
   const int before = requests();
-  doc->Broadcast(CUpdateHint(20, 5, 0));
+  doc->Broadcast(CUpdateHint(20, HintCode::kTime, 0));
   EXPECT_EQ(requests(), before);
-  doc->Broadcast(CUpdateHint(20, 5, 1));
+  doc->Broadcast(CUpdateHint(20, HintCode::kTime, 1));
   EXPECT_EQ(requests(), before + 1);
   // The answer starts no round of its own.
   plat::PumpPending();
@@ -369,7 +370,7 @@ TEST_F(EasyViewProgram, APlayModeRefusalStopsTheSourceMdForDubbing) {
   ASSERT_TRUE(PumpUntil([&] { return md->GetPlayState() == playstate::kPlay; }, true));
   stereo->Sync();
   ASSERT_NE(stereo->Md().play_mode & 0x18, 0);
-  doc->Broadcast(CUpdateHint(20, 28, deckres::kContinueOnly));
+  doc->Broadcast(CUpdateHint(20, HintCode::kResultCode, deckres::kContinueOnly));
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, "Cannot change to any mode other than Continue while application is running.");
   EXPECT_TRUE(PumpUntil([&] {

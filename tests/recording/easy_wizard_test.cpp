@@ -17,6 +17,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ TEST_F(EasyWizardProgram, BackCancelAndStopLeaveTheRightStep) {
 
   WalkToSettings();
   // A Record while the settle lock holds does nothing.
-  wizard->OnUpdate(CUpdateHint(20, 25, 0));
+  wizard->OnUpdate(CUpdateHint(20, HintCode::kTracksRebuilt, 0));
   EXPECT_FALSE(wizard->MayAct());
   EXPECT_TRUE(plat::test::IsTimerSet(&host, CEasyWizard::kTimerTimeout));
   wizard->Go(CEasyWizard::kRecord);

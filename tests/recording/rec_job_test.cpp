@@ -11,6 +11,7 @@
 #include "tests/recording/rec_job_rig.h"
 #include "tests/recording/scripted_pc_source.h"
 #include "units/source_type.h"
+#include "units/update_hint.h"
 
 namespace rectest {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(RecJobTest, SynchroStepsStopAt25WithAHint) {
   r.Select(1, all);
   EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
   EXPECT_EQ(Job().GetRegisteredCount(1), 25);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kProgramFull, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kProgramFull, 0, 0, 0}));
   // The table is full: a further registration is refused.
   EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kProgramFull);
 }
@@ -163,7 +164,7 @@ TEST_F(RecJobTest, DeletingTheLastEntryDropsTheRegistration) {
   EXPECT_EQ(Job().DeleteRegistered(3, 1), deckres::kRegistrationDropped);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(Job().Table(1), nullptr);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
 }
 
 TEST_F(RecJobTest, CancellingARegistrationClearsItsTables) {
@@ -259,8 +260,8 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
     EXPECT_NEAR(md.Tracks()[i + 1].ms / 1000, lengths[i], 1) << i;
     EXPECT_EQ(md.Tracks()[i + 1].title, titles[i]) << i;
   }
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
   EXPECT_GT(r.consumed, 0);
 }
 
@@ -300,7 +301,7 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
   r.Settle(300);
   const auto md = r.Sim();
   const auto untitled = r.job->GetUntitledTracks();
-  const bool announced = r.log.Has(FullHint{20, 28, deckres::kTitlesNotWritten, 0, 0, 0});
+  const bool announced = r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0});
   EXPECT_EQ(announced, !untitled.empty());
   ASSERT_GE(md.Tracks().size(), 1u);
   for (std::size_t i = 1; i < md.Tracks().size() && i <= titles.size(); ++i) {
@@ -351,8 +352,8 @@ TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   r.Settle(300);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
   EXPECT_EQ(r.rig->stereo.Dvd().play_state, sim::Changer::kStop);
 }
 
@@ -379,7 +380,7 @@ TEST_F(RecJobTest, EntriesOnAnotherMdSlotAreRecordedThere) {
   ExpectRecorded(r, 2, {{8, "Delta"}, {11, "Epsilon"}});
   EXPECT_EQ(r.Sim().DiscIn(1)->tracks.size(), 1u);
   EXPECT_EQ(r.Sim().DiscIn(3)->tracks.size(), 2u);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
 }
 
 // The disc fills up during the second track (it held more than the deck
@@ -395,9 +396,9 @@ TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
   r.Settle(300);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kNoRecordingTime, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kNoRecordingTime, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
   EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
   EXPECT_EQ(r.rig->stereo.Cd().play_state, sim::Changer::kStop);
   const auto md = r.Sim();
@@ -445,7 +446,7 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
   EXPECT_EQ(pc.log.front(), "dubbing on");
   EXPECT_EQ(pc.log.back(), "dubbing off");
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
 }
 
 // The errors of a track-by-track run: the input's flags set before the
@@ -504,8 +505,8 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     for (int s = 0; s < 30 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
     r.Settle(300);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
-    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
-    EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
+    EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
+    EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
     const auto md = r.Sim();
     EXPECT_EQ(md.play_state, sim::MdDeck::kStop);
     ASSERT_EQ(md.Tracks().size(), c.mdTracks);
@@ -523,7 +524,7 @@ TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
   ASSERT_EQ(Job().Register(r.cd.get(), false, 1, 1), 0);
   r.Offer(static_cast<DeviceEventCode>(0x9803), 0);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 28, deckres::kTrayOpenedRecording, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTrayOpenedRecording, 0, 0, 0}));
 }
 
 // A synchro error of the changer is announced once; the deck records the
@@ -545,8 +546,8 @@ TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
     r.rig->stereo.ChangerSynchroError(false, c.code);
     r.rig->stereo.ChangerSynchroError(false, c.code);  // a second one while the first is handled
     r.Settle();
-    EXPECT_EQ(r.log.Count(20, 28), 1);
-    EXPECT_TRUE(r.log.Has(FullHint{20, 28, c.error, 0, 0, 0}));
+    EXPECT_EQ(r.log.Count(hint::kCategoryAll, HintCode::kResultCode), 1);
+    EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
     for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
     r.Settle(300);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
@@ -565,7 +566,7 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   ASSERT_EQ(Job().RecordWithTitle(1, "Fresh Take"), 0);
   r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kDeckArmed);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 15, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksReloaded, 1, 0, 0, 0}));
   r.rig->stereo.FrontPanel(unit::kMdA, 0x00);  // recording starts
   r.Play(4);
   EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
@@ -580,8 +581,8 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   EXPECT_EQ(md.Tracks()[1].title, "Fresh Take");
   EXPECT_EQ(md.Tracks()[2].title, "");
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 3);
-  EXPECT_TRUE(r.log.Has(FullHint{20, 25, 1, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{20, 1, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
 }
 
 TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
@@ -614,7 +615,7 @@ TEST_F(RecJobTest, ARecordingAskedForWhileTheLastOneFinishesIsRefused) {
     void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject* pHint) override {
       const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
       // The deck recording's end, announced as the finish begins.
-      if (h != nullptr && lHint == hint::kHintNumber && h->m_nCategory == 20 && h->m_nCode == 26 && h->m_nValue1 == 1)
+      if (h != nullptr && lHint == hint::kHintNumber && h->m_nCategory == 20 && h->m_nCode == HintCode::kReady && h->m_nValue1 == 1)
         answers.push_back(job->RecordWithTitle(1, "Too Soon"));
     }
   } watcher;

@@ -11,6 +11,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "tests/skin/list_env.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using skintest::ListView;
@@ -87,10 +88,10 @@ TEST_F(ListEdit, ClickOpensALimitedBoxAndEnterCommitsWithTheHint) {
   EXPECT_EQ(BoxText(), std::string(255, 'x'));
   Key(VK_RETURN);
   EXPECT_EQ(list->rows[2].title, std::string(255, 'x'));
-  ASSERT_NE(doc.log.Last(kHintTitleEdited), nullptr);
-  EXPECT_EQ(doc.log.Last(kHintTitleEdited)->category, hint::kCategoryAll);
-  EXPECT_EQ(doc.log.Last(kHintTitleEdited)->v1, 1);
-  EXPECT_EQ(doc.log.Last(kHintTitleEdited)->v2, 3);
+  ASSERT_NE(doc.log.Last(srchint::kTitleChanged), nullptr);
+  EXPECT_EQ(doc.log.Last(srchint::kTitleChanged)->category, hint::kCategoryAll);
+  EXPECT_EQ(doc.log.Last(srchint::kTitleChanged)->v1, 1);
+  EXPECT_EQ(doc.log.Last(srchint::kTitleChanged)->v2, 3);
   EXPECT_EQ(list->editResults, std::vector<int>{0});
 
   // The edit moved on to the next row, which is now the selected one.
@@ -103,7 +104,7 @@ TEST_F(ListEdit, ClickOpensALimitedBoxAndEnterCommitsWithTheHint) {
   EXPECT_EQ(Box(), nullptr);
   EXPECT_EQ(list->GetEditRow(), 0);
   EXPECT_EQ(list->writes, 1);
-  EXPECT_EQ(doc.log.Count(kHintTitleEdited), 1);
+  EXPECT_EQ(doc.log.Count(srchint::kTitleChanged), 1);
 }
 
 TEST_F(ListEdit, EnterUpAndDownMoveTheEditBetweenCells) {
@@ -158,7 +159,7 @@ TEST_F(ListEdit, EscapeClosesWithoutWritingAndFailuresStopTheMove) {
   EXPECT_EQ(Box(), nullptr);
   EXPECT_EQ(list->GetEditRow(), 0);
   EXPECT_EQ(list->rows[1].title, "Title 2");
-  EXPECT_EQ(doc.log.Count(kHintTitleEdited), 0);
+  EXPECT_EQ(doc.log.Count(srchint::kTitleChanged), 0);
 
   list->failAt = 3;
   list->BeginEdit(3, 0, 2);
@@ -189,7 +190,7 @@ TEST_F(ListEdit, ReadOnlyBoxesKeepTheirTextButStillMove) {
   Key(VK_DOWN);
   EXPECT_EQ(list->GetEditRow(), 3);
   EXPECT_EQ(list->writes, 0);
-  EXPECT_EQ(doc.log.Count(kHintTitleEdited), 0);
+  EXPECT_EQ(doc.log.Count(srchint::kTitleChanged), 0);
   list->CloseEditBox();
 
   // Style 7 keeps its text too, but Enter moves on.
@@ -295,61 +296,61 @@ TEST_F(ListEdit, KeyboardFocusFollowsTheListHints) {
   Open(30);
   HintForwarder fwd(list.get());
   doc.AddView(&fwd);
-  auto send = [&](int code, int value = 0) {
+  auto send = [&](HintCode code, int value = 0) {
     const CUpdateHint h(hint::kCategoryAll, code, value);
     doc.UpdateAllViews(nullptr, hint::kHintNumber, &h);
     skintest::Drain();
   };
   CFocusHighlight& fh = CSkinContext::GetFocusHighlight();
 
-  send(kHintListEnter, -3);
+  send(srchint::kFocusEnters, -3);
   EXPECT_EQ(list->GetFocusRow(), 1);
   EXPECT_EQ(fh.GetRect(), (RECT{-2, -2, 279, 17}));
   EXPECT_EQ(fh.GetId(), kFocusIdListRow);
-  for (int i = 0; i < 11; ++i) send(kHintListDown);
+  for (int i = 0; i < 11; ++i) send(srchint::kKeyNext);
   EXPECT_EQ(list->GetFocusRow(), 12);
   const RECT atBottom = fh.GetRect();
-  send(kHintListDown);  // at the last visible row: the list scrolls under the frame
+  send(srchint::kKeyNext);  // at the last visible row: the list scrolls under the frame
   EXPECT_EQ(list->GetFocusRow(), 13);
   EXPECT_EQ(list->GetFirstVisible(), 2);
   EXPECT_EQ(fh.GetRect(), atBottom);
-  send(kHintListUp);
+  send(srchint::kKeyPrevious);
   EXPECT_EQ(list->GetFocusRow(), 12);
 
   // Keyboard selection on the focus row.
-  send(kHintListAction, 0);
+  send(srchint::kSpaceOnRow, 0);
   EXPECT_EQ(list->Selected(), Rows{12});
-  send(kHintListUp);
-  send(kHintListUp);
-  send(kHintListAction, 1);
+  send(srchint::kKeyPrevious);
+  send(srchint::kKeyPrevious);
+  send(srchint::kSpaceOnRow, 1);
   EXPECT_EQ(list->Selected(), (Rows{10, 11, 12}));
-  send(kHintListAction, 2);
+  send(srchint::kSpaceOnRow, 2);
   EXPECT_EQ(list->Selected(), (Rows{11, 12}));
 
   // A click on the focus row goes through the owner's own mouse handling.
   doc.log.Clear();
-  send(kHintListClick);
+  send(srchint::kActivate);
   EXPECT_EQ(list->Selected(), Rows{10});
-  EXPECT_EQ(doc.log.Count(kHintRowClicked), 1);
+  EXPECT_EQ(doc.log.Count(srchint::kEndEdits), 1);
 
   // To the bottom edge, then paging every 100 ms until stopped.
-  send(kHintListToEdge, 1);
+  send(srchint::kPagePressed, 1);
   EXPECT_EQ(list->GetFocusRow(), 13);
   EXPECT_EQ(list->GetFirstVisible(), 2);
-  send(kHintListToEdge, 1);
+  send(srchint::kPagePressed, 1);
   EXPECT_EQ(list->GetFirstVisible(), 14);
   EXPECT_EQ(test::TimerInterval(view.GetSafeHwnd(), kTimerPageRepeatDown), 100u);
   test::FireTimer(view.GetSafeHwnd(), kTimerPageRepeatDown);
   skintest::Drain();
   EXPECT_EQ(list->GetFirstVisible(), 19);  // the last page stops at the maximum
-  send(kHintListStopEdge, 1);
+  send(srchint::kPageReleased, 1);
   EXPECT_FALSE(test::IsTimerSet(view.GetSafeHwnd(), kTimerPageRepeatDown));
   EXPECT_EQ(list->GetFocusRow(), 30);
-  send(kHintListDown);  // the last row: nothing
+  send(srchint::kKeyNext);  // the last row: nothing
   EXPECT_EQ(list->GetFocusRow(), 30);
 
   list->BeginEdit(30, 0, 2);
-  send(kHintListLeave);
+  send(srchint::kFocusLeavesBack);
   EXPECT_EQ(list->GetFocusRow(), 0);
   EXPECT_TRUE(IsRectEmpty(fh.GetRect()));
   EXPECT_EQ(Box(), nullptr) << "leaving ends the edit";

@@ -13,13 +13,13 @@ void HintLog::OnUpdate(CView*, std::intptr_t, const CObject* pHint) {
     hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2});
 }
 
-int HintLog::Count(int code) const {
+int HintLog::Count(HintCode code) const {
   int n = 0;
   for (const Hint& h : hints) n += h.code == code;
   return n;
 }
 
-const HintLog::Hint* HintLog::Last(int code) const {
+const HintLog::Hint* HintLog::Last(HintCode code) const {
   for (auto it = hints.rbegin(); it != hints.rend(); ++it)
     if (it->code == code) return &*it;
   return nullptr;

@@ -18,12 +18,14 @@ namespace skintest {
 class HintLog : public plat::CView {
  public:
   struct Hint {
-    int category, code, v1, v2;
+    int category;
+    HintCode code;
+    int v1, v2;
   };
   std::vector<Hint> hints;
   void OnUpdate(plat::CView*, std::intptr_t, const plat::CObject* pHint) override;
-  int Count(int code) const;
-  const Hint* Last(int code) const;
+  int Count(HintCode code) const;
+  const Hint* Last(HintCode code) const;
   void Clear() { hints.clear(); }
 };
 

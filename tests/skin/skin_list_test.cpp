@@ -6,6 +6,7 @@
 
 #include "platform/ui/resources.h"
 #include "tests/skin/list_env.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using skintest::Canvas;
@@ -51,7 +52,7 @@ TEST_F(SkinList, PlainCtrlAndShiftClicks) {
   ClickRow(3);
   EXPECT_EQ(list->Selected(), Rows{3});
   EXPECT_EQ(list->GetAnchorRow(), 3);
-  EXPECT_EQ(doc.log.Count(kHintRowClicked), 1);
+  EXPECT_EQ(doc.log.Count(srchint::kEndEdits), 1);
   ClickRow(5);
   EXPECT_EQ(list->Selected(), Rows{5});
 
@@ -88,7 +89,7 @@ TEST_F(SkinList, ClickBelowTheLastRowDeselectsEverything) {
   test::Click(view.GetSafeHwnd(), p.x, 6 * 16 + 5);
   EXPECT_TRUE(list->Selected().empty());
   EXPECT_EQ(list->GetAnchorRow(), 0);
-  EXPECT_EQ(doc.log.Count(kHintRowClicked), 0);
+  EXPECT_EQ(doc.log.Count(srchint::kEndEdits), 0);
 }
 
 TEST_F(SkinList, ShiftSelectionFromTheAnchor) {

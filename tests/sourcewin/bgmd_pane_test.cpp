@@ -13,6 +13,7 @@
 #include "skin/skin_context.h"
 #include "sourcewin/bgmd_pane.h"
 #include "sourcewin/transport_panel.h"
+#include "tests/common/seen_hint.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/media_fakes.h"
 #include "units/system_unit.h"
@@ -72,13 +73,13 @@ class PaneView : public Window, public CView {
     InvalidateRect(GetSafeHwnd(), nullptr, false);
     UpdateWindow(GetSafeHwnd());
   }
-  bool HasHint(int category, int code, int v1) const {
+  bool HasHint(int category, HintCode code, int v1) const {
     for (const auto& h : hints)
-      if (h[0] == category && h[1] == code && h[2] == v1) return true;
+      if (h.category == category && h.code == code && h.value == v1) return true;
     return false;
   }
   std::unique_ptr<CBgmdPaneElement> pane;
-  std::vector<std::array<int, 4>> hints;
+  std::vector<tavtest::SeenHint2> hints;
   std::vector<int> commands;
   bool pressHandled = false;
 };
@@ -108,7 +109,7 @@ struct Rig {
     if (n.hd) testparts::SetNeighbours(bar.app, nullptr);
   }
   CBgmdPaneElement& Pane() { return *view.pane; }
-  void Hint(int category, int code, int v1 = 0, int v2 = 0, int v3 = 0) {
+  void Hint(int category, HintCode code, int v1 = 0, int v2 = 0, int v3 = 0) {
     const CUpdateHint h(category, code, v1, v2, v3);
     Pane().OnUpdate(nullptr, hint::kHintNumber, h);
   }
@@ -190,7 +191,7 @@ TEST(BgmdPane, DiscRows) {
   EXPECT_EQ(rows.HitTestRow(20, 71 + 3 * 17 + 1), -1);
   rows.OnButtonDown(MK_LBUTTON, 20, 71 + 2 * 17 + 3);
   const int hdCategory = GetSourceFunctionCode(slot::kHd);
-  EXPECT_TRUE(rig.view.HasHint(hdCategory, 7, 503));
+  EXPECT_TRUE(rig.view.HasHint(hdCategory, HintCode::kItemSelected, 503));
   // That hint makes row 503 current in the pane.
   EXPECT_EQ(rows.m_nCurrentItem, 503);
   EXPECT_NE(rows.GetRowState(2) & CAlbumNoPanel::kCurrentBit, 0);
@@ -212,38 +213,38 @@ TEST(BgmdPane, HintsForThePane) {
   const int category = p.GetCategory();
   const int flags = static_cast<int>(CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
-  rig.Hint(category, 113, 77, slot::kCd, flags);  // another source
-  rig.Hint(category, 113, 77, slot::kMd, 0x204);  // other flags
-  rig.Hint(category + 1, 113, 77, slot::kMd, flags);  // another category
+  rig.Hint(category, HintCode::kPlayingAnimation, 77, slot::kCd, flags);  // another source
+  rig.Hint(category, HintCode::kPlayingAnimation, 77, slot::kMd, 0x204);  // other flags
+  rig.Hint(category + 1, HintCode::kPlayingAnimation, 77, slot::kMd, flags);  // another category
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
-  rig.Hint(hint::kCategoryAll, 113, 77, slot::kMd, flags);
+  rig.Hint(hint::kCategoryAll, HintCode::kPlayingAnimation, 77, slot::kMd, flags);
   EXPECT_EQ(p.GetTimerId(), 77);
 
-  rig.Hint(category, 129, 9, flags);
+  rig.Hint(category, HintCode::kTitleWriting, 9, flags);
   EXPECT_EQ(p.GetHoldValue(), 9);
-  rig.Hint(category, 129, 4, 0x204);
+  rig.Hint(category, HintCode::kTitleWriting, 4, 0x204);
   EXPECT_EQ(p.GetHoldValue(), 9);
 
   // Hint 119 starts the settle timer only in windows of flags 0 or 0x200.
-  rig.Hint(category, 119);
+  rig.Hint(category, HintCode::kTargetEraseDone);
   EXPECT_FALSE(test::IsTimerSet(rig.view.GetSafeHwnd(), bgmd::kSettleTimer));
 
-  rig.Hint(category, 30, 1);
+  rig.Hint(category, HintCode::kBusy, 1);
   EXPECT_TRUE(p.IsBusy());
-  rig.Hint(category, 30, 0);
+  rig.Hint(category, HintCode::kBusy, 0);
   EXPECT_FALSE(p.IsBusy());
   ASSERT_TRUE(test::Flush());
   EXPECT_EQ(rig.view.commands, (std::vector<int>{bgmd::kCmdBusyCursor, bgmd::kCmdArrowCursor}));
 
   // A current-disc hint reaches the rows, the list and the time part.
-  rig.Hint(category, 7, 1);
+  rig.Hint(category, HintCode::kItemSelected, 1);
   EXPECT_EQ(p.GetRows()->m_nCurrentItem, 1);
   EXPECT_EQ(p.GetTracks()->GetTrackList()->m_nCurrentItem, 1);
   EXPECT_EQ(p.GetTracks()->GetTimePart()->m_nCurrentItem, 1);
   // Hint 131 only for the pane's flags.
-  rig.Hint(category, 131, 3, 0x204);
+  rig.Hint(category, HintCode::kRowDoubleClick, 3, 0x204);
   EXPECT_EQ(p.m_nCurrentItem, 1);
-  rig.Hint(category, 131, 3, flags);
+  rig.Hint(category, HintCode::kRowDoubleClick, 3, flags);
   EXPECT_EQ(p.m_nCurrentItem, 3);
 }
 
@@ -289,7 +290,7 @@ TEST(BgmdPane, KeyboardRecords) {
   CBgmdPaneElement bare(slot::kMd, &rig.view, CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(bare.GetTransportButtonState(2), 0x8000u);
   EXPECT_EQ(bare.HitTest(10, 10), -1);
-  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, 113, 5, slot::kMd, 0x104));
+  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, slot::kMd, 0x104));
   EXPECT_EQ(bare.GetTimerId(), bgmd::kNoTimer);
 }
 

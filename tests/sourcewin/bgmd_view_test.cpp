@@ -16,6 +16,7 @@
 #include "sourcewin/transport_panel.h"
 #include "sourcewin/view_registry.h"
 #include "tests/sourcewin/sourcewin_rig.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using namespace swtest;
@@ -52,7 +53,7 @@ struct ViewRig {
     rig->PumpUntil([&] { return view->IsBgmdShown() == (on != 0); });
     test::Flush();
   }
-  void Broadcast(int code, int v1 = 0, int v2 = 0) {
+  void Broadcast(HintCode code, int v1 = 0, int v2 = 0) {
     const CUpdateHint h(hint::kCategoryAll, code, v1, v2);
     rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
     test::Flush();
@@ -132,7 +133,7 @@ TEST(BgmdView, DisplayModeChangeCollapsesFirst) {
   ViewRig r;
   ASSERT_NE(r.view, nullptr);
   ASSERT_TRUE(r.view->IsBgmdShown());
-  r.Broadcast(100, 1);
+  r.Broadcast(srchint::kDisplayModeRequest, 1);
   EXPECT_FALSE(r.view->IsBgmdShown());
   EXPECT_EQ(r.view->GetPaneKind(), 1);
   EXPECT_EQ(r.Width(), kSingleWidth);

@@ -20,6 +20,7 @@
 #include "sourcewin/update_hints.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -131,18 +132,19 @@ TEST(DiscPaneGate, EveryStateClosesTheGateUntilItEnds) {
   CDiscPanel& pane = w.Pane();
   const int cat = pane.GetCategory();
   const int flags = static_cast<int>(pane.GetDisplayFlags());
-  auto send = [&](int category, int code, int v1 = 0, int v2 = 0) {
+  auto send = [&](int category, HintCode code, int v1 = 0, int v2 = 0) {
     const CUpdateHint h(category, code, v1, v2);
     rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
   };
   struct Case {
     const char* name;
-    int code, open1, open2, close1, close2;
+    HintCode code;
+    int open1, open2, close1, close2;
   };
   const Case cases[] = {
-      {"not ready (26)", 26, 1, 0, 0, 0},
-      {"busy (30)", 30, 0, 0, 1, 0},
-      {"holding (129)", 129, 0, flags, 1, flags},
+      {"not ready", HintCode::kReady, 1, 0, 0, 0},
+      {"busy", HintCode::kBusy, 0, 0, 1, 0},
+      {"holding", srchint::kTitleWriting, 0, flags, 1, flags},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,9 +155,9 @@ TEST(DiscPaneGate, EveryStateClosesTheGateUntilItEnds) {
     send(cat, c.code, c.open1, c.open2);
     EXPECT_FALSE(pane.IsInputBlocked());
   }
-  // A value of 26 other than 0 or 1, and 129 naming other flags, change nothing.
-  send(cat, 26, 7);
-  send(cat, 129, 1, flags + 1);
+  // A readiness value other than 0 or 1, and a title write naming other flags, change nothing.
+  send(cat, HintCode::kReady, 7);
+  send(cat, srchint::kTitleWriting, 1, flags + 1);
   EXPECT_FALSE(pane.IsInputBlocked());
   // 119 settles for 5.5 s on the view's timer 13 (a pane of the source
   // window is no target of it).

@@ -23,6 +23,7 @@
 #include "panes/group_index.h"
 #include "panes/group_list_ctrl.h"
 #include "tests/panes/group_mode_rig.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
   ASSERT_TRUE(rig->PumpUntil([&] { return w.Pane().GetTreeViewOption() == 4u; }));
   ASSERT_GT(w.Tree().GetTotalRows(), w.Tree().GetVisibleRows());
   ClickTreeRow(*rig, w, "CD1");
-  const CUpdateHint busy(hint::kCategoryCdChanger, 30, 1);
+  const CUpdateHint busy(hint::kCategoryCdChanger, HintCode::kBusy, 1);
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &busy);
   EXPECT_TRUE(w.Pane().IsBusy());
   EXPECT_TRUE(w.view->IsInputBlocked());
@@ -207,7 +208,7 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
   test::Flush();
   EXPECT_GT(tree.GetFirstVisible(), first) << "the wheel still scrolls";
   EXPECT_TRUE(Snapshot(w, "disc_view_busy.png"));
-  const CUpdateHint done(hint::kCategoryCdChanger, 30, 0);
+  const CUpdateHint done(hint::kCategoryCdChanger, HintCode::kBusy, 0);
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &done);
   EXPECT_FALSE(w.Pane().IsBusy());
   tree.ScrollTo(1, true);

@@ -14,6 +14,7 @@
 #include "tests/sourcewin/panel_rig.h"
 #include "tests/sourcewin/sourcewin_rig.h"
 #include "units/disc_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using paneltest::PanelView;
@@ -192,7 +193,7 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
   ASSERT_TRUE(rig.ok);
   swtest::HintLog log;
   rig.bar.doc->AddView(&log);
-  using Hint = std::array<int, 4>;
+  using Hint = tavtest::SeenHint2;
   const int flags = static_cast<int>(dispflag::kSourceWindow | dispflag::kModeFiles);
   const struct {
     const char* name;
@@ -200,8 +201,8 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
     int parent;
     std::vector<Hint> hints;
   } cases[] = {
-      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{20, 105, 1, 255}}},
-      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{20, 105, 1, 255}, Hint{20, 115, 4, flags}}},
+      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{hint::kCategoryAll, Panel::kHintFilesChanged, 1, 255}}},
+      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{hint::kCategoryAll, Panel::kHintFilesChanged, 1, 255}, Hint{hint::kCategoryAll, Panel::kHintExpandRecord, 4, flags}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +215,7 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
     EXPECT_EQ(rig.files.made, std::vector<int>{c.parent});
     std::vector<Hint> trees;
     for (const Hint& h : log.full)
-      if (h[1] == 105 || h[1] == 115) trees.push_back(h);
+      if (h.code == Panel::kHintFilesChanged || h.code == Panel::kHintExpandRecord) trees.push_back(h);
     EXPECT_EQ(trees, c.hints);
   }
   rig.bar.doc->RemoveView(&log);

@@ -74,7 +74,7 @@ TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
   EXPECT_EQ(SourceFrame(*rig), frame);
   EXPECT_TRUE(IsWindowVisible(frame));
   EXPECT_EQ(frame->IsHidden(), 0);
-  EXPECT_TRUE(log.Has(20, 21));
+  EXPECT_TRUE(log.Has(hint::kCategoryAll, HintCode::kTextsChanged));
   rig->doc->RemoveView(&log);
   rig->app.CloseAllFrames();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ namespace {
 
 // A view with a table of eight hot spots that logs its own hints and the
 // clicks it receives.
+// A keyboard hint the view sent itself: its code and two values.
+struct KeyHint {
+  HintCode code;
+  int v1, v2;
+  bool operator==(const KeyHint&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const KeyHint& h) {
+  return os << "(" << hint::Number(h.code) << ", " << h.v1 << ", " << h.v2 << ")";
+}
+
 class KeyView : public CSubWindowView {
  public:
   KeyView() {
@@ -37,7 +48,7 @@ class KeyView : public CSubWindowView {
   }
   void OnUpdate(CView*, std::intptr_t lHint, const CObject* pHint) override {
     const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
-    if (lHint == 1 && h != nullptr && h->m_nCategory == 20) hints.push_back({h->m_nCode, h->m_nValue1, h->m_nValue2});
+    if (lHint == 1 && h != nullptr && h->m_nCategory == hint::kCategoryAll) hints.push_back({h->m_nCode, h->m_nValue1, h->m_nValue2});
   }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_LBUTTONDOWN) {
@@ -55,7 +66,7 @@ class KeyView : public CSubWindowView {
 
   std::array<KeyHotSpot, 8> spots{};
   int index = 0;
-  std::vector<std::array<int, 3>> hints;
+  std::vector<KeyHint> hints;
   std::vector<POINT> clicks;
   std::vector<int> ctrlKeys;
   std::vector<int> captions;
@@ -99,36 +110,36 @@ TEST(SubWindowKeys, KeySequencesGiveTheirHints) {
     const char* name;
     int start;
     std::vector<Step> keys;
-    std::vector<std::array<int, 3>> hints;
+    std::vector<KeyHint> hints;
     int end;
   };
   const Case cases[] = {
-      {"Tab onto the list enters it", 0, {Dn(VK_TAB), Up(VK_TAB)}, {{136, -3, 1}}, 2},
-      {"Tab off the list leaves it", 2, {Dn(VK_TAB), Up(VK_TAB)}, {{135, 0, 0x104}}, 3},
+      {"Tab onto the list enters it", 0, {Dn(VK_TAB), Up(VK_TAB)}, {{srchint::kFocusEnters, -3, 1}}, 2},
+      {"Tab off the list leaves it", 2, {Dn(VK_TAB), Up(VK_TAB)}, {{srchint::kFocusLeavesForward, 0, 0x104}}, 3},
       {"Shift+Tab off the list leaves it backwards", 2,
-       {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{134, 0, 0x104}}, 1},
-      {"Shift+Tab onto the list from behind", 3, {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{136, -3, 0}}, 2},
+       {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{srchint::kFocusLeavesBack, 0, 0x104}}, 1},
+      {"Shift+Tab onto the list from behind", 3, {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{srchint::kFocusEnters, -3, 0}}, 2},
       {"Shift+Tab on the first group wraps to the last record", 1,
        {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {}, 7},
       {"Tab on the last group wraps to record 0", 7, {Dn(VK_TAB), Up(VK_TAB)}, {}, 0},
       {"Right past a group's end wraps to its start", 1, {Dn(VK_RIGHT), Up(VK_RIGHT)}, {}, 0},
       {"Left before a group's start wraps to its end", 3, {Dn(VK_LEFT), Up(VK_LEFT)}, {}, 5},
-      {"Left on a list", 2, {Dn(VK_LEFT), Up(VK_LEFT)}, {{138, 1, 0}}, 2},
-      {"Down on a list", 2, {Dn(VK_DOWN), Up(VK_DOWN)}, {{137, 0, 0}}, 2},
-      {"Ctrl+Right held: one 142 at the press, one 143 at the release", 0,
+      {"Left on a list", 2, {Dn(VK_LEFT), Up(VK_LEFT)}, {{srchint::kKeyPrevious, 1, 0}}, 2},
+      {"Down on a list", 2, {Dn(VK_DOWN), Up(VK_DOWN)}, {{srchint::kKeyNext, 0, 0}}, 2},
+      {"Ctrl+Right held: one hold begins at the press, one ends at the release", 0,
        {Dn(VK_CONTROL), Dn(VK_RIGHT), Rp(VK_RIGHT), Rp(VK_RIGHT), Rp(VK_RIGHT), Up(VK_RIGHT), Up(VK_CONTROL)},
-       {{142, VK_RIGHT, 0}, {143, VK_RIGHT, 0}}, 0},
+       {{srchint::kHoldBegins, VK_RIGHT, 0}, {srchint::kHoldEnds, VK_RIGHT, 0}}, 0},
       {"Ctrl+Left ended by letting Ctrl go", 0, {Dn(VK_CONTROL), Dn(VK_LEFT), Up(VK_CONTROL), Up(VK_LEFT)},
-       {{142, VK_LEFT, 0}, {143, VK_CONTROL, 0}}, 0},
-      {"Page Down pressed, held, let go", 0, {Dn(VK_NEXT), Rp(VK_NEXT), Up(VK_NEXT)}, {{145, 1, 0}, {146, 1, 0}}, 0},
-      {"Page Up", 0, {Dn(VK_PRIOR), Up(VK_PRIOR)}, {{145, 0, 0}, {146, 0, 0}}, 0},
-      {"Space on list rows", 2, {Dn(VK_SPACE), Up(VK_SPACE)}, {{144, 0, 0}}, 2},
-      {"Shift+Space on list rows", 2, {Dn(VK_SHIFT), Dn(VK_SPACE), Up(VK_SPACE), Up(VK_SHIFT)}, {{144, 1, 0}}, 2},
+       {{srchint::kHoldBegins, VK_LEFT, 0}, {srchint::kHoldEnds, VK_CONTROL, 0}}, 0},
+      {"Page Down pressed, held, let go", 0, {Dn(VK_NEXT), Rp(VK_NEXT), Up(VK_NEXT)}, {{srchint::kPagePressed, 1, 0}, {srchint::kPageReleased, 1, 0}}, 0},
+      {"Page Up", 0, {Dn(VK_PRIOR), Up(VK_PRIOR)}, {{srchint::kPagePressed, 0, 0}, {srchint::kPageReleased, 0, 0}}, 0},
+      {"Space on list rows", 2, {Dn(VK_SPACE), Up(VK_SPACE)}, {{srchint::kSpaceOnRow, 0, 0}}, 2},
+      {"Shift+Space on list rows", 2, {Dn(VK_SHIFT), Dn(VK_SPACE), Up(VK_SPACE), Up(VK_SHIFT)}, {{srchint::kSpaceOnRow, 1, 0}}, 2},
       {"Space elsewhere", 0, {Dn(VK_SPACE), Up(VK_SPACE)}, {}, 0},
-      {"Enter on a list", 2, {Dn(VK_RETURN), Up(VK_RETURN)}, {{141, 'X', 0}}, 2},
-      {"Ctrl+L", 0, {Dn(VK_CONTROL), Dn('L'), Up('L'), Up(VK_CONTROL)}, {{141, 'L', 0}}, 0},
+      {"Enter on a list", 2, {Dn(VK_RETURN), Up(VK_RETURN)}, {{srchint::kActivate, 'X', 0}}, 2},
+      {"Ctrl+L", 0, {Dn(VK_CONTROL), Dn('L'), Up('L'), Up(VK_CONTROL)}, {{srchint::kActivate, 'L', 0}}, 0},
       {"Enter on a Right spot holds until Enter goes", 6, {Dn(VK_RETURN), Rp(VK_RETURN), Up(VK_RETURN)},
-       {{142, VK_RIGHT, 0}, {143, VK_RETURN, 0}}, 6},
+       {{srchint::kHoldBegins, VK_RIGHT, 0}, {srchint::kHoldEnds, VK_RETURN, 0}}, 6},
   };
   for (const Case& c : cases) {
     Fixture f;

@@ -8,6 +8,7 @@
 #include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/update_hints.h"
+#include "units/update_hint.h"
 
 using plat::RECT;
 
@@ -87,16 +88,16 @@ TEST(SourceWindowHints, PaneAcceptance) {
   };
   // A pane of the CD changer (category 1) in the source window (0x104).
   const Case cases[] = {
-      {"own category", 1, CUpdateHint(1, 13), true},
-      {"every window", 1, CUpdateHint(20, 13), true},
-      {"hint number other than 1", 2, CUpdateHint(1, 13), false},
-      {"another source's list reload", 1, CUpdateHint(3, 15), true},
-      {"another source's other codes", 1, CUpdateHint(3, 13), false},
-      {"another source, MD group mode", 1, CUpdateHint(3, 48), true},
-      {"named for this pane's flags", 1, CUpdateHint(1, 124, 0x104), true},
-      {"named for the dubbing source side", 1, CUpdateHint(1, 124, 0x10204), false},
-      {"focus leaves: second value", 1, CUpdateHint(20, 135, 1, 0x20204), false},
-      {"animation: third value", 1, CUpdateHint(1, 113, 5, 0, 0x104), true},
+      {"own category", 1, CUpdateHint(1, HintCode::kDiscContents), true},
+      {"every window", 1, CUpdateHint(20, HintCode::kDiscContents), true},
+      {"hint number other than 1", 2, CUpdateHint(1, HintCode::kDiscContents), false},
+      {"another source's list reload", 1, CUpdateHint(3, HintCode::kTracksReloaded), true},
+      {"another source's other codes", 1, CUpdateHint(3, HintCode::kDiscContents), false},
+      {"another source, MD group mode", 1, CUpdateHint(3, HintCode::kGroupMode), true},
+      {"named for this pane's flags", 1, CUpdateHint(1, HintCode::kSelectionChanged, 0x104), true},
+      {"named for the dubbing source side", 1, CUpdateHint(1, HintCode::kSelectionChanged, 0x10204), false},
+      {"focus leaves: second value", 1, CUpdateHint(20, HintCode::kFocusLeavesForward, 1, 0x20204), false},
+      {"animation: third value", 1, CUpdateHint(1, HintCode::kPlayingAnimation, 5, 0, 0x104), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(srchint::PaneAcceptsHint(1, 0x104, c.hintNumber, c.hint), c.accepted) << c.name;

@@ -17,6 +17,7 @@
 #include "tests/panes/group_mode_rig.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 using namespace plat;
 using paneltest::PanelView;
@@ -195,7 +196,7 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
     if (c.state == 18) rig.md->Pause();
     if (c.state == 16) rig.md->Stop();
     ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
-    buttons->OnUpdate(CUpdateHint(category, 1, c.state));
+    buttons->OnUpdate(CUpdateHint(category, HintCode::kUnitState, c.state));
     EXPECT_EQ(enabled(Panel::kDivide), c.enabled) << c.state;
     EXPECT_EQ(enabled(Panel::kAbErase), c.enabled) << c.state;
   }

@@ -16,9 +16,12 @@
 #include "platform/ui/window.h"
 #include "sourcewin/func_panel.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
 
 namespace paneltest {
+
+using tavtest::SeenHint;
 
 inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
@@ -84,9 +87,9 @@ class PanelView : public plat::Window, public plat::CView {
     if (panel && onHint) onHint(*h);
     if (panel && forward) panel->OnUpdate(sender, kind, h);
   }
-  int CountHints(int category, int code) const {
+  int CountHints(int category, HintCode code) const {
     int n = 0;
-    for (const auto& h : hints) n += h[0] == category && h[1] == code ? 1 : 0;
+    for (const auto& h : hints) n += h.category == category && h.code == code ? 1 : 0;
     return n;
   }
   void Repaint() {
@@ -102,7 +105,7 @@ class PanelView : public plat::Window, public plat::CView {
   plat::Bitmap back;
   plat::Dc backDc;
   std::unique_ptr<CFuncPanel> panel;
-  std::vector<std::array<int, 3>> hints;
+  std::vector<SeenHint> hints;
   bool forward = true;
   std::function<void(const CUpdateHint&)> onHint;
 };

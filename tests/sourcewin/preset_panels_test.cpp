@@ -54,9 +54,9 @@ TEST(TunerPresetPanel, PresetButtonsSwitchToTheTunerAndStep) {
     EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), slot::kTuner);
   }
   // The source-change hints disable and enable the presets.
-  rig.bar.doc->Broadcast(CUpdateHint(GetSourceFunctionCode(slot::kCd), 10));
+  rig.bar.doc->Broadcast(CUpdateHint(GetSourceFunctionCode(slot::kCd), HintCode::kRecordingMode));
   EXPECT_TRUE(panel->Button(CTunerPresetPanel::kPresetUp).GetState() & CSkinButton::kDisabled);
-  rig.bar.doc->Broadcast(CUpdateHint(GetSourceFunctionCode(slot::kCd), 25));
+  rig.bar.doc->Broadcast(CUpdateHint(GetSourceFunctionCode(slot::kCd), HintCode::kTracksRebuilt));
   EXPECT_FALSE(panel->Button(CTunerPresetPanel::kPresetUp).GetState() & CSkinButton::kDisabled);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_tuner_presets.png")));

@@ -65,7 +65,7 @@ TEST(RecPanel, SynchroAndManualShowTheirButtonsAndCtrlKPressesSynchro) {
 
   rig.Press(Panel::kManual);
   EXPECT_EQ(rig.panel->GetSynchroMode(), 0);
-  EXPECT_EQ(rig.view.hints.back(), (std::array<int, 3>{kCategory, Panel::kHintSynchro, 0}));
+  EXPECT_EQ(rig.view.hints.back(), (tavtest::SeenHint{kCategory, Panel::kHintSynchro, 0}));
   EXPECT_EQ(rig.Shown(), (std::vector<int>{Panel::kRec, Panel::kFader, Panel::kSynchro, Panel::kManual, Panel::kLevel,
                                            Panel::kSetup}));
   EXPECT_TRUE(rig.panel->Button(Panel::kManual).GetState() & CSkinButton::kLit);
@@ -101,7 +101,7 @@ TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
     });
   const struct {
     int button;
-    std::vector<int> codes;  // hints in order
+    std::vector<HintCode> codes;  // hints in order
   } cases[] = {
       {Panel::kAdd, {Panel::kHintAdd, Panel::kHintRegistered}},
       {Panel::kUndo, {Panel::kHintUndo, Panel::kHintRegistered}},
@@ -110,9 +110,9 @@ TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
     rig.view.hints.clear();
     ASSERT_FALSE(rig.panel->Button(c.button).GetState() & CSkinButton::kDisabled) << c.button;
     rig.Press(c.button);
-    std::vector<int> codes;
+    std::vector<HintCode> codes;
     for (const auto& h : rig.view.hints)
-      if (h[0] == kCategory) codes.push_back(h[1]);
+      if (h.category == kCategory) codes.push_back(h.code);
     EXPECT_EQ(codes, c.codes) << c.button;
   }
   // Level is disabled while the deck stands idle; the dubbing view runs

@@ -16,6 +16,7 @@
 #include "sourcewin/view_registry.h"
 #include "sourcewin/sub_window_view.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
 
 namespace swtest {
@@ -43,6 +44,9 @@ struct PlainViewForDiscView {
   ~PlainViewForDiscView() { RegisterDiscView(); }
 };
 
+using tavtest::SeenHint;
+using tavtest::SeenHint2;
+
 // The document's hints as (category, code, first value).
 class HintLog : public plat::CView {
  public:
@@ -52,13 +56,13 @@ class HintLog : public plat::CView {
       full.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2});
     }
   }
-  bool Has(int category, int code) const {
+  bool Has(int category, HintCode code) const {
     for (const auto& h : hints)
-      if (h[0] == category && h[1] == code) return true;
+      if (h.category == category && h.code == code) return true;
     return false;
   }
-  std::vector<std::array<int, 3>> hints;
-  std::vector<std::array<int, 4>> full;  // with the second value
+  std::vector<SeenHint> hints;
+  std::vector<SeenHint2> full;  // with the second value
 };
 
 inline plat::POINT Centre(const plat::RECT& rc) { return plat::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }

@@ -8,6 +8,7 @@
 #include "tests/common/text_fit.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 namespace {
 

@@ -219,7 +219,7 @@ TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
   ASSERT_NE(cd, nullptr);
   ASSERT_EQ(cd->SetPlayMode(0, 1), 0);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetPlayMode0() == 1; }));
-  const CUpdateHint changed(hint::kCategoryCdChanger, 2, 0);
+  const CUpdateHint changed(hint::kCategoryCdChanger, HintCode::kPlayMode2, 0);
   rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &changed);
   EXPECT_EQ(rig.Area().GetRepeatButton()->GetPosition(), 1);
   CModeButton::SetState(nullptr);

@@ -17,6 +17,7 @@
 #include "tests/common/scripted_port.h"
 #include "tests/units/units_test_util.h"
 #include "units/cd_deck.h"
+#include "units/update_hint.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/pump.h"
 #include "tests/units/changer_test_util.h"
+#include "units/update_hint.h"
 
 using changertest::ChangerRig;
 using changertest::FullHint;

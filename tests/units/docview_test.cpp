@@ -19,7 +19,7 @@ class LogView : public plat::CView {
   LogView(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
   void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject* pHint) override {
     const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
-    m_log->push_back(m_name + ":" + std::to_string(lHint) + ":" + (h ? std::to_string(h->m_nCode) : "-"));
+    m_log->push_back(m_name + ":" + std::to_string(lHint) + ":" + (h ? std::to_string(hint::Number(h->m_nCode)) : "-"));
     if (onUpdate) onUpdate(h);
   }
   std::function<void(const CUpdateHint*)> onUpdate;
@@ -40,7 +40,7 @@ TEST(DocView, EveryViewButTheSenderGetsEveryHintInOrder) {
   EXPECT_EQ(doc.GetViewCount(), 3u);
   EXPECT_EQ(b.GetDocument(), &doc);
 
-  const CUpdateHint h(hint::kCategoryAll, 22, 7);
+  const CUpdateHint h(hint::kCategoryAll, HintCode::kFunctionChanged, 7);
   doc.UpdateAllViews(nullptr, 1, &h);
   doc.UpdateAllViews(&b, 2, nullptr);
   EXPECT_EQ(log, (Log{"a:1:22", "b:1:22", "c:1:22", "a:2:-", "c:2:-"}));
@@ -55,12 +55,12 @@ TEST(DocView, NestedBroadcastIsDeliveredInFullBeforeTheOuterGoesOn) {
   doc.AddView(&c);
   // b changes a model while it reacts: the model broadcasts again.
   b.onUpdate = [&](const CUpdateHint* h) {
-    if (h != nullptr && h->m_nCode == 1) {
-      const CUpdateHint inner(hint::kCategoryAll, 2);
+    if (h != nullptr && h->m_nCode == HintCode::kUnitState) {
+      const CUpdateHint inner(hint::kCategoryAll, HintCode::kPlayMode2);
       doc.UpdateAllViews(nullptr, 1, &inner);
     }
   };
-  const CUpdateHint outer(hint::kCategoryAll, 1);
+  const CUpdateHint outer(hint::kCategoryAll, HintCode::kUnitState);
   doc.UpdateAllViews(nullptr, 1, &outer);
   EXPECT_EQ(log, (Log{"a:1:1", "b:1:1", "a:1:2", "b:1:2", "c:1:2", "c:1:1"}));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/codepage.h"
 #include "tests/units/changer_test_util.h"
+#include "units/update_hint.h"
 
 using changertest::ChangerRig;
 using changertest::FullHint;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/units/md_test_util.h"
+#include "units/update_hint.h"
 
 using mdtest::kHeader;
 using mdtest::MdRig;

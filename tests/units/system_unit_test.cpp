@@ -244,7 +244,7 @@ TEST(SystemUnitScripted, CdWithHardDiskUnitIsProbedFromItsInformation) {
       if (r.size() == 5 && r[0] == 0xC0 && r[1] == 0x50) selects = selects * 256 + r[2];
     return selects == 0x0B20;  // wire codes of 13 and 15
   }));
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{20, 22, 4}, {20, 22, 13}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{hint::kCategoryAll, mainhint::kFunctionChanged, 4}, {hint::kCategoryAll, mainhint::kFunctionChanged, 13}}));
   driver.Disconnect();
 }
 
@@ -278,15 +278,15 @@ TEST_F(SystemUnitTest, SelectFunctionSwitchesAndTheReportGivesHint22) {
   ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
   doc.present = {DocModel::kAudioFiles};
   unit->SelectFunction(slot::kTuner);
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{20, 22, 2}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 2}}));
   EXPECT_EQ(doc.appFunctions, std::vector<int>{2});
   EXPECT_EQ(doc.stops, (std::vector<DocModel>{DocModel::kAudioFiles, DocModel::kWebRadio}));
   EXPECT_EQ(doc.musicLibraryPlaybackStops, 1);
   EXPECT_TRUE(rig->ReceivedFrame("070060C05000FF00"));
 
   // The stereo reports the new function: the views hear it again.
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(20, 22) == 2; }));
-  EXPECT_EQ(doc.Hints().back(), (Hint{20, 22, 2}));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 2; }));
+  EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 2}));
   EXPECT_EQ(unit->GetCurrentSlot(), slot::kTuner);
   EXPECT_EQ(rig->stereo.Main().function, 0x00);
 }
@@ -296,7 +296,7 @@ TEST_F(SystemUnitTest, FunctionChangedOnTheStereoIsFollowedOnceEvenAtFirst) {
   doc.present = {DocModel::kAudioFiles};
   // The first report after start names TUNER (wire code 0).
   rig->stereo.FrontPanel(unit::kMainUnit, 0x50, {0x00});
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 22, 2}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kFunctionChanged, 2}); }));
   EXPECT_EQ(unit->GetCurrentSlot(), slot::kTuner);
   EXPECT_EQ(doc.stops, (std::vector<DocModel>{DocModel::kAudioFiles, DocModel::kWebRadio}));
   EXPECT_EQ(doc.pcFunction, std::vector<int>{0});
@@ -305,22 +305,22 @@ TEST_F(SystemUnitTest, FunctionChangedOnTheStereoIsFollowedOnceEvenAtFirst) {
   // A report that repeats the function changes nothing.
   rig->stereo.InjectFault(sim::Fault::Burst(2, unit::kMainUnit));
   rig->Settle(100);
-  EXPECT_EQ(doc.CountOf(20, 22), 1);
+  EXPECT_EQ(doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged), 1);
 
   // Back to CD: the CD changer is asked for its status.
   rig->stereo.FrontPanel(unit::kMainUnit, 0x50, {0x02});
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 22, 0}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kFunctionChanged, 0}); }));
   EXPECT_TRUE(rig->ReceivedFrame("040060900F"));
 }
 
 TEST_F(SystemUnitTest, SlotSevenSendsItsWireCodeAndKeepsTheLentCode) {
   ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
   unit->SelectFunction(7);
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{20, 22, 7}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 7}}));
   EXPECT_TRUE(rig->ReceivedFrame("070060C05008FF00"));
   EXPECT_EQ(unit->GetSlotCode(7), 10);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(20, 22) == 2; }));
-  EXPECT_EQ(doc.Hints().back(), (Hint{20, 22, 7}));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 2; }));
+  EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 7}));
 
   // The PC slot borrows code 18 from slot 18 and gives it back when the
   // stereo moves on.
@@ -328,10 +328,10 @@ TEST_F(SystemUnitTest, SlotSevenSendsItsWireCodeAndKeepsTheLentCode) {
   EXPECT_EQ(unit->GetSlotCode(slot::kAudioFile), 18);
   EXPECT_EQ(unit->GetSlotCode(slot::kPc), CSystemUnit::kNoCode);
   ASSERT_TRUE(unittest::WaitUntil([&] { return rig->stereo.Main().function == 0x23; }));
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(20, 22) == 4; }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 4; }));
   EXPECT_EQ(unit->GetCurrentSlot(), slot::kAudioFile);
   rig->stereo.FrontPanel(unit::kMainUnit, 0x50, {0x02});
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 22, 0}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kFunctionChanged, 0}); }));
   EXPECT_EQ(unit->GetSlotCode(slot::kPc), 18);
   EXPECT_EQ(unit->FindPcSlot(18), slot::kAudioFile);
 }
@@ -361,7 +361,7 @@ TEST_F(SystemUnitTest, ListedCdMdSystemSelectsInputsOnTheMdDeck) {
   // On link class 1 a reported code 13 counts as 12.
   doc.ClearRecords();
   EXPECT_TRUE(unit->OnDeviceEvent(0xC870, 0x0B));
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{20, 22, 4}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 4}}));
   EXPECT_TRUE(unit->OnDeviceEvent(0xC870, 0x0B));
   EXPECT_EQ(doc.Hints().size(), 1u);
 }
@@ -373,7 +373,7 @@ TEST_F(SystemUnitTest, MdDeckSystemStopsTheCurrentSourceAndSelectsItsInput) {
   EXPECT_EQ(doc.mdInputs, std::vector<int>{1});
   EXPECT_EQ(unit->GetSlotCode(slot::kPcCd), 10);
   EXPECT_EQ(unit->GetSlotCode(7), CSystemUnit::kNoCode);
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{20, 22, 9}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 9}}));
   int volume = 0;
   EXPECT_EQ(unit->GetVolume(&volume), lres::kCannotExecute);
 }
@@ -385,17 +385,17 @@ TEST_F(SystemUnitTest, VolumeAndBgmdReportsGiveTheirHints) {
   ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
   CDeviceCommand main(unit::kMainUnit, &rig->driver);
   main.SetVolume(80);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 27, 80}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kVolume, 80}); }));
   main.SetVolume(200);  // read as a signed byte
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 27, -56}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kVolume, -56}); }));
   int volume = 0;
   EXPECT_EQ(unit->GetVolume(&volume), 0);
   EXPECT_EQ(volume, 200);
 
   main.SendD0(1);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 43, 1}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kBgmdMode, 1}); }));
   main.SendD0(0);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 43, 0}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kBgmdMode, 0}); }));
   EXPECT_FALSE(unit->HasPendingTimer());  // not a DVD system
   int flag = 0;
   EXPECT_EQ(unit->GetBgmdMode(&flag), lres::kCannotExecute);
@@ -409,7 +409,7 @@ TEST_F(SystemUnitTest, DvdSystemSendsC0ToMdATenthOfASecondAfterBgmdOff) {
   EXPECT_EQ(flag, 1);
 
   EXPECT_EQ(unit->SetBgmdMode(0), 0);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({20, 43, 0}); }));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kBgmdMode, 0}); }));
   EXPECT_EQ(unit->GetBgmdMode(&flag), 0);
   EXPECT_EQ(flag, 0);
   ASSERT_TRUE(unit->HasPendingTimer());

@@ -95,27 +95,27 @@ TEST_F(TunerTest, StationReportsGiveHint23AndTellTheTunerWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Named("k704vt")));
   // Next preset on the stereo: same band, hint value 0.
   rig->stereo.FrontPanel(unit::kTuner, 0x08);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(6, 23) == 1; }));
-  EXPECT_EQ(doc.Hints().back(), (Hint{6, 23, 0}));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryTuner, mainhint::kTunerStation) == 1; }));
+  EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryTuner, mainhint::kTunerStation, 0}));
   EXPECT_EQ(tuner->GetPresetNo(), 2);
   EXPECT_EQ(tuner->GetFrequency(), 8820);
   EXPECT_EQ(WindowMessages(), 1);
 
   // A band change: value 1.
   tuner->SelectBand(kAm);
-  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(6, 23) == 2; }));
-  EXPECT_EQ(doc.Hints().back(), (Hint{6, 23, 1}));
+  ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryTuner, mainhint::kTunerStation) == 2; }));
+  EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryTuner, mainhint::kTunerStation, 1}));
   EXPECT_EQ(tuner->GetBand(), kAm);
   EXPECT_EQ(tuner->GetFrequency(), 531);
   EXPECT_EQ(WindowMessages(), 2);
 
   // Only station flag bit 1 changes: the window hears it, the views do not.
   Report(kAm, 1, kAm | 0x40, 531);
-  EXPECT_EQ(doc.CountOf(6, 23), 2);
+  EXPECT_EQ(doc.CountOf(hint::kCategoryTuner, mainhint::kTunerStation), 2);
   EXPECT_EQ(WindowMessages(), 3);
   // The mono bit of the station goes to its preset entry.
   Report(kAm, 2, kAm | 0x80, 700);
-  EXPECT_EQ(doc.Hints().back(), (Hint{6, 23, 0}));
+  EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryTuner, mainhint::kTunerStation, 0}));
   EXPECT_EQ(tuner->GetPresetFrequency(kAm, 2), 700);
   EXPECT_EQ(tuner->GetPresetEntry(2).flags & 0x01, 1);
 
@@ -125,7 +125,7 @@ TEST_F(TunerTest, StationReportsGiveHint23AndTellTheTunerWindow) {
   CTuner::Station st;
   tuner->GetCurrentStation(&st);
   EXPECT_EQ((st.flags >> 5) & 3, 2);
-  EXPECT_EQ(doc.CountOf(6, 23), 3);
+  EXPECT_EQ(doc.CountOf(hint::kCategoryTuner, mainhint::kTunerStation), 3);
 }
 
 TEST_F(TunerTest, CurrentStationIsCorrectedForItsReaders) {
@@ -239,7 +239,7 @@ TEST_F(TunerTest, PresetUploadShowsProgressAndEndsWithTheTunersPresets) {
   progress.insert(progress.end(), 20, "step");
   progress.push_back("end");
   EXPECT_EQ(doc.progress, progress);
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{20, 30, 1}, {20, 30, 0}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{hint::kCategoryAll, mainhint::kLongOperation, 1}, {hint::kCategoryAll, mainhint::kLongOperation, 0}}));
   EXPECT_EQ(doc.mdDialog, (std::vector<int>{1, 0}));
   // Preset 1 is selected at the end.
   EXPECT_TRUE(unittest::WaitUntil([&] {
@@ -260,7 +260,7 @@ TEST_F(TunerTest, FailedStoreEndsTheUploadAndShowsWhatTheTunerHolds) {
   EXPECT_EQ(held[1], before[1]);  // never rewritten
   EXPECT_EQ(ModelPresets(kFm), held);
   EXPECT_EQ(doc.progress, (std::vector<std::string>{"begin TUNER PRESET setting in progress 0..20", "step", "end"}));
-  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{20, 30, 1}, {20, 30, 0}}));
+  EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{hint::kCategoryAll, mainhint::kLongOperation, 1}, {hint::kCategoryAll, mainhint::kLongOperation, 0}}));
   EXPECT_EQ(doc.mdDialog, (std::vector<int>{1, 0}));
   EXPECT_EQ(doc.waitCursorDepth, 0);
 }

@@ -40,12 +40,14 @@ using tavtest::WaitUntil;
 
 // A hint with all its values, and a view that records every hint.
 struct FullHint {
-  int category, code, v1, v2, v3, v4;
+  int category;
+  HintCode code;
+  int v1, v2, v3, v4;
   bool operator==(const FullHint&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const FullHint& h) {
-  return os << "(" << h.category << ", " << h.code << ", " << h.v1 << ", " << h.v2 << ", " << h.v3 << ", " << h.v4
+  return os << "(" << h.category << ", " << hint::Number(h.code) << ", " << h.v1 << ", " << h.v2 << ", " << h.v3 << ", " << h.v4
             << ")";
 }
 
@@ -56,17 +58,17 @@ class HintLog : public plat::CView {
       hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1, h->m_nValue2, h->m_nValue3, h->m_nValue4});
   }
   bool Has(const FullHint& h) const { return std::find(hints.begin(), hints.end(), h) != hints.end(); }
-  bool Has(int category, int code, int v1) const {
+  bool Has(int category, HintCode code, int v1) const {
     return std::any_of(hints.begin(), hints.end(),
                        [&](const FullHint& h) { return h.category == category && h.code == code && h.v1 == v1; });
   }
-  int Count(int category, int code) const {
+  int Count(int category, HintCode code) const {
     return static_cast<int>(std::count_if(hints.begin(), hints.end(), [&](const FullHint& h) {
       return h.category == category && h.code == code;
     }));
   }
   // The first values of (category, code) hints in order.
-  std::vector<int> Values(int category, int code) const {
+  std::vector<int> Values(int category, HintCode code) const {
     std::vector<int> out;
     for (const FullHint& h : hints)
       if (h.category == category && h.code == code) out.push_back(h.v1);
@@ -76,12 +78,14 @@ class HintLog : public plat::CView {
 };
 
 struct Hint {
-  int category, code, value;
+  int category;
+  HintCode code;
+  int value;
   bool operator==(const Hint&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Hint& h) {
-  return os << "(" << h.category << ", " << h.code << ", " << h.value << ")";
+  return os << "(" << h.category << ", " << hint::Number(h.code) << ", " << h.value << ")";
 }
 
 // The progress dialog as a list of what happened to it.
@@ -114,7 +118,7 @@ class TestDocument : public CUnitDocument {
 
   // Hints in the order the view got them.
   const std::vector<Hint>& Hints() const { return m_view.hints; }
-  int CountOf(int category, int code) const {
+  int CountOf(int category, HintCode code) const {
     return static_cast<int>(std::count_if(Hints().begin(), Hints().end(),
                                           [&](const Hint& h) { return h.category == category && h.code == code; }));
   }
