@@ -623,7 +623,9 @@ int CDiscDatabase::MoveRecord(int a, int target) {
 
 int CDiscDatabase::FindDiscByToc(const TocKey& key) {
   if (!IsOpen()) return res::kNotOpen;
-  if (BuildIndex() != 0) return FindDiscByTocInFile(key);
+  // While the worker still builds the index, one walk over the keys in the
+  // file answers at once instead of waiting for the whole index.
+  if (IsIndexBuilding() || BuildIndex() != 0) return FindDiscByTocInFile(key);
   for (int n = Index().NextWithKey(key, kNone); n != kNone; n = Index().NextWithKey(key, n)) {
     DiscRecord rec;
     const int r = ReadRecord(n, rec);
