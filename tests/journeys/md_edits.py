@@ -12,7 +12,7 @@ PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "
 
 MD_STOP, MD_PLAY, MD_PAUSE = 16, 17, 18
 # Texts of the panes' shared parts that the source windows' own checks cover.
-SHARED_PARTS = {"STEREO", "OPTICAL IN", "Repeat OFF"}
+SHARED_PARTS = {"STEREO", "Repeat OFF"}
 
 
 def tracks(j):
