@@ -88,8 +88,9 @@ class CRecordFile {
   };
 
   // True while the index is being built beside the open file (a large file
-  // has it built by a worker from the moment it opens; the first find or
-  // search then takes it over, waiting for the rest of the walk if need be).
+  // has it built by a worker from the moment it opens; a find by TOC
+  // meanwhile walks the file's keys, and the first search, or find once the
+  // walk is over, takes it over, waiting for the rest of the walk if need be).
   bool IsIndexBuilding() const;
 
  protected:
