@@ -18,6 +18,8 @@ PROFILE = os.path.join(SOURCE, "tests", "journeys", "profiles", "short-discs.txt
 RED = (220, 30, 30)
 BLUE = (30, 40, 220)
 BLACK = (0, 0, 0)
+# The mark in a skinned window's top left corner while it is the active one.
+ACTIVE_MARK = (95, 216, 242)
 
 # The pictures' sizes: red.jpg fills the viewer's 320 x 240 area, blue.jpg
 # (2:1) is fitted to its width, 320 x 160, with black bands of 40 above and
@@ -72,6 +74,22 @@ def pin(j, editor, mark):
         if t["t"].strip() == str(mark) and 114 <= t["y"] - editor["y"] < 168:
             return t
     return None
+
+
+def on_screen(j, title):
+    """Whether a window of that title is mapped (a minimized one is not)."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=j._env(),
+                       capture_output=True, text=True)
+    return bool(r.stdout.split())
+
+
+def from_task_bar(j, title):
+    """Activates a minimized window as its task-bar entry does (again while
+    the window manager has not yet taken it back); whether it shows."""
+    if not on_screen(j, title):
+        subprocess.run(["xdotool", "search", "--name", title, "windowactivate", "%@"], env=j._env(),
+                       capture_output=True)
+    return on_screen(j, title)
 
 
 def picture_error(j):
@@ -200,6 +218,15 @@ def main():
         j.shot("viewer focus on full screen")
         j.key("Tab")
         j.shot("viewer focus on close")
+
+        # Minimized by Ctrl+< and brought back from the task bar, the viewer
+        # shows whole again, with its active mark in its corner.
+        j.key("ctrl+comma")
+        j.wait(lambda: not on_screen(j, "ClipViewer Window"), "the viewer to minimize")
+        viewer = j.wait(lambda: from_task_bar(j, "ClipViewer Window") and (j.current(viewer) or {}).get("active")
+                        and j.current(viewer), "the viewer back from the task bar")
+        mark = pixel(j.shot("viewer restored"), viewer["x"] + 18, viewer["y"] + 7)
+        check(near(mark, ACTIVE_MARK, 20), f"the restored viewer shows its active mark: {mark}")
 
         # Closed by its button, the viewer comes back from the editor's
         # Viewer button.
