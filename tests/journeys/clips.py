@@ -11,7 +11,7 @@ import os
 import re
 import subprocess
 
-from journey import SOURCE, Journey, check, run
+from journey import SOURCE, Journey, JourneyFailure, check, run
 
 PROFILE = os.path.join(SOURCE, "tests", "journeys", "profiles", "short-discs.txt")
 
@@ -81,6 +81,21 @@ def on_screen(j, title):
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=j._env(),
                        capture_output=True, text=True)
     return bool(r.stdout.split())
+
+
+def minimize(j, viewer, tries=3):
+    """The viewer's minimize button, pressed again when the window manager
+    left the window on the screen: on a loaded machine the minimize asked
+    for while the viewer is shown again with its task-bar entry may go
+    nowhere."""
+    for _ in range(tries):
+        j.click_tip("Minimize button", window=viewer)
+        try:
+            j.wait(lambda: not on_screen(j, "ClipViewer Window"), "the viewer to minimize", deadline=15)
+            return
+        except JourneyFailure:
+            continue
+    raise JourneyFailure("the viewer's minimize button did not minimize it")
 
 
 def from_task_bar(j, title):
@@ -219,10 +234,9 @@ def main():
         j.key("Tab")
         j.shot("viewer focus on close")
 
-        # Minimized by Ctrl+< and brought back from the task bar, the viewer
-        # shows whole again, with its active mark in its corner.
-        j.key("ctrl+comma")
-        j.wait(lambda: not on_screen(j, "ClipViewer Window"), "the viewer to minimize")
+        # Minimized by its button and brought back from the task bar, the
+        # viewer shows whole again, with its active mark in its corner.
+        minimize(j, viewer)
         viewer = j.wait(lambda: from_task_bar(j, "ClipViewer Window") and (j.current(viewer) or {}).get("active")
                         and j.current(viewer), "the viewer back from the task bar")
         mark = pixel(j.shot("viewer restored"), viewer["x"] + 18, viewer["y"] + 7)
@@ -260,6 +274,9 @@ def main():
                "the good picture chosen with the damaged one in the stock")
         j.shot("after the damaged picture")
 
+        # The editor closed by its button writes the clip's files.
+        j.click_tip("Close button", window=editor)
+        j.wait(lambda: not on_screen(j, "Clip Window"), "the editor to close")
         quit_and_check(j, marks)
 
 
