@@ -370,7 +370,7 @@ TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
   show("fit_dubbing_recording.png");
   std::vector<std::string> own;
   for (const auto& c : fit.Clipped())
-    if (c.text != "STEREO" && c.text != "OPTICAL IN" && c.text != "Repeat OFF") own.push_back(c.text);
+    if (c.text != "STEREO" && c.text != "Repeat OFF") own.push_back(c.text);
   EXPECT_TRUE(own.empty()) << fit.Report();
 }
 
