@@ -161,6 +161,8 @@ void CClipViewerView::Draw(Dc& dc) {
     m_pImage->DrawFit320x240(dc, m_strPicturePath, area.left, area.top);
   }
   m_pFrame->DrawFocus(dc);
+  // The active mark, kept through a whole repaint (a restore, an uncovering).
+  m_pFrame->PaintIndicator(dc);
 }
 
 void CClipViewerView::OnLButtonDown(POINT p) {

@@ -538,6 +538,9 @@ void CClipView::Draw(Dc& dc) {
   DrawPanelFrame(dc);
   m_pStrip->DrawStrip(dc);
   for (int i = 0; i < m_pFrame->GetCount(); ++i) m_pFrame->DrawItemFrame(dc, i, i == m_pFrame->GetCurrent());
+  // A whole repaint (a restore, an uncovering) would otherwise lose the
+  // active mark until the next change of activation.
+  m_pFrame->PaintIndicator(dc);
 }
 
 void CClipView::OnSize() {

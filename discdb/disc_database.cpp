@@ -153,9 +153,11 @@ int CDiscDatabase::InsertTrack(int record, int b) {
   // The tracks after track b move up by one.
   DiscRecord track;
   for (std::int32_t n : tracks) {
-    r = ReadRecord(n, track);
+    r = ReadRecordHead(n, track);
     if (r < 0) return change.End(r);
     if (static_cast<int>(track.trackNumber) <= b) continue;
+    r = ReadRecord(n, track);
+    if (r < 0) return change.End(r);
     ++track.trackNumber;
     r = PutRecord(track);
     if (r < 0) return change.End(r);
@@ -169,7 +171,7 @@ int CDiscDatabase::GetLink(int record, int what) {
   if (!IsOpen()) return kNone;
   if (what == 1) return GetHeader().firstTop;
   DiscRecord rec;
-  if (ReadRecord(record, rec) != 0) return kNone;
+  if (ReadRecordHead(record, rec) != 0) return kNone;
   switch (what) {
     case 2: return rec.parent;
     case 3: return rec.firstChild;
@@ -183,7 +185,7 @@ int CDiscDatabase::GetLink(int record, int what) {
 
 int CDiscDatabase::GetTrackCount(int record) {
   DiscRecord rec;
-  int r = ReadRecord(record, rec);
+  int r = ReadRecordHead(record, rec);
   return r < 0 ? r : rec.childCount;
 }
 
@@ -298,7 +300,7 @@ std::string CDiscDatabase::GetTrackFilePath(int record, int b) {
 int CDiscDatabase::GetTocKey(int record, TocKey& key) {
   key = {};
   DiscRecord rec;
-  int r = ReadRecord(record, rec);
+  int r = ReadRecordHead(record, rec);
   if (r < 0) return r;
   key = rec.tocKey;
   return 0;
@@ -621,7 +623,9 @@ int CDiscDatabase::MoveRecord(int a, int target) {
 
 int CDiscDatabase::FindDiscByToc(const TocKey& key) {
   if (!IsOpen()) return res::kNotOpen;
-  if (BuildIndex() != 0) return FindDiscByTocInFile(key);
+  // While the worker still builds the index, one walk over the keys in the
+  // file answers at once instead of waiting for the whole index.
+  if (IsIndexBuilding() || BuildIndex() != 0) return FindDiscByTocInFile(key);
   for (int n = Index().NextWithKey(key, kNone); n != kNone; n = Index().NextWithKey(key, n)) {
     DiscRecord rec;
     const int r = ReadRecord(n, rec);

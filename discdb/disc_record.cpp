@@ -74,6 +74,20 @@ void EncodeRecord(const DiscRecord& r, std::uint8_t* out) {
 }
 
 void DecodeRecord(const std::uint8_t* in, DiscRecord& r) {
+  DecodeRecordHead(in, r);
+  std::memcpy(r.title, in + kOffTitle, kTitleWidth);
+  std::memcpy(r.title2, in + kOffTitle2, kTitleWidth);
+  std::memcpy(r.artist, in + kOffArtist, kArtistWidth);
+  std::memcpy(r.artist2, in + kOffArtist2, kArtistWidth);
+  std::memcpy(r.pictures, in + kOffPictures, kPathWidth);
+  std::memcpy(r.url, in + kOffUrl, kUrlWidth);
+  r.cdStart = Get32(in + 1208);
+  r.cdEnd = Get32(in + 1212);
+  r.clipLink = Get32(in + 1216);
+  std::memcpy(r.reserved, in + 1220, 12);
+}
+
+void DecodeRecordHead(const std::uint8_t* in, DiscRecord& r) {
   r.type = in[0];
   r.reserved1 = in[1];
   r.trackType = in[2];
@@ -91,16 +105,6 @@ void DecodeRecord(const std::uint8_t* in, DiscRecord& r) {
   r.trackNumber = Get16(in + 30);
   r.time = Get16(in + 32);
   std::memcpy(r.tocKey.data(), in + kOffTocKey, 6);
-  std::memcpy(r.title, in + kOffTitle, kTitleWidth);
-  std::memcpy(r.title2, in + kOffTitle2, kTitleWidth);
-  std::memcpy(r.artist, in + kOffArtist, kArtistWidth);
-  std::memcpy(r.artist2, in + kOffArtist2, kArtistWidth);
-  std::memcpy(r.pictures, in + kOffPictures, kPathWidth);
-  std::memcpy(r.url, in + kOffUrl, kUrlWidth);
-  r.cdStart = Get32(in + 1208);
-  r.cdEnd = Get32(in + 1212);
-  r.clipLink = Get32(in + 1216);
-  std::memcpy(r.reserved, in + 1220, 12);
 }
 
 std::string_view TextView(const char* field, std::size_t width) {

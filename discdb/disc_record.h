@@ -68,6 +68,8 @@ inline constexpr std::size_t kOffRecordNumber = 4;
 inline constexpr std::size_t kOffNext = 8;
 inline constexpr std::size_t kOffTocKey = 34;
 inline constexpr std::size_t kOffTitle = 40;
+// The bytes before the texts: type, links, numbers, time and key.
+inline constexpr std::size_t kHeadSize = kOffTitle;
 inline constexpr std::size_t kOffTitle2 = 296;
 inline constexpr std::size_t kOffArtist = 552;
 inline constexpr std::size_t kOffArtist2 = 652;
@@ -165,6 +167,9 @@ struct DiscRecord {
 
 void EncodeRecord(const DiscRecord& r, std::uint8_t* out);  // 1232 bytes
 void DecodeRecord(const std::uint8_t* in, DiscRecord& r);
+// Decodes only the bytes before the texts (dbfmt::kHeadSize); the texts of
+// `r` are left as they are.
+void DecodeRecordHead(const std::uint8_t* in, DiscRecord& r);
 
 // ---------------------------------------------------------------------------
 // Fixed-width texts. A text is written up to its first NUL, cut to the

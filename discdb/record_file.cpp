@@ -76,10 +76,11 @@ class CRecordFile::CRecordCache {
  public:
   // Record n lives in slot n modulo their count: a run of neighbouring
   // records (an album's tracks) shares none.
-  bool Get(int n, std::uint8_t* out) const {
+  // The first `size` bytes of record n.
+  bool Get(int n, std::uint8_t* out, std::size_t size = kRecordSize) const {
     const Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
     if (s.record != n) return false;
-    std::memcpy(out, s.bytes, kRecordSize);
+    std::memcpy(out, s.bytes, size);
     return true;
   }
   void Put(int n, const std::uint8_t* bytes) {
@@ -277,6 +278,7 @@ int CRecordFile::Open(const std::string& path, int fileType) {
     m_pStream = std::move(stream);
   }
   m_nCurrent = -1;
+  m_nKnownSize = -1;
   ForgetChild();
   m_index.Drop();
   m_pRecords.reset();
@@ -289,6 +291,7 @@ int CRecordFile::Close() {
   if (!m_pStream) return res::kNotOpen;
   int result = WriteHeader();
   m_pStream.reset();
+  m_nKnownSize = -1;
   m_header = DbFileHeader{};
   m_results.clear();
   ForgetChild();
@@ -395,7 +398,8 @@ void CRecordFile::BeginChange() {
   if (m_nDepth++ > 0) return;
   m_bChangeFailed = false;
   m_txHeader = m_header;
-  m_nTxSize = m_pStream ? m_pStream->Size() : -1;
+  if (m_nKnownSize < 0 && m_pStream) m_nKnownSize = m_pStream->Size();
+  m_nTxSize = m_nKnownSize;
   m_txSaved.clear();
   m_txUndo.clear();
 }
@@ -417,13 +421,20 @@ void CRecordFile::SaveOriginal(int n) {
   if (m_nDepth == 0 || n < 0 || n >= m_txHeader.recordCount) return;
   if (!m_txSaved.insert(n).second) return;
   std::vector<std::uint8_t> bytes(kRecordSize);
-  if (m_pStream->ReadAt(RecordOffset(n), bytes.data(), kRecordSize)) m_txUndo.emplace_back(n, std::move(bytes));
+  // Held records are what the file holds: every write goes through them.
+  const CRecordCache* held = HeldRecords();
+  if ((held && held->Get(n, bytes.data())) || m_pStream->ReadAt(RecordOffset(n), bytes.data(), kRecordSize))
+    m_txUndo.emplace_back(n, std::move(bytes));
 }
 
 bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t size) {
   ++m_nWriteGen;
   if (m_nDepth > 0) m_bTxWrote = true;
-  if (m_pStream->WriteAt(offset, data, size)) return true;
+  if (m_pStream->WriteAt(offset, data, size)) {
+    if (m_nKnownSize >= 0) m_nKnownSize = std::max<std::int64_t>(m_nKnownSize, static_cast<std::int64_t>(offset + size));
+    return true;
+  }
+  m_nKnownSize = -1;  // part of it may have been written
   if (m_nDepth > 0) m_bChangeFailed = true;
   return false;
 }
@@ -446,6 +457,7 @@ void CRecordFile::Rollback() {
   EncodeHeader(m_txHeader, bytes);
   ok = m_pStream->WriteAt(0, bytes, kHeaderSize) && ok;
   if (m_nTxSize >= 0 && m_pStream->Size() > m_nTxSize) ok = m_pStream->Truncate(static_cast<std::uint64_t>(m_nTxSize)) && ok;
+  m_nKnownSize = -1;
   // When the file could not be put back, keep working with what it holds.
   if (!ok) {
     ReadHeaderFrom(*m_pStream, m_header);
@@ -490,6 +502,22 @@ int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
     if (held) held->Put(n, bytes);
   }
   DecodeRecord(bytes, rec);
+  return CheckRecord(n, rec);
+}
+
+int CRecordFile::ReadRecordHead(int n, DiscRecord& rec) {
+  if (!m_pStream) return res::kNotOpen;
+  n = Resolve(n);
+  if (n < 0 || n >= m_header.recordCount) return res::kReadFailed;
+  std::uint8_t bytes[kRecordSize];
+  CRecordCache* held = HeldRecords();
+  if (!held || !held->Get(n, bytes, kHeadSize)) {
+    // A held record is read whole, so that the next full read finds it.
+    const std::size_t size = held ? kRecordSize : kHeadSize;
+    if (!m_pStream->ReadAt(RecordOffset(n), bytes, size)) return res::kReadFailed;
+    if (held) held->Put(n, bytes);
+  }
+  DecodeRecordHead(bytes, rec);
   return CheckRecord(n, rec);
 }
 
@@ -584,7 +612,7 @@ int CRecordFile::ChildList(const DiscRecord& parent, std::vector<std::int32_t>& 
   DiscRecord rec;
   for (std::int32_t c = parent.firstChild; c != kNone; c = rec.next) {
     if (out.size() >= static_cast<std::size_t>(m_header.recordCount)) return res::kReadFailed;  // a loop
-    int r = ReadRecord(c, rec);
+    int r = ReadRecordHead(c, rec);
     if (r < 0) return r;
     out.push_back(c);
   }
@@ -600,17 +628,19 @@ int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
   if (rec.IsTrack()) {
     // Tracks stay in ascending order of track number: in front of the first
     // one whose number is equal or greater.
-    DiscRecord prev, cur;
+    DiscRecord cur;
     std::int32_t prevNo = kNone, curNo = par.firstChild;
     for (int steps = 0; curNo != kNone; ++steps) {
       if (steps >= m_header.recordCount) return res::kReadFailed;
-      r = ReadRecord(curNo, cur);
+      r = ReadRecordHead(curNo, cur);
       if (r < 0) return r;
       if (cur.trackNumber >= rec.trackNumber) break;
-      prev = cur;
       prevNo = curNo;
       curNo = cur.next;
     }
+    // The record before the new one is written back whole.
+    DiscRecord prev;
+    if (prevNo != kNone && (r = ReadRecord(prevNo, prev)) < 0) return r;
     rec.next = curNo;
     r = PutRecord(rec);
     if (r < 0) return r;
@@ -700,13 +730,15 @@ int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std
   std::int32_t prevNo = first;
   for (int steps = 0;; ++steps) {
     if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
-    int r = ReadRecord(prevNo, prev);
+    int r = ReadRecordHead(prevNo, prev);
     if (r < 0) return r;
     if (prev.next == self) break;
     prevNo = prev.next;
   }
+  int r = ReadRecord(prevNo, prev);
+  if (r < 0) return r;
   prev.next = rec.next;
-  int r = PutRecord(prev);
+  r = PutRecord(prev);
   if (r < 0) return r;
   if (last == self) last = prevNo;
   return 0;
@@ -754,7 +786,7 @@ int CRecordFile::DeleteTree(int n) {
     }
     if (--budget < 0) return res::kReadFailed;
     const std::int32_t child = top.nextChild;
-    r = ReadRecord(child, rec);
+    r = ReadRecordHead(child, rec);
     if (r < 0) return r;
     top.nextChild = rec.next;
     if (rec.IsContainer()) {
@@ -794,13 +826,17 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
   DiscRecord cur;
   std::int32_t c = par.firstChild;
   for (int steps = 0; c != kNone && steps < m_header.recordCount; ++steps) {
-    r = ReadRecord(c, cur);
+    r = ReadRecordHead(c, cur);
     if (r < 0) {
       ForgetChild();
       return r;  // a track that cannot be read is not a missing one
     }
     if (cur.trackNumber == trackNumber) {
-      rec = cur;
+      r = ReadRecord(c, rec);
+      if (r < 0) {
+        ForgetChild();
+        return r;
+      }
       m_cache = {c, trackNumber, parent};
       return 0;
     }

@@ -88,8 +88,9 @@ class CRecordFile {
   };
 
   // True while the index is being built beside the open file (a large file
-  // has it built by a worker from the moment it opens; the first find or
-  // search then takes it over, waiting for the rest of the walk if need be).
+  // has it built by a worker from the moment it opens; a find by TOC
+  // meanwhile walks the file's keys, and the first search, or find once the
+  // walk is over, takes it over, waiting for the rest of the walk if need be).
   bool IsIndexBuilding() const;
 
  protected:
@@ -125,6 +126,9 @@ class CRecordFile {
   int Resolve(int n) const { return n == -1 ? m_nCurrent : n; }
   bool IsRecord(std::int32_t n) const { return n >= 0 && n < m_header.recordCount; }
   bool IsLink(std::int32_t n) const { return n == dbfmt::kNone || IsRecord(n); }
+  // ReadRecord for a walk along links: only the numbers before the texts
+  // are read (the texts of `rec` are left as they were).
+  int ReadRecordHead(int n, DiscRecord& rec);
   // 0, or kDamaged when record n as read cannot be that record.
   int CheckRecord(int n, const DiscRecord& rec) const;
 
@@ -218,6 +222,9 @@ class CRecordFile {
   bool m_bTxWrote = false;
   DbFileHeader m_txHeader;
   std::int64_t m_nTxSize = -1;
+  // The file's length as this object's own writes left it (-1: ask the
+  // file), so that a change need not ask the file for it.
+  std::int64_t m_nKnownSize = -1;
   std::unordered_set<std::int32_t> m_txSaved;
   std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> m_txUndo;
 };

@@ -49,13 +49,16 @@ void Text(Dc& dc, const std::string& text, RECT rc, UINT flags, COLORREF fg, COL
 }
 
 // A title line's text: inside the line by one pixel at the left and two at
-// the right and the top (the bottom stays); tabs four characters wide.
-void TitleLineText(Dc& dc, const std::string& text, RECT line, UINT flags, COLORREF fg, COLORREF bg,
-                   int leftMargin) {
+// the right and the top (the bottom stays); one line, vertically centred,
+// tabs four characters wide; a user's title longer than its line ends in an
+// ellipsis, as in the trees.
+constexpr UINT kTitleLineFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS;
+
+void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin) {
   InflateRect(&line, -2, -1);
   OffsetRect(&line, 0, 1);
   line.left -= 1;
-  Text(dc, text, line, flags, fg, bg, 4, leftMargin);
+  Text(dc, text, line, kTitleLineFlags, fg, bg, 4, leftMargin);
 }
 
 }  // namespace
@@ -569,13 +572,12 @@ void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {
       Fill(dc, RECT{line2.left, line2.top, line2.right, line2.top + 15}, c.back);
     }
   }
-  const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS;
   const COLORREF fg = GetTextColour(index, row);
   if (editLine != 0) {
-    TitleLineText(dc, first, line1, flags, fg, c.back, 4);
+    TitleLineText(dc, first, line1, fg, c.back, 4);
   }
   if (two && editLine != 1) {
-    TitleLineText(dc, second, line2, flags, fg, c.back, 0);
+    TitleLineText(dc, second, line2, fg, c.back, 0);
   }
 }
 
@@ -684,12 +686,13 @@ void CSkinListBase::DrawTitleCell(Dc& dc, int row, RECT r) {
     Fill(dc, RECT{line2.left, line2.bottom + 2, line2.right, line2.bottom + 4}, c.frame);
   }
   const COLORREF fg = GetTextColour(index, row);
-  const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS;
+  // The picture layout's first line (an album's or a disc's title) ends in
+  // an ellipsis like the second.
   if (editLine != 0) {
-    TitleLineText(dc, first, line1, flags, fg, c.back, 1);
+    TitleLineText(dc, first, line1, fg, c.back, 1);
   }
   if (two && editLine != 1) {
-    TitleLineText(dc, second, line2, flags | DT_END_ELLIPSIS, fg, c.back, 0);
+    TitleLineText(dc, second, line2, fg, c.back, 0);
   }
 }
 

@@ -123,7 +123,9 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 CDiscPanel::CDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_bStripShown = statusStrip ? 1 : 0;
-  if ((flags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
+  // The source side's tree lists the functions by name (the recording
+  // window's destination tree only its deck).
+  if (IsSourceSide() != 0) m_nSplitterOffset = kTreeNameRoom;
   CSkinContext::LoadSkinSheets();
   m_stripPainter.Init(view, kStripParts, 5, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
 }
@@ -157,10 +159,10 @@ int CDiscPanel::SetCurrentItem(int item) { return CSourcePart::SetCurrentItem(it
 
 void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, int dy) {
   if (!m_pLayout) m_pLayout = std::make_unique<CListLayout>(m_pView);
-  // Until the user drags the splitter, a source window's tree asks for its
+  // Until the user drags the splitter, a tree of function names asks for its
   // names' room again at every layout (a narrow moment gives it back only
   // for as long as it lasts).
-  if (!m_bSplitterDragged && (m_dwFlags & dispflag::kSourceWindow) != 0) m_nSplitterOffset = kTreeNameRoom;
+  if (!m_bSplitterDragged && IsSourceSide() != 0) m_nSplitterOffset = kTreeNameRoom;
   m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   if (m_nSourceType == slot::kHd)
     m_pLayout->ComputeTall(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());

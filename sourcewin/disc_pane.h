@@ -236,9 +236,10 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int GetCategory() const { return m_nCategory; }
   int GetPaneTimer() const { return m_nPaneTimer; }
   int GetSplitterOffset() const { return m_nSplitterOffset; }
-  // A source window's tree starts this much wider than the layout's base,
-  // so that the function names it lists ("OPTICAL IN", "MUSIC LIBRARY")
-  // show whole; a window too narrow for the lists beside gives it back.
+  // A source window's tree, and the recording window's source tree, start
+  // this much wider than the layout's base, so that the function names they
+  // list ("OPTICAL IN", "MUSIC LIBRARY") show whole; a window too narrow for
+  // the lists beside gives it back.
   static constexpr int kTreeNameRoom = 54;
   int GetDragStartRow() const { return m_nDragStartRow; }
   std::uint32_t GetDisplayFlags() const { return m_dwFlags; }
@@ -309,7 +310,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   std::uint8_t m_bPasting = 0;
   int m_nHold = 0;
   CSplitterTracker m_splitter;
-  int m_nSplitterOffset = 0;  // a source window's pane starts at kTreeNameRoom
+  int m_nSplitterOffset = 0;  // a tree of function names starts at kTreeNameRoom
   bool m_bSplitterDragged = false;
   int m_nSettled = 1;
   std::uint8_t m_bActiveMark = 0;

@@ -49,9 +49,11 @@ constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
 constexpr const char* kViewModeSection = "K704VT\\SubWindow\\ViewMode";
 // The source window's first place is wide enough for the room its pane
 // gives the tree's names (CDiscPanel::kTreeNameRoom) beside lists of their
-// smallest width: 143 + 54 + 250 pixels.
+// smallest width: 143 + 54 + 250 pixels. The recording window's first place
+// gives its source pane, half of what the strip leaves, the same room:
+// 2 x (143 + 54 + 250) + 58 pixels.
 constexpr const char* kDefaultSourceRect = " 20,  68,   467,   445";
-constexpr const char* kDefaultDubbingRect = "  0,  68,   786,   445";
+constexpr const char* kDefaultDubbingRect = "  0,  68,   952,   445";
 
 bool ParseRect(const std::string& text, RECT* out) {
   int l = 0, t = 0, r = 0, b = 0;

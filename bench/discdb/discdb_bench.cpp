@@ -157,21 +157,26 @@ void BM_SearchTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Open, then the first find, which builds the index of keys and texts with
-// one walk over the file; and the memory the index then holds.
+// Open, then at once the first find (arg 0: a disc in the middle of the
+// file; 1: a key that no disc has), made while the worker still builds the
+// index beside the open file: its goal is under 50 ms on the user-interface
+// thread. Then the memory the index holds once built.
 void BM_FirstFind(benchmark::State& state) {
   const std::string& path = BigFile();
+  const bool missing = state.range(0) != 0;
+  const TocKey key = missing ? TocKey{9, 9, 9, 9, 9, 9} : KeyOf(kDiscs / 2);
   for (auto _ : state) {
     CDiscDatabase db;
     db.Open(path);
-    if (db.FindDiscByToc(KeyOf(kDiscs / 2)) != kDiscs / 2 * kPerDisc) state.SkipWithError("wrong record");
-    state.counters["index_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
-    db.SearchText(0x113, "");  // the search blocks too
+    if (db.FindDiscByToc(key) != (missing ? -1 : kDiscs / 2 * kPerDisc)) state.SkipWithError("wrong record");
+    state.PauseTiming();
+    db.SearchText(0x113, "");  // the index and its search blocks
     state.counters["index_with_search_blocks_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
     db.Close();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FirstFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first find as the user makes it: some time after the file opened, when
 // the worker that builds the index beside the open file has finished (the

@@ -350,6 +350,9 @@ Application* Application::Instance() { return g_app; }
 int Application::Run() {
   int code = RunLoop(nullptr);
   g_quit = false;  // the quit is consumed by the main loop
+  // Windows destroyed as the loop ended would be deleted on its next turn:
+  // delete them now, while what their destructors use is still there.
+  detail::DeleteWindowsLeftPending();
   return code;
 }
 

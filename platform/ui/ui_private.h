@@ -291,6 +291,9 @@ struct HandlerScope {
   ~HandlerScope() { --g_handlerDepth; }
 };
 bool PumpTurn(std::chrono::milliseconds maxWait);
+// Deletes the auto-delete windows destroyed but not yet deleted (their
+// turn never comes once the main loop has ended).
+void DeleteWindowsLeftPending();
 void PostInternal(std::function<void()> fn, bool lowPriority = false);
 bool ManualTimersOn();
 void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
@@ -900,6 +901,9 @@ void HostWidget::timerEvent(QTimerEvent* e) {
 
 namespace {
 
+// Auto-delete windows whose deletion waits for a pump turn (UI thread only).
+std::vector<std::weak_ptr<WindowState>> g_pendingDeletes;
+
 void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages) {
   if (!st->alive) return;
   HWND h = st->self;
@@ -950,6 +954,13 @@ void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages) {
       // for a moment more: delete on the next pump turn.
       std::weak_ptr<WindowState> weak = st;
       st->deletePending = true;
+      // Listed as well, so that a window destroyed as the main loop ends
+      // is still deleted (DeleteWindowsLeftPending) after its turn is gone.
+      std::erase_if(g_pendingDeletes, [](const std::weak_ptr<WindowState>& w) {
+        auto s = w.lock();
+        return !s || !s->deletePending;
+      });
+      g_pendingDeletes.push_back(weak);
       PostInternal([weak] {
         auto s = weak.lock();
         if (s && s->self && s->deletePending && s->depth == 0) {
@@ -971,6 +982,22 @@ RECT ScreenRectOf(const WindowState& st) {
 }
 
 }  // namespace
+
+void DeleteWindowsLeftPending() {
+  // A deleted window may destroy others that list themselves in turn.
+  while (!g_pendingDeletes.empty()) {
+    std::vector<std::weak_ptr<WindowState>> pending;
+    pending.swap(g_pendingDeletes);
+    for (const auto& weak : pending) {
+      auto s = weak.lock();
+      if (s && s->self && s->deletePending && s->depth == 0) {
+        s->deletePending = false;
+        delete s->self;
+      }
+    }
+  }
+}
+
 }  // namespace detail
 
 using namespace detail;

@@ -31,7 +31,10 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
   }
   void TearDown() override {
     if (win != nullptr && win->IsWindow()) win->DestroyWindow();
-    PumpOneMessage();
+    // The frame and its view are deleted on a later pump turn, and the
+    // view hands its clip number to the disc database as it goes: both
+    // must be gone before the stereo rig and its database are.
+    test::Flush();
     ClipFolderTest::TearDown();
   }
   // Makes the frame and its view for a track, shown.

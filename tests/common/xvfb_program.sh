@@ -50,7 +50,7 @@ xvfb_wait_window() {
 
 xvfb_finish() {
   kill -TERM "$app"
-  wait "$app" || { echo "the program did not end cleanly"; ok=0; }
+  wait "$app" || { echo "the program did not end cleanly:"; tail -40 "$work/app.err"; ok=0; }
   kill "$sim" 2>/dev/null
   wait "$sim" 2>/dev/null
 }

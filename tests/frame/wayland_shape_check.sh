@@ -72,7 +72,7 @@ else
 fi
 
 kill -TERM "$app"
-wait "$app" || { echo "the program did not end cleanly"; ok=0; }
+wait "$app" || { echo "the program did not end cleanly:"; tail -40 "$work/app.err"; ok=0; }
 kill "$sim" "$compositor" 2>/dev/null
 wait "$sim" "$compositor" 2>/dev/null
 [ "$ok" = 1 ]

@@ -5,75 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "discdb/disc_database.h"
-#include "discdb/file_io.h"
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-class MemoryStream : public CFileStream {
- public:
-  explicit MemoryStream(Bytes& b) : m_b(b) {}
-  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
-    if (offset > m_b.size() || size > m_b.size() - offset) return false;
-    if (size > 0) std::memcpy(data, m_b.data() + offset, size);
-    return true;
-  }
-  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
-    // A database this small never grows by more than a few records at once.
-    if (offset + size > (1u << 24)) std::abort();
-    if (m_b.size() < offset + size) m_b.resize(offset + size);
-    if (size > 0) std::memcpy(m_b.data() + offset, data, size);
-    return true;
-  }
-  bool Truncate(std::uint64_t size) override {
-    m_b.resize(size);
-    return true;
-  }
-  bool Sync() override { return true; }
-  std::int64_t Size() override { return static_cast<std::int64_t>(m_b.size()); }
-
- private:
-  Bytes& m_b;
-};
-
-class MemoryFiles : public CFileSystem {
- public:
-  std::map<std::string, Bytes> files;
-  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
-    auto it = files.find(path);
-    if (mode == FileMode::kCreate) {
-      files[path].clear();
-      return std::make_unique<MemoryStream>(files[path]);
-    }
-    if (it == files.end()) return nullptr;
-    return std::make_unique<MemoryStream>(it->second);
-  }
-  bool Exists(const std::string& path) override { return files.count(path) != 0; }
-  bool Rename(const std::string& from, const std::string& to) override {
-    auto it = files.find(from);
-    if (it == files.end()) return false;
-    Bytes b = std::move(it->second);
-    files.erase(it);
-    files[to] = std::move(b);
-    return true;
-  }
-  bool Remove(const std::string& path) override { return files.erase(path) != 0; }
-  std::optional<std::uint64_t> FreeSpace(const std::string&) override { return 1u << 30; }
-};
-
-}  // namespace
+#include "tests/fuzz/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 16)) return 0;
-  MemoryFiles fs;
-  fs.files["db"] = Bytes(data, data + size);
+  // A database this small never grows by more than a few records at once:
+  // a write past 16 MB is a fault. Reads past the end fail as on disk.
+  fuzzfiles::MemoryFiles fs({.maxSize = 1u << 24, .readsStayInside = false});
+  fs.files["db"] = fuzzfiles::Bytes(data, data + size);
   CDiscDatabase db(&fs);
   if (db.Open("db") != 0) return 0;
   const int count = db.GetRecordCount();
@@ -100,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db.Close();
   // Whatever happened, the file holds its header and whole records only
   // where they were counted: nothing was written far past its end.
-  const Bytes& out = fs.files["db"];
+  const fuzzfiles::Bytes& out = fs.files["db"];
   if (out.size() > std::max<std::size_t>(size, 128) + 8 * dbfmt::kRecordSize + size * 2) std::abort();
   return 0;
 }

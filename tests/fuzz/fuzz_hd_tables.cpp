@@ -8,61 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "discdb/file_io.h"
 #include "hdunit/hd_tables.h"
+#include "tests/fuzz/memory_files.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-class MemoryStream : public CFileStream {
- public:
-  explicit MemoryStream(Bytes& b) : m_b(b) {}
-  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
-    if (offset > m_b.size() || size > m_b.size() - offset) std::abort();  // the readers check first
-    if (size > 0) std::memcpy(data, m_b.data() + offset, size);
-    return true;
-  }
-  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
-    if (offset > m_b.size() || size > m_b.size() - offset) std::abort();
-    if (size > 0) std::memcpy(m_b.data() + offset, data, size);
-    return true;
-  }
-  bool Truncate(std::uint64_t size) override {
-    m_b.resize(size);
-    return true;
-  }
-  bool Sync() override { return true; }
-  std::int64_t Size() override { return static_cast<std::int64_t>(m_b.size()); }
-
- private:
-  Bytes& m_b;
-};
-
-class MemoryFiles : public CFileSystem {
- public:
-  std::map<std::string, Bytes> files;
-  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
-    if (mode == FileMode::kCreate) files[path].clear();
-    auto it = files.find(path);
-    if (it == files.end()) return nullptr;
-    return std::make_unique<MemoryStream>(it->second);
-  }
-  bool Exists(const std::string& path) override { return files.count(path) != 0; }
-  bool Rename(const std::string& from, const std::string& to) override {
-    files[to] = files[from];
-    files.erase(from);
-    return true;
-  }
-  bool Remove(const std::string& path) override { return files.erase(path) != 0; }
-  std::optional<std::uint64_t> FreeSpace(const std::string&) override { return 1ull << 40; }
-};
+using fuzzfiles::Bytes;
 
 int Number(const std::uint8_t* data, std::size_t size, std::size_t at) {
   if (size < 2) return 1;
@@ -73,7 +27,9 @@ int Number(const std::uint8_t* data, std::size_t size, std::size_t at) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  MemoryFiles fs;
+  // The page files have fixed lengths: no write grows them, and every
+  // reader checks its range before it reads.
+  fuzzfiles::MemoryFiles fs({.maxSize = 0, .readsStayInside = true});
   for (int area = 0; area < hddb::kAreaCount; ++area) {
     Bytes& b = fs.files[hddb::kAreaFiles[area].name];
     // The input repeated to the file's length, doubled copy by copy (a

@@ -3,7 +3,8 @@
 the wizard's steps (source "CD", the disc the user points at, the settings,
 the progress) with their texts whole, the easy bar showing the disc being
 dubbed, the new tracks on the MD with their titles; the easy bar's close
-asks as the main bar's does, and easy mode comes back after a restart."""
+asks as the main bar's does, and easy mode comes back after a restart,
+where a press on the function bar's "1" shows the changer's first disc."""
 import os
 
 from journey import Journey, check, run
@@ -14,6 +15,9 @@ MD_STOP = 16
 # The step panels' buttons (client points of their glyphs).
 NEXT = (183, 184)
 START = (50, 184)
+# The function bar's first picture, the changer's disc 1 ("1"): from 13
+# pixels in, 36 wide, over the band from y 73 to 112.
+DISC_ONE = (13 + 36 // 2, (73 + 112) // 2)
 
 
 def panel(j, cls):
@@ -88,6 +92,14 @@ def main():
         bar = j.wait_window(cls="CEasyView")
         j.wait_text("Pocket Songs", bar)
         j.shot("easy bar after the restart")
+
+        # The function bar's "1" (the changer's first disc): the first press
+        # shows that disc on the bar; the changer stays on the disc it holds.
+        j.click_in(bar, *DISC_ONE)
+        j.wait_text("Harbour Lights", bar)
+        j.wait_no_text("Pocket Songs", bar)
+        check(j.stereo_state()["cd"]["disc"] == 2, "showing a disc does not change the changer's disc")
+        j.shot("disc 1 picked on the function bar")
         j.quit_program()
 
 

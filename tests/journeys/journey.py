@@ -512,7 +512,10 @@ class Journey:
 
     def click(self, x, y, button=1, count=1):
         """A press and release at the screen point, as a hand makes them."""
-        self.xdo("mousemove", "--sync", int(x), int(y))
+        # A synchronous move waits for the pointer to move: to the point it
+        # already rests on (a second press of one button) it would stall.
+        if self.pointer() != (int(x), int(y)):
+            self.xdo("mousemove", "--sync", int(x), int(y))
         self.xdo("click", "--repeat", count, "--delay", 80, button)
 
     def quick_click(self, x, y, button=1):
@@ -604,10 +607,13 @@ class Journey:
         return texts[0] if texts else None
 
     def answer_message(self, button="OK"):
+        """Answers the message box on show; returns once it has closed or
+        the next box in a row (with another text) has taken its place."""
         found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
                           f"the message's {button} button")
+        answered = self.message_text()
         self.click(*self.centre(found))
-        self.wait(lambda: self.message_text() is None, "the message to close")
+        self.wait(lambda: self.message_text() is None or self.message_text() != answered, "the message to close")
 
     def click_in(self, window, x, y, button=1, count=1):
         """A click at a point of a window's client area."""
@@ -659,6 +665,13 @@ class Journey:
         sys.stderr.write("---- the program's last trace lines ----\n")
         sys.stderr.write("\n".join(text.splitlines()[-40:]) + "\n")
         sys.stderr.write(f"---- screenshots and logs in {self.out}\n")
+
+    def pointer(self):
+        """Where the pointer rests, as (x, y) on the screen."""
+        r = subprocess.run([_which("xdotool"), "getmouselocation", "--shell"], env=self._env(),
+                           capture_output=True, text=True, check=True)
+        place = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+        return int(place["X"]), int(place["Y"])
 
 
 def check(condition, message):

@@ -12,7 +12,7 @@ PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "
 
 MD_STOP, MD_PLAY, MD_PAUSE = 16, 17, 18
 # Texts of the panes' shared parts that the source windows' own checks cover.
-SHARED_PARTS = {"STEREO", "OPTICAL IN", "Repeat OFF"}
+SHARED_PARTS = {"STEREO", "Repeat OFF"}
 
 
 def tracks(j):
@@ -198,7 +198,9 @@ def main():
         j.shot("erased")
 
         # Fade in and fade out on Alpha as it plays (a paused deck refuses
-        # them): the start a step later with the arrow key, and OK. Then a
+        # them): Tab twice (the end's field, the first curve) and Shift+Tab
+        # twice back to the start's field, the start a step later with the
+        # arrow key (on any other field it leaves the start), and OK. Then a
         # level shift on it: Up twice in its field, Enter.
         for button, cls, field in [("FADE IN button", "CFadeInDlg", "fade_in"),
                                    ("FADE OUT button", "CFadeOutDlg", "fade_out")]:
@@ -206,7 +208,7 @@ def main():
             dialog = open_dialog(j, md, button, cls)
             rate = j.wait_window(cls="CRateBar")
             first = j.wait(lambda: [t["t"] for t in j.texts(rate) if "'" in t["t"]], "the fade's times")[0]
-            j.key("Right")
+            j.key("Tab", "Tab", "shift+Tab", "shift+Tab", "Right")
             # The dialog takes no key while the deck moves the point.
             j.wait(lambda: [t["t"] for t in j.texts(rate) if "'" in t["t"]][0] != first, "the start a step on")
             click_ok(j, dialog)

@@ -14,9 +14,10 @@ CD_FUNCTION = 0x02  # the stereo's function code of the CD changer
 MD_STOP, MD_RECORD_PAUSE = 16, 22
 CD_STOP = 16
 
-# Texts of the panes' shared parts (recording-mode selector, media tree,
-# play-mode selectors) that the source windows' own checks cover.
-SHARED_PARTS = {"STEREO", "OPTICAL IN", "Repeat OFF"}
+# Texts of the panes' shared parts (recording-mode selector, play-mode
+# selector) that the source windows' own checks cover; the source tree's
+# function names are checked here.
+SHARED_PARTS = {"STEREO", "Repeat OFF"}
 
 
 def open_recording_window(j):

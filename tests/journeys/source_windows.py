@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Look through the discs as a new user does: one click on a CD the changer
-holds shows its titles and tracks; a long title ends in an ellipsis; the MD
+holds shows its titles and tracks; a long title ends in an ellipsis, in the
+CD window and in the Disc Library's album list; the MD
 reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; no label is cut."""
@@ -17,11 +18,18 @@ def source_window(j):
     return j.wait_window(cls="CPCMListView")
 
 
-def no_cut_texts(j, window, what, except_long=False):
-    """No text cut by its box; with except_long, the long CD title that a
-    list's first title line cuts without an ellipsis, as its layout has it."""
-    cut = [t["t"] for t in j.clipped(window) if not (except_long and t["t"].startswith(LONG_TITLE))]
+def no_cut_texts(j, window, what):
+    cut = [t["t"] for t in j.clipped(window)]
     check(cut == [], f"{what}: texts cut by their boxes: {cut}")
+
+
+def ends_in_ellipsis(j, window, what, places=1):
+    """The long title shows in `places` places (a tree and a list), each
+    shortened with an ellipsis."""
+    shown = j.wait(lambda: (lambda ts: ts if len(ts) >= places else None)(
+        [t["t"] for t in j.texts(window) if t["t"].startswith(LONG_TITLE[:12])]), f"{what}: the long title")
+    cut = [t for t in shown if not (t.endswith("...") or t.endswith("\u2026"))]
+    check(cut == [], f"{what}: the long title is cut without an ellipsis: {cut}")
 
 
 def no_notation(j, window, what):
@@ -49,8 +57,7 @@ def main():
 
         # A title longer than its boxes ends in an ellipsis.
         j.click_text("CD5", sw)
-        title = j.wait_text("Nocturnes for Small Rooms", sw, exact=False)
-        check(title["t"].endswith("...") or title["t"].endswith("\u2026"), f"the long title is cut without an ellipsis: {title['t']!r}")
+        ends_in_ellipsis(j, sw, "the CD window")
         j.wait_text("First Nocturne", sw, exact=False)
         no_cut_texts(j, sw, "the long titles")
         j.shot("long titles")
@@ -79,7 +86,9 @@ def main():
         no_notation(j, sw, "the Disc Library")
         md_rows = lambda: [t for t in j.texts(sw) if t["t"].strip() == "MD"]
         j.wait(lambda: len(md_rows()) == 1, "the Disc Library to list the MD once")
-        no_cut_texts(j, sw, "the Disc Library", except_long=True)
+        # Its album list shortens CD5's long title with an ellipsis.
+        ends_in_ellipsis(j, sw, "the Disc Library's tree and album list", places=2)
+        no_cut_texts(j, sw, "the Disc Library")
         j.shot("disc library")
 
         # The recording window.

@@ -371,7 +371,7 @@ TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
   show("fit_dubbing_recording.png");
   std::vector<std::string> own;
   for (const auto& c : fit.Clipped())
-    if (c.text != "STEREO" && c.text != "OPTICAL IN" && c.text != "Repeat OFF") own.push_back(c.text);
+    if (c.text != "STEREO" && c.text != "Repeat OFF") own.push_back(c.text);
   EXPECT_TRUE(own.empty()) << fit.Report();
 }
 
@@ -533,7 +533,9 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_recording.png")));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
   rig->stereo.Sync();
-  const sim::HdAlbum* recorded = rig->stereo.Hd().Album(1);
+  // Hd() hands out a copy of the unit's state: keep it while its album is read.
+  const sim::HdUnit::State hdState = rig->stereo.Hd();
+  const sim::HdAlbum* recorded = hdState.Album(1);
   ASSERT_NE(recorded, nullptr);
   ASSERT_EQ(recorded->tracks.size(), 3u);
   EXPECT_EQ(recorded->tracks[1].title, "Alpha");

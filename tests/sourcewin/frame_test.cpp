@@ -90,8 +90,9 @@ TEST(SourceWindowFrame, DubbingWindowOpensOnceWideAndHidesTheSourceWindow) {
   ASSERT_NE(dubbing, nullptr);
   EXPECT_EQ(GetWindowText(dubbing), "Recording Window");
   EXPECT_EQ(dubbing->GetWindowKind(), 2);
-  // The stored default is 786 wide: widened to 844 at the same left edge.
-  ExpectRect(WindowRectOf(dubbing), RECT{0, 68, 844, 450}, "dubbing default");
+  // The default is wide enough for the source tree's names beside lists of
+  // their smallest width.
+  ExpectRect(WindowRectOf(dubbing), RECT{0, 68, 952, 450}, "dubbing default");
   EXPECT_EQ(source->IsHidden(), 1);
   EXPECT_FALSE(IsWindowVisible(source));
   // A second press shows the same window.

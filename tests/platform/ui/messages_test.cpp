@@ -230,6 +230,19 @@ TEST(Messages, MainLoopRunsUntilQuitAndConsumesIt) {
   EXPECT_FALSE(ConsumeQuit());
 }
 
+TEST(Messages, WindowDestroyedAsTheMainLoopEndsIsDeletedBeforeRunReturns) {
+  // The window goes in the same turn as the quit: no later turn deletes it.
+  std::vector<std::string> events;
+  auto* w = new SelfDeleting(&events);
+  ASSERT_TRUE(w->Popup(0, 0, 10, 10, false));
+  PostTask([&, w] {
+    w->DestroyWindow();
+    PostQuitMessage(0);
+  });
+  EXPECT_EQ(Application::Instance()->Run(), 0);
+  EXPECT_EQ(events, std::vector<std::string>{"deleted"});
+}
+
 class Filter : public Probe {
  public:
   bool PreTranslateMessage(MSG* m) override {
