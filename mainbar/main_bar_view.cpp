@@ -1,6 +1,8 @@
 #include "mainbar/main_bar_view.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -1133,26 +1135,87 @@ void CQuendayView::ShowOperationError(int code) {
 
 void CQuendayView::SetWaitCursor(bool on) { SetCursor(Cursor::Standard(on ? IDC_WAIT : IDC_ARROW)); }
 
+namespace {
+
+// What the bar redraws for a hint, step by step in the order given.
+enum class BarStep : std::uint8_t {
+  kNone,
+  kTime,         // redraw the time
+  kDisc,         // redraw the disc number
+  kTrack,        // redraw the track number
+  kFunction,     // redraw the function name
+  kPlayLamps,    // relight the play lamps
+  kPlayingClip,  // show the clip of the track that plays
+  kButtons,      // refresh the buttons
+  kCloseNotice,  // close the PC-remote notice
+  kError,        // show the error of value 1
+};
+
+struct BarRoute {
+  HintCode code;
+  std::array<BarStep, 6> steps;
+};
+
+using B = BarStep;
+constexpr BarRoute kBarRoutes[] = {
+    {HintCode::kTime, {B::kTime}},
+    {HintCode::kItemSelected, {B::kFunction, B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kCurrentTrack, {B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kDiscContents, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kDiscGone, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kPressEnded, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kTextsChanged, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kTunerStation, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kResultCode, {B::kError}},
+    {HintCode::kClipEditorClosed, {B::kButtons}},
+    {HintCode::kClipEditorOpened, {B::kButtons}},
+    {HintCode::kRecordChanged, {B::kPlayLamps}},
+    {HintCode::kEasyEnds, {B::kCloseNotice}},
+};
+
+constexpr bool BarRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kBarRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kBarRoutes); ++j)
+      if (kBarRoutes[i].code == kBarRoutes[j].code) return false;
+  return true;
+}
+static_assert(BarRoutesDistinct(), "a hint has one route");
+
+const BarRoute* FindBarRoute(HintCode code) {
+  for (const BarRoute& r : kBarRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 void CQuendayView::HandleHint(const CUpdateHint& hint) {
   const int v = hint.m_nValue1;
+  if (const BarRoute* route = FindBarRoute(hint.m_nCode)) {
+    for (BarStep step : route->steps) {
+      switch (step) {
+        case B::kNone: return;
+        case B::kTime: RedrawElement(kElTime); break;
+        case B::kDisc: RedrawElement(kElDisc); break;
+        case B::kTrack: RedrawElement(kElTrack); break;
+        case B::kFunction: RedrawElement(kElFunction); break;
+        case B::kPlayLamps: UpdatePlayLamps(); break;
+        case B::kPlayingClip: ShowPlayingClip(); break;
+        case B::kButtons: RefreshButtons(); break;
+        case B::kCloseNotice: ClosePcRemoteNotice(); break;
+        case B::kError: ShowOperationError(v); break;
+      }
+    }
+    return;
+  }
+
+  // The hints whose handling depends on their value or the bar's state.
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
       UpdatePlayLamps();
       if (v == 22) RedrawElement(kElTime);
       UpdateLoopSound();
       ShowPlayingClip();
-      break;
-    case HintCode::kTime: RedrawElement(kElTime); break;
-    case HintCode::kItemSelected:
-    case HintCode::kCurrentTrack:
-      if (hint.m_nCode == HintCode::kItemSelected) RedrawElement(kElFunction);
-      ShowPlayingClip();
-      [[fallthrough]];
-    case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTextsChanged: case HintCode::kTunerStation:
-      RedrawElement(kElDisc);
-      RedrawElement(kElTrack);
-      RedrawElement(kElTime);
-      UpdatePlayLamps();
       break;
     case HintCode::kRecordingMode:
       if (IsRecording()) {
@@ -1201,7 +1264,6 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
     case HintCode::kVolume:
       if (m_pVolume) m_pVolume->SetLevel(v, true);
       break;
-    case HintCode::kResultCode: ShowOperationError(v); break;
     case HintCode::kBusy:
       m_bBusy = v != 0;
       SetWaitCursor(m_bBusy);
@@ -1222,12 +1284,10 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       m_bDvdBackground = v != 0;
       RefreshButtons();
       break;
-    case HintCode::kClipEditorClosed: case HintCode::kClipEditorOpened: RefreshButtons(); break;
     case HintCode::kPcRemote:
       if (v != 0) OpenPcRemoteNotice();
       else ClosePcRemoteNotice();
       break;
-    case HintCode::kRecordChanged: UpdatePlayLamps(); break;
     case HintCode::kAskVolume: {
       CSystemUnit* unit = Unit();
       int level = 0;
@@ -1245,7 +1305,6 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       BroadcastHint(hint::kCategoryAll, mainhint::kBgmdMode, 0);
       break;
     }
-    case HintCode::kEasyEnds: ClosePcRemoteNotice(); break;
     default: break;
   }
 }
