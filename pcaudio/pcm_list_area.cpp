@@ -1,5 +1,8 @@
 #include "pcaudio/pcm_list_area.h"
 
+#include <array>
+#include <cstdint>
+
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/quenday_doc.h"
@@ -248,55 +251,130 @@ void CPcmListArea::PanelUpdate(void*, const CUpdateHint& h) {
   if (m_pTransport) m_pTransport->OnUpdate(nullptr, hint::kHintNumber, &h);
 }
 
+namespace {
+
+// What the list area does for a hint of its category or of category 20,
+// step by step in the order given. A route with a target acts only when
+// that value of the hint names the area's display flags; a route with no
+// steps ignores the hint.
+enum class AreaStep : std::uint8_t {
+  kNone,
+  kSelector,           // hand the hint to the album selector
+  kPane,               // hand it to the track pane
+  kModeButton,         // redraw the mode button
+  kTransport,          // hand it to the transport panel
+  kSelectValue1,       // make the item of value 1 current, without a redraw
+  kPaneSkin,           // redraw the pane's skin part 1
+  kTransportButtons,   // update the transport panel's buttons
+  kEditButtons,        // update the edit panel's buttons
+};
+
+struct AreaRoute {
+  HintCode code;
+  int target;  // 0 none; 1 to 3 the value that must equal the area's display flags
+  std::array<AreaStep, 6> steps;
+};
+
+using A = AreaStep;
+constexpr AreaRoute kAreaRoutes[] = {
+    {HintCode::kUnitState, 0, {A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kCurrentDisc, 0, {A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kDiscGone, 0, {A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kTextsChanged, 0, {A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kTracksRebuilt, 0, {A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kItemSelected, 0,
+     {A::kSelectValue1, A::kPaneSkin, A::kSelector, A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kRowDoubleClick, 2, {A::kSelectValue1, A::kPaneSkin, A::kSelector, A::kPane, A::kTransport}},
+    {HintCode::kCurrentTrack, 0, {A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kDiscContents, 0, {A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kTracksReloaded, 0, {A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kTracksRefreshed, 0, {A::kPane, A::kModeButton, A::kTransport}},
+    {HintCode::kTime, 0, {A::kPane}},
+    {HintCode::kTimeRefresh, 0, {A::kPane}},
+    {HintCode::kPanelLists, 0, {A::kPane}},
+    {HintCode::kPanelListsAgain, 0, {A::kPane}},
+    {HintCode::kDiscInfo, 0, {A::kPane}},
+    {HintCode::kTitleWrites, 0, {A::kPane}},
+    {HintCode::kTitleChanged, 0, {A::kPane}},
+    {HintCode::kFunctionChanged, 0, {A::kTransportButtons, A::kEditButtons}},
+    {HintCode::kSelectionCleared, 1, {A::kTransport}},
+    {HintCode::kSelectionChanged, 1, {A::kEditButtons}},
+    {HintCode::kReload, 1, {A::kSelector}},
+    {HintCode::kListMode, 2, {A::kSelector}},
+    {HintCode::kFocusLeavesBack, 2, {A::kSelector, A::kPane}},
+    {HintCode::kFocusLeavesForward, 2, {A::kSelector, A::kPane}},
+    {HintCode::kFocusRedraw, 3, {A::kSelector, A::kPane}},
+    {HintCode::kHoldBegins, 0, {A::kTransport}},
+    {HintCode::kHoldEnds, 0, {A::kTransport}},
+    {HintCode::kReady, 0, {}},
+    {HintCode::kTargetEraseDone, 0, {}},
+    {HintCode::kTitleWriting, 0, {}},
+    {HintCode::kPressEnded, 0, {A::kSelector, A::kPane}},
+    {HintCode::kFocusEnters, 0, {A::kSelector, A::kPane}},
+    {HintCode::kKeyNext, 0, {A::kSelector, A::kPane}},
+    {HintCode::kKeyPrevious, 0, {A::kSelector, A::kPane}},
+    {HintCode::kActivate, 0, {A::kSelector, A::kPane}},
+    {HintCode::kSpaceOnRow, 0, {A::kSelector, A::kPane}},
+    {HintCode::kPagePressed, 0, {A::kSelector, A::kPane}},
+    {HintCode::kPageReleased, 0, {A::kSelector, A::kPane}},
+};
+
+constexpr bool AreaRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kAreaRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kAreaRoutes); ++j)
+      if (kAreaRoutes[i].code == kAreaRoutes[j].code) return false;
+  return true;
+}
+static_assert(AreaRoutesDistinct(), "a hint has one route");
+
+const AreaRoute* FindAreaRoute(HintCode code) {
+  for (const AreaRoute& r : kAreaRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+int AreaHintValue(const CUpdateHint& h, int which) {
+  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
+}
+
+}  // namespace
+
 void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) {
   if (status != 1 || !m_pSelector || !m_pPane) return;
   if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
   const int flags = static_cast<int>(m_dwFlags);
-  auto asCode1 = [&](bool modeButton) {
-    Both(sender, h);
-    if (modeButton) RedrawModeButton();
-    PanelUpdate(sender, h);
-  };
+  if (const AreaRoute* route = FindAreaRoute(h.m_nCode)) {
+    if (route->target != 0 && AreaHintValue(h, route->target) != flags) return;
+    for (AreaStep step : route->steps) {
+      switch (step) {
+        case A::kNone: return;
+        case A::kSelector: m_pSelector->OnUpdateHint(sender, 1, h); break;
+        case A::kPane: m_pPane->OnUpdateHint(sender, 1, h); break;
+        case A::kModeButton: RedrawModeButton(); break;
+        case A::kTransport: PanelUpdate(sender, h); break;
+        case A::kSelectValue1: SetCurrentItem(h.m_nValue1, 0); break;
+        case A::kPaneSkin: m_pPane->DrawSkinPart(1, nullptr); break;
+        case A::kTransportButtons:
+          if (m_pTransport) m_pTransport->UpdateButtons();
+          break;
+        case A::kEditButtons:
+          if (m_pEditPanel) m_pEditPanel->UpdateButtons();
+          break;
+      }
+    }
+    return;
+  }
+
+  // The hints whose handling depends on more than the area's flags.
   switch (h.m_nCode) {
-    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscGone: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: asCode1(true); return;
-    case HintCode::kItemSelected:
-      SetCurrentItem(h.m_nValue1, 0);
-      m_pPane->DrawSkinPart(1, nullptr);
-      asCode1(true);
-      return;
-    case HintCode::kRowDoubleClick:
-      if (h.m_nValue2 != flags) return;
-      SetCurrentItem(h.m_nValue1, 0);
-      m_pPane->DrawSkinPart(1, nullptr);
-      asCode1(false);
-      return;
-    case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed:
-      m_pPane->OnUpdateHint(sender, 1, h);
-      RedrawModeButton();
-      PanelUpdate(sender, h);
-      return;
-    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kTitleChanged: m_pPane->OnUpdateHint(sender, 1, h); return;
-    case HintCode::kFunctionChanged:
-      if (m_pTransport) m_pTransport->UpdateButtons();
-      if (m_pEditPanel) m_pEditPanel->UpdateButtons();
-      return;
     case HintCode::kBusy:
       if (Hwnd(m_pView)) PostMessage(Hwnd(m_pView), WM_COMMAND, h.m_nValue1 != 0 ? 34 : 35, 0);
       Both(sender, h);
       return;
-    case HintCode::kSelectionCleared: if (h.m_nValue1 == flags) PanelUpdate(sender, h); return;
-    case HintCode::kSelectionChanged: if (h.m_nValue1 == flags && m_pEditPanel) m_pEditPanel->UpdateButtons(); return;
-    case HintCode::kReload: if (h.m_nValue1 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
-    case HintCode::kListMode: if (h.m_nValue2 == flags) m_pSelector->OnUpdateHint(sender, 1, h); return;
-    case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: if (h.m_nValue2 == flags) Both(sender, h); return;
-    case HintCode::kFocusRedraw: if (h.m_nValue3 == flags) Both(sender, h); return;
-    case HintCode::kHoldBegins: case HintCode::kHoldEnds: PanelUpdate(sender, h); return;
     case HintCode::kPlayingAnimation:
       if (h.m_nValue2 != m_nSourceType || (m_table.animationNeedsFlags && h.m_nValue3 != flags)) return;
       m_nAnimTimer = static_cast<std::uint32_t>(h.m_nValue1);
       return;
-    case HintCode::kReady: case HintCode::kTargetEraseDone: case HintCode::kTitleWriting: return;
-    case HintCode::kPressEnded: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: Both(sender, h); return;
     default:
       if (m_table.hintsToBoth) Both(sender, h);
       else m_pSelector->OnUpdateHint(sender, 1, h);
