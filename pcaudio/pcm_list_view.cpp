@@ -1,6 +1,8 @@
 #include "pcaudio/pcm_list_view.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
@@ -89,41 +91,64 @@ int FirstPlayList() {
 // The main pane's tree: beside a second area; only albums with recordings.
 constexpr std::uint32_t kTreeBesideList = 0x1, kTreeRegisteredOnly = 0x10;
 
-// The codes that go to the area holding the keyboard focus.
-bool IsFocusCode(HintCode code) {
-  switch (code) {
-    case HintCode::kInitialiseImage:
-    case HintCode::kFocusEnters:
-    case HintCode::kKeyNext:
-    case HintCode::kKeyPrevious:
-    case HintCode::kActivate:
-    case HintCode::kHoldBegins:
-    case HintCode::kHoldEnds:
-    case HintCode::kSpaceOnRow:
-    case HintCode::kPagePressed:
-    case HintCode::kPageReleased: return true;
-    default: return false;
-  }
-}
+// What a split view does with a hint of its own category that the main pane
+// and the second area share, step by step in the order given. A hint with
+// no route goes to the main pane, the second area and the bar.
+enum class SplitStep : std::uint8_t {
+  kNone,
+  kView,        // hand the hint to the main pane's view
+  kArea,        // hand it to the second area
+  kFocused,     // hand it to the area holding the keyboard focus
+  kResetFocus,  // the main pane becomes the area to restore focus to
+  kWindowOnly,  // leave it to the view's own window
+};
 
-// The codes a split view leaves to its own window: the display mode, an
-// open, select-all, the splitter, and the focus moves, status and focus-frame
-// notices.
-bool IsWindowOnlyCode(HintCode code) {
-  switch (code) {
-    case HintCode::kDisplayModeRequest:
-    case HintCode::kOpenRequest:
-    case HintCode::kSelectAll:
-    case HintCode::kSplitterMoved:
-    case HintCode::kFocusLeavesBack:
-    case HintCode::kFocusLeavesForward:
-    case HintCode::kFocusEnters:
-    case HintCode::kKeyNext:
-    case HintCode::kKeyPrevious:
-    case HintCode::kStatus:
-    case HintCode::kFocusRedraw: return true;
-    default: return false;
-  }
+struct SplitRoute {
+  HintCode code;
+  std::array<SplitStep, 2> steps;
+};
+
+using P = SplitStep;
+constexpr SplitRoute kSplitRoutes[] = {
+    {HintCode::kBusy, {P::kView, P::kArea}},
+    {HintCode::kPlayingAnimation, {P::kView, P::kArea}},
+    {HintCode::kTitleChanged, {P::kArea}},
+    {HintCode::kResetActivePane, {P::kResetFocus}},
+    {HintCode::kListScrolled, {P::kFocused}},
+    {HintCode::kInitialiseImage, {P::kFocused}},
+    {HintCode::kFocusEnters, {P::kFocused}},
+    {HintCode::kKeyNext, {P::kFocused}},
+    {HintCode::kKeyPrevious, {P::kFocused}},
+    {HintCode::kActivate, {P::kFocused}},
+    {HintCode::kHoldBegins, {P::kFocused}},
+    {HintCode::kHoldEnds, {P::kFocused}},
+    {HintCode::kSpaceOnRow, {P::kFocused}},
+    {HintCode::kPagePressed, {P::kFocused}},
+    {HintCode::kPageReleased, {P::kFocused}},
+    // The display mode, an open, select-all, the splitter, and the focus
+    // moves, status and focus-frame notices.
+    {HintCode::kDisplayModeRequest, {P::kWindowOnly}},
+    {HintCode::kOpenRequest, {P::kWindowOnly}},
+    {HintCode::kSelectAll, {P::kWindowOnly}},
+    {HintCode::kSplitterMoved, {P::kWindowOnly}},
+    {HintCode::kFocusLeavesBack, {P::kWindowOnly}},
+    {HintCode::kFocusLeavesForward, {P::kWindowOnly}},
+    {HintCode::kStatus, {P::kWindowOnly}},
+    {HintCode::kFocusRedraw, {P::kWindowOnly}},
+};
+
+constexpr bool SplitRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kSplitRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kSplitRoutes); ++j)
+      if (kSplitRoutes[i].code == kSplitRoutes[j].code) return false;
+  return true;
+}
+static_assert(SplitRoutesDistinct(), "a hint has one route");
+
+const SplitRoute* FindSplitRoute(HintCode code) {
+  for (const SplitRoute& r : kSplitRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
 }
 
 }  // namespace
@@ -580,25 +605,24 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         CDiscView::OnUpdate(sender, lHint, &own);
       }
       return true;
-    case HintCode::kBusy:
-    case HintCode::kPlayingAnimation:
-      CDiscView::OnUpdate(sender, lHint, &h);
-      ToArea(h);
-      return true;
-    case HintCode::kTitleChanged: ToArea(h); return true;
-    case HintCode::kResetActivePane: m_nSavedFocusArea = 0; return true;
-    case HintCode::kListScrolled:
-      if (m_nFocusArea == 1) ToArea(h);
-      else CDiscView::OnUpdate(sender, lHint, &h);
-      return true;
     default: break;
   }
-  if (IsFocusCode(code)) {
-    if (m_nFocusArea == 1) ToArea(h);
-    else CDiscView::OnUpdate(sender, lHint, &h);
+  if (const SplitRoute* route = FindSplitRoute(code)) {
+    for (SplitStep step : route->steps) {
+      switch (step) {
+        case P::kNone: return true;
+        case P::kView: CDiscView::OnUpdate(sender, lHint, &h); break;
+        case P::kArea: ToArea(h); break;
+        case P::kFocused:
+          if (m_nFocusArea == 1) ToArea(h);
+          else CDiscView::OnUpdate(sender, lHint, &h);
+          break;
+        case P::kResetFocus: m_nSavedFocusArea = 0; break;
+        case P::kWindowOnly: return false;
+      }
+    }
     return true;
   }
-  if (IsWindowOnlyCode(code)) return false;
   CDiscView::OnUpdate(sender, lHint, &h);
   ToArea(h);
   ToBar(h);
