@@ -1,6 +1,8 @@
 #include "recording/easy_view.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
@@ -762,6 +764,66 @@ void CEasyView::ShowRecordingError(int code) {
   }
 }
 
+namespace {
+
+// What the easy bar does for a hint of its own source or of category 20,
+// step by step in the order given.
+enum class EasyStep : std::uint8_t {
+  kNone,
+  kPanel,       // hand the hint to the panel
+  kRedraw,      // redraw the bar
+  kWizard,      // hand it to the recording wizard
+  kParts,       // hand it to the function bar, source part and time bar
+  kTime,        // show the time of value 1
+  kDeviceBusy,  // the device is busy
+  kDeviceFree,  // the device is free
+  kHotSpots,    // rebuild the keyboard hot spots
+  kEndWizard,   // close the recording wizard
+};
+
+struct EasyRoute {
+  HintCode code;
+  std::array<EasyStep, 5> steps;
+};
+
+using E = EasyStep;
+constexpr EasyRoute kEasyRoutes[] = {
+    {HintCode::kUnitState, {E::kPanel, E::kRedraw}},
+    {HintCode::kCurrentTrack, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscContents, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscGone, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTracksRefreshed, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTextsChanged, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kSelectionCleared, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTime, {E::kTime}},
+    {HintCode::kCurrentDisc, {E::kDeviceBusy, E::kWizard}},
+    {HintCode::kItemSelected, {E::kDeviceFree, E::kParts, E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kRecordingMode, {E::kWizard}},
+    {HintCode::kTracksReloaded, {E::kWizard, E::kPanel}},
+    {HintCode::kTracksRebuilt, {E::kWizard, E::kPanel}},
+    {HintCode::kTunerStation, {E::kParts, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscKind, {E::kPanel, E::kWizard, E::kHotSpots}},
+    {HintCode::kHoldBegins, {E::kPanel}},
+    {HintCode::kHoldEnds, {E::kPanel}},
+    {HintCode::kEasyEnds, {E::kEndWizard}},
+};
+
+constexpr bool EasyRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kEasyRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kEasyRoutes); ++j)
+      if (kEasyRoutes[i].code == kEasyRoutes[j].code) return false;
+  return true;
+}
+static_assert(EasyRoutesDistinct(), "a hint has one route");
+
+const EasyRoute* FindEasyRoute(HintCode code) {
+  for (const EasyRoute& r : kEasyRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::CObject* object) {
   const auto* hint = dynamic_cast<const CUpdateHint*>(object);
   if (hintNumber != 1 || hint == nullptr || !EasyModeOn()) return;
@@ -787,49 +849,31 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
   auto tellPanel = [&] {
     if (m_pPanel) m_pPanel->OnUpdate(*hint);
   };
+  auto runRoute = [&](const EasyRoute& route) {
+    for (EasyStep step : route.steps) {
+      switch (step) {
+        case E::kNone: return;
+        case E::kPanel: tellPanel(); break;
+        case E::kRedraw: Redraw(); break;
+        case E::kWizard: tellWizard(); break;
+        case E::kParts: partsTold(); break;
+        case E::kTime: RefreshTime(value); break;
+        case E::kDeviceBusy: m_bDeviceBusy = true; break;
+        case E::kDeviceFree: m_bDeviceBusy = false; break;
+        case E::kHotSpots: BuildHotSpots(true); break;
+        case E::kEndWizard: m_pWizard.reset(); break;
+      }
+    }
+  };
   if (ours) {
-    switch (code) {
-      case HintCode::kUnitState:
-      case HintCode::kCurrentTrack:
-      case HintCode::kDiscContents:
-      case HintCode::kDiscGone:
-      case HintCode::kTracksRefreshed:
-      case HintCode::kTextsChanged:
-      case HintCode::kSelectionCleared:
-        tellPanel();
-        Redraw();
-        if (code != HintCode::kUnitState) tellWizard();
-        break;
-      case HintCode::kTime:
-        RefreshTime(value);
-        break;
-      case HintCode::kCurrentDisc:
-        m_bDeviceBusy = true;
-        tellWizard();
-        break;
+    const EasyRoute* route = FindEasyRoute(code);
+    if (route != nullptr) runRoute(*route);
+    // The hints whose handling depends on their value or the bar's state.
+    else switch (code) {
       case HintCode::kFunctionChanged:
         if (value != slot::kPcLibrary && value != slot::kMusicLibrary && value != slot::kWebRadio) ClosePcRemoteNotice();
         SetSource(value);
-        [[fallthrough]];
-      case HintCode::kItemSelected:
-        m_bDeviceBusy = false;
-        partsTold();
-        tellPanel();
-        Redraw();
-        tellWizard();
-        break;
-      case HintCode::kRecordingMode:
-        tellWizard();
-        break;
-      case HintCode::kTracksReloaded:
-      case HintCode::kTracksRebuilt:
-        tellWizard();
-        tellPanel();
-        break;
-      case HintCode::kTunerStation:
-        partsTold();
-        Redraw();
-        tellWizard();
+        runRoute(*FindEasyRoute(HintCode::kItemSelected));
         break;
       case HintCode::kVolume:
         if (m_pVolume) m_pVolume->SetLevel(value, true);
@@ -838,18 +882,9 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         m_bUnitBusy = value != 0;
         tellWizard();
         break;
-      case HintCode::kDiscKind:
-        tellPanel();
-        tellWizard();
-        BuildHotSpots(true);
-        break;
       case HintCode::kPcRemote:
         if (value != 0) OpenPcRemoteNotice();
         else ClosePcRemoteNotice();
-        break;
-      case HintCode::kHoldBegins:
-      case HintCode::kHoldEnds:
-        tellPanel();
         break;
       case HintCode::kEasyRec:
         if (!m_pWizard) m_pWizard = std::make_unique<CEasyWizard>(this);
@@ -861,9 +896,6 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
           m_pVolume->SetLevel(level, true);
         break;
       }
-      case HintCode::kEasyEnds:
-        m_pWizard.reset();
-        break;
       default:
         tellWizard();
         break;
