@@ -4,6 +4,8 @@
 #include "recording/dubbing_view.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/api/hd_unit.h"
@@ -846,7 +848,97 @@ void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   if (plat::IsWindow(GetSafeHwnd()) && m_bHidden == 0) RedrawCaptionButtons();
 }
 
+namespace {
+
+// What the dubbing window does for a hint whose handling needs nothing but
+// its code, step by step in the order given.
+enum class DubStep : std::uint8_t {
+  kNone,
+  kSource,            // hand the hint to the source pane
+  kStrip,             // hand it to the strip between the panes
+  kTarget,            // hand it to the destination pane
+  kBoth,              // hand it to both panes
+  kFocused,           // hand it to the pane holding the keyboard focus
+  kPlacePanes,        // lay the panes out again
+  kRecordingStarted,  // a recording started (value 1) or is about to
+  kRecordingEnded,    // a recording ended
+  kDisplayMode,       // change the display mode the hint names
+  kRecord,            // record
+  kEraseRegistered,   // undo the last registration
+  kRegister,          // register the selection
+  kResetFocus,        // the source pane becomes the area to restore focus to
+};
+
+struct DubRoute {
+  HintCode code;
+  std::array<DubStep, 3> steps;
+};
+
+using D = DubStep;
+constexpr DubRoute kDubRoutes[] = {
+    {srchint::kRecordingMode, {D::kSource, D::kStrip, D::kTarget}},
+    {HintCode::kTracksReloaded, {D::kRecordingStarted}},
+    {HintCode::kTracksRebuilt, {D::kRecordingEnded}},
+    {srchint::kDisplayModeRequest, {D::kDisplayMode}},
+    {srchint::kPlayingAnimation, {D::kBoth}},
+    {srchint::kSplitterMoved, {D::kPlacePanes}},
+    {srchint::kRecReleased, {D::kRecord}},
+    {srchint::kUndoRegistration, {D::kEraseRegistered}},
+    {srchint::kAddRegistration, {D::kRegister}},
+    {srchint::kInitialiseImage, {D::kFocused}},
+    {srchint::kHoldBegins, {D::kFocused}},
+    {srchint::kHoldEnds, {D::kFocused}},
+    {srchint::kSpaceOnRow, {D::kFocused}},
+    {srchint::kPagePressed, {D::kFocused}},
+    {srchint::kPageReleased, {D::kFocused}},
+    {srchint::kFocusEnters, {D::kFocused}},
+    {srchint::kKeyNext, {D::kFocused}},
+    {srchint::kKeyPrevious, {D::kFocused}},
+    {srchint::kActivate, {D::kFocused}},
+    {srchint::kResetActivePane, {D::kResetFocus}},
+};
+
+constexpr bool DubRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kDubRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kDubRoutes); ++j)
+      if (kDubRoutes[i].code == kDubRoutes[j].code) return false;
+  return true;
+}
+static_assert(DubRoutesDistinct(), "a hint has one route");
+
+const DubRoute* FindDubRoute(HintCode code) {
+  for (const DubRoute& r : kDubRoutes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 void CDubbingView::OnHint(const CUpdateHint& h) {
+  if (const DubRoute* route = FindDubRoute(h.m_nCode)) {
+    for (DubStep step : route->steps) {
+      switch (step) {
+        case D::kNone: return;
+        case D::kSource: HintPane(m_pSource.get(), h); break;
+        case D::kStrip: HintPane(m_pStrip.get(), h); break;
+        case D::kTarget: HintPane(m_pTarget.get(), h); break;
+        case D::kBoth: HintBoth(h); break;
+        case D::kFocused: HintPane(FocusedPane(), h); break;
+        case D::kPlacePanes: PlacePanes(true); break;
+        case D::kRecordingStarted: OnRecordingStarted(h); break;
+        case D::kRecordingEnded: OnRecordingEnded(h); break;
+        case D::kDisplayMode: ChangeDisplayMode(h.m_nCategory, h.m_nValue1); break;
+        case D::kRecord: Record(); break;
+        case D::kEraseRegistered: EraseRegistered(); break;
+        case D::kRegister: RegisterSelection(); break;
+        case D::kResetFocus: m_nSavedFocusArea = kAreaSource; break;
+      }
+    }
+    return;
+  }
+
+  // The hints whose handling depends on their category, their value or the
+  // window's state.
   switch (h.m_nCode) {
     case srchint::kCloseWindow:
       if (h.m_nCategory == hint::kCategoryAll && m_bHidden == 0) CloseSubWindow();
@@ -854,17 +946,6 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
     case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kItemSelected:
       if (h.m_nCategory == m_nCategory[kAreaTarget]) EndAwaitedState();
       HintAll(h);
-      return;
-    case srchint::kRecordingMode:
-      HintPane(m_pSource.get(), h);
-      HintPane(m_pStrip.get(), h);
-      HintPane(m_pTarget.get(), h);
-      return;
-    case HintCode::kTracksReloaded:
-      OnRecordingStarted(h);
-      return;
-    case HintCode::kTracksRebuilt:
-      OnRecordingEnded(h);
       return;
     case mainhint::kFunctionChanged:
       if (h.m_nCategory == hint::kCategoryAll) FollowFunction(h.m_nValue1);
@@ -907,33 +988,10 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
         if (CSystemUnit* unit = MainUnit()) unit->SetBgmdMode(0);
       }
       return;
-    case srchint::kDisplayModeRequest:
-      ChangeDisplayMode(h.m_nCategory, h.m_nValue1);
-      return;
-    case srchint::kPlayingAnimation:
-      HintBoth(h);
-      return;
-    case srchint::kSplitterMoved:
-      PlacePanes(true);
-      return;
     case HintCode::kBusyFor:
       m_bNotBusy = false;
       SetTimer(GetSafeHwnd(), kTimerBusy, static_cast<UINT>(std::max(h.m_nValue1, 1)), nullptr);
       UpdateCursor();
-      return;
-    case srchint::kRecReleased:
-      Record();
-      return;
-    case srchint::kUndoRegistration:
-      EraseRegistered();
-      return;
-    case srchint::kAddRegistration:
-      RegisterSelection();
-      return;
-    case srchint::kInitialiseImage:
-    case srchint::kHoldBegins: case srchint::kHoldEnds: case srchint::kSpaceOnRow:
-    case srchint::kPagePressed: case srchint::kPageReleased:
-      HintPane(FocusedPane(), h);
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
@@ -944,15 +1002,9 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
         HintPane(FocusedPane(), h);
       }
       return;
-    case srchint::kFocusEnters: case srchint::kKeyNext: case srchint::kKeyPrevious: case srchint::kActivate:
-      HintPane(FocusedPane(), h);
-      return;
     case srchint::kFocusRedraw:
       if (m_nSpot >= 0 && m_nSpot < m_nHotSpotCount && m_spots[static_cast<std::size_t>(m_nSpot)].id == h.m_nValue1)
         RedrawFocusHighlight();
-      return;
-    case srchint::kResetActivePane:
-      m_nSavedFocusArea = kAreaSource;
       return;
     default:
       HintBoth(h);
