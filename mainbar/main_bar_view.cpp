@@ -29,6 +29,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -1173,25 +1174,13 @@ constexpr BarRoute kBarRoutes[] = {
     {HintCode::kEasyEnds, {B::kCloseNotice}},
 };
 
-constexpr bool BarRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kBarRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kBarRoutes); ++j)
-      if (kBarRoutes[i].code == kBarRoutes[j].code) return false;
-  return true;
-}
-static_assert(BarRoutesDistinct(), "a hint has one route");
-
-const BarRoute* FindBarRoute(HintCode code) {
-  for (const BarRoute& r : kBarRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
+static_assert(hint::OneRouteEach(kBarRoutes), "a hint has one route");
 
 }  // namespace
 
 void CQuendayView::HandleHint(const CUpdateHint& hint) {
   const int v = hint.m_nValue1;
-  if (const BarRoute* route = FindBarRoute(hint.m_nCode)) {
+  if (const BarRoute* route = hint::FindRoute(kBarRoutes, hint.m_nCode)) {
     for (BarStep step : route->steps) {
       switch (step) {
         case B::kNone: return;

@@ -17,6 +17,7 @@
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/transport_panel.h"
 #include "units/disc_deck.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -319,19 +320,7 @@ constexpr AreaRoute kAreaRoutes[] = {
     {HintCode::kPageReleased, 0, {A::kSelector, A::kPane}},
 };
 
-constexpr bool AreaRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kAreaRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kAreaRoutes); ++j)
-      if (kAreaRoutes[i].code == kAreaRoutes[j].code) return false;
-  return true;
-}
-static_assert(AreaRoutesDistinct(), "a hint has one route");
-
-const AreaRoute* FindAreaRoute(HintCode code) {
-  for (const AreaRoute& r : kAreaRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
+static_assert(hint::OneRouteEach(kAreaRoutes), "a hint has one route");
 
 int AreaHintValue(const CUpdateHint& h, int which) {
   return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
@@ -343,7 +332,7 @@ void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) 
   if (status != 1 || !m_pSelector || !m_pPane) return;
   if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
   const int flags = static_cast<int>(m_dwFlags);
-  if (const AreaRoute* route = FindAreaRoute(h.m_nCode)) {
+  if (const AreaRoute* route = hint::FindRoute(kAreaRoutes, h.m_nCode)) {
     if (route->target != 0 && AreaHintValue(h, route->target) != flags) return;
     for (AreaStep step : route->steps) {
       switch (step) {

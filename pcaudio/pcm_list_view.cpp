@@ -25,6 +25,7 @@
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -137,19 +138,7 @@ constexpr SplitRoute kSplitRoutes[] = {
     {HintCode::kFocusRedraw, {P::kWindowOnly}},
 };
 
-constexpr bool SplitRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kSplitRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kSplitRoutes); ++j)
-      if (kSplitRoutes[i].code == kSplitRoutes[j].code) return false;
-  return true;
-}
-static_assert(SplitRoutesDistinct(), "a hint has one route");
-
-const SplitRoute* FindSplitRoute(HintCode code) {
-  for (const SplitRoute& r : kSplitRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
+static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
 
 }  // namespace
 
@@ -607,7 +596,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       return true;
     default: break;
   }
-  if (const SplitRoute* route = FindSplitRoute(code)) {
+  if (const SplitRoute* route = hint::FindRoute(kSplitRoutes, code)) {
     for (SplitStep step : route->steps) {
       switch (step) {
         case P::kNone: return true;

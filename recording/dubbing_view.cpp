@@ -33,6 +33,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -898,24 +899,12 @@ constexpr DubRoute kDubRoutes[] = {
     {srchint::kResetActivePane, {D::kResetFocus}},
 };
 
-constexpr bool DubRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kDubRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kDubRoutes); ++j)
-      if (kDubRoutes[i].code == kDubRoutes[j].code) return false;
-  return true;
-}
-static_assert(DubRoutesDistinct(), "a hint has one route");
-
-const DubRoute* FindDubRoute(HintCode code) {
-  for (const DubRoute& r : kDubRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
+static_assert(hint::OneRouteEach(kDubRoutes), "a hint has one route");
 
 }  // namespace
 
 void CDubbingView::OnHint(const CUpdateHint& h) {
-  if (const DubRoute* route = FindDubRoute(h.m_nCode)) {
+  if (const DubRoute* route = hint::FindRoute(kDubRoutes, h.m_nCode)) {
     for (DubStep step : route->steps) {
       switch (step) {
         case D::kNone: return;

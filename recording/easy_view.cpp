@@ -29,6 +29,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -808,19 +809,7 @@ constexpr EasyRoute kEasyRoutes[] = {
     {HintCode::kEasyEnds, {E::kEndWizard}},
 };
 
-constexpr bool EasyRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kEasyRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kEasyRoutes); ++j)
-      if (kEasyRoutes[i].code == kEasyRoutes[j].code) return false;
-  return true;
-}
-static_assert(EasyRoutesDistinct(), "a hint has one route");
-
-const EasyRoute* FindEasyRoute(HintCode code) {
-  for (const EasyRoute& r : kEasyRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
+static_assert(hint::OneRouteEach(kEasyRoutes), "a hint has one route");
 
 }  // namespace
 
@@ -866,14 +855,14 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     }
   };
   if (ours) {
-    const EasyRoute* route = FindEasyRoute(code);
+    const EasyRoute* route = hint::FindRoute(kEasyRoutes, code);
     if (route != nullptr) runRoute(*route);
     // The hints whose handling depends on their value or the bar's state.
     else switch (code) {
       case HintCode::kFunctionChanged:
         if (value != slot::kPcLibrary && value != slot::kMusicLibrary && value != slot::kWebRadio) ClosePcRemoteNotice();
         SetSource(value);
-        runRoute(*FindEasyRoute(HintCode::kItemSelected));
+        runRoute(*hint::FindRoute(kEasyRoutes, HintCode::kItemSelected));
         break;
       case HintCode::kVolume:
         if (m_pVolume) m_pVolume->SetLevel(value, true);
