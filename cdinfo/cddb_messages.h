@@ -5,13 +5,13 @@
 #include "link/program_messages.h"
 
 namespace cddbmsg {
-inline constexpr plat::UINT kLookup = 0x8010;                       // manager -> host: wParam lookup mode
+using appmsg::cddb::kLookup;                                       // manager -> host: wParam lookup mode
 inline constexpr plat::UINT kLookupDone = appmsg::kCddbResultReady;  // host -> manager: wParam code
 inline constexpr plat::UINT kRegister = appmsg::kCddbNeedDiscInfo;   // host -> manager: wParam code
-inline constexpr plat::UINT kSubmit = 0x8014;                       // manager -> host
+using appmsg::cddb::kSubmit;                                       // manager -> host
 inline constexpr plat::UINT kSubmitDone = appmsg::kCddbLookupOver;   // host -> manager: wParam code
-inline constexpr plat::UINT kCancel = 0x8018;                       // manager -> host -> selection dialog
-inline constexpr plat::UINT kTransferDone = 0x8020;                 // worker -> host: wParam transfer number
+using appmsg::cddb::kCancel;                                       // manager -> host -> selection dialog
+using appmsg::cddb::kTransferDone;                                 // worker -> host: wParam transfer number
 }  // namespace cddbmsg
 
 namespace cddb {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/skinned_dialog.h"
+#include "link/program_messages.h"
 #include "skin/focus_navigator.h"
 #include "skin/spin_edit.h"
 
@@ -26,7 +27,7 @@ ClipAdjustRange ComputeClipAdjustRange(int t, int previous, int next, int trackL
 // The spin field of the adjust dialog: an offset from the mark's time.
 class CClipAdjustSpin : public CSpinEdit {
  public:
-  static constexpr plat::UINT kMarkTimeMessage = 0x8019;  // wParam: the new time in seconds
+  static constexpr plat::UINT kMarkTimeMessage = appmsg::clip::kMarkTime;  // wParam: the new time in seconds
 
   explicit CClipAdjustSpin(plat::HWND target) : m_target(target) {}
   void SetRange(int base, int lowest, int highest);

@@ -19,6 +19,7 @@
 #include "clips/clip_lists.h"
 #include "clips/clip_slide_view.h"
 #include "clips/clip_source_access.h"
+#include "link/program_messages.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/tooltip.h"
@@ -46,7 +47,7 @@ class CClipView : public plat::Window, public CClipListHost {
   static constexpr plat::COLORREF kFaceColour = plat::RGB(204, 204, 204);
   static constexpr plat::COLORREF kTimeColour = plat::RGB(102, 110, 175);
   static constexpr int kBandHeight = 10;
-  static constexpr plat::UINT kMarkTimeMessage = 0x8019;  // wParam: the adjusted mark's new time
+  static constexpr plat::UINT kMarkTimeMessage = appmsg::clip::kMarkTime;  // wParam: the adjusted mark's new time
   static constexpr int kPictureNameBuffer = 25600;  // bytes of the open dialog's chosen names
   // Message ids of the editing operations.
   static constexpr int kIdsCannotOpen = 63167;

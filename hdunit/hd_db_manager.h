@@ -16,6 +16,7 @@
 #include "discdb/file_io.h"
 #include "hdunit/hd_record_file.h"
 #include "hdunit/hd_tables.h"
+#include "link/program_messages.h"
 
 // What the database needs of the hard-disk manager.
 class CHdDbHost : public CHdCopyHost {
@@ -74,9 +75,9 @@ inline constexpr int kFindTracks = 2;
 inline constexpr int kFindTitle = 0x10;
 inline constexpr int kFindArtist = 0x20;
 // The requests of the database window and its answers.
-inline constexpr unsigned kMsgResync = 0x8050;
-inline constexpr unsigned kMsgDone = 0x8050;
-inline constexpr unsigned kMsgFailed = 0x8051;
+inline constexpr unsigned kMsgResync = appmsg::hd::kDbResync;
+inline constexpr unsigned kMsgDone = appmsg::hd::kDbDone;
+inline constexpr unsigned kMsgFailed = appmsg::hd::kDbFailed;
 }  // namespace hddb
 
 class CHdDbManager {

@@ -34,7 +34,7 @@ constexpr int kRecording = 21;
 constexpr int kRecordPause = 22;
 constexpr std::uint32_t kPrepareWaitMs = 500;
 constexpr int kStatusPopupMs = 180000;
-constexpr unsigned kLevelReport = 0x803C;
+constexpr unsigned kLevelReport = appmsg::hd::kLevelReport;
 
 UnitFilesFactory& FilesFactory() {
   static UnitFilesFactory factory;
@@ -59,7 +59,7 @@ CHdHiddenWnd::~CHdHiddenWnd() {
 plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   CHdManager& mgr = *m_deck.m_mgr;
   switch (msg) {
-    case plat::WM_APP:
+    case appmsg::kDeviceReport:
       mgr.StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     case hdmgr::kStartApp:
@@ -242,7 +242,7 @@ bool CHdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     m_mgr->StatusChannel()->OnDeviceEvent(static_cast<std::uint16_t>(code), param);
     return true;
   }
-  plat::PostMessage(m_wnd.GetSafeHwnd(), plat::WM_APP, code, static_cast<plat::LPARAM>(param));
+  plat::PostMessage(m_wnd.GetSafeHwnd(), appmsg::kDeviceReport, code, static_cast<plat::LPARAM>(param));
   return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include "app/api/hd_unit.h"
 #include "hdunit/hd_manager.h"
+#include "link/program_messages.h"
 #include "platform/ui/window.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
@@ -35,11 +36,11 @@ inline constexpr int kAddress = 0x60;
 inline constexpr int kMaxAlbum = 510;
 inline constexpr int kNoTrack = -110;
 // Messages of the manager window.
-inline constexpr unsigned kCddbAnswer = 0x8011;
-inline constexpr unsigned kCdInfoTrack = 0x8063;     // wParam album, lParam track
-inline constexpr unsigned kCdInfoSameCd = 0x8064;
-inline constexpr unsigned kMarkTrack = 0x8065;       // the scope dialog's choices
-inline constexpr unsigned kMarkSameCd = 0x8066;
+inline constexpr unsigned kCddbAnswer = appmsg::kCddbResultReady;
+using appmsg::hd::kCdInfoTrack;
+using appmsg::hd::kCdInfoSameCd;
+using appmsg::hd::kMarkTrack;
+using appmsg::hd::kMarkSameCd;
 // What an album or track is to the recording job (Part of the manager).
 // The unit's files as a new deck's copy reads them: the data channel's
 // (which delivers none), or what a test puts in their place. An empty

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cdinfo/cddb_small_dlgs.h"
+#include "link/program_messages.h"
 #include "mdedit/level_ctrl.h"
 #include "skin/spin_edit.h"
 
@@ -32,8 +33,8 @@ class CHdDeck;
 class CMdDeck;
 
 namespace hddlg {
-inline constexpr unsigned kLevelStepped = 0x8040;
-inline constexpr unsigned kLevelReported = 0x803C;
+using appmsg::hd::kLevelStepped;
+inline constexpr unsigned kLevelReported = appmsg::hd::kLevelReport;
 inline constexpr int kLevelMax = 36;
 inline constexpr int kFadeMin = 10;   // tenths of a second
 inline constexpr int kFadeMax = 150;

@@ -14,36 +14,37 @@
 
 #include "hdunit/hd_state.h"
 #include "link/device_command.h"
+#include "link/program_messages.h"
 
 class CCommDriver;
 
 namespace hdmsg {
 // Messages posted to the manager window.
-inline constexpr unsigned kPresenceRead = 0x8020;
-inline constexpr unsigned kTrackRecord = 0x8021;
-inline constexpr unsigned kAlbumChanged = 0x8023;
-inline constexpr unsigned kStateChanged = 0x8027;
-inline constexpr unsigned kAlbumMoved = 0x8028;
-inline constexpr unsigned kTrackMoved = 0x8029;
-inline constexpr unsigned kCounterChanged = 0x802A;
-inline constexpr unsigned kReport46 = 0x802B;
-inline constexpr unsigned kNoticeChanged = 0x802C;
-inline constexpr unsigned kSecondStateChanged = 0x802D;
-inline constexpr unsigned kSourceChanged = 0x802E;
-inline constexpr unsigned kErrorByteChanged = 0x8031;
-inline constexpr unsigned kFlagChanged = 0x8032;
-inline constexpr unsigned kModeChanged = 0x8033;
-inline constexpr unsigned kFirstOptionChanged = 0x803B;
-inline constexpr unsigned kLevelReport = 0x803C;  // also a change of the Track Mark Level Sync switch
-inline constexpr unsigned kSmartSpaceChanged = 0x803D;
-inline constexpr unsigned kCeReport = 0x8041;
-inline constexpr unsigned kLevels = 0x8042;  // wParam: the four level bytes, most significant first
-inline constexpr unsigned kInputChanged = 0x8043;
-inline constexpr unsigned kDigitalInputChanged = 0x8044;
-inline constexpr unsigned kSynchroLow = 0x8045;   // wParam: the synchro block's low nibble
-inline constexpr unsigned kSynchroHigh = 0x8046;  // wParam: its high nibble (as 0x10, 0x20)
-inline constexpr unsigned kSynchroFirst = 0x8047;
-inline constexpr unsigned kTimeLeft = 0x804C;
+using appmsg::hd::kPresenceRead;
+using appmsg::hd::kTrackRecord;
+using appmsg::hd::kAlbumChanged;
+using appmsg::hd::kStateChanged;
+using appmsg::hd::kAlbumMoved;
+using appmsg::hd::kTrackMoved;
+using appmsg::hd::kCounterChanged;
+using appmsg::hd::kReport46;
+using appmsg::hd::kNoticeChanged;
+using appmsg::hd::kSecondStateChanged;
+using appmsg::hd::kSourceChanged;
+using appmsg::hd::kErrorByteChanged;
+using appmsg::hd::kFlagChanged;
+using appmsg::hd::kModeChanged;
+using appmsg::hd::kFirstOptionChanged;
+using appmsg::hd::kLevelReport;
+using appmsg::hd::kSmartSpaceChanged;
+using appmsg::hd::kCeReport;
+using appmsg::hd::kLevels;
+using appmsg::hd::kInputChanged;
+using appmsg::hd::kDigitalInputChanged;
+using appmsg::hd::kSynchroLow;
+using appmsg::hd::kSynchroHigh;
+using appmsg::hd::kSynchroFirst;
+using appmsg::hd::kTimeLeft;
 }  // namespace hdmsg
 
 class CHdI2cManager {

@@ -18,6 +18,7 @@
 #include "hdunit/hd_i2c_manager.h"
 #include "hdunit/play_time.h"
 #include "app/api/hd_unit.h"
+#include "link/program_messages.h"
 #include "units/cddb_service.h"
 #include "units/update_hint.h"
 
@@ -68,13 +69,13 @@ class CHdManagerHost {
 };
 
 namespace hdmgr {
-inline constexpr unsigned kStartRead = 0x8059;  // the status channel read the unit
-inline constexpr unsigned kStartApp = 0x805A;   // the application finished its start
-inline constexpr unsigned kEndProgram = 0x800D;
-inline constexpr unsigned kBeforeEnd = 0x800F;
+using appmsg::hd::kStartRead;
+using appmsg::hd::kStartApp;
+inline constexpr unsigned kEndProgram = appmsg::kExitRequest;
+inline constexpr unsigned kBeforeEnd = appmsg::kCancelDialog;
 // Reload the album tables after the recording job's own change of an album
 // (wParam the album).
-inline constexpr unsigned kReloadAlbum = 0x804F;
+using appmsg::hd::kReloadAlbum;
 inline constexpr int kErrModeLocked = -8042;
 inline constexpr int kErrCancelled = -10005;
 inline constexpr std::uint16_t kFlagCursor = 0x200;
@@ -84,12 +85,12 @@ inline constexpr std::uint16_t kFlagSelected = 0x800;
 inline constexpr const char* kSynchroQuit =
     "Synchro recording with the CD changer has begun. Quitting application.";
 // What the manager tells the recording job (wParam as the message names).
-inline constexpr unsigned kJobSynchroLow = 0x8045;   // the synchro state
-inline constexpr unsigned kJobSynchroHigh = 0x8046;  // the retry flags
-inline constexpr unsigned kJobRecordPause = 0x8048;
-inline constexpr unsigned kJobRecording = 0x8049;
-inline constexpr unsigned kJobStopped = 0x804A;
-inline constexpr unsigned kJobTrackChanged = 0x804B;
+using appmsg::hd::kJobSynchroLow;
+using appmsg::hd::kJobSynchroHigh;
+using appmsg::hd::kJobRecordPause;
+using appmsg::hd::kJobRecording;
+using appmsg::hd::kJobStopped;
+using appmsg::hd::kJobTrackChanged;
 inline constexpr int kErrAlbumFull = -8052;
 inline constexpr int kErrNotPlayList = -8006;
 inline constexpr int kErrCannotEdit = -8006;  // "Cannot edit this disc."

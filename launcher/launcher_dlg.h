@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 
@@ -102,7 +103,7 @@ struct CPaintedButton {
 
 class CLauncherDlg : public plat::Dialog {
  public:
-  static constexpr plat::UINT kModelChosen = 0x800D;
+  static constexpr plat::UINT kModelChosen = appmsg::launcher::kModelChosen;
   static constexpr plat::UINT_PTR kRestTimer = 1;
   static constexpr plat::UINT kRestMs = 10000;
   enum Button { kMainSetup, kDriverSetup, kLabelSetup, kHelpSetup, kMelvangoSetup, kManual, kButtonCount };

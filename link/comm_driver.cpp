@@ -12,6 +12,7 @@
 
 #include "link/link_debug.h"
 #include "link/link_notice.h"
+#include "link/program_messages.h"
 #include "link/serial_link.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
@@ -567,7 +568,7 @@ void CCommDriver::DeliverHeldReports() {
   const int held = m_nHeldReports.exchange(0);
   if (held == 0 || m_hNotify.load() == nullptr) return;
   if ((held & kHeldUnitOff) != 0) {
-    Post(plat::WM_APP, MakeDeviceEventCode(unit::ReplyAddress(unit::kMainUnit), kOpUnitOff), 0);
+    Post(appmsg::kDeviceReport, MakeDeviceEventCode(unit::ReplyAddress(unit::kMainUnit), kOpUnitOff), 0);
   }
   if ((held & kHeldLeave) != 0) {
     SendMsg(appmsg::kCancelDialog, 0, 0);
@@ -647,7 +648,7 @@ void CCommDriver::PostDeviceEvent(std::uint8_t addressByte, std::uint8_t opcode,
     lParam = sequence;
   }
   if (m_hNotify.load() == nullptr || m_nStop.load() != 0) return;
-  Post(plat::WM_APP, MakeDeviceEventCode(addressByte, opcode), lParam);
+  Post(appmsg::kDeviceReport, MakeDeviceEventCode(addressByte, opcode), lParam);
 }
 
 int CCommDriver::TakeDeviceEvent(std::uint16_t sequence, std::uint8_t* out) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/program_messages.h"
 #include "mdedit/md_edit_dlg.h"
 #include "mdedit/point_adjust_bar.h"
 
@@ -41,7 +42,7 @@ class CDivideDlg : public CPointEditDlg {
  public:
   static constexpr int kDialogId = 842;
   static constexpr int kReportPointA = 0xB846, kReportPointB = 0xB946;
-  static constexpr plat::UINT kHdPointMessage = 0x802B;
+  static constexpr plat::UINT kHdPointMessage = appmsg::hd::kReport46;
   static constexpr plat::RECT kPointFigure{107, 170, 212, 185};
 
   CDivideDlg(int functionCode, plat::Window* parent);

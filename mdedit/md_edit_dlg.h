@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/skinned_dialog.h"
+#include "link/program_messages.h"
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
@@ -42,9 +43,9 @@ inline constexpr int kMusicLibrary = 16;
 
 // Private messages between the dialogs and their child windows.
 namespace editmsg {
-inline constexpr plat::UINT kDragReleased = 0x8004;  // wParam position, lParam range
-inline constexpr plat::UINT kPointStep = 0x8005;     // a step or a knob drop of a point bar
-inline constexpr plat::UINT kDragMoving = 0x800E;    // wParam position, lParam range
+using appmsg::mdedit::kDragReleased;  // wParam position, lParam range
+using appmsg::mdedit::kPointStep;     // a step or a knob drop of a point bar
+using appmsg::mdedit::kDragMoving;    // wParam position, lParam range
 // The step messages of a point bar (wParam -1).
 inline constexpr plat::LPARAM kStepBack = 0x1FFFF;
 inline constexpr plat::LPARAM kStepForward = 0x10001;

@@ -4,6 +4,7 @@
 // reports), and messages through the program's message boxes.
 #include "app/error_message.h"
 #include "pcaudio/pccd_deck.h"
+#include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window.h"
 
@@ -17,7 +18,7 @@ class CMainWindowHost : public CPccdHost {
     if (m_hWnd != nullptr) plat::KillTimer(m_hWnd, id);
   }
   void PostReport(std::uint32_t code, std::uint32_t argument) override {
-    plat::PostToWindow(m_hWnd, plat::WM_APP, code, static_cast<plat::LPARAM>(argument));
+    plat::PostToWindow(m_hWnd, appmsg::kDeviceReport, code, static_cast<plat::LPARAM>(argument));
   }
   void ShowMessage(int stringId) override { CStackMarker().ShowErrorMessage(stringId, plat::MB_OK); }
 

@@ -39,8 +39,8 @@ bool MoveFocus(CFocusNavigator& nav, plat::UINT key);
 bool HoldButton(plat::Window* owner, CSkinButton& button);
 }  // namespace presetdlg
 
-constexpr plat::UINT WM_TUNER_STATION_CHANGED = appmsg::kStationChanged;  // 0x800A
-constexpr plat::UINT WM_TUNER_PRESET_NUMBER = plat::WM_APP + 11;    // 0x800B
+constexpr plat::UINT WM_TUNER_STATION_CHANGED = appmsg::kStationChanged;
+constexpr plat::UINT WM_TUNER_PRESET_NUMBER = appmsg::tuner::kPresetNumber;
 
 class CFreqDisplay : public CSpinEdit {
  public:

@@ -18,6 +18,7 @@
 
 #include "app/api/easy_panels.h"
 #include "app/api/frames.h"
+#include "link/program_messages.h"
 #include "platform/core/docview.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
@@ -69,7 +70,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   // The title-language choice: double-byte or single-byte texts.
   static constexpr plat::UINT kCmdTextDouble = 32793;
   static constexpr plat::UINT kCmdTextSingle = 32794;
-  static constexpr plat::UINT kMsgDeleteWizard = 0x801C;
+  static constexpr plat::UINT kMsgDeleteWizard = appmsg::recording::kDeleteWizard;
   static constexpr plat::UINT_PTR kTimerVolumeUp = 100;
   static constexpr plat::UINT_PTR kTimerVolumeDown = 101;
   static constexpr plat::UINT_PTR kTimerKeyUp = 201;

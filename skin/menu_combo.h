@@ -15,12 +15,13 @@
 // item's text as the menu shows it (single ampersands).
 #include <string>
 
+#include "link/program_messages.h"
 #include "platform/ui/menu.h"
 #include "skin/skin_combo_box.h"
 
-constexpr plat::UINT WM_POPUPMENUCOMBO_CHOICE = plat::WM_APP + 7;     // 0x8007
-constexpr plat::UINT WM_MENUCOMBO_CHOICE = plat::WM_APP + 11;         // 0x800B
-constexpr plat::UINT WM_POPUPMENUCOMBOEX_CHOICE = plat::WM_APP + 12;  // 0x800C
+constexpr plat::UINT WM_POPUPMENUCOMBO_CHOICE = appmsg::menucombo::kPopupChoice;
+constexpr plat::UINT WM_MENUCOMBO_CHOICE = appmsg::menucombo::kChoice;
+constexpr plat::UINT WM_POPUPMENUCOMBOEX_CHOICE = appmsg::menucombo::kPopupExChoice;
 
 // What the popup-menu boxes share: the menu, its items, its tracking.
 class CMenuComboBase : public CSkinComboBox {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/program_messages.h"
 #include "skin/key_hot_spot.h"
 #include "skin/skin_part_painter.h"
 #include "sourcewin/disc_view.h"
@@ -37,7 +38,7 @@ class CBGMDView : public CDiscView {
   static constexpr int kSpotMaximise = 62;
   static constexpr int kSpotClose = 115;
   // Posted to itself: the two-pane layout once the frame stands.
-  static constexpr plat::UINT kMsgShowSecond = plat::WM_APP + 0x34;
+  static constexpr plat::UINT kMsgShowSecond = appmsg::bgmd::kShowSecond;
 
   CBGMDView();
   ~CBGMDView() override;

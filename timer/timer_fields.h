@@ -17,16 +17,17 @@
 #include <cstdint>
 #include <string>
 
+#include "link/program_messages.h"
 #include "skin/menu_combo.h"
 #include "skin/spin_edit.h"
 #include "timer/timer_records.h"
 
 // Posted to the parent after a time or weekday step, wParam = the kind.
-constexpr plat::UINT WM_TIMEFIELD_STEPPED = plat::WM_APP + 6;  // 0x8006
+constexpr plat::UINT WM_TIMEFIELD_STEPPED = appmsg::timerfield::kTimeStepped;
 // Posted to the dialog when the record list's choice changes.
-constexpr plat::UINT WM_DROPLIST_CHOICE = plat::WM_APP + 8;  // 0x8008
+constexpr plat::UINT WM_DROPLIST_CHOICE = appmsg::timerfield::kDropListChoice;
 // Posted after a year (wParam 0) or month (1) step of a date field.
-constexpr plat::UINT WM_DATEFIELD_STEPPED = plat::WM_APP + 9;  // 0x8009
+constexpr plat::UINT WM_DATEFIELD_STEPPED = appmsg::timerfield::kDateStepped;
 
 // A spin field whose text is kept as well as shown.
 class CShownSpin : public CSpinEdit {

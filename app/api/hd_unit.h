@@ -30,6 +30,7 @@ class CHdAlbumSearchApi {
 };
 
 #include "link/device_command_records.h"  // HdTrackSet
+#include "link/program_messages.h"
 
 // The largest track number a copy's set of tracks carries (its 48-byte
 // field); tracks beyond it go one by one.
@@ -108,7 +109,7 @@ class CHdUnitApi {
   // its undo (-1 when there is nothing to undo).
   virtual int GetLastEdit() const = 0;
   virtual int UndoLastEdit() = 0;
-  static constexpr unsigned kDividePoint = 0x802B;
+  static constexpr unsigned kDividePoint = appmsg::hd::kReport46;
 
   // --- The recording level (the recording-level dialog) ---
   // The unit's current recording input.
@@ -125,8 +126,8 @@ class CHdUnitApi {
   // Level reports on or off; while on they reach the modal dialog as
   // kRecLevelReport (wParam the four level bytes, most significant first).
   virtual void EnableLevelReport(int on) = 0;
-  static constexpr unsigned kRecLevelConfirmed = 0x8041;
-  static constexpr unsigned kRecLevelReport = 0x8042;
+  static constexpr unsigned kRecLevelConfirmed = appmsg::hd::kCeReport;
+  static constexpr unsigned kRecLevelReport = appmsg::hd::kLevels;
 
   // --- The application's start ------------------------------------------------
   // When the unit records: asks whether the recording goes on; -1 when it

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "bench/pty_floor.h"
 #include "link/comm_driver.h"
 #include "link/packet_queue.h"
@@ -184,7 +185,7 @@ class CReportWindow : public plat::Window {
  public:
   std::function<void()> onReport;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override {
-    if (msg == plat::WM_APP && onReport) onReport();
+    if (msg == appmsg::kDeviceReport && onReport) onReport();
     return plat::Window::WindowProc(msg, wp, lp);
   }
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <iterator>
 
+#include "link/program_messages.h"
 #include "app/database_files.h"
 #include "app/quenday_app.h"
 #include "tests/common/neighbour_parts.h"
@@ -296,9 +297,9 @@ class Lookup : public Document {
 
 TEST_F(Lookup, EnglishResultFillsTheFirstVariantWithoutDoubleByteTexts) {
   Answer("English");
-  doc->OnCddbMessage(0x8011, 0, 3);  // another client: nothing
+  doc->OnCddbMessage(appmsg::kCddbResultReady, 0, 3);  // another client: nothing
   EXPECT_EQ(cddb->detached, 0);
-  doc->OnCddbMessage(0x8011, 0, CQuendayDoc::kCddbClient);
+  doc->OnCddbMessage(appmsg::kCddbResultReady, 0, CQuendayDoc::kCddbClient);
   EXPECT_EQ(Text(1, 0, 0), "Blue Hours");
   EXPECT_EQ(Text(1, 0, 1), "Ann Example");
   EXPECT_EQ(Text(1, 1, 0), "Morning");
@@ -312,7 +313,7 @@ TEST_F(Lookup, EnglishResultFillsTheFirstVariantWithoutDoubleByteTexts) {
 
 TEST_F(Lookup, JapaneseResultFillsTheSecondVariant) {
   Answer("Japanese");
-  doc->OnCddbMessage(0x8011, 0, CQuendayDoc::kCddbClient);
+  doc->OnCddbMessage(appmsg::kCddbResultReady, 0, CQuendayDoc::kCddbClient);
   EXPECT_EQ(Text(0, 0, 0), "Blue Hours");
   EXPECT_EQ(Text(0, 2, 0), kDoubleByte);
   EXPECT_EQ(Text(1, 0, 0), "");
@@ -320,11 +321,11 @@ TEST_F(Lookup, JapaneseResultFillsTheSecondVariant) {
 
 TEST_F(Lookup, FailedLookupOnlyDetaches) {
   Answer("English");
-  doc->OnCddbMessage(0x8011, 5, CQuendayDoc::kCddbClient);
+  doc->OnCddbMessage(appmsg::kCddbResultReady, 5, CQuendayDoc::kCddbClient);
   EXPECT_EQ(Text(1, 0, 0), "");
   EXPECT_TRUE(view.hints.empty());
   EXPECT_EQ(cddb->detached, 1);
-  doc->OnCddbMessage(0x8015, 0, CQuendayDoc::kCddbClient);
+  doc->OnCddbMessage(appmsg::kCddbLookupOver, 0, CQuendayDoc::kCddbClient);
   EXPECT_EQ(cddb->detached, 2);
 }
 
@@ -333,7 +334,7 @@ TEST_F(Lookup, SubmissionCarriesTheRecordsTexts) {
   ASSERT_EQ(doc->SetLookupText(1, "Own Artist", 0, 1), 0);
   ASSERT_EQ(doc->SetLookupText(1, "Third", 3, 0), 0);
   cddb->result.genre = "Jazz";
-  doc->OnCddbMessage(0x8013, 0, CQuendayDoc::kCddbClient);
+  doc->OnCddbMessage(appmsg::kCddbNeedDiscInfo, 0, CQuendayDoc::kCddbClient);
   ASSERT_EQ(cddb->submitted.size(), 1u);
   const CCddbDiscInfo& s = cddb->submitted[0];
   EXPECT_EQ(s.trackCount, 3);

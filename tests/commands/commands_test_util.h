@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/link_debug.h"
@@ -162,7 +163,7 @@ class PostedEvents {
   std::vector<unsigned> Codes() {
     std::vector<unsigned> out;
     for (const Event& e : All())
-      if (e.msg == plat::WM_APP) out.push_back(static_cast<unsigned>(e.wParam));
+      if (e.msg == appmsg::kDeviceReport) out.push_back(static_cast<unsigned>(e.wParam));
     return out;
   }
   bool Has(unsigned code) {

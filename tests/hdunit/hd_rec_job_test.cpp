@@ -3,6 +3,7 @@
 // recordings the unit starts itself.
 #include <gtest/gtest.h>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/cd_deck.h"
@@ -171,7 +172,7 @@ class ReportTap : public plat::Window {
  public:
   std::function<void(plat::WPARAM, plat::LPARAM)> onReport;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override {
-    if (msg == plat::WM_APP && onReport) {
+    if (msg == appmsg::kDeviceReport && onReport) {
       onReport(w, l);
       return 0;
     }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "link/program_messages.h"
 #include "hdunit/hd_i2c_manager.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
@@ -58,7 +59,7 @@ class Rig {
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     LinkMessageSink sink;
     sink.post = [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-      if (m == plat::WM_APP) {
+      if (m == appmsg::kDeviceReport) {
         std::lock_guard<std::mutex> g(lock);
         reports.emplace_back(static_cast<std::uint16_t>(w), static_cast<std::uint32_t>(l));
       }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "hdunit/hd_i2c_manager.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
@@ -67,7 +68,7 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
       EXPECT_EQ(i2c.State().range.firstPlayList, 501);
       EXPECT_EQ(i2c.State().IsAlbumPresent(2), 1);
       EXPECT_EQ(i2c.State().IsAlbumPresent(3), 0);
-      EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{0x8020, 0}), posted.end());
+      EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{hdmsg::kPresenceRead, 0}), posted.end());
     }
   }
 }
@@ -85,16 +86,16 @@ TEST(HdStatusChannel, ReportsPostTheirMessages) {
   ASSERT_EQ(i2c.PlayItem(1, 2, 0), 0);
   rig.stereo->Advance(1000);
   EXPECT_TRUE(rig.RouteUntil(i2c, [&] { return i2c.State().state == 17 && i2c.State().position.track == 2; }));
-  EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{0x8027, 0}), posted.end());
+  EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{hdmsg::kStateChanged, 0}), posted.end());
   bool trackMoved = false;
-  for (const auto& p : posted) trackMoved = trackMoved || p.first == 0x8029 || p.first == 0x8028;
+  for (const auto& p : posted) trackMoved = trackMoved || p.first == hdmsg::kTrackMoved || p.first == hdmsg::kAlbumMoved;
   EXPECT_TRUE(trackMoved);
 
   // A title written through 0x98 reaches the unit, which reports 0xC4.
   posted.clear();
   ASSERT_EQ(i2c.WriteText("New Evening", 2, 0, 0, 1), 0);
   EXPECT_TRUE(rig.RouteUntil(i2c, [&] {
-    return std::find(posted.begin(), posted.end(), Posted{0x8023, 2}) != posted.end();
+    return std::find(posted.begin(), posted.end(), Posted{hdmsg::kAlbumChanged, 2}) != posted.end();
   }));
   rig.stereo->Sync();
   const auto hd = rig.stereo->Hd();
@@ -114,11 +115,11 @@ TEST(HdStatusChannel, MergedReports) {
     Posted message;
   };
   const Case cases[] = {
-      {"album changed", 0x68C4, 0x0700 | 0x01, {0x8023, 0x0107}},
-      {"album changed, other address bit", 0x69C4, 0x0200, {0x8023, 0x0002}},
-      {"0x46 with its four bytes as they came", 0x6846, 0x78563412, {0x802B, 0x78563412}},
-      {"notice flag", 0x6831, 0x0001, {0x802C, 0}},
-      {"source", 0x6836, 0x0003, {0x802E, 0}},
+      {"album changed", 0x68C4, 0x0700 | 0x01, {hdmsg::kAlbumChanged, 0x0107}},
+      {"album changed, other address bit", 0x69C4, 0x0200, {hdmsg::kAlbumChanged, 0x0002}},
+      {"0x46 with its four bytes as they came", 0x6846, 0x78563412, {hdmsg::kReport46, 0x78563412}},
+      {"notice flag", 0x6831, 0x0001, {hdmsg::kNoticeChanged, 0}},
+      {"source", 0x6836, 0x0003, {hdmsg::kSourceChanged, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

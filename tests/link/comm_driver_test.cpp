@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "link/link_debug.h"
 #include "link/link_notice.h"
@@ -78,12 +79,12 @@ TEST_F(UsbDriverTest, SendsPacketsAsWireFramesAndControlFrames) {
 TEST_F(UsbDriverTest, RoutesReportsAsPostedEvents) {
   adapter.Send({0x06, 0x00, 0x60, 0x98, 0x52, 0x05, 0x07});
   Message m;
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0x9852, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0x9852, &m));
   EXPECT_EQ(m.lParam, 0x0705);
 
   const Bytes ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   adapter.Send(UnitFrame(0x98, 0x70, ten));
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0x9870, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0x9870, &m));
   std::uint8_t out[33];
   ASSERT_EQ(driver.TakeDeviceEvent(static_cast<std::uint16_t>(m.lParam), out), 10);
   EXPECT_EQ(Bytes(out, out + 10), ten);
@@ -92,7 +93,7 @@ TEST_F(UsbDriverTest, RoutesReportsAsPostedEvents) {
   adapter.Send({0x02, 0x00, 0x60});
   adapter.Send(UnitFrame(0xC8, 0xF0));
   adapter.Send(UnitFrame(0xC8, 0x70, {1, 2, 3, 4}));
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC870, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC870, &m));
   EXPECT_EQ(catcher.Count(), 3u);
   EXPECT_EQ(driver.GetAnsweredUnits(), presence::kMainUnit);
 }
@@ -110,7 +111,7 @@ TEST_F(UsbDriverTest, DuringATransactionRepliesAreQueuedAndOnlyListedReportsRout
   adapter.Send(UnitFrame(0xC8, 0x61, largest));  // N = 64
 
   Message m;
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0x98CD, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0x98CD, &m));
   EXPECT_TRUE(driver.WaitForPacket(5000));
   Bytes whole{63, 0xC8, 0x61};
   whole.insert(whole.end(), largest.begin(), largest.end());
@@ -122,7 +123,7 @@ TEST_F(UsbDriverTest, DuringATransactionRepliesAreQueuedAndOnlyListedReportsRout
 
   // Deferred reports are routed by the transaction itself.
   driver.DispatchReport(Bytes{4, 0xB8, 0x91, 1, 2, 3}.data());
-  EXPECT_TRUE(catcher.WaitFor(plat::WM_APP, 0xB891));
+  EXPECT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xB891));
   driver.SuspendRouting(1);
   driver.SuspendRouting(1);
   EXPECT_EQ(driver.GetRoutingCounter(), 1);  // never above 1
@@ -181,7 +182,7 @@ TEST_F(UsbDriverTest, AdapterValueQueryGetsTheAnswer) {
 
 TEST_F(UsbDriverTest, MainUnitOffEndsPostingUntilTheNextConnect) {
   adapter.Send(UnitFrame(0xC8, 0x2F));
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC82F));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC82F));
   ASSERT_TRUE(linktest::WaitUntil([&] { return driver.IsUnitOff(); }));
   adapter.Send(UnitFrame(0xC8, 0x70, {1, 2, 3, 4}));
   adapter.Send(UnitFrame(0xC8, 0xF0));  // a marker the reader handles after it
@@ -195,7 +196,7 @@ TEST_F(UsbDriverTest, MainUnitOffEndsPostingUntilTheNextConnect) {
   EXPECT_FALSE(driver.IsUnitOff());
   driver.SetEventMode(1);
   again.Send(UnitFrame(0xC8, 0x70, {1, 2, 3, 4}));
-  EXPECT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC870));
+  EXPECT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC870));
 }
 
 TEST_F(UsbDriverTest, DeviceRemovalMarksTheLinkDown) {

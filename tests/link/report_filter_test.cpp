@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "link/link_notice.h"
 #include "tests/link/link_test_util.h"
@@ -82,7 +83,7 @@ TEST_F(ReportFilterTest, PostsListedReportsWithTheirTableLength) {
       continue;
     }
     ASSERT_EQ(msgs.size(), 1u) << what;
-    EXPECT_EQ(msgs[0].msg, plat::WM_APP);
+    EXPECT_EQ(msgs[0].msg, appmsg::kDeviceReport);
     EXPECT_EQ(msgs[0].wParam, MakeDeviceEventCode(c.addr, c.op)) << what;
     if (c.length <= 4) {
       EXPECT_EQ(msgs[0].lParam, static_cast<plat::LPARAM>(wire::PackParams(params.data(), c.length))) << what;
@@ -169,7 +170,7 @@ TEST_F(ReportFilterTest, SequenceNumbersWrapAndUntakenEntriesNeverBlockTheStore)
 TEST_F(ReportFilterTest, MainUnitOffBlocksAllFurtherPosting) {
   Dispatch(0xC8, 0x2F);
   ASSERT_EQ(catcher.Count(), 1u);
-  EXPECT_EQ(catcher.All()[0], (Message{plat::WM_APP, 0xC82F, 0, false}));
+  EXPECT_EQ(catcher.All()[0], (Message{appmsg::kDeviceReport, 0xC82F, 0, false}));
   EXPECT_TRUE(driver.IsUnitOff());
   Dispatch(0xC8, 0x70, {1, 2, 3, 4});
   Dispatch(0x98, 0x52, {1, 2});
@@ -187,7 +188,7 @@ TEST_F(ReportFilterTest, UnitLeaveReportCancelsTheDialogAndRequestsExit) {
   Dispatch(0x68, 0xD8, {0x01});
   msgs = catcher.All();
   ASSERT_EQ(msgs.size(), 3u);  // the hard-disk one is posted, without parameters
-  EXPECT_EQ(msgs[2], (Message{plat::WM_APP, 0x68D8, 0, false}));
+  EXPECT_EQ(msgs[2], (Message{appmsg::kDeviceReport, 0x68D8, 0, false}));
 }
 
 TEST_F(ReportFilterTest, UnitGoneOffBeforeEventModeTakesTheExitPathOnceEventModeIsSet) {
@@ -200,7 +201,7 @@ TEST_F(ReportFilterTest, UnitGoneOffBeforeEventModeTakesTheExitPathOnceEventMode
     std::vector<Message> exit;  // the exit path a later report takes
   };
   const Case cases[] = {
-      {"main unit off", 0xC8, 0x2F, {{plat::WM_APP, 0xC82F, 0, false}}},
+      {"main unit off", 0xC8, 0x2F, {{appmsg::kDeviceReport, 0xC82F, 0, false}}},
       {"MD leaves", 0xB8, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
       {"hard disk leaves", 0x68, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "platform/core/sync.h"
 #include "sim/stereo.h"
@@ -118,9 +119,9 @@ TEST_F(SimSerialTest, PacketGoesOutAsItsFrameAndReportsArriveAsEvents) {
   stereo->InjectFault(sim::Fault::Burst(1, 0xC0));
   stereo->InjectFault(sim::Fault::Burst(1, 0x90));
   Message m;
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC870, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC870, &m));
   EXPECT_EQ(m.lParam & 0xFF, stereo->Main().function);
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0x9870, &m));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0x9870, &m));
   std::uint8_t params[33];
   EXPECT_EQ(driver.TakeDeviceEvent(static_cast<std::uint16_t>(m.lParam), params), 10);
 }
@@ -150,7 +151,7 @@ TEST_F(SimSerialTest, UnitOffIsPostedOnceAndEndsPosting) {
   driver.SetEventMode(1);
   catcher.Clear();
   stereo->InjectFault(sim::Fault::UnitOff());
-  ASSERT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC82F));
+  ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC82F));
   EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsUnitOff(); }));
 }
 
@@ -206,7 +207,7 @@ TEST(SimUsb, ResetValueQueryPauseNoticeAndPcAudio) {
   driver.SetEventMode(1);
   stereo.InjectFault(sim::Fault::UsbPause(20));
   stereo.InjectFault(sim::Fault::Burst(1, 0xC0));
-  EXPECT_TRUE(catcher.WaitFor(plat::WM_APP, 0xC870));
+  EXPECT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC870));
   EXPECT_EQ(catcher.Count(), 1u);
   driver.Disconnect();
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "mainbar/main_bar_view.h"
 #include "app/quenday_app.h"
 #include "app/api/recording.h"
@@ -106,7 +107,7 @@ class SteerableClock {
 class HostFrame : public plat::Window {
  public:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
-    if (msg == plat::WM_APP) {
+    if (msg == appmsg::kDeviceReport) {
       Route(static_cast<DeviceEventCode>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "app/api/label_export.h"
 #include "app/part_registry.h"
 #include "tests/common/neighbour_parts.h"
@@ -162,7 +163,7 @@ class HintLog : public plat::CView {
 class HostFrame : public plat::Window {
  public:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
-    if (msg == plat::WM_APP) {
+    if (msg == appmsg::kDeviceReport) {
       CQuendayApp* app = CQuendayApp::Get();
       if (app != nullptr && app->m_pDoc != nullptr && app->m_pDoc->GetMainUnit() != nullptr)
         app->m_pDoc->GetMainUnit()->OnDeviceEvent(static_cast<DeviceEventCode>(wParam), static_cast<std::uint32_t>(lParam));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "app/option_dlg.h"
 #include "app/pccd_drive_api.h"
 #include "app/quenday_app.h"
@@ -34,7 +35,7 @@ class Host : public plat::Window {
  public:
   CQuendayDoc* doc = nullptr;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
-    if (msg == plat::WM_APP && doc != nullptr && doc->GetPcCd() != nullptr) {
+    if (msg == appmsg::kDeviceReport && doc != nullptr && doc->GetPcCd() != nullptr) {
       doc->GetPcCd()->OnDeviceEvent(static_cast<DeviceEventCode>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "app/main_frame.h"
 #include "app/part_registry.h"
 #include "platform/ui/testing.h"
@@ -29,7 +30,7 @@ class TimerRouter : public plat::Window {
     });
   }
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
-    if (msg == plat::WM_APP) {
+    if (msg == appmsg::kDeviceReport) {
       m_frame.RouteReport(wParam, lParam);
       return 0;
     }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/program_messages.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "platform/core/clock.h"
@@ -195,7 +196,7 @@ class ReportQueue {
   void Attach(CCommDriver& d) {
     LinkMessageSink sink;
     sink.post = [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-      if (m == plat::WM_APP) {
+      if (m == appmsg::kDeviceReport) {
         std::lock_guard<std::mutex> g(m_lock);
         m_reports.push_back({static_cast<DeviceEventCode>(w), static_cast<std::uint32_t>(l)});
       }
