@@ -146,6 +146,10 @@ struct SourceRow {
   bool borrowsDatabase = false;
   // The view its source window shows.
   PaneView paneView = PaneView::kDevice;
+  // Its tracks are edited in its window (titles, order, the edit buttons).
+  bool editsTracks = false;
+  // Digits of the track numbers its lists show (0: no numbers).
+  int trackDigits = 0;
 };
 
 // True for a number the main unit gives a function (even one without a row

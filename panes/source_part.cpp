@@ -30,9 +30,9 @@ constexpr DbIndexRow kDbIndexRows[] = {
     {5, docdb::kPcCd},  {6, docdb::kMusicLibrary},
 };
 
-// The source-table row of a function slot, or null (the built-in rows
-// before the application exists).
-const SourceRow* RowOfSlot(int sourceType) {
+}  // namespace
+
+const SourceRow* SourceRowOfSlot(int sourceType) {
   if (CQuendayApp* app = CQuendayApp::Get()) return app->Parts().Sources().FindBySlot(sourceType);
   if (sourceType == slot::kNone) return nullptr;
   for (const SourceRow& row : BuiltInSourceRows())
@@ -40,15 +40,13 @@ const SourceRow* RowOfSlot(int sourceType) {
   return nullptr;
 }
 
-}  // namespace
-
 CDiscDeck* GetSourceDevice(int sourceType) {
   CQuendayDoc* doc = Doc();
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
 bool IsDiscUnit(int sourceType) {
-  const SourceRow* row = RowOfSlot(sourceType);
+  const SourceRow* row = SourceRowOfSlot(sourceType);
   return row != nullptr && row->discUnit;
 }
 
@@ -57,7 +55,7 @@ bool IsListedSource(int sourceType) {
 }
 
 int GetViewKind(int sourceType) {
-  if (const SourceRow* row = RowOfSlot(sourceType)) return static_cast<int>(row->paneView);
+  if (const SourceRow* row = SourceRowOfSlot(sourceType)) return static_cast<int>(row->paneView);
   // A number that names no function opens the window in a mode of its own.
   if (sourceType >= 0 && !IsFunctionSlot(sourceType)) return sourceType;
   return 0;
@@ -72,7 +70,7 @@ CDiscDatabase* GetDiscDatabase(int index) {
 }
 
 int GetDiscDatabaseIndex(int sourceType) {
-  const SourceRow* row = RowOfSlot(sourceType);
+  const SourceRow* row = SourceRowOfSlot(sourceType);
   if (row == nullptr) return -1;
   for (const DbIndexRow& r : kDbIndexRows) {
     if (r.kind != row->database) continue;
