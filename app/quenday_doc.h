@@ -58,16 +58,16 @@ int KeepInputAssignment(int code);
 
 class CQuendayDoc : public CUnitDocument {
  public:
-  // The databases, in the order of the member table.
-  enum DbKind {
-    kDbCd = docdb::kCd,
-    kDbMdA = docdb::kMdA,
-    kDbMdB = docdb::kMdB,
-    kDbPcCd = docdb::kPcCd,
-    kDbMusicLibrary = docdb::kMusicLibrary,
-    kDbAudioFiles = docdb::kAudioFiles,
-    kDbCount = docdb::kCount
-  };
+  // The databases, in the order of the member table: the source table's
+  // kinds (docdb::Kind) under the names the document's callers use.
+  using DbKind = docdb::Kind;
+  static constexpr DbKind kDbCd = docdb::kCd;
+  static constexpr DbKind kDbMdA = docdb::kMdA;
+  static constexpr DbKind kDbMdB = docdb::kMdB;
+  static constexpr DbKind kDbPcCd = docdb::kPcCd;
+  static constexpr DbKind kDbMusicLibrary = docdb::kMusicLibrary;
+  static constexpr DbKind kDbAudioFiles = docdb::kAudioFiles;
+  static constexpr DbKind kDbCount = docdb::kCount;
   // The client number of the document with the CD-information manager.
   static constexpr int kCddbClient = 4;
 

@@ -125,20 +125,20 @@ constexpr int kWordPc = 8;
 // last.
 // clang-format off
 constexpr SourceRow kRows[] = {
-  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion
-  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction},
-  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles},
-  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc},
-  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction},
+  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits
+  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3},
+  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2},
+  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0},
+  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3},
 };
 // clang-format on
 
@@ -211,7 +211,57 @@ constexpr bool ShownSourcesOpenWindows() {
 }
 static_assert(ShownSourcesOpenWindows(), "a source on the bar has a slot and a window");
 
+// A source that borrows its database names one another source also has.
+constexpr bool BorrowedDatabasesOwned() {
+  for (const SourceRow& r : kRows) {
+    if (!r.borrowsDatabase) continue;
+    if (r.database == docdb::kNone) return false;
+    bool owned = false;
+    for (const SourceRow& o : kRows)
+      if (&o != &r && !o.borrowsDatabase && o.database == r.database) owned = true;
+    if (!owned) return false;
+  }
+  return true;
+}
+static_assert(BorrowedDatabasesOwned(), "a borrowed database has an owner");
+
+// A disc unit is a unit of its own with a slot and a window.
+constexpr bool DiscUnitsAreUnits() {
+  for (const SourceRow& r : kRows)
+    if (r.discUnit && (r.slot == slot::kNone || r.window == WindowKind::kNone || r.bar.transport != Transport::kDisc))
+      return false;
+  return true;
+}
+static_assert(DiscUnitsAreUnits(), "a disc unit has a slot, a window and the disc transport");
+
+// A source whose tracks are edited keeps them in a database or on its unit
+// and numbers them.
+constexpr bool EditedTracksNumbered() {
+  for (const SourceRow& r : kRows)
+    if (r.editsTracks && (r.trackDigits == 0 || r.slot == slot::kNone)) return false;
+  return true;
+}
+static_assert(EditedTracksNumbered(), "edited tracks are numbered and the source has a slot");
+
+// The function numbers the main unit leaves unassigned.
+constexpr int kUnassignedSlots[] = {15, 17};
+
+constexpr bool SlotsAssigned() {
+  for (const SourceRow& r : kRows)
+    for (int u : kUnassignedSlots)
+      if (r.slot == u) return false;
+  return true;
+}
+static_assert(SlotsAssigned(), "no row takes an unassigned function number");
+
 }  // namespace
+
+bool IsFunctionSlot(int s) {
+  if (s < 0 || s >= slot::kCount) return false;
+  for (int u : kUnassignedSlots)
+    if (s == u) return false;
+  return true;
+}
 
 std::span<const SourceRow> BuiltInSourceRows() { return kRows; }
 

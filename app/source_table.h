@@ -43,10 +43,14 @@ enum class SourceId : int {
 };
 
 // The disc databases of the document, in the order of its table
-// (CQuendayDoc::DbKind has the same values).
+// (CQuendayDoc::DbKind is this enum).
 namespace docdb {
 enum Kind : int { kCd, kMdA, kMdB, kPcCd, kMusicLibrary, kAudioFiles, kCount, kNone = -1 };
 }
+
+// The view a source window shows for a source: the unit's discs, the
+// audio-file folders or the PC-side lists (library, web radio).
+enum class PaneView : int { kDevice = 0, kFiles = 1, kPcSide = 2 };
 
 // What the document does when a model's start fails.
 enum class StartFailure : std::uint8_t {
@@ -135,7 +139,22 @@ struct SourceRow {
   // The window a function button opens for it, and that window's kind word.
   WindowKind window;
   int windowWord;
+  // A drive of discs on the stereo or the PC (not a collection of files).
+  bool discUnit = false;
+  // Its database belongs to another source: its panes use it only while the
+  // deck is attached to it.
+  bool borrowsDatabase = false;
+  // The view its source window shows.
+  PaneView paneView = PaneView::kDevice;
+  // Its tracks are edited in its window (titles, order, the edit buttons).
+  bool editsTracks = false;
+  // Digits of the track numbers its lists show (0: no numbers).
+  int trackDigits = 0;
 };
+
+// True for a number the main unit gives a function (even one without a row
+// here); false for the numbers it leaves unassigned and those past the last.
+bool IsFunctionSlot(int slot);
 
 // The built-in rows, in the order of SourceId.
 std::span<const SourceRow> BuiltInSourceRows();

@@ -185,37 +185,39 @@ int CSourceLabel::WriteVariant(int variant, const std::string& text) {
 void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
   first->clear();
   second->clear();
-  switch (m_nSourceType) {
-    case slot::kHd:
-      if (m_nCurrentItem == -2 || m_nCurrentItem == -3) {
-        *first = *second = m_nCurrentItem == -2 ? "ALBUM" : "PLAY LIST";
-        return;
-      }
-      [[fallthrough]];
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kDvdChanger:
-      // The artist modes (0x10000, 0x400000) belong to the hard-disk unit's
-      // own panes.
-      switch (m_dwTitleMode) {
-        case listmode::kTitle: ReadVariant(0, first); break;
-        case listmode::kFileName: ReadVariant(1, first); break;
-        case listmode::kTitleFile:
-          ReadVariant(0, first);
-          ReadVariant(1, second);
-          break;
-        case listmode::kFileThird:
-          ReadVariant(1, first);
-          ReadAlbumArtist(second);
-          break;
-        case listmode::kThird: ReadAlbumArtist(first); break;
-        default: break;
-      }
-      return;
-    case slot::kAudioFile: GetDiscTitleVariant(0, first); return;
-    case slot::kMusicLibrary:
-      if (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr)
-        m_pDevice->GetMainUnit()->GetFunctionName(slot::kMusicLibrary, first);
-      return;
-    default: *first = "####"; return;
+  // The hard-disk unit's list headers name themselves.
+  if (m_nSourceType == slot::kHd && (m_nCurrentItem == -2 || m_nCurrentItem == -3)) {
+    *first = *second = m_nCurrentItem == -2 ? "ALBUM" : "PLAY LIST";
+    return;
+  }
+  if (const SourceRow* row = SourceRowOfSlot(m_nSourceType); row != nullptr && row->discUnit) {
+    // The artist modes (0x10000, 0x400000) belong to the hard-disk unit's
+    // own panes.
+    switch (m_dwTitleMode) {
+      case listmode::kTitle: ReadVariant(0, first); break;
+      case listmode::kFileName: ReadVariant(1, first); break;
+      case listmode::kTitleFile:
+        ReadVariant(0, first);
+        ReadVariant(1, second);
+        break;
+      case listmode::kFileThird:
+        ReadVariant(1, first);
+        ReadAlbumArtist(second);
+        break;
+      case listmode::kThird: ReadAlbumArtist(first); break;
+      default: break;
+    }
+    return;
+  }
+  // The audio files show their folder's name; the music library the
+  // function's name.
+  if (m_nSourceType == slot::kAudioFile) {
+    GetDiscTitleVariant(0, first);
+  } else if (m_nSourceType == slot::kMusicLibrary) {
+    if (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr)
+      m_pDevice->GetMainUnit()->GetFunctionName(slot::kMusicLibrary, first);
+  } else {
+    *first = "####";
   }
 }
 

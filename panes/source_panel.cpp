@@ -740,10 +740,8 @@ void CSourcePanel::DrawDecorations(Dc& dc) {
     DrawCaptionPart(dc, first, 0);
     DrawCaptionPart(dc, second, 1);
   }
-  switch (m_nSourceType) {
-    case slot::kMd: case slot::kAudioFile: case slot::kHd: case slot::kMusicLibrary: DrawCaptionPart(dc, 2, 2); break;
-    default: FillGap(dc, 2, 0); break;
-  }
+  if (const SourceRow* row = SourceRowOfSlot(m_nSourceType); row != nullptr && row->editsTracks) DrawCaptionPart(dc, 2, 2);
+  else FillGap(dc, 2, 0);
   // The list's column captions.
   if (m_nListMode == kListVariant || m_rcArea[3].right <= m_rcArea[3].left) return;
   if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem > 999) {

@@ -65,11 +65,11 @@ void Spot(KeyHotSpot* table, int index, int id, RECT r, int flag, COLORREF colou
 
 bool CSourcePanel::HasModeButtonShown() const {
   if (!m_pModeButton) return false;
-  switch (m_nSourceType) {
-    case slot::kMd: case slot::kHd: case slot::kMusicLibrary: return true;
-    case slot::kAudioFile: return m_nListMode == kListTracks;
-    default: return false;
-  }
+  // The sources whose tracks are edited; the audio files only in their
+  // track list.
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  if (row == nullptr || !row->editsTracks) return false;
+  return row->paneView != PaneView::kFiles || m_nListMode == kListTracks;
 }
 
 void CSourcePanel::CreateModeButton() {

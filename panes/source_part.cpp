@@ -3,6 +3,7 @@
 
 #include "app/api/frames.h"
 #include "app/api/pc_sources.h"
+#include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "units/disc_deck.h"
@@ -22,36 +23,31 @@ CQuendayDoc* Doc() { return PaneDocument(); }
 // 6 music library.
 struct DbIndexRow {
   int index;
-  CQuendayDoc::DbKind kind;
+  docdb::Kind kind;
 };
 constexpr DbIndexRow kDbIndexRows[] = {
-    {1, CQuendayDoc::kDbCd},          {2, CQuendayDoc::kDbMdA},           {3, CQuendayDoc::kDbAudioFiles},
-    {5, CQuendayDoc::kDbPcCd},        {6, CQuendayDoc::kDbMusicLibrary},
+    {1, docdb::kCd},    {2, docdb::kMdA},          {3, docdb::kAudioFiles},
+    {5, docdb::kPcCd},  {6, docdb::kMusicLibrary},
 };
 
 }  // namespace
 
+const SourceRow* SourceRowOfSlot(int sourceType) {
+  if (CQuendayApp* app = CQuendayApp::Get()) return app->Parts().Sources().FindBySlot(sourceType);
+  if (sourceType == slot::kNone) return nullptr;
+  for (const SourceRow& row : BuiltInSourceRows())
+    if (row.slot == sourceType) return &row;
+  return nullptr;
+}
+
 CDiscDeck* GetSourceDevice(int sourceType) {
   CQuendayDoc* doc = Doc();
-  if (doc == nullptr) return nullptr;
-  switch (sourceType) {
-    case slot::kCd: return doc->GetDeck(SourceId::kCdChanger);
-    case slot::kMd: return doc->GetDeck(SourceId::kMdA);
-    case slot::kPcCd: return doc->GetDeck(SourceId::kPcCd);
-    case slot::kAudioFile: return doc->GetDeck(SourceId::kAudioFiles);
-    case slot::kHd: return doc->GetDeck(SourceId::kHdUnit);
-    case slot::kDvdChanger: return doc->GetDeck(SourceId::kDvdChanger);
-    case slot::kMusicLibrary: return doc->GetDeck(SourceId::kMusicLibrary);
-    case slot::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
-    default: return nullptr;
-  }
+  return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
 bool IsDiscUnit(int sourceType) {
-  switch (sourceType) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kHd: case slot::kDvdChanger: return true;
-    default: return false;
-  }
+  const SourceRow* row = SourceRowOfSlot(sourceType);
+  return row != nullptr && row->discUnit;
 }
 
 bool IsListedSource(int sourceType) {
@@ -59,9 +55,9 @@ bool IsListedSource(int sourceType) {
 }
 
 int GetViewKind(int sourceType) {
-  if (sourceType == slot::kAudioFile) return 1;
-  if (sourceType == slot::kPcLibrary || sourceType == slot::kMusicLibrary || sourceType == slot::kWebRadio) return 2;
-  if (sourceType == 15 || sourceType == 17 || sourceType > slot::kWebRadio) return sourceType;
+  if (const SourceRow* row = SourceRowOfSlot(sourceType)) return static_cast<int>(row->paneView);
+  // A number that names no function opens the window in a mode of its own.
+  if (sourceType >= 0 && !IsFunctionSlot(sourceType)) return sourceType;
   return 0;
 }
 
@@ -74,20 +70,17 @@ CDiscDatabase* GetDiscDatabase(int index) {
 }
 
 int GetDiscDatabaseIndex(int sourceType) {
-  switch (sourceType) {
-    case slot::kCd: return 1;
-    case slot::kMd: return 2;
-    case slot::kPcCd: return 5;
-    case slot::kAudioFile: return 3;
-    case slot::kMusicLibrary: return 6;
-    case slot::kDvdChanger: {
-      CQuendayDoc* doc = Doc();
-      CDiscDeck* dvd = doc != nullptr ? doc->GetDeck(SourceId::kDvdChanger) : nullptr;
-      CDiscDatabase* cd = doc != nullptr ? doc->GetDatabase(CQuendayDoc::kDbCd) : nullptr;
-      return dvd != nullptr && cd != nullptr && dvd->GetDatabase() == cd ? 1 : -1;
-    }
-    default: return -1;
+  const SourceRow* row = SourceRowOfSlot(sourceType);
+  if (row == nullptr) return -1;
+  for (const DbIndexRow& r : kDbIndexRows) {
+    if (r.kind != row->database) continue;
+    if (!row->borrowsDatabase) return r.index;
+    CQuendayDoc* doc = Doc();
+    CDiscDeck* deck = doc != nullptr ? doc->GetDeck(row->id) : nullptr;
+    CDiscDatabase* db = doc != nullptr ? doc->GetDatabase(r.kind) : nullptr;
+    return deck != nullptr && db != nullptr && deck->GetDatabase() == db ? r.index : -1;
   }
+  return -1;
 }
 
 int GetRecordingState() {

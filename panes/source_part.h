@@ -11,6 +11,7 @@
 // User-interface thread only.
 #include <cstdint>
 
+#include "app/source_table.h"
 #include "skin/key_hot_spot.h"
 #include "units/source_type.h"
 
@@ -41,6 +42,9 @@ inline constexpr int kNoSourceType = 255;
 
 // The program's document, null before it exists.
 CQuendayDoc* PaneDocument();
+// The source-table row of a source type (the built-in rows before the
+// application exists), null for a type no source drives.
+const SourceRow* SourceRowOfSlot(int sourceType);
 // The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.

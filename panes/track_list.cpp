@@ -1,6 +1,10 @@
 #include "panes/track_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/list_services.h"
+#include "panes/source_part.h"
 #include "platform/ui/msgbox.h"
 #include "skin/anime_bitmap.h"
 #include "skin/focus_highlight.h"
@@ -151,13 +156,10 @@ int CTrackList::GetRowTime(int row) {
 
 void CTrackList::GetNumberText(int row, std::string* text) {
   char buf[16];
-  switch (m_nSourceType) {
-    case slot::kCd: case slot::kPcCd: case slot::kAudioFile: case slot::kDvdChanger: case slot::kMusicLibrary:
-      std::snprintf(buf, sizeof buf, "%02d", row);
-      break;
-    case slot::kMd: case slot::kHd: std::snprintf(buf, sizeof buf, "%03d", row); break;
-    default: buf[0] = '\0'; break;  // other sources show no number
-  }
+  const SourceRow* source = SourceRowOfSlot(m_nSourceType);
+  const int digits = source != nullptr ? source->trackDigits : 0;
+  if (digits > 0) std::snprintf(buf, sizeof buf, "%0*d", digits, row);
+  else buf[0] = '\0';  // other sources show no number
   *text = buf;
 }
 
@@ -660,27 +662,79 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   CSourceListEx::OnListEvent(hint, arg1, arg2);
 }
 
+namespace {
+
+// What a track pane does for a hint, step by step in the order given.
+enum class TrackPaneStep : std::uint8_t {
+  kNone,
+  kSetCurrentItem,  // the hint's value becomes the current item
+  kList,            // hand the hint to the track list
+  kTime,            // redraw the time
+  kRedrawFocus,     // redraw the focus mark
+};
+
+struct TrackPaneRoute {
+  HintCode code;
+  std::array<TrackPaneStep, 3> steps;
+};
+
+using T = TrackPaneStep;
+constexpr TrackPaneRoute kTrackPaneRoutes[] = {
+    {HintCode::kTime, {T::kTime}},
+    {HintCode::kTimeRefresh, {T::kTime}},
+    {HintCode::kItemSelected, {T::kSetCurrentItem, T::kList, T::kTime}},
+    {HintCode::kRowDoubleClick, {T::kSetCurrentItem, T::kList, T::kTime}},
+    {HintCode::kUnitState, {T::kList, T::kTime}},
+    {HintCode::kCurrentDisc, {T::kList, T::kTime}},
+    {HintCode::kDiscContents, {T::kList, T::kTime}},
+    {HintCode::kDiscGone, {T::kList, T::kTime}},
+    {HintCode::kPressEnded, {T::kList, T::kTime}},
+    {HintCode::kTracksRebuilt, {T::kList, T::kTime}},
+    {HintCode::kAlbumLoaded, {T::kList, T::kTime}},
+    {HintCode::kActivate, {T::kList, T::kTime}},
+    {HintCode::kTextsChanged, {T::kRedrawFocus, T::kList}},
+    {HintCode::kCurrentTrack, {T::kList}},
+    {HintCode::kPanelLists, {T::kList}},
+    {HintCode::kPanelListsAgain, {T::kList}},
+    {HintCode::kDiscInfo, {T::kList}},
+    {HintCode::kTitleWrites, {T::kList}},
+    {HintCode::kBusy, {T::kList}},
+    {HintCode::kOpenRequest, {T::kList}},
+    {HintCode::kFocusLeavesBack, {T::kList}},
+    {HintCode::kFocusLeavesForward, {T::kList}},
+    {HintCode::kFocusEnters, {T::kList}},
+    {HintCode::kKeyNext, {T::kList}},
+    {HintCode::kKeyPrevious, {T::kList}},
+    {HintCode::kSpaceOnRow, {T::kList}},
+    {HintCode::kPagePressed, {T::kList}},
+    {HintCode::kPageReleased, {T::kList}},
+    {HintCode::kTitleChanged, {T::kList}},
+    {HintCode::kListScrolled, {T::kList}},
+};
+
+constexpr bool TrackPaneRoutesDistinct() {
+  for (std::size_t i = 0; i < std::size(kTrackPaneRoutes); ++i)
+    for (std::size_t j = i + 1; j < std::size(kTrackPaneRoutes); ++j)
+      if (kTrackPaneRoutes[i].code == kTrackPaneRoutes[j].code) return false;
+  return true;
+}
+static_assert(TrackPaneRoutesDistinct(), "a hint has one route");
+
+}  // namespace
+
 void RouteTrackPaneHint(HintCode code, int value, const TrackPaneHintTargets& to) {
-  switch (code) {
-    case HintCode::kTime: case HintCode::kTimeRefresh: to.time(); return;
-    case HintCode::kItemSelected: case HintCode::kRowDoubleClick:
-      to.setCurrentItem(value);
-      to.list();
-      to.time();
-      return;
-    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTracksRebuilt: case HintCode::kAlbumLoaded: case HintCode::kActivate:
-      to.list();
-      to.time();
-      return;
-    case HintCode::kTextsChanged:
-      to.redrawFocus();
-      to.list();
-      return;
-    case HintCode::kCurrentTrack: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kBusy: case HintCode::kOpenRequest: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext:
-    case HintCode::kKeyPrevious: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: case HintCode::kTitleChanged: case HintCode::kListScrolled:
-      to.list();
-      return;
-    default: return;
+  for (const TrackPaneRoute& route : kTrackPaneRoutes) {
+    if (route.code != code) continue;
+    for (TrackPaneStep step : route.steps) {
+      switch (step) {
+        case T::kNone: break;
+        case T::kSetCurrentItem: to.setCurrentItem(value); break;
+        case T::kList: to.list(); break;
+        case T::kTime: to.time(); break;
+        case T::kRedrawFocus: to.redrawFocus(); break;
+      }
+    }
+    return;
   }
 }
 

@@ -882,7 +882,7 @@ void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
 // ============================================================ source change
 
 bool CDiscPanel::NeedsRebuild(int oldType, int newType) {
-  auto inRange = [](int t) { return t >= 0 && t <= 21 && t != 15 && t != 17; };
+  auto inRange = [](int t) { return IsFunctionSlot(t); };
   if (InList(oldType, {0, 1, 9, 10, 13, 14, 19, 20})) return inRange(newType);
   if (oldType == 2) return inRange(newType) && newType != 2;
   if (InList(oldType, {3, 4, 5, 6, 7, 8, 11, 12, 16, 18})) return InList(newType, {0, 1, 2, 9, 10, 13, 14, 19, 20, 21});

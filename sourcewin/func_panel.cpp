@@ -38,13 +38,10 @@ int PlayClassOf(int playState) {
 
 int EditFunctionCode(int displayMode, int sourceType) {
   if (displayMode == 3) return 20;
-  switch (sourceType) {
-    case slot::kMd: return 3;
-    case slot::kAudioFile: return 11;
-    case slot::kHd: return 13;
-    case slot::kMusicLibrary: return 16;
-    default: return 0;
-  }
+  // The function code of a source whose tracks are edited is its hint
+  // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).
+  const SourceRow* row = SourceRowOfSlot(sourceType);
+  return row != nullptr && row->editsTracks ? row->hintCategory : 0;
 }
 
 bool IsOneOf(std::span<const int> types, int sourceType) {
