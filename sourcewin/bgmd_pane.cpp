@@ -723,24 +723,22 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
   const int flags = static_cast<int>(m_dwFlags);
   auto rows = [&] { m_pRows->OnUpdate(h); };
   auto tracks = [&] { m_pTracks->OnUpdate(h); };
-  if (const ElementRoute* route = hintroute::Find(kElementRoutes, h.m_nCode)) {
-    hintroute::Run(*route, h, flags, [&](ElementStep step) {
-      switch (step) {
-        case E::kNone: break;
-        case E::kAttachValue1: Attach(h.m_nValue1, false); break;
-        case E::kTrackFrame: m_pTracks->DrawSkin(1, nullptr); break;
-        case E::kRows: rows(); break;
-        case E::kTracks: tracks(); break;
-        case E::kTransport:
-          if (m_pTransport) m_pTransport->OnUpdate(sender, lHint, &h);
-          break;
-        case E::kTransportKeys:
-          if (m_pTransport) m_pTransport->UpdateButtons();
-          break;
-      }
-    });
+  if (hintroute::Dispatch(kElementRoutes, h, flags, [&](ElementStep step) {
+        switch (step) {
+          case E::kNone: break;
+          case E::kAttachValue1: Attach(h.m_nValue1, false); break;
+          case E::kTrackFrame: m_pTracks->DrawSkin(1, nullptr); break;
+          case E::kRows: rows(); break;
+          case E::kTracks: tracks(); break;
+          case E::kTransport:
+            if (m_pTransport) m_pTransport->OnUpdate(sender, lHint, &h);
+            break;
+          case E::kTransportKeys:
+            if (m_pTransport) m_pTransport->UpdateButtons();
+            break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on more than the element's flags.
   switch (h.m_nCode) {

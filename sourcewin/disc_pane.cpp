@@ -706,30 +706,28 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     SelectItem(m_nCurrentItem % 1000, false);
   };
 
-  if (const PaneRoute* route = hintroute::Find(kPaneRoutes, h.m_nCode)) {
-    hintroute::Run(*route, h, static_cast<int>(flags), [&](PaneStep step) {
-      switch (step) {
-        case S::kNone: break;
-        case S::kTrackArea: TA(); break;
-        case S::kSourcePanel: SP(); break;
-        case S::kFuncPanels: FP(); break;
-        case S::kFirstPanel: panel(0); break;
-        case S::kSecondPanel: panel(1); break;
-        case S::kRecButton: DrawRecModeButton(nullptr); break;
-        case S::kStatus: SendStatus(0); break;
-        case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
-        case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
-        case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
-        case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
-        case S::kSelectValue1: SelectItem(p1, false); break;
-        case S::kPlainDvdDisc: plainDvdDisc(false); break;
-        case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
-        case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
-        case S::kKeyboard: HandleKeyboardHint(sender, h); break;
-      }
-    });
+  if (hintroute::Dispatch(kPaneRoutes, h, static_cast<int>(flags), [&](PaneStep step) {
+        switch (step) {
+          case S::kNone: break;
+          case S::kTrackArea: TA(); break;
+          case S::kSourcePanel: SP(); break;
+          case S::kFuncPanels: FP(); break;
+          case S::kFirstPanel: panel(0); break;
+          case S::kSecondPanel: panel(1); break;
+          case S::kRecButton: DrawRecModeButton(nullptr); break;
+          case S::kStatus: SendStatus(0); break;
+          case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
+          case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
+          case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
+          case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
+          case S::kSelectValue1: SelectItem(p1, false); break;
+          case S::kPlainDvdDisc: plainDvdDisc(false); break;
+          case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
+          case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
+          case S::kKeyboard: HandleKeyboardHint(sender, h); break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on more than the pane's flags.
   switch (h.m_nCode) {

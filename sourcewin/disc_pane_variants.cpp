@@ -217,25 +217,23 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       }
   };
   const int p1 = h.m_nValue1, p2 = h.m_nValue2;
-  if (const InfoRoute* route = hintroute::Find(kInfoRoutes, h.m_nCode)) {
-    hintroute::Run(*route, h, flags, [&](InfoStep step) {
-      switch (step) {
-        case I::kNone: break;
-        case I::kTrackArea: TA(); break;
-        case I::kSourcePanel: SP(); break;
-        case I::kSecondAndThird: TellSecondAndThird(sender, h); break;
-        case I::kTreeState: treeState(); break;
-        case I::kListMode: TakeListModeFromArea(); break;
-        case I::kEndInPlaceEdit: EndInPlaceEdit(); break;
-        case I::kSelectValue1: SelectItem(p1, false); break;
-        case I::kStatus: SendStatus(0); break;
-        case I::kExport: ExportToLabelProgram(); break;
-        case I::kStatusStrip: ToggleStatusStrip(true); break;
-        case I::kKeyboard: HandleKeyboardHint(sender, h); break;
-      }
-    });
+  if (hintroute::Dispatch(kInfoRoutes, h, flags, [&](InfoStep step) {
+        switch (step) {
+          case I::kNone: break;
+          case I::kTrackArea: TA(); break;
+          case I::kSourcePanel: SP(); break;
+          case I::kSecondAndThird: TellSecondAndThird(sender, h); break;
+          case I::kTreeState: treeState(); break;
+          case I::kListMode: TakeListModeFromArea(); break;
+          case I::kEndInPlaceEdit: EndInPlaceEdit(); break;
+          case I::kSelectValue1: SelectItem(p1, false); break;
+          case I::kStatus: SendStatus(0); break;
+          case I::kExport: ExportToLabelProgram(); break;
+          case I::kStatusStrip: ToggleStatusStrip(true); break;
+          case I::kKeyboard: HandleKeyboardHint(sender, h); break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on more than one value of the hint.
   switch (h.m_nCode) {

@@ -51,4 +51,14 @@ void Run(const Route<Step, N>& route, const CUpdateHint& h, int flags, Fn&& each
   }
 }
 
+// Runs the route of the hint's code, if it has one; true when it had one
+// (the hint is then handled, whether or not its target named `flags`).
+template <class Step, std::size_t N, std::size_t M, class Fn>
+bool Dispatch(const Route<Step, N> (&routes)[M], const CUpdateHint& h, int flags, Fn&& each) {
+  const Route<Step, N>* route = Find(routes, h.m_nCode);
+  if (route == nullptr) return false;
+  Run(*route, h, flags, each);
+  return true;
+}
+
 }  // namespace hintroute

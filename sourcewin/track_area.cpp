@@ -577,23 +577,21 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
   auto redrawJacket = [&] {
     if (m_pJacket) m_pJacket->Redraw();
   };
-  if (const AreaRoute* route = hintroute::Find(kAreaRoutes, hint.m_nCode)) {
-    hintroute::Run(*route, hint, 0, [&](AreaStep step) {
-      switch (step) {
-        case A::kNone: break;
-        case A::kTree: tree(); break;
-        case A::kModeButtons: RedrawModeButtons(); break;
-        case A::kNewButtons: CreateModeButtons(); break;
-        case A::kJacket: redrawJacket(); break;
-        case A::kJacketHint:
-          if (m_pJacket) m_pJacket->OnUpdate(hint);
-          break;
-        case A::kRedrawTree: RedrawTree(); break;
-        case A::kRedraw: Redraw(); break;
-      }
-    });
+  if (hintroute::Dispatch(kAreaRoutes, hint, 0, [&](AreaStep step) {
+        switch (step) {
+          case A::kNone: break;
+          case A::kTree: tree(); break;
+          case A::kModeButtons: RedrawModeButtons(); break;
+          case A::kNewButtons: CreateModeButtons(); break;
+          case A::kJacket: redrawJacket(); break;
+          case A::kJacketHint:
+            if (m_pJacket) m_pJacket->OnUpdate(hint);
+            break;
+          case A::kRedrawTree: RedrawTree(); break;
+          case A::kRedraw: Redraw(); break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on their values or the display mode.
   switch (hint.m_nCode) {
