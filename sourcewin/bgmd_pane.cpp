@@ -1,6 +1,7 @@
 #include "sourcewin/bgmd_pane.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
@@ -11,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "sourcewin/hint_routes.h"
 #include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/transport_panel.h"
@@ -664,67 +666,88 @@ void CBgmdPaneElement::ClickOutside() {
   if (m_pTracks) m_pTracks->ClickOutside();
 }
 
+namespace {
+
+// What the element does for a hint of its own category or of category 20,
+// step by step in the order given.
+enum class ElementStep : std::uint8_t {
+  kNone,
+  kAttachValue1,   // attach the item of value 1
+  kTrackFrame,     // redraw the track pane's frame
+  kRows,           // hand the hint to the album rows
+  kTracks,         // hand it to the track pane
+  kTransport,      // hand it to the transport panel
+  kTransportKeys,  // refresh the transport panel's buttons
+};
+
+using ElementRoute = hintroute::Route<ElementStep, 5>;
+using E = ElementStep;
+constexpr ElementRoute kElementRoutes[] = {
+    {HintCode::kRowDoubleClick, 2, {E::kAttachValue1, E::kTrackFrame, E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kItemSelected, 0, {E::kAttachValue1, E::kTrackFrame, E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kUnitState, 0, {E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kCurrentDisc, 0, {E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kDiscGone, 0, {E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kTextsChanged, 0, {E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kTracksRebuilt, 0, {E::kRows, E::kTracks, E::kTransport}},
+    {HintCode::kCurrentTrack, 0, {E::kTracks, E::kTransport}},
+    {HintCode::kDiscContents, 0, {E::kTracks, E::kTransport}},
+    {HintCode::kTracksReloaded, 0, {E::kTracks, E::kTransport}},
+    {HintCode::kTracksRefreshed, 0, {E::kTracks, E::kTransport}},
+    {HintCode::kSelectionCleared, 1, {E::kTransport}},
+    {HintCode::kHoldBegins, 0, {E::kTransport}},
+    {HintCode::kHoldEnds, 0, {E::kTransport}},
+    {HintCode::kFunctionChanged, 0, {E::kTransportKeys}},
+    {HintCode::kFocusLeavesBack, 2, {E::kRows, E::kTracks}},
+    {HintCode::kFocusLeavesForward, 2, {E::kRows, E::kTracks}},
+    {HintCode::kFocusRedraw, 3, {E::kRows, E::kTracks}},
+    {HintCode::kTime, 0, {E::kTracks}},
+    {HintCode::kTimeRefresh, 0, {E::kTracks}},
+    {HintCode::kPanelLists, 0, {E::kTracks}},
+    {HintCode::kPanelListsAgain, 0, {E::kTracks}},
+    {HintCode::kDiscInfo, 0, {E::kTracks}},
+    {HintCode::kTitleWrites, 0, {E::kTracks}},
+    {HintCode::kTitleChanged, 0, {E::kTracks}},
+    {HintCode::kReload, 1, {E::kRows}},
+    {HintCode::kListMode, 2, {E::kRows}},
+    {HintCode::kReady, 0, {}},
+    {HintCode::kSelectionChanged, 0, {}},
+};
+static_assert(hintroute::Distinct(kElementRoutes), "a hint has one route");
+
+}  // namespace
+
 void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
   if (lHint != hint::kHintNumber || !m_pRows || !m_pTracks) return;
   if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
   const int flags = static_cast<int>(m_dwFlags);
   auto rows = [&] { m_pRows->OnUpdate(h); };
   auto tracks = [&] { m_pTracks->OnUpdate(h); };
-  auto transport = [&] {
-    if (m_pTransport) m_pTransport->OnUpdate(sender, lHint, &h);
-  };
+  if (hintroute::Dispatch(kElementRoutes, h, flags, [&](ElementStep step) {
+        switch (step) {
+          case E::kNone: break;
+          case E::kAttachValue1: Attach(h.m_nValue1, false); break;
+          case E::kTrackFrame: m_pTracks->DrawSkin(1, nullptr); break;
+          case E::kRows: rows(); break;
+          case E::kTracks: tracks(); break;
+          case E::kTransport:
+            if (m_pTransport) m_pTransport->OnUpdate(sender, lHint, &h);
+            break;
+          case E::kTransportKeys:
+            if (m_pTransport) m_pTransport->UpdateButtons();
+            break;
+        }
+      }))
+    return;
+
+  // The hints whose handling depends on more than the element's flags.
   switch (h.m_nCode) {
-    case HintCode::kRowDoubleClick:
-      if (h.m_nValue2 != flags) return;
-      [[fallthrough]];
-    case HintCode::kItemSelected:
-      Attach(h.m_nValue1, false);
-      m_pTracks->DrawSkin(1, nullptr);
-      rows();
-      tracks();
-      transport();
-      return;
-    case HintCode::kUnitState: case HintCode::kCurrentDisc: case HintCode::kDiscGone: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt:
-      rows();
-      tracks();
-      transport();
-      return;
-    case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed:
-      tracks();
-      transport();
-      return;
-    case HintCode::kSelectionCleared:
-      if (h.m_nValue1 == flags) transport();
-      return;
-    case HintCode::kHoldBegins: case HintCode::kHoldEnds: transport(); return;
-    case HintCode::kFunctionChanged:
-      if (m_pTransport) m_pTransport->UpdateButtons();
-      return;
     case HintCode::kBusy:
       m_bBusy = h.m_nValue1 != 0;
       if (ViewHwnd() != nullptr)
         PostMessage(ViewHwnd(), WM_COMMAND, m_bBusy ? bgmd::kCmdBusyCursor : bgmd::kCmdArrowCursor, 0);
       rows();
       tracks();
-      return;
-    case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward:
-      if (h.m_nValue2 != flags) return;
-      rows();
-      tracks();
-      return;
-    case HintCode::kFocusRedraw:
-      if (h.m_nValue3 != flags) return;
-      rows();
-      tracks();
-      return;
-    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kTitleChanged:
-      tracks();
-      return;
-    case HintCode::kReload:
-      if (h.m_nValue1 == flags) rows();
-      return;
-    case HintCode::kListMode:
-      if (h.m_nValue2 == flags) rows();
       return;
     case HintCode::kTargetEraseDone:
       if (m_dwFlags != 0 && m_dwFlags != dispflag::kDubbingWindow) return;
@@ -737,7 +760,6 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
     case HintCode::kPlayingAnimation:
       if (h.m_nValue3 == flags && h.m_nValue2 == m_nSourceType) m_nTimerId = h.m_nValue1;
       return;
-    case HintCode::kReady: case HintCode::kSelectionChanged: return;
     default:
       rows();
       tracks();

@@ -27,6 +27,7 @@
 #include "skin/skin_context.h"
 #include "sourcewin/disc_info_panel.h"
 #include "sourcewin/func_panel.h"
+#include "sourcewin/hint_routes.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/track_area.h"
@@ -595,11 +596,7 @@ enum class PaneStep : std::uint8_t {
   kKeyboard,           // the keyboard protocol
 };
 
-struct PaneRoute {
-  HintCode code;
-  int target;  // 0 none; 1 to 3 the value that must equal the pane's display flags
-  std::array<PaneStep, 7> steps;
-};
+using PaneRoute = hintroute::Route<PaneStep, 7>;
 
 using S = PaneStep;
 constexpr PaneRoute kPaneRoutes[] = {
@@ -656,23 +653,7 @@ constexpr PaneRoute kPaneRoutes[] = {
     {HintCode::kPrintSettings, 0, {S::kKeyboard}},
 };
 
-constexpr bool RoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kPaneRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kPaneRoutes); ++j)
-      if (kPaneRoutes[i].code == kPaneRoutes[j].code) return false;
-  return true;
-}
-static_assert(RoutesDistinct(), "a hint has one route");
-
-const PaneRoute* FindPaneRoute(HintCode code) {
-  for (const PaneRoute& r : kPaneRoutes)
-    if (r.code == code) return &r;
-  return nullptr;
-}
-
-int HintValue(const CUpdateHint& h, int which) {
-  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
-}
+static_assert(hintroute::Distinct(kPaneRoutes), "a hint has one route");
 
 }  // namespace
 
@@ -725,31 +706,28 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     SelectItem(m_nCurrentItem % 1000, false);
   };
 
-  if (const PaneRoute* route = FindPaneRoute(h.m_nCode)) {
-    if (route->target != 0 && HintValue(h, route->target) != static_cast<int>(flags)) return;
-    for (PaneStep step : route->steps) {
-      switch (step) {
-        case S::kNone: return;
-        case S::kTrackArea: TA(); break;
-        case S::kSourcePanel: SP(); break;
-        case S::kFuncPanels: FP(); break;
-        case S::kFirstPanel: panel(0); break;
-        case S::kSecondPanel: panel(1); break;
-        case S::kRecButton: DrawRecModeButton(nullptr); break;
-        case S::kStatus: SendStatus(0); break;
-        case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
-        case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
-        case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
-        case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
-        case S::kSelectValue1: SelectItem(p1, false); break;
-        case S::kPlainDvdDisc: plainDvdDisc(false); break;
-        case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
-        case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
-        case S::kKeyboard: HandleKeyboardHint(sender, h); break;
-      }
-    }
+  if (hintroute::Dispatch(kPaneRoutes, h, static_cast<int>(flags), [&](PaneStep step) {
+        switch (step) {
+          case S::kNone: break;
+          case S::kTrackArea: TA(); break;
+          case S::kSourcePanel: SP(); break;
+          case S::kFuncPanels: FP(); break;
+          case S::kFirstPanel: panel(0); break;
+          case S::kSecondPanel: panel(1); break;
+          case S::kRecButton: DrawRecModeButton(nullptr); break;
+          case S::kStatus: SendStatus(0); break;
+          case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
+          case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
+          case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
+          case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
+          case S::kSelectValue1: SelectItem(p1, false); break;
+          case S::kPlainDvdDisc: plainDvdDisc(false); break;
+          case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
+          case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
+          case S::kKeyboard: HandleKeyboardHint(sender, h); break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on more than the pane's flags.
   switch (h.m_nCode) {

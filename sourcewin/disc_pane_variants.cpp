@@ -1,5 +1,7 @@
 #include "sourcewin/disc_pane_variants.h"
 
+#include <cstdint>
+
 #include "app/api/label_export.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
@@ -11,6 +13,7 @@
 #include "panes/source_selector.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_info_panel.h"
+#include "sourcewin/hint_routes.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/rec_panel.h"
 #include "sourcewin/sub_window_view.h"
@@ -136,6 +139,63 @@ void CDiscPanelInfo::TellSecondAndThird(CView* sender, const CUpdateHint& hint) 
     if (m_funcPanels[static_cast<std::size_t>(i)]) m_funcPanels[static_cast<std::size_t>(i)]->OnUpdate(sender, 1, &hint);
 }
 
+namespace {
+
+// What an information pane does for a hint of its own category or of
+// category 20, step by step in the order given.
+enum class InfoStep : std::uint8_t {
+  kNone,
+  kTrackArea,        // hand the hint to the track area
+  kSourcePanel,      // hand it to the source panel
+  kSecondAndThird,   // hand it to the information and print panels
+  kTreeState,        // pass the tree's state and database on
+  kListMode,         // take the list mode from the track area
+  kEndInPlaceEdit,   // end the tree's in-place edit
+  kSelectValue1,     // select the item of value 1
+  kStatus,           // send the status hint (0)
+  kExport,           // export to the label program
+  kStatusStrip,      // show or hide the status strip
+  kKeyboard,         // the keyboard protocol
+};
+
+using InfoRoute = hintroute::Route<InfoStep, 7>;
+using I = InfoStep;
+constexpr InfoRoute kInfoRoutes[] = {
+    {HintCode::kItemSelected, 0, {I::kEndInPlaceEdit, I::kSelectValue1, I::kSecondAndThird, I::kSourcePanel}},
+    {HintCode::kTextsChanged, 0, {I::kSecondAndThird, I::kSourcePanel}},
+    {HintCode::kPanelLists, 0, {I::kSourcePanel}},
+    {HintCode::kPanelListsAgain, 0, {I::kSourcePanel}},
+    {HintCode::kDiscInfo, 0, {I::kSourcePanel}},
+    {HintCode::kRecordChanged, 0, {I::kSourcePanel}},
+    {HintCode::kBeginTitleEdit, 0, {I::kSourcePanel}},
+    {HintCode::kSelectAll, 0, {I::kSourcePanel}},
+    {HintCode::kDatabaseChanged, 0, {I::kTrackArea, I::kTreeState, I::kSourcePanel}},
+    {srchint::kRecordDoubleClick, 0,
+     {I::kTrackArea, I::kSelectValue1, I::kTreeState, I::kListMode, I::kSourcePanel, I::kSecondAndThird}},
+    {srchint::kTitlesChanged, 0, {I::kTrackArea, I::kSourcePanel}},
+    {srchint::kEraseToList, 0, {I::kSourcePanel, I::kTrackArea}},
+    {srchint::kItemDoubleClick, 2, {I::kTrackArea}},
+    {srchint::kSelectionCleared, 1, {I::kSecondAndThird}},
+    {srchint::kPrint, 2, {I::kExport}},
+    {srchint::kInfoRecordChosen, 3,
+     {I::kEndInPlaceEdit, I::kTrackArea, I::kTreeState, I::kListMode, I::kSourcePanel, I::kSecondAndThird,
+      I::kStatus}},
+    {srchint::kMore, 0, {I::kStatusStrip}},
+    {srchint::kFocusLeavesBack, 0, {I::kKeyboard}},
+    {srchint::kFocusLeavesForward, 0, {I::kKeyboard}},
+    {HintCode::kFocusEnters, 0, {I::kKeyboard}},
+    {HintCode::kKeyNext, 0, {I::kKeyboard}},
+    {HintCode::kKeyPrevious, 0, {I::kKeyboard}},
+    {HintCode::kActivate, 0, {I::kKeyboard}},
+    {HintCode::kSpaceOnRow, 0, {I::kKeyboard}},
+    {HintCode::kPagePressed, 0, {I::kKeyboard}},
+    {HintCode::kPageReleased, 0, {I::kKeyboard}},
+    {HintCode::kPrintSettings, 0, {I::kKeyboard}},
+};
+static_assert(hintroute::Distinct(kInfoRoutes), "a hint has one route");
+
+}  // namespace
+
 void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (lHint != hint::kHintNumber || !m_pSourcePanel || !m_pTrackArea) return;
@@ -156,24 +216,27 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
         if (auto* print = dynamic_cast<CPrintPanel*>(p)) print->SetDatabaseIndex(SelectorDatabaseIndex());
       }
   };
-  const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
+  const int p1 = h.m_nValue1, p2 = h.m_nValue2;
+  if (hintroute::Dispatch(kInfoRoutes, h, flags, [&](InfoStep step) {
+        switch (step) {
+          case I::kNone: break;
+          case I::kTrackArea: TA(); break;
+          case I::kSourcePanel: SP(); break;
+          case I::kSecondAndThird: TellSecondAndThird(sender, h); break;
+          case I::kTreeState: treeState(); break;
+          case I::kListMode: TakeListModeFromArea(); break;
+          case I::kEndInPlaceEdit: EndInPlaceEdit(); break;
+          case I::kSelectValue1: SelectItem(p1, false); break;
+          case I::kStatus: SendStatus(0); break;
+          case I::kExport: ExportToLabelProgram(); break;
+          case I::kStatusStrip: ToggleStatusStrip(true); break;
+          case I::kKeyboard: HandleKeyboardHint(sender, h); break;
+        }
+      }))
+    return;
+
+  // The hints whose handling depends on more than one value of the hint.
   switch (h.m_nCode) {
-    case HintCode::kItemSelected:
-      EndInPlaceEdit();
-      SelectItem(p1, false);
-      [[fallthrough]];
-    case HintCode::kTextsChanged:
-      TellSecondAndThird(sender, h);
-      SP();
-      return;
-    case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kRecordChanged: case HintCode::kBeginTitleEdit: case HintCode::kSelectAll:
-      SP();
-      return;
-    case HintCode::kDatabaseChanged:
-      TA();
-      treeState();
-      SP();
-      return;
     case HintCode::kOpenRequest: {  // an open request from the search
       int record = p2;
       CDiscDatabase* db = GetDiscDatabase(p1);
@@ -186,56 +249,13 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       TellSecondAndThird(sender, h);
       return;
     }
-    case srchint::kRecordDoubleClick:
-      TA();
-      SelectItem(p1, false);
-      treeState();
-      TakeListModeFromArea();
-      SP();
-      TellSecondAndThird(sender, h);
-      return;
-    case srchint::kTitlesChanged:
-      TA();
-      SP();
-      return;
-    case srchint::kEraseToList:
-      SP();
-      TA();
-      return;
     case srchint::kRecordsDeleted:
       if (p1 == flags) {
         TA();
         treeState();
         SP();
       }
-      [[fallthrough]];
-    case srchint::kItemDoubleClick:
       if (p2 == flags) TA();
-      return;
-    case srchint::kSelectionCleared:
-      if (p1 == flags) TellSecondAndThird(sender, h);
-      return;
-    case srchint::kPrint:
-      if (p2 == flags) ExportToLabelProgram();
-      return;
-    case srchint::kInfoRecordChosen:
-      if (p3 != flags) return;
-      EndInPlaceEdit();
-      TA();
-      treeState();
-      TakeListModeFromArea();
-      SP();
-      TellSecondAndThird(sender, h);
-      SendStatus(0);
-      return;
-    case srchint::kMore:
-      ToggleStatusStrip(true);
-      return;
-    case srchint::kFocusLeavesBack:
-    case srchint::kFocusLeavesForward:
-    case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased:
-    case HintCode::kPrintSettings:
-      HandleKeyboardHint(sender, h);
       return;
     default:
       TA();

@@ -1,6 +1,7 @@
 #include "sourcewin/track_area.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/api/recording.h"
 #include "app/quenday_app.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
+#include "sourcewin/hint_routes.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -528,6 +530,45 @@ void CTrackArea::OnContextMenu(UINT, int screenX, int screenY) {
 
 // ------------------------------------------------------------------- hints
 
+namespace {
+
+// What the track area does for a hint, step by step in the order given.
+enum class AreaStep : std::uint8_t {
+  kNone,
+  kTree,         // hand the hint to the tree
+  kModeButtons,  // redraw the mode buttons
+  kNewButtons,   // create the mode buttons again
+  kJacket,       // redraw the jacket
+  kJacketHint,   // hand the hint to the jacket
+  kRedrawTree,   // redraw the tree
+  kRedraw,       // redraw the whole area
+};
+
+using AreaRoute = hintroute::Route<AreaStep, 4>;
+using A = AreaStep;
+constexpr AreaRoute kAreaRoutes[] = {
+    {HintCode::kPlayMode2, 0, {A::kModeButtons, A::kTree}},
+    {HintCode::kRepeatMode, 0, {A::kModeButtons, A::kTree}},
+    {HintCode::kPlayMode, 0, {A::kModeButtons, A::kTree}},
+    {HintCode::kRecordingMode, 0, {A::kModeButtons, A::kTree}},
+    {HintCode::kGroupMode, 0, {A::kModeButtons}},
+    {HintCode::kCurrentDisc, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
+    {HintCode::kItemSelected, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
+    {HintCode::kTextsChanged, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
+    {HintCode::kAlbumLoaded, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
+    {HintCode::kRowDoubleClick, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
+    {HintCode::kDiscGone, 0, {A::kJacket, A::kTree, A::kRedraw}},
+    {HintCode::kFunctionChanged, 0, {A::kNewButtons, A::kJacket, A::kTree, A::kRedraw}},
+    {HintCode::kDiscKind, 0, {A::kNewButtons, A::kJacket, A::kTree, A::kRedraw}},
+    {HintCode::kTunerStation, 0, {A::kTree, A::kJacket}},
+    {HintCode::kListMode, 0, {A::kJacketHint}},
+    {HintCode::kInitialiseImage, 0, {A::kJacketHint}},
+    {HintCode::kRegisterImage, 0, {A::kJacketHint}},
+};
+static_assert(hintroute::Distinct(kAreaRoutes), "a hint has one route");
+
+}  // namespace
+
 void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& hint) {
   if (lHint != 1) return;
   auto tree = [&] {
@@ -536,54 +577,37 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
   auto redrawJacket = [&] {
     if (m_pJacket) m_pJacket->Redraw();
   };
+  if (hintroute::Dispatch(kAreaRoutes, hint, 0, [&](AreaStep step) {
+        switch (step) {
+          case A::kNone: break;
+          case A::kTree: tree(); break;
+          case A::kModeButtons: RedrawModeButtons(); break;
+          case A::kNewButtons: CreateModeButtons(); break;
+          case A::kJacket: redrawJacket(); break;
+          case A::kJacketHint:
+            if (m_pJacket) m_pJacket->OnUpdate(hint);
+            break;
+          case A::kRedrawTree: RedrawTree(); break;
+          case A::kRedraw: Redraw(); break;
+        }
+      }))
+    return;
+
+  // The hints whose handling depends on their values or the display mode.
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
       if (hint.m_nValue1 == 19) tree();
       else RedrawModeButtons();
       break;
-    case HintCode::kPlayMode2:
-    case HintCode::kRepeatMode:
-    case HintCode::kPlayMode:
-    case HintCode::kRecordingMode:
-      RedrawModeButtons();
-      tree();
-      break;
-    case HintCode::kGroupMode: RedrawModeButtons(); break;
     case HintCode::kActivate:
       if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
       tree();
-      break;
-    case HintCode::kCurrentDisc:
-    case HintCode::kItemSelected:
-    case HintCode::kTextsChanged:
-    case HintCode::kAlbumLoaded:
-    case HintCode::kRowDoubleClick:
-      tree();
-      redrawJacket();
-      RedrawTree();
-      break;
-    case HintCode::kDiscGone:
-    case HintCode::kFunctionChanged:
-    case HintCode::kDiscKind:
-      if (hint.m_nCode != HintCode::kDiscGone) CreateModeButtons();
-      redrawJacket();
-      tree();
-      Redraw();
-      break;
-    case HintCode::kTunerStation:
-      tree();
-      redrawJacket();
       break;
     case HintCode::kRecordDoubleClick:
     case HintCode::kInfoRecordChosen:
       tree();
       PassTreeState();
       if (GetDisplayMode() == 3) redrawJacket();
-      break;
-    case HintCode::kListMode:
-    case HintCode::kInitialiseImage:
-    case HintCode::kRegisterImage:
-      if (m_pJacket) m_pJacket->OnUpdate(hint);
       break;
     default: tree(); break;
   }
