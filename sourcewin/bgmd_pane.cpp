@@ -12,7 +12,7 @@
 #include "platform/core/clock.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
-#include "sourcewin/hint_routes.h"
+#include "units/hint_routes.h"
 #include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/transport_panel.h"

@@ -27,7 +27,7 @@
 #include "skin/skin_context.h"
 #include "sourcewin/disc_info_panel.h"
 #include "sourcewin/func_panel.h"
-#include "sourcewin/hint_routes.h"
+#include "units/hint_routes.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/track_area.h"

@@ -13,7 +13,7 @@
 #include "panes/source_selector.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_info_panel.h"
-#include "sourcewin/hint_routes.h"
+#include "units/hint_routes.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/rec_panel.h"
 #include "sourcewin/sub_window_view.h"

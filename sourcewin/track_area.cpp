@@ -14,7 +14,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
-#include "sourcewin/hint_routes.h"
+#include "units/hint_routes.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"

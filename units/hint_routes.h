@@ -3,6 +3,7 @@
 // per hint code (a struct with a `code` member). These check a table at
 // compile time and find a code's row.
 
+#include <array>
 #include <cstddef>
 
 #include "units/update_hint.h"
@@ -26,3 +27,56 @@ constexpr const Route* FindRoute(const Route (&routes)[N], HintCode code) {
 }
 
 }  // namespace hint
+
+// A ready-made route record with its interpreter, for receivers whose steps
+// are a small enum of their own: a hint code leads to an ordered list of
+// steps (redraw this, hand to that, reload). A route with a target acts only
+// when that value of the hint (1 to 3) names the receiver's display flags.
+// The step enum's first name (value 0) ends the list; the few hints whose
+// handling needs more stay written out after the lookup.
+namespace hintroute {
+
+template <class Step, std::size_t N>
+struct Route {
+  HintCode code;
+  int target;  // 0 none; 1 to 3 the value that must equal the display flags
+  std::array<Step, N> steps;
+};
+
+// True when no code has two routes; for a static_assert next to the table.
+template <class Step, std::size_t N, std::size_t M>
+constexpr bool Distinct(const Route<Step, N> (&routes)[M]) {
+  return hint::OneRouteEach(routes);
+}
+
+template <class Step, std::size_t N, std::size_t M>
+constexpr const Route<Step, N>* Find(const Route<Step, N> (&routes)[M], HintCode code) {
+  return hint::FindRoute(routes, code);
+}
+
+inline int Value(const CUpdateHint& h, int which) {
+  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
+}
+
+// Calls `each` for the route's steps in order, up to the first Step{}; does
+// nothing when the route's target does not name `flags`.
+template <class Step, std::size_t N, class Fn>
+void Run(const Route<Step, N>& route, const CUpdateHint& h, int flags, Fn&& each) {
+  if (route.target != 0 && Value(h, route.target) != flags) return;
+  for (Step step : route.steps) {
+    if (step == Step{}) return;
+    each(step);
+  }
+}
+
+// Runs the route of the hint's code, if it has one; true when it had one
+// (the hint is then handled, whether or not its target named `flags`).
+template <class Step, std::size_t N, std::size_t M, class Fn>
+bool Dispatch(const Route<Step, N> (&routes)[M], const CUpdateHint& h, int flags, Fn&& each) {
+  const Route<Step, N>* route = Find(routes, h.m_nCode);
+  if (route == nullptr) return false;
+  Run(*route, h, flags, each);
+  return true;
+}
+
+}  // namespace hintroute
