@@ -418,8 +418,8 @@ int CJacketPart::ConvertJacketJpeg(const std::string& jpegPath, std::string* bmp
   if (fd < 0) return -3;
   ::close(fd);
   const int rc = ConvertJpegToBmp(jpegPath, name);
-  // After the converter's own words on why, the user reads that the file
-  // could not be opened or decoded.
+  // A file that could not be read gets the program's message; one that
+  // could not be decoded gets it after the converter's own words on why.
   if (rc < 0) ShowJpegError(plat::LoadString(kStringNotOpened));
   if (rc == 0) ShowJpegError(plat::LoadString(kStringNotDecoded));
   if (rc != 1) {
