@@ -10,6 +10,7 @@ back and deletes the box-sized copy."""
 import os
 import subprocess
 
+from clips import near, picture_error
 from journey import Journey, check, run
 
 RED = (220, 30, 30)
@@ -99,18 +100,9 @@ def box_inside(j, box, label=None):
     return [pixel_at(pixels, x, y) for y in range(top + 1, top + h - 1) for x in range(left + 1, left + w - 1)]
 
 
-def near(colour, wanted, slack=40):
-    return all(abs(a - b) <= slack for a, b in zip(colour, wanted))
-
-
 def shows_red(inside):
     """The red picture, fitted into the box: most of the box is red."""
     return sum(near(p, RED) for p in inside) > len(inside) // 2
-
-
-def picture_error(j):
-    """The text of the picture error box on show, or None."""
-    return next((w["t"] for w in j.widgets("label") if w["t"] and w.get("window") == "JPEG Library Error"), None)
 
 
 def folder_files(folder):
