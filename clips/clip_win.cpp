@@ -99,9 +99,15 @@ CClipView::CClipView(CClipWin* frame, const ClipEditorEnv& env)
 }
 
 CClipView::~CClipView() {
+  FinishClip();
+  if (m_pFullScreen != nullptr && m_pFullScreen->IsWindow()) m_pFullScreen->DestroyWindow();
+}
+
+void CClipView::FinishClip() {
+  if (m_bFinished) return;
+  m_bFinished = true;
   if (m_pAccess && m_nClipRecordNo >= 0) m_pAccess->SetTrackClip(m_nClipRecordNo);
   SaveClipDatabases();
-  if (m_pFullScreen != nullptr && m_pFullScreen->IsWindow()) m_pFullScreen->DestroyWindow();
 }
 
 bool CClipView::TakeClipRecord() {
@@ -606,6 +612,7 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       for (int tool = kClose; tool <= kForward; ++tool) m_toolTip.DelTool(tool);
       m_toolTip.DestroyWindow();
+      FinishClip();
       break;
     default: break;
   }

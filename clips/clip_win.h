@@ -65,6 +65,12 @@ class CClipView : public plat::Window, public CClipListHost {
   int LoadTrackClip(int sourceType, int discKey, int track, int disc);
   void CloseEditor();
   void SaveClipDatabases();
+  // The view's window is going (the editor's frame closed for good, or the
+  // program ending with the editor open): the track's clip link and the
+  // clip files are written now, while the document is still there. The
+  // object itself is deleted later, maybe after the main loop has ended
+  // and the document is gone, so nothing is left for its destructor.
+  void FinishClip();
   int DeleteTrackClip(int sourceType, int discKey, int track);
   void MinimizeEditor();
   // The full-screen show: one window; a second call brings back the one
@@ -204,6 +210,7 @@ class CClipView : public plat::Window, public CClipListHost {
   int m_nSelKind = 0, m_nSelIndex = -1, m_nSelRow = -1;
   bool m_bReady = false;
   bool m_bMinimized = false;
+  bool m_bFinished = false;  // FinishClip ran
   plat::Font m_font;
   int m_nSourceType;
   int m_nDiscKey;

@@ -48,6 +48,7 @@ constexpr const char* kSetFailed = "Image setting has failed!";
 constexpr const char* kResetFailed = "The image initialization has failed.";
 constexpr int kStringCannotDisplay = 63162;
 constexpr int kStringNotOpened = 63167;
+constexpr int kStringNotDecoded = 63168;
 constexpr int kStringWrongFormat = 63180;
 constexpr int kStringNoDvdJacket = 63467;
 
@@ -387,7 +388,11 @@ void CJacketPart::ResetJacket() {
     if (result == 0) RemoveIfExists(oldSecond);
   } else if (IsDiscSource(m_nSourceType)) {
     CDiscDeck* deck = GetDevice();
+    std::string oldSecond;
+    if (deck != nullptr) deck->GetJacketPath2(&oldSecond, m_nCurrentItem);
     result = deck != nullptr ? deck->ClearJacketFiles(m_nCurrentItem) : -1;
+    // The box-sized copy is ours and no longer named by the disc.
+    if (result >= 0) RemoveIfExists(oldSecond);
   }
   if (result < 0) Message(kResetFailed);
   else Redraw();
@@ -413,9 +418,11 @@ int CJacketPart::ConvertJacketJpeg(const std::string& jpegPath, std::string* bmp
   if (fd < 0) return -3;
   ::close(fd);
   const int rc = ConvertJpegToBmp(jpegPath, name);
+  // A file that could not be read gets the program's message; one that
+  // could not be decoded gets it after the converter's own words on why.
   if (rc < 0) ShowJpegError(plat::LoadString(kStringNotOpened));
+  if (rc == 0) ShowJpegError(plat::LoadString(kStringNotDecoded));
   if (rc != 1) {
-    // rc 0 was shown by the converter already
     RemoveIfExists(name);
     return rc;
   }

@@ -125,6 +125,41 @@ TEST_F(ClipEditorTest, ErasingMdTracksDeletesTheirClips) {
   EXPECT_NE(view.ClipDb()->SlotAt(0).recordNo, clip);
 }
 
+// The program ends with the editor open: its main window goes, taking the
+// editor's frame and view with it, and the main loop stops before the
+// window objects' deferred deletion has its turn. The marks and the stock
+// are in the files already, and the late deletion touches nothing.
+TEST_F(ClipEditorCdTest, ProgramEndWithTheEditorOpenKeepsTheClip) {
+  Window owner;  // the program's main window
+  ASSERT_TRUE(owner.CreateEx(0, "main", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));
+  env = ClipEditorEnv{m_folder, decks.get()};
+  win = new CClipWin(env);
+  ASSERT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, &owner));
+  ASSERT_EQ(win->CreateEditorView(clipsource::kCd, discKey, 2, 1, 1), 1);
+  CClipView& view = *win->View();
+  const std::int32_t clip = view.ClipRecordNo();
+  ASSERT_GE(clip, 0);
+  ASSERT_GE(view.BmpDb()->AddPicture(0x21, m_folder + "SKY.BMP"), 0);
+  ASSERT_EQ(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 0), 1);
+  ASSERT_EQ(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 12), 2);
+
+  owner.DestroyWindow();
+  EXPECT_FALSE(win->IsWindow());
+  const std::string written = ReadText("CLIPDB.inf");
+  EXPECT_NE(written.find("CLIP NUM:2\r\nCLIP TIME:0\r\nBMP Record No.-1\r\nCLIP TIME:12\r\n"), std::string::npos)
+      << written;
+  EXPECT_NE(ReadText("CLIPBMPTEMPDB.inf").find("SKY.BMP"), std::string::npos);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 2), clip);
+
+  // By the time the objects are deleted the document may be gone: the
+  // deletion leaves the disc database (here: a link changed since) alone.
+  ASSERT_EQ(r.db.SetTrackClip(discKey, 2, -1), 0);
+  for (int i = 0; i < 4; ++i) PumpOneMessage();  // the views' deletion
+  win = nullptr;
+  EXPECT_EQ(ReadText("CLIPDB.inf"), written);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 2), -1);
+}
+
 // The close and minimize buttons, Alt+F4 and the full-screen show, which
 // comes back instead of stacking a second window.
 TEST_F(ClipEditorTest, FrameButtonsMinimizeCloseAndOneFullScreenShow) {

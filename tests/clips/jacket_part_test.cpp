@@ -144,16 +144,23 @@ TEST(JacketPart, JpegOnACdStoresBothNamesAndABoxSizedPicture) {
   EXPECT_TRUE(second3.empty());
   EXPECT_FALSE(fs::exists(second2));
 
-  // "Initialize image" removes both names.
+  // "Initialize image" removes both names and the box-sized picture.
+  part->SetJacketPicture(jpeg);
+  deck->GetJacketPath2(&second, part->m_nCurrentItem);
+  ASSERT_TRUE(fs::exists(second));
   part->ResetJacket();
   deck->GetJacketPath(&first, part->m_nCurrentItem);
   EXPECT_TRUE(first.empty());
+  deck->GetJacketPath2(&second3, part->m_nCurrentItem);
+  EXPECT_TRUE(second3.empty());
+  EXPECT_FALSE(fs::exists(second));
   EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
   // A JPEG whose header claims 20000 x 20000 pixels, and a PNG named as a
-  // JPEG: each says why in one box, and neither name nor file is kept.
+  // JPEG: each says why, then that it could not be decoded, and neither
+  // name nor file is kept.
   JacketRig j(slot::kCd);
   CJacketPart* part = j.Part();
   ASSERT_NE(part, nullptr);
@@ -187,8 +194,9 @@ TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
     SCOPED_TRACE(c.path);
     Boxes boxes;
     part->SetJacketPicture(c.path);
-    ASSERT_EQ(boxes.texts.size(), 1u);
+    ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_NE(boxes.texts[0].find(c.says), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[1], "Decoding of compressed file failed. The file is an image file that cannot be displayed.");
     std::string first, second;
     deck->GetJacketPath(&first, part->m_nCurrentItem);
     deck->GetJacketPath2(&second, part->m_nCurrentItem);

@@ -341,4 +341,5 @@ def quit_and_check(j, marks):
     check(f'SAMPATH:"{folder}/SAM_red.jpg.bmp"' in register, f"the red picture's sample is registered: {register!r}")
 
 
-run(main)
+if __name__ == "__main__":
+    run(main)
