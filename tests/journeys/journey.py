@@ -512,10 +512,13 @@ class Journey:
 
     def click(self, x, y, button=1, count=1):
         """A press and release at the screen point, as a hand makes them."""
-        # A synchronous move waits for the pointer to move: to the point it
-        # already rests on (a second press of one button) it would stall.
-        if self.pointer() != (int(x), int(y)):
-            self.xdo("mousemove", "--sync", int(x), int(y))
+        # A synchronous move waits for the pointer to move, so to the point
+        # it already rests on (a second press of one button) it would stall:
+        # the pointer steps off by a pixel first, as a hand would, so the
+        # window under it still sees the pointer arrive.
+        if self.pointer() == (int(x), int(y)):
+            self.xdo("mousemove", "--sync", int(x) + 1, int(y))
+        self.xdo("mousemove", "--sync", int(x), int(y))
         self.xdo("click", "--repeat", count, "--delay", 80, button)
 
     def quick_click(self, x, y, button=1):
