@@ -36,6 +36,9 @@ BUILD = os.environ.get("TAVREL_BUILD", os.path.join(SOURCE, "build"))
 # only ever reached when something is wrong.
 DEFAULT_DEADLINE = float(os.environ.get("TAVREL_JOURNEY_DEADLINE", "45"))
 POLL = 0.1
+# The longest gap between two presses that the window layer takes for a
+# double click (its default of 400 ms, with room).
+DOUBLE_CLICK_SECONDS = 0.5
 
 
 class JourneyFailure(AssertionError):
@@ -516,10 +519,17 @@ class Journey:
         # it already rests on (a second press of one button) it would stall:
         # the pointer steps off by a pixel first, as a hand would, so the
         # window under it still sees the pointer arrive.
-        if self.pointer() == (int(x), int(y)):
-            self.xdo("mousemove", "--sync", int(x) + 1, int(y))
-        self.xdo("mousemove", "--sync", int(x), int(y))
+        point = (int(x), int(y))
+        if self.pointer() == point:
+            self.xdo("mousemove", "--sync", point[0] + 1, point[1])
+        self.xdo("mousemove", "--sync", *point)
+        # Two single clicks on one point are two presses, not a double click:
+        # the second waits until the double-click time has passed.
+        last = getattr(self, "_last_click", None)
+        if last is not None and last[0] == point:
+            self.wait(lambda: time.monotonic() - last[1] > DOUBLE_CLICK_SECONDS, "the double-click time to pass")
         self.xdo("click", "--repeat", count, "--delay", 80, button)
+        self._last_click = (point, time.monotonic())
 
     def quick_click(self, x, y, button=1):
         """A press and release with no gap, made the moment the pointer
