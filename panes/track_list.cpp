@@ -23,6 +23,7 @@
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -673,68 +674,57 @@ enum class TrackPaneStep : std::uint8_t {
   kRedrawFocus,     // redraw the focus mark
 };
 
-struct TrackPaneRoute {
-  HintCode code;
-  std::array<TrackPaneStep, 3> steps;
-};
+using TrackPaneRoute = hintroute::Route<TrackPaneStep, 3>;
 
 using T = TrackPaneStep;
 constexpr TrackPaneRoute kTrackPaneRoutes[] = {
-    {HintCode::kTime, {T::kTime}},
-    {HintCode::kTimeRefresh, {T::kTime}},
-    {HintCode::kItemSelected, {T::kSetCurrentItem, T::kList, T::kTime}},
-    {HintCode::kRowDoubleClick, {T::kSetCurrentItem, T::kList, T::kTime}},
-    {HintCode::kUnitState, {T::kList, T::kTime}},
-    {HintCode::kCurrentDisc, {T::kList, T::kTime}},
-    {HintCode::kDiscContents, {T::kList, T::kTime}},
-    {HintCode::kDiscGone, {T::kList, T::kTime}},
-    {HintCode::kPressEnded, {T::kList, T::kTime}},
-    {HintCode::kTracksRebuilt, {T::kList, T::kTime}},
-    {HintCode::kAlbumLoaded, {T::kList, T::kTime}},
-    {HintCode::kActivate, {T::kList, T::kTime}},
-    {HintCode::kTextsChanged, {T::kRedrawFocus, T::kList}},
-    {HintCode::kCurrentTrack, {T::kList}},
-    {HintCode::kPanelLists, {T::kList}},
-    {HintCode::kPanelListsAgain, {T::kList}},
-    {HintCode::kDiscInfo, {T::kList}},
-    {HintCode::kTitleWrites, {T::kList}},
-    {HintCode::kBusy, {T::kList}},
-    {HintCode::kOpenRequest, {T::kList}},
-    {HintCode::kFocusLeavesBack, {T::kList}},
-    {HintCode::kFocusLeavesForward, {T::kList}},
-    {HintCode::kFocusEnters, {T::kList}},
-    {HintCode::kKeyNext, {T::kList}},
-    {HintCode::kKeyPrevious, {T::kList}},
-    {HintCode::kSpaceOnRow, {T::kList}},
-    {HintCode::kPagePressed, {T::kList}},
-    {HintCode::kPageReleased, {T::kList}},
-    {HintCode::kTitleChanged, {T::kList}},
-    {HintCode::kListScrolled, {T::kList}},
+    {HintCode::kTime, 0, {T::kTime}},
+    {HintCode::kTimeRefresh, 0, {T::kTime}},
+    {HintCode::kItemSelected, 0, {T::kSetCurrentItem, T::kList, T::kTime}},
+    {HintCode::kRowDoubleClick, 0, {T::kSetCurrentItem, T::kList, T::kTime}},
+    {HintCode::kUnitState, 0, {T::kList, T::kTime}},
+    {HintCode::kCurrentDisc, 0, {T::kList, T::kTime}},
+    {HintCode::kDiscContents, 0, {T::kList, T::kTime}},
+    {HintCode::kDiscGone, 0, {T::kList, T::kTime}},
+    {HintCode::kPressEnded, 0, {T::kList, T::kTime}},
+    {HintCode::kTracksRebuilt, 0, {T::kList, T::kTime}},
+    {HintCode::kAlbumLoaded, 0, {T::kList, T::kTime}},
+    {HintCode::kActivate, 0, {T::kList, T::kTime}},
+    {HintCode::kTextsChanged, 0, {T::kRedrawFocus, T::kList}},
+    {HintCode::kCurrentTrack, 0, {T::kList}},
+    {HintCode::kPanelLists, 0, {T::kList}},
+    {HintCode::kPanelListsAgain, 0, {T::kList}},
+    {HintCode::kDiscInfo, 0, {T::kList}},
+    {HintCode::kTitleWrites, 0, {T::kList}},
+    {HintCode::kBusy, 0, {T::kList}},
+    {HintCode::kOpenRequest, 0, {T::kList}},
+    {HintCode::kFocusLeavesBack, 0, {T::kList}},
+    {HintCode::kFocusLeavesForward, 0, {T::kList}},
+    {HintCode::kFocusEnters, 0, {T::kList}},
+    {HintCode::kKeyNext, 0, {T::kList}},
+    {HintCode::kKeyPrevious, 0, {T::kList}},
+    {HintCode::kSpaceOnRow, 0, {T::kList}},
+    {HintCode::kPagePressed, 0, {T::kList}},
+    {HintCode::kPageReleased, 0, {T::kList}},
+    {HintCode::kTitleChanged, 0, {T::kList}},
+    {HintCode::kListScrolled, 0, {T::kList}},
 };
 
-constexpr bool TrackPaneRoutesDistinct() {
-  for (std::size_t i = 0; i < std::size(kTrackPaneRoutes); ++i)
-    for (std::size_t j = i + 1; j < std::size(kTrackPaneRoutes); ++j)
-      if (kTrackPaneRoutes[i].code == kTrackPaneRoutes[j].code) return false;
-  return true;
-}
-static_assert(TrackPaneRoutesDistinct(), "a hint has one route");
+static_assert(hintroute::Distinct(kTrackPaneRoutes), "a hint has one route");
 
 }  // namespace
 
 void RouteTrackPaneHint(HintCode code, int value, const TrackPaneHintTargets& to) {
-  for (const TrackPaneRoute& route : kTrackPaneRoutes) {
-    if (route.code != code) continue;
-    for (TrackPaneStep step : route.steps) {
-      switch (step) {
-        case T::kNone: break;
-        case T::kSetCurrentItem: to.setCurrentItem(value); break;
-        case T::kList: to.list(); break;
-        case T::kTime: to.time(); break;
-        case T::kRedrawFocus: to.redrawFocus(); break;
-      }
+  const TrackPaneRoute* route = hintroute::Find(kTrackPaneRoutes, code);
+  if (route == nullptr) return;
+  for (TrackPaneStep step : route->steps) {
+    switch (step) {
+      case T::kNone: return;
+      case T::kSetCurrentItem: to.setCurrentItem(value); break;
+      case T::kList: to.list(); break;
+      case T::kTime: to.time(); break;
+      case T::kRedrawFocus: to.redrawFocus(); break;
     }
-    return;
   }
 }
 
