@@ -710,12 +710,12 @@ constexpr TrackPaneRoute kTrackPaneRoutes[] = {
     {HintCode::kListScrolled, 0, {T::kList}},
 };
 
-static_assert(hintroute::Distinct(kTrackPaneRoutes), "a hint has one route");
+static_assert(hint::OneRouteEach(kTrackPaneRoutes), "a hint has one route");
 
 }  // namespace
 
 void RouteTrackPaneHint(HintCode code, int value, const TrackPaneHintTargets& to) {
-  const TrackPaneRoute* route = hintroute::Find(kTrackPaneRoutes, code);
+  const TrackPaneRoute* route = hint::FindRoute(kTrackPaneRoutes, code);
   if (route == nullptr) return;
   for (TrackPaneStep step : route->steps) {
     switch (step) {

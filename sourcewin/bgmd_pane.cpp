@@ -713,7 +713,7 @@ constexpr ElementRoute kElementRoutes[] = {
     {HintCode::kReady, 0, {}},
     {HintCode::kSelectionChanged, 0, {}},
 };
-static_assert(hintroute::Distinct(kElementRoutes), "a hint has one route");
+static_assert(hint::OneRouteEach(kElementRoutes), "a hint has one route");
 
 }  // namespace
 

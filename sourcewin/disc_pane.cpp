@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iterator>
 
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
@@ -653,7 +652,7 @@ constexpr PaneRoute kPaneRoutes[] = {
     {HintCode::kPrintSettings, 0, {S::kKeyboard}},
 };
 
-static_assert(hintroute::Distinct(kPaneRoutes), "a hint has one route");
+static_assert(hint::OneRouteEach(kPaneRoutes), "a hint has one route");
 
 }  // namespace
 

@@ -192,7 +192,7 @@ constexpr InfoRoute kInfoRoutes[] = {
     {HintCode::kPageReleased, 0, {I::kKeyboard}},
     {HintCode::kPrintSettings, 0, {I::kKeyboard}},
 };
-static_assert(hintroute::Distinct(kInfoRoutes), "a hint has one route");
+static_assert(hint::OneRouteEach(kInfoRoutes), "a hint has one route");
 
 }  // namespace
 

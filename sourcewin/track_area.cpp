@@ -565,7 +565,7 @@ constexpr AreaRoute kAreaRoutes[] = {
     {HintCode::kInitialiseImage, 0, {A::kJacketHint}},
     {HintCode::kRegisterImage, 0, {A::kJacketHint}},
 };
-static_assert(hintroute::Distinct(kAreaRoutes), "a hint has one route");
+static_assert(hint::OneRouteEach(kAreaRoutes), "a hint has one route");
 
 }  // namespace
 

@@ -33,7 +33,8 @@ constexpr const Route* FindRoute(const Route (&routes)[N], HintCode code) {
 // steps (redraw this, hand to that, reload). A route with a target acts only
 // when that value of the hint (1 to 3) names the receiver's display flags.
 // The step enum's first name (value 0) ends the list; the few hints whose
-// handling needs more stay written out after the lookup.
+// handling needs more stay written out after the lookup. A table is checked
+// with hint::OneRouteEach and searched with hint::FindRoute, as any other.
 namespace hintroute {
 
 template <class Step, std::size_t N>
@@ -42,17 +43,6 @@ struct Route {
   int target;  // 0 none; 1 to 3 the value that must equal the display flags
   std::array<Step, N> steps;
 };
-
-// True when no code has two routes; for a static_assert next to the table.
-template <class Step, std::size_t N, std::size_t M>
-constexpr bool Distinct(const Route<Step, N> (&routes)[M]) {
-  return hint::OneRouteEach(routes);
-}
-
-template <class Step, std::size_t N, std::size_t M>
-constexpr const Route<Step, N>* Find(const Route<Step, N> (&routes)[M], HintCode code) {
-  return hint::FindRoute(routes, code);
-}
 
 inline int Value(const CUpdateHint& h, int which) {
   return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
@@ -73,7 +63,7 @@ void Run(const Route<Step, N>& route, const CUpdateHint& h, int flags, Fn&& each
 // (the hint is then handled, whether or not its target named `flags`).
 template <class Step, std::size_t N, std::size_t M, class Fn>
 bool Dispatch(const Route<Step, N> (&routes)[M], const CUpdateHint& h, int flags, Fn&& each) {
-  const Route<Step, N>* route = Find(routes, h.m_nCode);
+  const Route<Step, N>* route = hint::FindRoute(routes, h.m_nCode);
   if (route == nullptr) return false;
   Run(*route, h, flags, each);
   return true;
