@@ -625,8 +625,20 @@ class Journey:
         found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
                           f"the message's {button} button")
         answered = self.message_text()
+
+        def closed():
+            return self.message_text() is None or self.message_text() != answered
+        # A press made before the box takes input goes nowhere, as a user's
+        # would on a loaded machine: press again while the same box stays.
+        for _ in range(2):
+            self.click(*self.centre(found))
+            try:
+                self.wait(closed, "the message to close", deadline=15)
+                return
+            except JourneyFailure:
+                found = next((w for w in self.widgets("button") if w["t"] == button), found)
         self.click(*self.centre(found))
-        self.wait(lambda: self.message_text() is None or self.message_text() != answered, "the message to close")
+        self.wait(closed, "the message to close")
 
     def click_in(self, window, x, y, button=1, count=1):
         """A click at a point of a window's client area."""
