@@ -107,6 +107,72 @@ constexpr Rules HdRules() {
   return r;
 }
 
+// How the panes show and handle each source.
+constexpr pane::Rules PaneRules(const char* prefix, pane::LabelNumber number, pane::TreeText tree, pane::TreeMark mark,
+                                pane::Captions captions, pane::ModeButton mode, pane::PasteVariant paste,
+                                pane::FuncPanel func, pane::TrackMove move) {
+  pane::Rules r;
+  r.labelPrefix = prefix;
+  r.labelNumber = number;
+  r.treeText = tree;
+  r.treeMark = mark;
+  r.captions = captions;
+  r.modeButton = mode;
+  r.paste = paste;
+  r.funcPanel = func;
+  r.move = move;
+  return r;
+}
+using pane::Captions;
+using pane::FuncPanel;
+using pane::LabelNumber;
+using pane::ModeButton;
+using pane::PasteVariant;
+using pane::TrackMove;
+using pane::TreeMark;
+using pane::TreeText;
+constexpr pane::Rules CdPanes() {
+  return PaneRules("CD", LabelNumber::kWhenSlots, TreeText::kDiscSlots, TreeMark::kSameItem, Captions::kDisc,
+                   ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kCd, TrackMove::kNone);
+}
+constexpr pane::Rules DvdPanes() {
+  return PaneRules("DVD", LabelNumber::kDvdTitleOrSlots, TreeText::kDvdDiscsOrTitles, TreeMark::kSameItem,
+                   Captions::kDvdDiscOrTitle, ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kDvd,
+                   TrackMove::kNone);
+}
+constexpr pane::Rules MdPanes() {
+  return PaneRules("MD", LabelNumber::kWhenSlots, TreeText::kMdGroupsOrDiscSlots, TreeMark::kMdRecording,
+                   Captions::kDisc, ModeButton::kMd, PasteVariant::kFirst, FuncPanel::kMd, TrackMove::kMdDeck);
+}
+constexpr pane::Rules TunerPanes() {
+  pane::Rules r;
+  r.treeText = TreeText::kTunerBands;
+  r.treeMark = TreeMark::kSameItem;
+  return r;
+}
+constexpr pane::Rules PcCdPanes() {
+  return PaneRules("PCCD", LabelNumber::kNone, TreeText::kDiscSlots, TreeMark::kSameItem, Captions::kDisc,
+                   ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kCd, TrackMove::kNone);
+}
+constexpr pane::Rules AudioFilePanes() {
+  return PaneRules("AU", LabelNumber::kAlways, TreeText::kName, TreeMark::kSameSource, Captions::kFiles,
+                   ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kPcFiles, TrackMove::kFileMedia);
+}
+constexpr pane::Rules MusicLibraryPanes() {
+  return PaneRules(nullptr, LabelNumber::kNone, TreeText::kName, TreeMark::kSameSource, Captions::kNone,
+                   ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kMusicLibrary, TrackMove::kFileMedia);
+}
+constexpr pane::Rules WebRadioPanes() {
+  pane::Rules r;
+  r.move = TrackMove::kPresets;
+  return r;
+}
+constexpr pane::Rules HdPanes() {
+  return PaneRules("HD", LabelNumber::kThreeDigitsWhenSet, TreeText::kHdAlbums, TreeMark::kSameItem,
+                   Captions::kHdTracks, ModeButton::kHd, PasteVariant::kSecond, FuncPanel::kHd, TrackMove::kHdUnit);
+}
+constexpr pane::Rules kNoPanes{};
+
 constexpr StartFailure kAbort = StartFailure::kAbort;
 constexpr StartFailure kDrop = StartFailure::kDrop;
 constexpr StartFailure kIgnore = StartFailure::kIgnore;
@@ -125,20 +191,20 @@ constexpr int kWordPc = 8;
 // last.
 // clang-format off
 constexpr SourceRow kRows[] = {
-  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits
-  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3},
-  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2},
-  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0},
-  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3},
+  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes
+  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, CdPanes()},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, DvdPanes()},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, MdPanes()},
+  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, TunerPanes()},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, PcCdPanes()},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, AudioFilePanes()},
+  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, MusicLibraryPanes()},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, WebRadioPanes()},
+  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, HdPanes()},
 };
 // clang-format on
 
@@ -243,11 +309,93 @@ constexpr bool EditedTracksNumbered() {
 }
 static_assert(EditedTracksNumbered(), "edited tracks are numbered and the source has a slot");
 
+// A label that shows a number has a prefix to show it after.
+constexpr bool LabelsHavePrefixes() {
+  for (const SourceRow& r : kRows)
+    if (r.panes.labelNumber != pane::LabelNumber::kNone && r.panes.labelPrefix == nullptr) return false;
+  return true;
+}
+static_assert(LabelsHavePrefixes(), "a numbered label has a prefix");
+
+// A track moved on its unit or among its files is an edited track; only the
+// web radio moves presets instead.
+constexpr bool MovedTracksEdited() {
+  for (const SourceRow& r : kRows) {
+    const pane::TrackMove m = r.panes.move;
+    if (m == pane::TrackMove::kNone) continue;
+    if (m == pane::TrackMove::kPresets ? r.editsTracks : !r.editsTracks) return false;
+  }
+  return true;
+}
+static_assert(MovedTracksEdited(), "tracks that move are edited, presets are not");
+
+// Pasted titles fill the first variant only on a disc unit.
+constexpr bool FirstVariantPastedOnDiscs() {
+  for (const SourceRow& r : kRows)
+    if (r.panes.paste == pane::PasteVariant::kFirst && !r.discUnit) return false;
+  return true;
+}
+static_assert(FirstVariantPastedOnDiscs(), "the first title variant is pasted on disc units only");
+
+// In the order of the input strip's entries.
+// clang-format off
+constexpr InputFunctionRow kInputFunctions[] = {
+  // slot             icon                   partner          icon with the partner
+  {slot::kTape,       InputIcon::kTape,      slot::kNone,     InputIcon::kTape},
+  {slot::kAnalogIn1,  InputIcon::kAnalog,    slot::kNone,     InputIcon::kAnalog},
+  {slot::kAnalogIn,   InputIcon::kAnalog,    slot::kNone,     InputIcon::kAnalog},
+  {slot::kInput6,     InputIcon::kDigital,   slot::kOpticalIn, InputIcon::kDigital1},
+  {slot::kOpticalIn,  InputIcon::kDigital,   slot::kInput6,   InputIcon::kDigital2},
+  {slot::kInput8,     InputIcon::kDigital3,  slot::kNone,     InputIcon::kDigital3},
+  {slot::kDvd,        InputIcon::kDvd,       slot::kNone,     InputIcon::kDvd},
+  {slot::kVideo,      InputIcon::kVideo,     slot::kNone,     InputIcon::kVideo},
+  {slot::kUsb,        InputIcon::kUsb,       slot::kNone,     InputIcon::kUsb},
+  {slot::kPc,         InputIcon::kPc,        slot::kNone,     InputIcon::kPc},
+};
+// clang-format on
+
+constexpr const InputFunctionRow* InputFunctionOf(int s) {
+  for (const InputFunctionRow& r : kInputFunctions)
+    if (r.slot == s) return &r;
+  return nullptr;
+}
+
+// An input function is a slot no source drives, listed once.
+constexpr bool InputsWithoutSources() {
+  for (std::size_t i = 0; i < std::size(kInputFunctions); ++i) {
+    const int s = kInputFunctions[i].slot;
+    if (s < 0 || s >= slot::kCount) return false;
+    for (const SourceRow& r : kRows)
+      if (r.slot == s) return false;
+    for (std::size_t j = i + 1; j < std::size(kInputFunctions); ++j)
+      if (kInputFunctions[j].slot == s) return false;
+  }
+  return true;
+}
+static_assert(InputsWithoutSources(), "an input function has no source and one row");
+
+// Partners name each other and tell themselves apart by their icons.
+constexpr bool PartnersPaired() {
+  for (const InputFunctionRow& r : kInputFunctions) {
+    if (r.partner == slot::kNone) {
+      if (r.withPartner != r.icon) return false;
+      continue;
+    }
+    const InputFunctionRow* other = InputFunctionOf(r.partner);
+    if (other == nullptr || other->partner != r.slot || other->withPartner == r.withPartner) return false;
+  }
+  return true;
+}
+static_assert(PartnersPaired(), "partner inputs name each other and differ");
+
 // The function numbers the main unit leaves unassigned.
 constexpr int kUnassignedSlots[] = {15, 17};
 
 constexpr bool SlotsAssigned() {
   for (const SourceRow& r : kRows)
+    for (int u : kUnassignedSlots)
+      if (r.slot == u) return false;
+  for (const InputFunctionRow& r : kInputFunctions)
     for (int u : kUnassignedSlots)
       if (r.slot == u) return false;
   return true;
@@ -264,6 +412,8 @@ bool IsFunctionSlot(int s) {
 }
 
 std::span<const SourceRow> BuiltInSourceRows() { return kRows; }
+
+const InputFunctionRow* FindInputFunction(int s) { return InputFunctionOf(s); }
 
 CSourceTable::CSourceTable() { Reset(); }
 

@@ -104,6 +104,63 @@ struct Rules {
 };
 }  // namespace bar
 
+// How the source window's panes show and handle a source. Each field is one
+// decision a pane makes for its source; the pane reads it from the row.
+namespace pane {
+// How the number of its label shows after the prefix: not at all, as one
+// digit when the unit holds more than one disc, always as one digit, as three
+// digits when not 0, or as the DVD's title folder else as a disc number.
+enum class LabelNumber : std::uint8_t { kNone, kWhenSlots, kAlways, kThreeDigitsWhenSet, kDvdTitleOrSlots };
+// The text of its rows in the media tree: its function name, a disc number
+// after it, MD groups, tuner bands, hard-disk albums, DVD discs and titles.
+enum class TreeText : std::uint8_t { kName, kDiscSlots, kMdGroupsOrDiscSlots, kTunerBands, kHdAlbums, kDvdDiscsOrTitles };
+// Which of its media-tree rows is marked current: the source's row, the
+// row of the current item, or the MD deck's rows by the recording job.
+enum class TreeMark : std::uint8_t { kSameSource, kSameItem, kMdRecording };
+// The caption row over its lists: the disc captions, the file captions, the
+// DVD's disc or title captions, the hard-disk unit's (its track list only),
+// none.
+enum class Captions : std::uint8_t { kDisc, kFiles, kDvdDiscOrTitle, kHdTracks, kNone };
+// The title-mode button of its pane.
+enum class ModeButton : std::uint8_t { kNone, kMd, kDisc, kFiles, kHd };
+// The title variant a pasted list of titles fills.
+enum class PasteVariant : std::uint8_t { kSecond, kFirst };
+// The column of the function panels' visibility tables it uses.
+enum class FuncPanel : std::uint8_t { kOther, kCd, kMd, kPcFiles, kHd, kDvd, kMusicLibrary };
+// How a track dragged within its list moves: not at all, on the MD deck, in
+// a file collection, on the hard-disk unit, as a web-radio preset.
+enum class TrackMove : std::uint8_t { kNone, kMdDeck, kFileMedia, kHdUnit, kPresets };
+
+struct Rules {
+  // The prefix of its label (null: no label).
+  const char* labelPrefix = nullptr;
+  LabelNumber labelNumber = LabelNumber::kNone;
+  TreeText treeText = TreeText::kName;
+  TreeMark treeMark = TreeMark::kSameSource;
+  Captions captions = Captions::kDisc;
+  ModeButton modeButton = ModeButton::kNone;
+  PasteVariant paste = PasteVariant::kSecond;
+  FuncPanel funcPanel = FuncPanel::kOther;
+  TrackMove move = TrackMove::kNone;
+};
+}  // namespace pane
+
+// The main unit's input functions: slots without a source of their own that
+// the source window lists in its input strip, by an icon of their own.
+enum class InputIcon : std::uint8_t { kTape, kAnalog, kDigital, kDigital3, kDvd, kVideo, kDigital1, kDigital2, kUsb, kPc };
+
+struct InputFunctionRow {
+  int slot;
+  InputIcon icon;
+  // The other digital input it is told apart from when both are listed
+  // (slot::kNone: none), and its icon then.
+  int partner;
+  InputIcon withPartner;
+};
+
+// The row of an input function, null for any other slot.
+const InputFunctionRow* FindInputFunction(int slot);
+
 // The kinds of frame windows other subsystems provide.
 enum class WindowKind : int {
   kNone,
@@ -150,6 +207,8 @@ struct SourceRow {
   bool editsTracks = false;
   // Digits of the track numbers its lists show (0: no numbers).
   int trackDigits = 0;
+  // How the source window's panes show and handle it.
+  pane::Rules panes;
 };
 
 // True for a number the main unit gives a function (even one without a row

@@ -81,6 +81,82 @@ TEST(SourceTable, SlotsFindTheirRowsWithTheirHintCategoriesAndDatabases) {
     EXPECT_EQ(table.FindBySlot(s), nullptr) << s;
 }
 
+// What the panes read from each row, and the input functions that have no
+// row but an icon of their own (the two digital inputs name their place when
+// both are listed).
+TEST(SourceTable, PanesReadLabelsListsButtonsAndMovesFromTheRows) {
+  using namespace pane;
+  struct Case {
+    int slot;
+    const char* prefix;
+    LabelNumber number;
+    TreeText tree;
+    TreeMark mark;
+    Captions captions;
+    ModeButton mode;
+    PasteVariant paste;
+    FuncPanel func;
+    TrackMove move;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {slot::kCd,           "CD",    LabelNumber::kWhenSlots,          TreeText::kDiscSlots,           TreeMark::kSameItem,    Captions::kDisc,           ModeButton::kDisc,  PasteVariant::kFirst,  FuncPanel::kCd,           TrackMove::kNone},
+      {slot::kMd,           "MD",    LabelNumber::kWhenSlots,          TreeText::kMdGroupsOrDiscSlots, TreeMark::kMdRecording, Captions::kDisc,           ModeButton::kMd,    PasteVariant::kFirst,  FuncPanel::kMd,           TrackMove::kMdDeck},
+      {slot::kTuner,        nullptr, LabelNumber::kNone,               TreeText::kTunerBands,          TreeMark::kSameItem,    Captions::kDisc,           ModeButton::kNone,  PasteVariant::kSecond, FuncPanel::kOther,        TrackMove::kNone},
+      {slot::kPcCd,         "PCCD",  LabelNumber::kNone,               TreeText::kDiscSlots,           TreeMark::kSameItem,    Captions::kDisc,           ModeButton::kDisc,  PasteVariant::kFirst,  FuncPanel::kCd,           TrackMove::kNone},
+      {slot::kAudioFile,    "AU",    LabelNumber::kAlways,             TreeText::kName,                TreeMark::kSameSource,  Captions::kFiles,          ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kPcFiles,      TrackMove::kFileMedia},
+      {slot::kHd,           "HD",    LabelNumber::kThreeDigitsWhenSet, TreeText::kHdAlbums,            TreeMark::kSameItem,    Captions::kHdTracks,       ModeButton::kHd,    PasteVariant::kSecond, FuncPanel::kHd,           TrackMove::kHdUnit},
+      {slot::kDvdChanger,   "DVD",   LabelNumber::kDvdTitleOrSlots,    TreeText::kDvdDiscsOrTitles,    TreeMark::kSameItem,    Captions::kDvdDiscOrTitle, ModeButton::kDisc,  PasteVariant::kFirst,  FuncPanel::kDvd,          TrackMove::kNone},
+      {slot::kPcLibrary,    nullptr, LabelNumber::kNone,               TreeText::kName,                TreeMark::kSameSource,  Captions::kDisc,           ModeButton::kNone,  PasteVariant::kSecond, FuncPanel::kOther,        TrackMove::kNone},
+      {slot::kMusicLibrary, nullptr, LabelNumber::kNone,               TreeText::kName,                TreeMark::kSameSource,  Captions::kNone,           ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kMusicLibrary, TrackMove::kFileMedia},
+      {slot::kWebRadio,     nullptr, LabelNumber::kNone,               TreeText::kName,                TreeMark::kSameSource,  Captions::kDisc,           ModeButton::kNone,  PasteVariant::kSecond, FuncPanel::kOther,        TrackMove::kPresets},
+  };
+  // clang-format on
+  const CSourceTable table;
+  for (const Case& c : cases) {
+    const SourceRow* row = table.FindBySlot(c.slot);
+    ASSERT_NE(row, nullptr) << c.slot;
+    const Rules& p = row->panes;
+    EXPECT_STREQ(p.labelPrefix, c.prefix) << row->name;
+    EXPECT_EQ(p.labelNumber, c.number) << row->name;
+    EXPECT_EQ(p.treeText, c.tree) << row->name;
+    EXPECT_EQ(p.treeMark, c.mark) << row->name;
+    EXPECT_EQ(p.captions, c.captions) << row->name;
+    EXPECT_EQ(p.modeButton, c.mode) << row->name;
+    EXPECT_EQ(p.paste, c.paste) << row->name;
+    EXPECT_EQ(p.funcPanel, c.func) << row->name;
+    EXPECT_EQ(p.move, c.move) << row->name;
+    EXPECT_EQ(FindInputFunction(c.slot), nullptr) << row->name;
+  }
+
+  struct Input {
+    int slot;
+    InputIcon icon;
+    int partner;
+    InputIcon withPartner;
+  };
+  const Input inputs[] = {
+      {slot::kTape, InputIcon::kTape, slot::kNone, InputIcon::kTape},
+      {slot::kAnalogIn1, InputIcon::kAnalog, slot::kNone, InputIcon::kAnalog},
+      {slot::kAnalogIn, InputIcon::kAnalog, slot::kNone, InputIcon::kAnalog},
+      {slot::kInput6, InputIcon::kDigital, slot::kOpticalIn, InputIcon::kDigital1},
+      {slot::kOpticalIn, InputIcon::kDigital, slot::kInput6, InputIcon::kDigital2},
+      {slot::kInput8, InputIcon::kDigital3, slot::kNone, InputIcon::kDigital3},
+      {slot::kDvd, InputIcon::kDvd, slot::kNone, InputIcon::kDvd},
+      {slot::kVideo, InputIcon::kVideo, slot::kNone, InputIcon::kVideo},
+      {slot::kUsb, InputIcon::kUsb, slot::kNone, InputIcon::kUsb},
+      {slot::kPc, InputIcon::kPc, slot::kNone, InputIcon::kPc},
+  };
+  for (const Input& in : inputs) {
+    const InputFunctionRow* row = FindInputFunction(in.slot);
+    ASSERT_NE(row, nullptr) << in.slot;
+    EXPECT_EQ(row->icon, in.icon) << in.slot;
+    EXPECT_EQ(row->partner, in.partner) << in.slot;
+    EXPECT_EQ(row->withPartner, in.withPartner) << in.slot;
+  }
+  for (int s : {15, 17, slot::kNone}) EXPECT_EQ(FindInputFunction(s), nullptr) << s;
+}
+
 SourceRow ExtraRow() {
   SourceRow r{};
   r.id = SourceId::kFirstExtra;
