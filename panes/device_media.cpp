@@ -239,20 +239,20 @@ std::string CDeviceMedia::GetRowText(int type, int item) const {
   const std::string name = FunctionName(type);
   CDiscDeck* deck = GetSourceDevice(type);
   const int slots = deck != nullptr ? deck->GetDiscSlotCount() : 0;
-  switch (type) {
-    case slot::kMd:
+  const SourceRow* row = SourceRowOfSlot(type);
+  switch (row != nullptr ? row->panes.treeText : pane::TreeText::kName) {
+    case pane::TreeText::kMdGroupsOrDiscSlots:
       if (m_bGroupView && item > kPerGroup) return Numbered("Group%d", item / kPerGroup);
       [[fallthrough]];
-    case slot::kCd:
-    case slot::kPcCd:
+    case pane::TreeText::kDiscSlots:
       if (item == kSourceRow || slots <= 1) return name;
       return Format("%s%1d", name, item);
-    case slot::kTuner:
+    case pane::TreeText::kTunerBands:
       if (item == kSourceRow) return name;
       for (int b = 0; b < m_nBandCount; ++b)
         if (m_bands[b].code + 1 == item) return m_bands[b].name;
       return name;
-    case slot::kHd: {
+    case pane::TreeText::kHdAlbums: {
       CHdUnitApi* hd = HdApi();
       const int albums = hd != nullptr ? hd->GetAlbumCount() : 0;
       if (item == kAlbumHeader) return "ALBUM";
@@ -260,12 +260,13 @@ std::string CDeviceMedia::GetRowText(int type, int item) const {
       if (item == kSourceRow || albums <= 1) return name;
       return Numbered("ALBUM%1d", item);
     }
-    case slot::kDvdChanger:
+    case pane::TreeText::kDvdDiscsOrTitles:
       if (item > kPerGroup) return Numbered("title%1d", item / kPerGroup);
       if (item >= 1 && item <= 999 && (slots > 1 || deck == nullptr)) return Format("%s%1d", name, item);
       return name;
-    default: return name;
+    case pane::TreeText::kName: return name;
   }
+  return name;
 }
 
 void CDeviceMedia::BuildNodes() {
@@ -357,18 +358,13 @@ void CDeviceMedia::RefreshRowStates(int flag) {
   for (int i = 0; i < m_nEntries; ++i) {
     const MediaRowEntry& e = m_entries[i];
     std::uint16_t state = 0;
-    switch (e.sourceType) {
-      case slot::kCd:
-      case slot::kPcCd:
-      case slot::kHd:
-      case slot::kDvdChanger:
+    const SourceRow* row = SourceRowOfSlot(e.sourceType);
+    switch (row != nullptr ? row->panes.treeMark : pane::TreeMark::kSameSource) {
+      case pane::TreeMark::kSameItem:
         if (e.sourceType == m_nSourceType && e.item == m_nCurrentItem) state = kRowCurrent;
         break;
-      case slot::kTuner:
-        if (e.sourceType == m_nSourceType && e.item == m_nCurrentItem) state = kRowCurrent;
-        break;
-      case slot::kMd: {
-        const bool current = m_nSourceType == slot::kMd && e.item == m_nCurrentItem;
+      case pane::TreeMark::kMdRecording: {
+        const bool current = e.sourceType == m_nSourceType && e.item == m_nCurrentItem;
         if (target && recState >= 1 && recState <= 3) {
           if (e.item >= 1 && e.item <= 5 && (mdMask & (1 << (e.item - 1))) != 0) state = kRowRecording;
           else if (current) state = kRowCurrent;
@@ -379,7 +375,7 @@ void CDeviceMedia::RefreshRowStates(int flag) {
         }
         break;
       }
-      default:
+      case pane::TreeMark::kSameSource:
         if (e.sourceType == m_nSourceType) state = kRowCurrent;
         break;
     }

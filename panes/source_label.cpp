@@ -138,17 +138,20 @@ RECT CSourceLabel::GetHitRect() const {
 std::string CSourceLabel::GetSourceName() {
   const int n = m_nCurrentItem;
   const int slots = m_pDevice != nullptr ? m_pDevice->GetDiscSlotCount() : 1;
-  switch (m_nSourceType) {
-    case slot::kCd: return slots > 1 ? Format("CD%01d", n) : "CD";
-    case slot::kMd: return slots > 1 ? Format("MD%01d", n) : "MD";
-    case slot::kPcCd: return "PCCD";
-    case slot::kAudioFile: return Format("AU%01d", n);
-    case slot::kHd: return n > 0 ? Format("HD%03d", n) : "HD";
-    case slot::kDvdChanger:
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  if (row == nullptr || row->panes.labelPrefix == nullptr) return std::string();
+  const std::string prefix = row->panes.labelPrefix;
+  switch (row->panes.labelNumber) {
+    case pane::LabelNumber::kNone: return prefix;
+    case pane::LabelNumber::kWhenSlots: return slots > 1 ? prefix + Format("%01d", n) : prefix;
+    case pane::LabelNumber::kAlways: return prefix + Format("%01d", n);
+    case pane::LabelNumber::kThreeDigitsWhenSet: return n > 0 ? prefix + Format("%03d", n) : prefix;
+    case pane::LabelNumber::kDvdTitleOrSlots:
+      // A title folder shows its folder number alone.
       if (n >= 1000) return Format("%02d", n / 1000);
-      return slots < 2 ? "DVD" : Format("DVD%01d", n);
-    default: return std::string();
+      return slots > 1 ? prefix + Format("%01d", n) : prefix;
   }
+  return prefix;
 }
 
 void CSourceLabel::GetDiscTitleVariant(int variant, std::string* text) {

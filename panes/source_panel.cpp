@@ -1,6 +1,7 @@
 #include "panes/source_panel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/api/recording.h"
 #include "app/quenday_doc.h"
@@ -25,6 +26,7 @@ namespace {
 // The short names drawn on the input icons, by icon index.
 constexpr const char* kIconNames[] = {"TAPE", "ANALOG", "DIGITAL", "DIGITAL 3", "DVD",
                                       "VIDEO", "DIGITAL 1", "DIGITAL 2", "USB", "PC"};
+static_assert(std::size(kIconNames) == static_cast<std::size_t>(InputIcon::kPc) + 1, "a name for every input icon");
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -384,19 +386,10 @@ int CSourcePanel::StripIconOf(int sourceType) const {
       if (e.item == 0 && e.sourceType == type) return true;
     return false;
   };
-  switch (sourceType) {
-    case slot::kTape: return 0;
-    case slot::kAnalogIn1:
-    case slot::kAnalogIn: return 1;
-    case slot::kInput6: return shown(slot::kOpticalIn) ? 6 : 2;
-    case slot::kOpticalIn: return shown(slot::kInput6) ? 7 : 2;
-    case slot::kInput8: return 3;
-    case slot::kDvd: return 4;
-    case slot::kVideo: return 5;
-    case slot::kUsb: return 8;
-    case slot::kPc: return 9;
-    default: return -1;
-  }
+  const InputFunctionRow* input = FindInputFunction(sourceType);
+  if (input == nullptr) return -1;
+  const InputIcon icon = input->partner != slot::kNone && shown(input->partner) ? input->withPartner : input->icon;
+  return static_cast<int>(icon);
 }
 
 // The shown rows in order: only entries with item 0, from the first on.
@@ -721,17 +714,19 @@ void CSourcePanel::DrawDecorations(Dc& dc) {
   // The caption row: the source's two captions.
   int first = 0, second = 1;
   bool drawn = true;
-  switch (m_nSourceType) {
-    case slot::kAudioFile: first = 6; second = 7; break;
-    case slot::kDvdChanger:
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  const pane::Captions captions = row != nullptr ? row->panes.captions : pane::Captions::kDisc;
+  switch (captions) {
+    case pane::Captions::kFiles: first = 6; second = 7; break;
+    case pane::Captions::kDvdDiscOrTitle:
       if (m_nCurrentItem > 999) first = 8, second = 9;
       break;
-    case slot::kHd:
+    case pane::Captions::kHdTracks:
       if (m_nListMode == kListTracks) first = 12, second = 13;
       else drawn = false;
       break;
-    case slot::kMusicLibrary: first = second = -1; break;
-    default: break;
+    case pane::Captions::kNone: first = second = -1; break;
+    case pane::Captions::kDisc: break;
   }
   if (!drawn) {
     FillGap(dc, 0, 0);
@@ -740,14 +735,14 @@ void CSourcePanel::DrawDecorations(Dc& dc) {
     DrawCaptionPart(dc, first, 0);
     DrawCaptionPart(dc, second, 1);
   }
-  if (const SourceRow* row = SourceRowOfSlot(m_nSourceType); row != nullptr && row->editsTracks) DrawCaptionPart(dc, 2, 2);
+  if (row != nullptr && row->editsTracks) DrawCaptionPart(dc, 2, 2);
   else FillGap(dc, 2, 0);
   // The list's column captions.
   if (m_nListMode == kListVariant || m_rcArea[3].right <= m_rcArea[3].left) return;
-  if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem > 999) {
+  if (captions == pane::Captions::kDvdDiscOrTitle && m_nCurrentItem > 999) {
     DrawCaptionPart(dc, 10, 3);
     DrawCaptionPart(dc, 11, 4);
-  } else if (m_nSourceType == slot::kHd && m_nListMode == kListGroups) {
+  } else if (captions == pane::Captions::kHdTracks && m_nListMode == kListGroups) {
     DrawCaptionPart(dc, 14, 3);
     DrawCaptionPart(dc, 13, 4);
   } else {

@@ -30,16 +30,18 @@ constexpr int kShortestSeconds = 6;
 
 constexpr COLORREF kLabelSpotColour = 0x954332;
 
-// The mode button's type by source: CD, PC CD and DVD 3; MD 2; the PC
-// music files and the music library 4; the hard-disk unit 8; none 0.
+// The mode button's type by the source's button: the disc sources 3; MD 2;
+// the file collections 4; the hard-disk unit 8; none 0.
 int ModeButtonType(int sourceType) {
-  switch (sourceType) {
-    case slot::kCd: case slot::kPcCd: case slot::kDvdChanger: return 3;
-    case slot::kMd: return 2;
-    case slot::kAudioFile: case slot::kMusicLibrary: return 4;
-    case slot::kHd: return 8;
-    default: return 0;
+  const SourceRow* row = SourceRowOfSlot(sourceType);
+  switch (row != nullptr ? row->panes.modeButton : pane::ModeButton::kNone) {
+    case pane::ModeButton::kNone: return 0;
+    case pane::ModeButton::kMd: return 2;
+    case pane::ModeButton::kDisc: return 3;
+    case pane::ModeButton::kFiles: return 4;
+    case pane::ModeButton::kHd: return 8;
   }
+  return 0;
 }
 
 // Menu 429's command of a mode word (group mode has its own); 0 for none.

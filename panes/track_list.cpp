@@ -485,10 +485,8 @@ void CTrackList::CancelRowEdit(int row) {
 // ------------------------------------------------------ titles as text
 
 int CTrackList::TitleVariantForPaste() const {
-  switch (m_nSourceType) {
-    case slot::kCd: case slot::kMd: case slot::kPcCd: case slot::kDvdChanger: return kTextFirst;
-    default: return kTextSecond;
-  }
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  return row != nullptr && row->panes.paste == pane::PasteVariant::kFirst ? kTextFirst : kTextSecond;
 }
 
 int CTrackList::PasteLines(std::string text, bool pairs) {
