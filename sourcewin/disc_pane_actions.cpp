@@ -74,6 +74,26 @@ void ShowAlbumResult(int rc) {
   }
 }
 
+// Moves row `from` of the item's list to `to` by the call the source's kind
+// of move uses; the unit's result (0 when nothing was called).
+int MoveListRow(pane::TrackMove kind, int sourceType, CDiscDeck* deck, CMdDeck* md, int item, int from, int to) {
+  switch (kind) {
+    case pane::TrackMove::kMdDeck: return md->MoveTrack(from, to);
+    case pane::TrackMove::kFileMedia:
+      if (auto* files = dynamic_cast<CFileMediaApi*>(deck)) return files->MoveTrack(item, from, item, to);
+      return 0;
+    case pane::TrackMove::kHdUnit:
+      if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) return hd->MoveTrack(item, from, item, to);
+      return 0;
+    case pane::TrackMove::kPresets:
+      if (auto* presets = dynamic_cast<CPresetMoveApi*>(deck)) return presets->MovePreset(from, to);
+      return 0;
+    case pane::TrackMove::kNone: break;
+  }
+  Trace("disc pane: no move of rows for source %d", sourceType);
+  return 0;
+}
+
 }  // namespace
 
 CDiscDeck* CDiscPanel::GetSourceDevice() const {
@@ -323,7 +343,9 @@ void CDiscPanel::OnDropTracks(int fromX, int fromY, int toX, int toY) {
 
 void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   if (!m_pSourcePanel || m_pSourcePanel->GetCreateOption() != 0) return;
-  if (m_nSourceType == slot::kHd && m_nCurrentItem < 0) return;
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  const pane::TrackMove move = row != nullptr ? row->panes.move : pane::TrackMove::kNone;
+  if (move == pane::TrackMove::kHdUnit && m_nCurrentItem < 0) return;
   CDiscDeck* deck = GetSourceDevice();
   if (deck == nullptr) return;
   std::vector<int> selected;
@@ -336,34 +358,21 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   m_pSourcePanel->DropOnLists(fromX, fromY, toX, toY, &from, &to);
   if (from <= 0 || to <= 0 || from == to) return;
   int writable = 1;
-  CMdDeck* md = m_nSourceType == slot::kMd ? sourcelist::AsMd(deck) : nullptr;
-  if (m_nSourceType == slot::kMd) {
+  const bool mdDeck = move == pane::TrackMove::kMdDeck;
+  CMdDeck* md = mdDeck ? sourcelist::AsMd(deck) : nullptr;
+  if (mdDeck) {
     if (md == nullptr || !IsShowingDeckDisc()) return;
     writable = md->IsDiscWritable(0) != 0 ? 1 : 0;
   }
   if (m_pSourcePanel->IsTrackEditActive() != 1 || writable != 1) return;
-  int rc = 0;
-  switch (m_nSourceType) {
-    case slot::kMd:
-      if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
-        md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
-      for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
-      rc = md->MoveTrack(from, to);
-      break;
-    case slot::kAudioFile:
-    case slot::kMusicLibrary:
-      if (auto* files = dynamic_cast<CFileMediaApi*>(deck)) rc = files->MoveTrack(m_nCurrentItem, from, m_nCurrentItem, to);
-      break;
-    case slot::kHd:
-      if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) rc = hd->MoveTrack(m_nCurrentItem, from, m_nCurrentItem, to);
-      break;
-    case slot::kWebRadio:
-      if (auto* presets = dynamic_cast<CPresetMoveApi*>(deck)) rc = presets->MovePreset(from, to);
-      break;
-    default:
-      Trace("disc pane: no move of rows for source %d", m_nSourceType);
-      break;
+  if (mdDeck) {
+    // The deck's group edit follows the drop point, and the selected tracks'
+    // flag 0x800 is cleared before the move.
+    if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
+      md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
+    for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
   }
+  const int rc = MoveListRow(move, m_nSourceType, deck, md, m_nCurrentItem, from, to);
   if (rc != 0 && rc != -1) sourcelist::ShowDeckError(deck, rc);
 }
 

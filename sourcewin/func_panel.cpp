@@ -221,18 +221,20 @@ int CFuncPanel::GetButtonRecord(int button, int field) const {
 int CFuncPanel::GetPanelKind() const {
   if (GetDisplayMode() == 3) return panelkind::kDatabase;
   if (!IsSourceSide() && (m_dwFlags & dispflag::kDubbingTarget) != 0) return panelkind::kDubbingTarget;
-  switch (m_nSourceType) {
-    case slot::kCd: case slot::kPcCd: return panelkind::kCd;
-    case slot::kMd: return panelkind::kMd;
-    case slot::kAudioFile: return panelkind::kPcFiles;
-    case slot::kHd: {
+  const SourceRow* row = SourceRowOfSlot(m_nSourceType);
+  switch (row != nullptr ? row->panes.funcPanel : pane::FuncPanel::kOther) {
+    case pane::FuncPanel::kCd: return panelkind::kCd;
+    case pane::FuncPanel::kMd: return panelkind::kMd;
+    case pane::FuncPanel::kPcFiles: return panelkind::kPcFiles;
+    case pane::FuncPanel::kHd: {
       const int albums = m_pDevice != nullptr ? m_pDevice->GetDiscSlotCount() : 0;
       return m_nCurrentItem < albums ? panelkind::kHdAlbum : panelkind::kHdPlayList;
     }
-    case slot::kDvdChanger: return panelkind::kDvd;
-    case slot::kMusicLibrary: return panelkind::kMusicLibrary;
-    default: return panelkind::kOther;
+    case pane::FuncPanel::kDvd: return panelkind::kDvd;
+    case pane::FuncPanel::kMusicLibrary: return panelkind::kMusicLibrary;
+    case pane::FuncPanel::kOther: return panelkind::kOther;
   }
+  return panelkind::kOther;
 }
 
 RECT CFuncPanel::GetButtonRect(int button) const { return Button(button).GetRect(); }
