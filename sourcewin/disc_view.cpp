@@ -24,8 +24,8 @@
 #include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
-#include "units/md_deck.h"
 #include "units/hint_routes.h"
+#include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
