@@ -108,21 +108,6 @@ constexpr Rules HdRules() {
 }
 
 // How the panes show and handle each source.
-constexpr pane::Rules PaneRules(const char* prefix, pane::LabelNumber number, pane::TreeText tree, pane::TreeMark mark,
-                                pane::Captions captions, pane::ModeButton mode, pane::PasteVariant paste,
-                                pane::FuncPanel func, pane::TrackMove move) {
-  pane::Rules r;
-  r.labelPrefix = prefix;
-  r.labelNumber = number;
-  r.treeText = tree;
-  r.treeMark = mark;
-  r.captions = captions;
-  r.modeButton = mode;
-  r.paste = paste;
-  r.funcPanel = func;
-  r.move = move;
-  return r;
-}
 using pane::Captions;
 using pane::FuncPanel;
 using pane::LabelNumber;
@@ -131,46 +116,32 @@ using pane::PasteVariant;
 using pane::TrackMove;
 using pane::TreeMark;
 using pane::TreeText;
-constexpr pane::Rules CdPanes() {
-  return PaneRules("CD", LabelNumber::kWhenSlots, TreeText::kDiscSlots, TreeMark::kSameItem, Captions::kDisc,
-                   ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kCd, TrackMove::kNone);
-}
-constexpr pane::Rules DvdPanes() {
-  return PaneRules("DVD", LabelNumber::kDvdTitleOrSlots, TreeText::kDvdDiscsOrTitles, TreeMark::kSameItem,
-                   Captions::kDvdDiscOrTitle, ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kDvd,
-                   TrackMove::kNone);
-}
-constexpr pane::Rules MdPanes() {
-  return PaneRules("MD", LabelNumber::kWhenSlots, TreeText::kMdGroupsOrDiscSlots, TreeMark::kMdRecording,
-                   Captions::kDisc, ModeButton::kMd, PasteVariant::kFirst, FuncPanel::kMd, TrackMove::kMdDeck);
-}
-constexpr pane::Rules TunerPanes() {
-  pane::Rules r;
-  r.treeText = TreeText::kTunerBands;
-  r.treeMark = TreeMark::kSameItem;
-  return r;
-}
-constexpr pane::Rules PcCdPanes() {
-  return PaneRules("PCCD", LabelNumber::kNone, TreeText::kDiscSlots, TreeMark::kSameItem, Captions::kDisc,
-                   ModeButton::kDisc, PasteVariant::kFirst, FuncPanel::kCd, TrackMove::kNone);
-}
-constexpr pane::Rules AudioFilePanes() {
-  return PaneRules("AU", LabelNumber::kAlways, TreeText::kName, TreeMark::kSameSource, Captions::kFiles,
-                   ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kPcFiles, TrackMove::kFileMedia);
-}
-constexpr pane::Rules MusicLibraryPanes() {
-  return PaneRules(nullptr, LabelNumber::kNone, TreeText::kName, TreeMark::kSameSource, Captions::kNone,
-                   ModeButton::kFiles, PasteVariant::kSecond, FuncPanel::kMusicLibrary, TrackMove::kFileMedia);
-}
-constexpr pane::Rules WebRadioPanes() {
-  pane::Rules r;
-  r.move = TrackMove::kPresets;
-  return r;
-}
-constexpr pane::Rules HdPanes() {
-  return PaneRules("HD", LabelNumber::kThreeDigitsWhenSet, TreeText::kHdAlbums, TreeMark::kSameItem,
-                   Captions::kHdTracks, ModeButton::kHd, PasteVariant::kSecond, FuncPanel::kHd, TrackMove::kHdUnit);
-}
+constexpr pane::Rules kCdPanes{.labelPrefix = "CD", .labelNumber = LabelNumber::kWhenSlots,
+                               .treeText = TreeText::kDiscSlots, .treeMark = TreeMark::kSameItem,
+                               .modeButton = ModeButton::kDisc, .paste = PasteVariant::kFirst,
+                               .funcPanel = FuncPanel::kCd};
+constexpr pane::Rules kDvdPanes{.labelPrefix = "DVD", .labelNumber = LabelNumber::kDvdTitleOrSlots,
+                                .treeText = TreeText::kDvdDiscsOrTitles, .treeMark = TreeMark::kSameItem,
+                                .captions = Captions::kDvdDiscOrTitle, .modeButton = ModeButton::kDisc,
+                                .paste = PasteVariant::kFirst, .funcPanel = FuncPanel::kDvd};
+constexpr pane::Rules kMdPanes{.labelPrefix = "MD", .labelNumber = LabelNumber::kWhenSlots,
+                               .treeText = TreeText::kMdGroupsOrDiscSlots, .treeMark = TreeMark::kMdRecording,
+                               .modeButton = ModeButton::kMd, .paste = PasteVariant::kFirst,
+                               .funcPanel = FuncPanel::kMd, .move = TrackMove::kMdDeck};
+constexpr pane::Rules kTunerPanes{.treeText = TreeText::kTunerBands, .treeMark = TreeMark::kSameItem};
+constexpr pane::Rules kPcCdPanes{.labelPrefix = "PCCD", .treeText = TreeText::kDiscSlots,
+                                 .treeMark = TreeMark::kSameItem, .modeButton = ModeButton::kDisc,
+                                 .paste = PasteVariant::kFirst, .funcPanel = FuncPanel::kCd};
+constexpr pane::Rules kAudioFilePanes{.labelPrefix = "AU", .labelNumber = LabelNumber::kAlways,
+                                      .captions = Captions::kFiles, .modeButton = ModeButton::kFiles,
+                                      .funcPanel = FuncPanel::kPcFiles, .move = TrackMove::kFileMedia};
+constexpr pane::Rules kMusicLibraryPanes{.captions = Captions::kNone, .modeButton = ModeButton::kFiles,
+                                         .funcPanel = FuncPanel::kMusicLibrary, .move = TrackMove::kFileMedia};
+constexpr pane::Rules kWebRadioPanes{.move = TrackMove::kPresets};
+constexpr pane::Rules kHdPanes{.labelPrefix = "HD", .labelNumber = LabelNumber::kThreeDigitsWhenSet,
+                               .treeText = TreeText::kHdAlbums, .treeMark = TreeMark::kSameItem,
+                               .captions = Captions::kHdTracks, .modeButton = ModeButton::kHd,
+                               .funcPanel = FuncPanel::kHd, .move = TrackMove::kHdUnit};
 constexpr pane::Rules kNoPanes{};
 
 constexpr StartFailure kAbort = StartFailure::kAbort;
@@ -193,18 +164,18 @@ constexpr int kWordPc = 8;
 constexpr SourceRow kRows[] = {
   // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes
   {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, CdPanes()},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, DvdPanes()},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, MdPanes()},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes},
   {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, TunerPanes()},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, PcCdPanes()},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, AudioFilePanes()},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes},
   {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, MusicLibraryPanes()},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, WebRadioPanes()},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes},
   {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, HdPanes()},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes},
 };
 // clang-format on
 
