@@ -678,6 +678,8 @@ enum class ElementStep : std::uint8_t {
   kTracks,         // hand it to the track pane
   kTransport,      // hand it to the transport panel
   kTransportKeys,  // refresh the transport panel's buttons
+  kBusyValue1,     // busy or not by value 1, with the view's cursor
+  kHoldValue1,     // the title-writing hold of value 1
 };
 
 using ElementRoute = hintroute::Route<ElementStep, 5>;
@@ -712,6 +714,8 @@ constexpr ElementRoute kElementRoutes[] = {
     {HintCode::kListMode, 2, {E::kRows}},
     {HintCode::kReady, 0, {}},
     {HintCode::kSelectionChanged, 0, {}},
+    {HintCode::kBusy, 0, {E::kBusyValue1, E::kRows, E::kTracks}},
+    {HintCode::kTitleWriting, 2, {E::kHoldValue1}},
 };
 static_assert(hint::OneRouteEach(kElementRoutes), "a hint has one route");
 
@@ -736,26 +740,22 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
           case E::kTransportKeys:
             if (m_pTransport) m_pTransport->UpdateButtons();
             break;
+          case E::kBusyValue1:
+            m_bBusy = h.m_nValue1 != 0;
+            if (ViewHwnd() != nullptr)
+              PostMessage(ViewHwnd(), WM_COMMAND, m_bBusy ? bgmd::kCmdBusyCursor : bgmd::kCmdArrowCursor, 0);
+            break;
+          case E::kHoldValue1: m_nHoldValue = h.m_nValue1; break;
         }
       }))
     return;
 
   // The hints whose handling depends on more than the element's flags.
   switch (h.m_nCode) {
-    case HintCode::kBusy:
-      m_bBusy = h.m_nValue1 != 0;
-      if (ViewHwnd() != nullptr)
-        PostMessage(ViewHwnd(), WM_COMMAND, m_bBusy ? bgmd::kCmdBusyCursor : bgmd::kCmdArrowCursor, 0);
-      rows();
-      tracks();
-      return;
     case HintCode::kTargetEraseDone:
       if (m_dwFlags != 0 && m_dwFlags != dispflag::kDubbingWindow) return;
       m_nSettled = 0;
       if (ViewHwnd() != nullptr) SetTimer(ViewHwnd(), bgmd::kSettleTimer, bgmd::kSettleMs);
-      return;
-    case HintCode::kTitleWriting:
-      if (h.m_nValue2 == flags) m_nHoldValue = h.m_nValue1;
       return;
     case HintCode::kPlayingAnimation:
       if (h.m_nValue3 == flags && h.m_nValue2 == m_nSourceType) m_nTimerId = h.m_nValue1;

@@ -593,6 +593,10 @@ enum class PaneStep : std::uint8_t {
   kPlainDvdDiscKind,   // the same, unless the item is a disc of kind 3
   kGroupModeValue1,    // group mode on or off by value 1
   kKeyboard,           // the keyboard protocol
+  kBusyValue1,         // busy or not by value 1, with the view's cursor
+  kFileAlbumValue1,    // the audio files select the album of value 1
+  kHoldValue1,         // the title-writing hold of value 1, with its cursor
+  kExport,             // export to the label program
 };
 
 using PaneRoute = hintroute::Route<PaneStep, 7>;
@@ -650,6 +654,11 @@ constexpr PaneRoute kPaneRoutes[] = {
     {HintCode::kPagePressed, 0, {S::kKeyboard}},
     {HintCode::kPageReleased, 0, {S::kKeyboard}},
     {HintCode::kPrintSettings, 0, {S::kKeyboard}},
+    {HintCode::kBusy, 0, {S::kBusyValue1, S::kSourcePanel, S::kTrackArea}},
+    {srchint::kRowDoubleClick, 2,
+     {S::kFileAlbumValue1, S::kSelectValue1, S::kTrackArea, S::kSourcePanel, S::kFuncPanels, S::kStatus}},
+    {srchint::kTitleWriting, 2, {S::kHoldValue1}},
+    {srchint::kPrint, 2, {S::kExport}},
 };
 
 static_assert(hint::OneRouteEach(kPaneRoutes), "a hint has one route");
@@ -724,6 +733,19 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
           case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
           case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
           case S::kKeyboard: HandleKeyboardHint(sender, h); break;
+          case S::kBusyValue1:
+            m_bBusy = p1 != 0 ? 1 : 0;
+            PostToView(p1 != 0 ? kCmdBusyBegins : kCmdBusyEnds);
+            break;
+          case S::kFileAlbumValue1:
+            if (m_nSourceType == slot::kAudioFile)
+              if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) files->SelectAlbum(p1, 0);
+            break;
+          case S::kHoldValue1:
+            m_nHold = p1;
+            if (m_pCursors != nullptr) SetCursor(m_pCursors[p1 == 1 ? 2 : 0]);
+            break;
+          case S::kExport: ExportToLabelProgram(); break;
         }
       }))
     return;
@@ -768,12 +790,6 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         PostToView(kCmdBusyEnds);
       }
       return;
-    case HintCode::kBusy:
-      m_bBusy = p1 != 0 ? 1 : 0;
-      PostToView(p1 != 0 ? kCmdBusyBegins : kCmdBusyEnds);
-      SP();
-      TA();
-      return;
     case HintCode::kGroupInfo: case HintCode::kGroupModeEnds: case HintCode::kGroupRow:
       SP();
       if (h.m_nCode == HintCode::kGroupModeEnds) SetGroupMode(0);
@@ -807,25 +823,6 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         m_nSettled = 0;
         SetTimer(OwnerHwnd(), kTimerSettle, kSettleMs);
       }
-      return;
-    case srchint::kPrint:
-      if (p2 == static_cast<int>(flags)) ExportToLabelProgram();
-      return;
-    case srchint::kTitleWriting:
-      if (p2 == static_cast<int>(flags)) {
-        m_nHold = p1;
-        if (m_pCursors != nullptr) SetCursor(m_pCursors[p1 == 1 ? 2 : 0]);
-      }
-      return;
-    case srchint::kRowDoubleClick:
-      if (p2 != static_cast<int>(flags)) return;
-      if (m_nSourceType == slot::kAudioFile)
-        if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) files->SelectAlbum(p1, 0);
-      SelectItem(p1, false);
-      TA();
-      SP();
-      FP();
-      SendStatus(0);
       return;
     case srchint::kMore:
       if ((flags & dispflag::kDubbingWindow) != 0) return;

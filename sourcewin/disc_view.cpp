@@ -24,6 +24,7 @@
 #include "sourcewin/update_hints.h"
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
+#include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -65,6 +66,39 @@ constexpr ColumnCommand kColumnCommands[] = {
     {32920, 0, 1, 0, 0, false, true, true, false},  {32919, 1, 0, 0, 0, false, true, true, false},
     {32921, 1, 1, 0, 1, true, true, true, false},
 };
+
+// What a source window does itself for a hint of its category, step by step
+// in the order given; the hints it does not name go to its disc pane. A
+// route with a target acts only when that value of the hint names the
+// window's display flags.
+enum class ViewStep : std::uint8_t {
+  kNone,
+  kPane,               // hand the hint to the disc pane
+  kLoopSound,          // without a connected stereo: the main bar's loop sound
+  kBusyEndSound,       // busy ends (value 1 is 0): the loop sound stops, the end sound plays
+  kRebuildTree,        // rebuild the pane's media tree
+  kLayoutPane,         // lay the pane out again over the client area
+  kSourceValue1,       // change to the source of value 1
+  kDisplayModeValue1,  // switch to the display mode of value 1
+  kShowFound,          // show the entry the search found
+  kSplitter,           // take the splitter's rectangle and redraw
+};
+
+using ViewRoute = hintroute::Route<ViewStep, 3>;
+
+using V = ViewStep;
+constexpr ViewRoute kViewRoutes[] = {
+    {HintCode::kUnitState, 0, {V::kLoopSound, V::kPane}},
+    {srchint::kChangeSource, 0, {V::kSourceValue1}},
+    {HintCode::kBusy, 0, {V::kBusyEndSound, V::kPane}},
+    {HintCode::kDiscKind, 0, {V::kRebuildTree, V::kLayoutPane, V::kPane}},
+    {srchint::kDisplayModeRequest, 0, {V::kDisplayModeValue1}},
+    {HintCode::kOpenRequest, 0, {V::kShowFound}},
+    {srchint::kSplitterMoved, 0, {V::kSplitter}},
+    {srchint::kHdMove, 1, {V::kPane}},
+};
+
+static_assert(hint::OneRouteEach(kViewRoutes), "a hint has one route");
 
 }  // namespace
 
@@ -375,48 +409,49 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     }
     return;
   }
+  auto pane = [&] { m_pDiscPane->OnUpdate(sender, lHint, *h); };
+  if (hintroute::Dispatch(kViewRoutes, *h, static_cast<int>(m_nDisplayFlags), [&](ViewStep step) {
+        switch (step) {
+          case V::kNone: break;
+          case V::kPane: pane(); break;
+          case V::kLoopSound:
+            if (app != nullptr && app->IsNoConnectedMode())
+              if (CQuendayView* bar = MainBarView()) bar->UpdateLoopSound();
+            break;
+          case V::kBusyEndSound:
+            if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
+              app->SetLoopSound(-1, 0);
+              app->PlayEffectSound(1, 0, 0);
+            }
+            break;
+          case V::kRebuildTree: m_pDiscPane->RebuildMediaTree(0); break;
+          case V::kLayoutPane: {
+            RECT client;
+            GetClientRect(GetSafeHwnd(), &client);
+            m_pDiscPane->LayoutChildren(client.Width(), client.Height(), 0, 0);
+            break;
+          }
+          case V::kSourceValue1: OnSourceChange(h->m_nValue1); break;
+          case V::kDisplayModeValue1: SwitchDisplayMode(h->m_nValue1); break;
+          case V::kShowFound: ShowFoundEntry(*h); break;
+          case V::kSplitter:
+            m_pDiscPane->GetSplitterRect(&m_rcSplitter);
+            InvalidateRect(GetSafeHwnd(), nullptr, false);
+            break;
+        }
+      }))
+    return;
+
+  // The hints whose handling depends on their values.
   switch (h->m_nCode) {
-    case HintCode::kUnitState:
-      if (app != nullptr && app->IsNoConnectedMode())
-        if (CQuendayView* bar = MainBarView()) bar->UpdateLoopSound();
-      m_pDiscPane->OnUpdate(sender, lHint, *h);
-      return;
-    case srchint::kChangeSource:
-      OnSourceChange(h->m_nValue1);
-      return;
-    case HintCode::kBusy:
-      if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
-        app->SetLoopSound(-1, 0);
-        app->PlayEffectSound(1, 0, 0);
-      }
-      m_pDiscPane->OnUpdate(sender, lHint, *h);
-      return;
-    case HintCode::kDiscKind: {
-      m_pDiscPane->RebuildMediaTree(0);
-      RECT client;
-      GetClientRect(GetSafeHwnd(), &client);
-      m_pDiscPane->LayoutChildren(client.Width(), client.Height(), 0, 0);
-      m_pDiscPane->OnUpdate(sender, lHint, *h);
-      return;
-    }
-    case srchint::kDisplayModeRequest:
-      SwitchDisplayMode(h->m_nValue1);
-      return;
-    case HintCode::kOpenRequest:
-      ShowFoundEntry(*h);
-      return;
-    case srchint::kSplitterMoved:
-      m_pDiscPane->GetSplitterRect(&m_rcSplitter);
-      InvalidateRect(GetSafeHwnd(), nullptr, false);
-      return;
     case srchint::kFocusLeavesBack:
       if (h->m_nValue1 != 0) FocusPrevGroup();
-      else m_pDiscPane->OnUpdate(sender, lHint, *h);
+      else pane();
       return;
     case srchint::kFocusLeavesForward:
       if (h->m_nValue2 != static_cast<int>(m_nDisplayFlags)) return;
       if (h->m_nValue1 != 0) FocusNextGroup();
-      else m_pDiscPane->OnUpdate(sender, lHint, *h);
+      else pane();
       return;
     case srchint::kStatus:
       if ((h->m_nValue1 & 0x100) != 0) RebuildHotSpots(h->m_nValue2 == 1);
@@ -428,11 +463,8 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
                                                GetSafeHwnd(), true);
       return;
     }
-    case srchint::kHdMove:
-      if (h->m_nValue1 == static_cast<int>(m_nDisplayFlags)) m_pDiscPane->OnUpdate(sender, lHint, *h);
-      return;
     default:
-      m_pDiscPane->OnUpdate(sender, lHint, *h);
+      pane();
       return;
   }
 }

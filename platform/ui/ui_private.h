@@ -173,6 +173,8 @@ struct WindowState {
   bool enabled = true;
   bool visible = false;
   bool minimized = false;
+  bool awaitingExpose = false;       // top-level: shown, and not exposed on the desktop since
+  bool minimizeWhenExposed = false;  // minimized once the desktop shows it (ShowWindow)
   RECT normalRect;             // top-level: screen; child: parent client
   QImage surface;              // the client area's picture (RGB32), on store's pixels
   QImage store;                // the pixels: only grows, so resizing neither allocates nor copies
@@ -217,8 +219,12 @@ class HostWidget : public QWidget {
   HostWidget(std::shared_ptr<WindowState> st, QWidget* parent, Qt::WindowFlags f);
   std::weak_ptr<WindowState> st;
   bool internalGeometry = false;  // a geometry change the layer made itself
+  // Follows the desktop's exposures of this top-level (ShowWindow's minimize
+  // of a window shown a moment ago waits for one).
+  void WatchExposure();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -691,6 +692,29 @@ bool HostWidget::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+void HostWidget::WatchExposure() {
+  QWindow* native = windowHandle();
+  if (native == nullptr || native->property("tavrelWatched").toBool()) return;
+  native->setProperty("tavrelWatched", true);
+  native->installEventFilter(this);
+}
+
+bool HostWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    if (auto s = st.lock(); s && s->alive) {
+      s->awaitingExpose = false;
+      if (s->minimizeWhenExposed) {
+        s->minimizeWhenExposed = false;
+        // Once this exposure is handled: the desktop has the window now.
+        QTimer::singleShot(0, this, [this] {
+          if (auto now = st.lock(); now && now->alive && now->minimized) showMinimized();
+        });
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void HostWidget::paintEvent(QPaintEvent* e) {
   auto s = st.lock();
   QPainter p(this);
@@ -1315,7 +1339,9 @@ bool ShowWindow(HWND hwnd, int cmd) {
       Dispatch(hwnd, WM_SHOWWINDOW, 1, 0);
       if (!st->alive) return;
       st->visible = true;
+      if (w && !st->parent && !IsOffscreen()) st->awaitingExpose = true;
       if (w) w->show();
+      if (w && st->awaitingExpose) w->WatchExposure();
       if (st->exStyle & WS_EX_APPWINDOW) ApplyTaskbarButton(*st);
       if (!st->everShown) {
         st->everShown = true;
@@ -1352,7 +1378,14 @@ bool ShowWindow(HWND hwnd, int cmd) {
       if (!st->alive || st->parent) break;
       if (!st->minimized) {
         st->minimized = true;
-        if (w) w->showMinimized();
+        // A window manager drops a minimize asked for a window it has not
+        // taken on again yet (one hidden and shown a moment ago, as a window
+        // gaining a task-bar entry is): such a window is minimized once the
+        // desktop shows it (HostWidget::paintEvent).
+        if (w && wasVisible && st->awaitingExpose)
+          st->minimizeWhenExposed = true;
+        else if (w)
+          w->showMinimized();
         if (g_active == hwnd) {
           g_active = nullptr;
           Dispatch(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
@@ -1367,6 +1400,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
         if (!Dispatch(hwnd, WM_QUERYOPEN, 0, 0)) break;
         if (!st->alive) break;
         st->minimized = false;
+        st->minimizeWhenExposed = false;
         if (w) w->showNormal();
         Dispatch(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(st->surface.width(), st->surface.height()));
         if (!st->alive) break;

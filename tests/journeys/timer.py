@@ -18,7 +18,7 @@ import datetime
 import os
 import subprocess
 
-from journey import SOURCE, Journey, check, run
+from journey import SOURCE, Journey, JourneyFailure, check, run
 
 PROFILES = os.path.join(SOURCE, "tests", "journeys", "profiles")
 
@@ -48,10 +48,23 @@ def edit_of(j, field):
 
 
 def step(j, field, key, times):
-    """Steps a read-only field with its arrow key, as the arrows do."""
+    """Steps a read-only field with its arrow key, as the arrows do, one
+    press at a time, each waited for on the screen. A press made before the
+    field takes the focus goes nowhere on a loaded machine, as a user's
+    would: the field is clicked and the key pressed again."""
     edit = edit_of(j, field)
     j.click(edit["x"] + 6, edit["y"] + edit["h"] // 2)
-    j.key(*[key] * times)
+    for _ in range(times):
+        before = shown(j, field)
+        for attempt in range(3):
+            j.key(key)
+            try:
+                j.wait(lambda: shown(j, field) != before, f"{key} to step {before!r}", deadline=10)
+                break
+            except JourneyFailure:
+                if attempt == 2:
+                    raise
+                j.click(edit["x"] + 6, edit["y"] + edit["h"] // 2)
 
 
 def shown(j, field):
