@@ -2,6 +2,7 @@
 
 #include "panes/source_panel.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
@@ -16,6 +17,7 @@
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
+#include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
@@ -812,7 +814,62 @@ void CDeviceMedia::OnLButtonUp(UINT flags, int x, int y) {
 
 // ------------------------------------------------------------------- hints
 
+namespace {
+
+// What the media tree does for a hint, step by step in the order given.
+enum class MediaStep : std::uint8_t {
+  kNone,
+  kDropPlayMark,  // stop the play mark and forget its item
+  kSelectValue1,  // a disc source takes the item of value 1 (its row when collapsed)
+  kRowStates,     // refresh the rows' states
+  kRedraw,        // redraw the list
+};
+
+using MediaRoute = hintroute::Route<MediaStep, 3>;
+
+using M = MediaStep;
+constexpr MediaRoute kMediaRoutes[] = {
+    {HintCode::kItemSelected, 0, {M::kDropPlayMark, M::kSelectValue1, M::kRedraw}},
+    {HintCode::kDiscGone, 0, {M::kDropPlayMark, M::kRedraw}},
+    {HintCode::kTextsChanged, 0, {M::kDropPlayMark, M::kRedraw}},
+    {HintCode::kRecordingMode, 0, {M::kRowStates, M::kRedraw}},
+    {HintCode::kTracksReloaded, 0, {M::kRowStates, M::kRedraw}},
+    {HintCode::kTracksRefreshed, 0, {M::kRowStates, M::kRedraw}},
+    {HintCode::kTracksRebuilt, 0, {M::kRowStates, M::kRedraw}},
+    {HintCode::kTreeOption, 0, {M::kRedraw}},
+    {HintCode::kDisplayModeRequest, 0, {M::kRedraw}},
+    {HintCode::kStructureChanged, 0, {M::kRedraw}},
+    {HintCode::kHdIdle, 0, {M::kRedraw}},
+};
+
+static_assert(hint::OneRouteEach(kMediaRoutes), "a hint has one route");
+
+}  // namespace
+
 void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
+  if (const MediaRoute* route = hint::FindRoute(kMediaRoutes, code)) {
+    hintroute::Run(*route, hint, 0, [&](MediaStep step) {
+      switch (step) {
+        case M::kNone: break;
+        case M::kDropPlayMark:
+          StopPlayMark();
+          m_nMarkedItem = 0;
+          break;
+        case M::kSelectValue1:
+          if (IsDiscSource(m_nSourceType)) {
+            SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.m_nValue1 : kSourceRow);
+            RefreshRowStates(1);
+          }
+          break;
+        case M::kRowStates: RefreshRowStates(1); break;
+        case M::kRedraw: RedrawList(); break;
+      }
+    });
+    CMediaBase::OnListEvent(sender, code, hint);
+    return;
+  }
+
+  // The hints whose handling reads their values or the tree's state.
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
     case HintCode::kUnitState:
@@ -824,24 +881,6 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
         m_nMarkedItem = hint.m_nValue1;
         RedrawList();
       }
-      break;
-    case HintCode::kItemSelected:
-    case HintCode::kDiscGone:
-    case HintCode::kTextsChanged:
-      StopPlayMark();
-      m_nMarkedItem = 0;
-      if (code == HintCode::kItemSelected && IsDiscSource(m_nSourceType)) {
-        SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.m_nValue1 : kSourceRow);
-        RefreshRowStates(1);
-      }
-      RedrawList();
-      break;
-    case HintCode::kRecordingMode:
-    case HintCode::kTracksReloaded:
-    case HintCode::kTracksRefreshed:
-    case HintCode::kTracksRebuilt:
-      RefreshRowStates(1);
-      RedrawList();
       break;
     case HintCode::kTunerStation: {
       CTuner* tuner = m_pTuner;
@@ -863,10 +902,6 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
     case HintCode::kGroupRow:
       if (hint.m_nValue1 == 1) RedrawList();
       break;
-    case HintCode::kTreeOption:
-    case HintCode::kDisplayModeRequest:
-    case HintCode::kStructureChanged:
-    case HintCode::kHdIdle: RedrawList(); break;
     case HintCode::kItemDoubleClick:
       for (int i = 0; i < m_nEntries; ++i)
         if (m_entries[i].sourceType == m_nSourceType && m_entries[i].item == hint.m_nValue1) Expand(i + 1);

@@ -1,6 +1,7 @@
 #include "panes/group_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/error_message.h"
@@ -12,6 +13,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
@@ -398,57 +400,102 @@ void CGroupList::SetGroupFilter(int value, int flag) {
   Reload(true, false);
 }
 
+namespace {
+
+// What a group list does for a hint about its rows, step by step in the
+// order given.
+enum class GroupStep : std::uint8_t {
+  kNone,
+  kEndEdit,         // end the edit in progress
+  kReloadRows,      // rebuild the index and reload the rows, keeping their states
+  kReloadFresh,     // the same, resetting the rows' states
+  kResetRows,       // reload the rows on the same index, resetting their states
+  kRedraw,          // redraw the list
+};
+
+using GroupRoute = hintroute::Route<GroupStep, 2>;
+
+using G = GroupStep;
+constexpr GroupRoute kGroupRoutes[] = {
+    {HintCode::kDiscContents, 0, {G::kEndEdit, G::kReloadRows}},
+    {HintCode::kDiscGone, 0, {G::kEndEdit, G::kReloadRows}},
+    {HintCode::kFunctionChanged, 0, {G::kEndEdit, G::kReloadRows}},
+    {HintCode::kCurrentTrack, 0, {G::kReloadRows}},
+    {HintCode::kTracksReloaded, 0, {G::kReloadRows}},
+    {HintCode::kPressEnded, 0, {G::kReloadRows}},
+    {HintCode::kTracksRefreshed, 0, {G::kReloadRows}},
+    {HintCode::kTextsChanged, 0, {G::kReloadRows}},
+    {HintCode::kTracksRebuilt, 0, {G::kReloadRows}},
+    {HintCode::kItemSelected, 0, {G::kRedraw}},
+    {HintCode::kOpenRequest, 0, {G::kReloadFresh}},
+    {listhint::kOpenItem, 0, {G::kReloadFresh}},
+    {HintCode::kAlbumLoaded, 0, {G::kResetRows}},
+};
+
+static_assert(hint::OneRouteEach(kGroupRoutes), "a hint has one route");
+
+// A new current disc is taken as new contents.
+constexpr const GroupRoute* kNewDiscRoute = hint::FindRoute(kGroupRoutes, HintCode::kDiscContents);
+
+}  // namespace
+
 void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   const int a = hint.m_nValue1, b = hint.m_nValue2;
-  switch (hint.m_nCode) {
-    case listhint::kDeviceState:
-      switch (a) {
-        case 0: case 1: case 6: case 19: case 22: Reload(true, false); break;
-        case playstate::kStop:
-          CountRows();
-          if (GetEditRow() > m_nRowCount) CloseEditBox();
-          else EndEdit(1, 0);
-          if (m_nSourceType == slot::kMd || IsPcAudio()) ResetRowStates(true);
-          RedrawList();
-          break;
-        case playstate::kPlay: case playstate::kPause:
-          if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->GetPlayState() == playstate::kPlay)
-            if (CPcAlbumsApi* albums = Albums())
-              if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0)
-                SetRowState(row, (GetRowState(row) & kRowSelected) | trackflag::kMark);
-          RedrawList();
-          break;
-        case 21: RedrawList(); break;
-        default: break;
-      }
-      break;
-    case HintCode::kCurrentDisc:
-      if (a == m_nCurrentItem) break;
-      [[fallthrough]];
-    case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kFunctionChanged:
-      EndEdit(1, 0);
-      [[fallthrough]];
-    case HintCode::kCurrentTrack: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: Reload(false, true); break;
-    case HintCode::kItemSelected: RedrawList(); break;
-    case listhint::kEditWriteFlag:
-      CloseEditBox();
-      m_bTitleWrite = a != 0;
-      break;
-    case listhint::kDisplayMode: SetDisplayMode(a); break;
-    case HintCode::kOpenRequest: case listhint::kOpenItem: Reload(true, true); break;
-    case HintCode::kAlbumLoaded: Reload(true, false); break;
-    case listhint::kListChanged:
-      if (b == 255) Reload(true, true);
-      break;
-    case listhint::kRunItemCommand:
-      if (IsPcAudio() || IsHd()) RunItemCommand(a);
-      break;
-    case listhint::kShiftFocus:
-      if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 &&
-          b == kSourceListScrollTag)
-        ShiftFocusRow(a);
-      break;
-    default: break;
+  auto step = [&](GroupStep s) {
+    switch (s) {
+      case G::kNone: break;
+      case G::kEndEdit: EndEdit(1, 0); break;
+      case G::kReloadRows: Reload(false, true); break;
+      case G::kReloadFresh: Reload(true, true); break;
+      case G::kResetRows: Reload(true, false); break;
+      case G::kRedraw: RedrawList(); break;
+    }
+  };
+  if (!hintroute::Dispatch(kGroupRoutes, hint, 0, step)) {
+    // The hints whose handling reads their values or the list's state.
+    switch (hint.m_nCode) {
+      case listhint::kDeviceState:
+        switch (a) {
+          case 0: case 1: case 6: case 19: case 22: Reload(true, false); break;
+          case playstate::kStop:
+            CountRows();
+            if (GetEditRow() > m_nRowCount) CloseEditBox();
+            else EndEdit(1, 0);
+            if (m_nSourceType == slot::kMd || IsPcAudio()) ResetRowStates(true);
+            RedrawList();
+            break;
+          case playstate::kPlay: case playstate::kPause:
+            if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->GetPlayState() == playstate::kPlay)
+              if (CPcAlbumsApi* albums = Albums())
+                if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0)
+                  SetRowState(row, (GetRowState(row) & kRowSelected) | trackflag::kMark);
+            RedrawList();
+            break;
+          case 21: RedrawList(); break;
+          default: break;
+        }
+        break;
+      case HintCode::kCurrentDisc:
+        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRoute, hint, 0, step);
+        break;
+      case listhint::kEditWriteFlag:
+        CloseEditBox();
+        m_bTitleWrite = a != 0;
+        break;
+      case listhint::kDisplayMode: SetDisplayMode(a); break;
+      case listhint::kListChanged:
+        if (b == 255) Reload(true, true);
+        break;
+      case listhint::kRunItemCommand:
+        if (IsPcAudio() || IsHd()) RunItemCommand(a);
+        break;
+      case listhint::kShiftFocus:
+        if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 &&
+            b == kSourceListScrollTag)
+          ShiftFocusRow(a);
+        break;
+      default: break;
+    }
   }
   CSourceList::OnListEvent(hint, arg1, arg2);
 }

@@ -1,6 +1,7 @@
 #include "panes/group_list_ctrl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/error_message.h"
@@ -8,6 +9,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
@@ -453,6 +455,46 @@ int CGroupListCtrl::GetGroupExpandStates(std::vector<std::uint8_t>* out) {
 
 // ----------------------------------------------------------------- hints
 
+namespace {
+
+// What a group list does for a hint about its rows, step by step in the
+// order given.
+enum class GroupRowStep : std::uint8_t {
+  kNone,
+  kEndEdit,        // end the edit in progress
+  kRebuildIndex,   // rebuild the group index
+  kRowCount,       // count the rows again
+  kRepaintFocus,   // repaint the focus mark when it is on a row
+  kCloseEditBox,   // close the edit box
+  kRedrawAll,      // redraw every row
+};
+
+using GroupRowRoute = hintroute::Route<GroupRowStep, 6>;
+
+using G = GroupRowStep;
+constexpr GroupRowRoute kGroupRowRoutes[] = {
+    {HintCode::kDiscContents, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kFunctionChanged, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kSourceChanged, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kItemSelected, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kRedrawAll}},
+    {HintCode::kTracksReloaded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kPressEnded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kTracksRefreshed, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kTextsChanged, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kTracksRebuilt, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kGroupInfo, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kOpenRequest, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kAlbumLoaded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kRowDoubleClick, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+};
+
+static_assert(hint::OneRouteEach(kGroupRowRoutes), "a hint has one route");
+
+// A new current disc is taken as new contents.
+constexpr const GroupRowRoute* kNewDiscRoute = hint::FindRoute(kGroupRowRoutes, HintCode::kDiscContents);
+
+}  // namespace
+
 void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   if (m_pDevice == nullptr) {
     CSourceListEx::OnListEvent(hint, arg1, arg2);
@@ -461,79 +503,86 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   const int a = hint.m_nValue1, b = hint.m_nValue2;
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   const int focusRow = GetFocusRow();
-  switch (hint.m_nCode) {
-    case listhint::kDeviceState:
-      switch (a) {
-        case 0: case 1: case 6: case 19: case 22:
-          RebuildIndex();
-          Reload(true);
-          break;
-        default: {
-          const int row = RowOfTrack(m_pDevice->GetCurrentTrack());
-          RefreshRowCount();
-          if (row > 0) RedrawRow(row);
-          if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
-          break;
+  auto step = [&](GroupRowStep s) {
+    switch (s) {
+      case G::kNone: break;
+      case G::kEndEdit: EndEdit(1, 0); break;
+      case G::kRebuildIndex: RebuildIndex(); break;
+      case G::kRowCount: RefreshRowCount(); break;
+      case G::kRepaintFocus:
+        if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
+        break;
+      case G::kCloseEditBox: CloseEditBox(); break;
+      case G::kRedrawAll: RedrawAll(); break;
+    }
+  };
+  if (!hintroute::Dispatch(kGroupRowRoutes, hint, 0, step)) {
+    // The hints whose handling reads their values or the list's state.
+    switch (hint.m_nCode) {
+      case listhint::kDeviceState:
+        switch (a) {
+          case 0: case 1: case 6: case 19: case 22:
+            RebuildIndex();
+            Reload(true);
+            break;
+          default: {
+            const int row = RowOfTrack(m_pDevice->GetCurrentTrack());
+            RefreshRowCount();
+            if (row > 0) RedrawRow(row);
+            if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
+            break;
+          }
         }
-      }
-      EnableEdit(true);
-      break;
-    case HintCode::kCurrentDisc: case HintCode::kDiscGone:
-      StopPlayAnimation();
-      if (hint.m_nCode == HintCode::kDiscGone) {
+        EnableEdit(true);
+        break;
+      case HintCode::kCurrentDisc:
+        StopPlayAnimation();
+        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRoute, hint, 0, step);
+        break;
+      case HintCode::kDiscGone: {
+        StopPlayAnimation();
         const int command = m_dwMode == listmode::kTitle ? 32774 : m_dwMode == listmode::kTitleFile ? 32780 : 32778;
         if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(command), 0);
         break;
       }
-      if (a == m_nCurrentItem) break;
-      [[fallthrough]];
-    case HintCode::kDiscContents: case HintCode::kFunctionChanged: case HintCode::kSourceChanged:
-      EndEdit(1, 0);
-      [[fallthrough]];
-    case HintCode::kItemSelected: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kTracksRebuilt: case HintCode::kGroupInfo: case HintCode::kOpenRequest: case HintCode::kAlbumLoaded: case HintCode::kRowDoubleClick:
-      RebuildIndex();
-      RefreshRowCount();
-      if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
-      if (hint.m_nCode != HintCode::kItemSelected) CloseEditBox();
-      RedrawAll();
-      break;
-    case HintCode::kCurrentTrack: {
-      const int row = RowOfTrack(b);
-      const int group = GroupRowOf(row);
-      if (group > 0 && group != row) RedrawRow(group);
-      if (row > 0) RedrawRow(row);
-      if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
-      if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
-      break;
-    }
-    case listhint::kEditWriteFlag:
-    case listhint::kDisplayMode:
-    case listhint::kShiftFocus:
-      CTrackList::OnListEvent(hint, arg1, arg2);
-      return;
-    case listhint::kBusy: break;
-    case kHintGroupToggled: {
-      const int row = m_index.FindByKey(b, CGroupIndex::kGroup, true);
-      if (a == 0) {
-        ClickOutside();
-        if (row > 0) SelectRows(row, 0);
-        ScrollRowToTop(row);
-        RedrawAll();
-      } else if (a == 1 && hint.m_nValue3 == 0 && row > 0) {
-        ToggleGroup(row);
+      case HintCode::kCurrentTrack: {
+        const int row = RowOfTrack(b);
+        const int group = GroupRowOf(row);
+        if (group > 0 && group != row) RedrawRow(group);
+        if (row > 0) RedrawRow(row);
+        if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
+        if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
+        break;
       }
-      break;
+      case listhint::kEditWriteFlag:
+      case listhint::kDisplayMode:
+      case listhint::kShiftFocus:
+        CTrackList::OnListEvent(hint, arg1, arg2);
+        return;
+      case listhint::kBusy: break;
+      case kHintGroupToggled: {
+        const int row = m_index.FindByKey(b, CGroupIndex::kGroup, true);
+        if (a == 0) {
+          ClickOutside();
+          if (row > 0) SelectRows(row, 0);
+          ScrollRowToTop(row);
+          RedrawAll();
+        } else if (a == 1 && hint.m_nValue3 == 0 && row > 0) {
+          ToggleGroup(row);
+        }
+        break;
+      }
+      case kHintExpandFocus:
+      case kHintCollapseFocus: {
+        if (a != 1 || !IsGroupRow(focusRow)) break;
+        const bool expanded = m_index.GetEntry(focusRow, true).bExpanded != 0;
+        if (expanded != (hint.m_nCode == kHintCollapseFocus)) break;
+        ToggleGroup(focusRow);
+        SendToggled(focusRow);
+        return;
+      }
+      default: break;
     }
-    case kHintExpandFocus:
-    case kHintCollapseFocus: {
-      if (a != 1 || !IsGroupRow(focusRow)) break;
-      const bool expanded = m_index.GetEntry(focusRow, true).bExpanded != 0;
-      if (expanded != (hint.m_nCode == kHintCollapseFocus)) break;
-      ToggleGroup(focusRow);
-      SendToggled(focusRow);
-      return;
-    }
-    default: break;
   }
   CSourceListEx::OnListEvent(hint, arg1, arg2);
 }

@@ -1,6 +1,7 @@
 #include "panes/header_source_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 #include "discdb/disc_database.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "skin/mode_button.h"
+#include "units/hint_routes.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -244,11 +246,80 @@ void CHeaderSourcePanel::TellShownList(const CUpdateHint& hint) {
   if (CSkinListBase* list = GetShownList()) list->OnListEvent(hint, 0, 0);
 }
 
+namespace {
+
+// What a panel with a header does for a hint, step by step in the order given.
+enum class HeaderPanelStep : std::uint8_t {
+  kNone,
+  kItem,             // hand the hint to the item
+  kList,             // hand it to the shown list
+  kListIfCurrent,    // the same, while an item is current
+  kHeader,           // hand it to the header
+  kHeaderIfTracks,   // the same, while the tracks are listed
+  kModeArea,         // redraw the mode area
+  kRepaint,          // repaint the panel
+  kTracksAndDiscs,   // hand it to the track list, then to the disc list
+  kFileEditRefresh,  // the file edit panel takes the selection and refreshes
+};
+
+using HeaderPanelRoute = hintroute::Route<HeaderPanelStep, 4>;
+
+using H = HeaderPanelStep;
+constexpr HeaderPanelRoute kHeaderPanelRoutes[] = {
+    {HintCode::kTextsChanged, 0, {H::kItem, H::kListIfCurrent, H::kHeaderIfTracks, H::kModeArea}},
+    {HintCode::kTitleColumnMode, 0, {H::kItem, H::kList, H::kHeaderIfTracks, H::kModeArea}},
+    {HintCode::kRowDoubleClick, 0, {H::kRepaint}},
+    {HintCode::kBusy, 0, {H::kTracksAndDiscs}},
+    {HintCode::kRecordChanged, 0, {H::kHeader}},
+    {HintCode::kRecordsDeleted, 0, {H::kList}},
+    {HintCode::kFocusLeavesBack, 0, {H::kList}},
+    {HintCode::kFocusLeavesForward, 0, {H::kList}},
+    {HintCode::kFocusEnters, 0, {H::kList}},
+    {HintCode::kKeyNext, 0, {H::kList}},
+    {HintCode::kKeyPrevious, 0, {H::kList}},
+    {HintCode::kPagePressed, 0, {H::kList}},
+    {HintCode::kPageReleased, 0, {H::kList}},
+    {HintCode::kSpaceOnRow, 0, {H::kList, H::kFileEditRefresh}},
+};
+
+static_assert(hint::OneRouteEach(kHeaderPanelRoutes), "a hint has one route");
+
+}  // namespace
+
 void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) {
   if (!Ready()) return;
   auto tellHeader = [&] {
     if (m_pPaneHeader) m_pPaneHeader->OnUpdate(sender, kind, h);
   };
+  if (hintroute::Dispatch(kHeaderPanelRoutes, h, 0, [&](HeaderPanelStep step) {
+        switch (step) {
+          case H::kNone: break;
+          case H::kItem: m_pItem->OnUpdate(h); break;
+          case H::kList: TellShownList(h); break;
+          case H::kListIfCurrent:
+            if (m_nCurrentItem >= 0) TellShownList(h);
+            break;
+          case H::kHeader: tellHeader(); break;
+          case H::kHeaderIfTracks:
+            if (m_nListMode == kListTracks) tellHeader();
+            break;
+          case H::kModeArea: RedrawModeArea(); break;
+          case H::kRepaint: Repaint(); break;
+          case H::kTracksAndDiscs:
+            m_pTracks->OnListEvent(h, 0, 0);
+            m_pDiscs->OnListEvent(h, 0, 0);
+            break;
+          case H::kFileEditRefresh:
+            if (m_pFileEditPanel) {
+              m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+              m_pFileEditPanel->Refresh();
+            }
+            break;
+        }
+      }))
+    return;
+
+  // The hints that choose a database or list, or answer through the hint.
   switch (h.m_nCode) {
     case HintCode::kInfoRecordChosen:
       // Every part follows the new database, shown or not, so that a later
@@ -271,23 +342,6 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       }
       Repaint();
       return;
-    case HintCode::kTextsChanged:
-      m_pItem->OnUpdate(h);
-      if (m_nCurrentItem >= 0) TellShownList(h);
-      if (m_nListMode == kListTracks) tellHeader();
-      RedrawModeArea();
-      return;
-    case HintCode::kTitleColumnMode:
-      m_pItem->OnUpdate(h);
-      TellShownList(h);
-      if (m_nListMode == kListTracks) tellHeader();
-      RedrawModeArea();
-      return;
-    case HintCode::kRowDoubleClick: Repaint(); return;
-    case HintCode::kBusy:
-      m_pTracks->OnListEvent(h, 0, 0);
-      m_pDiscs->OnListEvent(h, 0, 0);
-      return;
     case HintCode::kDatabaseChanged: {
       m_pShown = GetShownList();
       // The query is answered through the hint itself.
@@ -300,15 +354,6 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       if (m_pFileEditPanel) {
         m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
         m_pFileEditPanel->OnUpdate(h);
-      }
-      return;
-    case HintCode::kRecordChanged: tellHeader(); return;
-    case HintCode::kRecordsDeleted: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kPagePressed: case HintCode::kPageReleased: TellShownList(h); return;
-    case HintCode::kSpaceOnRow:
-      TellShownList(h);
-      if (m_pFileEditPanel) {
-        m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
-        m_pFileEditPanel->Refresh();
       }
       return;
     default: return;

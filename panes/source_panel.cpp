@@ -1,6 +1,7 @@
 #include "panes/source_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "app/api/recording.h"
@@ -15,6 +16,7 @@
 #include "skin/mode_button.h"
 #include "skin/skin_button.h"
 #include "skin/skin_list.h"
+#include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -332,7 +334,7 @@ void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
   if (m_pLabel) m_pLabel->SetNameMode(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameMode(a != 0, b != 0, c != 0);
-  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, GetDisplayMode() == 3 ? HintCode::kTitleColumnMode : HintCode::kTextsChanged));
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryAll, GetDisplayMode() == 3 ? HintCode::kTitleColumnMode : HintCode::kTextsChanged));
 }
 
 void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
@@ -344,7 +346,7 @@ void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
   if (m_pLabel) m_pLabel->SetNameModeEx(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameModeEx(a != 0, b != 0, c != 0);
-  if (notify) OnUpdate(nullptr, 0, CUpdateHint(20, HintCode::kTextsChanged));
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged));
 }
 
 void CSourcePanel::SetMediaSelection(int node, int kind, int position) {
@@ -411,7 +413,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
       unit->SelectFunction(e.sourceType);
       if (before != m_nSourceType) SetSourceType(m_nSourceType);
     } else {
-      sourcelist::Send(CUpdateHint(20, HintCode::kFunctionChanged, e.sourceType));
+      sourcelist::Send(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, e.sourceType));
     }
     return 1;
   }
@@ -426,25 +428,97 @@ void CSourcePanel::TellList(const CUpdateHint& hint) {
   if (CSkinListBase* list = GetShownList()) list->OnListEvent(hint, 0, 0);
 }
 
+namespace {
+
+// What a source panel does for a hint, step by step in the order given.
+enum class PanelStep : std::uint8_t {
+  kNone,
+  kSetCurrentDisc,      // value 1 becomes the current disc
+  kLabel,               // hand the hint to the label
+  kLabelUnlessVariant,  // the same, unless the variant list is shown
+  kList,                // hand it to the shown list
+  kTime,                // hand it to the time part
+  kPanels,              // hand it to every button panel
+  kPanelsSelection,     // the same, each panel first taking the selection
+  kRefreshPanels,       // refresh the button panels
+  kRepaint,             // repaint the panel
+};
+
+using PanelRoute = hintroute::Route<PanelStep, 5>;
+
+using P = PanelStep;
+constexpr PanelRoute kPanelRoutes[] = {
+    {HintCode::kTime, 0, {P::kTime}},
+    {HintCode::kTimeRefresh, 0, {P::kTime}},
+    {HintCode::kGroupMode, 0, {P::kTime}},
+    {HintCode::kCurrentDisc, 0, {P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kDiscContents, 0, {P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kPressEnded, 0, {P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kTracksRebuilt, 0, {P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kDiscGone, 0, {P::kLabel, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kAlbumLoaded, 0, {P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kItemSelected, 0, {P::kSetCurrentDisc, P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kRowDoubleClick, 0,
+     {P::kSetCurrentDisc, P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kCurrentTrack, 0, {P::kList}},
+    {HintCode::kPanelLists, 0, {P::kList}},
+    {HintCode::kPanelListsAgain, 0, {P::kList}},
+    {HintCode::kDiscInfo, 0, {P::kList}},
+    {HintCode::kTitleWrites, 0, {P::kList}},
+    {HintCode::kOpenRequest, 0, {P::kList}},
+    {HintCode::kListScrolled, 0, {P::kList}},
+    {HintCode::kGroupInfo, 0, {P::kList}},
+    {HintCode::kGroupRow, 0, {P::kList}},
+    {HintCode::kFocusLeavesBack, 0, {P::kList}},
+    {HintCode::kFocusLeavesForward, 0, {P::kList}},
+    {HintCode::kFocusEnters, 0, {P::kList}},
+    {HintCode::kKeyNext, 0, {P::kList}},
+    {HintCode::kKeyPrevious, 0, {P::kList}},
+    {HintCode::kPagePressed, 0, {P::kList}},
+    {HintCode::kPageReleased, 0, {P::kList}},
+    {HintCode::kTracksReloaded, 0, {P::kList, P::kTime, P::kPanels}},
+    {HintCode::kTracksRefreshed, 0, {P::kList, P::kTime, P::kPanels}},
+    {HintCode::kTextsChanged, 0, {P::kLabel, P::kList}},
+    {HintCode::kFunctionChanged, 0, {P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanels, P::kRepaint}},
+    {HintCode::kBusy, 0, {P::kList, P::kPanels}},
+    {HintCode::kDiscKind, 0, {P::kList, P::kLabel, P::kTime}},
+    {HintCode::kSelectionChanged, 0, {P::kRefreshPanels}},
+};
+
+static_assert(hint::OneRouteEach(kPanelRoutes), "a hint has one route");
+
+}  // namespace
+
 void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h) {
   if (!ChildrenReady()) return;
   auto tellLabel = [&] { m_pLabel->OnUpdate(h); };
   auto tellTime = [&] { m_pTimePart->OnUpdate(h); };
   auto tellPanels = [&] { ForPanels([&](CPaneButtons& p) { p.OnUpdate(h); }); };
-  // List, time part and panels; each panel first takes the selection.
-  auto common = [&] {
-    TellList(h);
-    tellTime();
+  auto tellPanelsSelection = [&] {
     ForPanels([&](CPaneButtons& p) {
       p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
       p.OnUpdate(h);
     });
   };
-  auto listTimePanels = [&] {
-    TellList(h);
-    tellTime();
-    tellPanels();
-  };
+  if (hintroute::Dispatch(kPanelRoutes, h, 0, [&](PanelStep step) {
+        switch (step) {
+          case P::kNone: break;
+          case P::kSetCurrentDisc: SetCurrentDisc(h.m_nValue1); break;
+          case P::kLabel: tellLabel(); break;
+          case P::kLabelUnlessVariant:
+            if (m_nListMode != kListVariant) tellLabel();
+            break;
+          case P::kList: TellList(h); break;
+          case P::kTime: tellTime(); break;
+          case P::kPanels: tellPanels(); break;
+          case P::kPanelsSelection: tellPanelsSelection(); break;
+          case P::kRefreshPanels: RefreshPanels(); break;
+          case P::kRepaint: Repaint(); break;
+        }
+      }))
+    return;
+
+  // The hints whose handling reads their values or the panel's state.
   const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
   switch (h.m_nCode) {
     case HintCode::kUnitState:
@@ -457,38 +531,19 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       } else if (h.m_nValue1 == 22) {
         tellLabel();
       }
-      listTimePanels();
-      return;
-    case HintCode::kTime: case HintCode::kTimeRefresh: case HintCode::kGroupMode: tellTime(); return;
-    case HintCode::kCurrentDisc: case HintCode::kDiscContents: case HintCode::kPressEnded: case HintCode::kTracksRebuilt: common(); return;
-    case HintCode::kDiscGone: tellLabel(); common(); return;
-    case HintCode::kAlbumLoaded: if (m_nListMode != kListVariant) tellLabel(); common(); return;
-    case HintCode::kItemSelected:
-    case HintCode::kRowDoubleClick:
-      SetCurrentDisc(h.m_nValue1);
-      if (m_nListMode != kListVariant) tellLabel();
-      common();
-      return;
-    case HintCode::kCurrentTrack: case HintCode::kPanelLists: case HintCode::kPanelListsAgain: case HintCode::kDiscInfo: case HintCode::kTitleWrites: case HintCode::kOpenRequest: case HintCode::kListScrolled:
-    case HintCode::kGroupInfo: case HintCode::kGroupRow: case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kPagePressed: case HintCode::kPageReleased:
       TellList(h);
-      return;
-    case HintCode::kTracksReloaded: case HintCode::kTracksRefreshed: listTimePanels(); return;
-    case HintCode::kTextsChanged: tellLabel(); TellList(h); return;
-    case HintCode::kFunctionChanged:
-      if (m_nListMode != kListVariant) tellLabel();
-      listTimePanels();
-      Repaint();
+      tellTime();
+      tellPanels();
       return;
     case HintCode::kSourceChanged:
       if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, false);
       else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
       else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
       if (m_nListMode != kListVariant) tellLabel();
-      listTimePanels();
+      TellList(h);
+      tellTime();
+      tellPanels();
       return;
-    case HintCode::kBusy: TellList(h); tellPanels(); return;
-    case HintCode::kDiscKind: TellList(h); tellLabel(); tellTime(); return;
     case HintCode::kStructureChanged:
       if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();
       m_pTrackList->OnListEvent(h, 0, 0);
@@ -511,17 +566,13 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
     case HintCode::kEraseToList:
       if (!ownFlags) return;
       TellList(h);
-      ForPanels([&](CPaneButtons& p) {
-        p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
-        p.OnUpdate(h);
-      });
+      tellPanelsSelection();
       return;
     case HintCode::kSelectAll:
       if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue1)) == m_dwFlags && m_nListMode == kListTracks)
         if (CSkinListBase* list = GetShownList())
           for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
       return;
-    case HintCode::kSelectionChanged: RefreshPanels(); return;
     case HintCode::kActivate:
       if (h.m_nValue1 == 76 && HasModeButtonShown()) m_pModeButton->PopupMenu();
       tellTime();
