@@ -117,8 +117,8 @@ void CMainFrame::SwitchView(int mode) {
   plat::GetClientRect(GetSafeHwnd(), &rc);
   SendMessage(this, plat::WM_SIZE, 0, plat::MAKELPARAM(rc.Width(), rc.Height()));
   if (CQuendayDoc* doc = Doc()) {
-    doc->Broadcast(CUpdateHint(20, HintCode::kFunctionChanged, app->m_nFunction));
-    doc->Broadcast(CUpdateHint(20, HintCode::kAskVolume));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, app->m_nFunction));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume));
   }
 }
 

@@ -361,8 +361,8 @@ void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::L
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].title, t, 0);
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].artist, t, 1);
       }
-      Broadcast(CUpdateHint(12, HintCode::kTextsChanged));
-      Broadcast(CUpdateHint(12, HintCode::kRecordChanged));
+      Broadcast(CUpdateHint(hint::kCategoryInfoPane, HintCode::kTextsChanged));
+      Broadcast(CUpdateHint(hint::kCategoryInfoPane, HintCode::kRecordChanged));
       m_pCddb->DetachClient();
       return;
     }

@@ -737,7 +737,7 @@ void CHdDeck::MarkScope(int album, int track, bool sameCd) {
     const int w = GetTrackFlags(t, album);
     SetTrackFlags(t, on ? (w | trackflag::kSelected) : (w & ~trackflag::kSelected), album);
   }
-  Broadcast(CUpdateHint(13, HintCode::kTextsChanged, 0));
+  Broadcast(CUpdateHint(hint::kCategoryHdUnit, HintCode::kTextsChanged, 0));
 }
 
 // The main window offers every answer of the lookup manager to each client.

@@ -142,14 +142,14 @@ int CHdRecJob::RegisterTracks(int disc, int album) {
   m_nSourceDisc = disc;
   for (int t : tracks) {
     if (m_table->GetCount() >= kMaxSteps) {
-      Hint(20, HintCode::kResultCode, kProgramFull);
+      Hint(hint::kCategoryAll, HintCode::kResultCode, kProgramFull);
       break;
     }
     const int s = m_pSource->GetTrackTime(disc, t);
     AddEntry(disc, t, s);
     m_nTimeSum += s;
   }
-  Hint(20, HintCode::kTextsChanged, 0);
+  Hint(hint::kCategoryAll, HintCode::kTextsChanged, 0);
   return 0;
 }
 
@@ -177,7 +177,7 @@ int CHdRecJob::RegisterDisc(int disc, int album) {
   }
   for (int t = 1; t <= count; ++t) AddEntry(disc, t, m_pSource->GetTrackTime(disc, t));
   m_nTimeSum = seconds;
-  Hint(20, HintCode::kTextsChanged, 0);
+  Hint(hint::kCategoryAll, HintCode::kTextsChanged, 0);
   return 0;
 }
 
@@ -199,7 +199,7 @@ int CHdRecJob::DeleteRegistered(int track, int album) {
     Stop();
     return kRegistrationDropped;
   }
-  Hint(20, HintCode::kTextsChanged, 0);
+  Hint(hint::kCategoryAll, HintCode::kTextsChanged, 0);
   return 0;
 }
 
@@ -355,7 +355,7 @@ void CHdRecJob::SendD1(int form) {
 
 void CHdRecJob::StartSynchro() {
   CDeviceCommand* changer = m_pSource->GetCommand();
-  Hint(20, HintCode::kTracksReloaded, 0);
+  Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 0);
   m_nState = kStarting;
   m_bStarted = true;
   m_pSource->SetJobControl(1);
@@ -380,7 +380,7 @@ void CHdRecJob::StartSynchro() {
     changer->SetPlayMode(kProgramMode, 0, 0);
     changer->SyncRecordStep(m_nSourceDisc, 0);
     Wait(kStepMs);
-    if (m_nSavedMode0 != 0) Hint(1, HintCode::kPlayMode, 0);
+    if (m_nSavedMode0 != 0) Hint(hint::kCategoryCdChanger, HintCode::kPlayMode, 0);
     for (int i = 0; i < m_table->GetCount(); ++i) {
       const int track = m_nStored + 1 + i;
       if (changer->SyncRecordStart(m_nSourceDisc, m_table->GetTrackNumber(CDubDiscTable::kSourceDisc, track),
@@ -403,7 +403,7 @@ int CHdRecJob::Stop() {
   if (m_nState == kStarting || m_nState == kRecording) {
     SendD1(kFormStop);
     m_bStopRequested = true;
-    Hint(20, HintCode::kTracksRebuilt, 0);
+    Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
     return 0;
   }
   return m_nState;
@@ -435,8 +435,8 @@ void CHdRecJob::Finish() {
     if (album != 0 && m_pHd->IsDiscPresent(album) == 0 && m_nPreviousAlbum != 0) m_pHd->SelectAlbum(m_nPreviousAlbum);
     m_pHd->Stop();
   }
-  Hint(20, HintCode::kTracksRebuilt, 1);
-  Hint(1, HintCode::kUnitState, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
+  Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
+  Hint(hint::kCategoryCdChanger, HintCode::kUnitState, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
 }
 
 // --- Notices and reports ------------------------------------------------------------------------
@@ -479,15 +479,15 @@ void CHdRecJob::OnSynchroLow(int nibble) {
     } else if (nibble == 3) {
       m_nState = kRecording;
       m_bBusy = m_bStopRequested = false;
-      Hint(20, HintCode::kTracksReloaded, 1);
+      Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 1);
       OnTrackChanged();
     } else if ((nibble == 4 && high == 0) || nibble == 5) {
       Finish();
     }
   } else if (m_nState == kRecording) {
     if (nibble == 4 || nibble == 5) Finish();
-    else if (nibble == 14 && high == 0x10) Hint(20, HintCode::kResultCode, kSyncRetry);
-    else if (nibble == 14 && high == 0x20) Hint(20, HintCode::kResultCode, kVrtqRetry);
+    else if (nibble == 14 && high == 0x10) Hint(hint::kCategoryAll, HintCode::kResultCode, kSyncRetry);
+    else if (nibble == 14 && high == 0x20) Hint(hint::kCategoryAll, HintCode::kResultCode, kVrtqRetry);
   } else if (m_nState <= 0 && nibble >= 3 && nibble <= 5) {
     m_bBusy = m_bStopRequested = false;
   }
@@ -505,7 +505,7 @@ void CHdRecJob::OnRecordPause() {
     for (auto& side : m_ownAlbum)
       for (auto& text : side) text.clear();
     m_nState = kOwnPaused;
-    Hint(20, HintCode::kTracksReloaded, 1);
+    Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 1);
   } else if (m_nState == kStarting && m_nPhase == 2) {
     SendD1(kFormContinue);
     m_nPhase = 3;
@@ -520,7 +520,7 @@ void CHdRecJob::OnStopped() {
   m_pendingTitle.clear();
   m_nAlbum = m_nStored = 0;
   if (m_pHd != nullptr) m_pHd->Stop();
-  Hint(20, HintCode::kTracksRebuilt, 1);
+  Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
 }
 
 void CHdRecJob::OnTrackChanged() {
@@ -576,7 +576,7 @@ bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t param) {
     case 0x03:
     case 0x20:  // the tray opened
       if (m_nState >= kStarting && m_nState <= kStopping) {
-        Hint(20, HintCode::kResultCode, kTrayOpenedRecording);
+        Hint(hint::kCategoryAll, HintCode::kResultCode, kTrayOpenedRecording);
         SendD1(kFormStop);
         Finish();
       }
@@ -586,7 +586,7 @@ bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t param) {
       // and an open tray ends a running recording.
       CopyTextRecord(param);
       if (m_pCd->GetPlayState() == kTrayOpen && m_nState >= kStarting && m_nState <= kStopping) {
-        Hint(20, HintCode::kResultCode, kTrayOpenedRecording);
+        Hint(hint::kCategoryAll, HintCode::kResultCode, kTrayOpenedRecording);
         Finish();
       }
       return true;

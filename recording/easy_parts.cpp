@@ -270,12 +270,12 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
     if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
     if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction() != slot::kTuner)
       CEasyWizard::SelectFunction(slot::kTuner);
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(6, HintCode::kItemSelected, band));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
     return;
   }
   CMdDeck* md = CEasyWizard::MdDeck();
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(20, HintCode::kFunctionChanged, icon.type));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, icon.type));
     return;
   }
   CEasyWizard::SelectFunction(icon.type);

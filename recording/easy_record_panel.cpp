@@ -238,7 +238,7 @@ void CEasyMdSpacePanel::ChooseMode(int mode) {
   md->SetRecMode(mode);
   plat::EndWaitCursor();
   m_bChangingMode = false;
-  if (CQuendayDoc* doc = CEasyWizard::Doc()) doc->Broadcast(CUpdateHint(3, HintCode::kRecordingMode, mode));
+  if (CQuendayDoc* doc = CEasyWizard::Doc()) doc->Broadcast(CUpdateHint(hint::kCategoryMdA, HintCode::kRecordingMode, mode));
   ReadTime();
   plat::InvalidateRect(this, nullptr, false);
 }

@@ -166,7 +166,7 @@ bool CEasyDiscPanel::OnContentPress(plat::POINT pt) {
     m_nPressed = row;
     Navigator().SetCurrent(row - 1);
     plat::InvalidateRect(this, nullptr, false);
-    if (changed) Wizard()->OnUpdate(CUpdateHint(20, HintCode::kCurrentDisc));
+    if (changed) Wizard()->OnUpdate(CUpdateHint(hint::kCategoryAll, HintCode::kCurrentDisc));
     unit->PlayDisc(row, 0);
     return true;
   }

@@ -498,8 +498,8 @@ void CEasyView::StartRepeat(int key, plat::UINT_PTR timer) {
 void CEasyView::EndRepeats() {
   for (plat::UINT_PTR t : {kTimerVolumeUp, kTimerVolumeDown, kTimerKeyDown, kTimerKeyUp}) plat::KillTimer(this, t);
   if (m_nHeldKey == plat::VK_LEFT || m_nHeldKey == plat::VK_RIGHT) {
-    Hint(20, HintCode::kHoldEnds, plat::VK_RIGHT);
-    Hint(20, HintCode::kHoldEnds, plat::VK_LEFT);
+    Hint(hint::kCategoryAll, HintCode::kHoldEnds, plat::VK_RIGHT);
+    Hint(hint::kCategoryAll, HintCode::kHoldEnds, plat::VK_LEFT);
   }
   m_nHeldKey = 0;
 }
@@ -520,7 +520,7 @@ void CEasyView::EnterOnSpot() {
     case plat::VK_RIGHT:
       m_bHeldEnter = true;
       m_nHeldKey = s.value;
-      Hint(20, HintCode::kHoldBegins, s.value);
+      Hint(hint::kCategoryAll, HintCode::kHoldBegins, s.value);
       return;
     case plat::VK_UP:
     case plat::VK_DOWN:
@@ -578,7 +578,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case plat::VK_RIGHT:
           if (!repeated && CtrlKeyEnabled(vk)) {
             m_nHeldKey = vk;
-            Hint(20, HintCode::kHoldBegins, vk);
+            Hint(hint::kCategoryAll, HintCode::kHoldBegins, vk);
           }
           return;
         case plat::VK_UP:
@@ -826,7 +826,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
       unit->SetBgmdMode(0);
   }
   const int value = hint->m_nValue1;
-  const bool ours = hint->m_nCategory == 20 || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
+  const bool ours = hint->m_nCategory == hint::kCategoryAll || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
   auto partsTold = [&] {
     if (m_pFunctionBar) m_pFunctionBar->OnUpdate(*hint);
     if (m_pSourcePart) m_pSourcePart->OnUpdate(*hint);

@@ -236,8 +236,8 @@ void CEasyWizard::StartTunerRecording() {
     return;
   }
   if (CQuendayDoc* doc = Doc()) {
-    doc->Broadcast(CUpdateHint(20, HintCode::kRecordingMode, 0));
-    doc->Broadcast(CUpdateHint(20, HintCode::kUnitState, 22));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kRecordingMode, 0));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kUnitState, 22));
   }
 }
 

@@ -803,7 +803,7 @@ void CRecJob::OnSynchroReport(std::uint32_t param) {
     m_nState = recstate::kTrackDone;
     if (m_pCd != nullptr) {
       m_pCd->MarkTracks(0, 0, 0);
-      Hint(1, kHintChangerEnd, m_pCd->GetCurrentTrack());
+      Hint(hint::kCategoryCdChanger, kHintChangerEnd, m_pCd->GetCurrentTrack());
     }
   }
   if (state == 3) m_bSynchroError = false;

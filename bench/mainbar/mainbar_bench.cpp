@@ -68,7 +68,7 @@ void BM_OneSecondTimeUpdate(benchmark::State& state) {
   int seconds = 30;
   for (auto _ : state) {
     ++seconds;
-    rig->doc->Broadcast(CUpdateHint(1, HintCode::kTime, 1, 0, seconds / 60, seconds % 60));
+    rig->doc->Broadcast(CUpdateHint(hint::kCategoryCdChanger, HintCode::kTime, 1, 0, seconds / 60, seconds % 60));
   }
   benchmark::DoNotOptimize(rig->view->GetTimeText());
 }
