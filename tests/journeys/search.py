@@ -6,7 +6,7 @@ result shows its disc in the library; a hard-disk search without a hit
 opens the result window with an empty list and no message."""
 import os
 
-from journey import SOURCE, Journey, check, run
+from journey import SOURCE, Journey, JourneyFailure, check, run
 
 
 def choose(j, combo, item):
@@ -16,9 +16,20 @@ def choose(j, combo, item):
 
 
 def type_keyword(j, text):
-    box = j.windows(cls="CColorEdit")[-1]  # the page's keyword box
-    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
-    j.type(text)
+    """Types the keyword into the page's box and waits to see it there. Keys
+    typed before the box takes the focus go nowhere on a loaded machine, as
+    a user's would: the box is cleared, clicked and typed into again."""
+    box = j.windows(cls="CColorEdit")[-1]
+    for attempt in range(3):
+        j.click(box["x"] + 20, box["y"] + box["h"] // 2)
+        j.type(text)
+        try:
+            j.wait(lambda: j.find_text(text, box), f"the keyword {text!r} in its box", deadline=10)
+            return
+        except JourneyFailure:
+            if attempt == 2:
+                raise
+            j.key("End", *["BackSpace"] * (2 * len(text)))
 
 
 def search_window(j, window):
