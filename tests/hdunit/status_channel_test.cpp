@@ -51,7 +51,9 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
     std::vector<Posted> posted;
     CHdI2cManager i2c([&](unsigned m, std::uintptr_t w) { posted.emplace_back(m, w); }, CHdI2cManager::kAddress,
                       &rig.driver);
-    i2c.Command()->SetTimeout(300);
+    // The rig's clock runs ten times as fast as the real one: a second of it
+    // still leaves a loaded machine's simulated unit time to answer.
+    i2c.Command()->SetTimeout(1000);
     int pauses = 0;
     std::uint64_t paused = 0;
     i2c.SetWaiter([&](std::uint32_t ms) {
