@@ -1152,26 +1152,23 @@ enum class BarStep : std::uint8_t {
   kError,        // show the error of value 1
 };
 
-struct BarRoute {
-  HintCode code;
-  std::array<BarStep, 6> steps;
-};
+using BarRoute = hintroute::Route<BarStep, 6>;
 
 using B = BarStep;
 constexpr BarRoute kBarRoutes[] = {
-    {HintCode::kTime, {B::kTime}},
-    {HintCode::kItemSelected, {B::kFunction, B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kCurrentTrack, {B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kDiscContents, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kDiscGone, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kPressEnded, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kTextsChanged, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kTunerStation, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
-    {HintCode::kResultCode, {B::kError}},
-    {HintCode::kClipEditorClosed, {B::kButtons}},
-    {HintCode::kClipEditorOpened, {B::kButtons}},
-    {HintCode::kRecordChanged, {B::kPlayLamps}},
-    {HintCode::kEasyEnds, {B::kCloseNotice}},
+    {HintCode::kTime, 0, {B::kTime}},
+    {HintCode::kItemSelected, 0, {B::kFunction, B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kCurrentTrack, 0, {B::kPlayingClip, B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kDiscContents, 0, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kDiscGone, 0, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kPressEnded, 0, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kTextsChanged, 0, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kTunerStation, 0, {B::kDisc, B::kTrack, B::kTime, B::kPlayLamps}},
+    {HintCode::kResultCode, 0, {B::kError}},
+    {HintCode::kClipEditorClosed, 0, {B::kButtons}},
+    {HintCode::kClipEditorOpened, 0, {B::kButtons}},
+    {HintCode::kRecordChanged, 0, {B::kPlayLamps}},
+    {HintCode::kEasyEnds, 0, {B::kCloseNotice}},
 };
 
 static_assert(hint::OneRouteEach(kBarRoutes), "a hint has one route");
@@ -1180,23 +1177,21 @@ static_assert(hint::OneRouteEach(kBarRoutes), "a hint has one route");
 
 void CQuendayView::HandleHint(const CUpdateHint& hint) {
   const int v = hint.m_nValue1;
-  if (const BarRoute* route = hint::FindRoute(kBarRoutes, hint.m_nCode)) {
-    for (BarStep step : route->steps) {
-      switch (step) {
-        case B::kNone: return;
-        case B::kTime: RedrawElement(kElTime); break;
-        case B::kDisc: RedrawElement(kElDisc); break;
-        case B::kTrack: RedrawElement(kElTrack); break;
-        case B::kFunction: RedrawElement(kElFunction); break;
-        case B::kPlayLamps: UpdatePlayLamps(); break;
-        case B::kPlayingClip: ShowPlayingClip(); break;
-        case B::kButtons: RefreshButtons(); break;
-        case B::kCloseNotice: ClosePcRemoteNotice(); break;
-        case B::kError: ShowOperationError(v); break;
-      }
-    }
+  if (hintroute::Dispatch(kBarRoutes, hint, 0, [&](BarStep step) {
+        switch (step) {
+          case B::kNone: break;
+          case B::kTime: RedrawElement(kElTime); break;
+          case B::kDisc: RedrawElement(kElDisc); break;
+          case B::kTrack: RedrawElement(kElTrack); break;
+          case B::kFunction: RedrawElement(kElFunction); break;
+          case B::kPlayLamps: UpdatePlayLamps(); break;
+          case B::kPlayingClip: ShowPlayingClip(); break;
+          case B::kButtons: RefreshButtons(); break;
+          case B::kCloseNotice: ClosePcRemoteNotice(); break;
+          case B::kError: ShowOperationError(v); break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on their value or the bar's state.
   switch (hint.m_nCode) {

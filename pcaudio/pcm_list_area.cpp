@@ -270,11 +270,7 @@ enum class AreaStep : std::uint8_t {
   kEditButtons,        // update the edit panel's buttons
 };
 
-struct AreaRoute {
-  HintCode code;
-  int target;  // 0 none; 1 to 3 the value that must equal the area's display flags
-  std::array<AreaStep, 6> steps;
-};
+using AreaRoute = hintroute::Route<AreaStep, 6>;
 
 using A = AreaStep;
 constexpr AreaRoute kAreaRoutes[] = {
@@ -322,37 +318,30 @@ constexpr AreaRoute kAreaRoutes[] = {
 
 static_assert(hint::OneRouteEach(kAreaRoutes), "a hint has one route");
 
-int AreaHintValue(const CUpdateHint& h, int which) {
-  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
-}
-
 }  // namespace
 
 void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) {
   if (status != 1 || !m_pSelector || !m_pPane) return;
   if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
   const int flags = static_cast<int>(m_dwFlags);
-  if (const AreaRoute* route = hint::FindRoute(kAreaRoutes, h.m_nCode)) {
-    if (route->target != 0 && AreaHintValue(h, route->target) != flags) return;
-    for (AreaStep step : route->steps) {
-      switch (step) {
-        case A::kNone: return;
-        case A::kSelector: m_pSelector->OnUpdateHint(sender, 1, h); break;
-        case A::kPane: m_pPane->OnUpdateHint(sender, 1, h); break;
-        case A::kModeButton: RedrawModeButton(); break;
-        case A::kTransport: PanelUpdate(sender, h); break;
-        case A::kSelectValue1: SetCurrentItem(h.m_nValue1, 0); break;
-        case A::kPaneSkin: m_pPane->DrawSkinPart(1, nullptr); break;
-        case A::kTransportButtons:
-          if (m_pTransport) m_pTransport->UpdateButtons();
-          break;
-        case A::kEditButtons:
-          if (m_pEditPanel) m_pEditPanel->UpdateButtons();
-          break;
-      }
-    }
+  if (hintroute::Dispatch(kAreaRoutes, h, flags, [&](AreaStep step) {
+        switch (step) {
+          case A::kNone: break;
+          case A::kSelector: m_pSelector->OnUpdateHint(sender, 1, h); break;
+          case A::kPane: m_pPane->OnUpdateHint(sender, 1, h); break;
+          case A::kModeButton: RedrawModeButton(); break;
+          case A::kTransport: PanelUpdate(sender, h); break;
+          case A::kSelectValue1: SetCurrentItem(h.m_nValue1, 0); break;
+          case A::kPaneSkin: m_pPane->DrawSkinPart(1, nullptr); break;
+          case A::kTransportButtons:
+            if (m_pTransport) m_pTransport->UpdateButtons();
+            break;
+          case A::kEditButtons:
+            if (m_pEditPanel) m_pEditPanel->UpdateButtons();
+            break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on more than the area's flags.
   switch (h.m_nCode) {

@@ -104,38 +104,35 @@ enum class SplitStep : std::uint8_t {
   kWindowOnly,  // leave it to the view's own window
 };
 
-struct SplitRoute {
-  HintCode code;
-  std::array<SplitStep, 2> steps;
-};
+using SplitRoute = hintroute::Route<SplitStep, 2>;
 
 using P = SplitStep;
 constexpr SplitRoute kSplitRoutes[] = {
-    {HintCode::kBusy, {P::kView, P::kArea}},
-    {HintCode::kPlayingAnimation, {P::kView, P::kArea}},
-    {HintCode::kTitleChanged, {P::kArea}},
-    {HintCode::kResetActivePane, {P::kResetFocus}},
-    {HintCode::kListScrolled, {P::kFocused}},
-    {HintCode::kInitialiseImage, {P::kFocused}},
-    {HintCode::kFocusEnters, {P::kFocused}},
-    {HintCode::kKeyNext, {P::kFocused}},
-    {HintCode::kKeyPrevious, {P::kFocused}},
-    {HintCode::kActivate, {P::kFocused}},
-    {HintCode::kHoldBegins, {P::kFocused}},
-    {HintCode::kHoldEnds, {P::kFocused}},
-    {HintCode::kSpaceOnRow, {P::kFocused}},
-    {HintCode::kPagePressed, {P::kFocused}},
-    {HintCode::kPageReleased, {P::kFocused}},
+    {HintCode::kBusy, 0, {P::kView, P::kArea}},
+    {HintCode::kPlayingAnimation, 0, {P::kView, P::kArea}},
+    {HintCode::kTitleChanged, 0, {P::kArea}},
+    {HintCode::kResetActivePane, 0, {P::kResetFocus}},
+    {HintCode::kListScrolled, 0, {P::kFocused}},
+    {HintCode::kInitialiseImage, 0, {P::kFocused}},
+    {HintCode::kFocusEnters, 0, {P::kFocused}},
+    {HintCode::kKeyNext, 0, {P::kFocused}},
+    {HintCode::kKeyPrevious, 0, {P::kFocused}},
+    {HintCode::kActivate, 0, {P::kFocused}},
+    {HintCode::kHoldBegins, 0, {P::kFocused}},
+    {HintCode::kHoldEnds, 0, {P::kFocused}},
+    {HintCode::kSpaceOnRow, 0, {P::kFocused}},
+    {HintCode::kPagePressed, 0, {P::kFocused}},
+    {HintCode::kPageReleased, 0, {P::kFocused}},
     // The display mode, an open, select-all, the splitter, and the focus
     // moves, status and focus-frame notices.
-    {HintCode::kDisplayModeRequest, {P::kWindowOnly}},
-    {HintCode::kOpenRequest, {P::kWindowOnly}},
-    {HintCode::kSelectAll, {P::kWindowOnly}},
-    {HintCode::kSplitterMoved, {P::kWindowOnly}},
-    {HintCode::kFocusLeavesBack, {P::kWindowOnly}},
-    {HintCode::kFocusLeavesForward, {P::kWindowOnly}},
-    {HintCode::kStatus, {P::kWindowOnly}},
-    {HintCode::kFocusRedraw, {P::kWindowOnly}},
+    {HintCode::kDisplayModeRequest, 0, {P::kWindowOnly}},
+    {HintCode::kOpenRequest, 0, {P::kWindowOnly}},
+    {HintCode::kSelectAll, 0, {P::kWindowOnly}},
+    {HintCode::kSplitterMoved, 0, {P::kWindowOnly}},
+    {HintCode::kFocusLeavesBack, 0, {P::kWindowOnly}},
+    {HintCode::kFocusLeavesForward, 0, {P::kWindowOnly}},
+    {HintCode::kStatus, 0, {P::kWindowOnly}},
+    {HintCode::kFocusRedraw, 0, {P::kWindowOnly}},
 };
 
 static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
@@ -596,22 +593,21 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       return true;
     default: break;
   }
-  if (const SplitRoute* route = hint::FindRoute(kSplitRoutes, code)) {
-    for (SplitStep step : route->steps) {
-      switch (step) {
-        case P::kNone: return true;
-        case P::kView: CDiscView::OnUpdate(sender, lHint, &h); break;
-        case P::kArea: ToArea(h); break;
-        case P::kFocused:
-          if (m_nFocusArea == 1) ToArea(h);
-          else CDiscView::OnUpdate(sender, lHint, &h);
-          break;
-        case P::kResetFocus: m_nSavedFocusArea = 0; break;
-        case P::kWindowOnly: return false;
-      }
-    }
-    return true;
-  }
+  bool windowOnly = false;  // the hint is left to the view's own window
+  if (hintroute::Dispatch(kSplitRoutes, h, 0, [&](SplitStep step) {
+        switch (step) {
+          case P::kNone: break;
+          case P::kView: CDiscView::OnUpdate(sender, lHint, &h); break;
+          case P::kArea: ToArea(h); break;
+          case P::kFocused:
+            if (m_nFocusArea == 1) ToArea(h);
+            else CDiscView::OnUpdate(sender, lHint, &h);
+            break;
+          case P::kResetFocus: m_nSavedFocusArea = 0; break;
+          case P::kWindowOnly: windowOnly = true; break;
+        }
+      }))
+    return !windowOnly;
   CDiscView::OnUpdate(sender, lHint, &h);
   ToArea(h);
   ToBar(h);

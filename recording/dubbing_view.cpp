@@ -870,33 +870,30 @@ enum class DubStep : std::uint8_t {
   kResetFocus,        // the source pane becomes the area to restore focus to
 };
 
-struct DubRoute {
-  HintCode code;
-  std::array<DubStep, 3> steps;
-};
+using DubRoute = hintroute::Route<DubStep, 3>;
 
 using D = DubStep;
 constexpr DubRoute kDubRoutes[] = {
-    {srchint::kRecordingMode, {D::kSource, D::kStrip, D::kTarget}},
-    {HintCode::kTracksReloaded, {D::kRecordingStarted}},
-    {HintCode::kTracksRebuilt, {D::kRecordingEnded}},
-    {srchint::kDisplayModeRequest, {D::kDisplayMode}},
-    {srchint::kPlayingAnimation, {D::kBoth}},
-    {srchint::kSplitterMoved, {D::kPlacePanes}},
-    {srchint::kRecReleased, {D::kRecord}},
-    {srchint::kUndoRegistration, {D::kEraseRegistered}},
-    {srchint::kAddRegistration, {D::kRegister}},
-    {srchint::kInitialiseImage, {D::kFocused}},
-    {srchint::kHoldBegins, {D::kFocused}},
-    {srchint::kHoldEnds, {D::kFocused}},
-    {srchint::kSpaceOnRow, {D::kFocused}},
-    {srchint::kPagePressed, {D::kFocused}},
-    {srchint::kPageReleased, {D::kFocused}},
-    {srchint::kFocusEnters, {D::kFocused}},
-    {srchint::kKeyNext, {D::kFocused}},
-    {srchint::kKeyPrevious, {D::kFocused}},
-    {srchint::kActivate, {D::kFocused}},
-    {srchint::kResetActivePane, {D::kResetFocus}},
+    {srchint::kRecordingMode, 0, {D::kSource, D::kStrip, D::kTarget}},
+    {HintCode::kTracksReloaded, 0, {D::kRecordingStarted}},
+    {HintCode::kTracksRebuilt, 0, {D::kRecordingEnded}},
+    {srchint::kDisplayModeRequest, 0, {D::kDisplayMode}},
+    {srchint::kPlayingAnimation, 0, {D::kBoth}},
+    {srchint::kSplitterMoved, 0, {D::kPlacePanes}},
+    {srchint::kRecReleased, 0, {D::kRecord}},
+    {srchint::kUndoRegistration, 0, {D::kEraseRegistered}},
+    {srchint::kAddRegistration, 0, {D::kRegister}},
+    {srchint::kInitialiseImage, 0, {D::kFocused}},
+    {srchint::kHoldBegins, 0, {D::kFocused}},
+    {srchint::kHoldEnds, 0, {D::kFocused}},
+    {srchint::kSpaceOnRow, 0, {D::kFocused}},
+    {srchint::kPagePressed, 0, {D::kFocused}},
+    {srchint::kPageReleased, 0, {D::kFocused}},
+    {srchint::kFocusEnters, 0, {D::kFocused}},
+    {srchint::kKeyNext, 0, {D::kFocused}},
+    {srchint::kKeyPrevious, 0, {D::kFocused}},
+    {srchint::kActivate, 0, {D::kFocused}},
+    {srchint::kResetActivePane, 0, {D::kResetFocus}},
 };
 
 static_assert(hint::OneRouteEach(kDubRoutes), "a hint has one route");
@@ -904,27 +901,25 @@ static_assert(hint::OneRouteEach(kDubRoutes), "a hint has one route");
 }  // namespace
 
 void CDubbingView::OnHint(const CUpdateHint& h) {
-  if (const DubRoute* route = hint::FindRoute(kDubRoutes, h.m_nCode)) {
-    for (DubStep step : route->steps) {
-      switch (step) {
-        case D::kNone: return;
-        case D::kSource: HintPane(m_pSource.get(), h); break;
-        case D::kStrip: HintPane(m_pStrip.get(), h); break;
-        case D::kTarget: HintPane(m_pTarget.get(), h); break;
-        case D::kBoth: HintBoth(h); break;
-        case D::kFocused: HintPane(FocusedPane(), h); break;
-        case D::kPlacePanes: PlacePanes(true); break;
-        case D::kRecordingStarted: OnRecordingStarted(h); break;
-        case D::kRecordingEnded: OnRecordingEnded(h); break;
-        case D::kDisplayMode: ChangeDisplayMode(h.m_nCategory, h.m_nValue1); break;
-        case D::kRecord: Record(); break;
-        case D::kEraseRegistered: EraseRegistered(); break;
-        case D::kRegister: RegisterSelection(); break;
-        case D::kResetFocus: m_nSavedFocusArea = kAreaSource; break;
-      }
-    }
+  if (hintroute::Dispatch(kDubRoutes, h, 0, [&](DubStep step) {
+        switch (step) {
+          case D::kNone: break;
+          case D::kSource: HintPane(m_pSource.get(), h); break;
+          case D::kStrip: HintPane(m_pStrip.get(), h); break;
+          case D::kTarget: HintPane(m_pTarget.get(), h); break;
+          case D::kBoth: HintBoth(h); break;
+          case D::kFocused: HintPane(FocusedPane(), h); break;
+          case D::kPlacePanes: PlacePanes(true); break;
+          case D::kRecordingStarted: OnRecordingStarted(h); break;
+          case D::kRecordingEnded: OnRecordingEnded(h); break;
+          case D::kDisplayMode: ChangeDisplayMode(h.m_nCategory, h.m_nValue1); break;
+          case D::kRecord: Record(); break;
+          case D::kEraseRegistered: EraseRegistered(); break;
+          case D::kRegister: RegisterSelection(); break;
+          case D::kResetFocus: m_nSavedFocusArea = kAreaSource; break;
+        }
+      }))
     return;
-  }
 
   // The hints whose handling depends on their category, their value or the
   // window's state.

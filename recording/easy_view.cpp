@@ -782,31 +782,28 @@ enum class EasyStep : std::uint8_t {
   kEndWizard,   // close the recording wizard
 };
 
-struct EasyRoute {
-  HintCode code;
-  std::array<EasyStep, 5> steps;
-};
+using EasyRoute = hintroute::Route<EasyStep, 5>;
 
 using E = EasyStep;
 constexpr EasyRoute kEasyRoutes[] = {
-    {HintCode::kUnitState, {E::kPanel, E::kRedraw}},
-    {HintCode::kCurrentTrack, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kDiscContents, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kDiscGone, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kTracksRefreshed, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kTextsChanged, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kSelectionCleared, {E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kTime, {E::kTime}},
-    {HintCode::kCurrentDisc, {E::kDeviceBusy, E::kWizard}},
-    {HintCode::kItemSelected, {E::kDeviceFree, E::kParts, E::kPanel, E::kRedraw, E::kWizard}},
-    {HintCode::kRecordingMode, {E::kWizard}},
-    {HintCode::kTracksReloaded, {E::kWizard, E::kPanel}},
-    {HintCode::kTracksRebuilt, {E::kWizard, E::kPanel}},
-    {HintCode::kTunerStation, {E::kParts, E::kRedraw, E::kWizard}},
-    {HintCode::kDiscKind, {E::kPanel, E::kWizard, E::kHotSpots}},
-    {HintCode::kHoldBegins, {E::kPanel}},
-    {HintCode::kHoldEnds, {E::kPanel}},
-    {HintCode::kEasyEnds, {E::kEndWizard}},
+    {HintCode::kUnitState, 0, {E::kPanel, E::kRedraw}},
+    {HintCode::kCurrentTrack, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscContents, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscGone, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTracksRefreshed, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTextsChanged, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kSelectionCleared, 0, {E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kTime, 0, {E::kTime}},
+    {HintCode::kCurrentDisc, 0, {E::kDeviceBusy, E::kWizard}},
+    {HintCode::kItemSelected, 0, {E::kDeviceFree, E::kParts, E::kPanel, E::kRedraw, E::kWizard}},
+    {HintCode::kRecordingMode, 0, {E::kWizard}},
+    {HintCode::kTracksReloaded, 0, {E::kWizard, E::kPanel}},
+    {HintCode::kTracksRebuilt, 0, {E::kWizard, E::kPanel}},
+    {HintCode::kTunerStation, 0, {E::kParts, E::kRedraw, E::kWizard}},
+    {HintCode::kDiscKind, 0, {E::kPanel, E::kWizard, E::kHotSpots}},
+    {HintCode::kHoldBegins, 0, {E::kPanel}},
+    {HintCode::kHoldEnds, 0, {E::kPanel}},
+    {HintCode::kEasyEnds, 0, {E::kEndWizard}},
 };
 
 static_assert(hint::OneRouteEach(kEasyRoutes), "a hint has one route");
@@ -839,9 +836,9 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     if (m_pPanel) m_pPanel->OnUpdate(*hint);
   };
   auto runRoute = [&](const EasyRoute& route) {
-    for (EasyStep step : route.steps) {
+    hintroute::Run(route, *hint, 0, [&](EasyStep step) {
       switch (step) {
-        case E::kNone: return;
+        case E::kNone: break;
         case E::kPanel: tellPanel(); break;
         case E::kRedraw: Redraw(); break;
         case E::kWizard: tellWizard(); break;
@@ -852,7 +849,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         case E::kHotSpots: BuildHotSpots(true); break;
         case E::kEndWizard: m_pWizard.reset(); break;
       }
-    }
+    });
   };
   if (ours) {
     const EasyRoute* route = hint::FindRoute(kEasyRoutes, code);
