@@ -11,7 +11,7 @@ import os
 import re
 import subprocess
 
-from journey import SOURCE, Journey, JourneyFailure, check, run
+from journey import SOURCE, Journey, check, run
 
 PROFILE = os.path.join(SOURCE, "tests", "journeys", "profiles", "short-discs.txt")
 
@@ -83,19 +83,12 @@ def on_screen(j, title):
     return bool(r.stdout.split())
 
 
-def minimize(j, viewer, tries=3):
-    """The viewer's minimize button, pressed again when the window manager
-    left the window on the screen: on a loaded machine the minimize asked
-    for while the viewer is shown again with its task-bar entry may go
-    nowhere."""
-    for _ in range(tries):
-        j.click_tip("Minimize button", window=viewer)
-        try:
-            j.wait(lambda: not on_screen(j, "ClipViewer Window"), "the viewer to minimize", deadline=15)
-            return
-        except JourneyFailure:
-            continue
-    raise JourneyFailure("the viewer's minimize button did not minimize it")
+def minimize(j, viewer):
+    """The viewer's minimize button, pressed once: the viewer gains its
+    task-bar entry (shown again) and leaves the screen, even on a loaded
+    machine."""
+    j.click_tip("Minimize button", window=viewer)
+    j.wait(lambda: not on_screen(j, "ClipViewer Window"), "the viewer to minimize")
 
 
 def from_task_bar(j, title):

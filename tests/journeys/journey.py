@@ -619,14 +619,18 @@ class Journey:
         texts = [w["t"] for w in self.widgets("label") if w["t"]]
         return texts[0] if texts else None
 
-    def answer_message(self, button="OK"):
+    def answer_message(self, button="OK", text=None):
         """Answers the message box on show; returns once it has closed or
-        the next box in a row (with another text) has taken its place."""
+        the next box in a row (with another text) has taken its place. With
+        `text`, the box is the one saying it (other windows show texts too)
+        and it has closed once that text is gone."""
         found = self.wait(lambda: next((w for w in self.widgets("button") if w["t"] == button), None),
                           f"the message's {button} button")
-        answered = self.message_text()
+        answered = text if text is not None else self.message_text()
 
         def closed():
+            if text is not None:
+                return not any(w["t"] == text for w in self.widgets("label"))
             return self.message_text() is None or self.message_text() != answered
         # A press made before the box takes input goes nowhere, as a user's
         # would on a loaded machine: press again while the same box stays.

@@ -7,7 +7,7 @@ stations become named presets; its texts read as written and the dialog
 stays open with the stereo on the tuner. The names survive a restart."""
 import os
 
-from journey import Journey, JourneyFailure, check, run
+from journey import Journey, check, run
 
 NAME = "Quay Radio"
 URL = "http://quay-radio.example/live"
@@ -35,18 +35,7 @@ def box_answer(j, text, button="OK"):
     and presses `button`."""
     j.wait(lambda: any(w["t"] == text for w in j.widgets("label")), f"a box saying {text!r}")
     j.shot("box " + button)
-    ok = j.wait(lambda: [w for w in j.widgets("button") if w["t"] == button], f"the box's {button} button")
-    # A press made before the box takes input goes nowhere, as a user's
-    # would on a loaded machine: press again while the box stays.
-    for _ in range(2):
-        j.click(*j.centre(ok[0]))
-        try:
-            j.wait(lambda: not any(w["t"] == text for w in j.widgets("label")), "the box to close", deadline=15)
-            return
-        except JourneyFailure:
-            continue
-    j.click(*j.centre(ok[0]))
-    j.wait(lambda: not any(w["t"] == text for w in j.widgets("label")), "the box to close")
+    j.answer_message(button, text)
 
 
 def main():
