@@ -25,6 +25,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tray.h"
+#include "skin/volume_bar.h"
+#include "units/system_unit.h"
 #include "units/source_type.h"
 
 const std::array<const char*, 16> SoundEventNames = {
@@ -339,6 +341,15 @@ bool CQuendayApp::IsClipWindowVisible() const {
 // ============================================================== small services
 
 bool CQuendayApp::PumpOneMessage() { return plat::PumpOneMessage(); }
+
+VolumeBarContext CQuendayApp::MakeVolumeBarContext() {
+  VolumeBarContext context;
+  context.link = GetLink();
+  const CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
+  context.unlistedUnit = unit != nullptr && unit->IsUnlisted();
+  context.pump = [this] { return PumpOneMessage(); };
+  return context;
+}
 
 int CQuendayApp::DoWaitCursor(int step) {
   if (step > 0) {

@@ -31,6 +31,7 @@ class CDiscWinApi;
 class CTimerWinApi;
 class CClipWinApi;
 class CClipViewerApi;
+struct VolumeBarContext;
 
 namespace plat {
 class Dialog;
@@ -183,6 +184,9 @@ class CQuendayApp {
   // frame supplies the tip.
   virtual bool IsTrayIconInPlace() const;
   CCommDriver* GetLink() const { return m_pLink.get(); }
+  // What a volume bar uses: the link, whether the connected main unit is a
+  // model the program does not know, and this object's message pump.
+  VolumeBarContext MakeVolumeBarContext();
   // The watcher of the maker's other device programs (the start-up owns
   // it); null when there is none.
   virtual CAppWatcher* GetWatcher() const { return nullptr; }

@@ -116,6 +116,17 @@ CDiscDatabase* CQuendayDoc::GetDatabase(DbKind kind) const {
   return kind >= 0 && kind < kDbCount ? m_databases[kind].get() : nullptr;
 }
 
+int CQuendayDoc::CountRegisteredDiscs() const {
+  auto live = [this](DbKind kind) {
+    const CDiscDatabase* db = GetDatabase(kind);
+    return db != nullptr && db->IsOpen() ? db->GetLiveCount() : 0;
+  };
+  int count = live(kDbCd) + live(kDbMdA);
+  const CSystemUnit* unit = GetMainUnit();
+  if (unit != nullptr && (unit->GetCapabilities() & caps::kPcCdSource)) count += live(kDbPcCd);
+  return count;
+}
+
 void CQuendayDoc::OpenDatabaseFile(const std::string& path, CDiscDatabase* database, int fileType) {
   if (database == nullptr) return;
   DatabaseOpenReport report;

@@ -134,6 +134,10 @@ class CQuendayDoc : public CUnitDocument {
   CCddbManagerApi* GetCddbManager() const { return m_pCddb.get(); }
   CLabelExportApi* GetLabelExport() const { return m_pLabel.get(); }
   CDiscDatabase* GetDatabase(DbKind kind) const;
+  // Live records of the CD and MD-A disc databases, plus the PC CD
+  // database when the system has the PC CD source; a missing database
+  // counts 0.
+  int CountRegisteredDiscs() const;
   CFocusHighlight& GetFocusHighlight() { return m_focus; }
   // The DVD changer's disc kind of a disc argument; 0 without the model.
   int GetDvdDiscKind(int disc) const;

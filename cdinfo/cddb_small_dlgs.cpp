@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr plat::COLORREF kFrame = plat::RGB(204, 204, 204);
-constexpr plat::COLORREF kLabelText = plat::RGB(217, 217, 217);
-constexpr plat::COLORREF kLabelFace = plat::RGB(50, 67, 149);
+using smalldlg::kFrame;
 constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
 constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
 constexpr int kBoxLeft = 90;  // right of the longest label
@@ -43,135 +41,10 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 
 }  // namespace
 
-// ------------------------------------------------------------- focus frame
-
-plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
-  plat::DialogTemplate t;
-  t.cx = cx;
-  t.cy = cy;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
-  t.controls = {
-      {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
-      {plat::ControlKind::Button, plat::IDCANCEL, "Cancel", cancelX, buttonY, 30, 14, push},
-  };
-  return t;
-}
-
-bool FrameKey(plat::Dialog& dialog, CFocusNavigator& nav, int vk, int okItem, int cancelItem, int quietItem) {
-  const int current = nav.GetCurrent();
-  const int count = nav.GetCount();
-  const auto run = [&](plat::UINT id) {
-    plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, id, 0);
-    return true;
-  };
-  switch (vk) {
-    case plat::VK_TAB:
-      if (count > 0) {
-        nav.SetCurrent((current + (plat::IsKeyDown(plat::VK_SHIFT) ? count - 1 : 1)) % count);
-        nav.ClickItem();
-        plat::InvalidateRect(dialog.GetSafeHwnd(), nullptr, true);
-      }
-      return true;
-    case plat::VK_RETURN:
-    case plat::VK_SPACE:
-      if (current == okItem) return run(plat::IDOK);
-      if (current == cancelItem) return run(plat::IDCANCEL);
-      return vk == plat::VK_RETURN || current == quietItem;
-    default:
-      return false;
-  }
-}
-
-bool OkCancelPictures(plat::UINT id, int* up, int* down) {
-  if (id != plat::IDOK && id != plat::IDCANCEL) return false;
-  *up = id == plat::IDOK ? 444 : 435;
-  *down = id == plat::IDOK ? 443 : 436;
-  return true;
-}
-
-void FitClientArea(plat::Dialog& dialog, int width, int height) {
-  plat::RECT win, client;
-  plat::GetWindowRect(dialog.GetSafeHwnd(), &win);
-  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
-  plat::SetWindowPos(dialog.GetSafeHwnd(), nullptr, 0, 0, width + win.Width() - client.Width(),
-                     height + win.Height() - client.Height(), plat::SWP_NOMOVE | plat::SWP_NOZORDER);
-}
-
-// OK and Cancel side by side at the bottom right.
-void PlaceOkCancel(plat::Dialog& dialog) {
-  plat::RECT client;
-  plat::GetClientRect(dialog.GetSafeHwnd(), &client);
-  plat::MoveWindow(dialog.GetDlgItem(plat::IDOK), client.right - 156, client.bottom - 36, 70, 24);
-  plat::MoveWindow(dialog.GetDlgItem(plat::IDCANCEL), client.right - 80, client.bottom - 36, 70, 24);
-}
-
-plat::RECT FocusRectOf(plat::Dialog& dialog, plat::UINT id) {
-  plat::RECT rc;
-  plat::GetWindowRect(dialog.GetDlgItem(id), &rc);
-  plat::POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
-  plat::ScreenToClient(dialog.GetSafeHwnd(), &tl);
-  plat::ScreenToClient(dialog.GetSafeHwnd(), &br);
-  return plat::RECT{tl.x - 2, tl.y - 2, br.x + 2, br.y + 2};
-}
-
-void CSmallDialogFocus::Set(plat::Window* owner, std::vector<plat::RECT> items, int current) {
-  m_nCount = static_cast<int>(items.size());
-  m_navigator.SetOwner(owner);
-  m_navigator.Init(m_nCount);
-  for (int i = 0; i < m_nCount; ++i) {
-    const plat::RECT& r = items[static_cast<size_t>(i)];
-    m_navigator.SetItem(i, i, r.left, r.top, r.right, r.bottom, 0, kFrame, FocusItem::kArea,
-                        static_cast<plat::Window*>(nullptr));
-  }
-  m_navigator.SetCount(m_nCount);
-  m_navigator.SetCurrent(current);
-}
-
-void CSmallDialogFocus::Move(bool backwards) {
-  if (m_nCount == 0) return;
-  m_navigator.SetCurrent((m_navigator.GetCurrent() + (backwards ? m_nCount - 1 : 1)) % m_nCount);
-  if (plat::Window* owner = m_navigator.GetOwner()) plat::InvalidateRect(owner->GetSafeHwnd(), nullptr, true);
-}
-
 // ------------------------------------------------------------ shared part
 
 CCddbSmallDialog::CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager)
-    : CSkinnedDialog(std::move(t), parent ? parent->GetSafeHwnd() : nullptr),
-      m_pManager(manager != nullptr ? manager : DocumentManager()) {
-  SetFocusNavigator(&m_focus.Navigator());
-  SetDragByBody(true);
-}
-
-CCddbSmallDialog::~CCddbSmallDialog() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-plat::Font CCddbSmallDialog::SelectLabelFont(plat::Dc& dc) {
-  dc.SetTextColor(kLabelText);
-  dc.SetBkColor(kLabelFace);
-  dc.SetBkMode(plat::OPAQUE);
-  return dc.SelectFont(m_font);
-}
-
-void CCddbSmallDialog::OpenWith(int fontHeight, int width, int height) {
-  plat::Dialog::OnInitDialog();
-  m_font = plat::Font::Create(fontHeight, plat::FW_NORMAL, "Arial");
-  FitClientArea(*this, width, height);
-  PlaceOkCancel(*this);
-}
-
-plat::LRESULT CCddbSmallDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (msg == plat::WM_PAINT) {
-    plat::PaintDc dc(this);
-    PaintBackground(dc);
-    return 0;
-  }
-  if (msg == plat::WM_DESTROY) m_font.DeleteObject();
-  return CSkinnedDialog::WindowProc(msg, wParam, lParam);
-}
+    : CSmallDialog(std::move(t), parent), m_pManager(manager != nullptr ? manager : DocumentManager()) {}
 
 // ---------------------------------------------------------- cache question
 
@@ -189,10 +62,6 @@ bool CCddbConfirmDlg::OnInitDialog() {
 void CCddbConfirmDlg::OnOK() {
   if (m_pManager != nullptr) m_pManager->ClearCache();
   EndDialog(plat::IDOK);
-}
-
-bool CCddbSmallDialog::ButtonPictures(plat::UINT id, int* up, int* down) const {
-  return OkCancelPictures(id, up, down);
 }
 
 void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {

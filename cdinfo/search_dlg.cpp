@@ -7,7 +7,6 @@
 #include "app/quenday_doc.h"
 #include "cdinfo/cddb_small_dlgs.h"
 #include "discdb/disc_database.h"
-#include "mainbar/main_bar_view.h"
 #include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -28,7 +27,7 @@ Context Context::FromApp() {
     const CDiscDatabase* db = doc->GetDatabase(kind);
     return db != nullptr && db->IsOpen();
   };
-  c.registeredDiscs = CountRegisteredDiscs();
+  c.registeredDiscs = doc->CountRegisteredDiscs();
   if (const CSystemUnit* unit = doc->GetMainUnit()) c.capabilities = unit->GetCapabilities();
   c.cdOpen = open(CQuendayDoc::kDbCd);
   c.md1Open = open(CQuendayDoc::kDbMdA);

@@ -62,3 +62,69 @@ function(tavrel_check_no_ui)
     endforeach()
   endforeach()
 endfunction()
+
+# The folder of the source tree `root` a target is defined in (its first
+# path component), or "" for a target defined elsewhere.
+function(tavrel_target_folder root target out)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(folder "")
+  if(dir)
+    file(RELATIVE_PATH rel ${root} ${dir})
+    if(NOT rel MATCHES "^\\.\\." AND NOT rel STREQUAL "")
+      string(REGEX REPLACE "/.*$" "" folder "${rel}")
+    endif()
+  endif()
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# tavrel_check_folders(ROOT <root> FOLDERS <folder>... FORBIDDEN <folder>...)
+# Stops the configuration when a source file of one of FOLDERS includes a
+# header of a FORBIDDEN folder other than its own, or when a target defined
+# in one of FOLDERS links a target defined in such a folder, directly or
+# through other targets. The program stands the feature folders on the
+# layers below them so that each can be left out of the build: none reaches
+# another, nor the main bar.
+function(tavrel_check_folders)
+  cmake_parse_arguments(C "" "ROOT" "FOLDERS;FORBIDDEN" ${ARGN})
+  string(REPLACE ";" ", " named "${C_FORBIDDEN}")
+  foreach(folder IN LISTS C_FOLDERS)
+    if(NOT IS_DIRECTORY ${C_ROOT}/${folder})
+      continue()
+    endif()
+    file(GLOB_RECURSE sources LIST_DIRECTORIES false ${C_ROOT}/${folder}/*.h ${C_ROOT}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*$" "\\1" reached "${line}")
+        if(NOT reached STREQUAL folder AND reached IN_LIST C_FORBIDDEN)
+          file(RELATIVE_PATH rel ${C_ROOT} ${source})
+          message(FATAL_ERROR "${rel} includes a header of ${reached}/; ${folder}/ reaches none of "
+                              "${named} but its own: move what they share into a layer below "
+                              "(see docs/architecture.md)")
+        endif()
+      endforeach()
+    endforeach()
+    if(NOT EXISTS ${C_ROOT}/${folder}/CMakeLists.txt)
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${C_ROOT}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      tavrel_link_closure(${target} closure)
+      foreach(dep IN LISTS closure)
+        if(NOT TARGET ${dep})
+          continue()
+        endif()
+        tavrel_target_folder(${C_ROOT} ${dep} reached)
+        if(NOT reached STREQUAL folder AND reached IN_LIST C_FORBIDDEN)
+          message(FATAL_ERROR "${target} (${folder}/) links ${dep} of ${reached}/; ${folder}/ reaches none of "
+                              "${named} but its own: move what they share into a layer below "
+                              "(see docs/architecture.md)")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()

@@ -69,7 +69,7 @@ void CDbDisplay::Step(int by) {
 // ------------------------------------------------------------- shared part
 
 CHdSmallDialog::CHdSmallDialog(plat::DialogTemplate t, plat::Window* parent)
-    : CCddbSmallDialog(std::move(t), parent, nullptr) {}
+    : CSmallDialog(std::move(t), parent) {}
 
 void CHdSmallDialog::DrawMark(plat::Dc& dc, int x, int y, bool on) {
   const plat::RECT box{x, y, x + 14, y + 14};
@@ -150,7 +150,7 @@ bool CHdSmallDialog::PreTranslateMessage(plat::MSG* msg) {
       default: break;
     }
   }
-  return CCddbSmallDialog::PreTranslateMessage(msg);
+  return CSmallDialog::PreTranslateMessage(msg);
 }
 
 // ------------------------------------------------------------- scope dialog

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "cdinfo/cddb_small_dlgs.h"
+#include "app/small_dialog.h"
 #include "link/program_messages.h"
-#include "mdedit/level_ctrl.h"
+#include "skin/level_ctrl.h"
 #include "skin/spin_edit.h"
 
 class CHdDeck;
@@ -62,7 +62,7 @@ class CDbDisplay : public CSpinEdit {
 };
 
 // What the three dialogs share: marks, the focus items, the keys.
-class CHdSmallDialog : public CCddbSmallDialog {
+class CHdSmallDialog : public CSmallDialog {
  public:
   int GetFocusItem() const { return m_focus.Current(); }
   // Runs the focused item as Space does.

@@ -18,7 +18,7 @@
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/wire.h"

@@ -7,7 +7,7 @@
 #include "app/api/frames.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "platform/core/clock.h"
 #include "platform/ui/msgbox.h"
 #include "skin/focus_highlight.h"

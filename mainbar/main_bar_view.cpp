@@ -14,7 +14,7 @@
 #include "app/pc_remote_notice.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
@@ -35,6 +35,12 @@
 using namespace plat;
 
 namespace {
+
+// The volume bar's link, mode and message pump, from the application.
+VolumeBarContext VolumeContext() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
+}
 
 // The two sheets of the bar, loaded with the view and shared by its parts.
 Bitmap g_sheetBar;
@@ -175,16 +181,7 @@ CTuner* GetTuner() {
 
 int CountRegisteredDiscs() {
   CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return 0;
-  const CQuendayDoc* doc = app->m_pDoc;
-  auto live = [doc](CQuendayDoc::DbKind kind) {
-    const CDiscDatabase* db = doc->GetDatabase(kind);
-    return db != nullptr && db->IsOpen() ? db->GetLiveCount() : 0;
-  };
-  int count = live(CQuendayDoc::kDbCd) + live(CQuendayDoc::kDbMdA);
-  const CSystemUnit* unit = doc->GetMainUnit();
-  if (unit != nullptr && (unit->GetCapabilities() & caps::kPcCdSource)) count += live(CQuendayDoc::kDbPcCd);
-  return count;
+  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->CountRegisteredDiscs() : 0;
 }
 
 bool CMaskedBitmap::Load(int bitmapId, int width, int height, const RECT& place) {
@@ -410,7 +407,8 @@ void CQuendayView::BuildBar() {
   if (!m_tipFixed.IsWindow()) m_tipFixed.Create(GetSafeHwnd());
   // 1. The volume bar.
   const RECT vol = ElementRect(kElVolume, w, s);
-  m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, false);
+  m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, false,
+                                          VolumeContext());
   AddTip(m_tipFixed, kElVolume, vol, kVolumeTip);
   // 2. The title and transport buttons, from the bar's sheet.
   for (const ButtonSpec& b : kTitleButtons)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "units/update_hint.h"
+#include "app/api/main_bar.h"
 #include "app/source_table.h"
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
@@ -75,7 +76,7 @@ class CMaskedBitmap {
   plat::POINT m_ptPlace;
 };
 
-class CQuendayView : public plat::Window, public plat::CView {
+class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi {
  public:
   // Elements of the upper row (also the tool ids of their tool tips).
   enum Element {
@@ -248,15 +249,15 @@ class CQuendayView : public plat::Window, public plat::CView {
   void OpenOptionDialog();
   // The dialog's result, or 2 when the timer unit refuses.
   int OpenClockSetting();
-  void OnExit();
+  void OnExit() override;
   void SwitchToEasyMode();
   void MinimizeMainWindow();
   void LaunchWatchedProgram(int index);
-  void CycleEffectSoundPattern();
+  void CycleEffectSoundPattern() override;
   // Opens the page of an "Option" value ("SUPPORTHP", "CDDBHP"); an empty
   // value or one that is no http or https address opens nothing.
   void OpenWebPage(const char* valueName);
-  void OnHelpKey();
+  void OnHelpKey() override;
   // The question 61280 "If you open a window, recording stops." (with the
   // icon given, MB_ICONWARNING or 0) and, on OK, the stop of the recording;
   // false when the user cancelled.
@@ -382,7 +383,7 @@ class CQuendayView : public plat::Window, public plat::CView {
   void NextInGroup();
   void PreviousInGroup();
   // The looped key sound follows the source's state.
-  void UpdateLoopSound();
+  void UpdateLoopSound() override;
   int GetFocusSpotCount() const { return m_nSpots; }
   int GetFocusIndex() const { return m_nFocus; }
   const KeyHotSpot& GetFocusSpot(int index) const { return m_spots[static_cast<std::size_t>(index)]; }

@@ -5,7 +5,7 @@
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
-#include "mdedit/level_ctrl.h"
+#include "skin/level_ctrl.h"
 #include "mdedit/point_adjust_bar.h"
 #include "units/md_deck.h"
 

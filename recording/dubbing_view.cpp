@@ -12,7 +12,6 @@
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/main_bar_view.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"

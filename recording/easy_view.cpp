@@ -4,14 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "app/api/main_bar.h"
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
 #include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/main_bar_view.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "panes/source_part.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
@@ -33,6 +33,12 @@
 #include "units/update_hint.h"
 
 namespace {
+
+// The volume bar's link, mode and message pump, from the application.
+VolumeBarContext VolumeContext() {
+  CQuendayApp* app = CQuendayApp::Get();
+  return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
+}
 
 constexpr plat::COLORREF kFace = plat::ColorRef(0xCCCCCC);
 constexpr int kBandTop = 73;
@@ -89,9 +95,9 @@ bool LoopsAt(int playState) { return playState == 17 || playState == 18 || (play
 // The normal main bar stays a hidden child of the frame while the easy bar
 // shows; it keeps the effect-sound pattern and the loop-sound mode.
 constexpr plat::UINT kMainBarViewId = 0xE900;
-CQuendayView* MainBarView(plat::Window* easyView) {
+CMainBarApi* MainBarView(plat::Window* easyView) {
   plat::HWND frame = plat::GetParent(easyView);
-  return frame != nullptr ? dynamic_cast<CQuendayView*>(plat::GetDlgItem(frame, kMainBarViewId)) : nullptr;
+  return frame != nullptr ? MainBarOf(plat::GetDlgItem(frame, kMainBarViewId)) : nullptr;
 }
 
 bool In(const plat::RECT& rc, plat::POINT pt) {
@@ -269,7 +275,8 @@ void CEasyView::OnCreate() {
                                             CSkinButton::kNoMask);
   }
   const plat::RECT vol = VolumeRect();
-  m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, true);
+  m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, true,
+                                          VolumeContext());
   const bool available = VolumeAvailable();
   m_pVolume->Enable(available);
   int level = 0;
@@ -386,7 +393,7 @@ void CEasyView::RunButton(int button) {
     case kCancel:
       if (m_bWizardStep || app == nullptr) return;
       // The main bar's Exit: it asks how to end (power off or not) first.
-      if (CQuendayView* bar = MainBarView(this)) bar->OnExit();
+      if (CMainBarApi* bar = MainBarView(this)) bar->OnExit();
       else if (app->GetMainWnd() != nullptr) plat::PostMessage(app->GetMainWnd(), plat::WM_CLOSE, 0, 0);
       return;
     case kMinimize:
@@ -603,7 +610,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
           }
           // The main bar's loop sound follows the unit (it does nothing
           // while its loop mode is off).
-          if (CQuendayView* bar = MainBarView(this);
+          if (CMainBarApi* bar = MainBarView(this);
               bar != nullptr && (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0))
             bar->UpdateLoopSound();
           return;
@@ -616,7 +623,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
           return;
         case 'B':
           if (plat::IsKeyDown(plat::VK_SHIFT)) {
-            if (CQuendayView* bar = MainBarView(this)) bar->CycleEffectSoundPattern();
+            if (CMainBarApi* bar = MainBarView(this)) bar->CycleEffectSoundPattern();
           } else if (CTuner* tuner = CEasyWizard::Tuner()) {
             tuner->SelectBand(255);
           }

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/api/recording.h"
-#include "recording/dub_disc_table.h"
+#include "units/dub_disc_table.h"
 #include "units/update_hint.h"
 
 class CMdDeck;

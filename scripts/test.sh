@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   scripts/test.sh              the normal build in build/
+#   scripts/test.sh              the normal build in build/, then the
+#                                program built without the hard-disk unit
+#                                and without the clips (scripts/leave-out.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #                                build in build-sanitize/ (at -O1), every test
 #   scripts/test.sh --tsan       ThreadSanitizer build in build-tsan/, the
@@ -52,3 +54,10 @@ cd "$top/build"
 # Most tests spend their time waiting on the simulated stereo's serial line,
 # not computing: three at a time per core keep the cores busy.
 ctest --output-on-failure --parallel "$(( $(nproc) * 3 ))" --timeout 600 "$@"
+# The feature folders stand alone: the program builds and runs without the
+# hard-disk unit's folder, and without the clips' (scripts/leave-out.sh runs
+# every remaining test of such a build).
+if [ $# -eq 0 ]; then
+  "$top/scripts/leave-out.sh" --program hdunit
+  "$top/scripts/leave-out.sh" --program clips
+fi

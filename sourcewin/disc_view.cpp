@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/api/main_bar.h"
 #include "app/api/frames.h"
 #include "app/api/pc_sources.h"
 #include "discdb/disc_database.h"
@@ -12,7 +13,6 @@
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "mainbar/main_bar_view.h"
 #include "panes/source_panel.h"
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
@@ -35,9 +35,9 @@ namespace {
 
 constexpr int kGripSize = 20;
 
-CQuendayView* MainBarView() {
+CMainBarApi* MainBarView() {
   CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? dynamic_cast<CQuendayView*>(app->m_pMainView) : nullptr;
+  return app != nullptr ? MainBarOf(app->m_pMainView) : nullptr;
 }
 
 CSystemUnit* MainUnit() {
@@ -333,7 +333,7 @@ bool CDiscView::IsKeyEnabled(int key) const {
 void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
   if (key != 'P') return;
   CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
-  CQuendayView* bar = MainBarView();
+  CMainBarApi* bar = MainBarView();
   if (bar == nullptr) return;
   if (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
 }
@@ -416,7 +416,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
           case V::kPane: pane(); break;
           case V::kLoopSound:
             if (app != nullptr && app->IsNoConnectedMode())
-              if (CQuendayView* bar = MainBarView()) bar->UpdateLoopSound();
+              if (CMainBarApi* bar = MainBarView()) bar->UpdateLoopSound();
             break;
           case V::kBusyEndSound:
             if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
@@ -741,7 +741,7 @@ void CDiscView::OnLButtonDown(UINT flags, POINT pt) {
   }
   if (!m_pDiscPane) return;
   const int mode = m_pDiscPane->OnLButtonDown(flags, pt.x, pt.y);
-  if (mode >= 0 && mode <= 3 && (mode != 3 || CountRegisteredDiscs() > 0))
+  if (mode >= 0 && mode <= 3 && (mode != 3 || (PaneDocument() != nullptr && PaneDocument()->CountRegisteredDiscs() > 0)))
     SendSelfHint(srchint::kDisplayModeRequest, mode, 1);
 }
 

@@ -3,13 +3,13 @@
 // of held keys, the repeat timers of Up and Down, and the key sounds.
 #include <string>
 
+#include "app/api/main_bar.h"
 #include "app/quenday_app.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
-#include "mainbar/main_bar_view.h"
 #include "panes/source_part.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/update_hints.h"
@@ -28,9 +28,9 @@ constexpr int kGroupListRows = -3;
 constexpr int kGroupLabel = -4;
 
 // The main bar, whose help key and effect-sound cycle the view's keys reach.
-CQuendayView* MainBar() {
+CMainBarApi* MainBar() {
   CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? dynamic_cast<CQuendayView*>(app->m_pMainView) : nullptr;
+  return app != nullptr ? MainBarOf(app->m_pMainView) : nullptr;
 }
 
 // Effect sounds.
@@ -162,7 +162,7 @@ void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
       break;
     case VK_DELETE: ClickForKey(VK_DELETE, 1); break;
     case VK_F1:
-      if (CQuendayView* bar = MainBar()) bar->OnHelpKey();
+      if (CMainBarApi* bar = MainBar()) bar->OnHelpKey();
       else OpenHelpFile(kHelpFileName);
       break;
     case VK_F5:
@@ -215,7 +215,7 @@ void CSubWindowView::CtrlShortcut(int key, int flags) {
     case 'L': SendSelfHint(srchint::kActivate, 'L'); break;
     case 'B':
       if (!Down(VK_SHIFT)) ClickForKey('B', 1);
-      else if (CQuendayView* bar = MainBar()) bar->CycleEffectSoundPattern();
+      else if (CMainBarApi* bar = MainBar()) bar->CycleEffectSoundPattern();
       break;
     case 'P': ClickForKey(Down(VK_SHIFT) ? '?' : 'P', 1); break;
     case 'A': case 'E': case 'F': case 'K': case 'M': case 'N': case 'O': case 'R': case 'S': case 'T': case 'U':

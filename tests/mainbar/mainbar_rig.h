@@ -25,7 +25,7 @@
 #include "app/quenday_app.h"
 #include "app/api/recording.h"
 #include "app/quenday_doc.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/mainbar/mainbar_test_util.h"
@@ -62,7 +62,7 @@ TEST(VolumeLevels, StepsAndSegmentsFollowTheTables) {
 
 TEST(VolumeDrawing, SegmentsButtonsAndGeometryOfBothKinds) {
   Owner owner;  // no window: the bar draws only where it is told
-  CVolumeBar bar(&owner, 10, 6, 104, 25, false);
+  CVolumeBar bar(&owner, 10, 6, 104, 25, false, VolumeBarContext{});
   EXPECT_FALSE(bar.IsStepMode()) << "no model: level mode";
   int lo = -1, hi = -1, level = -1;
   bar.GetRange(&lo, &hi, &level);
@@ -105,7 +105,7 @@ TEST(VolumeDrawing, SegmentsButtonsAndGeometryOfBothKinds) {
   EXPECT_EQ(bar.GetPlusButton().GetRect(), (RECT{78, 0, 94, 19}));
 
   // The wide kind: buttons from the glyph atlas, segments from sheet 989.
-  CVolumeBar wide(&owner, 10, 6, 104, 22, true);
+  CVolumeBar wide(&owner, 10, 6, 104, 22, true, VolumeBarContext{});
   EXPECT_EQ(wide.GetMinusButton().GetRect(), (RECT{10, 6, 24, 22}));
   EXPECT_EQ(wide.GetPlusButton().GetRect(), (RECT{90, 6, 104, 22}));
   EXPECT_EQ(wide.GetMinusButton().GetSourceRect(), (RECT{2323, 0, 2337, 16}));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mdedit/edit_progress_dlg.h"
-#include "mdedit/level_ctrl.h"
+#include "skin/level_ctrl.h"
 #include "mdedit/level_meter.h"
 #include "mdedit/level_shift_dlg.h"
 #include "platform/ui/progress_bar.h"

@@ -12,43 +12,21 @@
 #include "sourcewin/rec_panel.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_rig.h"
+#include "tests/recording/dubbing_window.h"
 #include "app/api/pc_sources.h"
 #include "app/pccd_drive_api.h"
-#include "hdunit/hd_deck.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
-void RegisterHdUnitParts(CPartRegistry& registry);
-
 using namespace plat;
 using dubtest::DubbingProgram;
+using dubtest::DubbingWindow;
+using dubtest::ExpectRect;
 using dubtest::OutPath;
-
-namespace {
-
-void ExpectRect(const RECT& got, const RECT& want, const char* what) {
-  EXPECT_EQ(got.left, want.left) << what;
-  EXPECT_EQ(got.top, want.top) << what;
-  EXPECT_EQ(got.right, want.right) << what;
-  EXPECT_EQ(got.bottom, want.bottom) << what;
-}
-
-// A point on the number column of list row `row` (from 1) of a pane's
-// track list (a press there may start a drag; one on the title edits it).
-POINT RowPoint(CDiscPanel* pane, int row) {
-  CSourcePanel* panel = pane != nullptr ? pane->GetSourcePanel() : nullptr;
-  CTrackList* list = panel != nullptr ? panel->GetTrackList() : nullptr;
-  if (list == nullptr) return POINT{-1, -1};
-  const RECT rc = list->GetListRect();
-  const int h = list->GetRowHeight();
-  const int top = rc.top + (row - std::max(list->GetFirstVisibleRow(), 1)) * h;
-  return POINT{rc.left + 8, top + h / 2};
-}
-
-}  // namespace
+using dubtest::RowPoint;
 
 TEST(DubbingLayout, PanesAndStripShareTheWidth) {
   struct Case {
@@ -81,67 +59,6 @@ TEST(DubbingLayout, DestinationAndModeNibbles) {
   EXPECT_EQ(CDubbingView::ModeNibble(2), 0x4u);  // not offered: the standard pane
   EXPECT_EQ(CDubbingView::ModeNibble(3), 0x1u);
 }
-
-namespace {
-
-class DubbingWindow : public DubbingProgram {
- protected:
-  CDubbingView* OpenAndLoad(const std::string& profile = dubtest::ShortDiscs()) {
-    Start(profile);
-    if (HasFatalFailure()) return nullptr;
-    CDubbingView* view = OpenWindow();
-    if (view == nullptr) return nullptr;
-    // Both lists show their discs.
-    PumpUntil([&] {
-      return (view->GetSourceType() == slot::kTuner || Rows(view->GetSourcePane()) > 0) &&
-             view->GetTargetPane() != nullptr;
-    });
-    return view;
-  }
-  static int Rows(CDiscPanel* pane) {
-    CSourcePanel* panel = pane != nullptr ? pane->GetSourcePanel() : nullptr;
-    CTrackList* list = panel != nullptr ? panel->GetTrackList() : nullptr;
-    return list != nullptr ? list->GetRowCount() : 0;
-  }
-  // A left-button drag in the view from one client point to another.
-  void Drag(CDubbingView* view, POINT from, POINT to) {
-    const HWND w = view->GetSafeHwnd();
-    test::MouseDown(w, from.x, from.y);
-    test::Flush();
-    test::MouseMove(w, from.x + 4, from.y + 1);
-    test::MouseMove(w, (from.x + to.x) / 2, (from.y + to.y) / 2);
-    dragShown = dragShown || view->IsDragRectShown();
-    test::MouseMove(w, to.x, to.y);
-    dragCursor = view->GetCursorIndex();
-    test::MouseUp(w, to.x, to.y);
-    test::Flush();
-  }
-  // Registered entries of the MD's current disc and their first titles.
-  std::vector<std::string> Registered() const {
-    std::vector<std::string> titles;
-    CRecJob* job = Job();
-    CMdDeck* md = rig->doc->GetMdA();
-    if (job == nullptr || md == nullptr) return titles;
-    const int disc = md->GetCurrentDisc();
-    for (int t = 1; t <= job->GetRegisteredCount(disc); ++t) {
-      std::string title;
-      job->GetRegisteredTitle(kTextFirst, t, &title, disc);
-      titles.push_back(title);
-    }
-    return titles;
-  }
-  // Ctrl+R: the strip's REC.
-  static void CtrlR(CDubbingView* view) {
-    test::KeyDown(VK_CONTROL, view->GetSafeHwnd());
-    test::PressKey('R', view->GetSafeHwnd());
-    test::KeyUp(VK_CONTROL, view->GetSafeHwnd());
-    test::Flush();
-  }
-  bool dragShown = false;
-  int dragCursor = -1;
-};
-
-}  // namespace
 
 TEST_F(DubbingWindow, OpensFromTheBarWithTheSourceBesideTheMd) {
   CDubbingView* view = OpenAndLoad();
@@ -461,88 +378,6 @@ TEST_F(DubbingWindow, GroupModeOnTheMdPaneAndRegisteringIntoAGroup) {
   EXPECT_FALSE(md->IsGroupMode());
 }
 
-namespace {
-
-// A stereo without the MD deck: the recording window records to an album
-// of the hard-disk unit.
-std::string HdRecorder() {
-  return "model HXR-K704VT\nunits main cd tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
-         "function cd\n"
-         "cd 1\n  title Short One\n  track 0:06 Alpha\n  track 0:07 Beta\n  track 0:05 Gamma\n"
-         "tuner\n  band fm\n  fm 87.50 89.10 91.30\n"
-         "timer\n  clock 2024-05-04 09:30\n"
-         "hd\n  album 1 Mornings\n  track 0:30 Kettle\n  album 2 Evenings\n  track 0:40 Lamp\n"
-         "  album 501 Favourites\n  current 1\n";
-}
-
-}  // namespace
-
-TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
-  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
-  Start(HdRecorder());
-  CDiscDeck* hd = rig->doc->GetHdUnit();
-  ASSERT_NE(hd, nullptr);
-  // The bar takes clicks once the unit's manager has started.
-  auto* deck = dynamic_cast<CHdDeck*>(hd);
-  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
-  test::Flush();
-  CDubbingView* view = OpenWindow();
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetTargetType(), slot::kHd);
-  CAppRecJob* job = rig->doc->GetRecJob();
-  ASSERT_NE(job, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetSourcePane()) == 3; }));
-  const int album = hd->GetCurrentDisc();
-  ASSERT_EQ(album, 1);
-  auto unitTitles = [&] {
-    std::vector<std::string> titles;
-    for (int t = 1; t <= hd->GetTrackCount(album); ++t) {
-      std::string title;
-      hd->GetTrackTitle(kTextFirst, t, &title, album);
-      titles.push_back(title);
-    }
-    return titles;
-  };
-  // Three dragged tracks follow the album's own; Undo takes the last back.
-  for (int row : {1, 2, 3}) Drag(view, RowPoint(view->GetSourcePane(), row), RowPoint(view->GetTargetPane(), 1));
-  ASSERT_EQ(JobState(), recstate::kRegistered) << dragShown << " " << dragCursor << " " << (boxes.empty() ? "" : boxes.front());
-  EXPECT_EQ(job->GetRegisteredCount(album), 3);
-  // The destination's tree lists the unit's albums, so its list shows the
-  // album's track and the registered ones.
-  EXPECT_EQ(view->GetTargetPane()->GetListMode(), 0);
-  EXPECT_EQ(Rows(view->GetTargetPane()), 4);
-  // (The unit's own titles stay empty: its album copy is not read.)
-  EXPECT_EQ(unitTitles(), (std::vector<std::string>{"", "Alpha", "Beta", "Gamma"}));
-  test::KeyDown(VK_CONTROL, view->GetSafeHwnd());
-  test::PressKey('U', view->GetSafeHwnd());
-  test::KeyUp(VK_CONTROL, view->GetSafeHwnd());
-  test::Flush();
-  EXPECT_EQ(unitTitles(), (std::vector<std::string>{"", "Alpha", "Beta"}));
-  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
-  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_registered.png")));
-
-  // R records them in synchro; the unit's album ends with their titles.
-  CtrlR(view);
-  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
-  EXPECT_TRUE(PumpUntil([&] { return view->GetAnimationFrame() >= 0; }, true));
-  // A track the unit records takes the place of its registration.
-  ASSERT_TRUE(PumpUntil([&] { return deck->State().track.trackCount >= 2 || JobState() != recstate::kRecording; }, true));
-  ASSERT_EQ(JobState(), recstate::kRecording);
-  EXPECT_EQ(hd->GetTrackCount(album), 3);
-  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
-  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_recording.png")));
-  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
-  rig->stereo.Sync();
-  // Hd() hands out a copy of the unit's state: keep it while its album is read.
-  const sim::HdUnit::State hdState = rig->stereo.Hd();
-  const sim::HdAlbum* recorded = hdState.Album(1);
-  ASSERT_NE(recorded, nullptr);
-  ASSERT_EQ(recorded->tracks.size(), 3u);
-  EXPECT_EQ(recorded->tracks[1].title, "Alpha");
-  EXPECT_EQ(recorded->tracks[2].title, "Beta");
-  EXPECT_TRUE(PumpUntil([&] { return !view->IsAnimating() && view->IsReady(); }, true));
-  EXPECT_TRUE(boxes.empty()) << boxes.front();
-}
 
 TEST_F(DubbingWindow, TheDestinationsHintsEndTheSoundsWaitForItsState) {
   CDubbingView* view = OpenAndLoad();

@@ -10,7 +10,7 @@
 #include "app/error_message.h"
 #include "app/main_frame.h"
 #include "discdb/disc_database.h"
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 #include "platform/core/profile.h"
 #include "recording/easy_parts.h"
 #include "skin/skin_context.h"

@@ -191,9 +191,11 @@ TEST(BgmdView, SecondPaneTransportAndTimeCommands) {
   r.rig->ClearReceived();
   const RECT play = second.GetTransport()->GetButtonRect(CPlayTransportPanel::kPlay);
   r.ClickAt(POINT{(play.left + play.right) / 2, (play.top + play.bottom) / 2});
-  // MD-A becomes the unit's function and plays its disc.
-  EXPECT_GE(r.rig->CountReceived("60C05004"), 1);
-  EXPECT_GE(r.rig->CountReceived("60B050"), 1);
+  // MD-A becomes the unit's function and plays its disc (the frames reach
+  // the stereo over the pseudo-terminal, the second after the first's
+  // answer).
+  EXPECT_TRUE(r.rig->PumpUntil([&] { return r.rig->CountReceived("60C05004") >= 1; }));
+  EXPECT_TRUE(r.rig->PumpUntil([&] { return r.rig->CountReceived("60B050") >= 1; }));
   EXPECT_EQ(r.view->GetActivePane(), CBGMDView::kPaneSecond);
 
   CDiscPanel* disc = r.view->GetPane();

@@ -1,4 +1,4 @@
-#include "mdedit/level_ctrl.h"
+#include "skin/level_ctrl.h"
 
 #include <cstdio>
 

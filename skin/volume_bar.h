@@ -12,19 +12,32 @@
 //   level mode  a known model, or no equipment: the bar sends absolute
 //               levels (0xC8 level) in steps of 8; the maximum is 248.
 //
-// Commands go through a temporary command object on the application's
-// communication driver and never wait for an answer. While a button is
+// Commands go through a temporary command object on the link the bar is
+// given and never wait for an answer. While a button is
 // held the bar pumps the message queue itself, so level reports and timers
 // are handled between steps; each pass of that loop waits for input
 // instead of spinning.
 //
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+
+class CCommDriver;
+
+// What the bar uses of the program: the link its commands go out on (none:
+// the buttons send nothing), whether the connected model is one the program
+// does not know (step mode), and how a held button lets the message queue
+// run (none: the window layer's own pump).
+struct VolumeBarContext {
+  CCommDriver* link = nullptr;
+  bool unlistedUnit = false;
+  std::function<bool()> pump;
+};
 
 class CVolumeBar {
  public:
@@ -45,7 +58,7 @@ class CVolumeBar {
   static constexpr int kStepRelease = 2;
 
   // The rectangle is the whole control in the owner's client coordinates.
-  CVolumeBar(plat::Window* owner, int left, int top, int right, int bottom, bool wide);
+  CVolumeBar(plat::Window* owner, int left, int top, int right, int bottom, bool wide, VolumeBarContext context);
   virtual ~CVolumeBar();
   CVolumeBar(const CVolumeBar&) = delete;
   CVolumeBar& operator=(const CVolumeBar&) = delete;
@@ -98,7 +111,10 @@ class CVolumeBar {
   plat::POINT CursorInOwner() const;
   bool OwnerAlive() const;
 
+  bool PumpHeld() const;
+
   plat::Window* m_pOwner;
+  VolumeBarContext m_context;
   plat::RECT m_rcBar;
   int m_nMin = 0;
   int m_nMax = kLevelModeMax;

@@ -1,16 +1,14 @@
-#include "mainbar/volume_bar.h"
+#include "skin/volume_bar.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
-#include "app/quenday_app.h"
-#include "app/quenday_doc.h"
 #include "link/device_command.h"
 #include "link/wire.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
-#include "units/system_unit.h"
 
 using namespace plat;
 
@@ -37,24 +35,11 @@ constexpr int kNormalButtonWidth = 16;
 constexpr int kWideButtonWidth = 14;
 constexpr int kWideLayoutPlusInset = 10;
 
-// The connected model is one the program does not know.
-bool UnitIsUnlisted() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return false;
-  const CSystemUnit* unit = app->m_pDoc->GetMainUnit();
-  return unit != nullptr && unit->IsUnlisted();
-}
-
-bool PumpHeld() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->PumpOneMessage() : PumpOneMessage();
-}
-
 }  // namespace
 
-CVolumeBar::CVolumeBar(Window* owner, int left, int top, int right, int bottom, bool wide)
-    : m_pOwner(owner), m_bWide(wide) {
-  m_bStepMode = UnitIsUnlisted();
+CVolumeBar::CVolumeBar(Window* owner, int left, int top, int right, int bottom, bool wide, VolumeBarContext context)
+    : m_pOwner(owner), m_context(std::move(context)), m_bWide(wide) {
+  m_bStepMode = m_context.unlistedUnit;
   m_nMax = m_bStepMode ? kStepModeMax : kLevelModeMax;
   m_rcBar = RECT{left + 18, top + 4, right - 14, bottom};
   if (m_bWide) {
@@ -181,19 +166,17 @@ int CVolumeBar::SteppedLevel(int level, int minimum, int maximum, bool up) {
 
 // ----------------------------------------------------------------- commands
 
+bool CVolumeBar::PumpHeld() const { return m_context.pump ? m_context.pump() : PumpOneMessage(); }
+
 void CVolumeBar::SendStep(int direction) {
-  CQuendayApp* app = CQuendayApp::Get();
-  CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
-  if (link == nullptr) return;
-  CDeviceCommand command(unit::kMainUnit, link);
+  if (m_context.link == nullptr) return;
+  CDeviceCommand command(unit::kMainUnit, m_context.link);
   command.VolumeStep(direction);
 }
 
 void CVolumeBar::SendLevel() {
-  CQuendayApp* app = CQuendayApp::Get();
-  CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
-  if (link == nullptr) return;
-  CDeviceCommand command(unit::kMainUnit, link);
+  if (m_context.link == nullptr) return;
+  CDeviceCommand command(unit::kMainUnit, m_context.link);
   command.SetVolume(m_nLevel);
 }
 

@@ -1,4 +1,4 @@
-#include "recording/dub_disc_table.h"
+#include "units/dub_disc_table.h"
 
 #include <algorithm>
 
