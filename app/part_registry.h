@@ -30,6 +30,7 @@ class Window;
 }
 
 class CAppFrameApi;
+class CAppHost;
 class CAppRecJob;
 class CCommDriver;
 class CDiscDatabase;
@@ -53,6 +54,9 @@ struct PartContext {
   int recJobKind = 0;
   CWebRadioStationListApi* webStations = nullptr;
   CTuner* tuner = nullptr;
+  // The application the made objects' windows use (null in a registry of
+  // its own).
+  CAppHost* host = nullptr;
 };
 
 // A model that is not a unit component itself (the tuner), held as one so
@@ -95,6 +99,11 @@ class CPartRegistry {
   CPartRegistry() = default;
   CPartRegistry(const CPartRegistry&) = delete;
   CPartRegistry& operator=(const CPartRegistry&) = delete;
+
+  // The application whose registry this is: the window and dialog factories
+  // hand it to what they make (null in a registry of its own, as a test's).
+  void SetHost(CAppHost* host) { m_pHost = host; }
+  CAppHost* Host() const { return m_pHost; }
 
   // --- Sources ---------------------------------------------------------------
   CSourceTable& Sources() { return m_sources; }
@@ -166,6 +175,7 @@ class CPartRegistry {
     std::function<std::unique_ptr<Api>(const PartContext&)> make;
   };
 
+  CAppHost* m_pHost = nullptr;
   CSourceTable m_sources;
   std::map<SourceId, ModelFactory> m_models;
   std::map<std::type_index, std::unique_ptr<ServiceSlotBase>> m_services;

@@ -85,6 +85,7 @@ std::string ReadOrWrite(const char* section, const char* entry, const std::strin
 
 CQuendayApp::CQuendayApp() : m_pPrevious(g_pApp) {
   g_pApp = this;
+  m_parts.SetHost(this);
   RegisterCoreParts(m_parts);
 }
 

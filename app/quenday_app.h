@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/api/app_host.h"
 #include "app/part_registry.h"
 #include "discdb/genre_table.h"
 #include "link/wire.h"
@@ -60,8 +61,32 @@ inline constexpr const char* kSupportedModel = "HXR-K704VT";
 // backs up, silences and restores (16 entries).
 extern const std::array<const char*, 16> SoundEventNames;
 
-class CQuendayApp {
+class CQuendayApp : public CAppHost {
  public:
+  // --- The host the windows are handed (app/api/app_host.h) ---------------------
+  CQuendayDoc* Document() const override { return m_pDoc; }
+  plat::Window* MainBarWindow() const override { return m_pMainView; }
+  const CGenreTable* Genres() const override { return m_pGenres.get(); }
+  plat::Dialog* ModalDialog() const override { return m_pModalDlg; }
+  void SetModalDialog(plat::Dialog* dialog) override { m_pModalDlg = dialog; }
+  void SetRecordingSound(int on) override { m_nRecordingSound = on; }
+  bool IsWaitCursorShown() const override { return m_bWaitCursor != 0; }
+  bool IsExitRequested() const override { return m_nExitRequested != 0; }
+  int AwaitedDeckState() const override { return m_nAwaitedDeckState; }
+  void SetAwaitedDeckState(int state) override { m_nAwaitedDeckState = state; }
+  std::string AppPath() const override { return m_strAppPath; }
+  std::string JacketPath() const override { return m_strJacketPath; }
+  std::string ClipPath() const override { return m_strClipPath; }
+  int TunerArea() const override { return m_nTunerArea; }
+  int TextVariant() const override { return m_nTextVariant; }
+  void SetTextVariant(int variant) override { m_nTextVariant = variant; }
+  int CurrentFunction() const override { return m_nFunction; }
+  void SetCurrentFunction(int slot) override { m_nFunction = slot; }
+  int EasyMode() const override { return m_nEasyMode; }
+  void SetEasyMode(int mode) override { m_nEasyMode = mode; }
+  int PcRemoteNotice() const override { return m_nPcRemoteNotice; }
+  void SetPcRemoteNotice(int shown) override { m_nPcRemoteNotice = shown; }
+
   // Timer and effect-sound constants.
   static constexpr std::uint32_t kEffectTimerMs = 500;
   static constexpr int kSoundCount = 8;
@@ -85,7 +110,7 @@ class CQuendayApp {
 
   // What the subsystems above the core registered (the core's own models
   // from the start).
-  CPartRegistry& Parts() { return m_parts; }
+  CPartRegistry& Parts() override { return m_parts; }
   const CPartRegistry& Parts() const { return m_parts; }
 
   // --- Settings and folders ---------------------------------------------------
@@ -114,32 +139,32 @@ class CQuendayApp {
 
   // --- Sub-windows ------------------------------------------------------------
   void OpenDiscWindow(int value);
-  void OpenTimerWindow();
-  int OpenClipWindow(int sourceType, int discKey, int track, int value, int show);
-  int OpenClipViewer();
+  void OpenTimerWindow() override;
+  int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) override;
+  int OpenClipViewer() override;
   void ShowTrackClip(int sourceType, int discKey, int track, int value, int force);
   bool IsClipWindowVisible() const;
   // The open frame of each kind (null: none).
-  CAppFrameApi* GetFrame(WindowKind kind) const;
-  CDiscWinApi* GetSourceWindow() const;
-  CDiscWinApi* GetRecordingWindow() const;
-  CTimerWinApi* GetTimerWindow() const;
-  CClipWinApi* GetClipWindow() const;
-  CClipViewerApi* GetClipViewer() const;
+  CAppFrameApi* GetFrame(WindowKind kind) const override;
+  CDiscWinApi* GetSourceWindow() const override;
+  CDiscWinApi* GetRecordingWindow() const override;
+  CTimerWinApi* GetTimerWindow() const override;
+  CClipWinApi* GetClipWindow() const override;
+  CClipViewerApi* GetClipViewer() const override;
   // Takes a frame as the window of its kind (null: forgets it).
-  void SetFrame(WindowKind kind, CAppFrameApi* frame);
+  void SetFrame(WindowKind kind, CAppFrameApi* frame) override;
   // Destroys the frame of a kind (it deletes itself with its window) and
   // forgets it.
-  void CloseFrame(WindowKind kind);
+  void CloseFrame(WindowKind kind) override;
   // Destroys every frame and forgets them.
   void CloseAllFrames();
 
   // --- Small services -----------------------------------------------------------
   // One turn of the message pump; whether the left mouse button is down now.
-  bool PumpOneMessage();
-  int DoWaitCursor(int step);
+  bool PumpOneMessage() override;
+  int DoWaitCursor(int step) override;
   void SetLibraryEffectSound(int on);
-  int IsLibraryEffectSoundOn() const { return m_nLibSound != 0 ? 1 : 0; }
+  int IsLibraryEffectSoundOn() const override { return m_nLibSound != 0 ? 1 : 0; }
   void GetProductName(std::string* out);
   void GetVersionText(std::string* out) const;
   // The stamp of a product name and a version text: lower case, reversed,
@@ -151,19 +176,19 @@ class CQuendayApp {
   void ExitComModule();
   void OnAppAbout();
   // The main window and the main bar view (set by the main frame).
-  plat::Window* GetMainWnd() const { return m_pMainWnd; }
+  plat::Window* GetMainWnd() const override { return m_pMainWnd; }
   void SetMainWnd(plat::Window* wnd) { m_pMainWnd = wnd; }
 
   // --- Skinned dialog frame (skin_frame.cpp) ---------------------------------------
   void LoadSkinBitmaps();
   void FreeSkinBitmaps();
-  void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const;
+  void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const override;
 
   // --- Effect sounds (effect_sound.cpp) -----------------------------------------
-  int PlayEffectSound(int index, int loop, int wait);
-  int StopEffectSound(int wait);
-  int SetLoopSound(int index, int channel);
-  int GetLoopSound(int channel) const;
+  int PlayEffectSound(int index, int loop, int wait) override;
+  int StopEffectSound(int wait) override;
+  int SetLoopSound(int index, int channel) override;
+  int GetLoopSound(int channel) const override;
   // The resource of a sound in a pattern (1 or 2), -1 for none.
   static int EffectSoundResource(int pattern, int index);
   // The 500 ms thread timer of the looped sounds (start-up and shut-down).
@@ -183,7 +208,7 @@ class CQuendayApp {
   // The tray icon is in place: its tip equals the internal name. The main
   // frame supplies the tip.
   virtual bool IsTrayIconInPlace() const;
-  CCommDriver* GetLink() const { return m_pLink.get(); }
+  CCommDriver* GetLink() const override { return m_pLink.get(); }
   // What a volume bar uses: the link, whether the connected main unit is a
   // model the program does not know, and this object's message pump.
   VolumeBarContext MakeVolumeBarContext();
@@ -226,7 +251,7 @@ class CQuendayApp {
   // choice (kept in the profile); only with an easy view does it take the
   // normal bar's place, so a program without one never has a dead bar.
   plat::Window* m_pEasyView = nullptr;
-  bool IsEasyBarActive() const { return m_nEasyMode != 0 && m_pEasyView != nullptr; }
+  bool IsEasyBarActive() const override { return m_nEasyMode != 0 && m_pEasyView != nullptr; }
   int m_nOperationRunning = 0;
   std::uint16_t m_wAdapterValue = 0;
   int m_nExitRequested = 0;

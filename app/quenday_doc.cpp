@@ -98,6 +98,7 @@ PartContext CQuendayDoc::ContextFor(const SourceRow* row) const {
   c.mainWindow = GetMainWindow();
   c.recJob = m_pRecJob.get();
   c.webStations = m_pWebStations.get();
+  c.host = app;
   c.tuner = GetTuner();
   return c;
 }

@@ -117,6 +117,7 @@ TEST(SimProfile, ErrorsNameTheLine) {
 TEST(SimProfile, SampleFilesParse) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(TAVREL_SIM_PROFILES)) {
+    if (e.path().extension() != ".txt") continue;  // the folder's README
     std::string error;
     auto p = sim::Profile::FromFile(e.path().string(), &error);
     EXPECT_TRUE(p) << error;

@@ -1,0 +1,107 @@
+#pragma once
+// CAppHost: what the windows and dialogs of the subsystems use of the
+// application. The application object implements it; a window or dialog is
+// handed the host when it is made (a frame or dialog of the part registry
+// by its factory, a child by the window that makes it) and keeps it, instead
+// of reaching for the application object. A window made without a host (a
+// test's window on its own) behaves as with no equipment and no document.
+//
+// User-interface thread only.
+#include <string>
+
+#include "app/source_table.h"
+
+class CAppFrameApi;
+class CClipViewerApi;
+class CClipWinApi;
+class CCommDriver;
+class CDiscWinApi;
+class CGenreTable;
+class CPartRegistry;
+class CQuendayDoc;
+class CTimerWinApi;
+
+namespace plat {
+class Dc;
+class Dialog;
+class Window;
+struct RECT;
+}  // namespace plat
+
+class CAppHost {
+ public:
+  virtual ~CAppHost() = default;
+
+  // --- The program's objects ----------------------------------------------------
+  // The document with the unit models (null before it exists and after it
+  // is gone).
+  virtual CQuendayDoc* Document() const = 0;
+  // The link to the stereo (null without one).
+  virtual CCommDriver* GetLink() const = 0;
+  virtual plat::Window* GetMainWnd() const = 0;
+  // The main bar's view (null before it exists).
+  virtual plat::Window* MainBarWindow() const = 0;
+  virtual CPartRegistry& Parts() = 0;
+  // The genres of the disc databases (null before they are read).
+  virtual const CGenreTable* Genres() const = 0;
+
+  // --- The modal dialog open now (closed by the program's own boxes and
+  // --- the power-off dialog) ------------------------------------------------------
+  virtual plat::Dialog* ModalDialog() const = 0;
+  virtual void SetModalDialog(plat::Dialog* dialog) = 0;
+
+  // --- Sounds -------------------------------------------------------------------
+  virtual int PlayEffectSound(int index, int loop, int wait) = 0;
+  virtual int StopEffectSound(int wait) = 0;
+  virtual int SetLoopSound(int index, int channel) = 0;
+  virtual int GetLoopSound(int channel) const = 0;
+  virtual int IsLibraryEffectSoundOn() const = 0;
+  // The recording sound is on while a recording the program started runs.
+  virtual void SetRecordingSound(int on) = 0;
+
+  // --- Waiting --------------------------------------------------------------------
+  // One turn of the message pump; whether the left mouse button is down now.
+  virtual bool PumpOneMessage() = 0;
+  virtual int DoWaitCursor(int step) = 0;
+  virtual bool IsWaitCursorShown() const = 0;
+  // The user asked the program to end.
+  virtual bool IsExitRequested() const = 0;
+  // The deck state a recording start waits for (0: none).
+  virtual int AwaitedDeckState() const = 0;
+  virtual void SetAwaitedDeckState(int state) = 0;
+
+  // --- Frames -------------------------------------------------------------------
+  virtual CAppFrameApi* GetFrame(WindowKind kind) const = 0;
+  virtual void SetFrame(WindowKind kind, CAppFrameApi* frame) = 0;
+  virtual void CloseFrame(WindowKind kind) = 0;
+  virtual CDiscWinApi* GetSourceWindow() const = 0;
+  virtual CDiscWinApi* GetRecordingWindow() const = 0;
+  virtual CTimerWinApi* GetTimerWindow() const = 0;
+  virtual CClipWinApi* GetClipWindow() const = 0;
+  virtual CClipViewerApi* GetClipViewer() const = 0;
+  virtual void OpenTimerWindow() = 0;
+  virtual int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) = 0;
+  virtual int OpenClipViewer() = 0;
+  // The skinned frame of a floating window around `rc`.
+  virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
+
+  // --- Settings the windows share -----------------------------------------------
+  virtual std::string AppPath() const = 0;
+  virtual std::string JacketPath() const = 0;
+  virtual std::string ClipPath() const = 0;
+  // The tuner's area (its band steps).
+  virtual int TunerArea() const = 0;
+  // The title text shown (kTextFirst or kTextSecond).
+  virtual int TextVariant() const = 0;
+  virtual void SetTextVariant(int variant) = 0;
+  // The source the main bar shows (a slot of the source table).
+  virtual int CurrentFunction() const = 0;
+  virtual void SetCurrentFunction(int slot) = 0;
+  // The easy main bar is chosen (EasyMode) and shown.
+  virtual int EasyMode() const = 0;
+  virtual void SetEasyMode(int mode) = 0;
+  virtual bool IsEasyBarActive() const = 0;
+  // The notice that the stereo is driven from the PC is shown.
+  virtual int PcRemoteNotice() const = 0;
+  virtual void SetPcRemoteNotice(int shown) = 0;
+};
