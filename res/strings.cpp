@@ -1,53 +1,28 @@
-// The string table: texts by id, in UTF-8 (LoadString hands them to the
-// program in its code page). One row per text.
+// The shared block of the string table (res/string_table.h): the texts of
+// the framework and those more than one folder shows. One row per text; a
+// text only one feature folder shows is a row of that folder's block.
+#include "res/row_index.h"
 #include "res/string_table.h"
 
 namespace res {
 
 namespace {
 
-struct StringRow {
-  int id;
-  const char* text;
-};
-
-constexpr StringRow kStrings[] = {
+constexpr StringRow kRows[] = {
     {2242, "Repeat mode selector"},
-    {2243, "Image file registration button"},
     {2244, "Viewer button"},
-    {2245, "Add Mark button"},
-    {2246, "Full screen display (Ctrl + >)"},
     {61250, "Play button(Ctrl+P)"},
     {61251, "Pause button(Ctrl+Shift+P)"},
     {61252, "Stop button(Ctrl+S)"},
     {61255, "Fast-reverse button(Ctrl+Left Arrow)"},
     {61256, "Fast-forward button(Ctrl+Right Arrow)"},
     {61265, "ERASE(recycle bin) button(Delete)"},
-    {63441, "Exceeded the number of clips that can be created. \nTo add a new clip, first delete another clip registration."},
     {61204, "Already running."},
     {61205, "Equipment does not respond. Check connection."},
-    {61206, "Are you sure you want to erase selected track?"},
-    {61207, "Are you sure you want to erase contents of disc?"},
-    {61208, "Are you sure you want to erase current track?"},
     {61209, "Erasing..."},
     {61211, "Invalid track number specified."},
-    {61215, "Combine track "},
-    {61216, "and track "},
-    {61217, "and position as track "},
-    {61218, "Move track "},
-    {61219, "to track "},
     {61220, "Equipment does not respond. Check connection."},
-    {61228, "Disc not found."},
     {61230, "The clock of the system stereo component has not been set."},
-    {61231, "The Start time and the End time are the same time."},
-    {61232, "Source has not been set."},
-    {61233, "Rec has not been set."},
-    {61234, "Rec Mode has not been set."},
-    {61235, "Mode has not been set."},
-    {61236, "The corresponding printing software has not been installed."},
-    {61237, "Could not create intermediate file for printing."},
-    {61239, "Could not start Etikon."},
-    {61243, "Could not save CSV file."},
     {61245, "Cannot set during timer operation."},
     {61247, "Cannot write to a disc that has not been loaded."},
     {61272, "Close button(Alt+F4)"},
@@ -56,9 +31,7 @@ constexpr StringRow kStrings[] = {
     {61275, "Recording mode selector"},
     {61276, "Time display mode selector (Ctrl+T)"},
     {61277, "A station is already stored in this preset.\nOverwrite?"},
-    {61279, "The function was changed on the equipment side. \nNow closing the window."},
     {61280, "If you open a window, recording stops."},
-    {61281, "Could not begin the editing task. Processing aborted."},
     {61283, "Volume(Ctrl+Page Up/Page Down)"},
     {61284, "Close button(Alt+F4)"},
     {61285, "Help button(F1)"},
@@ -78,7 +51,6 @@ constexpr StringRow kStrings[] = {
     {61303, "TIMER window "},
     {61304, "OTHERS window"},
     {61305, "Minimize button(Ctrl+<)"},
-    {61330, "A communication error occurred."},
     {61332, "The number of input characters exceeded the upper limit (255)."},
     {61336, "Do you want to stop dubbing registration?"},
     {61338, "PCCD window"},
@@ -86,9 +58,6 @@ constexpr StringRow kStrings[] = {
     {61340, "Disc Library window"},
     {61341, "Rec window(Ctrl+Q)"},
     {61342, "Option dialog box(Ctrl+W)"},
-    {61345, "Set the media correctly."},
-    {61346, "Set the item correctly."},
-    {61347, "Set the keyword."},
     {61348, "Maximize button(Ctrl+>)"},
     {61349, "Minimize button(Ctrl+<)"},
     {61350, "DVD window"},
@@ -241,31 +210,18 @@ constexpr StringRow kStrings[] = {
     {63145, "Anime"},
     {63146, "JPop"},
     {63147, "SynthPop"},
-    {63151, "Cannot search data base.\n Cancel to exit."},
     {63153, "Changing the function will abort recording. Continue anyway?"},
     {63154, "Data cannot be deleted because it is in use."},
-    // The recording window when a PC source has lost its function code.
-    {63157, "The FileMedia association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the FileMedia function again."},
-    {63158, "The PCCD association has been corrupted.\nTo perform dubbing normally, specify the association in the Option dialog box\nand then select the PCCD function again."},
     {63159, "The current album cannot be deleted. Aborting deletion."},
     {63160, "My Album cannot be deleted. Aborting deletion."},
-    {63162, "This image file cannot be displayed."},
-    {63163, "Switch to Synchro recording mode."},
     {63164, "Track information cannot be moved to a destination other than a File Album."},
     {63165, "Use the Track name display to move track information within a single File Album."},
-    {63166, "Are you sure you want to delete the selected data?"},
-    {63167, "Could not open the file."},
-    {63168, "Decoding of compressed file failed. The file is an image file that cannot be displayed."},
-    {63170, "Cannot move My Album."},
-    {63172, "Undo "},
     {63173, "This operation will overwrite all text data, and cannot be undone.\nAre you sure you want to proceed?"},
     {63174, "Exceeded the upper limit on the maximum number of tracks (255). \nIt is not possible to register any more music files."},
     {63175, "Exceeded the limit on track time. \nThis music file cannot be registered."},
     {63176, "Exceeded the limit on total album time. \nIt is not possible to register any more music files."},
     {63177, "Music files cannot be registered while playback is in progress. \nStop playback and then register the files."},
     {63178, "Are you sure you want to delete album contents?"},
-    {63179, "Are you sure you want to delete the album or folder?"},
-    {63180, "The file is of a format that cannot be registered as a jacket."},
     {63181, "Registration is not possible since one or more tracks cannot be recognized as music files."},
     {63182, "Registration is not possible since data tracks are included."},
     {63185, "Insufficient remaining recording time."},
@@ -317,11 +273,9 @@ constexpr StringRow kStrings[] = {
     {63258, "Cannot execute when an individual track has been registered as a candidate track."},
     {63259, "Cannot execute now."},
     {63260, "Cannot register a track of five seconds or less."},
-    {63261, "Cannot execute if a previously recorded track is included."},
     {63263, "This application does not permit control of the connected equipment. \nInstall the correct application."},
     {63264, "The disc name was changed through an editing operation."},
     {63265, "The group function cannot be used while application is running."},
-    {63266, "TIMER SET button"},
     {63268, "Cannot record in PlayList."},
     {63269, "Cannot edit PlayList."},
     {63270, "Cannot register if the function is HDD.\nChange the function."},
@@ -367,20 +321,11 @@ constexpr StringRow kStrings[] = {
     {63353, "LP4"},
     {63354, "Information acquisition failed."},
     {63355, "This model does not support PC-CD control."},
-    {63356, "Are you sure you want to clear the cache?"},
     {63364, "All Disc"},
     {63365, "1 Disc"},
     {63366, "All Album"},
     {63367, "1 Album"},
     {63368, "All Album/1 Album selector"},
-    {63369, "High speed"},
-    {63370, "Normal speed"},
-    {63376, "Deleting from track"},
-    {63377, "to track"},
-    {63378, "MD recordable time : "},
-    {63379, "minutes"},
-    {63380, "seconds"},
-    {63381, "Dubbing in progress..."},
     {63382, "Easy mode button"},
     {63383, "Normal display button (Ctrl+>)"},
     {63384, "Do you want to quit?"},
@@ -388,19 +333,8 @@ constexpr StringRow kStrings[] = {
     {63386, "Seamless recording mode setting"},
     {63387, "Seamless ON"},
     {63388, "Seamless OFF"},
-    {63391, "Corresponding disc found."},
-    {63395, "Corresponding disc not found."},
-    {63396, "Could not connect to server."},
     {63397, "Digital playback may not be possible."},
     {63398, "This model does not support CDDB setting."},
-    {63399, "Get PC TIME"},
-    {63400, "Move album no."},
-    {63401, ", track no."},
-    {63402, "to album no."},
-    {63404, "Get CDDB information for selected track."},
-    {63405, "Get CDDB information both for selected track \nand for tracks recorded from the same CD."},
-    {63407, "This editing function cannot be undone. Are you sure you want to proceed?"},
-    {63409, "Closing the window will stop recording. \nDo you want to close the window?"},
     {63410, "Cannot edit write-protected tracks."},
     {63411, "Could not write the group information because the text capacity of the disc is full."},
     {63412, "Register the track in a group, or assign it a name."},
@@ -409,59 +343,24 @@ constexpr StringRow kStrings[] = {
     {63415, "Cannot register in multiple groups."},
     {63416, "A group name cannot contain \";\" or \"//\"."},
     {63417, "Normal Mode"},
-    {63421, "Too many files have been selected. \nReduce the number of files selected and register them."},
-    {63422, "Are you sure you want to delete \nthe currently selected marker?"},
-    {63423, "Are you sure you want to delete \nthe currently selected image?"},
     {63424, "The audio file cannot be specified as a recording source."},
-    {63425, "Are you sure you want to delete \nthe currently selected image file?"},
     {63426, "Specified track playback failed."},
     {63427, "Specified track pause failed."},
-    {63428, "Did not find a disc from CDDB that is a complete match, \nbut did find a disc with information that almost matches."},
-    {63429, "Aborting the recording operation because a non-CD disc was loaded."},
-    {63432, "The destination track is dependent on the configuration of the group information. \nUse the buttons below to select the registration method."},
-    {63433, "The recording registration destination is dependent on the configuration of the group information. \nUse the buttons below to select the registration method."},
-    {63434, "Immediately previous group"},
-    {63435, "Outside a group"},
-    {63436, "Immediately following group"},
-    {63438, "Are you sure you want to delete \nthe currently selected plate?"},
     {63439, "Switching functions temporarily in order to acquire information."},
-    {63440, "Exceeded the number of marks that can be registered. \nTo add a new mark, first delete a mark (plate)."},
-    {63442, "Exceeded the number of images that can be registered. \nTo add a new image, first delete another image."},
-    {63443, "The music file has an unsupported format, \nand could not be registered."},
     {63444, "Restarting Tavrel..."},
     {63446, "Fotoklavier Etikon5.1"},
     {63448, "Fotoklavier Etikon4.0-4.1"},
-    {63454, "The file may not be compatible with Tavrel, \nor may reside in a location outside of Tavrel's control. \n\nConfirm which is the case, and then perform the registration process again."},
     {63456, "The connection with the equipment could not be confirmed. \nStart Tavrel as a separate application."},
     {63457, "Now in Ostrevan mode."},
     {63458, " is running. You cannot start simultaneously."},
     {63459, "Cannot start Tavrel while in Ostrevan mode."},
     {63460, "Make Tavrel resident in the taskbar."},
     {63461, "End recording and make Tavrel resident in the taskbar."},
-    {63462, "Could not find a CD-ROM drive that can be used with Tavrel."},
-    {63463, "Release the selected group registration."},
-    {63464, "Delete all groups."},
-    {63465, "Cannot store in memory unless the Memory tab is selected. \nThe contents of the memory tab are stored in memory."},
-    {63466, "The currently selected CD-ROM drive may not be capable of digital playback."},
-    {63467, "Cannot register a jacket image for a DVD."},
     {63468, "The MD group function is ON. \nTurn off the MD group function in the equipment before starting Tavrel."},
     {63469, "Start "},
     {63470, "PC window"},
-    {63471, "Overwrite all presets."},
     {63472, "Buffer>>%3d%%"},
-    {63473, "Connecting"},
-    {63474, "MUSIC LIB"},
-    {63475, "WEB RADIO"},
-    {63476, "Cannot Play"},
-    {63477, "Cannot Pause"},
-    {63478, "Cannot Found"},
-    {63479, "Disconnect"},
-    {63480, "Register to MUSIC LIBRARY."},
-    {63485, "Ending dubbing because the music file \nto be dubbed cannot be found."},
-    {63392, "PlayList registration"},
     {63481, "PC LIBRARY CONTROL cannot be designated as the recording source."},
-    {63483, "Could not connect to WEB RADIO."},
-    {63484, "Disconnected from server."},
     // The program's own: database files set aside at start-up.
     {63700, "Cannot move multiple tracks. \nReselect a track."},
     {63701, "The track cannot be moved to a different album while being played back."},
@@ -511,35 +410,24 @@ constexpr StringRow kStrings[] = {
     {2222, "Delete registration button"},
     {63363, "BGMD button"},
     {63482, "MUSIC LIBRARY button"},
-    // The easy bar's title buttons.
-    {61268, "Cancel button"},
-    {63431, "Normal mode button"},
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
-    // The program's own: files that could not be used, answers of the
-    // CD-information server that could not be used.
+    // The program's own: files that could not be used.
     {63930, "A damaged file was kept under another name, and the program goes on with its defaults in its place:"},
-    {63931, "The CD-information server did not answer in time."},
-    {63932, "The CD-information server's answer was too large to be read."},
     // The program's own: a recording that left tracks without their titles.
     {63936, "The recording has ended, but these tracks could not be given their titles:"},
     {63937, "Disc %d: the disc's title"},
     {63938, "Disc %d: track %d"},
-    // The program's own: no secret store for the proxy password.
-    {63939, "No keyring answers, so the proxy password cannot be stored. It is kept only until the program ends, and never written anywhere in the clear."},
-    {63940, "No keyring answers, so the proxy password found in the settings stays there until a keyring can take it."},
     // The program's own: folders of the settings that belong to another home.
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.
     {63922, "This address could not be opened: no web browser was found on this desktop."},
 };
 
+static_assert(IdsAreUnique(kRows), "a string id appears twice in the block");
+
 }  // namespace
 
-const char* FindString(int id) {
-  for (const StringRow& r : kStrings)
-    if (r.id == id) return r.text;
-  return nullptr;
-}
+extern constinit const StringBlock kCoreStrings{"core", kRows};
 
 }  // namespace res

@@ -1,8 +1,9 @@
 // The MD edit dialogs' pictures: light plates that sit on the skinned
 // dialog face, dark wells for the point figures, a rust meter colour.
-#include "res/mdedit_art.h"
+#include "mdedit/mdedit_art.h"
 
 #include "res/art.h"
+#include "res/edit_art.h"
 
 namespace res {
 
@@ -11,23 +12,16 @@ using namespace res::art;
 
 namespace {
 
-constexpr COLORREF kPlate = RGB(0xC9, 0xC9, 0xC9);
+// The plates, the ink, the meter colour and the title plate are the edit
+// dialogs' shared ones (res/edit_art.h).
+using editart::kInk;
+using editart::kMeter;
+using editart::kPlate;
+using editart::Title;
+using editart::Whole;
+
 constexpr COLORREF kPlateLine = RGB(0x93, 0x93, 0x93);
-constexpr COLORREF kInk = RGB(50, 67, 149);
-constexpr COLORREF kMeter = RGB(0x65, 0x6E, 0xAF);
 constexpr COLORREF kRail = RGB(0x7A, 0x7A, 0x80);
-
-RECT Whole(const Dc& dc) {
-  const SIZE sz = dc.GetSurfaceSize();
-  return RECT{0, 0, sz.cx, sz.cy};
-}
-
-void Title(Dc& dc, const char* text) {
-  const RECT r = Whole(dc);
-  dc.FillSolidRect(r, kPlate);
-  dc.FillSolidRect(RECT{0, r.bottom - 2, r.right, r.bottom}, kInk);
-  Label(dc, RECT{0, 0, r.right, r.bottom - 2}, text, kInk, 13);
-}
 
 void Plate(Dc& dc) {
   const RECT r = Whole(dc);
@@ -41,13 +35,6 @@ void Plate(Dc& dc) {
 void Rail(Dc& dc, int x0, int x1, int y) {
   dc.FillSolidRect(RECT{x0, y, x1, y + 3}, kRail);
   dc.FillSolidRect(RECT{x0, y + 3, x1, y + 4}, RGB(0xF0, 0xF0, 0xF0));
-}
-
-void Arrow(Dc& dc, Glyph g, COLORREF face) {
-  Strip(dc, 0, 0, 10, 13, 2, [&](Dc& d, const RECT& r, int state) {
-    d.FillSolidRect(r, state == kPressed ? RGB(0x44, 0x4A, 0x80) : face);
-    DrawGlyph(d, r, g, RGB(0xFF, 0xFF, 0xFF), 2);
-  });
 }
 
 void PointBar(Dc& dc, bool active) {
@@ -65,7 +52,6 @@ void DrawCombineTitle(Dc& dc) { Title(dc, "COMBINE"); }
 void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
 void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
 void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
-void DrawEraseTitle(Dc& dc) { Title(dc, "ERASE"); }
 void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
 void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
 void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }
@@ -156,11 +142,6 @@ void DrawAbRangeSlider(Dc& dc) {
 void DrawAPointBar(Dc& dc) { PointBar(dc, false); }
 void DrawBPointBar(Dc& dc) { PointBar(dc, false); }
 void DrawBPointBarActive(Dc& dc) { PointBar(dc, true); }
-
-void DrawPointArrowLeftA(Dc& dc) { Arrow(dc, Glyph::Left, RGB(0x50, 0x57, 0x8B)); }
-void DrawPointArrowRightA(Dc& dc) { Arrow(dc, Glyph::Right, RGB(0x50, 0x57, 0x8B)); }
-void DrawPointArrowLeft(Dc& dc) { Arrow(dc, Glyph::Left, kMeter); }
-void DrawPointArrowRight(Dc& dc) { Arrow(dc, Glyph::Right, kMeter); }
 
 void DrawFastSearchStrip(Dc& dc) {
   Strip(dc, 0, 0, 24, 17, 4, [&](Dc& d, const RECT& r, int state) {

@@ -1,6 +1,7 @@
 #pragma once
 // The MD edit dialogs' pictures: title plates, the point bars and sliders
-// with their knob and arrows, the fast-search strip and the swap button.
+// with their knob (the arrows, which the hard-disk unit shows too, are
+// res/edit_art.h), the fast-search strip and the swap button.
 #include "platform/ui/gdi.h"
 
 namespace res {
@@ -10,7 +11,6 @@ void DrawCombineTitle(plat::Dc& dc);     // 431
 void DrawDivideTitle(plat::Dc& dc);      // 432
 void DrawMoveTitle(plat::Dc& dc);        // 434
 void DrawUndoTitle(plat::Dc& dc);        // 963
-void DrawEraseTitle(plat::Dc& dc);       // 433 (the dialog draws its own)
 void DrawLevelShiftTitle(plat::Dc& dc);  // 627
 void DrawFadeInTitle(plat::Dc& dc);      // 438
 void DrawFadeOutTitle(plat::Dc& dc);     // 552
@@ -26,10 +26,6 @@ void DrawAbRangeSlider(plat::Dc& dc);    // 851: 322 x 40
 void DrawAPointBar(plat::Dc& dc);        // 852: 150 x 100
 void DrawBPointBar(plat::Dc& dc);        // 853
 void DrawBPointBarActive(plat::Dc& dc);  // 854
-void DrawPointArrowLeftA(plat::Dc& dc);  // 676: 10 x 26, normal and pressed rows
-void DrawPointArrowRightA(plat::Dc& dc); // 677
-void DrawPointArrowLeft(plat::Dc& dc);   // 678
-void DrawPointArrowRight(plat::Dc& dc);  // 679
 void DrawFastSearchStrip(plat::Dc& dc);  // 571: 48 x 68, two 24 x 17 cells, four rows
 void DrawSwapButton(plat::Dc& dc);       // 588: 52 x 22
 void DrawSwapButtonPressed(plat::Dc& dc);// 589

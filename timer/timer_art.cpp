@@ -1,7 +1,7 @@
 // The timer window's pictures: dark caption plates with cyan lettering on
 // the light window face, the set button (a clock with a pencil), the frame
 // pieces of the list rows, and the label plates of the timer dialogs.
-#include "res/timer_art.h"
+#include "timer/timer_art.h"
 
 #include "res/art.h"
 

@@ -1,4 +1,4 @@
-#include "res/easy_art.h"
+#include "recording/easy_art.h"
 
 #include "res/art.h"
 

@@ -1,4 +1,4 @@
-#include "res/dubbing_art.h"
+#include "recording/dubbing_art.h"
 
 #include <cmath>
 

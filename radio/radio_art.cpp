@@ -1,4 +1,4 @@
-#include "res/radio_art.h"
+#include "radio/radio_art.h"
 
 #include "res/art.h"
 

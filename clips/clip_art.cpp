@@ -1,6 +1,6 @@
 // The clip editor's pictures, on the editor's light face RGB (204, 204,
 // 204) and the lists' blue RGB (145, 151, 197).
-#include "res/clip_art.h"
+#include "clips/clip_art.h"
 
 #include <string>
 
