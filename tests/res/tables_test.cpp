@@ -107,7 +107,12 @@ TEST(ProgramTables, AFeatureFoldersTextsAndPicturesAreInItsBlock) {
       {"recording", {61279, 63409}, {953, 2417, 2428}},
       {"timer", {61231, 63399}, {519, 525, 2482, 2496}},
   };
+  const std::string leftOut = std::string(",") + TAVREL_LEFT_OUT + ",";
   for (const Case& c : cases) {
+    if (leftOut.find(std::string(",") + c.folder + ",") != std::string::npos) {
+      EXPECT_EQ(FindBlock(res::StringBlocks(), c.folder), nullptr) << c.folder << " is left out of the build";
+      continue;
+    }
     const StringBlock* strings = FindBlock(res::StringBlocks(), c.folder);
     EXPECT_NE(strings, nullptr) << c.folder;
     for (int id : c.strings) EXPECT_TRUE(BlockHas(strings, id)) << c.folder << " " << id;
