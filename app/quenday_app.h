@@ -211,7 +211,7 @@ class CQuendayApp : public CAppHost {
   CCommDriver* GetLink() const override { return m_pLink.get(); }
   // What a volume bar uses: the link, whether the connected main unit is a
   // model the program does not know, and this object's message pump.
-  VolumeBarContext MakeVolumeBarContext();
+  VolumeBarContext MakeVolumeBarContext() override;
   // The watcher of the maker's other device programs (the start-up owns
   // it); null when there is none.
   virtual CAppWatcher* GetWatcher() const { return nullptr; }

@@ -9,7 +9,7 @@
 #include "app/api/radio.h"
 #include "app/pccd_drive_api.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
@@ -31,18 +31,16 @@ using namespace plat;
 
 namespace {
 
-CTuner* Tuner() {
-  CQuendayDoc* doc = CDubbingView::Doc();
+CTuner* Tuner(CQuendayDoc* doc) {
   return doc != nullptr ? doc->GetTuner() : nullptr;
 }
 
-int CurrentFunction() {
-  const CSystemUnit* unit = CDubbingView::MainUnit();
+int CurrentFunction(const CSystemUnit* unit) {
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
-void StopEffectSound() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->StopEffectSound(0);
+void StopEffectSound(CAppHost* app) {
+  if (app != nullptr) app->StopEffectSound(0);
 }
 
 // A pause that lets the unit's reports in.
@@ -136,9 +134,9 @@ void CDubbingView::ResumePausedSource() {
 }
 
 void CDubbingView::SelectTunerStation(int band, int preset) {
-  CTuner* tuner = Tuner();
+  CTuner* tuner = Tuner(Doc());
   if (tuner == nullptr) return;
-  if (CurrentFunction() != slot::kTuner) {
+  if (CurrentFunction(MainUnit()) != slot::kTuner) {
     tuner->SelectBand(band);
   }
   tuner->SelectPreset(band, preset);
@@ -202,7 +200,7 @@ void CDubbingView::RegisterByDrop(POINT from, POINT to) {
     const int targetDisc = m_pTarget->m_nCurrentItem;
     if (tuner) {
       std::string title;
-      if (CTuner* t = Tuner(); t != nullptr && doc->GetStationDatabase() != nullptr)
+      if (CTuner* t = Tuner(Doc()); t != nullptr && doc->GetStationDatabase() != nullptr)
         title = doc->GetStationDatabase()->GetPresetName(t->GetPresetNo(), t->GetBand());
       rc = job->RecordWithTitle(targetDisc, title);
     } else {
@@ -216,7 +214,7 @@ void CDubbingView::RegisterByDrop(POINT from, POINT to) {
     return;
   }
   if (tuner) {
-    if (CTuner* t = Tuner()) t->SaveStation();
+    if (CTuner* t = Tuner(Doc())) t->SaveStation();
   }
   RegistrationDone();
 }
@@ -225,9 +223,9 @@ void CDubbingView::RegisterSelection() {
   CAppRecJob* job = Job();
   // 1. The tuner remembers its station for the recording; nothing is registered.
   if (m_nSourceType == slot::kTuner) {
-    CTuner* tuner = Tuner();
+    CTuner* tuner = Tuner(Doc());
     if (tuner == nullptr || tuner->GetPresetNo() <= 0) return;
-    if (CurrentFunction() != slot::kTuner) tuner->SelectBand(tuner->GetBand());
+    if (CurrentFunction(MainUnit()) != slot::kTuner) tuner->SelectBand(tuner->GetBand());
     else Settle(kTunerSettleMs);
     tuner->SaveStation();
     return;
@@ -276,7 +274,7 @@ void CDubbingView::RegisterSelection() {
 void CDubbingView::EraseRegistered() {
   CDiscDeck* target = TargetDevice();
   if (m_nSourceType == slot::kTuner) {
-    if (CTuner* tuner = Tuner()) tuner->ClearSavedStation();
+    if (CTuner* tuner = Tuner(Doc())) tuner->ClearSavedStation();
     if (target != nullptr) target->Stop();
     return;
   }
@@ -310,7 +308,7 @@ void CDubbingView::Record() {
   CDiscDeck* target = TargetDevice();
   int state = JobState();
   if (m_nSourceType == slot::kTuner) {
-    CTuner* tuner = Tuner();
+    CTuner* tuner = Tuner(Doc());
     if (tuner != nullptr && tuner->GetSavedPreset() != 0) {
       SelectTunerStation(tuner->GetSavedBand(), tuner->GetSavedPreset());
       tuner->ClearSavedStation();
@@ -318,7 +316,7 @@ void CDubbingView::Record() {
       return;
     }
     if (state == recstate::kDeckArmed) {
-      StopEffectSound();
+      StopEffectSound(m_pHost);
       if (target != nullptr) target->Play();
       return;
     }
@@ -331,7 +329,7 @@ void CDubbingView::Record() {
   if (state >= recstate::kRegistered && state <= recstate::kStopping) {
     RefreshBothDiscs();
     StartRecordingWait(kRecordWaitMs);
-    StopEffectSound();
+    StopEffectSound(m_pHost);
     const int rc = job->RecordInto(m_nSourceType, true, TargetDisc());
     if (rc != 0) {
       ShowTargetError(rc);
@@ -351,7 +349,7 @@ void CDubbingView::Record() {
     return;
   }
   // Armed on the deck: the pause is released.
-  StopEffectSound();
+  StopEffectSound(m_pHost);
   if (target != nullptr) target->Pause();
   ResumePausedSource();
 }

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
@@ -62,19 +63,18 @@ constexpr int kCommandCursors[] = {CSubWindowView::kCurWait,  CSubWindowView::kC
                                    CSubWindowView::kCurLink,  CSubWindowView::kCurDrag,
                                    CSubWindowView::kCurNoDrop, CSubWindowView::kCurSplitter};
 
-bool ShuttingDown() {
-  const CQuendayApp* app = CQuendayApp::Get();
-  return app == nullptr || app->m_pDoc == nullptr || app->m_nExitRequested != 0;
+bool ShuttingDown(const CAppHost* app) {
+  return app == nullptr || app->Document() == nullptr || app->IsExitRequested();
 }
 
 }  // namespace
 
-CQuendayDoc* CDubbingView::Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
+CQuendayDoc* CDubbingView::Doc() const {
+  CAppHost* app = m_pHost;
+  return app != nullptr ? app->Document() : nullptr;
 }
 
-CSystemUnit* CDubbingView::MainUnit() {
+CSystemUnit* CDubbingView::MainUnit() const {
   CQuendayDoc* doc = Doc();
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
@@ -107,7 +107,7 @@ std::uint32_t CDubbingView::ModeNibble(int mode) {
 
 // ================================================================= creation
 
-CDubbingView::CDubbingView() {
+CDubbingView::CDubbingView(CAppHost* host) : m_pHost(host) {
   m_pHotSpots = nullptr;
   m_pHotSpotIndex = &m_nSpot;
 }
@@ -677,7 +677,7 @@ void CDubbingView::ClickForKey(int key, int right) {
 void CDubbingView::OnKey(int key, int repeat, int flags) {
   if (key == VK_TAB) return;
   if (!IsReady() || IsBusy()) {
-    if (CQuendayApp* app = CQuendayApp::Get()) app->PlayEffectSound(0, 0, 0);
+    if (CAppHost* app = m_pHost) app->PlayEffectSound(0, 0, 0);
     return;
   }
   CSubWindowView::OnKey(key, repeat, flags);
@@ -835,11 +835,11 @@ LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // =================================================================== hints
 
 void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* pHint) {
-  if (lHint != hint::kHintNumber || ShuttingDown() || !m_bSetUp) return;
+  if (lHint != hint::kHintNumber || ShuttingDown(m_pHost) || !m_bSetUp) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
   if (h == nullptr) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_nEasyMode != 0 && app->IsEasyBarActive()) return;
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->EasyMode() != 0 && app->IsEasyBarActive()) return;
   OnHint(*h);
   // Panes replaced during the hint are gone once it is handled.
   m_retired.clear();
@@ -940,7 +940,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
         HintBoth(h);
         return;
       }
-      if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetLoopSound(0) >= 0) {
+      if (CAppHost* app = m_pHost; app != nullptr && app->GetLoopSound(0) >= 0) {
         app->SetLoopSound(-1, 0);
         app->PlayEffectSound(1, 0, 0);
       }
@@ -996,20 +996,20 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
 }
 
 void CDubbingView::EndAwaitedState() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   CDiscDeck* target = TargetDevice();
   if (app == nullptr || target == nullptr) return;
-  const int awaited = app->m_nAwaitedDeckState;
+  const int awaited = app->AwaitedDeckState();
   if ((awaited != playstate::kStop && awaited != kRecordPauseState) || target->GetPlayState() != awaited) return;
   app->SetLoopSound(awaited == playstate::kStop ? -1 : kLoopSoundRecordPause, 1);
   app->PlayEffectSound(kSoundReached, 0, 0);
-  app->m_nAwaitedDeckState = 0;
+  app->SetAwaitedDeckState(0);
 }
 
 void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
   if (h.m_nValue1 == 1) {
-    if (CQuendayApp* app = CQuendayApp::Get()) {
-      app->m_nRecordingSound = 1;
+    if (CAppHost* app = m_pHost) {
+      app->SetRecordingSound(1);
       app->StopEffectSound(0);
     }
     EndRecordingWait();
@@ -1027,12 +1027,12 @@ void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
   } else {
     EndRecordingWait();
   }
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_nRecordingSound = 0;
+  if (CAppHost* app = m_pHost) app->SetRecordingSound(0);
   HintAll(h);
 }
 
 // ============================================================ registration
 
-void RegisterDubbingView() {
-  RegisterSubWindowView(viewclass::kDubbing, [] { return new CDubbingView; });
+void RegisterDubbingView(CPartRegistry& registry) {
+  RegisterSubWindowView(viewclass::kDubbing, [&registry] { return new CDubbingView(registry.Host()); });
 }

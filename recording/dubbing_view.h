@@ -26,12 +26,14 @@
 #include "sourcewin/sub_window_view.h"
 
 class CAnimeBitmap;
+class CAppHost;
 class CQuendayDoc;
 class CSystemUnit;
 class CDiscDeck;
 class CDiscPanel;
 class CDubDiscPanel;
 class CAppRecJob;
+class CPartRegistry;
 class CUpdateHint;
 
 class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
@@ -93,9 +95,10 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   // Focus areas.
   enum Area { kAreaNone = -1, kAreaSource = 0, kAreaTarget = 1, kAreaStrip = 2 };
 
-  // The program's document and main unit (null before and after them).
-  static CQuendayDoc* Doc();
-  static CSystemUnit* MainUnit();
+  // The program's document and main unit (null before and after them, and
+  // without a host).
+  CQuendayDoc* Doc() const;
+  CSystemUnit* MainUnit() const;
 
   // Where the parts of a client size go.
   struct Layout {
@@ -119,7 +122,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   // unit (63157 the music files, 63158 the PC CD); 0 otherwise.
   static int LostAssociation(int sourceType, const CSystemUnit* unit);
 
-  CDubbingView();
+  // host: the application (null: no document, no sounds).
+  explicit CDubbingView(CAppHost* host);
   ~CDubbingView() override;
 
   // --- CSubWindowView ----------------------------------------------------------------
@@ -255,6 +259,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void StopAnimation();
   void DrawAnimationFrame(plat::Dc& dc);
 
+  CAppHost* m_pHost;
   std::unique_ptr<CDiscPanel> m_pSource;
   std::unique_ptr<CDiscPanel> m_pTarget;
   std::unique_ptr<CDubDiscPanel> m_pStrip;
@@ -292,5 +297,6 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   bool m_bSetUp = false;
 };
 
-// Registers the dubbing view with the source window frames.
-void RegisterDubbingView();
+// Registers the dubbing view with the source window frames; the views made
+// are handed the registry's host.
+void RegisterDubbingView(CPartRegistry& registry);

@@ -1,6 +1,6 @@
 #include "recording/easy_panel.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "platform/ui/resources.h"
@@ -40,7 +40,7 @@ void DrawEasyChoice(plat::Dc& dc, plat::RECT cell, plat::POINT at, bool chosen) 
   dc.Ellipse(at.x + 3, at.y + 3, at.x + w - 3, at.y + h - 3);
 }
 
-bool TrackHeldButton(plat::Window* owner, CSkinButton& button) {
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppHost* host) {
   auto draw = [owner, &button](int pressed) {
     plat::ClientDc dc(owner);
     button.SetPressed(dc, pressed);
@@ -52,7 +52,7 @@ bool TrackHeldButton(plat::Window* owner, CSkinButton& button) {
     return button.HitTestAny(p);
   };
   draw(1);
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = host;
   while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
     if (!owner->GetSafeHwnd()) return false;
     draw(pointerOver() ? 1 : 0);
@@ -64,6 +64,7 @@ bool TrackHeldButton(plat::Window* owner, CSkinButton& button) {
 
 CEasyStepPanel::CEasyStepPanel(CEasyWizard* wizard, int templateId, int pictureId, plat::SIZE size)
     : plat::Dialog(PanelTemplate(), nullptr),
+      m_pHost(wizard != nullptr ? wizard->Host() : nullptr),
       m_pWizard(wizard),
       m_nTemplate(templateId),
       m_nPicture(pictureId),
@@ -153,7 +154,7 @@ void CEasyStepPanel::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     if (!b.face->HitTest(pt)) continue;
     // The action may replace this panel: keep it apart from the table.
     auto action = b.action;
-    if (TrackHeldButton(this, *b.face) && action) action();
+    if (TrackHeldButton(this, *b.face, m_pHost) && action) action();
     return;
   }
   plat::Dialog::OnLButtonDown(flags, pt);  // drags the panel by its body
@@ -195,7 +196,7 @@ bool CEasyStepPanel::PreTranslateMessage(plat::MSG* msg) {
   switch (vk) {
     case plat::VK_TAB:
       if (ctrl) {
-        CQuendayApp* app = CQuendayApp::Get();
+        CAppHost* app = m_pHost;
         if (app != nullptr && app->GetMainWnd() != nullptr) plat::SetActiveWindow(app->GetMainWnd());
       } else if (plat::IsKeyDown(plat::VK_SHIFT)) {
         m_navigator.PrevGroup();

@@ -20,6 +20,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
 
+class CAppHost;
 class CEasyWizard;
 
 class CEasyStepPanel : public plat::Dialog {
@@ -42,6 +43,7 @@ class CEasyStepPanel : public plat::Dialog {
   static constexpr ButtonSpec kStop{{2228, 63, 2265, 84}, {238, 174}};
 
   // templateId names the panel's form; pictureId its step picture (0: none).
+  // The panel works with the wizard's host.
   CEasyStepPanel(CEasyWizard* wizard, int templateId, int pictureId, plat::SIZE size = {kWidth, kHeight});
   ~CEasyStepPanel() override;
 
@@ -90,6 +92,9 @@ class CEasyStepPanel : public plat::Dialog {
   void DrawNow(const std::function<void(plat::Dc&)>& draw);
   bool MayAct() const;
 
+  // The application (the wizard's host; null without one).
+  CAppHost* m_pHost;
+
  private:
   class PanelNavigator : public CFocusNavigator {
    public:
@@ -119,9 +124,10 @@ class CEasyStepPanel : public plat::Dialog {
 };
 
 // A press on a window-less button of the owner: drawn pressed while the
-// left button is held over it (one message pumped at a time); true when it
-// was released over it and the owner still exists.
-bool TrackHeldButton(plat::Window* owner, CSkinButton& button);
+// left button is held over it (one message pumped at a time, by the host's
+// pump when there is a host); true when it was released over it and the
+// owner still exists.
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppHost* host);
 
 // The choice glyphs of the easy panels, drawn from the shared atlas: row 0
 // free, row 1 chosen.

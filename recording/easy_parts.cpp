@@ -8,7 +8,7 @@
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -102,8 +102,8 @@ void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ function bar
 
-CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view)
-    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {}
+CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppHost* host)
+    : CSourcePart(sourceType, view, dispflag::kSourceWindow), m_pHost(host) {}
 
 std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
                                                  int bands) {
@@ -157,9 +157,9 @@ int CEasyFunctionBar::DiscPicture(int type, int disc) {
 void CEasyFunctionBar::Layout(plat::RECT rc) {
   m_rc = rc;
   m_bands.clear();
-  CSystemUnit* unit = CEasyWizard::MainUnit();
-  CTuner* tuner = CEasyWizard::Tuner();
-  for (const auto& band : CEasyWizard::TunerBands()) m_bands.push_back({band.code, band.name.substr(0, 16)});
+  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  for (const auto& band : CEasyWizard::TunerBands(m_pHost)) m_bands.push_back({band.code, band.name.substr(0, 16)});
   m_nLinkClass = unit != nullptr ? unit->GetLinkClass() : 0;
   const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
   m_icons = IconsFor(
@@ -236,8 +236,8 @@ int CEasyFunctionBar::IconAt(plat::POINT pt) const {
   return -1;
 }
 
-bool CEasyFunctionBar::MayChangeFunction() {
-  CRecJob* job = CEasyWizard::Job();
+bool CEasyFunctionBar::MayChangeFunction() const {
+  CRecJob* job = CEasyWizard::Job(m_pHost);
   if (job == nullptr || job->GetState() <= 0) return true;
   CStackMarker marker;
   if (marker.ShowErrorMessage(plat::LoadString(kStrChangeAborts), plat::MB_OKCANCEL | plat::MB_ICONWARNING) !=
@@ -252,33 +252,33 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
   const int i = IconAt(pt);
   if (i < 0) return;
   const EasyIcon icon = m_icons[static_cast<size_t>(i)];
-  CQuendayDoc* doc = CEasyWizard::Doc();
+  CQuendayDoc* doc = CEasyWizard::Doc(m_pHost);
   if (IsDiscUnit(icon.type)) {
     if (icon.type == m_nSourceType) {
       m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
       if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), HintCode::kItemSelected, m_nCurrentItem));
     } else {
-      CEasyWizard::SelectFunction(icon.type);
+      CEasyWizard::SelectFunction(m_pHost, icon.type);
     }
     return;
   }
   if (icon.type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner();
+    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
     const int band = icon.number >= 1 && icon.number <= static_cast<int>(m_bands.size())
                          ? m_bands[static_cast<size_t>(icon.number - 1)].code
                          : 0;
     if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
-    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction() != slot::kTuner)
-      CEasyWizard::SelectFunction(slot::kTuner);
+    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction(m_pHost) != slot::kTuner)
+      CEasyWizard::SelectFunction(m_pHost, slot::kTuner);
     if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
     return;
   }
-  CMdDeck* md = CEasyWizard::MdDeck();
+  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
     if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, icon.type));
     return;
   }
-  CEasyWizard::SelectFunction(icon.type);
+  CEasyWizard::SelectFunction(m_pHost, icon.type);
 }
 
 void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
@@ -301,15 +301,15 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
     case HintCode::kItemSelected:
     case HintCode::kTunerStation: {
-      CTuner* tuner = CEasyWizard::Tuner();
+      CTuner* tuner = CEasyWizard::Tuner(m_pHost);
       m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
       break;
     }
     case HintCode::kFunctionChanged:
       BindSource(hint.m_nValue1);
       if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
-      if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner() != nullptr)
-        m_nCurrentItem = CEasyWizard::Tuner()->GetBand() + 1;
+      if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(m_pHost) != nullptr)
+        m_nCurrentItem = CEasyWizard::Tuner(m_pHost)->GetBand() + 1;
       break;
     default:
       break;
@@ -318,8 +318,8 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ source part
 
-CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view)
-    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {
+CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view, CAppHost* host)
+    : CSourcePart(sourceType, view, dispflag::kSourceWindow), m_pHost(host) {
   m_font = plat::Font::Create(14, 400, "Arial");
   m_bandPicture = plat::LoadBitmap(kBandPicture);
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
@@ -338,13 +338,13 @@ plat::RECT CEasySourcePart::LowerHit() const {
 std::string CEasySourcePart::UpperText() const {
   const int type = m_nSourceType;
   std::string text;
-  CSystemUnit* unit = CEasyWizard::MainUnit();
+  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
   if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
     if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
                                                       type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner();
-    for (const auto& band : CEasyWizard::TunerBands())
+    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+    for (const auto& band : CEasyWizard::TunerBands(m_pHost))
       if (tuner != nullptr && band.code == tuner->GetBand()) text = band.name;
   } else if (type == 15 || type == 17) {
   } else if (type >= 19 && type <= 21) {
@@ -358,7 +358,7 @@ std::string CEasySourcePart::UpperText() const {
 void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const {
   const int type = m_nSourceType;
   if (type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner();
+    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
     CStationDatabaseApi* stations = GetStationDatabase();
     CTuner::Station station;
     if (tuner == nullptr) return;
@@ -448,7 +448,7 @@ int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) cons
 }
 
 plat::Menu CEasySourcePart::UpperMenu() const {
-  const int slotNow = CEasyWizard::CurrentFunction();
+  const int slotNow = CEasyWizard::CurrentFunction(m_pHost);
   plat::Menu menu;
   if (slotNow == 0 || slotNow == 1 || slotNow == 9 || slotNow == 14) {
     CDiscDeck* deck = GetSourceDevice(slotNow);
@@ -597,12 +597,12 @@ plat::Menu CEasySourcePart::LowerMenu() const {
   if (type == 0 || type == 1 || type == 9 || type == 10 || type == 13 || type == 14) return TrackMenu();
   plat::Menu menu;
   if (type != slot::kTuner) return menu;
-  CTuner* tuner = CEasyWizard::Tuner();
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
   if (tuner == nullptr) return menu;
   menu = plat::Menu::CreatePopupMenu();
   CStationDatabaseApi* stations = GetStationDatabase();
-  CQuendayApp* app = CQuendayApp::Get();
-  const int area = app != nullptr ? app->m_nTunerArea : 7;
+  CAppHost* app = m_pHost;
+  const int area = app != nullptr ? app->TunerArea() : 7;
   const int band = tuner->GetBand();
   CTuner::Station station;
   tuner->GetCurrentStation(&station);
@@ -661,8 +661,8 @@ bool CEasySourcePart::OnMenuButton(plat::POINT pt) {
 }
 
 void CEasySourcePart::OnCommand(int id) {
-  CTuner* tuner = CEasyWizard::Tuner();
-  if (CEasyWizard::CurrentFunction() == slot::kAudioFile && id >= kCmdFolderItem && id < kCmdTrack) {
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  if (CEasyWizard::CurrentFunction(m_pHost) == slot::kAudioFile && id >= kCmdFolderItem && id < kCmdTrack) {
     // A music-files album: loaded by its record through the menu's table.
     const int record = FolderMenuRecord(id);
     if (CDiscDeck* files = GetSourceDevice(slot::kAudioFile); record >= 0 && files != nullptr)

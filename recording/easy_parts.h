@@ -17,6 +17,7 @@
 #include "platform/ui/menu.h"
 #include "skin/key_hot_spot.h"
 
+class CAppHost;
 class CUpdateHint;
 
 struct EasyIcon {
@@ -33,7 +34,8 @@ class CEasyFunctionBar : public CSourcePart {
   static constexpr int kFunctionSheet = 2426;  // normal row y 0, lit row y 39
   static constexpr int kDiscSheet = 2427;      // CD 1-5, MD 1-3; rows as above
 
-  CEasyFunctionBar(int sourceType, plat::Window* view);
+  // host: the application (null: no units, no functions).
+  CEasyFunctionBar(int sourceType, plat::Window* view, CAppHost* host);
 
   // The icons of a system: its capability flags, the disc slots of a
   // source type and the tuner's band count. As many as the table gives.
@@ -59,7 +61,7 @@ class CEasyFunctionBar : public CSourcePart {
  private:
   int IconAt(plat::POINT pt) const;
   // The recording question before a function change; false: leave it.
-  static bool MayChangeFunction();
+  bool MayChangeFunction() const;
   struct Band {
     int code = 0;
     std::string name;
@@ -68,6 +70,7 @@ class CEasyFunctionBar : public CSourcePart {
   std::vector<EasyIcon> m_icons;
   plat::RECT m_rc{};
   int m_nLinkClass = 0;
+  CAppHost* m_pHost;
 };
 
 class CEasySourcePart : public CSourcePart {
@@ -90,7 +93,8 @@ class CEasySourcePart : public CSourcePart {
   static constexpr int kCmdFm = 32773;
   static constexpr int kCmdAm = 32775;
 
-  CEasySourcePart(int sourceType, plat::Window* view);
+  // host: the application (null: no units, no functions).
+  CEasySourcePart(int sourceType, plat::Window* view, CAppHost* host);
 
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
@@ -125,6 +129,7 @@ class CEasySourcePart : public CSourcePart {
   mutable std::vector<int> m_folderRecords;
   plat::Font m_font;
   plat::Bitmap m_bandPicture;
+  CAppHost* m_pHost;
 };
 
 class CEasyPlayTimeBar : public CSourcePart {

@@ -6,7 +6,6 @@
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
 #include "app/message_popup.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "panes/source_part.h"
 #include "platform/ui/menu.h"
@@ -37,9 +36,9 @@ constexpr int kStrBadRange = 61211;
 constexpr int kStrNoDisc = 61228;
 constexpr int kPlayStateNoDisc = 19;
 
-std::string FunctionName(int slot) {
+std::string FunctionName(CAppHost* host, int slot) {
   std::string name;
-  if (CSystemUnit* unit = CEasyWizard::MainUnit()) unit->GetFunctionName(slot, &name);
+  if (CSystemUnit* unit = CEasyWizard::MainUnit(host)) unit->GetFunctionName(slot, &name);
   return name;
 }
 
@@ -68,9 +67,9 @@ bool ParseTrack(const std::string& text, int* out) {
 
 // ------------------------------------------------------------------ album picker
 
-plat::Menu CEasyMenuWnd::BuildMenu() {
+plat::Menu CEasyMenuWnd::BuildMenu(CAppHost* host) {
   plat::Menu menu;
-  if (CEasyWizard::CurrentFunction() != slot::kHd) return menu;
+  if (CEasyWizard::CurrentFunction(host) != slot::kHd) return menu;
   menu = plat::Menu::CreatePopupMenu();
   const int limit = CSkinComboBox::GetMenuTextLimit();
   auto item = [limit](int album) {
@@ -106,15 +105,15 @@ int CEasyMenuWnd::AlbumOfCommand(plat::UINT_PTR command) {
 }
 
 bool CEasyMenuWnd::OpenList() {
-  plat::Menu menu = BuildMenu();
+  plat::Menu menu = BuildMenu(m_pHost);
   if (menu.IsNull()) return false;
   plat::POINT at{m_rc.left, m_rc.top};
   plat::ClientToScreen(m_pOwner, &at);
   const plat::UINT_PTR command =
       menu.TrackPopupMenu(plat::TPM_RIGHTALIGN | plat::TPM_RETURNCMD | plat::TPM_NONOTIFY, at.x, at.y, m_pOwner);
   const int album = AlbumOfCommand(command);
-  if (album == 0 || CEasyWizard::CurrentFunction() != slot::kHd) return true;
-  CQuendayDoc* doc = CEasyWizard::Doc();
+  if (album == 0 || CEasyWizard::CurrentFunction(m_pHost) != slot::kHd) return true;
+  CQuendayDoc* doc = CEasyWizard::Doc(m_pHost);
   if (auto* hd = doc != nullptr ? dynamic_cast<CHdUnitApi*>(doc->GetHdUnit()) : nullptr) hd->SelectAlbum(album);
   return true;
 }
@@ -139,7 +138,7 @@ CEasyMdSpacePanel::CEasyMdSpacePanel(CEasyWizard* wizard, CEasyRecordPanel* reco
 CEasyMdSpacePanel::~CEasyMdSpacePanel() = default;
 
 void CEasyMdSpacePanel::InitPanel() {
-  CMdDeck* md = CEasyWizard::MdDeck();
+  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
   m_nTracks = md != nullptr ? std::max(md->GetTrackCount(0), 0) : 0;
   m_nMode = md != nullptr ? std::clamp(md->GetRecMode(), 0, 3) : 0;
   m_pFrom = AddEdit(kFromId, 0, 0, 10, 10, plat::WS_BORDER | plat::WS_TABSTOP);
@@ -153,7 +152,7 @@ void CEasyMdSpacePanel::InitPanel() {
   AddButton(kOk, [this] { OnOK(); });
   AddButton(kCancelMd, [this] { OnCancel(); });
   ReadTime();
-  if (Wizard()->GetSourceType() != slot::kTuner) CEasyWizard::SelectFunction(slot::kMd);
+  if (Wizard()->GetSourceType() != slot::kTuner) CEasyWizard::SelectFunction(m_pHost, slot::kMd);
 }
 
 void CEasyMdSpacePanel::SetRange(const std::string& from, const std::string& to) {
@@ -162,7 +161,7 @@ void CEasyMdSpacePanel::SetRange(const std::string& from, const std::string& to)
 }
 
 void CEasyMdSpacePanel::ReadTime() {
-  CMdDeck* md = CEasyWizard::MdDeck();
+  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
   if (md == nullptr) {
     m_nSeconds = -1;
     return;
@@ -228,7 +227,7 @@ void CEasyMdSpacePanel::PaintContent(plat::Dc& dc) {
 
 void CEasyMdSpacePanel::ChooseMode(int mode) {
   if (mode == m_nMode || mode < 0 || mode > 3) return;
-  CMdDeck* md = CEasyWizard::MdDeck();
+  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
   m_nMode = mode;
   Navigator().SetCurrent(mode);
   plat::InvalidateRect(this, nullptr, false);
@@ -238,7 +237,8 @@ void CEasyMdSpacePanel::ChooseMode(int mode) {
   md->SetRecMode(mode);
   plat::EndWaitCursor();
   m_bChangingMode = false;
-  if (CQuendayDoc* doc = CEasyWizard::Doc()) doc->Broadcast(CUpdateHint(hint::kCategoryMdA, HintCode::kRecordingMode, mode));
+  if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost))
+    doc->Broadcast(CUpdateHint(hint::kCategoryMdA, HintCode::kRecordingMode, mode));
   ReadTime();
   plat::InvalidateRect(this, nullptr, false);
 }
@@ -274,7 +274,7 @@ void CEasyMdSpacePanel::OnOK() {
 }
 
 void CEasyMdSpacePanel::Erase() {
-  CMdDeck* md = CEasyWizard::MdDeck();
+  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
   if (m_nTracks == 0 || md == nullptr) {
     Close();
     return;
@@ -320,7 +320,7 @@ void CEasyMdSpacePanel::Erase() {
 }
 
 CEasyMdSpacePanelEx::CEasyMdSpacePanelEx(CEasyWizard* wizard, CEasyRecordPanel* recordPanel)
-    : CEasyMdSpacePanel(wizard, recordPanel, kAlbumPicture), m_menu(this) {
+    : CEasyMdSpacePanel(wizard, recordPanel, kAlbumPicture), m_menu(this, m_pHost) {
   m_captionAlbum = plat::LoadBitmap(kCaptionAlbum);
 }
 
@@ -370,15 +370,15 @@ void CEasyRecordPanel::BuildTexts() {
   int type = 0, disc = 0, preset = 0, destType = 0, destDisc = 0;
   Wizard()->GetSource(&type, &disc, &preset);
   Wizard()->GetDestination(&destType, &destDisc);
-  m_line1 = "Record " + FunctionName(type);
+  m_line1 = "Record " + FunctionName(m_pHost, type);
   if (type != slot::kTuner) m_line1 += std::to_string(disc);
-  m_line1 += " to " + FunctionName(destType) + std::to_string(destDisc);
+  m_line1 += " to " + FunctionName(m_pHost, destType) + std::to_string(destDisc);
   if (destType == slot::kMd) {
-    CMdDeck* md = CEasyWizard::MdDeck();
+    CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
     const int mode = md != nullptr ? std::clamp(md->GetRecMode(), 0, 3) : 0;
     m_line1 += " with " + plat::LoadString(kStrRecModes + mode);
   }
-  CRecJob* job = CEasyWizard::Job();
+  CRecJob* job = CEasyWizard::Job(m_pHost);
   const bool high = type != slot::kTuner && job != nullptr && job->IsHighSpeed();
   m_line2 = " in " + plat::LoadString(high ? kStrHighSpeed : kStrNormalSpeed) + ".";
 }
@@ -413,7 +413,7 @@ bool CEasyRecordPanel::CheckDisc(int type, int disc) {
   const bool missing = deck == nullptr || (deck->GetDiscSlotCount() == 1 && deck->GetPlayState() == kPlayStateNoDisc) ||
                        deck->IsDiscPresent(disc) <= 0;
   if (!missing) return true;
-  ShowError(plat::LoadString(kStrNoDisc) + "(" + FunctionName(type) + ")", plat::MB_ICONHAND);
+  ShowError(plat::LoadString(kStrNoDisc) + "(" + FunctionName(m_pHost, type) + ")", plat::MB_ICONHAND);
   return false;
 }
 
@@ -438,7 +438,7 @@ void CEasyRecordPanel::OnSecondClosed() {
   plat::SetFocus(this);
   m_pSecond.reset();
   const int type = Wizard()->GetSourceType();
-  if (type != slot::kTuner) CEasyWizard::SelectFunction(type);
+  if (type != slot::kTuner) CEasyWizard::SelectFunction(m_pHost, type);
   BuildTexts();
   plat::InvalidateRect(this, nullptr, false);
   Wizard()->StartTuner();

@@ -23,12 +23,12 @@ class CEasyMenuWnd {
   static constexpr int kAlbums = 500;
   static constexpr int kPlayLists = 10;
 
-  explicit CEasyMenuWnd(plat::Window* owner) : m_pOwner(owner) {}
+  CEasyMenuWnd(plat::Window* owner, CAppHost* host) : m_pOwner(owner), m_pHost(host) {}
   void Place(plat::RECT rc) { m_rc = rc; }
   plat::RECT GetRect() const { return m_rc; }
   // Builds the album menu (null while the main unit is on another
-  // function than the hard-disk unit).
-  static plat::Menu BuildMenu();
+  // function than the hard-disk unit, and without a host).
+  static plat::Menu BuildMenu(CAppHost* host);
   // Opens the list at the button and selects the chosen album; false when
   // it did not open.
   bool OpenList();
@@ -38,6 +38,7 @@ class CEasyMenuWnd {
 
  private:
   plat::Window* m_pOwner;
+  CAppHost* m_pHost;
   plat::RECT m_rc{};
 };
 

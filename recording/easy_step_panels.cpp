@@ -78,13 +78,13 @@ void CEasySourcePanel::Choose(int choice) {
 }
 
 void CEasySourcePanel::OnNext() {
-  CSystemUnit* unit = CEasyWizard::MainUnit();
+  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
   int source = slot::kTuner;
   if (m_nChoice == 0)
     source = unit != nullptr && (unit->GetCapabilities() & caps::kDvdChanger) ? slot::kDvdChanger : slot::kCd;
   CEasyWizard* wizard = Wizard();
   wizard->SetSource(source);
-  if (source != CEasyWizard::CurrentFunction()) CEasyWizard::SelectFunction(source);
+  if (source != CEasyWizard::CurrentFunction(m_pHost)) CEasyWizard::SelectFunction(m_pHost, source);
   wizard->Go(CEasyWizard::kNext);
 }
 
@@ -175,11 +175,11 @@ bool CEasyDiscPanel::OnContentPress(plat::POINT pt) {
 
 // ------------------------------------------------------------------ preset list
 
-CEasyPresetList::CEasyPresetList(plat::Window* owner, const plat::Font* font)
-    : CScrollList(owner, nullptr), m_pFont(font) {}
+CEasyPresetList::CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppHost* host)
+    : CScrollList(owner, nullptr), m_pFont(font), m_pHost(host) {}
 
 void CEasyPresetList::ShowBand(int band) {
-  CTuner* tuner = CEasyWizard::Tuner();
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
   m_nBand = band;
   m_nCount = tuner != nullptr ? tuner->GetPresetCount(band) : 0;
   m_nSelected = tuner != nullptr && tuner->GetBand() == band ? tuner->GetPresetNo() : -1;
@@ -215,7 +215,7 @@ void CEasyPresetList::DrawRow(int row, plat::Dc& dc, plat::RECT rc) {
   char num[16];
   std::snprintf(num, sizeof num, "%02d  ", row);
   std::string text = num;
-  if (CQuendayDoc* doc = CEasyWizard::Doc(); doc != nullptr && doc->GetStationDatabase() != nullptr)
+  if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost); doc != nullptr && doc->GetStationDatabase() != nullptr)
     text += doc->GetStationDatabase()->GetPresetName(row, m_nBand);
   dc.TextOut(name.left + 5, y + 5, text);
   const int k = row - GetFirstVisible();
@@ -223,7 +223,7 @@ void CEasyPresetList::DrawRow(int row, plat::Dc& dc, plat::RECT rc) {
 }
 
 void CEasyPresetList::SelectRow(int row) {
-  CTuner* tuner = CEasyWizard::Tuner();
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
   m_nSelected = row;
   if (GetOwner() != nullptr) plat::InvalidateRect(GetOwner(), nullptr, false);
   if (tuner == nullptr) return;
@@ -254,14 +254,14 @@ CEasyStationPanel::CEasyStationPanel(CEasyWizard* wizard) : CEasyStepPanel(wizar
 CEasyStationPanel::~CEasyStationPanel() = default;
 
 void CEasyStationPanel::InitPanel() {
-  CTuner* tuner = CEasyWizard::Tuner();
-  const auto bands = CEasyWizard::TunerBands();
+  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  const auto bands = CEasyWizard::TunerBands(m_pHost);
   m_nBands = static_cast<int>(bands.size());
   for (int k = 0; k < m_nBands; ++k) {
     m_bands[static_cast<size_t>(k)] = {bands[static_cast<size_t>(k)].name, bands[static_cast<size_t>(k)].code};
     if (tuner != nullptr && m_bands[static_cast<size_t>(k)].code == tuner->GetBand()) m_nBandIndex = k;
   }
-  m_pList = std::make_unique<CEasyPresetList>(this, &PanelFont());
+  m_pList = std::make_unique<CEasyPresetList>(this, &PanelFont(), m_pHost);
   m_pList->ShowBand(tuner != nullptr ? tuner->GetBand() : 0);
   AddButton(kBack, [this] { Leave(CEasyWizard::kBack); });
   AddButton(kNext, [this] { Leave(CEasyWizard::kNext); });
@@ -306,7 +306,7 @@ void CEasyStationPanel::ChooseBand(int index) {
   const int code = m_bands[static_cast<size_t>(index)].code;
   m_pList->ShowBand(code);
   RebuildFocus();
-  if (CTuner* tuner = CEasyWizard::Tuner()) tuner->SelectBand(code);
+  if (CTuner* tuner = CEasyWizard::Tuner(m_pHost)) tuner->SelectBand(code);
 }
 
 bool CEasyStationPanel::OnContentPress(plat::POINT pt) {

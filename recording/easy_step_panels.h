@@ -85,7 +85,7 @@ class CEasyPresetList : public CScrollList {
   static constexpr int kRowHeight = 21;
   static constexpr int kVisibleRows = 4;
 
-  explicit CEasyPresetList(plat::Window* owner, const plat::Font* font);
+  CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppHost* host);
   void ShowBand(int band);
   int GetBand() const { return m_nBand; }
   int GetSelected() const { return m_nSelected; }
@@ -101,6 +101,7 @@ class CEasyPresetList : public CScrollList {
  private:
   void SelectRow(int row);
   const plat::Font* m_pFont;
+  CAppHost* m_pHost;
   int m_nBand = 0;
   int m_nCount = 0;
   int m_nSelected = -1;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/api/app_host.h"
 #include "app/api/main_bar.h"
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
@@ -35,8 +36,7 @@
 namespace {
 
 // The volume bar's link, mode and message pump, from the application.
-VolumeBarContext VolumeContext() {
-  CQuendayApp* app = CQuendayApp::Get();
+VolumeBarContext VolumeContext(CAppHost* app) {
   return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
 }
 
@@ -181,7 +181,7 @@ void CKeyNavigator::DrawHighlight() {
 
 // ------------------------------------------------------------------ view
 
-CEasyView::CEasyView() : m_navigator(this, &m_spots, &m_nCurrent) { SetAutoDelete(true); }
+CEasyView::CEasyView(CAppHost* host) : m_pHost(host), m_navigator(this, &m_spots, &m_nCurrent) { SetAutoDelete(true); }
 
 CEasyView::~CEasyView() {
   m_pWizard.reset();
@@ -190,26 +190,26 @@ CEasyView::~CEasyView() {
 }
 
 bool CEasyView::InputBlocked() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return IsBlocked() || m_pPcRemote != nullptr || (app != nullptr && app->m_nPcRemoteNotice != 0);
+  CAppHost* app = m_pHost;
+  return IsBlocked() || m_pPcRemote != nullptr || (app != nullptr && app->PcRemoteNotice() != 0);
 }
 
 void CEasyView::OpenPcRemoteNotice() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr || m_pPcRemote) return;
-  app->m_nPcRemoteNotice = 1;
+  app->SetPcRemoteNotice(1);
   m_pPcRemote = CPcRemoteDlg::Open(this);
-  if (!m_pPcRemote) app->m_nPcRemoteNotice = 0;
+  if (!m_pPcRemote) app->SetPcRemoteNotice(0);
 }
 
 void CEasyView::ClosePcRemoteNotice() {
   if (!m_pPcRemote) return;
   if (m_pPcRemote->GetSafeHwnd()) m_pPcRemote->DestroyWindow();
   m_pPcRemote.reset();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nPcRemoteNotice = 0;
-  if (CQuendayDoc* doc = CEasyWizard::Doc())
+  app->SetPcRemoteNotice(0);
+  if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost))
     if (auto* pc = dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction())) pc->Enable(0);
 }
 
@@ -229,8 +229,8 @@ void CEasyView::RefreshTime(int value) {
 }
 
 bool CEasyView::EasyModeOn() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_nEasyMode != 0;
+  CAppHost* app = m_pHost;
+  return app != nullptr && app->EasyMode() != 0;
 }
 
 bool CEasyView::CreateView(plat::Window* frame, unsigned childId) {
@@ -245,8 +245,8 @@ plat::RECT CEasyView::VolumeRect() const {
 }
 
 bool CEasyView::VolumeAvailable() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  CSystemUnit* unit = CEasyWizard::MainUnit();
+  CAppHost* app = m_pHost;
+  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
   if (app == nullptr || unit == nullptr || app->GetLink() == nullptr) return false;
   if (m_nSourceType == slot::kPcCd || unit->GetLinkClass() != linkclass::kMainUnit) return false;
   return !(m_nSourceType == slot::kAudioFile && unit->GetFunctionCode(slot::kAudioFile) == 255);
@@ -254,7 +254,7 @@ bool CEasyView::VolumeAvailable() const {
 
 void CEasyView::MakePanel() {
   m_pPanel.reset();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   auto maker = app->Parts().Make<CEasyPanelMakerApi>(PartContext{});
   if (maker && (IsDiscSource(m_nSourceType) || m_nSourceType == slot::kTuner))
@@ -262,8 +262,8 @@ void CEasyView::MakePanel() {
 }
 
 void CEasyView::OnCreate() {
-  CQuendayApp* app = CQuendayApp::Get();
-  m_nSourceType = app != nullptr ? app->m_nFunction : 0;
+  CAppHost* app = m_pHost;
+  m_nSourceType = app != nullptr ? app->CurrentFunction() : 0;
   CSkinButton::LoadSharedBitmaps();
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                       nullptr);
@@ -276,14 +276,15 @@ void CEasyView::OnCreate() {
   }
   const plat::RECT vol = VolumeRect();
   m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, true,
-                                          VolumeContext());
+                                          VolumeContext(m_pHost));
   const bool available = VolumeAvailable();
   m_pVolume->Enable(available);
   int level = 0;
-  if (available && CEasyWizard::MainUnit() != nullptr && CEasyWizard::MainUnit()->GetVolume(&level) != 0) level = 0;
+  if (available && CEasyWizard::MainUnit(m_pHost) != nullptr && CEasyWizard::MainUnit(m_pHost)->GetVolume(&level) != 0)
+    level = 0;
   m_pVolume->SetLevel(available ? level : 0, false);
-  m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this);
-  m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this);
+  m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this, m_pHost);
+  m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this, m_pHost);
   m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this);
   m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
   LayoutParts(kWidth, kHeight);
@@ -387,7 +388,7 @@ void CEasyView::Paint() {
 }
 
 void CEasyView::RunButton(int button) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   switch (button) {
     case kClose:
     case kCancel:
@@ -421,9 +422,9 @@ void CEasyView::LeaveEasyMode() {
   if (m_pWizard && !m_pWizard->MayAct()) return;
   if (m_bUnitBusy || m_pPcRemote) return;
   m_pWizard.reset();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nEasyMode = 0;
+  app->SetEasyMode(0);
   if (plat::HWND parent = plat::GetParent(this)) plat::PostMessage(parent, plat::WM_COMMAND, 129, 0);
 }
 
@@ -440,7 +441,7 @@ void CEasyView::OnLButtonDown(plat::POINT pt, bool doubleClick) {
   for (int i = 0; i < kButtons; ++i) {
     CSkinButton& b = m_buttons[static_cast<size_t>(i)];
     if (!In(b.GetRect(), pt)) continue;
-    if (TrackHeldButton(this, b)) RunButton(i);
+    if (TrackHeldButton(this, b, m_pHost)) RunButton(i);
     return;
   }
   if (m_pWizard && !m_pWizard->MayAct()) return;
@@ -454,7 +455,7 @@ void CEasyView::OnLButtonDown(plat::POINT pt, bool doubleClick) {
     Redraw();
     return;
   }
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (plat::Window* main = app != nullptr ? app->GetMainWnd() : nullptr) {
     plat::POINT s = pt;
     plat::ClientToScreen(this, &s);
@@ -547,8 +548,8 @@ void CEasyView::EnterOnSpot() {
 }
 
 void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (!EasyModeOn() || InputBlocked() || (app != nullptr && app->m_bWaitCursor != 0)) return;
+  CAppHost* app = m_pHost;
+  if (!EasyModeOn() || InputBlocked() || (app != nullptr && app->IsWaitCursorShown())) return;
   const bool repeated = (static_cast<std::uintptr_t>(flags) & 0x40000000u) != 0;
   const bool ctrl = plat::IsKeyDown(plat::VK_CONTROL);
   if (!ctrl) {
@@ -624,7 +625,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case 'B':
           if (plat::IsKeyDown(plat::VK_SHIFT)) {
             if (CMainBarApi* bar = MainBarView(this)) bar->CycleEffectSoundPattern();
-          } else if (CTuner* tuner = CEasyWizard::Tuner()) {
+          } else if (CTuner* tuner = CEasyWizard::Tuner(m_pHost)) {
             tuner->SelectBand(255);
           }
           return;
@@ -649,7 +650,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
 }
 
 void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   const bool shift = plat::IsKeyDown(plat::VK_SHIFT);
   if (const KeySound* k = CtrlSoundOf(vk)) {
@@ -728,9 +729,9 @@ void CEasyView::OnActivate(int state) {
 }
 
 void CEasyView::SetSource(int sourceType) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const int old = m_nSourceType;
-  if (app != nullptr) app->m_nFunction = sourceType;
+  if (app != nullptr) app->SetCurrentFunction(sourceType);
   m_nSourceType = sourceType;
   bool replace;
   if (IsDiscSource(old))
@@ -748,7 +749,7 @@ void CEasyView::SetSource(int sourceType) {
 }
 
 void CEasyView::ShowRecordingError(int code) {
-  CQuendayDoc* doc = CEasyWizard::Doc();
+  CQuendayDoc* doc = CEasyWizard::Doc(m_pHost);
   CDiscDeck* deck = nullptr;
   if (doc != nullptr) {
     if (doc->GetMdA() != nullptr) deck = doc->GetDeck(SourceId::kMdA);
@@ -825,7 +826,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
   // or a function change turns it off when the unit has it on.
   if (code == HintCode::kBgmdMode || code == HintCode::kFunctionChanged) {
     int bgmd = 0;
-    if (CSystemUnit* unit = CEasyWizard::MainUnit();
+    if (CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
         unit != nullptr && unit->IsDvdSystem() && unit->GetBgmdMode(&bgmd) == 0 && bgmd != 0)
       unit->SetBgmdMode(0);
   }
@@ -880,12 +881,13 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         else ClosePcRemoteNotice();
         break;
       case HintCode::kEasyRec:
-        if (!m_pWizard) m_pWizard = std::make_unique<CEasyWizard>(this);
+        if (!m_pWizard) m_pWizard = std::make_unique<CEasyWizard>(this, m_pHost);
         m_pWizard->Start();
         break;
       case HintCode::kAskVolume: {
         int level = 0;
-        if (CSystemUnit* unit = CEasyWizard::MainUnit(); unit != nullptr && unit->GetVolume(&level) == 0 && m_pVolume)
+        if (CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
+            unit != nullptr && unit->GetVolume(&level) == 0 && m_pVolume)
           m_pVolume->SetLevel(level, true);
         break;
       }
@@ -962,7 +964,7 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
       }
       if (id == kCmdTextDouble || id == kCmdTextSingle) {
         // The title-language flag the source part's texts follow.
-        if (CQuendayApp* app = CQuendayApp::Get()) app->m_nTextVariant = id == kCmdTextDouble ? kTextSecond : kTextFirst;
+        if (CAppHost* app = m_pHost) app->SetTextVariant(id == kCmdTextDouble ? kTextSecond : kTextFirst);
         Redraw();
         return 0;
       }

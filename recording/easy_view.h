@@ -27,6 +27,7 @@
 #include "skin/skin_part_painter.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CDiscDeck;
 class CEasyFunctionBar;
 class CEasyPlayTimeBar;
@@ -86,7 +87,8 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   static constexpr int kKeyHelp = 112;
   static constexpr int kKeyExit = 115;
 
-  CEasyView();
+  // host: the application (null: no document, no equipment).
+  explicit CEasyView(CAppHost* host);
   ~CEasyView() override;
 
   // CEasyViewApi.
@@ -155,6 +157,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   // The effect sound of a Ctrl shortcut, before its action.
   void PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck);
 
+  CAppHost* m_pHost;
   std::unique_ptr<CEasyFuncPanelApi> m_pPanel;
   std::unique_ptr<CEasyWizard> m_pWizard;
   std::unique_ptr<CVolumeBar> m_pVolume;

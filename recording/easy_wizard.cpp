@@ -5,7 +5,7 @@
 
 #include "app/api/radio.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/source_part.h"
 #include "platform/ui/message.h"
@@ -29,27 +29,27 @@ int DiscSlots(CDiscDeck* deck) { return deck != nullptr ? deck->GetDiscSlotCount
 
 }  // namespace
 
-CEasyWizard::CEasyWizard(plat::Window* view) : m_pView(view) { BuildSteps(); }
+CEasyWizard::CEasyWizard(plat::Window* view, CAppHost* host) : m_pView(view), m_pHost(host) { BuildSteps(); }
 
 CEasyWizard::~CEasyWizard() { DropPanel(); }
 
-CQuendayDoc* CEasyWizard::Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
+CQuendayDoc* CEasyWizard::Doc(CAppHost* host) {
+  return host != nullptr ? host->Document() : nullptr;
 }
-CSystemUnit* CEasyWizard::MainUnit() { return Doc() != nullptr ? Doc()->GetMainUnit() : nullptr; }
-CMdDeck* CEasyWizard::MdDeck() { return Doc() != nullptr ? Doc()->GetMdA() : nullptr; }
-CTuner* CEasyWizard::Tuner() { return Doc() != nullptr ? Doc()->GetTuner() : nullptr; }
-CRecJob* CEasyWizard::Job() { return Doc() != nullptr ? dynamic_cast<CRecJob*>(Doc()->GetRecJob()) : nullptr; }
-
-int CEasyWizard::CurrentFunction() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_nFunction : slot::kNone;
+CSystemUnit* CEasyWizard::MainUnit(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMainUnit() : nullptr; }
+CMdDeck* CEasyWizard::MdDeck(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMdA() : nullptr; }
+CTuner* CEasyWizard::Tuner(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetTuner() : nullptr; }
+CRecJob* CEasyWizard::Job(CAppHost* host) {
+  return Doc(host) != nullptr ? dynamic_cast<CRecJob*>(Doc(host)->GetRecJob()) : nullptr;
 }
 
-std::vector<CEasyWizard::Band> CEasyWizard::TunerBands() {
+int CEasyWizard::CurrentFunction(CAppHost* host) {
+  return host != nullptr ? host->CurrentFunction() : slot::kNone;
+}
+
+std::vector<CEasyWizard::Band> CEasyWizard::TunerBands(CAppHost* host) {
   std::vector<Band> bands;
-  CTuner* tuner = Tuner();
+  CTuner* tuner = Tuner(host);
   if (tuner == nullptr) return bands;
   std::array<CTuner::BandListEntry, 3> list{};
   int count = 0;
@@ -59,14 +59,14 @@ std::vector<CEasyWizard::Band> CEasyWizard::TunerBands() {
   return bands;
 }
 
-void CEasyWizard::SelectFunction(int slot) {
-  if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot);
+void CEasyWizard::SelectFunction(CAppHost* host, int slot) {
+  if (CSystemUnit* unit = MainUnit(host)) unit->SelectFunction(slot);
 }
 
 void CEasyWizard::BuildSteps() {
   EasySystemShape shape;
-  CQuendayDoc* doc = Doc();
-  if (CSystemUnit* unit = MainUnit()) {
+  CQuendayDoc* doc = Doc(m_pHost);
+  if (CSystemUnit* unit = MainUnit(m_pHost)) {
     shape.linkClass = unit->GetLinkClass();
     shape.capabilities = unit->GetCapabilities();
   }
@@ -186,12 +186,12 @@ void CEasyWizard::StartDiscRecording() {
   Post(kCmdBlockView);
   m_bAborted = false;
   m_bStarted = true;
-  if (m_nSourceType != CurrentFunction()) SelectFunction(m_nSourceType);
+  if (m_nSourceType != CurrentFunction(m_pHost)) SelectFunction(m_pHost, m_nSourceType);
   CDiscDeck* source = GetSourceDevice(m_nSourceType);
-  CMdDeck* md = MdDeck();
+  CMdDeck* md = MdDeck(m_pHost);
   if (source != nullptr) m_nSourceDisc = source->GetCurrentDisc();
   if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
-  CRecJob* job = Job();
+  CRecJob* job = Job(m_pHost);
   const int registered = job != nullptr ? job->Register(source, true, m_nSourceDisc, m_nDestDisc) : deckres::kInitFailed;
   if (registered != 0) {
     Go(kBack);
@@ -218,31 +218,31 @@ void CEasyWizard::StartTunerRecording() {
   m_bAborted = false;
   m_bStarted = true;
   Post(kCmdBlockView);
-  if (m_nSourceType != CurrentFunction()) SelectFunction(m_nSourceType);
-  CMdDeck* md = MdDeck();
-  CTuner* tuner = Tuner();
+  if (m_nSourceType != CurrentFunction(m_pHost)) SelectFunction(m_pHost, m_nSourceType);
+  CMdDeck* md = MdDeck(m_pHost);
+  CTuner* tuner = Tuner(m_pHost);
   if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
   std::string title;
   if (tuner != nullptr) {
     m_nPreset = tuner->GetPresetNo();
-    CQuendayDoc* doc = Doc();
+    CQuendayDoc* doc = Doc(m_pHost);
     if (doc != nullptr && doc->GetStationDatabase() != nullptr)
       title = doc->GetStationDatabase()->GetPresetName(m_nPreset, tuner->GetBand());
   }
-  CRecJob* job = Job();
+  CRecJob* job = Job(m_pHost);
   const int rc = job != nullptr ? job->RecordWithTitle(m_nDestDisc, title) : deckres::kInitFailed;
   if (rc != 0) {
     ShowDeckError(md, rc);
     return;
   }
-  if (CQuendayDoc* doc = Doc()) {
+  if (CQuendayDoc* doc = Doc(m_pHost)) {
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kRecordingMode, 0));
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kUnitState, 22));
   }
 }
 
 void CEasyWizard::StartPreparedRecording() {
-  CRecJob* job = Job();
+  CRecJob* job = Job(m_pHost);
   if (job == nullptr || job->GetState() != recstate::kDeckArmed) return;
   if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Play();
   ++m_nIndex;
@@ -251,9 +251,9 @@ void CEasyWizard::StartPreparedRecording() {
 
 void CEasyWizard::Abort() {
   m_bAborted = true;
-  CTuner* tuner = Tuner();
+  CTuner* tuner = Tuner(m_pHost);
   if (tuner != nullptr && tuner->GetSavedBand() != 0) tuner->ClearSavedStation();
-  CRecJob* job = Job();
+  CRecJob* job = Job(m_pHost);
   if (m_nSourceType == slot::kTuner || (job != nullptr && job->GetState() != recstate::kIdle)) {
     if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Stop();
   }
@@ -300,7 +300,7 @@ void CEasyWizard::ReadDestDisc() {
 }
 
 void CEasyWizard::ReadPreset() {
-  if (CTuner* tuner = Tuner()) m_nPreset = tuner->GetPresetNo();
+  if (CTuner* tuner = Tuner(m_pHost)) m_nPreset = tuner->GetPresetNo();
 }
 
 void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
@@ -331,8 +331,8 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
     case HintCode::kTunerStation:
       if (m_nSourceType == slot::kTuner && CurrentStep() == easystep::kStation) {
         auto* panel = dynamic_cast<CEasyStationPanel*>(m_pPanel.get());
-        if (panel != nullptr && panel->PresetList() != nullptr && Tuner() != nullptr)
-          panel->PresetList()->ShowBand(Tuner()->GetBand());
+        if (panel != nullptr && panel->PresetList() != nullptr && Tuner(m_pHost) != nullptr)
+          panel->PresetList()->ShowBand(Tuner(m_pHost)->GetBand());
       }
       break;
     case HintCode::kTracksRebuilt:
@@ -353,8 +353,9 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       PostCursor();
       break;
     case HintCode::kDiscKind:
-      if (m_pPanel && m_nSourceType == slot::kDvdChanger && Doc() != nullptr && Doc()->GetDvdChanger() != nullptr) {
-        const int kind = Doc()->GetDvdDiscKind(Doc()->GetDvdChanger()->GetCurrentDisc());
+      if (CQuendayDoc* doc = Doc(m_pHost);
+          m_pPanel && m_nSourceType == slot::kDvdChanger && doc != nullptr && doc->GetDvdChanger() != nullptr) {
+        const int kind = doc->GetDvdDiscKind(doc->GetDvdChanger()->GetCurrentDisc());
         if (kind == 2 || kind == 3) {
           CStackMarker marker;
           marker.ShowErrorMessage(plat::LoadString(kStrNonCdLoaded), plat::MB_OK);

@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "recording/easy_steps.h"
 
+class CAppHost;
 class CDiscDeck;
 class CEasyStepPanel;
 class CMdDeck;
@@ -46,7 +47,8 @@ class CEasyWizard {
   static constexpr int kRecord = 3;
   static constexpr int kStop = 4;
 
-  explicit CEasyWizard(plat::Window* view);
+  // host: the application (null: no document, no units).
+  CEasyWizard(plat::Window* view, CAppHost* host);
   virtual ~CEasyWizard();
   CEasyWizard(const CEasyWizard&) = delete;
   CEasyWizard& operator=(const CEasyWizard&) = delete;
@@ -86,21 +88,23 @@ class CEasyWizard {
   bool IsStarted() const { return m_bStarted; }
   bool IsAborted() const { return m_bAborted; }
   plat::Window* GetView() const { return m_pView; }
+  CAppHost* Host() const { return m_pHost; }
 
-  // The units the steps work on (null when the system has none).
-  static CQuendayDoc* Doc();
-  static CSystemUnit* MainUnit();
-  static CMdDeck* MdDeck();
-  static CTuner* Tuner();
-  static CRecJob* Job();
-  static int CurrentFunction();
+  // The units the steps work on, of the host's document (null when the
+  // system has none, or without a host).
+  static CQuendayDoc* Doc(CAppHost* host);
+  static CSystemUnit* MainUnit(CAppHost* host);
+  static CMdDeck* MdDeck(CAppHost* host);
+  static CTuner* Tuner(CAppHost* host);
+  static CRecJob* Job(CAppHost* host);
+  static int CurrentFunction(CAppHost* host);
   // The tuner's band list (at most three; empty without a tuner).
   struct Band {
     int code = 0;
     std::string name;
   };
-  static std::vector<Band> TunerBands();
-  static void SelectFunction(int slot);
+  static std::vector<Band> TunerBands(CAppHost* host);
+  static void SelectFunction(CAppHost* host, int slot);
 
  private:
   void ShowStep();
@@ -122,6 +126,7 @@ class CEasyWizard {
   int m_nIndex = 0;
   int m_nLastMove = -1;
   plat::Window* m_pView = nullptr;
+  CAppHost* m_pHost = nullptr;
   bool m_bTimeoutDone = true;
   bool m_bPauseDone = true;
   bool m_bAborted = false;

@@ -10,6 +10,7 @@ void RegisterRecordingParts(CPartRegistry& registry) {
   registry.ProvideKind<CAppRecJob>(CAppRecJob::kKindMd, [](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
     return std::make_unique<CRecJob>(c.mainUnit, CAppRecJob::kKindMd);
   });
-  RegisterDubbingView();
-  registry.RegisterWindow(WindowKind::kEasyView, [](int) -> CAppFrameApi* { return new CEasyView; });
+  RegisterDubbingView(registry);
+  registry.RegisterWindow(WindowKind::kEasyView,
+                          [&registry](int) -> CAppFrameApi* { return new CEasyView(registry.Host()); });
 }

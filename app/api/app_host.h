@@ -20,6 +20,7 @@ class CGenreTable;
 class CPartRegistry;
 class CQuendayDoc;
 class CTimerWinApi;
+struct VolumeBarContext;
 
 namespace plat {
 class Dc;
@@ -44,6 +45,9 @@ class CAppHost {
   virtual CPartRegistry& Parts() = 0;
   // The genres of the disc databases (null before they are read).
   virtual const CGenreTable* Genres() const = 0;
+  // What a volume bar uses: the link, whether the connected main unit is a
+  // model the program does not know, and the host's message pump.
+  virtual VolumeBarContext MakeVolumeBarContext() = 0;
 
   // --- The modal dialog open now (closed by the program's own boxes and
   // --- the power-off dialog) ------------------------------------------------------

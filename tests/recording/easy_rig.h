@@ -134,12 +134,12 @@ class Program : public ::testing::Test {
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);
-    app.Parts().RegisterWindow(WindowKind::kEasyView, [](int) -> CAppFrameApi* { return new CEasyView; });
+    app.Parts().RegisterWindow(WindowKind::kEasyView, [this](int) -> CAppFrameApi* { return new CEasyView(&app); });
     ASSERT_EQ(app.InitInstance(), 1);
     doc = app.m_pDoc;
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(host.CreateEx(0, "EasyHost", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
-    wizard = std::make_unique<CEasyWizard>(&host);
+    wizard = std::make_unique<CEasyWizard>(&host, &app);
     host.wizard = wizard.get();
     hints.wizard = wizard.get();
     doc->AddView(&hints);

@@ -81,7 +81,7 @@ class EasyWizardProgram : public easytest::Program {
     Press(1);  // Next
     ASSERT_EQ(wizard->CurrentStep(), kSettings);
   }
-  int JobState() const { return CEasyWizard::Job() != nullptr ? CEasyWizard::Job()->GetState() : -99; }
+  int JobState() { return CEasyWizard::Job(&app) != nullptr ? CEasyWizard::Job(&app)->GetState() : -99; }
   bool Posted(int command) {
     return PumpUntil(
         [&] { return std::find(host.commands.begin(), host.commands.end(), command) != host.commands.end(); });
@@ -116,7 +116,7 @@ TEST_F(EasyWizardProgram, EveryStepShowsItsTextsWhole) {
 
 TEST_F(EasyWizardProgram, CdRecordingFromTheWizardLeavesTheTracksAndTitlesOnTheMd) {
   StartWith(easytest::K704vt("  capacity 60\n"));
-  ASSERT_NE(CEasyWizard::Job(), nullptr);
+  ASSERT_NE(CEasyWizard::Job(&app), nullptr);
   EXPECT_EQ(wizard->MainSteps(), (std::vector<int>{kSource, kSourceDisc, kSettings, kProgress}));
   EXPECT_EQ(wizard->TunerSteps(), (std::vector<int>{kSource, kStation, kSettings, kProgress}));
   wizard->Start();
@@ -141,8 +141,8 @@ TEST_F(EasyWizardProgram, CdRecordingFromTheWizardLeavesTheTracksAndTitlesOnTheM
   auto* settings = PanelAs<CEasyRecordPanel>();
   ASSERT_NE(settings, nullptr);
   std::string cd, md;
-  CEasyWizard::MainUnit()->GetFunctionName(slot::kCd, &cd);
-  CEasyWizard::MainUnit()->GetFunctionName(slot::kMd, &md);
+  CEasyWizard::MainUnit(&app)->GetFunctionName(slot::kCd, &cd);
+  CEasyWizard::MainUnit(&app)->GetFunctionName(slot::kMd, &md);
   EXPECT_EQ(settings->Line1(), "Record " + cd + "2 to " + md + "1 with STEREO");
   EXPECT_EQ(settings->Line2(), " in High speed.");
   Shot("easy_step_settings.png");
@@ -203,14 +203,14 @@ TEST_F(EasyWizardProgram, TunerRecordingIsTitledByItsStation) {
   const plat::POINT row = CEasyPresetList::RowButtonAt(2);
   ASSERT_TRUE(station->PressAt(plat::POINT{row.x + 2, row.y + 2}));
   EXPECT_EQ(list->GetSelected(), 4);
-  ASSERT_TRUE(PumpUntil([&] { return CEasyWizard::Tuner()->GetPresetNo() == 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return CEasyWizard::Tuner(&app)->GetPresetNo() == 4; }));
   Shot("easy_step_station.png");
   Press(1);  // Next
 
   auto* settings = PanelAs<CEasyRecordPanel>();
   ASSERT_NE(settings, nullptr);
   std::string tuner;
-  CEasyWizard::MainUnit()->GetFunctionName(slot::kTuner, &tuner);
+  CEasyWizard::MainUnit(&app)->GetFunctionName(slot::kTuner, &tuner);
   EXPECT_EQ(settings->Line1().rfind("Record " + tuner + " to ", 0), 0u) << settings->Line1();
   EXPECT_EQ(settings->Line2(), " in Normal speed.");
   // The recording is prepared as soon as the settings show.
@@ -321,7 +321,7 @@ TEST_F(EasyWizardProgram, MdSpaceErasesARangeGivenBackwards) {
 
 TEST(EasyMdSpace, TimeLineShowsDashesForANegativeTime) {
   // Outside the program: no MD deck, the time reads as unknown.
-  CEasyWizard wizard(nullptr);
+  CEasyWizard wizard(nullptr, nullptr);
   CEasyMdSpacePanel panel(&wizard, nullptr);
   EXPECT_EQ(panel.TimeLine(), "MD recordable time : --minutes--seconds");
 }
@@ -332,7 +332,7 @@ TEST(EasyAlbumMenu, CommandsMapToAlbumsOnly) {
   EXPECT_EQ(CEasyMenuWnd::AlbumOfCommand(10510), 0);
   EXPECT_EQ(CEasyMenuWnd::AlbumOfCommand(9999), 0);
   // Not on the hard-disk unit's function: no menu.
-  EXPECT_TRUE(CEasyMenuWnd::BuildMenu().IsNull());
+  EXPECT_TRUE(CEasyMenuWnd::BuildMenu(nullptr).IsNull());
 }
 
 }  // namespace
