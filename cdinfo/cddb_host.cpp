@@ -36,7 +36,7 @@ int FailureMessage(const plat::HttpResponse& response) {
 }
 }  // namespace
 
-CCddbHostDlg::CCddbHostDlg(CCddbManagerWnd* manager) : m_pManager(manager) {
+CCddbHostDlg::CCddbHostDlg(CAppHost* appHost, CCddbManagerWnd* manager) : m_pAppHost(appHost), m_pManager(manager) {
   m_hello.version = appver::kFileVersion;
 }
 
@@ -236,7 +236,7 @@ void CCddbHostDlg::OnQueryAnswer(const plat::HttpResponse& response) {
 int CCddbHostDlg::SelectDisc() {
   if (m_pSelectDlg != nullptr) return kNone;
   m_nRegister = 0;
-  CCddbSelectDlg dlg(this, m_nLookupMode);
+  CCddbSelectDlg dlg(m_pAppHost, this, m_nLookupMode);
   m_pSelectDlg = &dlg;
   const int rc = dlg.DoModal();
   m_pSelectDlg = nullptr;

@@ -21,11 +21,13 @@
 #include "platform/net/http_client.h"
 #include "platform/ui/window.h"
 
+class CAppHost;
 class CCddbManagerWnd;
 
 class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
  public:
-  explicit CCddbHostDlg(CCddbManagerWnd* manager);
+  // appHost: the application the selection dialog works with (null: none).
+  CCddbHostDlg(CAppHost* appHost, CCddbManagerWnd* manager);
   ~CCddbHostDlg() override;
 
   // The hidden window under the manager; true on success.
@@ -88,6 +90,7 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   static constexpr int kNone = -1;
   static constexpr int kNewDisc = -2;
 
+  CAppHost* m_pAppHost;
   CCddbManagerWnd* m_pManager;
   CCddbSelectDlg* m_pSelectDlg = nullptr;
   int m_nLookupMode = 0;

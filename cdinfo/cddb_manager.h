@@ -18,6 +18,7 @@
 #include "app/api/cddb.h"
 #include "platform/ui/window.h"
 
+class CAppHost;
 class CCddbHostDlg;
 
 struct CCddbProxySettings {
@@ -37,7 +38,8 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   static constexpr const char* kLanguageNotSupported =
       "The selected language of the CDDB information is not supported.";
 
-  CCddbManagerWnd();
+  // host: the application its selection dialog works with (null: none).
+  explicit CCddbManagerWnd(CAppHost* host);
   ~CCddbManagerWnd() override;
 
   bool Create(plat::Window* parent);
@@ -104,6 +106,8 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   int ReadOptionInt(const char* name, int whenMissing, bool negativeMissing = false);
   std::string ReadOptionString(const char* name, const std::string& whenMissing);
 
+  // The application (m_pHost is the window that does the work).
+  CAppHost* m_pAppHost;
   plat::HWND m_hResultWnd = nullptr;
   plat::HWND m_hActiveWnd = nullptr;
   std::string m_strTocText;

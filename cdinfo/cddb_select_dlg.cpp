@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "cdinfo/cddb_messages.h"
 #include "cdinfo/cddb_protocol.h"
 #include "platform/ui/resources.h"
@@ -37,8 +37,8 @@ plat::DialogTemplate SelectTemplate() {
 
 }  // namespace
 
-CCddbSelectDlg::CCddbSelectDlg(const CCddbMatchSource* source, int lookupMode)
-    : CSkinnedDialog(SelectTemplate(), nullptr), m_pSource(source), m_nLookupMode(lookupMode) {
+CCddbSelectDlg::CCddbSelectDlg(CAppHost* host, const CCddbMatchSource* source, int lookupMode)
+    : CSkinnedDialog(SelectTemplate(), nullptr), m_pHost(host), m_pSource(source), m_nLookupMode(lookupMode) {
   SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }
@@ -60,7 +60,7 @@ bool CCddbSelectDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   FitClientArea(*this, kClientWidth, kClientHeight);
   plat::RECT client;
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
 
   auto list = std::make_unique<plat::ListView>();
   list->Create(plat::WS_VISIBLE | plat::WS_TABSTOP, plat::RECT{18, 68, 18 + 302, 68 + 135}, GetSafeHwnd(), kListId);
@@ -258,8 +258,8 @@ plat::LRESULT CCddbSelectDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
     case plat::WM_DESTROY: {
       m_font.DeleteObject();
       m_smallFont.DeleteObject();
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) ClearModalDialogOnDestroy();
+      CAppHost* app = m_pHost;
+      if (app != nullptr && app->ModalDialog() == this) ClearModalDialogOnDestroy();
       break;
     }
     default:

@@ -31,6 +31,8 @@ class CCddbMatchSource {
   virtual int GetMatchState() const = 0;
 };
 
+class CAppHost;
+
 class CCddbSelectDlg : public CSkinnedDialog {
  public:
   static constexpr plat::UINT kListId = 1171;
@@ -39,7 +41,8 @@ class CCddbSelectDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 338;
   static constexpr int kClientHeight = 259;
 
-  CCddbSelectDlg(const CCddbMatchSource* source, int lookupMode);
+  // host: the application whose modal-dialog slot it takes (null: none).
+  CCddbSelectDlg(CAppHost* host, const CCddbMatchSource* source, int lookupMode);
   ~CCddbSelectDlg() override;
 
   int GetChosenEntry() const { return m_nChosen; }
@@ -68,6 +71,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   void MoveFocus(bool backwards);
   void FocusChanged();
 
+  CAppHost* m_pHost;
   const CCddbMatchSource* m_pSource;
   int m_nLookupMode;
   int m_nChosen = 0;

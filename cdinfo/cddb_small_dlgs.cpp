@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/api/app_host.h"
 #include "app/power_off_dlg.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -17,10 +18,9 @@ constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
 constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
 constexpr int kBoxLeft = 90;  // right of the longest label
 
-CCddbManagerWnd* DocumentManager() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return nullptr;
-  return dynamic_cast<CCddbManagerWnd*>(app->m_pDoc->GetCddbManager());
+CCddbManagerWnd* DocumentManager(CAppHost* app) {
+  if (app == nullptr || app->Document() == nullptr) return nullptr;
+  return dynamic_cast<CCddbManagerWnd*>(app->Document()->GetCddbManager());
 }
 
 // Tab, Shift+Tab, Enter and Space of a small dialog; true when taken.
@@ -43,13 +43,16 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 
 // ------------------------------------------------------------ shared part
 
-CCddbSmallDialog::CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager)
-    : CSmallDialog(std::move(t), parent), m_pManager(manager != nullptr ? manager : DocumentManager()) {}
+CCddbSmallDialog::CCddbSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent,
+                                   CCddbManagerWnd* manager)
+    : CSmallDialog(std::move(t), parent),
+      m_pHost(host),
+      m_pManager(manager != nullptr ? manager : DocumentManager(host)) {}
 
 // ---------------------------------------------------------- cache question
 
-CCddbConfirmDlg::CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(OkCancelTemplate(140, 62, 30, 80, 42), parent, manager) {}
+CCddbConfirmDlg::CCddbConfirmDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager)
+    : CCddbSmallDialog(host, OkCancelTemplate(140, 62, 30, 80, 42), parent, manager) {}
 
 bool CCddbConfirmDlg::OnInitDialog() {
   // Room for the question at (35, 50) and the buttons below it.
@@ -88,8 +91,8 @@ bool CCddbConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
 
 // ------------------------------------------------------------ proxy login
 
-CProxyPasswordDlg::CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(OkCancelTemplate(171, 82, 103, 135, 61), parent, manager) {}
+CProxyPasswordDlg::CProxyPasswordDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager)
+    : CCddbSmallDialog(host, OkCancelTemplate(171, 82, 103, 135, 61), parent, manager) {}
 
 bool CProxyPasswordDlg::OnInitDialog() {
   // Room for the boxes' right edge at 310 and the buttons below the check box.

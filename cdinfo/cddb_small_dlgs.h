@@ -20,6 +20,7 @@
 #include "app/small_dialog.h"
 #include "platform/ui/gdi.h"
 
+class CAppHost;
 class CCddbManagerWnd;
 
 namespace plat {
@@ -27,11 +28,12 @@ class Edit;
 }
 
 // The two CD-information dialogs: a small dialog with the manager (given,
-// or the document's).
+// or the document's of the host; null host: none).
 class CCddbSmallDialog : public CSmallDialog {
  protected:
-  CCddbSmallDialog(plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager);
+  CCddbSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager);
 
+  CAppHost* m_pHost;
   CCddbManagerWnd* m_pManager;
 };
 
@@ -41,7 +43,7 @@ class CCddbConfirmDlg : public CCddbSmallDialog {
 
  public:
   static constexpr int kMessageString = 63356;
-  CCddbConfirmDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  CCddbConfirmDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager = nullptr);
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
@@ -57,7 +59,7 @@ class CProxyPasswordDlg : public CCddbSmallDialog {
   // Focus items.
   enum { kItemUser, kItemPassword, kItemCheck, kItemOk, kItemCancel, kItemCount };
 
-  CProxyPasswordDlg(plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  CProxyPasswordDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager = nullptr);
 
   const std::string& GetUsername() const { return m_strUsername; }
   const std::string& GetPassword() const { return m_strPassword; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
@@ -80,13 +80,13 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- window
 
-CDbResultDlg::CDbResultDlg() : CSkinnedDialog(ResultTemplate(), nullptr) {
+CDbResultDlg::CDbResultDlg(CAppHost* host) : CSkinnedDialog(ResultTemplate(), nullptr), m_pHost(host) {
   ++s_instances;
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
 
-CDbResultDlg::CDbResultDlg(const dbresult::Sources& sources) : CDbResultDlg() {
+CDbResultDlg::CDbResultDlg(CAppHost* host, const dbresult::Sources& sources) : CDbResultDlg(host) {
   m_bOwnSources = true;
   m_sources = sources;
 }
@@ -97,7 +97,7 @@ CDbResultDlg::~CDbResultDlg() {
 }
 
 void CDbResultDlg::PostNcDestroy() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app != nullptr && app->GetFrame(WindowKind::kSearchResult) == this) app->SetFrame(WindowKind::kSearchResult, nullptr);
   delete this;
 }
@@ -112,10 +112,10 @@ bool CDbResultDlg::OpenResults(Window* owner, int media, int item, const std::st
 dbresult::Sources CDbResultDlg::SourcesOf() const {
   if (m_bOwnSources) return m_sources;
   dbresult::Sources s;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return s;
-  s.genres = app->m_pGenres.get();
-  CQuendayDoc* doc = app->m_pDoc;
+  s.genres = app->Genres();
+  CQuendayDoc* doc = app->Document();
   if (doc == nullptr) return s;
   if (const CSystemUnit* unit = doc->GetMainUnit()) s.capabilities = unit->GetCapabilities();
   s.cd = doc->GetDatabase(CQuendayDoc::kDbCd);
@@ -216,8 +216,9 @@ void CDbResultDlg::ActOn(int row, int play) {
     return;
   }
   m_lastAct = {r.tag, r.value, 0};
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->Broadcast(CUpdateHint(kHintCategory, kHintCode, r.tag, r.value));
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->Document() != nullptr)
+    app->Document()->Broadcast(CUpdateHint(kHintCategory, kHintCode, r.tag, r.value));
 }
 
 void CDbResultDlg::OnListKey(int vk) {
@@ -366,7 +367,7 @@ bool CDbResultDlg::PreTranslateMessage(MSG* msg) {
   const int vk = static_cast<int>(msg->wParam);
   const bool onList = ListHasFocus();
   if (vk == VK_TAB && IsKeyDown(VK_CONTROL)) {
-    CQuendayApp* app = CQuendayApp::Get();
+    CAppHost* app = m_pHost;
     if (app == nullptr) return true;
     for (WindowKind kind : {WindowKind::kTimerWindow, WindowKind::kClipEditor, WindowKind::kClipViewer}) {
       CAppFrameApi* frame = app->GetFrame(kind);
@@ -408,5 +409,6 @@ bool CDbResultDlg::PreTranslateMessage(MSG* msg) {
 // ------------------------------------------------------------- registry
 
 void RegisterSearchResultParts(CPartRegistry& registry) {
-  registry.RegisterWindow(WindowKind::kSearchResult, [](int) -> CAppFrameApi* { return new CDbResultDlg(); });
+  registry.RegisterWindow(WindowKind::kSearchResult,
+                          [&registry](int) -> CAppFrameApi* { return new CDbResultDlg(registry.Host()); });
 }

@@ -23,6 +23,7 @@
 #include "skin/focus_navigator.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CDbResultDlg;
 
 // The report list with the medium's icon in column 0 and the notices the
@@ -53,10 +54,11 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   static constexpr int kHintCategory = hint::kCategoryAll;
   static constexpr HintCode kHintCode = HintCode::kOpenRequest;
 
-  CDbResultDlg();
+  // host: the application (null: no document and no frames).
+  explicit CDbResultDlg(CAppHost* host);
   // Databases, genres and hard-disk search of its own instead of the
   // application's (set before the window opens).
-  explicit CDbResultDlg(const dbresult::Sources& sources);
+  CDbResultDlg(CAppHost* host, const dbresult::Sources& sources);
   ~CDbResultDlg() override;
 
   // CDbResultApi
@@ -102,6 +104,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool ListHasFocus() const;
   dbresult::Sources SourcesOf() const;
 
+  CAppHost* m_pHost;
   dbresult::Request m_request;
   bool m_bOwnSources = false;
   dbresult::Sources m_sources;

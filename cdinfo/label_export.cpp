@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/api/app_host.h"
 #include "app/api/disc_export.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
@@ -105,16 +105,15 @@ bool Start(const std::string& program, const std::vector<std::string>& args, siz
 }
 
 // Tells the MD-A deck that a dialog is up (its remote mode).
-void NotifyMdDeck(int open) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return;
-  if (CMdDeck* md = app->m_pDoc->GetMdA()) md->NotifyDialog(open);
+void NotifyMdDeck(CAppHost* app, int open) {
+  if (app == nullptr || app->Document() == nullptr) return;
+  if (CMdDeck* md = app->Document()->GetMdA()) md->NotifyDialog(open);
 }
 
 }  // namespace
 
-CLabelExport::CLabelExport(std::string appFolder, std::string jacketFolder)
-    : m_appFolder(std::move(appFolder)), m_jacketFolder(std::move(jacketFolder)) {
+CLabelExport::CLabelExport(CAppHost* host, std::string appFolder, std::string jacketFolder)
+    : m_pHost(host), m_appFolder(std::move(appFolder)), m_jacketFolder(std::move(jacketFolder)) {
   if (!m_appFolder.empty() && m_appFolder.back() != '/') m_appFolder += '/';
   if (!m_jacketFolder.empty() && m_jacketFolder.back() != '/') m_jacketFolder += '/';
   m_photoRoot = Read(plat::HKLM, kPhotoKey, "RootPath");
@@ -283,10 +282,10 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
   request.defaultName = defaultName;
   request.defaultExt = ext;
   request.filter = filter;
-  NotifyMdDeck(1);
-  CQuendayApp* app = CQuendayApp::Get();
-  const std::optional<std::string> path = plat::RunFileDialog(app != nullptr ? app->GetMainWnd() : nullptr, request);
-  NotifyMdDeck(0);
+  NotifyMdDeck(m_pHost, 1);
+  const std::optional<std::string> path =
+      plat::RunFileDialog(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr, request);
+  NotifyMdDeck(m_pHost, 0);
   if (!path) return 1;  // cancelled: nothing written
   if (!WriteWhole(*path, text)) {
     ShowError(plat::LoadString(kCannotSave));
@@ -332,10 +331,9 @@ int CLabelExport::SaveReport(const labels::LabelDisc& disc, int titleMode, int k
 
 namespace {
 
-std::unique_ptr<CLabelExport> NewLabelExport() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr) return std::make_unique<CLabelExport>(plat::AppPath(), plat::AppPath() + "Jacket/");
-  return std::make_unique<CLabelExport>(app->m_strAppPath, app->m_strJacketPath);
+std::unique_ptr<CLabelExport> NewLabelExport(CAppHost* app) {
+  if (app == nullptr) return std::make_unique<CLabelExport>(nullptr, plat::AppPath(), plat::AppPath() + "Jacket/");
+  return std::make_unique<CLabelExport>(app, app->AppPath(), app->JacketPath());
 }
 
 // The disc pane's exports over the document's label exporter (its program
@@ -343,9 +341,9 @@ std::unique_ptr<CLabelExport> NewLabelExport() {
 // exporter of its own.
 class CDiscExport : public CDiscExportApi {
  public:
-  explicit CDiscExport(CLabelExportApi* label) : m_label(label) {
+  CDiscExport(CAppHost* host, CLabelExportApi* label) : m_label(label) {
     if (m_label == nullptr) {
-      m_own = NewLabelExport();
+      m_own = NewLabelExport(host);
       m_label = m_own.get();
     }
   }
@@ -377,10 +375,14 @@ class CDiscExport : public CDiscExportApi {
 }  // namespace
 
 void RegisterLabelExportParts(CPartRegistry& registry) {
-  registry.Provide<CLabelExportApi>([](const PartContext&) -> std::unique_ptr<CLabelExportApi> { return NewLabelExport(); });
-  registry.Provide<CDiscExportApi>([](const PartContext& c) -> std::unique_ptr<CDiscExportApi> {
+  registry.Provide<CLabelExportApi>(
+      [](const PartContext& c) -> std::unique_ptr<CLabelExportApi> { return NewLabelExport(c.host); });
+  // The disc pane asks with a context of its own (no host in it): the
+  // registry's application is the one whose document and folders count.
+  registry.Provide<CDiscExportApi>([&registry](const PartContext& c) -> std::unique_ptr<CDiscExportApi> {
+    CAppHost* app = registry.Host();
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
-    if (doc == nullptr && CQuendayApp::Get() != nullptr) doc = CQuendayApp::Get()->m_pDoc;
-    return std::make_unique<CDiscExport>(doc != nullptr ? doc->GetLabelExport() : nullptr);
+    if (doc == nullptr && app != nullptr) doc = app->Document();
+    return std::make_unique<CDiscExport>(app, doc != nullptr ? doc->GetLabelExport() : nullptr);
   });
 }

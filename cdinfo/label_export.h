@@ -15,6 +15,7 @@
 #include "app/api/label_export.h"
 #include "cdinfo/label_files.h"
 
+class CAppHost;
 class CDiscDatabase;
 
 class CLabelExport : public CLabelExportApi {
@@ -43,8 +44,9 @@ class CLabelExport : public CLabelExportApi {
   static constexpr size_t kEtikonCommandMax = 4096;
   static constexpr size_t kPhotoCommandMax = 2048;
 
-  // Detection and choice; appFolder and jacketFolder end in '/'.
-  CLabelExport(std::string appFolder, std::string jacketFolder);
+  // Detection and choice; appFolder and jacketFolder end in '/'. host: the
+  // application (its main window owns the save dialog; null: none).
+  CLabelExport(CAppHost* host, std::string appFolder, std::string jacketFolder);
   ~CLabelExport() override;
 
   int GetSelectedProgram() const override { return m_nChoice; }
@@ -77,6 +79,7 @@ class CLabelExport : public CLabelExportApi {
   int SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
                  const std::string& text);
 
+  CAppHost* m_pHost;
   std::string m_appFolder;
   std::string m_jacketFolder;
   std::string m_photoRoot, m_templateFolder, m_labelRoot;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "cdinfo/cddb_small_dlgs.h"
 #include "platform/core/codepage.h"
@@ -25,15 +25,13 @@ const std::array<POINT, CGenreTable::kUserGenres> kUserBoxAt = {
     POINT{50, 100}, POINT{185, 100}, POINT{50, 140}, POINT{185, 140}, POINT{50, 180}, POINT{185, 180}};
 
 
-std::string FolderOrAppPath(const std::string& folder) {
+std::string FolderOrAppPath(const CAppHost* app, const std::string& folder) {
   if (!folder.empty()) return folder;
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && !app->m_strAppPath.empty() ? app->m_strAppPath : AppPath();
+  return app != nullptr && !app->AppPath().empty() ? app->AppPath() : AppPath();
 }
 
-void NotifyMd(int open) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->NotifyMdDialog(open);
+void NotifyMd(CAppHost* app, int open) {
+  if (app != nullptr && app->Document() != nullptr) app->Document()->NotifyMdDialog(open);
 }
 
 // Copies a text into a fixed field, cut whole at a character boundary so
@@ -49,11 +47,12 @@ std::string FieldText(const char* field, size_t n) { return std::string(field, s
 
 }  // namespace
 
-CPropertyDlg::CPropertyDlg(DiscRecord* record, Window* parent, int kind, const std::string& folder)
+CPropertyDlg::CPropertyDlg(CAppHost* host, DiscRecord* record, Window* parent, int kind, const std::string& folder)
     : CSkinnedDialog(OkCancelTemplate(211, 159, 123, 155, 138), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+      m_pHost(host),
       m_pRecord(record),
       m_nKind(kind),
-      m_pGenres(std::make_unique<CGenreTable>(FolderOrAppPath(folder))) {
+      m_pGenres(std::make_unique<CGenreTable>(FolderOrAppPath(host, folder))) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);  // a press on the body moves the dialog
 }
@@ -64,7 +63,7 @@ CPropertyDlg::~CPropertyDlg() {
 
 bool CPropertyDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  NotifyMd(1);
+  NotifyMd(m_pHost, 1);
   m_font = Font::Create(12, FW_NORMAL, "Arial");
   FitClientArea(*this, kClientWidth, kClientHeight);
   PlaceOkCancel(*this);
@@ -101,9 +100,9 @@ bool CPropertyDlg::OnInitDialog() {
     if (m_pGenres->GetUserGenre(i, user) != -1) box.SetText(user);
   }
 
-  if (CQuendayApp* app = CQuendayApp::Get()) {
-    m_pPrevModal = app->m_pModalDlg;
-    app->m_pModalDlg = this;
+  if (CAppHost* app = m_pHost) {
+    m_pPrevModal = app->ModalDialog();
+    app->SetModalDialog(this);
   }
   m_nav.SetOwner(this);
   m_nav.Init(20);
@@ -244,10 +243,10 @@ LRESULT CPropertyDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const std::string& slot = m_recent[static_cast<size_t>(i)];
       if (!slot.empty()) WriteProfileString(kSection, "RECENT" + std::to_string(i), slot);
     }
-    if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pModalDlg == this)
-      app->m_pModalDlg = m_pPrevModal;
+    if (CAppHost* app = m_pHost; app != nullptr && app->ModalDialog() == this)
+      app->SetModalDialog(m_pPrevModal);
     m_picker.Reset();
-    NotifyMd(0);
+    NotifyMd(m_pHost, 0);
   }
   return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }

@@ -25,6 +25,8 @@
 #include "skin/skin_combo_box.h"
 #include "skin/tab_strip.h"
 
+class CAppHost;
+
 class CPropertyDlg : public CSkinnedDialog {
  public:
   static constexpr const char* kSection = "K704VT\\Genre";
@@ -37,8 +39,9 @@ class CPropertyDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 350;
   static constexpr int kClientHeight = 290;
 
-  // folder: where "genre.ini" is (empty: the application's program folder).
-  CPropertyDlg(DiscRecord* record, plat::Window* parent, int kind, const std::string& folder = {});
+  // host: the application (null: none). folder: where "genre.ini" is
+  // (empty: the application's program folder).
+  CPropertyDlg(CAppHost* host, DiscRecord* record, plat::Window* parent, int kind, const std::string& folder = {});
   ~CPropertyDlg() override;
 
   bool PreTranslateMessage(plat::MSG* msg) override;
@@ -78,6 +81,7 @@ class CPropertyDlg : public CSkinnedDialog {
   int CancelItem() const { return m_nav.GetCount() - 1; }
   void Finish(int code);
 
+  CAppHost* m_pHost;
   DiscRecord* m_pRecord;
   int m_nKind;
   std::unique_ptr<CGenreTable> m_pGenres;

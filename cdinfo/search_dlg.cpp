@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -18,11 +19,10 @@ using namespace plat;
 
 namespace search {
 
-Context Context::FromApp() {
+Context Context::FromApp(const CAppHost* app) {
   Context c;
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return c;
-  const CQuendayDoc* doc = app->m_pDoc;
+  if (app == nullptr || app->Document() == nullptr) return c;
+  const CQuendayDoc* doc = app->Document();
   const auto open = [doc](CQuendayDoc::DbKind kind) {
     const CDiscDatabase* db = doc->GetDatabase(kind);
     return db != nullptr && db->IsOpen();
@@ -128,9 +128,10 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-CSearchDlg::CSearchDlg(Window* parent, const search::Context* context)
+CSearchDlg::CSearchDlg(CAppHost* host, Window* parent, const search::Context* context)
     : CSkinnedDialog(OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
-      m_context(context != nullptr ? *context : search::Context::FromApp()) {
+      m_pHost(host),
+      m_context(context != nullptr ? *context : search::Context::FromApp(host)) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);  // a press on the body moves the dialog
 }
@@ -145,7 +146,7 @@ search::PageKind CSearchDlg::PageKind(int tab) const {
 
 bool CSearchDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->NotifyMdDialog(1);
+  if (CAppHost* app = m_pHost; app != nullptr && app->Document() != nullptr) app->Document()->NotifyMdDialog(1);
   m_font = Font::Create(13, FW_NORMAL, "Arial");
   FitClientArea(*this, kClientWidth, kClientHeight);
   PlaceOkCancel(*this);
@@ -164,9 +165,9 @@ bool CSearchDlg::OnInitDialog() {
   m_nav.SetOwner(this);
   m_nav.Init(10);
   RegisterItems();
-  if (CQuendayApp* app = CQuendayApp::Get()) {
-    m_pPrevModal = app->m_pModalDlg;
-    app->m_pModalDlg = this;
+  if (CAppHost* app = m_pHost) {
+    m_pPrevModal = app->ModalDialog();
+    app->SetModalDialog(this);
   }
   return true;
 }
@@ -327,9 +328,9 @@ LRESULT CSearchDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_DESTROY) {
-    if (CQuendayApp* app = CQuendayApp::Get()) {
-      if (app->m_pModalDlg == this) app->m_pModalDlg = m_pPrevModal;
-      if (app->m_pDoc != nullptr) app->m_pDoc->NotifyMdDialog(0);
+    if (CAppHost* app = m_pHost) {
+      if (app->ModalDialog() == this) app->SetModalDialog(m_pPrevModal);
+      if (app->Document() != nullptr) app->Document()->NotifyMdDialog(0);
     }
     m_pTabs.reset();
     m_font.DeleteObject();

@@ -22,6 +22,8 @@
 #include "skin/skin_combo_box.h"
 #include "skin/tab_strip.h"
 
+class CAppHost;
+
 struct SearchRequest {
   enum Kind { kNone = -1, kInternet = 0, kLibrary = 1, kHardDisk = 2 };
   int kind = kNone;
@@ -49,7 +51,7 @@ struct Context {
   std::uint32_t capabilities = 0;
   bool cdOpen = false, md1Open = false, md2Open = false, fileOpen = false;
   // From the application's document (all zero without one).
-  static Context FromApp();
+  static Context FromApp(const CAppHost* app);
 };
 
 // The media the library page offers.
@@ -86,7 +88,8 @@ class CSearchDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 450;
   static constexpr int kClientHeight = 280;
 
-  explicit CSearchDlg(plat::Window* parent = nullptr, const search::Context* context = nullptr);
+  // host: the application (null: none); context null: the host's.
+  explicit CSearchDlg(CAppHost* host, plat::Window* parent = nullptr, const search::Context* context = nullptr);
   ~CSearchDlg() override;
 
   const SearchRequest& GetRequest() const { return m_request; }
@@ -128,6 +131,7 @@ class CSearchDlg : public CSkinnedDialog {
   void RunHardDiskSearch();
   std::vector<plat::Window*> PageControls(int tab);
 
+  CAppHost* m_pHost;
   search::Context m_context;
   search::Media m_available;
   SearchRequest m_request;

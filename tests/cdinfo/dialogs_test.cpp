@@ -90,7 +90,7 @@ TEST(CddbSelectDlg, ButtonsAndKeysGiveTheChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CCddbSelectDlg dlg(c.source, c.mode);
+    CCddbSelectDlg dlg(nullptr, c.source, c.mode);
     std::vector<plat::UINT> order;
     int focusAtStart = -1;
     const int rc = RunModal(dlg, [&](plat::Dialog&) {
@@ -117,7 +117,7 @@ TEST(CddbSelectDlg, ShowsTheMessageOfTheMatchStateAndTheCandidates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
     tavtest::TextFitWatch fit;
-    CCddbSelectDlg dlg(c.source, 0);
+    CCddbSelectDlg dlg(nullptr, c.source, 0);
     RunModal(dlg, [&](plat::Dialog& d) {
       plat::RECT rc;
       plat::GetClientRect(d.GetSafeHwnd(), &rc);
@@ -140,7 +140,7 @@ class SmallDialogs : public ::testing::Test {
     auto store = std::make_unique<plat::MemorySecretStore>();
     secrets = store.get();
     plat::InstallSecretStore(std::move(store));
-    manager = std::make_unique<CCddbManagerWnd>();
+    manager = std::make_unique<CCddbManagerWnd>(nullptr);
     ASSERT_TRUE(owner.CreateEx(0, "owner", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
     ASSERT_TRUE(manager->Create(&owner));
   }
@@ -185,7 +185,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
     ASSERT_EQ(manager->ClearCache(), 0);  // makes the folder
     const std::string file = manager->GetHost()->LocalFolder() + "rock-1402ce03";
     std::ofstream(file) << "210 cached\n";
-    CCddbConfirmDlg dlg(&owner, manager.get());
+    CCddbConfirmDlg dlg(nullptr, &owner, manager.get());
     RunModal(dlg, [&](plat::Dialog& d) {
       if (first) {
         EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_confirm_cache")));
@@ -201,7 +201,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
 TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
   plat::WriteProfileInt(kOption, "CDDBPwdSaveStatus", 7);  // not 0 or 1: unchecked
   manager->StoreProxyCredentials("alice", "");
-  CProxyPasswordDlg dlg(&owner, manager.get());
+  CProxyPasswordDlg dlg(nullptr, &owner, manager.get());
   int saveAtStart = -1;
   RunModal(dlg, [&](plat::Dialog& d) {
     saveAtStart = dlg.GetSavePassword();
@@ -229,7 +229,7 @@ TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
   EXPECT_EQ(ProfileText().find("12345"), std::string::npos);
 
   // Unchecked: the caller still gets the texts, the kept password goes.
-  CProxyPasswordDlg again(&owner, manager.get());
+  CProxyPasswordDlg again(nullptr, &owner, manager.get());
   RunModal(again, [&](plat::Dialog& d) {
     EXPECT_EQ(again.PasswordBox()->GetText(), "12345");
     plat::test::Click(d.GetSafeHwnd(), again.CheckRect().left + 7, again.CheckRect().top + 7);
@@ -242,7 +242,7 @@ TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
 
 TEST_F(SmallDialogs, WithoutAManagerTheProxyDialogWritesNothing) {
   plat::WriteProfileString(kOption, "CDDBProxyUsername", "kept");
-  CProxyPasswordDlg dlg(&owner);  // no document: no manager
+  CProxyPasswordDlg dlg(nullptr, &owner);  // no document: no manager
   RunModal(dlg, [&](plat::Dialog& d) {
     EXPECT_EQ(dlg.UserBox()->GetText(), "");
     dlg.UserBox()->SetText("typed");

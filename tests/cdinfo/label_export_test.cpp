@@ -143,7 +143,7 @@ TEST_F(LabelExportTest, ChoiceAtConstruction) {
     if (c.stored != 0) plat::WriteProfileInt("K704VT\\PrintApp", "SelectApp", c.stored);
     for (int choice : c.installed) Install(choice);
     {
-      CLabelExport exporter(m_app, m_jackets);
+      CLabelExport exporter(nullptr, m_app, m_jackets);
       EXPECT_EQ(exporter.GetSelectedProgram(), c.expected) << c.name;
       for (int choice = 1; choice <= 10; ++choice) {
         const bool listed = std::find(c.installed.begin(), c.installed.end(), choice) != c.installed.end();
@@ -158,7 +158,7 @@ TEST_F(LabelExportTest, ChoiceAtConstruction) {
 TEST_F(LabelExportTest, RootWithOrWithoutSeparatorGivesOneProgramPath) {
   for (const char* root : {"/opt/etikon", "/opt/etikon/"}) {
     plat::RegSetString(plat::HKLM, CLabelExport::kEtikonKey, "RootPath", root);
-    CLabelExport exporter(m_app, m_jackets);
+    CLabelExport exporter(nullptr, m_app, m_jackets);
     EXPECT_EQ(exporter.ProgramPath(8), "/opt/etikon/Etikon.exe");
   }
 }
@@ -167,7 +167,7 @@ TEST_F(LabelExportTest, EtikonGetsTheXmlFileAndItsJacketCopy) {
   Install(8);
   std::ofstream(m_jackets + "front.png") << "PNG";
   const int disc = Record("front.png");
-  CLabelExport exporter(m_app, m_jackets);
+  CLabelExport exporter(nullptr, m_app, m_jackets);
   exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
   EXPECT_TRUE(m_boxes.empty());
   ASSERT_EQ(m_started.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(LabelExportTest, ARealProgramRecordsItsArgumentVector) {
                                                log + ".tmp' '" + log + "'\n");
   const int disc = Record();
   m_passOn = true;
-  CLabelExport exporter(m_app, m_jackets);
+  CLabelExport exporter(nullptr, m_app, m_jackets);
   exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
   for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadFile(log), "/content\n" + m_app + "Label5.INF\n");
@@ -199,7 +199,7 @@ TEST_F(LabelExportTest, ARealProgramRecordsItsArgumentVector) {
 TEST_F(LabelExportTest, PhotoLabelToolGetsTheTitleFileTemplateAndPicture) {
   Install(3);
   const int disc = Record("front.png");
-  CLabelExport exporter(m_app, m_jackets);
+  CLabelExport exporter(nullptr, m_app, m_jackets);
   exporter.ExportToLabelProgram(&m_db, 0x80000, 0, disc);
   ASSERT_EQ(m_started.size(), 1u);
   EXPECT_EQ(m_started[0].target, m_root + "photo/Goodies/LabelTool.exe");
@@ -231,7 +231,7 @@ TEST_F(LabelExportTest, MessagesWhenNothingCanBeExported) {
     m_root = home.Path() + "/";
     for (int choice : c.installed) Install(choice);
     const int disc = Record();
-    CLabelExport exporter(c.appFolderMissing ? m_root + "missing/" : m_app, m_jackets);
+    CLabelExport exporter(nullptr, c.appFolderMissing ? m_root + "missing/" : m_app, m_jackets);
     exporter.SetSelectedProgram(c.choice);
     m_boxes.clear();
     m_started.clear();
@@ -245,7 +245,7 @@ TEST_F(LabelExportTest, MessagesWhenNothingCanBeExported) {
 
 TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
   const int disc = Record();
-  CLabelExport exporter(m_app, m_jackets);
+  CLabelExport exporter(nullptr, m_app, m_jackets);
   std::vector<plat::FileDialogRequest> asked;
   std::optional<std::string> answer;
   test::SetFileDialogHook([&](const plat::FileDialogRequest& r) {
@@ -327,7 +327,7 @@ TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
   EXPECT_EQ(disc.tracks[1].artist1, "Singer 2");
   EXPECT_EQ(disc.tracks[0].seconds, 185);
 
-  CLabelExport exporter(m_app, m_jackets);
+  CLabelExport exporter(nullptr, m_app, m_jackets);
   std::vector<std::string> names;
   std::string path;
   test::SetFileDialogHook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {

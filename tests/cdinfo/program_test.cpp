@@ -29,10 +29,12 @@ namespace {
 class WithRealCddb : public frametest::Program {
  protected:
   struct Factory : apptest::FakeFactory {
-    std::unique_ptr<CCddbManagerApi> NewCddbManager() override { return std::make_unique<CCddbManagerWnd>(); }
+    std::unique_ptr<CCddbManagerApi> NewCddbManager() override { return std::make_unique<CCddbManagerWnd>(host); }
+    CAppHost* host = nullptr;
   };
   void SetUp() override {
     frametest::Program::SetUp();
+    realCddb.host = &app;
     testparts::SetNeighbours(app, &realCddb);
     plat::InstallSecretStore(std::make_unique<plat::MemorySecretStore>());
     ASSERT_TRUE(responder.Start());

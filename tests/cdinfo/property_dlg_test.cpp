@@ -76,7 +76,7 @@ class PropertyDlgTest : public ::testing::Test {
   }
   std::string Folder() const { return home.Path() + "/"; }
   int Run(DiscRecord& rec, std::function<void(CPropertyDlg&)> drive, int kind = 0) {
-    CPropertyDlg dlg(&rec, nullptr, kind, Folder());
+    CPropertyDlg dlg(nullptr, &rec, nullptr, kind, Folder());
     plat::test::SetDialogHook([&](plat::Dialog&) { drive(dlg); });
     return dlg.DoModal();
   }

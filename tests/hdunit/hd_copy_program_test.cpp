@@ -236,8 +236,8 @@ class HdCdInfoProgram : public HdCopyProgram {
     hddeck::SetUnitFilesFactory([image] { return std::make_unique<hdtest::UnitImage>(image); });
     plat::InstallSecretStore(std::make_unique<plat::MemorySecretStore>());
     moreParts = [](CPartRegistry& r) {
-      r.Provide<CCddbManagerApi>([](const PartContext&) -> std::unique_ptr<CCddbManagerApi> {
-        return std::make_unique<CCddbManagerWnd>();
+      r.Provide<CCddbManagerApi>([](const PartContext& c) -> std::unique_ptr<CCddbManagerApi> {
+        return std::make_unique<CCddbManagerWnd>(c.host);
       });
     };
   }
