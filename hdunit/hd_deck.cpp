@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "app/api/app_host.h"
 #include "app/api/cddb.h"
 #include "app/api/frames.h"
 #include "app/api/recording.h"
 #include "app/busy_dialogs.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
 #include "hdunit/hd_dialogs.h"
@@ -97,8 +97,8 @@ plat::LRESULT CHdDbWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LP
 // ---------------------------------------------------------------- deck
 
 CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow,
-                 CSystemUnit* mainUnit, CAppRecJob* recJob, CFileSystem& fs, std::string folder)
-    : CDiscDeck(), m_hMain(mainWindow), m_pJob(recJob), m_flags(kMaxAlbum + 1) {
+                 CSystemUnit* mainUnit, CAppRecJob* recJob, CFileSystem& fs, std::string folder, CAppHost* host)
+    : CDiscDeck(), m_hMain(mainWindow), m_pHost(host), m_pJob(recJob), m_flags(kMaxAlbum + 1) {
   m_nUnitAddress = address;
   m_pLink = link;
   m_pDocument = document;
@@ -142,7 +142,7 @@ void CHdDeck::Hint(int category, HintCode kind, std::intptr_t value) {
 }
 
 void CHdDeck::ShowReading(bool shown) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   auto* popup = app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
   if (popup == nullptr) return;
   if (shown) popup->ShowStatusPopupText(5, "Reading...", kStatusPopupMs, 0);
@@ -183,14 +183,14 @@ bool CHdDeck::PostToDatabase(int album, int how) {
 }
 
 void CHdDeck::ToModalDialog(unsigned message, std::uintptr_t wParam) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pModalDlg != nullptr)
-    plat::SendMessage(app->m_pModalDlg, message, static_cast<plat::WPARAM>(wParam), 0);
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->ModalDialog() != nullptr)
+    plat::SendMessage(app->ModalDialog(), message, static_cast<plat::WPARAM>(wParam), 0);
 }
 
 bool CHdDeck::IsEnding() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_nExitRequested != 0;
+  CAppHost* app = m_pHost;
+  return app != nullptr && app->IsExitRequested();
 }
 
 void CHdDeck::PumpOne() { plat::PumpPending(); }
@@ -678,7 +678,7 @@ int CHdDeck::CheckRecordingAtStart() {
   if (!m_mgr) return -1;
   const int state = State().state;
   if (state == kRecording || state == kRecordPause) {
-    CRecordingBusyDlg dlg(CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->GetMainWnd() : nullptr);
+    CRecordingBusyDlg dlg(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr);
     if (dlg.DoModal() != plat::IDCANCEL) return -1;  // "Continue recording"
   }
   m_mgr->SetAccessMode(1);

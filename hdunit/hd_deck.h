@@ -27,6 +27,7 @@
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CAppRecJob;
 class CHdRecJob;
 class CHdDeck;
@@ -79,9 +80,11 @@ class CHdDbWnd : public CHdHiddenWnd {
 
 class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, public CCddbClient {
  public:
-  // `folder` holds the album database copy; `fs` is its file seam.
+  // `folder` holds the album database copy; `fs` is its file seam. The
+  // host gives the main frame's status popup, the modal dialog and the
+  // exit request (null: none of them).
   CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::HWND mainWindow, CSystemUnit* mainUnit,
-          CAppRecJob* recJob, CFileSystem& fs, std::string folder);
+          CAppRecJob* recJob, CFileSystem& fs, std::string folder, CAppHost* host);
   ~CHdDeck() override;
 
   // --- CDiscDeck ---------------------------------------------------------------
@@ -285,6 +288,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void MarkScope(int album, int track, bool sameCd);
 
   plat::HWND m_hMain;
+  CAppHost* m_pHost;
   CAppRecJob* m_pJob;
   std::unique_ptr<CHdUnitFiles> m_files;
   std::unique_ptr<CHdManager> m_mgr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "hdunit/hd_deck.h"
 #include "platform/ui/message.h"
@@ -36,10 +36,7 @@ constexpr plat::RECT kChoiceRects[2] = {{37, 59, 367, 74}, {37, 87, 367, 117}};
 plat::RECT Grown(plat::RECT r, int dx, int dy) { return plat::RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
 plat::RECT MarkItem(plat::POINT p) { return plat::RECT{p.x - 2, p.y - 2, p.x + 38, p.y + 16}; }
 
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
+CQuendayDoc* Doc(const CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
 
 int FadeInX(int tenths) { return tenths * 75 / 150; }
 int FadeOutX(int tenths) { return 120 + (150 - tenths) * 75 / 150; }
@@ -208,9 +205,11 @@ void CHdCddbDlg::PaintBackground(plat::Dc& dc) {
 
 // ------------------------------------------------------------- hard-disk options
 
-CRecOptionDlg::CRecOptionDlg(plat::Window* parent, CHdDeck* deck)
+CRecOptionDlg::CRecOptionDlg(CAppHost* host, plat::Window* parent, CHdDeck* deck)
     : CHdSmallDialog(OkCancelTemplate(140, 102, 60, 100, 84), parent),
-      m_pDeck(deck != nullptr ? deck : (Doc() != nullptr ? dynamic_cast<CHdDeck*>(Doc()->GetHdUnit()) : nullptr)) {}
+      m_pHost(host),
+      m_pDeck(deck != nullptr ? deck
+                              : (Doc(m_pHost) != nullptr ? dynamic_cast<CHdDeck*>(Doc(m_pHost)->GetHdUnit()) : nullptr)) {}
 
 bool CRecOptionDlg::OnInitDialog() {
   if (m_pDeck == nullptr) {
@@ -289,9 +288,10 @@ void CRecOptionDlg::PaintBackground(plat::Dc& dc) {
 
 // ------------------------------------------------------------- MD fader
 
-CRecFaderDlg::CRecFaderDlg(plat::Window* parent, CMdDeck* deck)
+CRecFaderDlg::CRecFaderDlg(CAppHost* host, plat::Window* parent, CMdDeck* deck)
     : CHdSmallDialog(OkCancelTemplate(140, 160, 60, 100, 142), parent),
-      m_pDeck(deck != nullptr ? deck : (Doc() != nullptr ? Doc()->GetMdA() : nullptr)) {}
+      m_pHost(host),
+      m_pDeck(deck != nullptr ? deck : (Doc(m_pHost) != nullptr ? Doc(m_pHost)->GetMdA() : nullptr)) {}
 
 plat::RECT CRecFaderDlg::ArrowRect(int arrow) {
   const plat::RECT t = arrow < 2 ? kFadeInRect : kFadeOutRect;

@@ -29,6 +29,7 @@
 #include "skin/level_ctrl.h"
 #include "skin/spin_edit.h"
 
+class CAppHost;
 class CHdDeck;
 class CMdDeck;
 
@@ -114,7 +115,9 @@ class CHdCddbDlg : public CHdSmallDialog {
 class CRecOptionDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 1020;
-  explicit CRecOptionDlg(plat::Window* parent = nullptr, CHdDeck* deck = nullptr);
+  // Without a deck, the hard-disk unit of the host's document (none
+  // without a host).
+  explicit CRecOptionDlg(CAppHost* host, plat::Window* parent = nullptr, CHdDeck* deck = nullptr);
   int GetSmartSpace() const { return m_nSmartSpace; }
   int GetLevelSync() const { return m_nLevelSync; }
   CDbDisplay& Display() { return m_display; }
@@ -130,6 +133,7 @@ class CRecOptionDlg : public CHdSmallDialog {
   void Activate(int item) override;
 
  private:
+  CAppHost* m_pHost;
   CHdDeck* m_pDeck;
   int m_nSmartSpace = 0, m_nLevelSync = 0;
   int m_nLevelAtOpen = 0;
@@ -140,7 +144,9 @@ class CRecFaderDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 849;
   static constexpr int kHandleY = 214;
-  explicit CRecFaderDlg(plat::Window* parent = nullptr, CMdDeck* deck = nullptr);
+  // Without a deck, the MD deck of the host's document (none without a
+  // host).
+  explicit CRecFaderDlg(CAppHost* host, plat::Window* parent = nullptr, CMdDeck* deck = nullptr);
   int GetFadeIn() const { return m_nFadeIn; }
   int GetFadeOut() const { return m_nFadeOut; }
   int GetFadeInX() const { return m_nFadeInX; }
@@ -166,6 +172,7 @@ class CRecFaderDlg : public CHdSmallDialog {
   void SetFadeIn(int tenths);
   void SetFadeOut(int tenths);
   void DragTo(int x);
+  CAppHost* m_pHost;
   CMdDeck* m_pDeck;
   int m_nSmartSpace = 0, m_nLevelSync = 0;
   int m_nFadeIn = hddlg::kFadeMin, m_nFadeOut = hddlg::kFadeMin;

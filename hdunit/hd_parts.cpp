@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "discdb/file_io.h"
 #include "hdunit/hd_deck.h"
 #include "hdunit/hd_dialogs.h"
@@ -24,14 +23,14 @@ void RegisterHdUnitParts(CPartRegistry& registry) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return std::make_unique<CHdDeck>(hddeck::kAddress, c.link, c.document, c.mainWindow, c.mainUnit, c.recJob,
-                                     CFileSystem::Native(), folder);
+                                     CFileSystem::Native(), folder, c.host);
   });
   registry.ProvideKind<CAppRecJob>(CAppRecJob::kKindHd, [](const PartContext& c) -> std::unique_ptr<CAppRecJob> {
     return std::make_unique<CHdRecJob>(c.mainUnit);
   });
-  registry.RegisterDialog(DialogKind::kRecSetup, [](int sourceType, plat::Window* parent) {
-    if (sourceType == kRecSetupMd) return CRecFaderDlg(parent).DoModal();
-    if (sourceType == kRecSetupHd) return CRecOptionDlg(parent).DoModal();
+  registry.RegisterDialog(DialogKind::kRecSetup, [&registry](int sourceType, plat::Window* parent) {
+    if (sourceType == kRecSetupMd) return CRecFaderDlg(registry.Host(), parent).DoModal();
+    if (sourceType == kRecSetupHd) return CRecOptionDlg(registry.Host(), parent).DoModal();
     return -1;
   });
 }

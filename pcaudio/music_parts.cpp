@@ -1,8 +1,8 @@
 // The music files' and the music library's parts: the two models with their
 // timers on the main window, the desktop's file player, and for the library
 // its cue sounds and the PC function it mirrors its state to.
+#include "app/api/app_host.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "pcaudio/desktop_player.h"
 #include "pcaudio/main_window_host.h"
@@ -32,8 +32,7 @@ void RegisterMusicParts(CPartRegistry& registry) {
     n.playSound = [](int resource) {
       plat::PlaySound(resource, plat::SND_RESOURCE | plat::SND_ASYNC | plat::SND_NODEFAULT);
     };
-    n.soundOption = [] {
-      CQuendayApp* app = CQuendayApp::Get();
+    n.soundOption = [app = c.host] {
       return app != nullptr && app->IsLibraryEffectSoundOn() != 0;
     };
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "panes/media_base.h"
 #include "panes/source_draw_part.h"
@@ -139,7 +139,7 @@ static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
 
 }  // namespace
 
-CPcmSplitView::CPcmSplitView(const SplitViewTable& table) : m_table(table) {}
+CPcmSplitView::CPcmSplitView(CAppHost* host, const SplitViewTable& table) : m_pHost(host), m_table(table) {}
 
 CPcmSplitView::~CPcmSplitView() {
   m_pBar.reset();
@@ -198,8 +198,8 @@ bool CPcmSplitView::HasPaneKind(int kind) const {
 
 int CPcmSplitView::FunctionForDisplayMode(int mode) {
   if (mode == 2 && m_table.paneKind2) {
-    const CQuendayApp* app = CQuendayApp::Get();
-    return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetPcSideSlot() : slot::kPcLibrary;
+    const CAppHost* app = m_pHost;
+    return app != nullptr && app->Document() != nullptr ? app->Document()->GetPcSideSlot() : slot::kPcLibrary;
   }
   return CDiscView::FunctionForDisplayMode(mode);
 }
@@ -517,8 +517,8 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const bool split = m_bSplit != 0 && m_pArea && m_pBar;
   if (mine && h.m_nCode == splitview::kHintToggleSplit) {
     if (m_bSplit != 0) {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (!m_table.playLists && app != nullptr && app->m_nFunction == slot::kMusicLibrary)
+      CAppHost* app = m_pHost;
+      if (!m_table.playLists && app != nullptr && app->CurrentFunction() == slot::kMusicLibrary)
         if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot::kAudioFile);
       SetSplit(false);
     } else {
@@ -713,8 +713,8 @@ bool CPcmSplitView::OnCommand(unsigned command) {
 // ===================================================================== mouse
 
 void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) return;
+  CAppHost* app = m_pHost;
+  if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) return;
   ActivateAreaAt(pt);
   const bool onCaption = [&] {
     for (int i = 0; i < kCaptionCount; ++i)
@@ -881,7 +881,7 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ================================================================ the twins
 
-CPCMListView::CPCMListView() : CPcmSplitView(splitview::kMusicList) {}
+CPCMListView::CPCMListView(CAppHost* host) : CPcmSplitView(host, splitview::kMusicList) {}
 
 void CPCMListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
@@ -894,7 +894,7 @@ void CPCMListView::Transfer(bool whole) {
   pcmtransfer::RegisterInLibrary(m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 
-CPlayListView::CPlayListView() : CPcmSplitView(splitview::kPlayList) {}
+CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kPlayList) {}
 
 void CPlayListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
@@ -904,7 +904,7 @@ void CPlayListView::Transfer(bool whole) {
   pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
 }
 
-void RegisterSplitSourceViews() {
-  RegisterSubWindowView(viewclass::kPcmList, [] { return new CPCMListView; });
-  RegisterSubWindowView(viewclass::kPlayList, [] { return new CPlayListView; });
+void RegisterSplitSourceViews(CAppHost* host) {
+  RegisterSubWindowView(viewclass::kPcmList, [host] { return new CPCMListView(host); });
+  RegisterSubWindowView(viewclass::kPlayList, [host] { return new CPlayListView(host); });
 }

@@ -19,6 +19,7 @@
 #include "sourcewin/disc_view.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CPcmListArea;
 class CPcmToolBar;
 
@@ -50,7 +51,9 @@ int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, 
 
 class CPcmSplitView : public CDiscView {
  public:
-  explicit CPcmSplitView(const SplitViewTable& table);
+  // The host gives the document, the current function and the wait
+  // cursor (null: none of them).
+  CPcmSplitView(CAppHost* host, const SplitViewTable& table);
   ~CPcmSplitView() override;
 
   void SetUp(int kindWord, int paneKind, int sourceType, int strip) override;
@@ -105,6 +108,7 @@ class CPcmSplitView : public CDiscView {
   plat::RECT GetStripRect() const { return m_rcStrip; }
 
  protected:
+  CAppHost* m_pHost;
   const SplitViewTable& m_table;
   // The music list has the PC media tree's pane (mode 2) too, reached by
   // the function the PC function drives (PC LIBRARY without one), and
@@ -156,15 +160,15 @@ class CPcmSplitView : public CDiscView {
 
 class CPCMListView : public CPcmSplitView {
  public:
-  CPCMListView();
+  explicit CPCMListView(CAppHost* host);
   void Transfer(bool whole) override;
 };
 
 class CPlayListView : public CPcmSplitView {
  public:
-  CPlayListView();
+  explicit CPlayListView(CAppHost* host);
   void Transfer(bool whole) override;
 };
 
-// Registers both views by their class names.
-void RegisterSplitSourceViews();
+// Registers both views by their class names; the views are handed `host`.
+void RegisterSplitSourceViews(CAppHost* host);

@@ -19,6 +19,7 @@ class CPcmMediaMaker : public CPcmMediaFactory {
 
 void RegisterMusicPaneParts(CPartRegistry& registry) {
   registry.Provide<CPcmMediaFactory>([](const PartContext&) { return std::make_unique<CPcmMediaMaker>(); });
-  // The source window's split views, by their class names.
-  RegisterSplitSourceViews();
+  // The source window's split views, by their class names, with the
+  // registry's application.
+  RegisterSplitSourceViews(registry.Host());
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
 #include "radio/station_database.h"
@@ -42,11 +42,11 @@ int PresetDropRow(int under, bool lowerHalf, int dragged, int count) {
 
 // ------------------------------------------------------------------ tuner
 
-CTunerPresetList::CTunerPresetList(int sourceType, plat::Window* view, std::uint32_t flags,
+CTunerPresetList::CTunerPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                                    plat::COLORREF background, plat::Dc* backBuffer)
-    : CSourceListEx(sourceType, view, flags, background, backBuffer) {
+    : CSourceListEx(sourceType, view, flags, background, backBuffer), m_pHost(host) {
   SetListKind(kListKind);
-  if (const CQuendayApp* app = CQuendayApp::Get()) m_nRegion = app->m_nTunerArea;
+  if (const CAppHost* app = m_pHost) m_nRegion = app->TunerArea();
 }
 
 void CTunerPresetList::Paint(plat::Dc& dc) {
@@ -230,8 +230,8 @@ int CTunerPresetList::OnRowClicked(int row) {
 int CTunerPresetList::ActivatePreset(int n) {
   if (m_pTuner == nullptr || n < 1 || n > m_nRowCount) return -1;
   const int band = m_pTuner->GetBand();
-  CQuendayApp* app = CQuendayApp::Get();
-  CSystemUnit* unit = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMainUnit() : nullptr;
+  CAppHost* app = m_pHost;
+  CSystemUnit* unit = app != nullptr && app->Document() != nullptr ? app->Document()->GetMainUnit() : nullptr;
   if (unit == nullptr) return -1;
   if (unit->GetCurrentSlot() == slot::kTuner) {
     CTuner::Station station;
@@ -269,9 +269,9 @@ int CTunerPresetList::GetDropRow(int x, int y, int, int limit) {
 
 // -------------------------------------------------------------- web radio
 
-CWebRadioPresetList::CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags,
+CWebRadioPresetList::CWebRadioPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                                          plat::COLORREF background, plat::Dc* backBuffer)
-    : CTunerPresetList(sourceType, view, flags, background, backBuffer) {}
+    : CTunerPresetList(host, sourceType, view, flags, background, backBuffer) {}
 
 CWebRadioPresetList::~CWebRadioPresetList() { DeleteAnimation(false); }
 

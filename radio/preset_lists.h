@@ -19,6 +19,7 @@
 #include "units/update_hint.h"
 
 class CAnimeBitmap;
+class CAppHost;
 
 // The frequency cell's text of a band (0 FM in 10 kHz steps, 4 SW in kHz,
 // others in kHz); FM shows one decimal for region codes 0, 1 and 7. A
@@ -40,8 +41,10 @@ class CTunerPresetList : public CSourceListEx {
   static constexpr int kGlyphFree = 45;
   static constexpr int kGlyphChosen = 46;
 
-  CTunerPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                   plat::Dc* backBuffer);
+  // The host gives the tuner's area and the document whose main unit a
+  // click switches (null: neither).
+  CTunerPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::COLORREF background, plat::Dc* backBuffer);
   ~CTunerPresetList() override = default;
 
   void SetRegionCode(int code) { m_nRegion = code; }
@@ -100,6 +103,7 @@ class CTunerPresetList : public CSourceListEx {
   // Whether a point lies on the row's title cell.
   bool OnTitle(int x, int y, int row);
 
+  CAppHost* m_pHost;
   int m_nRegion = kRegionUnread;
   int m_nPressX = -1;
   int m_nPressY = -1;
@@ -118,8 +122,8 @@ class CWebRadioPresetList : public CTunerPresetList {
   // A stored rename tells the panes (category 21, this code, 0).
   static constexpr HintCode kHintRenamed = HintCode::kTextsChanged;
 
-  CWebRadioPresetList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                      plat::Dc* backBuffer);
+  CWebRadioPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+                      plat::COLORREF background, plat::Dc* backBuffer);
   ~CWebRadioPresetList() override;
 
   // Selects the station's row alone; nothing is played.

@@ -1,6 +1,6 @@
 #include "radio/preset_memory_dlg.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "link/program_messages.h"
 #include "radio/tuner_fields.h"
 #include "units/unit_document.h"
@@ -23,11 +23,12 @@ plat::DialogTemplate PresetTemplate() {
 }
 }  // namespace
 
-CPresetMemoryDlg::CPresetMemoryDlg(plat::HWND parent) : CSkinnedDialog(PresetTemplate(), parent) {}
+CPresetMemoryDlg::CPresetMemoryDlg(CAppHost* host, plat::HWND parent)
+    : CSkinnedDialog(PresetTemplate(), parent), m_pHost(host) {}
 
 void CPresetMemoryDlg::AnnounceOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
 }
 
 void CPresetMemoryDlg::DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text) {
@@ -71,8 +72,8 @@ plat::LRESULT CPresetMemoryDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, 
       if (wParam == kFunctionChangeReport && EndsOnFunctionChange(lParam)) EndDialog(plat::IDCANCEL);
       return 0;
     case plat::WM_DESTROY: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      CAppHost* app = m_pHost;
+      if (app != nullptr && app->ModalDialog() == this) app->SetModalDialog(nullptr);
       OnClosing();
       if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(0);
       break;

@@ -12,13 +12,15 @@
 
 #include "app/skinned_dialog.h"
 
+class CAppHost;
 class CUnitDocument;
 
 class CPresetMemoryDlg : public CSkinnedDialog {
  public:
   // Both dialogs stand on one template with the Memory and Memory Cancel
-  // buttons (the web radio's window is made smaller when it opens).
-  explicit CPresetMemoryDlg(plat::HWND parent);
+  // buttons (the web radio's window is made smaller when it opens). The
+  // host is the application the dialog announces itself to (null: none).
+  CPresetMemoryDlg(CAppHost* host, plat::HWND parent);
 
   virtual void OnMemory() = 0;
   virtual void OnMemoryCancel() = 0;
@@ -52,4 +54,6 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // A label at the top-left of its box, the room up to the next control
   // or the page's edge (the window layer tells when the box cuts it).
   static void DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text);
+
+  CAppHost* m_pHost;
 };

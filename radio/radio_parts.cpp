@@ -2,9 +2,9 @@
 // the preset progress window, the web radio's station list and source.
 #include "radio/radio_parts.h"
 
+#include "app/api/app_host.h"
 #include "app/database_files.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "radio/source_panels.h"
 #include "radio/station_database.h"
@@ -33,12 +33,12 @@ void RegisterRadioParts(CPartRegistry& registry) {
       });
   registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CWebRadioDeck>(c.link, c.document, c.mainUnit, dynamic_cast<CWebRadioStationList*>(c.webStations),
-                                           std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.document, c.mainWindow));
+                                           std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.host, c.document, c.mainWindow));
   });
-  registry.RegisterDialog(DialogKind::kWebRadioPresets, [](int, plat::Window* parent) {
-    CQuendayApp* app = CQuendayApp::Get();
-    CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+  registry.RegisterDialog(DialogKind::kWebRadioPresets, [&registry](int, plat::Window* parent) {
+    CAppHost* app = registry.Host();
+    CQuendayDoc* doc = app != nullptr ? app->Document() : nullptr;
     auto* deck = doc != nullptr ? dynamic_cast<CWebRadioDeck*>(doc->GetDeck(SourceId::kWebRadio)) : nullptr;
-    return CWebRadioPresetDlg(deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
+    return CWebRadioPresetDlg(app, deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
   });
 }

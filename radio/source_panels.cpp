@@ -164,8 +164,9 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
 
 // --- CTunerSourcePanel ---------------------------------------------------------------
 
-CTunerSourcePanel::CTunerSourcePanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePanel(sourceType, view, flags, backBuffer) {}
+CTunerSourcePanel::CTunerSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags,
+                                     Dc* backBuffer)
+    : CSourcePanel(sourceType, view, flags, backBuffer), m_pHost(host) {}
 
 CTunerSourcePanel::~CTunerSourcePanel() = default;
 
@@ -179,7 +180,7 @@ void CTunerSourcePanel::ResetRowMarks() {
 
 void CTunerSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
-  if (!m_pPresets) m_pPresets = std::make_unique<CTunerPresetList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pPresets) m_pPresets = std::make_unique<CTunerPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(m_nSourceType, m_pView, m_dwFlags, back);
 }
@@ -323,7 +324,7 @@ void CTunerSourcePanel::Paint(Dc& dc) {
 void CWebRadioSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
   if (!m_pPresets)
-    m_pPresets = std::make_unique<CWebRadioPresetList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+    m_pPresets = std::make_unique<CWebRadioPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(m_nSourceType, m_pView, m_dwFlags, back);
 }
@@ -358,18 +359,23 @@ namespace {
 
 class RadioPanelFactory : public CSourcePanelFactory {
  public:
+  explicit RadioPanelFactory(CAppHost* host) : m_pHost(host) {}
   std::unique_ptr<CSourcePanel> NewSourcePanel(int sourceType, Window* view, std::uint32_t flags,
                                                Dc* backBuffer) override {
-    if (sourceType == slot::kTuner) return std::make_unique<CTunerSourcePanel>(sourceType, view, flags, backBuffer);
+    if (sourceType == slot::kTuner)
+      return std::make_unique<CTunerSourcePanel>(m_pHost, sourceType, view, flags, backBuffer);
     if (sourceType == slot::kWebRadio)
-      return std::make_unique<CWebRadioSourcePanel>(sourceType, view, flags, backBuffer);
+      return std::make_unique<CWebRadioSourcePanel>(m_pHost, sourceType, view, flags, backBuffer);
     return nullptr;
   }
   std::unique_ptr<CFuncPanel> NewFuncPanel(int sourceType, Window* view, std::uint32_t flags,
                                            Dc* backBuffer) override {
     if (sourceType != slot::kTuner) return nullptr;
-    return std::make_unique<CTunerPanel>(sourceType, view, flags, backBuffer);
+    return std::make_unique<CTunerPanel>(m_pHost, sourceType, view, flags, backBuffer);
   }
+
+ private:
+  CAppHost* m_pHost;
 };
 
 }  // namespace
@@ -377,5 +383,7 @@ class RadioPanelFactory : public CSourcePanelFactory {
 void RegisterRadioPanels(CPartRegistry& registry) {
   for (int type : {slot::kTuner, slot::kWebRadio})
     registry.ProvideKind<CSourcePanelFactory>(
-        type, [](const PartContext&) -> std::unique_ptr<CSourcePanelFactory> { return std::make_unique<RadioPanelFactory>(); });
+        type, [&registry](const PartContext&) -> std::unique_ptr<CSourcePanelFactory> {
+          return std::make_unique<RadioPanelFactory>(registry.Host());
+        });
 }

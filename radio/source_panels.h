@@ -117,7 +117,8 @@ class CTunerSourcePanel : public CSourcePanel {
   static constexpr plat::COLORREF kFrameColour = 0x9D7368;
   static constexpr int kLowerHeight = 56;
 
-  CTunerSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  // The host goes on to the preset lists (null: none).
+  CTunerSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTunerSourcePanel() override;
 
   // The first argument is unused; listMode 0 shows the presets, 1 the bands.
@@ -160,6 +161,7 @@ class CTunerSourcePanel : public CSourcePanel {
   std::unique_ptr<CTunerBandList> m_pBands;
   std::unique_ptr<CRadioLinePart> m_pLower;
   plat::RECT m_rcLower{};
+  CAppHost* m_pHost;
 };
 
 class CWebRadioSourcePanel : public CTunerSourcePanel {

@@ -1,8 +1,8 @@
 #include "radio/tuner_panel.h"
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
@@ -54,8 +54,8 @@ CSystemUnit* MainUnit() {
 
 }  // namespace
 
-CTunerPanel::CTunerPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CTunerPanel::CTunerPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase), m_pHost(host) {
   SetMorePair(kMoreFirst);
 }
 
@@ -221,7 +221,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     case kPresetDown: if (m_pTuner != nullptr) m_pTuner->PresetDown(); break;
     case kPresetUp: if (m_pTuner != nullptr) m_pTuner->PresetUp(); break;
     case kEdit:
-      if (db != nullptr) CTunerPresetDlg(db, nullptr).DoModal();
+      if (db != nullptr) CTunerPresetDlg(m_pHost, db, nullptr).DoModal();
       break;
     case kUrl: {
       std::string url;
@@ -233,7 +233,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kSearch: {
       SendHint(kHintEndEdits, 0);
-      CQuendayApp* app = CQuendayApp::Get();
+      CAppHost* app = m_pHost;
       if (*alive && app != nullptr && app->Parts().RunDialog(DialogKind::kDiscSearch, m_nSourceType, m_pView, -1) == -1)
         Trace("tuner panel: no search dialog");
       break;

@@ -18,6 +18,8 @@
 #include "sourcewin/func_panel.h"
 #include "units/update_hint.h"
 
+class CAppHost;
+
 class CTunerPanel : public CFuncPanel {
  public:
   enum : int { kReload, kBand, kPresetDown, kPresetUp, kEdit, kUrl, kSearch, kMoreFirst, kMoreSecond, kBgmd };
@@ -33,7 +35,9 @@ class CTunerPanel : public CFuncPanel {
   static constexpr int kKindOther = 2;
   static constexpr int kKindTarget = 8;
 
-  CTunerPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  // The host opens the preset memory dialog and the disc search (null:
+  // neither opens through it).
+  CTunerPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   // Creates and refreshes at once.
   void Create() override;
@@ -61,4 +65,6 @@ class CTunerPanel : public CFuncPanel {
   void SetStepButtonsEnabled(bool on);
   void Reload();
   std::string CurrentUrl() const;
+
+  CAppHost* m_pHost;
 };

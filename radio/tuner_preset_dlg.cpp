@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "link/device_command.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -64,12 +64,12 @@ std::string ShortName(const std::string& name) {
 
 }  // namespace
 
-CTunerPresetDlg::CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent)
-    : CPresetMemoryDlg(parent),
+CTunerPresetDlg::CTunerPresetDlg(CAppHost* host, CStationDatabase* stations, plat::HWND parent)
+    : CPresetMemoryDlg(host, parent),
       m_nav(this),
       m_pStations(stations),
       m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),
-      m_freq(CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->m_nTunerArea : 7) {
+      m_freq(m_pHost != nullptr ? m_pHost->TunerArea() : 7) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }

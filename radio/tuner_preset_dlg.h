@@ -37,7 +37,7 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
   static constexpr int kTabTuning = 0;
   static constexpr int kTabMemory = 1;
 
-  explicit CTunerPresetDlg(CStationDatabase* stations, plat::HWND parent = nullptr);
+  CTunerPresetDlg(CAppHost* host, CStationDatabase* stations, plat::HWND parent = nullptr);
   ~CTunerPresetDlg() override;
 
   // True while Area Call runs.

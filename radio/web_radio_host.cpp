@@ -3,29 +3,31 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/api/app_host.h"
 #include "app/api/frames.h"
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/core/codepage.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/window.h"
+#include "units/unit_component.h"
 
 namespace {
 
 class CAppWebRadioHost : public CWebRadioHost {
  public:
-  CAppWebRadioHost(CUnitDocument* document, plat::HWND mainWindow) : m_pDocument(document), m_hMain(mainWindow) {}
+  CAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow)
+      : m_pApp(app), m_pDocument(document), m_hMain(mainWindow) {}
 
   CPcFunctionApi* PcFunction() override {
     auto* doc = dynamic_cast<CQuendayDoc*>(m_pDocument);
     return doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr;
   }
   CStatusPopupApi* StatusPopup() override {
-    CQuendayApp* app = CQuendayApp::Get();
+    CAppHost* app = m_pApp;
     return app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
   }
   void ShowMessage(int stringId) override { CStackMarker().ShowErrorMessage(stringId, plat::MB_OK); }
@@ -35,7 +37,7 @@ class CAppWebRadioHost : public CWebRadioHost {
     CStackMarker().ShowErrorMessage(plat::Utf8{text}, plat::MB_OK);
   }
   bool EffectSoundOn() override {
-    CQuendayApp* app = CQuendayApp::Get();
+    CAppHost* app = m_pApp;
     return app != nullptr && app->IsLibraryEffectSoundOn() != 0;
   }
   bool FrenchLanguage() override {
@@ -56,16 +58,17 @@ class CAppWebRadioHost : public CWebRadioHost {
     if (m_hMain != nullptr) plat::KillTimer(m_hMain, id);
   }
   void PumpOneMessage() override {
-    if (CQuendayApp* app = CQuendayApp::Get()) app->PumpOneMessage();
+    if (CAppHost* app = m_pApp) app->PumpOneMessage();
   }
 
  private:
+  CAppHost* m_pApp;
   CUnitDocument* m_pDocument;
   plat::HWND m_hMain;
 };
 
 }  // namespace
 
-std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CUnitDocument* document, plat::HWND mainWindow) {
-  return std::make_unique<CAppWebRadioHost>(document, mainWindow);
+std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow) {
+  return std::make_unique<CAppWebRadioHost>(app, document, mainWindow);
 }

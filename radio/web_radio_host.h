@@ -8,6 +8,7 @@
 
 #include "platform/ui/message.h"
 
+class CAppHost;
 class CPcFunctionApi;
 class CStatusPopupApi;
 class CUnitDocument;
@@ -41,5 +42,6 @@ class CWebRadioHost {
 };
 
 // The program's host: the document's PC function, the application's main
-// frame, effect sound setting and message pump, timers on `mainWindow`.
-std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CUnitDocument* document, plat::HWND mainWindow);
+// frame, effect sound setting and message pump (none with a null
+// application), timers on `mainWindow`.
+std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
 #include "radio/url_check.h"
@@ -29,8 +28,8 @@ constexpr const char* kAddressRefused = "This address cannot be played, so the p
 
 }  // namespace
 
-CWebRadioPresetDlg::CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent)
-    : CPresetMemoryDlg(parent), m_nav(this), m_pDeck(deck) {
+CWebRadioPresetDlg::CWebRadioPresetDlg(CAppHost* host, CWebRadioDeck* deck, plat::HWND parent)
+    : CPresetMemoryDlg(host, parent), m_nav(this), m_pDeck(deck) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }

@@ -30,7 +30,7 @@ class CWebRadioPresetDlg : public CPresetMemoryDlg {
   static constexpr plat::RECT kUrlRect{28, 179, 276, 207};
 
   // The deck is not owned; without one the dialog stores nothing.
-  explicit CWebRadioPresetDlg(CWebRadioDeck* deck, plat::HWND parent = nullptr);
+  CWebRadioPresetDlg(CAppHost* host, CWebRadioDeck* deck, plat::HWND parent = nullptr);
   ~CWebRadioPresetDlg() override;
 
   void OnMemory() override;

@@ -27,7 +27,7 @@ struct Rig {
     ok = bar.ok && view.Open(bar.doc.get());
   }
   CTunerPanel* Adopt(int sourceType, std::uint32_t flags) {
-    return view.Adopt(std::make_unique<CTunerPanel>(sourceType, &view, flags, &view.backDc),
+    return view.Adopt(std::make_unique<CTunerPanel>(&bar.app, sourceType, &view, flags, &view.backDc),
                       [](CFuncPanel& f) { f.Layout(Rects(), false); });
   }
   // The top strip from y 10, the lower reference line (the track area's
