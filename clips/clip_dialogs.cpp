@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_button.h"
@@ -14,20 +13,19 @@ constexpr plat::COLORREF kFocusNormal = plat::ColorRef(0xCCCCCC);
 
 plat::Font LabelFont(int height) { return plat::Font::Create(height, plat::FW_NORMAL, "MS UI Gothic"); }
 
-void EnterModalSlot(plat::Dialog* dlg) {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = dlg;
+void EnterModalSlot(CAppHost* host, plat::Dialog* dlg) {
+  if (host != nullptr) host->SetModalDialog(dlg);
 }
 
-void LeaveModalSlot(plat::Dialog* dlg) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pModalDlg == dlg) ClearModalDialogOnDestroy();
+void LeaveModalSlot(CAppHost* host, plat::Dialog* dlg) {
+  if (host != nullptr && host->ModalDialog() == dlg) host->SetModalDialog(nullptr);
 }
 
-void PaintFrame(plat::Dc& dc, plat::HWND hwnd) {
+void PaintFrame(CAppHost* host, plat::Dc& dc, plat::HWND hwnd) {
   plat::RECT rc;
   plat::GetClientRect(hwnd, &rc);
-  if (CQuendayApp* app = CQuendayApp::Get())
-    app->PaintSkinFrame(dc, rc);
+  if (host != nullptr)
+    host->PaintSkinFrame(dc, rc);
   else
     dc.FillSolidRect(rc, plat::RGB(204, 204, 204));
 }
@@ -109,8 +107,8 @@ plat::DialogTemplate AdjustTemplate() {
 }
 }  // namespace
 
-CClipAdjustDlg::CClipAdjustDlg(plat::Window* parent, plat::HWND view)
-    : CSkinnedDialog(AdjustTemplate(), parent), m_view(view) {
+CClipAdjustDlg::CClipAdjustDlg(CAppHost* host, plat::Window* parent, plat::HWND view)
+    : CSkinnedDialog(AdjustTemplate(), parent), m_pHost(host), m_view(view) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }
@@ -148,7 +146,7 @@ bool CClipAdjustDlg::OnInitDialog() {
   m_pSpin->SetText("0");
   m_navigator.SetOwner(this);
   m_navigator.Init(2);
-  EnterModalSlot(this);
+  EnterModalSlot(m_pHost, this);
   return false;
 }
 
@@ -162,7 +160,7 @@ void CClipAdjustDlg::DrawCloseBox(plat::Dc& dc, bool pressed) {
 
 void CClipAdjustDlg::Paint() {
   plat::PaintDc dc(this);
-  PaintFrame(dc, this);
+  PaintFrame(m_pHost, dc, this);
   DrawCloseBox(dc, false);
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
@@ -224,7 +222,7 @@ plat::LRESULT CClipAdjustDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
       return 0;
     case plat::WM_DESTROY:
       if (m_pSpin && m_pSpin->GetSafeHwnd()) m_pSpin->DestroyWindow();
-      LeaveModalSlot(this);
+      LeaveModalSlot(m_pHost, this);
       break;
     default:
       break;
@@ -263,7 +261,8 @@ plat::RECT ChildRect(plat::HWND dlg, plat::HWND child) {
 }
 }  // namespace
 
-CClipConfirmDlg::CClipConfirmDlg(plat::Window* parent) : CSkinnedDialog(ConfirmTemplate(), parent) {
+CClipConfirmDlg::CClipConfirmDlg(CAppHost* host, plat::Window* parent)
+    : CSkinnedDialog(ConfirmTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }
@@ -295,7 +294,7 @@ bool CClipConfirmDlg::OnInitDialog() {
   }
   if (auto* picture = dynamic_cast<plat::Static*>(GetDlgItem(0xFFFF)))
     picture->SetBitmap(plat::LoadBitmap(kPictureBitmap));
-  EnterModalSlot(this);
+  EnterModalSlot(m_pHost, this);
   m_navigator.SetOwner(this);
   m_navigator.Init(2);
   m_navigator.Rebuild();
@@ -313,7 +312,7 @@ void CClipConfirmDlg::DrawButton(const plat::DrawItemStruct& item) {
 
 void CClipConfirmDlg::Paint() {
   plat::PaintDc dc(this);
-  PaintFrame(dc, this);
+  PaintFrame(m_pHost, dc, this);
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
   plat::RECT text{rc.left + kQuestionRect.left, rc.top + kQuestionRect.top, rc.left + kQuestionRect.right,
@@ -350,7 +349,7 @@ plat::LRESULT CClipConfirmDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, p
       if (auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lParam)) DrawButton(*item);
       return 1;
     case plat::WM_DESTROY:
-      LeaveModalSlot(this);
+      LeaveModalSlot(m_pHost, this);
       break;
     default:
       break;

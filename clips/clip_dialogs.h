@@ -4,7 +4,8 @@
 // editor view as message 0x8019 with the mark's new time), CClipConfirmDlg
 // asks before a picture, a mark or a mark's picture is deleted.
 //
-// While open each is the application's current modal dialog.
+// While open each is the current modal dialog of the host it is handed
+// (none without a host).
 //
 // User-interface thread only.
 #include <memory>
@@ -14,6 +15,8 @@
 #include "link/program_messages.h"
 #include "skin/focus_navigator.h"
 #include "skin/spin_edit.h"
+
+class CAppHost;
 
 // The times a mark at t may move to: at most 10 s either way, never onto or
 // past its neighbours (-1: none), never past the track's end.
@@ -53,7 +56,7 @@ class CClipAdjustDlg : public CSkinnedDialog {
   static constexpr int kCloseBoxSize = 12;
 
   // view: where the new times go (the clip editor view).
-  CClipAdjustDlg(plat::Window* parent, plat::HWND view);
+  CClipAdjustDlg(CAppHost* host, plat::Window* parent, plat::HWND view);
   ~CClipAdjustDlg() override;
 
   // Set by the caller before the dialog runs.
@@ -91,6 +94,7 @@ class CClipAdjustDlg : public CSkinnedDialog {
   void PressCloseBox();
   void Close();
 
+  CAppHost* m_pHost;
   plat::HWND m_view;
   std::unique_ptr<CClipAdjustSpin> m_pSpin;
   plat::Font m_font;
@@ -109,7 +113,7 @@ class CClipConfirmDlg : public CSkinnedDialog {
   static constexpr int kCancelPressedBitmap = 436;
   static constexpr plat::RECT kQuestionRect{50, 55, 270, 105};
 
-  explicit CClipConfirmDlg(plat::Window* parent);
+  CClipConfirmDlg(CAppHost* host, plat::Window* parent);
   ~CClipConfirmDlg() override;
 
   // The question, set before the dialog runs; the answer is IDOK or IDCANCEL.
@@ -135,6 +139,7 @@ class CClipConfirmDlg : public CSkinnedDialog {
   void Paint();
   void DrawButton(const plat::DrawItemStruct& item);
 
+  CAppHost* m_pHost;
   plat::Font m_font;
   plat::Bitmap m_ok[2];
   plat::Bitmap m_cancel[2];

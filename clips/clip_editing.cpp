@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_dialogs.h"
 #include "clips/clip_frame.h"
@@ -56,9 +56,8 @@ std::size_t NameBufferBytes(const std::vector<std::string>& paths) {
   return bytes + folder.size() + 1;
 }
 
-void TellMdDialog(int open) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->NotifyMdDialog(open);
+void TellMdDialog(CAppHost* host, int open) {
+  if (host != nullptr && host->Document() != nullptr) host->Document()->NotifyMdDialog(open);
 }
 
 void Warn(int stringId) { MessageBox(nullptr, LoadString(stringId), "", MB_OK | MB_ICONEXCLAMATION); }
@@ -143,38 +142,38 @@ void CClipView::OnLButtonDown(POINT p) {
   }
   auto on = [&](int tool) { return m_buttons[tool].HitTest(p); };
   if (on(kClose)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kClose]);
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kClose]);
     CloseEditor();
     return;
   }
   if (on(kMinimize)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kMinimize]);
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kMinimize]);
     MinimizeEditor();
     return;
   }
   if (on(kImageFile)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kImageFile]);
-    TellMdDialog(1);
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kImageFile]);
+    TellMdDialog(m_pHost, 1);
     AddPicturesFromDialog();
-    TellMdDialog(0);
+    TellMdDialog(m_pHost, 0);
     m_pFrame->RegisterFocusItems();
     return;
   }
   if (on(kErase)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kErase]);
-    TellMdDialog(1);
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kErase]);
+    TellMdDialog(m_pHost, 1);
     DeleteSelection(m_nSelKind, m_nSelIndex);
-    TellMdDialog(0);
+    TellMdDialog(m_pHost, 0);
     return;
   }
   if (on(kAddMark)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kAddMark]);
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kAddMark]);
     AddMarkAtPosition();
     return;
   }
   if (on(kViewer)) {
-    clipframe::HoldPress(GetSafeHwnd(), m_buttons[kViewer]);
-    if (CQuendayApp* app = CQuendayApp::Get()) app->OpenClipViewer();
+    clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kViewer]);
+    if (CAppHost* app = m_pHost) app->OpenClipViewer();
     WindowOrScratchDc dc(GetSafeHwnd());
     m_buttons[kViewer].Disable(dc.dc());
     return;
@@ -205,19 +204,19 @@ void CClipView::OnTransportButton(int tool) {
   int state = playstate::kStop;
   switch (tool) {
     case kPlay:
-      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
+      clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kPlay);
       m_pAccess->GetPlayState(&state);
       if (state == playstate::kPause) m_pAccess->Pause();
       else if (state != playstate::kPlay) m_pAccess->Play();
       break;
     case kPause:
-      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
+      clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kPause);
       m_pAccess->Pause();
       break;
     case kStop:
-      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
+      clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
       SetTransportLamps(playstate::kStop);
       m_pAccess->Stop();
       m_nPosition = 0;
@@ -229,7 +228,7 @@ void CClipView::OnTransportButton(int tool) {
     default:
       // The search runs while the button is held.
       StartSearch(tool == kForward);
-      clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool]);
+      clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
       EndRunningSearch();
       break;
   }
@@ -397,7 +396,7 @@ void CClipView::DeleteSelection(int kind, int index) {
                                [kind](const DeleteQuestion& d) { return d.kind == kind; });
   if (q == std::end(kQuestions)) return;
   if (kind == clipsel::kStock ? (index < 0 || index > kStockSize) : (index < 1 || index > m_nMarkCount)) return;
-  CClipConfirmDlg confirm(m_pFrame);
+  CClipConfirmDlg confirm(m_pHost, m_pFrame);
   confirm.m_strQuestion = LoadString(q->stringId);
   if (confirm.DoModal() != IDOK || !IsWindow()) return;
 
@@ -443,7 +442,7 @@ void CClipView::AdjustMarkTime(int pin) {
   int length = 0;
   if (m_pAccess->GetTrackLength(&length) != 1 || length <= 0) return;
   m_nAdjustMark = pin;
-  CClipAdjustDlg dlg(m_pFrame, GetSafeHwnd());
+  CClipAdjustDlg dlg(m_pHost, m_pFrame, GetSafeHwnd());
   dlg.m_nMarkCount = m_nMarkCount;
   dlg.m_nMarkNo = pin;
   dlg.m_nMarkTime = m_markTimes[pin - 1];

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // appsec::kOption
 #include "app/quenday_doc.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
@@ -80,26 +81,23 @@ static_assert(RowsSortedAndUnique(), "follow rows are sorted by code, one row a 
 
 constexpr std::uint16_t kFunctionReport = 0xC870;
 
-CClipViewerView* ProgramViewerView() {
-  CQuendayApp* app = CQuendayApp::Get();
-  auto* viewer = app != nullptr ? dynamic_cast<CClipViewerWin*>(app->GetClipViewer()) : nullptr;
+CClipViewerView* ProgramViewerView(CAppHost* host) {
+  auto* viewer = host != nullptr ? dynamic_cast<CClipViewerWin*>(host->GetClipViewer()) : nullptr;
   return viewer != nullptr ? viewer->View() : nullptr;
 }
 
-CSystemUnit* MainUnit() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMainUnit() : nullptr;
+CSystemUnit* MainUnit(CAppHost* host) {
+  return host != nullptr && host->Document() != nullptr ? host->Document()->GetMainUnit() : nullptr;
 }
 
-bool BgmdOn() {
-  const CSystemUnit* unit = MainUnit();
+bool BgmdOn(CAppHost* host) {
+  const CSystemUnit* unit = MainUnit(host);
   int flag = 0;
   return unit != nullptr && unit->GetBgmdMode(&flag) == 0 && flag == 1;
 }
 
-bool RecordingWindowShown() {
-  CQuendayApp* app = CQuendayApp::Get();
-  const CDiscWinApi* record = app != nullptr ? app->GetRecordingWindow() : nullptr;
+bool RecordingWindowShown(CAppHost* host) {
+  const CDiscWinApi* record = host != nullptr ? host->GetRecordingWindow() : nullptr;
   return record != nullptr && record->IsHidden() == 0;
 }
 
@@ -108,13 +106,13 @@ bool RecordingWindowShown() {
 bool CClipView::HasFullScreen() const { return m_pFullScreen != nullptr && m_pFullScreen->IsWindow(); }
 
 bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
-  if (!HasFullScreen() && ProgramViewerView() == nullptr) return false;
-  if (RecordingWindowShown() || BgmdOn()) return false;
+  if (!HasFullScreen() && ProgramViewerView(m_pHost) == nullptr) return false;
+  if (RecordingWindowShown(m_pHost) || BgmdOn(m_pHost)) return false;
   const bool visible = IsWindowVisible(GetSafeHwnd());
   Follow action = Follow::kNone;
   if (code == kFunctionReport) {
     int function = -1;
-    const CSystemUnit* unit = MainUnit();
+    const CSystemUnit* unit = MainUnit(m_pHost);
     const bool sameSource = ((param >> 8) & 0xFF) == 0xFE && unit != nullptr && unit->GetFunction(&function) == 0 &&
                             function == m_nSourceType;
     action = sameSource ? Follow::kNone : Follow::kCloseWhenVisible;
@@ -139,7 +137,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       break;
     case Follow::kStopped: {
       m_nPosition = -1;
-      if (CClipViewerView* viewer = ProgramViewerView()) viewer->ClearPicture();
+      if (CClipViewerView* viewer = ProgramViewerView(m_pHost)) viewer->ClearPicture();
       if (HasFullScreen()) m_pFullScreen->Clear();
       WindowOrScratchDc dc(GetSafeHwnd());
       m_pStrip->Reset(dc.dc());
@@ -213,7 +211,7 @@ void CClipView::ShowPictureAt() {
     else m_pFullScreen->ShowPicture(picture);
     return;
   }
-  if (CClipViewerView* viewer = ProgramViewerView()) {
+  if (CClipViewerView* viewer = ProgramViewerView(m_pHost)) {
     if (picture == -1) viewer->ClearPicture();
     else viewer->ShowPicture(picture);
   }
@@ -240,11 +238,11 @@ void CClipView::SelectTrackClip(int sourceType, int discKey, int track, int disc
   m_pAccess->TakeCurrentDisc();
   m_nDisc = m_pAccess->Disc();
   RefreshMarkPictures();
-  if (m_pClipDb->GetClipCount(sourceType, number) <= 0 || BgmdOn()) return;
+  if (m_pClipDb->GetClipCount(sourceType, number) <= 0 || BgmdOn(m_pHost)) return;
   const int display = GetProfileInt(appsec::kOption, "ClipDisplay", 0);
   if (toViewer == 1 || display == 0) {
     if (m_nClipIndex != -1) m_pAccess->RefreshPlayTime();
-    if (CQuendayApp* app = CQuendayApp::Get()) app->OpenClipViewer();
+    if (CAppHost* app = m_pHost) app->OpenClipViewer();
   } else if (!HasFullScreen() && !IsWindowVisible(GetSafeHwnd()) && m_nClipIndex != -1) {
     m_pAccess->RefreshPlayTime();
     OpenFullScreen();

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "clips/clip_win.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -15,9 +15,8 @@ using namespace plat;
 
 namespace clipframe {
 
-std::string ProgramClipFolder() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_strClipPath : AppPath() + "CLIP/";
+std::string ProgramClipFolder(const CAppHost* host) {
+  return host != nullptr ? host->ClipPath() : AppPath() + "CLIP/";
 }
 
 RECT PlaceFromProfile(CreateStruct& cs, const char* entry, const RECT& fallback) {
@@ -57,14 +56,13 @@ void LeaveTaskBar(HWND frame) {
   if (visible) ShowWindow(frame, SW_SHOW);
 }
 
-bool HoldPress(HWND hwnd, CSkinButton& button) {
+bool HoldPress(CAppHost* host, HWND hwnd, CSkinButton& button) {
   {
     WindowOrScratchDc dc(hwnd);
     button.SetPressed(dc.dc(), 1);
   }
   SetCapture(hwnd);
-  CQuendayApp* app = CQuendayApp::Get();
-  while (app != nullptr ? app->PumpOneMessage() : PumpOneMessage(std::chrono::milliseconds(5)))
+  while (host != nullptr ? host->PumpOneMessage() : PumpOneMessage(std::chrono::milliseconds(5)))
     if (!plat::IsWindow(hwnd)) return false;
   if (!plat::IsWindow(hwnd)) return false;
   if (GetCapture() == hwnd) ReleaseCapture();

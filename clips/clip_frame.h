@@ -8,6 +8,7 @@
 
 #include "platform/ui/window.h"
 
+class CAppHost;
 class CSkinButton;
 namespace plat {
 class ToolTip;
@@ -15,8 +16,9 @@ class ToolTip;
 
 namespace clipframe {
 
-// The application's clip folder (ends in '/').
-std::string ProgramClipFolder();
+// The application's clip folder (ends in '/'); without a host, the program
+// folder's.
+std::string ProgramClipFolder(const CAppHost* host);
 
 inline constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";
 
@@ -32,8 +34,9 @@ void MinimizeToTaskBar(plat::HWND frame);
 void LeaveTaskBar(plat::HWND frame);
 
 // The button looks pressed while the left button is held (the message
-// pump runs meanwhile), then normal; false when the window went away.
-bool HoldPress(plat::HWND hwnd, CSkinButton& button);
+// pump runs meanwhile, the host's when there is one), then normal; false
+// when the window went away.
+bool HoldPress(CAppHost* host, plat::HWND hwnd, CSkinButton& button);
 
 // Relays the mouse messages of the view to its tool tips.
 void RelayToTips(plat::HWND view, plat::ToolTip& tips, const plat::MSG* msg);

@@ -1,7 +1,7 @@
 // The clip editor without the mouse: the frame's focus items and key
 // filter, the view's keys, the Ctrl shortcuts with the main bar's key
 // sounds, and searches that run while their keys are held.
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "clips/clip_viewer.h"
 #include "clips/clip_win.h"
 #include "units/disc_deck.h"
@@ -58,7 +58,7 @@ void CClipView::OnKeyDown(int key, std::uint32_t flags) {
 }
 
 void CClipView::PlayKeySound(int key, std::uint32_t flags) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr || CClipKeyGate::IsRepeat(flags)) return;
   int state = playstate::kStop;
   if (m_pAccess) m_pAccess->GetPlayState(&state);
@@ -162,7 +162,7 @@ void CClipWin::ActivateButtonItem(int item) {
   if (item == kItemImageFile) {
     m_pView->AddPicturesFromDialog();
   } else if (item == kItemViewer) {
-    if (CQuendayApp* app = CQuendayApp::Get()) app->OpenClipViewer();
+    if (CAppHost* app = m_pHost) app->OpenClipViewer();
   } else if (item == kItemErase) {
     m_pView->DeleteSelection(m_pView->SelKind(), m_pView->SelIndex());
   }
@@ -177,7 +177,7 @@ void CClipWin::ActivateWindowItem(int item) {
 
 void CClipWin::LeaveEditor() {
   if (m_pView != nullptr) m_pView->EndRunningSearch();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   CClipViewerApi* viewer = app->GetClipViewer();
   if (viewer != nullptr && IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd()))

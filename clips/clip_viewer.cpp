@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_frame.h"
 #include "clips/clip_paint.h"
@@ -33,9 +33,8 @@ constexpr ViewerButton kButtons[] = {
     {CClipViewerView::kMinimize, 11, 8, 1657, 1, 61349},
 };
 
-CClipView* ProgramEditorView() {
-  CQuendayApp* app = CQuendayApp::Get();
-  auto* editor = app != nullptr ? dynamic_cast<CClipWin*>(app->GetClipWindow()) : nullptr;
+CClipView* ProgramEditorView(CAppHost* host) {
+  auto* editor = host != nullptr ? dynamic_cast<CClipWin*>(host->GetClipWindow()) : nullptr;
   return editor != nullptr ? editor->View() : nullptr;
 }
 
@@ -49,12 +48,12 @@ void Line(Dc& dc, int x1, int y, int x2, COLORREF c) {
 
 // ================================================================ the view
 
-CClipViewerView::CClipViewerView(CClipViewerWin* frame, std::string clipFolder)
-    : m_pFrame(frame), m_folder(std::move(clipFolder)) {}
+CClipViewerView::CClipViewerView(CAppHost* host, CClipViewerWin* frame, std::string clipFolder)
+    : m_pHost(host), m_pFrame(frame), m_folder(std::move(clipFolder)) {}
 
 CClipViewerView::~CClipViewerView() = default;
 
-CClipView* CClipViewerView::EditorView() const { return ProgramEditorView(); }
+CClipView* CClipViewerView::EditorView() const { return ProgramEditorView(m_pHost); }
 
 RECT CClipViewerView::ButtonRect(int tool) const {
   RECT client{};
@@ -151,7 +150,7 @@ void CClipViewerView::DrawArea(Dc& dc) {
 void CClipViewerView::Draw(Dc& dc) {
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(dc, client);
+  if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(204, 204, 204));
   LayoutButtons();
   for (const ViewerButton& b : kButtons) m_buttons[b.tool].Draw(dc);
@@ -169,7 +168,7 @@ void CClipViewerView::OnLButtonDown(POINT p) {
   for (int tool : {kClose, kMinimize, kFullScreen}) {
     if (!m_buttons[tool].HitTest(p)) continue;
     if (tool == kFullScreen && EditorView() == nullptr) break;  // dragged like the rest
-    if (!clipframe::HoldPress(GetSafeHwnd(), m_buttons[tool])) return;
+    if (!clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool])) return;
     if (tool == kClose) CloseViewer();
     else if (tool == kMinimize) MinimizeViewer();
     else OpenFullScreen();
@@ -224,9 +223,10 @@ LRESULT CClipViewerView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ================================================================ the frame
 
-CClipViewerWin::CClipViewerWin() : m_folder(clipframe::ProgramClipFolder()) {}
+CClipViewerWin::CClipViewerWin(CAppHost* host) : m_pHost(host), m_folder(clipframe::ProgramClipFolder(host)) {}
 
-CClipViewerWin::CClipViewerWin(std::string clipFolder) : m_folder(std::move(clipFolder)) {}
+CClipViewerWin::CClipViewerWin(CAppHost* host, std::string clipFolder)
+    : m_pHost(host), m_folder(std::move(clipFolder)) {}
 
 CClipViewerWin::~CClipViewerWin() = default;
 
@@ -239,7 +239,7 @@ void CClipViewerWin::CreateViewerView() {
   if (m_pView != nullptr) return;
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  m_pView = new CClipViewerView(this, m_folder);
+  m_pView = new CClipViewerView(m_pHost, this, m_folder);
   if (!m_pView->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, CClipViewerView::kViewId)) {
     delete m_pView;
     m_pView = nullptr;
@@ -268,9 +268,9 @@ void CClipViewerWin::ShowViewer() {
 void CClipViewerWin::HideViewer() {
   ShowWindow(GetSafeHwnd(), SW_HIDE);
   if (m_pView != nullptr) ShowWindow(m_pView->GetSafeHwnd(), SW_HIDE);
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr)
-    app->m_pDoc->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
-  if (CClipView* editor = ProgramEditorView()) editor->OnViewerClosed();
+  if (CAppHost* app = m_pHost; app != nullptr && app->Document() != nullptr)
+    app->Document()->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
+  if (CClipView* editor = ProgramEditorView(m_pHost)) editor->OnViewerClosed();
 }
 
 void CClipViewerWin::RegisterItems() {
@@ -296,7 +296,7 @@ bool CClipViewerWin::PreTranslateMessage(MSG* msg) {
     const int vk = static_cast<int>(msg->wParam);
     const bool ctrl = IsKeyDown(VK_CONTROL);
     if (vk == VK_TAB && ctrl) {
-      if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetMainWnd() != nullptr)
+      if (CAppHost* app = m_pHost; app != nullptr && app->GetMainWnd() != nullptr)
         SetActiveWindow(app->GetMainWnd()->GetSafeHwnd());
       return true;
     }
@@ -352,7 +352,7 @@ LRESULT CClipViewerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY: {
       clipframe::SaveRect(GetSafeHwnd(), kRectEntry);
-      if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetFrame(WindowKind::kClipViewer) == this)
+      if (CAppHost* app = m_pHost; app != nullptr && app->GetFrame(WindowKind::kClipViewer) == this)
         app->SetFrame(WindowKind::kClipViewer, nullptr);
       break;
     }

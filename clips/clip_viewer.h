@@ -21,6 +21,7 @@
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CClipBmpDB;
 class CClipView;
 class CClipViewerWin;
@@ -33,7 +34,7 @@ class CClipViewerView : public plat::Window {
   enum Tool { kClose = 1, kFullScreen = 2, kMinimize = 3 };
 
   // clipFolder ends in '/'.
-  CClipViewerView(CClipViewerWin* frame, std::string clipFolder);
+  CClipViewerView(CAppHost* host, CClipViewerWin* frame, std::string clipFolder);
   ~CClipViewerView() override;
 
   void ShowPicture(int recordNo);
@@ -65,6 +66,7 @@ class CClipViewerView : public plat::Window {
   void OnKeyDown(int key, std::uint32_t flags);
   CClipView* EditorView() const;
 
+  CAppHost* m_pHost;
   CClipViewerWin* m_pFrame;
   CClipBmpDB* m_pBmpDb = nullptr;  // the editor view's, borrowed
   bool m_bMinimized = false;
@@ -88,8 +90,8 @@ class CClipViewerWin : public plat::Window, public CClipViewerApi, public CFocus
   static constexpr HintCode kHintClosed = HintCode::kClipViewerClosed;
   enum FocusIndex { kItemMinimize = 0, kItemFullScreen = 1, kItemClose = 2 };
 
-  CClipViewerWin();  // the program's clip folder
-  explicit CClipViewerWin(std::string clipFolder);
+  explicit CClipViewerWin(CAppHost* host);  // the host's clip folder
+  CClipViewerWin(CAppHost* host, std::string clipFolder);
   ~CClipViewerWin() override;
 
   // CAppFrameApi / CClipViewerApi.
@@ -109,6 +111,7 @@ class CClipViewerWin : public plat::Window, public CClipViewerApi, public CFocus
  private:
   void ActOnItem(int item);
 
+  CAppHost* m_pHost;
   CClipViewerView* m_pView = nullptr;  // a child that deletes itself
   std::string m_folder;
 };

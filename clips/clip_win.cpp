@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/database_files.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_frame.h"
 #include "clips/clip_paint.h"
@@ -87,8 +87,9 @@ void Line(Dc& dc, int x1, int y1, int x2, int y2, COLORREF c) {
 
 // ================================================================ the view
 
-CClipView::CClipView(CClipWin* frame, const ClipEditorEnv& env)
-    : m_pFrame(frame),
+CClipView::CClipView(CAppHost* host, CClipWin* frame, const ClipEditorEnv& env)
+    : m_pHost(host),
+      m_pFrame(frame),
       m_env(env),
       m_font(Font::Create(12, FW_NORMAL, "MS UI Gothic")),
       m_nSourceType(frame->RequestSourceType()),
@@ -387,7 +388,7 @@ void CClipView::CloseEditor() {
     if (m_nSavedTimeTrack != -1) {
       int state = playstate::kStop;
       m_pAccess->GetPlayState(&state);
-      CQuendayApp* app = CQuendayApp::Get();
+      CAppHost* app = m_pHost;
       const CClipViewerApi* viewer = app != nullptr ? app->GetClipViewer() : nullptr;
       const bool viewerShows = viewer != nullptr && IsWindowVisible(const_cast<CClipViewerApi*>(viewer)->GetFrameWindow()->GetSafeHwnd());
       if (!(viewerShows && (state == playstate::kPlay || state == playstate::kPause)))
@@ -398,8 +399,8 @@ void CClipView::CloseEditor() {
   m_nSavedTimeTrack = -1;
   m_nSavedPlayMode = -1;
   SaveClipDatabases();
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr)
-    app->m_pDoc->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
+  if (CAppHost* app = m_pHost; app != nullptr && app->Document() != nullptr)
+    app->Document()->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
 }
 
 int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
@@ -526,14 +527,14 @@ void CClipView::Draw(Dc& dc) {
   }
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(dc, client);
+  if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, kFaceColour);
   Blit(dc, client.left + 14, client.top + 20, m_bmTitle);
   m_rcGrip = RECT{client.right - 6 - m_bmGrip.Width(), client.bottom - 6 - m_bmGrip.Height(), client.right - 6,
                   client.bottom - 6};
   Blit(dc, m_rcGrip.left, m_rcGrip.top, m_bmGrip);
   LayoutButtons();
-  if (CQuendayApp* app = CQuendayApp::Get()) {
+  if (CAppHost* app = m_pHost) {
     CClipViewerApi* viewer = app->GetClipViewer();
     if (viewer != nullptr && IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);
     else m_buttons[kViewer].Enable(dc);
@@ -621,14 +622,13 @@ LRESULT CClipView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ================================================================ the frame
 
-CClipWin::CClipWin() {
-  CQuendayApp* app = CQuendayApp::Get();
-  m_env.clipFolder = clipframe::ProgramClipFolder();
-  m_ownDecks = std::make_unique<CDocumentClipDecks>(app != nullptr ? app->m_pDoc : nullptr);
+CClipWin::CClipWin(CAppHost* host) : m_pHost(host) {
+  m_env.clipFolder = clipframe::ProgramClipFolder(host);
+  m_ownDecks = std::make_unique<CDocumentClipDecks>(host != nullptr ? host->Document() : nullptr);
   m_env.decks = m_ownDecks.get();
 }
 
-CClipWin::CClipWin(const ClipEditorEnv& env) : m_env(env) {}
+CClipWin::CClipWin(CAppHost* host, const ClipEditorEnv& env) : m_pHost(host), m_env(env) {}
 
 CClipWin::~CClipWin() = default;
 
@@ -658,7 +658,7 @@ int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc,
   m_nReqTrack = track;
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  m_pView = new CClipView(this, m_env);
+  m_pView = new CClipView(m_pHost, this, m_env);
   if (!m_pView->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, CClipView::kViewId)) {
     delete m_pView;
     m_pView = nullptr;
@@ -685,7 +685,7 @@ int CClipWin::ShowEditor(int sourceType, int discKey, int track, int disc, int f
   ShowWindow(GetSafeHwnd(), foreground == 1 ? SW_SHOW : SW_HIDE);
   if (foreground == 1) SetForegroundWindow(GetSafeHwnd());
   if (m_pView->LoadTrackClip(sourceType, discKey, track, disc) == 1) {
-    if (CQuendayApp* app = CQuendayApp::Get()) app->OpenClipViewer();
+    if (CAppHost* app = m_pHost) app->OpenClipViewer();
   } else {
     m_pView->CloseEditor();
   }
@@ -804,7 +804,7 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY:
       clipframe::SaveRect(GetSafeHwnd(), kRectEntry);
-      if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetFrame(WindowKind::kClipEditor) == this)
+      if (CAppHost* app = m_pHost; app != nullptr && app->GetFrame(WindowKind::kClipEditor) == this)
         app->SetFrame(WindowKind::kClipEditor, nullptr);
       break;
     default: break;
@@ -813,7 +813,9 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterClipParts(CPartRegistry& registry) {
-  registry.RegisterWindow(WindowKind::kClipEditor, [](int) -> CAppFrameApi* { return new CClipWin; });
-  registry.RegisterWindow(WindowKind::kClipViewer, [](int) -> CAppFrameApi* { return new CClipViewerWin; });
+  registry.RegisterWindow(WindowKind::kClipEditor,
+                          [&registry](int) -> CAppFrameApi* { return new CClipWin(registry.Host()); });
+  registry.RegisterWindow(WindowKind::kClipViewer,
+                          [&registry](int) -> CAppFrameApi* { return new CClipViewerWin(registry.Host()); });
   RegisterJacketPart(registry);
 }

@@ -27,12 +27,13 @@
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
+class CAppHost;
 class CClipWin;
 class CClipToolWnd;
 class CPartRegistry;
 
 // Where the editor finds its clip folder and the decks; the program's are
-// the application's clip path and the document's decks.
+// the host's clip path and the host document's decks.
 struct ClipEditorEnv {
   std::string clipFolder;           // ends in '/'
   CClipDeckSource* decks = nullptr;  // not owned
@@ -58,7 +59,7 @@ class CClipView : public plat::Window, public CClipListHost {
   enum Tool { kClose = 1, kMinimize = 2, kErase = 3, kImageFile = 4, kAddMark = 5, kViewer = 6,
               kPlay = 7, kPause = 8, kStop = 9, kRewind = 10, kForward = 11 };
 
-  CClipView(CClipWin* frame, const ClipEditorEnv& env);
+  CClipView(CAppHost* host, CClipWin* frame, const ClipEditorEnv& env);
   ~CClipView() override;
 
   // Binds the view to a track (ShowEditor); 0 when no clip record could be had.
@@ -194,6 +195,7 @@ class CClipView : public plat::Window, public CClipListHost {
   void RedrawLists();
   void OnMouseMove(plat::POINT p);
 
+  CAppHost* m_pHost;
   CClipWin* m_pFrame;
   ClipEditorEnv m_env;
   std::unique_ptr<CClipBmpDB> m_pBmpDb;
@@ -256,8 +258,8 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   static constexpr const char* kRectEntry = "CLIPEDIT";
   static constexpr const char* kDefaultRect = "100, 100, 688, 428";
 
-  CClipWin();  // the program's clip folder and decks
-  explicit CClipWin(const ClipEditorEnv& env);
+  explicit CClipWin(CAppHost* host);  // the host's clip folder and decks
+  CClipWin(CAppHost* host, const ClipEditorEnv& env);
   ~CClipWin() override;
 
   // The stored rectangle, or the default when it is reversed, touches 0 or
@@ -302,6 +304,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
  private:
   void OnSize();
 
+  CAppHost* m_pHost;
   CClipView* m_pView = nullptr;  // a child that deletes itself
   int m_nReqDisc = 0, m_nReqSourceType = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
   plat::RECT m_rect{};

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/api/app_host.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_image.h"
 #include "clips/jpeg_to_bmp.h"
@@ -77,8 +77,10 @@ class CJacketPart::CElement : public CDrawElement {
   CJacketPart* m_part;
 };
 
-CJacketPart::CJacketPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
+CJacketPart::CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+                         plat::Dc* backBuffer)
     : CSourcePart(sourceType, view, flags),
+      m_pHost(host),
       m_element(std::make_unique<CElement>(this, view, backBuffer)),
       m_atlas(plat::LoadBitmap(kAtlasBitmap)) {}
 
@@ -151,8 +153,8 @@ void CJacketPart::GetJacketPaths(std::string* first, std::string* second) const 
   second->clear();
   if (GetDisplayMode() == 3) {
     if (m_nRecordLevel <= 1 || m_pDatabase == nullptr || m_nRecord < 0) return;
-    const CQuendayApp* app = CQuendayApp::Get();
-    const std::string folder = app != nullptr ? app->m_strJacketPath : std::string();
+    const CAppHost* app = m_pHost;
+    const std::string folder = app != nullptr ? app->JacketPath() : std::string();
     const std::string name = m_pDatabase->GetJacketFile(m_nRecord);
     if (!name.empty()) *first = folder + name;
     const std::string name2 = m_pDatabase->GetJacketFile2(m_nRecord);
@@ -236,10 +238,10 @@ bool CJacketPart::OnClick(int x, int y) {
 
 void CJacketPart::NotifyJacketClick() {
   if (!IsListedSource(m_nSourceType)) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return;
+  CAppHost* app = m_pHost;
+  if (app == nullptr || app->Document() == nullptr) return;
   const CUpdateHint h(GetSourceFunctionCode(m_nSourceType), HintCode::kSelectAll, static_cast<int>(m_dwFlags));
-  app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  app->Document()->UpdateAllViews(nullptr, hint::kHintNumber, &h);
 }
 
 void CJacketPart::OnUpdate(const CUpdateHint& hint) {
@@ -400,8 +402,8 @@ void CJacketPart::ResetJacket() {
 
 std::string CJacketPart::JacketFolder() const {
   if (IsTuner()) {
-    const CQuendayApp* app = CQuendayApp::Get();
-    return app != nullptr ? app->m_strJacketPath : std::string();
+    const CAppHost* app = m_pHost;
+    return app != nullptr ? app->JacketPath() : std::string();
   }
   CDiscDeck* deck = GetDevice();
   return deck != nullptr ? deck->GetJacketFolder() : std::string();
@@ -471,15 +473,21 @@ namespace {
 
 class CJacketFactory : public CJacketPartFactory {
  public:
+  explicit CJacketFactory(CAppHost* host) : m_pHost(host) {}
   std::unique_ptr<CJacketPartApi> NewJacketPart(int sourceType, plat::Window* view, std::uint32_t flags,
                                                 plat::Dc* backBuffer) override {
-    return std::make_unique<CJacketPart>(sourceType, view, flags, backBuffer);
+    return std::make_unique<CJacketPart>(m_pHost, sourceType, view, flags, backBuffer);
   }
+
+ private:
+  CAppHost* m_pHost;
 };
 
 }  // namespace
 
 void RegisterJacketPart(CPartRegistry& registry) {
-  registry.Provide<CJacketPartFactory>(
-      [](const PartContext&) -> std::unique_ptr<CJacketPartFactory> { return std::make_unique<CJacketFactory>(); });
+  // The parts are handed the registry's host (the program's application).
+  registry.Provide<CJacketPartFactory>([&registry](const PartContext&) -> std::unique_ptr<CJacketPartFactory> {
+    return std::make_unique<CJacketFactory>(registry.Host());
+  });
 }

@@ -19,6 +19,7 @@
 #include "panes/track_area_parts.h"
 #include "platform/ui/gdi.h"
 
+class CAppHost;
 class CDiscDatabase;
 class CStationDatabaseApi;
 
@@ -36,7 +37,9 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   // Which pane rectangle is the box.
   static constexpr int kRectJacket = 1;
 
-  CJacketPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  // host: the application whose document and jacket folder the box uses
+  // (null: none).
+  CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CJacketPart() override;
 
   // The track area's view of the part.
@@ -91,6 +94,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   CStationDatabaseApi* CurrentPreset(int* band, int* preset, const char* offPresetText) const;
   void ErrorMessage(int stringId) const;
 
+  CAppHost* m_pHost;
   std::unique_ptr<CElement> m_element;
   plat::RECT m_rc{};
   int m_nLastType = -1;

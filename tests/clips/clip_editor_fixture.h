@@ -40,7 +40,7 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
   // Makes the frame and its view for a track, shown.
   CClipView& Open(CClipDeckSource* decks, int sourceType, int discKey, int track, int disc) {
     env = ClipEditorEnv{m_folder, decks};
-    win = new CClipWin(env);
+    win = new CClipWin(&app, env);
     EXPECT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));
     EXPECT_EQ(win->CreateEditorView(sourceType, discKey, track, disc, 1), 1);
     return *win->View();

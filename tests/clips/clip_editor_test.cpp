@@ -133,7 +133,7 @@ TEST_F(ClipEditorCdTest, ProgramEndWithTheEditorOpenKeepsTheClip) {
   Window owner;  // the program's main window
   ASSERT_TRUE(owner.CreateEx(0, "main", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));
   env = ClipEditorEnv{m_folder, decks.get()};
-  win = new CClipWin(env);
+  win = new CClipWin(&app, env);
   ASSERT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, &owner));
   ASSERT_EQ(win->CreateEditorView(clipsource::kCd, discKey, 2, 1, 1), 1);
   CClipView& view = *win->View();

@@ -55,7 +55,7 @@ class ClipFollowingTest : public ClipEditorCdTest {
     ClipEditorCdTest::TearDown();
   }
   CClipViewerView& MakeViewer() {
-    viewer = new CClipViewerWin(m_folder);
+    viewer = new CClipViewerWin(&app, m_folder);
     EXPECT_TRUE(viewer->CreateEx(0, "ClipViewer Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));
     viewer->CreateViewerView();
     app.SetFrame(WindowKind::kClipViewer, viewer);
