@@ -44,6 +44,8 @@ class CAppHost {
   virtual CPartRegistry& Parts() = 0;
   // The genres of the disc databases (null before they are read).
   virtual const CGenreTable* Genres() const = 0;
+  // The units the stereo answered present (presence:: bits; 0 without one).
+  virtual UnitPresence UnitsPresent() const = 0;
 
   // --- The modal dialog open now (closed by the program's own boxes and
   // --- the power-off dialog) ------------------------------------------------------
