@@ -155,7 +155,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
   EXPECT_EQ(LastEditOnceReported(4), 4) << "a divide to undo";
 
   // The undo dialog names the divide and OK has the unit undo it.
-  CEditFuncDlg undo(editcode::kHdUnit, nullptr);
+  CEditFuncDlg undo(&app, editcode::kHdUnit, nullptr);
   EXPECT_EQ(undo.GetLastEditKind(), 4);
   EXPECT_EQ(Run<CEditFuncDlg>(undo, [](CEditFuncDlg& d) { Ok(d); }), plat::IDOK);
   EXPECT_TRUE(PumpUntil([&] { return Times(1) == before; }, 3));
