@@ -67,6 +67,7 @@ class CQuendayApp : public CAppHost {
   CQuendayDoc* Document() const override { return m_pDoc; }
   plat::Window* MainBarWindow() const override { return m_pMainView; }
   const CGenreTable* Genres() const override { return m_pGenres.get(); }
+  UnitPresence UnitsPresent() const override { return m_dwUnits; }
   plat::Dialog* ModalDialog() const override { return m_pModalDlg; }
   void SetModalDialog(plat::Dialog* dialog) override { m_pModalDlg = dialog; }
   void SetRecordingSound(int on) override { m_nRecordingSound = on; }

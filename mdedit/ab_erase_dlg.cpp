@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "platform/ui/resources.h"
@@ -86,9 +86,9 @@ void CAbRangeSlider::PaintChild(Dc& mem) {
 // ---------------------------------------------------------------------------
 // The dialog
 
-CABEraseDlg::CABEraseDlg(int functionCode, Window* parent)
-    : CPointEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kAlways, true, 150}, functionCode,
-                 parent) {}
+CABEraseDlg::CABEraseDlg(CAppHost* host, int functionCode, Window* parent)
+    : CPointEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kAlways, true, 150},
+                    functionCode, parent) {}
 
 CABEraseDlg::~CABEraseDlg() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -125,11 +125,11 @@ void CABEraseDlg::InitControls() {
   ShowSkinPart(m_fastReverse);
   ShowSkinPart(m_fastForward);
   m_nTrackTime = std::max(md->GetTrackTimeAndMode(0, 0, &m_nRecMode), 0);
-  m_pSlider = std::make_unique<CAbRangeSlider>(m_nTrackTime);
+  m_pSlider = std::make_unique<CAbRangeSlider>(App(), m_nTrackTime);
   m_pSlider->Create(this, kSliderRect, kSliderSkip);
-  m_pA = std::make_unique<CAPointDisplay>();
+  m_pA = std::make_unique<CAPointDisplay>(App());
   m_pA->Create(this, kARect, kDisplaySkip);
-  m_pB = std::make_unique<CBPointDisplay>();
+  m_pB = std::make_unique<CBPointDisplay>(App());
   m_pB->Create(this, kBRect, kDisplaySkip);
   SetState(0);
   UpdateDisplays();
@@ -254,7 +254,7 @@ void CABEraseDlg::OnDeviceReport(int code, std::uint32_t param) {
     KillTimer(this, editmsg::kPointTimer);
     if (!(m_bFirstStored && m_last.SameSpot(m_first))) m_previous = m_last;
     std::uint8_t bytes[33] = {};
-    CQuendayApp* app = App();
+    CAppHost* app = App();
     if (app == nullptr || app->GetLink() == nullptr ||
         app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), bytes) < 5)
       return;

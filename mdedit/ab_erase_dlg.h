@@ -19,7 +19,7 @@ class CAbRangeSlider : public CEditSlider {
  public:
   static constexpr int kRange = 292;
 
-  explicit CAbRangeSlider(int totalSeconds) : CEditSlider(totalSeconds, kRange) {}
+  CAbRangeSlider(CAppHost* host, int totalSeconds) : CEditSlider(host, totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void SetSliderMode(int mode);
@@ -50,7 +50,7 @@ class CABEraseDlg : public CPointEditDlg {
   static constexpr plat::RECT kFocusB{217, 191, 307, 206};
   static constexpr plat::RECT kFocusNeutral{140, 230, 220, 255};
 
-  CABEraseDlg(int functionCode, plat::Window* parent);
+  CABEraseDlg(CAppHost* host, int functionCode, plat::Window* parent);
   ~CABEraseDlg() override;
 
   int GetState() const { return m_nState; }

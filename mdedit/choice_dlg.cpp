@@ -1,7 +1,7 @@
 #include "mdedit/choice_dlg.h"
 
+#include "app/api/app_host.h"
 #include "app/message_popup.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
@@ -48,9 +48,8 @@ DialogTemplate ChoiceTemplate() {
   return t;
 }
 
-CMdDeck* MdA() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMdA() : nullptr;
+CMdDeck* MdA(CAppHost* app) {
+  return app != nullptr && app->Document() != nullptr ? app->Document()->GetMdA() : nullptr;
 }
 
 }  // namespace
@@ -70,7 +69,8 @@ int CChoiceDlg::QuestionOf(int flags, std::vector<Answer>* answers, int* titlePa
   return 0;
 }
 
-CChoiceDlg::CChoiceDlg(Window* parent, int flags) : CSkinnedDialog(ChoiceTemplate(), parent) {
+CChoiceDlg::CChoiceDlg(CAppHost* host, Window* parent, int flags)
+    : CSkinnedDialog(ChoiceTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(this);
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);
@@ -82,7 +82,7 @@ CChoiceDlg::~CChoiceDlg() {
 }
 
 bool CChoiceDlg::OnInitDialog() {
-  if (CMdDeck* md = MdA()) {
+  if (CMdDeck* md = MdA(m_pHost)) {
     md->NotifyDialog(1);
     m_bNotified = true;
   }
@@ -161,7 +161,7 @@ LRESULT CChoiceDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (m_bNotified) {
         m_bNotified = false;
-        if (CMdDeck* md = MdA()) md->NotifyDialog(0);
+        if (CMdDeck* md = MdA(m_pHost)) md->NotifyDialog(0);
       }
       break;
     default:

@@ -14,6 +14,8 @@
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
 
+class CAppHost;
+
 class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
   static constexpr int kDialogId = 2383;
@@ -26,7 +28,9 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
     int value;
   };
 
-  CChoiceDlg(plat::Window* parent, int flags);
+  // The host is the application whose MD-A deck is told while the question
+  // shows (null: none).
+  CChoiceDlg(CAppHost* host, plat::Window* parent, int flags);
   ~CChoiceDlg() override;
 
   // What the flags ask: the question's string id, the answers in button
@@ -46,6 +50,7 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  private:
   void Paint();
 
+  CAppHost* m_pHost;
   std::string m_strQuestion;
   std::vector<Answer> m_answers;
   int m_nTitlePart = -1;

@@ -23,9 +23,9 @@ void CCombineDlg::DefaultPair(const std::vector<int>& selected, int current, int
   else *second = *first == count ? 1 : *first + 1;
 }
 
-CCombineDlg::CCombineDlg(int functionCode, Window* parent)
-    : CMdEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode,
-                 parent, {{ControlKind::Button, kSwapId, "", 0, 0, 30, 14, BS_OWNERDRAW}}) {
+CCombineDlg::CCombineDlg(CAppHost* host, int functionCode, Window* parent)
+    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kLinkClass2, true},
+                 functionCode, parent, {{ControlKind::Button, kSwapId, "", 0, 0, 30, 14, BS_OWNERDRAW}}) {
   CDiscDeck* deck = GetComponent();
   if (deck == nullptr) return;
   m_nCount = deck->GetTrackCount(0);

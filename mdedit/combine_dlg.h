@@ -13,7 +13,7 @@ class CCombineDlg : public CMdEditDlg {
   static constexpr plat::UINT kSwapId = 1014;
   static constexpr int kSwapFace = 588, kSwapPressed = 589;
 
-  CCombineDlg(int functionCode, plat::Window* parent);
+  CCombineDlg(CAppHost* host, int functionCode, plat::Window* parent);
   ~CCombineDlg() override;
 
   int GetFirst() const { return m_nFirst; }

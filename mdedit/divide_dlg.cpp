@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
-#include "app/quenday_app.h"
 #include "platform/ui/resources.h"
 #include "units/md_deck.h"
 
@@ -51,8 +51,9 @@ void CDividePosSlider::PaintChild(Dc& dc) {
 // ---------------------------------------------------------------------------
 // The dialog
 
-CDivideDlg::CDivideDlg(int functionCode, Window* parent)
-    : CPointEditDlg(Frame{kDialogId, 324, 256, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode, parent) {}
+CDivideDlg::CDivideDlg(CAppHost* host, int functionCode, Window* parent)
+    : CPointEditDlg(host, Frame{kDialogId, 324, 256, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode,
+                    parent) {}
 
 CDivideDlg::~CDivideDlg() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -92,9 +93,9 @@ void CDivideDlg::InitControls() {
     m_nRecMode = 0;
   }
   m_nTrackTime = std::max(m_nTrackTime, 0);
-  m_pSlider = std::make_unique<CDividePosSlider>(m_nTrackTime);
+  m_pSlider = std::make_unique<CDividePosSlider>(App(), m_nTrackTime);
   m_pSlider->Create(this, kSliderRect, kSliderSkip);
-  m_pPoint = std::make_unique<CDividePointWnd>();
+  m_pPoint = std::make_unique<CDividePointWnd>(App());
   m_pPoint->Create(this, kPointRect, kPointSkip);
   UpdateDisplays();
 }

@@ -22,7 +22,7 @@ class CDividePosSlider : public CEditSlider {
  public:
   static constexpr int kRange = 259;
 
-  explicit CDividePosSlider(int totalSeconds) : CEditSlider(totalSeconds, kRange) {}
+  CDividePosSlider(CAppHost* host, int totalSeconds) : CEditSlider(host, totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void MovePosKnob(int delta);
@@ -45,7 +45,7 @@ class CDivideDlg : public CPointEditDlg {
   static constexpr plat::UINT kHdPointMessage = appmsg::hd::kReport46;
   static constexpr plat::RECT kPointFigure{107, 170, 212, 185};
 
-  CDivideDlg(int functionCode, plat::Window* parent);
+  CDivideDlg(CAppHost* host, int functionCode, plat::Window* parent);
   ~CDivideDlg() override;
 
   // The point the dialog holds: as a sound-group count (MD) or the unit's

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
@@ -37,7 +37,8 @@ DialogTemplate ProgressTemplate() {
 
 }  // namespace
 
-CEditProgressDlg::CEditProgressDlg(Window* parent) : CSkinnedDialog(ProgressTemplate(), parent) {
+CEditProgressDlg::CEditProgressDlg(CAppHost* host, Window* parent)
+    : CSkinnedDialog(ProgressTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -48,8 +49,9 @@ CEditProgressDlg::~CEditProgressDlg() {
 }
 
 Window* CEditProgressDlg::WatchWindow() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pMainView != nullptr && app->m_pMainView->IsWindow()) return app->m_pMainView;
+  CAppHost* app = m_pHost;
+  Window* view = app != nullptr ? app->MainBarWindow() : nullptr;
+  if (view != nullptr && view->IsWindow()) return view;
   return this;
 }
 
@@ -63,7 +65,7 @@ void CEditProgressDlg::StopWatch() { KillTimer(WatchWindow()->GetSafeHwnd(), kWa
 
 bool CEditProgressDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
   RECT win, client;
   GetWindowRect(this, &win);
   GetClientRect(this, &client);
@@ -120,8 +122,9 @@ void CEditProgressDlg::OnWatchdog() {
   StopWatch();
   CStackMarker marker;
   marker.ShowErrorMessage(kCouldNotBegin, MB_OK | MB_ICONEXCLAMATION);
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr && app->m_pDoc->GetMdA() != nullptr) app->m_pDoc->GetMdA()->CancelEdit();
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->Document() != nullptr && app->Document()->GetMdA() != nullptr)
+    app->Document()->GetMdA()->CancelEdit();
   PostMessage(this, WM_CLOSE, 0, 0);
 }
 
@@ -164,8 +167,8 @@ LRESULT CEditProgressDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       StopWatch();
       m_font.DeleteObject();
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      CAppHost* app = m_pHost;
+      if (app != nullptr && app->ModalDialog() == this) app->SetModalDialog(nullptr);
       break;
     }
     default:

@@ -16,6 +16,8 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
+class CAppHost;
+
 namespace plat {
 class ProgressBar;
 }
@@ -30,7 +32,8 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr int kReportProgress = 0xB891;
   static constexpr int kDone = 0xFF, kFailed = 0xFE;
 
-  explicit CEditProgressDlg(plat::Window* parent);
+  // The host is the application of the edited deck (null: none).
+  CEditProgressDlg(CAppHost* host, plat::Window* parent);
   ~CEditProgressDlg() override;
 
   int GetPercent() const { return m_nPercent; }
@@ -52,6 +55,7 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   void StopWatch();
   void Paint();
 
+  CAppHost* m_pHost;
   int m_nPercent = 0;
   plat::RECT m_upper{}, m_lower{};
   plat::Font m_font;

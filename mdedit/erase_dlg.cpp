@@ -42,9 +42,9 @@ const SkinPart kTitleParts[2] = {
 
 }  // namespace
 
-CEraseDlg::CEraseDlg(int functionCode, Window* parent, const int* items, bool editMode, int number)
-    : CMdEditDlg(Frame{kDialogId, kWidth, kHeight, 0, CloseOnFunction::kNever, false, 48, editMode}, functionCode,
-                 parent),
+CEraseDlg::CEraseDlg(CAppHost* host, int functionCode, Window* parent, const int* items, bool editMode, int number)
+    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, 0, CloseOnFunction::kNever, false, 48, editMode},
+                 functionCode, parent),
       m_nNumber(number) {
   if (items != nullptr) {
     m_bHasItems = true;

@@ -33,8 +33,8 @@ class CEraseDlg : public CMdEditDlg {
   // `items`: positive numbers ended by 0 or a negative number, or null;
   // `editMode`: the target's edit mode while open; `number` the disc,
   // folder or album (0: the current one).
-  CEraseDlg(int functionCode, plat::Window* parent, const int* items = nullptr, bool editMode = false,
-            int number = 0);
+  CEraseDlg(CAppHost* host, int functionCode, plat::Window* parent, const int* items = nullptr,
+            bool editMode = false, int number = 0);
   ~CEraseDlg() override;
 
   void SetEraseAll(bool on) { m_bEraseAll = on; }

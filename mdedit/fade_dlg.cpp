@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
@@ -375,8 +375,8 @@ LRESULT CStartPointBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------
 // CFadeDlg
 
-CFadeDlg::CFadeDlg(int direction, int functionCode, Window* parent)
-    : CMdEditDlg(Frame{direction == 0 ? CFadeInDlg::kDialogId : CFadeOutDlg::kDialogId, kWidth, kHeight,
+CFadeDlg::CFadeDlg(CAppHost* host, int direction, int functionCode, Window* parent)
+    : CMdEditDlg(host, Frame{direction == 0 ? CFadeInDlg::kDialogId : CFadeOutDlg::kDialogId, kWidth, kHeight,
                        direction == 0 ? 438 : 552, CloseOnFunction::kNever, true},
                  functionCode, parent),
       m_nDir(direction) {}
@@ -666,7 +666,7 @@ bool CFadeDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
 
 void CFadeDlg::OnDeviceReport(int code, std::uint32_t param) {
   if (code != kSfReportA && code != kSfReportB) return;
-  CQuendayApp* app = App();
+  CAppHost* app = App();
   if (app == nullptr || app->GetLink() == nullptr) return;
   std::uint8_t bytes[40] = {};
   app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), bytes);

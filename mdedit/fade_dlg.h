@@ -130,7 +130,7 @@ class CFadeDlg : public CMdEditDlg {
   // Curve buttons: the request parameter and the shape drawn.
   static constexpr std::uint8_t kCurveCodes[3] = {2, 0, 3};
 
-  CFadeDlg(int direction, int functionCode, plat::Window* parent);
+  CFadeDlg(CAppHost* host, int direction, int functionCode, plat::Window* parent);
   ~CFadeDlg() override;
 
   int GetDirection() const { return m_nDir; }
@@ -188,11 +188,11 @@ class CFadeDlg : public CMdEditDlg {
 class CFadeInDlg : public CFadeDlg {
  public:
   static constexpr int kDialogId = 108;
-  CFadeInDlg(int functionCode, plat::Window* parent) : CFadeDlg(0, functionCode, parent) {}
+  CFadeInDlg(CAppHost* host, int functionCode, plat::Window* parent) : CFadeDlg(host, 0, functionCode, parent) {}
 };
 
 class CFadeOutDlg : public CFadeDlg {
  public:
   static constexpr int kDialogId = 114;
-  CFadeOutDlg(int functionCode, plat::Window* parent) : CFadeDlg(1, functionCode, parent) {}
+  CFadeOutDlg(CAppHost* host, int functionCode, plat::Window* parent) : CFadeDlg(host, 1, functionCode, parent) {}
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "mdedit/point_adjust_bar.h"
@@ -42,10 +42,11 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 // ---------------------------------------------------------------------------
 // CLevelAdjustDlg
 
-CLevelAdjustDlg::CLevelAdjustDlg(Window* parent) : CLevelAdjustDlg(kDialogId, editcode::kMdA, parent) {}
+CLevelAdjustDlg::CLevelAdjustDlg(CAppHost* host, Window* parent)
+    : CLevelAdjustDlg(host, kDialogId, editcode::kMdA, parent) {}
 
-CLevelAdjustDlg::CLevelAdjustDlg(int dialogId, int functionCode, Window* parent)
-    : CMdEditDlg(Frame{dialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 48, false},
+CLevelAdjustDlg::CLevelAdjustDlg(CAppHost* host, int dialogId, int functionCode, Window* parent)
+    : CMdEditDlg(host, Frame{dialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 48, false},
                  functionCode, parent) {}
 
 CLevelAdjustDlg::~CLevelAdjustDlg() {
@@ -289,7 +290,7 @@ void CLevelAdjustDlg::FeedMeter(const std::uint8_t* bytes) {
 
 void CLevelAdjustDlg::OnDeviceReport(int code, std::uint32_t param) {
   if (code != kMeterReport && code != kLevelReport) return;
-  CQuendayApp* app = App();
+  CAppHost* app = App();
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
   if (link == nullptr) return;
   std::uint8_t bytes[40] = {};
@@ -368,7 +369,8 @@ void CLevelAdjustDlg::DestroyControls() {
 // ---------------------------------------------------------------------------
 // CRecLevelAdjustDlg
 
-CRecLevelAdjustDlg::CRecLevelAdjustDlg(Window* parent) : CLevelAdjustDlg(kDialogId, editcode::kHdUnit, parent) {}
+CRecLevelAdjustDlg::CRecLevelAdjustDlg(CAppHost* host, Window* parent)
+    : CLevelAdjustDlg(host, kDialogId, editcode::kHdUnit, parent) {}
 
 void CRecLevelAdjustDlg::ReadUnit() {
   CHdUnitApi* hd = GetHdTarget();

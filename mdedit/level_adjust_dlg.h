@@ -36,7 +36,7 @@ class CLevelAdjustDlg : public CMdEditDlg {
   // Press states.
   enum Press { kNone = 0, kUp = 1, kDown = 2, kReset = 3 };
 
-  explicit CLevelAdjustDlg(plat::Window* parent);
+  CLevelAdjustDlg(CAppHost* host, plat::Window* parent);
   ~CLevelAdjustDlg() override;
 
   int GetLevel() const { return m_nLevel; }
@@ -59,7 +59,7 @@ class CLevelAdjustDlg : public CMdEditDlg {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
-  CLevelAdjustDlg(int dialogId, int functionCode, plat::Window* parent);
+  CLevelAdjustDlg(CAppHost* host, int dialogId, int functionCode, plat::Window* parent);
 
   // The recorder's side: levels and meter on at opening, off at closing,
   // the level read at opening put back on Cancel.
@@ -116,7 +116,7 @@ class CRecLevelAdjustDlg : public CLevelAdjustDlg {
  public:
   static constexpr int kDialogId = 1021;
 
-  explicit CRecLevelAdjustDlg(plat::Window* parent);
+  CRecLevelAdjustDlg(CAppHost* host, plat::Window* parent);
 
   int GetStep() const { return m_nStep; }
   int GetOpeningStep() const { return m_nOpeningStep; }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "skin/level_ctrl.h"
@@ -26,9 +26,9 @@ constexpr int kLevelReportA = 0xB8C2, kLevelReportB = 0xB9C2;
 
 }  // namespace
 
-CLevelShiftDlg::CLevelShiftDlg(int functionCode, Window* parent)
-    : CMdEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 140}, functionCode,
-                 parent) {}
+CLevelShiftDlg::CLevelShiftDlg(CAppHost* host, int functionCode, Window* parent)
+    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 140},
+                 functionCode, parent) {}
 
 CLevelShiftDlg::~CLevelShiftDlg() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -118,7 +118,7 @@ void CLevelShiftDlg::OnCancel() {
 }
 
 void CLevelShiftDlg::OnDeviceReport(int code, std::uint32_t param) {
-  CQuendayApp* app = App();
+  CAppHost* app = App();
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
   if (link == nullptr) return;
   if (code == LevelReportCode()) {

@@ -24,7 +24,7 @@ class CLevelShiftDlg : public CMdEditDlg {
  public:
   static constexpr int kDialogId = 116;
 
-  CLevelShiftDlg(int functionCode, plat::Window* parent);
+  CLevelShiftDlg(CAppHost* host, int functionCode, plat::Window* parent);
   ~CLevelShiftDlg() override;
 
   // The level control's step: the request with the new level code.

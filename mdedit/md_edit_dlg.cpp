@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
 #include "app/message_popup.h"
@@ -60,12 +61,15 @@ bool CMdEditDlg::ClosesOnFunctionChange(CloseOnFunction rule, int linkClass) {
   return rule == CloseOnFunction::kAlways || (rule == CloseOnFunction::kLinkClass2 && linkClass == linkclass::kMainUnit);
 }
 
-CQuendayApp* CMdEditDlg::App() { return CQuendayApp::Get(); }
-CQuendayDoc* CMdEditDlg::Doc() { return App() != nullptr ? App()->m_pDoc : nullptr; }
-bool CMdEditDlg::IsAppBusy() { return App() != nullptr && App()->m_bWaitCursor != 0; }
+CQuendayDoc* CMdEditDlg::Doc() const { return App() != nullptr ? App()->Document() : nullptr; }
+bool CMdEditDlg::IsAppBusy() const { return App() != nullptr && App()->IsWaitCursorShown(); }
 
-CMdEditDlg::CMdEditDlg(const Frame& frame, int functionCode, Window* parent, std::vector<DialogControl> controls)
-    : CSkinnedDialog(EditTemplate(frame, std::move(controls)), parent), m_frame(frame), m_nCode(functionCode) {
+CMdEditDlg::CMdEditDlg(CAppHost* host, const Frame& frame, int functionCode, Window* parent,
+                       std::vector<DialogControl> controls)
+    : CSkinnedDialog(EditTemplate(frame, std::move(controls)), parent),
+      m_pHost(host),
+      m_frame(frame),
+      m_nCode(functionCode) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -96,7 +100,7 @@ bool CMdEditDlg::OnInitDialog() {
   if (!HasTarget()) return false;
   BeforeEditMode();
   if (m_frame.editMode) EnterEditMode();
-  if (CQuendayApp* app = App()) app->m_pModalDlg = this;
+  if (CAppHost* app = App()) app->SetModalDialog(this);
   AddBitmapButton(IDOK, kOkFace, kOkPressed);
   AddBitmapButton(IDCANCEL, kCancelFace, kCancelPressed);
   Layout();
@@ -202,7 +206,7 @@ bool CMdEditDlg::BeginBusy(bool wait) {
 
 void CMdEditDlg::StartWaitAndCapture() {
   if (!m_bWaitShown) {
-    if (CQuendayApp* app = App()) app->DoWaitCursor(1);
+    if (CAppHost* app = App()) app->DoWaitCursor(1);
     m_bWaitShown = true;
   }
   SetCapture(this);
@@ -210,7 +214,7 @@ void CMdEditDlg::StartWaitAndCapture() {
 
 void CMdEditDlg::EndWaitAndCapture() {
   if (m_bWaitShown) {
-    if (CQuendayApp* app = App()) app->DoWaitCursor(-1);
+    if (CAppHost* app = App()) app->DoWaitCursor(-1);
     m_bWaitShown = false;
   }
   if (GetCapture() == this) ReleaseCapture();
@@ -361,8 +365,8 @@ LRESULT CMdEditDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       DestroyControls();
       m_font.DeleteObject();
-      CQuendayApp* app = App();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      CAppHost* app = App();
+      if (app != nullptr && app->ModalDialog() == this) app->SetModalDialog(nullptr);
       LeaveEditMode();
       EndWaitAndCapture();
       break;
@@ -430,7 +434,7 @@ bool CMdEditDlg::HoldSearchButton(POINT pt, bool canSearch) {
   if (!reverse && !forward) return false;
   if (!canSearch) return true;
   StartSearch(forward);
-  CQuendayApp* app = App();
+  CAppHost* app = App();
   while (app != nullptr && app->PumpOneMessage() && IsWindow()) {
   }
   EndSearch();

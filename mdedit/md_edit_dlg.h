@@ -25,10 +25,10 @@
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
+class CAppHost;
 class CDiscDeck;
 class CHdUnitApi;
 class CMdDeck;
-class CQuendayApp;
 class CQuendayDoc;
 
 // Function codes of the openers.
@@ -91,7 +91,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr plat::COLORREF kItemColour = plat::ColorRef(0xCCCCCC);
   static constexpr int kReportFunctionChanged = 0xC870;
 
-  CMdEditDlg(const Frame& frame, int functionCode, plat::Window* parent,
+  // The host is the application the dialog works in (null: none, as a
+  // dialog without a target).
+  CMdEditDlg(CAppHost* host, const Frame& frame, int functionCode, plat::Window* parent,
              std::vector<plat::DialogControl> controls = {});
   ~CMdEditDlg() override;
 
@@ -177,9 +179,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   // The track an MD edit works on: the first selected one, else the current
   // one; a deck on another track is stopped first (200 ms).
   int ChooseEditTrack();
-  static bool IsAppBusy();
-  static CQuendayApp* App();
-  static CQuendayDoc* Doc();
+  bool IsAppBusy() const;
+  CAppHost* App() const { return m_pHost; }
+  CQuendayDoc* Doc() const;
   const plat::Font& TextFont() const { return m_font; }
   // Fast search on the target deck with its button shown pressed, and its end.
   void StartSearch(bool forward);
@@ -202,6 +204,7 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
     plat::Bitmap normal, pressed;
   };
 
+  CAppHost* m_pHost;
   Frame m_frame;
   int m_nCode;
   CDiscDeck* m_pComponent = nullptr;

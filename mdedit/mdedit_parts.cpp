@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/part_registry.h"
+#include "app/api/app_host.h"
 #include "app/api/frames.h"
 #include "app/api/md_edit.h"
-#include "app/quenday_app.h"
 #include "mdedit/ab_erase_dlg.h"
 #include "mdedit/choice_dlg.h"
 #include "mdedit/combine_dlg.h"
@@ -23,31 +23,26 @@
 #include "units/md_deck.h"
 
 int CMdEditHost::RunChoiceDlg(int flags) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   // The edit dialog that asks holds the mouse while its edit runs: the
   // question gets it for its answer.
   plat::HWND held = plat::GetCapture();
   if (held != nullptr) plat::ReleaseCapture();
-  CChoiceDlg dlg(app != nullptr ? app->GetMainWnd() : nullptr, flags);
+  CChoiceDlg dlg(app, app != nullptr ? app->GetMainWnd() : nullptr, flags);
   const int answer = dlg.DoModal();
   if (held != nullptr && plat::IsWindow(held)) plat::SetCapture(held);
   return answer;
 }
 
-CMdEditHost& MdEditHost() {
-  static CMdEditHost host;
-  return host;
-}
-
 void CMdEditHost::PrepareClipStore() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   if (app->GetClipWindow() == nullptr) app->OpenClipWindow(1, -1, 0, 0, 0);
   if (CClipWinApi* clip = app->GetClipWindow()) clip->SaveClipDatabases();
 }
 
 void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr) clip->DeleteTrackClip(sourceType, discRecord, track);
 }
 
@@ -57,27 +52,31 @@ namespace {
 // parent, deleted when they close.
 class CMdEditDialogs : public CMdEditDialogsApi {
  public:
+  explicit CMdEditDialogs(CAppHost* host) : m_pHost(host) {}
   int RunEdit(int dialog, int code, int disc, int track) override {
     switch (dialog) {
-      case kDivide: return CDivideDlg(code, nullptr).DoModal();
-      case kCombine: return CCombineDlg(code, nullptr).DoModal();
-      case kAbErase: return CABEraseDlg(code, nullptr).DoModal();
-      case kFadeIn: return CFadeInDlg(code, nullptr).DoModal();
-      case kFadeOut: return CFadeOutDlg(code, nullptr).DoModal();
-      case kLevelShift: return CLevelShiftDlg(code, nullptr).DoModal();
-      case kUndo: return CEditFuncDlg(code, nullptr).DoModal();
-      case kMove: return CMoveTrackDlg(code, nullptr, disc, track).DoModal();
+      case kDivide: return CDivideDlg(m_pHost, code, nullptr).DoModal();
+      case kCombine: return CCombineDlg(m_pHost, code, nullptr).DoModal();
+      case kAbErase: return CABEraseDlg(m_pHost, code, nullptr).DoModal();
+      case kFadeIn: return CFadeInDlg(m_pHost, code, nullptr).DoModal();
+      case kFadeOut: return CFadeOutDlg(m_pHost, code, nullptr).DoModal();
+      case kLevelShift: return CLevelShiftDlg(m_pHost, code, nullptr).DoModal();
+      case kUndo: return CEditFuncDlg(m_pHost, code, nullptr).DoModal();
+      case kMove: return CMoveTrackDlg(m_pHost, code, nullptr, disc, track).DoModal();
       default: return 0;
     }
   }
-  int RunEditProgress(int) override { return CEditProgressDlg(nullptr).DoModal(); }
-  int RunChoice(int flags) override { return MdEditHost().RunChoiceDlg(flags); }
+  int RunEditProgress(int) override { return CEditProgressDlg(m_pHost, nullptr).DoModal(); }
+  int RunChoice(int flags) override { return CMdEditHost(m_pHost).RunChoiceDlg(flags); }
   int RunErase(int code, bool editMode, int number, bool eraseAll, const std::vector<int>* tracks) override {
-    CEraseDlg dlg(code, nullptr, nullptr, editMode, number);
+    CEraseDlg dlg(m_pHost, code, nullptr, nullptr, editMode, number);
     dlg.SetEraseAll(eraseAll);
     if (tracks != nullptr) dlg.SetTrackList(*tracks);
     return dlg.DoModal();
   }
+
+ private:
+  CAppHost* m_pHost;
 };
 
 // The erase dialog as the source lists open it: over their selected albums
@@ -85,29 +84,37 @@ class CMdEditDialogs : public CMdEditDialogsApi {
 // mode and the disc, folder or album number.
 class CListEraseDialog : public CEraseDialogApi {
  public:
+  explicit CListEraseDialog(CAppHost* host) : m_pHost(host) {}
   int Run(int code, const std::vector<int>& items, int editMode, int number) override {
     std::vector<int> list = items;
     if (!list.empty() && list.back() > 0) list.push_back(0);
-    return CEraseDlg(code, nullptr, list.empty() ? nullptr : list.data(), editMode != 0, number).DoModal();
+    return CEraseDlg(m_pHost, code, nullptr, list.empty() ? nullptr : list.data(), editMode != 0, number).DoModal();
   }
+
+ private:
+  CAppHost* m_pHost;
 };
 
 }  // namespace
 
 void RegisterMdEditParts(CPartRegistry& registry) {
-  registry.RegisterDialog(DialogKind::kRecordingLevel, [](int functionCode, plat::Window* parent) {
-    if (functionCode == editcode::kHdUnit) return CRecLevelAdjustDlg(parent).DoModal();
-    return CLevelAdjustDlg(parent).DoModal();
+  registry.RegisterDialog(DialogKind::kRecordingLevel, [&registry](int functionCode, plat::Window* parent) {
+    if (functionCode == editcode::kHdUnit) return CRecLevelAdjustDlg(registry.Host(), parent).DoModal();
+    return CLevelAdjustDlg(registry.Host(), parent).DoModal();
   });
-  registry.Provide<CMdEditDialogsApi>([](const PartContext&) { return std::make_unique<CMdEditDialogs>(); });
-  registry.Provide<CEraseDialogApi>([](const PartContext&) { return std::make_unique<CListEraseDialog>(); });
-  // The MD decks as the core makes them, with the host set.
+  registry.Provide<CMdEditDialogsApi>(
+      [&registry](const PartContext&) { return std::make_unique<CMdEditDialogs>(registry.Host()); });
+  registry.Provide<CEraseDialogApi>(
+      [&registry](const PartContext&) { return std::make_unique<CListEraseDialog>(registry.Host()); });
+  // The MD decks as the core makes them, with the host set: one host of the
+  // registry's application, which lives as long as the factories.
+  auto deckHost = std::make_shared<CMdEditHost>(registry.Host());
   for (SourceId id : {SourceId::kMdA, SourceId::kMdB}) {
     const CPartRegistry::ModelFactory* core = registry.FindModelFactory(id);
     if (core == nullptr) continue;
-    registry.RegisterModel(id, [make = *core](const PartContext& c) {
+    registry.RegisterModel(id, [make = *core, deckHost](const PartContext& c) {
       std::unique_ptr<CUnitComponent> model = make(c);
-      if (auto* md = dynamic_cast<CMdDeck*>(model.get())) md->SetHost(&MdEditHost());
+      if (auto* md = dynamic_cast<CMdDeck*>(model.get())) md->SetHost(deckHost.get());
       return model;
     });
   }

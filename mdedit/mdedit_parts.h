@@ -3,19 +3,24 @@
 // group registration choice dialog.
 #include "units/md_services.h"
 
+class CAppHost;
 class CPartRegistry;
 
 // What MD editing offers the MD decks: the group registration choice and
 // the clip store of erased tracks (through the clip editor, made hidden
-// when it is not there yet).
+// when it is not there yet), in the application it is handed (null: none).
 class CMdEditHost : public CMdDeckHost {
  public:
+  explicit CMdEditHost(CAppHost* host) : m_pHost(host) {}
   int RunChoiceDlg(int flags) override;
   void PrepareClipStore() override;
   void DeleteTrackClip(int sourceType, int discRecord, int track) override;
+
+ private:
+  CAppHost* m_pHost;
 };
 
-// The program's one host of the MD decks.
-CMdEditHost& MdEditHost();
+// Registers the edit dialogs; the MD decks the core makes get a host of
+// the registry's application (kept by the registry).
 
 void RegisterMdEditParts(CPartRegistry& registry);

@@ -34,8 +34,8 @@ CMdEditDlg::Frame CMoveTrackDlg::FrameFor(int functionCode, int album) {
   return Frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kTitleBitmap, CloseOnFunction::kLinkClass2, false};
 }
 
-CMoveTrackDlg::CMoveTrackDlg(int functionCode, Window* parent, int album, int albumModeValue)
-    : CMdEditDlg(FrameFor(functionCode, album), functionCode, parent) {
+CMoveTrackDlg::CMoveTrackDlg(CAppHost* host, int functionCode, Window* parent, int album, int albumModeValue)
+    : CMdEditDlg(host, FrameFor(functionCode, album), functionCode, parent) {
   CDiscDeck* deck = GetComponent();
   if (deck == nullptr) return;
   if (album > 0) {

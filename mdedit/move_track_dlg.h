@@ -17,7 +17,7 @@ class CMoveTrackDlg : public CMdEditDlg {
 
   // album: the MD's disc number, or the unit's album; not positive: album
   // mode, the whole album `albumModeValue` moves.
-  CMoveTrackDlg(int functionCode, plat::Window* parent, int album, int albumModeValue = 0);
+  CMoveTrackDlg(CAppHost* host, int functionCode, plat::Window* parent, int album, int albumModeValue = 0);
   ~CMoveTrackDlg() override;
 
   int GetFromAlbum() const { return m_nFromAlbum; }

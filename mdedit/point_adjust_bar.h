@@ -17,15 +17,19 @@
 #include "platform/ui/window.h"
 #include "skin/skin_button.h"
 
+class CAppHost;
+
 // Shows a part at once, so that it takes presses before its first paint.
 void ShowSkinPart(CSkinButton& part);
 
 // A child window of an edit dialog laid out in the dialog's client pixels
 // from the rectangle it is created at: it paints whole in those coordinates
 // over the dialog's face and shows only what lies below its top `skip`
-// pixels (the dialog's title shows there).
+// pixels (the dialog's title shows there). The host is the application of
+// its dialog (null: none; the face is then painted plain).
 class CEditChildWnd : public plat::Window {
  public:
+  explicit CEditChildWnd(CAppHost* host) : m_pHost(host) {}
   ~CEditChildWnd() override;
   int GetSkip() const { return m_nSkip; }
   // The window's client point in the child's own coordinates.
@@ -38,6 +42,8 @@ class CEditChildWnd : public plat::Window {
   bool HandlePaint(plat::UINT msg);
   void PostToOwner(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
+  CAppHost* m_pHost;
+
  private:
   int m_nSkip = 0;
 };
@@ -49,7 +55,8 @@ class CEditSlider : public CEditChildWnd {
  public:
   static constexpr int kKnobWidth = 14;
 
-  CEditSlider(int totalSeconds, int range) : m_nTotal(totalSeconds), m_nRange(range) {}
+  CEditSlider(CAppHost* host, int totalSeconds, int range)
+      : CEditChildWnd(host), m_nTotal(totalSeconds), m_nRange(range) {}
   bool IsDragging() const { return m_bDragging; }
   // The knob in the slider's coordinates.
   plat::RECT KnobRect() const { return m_knob.GetRect(); }
@@ -90,7 +97,7 @@ class CPointAdjustBar : public CEditChildWnd {
     plat::RECT timeRect;
   };
 
-  explicit CPointAdjustBar(const Config& config);
+  CPointAdjustBar(CAppHost* host, const Config& config);
 
   // Creates the parts and the window, child of the owner at rc (skip as
   // CEditChildWnd), and shows it.
@@ -162,7 +169,7 @@ class CPointAdjustBar : public CEditChildWnd {
 // The A point of the A-B Erase dialog (owner state 0 is its own).
 class CAPointDisplay : public CPointAdjustBar {
  public:
-  CAPointDisplay();
+  explicit CAPointDisplay(CAppHost* host);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
@@ -171,7 +178,7 @@ class CAPointDisplay : public CPointAdjustBar {
 // The B point (owner state 2 is its own; drawn only then).
 class CBPointDisplay : public CPointAdjustBar {
  public:
-  CBPointDisplay();
+  explicit CBPointDisplay(CAppHost* host);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
@@ -180,7 +187,7 @@ class CBPointDisplay : public CPointAdjustBar {
 // The divide point of the Divide dialog.
 class CDividePointWnd : public CPointAdjustBar {
  public:
-  CDividePointWnd();
+  explicit CDividePointWnd(CAppHost* host);
 
  protected:
   void PaintBar(plat::Dc& dc) override;

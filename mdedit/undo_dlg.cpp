@@ -38,8 +38,8 @@ const char* CEditFuncDlg::KindText(int kind) {
   return "";
 }
 
-CEditFuncDlg::CEditFuncDlg(int functionCode, Window* parent)
-    : CMdEditDlg(Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false}, functionCode,
+CEditFuncDlg::CEditFuncDlg(CAppHost* host, int functionCode, Window* parent)
+    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false}, functionCode,
                  parent) {
   if (CMdDeck* md = GetMdTarget()) m_nKind = md->GetLastEdit();
   else if (CHdUnitApi* hd = GetHdTarget()) m_nKind = hd->GetLastEdit();

@@ -13,7 +13,7 @@ class CEditFuncDlg : public CMdEditDlg {
  public:
   static constexpr int kDialogId = 951;
 
-  CEditFuncDlg(int functionCode, plat::Window* parent);
+  CEditFuncDlg(CAppHost* host, int functionCode, plat::Window* parent);
   ~CEditFuncDlg() override;
 
   int GetLastEditKind() const { return m_nKind; }

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/api/app_host.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/device_command.h"
 #include "link/program_messages.h"
@@ -28,19 +28,18 @@ constexpr COLORREF kDashColour = ColorRef(0xB06E66);
 constexpr COLORREF kTitleColour = ColorRef(0x954332);
 constexpr unsigned kFunctionChangedEvent = 0xC870;
 
-CQuendayApp* App() { return CQuendayApp::Get(); }
-CQuendayDoc* Doc() { return App() != nullptr ? App()->m_pDoc : nullptr; }
+CQuendayDoc* Doc(CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
 
 // The application's modal-dialog slot and MD-A's dialog notice.
-void EnterModalSlot(Window* dlg, bool notifyMd) {
-  if (CQuendayApp* app = App()) app->m_pModalDlg = dynamic_cast<Dialog*>(dlg);
-  if (notifyMd && Doc() != nullptr)
-    if (CMdDeck* md = Doc()->GetMdA()) md->NotifyDialog(1);
+void EnterModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
+  if (app != nullptr) app->SetModalDialog(dynamic_cast<Dialog*>(dlg));
+  if (notifyMd && Doc(app) != nullptr)
+    if (CMdDeck* md = Doc(app)->GetMdA()) md->NotifyDialog(1);
 }
-void LeaveModalSlot(Window* dlg, bool notifyMd) {
-  if (notifyMd && Doc() != nullptr)
-    if (CMdDeck* md = Doc()->GetMdA()) md->NotifyDialog(0);
-  if (CQuendayApp* app = App(); app != nullptr && app->m_pModalDlg == dlg) app->m_pModalDlg = nullptr;
+void LeaveModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
+  if (notifyMd && Doc(app) != nullptr)
+    if (CMdDeck* md = Doc(app)->GetMdA()) md->NotifyDialog(0);
+  if (app != nullptr && app->ModalDialog() == dlg) app->SetModalDialog(nullptr);
 }
 
 bool IsFunctionChange(WPARAM wParam) { return (wParam & 0xFFFF) == kFunctionChangedEvent; }
@@ -82,10 +81,10 @@ void Blit(Dc& dc, const Bitmap& bm, int x, int y) {
   dc.BitBlt(x, y, bm.Width(), bm.Height(), &mem, 0, 0, SRCCOPY);
 }
 
-void PaintFrame(Window& w, Dc& dc) {
+void PaintFrame(CAppHost* app, Window& w, Dc& dc) {
   RECT client;
   GetClientRect(w.GetSafeHwnd(), &client);
-  if (CQuendayApp* app = App()) app->PaintSkinFrame(dc, client);
+  if (app != nullptr) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(0xE6, 0xE1, 0xD7));
 }
 
@@ -142,11 +141,12 @@ void RegisterButton(CFocusNavigator& nav, int index, Dialog& dlg, UINT id) {
 
 // =========================================================== program dialogs
 
-CTimerProgramDlg::CTimerProgramDlg(CTimerWin* win, bool record)
+CTimerProgramDlg::CTimerProgramDlg(CAppHost* host, CTimerWin* win, bool record)
     : CSkinnedDialog(SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
                                      {PictureButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
                                       PictureButton(kCancelId, "Cancel")}),
                      win),
+      m_pHost(host),
       m_pWin(win),
       m_bRecord(record),
       m_nMemoryId(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId) {
@@ -163,8 +163,8 @@ void CTimerProgramDlg::TakeOffer() {
   timer::SourceOffer& o = m_offer;
   SourceCapabilities caps;
   if (m_pWin != nullptr) m_pWin->GetCapabilities(caps.bytes.data());
-  const UnitPresence units = App() != nullptr ? App()->m_dwUnits : 0;
-  CQuendayDoc* doc = Doc();
+  const UnitPresence units = m_pHost != nullptr ? m_pHost->UnitsPresent() : 0;
+  CQuendayDoc* doc = Doc(m_pHost);
   o.tuner = caps.Has(0, 0);
   if (CTuner* tuner = doc != nullptr ? doc->GetTuner() : nullptr) {
     auto counts = [&] {
@@ -187,7 +187,7 @@ void CTimerProgramDlg::TakeOffer() {
   o.tapeA = caps.Has(0, 6) && tapeUnit;
   o.csbs = caps.Has(0, 7);
   if (o.tapeA || o.tapeB) {
-    CDeviceCommand tape(unit::kUnitA4, App() != nullptr ? App()->GetLink() : nullptr);
+    CDeviceCommand tape(unit::kUnitA4, m_pHost != nullptr ? m_pHost->GetLink() : nullptr);
     std::uint8_t b[2] = {};
     o.singleTapeDeck = tape.GetTimerInfo(b) != 0 || (b[0] & 0x07) <= 1;
   }
@@ -204,7 +204,7 @@ void CTimerProgramDlg::Place(CSpinEdit& field, int left, int top, int right, int
 
 bool CTimerProgramDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  EnterModalSlot(this, true);
+  EnterModalSlot(m_pHost, this, true);
   m_font = Font::Create(14, FW_NORMAL, "Arial");
   m_bmColon = LoadBitmap(kColonBitmap);
   TakeOffer();
@@ -392,7 +392,7 @@ bool CTimerProgramDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CTimerProgramDlg::PaintBackground(Dc& dc) {
-  PaintFrame(*this, dc);
+  PaintFrame(m_pHost, *this, dc);
   const bool rec = m_bRecord;
   const int colonY = rec ? 134 : 88;
   Blit(dc, m_bmColon, rec ? 168 : 79, colonY);
@@ -434,7 +434,7 @@ LRESULT CTimerProgramDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      LeaveModalSlot(this, true);
+      LeaveModalSlot(m_pHost, this, true);
       break;
     default:
       break;
@@ -442,11 +442,11 @@ LRESULT CTimerProgramDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }
 
-CTimerPlayDlg::CTimerPlayDlg(CTimerWin* win) : CTimerProgramDlg(win, false) {}
+CTimerPlayDlg::CTimerPlayDlg(CAppHost* host, CTimerWin* win) : CTimerProgramDlg(host, win, false) {}
 
 // ============================================================ record dialog
 
-CTimerRecDlg::CTimerRecDlg(CTimerWin* win) : CTimerProgramDlg(win, true) {}
+CTimerRecDlg::CTimerRecDlg(CAppHost* host, CTimerWin* win) : CTimerProgramDlg(host, win, true) {}
 
 void CTimerRecDlg::CreateExtraControls() {
   auto box = [this](CSkinComboBox& b, int left) {
@@ -558,8 +558,8 @@ int CorrectedDay(int year, int month, int day) {
 
 }  // namespace timer
 
-CClockDialog::CClockDialog(DialogTemplate t, CTimerWin* win, UINT okId, bool notifyMd)
-    : CSkinnedDialog(std::move(t), win), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
+CClockDialog::CClockDialog(CAppHost* host, DialogTemplate t, CTimerWin* win, UINT okId, bool notifyMd)
+    : CSkinnedDialog(std::move(t), win), m_pHost(host), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -570,7 +570,7 @@ CClockDialog::~CClockDialog() {
 }
 
 void CClockDialog::Open() {
-  EnterModalSlot(this, m_bNotifyMd);
+  EnterModalSlot(m_pHost, this, m_bNotifyMd);
   if (m_pWin != nullptr) m_pWin->GetClockSetting(&m_clock);
 }
 
@@ -608,7 +608,7 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      LeaveModalSlot(this, m_bNotifyMd);
+      LeaveModalSlot(m_pHost, this, m_bNotifyMd);
       break;
     default:
       break;
@@ -618,8 +618,8 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ------------------------------------------------------------ weekday clock
 
-CClockSetDlg::CClockSetDlg(CTimerWin* win)
-    : CClockDialog(SkinnedTemplate(200, 110, {PictureButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
+CClockSetDlg::CClockSetDlg(CAppHost* host, CTimerWin* win)
+    : CClockDialog(host, SkinnedTemplate(200, 110, {PictureButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
                                               PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
                    win, kOkId, true) {}
 
@@ -712,7 +712,7 @@ void CClockSetDlg::OnEnterItem(int item) {
 }
 
 void CClockSetDlg::PaintBackground(Dc& dc) {
-  PaintFrame(*this, dc);
+  PaintFrame(m_pHost, *this, dc);
   // The colon between the hour and minute fields, wherever they sit, and
   // the fields' labels above them.
   const int s = m_clock.DisplayMode() == 2 ? 40 : 0;
@@ -760,9 +760,9 @@ LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // =============================================================== date dialog
 
-CDateTimeSetDlg::CDateTimeSetDlg(CTimerWin* win)
-    : CClockDialog(SkinnedTemplate(200, 100, {PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}), win, kOkId,
-                   false) {}
+CDateTimeSetDlg::CDateTimeSetDlg(CAppHost* host, CTimerWin* win)
+    : CClockDialog(host, SkinnedTemplate(200, 100, {PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
+                   win, kOkId, false) {}
 
 bool CDateTimeSetDlg::OnInitDialog() {
   Dialog::OnInitDialog();
@@ -792,7 +792,7 @@ bool CDateTimeSetDlg::OnInitDialog() {
 }
 
 void CDateTimeSetDlg::PaintBackground(Dc& dc) {
-  PaintFrame(*this, dc);
+  PaintFrame(m_pHost, *this, dc);
   Picture(dc, labelpic::kYear, 35, 48);
   Picture(dc, labelpic::kMonth, 110, 48);
   Picture(dc, labelpic::kDay, 165, 48);

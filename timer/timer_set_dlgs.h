@@ -19,6 +19,7 @@
 #include "timer/program_form.h"
 #include "timer/timer_fields.h"
 
+class CAppHost;
 class CTimerWin;
 
 // What the two program dialogs share; the record dialog adds its lists and
@@ -52,7 +53,8 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
-  CTimerProgramDlg(CTimerWin* win, bool record);
+  // The host is the application the dialog works in (null: none).
+  CTimerProgramDlg(CAppHost* host, CTimerWin* win, bool record);
   bool OnInitDialog() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void PaintBackground(plat::Dc& dc) override;
@@ -64,6 +66,7 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
   std::string SourceTextForBuild() const;
   void Place(CSpinEdit& field, int left, int top, int right, int bottom);
 
+  CAppHost* m_pHost;
   CTimerWin* m_pWin;
   bool m_bRecord;
   plat::UINT m_nMemoryId;
@@ -92,14 +95,14 @@ class CTimerPlayDlg : public CTimerProgramDlg {
  public:
   static constexpr int kDialogId = 109;
   static constexpr plat::UINT kMemoryId = 1043;
-  explicit CTimerPlayDlg(CTimerWin* win);
+  CTimerPlayDlg(CAppHost* host, CTimerWin* win);
 };
 
 class CTimerRecDlg : public CTimerProgramDlg {
  public:
   static constexpr int kDialogId = 110;
   static constexpr plat::UINT kMemoryId = 1044;
-  explicit CTimerRecDlg(CTimerWin* win);
+  CTimerRecDlg(CAppHost* host, CTimerWin* win);
 
   CPopupMenuCombo& ModeList() { return m_mode; }
   CMenuDropList& RecordList() { return m_record; }
@@ -143,13 +146,15 @@ class CClockDialog : public CSkinnedDialog, public CFocusNavigator {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
-  CClockDialog(plat::DialogTemplate t, CTimerWin* win, plat::UINT okId, bool notifyMd);
+  // The host is the application the dialog works in (null: none).
+  CClockDialog(CAppHost* host, plat::DialogTemplate t, CTimerWin* win, plat::UINT okId, bool notifyMd);
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   // Enter on an item other than "OK" and "Cancel".
   virtual void OnEnterItem(int /*item*/) {}
   // The modal-dialog slot (and MD-A's notice) and the clock record.
   void Open();
 
+  CAppHost* m_pHost;
   CTimerWin* m_pWin;
   CClockSetting m_clock;
 
@@ -170,7 +175,7 @@ class CClockSetDlg : public CClockDialog {
   static constexpr plat::RECT kGetPcTimeCell{2966, 0, 3116, 26};
   static constexpr plat::POINT kGetPcTimeLabel{35, 7};
 
-  explicit CClockSetDlg(CTimerWin* win);
+  CClockSetDlg(CAppHost* host, CTimerWin* win);
   CWeekdaySpin& Weekday() { return m_weekday; }
   CTimeEdit& Hour() { return m_hour; }
   CTimeEdit& Minute() { return m_minute; }
@@ -206,7 +211,7 @@ class CDateTimeSetDlg : public CClockDialog {
   static constexpr int kDialogId = 112;
   static constexpr plat::UINT kOkId = 1057;
 
-  explicit CDateTimeSetDlg(CTimerWin* win);
+  CDateTimeSetDlg(CAppHost* host, CTimerWin* win);
   CDateSpinField& Year() { return m_year; }
   CDateSpinField& Month() { return m_month; }
   CDateSpinField& Day() { return m_day; }

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/api/app_host.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
@@ -48,14 +48,13 @@ constexpr unsigned kReportDate = 0xCAD0;
 constexpr unsigned kReportState = 0xCAD2;
 constexpr unsigned kReportProgram = 0xCAD3;
 
-CQuendayApp* App() { return CQuendayApp::Get(); }
-CQuendayDoc* Doc() { return App() != nullptr ? App()->m_pDoc : nullptr; }
-CCommDriver* Link() { return App() != nullptr ? App()->GetLink() : nullptr; }
+CQuendayDoc* Doc(CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
+CCommDriver* Link(CAppHost* app) { return app != nullptr ? app->GetLink() : nullptr; }
 
 }  // namespace
 
-CTimerWin::CTimerWin() {
-  if (CQuendayDoc* doc = Doc()) m_pMainUnit = doc->GetMainUnit();
+CTimerWin::CTimerWin(CAppHost* host) : m_pHost(host) {
+  if (CQuendayDoc* doc = Doc(m_pHost)) m_pMainUnit = doc->GetMainUnit();
   if (m_pMainUnit != nullptr) {
     UnitInfo info{};
     if (m_pMainUnit->ReadCapabilities(&info) == 0)
@@ -168,7 +167,7 @@ void CTimerWin::GetCapabilities(std::uint8_t out[5]) const {
 
 timer::TextContext CTimerWin::GetTextContext() const {
   timer::TextContext ctx;
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = Doc(m_pHost);
   if (doc != nullptr) {
     ctx.stations = doc->GetStationDatabase();
     if (CMdDeck* md = doc->GetMdA()) ctx.mdDiscSlots = md->GetDiscSlotCount();
@@ -179,7 +178,7 @@ timer::TextContext CTimerWin::GetTextContext() const {
 
 bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
   if ((code & 0xF700) != 0xC200) return false;
-  CCommDriver* link = Link();
+  CCommDriver* link = Link(m_pHost);
   std::uint8_t p[64] = {};
   auto take = [&] { return link != nullptr && link->TakeDeviceEvent(static_cast<std::uint16_t>(param), p) >= 0; };
   switch (code) {
@@ -211,7 +210,8 @@ bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
 
 void CTimerWin::TellViews() {
   const CUpdateHint hint(kHintCategory, kHintCode);
-  if (CQuendayDoc* doc = Doc(); doc != nullptr && m_pPlayView != nullptr && m_pPlayView->GetDocument() != nullptr) {
+  if (CQuendayDoc* doc = Doc(m_pHost);
+      doc != nullptr && m_pPlayView != nullptr && m_pPlayView->GetDocument() != nullptr) {
     doc->UpdateAllViews(nullptr, kHintNumber, &hint);
     return;
   }
@@ -237,8 +237,8 @@ void CTimerWin::OpenSetDialog() {
   m_nDialogProgram = program;
   if (program >= 1) {
     std::unique_ptr<CTimerProgramDlg> dlg;
-    if (record) dlg = std::make_unique<CTimerRecDlg>(this);
-    else dlg = std::make_unique<CTimerPlayDlg>(this);
+    if (record) dlg = std::make_unique<CTimerRecDlg>(m_pHost, this);
+    else dlg = std::make_unique<CTimerPlayDlg>(m_pHost, this);
     dlg->SetProgram(program);
     dlg->DoModal();
   }
@@ -252,10 +252,10 @@ bool CTimerWin::RefusesSize(int cx, int cy, const RECT& work) {
 }
 
 void CTimerWin::LoadWindowRect() {
-  CDeviceCommand ask(unit::kTimer, Link());
+  CDeviceCommand ask(unit::kTimer, Link(m_pHost));
   std::uint8_t b[6] = {};
   int play = 0, record = 0;
-  if (Link() != nullptr && ask.GetTimerUnitInfo(b) == 0) {
+  if (Link(m_pHost) != nullptr && ask.GetTimerUnitInfo(b) == 0) {
     play = b[2];
     record = b[4];
   }
@@ -287,7 +287,7 @@ bool CTimerWin::PreCreateWindow(CreateStruct& cs) {
 int CTimerWin::OnCreate() {
   SetAutoDelete(true);
   SetOwner(this);
-  m_pCommand = std::make_unique<CDeviceCommand>(unit::kTimer, Link());
+  m_pCommand = std::make_unique<CDeviceCommand>(unit::kTimer, Link(m_pHost));
   m_bmTitle = LoadBitmap(kTitleBitmap);
   m_bmPlayCaption = LoadBitmap(kPlayCaptionBitmap);
   m_bmRecCaption = LoadBitmap(kRecCaptionBitmap);
@@ -309,7 +309,7 @@ int CTimerWin::OnCreate() {
   m_clock = {};
   m_play = {};
   m_record = {};
-  if (Link() != nullptr) {
+  if (Link(m_pHost) != nullptr) {
     ReadTimerState();
     std::uint8_t b[6] = {};
     if (m_pCommand->GetTimerUnitInfo(b) == 0) m_info = TimerUnitInfo::FromBytes(std::span<const std::uint8_t, 6>(b, 6));
@@ -317,7 +317,7 @@ int CTimerWin::OnCreate() {
   }
   m_toolTip.AddTool(kCloseTool, m_btnClose.GetRect(), LoadString(kIdsCloseTip));
   m_toolTip.AddTool(kSetTool, m_btnSet.GetRect(), LoadString(kIdsSetTip));
-  if (CCommDriver* link = Link()) {
+  if (CCommDriver* link = Link(m_pHost)) {
     link->SetReportFilter(unit::kTimer, kFilterC2.data(), static_cast<int>(kFilterC2.size()));
     link->SetReportFilter(kAddressReport, kFilterCA.data(), static_cast<int>(kFilterCA.size()));
   }
@@ -332,14 +332,14 @@ void CTimerWin::CreateViews() {
   for (CTimerListView* v : {static_cast<CTimerListView*>(m_pRecView), static_cast<CTimerListView*>(m_pPlayView)}) {
     v->SetAutoDelete(true);
     if (!v->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, kViewId)) continue;
-    if (CQuendayDoc* doc = Doc()) doc->AddView(v);
+    if (CQuendayDoc* doc = Doc(m_pHost)) doc->AddView(v);
     ShowWindow(v->GetSafeHwnd(), SW_SHOW);
     v->OnInitialUpdate();
   }
 }
 
 void CTimerWin::OnShow() {
-  if (Link() != nullptr) {
+  if (Link(m_pHost) != nullptr) {
     ReadTimerState();
     ReadStoredPrograms();
     ReadTimerStatus();
@@ -353,7 +353,7 @@ void CTimerWin::OnShow() {
 void CTimerWin::Paint(Dc& dc) {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  if (CQuendayApp* app = App()) app->PaintSkinFrame(dc, client);
+  if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, kClockBack);
   auto blit = [&dc](const Bitmap& bm, int x, int y) {
     if (bm.IsNull()) return;
@@ -491,7 +491,7 @@ void CTimerWin::ClickRecordRow(int row, int x) {
 }
 
 void CTimerWin::ActivateNext() {
-  CQuendayApp* app = App();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   CClipWinApi* clip = app->GetClipWindow();
   CClipViewerApi* viewer = app->GetClipViewer();
@@ -610,7 +610,7 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_toolTip.DestroyWindow();
       SaveWindowRect();
       m_pCommand.reset();
-      if (CQuendayApp* app = App(); app != nullptr && app->GetFrame(WindowKind::kTimerWindow) == this)
+      if (CAppHost* app = m_pHost; app != nullptr && app->GetFrame(WindowKind::kTimerWindow) == this)
         app->SetFrame(WindowKind::kTimerWindow, nullptr);
       break;
     default: break;
@@ -620,19 +620,20 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CTimerWin::PostNcDestroy() {}
 
-int RunClockDialog(bool withDate, plat::Window* /*parent*/) {
-  CQuendayApp* app = App();
+int RunClockDialog(CAppHost* app, bool withDate, plat::Window* /*parent*/) {
   if (app == nullptr) return -1;
   // The dialogs start from the clock the timer window holds.
   if (app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
   auto* win = dynamic_cast<CTimerWin*>(app->GetTimerWindow());
   if (win == nullptr) return -1;
-  if (withDate) return CDateTimeSetDlg(win).DoModal();
-  return CClockSetDlg(win).DoModal();
+  if (withDate) return CDateTimeSetDlg(app, win).DoModal();
+  return CClockSetDlg(app, win).DoModal();
 }
 
 void RegisterTimerParts(CPartRegistry& registry) {
-  registry.RegisterWindow(WindowKind::kTimerWindow, [](int) -> CAppFrameApi* { return new CTimerWin; });
-  registry.RegisterDialog(DialogKind::kClockSetting,
-                          [](int withDate, plat::Window* parent) { return RunClockDialog(withDate != 0, parent); });
+  registry.RegisterWindow(WindowKind::kTimerWindow,
+                          [&registry](int) -> CAppFrameApi* { return new CTimerWin(registry.Host()); });
+  registry.RegisterDialog(DialogKind::kClockSetting, [&registry](int withDate, plat::Window* parent) {
+    return RunClockDialog(registry.Host(), withDate != 0, parent);
+  });
 }

@@ -25,6 +25,7 @@
 #include "timer/timer_texts.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CCommDriver;
 class CTimerPlayView;
 class CTimerRecView;
@@ -49,7 +50,9 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   static constexpr std::array<std::uint8_t, 10> kFilterCA = {0xE0, 0x0F, 0x00, 0x01, 0xC0,
                                                              0xC1, 0xE1, 0xE2, 0xE3, 0xF1};
 
-  CTimerWin();
+  // The host is the application the window works in (null: none, as with
+  // no equipment and no document).
+  explicit CTimerWin(CAppHost* host);
   ~CTimerWin() override;
 
   // CAppFrameApi / CTimerWinApi.
@@ -156,6 +159,7 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   plat::Bitmap m_bmRecCaption;
   timer::WindowRect m_rect;
   plat::ToolTip m_toolTip;
+  CAppHost* m_pHost;
   CSystemUnit* m_pMainUnit = nullptr;
   SourceCapabilities m_caps;
   std::uint32_t m_dwLastKey = 0;
@@ -165,6 +169,6 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
 
 // The main bar's clock command: the date dialog (withDate) or the weekday
 // dialog over the timer window's clock, the window created when missing.
-int RunClockDialog(bool withDate, plat::Window* parent);
+int RunClockDialog(CAppHost* app, bool withDate, plat::Window* parent);
 
 void RegisterTimerParts(CPartRegistry& registry);

@@ -48,6 +48,8 @@ class CAppHost {
   // What a volume bar uses: the link, whether the connected main unit is a
   // model the program does not know, and the host's message pump.
   virtual VolumeBarContext MakeVolumeBarContext() = 0;
+  // The units the stereo answered present (presence:: bits; 0 without one).
+  virtual UnitPresence UnitsPresent() const = 0;
 
   // --- The modal dialog open now (closed by the program's own boxes and
   // --- the power-off dialog) ------------------------------------------------------

@@ -192,7 +192,7 @@ TEST_F(HdProgram, RecordingLevelDialogStepsTheUnitAndWaitsForItsConfirmation) {
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
-  CRecLevelAdjustDlg dlg(app.GetFrame());
+  CRecLevelAdjustDlg dlg(&app, app.GetFrame());
   EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
   EXPECT_EQ(reportsOn(), 0) << "closing switches the level reports off";
   EXPECT_TRUE(AdvanceUntil([&] { return deck->GetRecLevelStep() == 60; }, 100, 20));

@@ -109,7 +109,7 @@ TEST_F(HdEdits, AlbumRangesComeFromTheUnitInformation) {
   };
   for (const Case c : {Case{5, 500}, Case{501, 510}}) {
     SCOPED_TRACE(c.album);
-    CMoveTrackDlg dlg(editcode::kHdUnit, nullptr, 0, c.album);
+    CMoveTrackDlg dlg(&app, editcode::kHdUnit, nullptr, 0, c.album);
     int maximum = -1;
     Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
       ASSERT_TRUE(d.IsAlbumMode());
@@ -132,7 +132,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(deck->GetLastEdit(), -1) << "nothing to undo at the start";
 
-  CDivideDlg dlg(editcode::kHdUnit, nullptr);
+  CDivideDlg dlg(&app, editcode::kHdUnit, nullptr);
   std::uint32_t start = 0, reported = 0;
   const int code = Run<CDivideDlg>(dlg, [&](CDivideDlg& d) {
     // The unit's rehearsal starts in the middle of the track.
@@ -155,7 +155,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
   EXPECT_EQ(LastEditOnceReported(4), 4) << "a divide to undo";
 
   // The undo dialog names the divide and OK has the unit undo it.
-  CEditFuncDlg undo(editcode::kHdUnit, nullptr);
+  CEditFuncDlg undo(&app, editcode::kHdUnit, nullptr);
   EXPECT_EQ(undo.GetLastEditKind(), 4);
   EXPECT_EQ(Run<CEditFuncDlg>(undo, [](CEditFuncDlg& d) { Ok(d); }), plat::IDOK);
   EXPECT_TRUE(PumpUntil([&] { return Times(1) == before; }, 3));
@@ -169,7 +169,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
 TEST_F(HdEdits, ADivideTheUnitRefusesEndsTheDialogAsCancelled) {
   ASSERT_TRUE(StartOnFirstTrack());
   const std::vector<int> before = Times(1);
-  CDivideDlg dlg(editcode::kHdUnit, nullptr);
+  CDivideDlg dlg(&app, editcode::kHdUnit, nullptr);
   const int code = Run<CDivideDlg>(dlg, [&](CDivideDlg& d) {
     // The slider at its start: the point 0, where nothing divides.
     plat::SendMessage(&d, editmsg::kDragReleased, 0, 0);
@@ -186,7 +186,7 @@ TEST_F(HdEdits, CombineJoinsTheTwoTracksOnTheUnit) {
   ASSERT_TRUE(StartOnFirstTrack());
   const std::vector<int> before = Times(1);
   ForgetReceived();
-  CCombineDlg dlg(editcode::kHdUnit, nullptr);
+  CCombineDlg dlg(&app, editcode::kHdUnit, nullptr);
   EXPECT_EQ(dlg.GetFirst(), 1);
   EXPECT_EQ(dlg.GetSecond(), 2);
   EXPECT_EQ(Run<CCombineDlg>(dlg, [](CCombineDlg& d) { Ok(d); }), plat::IDOK);

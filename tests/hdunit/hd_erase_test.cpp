@@ -54,7 +54,7 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     if (cs.boxAnswer != 0) answers.QueueBoxAnswers({cs.boxAnswer});
     for (int t : cs.selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, cs.album) | trackflag::kSelected, cs.album);
     const int items[] = {cs.album, 0};
-    CEraseDlg dlg(editcode::kHdUnit, nullptr, cs.asItems ? items : nullptr, true, cs.album);
+    CEraseDlg dlg(&app, editcode::kHdUnit, nullptr, cs.asItems ? items : nullptr, true, cs.album);
     if (!cs.fromList.empty()) dlg.SetTrackList(cs.fromList);
     int kind = -1;
     plat::test::SetDialogHook([&](plat::Dialog& d) {

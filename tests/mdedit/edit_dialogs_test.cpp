@@ -53,7 +53,7 @@ TEST_F(EditDialogs, DivideAtAStepAfterAKnobDragSplitsTheTrackThere) {
   Connect(kPlainDisc);
   PlayTrack(2);
   const std::vector<int64_t> before = TrackMs();
-  CDivideDlg dlg(editcode::kMdA, nullptr);
+  CDivideDlg dlg(&app(), editcode::kMdA, nullptr);
   int target = 0;
   const int code = Run<CDivideDlg>(dlg, [&](CDivideDlg& d) {
     ASSERT_TRUE(test::Flush());
@@ -102,7 +102,7 @@ TEST_F(EditDialogs, CombineAfterASwapJoinsTheSwappedPair) {
   Connect(kPlainDisc);
   Select(md, {2, 3});
   const std::vector<int64_t> before = TrackMs();
-  CCombineDlg dlg(editcode::kMdA, nullptr);
+  CCombineDlg dlg(&app(), editcode::kMdA, nullptr);
   EXPECT_EQ(dlg.GetFirst(), 2);
   EXPECT_EQ(dlg.GetSecond(), 3);
   EXPECT_EQ(dlg.GetPosition(), 2);
@@ -145,7 +145,7 @@ TEST_F(EditDialogs, RefusalsShowOneBoxAndEndInRemoteModeZero) {
     Select(md, cs.selected);
     if (cs.refuseCombine) c->stereo->InjectFault(sim::Fault::Error(0xB0, 0x33));
     const std::vector<int64_t> before = TrackMs();
-    CCombineDlg dlg(editcode::kMdA, nullptr);
+    CCombineDlg dlg(&app(), editcode::kMdA, nullptr);
     const int code = Run<CCombineDlg>(dlg, [&](CCombineDlg& d) {
       if (!d.IsEnded()) Ok(d);
     });
@@ -170,7 +170,7 @@ TEST_F(EditDialogs, AbEraseRunsItsFourStatesWithTheFastSearch) {
   Connect(kPlainDisc);
   PlayTrack(1);
   const std::vector<int64_t> before = TrackMs();
-  CABEraseDlg dlg(editcode::kMdA, nullptr);
+  CABEraseDlg dlg(&app(), editcode::kMdA, nullptr);
   int64_t a = 0, b = 0;
   const int code = Run<CABEraseDlg>(dlg, [&](CABEraseDlg& d) {
     ASSERT_TRUE(test::Flush());
@@ -213,7 +213,7 @@ TEST_F(EditDialogs, AbEraseRunsItsFourStatesWithTheFastSearch) {
 TEST_F(EditDialogs, AFailedAbEraseStepReturnsToItsState) {
   Connect(kPlainDisc);
   PlayTrack(1);
-  CABEraseDlg dlg(editcode::kMdA, nullptr);
+  CABEraseDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CABEraseDlg>(dlg, [&](CABEraseDlg& d) {
     ASSERT_TRUE(test::Flush());
     Ok(d);
@@ -239,7 +239,7 @@ TEST_F(EditDialogs, MoveToTrackOne) {
   Connect(kPlainDisc);
   PlayTrack(3);
   const std::vector<std::string> before = Titles();
-  CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
+  CMoveTrackDlg dlg(&app(), editcode::kMdA, nullptr, 1);
   EXPECT_EQ(dlg.GetFromTrack(), 3);
   EXPECT_EQ(dlg.GetToTrack(), 4);
   const int code = Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
@@ -269,7 +269,7 @@ TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
     Connect(kPlainDisc);
     PlayTrack(3);
     const std::vector<std::string> before = Titles();
-    CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
+    CMoveTrackDlg dlg(&app(), editcode::kMdA, nullptr, 1);
     const int code = Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_TRUE(plat::GetFocus() == d.GetTrackField() || plat::IsChild(d.GetTrackField(), plat::GetFocus()));
@@ -288,7 +288,7 @@ TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
 TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
   Connect("k704vt");
   PlayTrack(7);
-  CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
+  CMoveTrackDlg dlg(&app(), editcode::kMdA, nullptr, 1);
   std::vector<int> offered;
   const int code = Run<CMoveTrackDlg>(
       dlg,
@@ -343,7 +343,7 @@ TEST_F(EditDialogs, KeysActOnTheFocusedItemUnlessBusy) {
     Connect(kPlainDisc);
     Select(md, {1, 2});
     const std::size_t count = TrackMs().size();
-    CCombineDlg dlg(editcode::kMdA, nullptr);
+    CCombineDlg dlg(&app(), editcode::kMdA, nullptr);
     bool open = false;
     int first = 0;
     const int code = Run<CCombineDlg>(dlg, [&](CCombineDlg& d) {
@@ -370,7 +370,7 @@ TEST_F(EditDialogs, ASecondOkWhileTheEditWaitsDoesNothing) {
   Connect(kPlainDisc);
   Select(md, {1, 2});
   const std::size_t count = TrackMs().size();
-  CCombineDlg dlg(editcode::kMdA, nullptr);
+  CCombineDlg dlg(&app(), editcode::kMdA, nullptr);
   bool busySeen = false;
   const int code = Run<CCombineDlg>(dlg, [&](CCombineDlg& d) {
     ASSERT_TRUE(test::Flush());
@@ -399,19 +399,19 @@ TEST_F(EditDialogs, FunctionChangeClosesEveryEditDialog) {
     EXPECT_TRUE(d.IsEnded());
   };
   {
-    CDivideDlg d(editcode::kMdA, nullptr);
+    CDivideDlg d(&app(), editcode::kMdA, nullptr);
     EXPECT_EQ(Run<CDivideDlg>(d, [&](CDivideDlg& x) { close(x); }), IDCANCEL);
   }
   {
-    CABEraseDlg d(editcode::kMdA, nullptr);
+    CABEraseDlg d(&app(), editcode::kMdA, nullptr);
     EXPECT_EQ(Run<CABEraseDlg>(d, [&](CABEraseDlg& x) { close(x); }), IDCANCEL);
   }
   {
-    CCombineDlg d(editcode::kMdA, nullptr);
+    CCombineDlg d(&app(), editcode::kMdA, nullptr);
     EXPECT_EQ(Run<CCombineDlg>(d, [&](CCombineDlg& x) { close(x); }), IDCANCEL);
   }
   {
-    CMoveTrackDlg d(editcode::kMdA, nullptr, 1);
+    CMoveTrackDlg d(&app(), editcode::kMdA, nullptr, 1);
     EXPECT_EQ(Run<CMoveTrackDlg>(d, [&](CMoveTrackDlg& x) { close(x); }), IDCANCEL);
   }
   EXPECT_EQ(TrackMs().size(), 5u);
@@ -431,7 +431,7 @@ TEST_F(EditDialogs, HardDiskTargetsGetTheUnitsCalls) {
     std::size_t boxes;
   };
   auto divide = [](EditRig& rig) {
-    CDivideDlg dlg(editcode::kHdUnit, nullptr);
+    CDivideDlg dlg(&rig.app(), editcode::kHdUnit, nullptr);
     return rig.Run<CDivideDlg>(dlg, [](CDivideDlg& d) {
       if (d.IsEnded()) return;
       Send(d, editmsg::kPointStep, static_cast<plat::WPARAM>(-1), editmsg::kStepForward);
@@ -442,11 +442,11 @@ TEST_F(EditDialogs, HardDiskTargetsGetTheUnitsCalls) {
     });
   };
   auto combine = [](EditRig& rig) {
-    CCombineDlg dlg(editcode::kHdUnit, nullptr);
+    CCombineDlg dlg(&rig.app(), editcode::kHdUnit, nullptr);
     return rig.Run<CCombineDlg>(dlg, [](CCombineDlg& d) { Ok(d); });
   };
   auto move = [](EditRig& rig) {
-    CMoveTrackDlg dlg(editcode::kHdUnit, nullptr, 1);
+    CMoveTrackDlg dlg(&rig.app(), editcode::kHdUnit, nullptr, 1);
     return rig.Run<CMoveTrackDlg>(dlg, [](CMoveTrackDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_EQ(d.GetToTrack(), 3);

@@ -85,7 +85,7 @@ TEST_F(EraseDialog, EdgeCasesOfWhatItAsksAndErases) {
     Connect(kFourTracks);
     boxes.clear();
     cs.setUp(*this);
-    CEraseDlg dlg(cs.code, nullptr);
+    CEraseDlg dlg(&app(), cs.code, nullptr);
     const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_EQ(d.GetKind(), cs.kind);
@@ -109,7 +109,7 @@ TEST_F(EraseDialog, EdgeCasesOfWhatItAsksAndErases) {
 TEST_F(EraseDialog, NothingSelectedAndNoCurrentTrackOffersTheWholeDisc) {
   Connect(kFourTracks);
   ASSERT_EQ(md->GetCurrentTrack(), 0);
-  CEraseDlg dlg(editcode::kMdA, nullptr);
+  CEraseDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetKind(), CEraseDlg::kWhole);
@@ -158,7 +158,7 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
     job->failOn = cs.failOn;
     Select(md, {2, 3, 4});
     MarkRecorded(md, cs.recorded);
-    CEraseDlg dlg(editcode::kMdA, nullptr);
+    CEraseDlg dlg(&app(), editcode::kMdA, nullptr);
     std::vector<int> kinds;
     job->onErase = [&](int) {
       kinds.push_back(dlg.GetKind());
@@ -220,7 +220,7 @@ TEST_F(EraseDialog, HardDiskErasesAskBeforeWhatCannotBeUndone) {
     unit->selected = cs.selected;
     unit->editResult = cs.unitResult;
     boxAnswer = cs.answer;
-    CEraseDlg dlg(editcode::kHdUnit, nullptr, cs.items, false, 2);
+    CEraseDlg dlg(&app(), editcode::kHdUnit, nullptr, cs.items, false, 2);
     const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_EQ(d.GetKind(), cs.kind);
@@ -260,14 +260,14 @@ TEST_F(UndoDialog, UndoAfterADivideGivesTheDiscBack) {
   PlayTrack(2);
   const std::vector<std::string> before = Titles();
   const std::vector<int64_t> msBefore = TrackMs();
-  CDivideDlg divide(editcode::kMdA, nullptr);
+  CDivideDlg divide(&app(), editcode::kMdA, nullptr);
   ASSERT_EQ(Run<CDivideDlg>(divide, [&](CDivideDlg& d) {
               ASSERT_TRUE(test::Flush());
               Ok(d);
             }),
             IDOK);
   ASSERT_EQ(TrackMs().size(), msBefore.size() + 1);
-  CEditFuncDlg dlg(editcode::kMdA, nullptr);
+  CEditFuncDlg dlg(&app(), editcode::kMdA, nullptr);
   EXPECT_EQ(dlg.GetLastEditKind(), mdedit::kDivide);
   // An edit while the dialog is open does not change its question.
   const int code = Run<CEditFuncDlg>(dlg, [&](CEditFuncDlg& d) {
@@ -288,7 +288,7 @@ TEST_F(UndoDialog, UndoAfterADivideGivesTheDiscBack) {
 TEST_F(UndoDialog, NothingToUndoAsksWithoutAKindAndChangesNothing) {
   Connect(kFourTracks);
   const std::vector<int64_t> before = TrackMs();
-  CEditFuncDlg dlg(editcode::kMdA, nullptr);
+  CEditFuncDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CEditFuncDlg>(dlg, [&](CEditFuncDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetQuestion(), "Undo ?");

@@ -102,7 +102,7 @@ TEST(RateBar, AHeldArrowRepeatsAfterMoreThan800Ms) {
 TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
   Connect(kTracks);
   PlayTrack(1);
-  CFadeOutDlg dlg(editcode::kMdA, nullptr);
+  CFadeOutDlg dlg(&app(), editcode::kMdA, nullptr);
   Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
@@ -123,7 +123,7 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
 TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
   Connect(kTracks);
   PlayTrack(1);
-  CFadeInDlg dlg(editcode::kMdA, nullptr);
+  CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
   std::size_t opened = 0;
   const int code = Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
     ASSERT_TRUE(test::Flush());
@@ -149,7 +149,7 @@ TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
 TEST_F(FadeDialogs, FadeInStepsAndAStartPointNearTheEndOfALongTrack) {
   Connect(kTracks);
   PlayTrack(2);
-  CFadeInDlg dlg(editcode::kMdA, nullptr);
+  CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
     ASSERT_TRUE(test::Flush());
     ASSERT_EQ(d.GetTrackLength(), 42000000u);
@@ -178,7 +178,7 @@ TEST_F(FadeDialogs, FadeInStepsAndAStartPointNearTheEndOfALongTrack) {
 TEST_F(FadeDialogs, FadeOutKnobBackAtTheEndAsksTheDeckAgain) {
   Connect(kTracks);
   PlayTrack(2);
-  CFadeOutDlg dlg(editcode::kMdA, nullptr);
+  CFadeOutDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_TRUE(d.IsUnset());

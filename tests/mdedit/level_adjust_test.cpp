@@ -152,7 +152,7 @@ int HoldButton(CLevelAdjustDlg& d, const plat::RECT& button, int limit) {
 TEST_F(LevelAdjust, HoldingUpStepsToTheMaximumAndCancelRestoresTheOpeningLevel) {
   Connect(Profile("HXR-K704VT"));
   SetDeckLevel(md, 175);
-  CLevelAdjustDlg dlg(nullptr);
+  CLevelAdjustDlg dlg(&app(), nullptr);
   const int code = Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetScale().entries, 481);
@@ -184,7 +184,7 @@ TEST_F(LevelAdjust, HoldingUpStepsToTheMaximumAndCancelRestoresTheOpeningLevel) 
 TEST_F(LevelAdjust, HoldingDownStopsAtMinusInfinity) {
   Connect(Profile("HXR-K704VT"));
   SetDeckLevel(md, -542);
-  CLevelAdjustDlg dlg(nullptr);
+  CLevelAdjustDlg dlg(&app(), nullptr);
   const int code = Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     // -54.2 -> -60.2 dB at the press, minus infinity at the first tick, the
@@ -205,7 +205,7 @@ TEST_F(LevelAdjust, HoldingDownStopsAtMinusInfinity) {
 TEST_F(LevelAdjust, ResetReportsAndKeys) {
   Connect(Profile("HXR-K704VT"));
   SetDeckLevel(md, 0);
-  CLevelAdjustDlg dlg(nullptr);
+  CLevelAdjustDlg dlg(&app(), nullptr);
   Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     ASSERT_EQ(d.GetLevel(), 0);
@@ -237,6 +237,7 @@ TEST_F(LevelAdjust, ResetReportsAndKeys) {
 TEST_F(LevelAdjust, TheRegistryRunsTheDialogOfTheRecorder) {
   Connect(Profile("HXR-K704VT", " hd"));
   CPartRegistry parts;
+  parts.SetHost(&app());
   RegisterMdEditParts(parts);
   std::vector<int> opened;
   test::SetDialogHook([&](plat::Dialog& d) {
@@ -258,7 +259,7 @@ TEST_F(LevelAdjust, HardDiskStepsWaitForTheUnitsConfirmation) {
   Connect(Profile("HXR-K704VT", " hd"));
   FakeHdUnit* unit = hd.made;
   ASSERT_NE(unit, nullptr);
-  CRecLevelAdjustDlg dlg(nullptr);
+  CRecLevelAdjustDlg dlg(&app(), nullptr);
   const int code = Run<CRecLevelAdjustDlg>(dlg, [&](CRecLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(unit->levelReports, 1);

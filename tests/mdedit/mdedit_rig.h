@@ -163,7 +163,8 @@ class EditRig : public ::testing::Test {
     c->app.GetLink()->SetEventMode(1);
     md = c->doc->GetMdA();
     ASSERT_NE(md, nullptr);
-    md->SetHost(&MdEditHost());
+    deckHost = std::make_unique<CMdEditHost>(&c->app);
+    md->SetHost(deckHost.get());
     ASSERT_TRUE(PumpUntil([&] { return md->GetTrackCount(0) > 0; }));
     test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
       boxes.push_back(text);
@@ -245,6 +246,8 @@ class EditRig : public ::testing::Test {
 
   HdFactory hd;
   ReportRouter router;
+  // The MD decks' host in the connected application (outlives it).
+  std::unique_ptr<CMdEditHost> deckHost;
   std::unique_ptr<dlgtest::Connected> c;
   CMdDeck* md = nullptr;
   std::vector<std::string> boxes;

@@ -150,7 +150,7 @@ TEST_F(PcErase, SelectedTracksAlbumsAndWholeAlbumsLeaveTheirDatabases) {
       deck->SetTrackFlags(2, deck->GetTrackFlags(2, album) | trackflag::kSelected, album);
     }
     const int items[] = {album, 0};
-    CEraseDlg dlg(cs.code, nullptr, cs.asItems ? items : nullptr, true, album);
+    CEraseDlg dlg(&app(), cs.code, nullptr, cs.asItems ? items : nullptr, true, album);
     dlg.SetEraseAll(cs.eraseAll);
     const int code = Run<CEraseDlg>(dlg, [&](CEraseDlg& d) {
       EXPECT_TRUE(d.IsPcSide());
@@ -179,6 +179,7 @@ TEST_F(PcErase, SelectedTracksAlbumsAndWholeAlbumsLeaveTheirDatabases) {
 // question is the confirmation only and touches nothing.
 TEST_F(PcErase, TheListsOpenItThroughTheRegistry) {
   CPartRegistry registry;
+  registry.SetHost(&app());
   RegisterMdEditParts(registry);
   std::unique_ptr<CEraseDialogApi> service = registry.Make<CEraseDialogApi>(PartContext{});
   ASSERT_NE(service, nullptr);

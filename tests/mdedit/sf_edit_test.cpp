@@ -37,7 +37,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
   ASSERT_EQ(md->StartSfEdit(&request, 1), 0);
   request = SfEditRecord{0, 1, 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 2};
   ASSERT_EQ(md->ContinueSfEdit(request), 0);
-  CEditProgressDlg dlg(nullptr);
+  CEditProgressDlg dlg(&app(), nullptr);
   std::vector<int> seen;
   bool shot = false;
   Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
@@ -71,7 +71,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
 // 100 other than the two codes are ignored.
 TEST_F(ProgressDialog, ErrorReportEndsItWithItsMessage) {
   Connect(kTwoTracks);
-  CEditProgressDlg dlg(nullptr);
+  CEditProgressDlg dlg(&app(), nullptr);
   Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
     ASSERT_TRUE(test::Flush());
     Send(d, appmsg::kDialogReport, CEditProgressDlg::kReportProgress, Percent(30));
@@ -102,7 +102,7 @@ TEST_F(ProgressDialog, SilentDeckIsGivenUpOnTheWatchdog) {
     Connect(kTwoTracks);
     boxes.clear();
     test::SetManualTimers(true);
-    CEditProgressDlg dlg(nullptr);
+    CEditProgressDlg dlg(&app(), nullptr);
     unsigned endedAt = 0;
     Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
       ASSERT_TRUE(test::Flush());
@@ -183,7 +183,7 @@ using LevelShift = EditRig;
 TEST_F(LevelShift, StepsGoToTheDeckAndOkAppliesTheShift) {
   Connect(kTwoTracks);
   PlayTrack(2);
-  CLevelShiftDlg dlg(editcode::kMdA, nullptr);
+  CLevelShiftDlg dlg(&app(), editcode::kMdA, nullptr);
   const int code = Run<CLevelShiftDlg>(dlg, [&](CLevelShiftDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetRequest().f1, 2);
@@ -217,7 +217,7 @@ TEST_F(LevelShift, StepsGoToTheDeckAndOkAppliesTheShift) {
 TEST_F(LevelShift, OkAtZeroDecibelsSendsNothingAndCancels) {
   Connect(kTwoTracks);
   PlayTrack(1);
-  CLevelShiftDlg dlg(editcode::kMdA, nullptr);
+  CLevelShiftDlg dlg(&app(), editcode::kMdA, nullptr);
   std::size_t opened = 0;
   const int code = Run<CLevelShiftDlg>(dlg, [&](CLevelShiftDlg& d) {
     ASSERT_TRUE(test::Flush());

@@ -47,7 +47,7 @@ void ShowAndCancel(EditRig& rig, D& dlg, const std::string& picture) {
 template <class D>
 void ShowOnTrack(EditRig& rig, int track, const std::string& picture) {
   rig.PlayTrack(track);
-  D dlg(editcode::kMdA, nullptr);
+  D dlg(&rig.app(), editcode::kMdA, nullptr);
   ShowAndCancel(rig, dlg, picture);
 }
 
@@ -62,26 +62,26 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
   ShowOnTrack<CLevelShiftDlg>(*this, 2, "fit_level_shift.png");
   PlayTrack(3);
   {
-    CMoveTrackDlg dlg(editcode::kMdA, nullptr, 1);
+    CMoveTrackDlg dlg(&app(), editcode::kMdA, nullptr, 1);
     ShowAndCancel(*this, dlg, "fit_move.png");
   }
   {
-    CEraseDlg dlg(editcode::kMdA, nullptr);
+    CEraseDlg dlg(&app(), editcode::kMdA, nullptr);
     ShowAndCancel(*this, dlg, "fit_erase.png");
   }
   ASSERT_EQ(md->Stop(), 0);
   ASSERT_TRUE(PumpUntil([&] { return md->GetPlayState() == playstate::kStop; }));
   for (int t : {2, 3}) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
   {
-    CCombineDlg dlg(editcode::kMdA, nullptr);
+    CCombineDlg dlg(&app(), editcode::kMdA, nullptr);
     ShowAndCancel(*this, dlg, "fit_combine.png");
   }
   {
-    CEditFuncDlg dlg(editcode::kMdA, nullptr);
+    CEditFuncDlg dlg(&app(), editcode::kMdA, nullptr);
     ShowAndCancel(*this, dlg, "fit_undo.png");
   }
   for (int flags : {0x5, 0x300}) {
-    CChoiceDlg dlg(nullptr, flags);
+    CChoiceDlg dlg(&app(), nullptr, flags);
     ShowAndCancel(*this, dlg, "fit_choice_" + std::to_string(flags) + ".png");
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
