@@ -81,15 +81,18 @@ function(tavrel_target_folder root target out)
   set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
-# tavrel_check_folders(ROOT <root> FOLDERS <folder>... FORBIDDEN <folder>...)
+# tavrel_check_folders(ROOT <root> FOLDERS <folder>... FORBIDDEN <folder>...
+#                      [NO_APP_OBJECT])
 # Stops the configuration when a source file of one of FOLDERS includes a
 # header of a FORBIDDEN folder other than its own, or when a target defined
 # in one of FOLDERS links a target defined in such a folder, directly or
-# through other targets. The program stands the feature folders on the
+# through other targets; with NO_APP_OBJECT also when one of their source
+# files reaches for the application object (CQuendayApp::Get()) instead of
+# the host it is handed. The program stands the feature folders on the
 # layers below them so that each can be left out of the build: none reaches
 # another, nor the main bar.
 function(tavrel_check_folders)
-  cmake_parse_arguments(C "" "ROOT" "FOLDERS;FORBIDDEN" ${ARGN})
+  cmake_parse_arguments(C "NO_APP_OBJECT" "ROOT" "FOLDERS;FORBIDDEN" ${ARGN})
   string(REPLACE ";" ", " named "${C_FORBIDDEN}")
   foreach(folder IN LISTS C_FOLDERS)
     if(NOT IS_DIRECTORY ${C_ROOT}/${folder})
@@ -97,6 +100,14 @@ function(tavrel_check_folders)
     endif()
     file(GLOB_RECURSE sources LIST_DIRECTORIES false ${C_ROOT}/${folder}/*.h ${C_ROOT}/${folder}/*.cpp)
     foreach(source IN LISTS sources)
+      if(C_NO_APP_OBJECT)
+        file(STRINGS ${source} calls REGEX "CQuendayApp::Get\\(\\)")
+        if(calls)
+          file(RELATIVE_PATH rel ${C_ROOT} ${source})
+          message(FATAL_ERROR "${rel} calls CQuendayApp::Get(); a window of ${folder}/ uses the CAppHost it "
+                              "is handed when made (app/api/app_host.h, see docs/architecture.md)")
+        endif()
+      endif()
       file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
       foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*$" "\\1" reached "${line}")
