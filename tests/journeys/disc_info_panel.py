@@ -7,7 +7,7 @@ clip editor of the selected track."""
 import os
 import stat
 
-from journey import Journey, check, run
+from journey import LEFT_OUT, Journey, check, run
 
 URL = "https://example.org/salt-air"
 
@@ -79,12 +79,14 @@ def main():
         j.shot("print")
         j.answer_message()
 
-        # CLIP Editor, in the MD window, for the selected track.
-        md = j.open_source_window("MD window")
-        j.click_text("Early Start", md)
-        j.click_tip("CLIP Editor")
-        j.wait_window(cls="CClipWin")
-        j.shot("clip editor")
+        # CLIP Editor, in the MD window, for the selected track (a program
+        # built without the clips has none).
+        if "clips" not in LEFT_OUT:
+            md = j.open_source_window("MD window")
+            j.click_text("Early Start", md)
+            j.click_tip("CLIP Editor")
+            j.wait_window(cls="CClipWin")
+            j.shot("clip editor")
         j.quit_program()
 
 

@@ -30,6 +30,8 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("TAVREL_BUILD", os.path.join(SOURCE, "build"))
+# The feature folders the program under test was built without.
+LEFT_OUT = set(filter(None, os.environ.get("TAVREL_LEFT_OUT", "").split(",")))
 
 # How long a condition may take before the journey fails. The program runs
 # beside many other tests on a busy machine: the deadline is generous, and

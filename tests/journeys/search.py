@@ -6,7 +6,7 @@ result shows its disc in the library; a hard-disk search without a hit
 opens the result window with an empty list and no message."""
 import os
 
-from journey import SOURCE, Journey, JourneyFailure, check, run
+from journey import LEFT_OUT, SOURCE, Journey, JourneyFailure, check, run
 
 
 def choose(j, combo, item):
@@ -98,7 +98,8 @@ def hard_disk_search():
 
 def main():
     library_search()
-    hard_disk_search()
+    if "hdunit" not in LEFT_OUT:
+        hard_disk_search()
 
 
 run(main)
