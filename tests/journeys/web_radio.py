@@ -101,12 +101,14 @@ def field_text(j, cls):
 
 
 def step_spin(j, preset):
-    """Steps the dialog's preset number up until it shows `preset`."""
+    """Steps the dialog's preset number until it shows `preset`. A press on
+    an arrow held a moment on a loaded machine steps twice, as a user's held
+    press would: the number is stepped back down then."""
     spin = j.window(cls="CPresetNoSpin")
-    while field_text(j, "CPresetNoSpin").strip() != str(preset):
-        before = field_text(j, "CPresetNoSpin")
-        j.click(spin["x"] + spin["w"] - 8, spin["y"] + 6)
-        j.wait(lambda: field_text(j, "CPresetNoSpin") != before, "the preset number to step")
+    while (now := field_text(j, "CPresetNoSpin").strip()) != str(preset):
+        up = not now.isdigit() or int(now) < preset
+        j.click(spin["x"] + spin["w"] - 8, spin["y"] + 6 if up else spin["y"] + spin["h"] - 6)
+        j.wait(lambda: field_text(j, "CPresetNoSpin").strip() != now, "the preset number to step")
 
 
 def store(j, preset, name, url, fast=False):
@@ -121,6 +123,7 @@ def store(j, preset, name, url, fast=False):
             j.xdo("type", "--delay", 1, text)
         else:
             j.type(text)
+    step_spin(j, preset)
     j.click(*j.centre(j.window(cls="plat::Button", title="Memory")))
 
 
@@ -222,6 +225,7 @@ def journey(j, server):
         box = j.window(cls=cls)
         j.click(box["x"] + 40, box["y"] + box["h"] // 2)
         j.key("ctrl+a", "BackSpace")
+    step_spin(j, 3)
     j.click(*j.centre(j.window(cls="plat::Button", title="Memory")))
     j.wait(lambda: (row(j, win, 3) or [])[1:] == [], f"row 03 to be empty: {row(j, win, 3)}")
     j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
