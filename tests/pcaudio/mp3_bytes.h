@@ -1,12 +1,19 @@
 #pragma once
 // MPEG audio files built byte by byte for the frame walk and the tag
 // reader: frame headers with silent payloads, an optional version 2 tag in
-// front and an optional version 1 tag at the end.
+// front and an optional version 1 tag at the end; stretches at other bit
+// rates, a last frame cut short and bytes after the frames on request.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace musictest {
+
+// Frames at another bit rate after those of the spec.
+struct Mp3Stretch {
+  int rateIndex = 9;
+  int frames = 0;
+};
 
 struct Mp3Spec {
   std::uint8_t h1 = 0xFB;     // MPEG-1 layer 3, no CRC
@@ -16,6 +23,9 @@ struct Mp3Spec {
   std::uint8_t emphasis = 0;  // the low two bits of the fourth byte
   int frames = 10;
   int junk = 0;               // bytes before the first frame
+  std::vector<Mp3Stretch> more;
+  int cut = 0;                // bytes cut off the end of the last frame
+  int trailer = 0;            // bytes after the frames, before a version 1 tag
   bool v2Tag = false;
   bool v1Tag = false;
   std::string title, artist;
@@ -39,15 +49,23 @@ inline std::vector<std::uint8_t> Mp3Bytes(const Mp3Spec& s) {
     out.insert(out.end(), std::begin(tag), std::end(tag));
   }
   out.insert(out.end(), static_cast<std::size_t>(s.junk), 0x11);
-  const int bytes = FrameBytes(s);
-  for (int f = 0; f < s.frames; ++f) {
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(bytes), 0);
-    out[at] = 0xFF;
-    out[at + 1] = s.h1;
-    out[at + 2] = static_cast<std::uint8_t>((s.rateIndex << 4) | (s.sampleIndex << 2) | (s.padding ? 2 : 0));
-    out[at + 3] = static_cast<std::uint8_t>(0x40 | (s.emphasis & 3));
-  }
+  auto frames = [&](int rateIndex, int count) {
+    Mp3Spec rated = s;
+    rated.rateIndex = rateIndex;
+    const int bytes = FrameBytes(rated);
+    for (int f = 0; f < count; ++f) {
+      const std::size_t start = out.size();
+      out.resize(start + static_cast<std::size_t>(bytes), 0);
+      out[start] = 0xFF;
+      out[start + 1] = s.h1;
+      out[start + 2] = static_cast<std::uint8_t>((rateIndex << 4) | (s.sampleIndex << 2) | (s.padding ? 2 : 0));
+      out[start + 3] = static_cast<std::uint8_t>(0x40 | (s.emphasis & 3));
+    }
+  };
+  frames(s.rateIndex, s.frames);
+  for (const Mp3Stretch& stretch : s.more) frames(stretch.rateIndex, stretch.frames);
+  out.resize(out.size() - static_cast<std::size_t>(s.cut));
+  out.insert(out.end(), static_cast<std::size_t>(s.trailer), 0x11);
   if (s.v1Tag) {
     std::vector<std::uint8_t> tag(128, 0);
     tag[0] = 'T', tag[1] = 'A', tag[2] = 'G';

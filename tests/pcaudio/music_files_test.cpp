@@ -138,6 +138,18 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
     s.h1 = h1, s.rateIndex = rate, s.sampleIndex = sample, s.padding = pad, s.frames = frames, s.junk = junk;
     return s;
   };
+  auto withMore = [](Mp3Spec s, std::vector<Mp3Stretch> more) {
+    s.more = std::move(more);
+    return s;
+  };
+  auto cut = [](Mp3Spec s, int bytes) {
+    s.cut = bytes;
+    return s;
+  };
+  auto trailer = [](Mp3Spec s, int bytes) {
+    s.trailer = bytes, s.v1Tag = true;
+    return s;
+  };
   const Case cases[] = {
       // 1000 x 417 bytes at 16 bytes a millisecond: 26062.5 ms.
       {"MPEG-1 128k 44.1k", spec(0xFB, 9, 0, false, 1000), 27},
@@ -150,6 +162,12 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
       // first frame and frames that go on over several windows.
       {"a long stretch before the first frame", spec(0xFB, 9, 0, false, 300, 200000), 8},  // 7818.75 ms
       {"MPEG-2.5 ends the walk", spec(0xE3, 8, 0, false, 300), 0},
+      // A long file is checked in places and counted by its bytes where it
+      // keeps one bit rate: the same seconds as frame by frame.
+      {"another bit rate near the end", withMore(spec(0xFB, 9, 0, false, 1000), {{14, 100}}), 29},  // + 100 x 26.1
+      {"another bit rate in the middle", withMore(spec(0xFB, 9, 0, false, 1000), {{14, 700}, {9, 1000}}), 71},
+      {"a last frame cut short counts whole", cut(spec(0xFB, 9, 0, false, 768), 400), 21},  // 20016 ms
+      {"bytes and a tag after the frames", trailer(spec(0xFB, 9, 0, false, 1000), 20000), 27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
