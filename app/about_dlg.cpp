@@ -1,6 +1,6 @@
 #include "app/about_dlg.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -14,7 +14,7 @@ plat::DialogTemplate AboutTemplate() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(plat::Window* parent) : plat::Dialog(AboutTemplate(), parent) {}
+CAboutDlg::CAboutDlg(CAppHost* host, plat::Window* parent) : plat::Dialog(AboutTemplate(), parent), m_pHost(host) {}
 
 CAboutDlg::~CAboutDlg() { StopAnimation(); }
 
@@ -46,7 +46,7 @@ void CAboutDlg::Paint() {
     dc.BitBlt(0, 0, m_bmBack.Width(), m_bmBack.Height(), &mem, 0, 0, plat::SRCCOPY);
   }
   std::string version;
-  if (CQuendayApp* app = CQuendayApp::Get()) app->GetVersionText(&version);
+  if (m_pHost != nullptr) m_pHost->GetVersionText(&version);
   if (version.empty()) return;
   const plat::Font font = plat::Font::Create(16, plat::FW_BOLD, "Arial");
   dc.SelectFont(font);

@@ -8,6 +8,8 @@
 #include "app/tile_effect.h"
 #include "platform/ui/dialog.h"
 
+class CAppHost;
+
 class CAboutDlg : public plat::Dialog {
  public:
   static constexpr int kDialogId = 100;
@@ -20,7 +22,8 @@ class CAboutDlg : public plat::Dialog {
   static constexpr plat::POINT kVersionAt{20, 160};
   static constexpr plat::COLORREF kVersionColor = plat::ColorRef(0xA7A7A7);
 
-  explicit CAboutDlg(plat::Window* parent = nullptr);
+  // The version text is the host's (none without a host).
+  explicit CAboutDlg(CAppHost* host, plat::Window* parent = nullptr);
   ~CAboutDlg() override;
 
   CTileEffect* GetTileEffect() const { return m_pEffect.get(); }
@@ -35,6 +38,7 @@ class CAboutDlg : public plat::Dialog {
   void Paint();
   void StopAnimation();
 
+  CAppHost* m_pHost;
   plat::Bitmap m_bmBack;
   plat::Bitmap m_bmTiles;
   std::unique_ptr<CTileEffect> m_pEffect;

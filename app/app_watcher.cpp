@@ -23,7 +23,7 @@ std::string Setting(const std::string& name) { return plat::GetProfileString(app
 
 }  // namespace
 
-CAppWatcher::CAppWatcher() {
+CAppWatcher::CAppWatcher(CQuendayApp* app) : m_pApp(app) {
   LoadSettings();
   if (FindPrograms() && !StartWatch()) StopWatch();
 }
@@ -121,13 +121,13 @@ int CAppWatcher::GetRunningIndex() const {
 }
 
 bool CAppWatcher::HasConflict() const {
-  CQuendayApp* app = CQuendayApp::Get();
+  const CQuendayApp* app = m_pApp;
   if (app == nullptr || app->m_strModel.empty() || app->m_strModel == kNoConnectedModel) return false;
   return GetRunningIndex() != 0;
 }
 
 void CAppWatcher::NotifyConflict() {
-  CQuendayApp* app = CQuendayApp::Get();
+  const CQuendayApp* app = m_pApp;
   if (app == nullptr || app->GetMainWnd() == nullptr || app->IsTrayIconInPlace()) return;
   plat::PostMessage(app->GetMainWnd()->GetSafeHwnd(), appmsg::kOtherProgram, 0, 0);
 }

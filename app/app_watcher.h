@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+class CQuendayApp;
+
 struct WatchedProgram {
   std::string path;
   std::string regKey;
@@ -26,7 +28,8 @@ class CAppWatcher {
  public:
   static constexpr int kEntries = 5;
 
-  CAppWatcher();
+  // Watches for the application (its model, its main window and tray).
+  explicit CAppWatcher(CQuendayApp* app);
   virtual ~CAppWatcher();
   CAppWatcher(const CAppWatcher&) = delete;
   CAppWatcher& operator=(const CAppWatcher&) = delete;
@@ -51,6 +54,7 @@ class CAppWatcher {
  private:
   void WatchThread();
 
+  CQuendayApp* m_pApp;
   std::atomic<int> m_nStop{0};
   std::array<WatchedProgram, kEntries> m_programs;
   int m_nEntries = 0;

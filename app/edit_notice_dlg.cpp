@@ -1,6 +1,6 @@
 #include "app/edit_notice_dlg.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "units/md_deck.h"
 
@@ -32,11 +32,11 @@ DialogTemplate EditNoticeTemplate() {
 
 }  // namespace
 
-CEditNoticeDlg::CEditNoticeDlg(Window* parent) : Dialog(EditNoticeTemplate(), parent) {}
+CEditNoticeDlg::CEditNoticeDlg(CAppHost* host, Window* parent) : Dialog(EditNoticeTemplate(), parent), m_pHost(host) {}
 
-CMdDeck* CEditNoticeDlg::NoticeDeck() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMdA() : nullptr;
+CMdDeck* CEditNoticeDlg::NoticeDeck() const {
+  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
+  return doc != nullptr ? doc->GetMdA() : nullptr;
 }
 
 bool CEditNoticeDlg::OnInitDialog() {

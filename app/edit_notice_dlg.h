@@ -8,6 +8,7 @@
 // User-interface thread only.
 #include "platform/ui/dialog.h"
 
+class CAppHost;
 class CMdDeck;
 
 class CEditNoticeDlg : public plat::Dialog {
@@ -15,7 +16,8 @@ class CEditNoticeDlg : public plat::Dialog {
   static constexpr int kDialogId = 974;
   static constexpr plat::UINT kIdDontShow = 1111;
 
-  explicit CEditNoticeDlg(plat::Window* parent = nullptr);
+  // The flag is the MD-A deck's of the host's document (none without a host).
+  explicit CEditNoticeDlg(CAppHost* host, plat::Window* parent = nullptr);
 
  protected:
   bool OnInitDialog() override;
@@ -23,7 +25,9 @@ class CEditNoticeDlg : public plat::Dialog {
   void OnCancel() override;
 
  private:
-  // The MD-A deck of the program's document (null without one).
-  static CMdDeck* NoticeDeck();
+  // The MD-A deck of the host's document (null without one).
+  CMdDeck* NoticeDeck() const;
   void StoreChoice();
+
+  CAppHost* m_pHost;
 };

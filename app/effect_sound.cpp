@@ -19,16 +19,14 @@ constexpr plat::UINT kResourceFlags = plat::SND_RESOURCE | plat::SND_NODEFAULT |
 
 bool IsSoundIndex(int index) { return index >= 0 && index < CQuendayApp::kSoundCount; }
 
-void EffectSoundTimerProc(plat::UINT_PTR /*id*/) {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->OnEffectTimer();
-}
-
 // Starts the thread timer when the effect timer exists and a channel holds
-// a sound, kills it when not; a running one keeps its beat.
+// a sound, kills it when not; a running one keeps its beat. It ticks the
+// application that started it, which kills it before it goes.
 void SyncThreadTimer(CQuendayApp& app) {
   const bool wanted = app.m_bEffectTimer && (IsSoundIndex(app.m_nLoopSound[0]) || IsSoundIndex(app.m_nLoopSound[1]));
   if (wanted && app.m_nEffectTimer == 0) {
-    app.m_nEffectTimer = plat::SetThreadTimer(CQuendayApp::kEffectTimerMs, EffectSoundTimerProc);
+    app.m_nEffectTimer =
+        plat::SetThreadTimer(CQuendayApp::kEffectTimerMs, [&app](plat::UINT_PTR /*id*/) { app.OnEffectTimer(); });
   } else if (!wanted && app.m_nEffectTimer != 0) {
     plat::KillThreadTimer(app.m_nEffectTimer);
     app.m_nEffectTimer = 0;

@@ -1,5 +1,6 @@
 #include "app/error_message.h"
 
+#include "app/api/app_host.h"
 #include "app/quenday_app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -13,6 +14,12 @@ int RefusedBoxAnswer(unsigned style) {
 
 namespace {
 
+// The application the boxes belong to: its main window owns them and they
+// play its message-box sound. The boxes are asked for from everywhere in
+// the program, by code that holds no host (models, panes, free helpers), so
+// this is the one place they find it; null when no application exists.
+CAppHost* BoxHost() { return CQuendayApp::Get(); }
+
 // One box at a time (the guard), the focus given back after it.
 template <class Text>
 int ShowGuarded(const Text& text, unsigned style) {
@@ -20,7 +27,7 @@ int ShowGuarded(const Text& text, unsigned style) {
   plat::InstanceLock guard;
   if (!guard.Acquire(kErrorShowingName)) return RefusedBoxAnswer(style);
   const plat::HWND focus = plat::GetFocus();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = BoxHost();
   if (app != nullptr) app->PlayEffectSound(CQuendayApp::kMessageBoxSound, 0, 0);
   const int result = plat::MessageBox(app != nullptr ? app->GetMainWnd() : nullptr, text, plat::AppName(), style);
   guard.Release();
@@ -68,7 +75,7 @@ CErrorMsgDlg::~CErrorMsgDlg() {
 int CErrorMsgDlg::Show(const std::string& text) {
   if (plat::InstanceLock::IsHeld(kError2ShowingName)) return -1;
   if (!m_lock.Acquire(kError2ShowingName)) return -1;
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PlayEffectSound(CQuendayApp::kMessageBoxSound, 0, 0);
+  if (CAppHost* app = BoxHost()) app->PlayEffectSound(CQuendayApp::kMessageBoxSound, 0, 0);
   if (GetSafeHwnd()) DestroyWindow();  // a notice closed earlier: start afresh
   // DestroyWindow released the guard; take it again for the new window.
   if (!m_lock.Held() && !m_lock.Acquire(kError2ShowingName)) return -1;

@@ -34,12 +34,7 @@
 
 namespace {
 
-CQuendayApp* App() { return CQuendayApp::Get(); }
-
-CQuendayDoc* Doc() {
-  CQuendayApp* app = App();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
+CQuendayDoc* Doc(const CQuendayApp* app) { return app != nullptr ? app->m_pDoc : nullptr; }
 
 constexpr plat::COLORREF kBody = plat::ColorRef(0x332E2B);
 constexpr plat::COLORREF kBevelLight = plat::ColorRef(0x6A605A);
@@ -48,7 +43,7 @@ constexpr plat::COLORREF kWell = plat::ColorRef(0x050607);
 
 }  // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(CQuendayApp* app) : m_pApp(app) {
   m_nid.uID = 0;
   m_nid.uFlags = plat::NIF_MESSAGE | plat::NIF_ICON | plat::NIF_TIP;
   m_nid.uCallbackMessage = appmsg::kTrayNotify;
@@ -76,7 +71,7 @@ bool CMainFrame::HostView(CQuendayDoc* doc) {
 }
 
 void CMainFrame::SwitchView(int mode) {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   if (mode == m_nViewMode || (mode != 1 && mode != 2) || !IsWindow() || app == nullptr) return;
   if (mode == 2 && m_pEasyView == nullptr) {
     auto* easy = dynamic_cast<CEasyViewApi*>(app->Parts().NewWindow(WindowKind::kEasyView, 0));
@@ -103,7 +98,7 @@ void CMainFrame::SwitchView(int mode) {
   m_nViewMode = mode;
   if (shown != nullptr) plat::ShowWindow(shown, plat::SW_SHOW);
   if (hidden != nullptr) plat::ShowWindow(hidden, plat::SW_HIDE);
-  if (CQuendayDoc* doc = Doc()) {
+  if (CQuendayDoc* doc = Doc(m_pApp)) {
     if (shownDoc != nullptr) doc->AddView(shownDoc);
     if (hiddenDoc != nullptr) doc->RemoveView(hiddenDoc);
   }
@@ -116,7 +111,7 @@ void CMainFrame::SwitchView(int mode) {
   plat::RECT rc;
   plat::GetClientRect(GetSafeHwnd(), &rc);
   SendMessage(this, plat::WM_SIZE, 0, plat::MAKELPARAM(rc.Width(), rc.Height()));
-  if (CQuendayDoc* doc = Doc()) {
+  if (CQuendayDoc* doc = Doc(m_pApp)) {
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, app->m_nFunction));
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume));
   }
@@ -168,9 +163,9 @@ int CMainFrame::ShowStatusPopupText(int kind, const std::string& text, plat::UIN
       return 0;
     }
     m_hPrevActive = plat::GetActiveWindow();
-    CQuendayApp* app = App();
+    CQuendayApp* app = m_pApp;
     plat::Window* owner = app != nullptr && app->m_pMainView != nullptr ? app->m_pMainView : this;
-    m_pPopup = std::make_unique<CMessagePopupDlg>(owner, text, style);
+    m_pPopup = std::make_unique<CMessagePopupDlg>(m_pApp, owner, text, style);
     if (!m_pPopup->Create(owner)) {
       m_pPopup.reset();
       return 0;
@@ -217,7 +212,7 @@ void CMainFrame::OnPopupTimer(plat::UINT_PTR id) {
 }
 
 plat::RECT CMainFrame::DockedRect() const {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   plat::RECT w = plat::GetWorkArea();
   if (plat::IsRectEmpty(w)) {
     const plat::SIZE s = plat::GetScreenSize();
@@ -236,7 +231,7 @@ bool CMainFrame::CreateFrame() {
   m_nHeight = rc.Height();
   m_rcNormal = plat::RECT{0, 0, rc.Width(), rc.Height()};
   m_rcEasy = plat::RECT{};
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   const std::string title = app != nullptr && !app->m_strInternalName.empty() ? app->m_strInternalName : "Tavrel";
   if (!CreateEx(0, title, plat::WS_POPUP | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX, rc.left, rc.top, rc.Width(),
                 rc.Height(), nullptr))
@@ -253,7 +248,7 @@ void CMainFrame::Dock() {
   plat::GetWindowRect(GetSafeHwnd(), &cur);
   plat::RECT w = plat::GetWorkArea();
   if (plat::IsRectEmpty(w)) return;
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   const int x = w.left + (app != nullptr ? app->m_nBarOffset : 0);
   const int width = w.right - x;
   if (cur.left != x || cur.Width() != width)
@@ -270,7 +265,7 @@ void CMainFrame::Offer(const char* name, bool accepted, unsigned code) {
 }
 
 void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   const auto code = static_cast<DeviceEventCode>(wParam & 0xFFFF);
   const auto param = static_cast<std::uint32_t>(lParam);
   m_route.clear();
@@ -279,7 +274,7 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
     plat::SendMessage(app->m_pModalDlg->GetSafeHwnd(), appmsg::kDialogReport, wParam, lParam);
     Offer("dialog", false, code);
   }
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = Doc(m_pApp);
   if (doc != nullptr) {
     // 2-4. The models in their route order: the main unit, then the decks,
     // the tuner last. Each takes only reports of its own address. The
@@ -316,7 +311,7 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
 }
 
 bool CMainFrame::RouteModelTimer(plat::UINT_PTR id) {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = Doc(m_pApp);
   if (doc == nullptr) return false;
   for (const auto& entry : doc->ModelsInRouteOrder()) {
     auto* timers = dynamic_cast<CModelTimerApi*>(entry.second);
@@ -329,12 +324,12 @@ bool CMainFrame::RouteModelTimer(plat::UINT_PTR id) {
 }
 
 bool CMainFrame::IsTrayIconInPlace() const {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   return app != nullptr && !m_nid.szTip.empty() && m_nid.szTip == app->m_strInternalName;
 }
 
 void CMainFrame::AddTrayIcon() {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   m_nid.hWnd = GetSafeHwnd();
   m_nid.hIcon = plat::LoadIcon(kIconId);
   m_nid.szTip = app != nullptr ? app->m_strInternalName : std::string("Tavrel");
@@ -342,7 +337,7 @@ void CMainFrame::AddTrayIcon() {
 }
 
 void CMainFrame::ShowNoConnectedTrayIcon() {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   if (app == nullptr || !app->IsNoConnectedMode() || app->GetSourceWindow() != nullptr || IsTrayIconInPlace()) return;
   AddTrayIcon();
 }
@@ -358,7 +353,7 @@ void CMainFrame::OnTrayNotify(plat::LPARAM mouseMsg) {
   switch (static_cast<plat::UINT>(mouseMsg)) {
     case plat::WM_LBUTTONDOWN: plat::PostMessage(GetSafeHwnd(), plat::WM_NULL, 0, 0); break;
     case plat::WM_LBUTTONDBLCLK:
-      if (App() == nullptr || !App()->IsNoConnectedMode()) RestartFromTray();
+      if (m_pApp == nullptr || !m_pApp->IsNoConnectedMode()) RestartFromTray();
       break;
     case plat::WM_RBUTTONDOWN: ShowTrayMenu(); break;
     default: break;
@@ -366,7 +361,7 @@ void CMainFrame::OnTrayNotify(plat::LPARAM mouseMsg) {
 }
 
 void CMainFrame::ShowTrayMenu() {
-  auto* app = dynamic_cast<CQuendayMain*>(App());
+  auto* app = dynamic_cast<CQuendayMain*>(m_pApp);
   if (app == nullptr) return;
   const bool noConnected = app->IsNoConnectedMode();
   if (!noConnected && app->GetWatcher() == nullptr) return;
@@ -392,7 +387,7 @@ void CMainFrame::OnTrayCommand(plat::UINT id) {
 }
 
 void CMainFrame::RestartFromTray() {
-  auto* app = dynamic_cast<CQuendayMain*>(App());
+  auto* app = dynamic_cast<CQuendayMain*>(m_pApp);
   if (app == nullptr || m_nTrayBusy != 0 || app->m_nStarting != 0) return;
   m_nTrayBusy = 1;
   if (app->Restart() == 1) RemoveTrayIcon();
@@ -402,8 +397,8 @@ void CMainFrame::RestartFromTray() {
 void CMainFrame::ExitWithPowerOff() {
   if (m_nTrayBusy != 0) return;
   m_nTrayBusy = 1;
-  CQuendayApp* app = App();
-  CQuendayDoc* doc = Doc();
+  CQuendayApp* app = m_pApp;
+  CQuendayDoc* doc = Doc(m_pApp);
   if (doc != nullptr) {
     if (CCdDeck* cd = doc->GetCdChanger()) cd->RequestAbort();
     if (CMdDeck* md = doc->GetMdA()) {
@@ -428,7 +423,7 @@ void CMainFrame::ExitWithPowerOff() {
 void CMainFrame::ExitWithoutPowerOff() {
   if (m_nTrayBusy != 0) return;
   m_nTrayBusy = 1;
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   if (app != nullptr && app->GetLink() != nullptr)
     plat::PostMessage(GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
   else
@@ -440,7 +435,7 @@ void CMainFrame::OnMoving(plat::RECT* rc) {
   plat::RECT w = plat::GetWorkArea();
   if (m_nViewMode == 1) {
     const int h = rc->Height();
-    CQuendayApp* app = App();
+    CQuendayApp* app = m_pApp;
     rc->left = w.left + (app != nullptr ? app->m_nBarOffset : 0);
     rc->right = w.right;
     if (rc->top < 0) rc->top = 0;
@@ -480,7 +475,7 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::RouteCddbAnswer(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = Doc(m_pApp);
   if (doc == nullptr) return;
   const int code = static_cast<int>(static_cast<plat::LPARAM>(wParam));
   const int client = static_cast<int>(lParam);
@@ -492,13 +487,13 @@ void CMainFrame::RouteCddbAnswer(plat::UINT msg, plat::WPARAM wParam, plat::LPAR
 }
 
 plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-  CQuendayApp* app = App();
+  CQuendayApp* app = m_pApp;
   switch (msg) {
     case appmsg::kDeviceReport:
       RouteReport(wParam, lParam);
       return 0;
     case plat::WM_CREATE:
-      CSplashWnd::ShowSplash(this);
+      CSplashWnd::ShowSplash(m_pApp, this);
       break;
     case appmsg::kCddbResultReady:
     case appmsg::kCddbNeedDiscInfo:
@@ -507,11 +502,11 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       return 0;
     case appmsg::kExitRequest:
       if (app != nullptr) app->m_nExitRequested = 1;
-      if (CQuendayDoc* doc = Doc()) doc->EnablePcFunction(0);
+      if (CQuendayDoc* doc = Doc(m_pApp)) doc->EnablePcFunction(0);
       return 0;
     case appmsg::kCancelDialog:
       if (app != nullptr && app->m_pModalDlg != nullptr) app->m_pModalDlg->EndDialog(plat::IDCANCEL);
-      if (CQuendayDoc* doc = Doc()) doc->EnablePcFunction(0);
+      if (CQuendayDoc* doc = Doc(m_pApp)) doc->EnablePcFunction(0);
       return 0;
     case appmsg::kPcConnectionMode:
     case appmsg::kOtherProgram:
@@ -591,7 +586,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       plat::PostMessage(GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
       return 1;
     case plat::WM_DEVICECHANGE:
-      if (Doc() != nullptr && app != nullptr && app->GetLink() != nullptr)
+      if (Doc(m_pApp) != nullptr && app != nullptr && app->GetLink() != nullptr)
         app->GetLink()->OnDeviceChange(static_cast<int>(wParam), static_cast<std::uintptr_t>(lParam));
       break;
     case plat::WM_PAINT:
@@ -629,7 +624,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
 // ============================================================ source windows
 
 void CMainFrame::HideSourceWindows() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CQuendayApp* app = m_pApp;
   if (app == nullptr) return;
   auto hide = [this](CDiscWinApi* window, int note) {
     if (window == nullptr || window->IsHidden() != 0) return;
@@ -643,7 +638,7 @@ void CMainFrame::HideSourceWindows() {
 }
 
 void CMainFrame::ShowNotedWindow() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CQuendayApp* app = m_pApp;
   const int note = m_nShowAgain;
   m_nShowAgain = 0;
   if (app == nullptr || note == 0) return;
@@ -658,11 +653,11 @@ void CMainFrame::ShowNotedWindow() {
 // ------------------------------------------------------- search results
 
 void CMainFrame::CloseDbResultDlg() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->CloseFrame(WindowKind::kSearchResult);
+  if (CQuendayApp* app = m_pApp) app->CloseFrame(WindowKind::kSearchResult);
 }
 
 void CMainFrame::ShowDbResultDlg(int media, int item, const std::string& keyword, int variant) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CQuendayApp* app = m_pApp;
   if (app == nullptr) return;
   const bool hardDisk = media == 7;
   auto* open = dynamic_cast<CDbResultApi*>(app->GetFrame(WindowKind::kSearchResult));

@@ -34,7 +34,9 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   static constexpr int kHeightPlain = 30;
   static constexpr plat::LRESULT kQueryDeny = 0x424D5144;
 
-  CMainFrame();
+  // The application whose main bar the frame holds (null: a frame on its
+  // own, as without equipment and document).
+  explicit CMainFrame(CQuendayApp* app);
   ~CMainFrame() override;
 
   // Creates the frame docked at the top of the work area (hidden).
@@ -134,6 +136,7 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   CEasyViewApi* m_pEasyView = nullptr;  // deletes itself with its window
   void OnEasySize(int cx, int cy);
   CQuendayDoc* m_pViewDoc = nullptr;
+  CQuendayApp* m_pApp;
   int m_nPopupKind = 0;
   int m_nPopupState = 0;
   plat::HWND m_hPrevActive = nullptr;

@@ -1,6 +1,6 @@
 #include "app/message_popup.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "skin/anime_bitmap.h"
 #include "units/disc_deck.h"
@@ -19,8 +19,8 @@ plat::DialogTemplate PopupTemplate() {
 
 }  // namespace
 
-CMessagePopupDlg::CMessagePopupDlg(plat::Window* parent, std::string text, int withButton)
-    : CSkinnedDialog(PopupTemplate(), parent), m_strText(std::move(text)), m_nWithButton(withButton) {
+CMessagePopupDlg::CMessagePopupDlg(CAppHost* host, plat::Window* parent, std::string text, int withButton)
+    : CSkinnedDialog(host, PopupTemplate(), parent), m_pHost(host), m_strText(std::move(text)), m_nWithButton(withButton) {
   SetSysCloseIgnored(true);
   SetDragByBody(true);
 }
@@ -89,8 +89,7 @@ void CMessagePopupDlg::Paint() {
 }
 
 void CMessagePopupDlg::StopWebRadio() {
-  CQuendayApp* app = CQuendayApp::Get();
-  CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
   if (doc != nullptr && doc->GetWebRadio() != nullptr) doc->GetWebRadio()->Stop();
 }
 

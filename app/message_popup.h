@@ -3,7 +3,7 @@
 // that the program shows while something takes time (connecting, restarting
 // from the tray, the main frame's timed status popup, erasing tracks in the
 // easy recording mode, connecting to a web radio station). Skinned (the
-// application's dialog frame as background), dragged by its body, and
+// host's dialog frame as background), dragged by its body, and
 // optionally with a Stop button that stops the web radio. It never closes
 // itself: its creator moves, sizes, shows, updates and destroys it.
 #include <memory>
@@ -29,7 +29,8 @@ class CMessagePopupDlg : public CSkinnedDialog {
   static constexpr plat::RECT kButtonSource{2397, 65, 2447, 91};  // the Stop face of the glyph atlas
   static constexpr int kButtonAnimationY = 38;
 
-  CMessagePopupDlg(plat::Window* parent, std::string text, int withButton);
+  // The Stop button stops the web radio of the host's document.
+  CMessagePopupDlg(CAppHost* host, plat::Window* parent, std::string text, int withButton);
   ~CMessagePopupDlg() override;
 
   // Takes effect at the window's next size change (or when it is created).
@@ -62,6 +63,7 @@ class CMessagePopupDlg : public CSkinnedDialog {
   void StopWebRadio();
   void Teardown();
 
+  CAppHost* m_pHost;
   CFocusNavigator m_navigator;
   std::unique_ptr<CAnimeBitmap> m_pAnimator;
   plat::RECT m_rcAnimation;

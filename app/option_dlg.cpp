@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // appsec, the frame face
 #include "app/quenday_doc.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
@@ -76,11 +77,10 @@ int PrevFocusInGroup(const CFocusNavigator& nav) {
 
 // ================================================================= dialog
 
-COptionDlg::COptionDlg(Window* parent) : Dialog(OptionTemplate(), parent), m_nav(this) {}
+COptionDlg::COptionDlg(CAppHost* host, Window* parent) : Dialog(OptionTemplate(), parent), m_pHost(host), m_nav(this) {}
 
 COptionDlg::~COptionDlg() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+  if (m_pHost != nullptr && m_pHost->ModalDialog() == this) m_pHost->SetModalDialog(nullptr);
 }
 
 const std::array<const char*, COptionDlg::kPageCount>& COptionDlg::TabLabels() {
@@ -104,8 +104,7 @@ CLinkStatic* COptionDlg::GetLabelWindow(int row) const {
 }
 
 CQuendayDoc* COptionDlg::Doc() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
+  return m_pHost != nullptr ? m_pHost->Document() : nullptr;
 }
 
 std::uint32_t COptionDlg::UnitCapabilities() const {
@@ -187,7 +186,7 @@ bool COptionDlg::OnInitDialog() {
   // 8. Where the choice texts lie.
   ComputeTextRects();
   // 9. Device reports and exit requests reach the dialog.
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  if (m_pHost != nullptr) m_pHost->SetModalDialog(this);
   // 10. The focus table of the page shown.
   m_nav.SetOwner(this);
   RebuildFocus();
@@ -216,8 +215,7 @@ void COptionDlg::PlaceClearOfMainBar() {
   // Opened from the bar, centred on the mouse, the dialog would cover the
   // bar's own buttons: it goes below the bar (above it when the bar sits
   // low), inside the work area.
-  CQuendayApp* app = CQuendayApp::Get();
-  Window* bar = app != nullptr ? app->GetMainWnd() : nullptr;
+  Window* bar = m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr;
   if (bar == nullptr || !bar->IsWindow() || !IsWindowVisible(bar)) return;
   RECT barRc, rc, overlap;
   GetWindowRect(bar, &barRc);
@@ -262,7 +260,7 @@ void COptionDlg::RegisterFocusItems() {
 void COptionDlg::OnEraseBackground(Dc& dc) {
   RECT rc;
   GetClientRect(this, &rc);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(dc, rc);
+  if (m_pHost != nullptr) m_pHost->PaintSkinFrame(dc, rc);
   else dc.FillSolidRect(rc, CQuendayApp::kFrameFace);
   if (m_pTabs) m_pTabs->Draw(dc);
   if (m_bReRegister) RebuildFocus();
@@ -462,8 +460,7 @@ LRESULT COptionDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NCDESTROY: {
       const LRESULT r = Dialog::WindowProc(msg, wParam, lParam);
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) app->m_pModalDlg = nullptr;
+      if (m_pHost != nullptr && m_pHost->ModalDialog() == this) m_pHost->SetModalDialog(nullptr);
       m_pTabs.reset();
       for (auto& label : m_labels) label.reset();
       return r;

@@ -25,6 +25,7 @@
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CLinkStatic;
 class CPccdDriveApi;
 class CQuendayDoc;
@@ -75,7 +76,9 @@ class COptionDlg : public plat::Dialog {
   static constexpr int kMaxDrives = 5;
   static constexpr int kLabelRows = 2;
 
-  explicit COptionDlg(plat::Window* parent = nullptr);
+  // The host's document holds the unit the pages set; the dialog is the
+  // host's modal dialog while it is open.
+  explicit COptionDlg(CAppHost* host, plat::Window* parent = nullptr);
   ~COptionDlg() override;
 
   // --- What the dialog shows (for its owner and for checks) ------------------
@@ -201,6 +204,7 @@ class COptionDlg : public plat::Dialog {
   static plat::RECT ChoiceRect(int x, int y);
   static plat::RECT FocusRectOf(plat::RECT part, plat::RECT text);
 
+  CAppHost* m_pHost;
   Navigator m_nav;
   int m_nPage = 0;
   int m_nPageCount = 0;

@@ -5,7 +5,8 @@
 
 #include "app/option_dlg.h"
 #include "app/pccd_drive_api.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // appsec
 #include "app/quenday_doc.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
@@ -559,8 +560,7 @@ int COptionDlg::RegisterPageItems(int at, int* groups) {
 void COptionDlg::ApplyPcInput() {
   CSystemUnit* unit = Unit();
   if (unit == nullptr) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  const int current = app != nullptr ? app->m_nFunction : slot::kNone;
+  const int current = m_pHost != nullptr ? m_pHost->CurrentFunction() : slot::kNone;
   if (m_dwCaps & caps::kAudioFileInput) {
     bool any = false;
     for (int i = 0; i < m_nAudioCount; ++i) {

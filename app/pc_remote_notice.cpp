@@ -1,6 +1,6 @@
 #include "app/pc_remote_notice.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
@@ -29,7 +29,7 @@ void CPcRemoteDlg::Navigator::RegisterItems() {
   SetCount(1);
 }
 
-CPcRemoteDlg::CPcRemoteDlg(plat::Window* view) : plat::Dialog(NoticeTemplate(), view) {
+CPcRemoteDlg::CPcRemoteDlg(CAppHost* host, plat::Window* view) : plat::Dialog(NoticeTemplate(), view), m_pHost(host) {
   SetSysCloseIgnored(true);
   SetDragByBody(true);
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
@@ -42,8 +42,8 @@ CPcRemoteDlg::~CPcRemoteDlg() {
   Teardown();
 }
 
-std::unique_ptr<CPcRemoteDlg> CPcRemoteDlg::Open(plat::Window* view) {
-  auto notice = std::make_unique<CPcRemoteDlg>(view);
+std::unique_ptr<CPcRemoteDlg> CPcRemoteDlg::Open(CAppHost* host, plat::Window* view) {
+  auto notice = std::make_unique<CPcRemoteDlg>(host, view);
   if (!notice->Create(view)) return nullptr;
   return notice;
 }
@@ -76,8 +76,7 @@ void CPcRemoteDlg::Teardown() {
 }
 
 void CPcRemoteDlg::CancelAction() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->EnablePcFunction(0);
+  if (m_pHost != nullptr && m_pHost->Document() != nullptr) m_pHost->Document()->EnablePcFunction(0);
 }
 
 void CPcRemoteDlg::OnOK() { CancelAction(); }
@@ -109,7 +108,7 @@ void CPcRemoteDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     plat::ClientDc dc(this);
     m_button.SetPressed(dc, 1);
   }
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   auto pointerOver = [this] {
     plat::POINT p;
     plat::GetCursorPos(&p);

@@ -15,6 +15,7 @@
 #include "skin/skin_part_painter.h"
 
 class CAnimeBitmap;
+class CAppHost;
 
 class CPcRemoteDlg : public plat::Dialog {
  public:
@@ -31,12 +32,13 @@ class CPcRemoteDlg : public plat::Dialog {
   static constexpr plat::UINT kFrameIntervalMs = 1000;
   static constexpr const char* kTitle = "PcRemote Dialog";
 
-  explicit CPcRemoteDlg(plat::Window* view);
+  // Cancel ends the PC function of the host's document.
+  CPcRemoteDlg(CAppHost* host, plat::Window* view);
   ~CPcRemoteDlg() override;
 
   // Creates the notice modeless for the view (shown at once); null when its
   // window could not be made.
-  static std::unique_ptr<CPcRemoteDlg> Open(plat::Window* view);
+  static std::unique_ptr<CPcRemoteDlg> Open(CAppHost* host, plat::Window* view);
 
   const CSkinButton& GetButton() const { return m_button; }
   const CFocusNavigator& GetNavigator() const { return m_navigator; }
@@ -67,6 +69,7 @@ class CPcRemoteDlg : public plat::Dialog {
   void OnSize(int width, int height);
   void Teardown();
 
+  CAppHost* m_pHost;
   Navigator m_navigator;
   CSkinPartPainter m_framePainter;
   CSkinButton m_button;

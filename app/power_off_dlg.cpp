@@ -1,7 +1,7 @@
 #include "app/power_off_dlg.h"
 
+#include "app/api/app_host.h"
 #include "app/message_popup.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
@@ -31,12 +31,12 @@ plat::DialogTemplate PowerOffTemplate() {
 
 }  // namespace
 
-void ClearModalDialogOnDestroy() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = nullptr;
+void ClearModalDialogOnDestroy(CAppHost* host) {
+  if (host != nullptr) host->SetModalDialog(nullptr);
 }
 
-CPowerOffDlg::CPowerOffDlg(plat::Window* parent, int powerOff)
-    : CSkinnedDialog(PowerOffTemplate(), parent), m_nPowerOff(powerOff) {
+CPowerOffDlg::CPowerOffDlg(CAppHost* host, plat::Window* parent, int powerOff)
+    : CSkinnedDialog(host, PowerOffTemplate(), parent), m_pHost(host), m_nPowerOff(powerOff) {
   SetFocusNavigator(&m_navigator);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -50,7 +50,7 @@ bool CPowerOffDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (auto* text = dynamic_cast<plat::Static*>(GetDlgItem(kTextId)))
     text->SetColors(plat::RGB(0, 0, 0), plat::CLR_INVALID);
-  CQuendayDoc* doc = CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->m_pDoc : nullptr;
+  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
   if (doc != nullptr) {
     const bool cdBusy = doc->GetCdChanger() != nullptr && doc->GetCdChanger()->IsBusy();
     const bool mdBusy = doc->GetMdA() != nullptr && doc->GetMdA()->IsBusy();
@@ -60,7 +60,7 @@ bool CPowerOffDlg::OnInitDialog() {
   // The quit form is in place before the focus goes to the first button,
   // so that the focus never starts on the hidden one.
   if (m_nPowerOff == 0) ApplyQuitForm();
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pModalDlg = this;
+  if (m_pHost != nullptr) m_pHost->SetModalDialog(this);
   return true;
 }
 
@@ -95,7 +95,7 @@ void CPowerOffDlg::TurnOffPower() {
   for (plat::UINT id : {kTurnOffId, kKeepOnId, kCancelId}) plat::EnableWindow(GetDlgItem(id), false);
   SetDlgItemText(kTextId, kPoweringOffText);
   plat::UpdateWindow(GetDlgItem(kTextId));
-  CQuendayDoc* doc = CQuendayApp::Get() != nullptr ? CQuendayApp::Get()->m_pDoc : nullptr;
+  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
   if (doc != nullptr) {
     if (CCdDeck* cd = doc->GetCdChanger()) cd->RequestAbort();
     if (CMdDeck* md = doc->GetMdA()) md->RequestAbort();
@@ -141,8 +141,7 @@ plat::LRESULT CPowerOffDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat
       Paint();
       return 0;
     case plat::WM_DESTROY: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pModalDlg == this) ClearModalDialogOnDestroy();
+      if (m_pHost != nullptr && m_pHost->ModalDialog() == this) ClearModalDialogOnDestroy(m_pHost);
       break;
     }
     default:

@@ -7,7 +7,7 @@
 // the running deck operations and sends the power-off command itself
 // before it closes; the caller carries out the exit.
 //
-// While it is open it is the application's current modal dialog (device
+// While it is open it is the host's current modal dialog (device
 // reports reach it, an exit request or the PC remote notice cancels it).
 //
 // User-interface thread only.
@@ -25,8 +25,9 @@ class CPowerOffDlg : public CSkinnedDialog {
   static constexpr int kEndString = 63385;       // "End"
   static constexpr const char* kPoweringOffText = "Now doing power off procedure...";
 
-  // powerOff 1: the dialog may turn the stereo off; 0: the quit form.
-  CPowerOffDlg(plat::Window* parent, int powerOff);
+  // powerOff 1: the dialog may turn the stereo off; 0: the quit form. The
+  // host's document holds the decks it stops and the main unit it turns off.
+  CPowerOffDlg(CAppHost* host, plat::Window* parent, int powerOff);
   ~CPowerOffDlg() override;
 
   int GetPowerOffFlag() const { return m_nPowerOff; }
@@ -49,11 +50,12 @@ class CPowerOffDlg : public CSkinnedDialog {
   void TurnOffPower();
   void Paint();
 
+  CAppHost* m_pHost;
   CFocusNavigator m_navigator;
   int m_nPowerOff;
   bool m_bPoweringOff = false;
 };
 
-// The destruction step of the dialogs that are the application's current
-// modal dialog while they are open: the pointer is cleared.
-void ClearModalDialogOnDestroy();
+// The destruction step of the dialogs that are the host's current modal
+// dialog while they are open: the pointer is cleared.
+void ClearModalDialogOnDestroy(CAppHost* host);

@@ -405,7 +405,7 @@ int CQuendayApp::InitComModule() {
 void CQuendayApp::ExitComModule() { m_nComInit = 0; }
 
 void CQuendayApp::OnAppAbout() {
-  CAboutDlg dlg(m_pMainWnd);
+  CAboutDlg dlg(this, m_pMainWnd);
   dlg.DoModal();
 }
 

@@ -3,7 +3,8 @@
 // start (with their defaults), the program's folders, the communication
 // driver and what the connection found out, the current modal dialog, the
 // sub-windows that float beside the main bar and the effect-sound state.
-// Every window and model reaches it through CQuendayApp::Get().
+// The windows are handed it as their host (app/api/app_host.h) when they
+// are made; CQuendayApp::Get() is left for what starts from nothing.
 //
 // Its parts live in several files: quenday_app.cpp (settings, folders,
 // sub-windows, pump, version texts, About), effect_sound.cpp, skin_frame.cpp
@@ -65,6 +66,7 @@ class CQuendayApp : public CAppHost {
  public:
   // --- The host the windows are handed (app/api/app_host.h) ---------------------
   CQuendayDoc* Document() const override { return m_pDoc; }
+  void SetDocument(CQuendayDoc* doc) override { m_pDoc = doc; }
   plat::Window* MainBarWindow() const override { return m_pMainView; }
   const CGenreTable* Genres() const override { return m_pGenres.get(); }
   UnitPresence UnitsPresent() const override { return m_dwUnits; }
@@ -78,6 +80,7 @@ class CQuendayApp : public CAppHost {
   std::string AppPath() const override { return m_strAppPath; }
   std::string JacketPath() const override { return m_strJacketPath; }
   std::string ClipPath() const override { return m_strClipPath; }
+  std::string DatabasePath() const override { return m_strDbPath; }
   int TunerArea() const override { return m_nTunerArea; }
   int TextVariant() const override { return m_nTextVariant; }
   void SetTextVariant(int variant) override { m_nTextVariant = variant; }
@@ -167,7 +170,7 @@ class CQuendayApp : public CAppHost {
   void SetLibraryEffectSound(int on);
   int IsLibraryEffectSoundOn() const override { return m_nLibSound != 0 ? 1 : 0; }
   void GetProductName(std::string* out);
-  void GetVersionText(std::string* out) const;
+  void GetVersionText(std::string* out) const override;
   // The stamp of a product name and a version text: lower case, reversed,
   // 3 added to every byte.
   static std::string MakeVersionStamp(const std::string& product, const std::string& version);

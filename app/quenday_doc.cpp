@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/api/app_host.h"
 #include "app/api/cddb.h"
 #include "app/api/hd_unit.h"
 #include "app/api/label_export.h"
@@ -10,7 +11,7 @@
 #include "app/api/recording.h"
 #include "app/database_files.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/quenday_app.h"  // appsec
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
@@ -52,10 +53,9 @@ int KeepInputAssignment(int code) {
   return (code >= 9 && code <= 13) || code == 17 || code == 18 ? code : 255;
 }
 
-CQuendayDoc::CQuendayDoc() = default;
+CQuendayDoc::CQuendayDoc(CAppHost* host) : m_pHost(host) {}
 
 CQuendayDoc::~CQuendayDoc() {
-  CQuendayApp* app = CQuendayApp::Get();
   m_pRecJob.reset();
   if (CSystemUnit* mainUnit = GetMainUnit()) {
     const int pcCd = KeepInputAssignment(mainUnit->GetFunctionCode(slot::kPcCd));
@@ -79,32 +79,30 @@ CQuendayDoc::~CQuendayDoc() {
   m_pStations.reset();
   m_pCddb.reset();
   m_pWebStations.reset();
-  if (app != nullptr && app->m_pDoc == this) app->m_pDoc = nullptr;
+  if (m_pHost != nullptr && m_pHost->Document() == this) m_pHost->SetDocument(nullptr);
 }
 
 const CPartRegistry* CQuendayDoc::Parts() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? &app->Parts() : nullptr;
+  return m_pHost != nullptr ? &m_pHost->Parts() : nullptr;
 }
 
 PartContext CQuendayDoc::ContextFor(const SourceRow* row) const {
-  CQuendayApp* app = CQuendayApp::Get();
   PartContext c;
   c.row = row;
-  c.link = app != nullptr ? app->GetLink() : nullptr;
+  c.link = m_pHost != nullptr ? m_pHost->GetLink() : nullptr;
   c.document = const_cast<CQuendayDoc*>(this);
   c.mainUnit = GetMainUnit();
   c.database = row != nullptr ? GetDatabase(static_cast<DbKind>(row->database)) : nullptr;
   c.mainWindow = GetMainWindow();
   c.recJob = m_pRecJob.get();
   c.webStations = m_pWebStations.get();
-  c.host = app;
+  c.host = m_pHost;
   c.tuner = GetTuner();
   return c;
 }
 
 int CQuendayDoc::OnNewDocument() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pDoc = this;
+  if (m_pHost != nullptr) m_pHost->SetDocument(this);
   if (!m_pLabel) {
     if (const CPartRegistry* parts = Parts()) m_pLabel = parts->Make<CLabelExportApi>(ContextFor(nullptr));
   }
@@ -145,8 +143,7 @@ void CQuendayDoc::OpenDatabases(UnitPresence units) {
       if (!m_databases[row.database]) m_databases[row.database] = std::make_unique<CDiscDatabase>();
     }
   }
-  CQuendayApp* app = CQuendayApp::Get();
-  std::string folder = app != nullptr ? app->m_strDbPath : std::string();
+  std::string folder = m_pHost != nullptr ? m_pHost->DatabasePath() : std::string();
   if (folder.empty()) folder = plat::AppPath() + dbfile::kFolder;
   plat::CreateDirectories(folder);
   DatabaseOpenReport report;
@@ -162,8 +159,7 @@ int CQuendayDoc::CreateCddbManager() {
   if (parts == nullptr) return 0;
   m_pCddb = parts->Make<CCddbManagerApi>(ContextFor(nullptr));
   if (m_pCddb) {
-    CQuendayApp* app = CQuendayApp::Get();
-    m_pCddb->CreateHostWindow(app != nullptr ? app->GetMainWnd() : nullptr);
+    m_pCddb->CreateHostWindow(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr);
   }
   return 0;
 }
@@ -246,8 +242,7 @@ CUnitComponent* CQuendayDoc::CreateModel(const CPartRegistry& parts, const Sourc
 }
 
 int CQuendayDoc::CreateComponents() {
-  CQuendayApp* app = CQuendayApp::Get();
-  const UnitPresence units = app != nullptr ? app->m_dwUnits : 0;
+  const UnitPresence units = m_pHost != nullptr ? m_pHost->UnitsPresent() : 0;
   const CPartRegistry* parts = Parts();
 
   // 1, 2. Databases and the CD-information manager.
@@ -453,12 +448,11 @@ void CQuendayDoc::NotifyMdDialog(int open) {
 }
 
 void CQuendayDoc::SetAppFunction(int slot) {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_nFunction = slot;
+  if (m_pHost != nullptr) m_pHost->SetCurrentFunction(slot);
 }
 
 plat::HWND CQuendayDoc::GetMainWindow() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->GetMainWnd() : nullptr;
+  return m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr;
 }
 
 plat::LRESULT CQuendayDoc::SendWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) {
@@ -476,9 +470,9 @@ std::unique_ptr<CPresetProgress> CQuendayDoc::CreatePresetProgress() {
 }
 
 void CQuendayDoc::BeginWaitCursor() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->DoWaitCursor(1);
+  if (m_pHost != nullptr) m_pHost->DoWaitCursor(1);
 }
 
 void CQuendayDoc::EndWaitCursor() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->DoWaitCursor(-1);
+  if (m_pHost != nullptr) m_pHost->DoWaitCursor(-1);
 }

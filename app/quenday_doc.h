@@ -44,7 +44,7 @@ class CLabelExportApi;
 class CMdDeck;
 class CPartRegistry;
 struct PartContext;
-class CQuendayApp;
+class CAppHost;
 class CStationDatabaseApi;
 class CSystemUnit;
 class CTuner;
@@ -71,11 +71,13 @@ class CQuendayDoc : public CUnitDocument {
   // The client number of the document with the CD-information manager.
   static constexpr int kCddbClient = 4;
 
-  CQuendayDoc();
+  // The host is the application that makes the document (null: a document
+  // on its own, without parts, link or main window).
+  explicit CQuendayDoc(CAppHost* host);
   ~CQuendayDoc() override;
 
-  // The framework's initialisation: registers the document with the
-  // application and creates the label exporter. 1.
+  // The framework's initialisation: registers the document with its host
+  // and creates the label exporter. 1.
   int OnNewDocument();
 
   // Creates and starts the models: 0, or the first failing start's result.
@@ -188,4 +190,5 @@ class CQuendayDoc : public CUnitDocument {
   CFocusHighlight m_focus;
   std::unique_ptr<CLabelExportApi> m_pLabel;
   CAppUnitTimers m_timers;
+  CAppHost* m_pHost;
 };

@@ -1,18 +1,20 @@
 #include "app/skinned_dialog.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // the frame face
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
 #include "skin/focus_navigator.h"
 
-CSkinnedDialog::CSkinnedDialog(plat::DialogTemplate t, plat::HWND parent) : plat::Dialog(std::move(t), parent) {}
+CSkinnedDialog::CSkinnedDialog(CAppHost* host, plat::DialogTemplate t, plat::HWND parent)
+    : plat::Dialog(std::move(t), parent), m_pFrameHost(host) {}
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 
 void CSkinnedDialog::PaintBackground(plat::Dc& dc) {
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PaintSkinFrame(dc, rc);
+  if (m_pFrameHost != nullptr) m_pFrameHost->PaintSkinFrame(dc, rc);
   else dc.FillSolidRect(rc, CQuendayApp::kFrameFace);
 }
 

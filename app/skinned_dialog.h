@@ -2,7 +2,8 @@
 // CSkinnedDialog: the base of the program's small skinned dialogs. It holds
 // the three handlers they all share:
 // - erase background: the dialog's own PaintBackground (by default the
-//   application's skin frame over the client area), reported as erased;
+//   host's skin frame over the client area; a plain face without a host),
+//   reported as erased;
 // - activation: the dialog's focus navigator is told whether the dialog is
 //   active (it redraws its indicator), then the default handling runs;
 // - parent notification: a left press on a child control moves the focus
@@ -14,11 +15,13 @@
 // User-interface thread only.
 #include "platform/ui/dialog.h"
 
+class CAppHost;
 class CFocusNavigator;
 
 class CSkinnedDialog : public plat::Dialog {
  public:
-  explicit CSkinnedDialog(plat::DialogTemplate t = {}, plat::HWND parent = nullptr);
+  // The host paints the skin frame (null: the plain face).
+  explicit CSkinnedDialog(CAppHost* host, plat::DialogTemplate t = {}, plat::HWND parent = nullptr);
   ~CSkinnedDialog() override;
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -36,5 +39,6 @@ class CSkinnedDialog : public plat::Dialog {
   CFocusNavigator* FocusNavigator() const { return m_pFocusNav; }
 
  private:
+  CAppHost* m_pFrameHost;
   CFocusNavigator* m_pFocusNav = nullptr;
 };

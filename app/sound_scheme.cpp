@@ -8,7 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // appsec, SoundEventNames
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -93,19 +94,19 @@ std::string RemoveLine(const std::string& text, const std::string& line) {
 
 std::string Folder() { return plat::AppPath(); }
 
-std::string ProgramFolder() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && !app->m_strAppPath.empty() ? app->m_strAppPath : Folder();
+std::string ProgramFolder(const CAppHost* host) {
+  const std::string folder = host != nullptr ? host->AppPath() : std::string();
+  return !folder.empty() ? folder : Folder();
 }
 
 int BackupNumber(int nDefault) { return plat::GetProfileInt(appsec::kSound, "regbkup", nDefault); }
 
-std::string WinCopyPath() {
+std::string WinCopyPath(const CAppHost* host) {
   int n = BackupNumber(1);
   if (n == 0) n = 1;
   char name[32];
   std::snprintf(name, sizeof name, "Win%d.ini", n);
-  return ProgramFolder() + name;
+  return ProgramFolder(host) + name;
 }
 
 std::string DoubleBackslashes(const std::string& s) {
@@ -139,11 +140,11 @@ std::string SystemFolder() { return plat::ConfigDir() + "system/"; }
 
 void ResetRunState() { g_run = RunState{}; }
 
-void BackupSoundScheme() {
+void BackupSoundScheme(const CAppHost* host) {
   const int n = BackupNumber(0);
   char name[32];
   std::snprintf(name, sizeof name, "reg%d.reg", n);
-  std::ofstream out(ProgramFolder() + name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(ProgramFolder(host) + name, std::ios::binary | std::ios::trunc);
   if (!out) return;
   out << "REGEDIT4\r\n\r\n";
   int written = 0;
@@ -188,13 +189,13 @@ void RestoreSystemSounds() {
   }
 }
 
-void BackupIniFiles() {
+void BackupIniFiles(const CAppHost* host) {
   const std::string w = SystemFolder();
-  const std::string p = ProgramFolder();
+  const std::string p = ProgramFolder(host);
   if (!plat::DirectoryExists(p) || !plat::FileExists(w + "System.ini") || !plat::FileExists(w + "Win.ini")) return;
   if (!plat::FileExists(p + "System.ini")) CopyFile(w + "System.ini", p + "System.ini");
   if (!plat::FileExists(p + "Win0.ini")) CopyFile(w + "Win.ini", p + "Win0.ini");
-  const std::string copy = WinCopyPath();
+  const std::string copy = WinCopyPath(host);
   if (CopyFile(w + "Win.ini", copy)) g_run.backupPath = copy;
 }
 
@@ -232,11 +233,11 @@ void AddMp3MciExtension() {
   }
 }
 
-void RestoreIniFiles() {
+void RestoreIniFiles(const CAppHost* host) {
   if (plat::GetProfileInt(appsec::kSound, "INI_FILE", 255) != 2) return;
   if (BackupNumber(255) == 255) return;
   const std::string win = SystemFolder() + "Win.ini";
-  const std::string copy = WinCopyPath();
+  const std::string copy = WinCopyPath(host);
   // Only this run's copy, and only over the text this run left.
   if (g_run.backupPath != copy || !plat::FileExists(copy)) return;
   std::string now;

@@ -17,6 +17,8 @@
 // User-interface thread only.
 #include <string>
 
+class CAppHost;
+
 namespace soundscheme {
 
 // The event key and the folder of the two settings files.
@@ -25,13 +27,15 @@ std::string SystemFolder();
 // The other device program's flags for the same events.
 inline constexpr const char* kOtherSoundKey = "Software\\Zelmora Corporation\\Mediarch\\Sound";
 
-void BackupSoundScheme();
+// The copies are kept in the host's program folder (the process's program
+// folder without a host or while the host has none).
+void BackupSoundScheme(const CAppHost* host);
 void SilenceSystemSounds();
-void BackupIniFiles();
+void BackupIniFiles(const CAppHost* host);
 void AddMp3MciDriver();
 void AddMp3MciExtension();
 void RestoreSystemSounds();
-void RestoreIniFiles();
+void RestoreIniFiles(const CAppHost* host);
 
 // Forgets what this run did (tests that simulate a new run).
 void ResetRunState();

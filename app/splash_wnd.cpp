@@ -1,7 +1,7 @@
 // The splash window.
 #include "app/splash_wnd.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -16,7 +16,7 @@ CAnimeBitmap& Animator() {
 
 }  // namespace
 
-CSplashWnd::CSplashWnd() = default;
+CSplashWnd::CSplashWnd(CAppHost* host) : m_pHost(host) {}
 
 CSplashWnd::~CSplashWnd() {
   if (g_splash == this) g_splash = nullptr;
@@ -40,9 +40,9 @@ bool CSplashWnd::Create(plat::Window* parent) {
   return CreateEx(0, "", plat::WS_POPUP, x, y, size.cx, size.cy, parent != nullptr ? parent->GetSafeHwnd() : nullptr);
 }
 
-void CSplashWnd::ShowSplash(plat::Window* parent) {
+void CSplashWnd::ShowSplash(CAppHost* host, plat::Window* parent) {
   if (!g_enabled || g_splash != nullptr) return;
-  auto* splash = new CSplashWnd();
+  auto* splash = new CSplashWnd(host);
   if (!splash->Create(parent)) {
     delete splash;
     return;
@@ -58,15 +58,14 @@ void CSplashWnd::ShowSplash(plat::Window* parent) {
   anim.Start();
 }
 
-void CSplashWnd::HideSplash() {
+void CSplashWnd::HideSplash(CAppHost* host) {
   Animator().Stop();
   if (g_splash != nullptr) {
     CSplashWnd* s = g_splash;
     g_splash = nullptr;
     s->DestroyWindow();
   }
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->GetMainWnd() != nullptr)
-    plat::UpdateWindow(app->GetMainWnd()->GetSafeHwnd());
+  if (host != nullptr && host->GetMainWnd() != nullptr) plat::UpdateWindow(host->GetMainWnd()->GetSafeHwnd());
 }
 
 void CSplashWnd::PostNcDestroy() {
@@ -82,7 +81,7 @@ void CSplashWnd::OnPaint() {
     dc.BitBlt(0, 0, s.cx, s.cy, &mem, 0, 0, plat::SRCCOPY);
   }
   std::string version;
-  if (CQuendayApp* app = CQuendayApp::Get()) app->GetVersionText(&version);
+  if (m_pHost != nullptr) m_pHost->GetVersionText(&version);
   plat::Font font = plat::Font::Create(16, plat::FW_BOLD, "Arial");
   dc.SelectFont(font);
   dc.SetTextColor(plat::ColorRef(0xA7A7A7));

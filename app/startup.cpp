@@ -112,9 +112,9 @@ int CQuendayMain::InitInstance() {
     plat::MessageBox(nullptr, warning, "", plat::MB_OK | plat::MB_ICONWARNING);
   StartEffectTimer();
   // 10. The sound scheme and the mp3 alias.
-  soundscheme::BackupSoundScheme();
+  soundscheme::BackupSoundScheme(this);
   if (plat::GetProfileInt(appsec::kSound, "Switch", 255) != 0) soundscheme::SilenceSystemSounds();
-  soundscheme::BackupIniFiles();
+  soundscheme::BackupIniFiles(this);
   soundscheme::AddMp3MciDriver();
   soundscheme::AddMp3MciExtension();
   // 14. The link's debug level from the keyboard.
@@ -122,9 +122,9 @@ int CQuendayMain::InitInstance() {
   if (plat::GetKeyState(plat::VK_SHIFT) < 0) m_nDebugLevel = 1;
   // 16. The document and the main frame (which shows the splash).
   LoadSkinBitmaps();
-  m_pDocument = std::make_unique<CQuendayDoc>();
+  m_pDocument = std::make_unique<CQuendayDoc>(this);
   m_pDocument->OnNewDocument();
-  m_pFrame = new CMainFrame();
+  m_pFrame = new CMainFrame(this);
   if (!m_pFrame->CreateFrame()) {
     delete m_pFrame;
     m_pFrame = nullptr;
@@ -134,7 +134,7 @@ int CQuendayMain::InitInstance() {
   SetMainWnd(m_pFrame);
   // 17.
   plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
-  m_pWatcher = std::make_unique<CAppWatcher>();
+  m_pWatcher = std::make_unique<CAppWatcher>(this);
   // 18, 19.
   plat::Trace("start: connecting");
   if (ConnectEquipment() != 0) return 0;
@@ -188,7 +188,7 @@ int CQuendayMain::InitInstance() {
   // without the bar), the main bar view over the frame, then the splash goes.
   CSkinButton::LoadSharedBitmaps();
   if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
-  CSplashWnd::HideSplash();
+  CSplashWnd::HideSplash(this);
   if (m_pLink) m_pLink->SetEventMode(1);
   // 29. The user's bar: the easy one when "EasyMode" is set (the frame
   // stays on the normal bar where the program has no easy view).
@@ -252,7 +252,7 @@ int CQuendayMain::ExitInstance() {
     plat::WriteProfileString(appsec::kMainBar, "Position", pos);
     if (!IsNoConnectedMode()) plat::WriteProfileInt(appsec::kMainBarEasy, "EasyMode", m_nEasyMode);
     if (plat::GetProfileInt(appsec::kSound, "Switch", 255) == 1) soundscheme::RestoreSystemSounds();
-    soundscheme::RestoreIniFiles();
+    soundscheme::RestoreIniFiles(this);
   }
   if (m_pLink) {
     m_pLink->Disconnect();
@@ -312,7 +312,7 @@ int CQuendayMain::Restart() {
     plat::MessageBox(nullptr, plat::LoadString(kIdsPcConnectionMode), "", plat::MB_OK);
     return 0;
   }
-  auto popup = std::make_unique<CMessagePopupDlg>(m_pFrame, plat::LoadString(kIdsRestarting), 0);
+  auto popup = std::make_unique<CMessagePopupDlg>(this, m_pFrame, plat::LoadString(kIdsRestarting), 0);
   popup->SetAnimationOffset(10, 10);
   popup->SetTextOffset(85, 35);
   if (popup->Create(m_pFrame)) {

@@ -38,7 +38,7 @@ plat::DialogTemplate SelectTemplate() {
 }  // namespace
 
 CCddbSelectDlg::CCddbSelectDlg(CAppHost* host, const CCddbMatchSource* source, int lookupMode)
-    : CSkinnedDialog(SelectTemplate(), nullptr), m_pHost(host), m_pSource(source), m_nLookupMode(lookupMode) {
+    : CSkinnedDialog(host, SelectTemplate(), nullptr), m_pHost(host), m_pSource(source), m_nLookupMode(lookupMode) {
   SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }
@@ -259,7 +259,7 @@ plat::LRESULT CCddbSelectDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
       m_font.DeleteObject();
       m_smallFont.DeleteObject();
       CAppHost* app = m_pHost;
-      if (app != nullptr && app->ModalDialog() == this) ClearModalDialogOnDestroy();
+      if (app != nullptr && app->ModalDialog() == this) ClearModalDialogOnDestroy(app);
       break;
     }
     default:

@@ -45,7 +45,7 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 
 CCddbSmallDialog::CCddbSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent,
                                    CCddbManagerWnd* manager)
-    : CSmallDialog(std::move(t), parent),
+    : CSmallDialog(host, std::move(t), parent),
       m_pHost(host),
       m_pManager(manager != nullptr ? manager : DocumentManager(host)) {}
 

@@ -80,7 +80,7 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- window
 
-CDbResultDlg::CDbResultDlg(CAppHost* host) : CSkinnedDialog(ResultTemplate(), nullptr), m_pHost(host) {
+CDbResultDlg::CDbResultDlg(CAppHost* host) : CSkinnedDialog(host, ResultTemplate(), nullptr), m_pHost(host) {
   ++s_instances;
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);

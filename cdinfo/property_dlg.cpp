@@ -48,7 +48,7 @@ std::string FieldText(const char* field, size_t n) { return std::string(field, s
 }  // namespace
 
 CPropertyDlg::CPropertyDlg(CAppHost* host, DiscRecord* record, Window* parent, int kind, const std::string& folder)
-    : CSkinnedDialog(OkCancelTemplate(211, 159, 123, 155, 138), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+    : CSkinnedDialog(host, OkCancelTemplate(211, 159, 123, 155, 138), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
       m_pHost(host),
       m_pRecord(record),
       m_nKind(kind),

@@ -129,7 +129,7 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 CSearchDlg::CSearchDlg(CAppHost* host, Window* parent, const search::Context* context)
-    : CSkinnedDialog(OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+    : CSkinnedDialog(host, OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
       m_pHost(host),
       m_context(context != nullptr ? *context : search::Context::FromApp(host)) {
   SetFocusNavigator(&m_nav);

@@ -108,7 +108,7 @@ plat::DialogTemplate AdjustTemplate() {
 }  // namespace
 
 CClipAdjustDlg::CClipAdjustDlg(CAppHost* host, plat::Window* parent, plat::HWND view)
-    : CSkinnedDialog(AdjustTemplate(), parent), m_pHost(host), m_view(view) {
+    : CSkinnedDialog(host, AdjustTemplate(), parent), m_pHost(host), m_view(view) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }
@@ -262,7 +262,7 @@ plat::RECT ChildRect(plat::HWND dlg, plat::HWND child) {
 }  // namespace
 
 CClipConfirmDlg::CClipConfirmDlg(CAppHost* host, plat::Window* parent)
-    : CSkinnedDialog(ConfirmTemplate(), parent), m_pHost(host) {
+    : CSkinnedDialog(host, ConfirmTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }

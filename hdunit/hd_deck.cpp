@@ -768,7 +768,7 @@ int CHdDeck::RequestCdInfo(int album, int track) {
     post(kCdInfoTrack);
     return 0;
   }
-  CHdCddbDlg dlg(album, track, m_wnd.GetSafeHwnd());
+  CHdCddbDlg dlg(m_pHost, album, track, m_wnd.GetSafeHwnd());
   if (dlg.DoModal() != plat::IDOK) return -1;
   post(dlg.GetChoice() == 1 ? kCdInfoSameCd : kCdInfoTrack);
   return 0;

@@ -65,8 +65,8 @@ void CDbDisplay::Step(int by) {
 
 // ------------------------------------------------------------- shared part
 
-CHdSmallDialog::CHdSmallDialog(plat::DialogTemplate t, plat::Window* parent)
-    : CSmallDialog(std::move(t), parent) {}
+CHdSmallDialog::CHdSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent)
+    : CSmallDialog(host, std::move(t), parent) {}
 
 void CHdSmallDialog::DrawMark(plat::Dc& dc, int x, int y, bool on) {
   const plat::RECT box{x, y, x + 14, y + 14};
@@ -152,8 +152,8 @@ bool CHdSmallDialog::PreTranslateMessage(plat::MSG* msg) {
 
 // ------------------------------------------------------------- scope dialog
 
-CHdCddbDlg::CHdCddbDlg(int album, int track, plat::HWND manager, plat::Window* parent)
-    : CHdSmallDialog(OkCancelTemplate(207, 76, 120, 165, 58), parent),
+CHdCddbDlg::CHdCddbDlg(CAppHost* host, int album, int track, plat::HWND manager, plat::Window* parent)
+    : CHdSmallDialog(host, OkCancelTemplate(207, 76, 120, 165, 58), parent),
       m_nAlbum(album),
       m_nTrack(track),
       m_hManager(manager) {}
@@ -206,7 +206,7 @@ void CHdCddbDlg::PaintBackground(plat::Dc& dc) {
 // ------------------------------------------------------------- hard-disk options
 
 CRecOptionDlg::CRecOptionDlg(CAppHost* host, plat::Window* parent, CHdDeck* deck)
-    : CHdSmallDialog(OkCancelTemplate(140, 102, 60, 100, 84), parent),
+    : CHdSmallDialog(host, OkCancelTemplate(140, 102, 60, 100, 84), parent),
       m_pHost(host),
       m_pDeck(deck != nullptr ? deck
                               : (Doc(m_pHost) != nullptr ? dynamic_cast<CHdDeck*>(Doc(m_pHost)->GetHdUnit()) : nullptr)) {}
@@ -289,7 +289,7 @@ void CRecOptionDlg::PaintBackground(plat::Dc& dc) {
 // ------------------------------------------------------------- MD fader
 
 CRecFaderDlg::CRecFaderDlg(CAppHost* host, plat::Window* parent, CMdDeck* deck)
-    : CHdSmallDialog(OkCancelTemplate(140, 160, 60, 100, 142), parent),
+    : CHdSmallDialog(host, OkCancelTemplate(140, 160, 60, 100, 142), parent),
       m_pHost(host),
       m_pDeck(deck != nullptr ? deck : (Doc(m_pHost) != nullptr ? Doc(m_pHost)->GetMdA() : nullptr)) {}
 

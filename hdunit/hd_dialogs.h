@@ -70,7 +70,7 @@ class CHdSmallDialog : public CSmallDialog {
   void ActivateFocused();
 
  protected:
-  CHdSmallDialog(plat::DialogTemplate t, plat::Window* parent);
+  CHdSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent);
   bool PreTranslateMessage(plat::MSG* msg) override;
   // Space on item `item` (OK and Cancel are handled here).
   virtual void Activate(int item) = 0;
@@ -94,7 +94,7 @@ class CHdCddbDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 2300;
   static constexpr int kTitleBitmap = 2293;
-  CHdCddbDlg(int album, int track, plat::HWND manager, plat::Window* parent = nullptr);
+  CHdCddbDlg(CAppHost* host, int album, int track, plat::HWND manager, plat::Window* parent = nullptr);
   int GetChoice() const { return m_nChoice; }
   // A click at a point of the client area.
   void ClickAt(plat::POINT pt);

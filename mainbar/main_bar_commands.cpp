@@ -784,7 +784,7 @@ void CQuendayView::OpenRecordingWindow() {
 
 void CQuendayView::OpenOptionDialog() {
   {
-    COptionDlg dlg(this);
+    COptionDlg dlg(CQuendayApp::Get(), this);
     dlg.DoModal();
   }
   if (!IsWindow()) return;
@@ -822,7 +822,7 @@ void CQuendayView::OnExit() {
     m_bExiting = false;
     return;
   }
-  auto dlg = std::make_unique<CPowerOffDlg>(this, 1);
+  auto dlg = std::make_unique<CPowerOffDlg>(app, this, 1);
   if (dlg->DoModal() == IDOK) {
     CQuendayDoc* doc = Doc();
     CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;

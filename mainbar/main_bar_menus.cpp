@@ -650,7 +650,7 @@ void CQuendayView::OnMenuCommand(UINT id) {
   } else if (id == kCmdSystemSoundOff) {
     if (GetProfileInt(appsec::kSound, "Switch", 255) == 0) {
       WriteProfileInt(appsec::kSound, "Switch", 1);
-      soundscheme::BackupSoundScheme();
+      soundscheme::BackupSoundScheme(app);
       soundscheme::SilenceSystemSounds();
     }
   } else if (id == kCmdBandFm) {

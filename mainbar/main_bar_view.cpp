@@ -1301,7 +1301,7 @@ void CQuendayView::OpenPcRemoteNotice() {
   const NoticeFactory& factory = NoticeFactoryHook();
   app->m_nPcRemoteNotice = 1;
   if (factory) m_pPcRemote = factory(*this);
-  else m_pPcRemote = CPcRemoteDlg::Open(this);
+  else m_pPcRemote = CPcRemoteDlg::Open(app, this);
   if (!m_pPcRemote) app->m_nPcRemoteNotice = 0;
 }
 

@@ -70,7 +70,7 @@ int CChoiceDlg::QuestionOf(int flags, std::vector<Answer>* answers, int* titlePa
 }
 
 CChoiceDlg::CChoiceDlg(CAppHost* host, Window* parent, int flags)
-    : CSkinnedDialog(ChoiceTemplate(), parent), m_pHost(host) {
+    : CSkinnedDialog(host, ChoiceTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(this);
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);

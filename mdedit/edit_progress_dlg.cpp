@@ -38,7 +38,7 @@ DialogTemplate ProgressTemplate() {
 }  // namespace
 
 CEditProgressDlg::CEditProgressDlg(CAppHost* host, Window* parent)
-    : CSkinnedDialog(ProgressTemplate(), parent), m_pHost(host) {
+    : CSkinnedDialog(host, ProgressTemplate(), parent), m_pHost(host) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);

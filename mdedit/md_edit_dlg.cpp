@@ -66,7 +66,7 @@ bool CMdEditDlg::IsAppBusy() const { return App() != nullptr && App()->IsWaitCur
 
 CMdEditDlg::CMdEditDlg(CAppHost* host, const Frame& frame, int functionCode, Window* parent,
                        std::vector<DialogControl> controls)
-    : CSkinnedDialog(EditTemplate(frame, std::move(controls)), parent),
+    : CSkinnedDialog(host, EditTemplate(frame, std::move(controls)), parent),
       m_pHost(host),
       m_frame(frame),
       m_nCode(functionCode) {

@@ -6,6 +6,7 @@
 #include "app/api/hd_unit.h"
 #include "app/edit_notice_dlg.h"
 #include "app/error_message.h"
+#include "app/quenday_app.h"
 #include "panes/source_list.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
@@ -392,7 +393,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
     }
     // Names on a disc with groups carry the group notation: warn first.
     if (md->IsEditNoticeOff() == 0 && md->GetGroupCount(0) > 0) {
-      CEditNoticeDlg notice(m_pView);
+      CEditNoticeDlg notice(CQuendayApp::Get(), m_pView);
       if (notice.DoModal() != IDOK) return;
     }
   }

@@ -24,7 +24,7 @@ plat::DialogTemplate PresetTemplate() {
 }  // namespace
 
 CPresetMemoryDlg::CPresetMemoryDlg(CAppHost* host, plat::HWND parent)
-    : CSkinnedDialog(PresetTemplate(), parent), m_pHost(host) {}
+    : CSkinnedDialog(host, PresetTemplate(), parent), m_pHost(host) {}
 
 void CPresetMemoryDlg::AnnounceOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);

@@ -142,7 +142,7 @@ void RegisterButton(CFocusNavigator& nav, int index, Dialog& dlg, UINT id) {
 // =========================================================== program dialogs
 
 CTimerProgramDlg::CTimerProgramDlg(CAppHost* host, CTimerWin* win, bool record)
-    : CSkinnedDialog(SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
+    : CSkinnedDialog(host, SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
                                      {PictureButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
                                       PictureButton(kCancelId, "Cancel")}),
                      win),
@@ -559,7 +559,7 @@ int CorrectedDay(int year, int month, int day) {
 }  // namespace timer
 
 CClockDialog::CClockDialog(CAppHost* host, DialogTemplate t, CTimerWin* win, UINT okId, bool notifyMd)
-    : CSkinnedDialog(std::move(t), win), m_pHost(host), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
+    : CSkinnedDialog(host, std::move(t), win), m_pHost(host), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);

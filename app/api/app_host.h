@@ -37,6 +37,8 @@ class CAppHost {
   // The document with the unit models (null before it exists and after it
   // is gone).
   virtual CQuendayDoc* Document() const = 0;
+  // Takes a document as the program's one (null: forgets it).
+  virtual void SetDocument(CQuendayDoc* doc) = 0;
   // The link to the stereo (null without one).
   virtual CCommDriver* GetLink() const = 0;
   virtual plat::Window* GetMainWnd() const = 0;
@@ -95,6 +97,10 @@ class CAppHost {
   virtual std::string AppPath() const = 0;
   virtual std::string JacketPath() const = 0;
   virtual std::string ClipPath() const = 0;
+  // The folder of the disc databases (empty: the program folder's default).
+  virtual std::string DatabasePath() const = 0;
+  // The version text the About box and the splash show.
+  virtual void GetVersionText(std::string* out) const = 0;
   // The tuner's area (its band steps).
   virtual int TunerArea() const = 0;
   // The title text shown (kTextFirst or kTextSecond).

@@ -198,7 +198,7 @@ class SubWindows : public ::testing::Test {
   }
   // A document with the stand-in recording job (no equipment).
   void MakeDocument() {
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     ASSERT_EQ(doc->CreateComponents(), 0);
     ASSERT_NE(factory.recJob, nullptr);

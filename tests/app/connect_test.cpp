@@ -92,7 +92,7 @@ TEST_F(Connect, K704vtConnectsAndTheDocumentHoldsItsModels) {
   EXPECT_EQ(app.GetRequiredUnits(&required), 1);
   EXPECT_EQ(required, 0x053u);  // what the information bytes call for
 
-  doc = std::make_unique<CQuendayDoc>();
+  doc = std::make_unique<CQuendayDoc>(&app);
   doc->OnNewDocument();
   ASSERT_EQ(doc->CreateComponents(), 0);
   ASSERT_NE(doc->GetMainUnit(), nullptr);
@@ -268,7 +268,7 @@ TEST_F(Connect, PcCdSourceWithoutAUsableDriveIsDroppedWithItsFunction) {
     SCOPED_TRACE(refresh);
     factory.log.clear();
     factory.pcCdRefresh = refresh;
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     ASSERT_EQ(doc->CreateComponents(), 0);
     ASSERT_NE(doc->GetMainUnit(), nullptr);

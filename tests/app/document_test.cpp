@@ -41,7 +41,7 @@ class Document : public ::testing::Test {
     testparts::SetNeighbours(app, &factory);
     app.ReadSettings();
     app.SetNoConnectedMode();
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     ASSERT_EQ(doc->OnNewDocument(), 1);
     EXPECT_EQ(app.m_pDoc, doc.get());
   }
@@ -151,7 +151,7 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   dbfmt::Put32(&fiftyMillion[20], 50000000);  // counted over holes (below)
   // A new document starts; the one message box it shows.
   auto startTellingOnce = [&]() -> std::string {
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     EXPECT_EQ(doc->OnNewDocument(), 1);
     apptest::Answers answers;
     EXPECT_EQ(doc->CreateComponents(), 0);

@@ -134,7 +134,7 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
 
   // A stop report of any unit clears the picture to black; the main
   // frame's router offers it to the editor last.
-  CMainFrame frame;
+  CMainFrame frame(&app);
   std::vector<std::pair<std::string, bool>> offered;
   frame.SetRouteObserver([&](const char* name, unsigned, bool took) { offered.emplace_back(name, took); });
   frame.RouteReport(0xB801, 0);

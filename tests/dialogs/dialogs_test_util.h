@@ -74,7 +74,7 @@ class Connected {
     app.LoadSkinBitmaps();
     ok = app.ConnectEquipment() == 0 && app.GetLink() != nullptr;
     if (!ok) return;
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     ok = doc->CreateComponents() == 0;
   }

@@ -37,7 +37,7 @@ plat::DialogTemplate ProbeTemplate() {
 
 class Probe : public CSkinnedDialog {
  public:
-  explicit Probe(bool withNavigator) : CSkinnedDialog(ProbeTemplate()) {
+  explicit Probe(bool withNavigator) : CSkinnedDialog(nullptr, ProbeTemplate()) {
     if (withNavigator) SetFocusNavigator(&nav);
   }
   bool OnInitDialog() override {

@@ -79,14 +79,14 @@ TEST_F(SoundScheme, SilencesTheEventsWhileRunningAndGivesThemBack) {
 
 TEST_F(SoundScheme, BackupFilesRotateOnlyWhenMoreThanTwelveEventsAreSaved) {
   plat::WriteProfileInt("K704VT\\Sound", "regbkup", 0);
-  ss::BackupSoundScheme();  // no event keys: the file is written, the number stays
+  ss::BackupSoundScheme(&app);  // no event keys: the file is written, the number stays
   EXPECT_EQ(Read(app.m_strAppPath + "reg0.reg"), "REGEDIT4\r\n\r\n");
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "regbkup", -1), 0);
 
   for (const char* e : SoundEventNames) SetSound(e, std::string("C:\\W\\") + e + ".wav");
   const int expect[] = {1, 2, 3, 1};
   for (int i = 0; i < 4; ++i) {
-    ss::BackupSoundScheme();
+    ss::BackupSoundScheme(&app);
     EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "regbkup", -1), expect[i]);
   }
   const std::string reg = Read(app.m_strAppPath + "reg3.reg");
@@ -102,7 +102,7 @@ TEST_F(SoundScheme, TheMp3AliasIsAddedAndRemovedWithoutLosingLaterChanges) {
   const std::string winBefore = Read(Win());
   plat::WriteProfileInt("K704VT\\Sound", "regbkup", 1);
 
-  ss::BackupIniFiles();
+  ss::BackupIniFiles(&app);
   ss::AddMp3MciDriver();
   ss::AddMp3MciExtension();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "INI_FILE", -1), 2);
@@ -112,37 +112,37 @@ TEST_F(SoundScheme, TheMp3AliasIsAddedAndRemovedWithoutLosingLaterChanges) {
   EXPECT_EQ(Read(app.m_strAppPath + "Win1.ini"), winBefore);
 
   // Unchanged since: the copy goes back.
-  ss::RestoreIniFiles();
+  ss::RestoreIniFiles(&app);
   EXPECT_EQ(Read(Win()), winBefore);
 
   // Next run: another program changes Win.ini meanwhile; only the alias
   // line goes, the change stays.
   ss::ResetRunState();
-  ss::BackupIniFiles();
+  ss::BackupIniFiles(&app);
   ss::AddMp3MciDriver();  // the alias line is in System.ini for good
   ss::AddMp3MciExtension();
   Write(Win(), Read(Win()) + "[extra]\r\nkey=1\r\n");
-  ss::RestoreIniFiles();
+  ss::RestoreIniFiles(&app);
   EXPECT_EQ(Read(Win()), winBefore + "[extra]\r\nkey=1\r\n");
 
   // A copy from an earlier run is never put back.
   ss::ResetRunState();
   Write(Win(), "[windows]\r\nnew=1\r\n");
-  ss::RestoreIniFiles();
+  ss::RestoreIniFiles(&app);
   EXPECT_EQ(Read(Win()), "[windows]\r\nnew=1\r\n");
 }
 
 TEST_F(SoundScheme, AnExistingMpegMappingNeedsNothing) {
   Write(Sys(), "[mci]\r\nMPEGVideo=mciqtz.drv\r\n");
   Write(Win(), "[mci extensions]\r\nmp3=MPEGVideo\r\n");
-  ss::BackupIniFiles();
+  ss::BackupIniFiles(&app);
   ss::AddMp3MciDriver();
   ss::AddMp3MciExtension();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "INI_FILE", -1), 1);
   EXPECT_EQ(Read(Sys()), "[mci]\r\nMPEGVideo=mciqtz.drv\r\n");
   EXPECT_EQ(Read(Win()), "[mci extensions]\r\nmp3=MPEGVideo\r\n");
   Write(Win(), "[changed]\r\n");
-  ss::RestoreIniFiles();
+  ss::RestoreIniFiles(&app);
   EXPECT_EQ(Read(Win()), "[changed]\r\n");
 }
 

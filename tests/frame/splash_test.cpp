@@ -27,7 +27,7 @@ TEST(Splash, ShowsTheDrawnPictureAndMovesOnTheTimer) {
   CQuendayApp app;  // the version text
   plat::test::SetManualTimers(true);
   CSplashWnd::EnableSplash(true);
-  CSplashWnd::ShowSplash(nullptr);
+  CSplashWnd::ShowSplash(&app, nullptr);
   CSplashWnd* splash = CSplashWnd::Current();
   ASSERT_NE(splash, nullptr);
   plat::RECT rc;
@@ -66,7 +66,7 @@ TEST(Splash, ShowsTheDrawnPictureAndMovesOnTheTimer) {
   EXPECT_GT(changed, 50);
   EXPECT_EQ(elsewhere, 0);
 
-  CSplashWnd::HideSplash();
+  CSplashWnd::HideSplash(&app);
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
   plat::test::SetManualTimers(false);
 }

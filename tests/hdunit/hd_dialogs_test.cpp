@@ -145,7 +145,7 @@ TEST(HdCddbScope, EachSwitchOfTheChoicePostsItsMarksOnce) {
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
-  CHdCddbDlg dlg(4, 7, manager.GetSafeHwnd());
+  CHdCddbDlg dlg(nullptr, 4, 7, manager.GetSafeHwnd());
   EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
   EXPECT_EQ(manager.posted,
             (std::vector<std::vector<int>>{{static_cast<int>(hddeck::kMarkSameCd), 4, 7},

@@ -174,7 +174,7 @@ void Redocument(BarRig& rig, Neighbours& neighbours) {
   testparts::SetNeighbours(rig.app, &neighbours);
   rig.doc->RemoveView(rig.view.get());
   rig.doc.reset();
-  rig.doc = std::make_unique<CQuendayDoc>();
+  rig.doc = std::make_unique<CQuendayDoc>(&rig.app);
   rig.doc->OnNewDocument();
   ASSERT_EQ(rig.doc->CreateComponents(), 0);
   rig.doc->AddView(rig.view.get());

@@ -726,7 +726,7 @@ class WatchingApp : public CQuendayApp {
     m_nFunction = from.m_nFunction;
     m_nTextVariant = from.m_nTextVariant;
     m_strModel = from.m_strModel;
-    watcher = std::make_unique<CAppWatcher>();
+    watcher = std::make_unique<CAppWatcher>(this);
   }
   CAppWatcher* GetWatcher() const override { return watcher.get(); }
   std::unique_ptr<CAppWatcher> watcher;

@@ -168,7 +168,7 @@ class BarRig {
       app.SetNoConnectedMode();
     }
     if (options.parts) options.parts(app.Parts());
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     if (doc->CreateComponents() != 0) return;
     CSystemUnit* unit = doc->GetMainUnit();

@@ -18,9 +18,9 @@ struct NoticeRun {
   int shownChecked = -1;
 };
 
-NoticeRun RunNotice(int tick, int button) {
+NoticeRun RunNotice(CAppHost* host, int tick, int button) {
   NoticeRun run;
-  CEditNoticeDlg dlg;
+  CEditNoticeDlg dlg(host);
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     run.shownChecked = d.IsDlgButtonChecked(CEditNoticeDlg::kIdDontShow);
     if (tick != run.shownChecked) {
@@ -64,7 +64,7 @@ TEST(EditNotice, TickedBoxSilencesUntilTheNextStart) {
       {1, 0, plat::IDCANCEL, 0, 1},               // Esc keeps the box too
   };
   for (const Step& s : steps) {
-    const NoticeRun run = RunNotice(s.tick, s.button);
+    const NoticeRun run = RunNotice(&rig.app, s.tick, s.button);
     EXPECT_EQ(run.result, s.result);
     EXPECT_EQ(run.shownChecked, s.shownChecked);
     EXPECT_EQ(md->IsEditNoticeOff(), s.flagAfter);
@@ -75,19 +75,19 @@ TEST(EditNotice, ShownAgainAfterARestart) {
   {
     Rig rig;
     ASSERT_TRUE(rig.ok);
-    RunNotice(1, plat::IDOK);
+    RunNotice(&rig.app, 1, plat::IDOK);
     EXPECT_EQ(rig.doc->GetMdA()->IsEditNoticeOff(), 1);
   }
   Rig again;
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(again.doc->GetMdA()->IsEditNoticeOff(), 0);
-  EXPECT_EQ(RunNotice(0, plat::IDOK).shownChecked, 0);
+  EXPECT_EQ(RunNotice(&again.app, 0, plat::IDOK).shownChecked, 0);
 }
 
 TEST(EditNotice, Screenshot) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
-  CEditNoticeDlg dlg;
+  CEditNoticeDlg dlg(&rig.app);
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     plat::test::Snapshot(&d, OutPath("edit_notice.png"));
     EXPECT_EQ(plat::GetWindowText(&d), "Notes when editing disc names");

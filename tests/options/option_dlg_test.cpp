@@ -40,7 +40,7 @@ class OptionDlgTest : public ::testing::Test {
   }
   void Show(std::uint32_t extraCaps = 0) {
     Close();
-    dlg = std::make_unique<TestOptionDlg>();
+    dlg = std::make_unique<TestOptionDlg>(&rig->app);
     dlg->extraCaps = extraCaps;
     ASSERT_TRUE(dlg->Open());
   }
@@ -113,7 +113,7 @@ TEST_F(OptionDlgTest, OkStoresThePageShownAndCancelStoresNothing) {
 TEST_F(OptionDlgTest, RunsModallyAsTheCurrentModalDialog) {
   Open();
   Close();
-  TestOptionDlg modal;
+  TestOptionDlg modal(&rig->app);
   plat::Dialog* seen = nullptr;
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     seen = rig->app.m_pModalDlg;

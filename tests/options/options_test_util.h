@@ -191,7 +191,7 @@ class Rig {
     app.m_dwUnits = link->GetAnsweredUnits();
     link->SetEventMask(0x55B);
     link->SetEventMode(1);
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     if (doc->CreateComponents() != 0) return;
     app.m_pDoc = doc.get();
@@ -234,6 +234,7 @@ class Rig {
 // caption presses it posts (they start a drag) counted instead of run.
 class TestOptionDlg : public COptionDlg {
  public:
+  explicit TestOptionDlg(CAppHost* host) : COptionDlg(host) {}
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
     if (msg == plat::WM_NCLBUTTONDOWN) {
       if (wParam == static_cast<plat::WPARAM>(plat::HTCAPTION)) ++dragStarts;

@@ -58,7 +58,7 @@ class NoEquipment {
     host.CreateEx(0, "host", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
     app.SetMainWnd(&host);
     app.SetNoConnectedMode();
-    doc = std::make_unique<CQuendayDoc>();
+    doc = std::make_unique<CQuendayDoc>(&app);
     doc->OnNewDocument();
     host.doc = doc.get();
     result = doc->CreateComponents();
@@ -134,7 +134,7 @@ TEST(PccdWithoutEquipment, TheOptionPageListsTheDrivesByDeviceAndSwitchesThem) {
     ASSERT_NE(p.doc->GetPcCd(), nullptr);
     EXPECT_EQ(p.boxes, std::vector<std::string>{}) << "the first drive streams accurately";
     plat::WriteProfileInt(appsec::kOption, "DefaultTab", COptionDlg::kPagePcCd);
-    COptionDlg dlg;
+    COptionDlg dlg(&p.app);
     ASSERT_TRUE(dlg.Create(nullptr));
     plat::ShowWindow(&dlg, plat::SW_SHOW);
     plat::UpdateWindow(&dlg);

@@ -24,7 +24,7 @@ using mbtest::BarRig;
 // window was offered.
 class TimerRouter : public plat::Window {
  public:
-  TimerRouter() {
+  explicit TimerRouter(CQuendayApp* app) : m_frame(app) {
     m_frame.SetRouteObserver([this](const char* name, unsigned code, bool) {
       if (std::string(name) == "timer-window") codes.push_back(code);
     });
@@ -57,7 +57,7 @@ class TimerRig {
     plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
     bar->app.Parts().ResetToCore();
     RegisterTimerParts(bar->app.Parts());
-    router = std::make_unique<TimerRouter>();
+    router = std::make_unique<TimerRouter>(&bar->app);
     router->CreateEx(0, "router", plat::WS_POPUP, 0, 0, 1, 1, nullptr);
     bar->app.GetLink()->SetNotifyWnd(router.get());
   }
