@@ -181,6 +181,7 @@ void CRecJob::CreateTables() {
 
 void CRecJob::DropTables() {
   for (auto& t : m_tables) t.reset();
+  m_runTracks.clear();
   m_pendingEntries.fill(0);
   m_registeredTime.fill(0);
 }
@@ -463,6 +464,7 @@ int CRecJob::Stop() {
     StopDecks();
     m_pMd->Stop();
   }
+  OweRunTrackTitles();
   DropTables();
   RestoreOptionBits();
   m_nSourceKind = deckkind::kNone;

@@ -195,6 +195,16 @@ class CRecJob : public CAppRecJob {
   // the end is named in the run's end report; nothing recorded stays
   // untitled without a word.
   void OweTitle(int disc, int track, int variant, const std::string& text);
+  // Owes a recorded entry's titles, and the disc's while its table still
+  // holds them.
+  void OweEntryTitles(int disc, int track);
+  // A track the run recorded: the deck told of it while it recorded for the
+  // run. Its titles are owed by its summary, or at the run's end when the
+  // end came first.
+  void NoteRunTrack(int disc, int track);
+  // At a run's end, before the tables go: owes the titles of every track
+  // the run recorded that the deck holds and whose titles were not owed.
+  void OweRunTrackTitles();
   // One try for each owed title; false when the deck stopped answering.
   bool WriteOwedTitles();
   // At a run's end: the owed titles' last tries, then the end report.
@@ -243,6 +253,12 @@ class CRecJob : public CAppRecJob {
   std::vector<OwedTitle> m_owedTitles;
   bool m_bWritingTitles = false;
   std::vector<UntitledTrack> m_untitled;  // of the last run
+  struct RunTrack {
+    int disc = 0;
+    int track = 0;
+    bool owed = false;  // its titles were owed
+  };
+  std::vector<RunTrack> m_runTracks;  // of the run under way; they go with the tables
   // Set while a run or a recording on the deck finishes: its last reads let
   // the user's clicks through, and a registration or recording started
   // then would be cut off by what the finish does after them.

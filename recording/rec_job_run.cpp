@@ -52,6 +52,7 @@ int CRecJob::FirstDiscWithEntries(int after) const {
 int CRecJob::Start() {
   if (m_pMd == nullptr || m_nState != recstate::kRegistered) return 0;
   m_untitled.clear();
+  m_runTracks.clear();
   switch (m_nSourceKind) {
     case deckkind::kCdChanger:
     case deckkind::kDvdChanger: StartSynchro(); break;
@@ -306,6 +307,8 @@ void CRecJob::FinishRun() {
   }
   if (const CDubDiscTable* table = TableOf(disc))
     m_pMd->ReadTrackTimes(disc, table->GetFirstTrack() + 1, m_pMd->GetTocTrackCount(disc));
+  // The tracks whose summary came only as the run was ending.
+  OweRunTrackTitles();
   if (const int next = FirstDiscWithEntries(disc); next != 0 && m_pMd->GetDiscSlotCount() > 1) {
     WriteOwedTitles();  // this disc's, before the deck leaves it
     if (IsSynchro()) {
@@ -370,6 +373,39 @@ void CRecJob::OweTitle(int disc, int track, int variant, const std::string& text
   m_owedTitles.push_back({disc, track, variant, text, 0});
 }
 
+void CRecJob::OweEntryTitles(int disc, int track) {
+  CDubDiscTable* table = TableOf(disc);
+  if (table == nullptr) return;
+  NoteRunTrack(disc, track);
+  for (RunTrack& t : m_runTracks)
+    if (t.disc == disc && t.track == track) t.owed = true;
+  for (const int variant : {kTextSecond, kTextFirst}) OweTitle(disc, track, variant, table->GetTitle(variant, track));
+  for (const int variant : {kTextSecond, kTextFirst}) {
+    const std::string title = table->GetTitle(variant, 0);
+    if (title.empty()) continue;
+    OweTitle(disc, 0, variant, title);
+    table->SetTitle(variant, 0, "");
+  }
+}
+
+void CRecJob::NoteRunTrack(int disc, int track) {
+  if (track <= 0) return;
+  for (const RunTrack& t : m_runTracks)
+    if (t.disc == disc && t.track == track) return;
+  m_runTracks.push_back({disc, track, false});
+}
+
+void CRecJob::OweRunTrackTitles() {
+  if (m_pMd == nullptr) return;
+  for (std::size_t i = 0; i < m_runTracks.size(); ++i) {
+    const RunTrack t = m_runTracks[i];
+    const CDubDiscTable* table = TableOf(t.disc);
+    if (t.owed || table == nullptr) continue;
+    const bool entry = t.track > table->GetFirstTrack() && t.track <= table->GetFirstTrack() + table->GetCount();
+    if (entry && t.track <= m_pMd->GetTocTrackCount(t.disc)) OweEntryTitles(t.disc, t.track);
+  }
+}
+
 bool CRecJob::WriteOwedTitles() {
   // A write pumps messages, and a report handled meanwhile may owe more
   // titles: the loop in progress takes them too.
@@ -417,6 +453,7 @@ void CRecJob::SettleOwedTitles() {
 void CRecJob::OnStereoLeft() {
   // Nothing reaches the decks any more: the run ends here, and the titles
   // it still owes are named in its end report.
+  OweRunTrackTitles();
   DropTables();
   m_nState = recstate::kIdle;
   m_nSourceKind = deckkind::kNone;
@@ -593,6 +630,7 @@ void CRecJob::OnTrackChange(const std::uint8_t* bytes) {
   } else if (m_nState == recstate::kDeckArmed) {
     m_nDeckFlags = kFlagRegistered;
   } else if (m_nState == recstate::kRecording) {
+    NoteRunTrack(m_pMd->GetCurrentDisc(), track);
     m_pMd->SetCursorTrack(track, 1, 0);
     Hint(cat, kHintMdTrack, previous, track);
   }
@@ -703,17 +741,23 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
   if (m_bSynchroError) return;
   const int disc = entry.disc;
   const int stored = m_pMd->GetTocTrackCount(disc);
-  // A track dropped for a synchro retry leaves the database as well.
-  if (m_bSynchroRunning && entry.lastTrack < stored) m_pMd->DropRecordedTrack(stored);
-  m_pMd->OnSummaryReport(entry);
   const int last = entry.lastTrack;
+  // Noted before the deck model handles the summary: its reads pump
+  // messages, and the run may end meanwhile.
+  if (m_nState == recstate::kRecording && last > stored) NoteRunTrack(disc, last);
+  if (m_bSynchroRunning && last < stored) {
+    // A track dropped for a synchro retry leaves the database as well, and
+    // is titled again once recorded again.
+    m_pMd->DropRecordedTrack(stored);
+    for (RunTrack& t : m_runTracks)
+      if (t.disc == disc && t.track > last) t.owed = false;
+  }
+  m_pMd->OnSummaryReport(entry);
   if (m_nState == recstate::kRecording && last != stored && last > 0) {
     if (m_pMd->GetTrackCount(disc) < last) {
       m_pMd->AddRecordedTrack(last);
     } else {
-      std::string titles[2];
-      GetEntryTitle(kTextSecond, last, &titles[0], disc);
-      GetEntryTitle(kTextFirst, last, &titles[1], disc);
+      NoteRunTrack(disc, last);  // a run that ends during the wait owes its titles
       const int flags = GetEntryFlags(last, disc);
       Wait(kStepMs);
       // The deck model may have taken the track into the database already.
@@ -721,15 +765,9 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
         m_pMd->SetTrackFlags(last, flags, disc);
         m_pMd->SetCursorTrack(last, 1, disc);
       }
-      OweTitle(disc, last, kTextSecond, titles[0]);
-      OweTitle(disc, last, kTextFirst, titles[1]);
-      for (const int variant : {kTextSecond, kTextFirst}) {
-        std::string title;
-        GetTitle(variant, &title, disc);
-        if (title.empty()) continue;
-        OweTitle(disc, 0, variant, title);
-        if (CDubDiscTable* table = TableOf(disc)) table->SetTitle(variant, 0, "");
-      }
+      // Read from the table now: after a run that ended during the wait
+      // the table is gone.
+      OweEntryTitles(disc, last);
       WriteOwedTitles();
     }
   } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||

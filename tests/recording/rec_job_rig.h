@@ -58,6 +58,14 @@ class RecRig : public unittest::DeckRig {
     const bool files = source->GetDeckKind() == deckkind::kPcFiles;
     job->AttachDevices(cd.get(), md.get(), files ? nullptr : source, files ? source : nullptr, nullptr, nullptr);
   }
+  // Routes one report taken from the queue as Route does.
+  void Deliver(const unittest::ReportQueue::Report& report) {
+    if (unit && unit->OnDeviceEvent(report.code, report.param)) {
+      OfferMainUnitReport(report.code, report.param);
+      return;
+    }
+    OfferToDecks(report.code, report.param);
+  }
   // A report of a unit the stereo does not simulate, routed like the rest.
   void Offer(DeviceEventCode code, std::uint32_t param) {
     if (unit && unit->OnDeviceEvent(code, param)) return;

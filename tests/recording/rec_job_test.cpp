@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/resources.h"
@@ -335,6 +336,100 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(WireFaults, RecJobTitleFaults, ::testing::ValuesIn(kTitleFaults),
                          [](const ::testing::TestParamInfo<TitleFaultCase>& info) { return info.param.name; });
+
+// The last track's disc summary is still being handled when the run's end
+// reports come in: the deck's handling of the summary tells the windows
+// (and reads the deck), and what runs meanwhile routes the reports that
+// arrived. However far the run's end got in there, the last track keeps its
+// title and every track has its own.
+struct LastSummaryCase {
+  const char* name;
+  bool (*routedInside)(const CRecJob& job);  // the routing inside stops once it holds
+};
+const LastSummaryCase kLastSummaries[] = {
+    {"StopUnderWay", [](const CRecJob& job) { return job.GetState() != recstate::kRecording; }},
+    {"RunEnded", [](const CRecJob& job) { return job.GetState() == recstate::kIdle; }},
+};
+
+// A window that, at the first hint sent while the summary is handled,
+// routes the reports as they arrive until the case's condition holds.
+struct RoutingInsideSummary : plat::CView {
+  RecRig* rig = nullptr;
+  const LastSummaryCase* c = nullptr;
+  bool inSummary = false;
+  bool routed = false;
+  bool reached = false;  // the condition held inside
+  void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject*) override {
+    if (lHint != hint::kHintNumber || !inSummary || std::exchange(routed, true)) return;
+    reached = unittest::WaitUntil([&] {
+      unittest::ReportQueue::Report report;
+      while (!c->routedInside(*rig->job) && rig->rig->reports.Take(&report)) rig->Deliver(report);
+      return c->routedInside(*rig->job);
+    });
+  }
+};
+
+bool IsMdSummary(const unittest::ReportQueue::Report& report) {
+  constexpr std::uint8_t kDiscSummary = 0x71;
+  const auto address = static_cast<std::uint8_t>((report.code >> 8) & ~unit::kReplyBit);
+  return address == kMdA && static_cast<std::uint8_t>(report.code) == kDiscSummary;
+}
+
+TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
+  constexpr std::size_t kTracksAtLastStart = 4;  // the one before the run and three recorded
+  unittest::FastClock fast;
+  for (const LastSummaryCase& c : kLastSummaries) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    // Up to the second the last track starts; from then on the stereo runs
+    // to the run's end with nothing routed.
+    for (int s = 0; s < 60; ++s) {
+      r.rig->stereo.Advance(1000);
+      if (r.Sim().Tracks().size() >= kTracksAtLastStart) break;
+      r.Settle(30);
+    }
+    ASSERT_EQ(r.Sim().Tracks().size(), kTracksAtLastStart);
+    ASSERT_EQ(r.job->GetState(), recstate::kRecording);
+    r.rig->stereo.Advance(20000);
+    ASSERT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
+
+    // The first summary to arrive is the last track's.
+    RoutingInsideSummary inside;
+    inside.rig = &r;
+    inside.c = &c;
+    r.doc.AddView(&inside);
+    bool seen = false;
+    EXPECT_TRUE(unittest::WaitUntil([&] {
+      unittest::ReportQueue::Report report;
+      while (!seen && r.rig->reports.Take(&report)) {
+        seen = IsMdSummary(report);
+        inside.inSummary = seen;
+        r.Deliver(report);
+        inside.inSummary = false;
+      }
+      return seen;
+    }));
+    r.doc.RemoveView(&inside);
+    EXPECT_TRUE(inside.routed);
+    EXPECT_TRUE(inside.reached);
+    r.Settle(300);
+    r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
+    EXPECT_TRUE(r.job->GetUntitledTracks().empty());
+    // One write (a title of one piece) per track: none twice, none elsewhere.
+    constexpr std::size_t kTrackDigits = 14;  // where a title write's frame names its track
+    std::vector<int> written;
+    for (const std::string& frame : r.Sent(kMdA, kWriteTitle))
+      written.push_back(std::stoi(frame.substr(kTrackDigits, 2), nullptr, 16));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<int>{2, 3, 4}));
+  }
+}
 
 TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   Start("model HXR-K704VT\nunits main dvd md-a tuner timer\nfunction dvd\n"
