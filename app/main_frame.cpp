@@ -59,7 +59,7 @@ bool CMainFrame::HostView(CQuendayDoc* doc) {
   ReleaseView();
   plat::RECT rc;
   plat::GetClientRect(GetSafeHwnd(), &rc);
-  auto view = std::make_unique<CQuendayView>();
+  auto view = std::make_unique<CQuendayView>(m_pApp);
   if (!view->Create(this, rc)) return false;
   doc->AddView(view.get());
   m_pViewDoc = doc;

@@ -369,6 +369,13 @@ void CQuendayApp::SetLibraryEffectSound(int on) {
   plat::WriteProfileInt(appsec::kSound, "LIBCONT", on == 1 ? 1 : 0);
 }
 
+void CQuendayApp::SetEffectSoundPattern(int pattern) {
+  const bool on = pattern == 1 || pattern == 2;
+  m_strSoundPath = on ? m_strAppPath + (pattern == 1 ? "Beep1/" : "Beep2/") : std::string();
+  m_bEffectOn = on ? 1 : 0;
+  m_nEffectPattern = on ? pattern : 0;
+}
+
 void CQuendayApp::LoadVersionBlock() { m_strInternalName = appver::kInternalName; }
 
 void CQuendayApp::GetProductName(std::string* out) {

@@ -90,6 +90,15 @@ class CQuendayApp : public CAppHost {
   void SetEasyMode(int mode) override { m_nEasyMode = mode; }
   int PcRemoteNotice() const override { return m_nPcRemoteNotice; }
   void SetPcRemoteNotice(int shown) override { m_nPcRemoteNotice = shown; }
+  void SetMainBarWindow(plat::Window* view) override { m_pMainView = view; }
+  bool IsReady() const override { return m_nReady != 0; }
+  int EffectSoundPattern() const override { return m_nEffectPattern; }
+  void SetEffectSoundPattern(int pattern) override;
+  int ToolbarShown() const override { return m_nToolBar; }
+  void SetToolbarShown(int shown) override { m_nToolBar = shown; }
+  int TimeMode() const override { return m_nTimeMode; }
+  void SetTimeMode(int mode) override { m_nTimeMode = mode; }
+  int BarOffset() const override { return m_nBarOffset; }
 
   // Timer and effect-sound constants.
   static constexpr std::uint32_t kEffectTimerMs = 500;
@@ -142,11 +151,11 @@ class CQuendayApp : public CAppHost {
   static bool IsWebAddress(const std::string& url);
 
   // --- Sub-windows ------------------------------------------------------------
-  void OpenDiscWindow(int value);
+  void OpenDiscWindow(int value) override;
   void OpenTimerWindow() override;
   int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) override;
   int OpenClipViewer() override;
-  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force);
+  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) override;
   bool IsClipWindowVisible() const;
   // The open frame of each kind (null: none).
   CAppFrameApi* GetFrame(WindowKind kind) const override;
@@ -167,7 +176,7 @@ class CQuendayApp : public CAppHost {
   // One turn of the message pump; whether the left mouse button is down now.
   bool PumpOneMessage() override;
   int DoWaitCursor(int step) override;
-  void SetLibraryEffectSound(int on);
+  void SetLibraryEffectSound(int on) override;
   int IsLibraryEffectSoundOn() const override { return m_nLibSound != 0 ? 1 : 0; }
   void GetProductName(std::string* out);
   void GetVersionText(std::string* out) const override;
@@ -178,7 +187,7 @@ class CQuendayApp : public CAppHost {
   bool WriteVersionStamp(const std::string& stored);
   int InitComModule();
   void ExitComModule();
-  void OnAppAbout();
+  void OnAppAbout() override;
   // The main window and the main bar view (set by the main frame).
   plat::Window* GetMainWnd() const override { return m_pMainWnd; }
   void SetMainWnd(plat::Window* wnd) { m_pMainWnd = wnd; }
@@ -208,7 +217,7 @@ class CQuendayApp : public CAppHost {
   bool WaitForFunctionReady();
   int GetRequiredUnits(UnitPresence* units);
   void SetNoConnectedMode();
-  bool IsNoConnectedMode() const { return m_nStartMode == kStartModeNoConnected; }
+  bool IsNoConnectedMode() const override { return m_nStartMode == kStartModeNoConnected; }
   // The tray icon is in place: its tip equals the internal name. The main
   // frame supplies the tip.
   virtual bool IsTrayIconInPlace() const;
@@ -218,7 +227,7 @@ class CQuendayApp : public CAppHost {
   VolumeBarContext MakeVolumeBarContext() override;
   // The watcher of the maker's other device programs (the start-up owns
   // it); null when there is none.
-  virtual CAppWatcher* GetWatcher() const { return nullptr; }
+  CAppWatcher* GetWatcher() const override { return nullptr; }
 
   // ======================================================================
   // Data (declaration order of the application's fields).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/program_messages.h"
+#include "app/api/app_host.h"
 #include "app/app_watcher.h"
 #include "app/error_message.h"
 #include "app/api/frames.h"
@@ -16,7 +17,7 @@
 #include "app/part_registry.h"
 #include "app/option_dlg.h"
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/quenday_app.h"  // appsec:: sections, the help file, the About command, web addresses
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "link/comm_driver.h"
@@ -66,7 +67,7 @@ constexpr UINT kCmdEasyBar = 128;
 // The hide command of a source window's view.
 constexpr WPARAM kCmdHideWindow = 19;
 
-// Window-kind flags of CQuendayApp::OpenDiscWindow.
+// Window-kind flags of the host's OpenDiscWindow.
 constexpr int kSubWindowFlag = 0x100;
 constexpr int kRecordWindowFlag = 0x200;
 
@@ -92,8 +93,7 @@ constexpr std::uint32_t kCapsAudioFileRefused = caps::kUsb | caps::kPcFunction;
 constexpr std::uint32_t kCapsPcLibrary = 0x200000;
 
 // One turn of the pump; whether the left mouse button is still down.
-bool PumpHeld() {
-  CQuendayApp* app = CQuendayApp::Get();
+bool PumpHeld(CAppHost* app) {
   return app != nullptr ? app->PumpOneMessage() : PumpOneMessage();
 }
 
@@ -104,8 +104,7 @@ POINT CursorIn(const Window* view) {
   return pt;
 }
 
-Window* MainWindow() {
-  CQuendayApp* app = CQuendayApp::Get();
+Window* MainWindow(const CAppHost* app) {
   return app != nullptr ? app->GetMainWnd() : nullptr;
 }
 
@@ -248,7 +247,7 @@ void CQuendayView::SelectPcSlot(UINT command) {
 // ================================================================ commands
 
 bool CQuendayView::OnCommand(UINT id) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   switch (id) {
     case 32779: SelectSlot(slot::kCd); return true;
     case 32781: SelectSlot(slot::kMd); return true;
@@ -311,16 +310,16 @@ bool CQuendayView::OnCommand(UINT id) {
     case kCmdExitPowerOff:
     case kCmdExitKeepOn:
       // The tray's commands belong to the main frame.
-      if (Window* main = MainWindow(); main != nullptr && main->IsWindow()) SendMessage(main, WM_COMMAND, id, 0);
+      if (Window* main = MainWindow(m_pHost); main != nullptr && main->IsWindow()) SendMessage(main, WM_COMMAND, id, 0);
       return true;
     default: return false;
   }
 }
 
 void CQuendayView::SetTimeModeCommand(int appMode, int deckMode) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nTimeMode = appMode;
+  app->SetTimeMode(appMode);
   if (appMode == 0) {
     RedrawElement(kElTime);
     return;
@@ -332,9 +331,9 @@ void CQuendayView::SetTimeModeCommand(int appMode, int deckMode) {
 }
 
 void CQuendayView::SetTextVariant(int variant) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nTextVariant = variant;
+  app->SetTextVariant(variant);
   if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, true);
   BroadcastHint(hint::kCategoryAll, HintCode::kTextsChanged, 0, this);
 }
@@ -343,18 +342,16 @@ void CQuendayView::SetBeepPattern(int pattern) {
   // Off clears the loops, stops the sound and forgets the folder.
   OnBeepOff();
   if (pattern != 1 && pattern != 2) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app != nullptr) {
-    app->m_strSoundPath = app->m_strAppPath + (pattern == 1 ? "Beep1/" : "Beep2/");
-    app->m_bEffectOn = 1;
-    app->m_nEffectPattern = pattern;
+    app->SetEffectSoundPattern(pattern);
   }
   WriteProfileInt(appsec::kConfiguration, "BeepMode", pattern);
 }
 
 void CQuendayView::CycleEffectSoundPattern() {
-  CQuendayApp* app = CQuendayApp::Get();
-  const int pattern = app != nullptr ? app->m_nEffectPattern : 0;
+  CAppHost* app = m_pHost;
+  const int pattern = app != nullptr ? app->EffectSoundPattern() : 0;
   switch (pattern) {
     case 0: OnCommand(kCmdBeep1); break;
     case 1: OnCommand(kCmdBeep2); break;
@@ -374,7 +371,7 @@ void CQuendayView::OpenWebPage(const char* valueName) {
 void CQuendayView::OnHelpKey() { OpenHelpFile(kHelpFileName); }
 
 void CQuendayView::LaunchWatchedProgram(int index) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const CAppWatcher* watcher = app != nullptr ? app->GetWatcher() : nullptr;
   if (watcher == nullptr || watcher->GetProgramName(index).empty()) return;
   watcher->LaunchProgram(index);
@@ -387,7 +384,7 @@ bool CQuendayView::TrackPress(CSkinButton& button) {
     WindowOrScratchDc bar(GetSafeHwnd());
     button.SetPressed(bar.dc(), 1);
   }
-  while (PumpHeld())
+  while (PumpHeld(m_pHost))
     if (!IsWindow()) return false;
   if (!IsWindow()) return false;
   WindowOrScratchDc bar(GetSafeHwnd());
@@ -396,9 +393,9 @@ bool CQuendayView::TrackPress(CSkinButton& button) {
 }
 
 void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0 ||
-      app->IsEasyBarActive() || app->m_nReady == 0)
+  CAppHost* app = m_pHost;
+  if (app == nullptr || app->IsWaitCursorShown() || m_bBusy || app->PcRemoteNotice() != 0 ||
+      app->IsEasyBarActive() || !app->IsReady())
     return;
   const bool locked = m_bTransportLock || m_bLockFlag;
   const bool recording = IsRecording();
@@ -439,7 +436,7 @@ void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
       RedrawFocus();
       return;
     }
-    if (pt.y >= kToolbarClickTop && app->m_nToolBar != 0 && OnFunctionButton(pt) != 0) return;
+    if (pt.y >= kToolbarClickTop && app->ToolbarShown() != 0 && OnFunctionButton(pt) != 0) return;
   }
 
   // 5: the function display opens the function popup.
@@ -484,7 +481,7 @@ void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
   }
   if (PtInRect(TitleRect(), pt)) {
     // The title drags the main window as its caption would.
-    Window* main = MainWindow();
+    Window* main = MainWindow(m_pHost);
     if (main == nullptr || !main->IsWindow()) return;
     POINT screen = pt;
     ClientToScreen(GetSafeHwnd(), &screen);
@@ -552,7 +549,7 @@ void CQuendayView::PressTransport(int element) {
     std::uint32_t last = GetTickCount();
     RunTransportAction(element);
     const bool repeats = IsRepeatingTransport(element);
-    while (PumpHeld()) {
+    while (PumpHeld(m_pHost)) {
       if (!IsWindow()) return;
       if (!repeats) continue;
       const std::uint32_t now = GetTickCount();
@@ -561,7 +558,7 @@ void CQuendayView::PressTransport(int element) {
       RunTransportAction(element);
     }
   } else {
-    while (PumpHeld())
+    while (PumpHeld(m_pHost))
       if (!IsWindow()) return;
   }
   if (!IsWindow()) return;
@@ -572,24 +569,24 @@ void CQuendayView::PressTransport(int element) {
 // =================================================================== toolbar
 
 void CQuendayView::ToggleToolbar(bool fromMouse) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   const int focus = GetFocusIndex();
   const bool hadToolbarFocus =
       focus >= 0 && focus < GetFocusSpotCount() && GetFocusSpot(focus).id == kGroupToolbar;
-  app->m_nToolBar = app->m_nToolBar != 0 ? 0 : 1;
-  const bool shown = app->m_nToolBar != 0;
+  app->SetToolbarShown(app->ToolbarShown() != 0 ? 0 : 1);
+  const bool shown = app->ToolbarShown() != 0;
   {
     WindowOrScratchDc bar(GetSafeHwnd());
     m_buttons[kElToolbarSwitch].SetPressed(bar.dc(), shown ? 1 : 0);
   }
   if (fromMouse) {
-    while (PumpHeld())
+    while (PumpHeld(m_pHost))
       if (!IsWindow()) return;
     if (!IsWindow()) return;
   }
   // The main window keeps its place and takes the new height.
-  if (Window* main = MainWindow(); main != nullptr && main->IsWindow()) {
+  if (Window* main = MainWindow(m_pHost); main != nullptr && main->IsWindow()) {
     RECT now;
     GetWindowRect(main->GetSafeHwnd(), &now);
     RECT work = GetWorkArea();
@@ -597,7 +594,7 @@ void CQuendayView::ToggleToolbar(bool fromMouse) {
       const SIZE screen = GetScreenSize();
       work = RECT{0, 0, screen.cx, screen.cy};
     }
-    SetWindowPos(main->GetSafeHwnd(), nullptr, now.left, now.top, work.Width() - app->m_nBarOffset,
+    SetWindowPos(main->GetSafeHwnd(), nullptr, now.left, now.top, work.Width() - app->BarOffset(),
                  shown ? kBarHeight : kRowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RefreshButtons();
@@ -644,7 +641,7 @@ bool CQuendayView::ConfirmStopRecording(UINT icon) {
 void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut) {
   *slotOut = slot::kNone;
   *windowKindOut = 0;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   // 1. Opening a window stops the recording, if the user agrees.
   if (kind != kKindTimer && IsRecording() && !ConfirmStopRecording(MB_ICONWARNING)) return;
@@ -694,7 +691,7 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
 void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
   // 1.
   if (s == slot::kNone && windowKind != 1) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   CSystemUnit* unit = Unit();
   if (app == nullptr || unit == nullptr) return;
   // 2.
@@ -733,7 +730,7 @@ void CQuendayView::SelectForDiscLibrary(int s) {
 }
 
 void CQuendayView::OpenRecordingWindow() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   CSystemUnit* unit = Unit();
   if (app == nullptr || unit == nullptr) return;
   // 1.
@@ -784,7 +781,7 @@ void CQuendayView::OpenRecordingWindow() {
 
 void CQuendayView::OpenOptionDialog() {
   {
-    COptionDlg dlg(CQuendayApp::Get(), this);
+    COptionDlg dlg(m_pHost, this);
     dlg.DoModal();
   }
   if (!IsWindow()) return;
@@ -793,7 +790,7 @@ void CQuendayView::OpenOptionDialog() {
 }
 
 int CQuendayView::OpenClockSetting() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return kClockRefused;
   CDeviceCommand timer(unit::kTimer, app->GetLink());
   std::uint8_t state[4] = {};
@@ -813,7 +810,7 @@ int CQuendayView::OpenClockSetting() {
 
 void CQuendayView::OnExit() {
   if (m_bExiting) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   m_bExiting = true;
   Window* main = app->GetMainWnd();
@@ -840,19 +837,19 @@ void CQuendayView::OnExit() {
 }
 
 void CQuendayView::SwitchToEasyMode() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   if (IsShownWindow(app->GetRecordingWindow())) PostHide(app->GetRecordingWindow());
   if (IsShownWindow(app->GetSourceWindow())) PostHide(app->GetSourceWindow());
   app->CloseFrame(WindowKind::kTimerWindow);
   app->CloseFrame(WindowKind::kClipViewer);
-  app->m_nEasyMode = 1;
+  app->SetEasyMode(1);
   if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow())
     PostMessage(main, WM_COMMAND, kCmdEasyBar, 0);
 }
 
 void CQuendayView::MinimizeMainWindow() {
-  Window* main = MainWindow();
+  Window* main = MainWindow(m_pHost);
   if (main == nullptr || !main->IsWindow()) return;
   WindowPlacement placement;
   if (!GetWindowPlacement(main->GetSafeHwnd(), &placement)) return;

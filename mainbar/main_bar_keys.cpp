@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "mainbar/main_bar_view.h"
+#include "app/api/app_host.h"
 #include "app/api/frames.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "platform/core/clock.h"
@@ -103,8 +103,8 @@ void CQuendayView::BuildFocusSpots(bool reset) {
   if (transport == bar::Transport::kDisc) upper({kElPlay, kElPause, kElStop, kElPrevious, kElNext});
   if (transport == bar::Transport::kTuner) upper({kElBand, kElPresetDown, kElPresetUp});
   upper({kElEasy, kElVolume, kSpotVolumePlus, kElToolbarSwitch, kElHelp, kElClose, kElMinimize});
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_nToolBar != 0) {
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->ToolbarShown() != 0) {
     int buttons = 0;
     for (const auto& b : m_funcButtons) {
       if (!b || buttons >= kKindCount) continue;
@@ -228,12 +228,12 @@ void CQuendayView::MoveFocus(int from) {
 // ======================================================================= keys
 
 void CQuendayView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->IsEasyBarActive() || app->m_nReady == 0) return;
+  CAppHost* app = m_pHost;
+  if (app == nullptr || app->IsEasyBarActive() || !app->IsReady()) return;
   const bool isRepeat = (flags & KF_REPEAT) != 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   // 1. Busy: only Ctrl+Tab hands the focus on.
-  if (app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0) {
+  if (app->IsWaitCursorShown() || m_bBusy || app->PcRemoteNotice() != 0) {
     if (ctrl && key == VK_TAB) PassFocus();
     return;
   }
@@ -279,7 +279,7 @@ void CQuendayView::EndKeyRepeat() {
 }
 
 void CQuendayView::OnKeySound(UINT key, UINT /*repeat*/, UINT flags) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   // Up and Down sound with every step they take.
   if (key == VK_UP || key == VK_DOWN) {
@@ -317,7 +317,7 @@ void CQuendayView::OnKeySound(UINT key, UINT /*repeat*/, UINT flags) {
 
 void CQuendayView::OnKeyRelease(UINT key, UINT /*repeat*/, UINT /*flags*/) {
   if (key <= static_cast<UINT>(VK_SPACE)) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   if (key == VK_PRIOR || key == VK_NEXT) {
     app->StopEffectSound(0);
@@ -515,7 +515,7 @@ void CQuendayView::PassFocus() {
       KillTimer(GetSafeHwnd(), id);
   m_nRepeatKey = 0;
   BroadcastHint(hint::kCategoryAll, kHintPassFocus, 0);
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   // The windows that take the focus, in this order; a source or recording
   // window whose view is hidden does not count.
@@ -532,7 +532,7 @@ void CQuendayView::PassFocus() {
 
 void CQuendayView::UpdateLoopSound() {
   if (!m_bLoopSound) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   CDiscDeck* source = GetCurrentSource();
   const int state = source != nullptr ? source->GetPlayState() : playstate::kStop;

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/api/app_host.h"
 #include "app/app_watcher.h"
 #include "app/api/pc_sources.h"
 #include "app/api/hd_unit.h"
-#include "app/quenday_app.h"
+#include "app/quenday_app.h"  // appsec:: sections
 #include "app/quenday_doc.h"
 #include "app/sound_scheme.h"
 #include "discdb/disc_database.h"
@@ -202,9 +203,9 @@ void CQuendayView::AppendSplit(Menu& parent, const char* rangeFormat, int splitA
 // ================================================================ context menu
 
 void CQuendayView::OnContextMenu(HWND /*window*/, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0 || IsClipVisible() ||
-      m_bTransportLock || m_bBusyWatch || app->m_nReady == 0)
+  CAppHost* app = m_pHost;
+  if (app == nullptr || app->IsWaitCursorShown() || m_bBusy || app->PcRemoteNotice() != 0 || IsClipVisible() ||
+      m_bTransportLock || m_bBusyWatch || !app->IsReady())
     return;
   POINT client{2, 2};
   if (pt.x == -1 && pt.y == -1) {
@@ -295,7 +296,7 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
 // ================================================================== disc menus
 
 int CQuendayView::ShowDiscMenu(POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const int s = GetCurrentSlot();
   const bar::DiscMenu rule = RulesOf(s).discMenu;
   switch (rule) {
@@ -306,7 +307,7 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       // The PC CD's titles always in the single-byte form.
       const int variant = rule == bar::DiscMenu::kDiscSlotsFirstVariant
                               ? kTextFirst
-                              : (app != nullptr ? app->m_nTextVariant : kTextFirst);
+                              : (app != nullptr ? app->TextVariant() : kTextFirst);
       const int count = std::min(deck->GetDiscSlotCount(), kMaxMenuRecords);
       Menu menu = CreatePopupMenu();
       for (int i = 1; i <= count; ++i) {
@@ -462,8 +463,8 @@ int CQuendayView::ShowTrackMenu(POINT pt) {
     case bar::TrackMenu::kPresets: {
       CTuner* tuner = GetTuner();
       if (tuner == nullptr) return 0;
-      CQuendayApp* app = CQuendayApp::Get();
-      const int area = app != nullptr ? app->m_nTunerArea : 7;
+      CAppHost* app = m_pHost;
+      const int area = app != nullptr ? app->TunerArea() : 7;
       const int band = tuner->GetBand();
       const int count = std::min(tuner->GetPresetCount(band), kMaxMenuPreset);
       Menu menu = CreatePopupMenu();
@@ -484,8 +485,8 @@ void CQuendayView::ShowTrackPage() {
   const int s = GetCurrentSlot();
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  const int variant = app != nullptr ? app->m_nTextVariant : kTextFirst;
+  CAppHost* app = m_pHost;
+  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
   const bool files = s == slot::kAudioFile || s == slot::kMusicLibrary;
   auto* media = s == slot::kAudioFile ? dynamic_cast<CFileMediaApi*>(deck) : nullptr;
   const int f = std::max(m_nFirstTrack, 1);
@@ -510,8 +511,8 @@ void CQuendayView::ShowTrackPage() {
 void CQuendayView::ShowDvdTitleMenu() {
   CDiscDeck* dvd = SourceDeviceOf(slot::kDvdChanger);
   if (dvd == nullptr) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  const bool single = (app != nullptr ? app->m_nTextVariant : kTextFirst) != kTextSecond;
+  CAppHost* app = m_pHost;
+  const bool single = (app != nullptr ? app->TextVariant() : kTextFirst) != kTextSecond;
   const std::string titleForm = single ? "Title%02d" : FromUtf8("タイトル%02d");
   const std::string chapterForm = single ? "Chapter%02d" : FromUtf8("チャプター%02d");
   const std::string titleRange = single ? "Title%02d-%02d" : FromUtf8("タイトル%02d-%02d");
@@ -547,9 +548,9 @@ void CQuendayView::ShowDvdTitleMenu() {
 // ================================================================== time menu
 
 int CQuendayView::ShowTimeMenu(POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const int s = GetCurrentSlot();
-  const int mode = app != nullptr ? app->m_nTimeMode : 0;
+  const int mode = app != nullptr ? app->TimeMode() : 0;
   const bool jobBusy = RecordingJobState() != 0;
   Menu menu;
   const bar::TimeMenu rule = RulesOf(s).timeMenu;
@@ -600,7 +601,7 @@ LRESULT CQuendayView::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CQuendayView::OnMenuCommand(UINT id) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const int s = GetCurrentSlot();
   CDiscDeck* source = GetCurrentSource();
   auto tunerCommand = [app]() { return CDeviceCommand(unit::kTuner, app != nullptr ? app->GetLink() : nullptr); };

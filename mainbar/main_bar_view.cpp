@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "app/api/frames.h"
 #include "app/api/radio.h"
 #include "app/api/recording.h"
 #include "app/api/pc_sources.h"
 #include "app/pc_remote_notice.h"
-#include "app/quenday_app.h"
+#include "app/part_registry.h"
+#include "app/quenday_app.h"  // appsec:: sections
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "discdb/disc_database.h"
@@ -37,8 +39,7 @@ using namespace plat;
 namespace {
 
 // The volume bar's link, mode and message pump, from the application.
-VolumeBarContext VolumeContext() {
-  CQuendayApp* app = CQuendayApp::Get();
+VolumeBarContext VolumeContext(CAppHost* app) {
   return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
 }
 
@@ -174,16 +175,6 @@ std::string Format(const char* fmt, int a, int b) {
 
 int GetMenuTextLimit() { return 100; }
 
-CTuner* GetTuner() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetTuner() : nullptr;
-}
-
-int CountRegisteredDiscs() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->CountRegisteredDiscs() : 0;
-}
-
 bool CMaskedBitmap::Load(int bitmapId, int width, int height, const RECT& place) {
   m_bmImage = LoadBitmap(bitmapId);
   m_nWidth = width;
@@ -207,17 +198,16 @@ void CMaskedBitmap::MoveTo(int x, int y) { m_ptPlace = POINT{x, y}; }
 void CQuendayView::SetPcRemoteNoticeFactory(NoticeFactory factory) { NoticeFactoryHook() = std::move(factory); }
 void CQuendayView::SetPresetNameSource(PresetNameSource source) { PresetNameHook() = std::move(source); }
 
-std::string CQuendayView::PresetStationName(int band, int preset) {
+std::string CQuendayView::PresetStationName(int band, int preset) const {
   const PresetNameSource& names = PresetNameHook();
   if (names) return names(band, preset);
   // Otherwise the document's station database names the stations.
-  const CQuendayApp* app = CQuendayApp::Get();
-  const CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+  const CQuendayDoc* doc = Doc();
   const CStationDatabaseApi* stations = doc != nullptr ? doc->GetStationDatabase() : nullptr;
   return stations != nullptr ? stations->GetPresetName(preset, band) : std::string();
 }
 
-CQuendayView::CQuendayView() {
+CQuendayView::CQuendayView(CAppHost* host) : m_pHost(host) {
   g_sheetBar = LoadBitmap(kSheetBar);
   g_sheetIcons = LoadBitmap(kSheetIcons);
   m_iconPainter.Init(this, kFunctionIcons, slot::kCount, &g_sheetIcons, nullptr);
@@ -250,14 +240,12 @@ void CQuendayView::PrepareResources() {
 }
 
 void CQuendayView::OnBeepOff() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app != nullptr) {
     app->SetLoopSound(-1, 0);
     app->SetLoopSound(-1, 1);
     app->StopEffectSound(0);
-    app->m_strSoundPath.clear();
-    app->m_bEffectOn = 0;
-    app->m_nEffectPattern = 0;
+    app->SetEffectSoundPattern(0);
   }
   WriteProfileInt(appsec::kConfiguration, "BeepMode", 0);
 }
@@ -276,7 +264,7 @@ CQuendayView::~CQuendayView() {
     if (m_pErrorDlg->IsWindow()) m_pErrorDlg->DestroyWindow();
     m_pErrorDlg.reset();
   }
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pMainView == this) app->m_pMainView = nullptr;
+  if (CAppHost* app = m_pHost; app != nullptr && app->MainBarWindow() == this) app->SetMainBarWindow(nullptr);
   if (IsWindow()) DestroyWindow();
   g_sheetBar = Bitmap();
   g_sheetIcons = Bitmap();
@@ -288,18 +276,18 @@ bool CQuendayView::Create(Window* parent, const RECT& rc, UINT id) {
 }
 
 void CQuendayView::OnInitialUpdate() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->m_pMainView = this;
+  if (CAppHost* app = m_pHost) app->SetMainBarWindow(this);
 }
 
 void CQuendayView::CreateUnitCommand() {
   m_pCommand.reset();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   m_pCommand = std::make_unique<CDeviceCommand>(unit::kMainUnit, app != nullptr ? app->GetLink() : nullptr);
 }
 
 CQuendayDoc* CQuendayView::Doc() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
+  CAppHost* app = m_pHost;
+  return app != nullptr ? app->Document() : nullptr;
 }
 
 CSystemUnit* CQuendayView::Unit() const {
@@ -308,24 +296,33 @@ CSystemUnit* CQuendayView::Unit() const {
 }
 
 int CQuendayView::GetCurrentSlot() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_nFunction : slot::kNone;
+  CAppHost* app = m_pHost;
+  return app != nullptr ? app->CurrentFunction() : slot::kNone;
 }
 
-CDiscDeck* CQuendayView::SourceDeviceOf(int s) {
-  CQuendayApp* app = CQuendayApp::Get();
-  CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+CDiscDeck* CQuendayView::SourceDeviceOf(int s) const {
+  CQuendayDoc* doc = Doc();
   return doc != nullptr ? doc->GetDeckOfSlot(s) : nullptr;
 }
 
-const SourceRow* CQuendayView::RowOf(int s) {
-  // Without an application object (layout alone) the built-in rows.
+const SourceRow* CQuendayView::RowOf(int s) const {
+  // Without a host (layout alone) the built-in rows.
   static const CSourceTable kBuiltIn;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   return (app != nullptr ? app->Parts().Sources() : kBuiltIn).FindBySlot(s);
 }
 
-const bar::Rules& CQuendayView::RulesOf(int s) {
+CTuner* CQuendayView::GetTuner() const {
+  CQuendayDoc* doc = Doc();
+  return doc != nullptr ? doc->GetTuner() : nullptr;
+}
+
+int CQuendayView::CountRegisteredDiscs() const {
+  CQuendayDoc* doc = Doc();
+  return doc != nullptr ? doc->CountRegisteredDiscs() : 0;
+}
+
+const bar::Rules& CQuendayView::RulesOf(int s) const {
   static const bar::Rules kNoRules{};
   const SourceRow* row = RowOf(s);
   return row != nullptr ? row->bar : kNoRules;
@@ -347,7 +344,7 @@ CDiscDeck* CQuendayView::GetCurrentSource() const { return SourceDeviceOf(GetCur
 
 // =================================================================== geometry
 
-RECT CQuendayView::ElementRect(int element, int w, int s) {
+RECT CQuendayView::ElementRect(int element, int w, const bar::Rules& rules) {
   switch (element) {
     case kElFunction: return RECT{61, 6, 152, 26};
     case kElClose: return RECT{w - 19, 5, w - 9, 15};
@@ -357,7 +354,7 @@ RECT CQuendayView::ElementRect(int element, int w, int s) {
     case kElVolume: return RECT{w - 147, 6, w - 53, 25};
     case kElDisc: return RECT{158, 6, (w - 486) / 2 + 146, 26};
     case kElTrack: return RECT{w - (w - 487) / 2 - 338, 6, w - 350, 26};
-    case kElTime: return RECT{w - 344, 6, RulesOf(s).time == bar::TimeText::kTunerFrequency ? w - 267 : w - 286, 26};
+    case kElTime: return RECT{w - 344, 6, rules.time == bar::TimeText::kTunerFrequency ? w - 267 : w - 286, 26};
     case kElPlay: return RECT{w - 284, 8, w - 267, 22};
     case kElPause: return RECT{w - 262, 8, w - 248, 22};
     case kElStop: return RECT{w - 243, 8, w - 229, 22};
@@ -374,7 +371,7 @@ RECT CQuendayView::ElementRect(int element, int w, int s) {
 RECT CQuendayView::GetElementRect(int element) const {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  return ElementRect(element, client.Width(), GetCurrentSlot());
+  return ElementRect(element, client.Width(), RulesOf(GetCurrentSlot()));
 }
 
 const CSkinButton* CQuendayView::GetButtonConst(int element) const {
@@ -403,23 +400,23 @@ void CQuendayView::BuildBar() {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
   const int w = client.Width();
-  const int s = GetCurrentSlot();
+  const bar::Rules& rules = RulesOf(GetCurrentSlot());
   if (!m_tipFixed.IsWindow()) m_tipFixed.Create(GetSafeHwnd());
   // 1. The volume bar.
-  const RECT vol = ElementRect(kElVolume, w, s);
+  const RECT vol = ElementRect(kElVolume, w, rules);
   m_pVolume = std::make_unique<CVolumeBar>(this, vol.left, vol.top, vol.right, vol.bottom, false,
-                                          VolumeContext());
+                                          VolumeContext(m_pHost));
   AddTip(m_tipFixed, kElVolume, vol, kVolumeTip);
   // 2. The title and transport buttons, from the bar's sheet.
   for (const ButtonSpec& b : kTitleButtons)
-    m_buttons[static_cast<std::size_t>(b.element)].Place(ElementRect(b.element, w, s), b.source, kSheetBar,
+    m_buttons[static_cast<std::size_t>(b.element)].Place(ElementRect(b.element, w, rules), b.source, kSheetBar,
                                                          CSkinButton::kNoMask);
   for (const ButtonSpec& b : kTransportButtons)
-    m_buttons[static_cast<std::size_t>(b.element)].Place(ElementRect(b.element, w, s), b.source, kSheetBar,
+    m_buttons[static_cast<std::size_t>(b.element)].Place(ElementRect(b.element, w, rules), b.source, kSheetBar,
                                                          CSkinButton::kNoMask);
   CSkinButton::LoadSharedBitmaps();
   m_bBuilt = true;
-  for (const ButtonSpec& b : kTitleButtons) AddTip(m_tipFixed, b.element, ElementRect(b.element, w, s), b.tipId);
+  for (const ButtonSpec& b : kTitleButtons) AddTip(m_tipFixed, b.element, ElementRect(b.element, w, rules), b.tipId);
   // 3. The toolbar.
   LayoutFunctionButtons(true);
   // The keyboard focus on the first spot.
@@ -514,7 +511,7 @@ void CQuendayView::LayoutFunctionButtons(bool fresh) {
   }
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const ToolbarLayout layout = ComputeToolbar(m_funcTable, client.Width(), app != nullptr && app->IsNoConnectedMode());
   // Every button is made afresh.
   for (int k = 0; k < kKindCount; ++k) {
@@ -533,32 +530,32 @@ int CQuendayView::ToolbarNextPlace(int after) const {
 }
 
 void CQuendayView::Relayout() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nReady == 0) return;
+  CAppHost* app = m_pHost;
+  if (app == nullptr || !app->IsReady()) return;
   Window* main = app->GetMainWnd();
   if (main == nullptr || !IsWindowVisible(main->GetSafeHwnd())) return;
   if (!m_pVolume) return;
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
   const int w = client.Width();
-  const int s = GetCurrentSlot();
+  const bar::Rules& rules = RulesOf(GetCurrentSlot());
   for (const ButtonSpec& b : kTitleButtons) {
-    const RECT rc = ElementRect(b.element, w, s);
+    const RECT rc = ElementRect(b.element, w, rules);
     m_buttons[static_cast<std::size_t>(b.element)].MoveTo(rc.left, rc.top);
     m_tipFixed.SetToolRect(static_cast<UINT_PTR>(b.element), rc);
   }
   for (const ButtonSpec& b : kTransportButtons) {
-    const RECT rc = ElementRect(b.element, w, s);
+    const RECT rc = ElementRect(b.element, w, rules);
     m_buttons[static_cast<std::size_t>(b.element)].MoveTo(rc.left, rc.top);
   }
-  const RECT vol = ElementRect(kElVolume, w, s);
+  const RECT vol = ElementRect(kElVolume, w, rules);
   m_pVolume->Layout(vol.left, vol.top, vol.right, vol.bottom);
   m_tipFixed.SetToolRect(kElVolume, vol);
   if (m_pTipChanging) {
-    const bar::Transport set = RulesOf(s).transport;
+    const bar::Transport set = rules.transport;
     std::vector<int> shown = TransportElements(set == bar::Transport::kNone ? bar::Transport::kDisc : set);
     if (set == bar::Transport::kTuner) shown.push_back(kElEasy);
-    for (int e : shown) m_pTipChanging->SetToolRect(static_cast<UINT_PTR>(e), ElementRect(e, w, s));
+    for (int e : shown) m_pTipChanging->SetToolRect(static_cast<UINT_PTR>(e), ElementRect(e, w, rules));
   }
   LayoutFunctionButtons(false);
 }
@@ -592,8 +589,9 @@ void CQuendayView::RefreshButtons() {
 
 void CQuendayView::RefreshButtonsOn(Dc& dc) {
   if (!m_pVolume) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const int s = GetCurrentSlot();
+  const bar::Rules& rules = RulesOf(s);
   // 1.
   const bool recording = IsRecording();
   const bool clip = IsClipVisible();
@@ -607,14 +605,14 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
   const int w = client.Width();
   // 2. The transport buttons of the function.
   std::array<bool, 22> shown{};
-  for (int e : TransportElements(RulesOf(s).transport)) shown[static_cast<std::size_t>(e)] = true;
+  for (int e : TransportElements(rules.transport)) shown[static_cast<std::size_t>(e)] = true;
   for (const ButtonSpec& b : kTransportButtons) {
     if (b.element == kElEasy) continue;
     CSkinButton& button = m_buttons[static_cast<std::size_t>(b.element)];
     const bool show = shown[static_cast<std::size_t>(b.element)];
     if (show) {
       if (!recording) SetEnabled(dc, button, !clip);
-      if (m_pTipChanging) AddTip(*m_pTipChanging, b.element, ElementRect(b.element, w, s), b.tipId);
+      if (m_pTipChanging) AddTip(*m_pTipChanging, b.element, ElementRect(b.element, w, rules), b.tipId);
     }
     ShowButton(dc, b.element, show);
   }
@@ -622,9 +620,9 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
   CSkinButton& easy = m_buttons[kElEasy];
   if (!recording) SetEnabled(dc, easy, !clip);
   ShowButton(dc, kElEasy, true);
-  if (m_pTipChanging) AddTip(*m_pTipChanging, kElEasy, ElementRect(kElEasy, w, s), 63382);
+  if (m_pTipChanging) AddTip(*m_pTipChanging, kElEasy, ElementRect(kElEasy, w, rules), 63382);
   // 4. The title buttons.
-  const bool toolbar = app != nullptr && app->m_nToolBar != 0;
+  const bool toolbar = app != nullptr && app->ToolbarShown() != 0;
   m_buttons[kElToolbarSwitch].SetPressed(dc, toolbar ? 1 : 0);
   SetEnabled(dc, m_buttons[kElHelp], !clip);
   SetEnabled(dc, m_buttons[kElMinimize], !clip);
@@ -632,7 +630,7 @@ void CQuendayView::RefreshButtonsOn(Dc& dc) {
   // 5. The volume bar.
   CSystemUnit* unit = Unit();
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
-  const bar::Volume volumeRule = RulesOf(s).volume;
+  const bar::Volume volumeRule = rules.volume;
   const bool volume = volumeRule != bar::Volume::kHidden && link != nullptr &&
                       link->GetLinkClass() == linkclass::kMainUnit &&
                       !(volumeRule == bar::Volume::kWithFunctionCode &&
@@ -680,9 +678,9 @@ void CQuendayView::UpdatePlayLampsOn(Dc& dc) {
 }
 
 void CQuendayView::SetCurrentFunction(int s) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nFunction = s;
+  app->SetCurrentFunction(s);
   RefreshButtons();
   BuildFocusSpots(true);
   if (IsWindow()) {
@@ -712,12 +710,13 @@ bool CQuendayView::IsRecording() const {
 }
 
 bool CQuendayView::IsClipVisible() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->IsClipWindowVisible();
+  const CAppHost* app = m_pHost;
+  const CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr;
+  return clip != nullptr && clip->IsViewVisible();
 }
 
 bool CQuendayView::IsRecordingWindowShown() const {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const CDiscWinApi* record = app != nullptr ? app->GetRecordingWindow() : nullptr;
   return record != nullptr && record->IsHidden() == 0;
 }
@@ -735,8 +734,8 @@ std::string CQuendayView::GetFunctionText() const {
 }
 
 std::string CQuendayView::GetDiscText() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  const int variant = app != nullptr ? app->m_nTextVariant : kTextFirst;
+  CAppHost* app = m_pHost;
+  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
   const int s = GetCurrentSlot();
   const bar::DiscText rule = RulesOf(s).disc;
   if (rule == bar::DiscText::kTunerBand) {
@@ -763,8 +762,8 @@ std::string CQuendayView::GetDiscText() const {
 }
 
 std::string CQuendayView::GetTrackText() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  const int variant = app != nullptr ? app->m_nTextVariant : kTextFirst;
+  CAppHost* app = m_pHost;
+  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
   const int s = GetCurrentSlot();
   const bar::TrackText rule = RulesOf(s).track;
   if (rule == bar::TrackText::kTunerPreset) {
@@ -827,24 +826,24 @@ std::string CQuendayView::FormatFrequency(int band, int area, int f) {
 }
 
 std::string CQuendayView::TimeTextFor(CDiscDeck* deck, int s, bool mayTransact) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return {};
   if (RulesOf(s).time == bar::TimeText::kDeckTimeNoRemain && deck->GetTimeMode() == 4) {
-    app->m_nTimeMode = 1;
+    app->SetTimeMode(1);
     // Setting the deck's mode may talk to the unit: never from a paint.
     if (mayTransact) deck->SetTimeMode(0);
     else if (IsWindow()) PostMessage(this, kMsgResetTimeMode, static_cast<WPARAM>(s), 0);
   }
   int seconds = 0;
-  if (app->m_nTimeMode != 0) {
+  if (app->TimeMode() != 0) {
     static constexpr int kAppMode[7] = {1, 2, 6, 7, 3, 4, 5};
     const int deckMode = deck->GetTimeMode();
-    if (deckMode >= 0 && deckMode <= 6) app->m_nTimeMode = kAppMode[deckMode];
+    if (deckMode >= 0 && deckMode <= 6) app->SetTimeMode(kAppMode[deckMode]);
     seconds = deck->GetDisplaySeconds();
   } else {
     seconds = deck->GetDiscTime(deck->GetDeckKind() == deckkind::kPcFiles ? deck->GetCurrentDisc() : 0, 0);
   }
-  return FormatTime(app->m_nTimeMode, seconds);
+  return FormatTime(app->TimeMode(), seconds);
 }
 
 std::string CQuendayView::GetTimeText() {
@@ -860,8 +859,8 @@ std::string CQuendayView::GetTimeText() {
       const int band = tuner->GetBand();
       const int n = tuner->GetPresetNo();
       const int f = n == CTuner::kNoPreset ? tuner->GetFrequency() : tuner->GetPresetFrequency(band, n);
-      CQuendayApp* app = CQuendayApp::Get();
-      return FormatFrequency(band, app != nullptr ? app->m_nTunerArea : 7, f);
+      CAppHost* app = m_pHost;
+      return FormatFrequency(band, app != nullptr ? app->TunerArea() : 7, f);
     }
     case bar::TimeText::kNone: break;
   }
@@ -989,7 +988,7 @@ void CQuendayView::DrawFunctionButtons(Dc& dc) {
 }
 
 void CQuendayView::PaintBar(Dc& dc) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   const bool wasInPaint = m_bInPaint;
   m_bInPaint = true;
   // 1 to 3.
@@ -1007,7 +1006,7 @@ void CQuendayView::PaintBar(Dc& dc) {
   for (int e = kElClose; e <= kElEasy; ++e)
     if (m_shown[static_cast<std::size_t>(e)]) m_buttons[static_cast<std::size_t>(e)].Draw(dc);
   // 7.
-  if (app != nullptr && app->m_nToolBar != 0) DrawFunctionButtons(dc);
+  if (app != nullptr && app->ToolbarShown() != 0) DrawFunctionButtons(dc);
   // 8.
   PaintFocus(dc);
   m_bInPaint = wasInPaint;
@@ -1016,7 +1015,7 @@ void CQuendayView::PaintBar(Dc& dc) {
 void CQuendayView::OnFirstPaint(Dc& dc) {
   m_bFirstPaint = false;
   m_bActive = true;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
   if (m_pVolume) {
     if (link != nullptr && link->GetLinkClass() == linkclass::kMainUnit) {
@@ -1032,7 +1031,7 @@ void CQuendayView::OnFirstPaint(Dc& dc) {
 
 void CQuendayView::OnReadVolume() {
   if (!m_pVolume) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   CCommDriver* link = app != nullptr ? app->GetLink() : nullptr;
   if (link == nullptr || link->GetLinkClass() != linkclass::kMainUnit) return;
   CDeviceCommand command(unit::kMainUnit, link);
@@ -1044,8 +1043,8 @@ void CQuendayView::OnReadVolume() {
 
 void CQuendayView::OnPaint() {
   PaintDc dc(GetSafeHwnd());
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_nReady == 0) return;
+  CAppHost* app = m_pHost;
+  if (app == nullptr || !app->IsReady()) return;
   if (m_bFirstPaint) OnFirstPaint(dc);
   PaintBar(dc);
 }
@@ -1056,8 +1055,8 @@ void CQuendayView::RedrawElement(int element) {
   switch (element) {
     case kElFunction: DrawFunctionDisplay(dc); break;
     case kElToolbarSwitch: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_nToolBar != 0) DrawFunctionButtons(dc);
+      CAppHost* app = m_pHost;
+      if (app != nullptr && app->ToolbarShown() != 0) DrawFunctionButtons(dc);
       break;
     }
     case kElDisc: DrawDiscDisplay(dc); break;
@@ -1079,7 +1078,7 @@ void CQuendayView::RedrawElement(int element) {
 
 void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* hint) {
   if (lHint != hint::kHintNumber || m_bFirstPaint) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr || app->IsEasyBarActive()) return;
   const auto* record = dynamic_cast<const CUpdateHint*>(hint);
   if (record == nullptr) return;
@@ -1104,7 +1103,7 @@ void CQuendayView::ShowPlayingClip() {
   const int record = deck->GetDiscRecord(d, 1);
   const int n = deck->GetCurrentTrack();
   if (n <= 0) return;
-  if (CQuendayApp* app = CQuendayApp::Get()) app->ShowTrackClip(s, record, n, d, 0);
+  if (CAppHost* app = m_pHost) app->ShowTrackClip(s, record, n, d, 0);
 }
 
 void CQuendayView::ShowOperationError(int code) {
@@ -1294,24 +1293,24 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
 // ============================================================ PC-remote notice
 
 void CQuendayView::OpenPcRemoteNotice() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  if (app->m_pModalDlg != nullptr) app->m_pModalDlg->EndDialog(IDCANCEL);
+  if (app->ModalDialog() != nullptr) app->ModalDialog()->EndDialog(IDCANCEL);
   if (m_pPcRemote) return;
   const NoticeFactory& factory = NoticeFactoryHook();
-  app->m_nPcRemoteNotice = 1;
+  app->SetPcRemoteNotice(1);
   if (factory) m_pPcRemote = factory(*this);
   else m_pPcRemote = CPcRemoteDlg::Open(app, this);
-  if (!m_pPcRemote) app->m_nPcRemoteNotice = 0;
+  if (!m_pPcRemote) app->SetPcRemoteNotice(0);
 }
 
 void CQuendayView::ClosePcRemoteNotice() {
   if (!m_pPcRemote || !m_pPcRemote->IsWindow()) return;
   m_pPcRemote->DestroyWindow();
   m_pPcRemote.reset();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->m_nPcRemoteNotice = 0;
+  app->SetPcRemoteNotice(0);
   CQuendayDoc* doc = Doc();
   if (doc != nullptr)
     if (auto* pc = dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction())) pc->Enable(0);
@@ -1320,8 +1319,8 @@ void CQuendayView::ClosePcRemoteNotice() {
 // ============================================================== input, timers
 
 void CQuendayView::OnActivate(int state) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_bWaitCursor != 0) SetWaitCursor(true);
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->IsWaitCursorShown()) SetWaitCursor(true);
   m_bActive = state != WA_INACTIVE;
   if (m_bActive) {
     if (IsWindow()) SetFocus(GetSafeHwnd());
@@ -1333,8 +1332,8 @@ void CQuendayView::OnActivate(int state) {
 }
 
 bool CQuendayView::OnSetCursor() {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (m_bBusy || (app != nullptr && app->m_nPcRemoteNotice != 0)) {
+  CAppHost* app = m_pHost;
+  if (m_bBusy || (app != nullptr && app->PcRemoteNotice() != 0)) {
     SetWaitCursor(true);
     return true;
   }
@@ -1342,10 +1341,10 @@ bool CQuendayView::OnSetCursor() {
 }
 
 void CQuendayView::OnMouseMove(POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  if (app->m_bWaitCursor != 0 || m_bBusy || app->m_nPcRemoteNotice != 0) SetWaitCursor(true);
-  if (m_bBusy || app->m_nReady == 0 || !m_bBuilt) return;
+  if (app->IsWaitCursorShown() || m_bBusy || app->PcRemoteNotice() != 0) SetWaitCursor(true);
+  if (m_bBusy || !app->IsReady() || !m_bBuilt) return;
   ClientDc dc(GetSafeHwnd());
   for (int e : {kElClose, kElHelp, kElMinimize}) {
     CSkinButton& b = m_buttons[static_cast<std::size_t>(e)];
@@ -1363,10 +1362,10 @@ void CQuendayView::OnMouseMove(POINT pt) {
 }
 
 void CQuendayView::OnTimer(UINT_PTR id) {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   switch (id) {
     case kTimerModal:
-      if (app != nullptr && app->m_pModalDlg != nullptr) PostMessage(app->m_pModalDlg, WM_TIMER, kTimerModal, 0);
+      if (app != nullptr && app->ModalDialog() != nullptr) PostMessage(app->ModalDialog(), WM_TIMER, kTimerModal, 0);
       break;
     case kTimerBusyWatch:
       if (m_bBusyWatch) {
@@ -1416,8 +1415,8 @@ bool CQuendayView::PreTranslateMessage(MSG* msg) {
 LRESULT CQuendayView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_ERASEBKGND: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (auto* dc = reinterpret_cast<Dc*>(wParam); dc != nullptr && app != nullptr && app->m_nReady != 0)
+      CAppHost* app = m_pHost;
+      if (auto* dc = reinterpret_cast<Dc*>(wParam); dc != nullptr && app != nullptr && app->IsReady())
         DrawBackground(*dc);
       return 1;
     }

@@ -12,7 +12,9 @@
 // everything itself from skin sheets 989 and 990 with window-less elements;
 // its only windows of its own are two tool-tip controls.
 //
-// Hosting: construct, Create() the window as a child of the frame (or of
+// Hosting: construct with the application host (the view keeps it and
+// reaches the program's document, link, frames, sounds and settings only
+// through it; without one it shows no equipment and no document), Create() the window as a child of the frame (or of
 // any window in a test), add the view to the document, then OnInitialUpdate,
 // CreateUnitCommand and BuildBar. The view paints, lays out and takes input
 // only while the application's ready flag is set; hints count from its first
@@ -39,6 +41,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
 
+class CAppHost;
 class CDeviceCommand;
 class CDiscDeck;
 class CErrorMsgDlg;
@@ -50,11 +53,6 @@ class CVolumeBar;
 
 // The length in bytes to which titles are cut in popup menus.
 int GetMenuTextLimit();
-// The document's tuner model, or null.
-CTuner* GetTuner();
-// Live records of the CD and MD-A disc databases, plus the PC CD database
-// when the system has the PC CD source; a missing database counts 0.
-int CountRegisteredDiscs();
 
 // A 16 x 16 (or any size) sprite whose lower half is its mask: black where
 // the picture shows, white where the background stays.
@@ -152,7 +150,8 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   using PresetNameSource = std::function<std::string(int band, int preset)>;
   static void SetPresetNameSource(PresetNameSource source);
 
-  CQuendayView();
+  // host: the application (null: no equipment, no document).
+  explicit CQuendayView(CAppHost* host);
   // Decodes the skin sheets the bar draws from and loads the faces of its
   // texts, so that building the bar finds them ready; start-up does this
   // while it waits before connecting.
@@ -332,7 +331,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   // The bottom-left corner of an element, in client coordinates.
   plat::POINT BelowElement(int element) const;
   // The station name of a preset; empty when none is known.
-  static std::string PresetStationName(int band, int preset);
+  std::string PresetStationName(int band, int preset) const;
   // Appends a folder or album item for a record (through m_menuRecords);
   // false when the id range is full.
   bool AddRecordItem(plat::Menu& menu, int record, const std::string& text);
@@ -426,22 +425,31 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
 
  public:
   // --- Queries ------------------------------------------------------------------------
+  // The application the view was handed (null: none).
+  CAppHost* Host() const { return m_pHost; }
   // The source model of a function slot (CD, MD, PC-CD, AudioFile, HD, DVD
   // changer, MUSIC LIBRARY, WEB RADIO), null for the others and when absent.
-  static CDiscDeck* SourceDeviceOf(int slot);
-  // The source row of a function slot (null: none).
-  static const SourceRow* RowOf(int slot);
+  CDiscDeck* SourceDeviceOf(int slot) const;
+  // The source row of a function slot (null: none); without a host, the
+  // built-in rows.
+  const SourceRow* RowOf(int slot) const;
   // The current function shows the tuner's buttons.
   bool IsTunerShown() const;
   // How the bar shows a function (no rules: a function without a source).
-  static const bar::Rules& RulesOf(int slot);
+  const bar::Rules& RulesOf(int slot) const;
+  // The document's tuner model, or null.
+  CTuner* GetTuner() const;
+  // Live records of the CD and MD-A disc databases, plus the PC CD database
+  // when the system has the PC CD source; a missing database counts 0.
+  int CountRegisteredDiscs() const;
   // The transport buttons of a set.
   static std::vector<int> TransportElements(bar::Transport set);
   CDiscDeck* GetCurrentSource() const;
   int GetCurrentSlot() const;
-  // An element's rectangle for a client width W and function slot (the time
-  // display is wider for the tuner); empty for unknown elements.
-  static plat::RECT ElementRect(int element, int width, int slot);
+  // An element's rectangle for a client width W and the rules of the
+  // function shown (the time display is wider for the tuner's frequency);
+  // empty for unknown elements.
+  static plat::RECT ElementRect(int element, int width, const bar::Rules& rules);
   plat::RECT GetElementRect(int element) const;
   // The title rectangle (a press there drags the main window).
   static plat::RECT TitleRect() { return plat::RECT{0, 0, 57, 30}; }
@@ -532,6 +540,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   int ToolbarNextPlace(int after) const;
   std::string TimeTextFor(CDiscDeck* deck, int slot, bool mayTransact);
 
+  CAppHost* m_pHost;
   std::array<CSkinButton, 22> m_buttons;  // by element; 1-4 and 13-21 used
   std::array<bool, 22> m_shown{};         // the buttons that show now
   std::array<std::unique_ptr<CSkinButton>, kKindCount> m_funcButtons;

@@ -12,6 +12,7 @@
 #include "app/source_table.h"
 
 class CAppFrameApi;
+class CAppWatcher;
 class CClipViewerApi;
 class CClipWinApi;
 class CCommDriver;
@@ -44,6 +45,8 @@ class CAppHost {
   virtual plat::Window* GetMainWnd() const = 0;
   // The main bar's view (null before it exists).
   virtual plat::Window* MainBarWindow() const = 0;
+  // The main bar's view takes (or, null, gives up) its place.
+  virtual void SetMainBarWindow(plat::Window* view) = 0;
   virtual CPartRegistry& Parts() = 0;
   // The genres of the disc databases (null before they are read).
   virtual const CGenreTable* Genres() const = 0;
@@ -52,6 +55,12 @@ class CAppHost {
   virtual VolumeBarContext MakeVolumeBarContext() = 0;
   // The units the stereo answered present (presence:: bits; 0 without one).
   virtual UnitPresence UnitsPresent() const = 0;
+  // The program runs without equipment ("No Connected").
+  virtual bool IsNoConnectedMode() const = 0;
+  // The start-up has finished: the main bar paints and takes input.
+  virtual bool IsReady() const = 0;
+  // The watcher of the maker's other device programs (null: none).
+  virtual CAppWatcher* GetWatcher() const = 0;
 
   // --- The modal dialog open now (closed by the program's own boxes and
   // --- the power-off dialog) ------------------------------------------------------
@@ -66,6 +75,11 @@ class CAppHost {
   virtual int IsLibraryEffectSoundOn() const = 0;
   // The recording sound is on while a recording the program started runs.
   virtual void SetRecordingSound(int on) = 0;
+  // The effect sounds' pattern (1 or 2; 0: off, no sound folder).
+  virtual int EffectSoundPattern() const = 0;
+  virtual void SetEffectSoundPattern(int pattern) = 0;
+  // The music library's own effect sounds on or off (kept in the profile).
+  virtual void SetLibraryEffectSound(int on) = 0;
 
   // --- Waiting --------------------------------------------------------------------
   // One turn of the message pump; whether the left mouse button is down now.
@@ -90,6 +104,12 @@ class CAppHost {
   virtual void OpenTimerWindow() = 0;
   virtual int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) = 0;
   virtual int OpenClipViewer() = 0;
+  // A source or recording window (the window word with its kind flag).
+  virtual void OpenDiscWindow(int value) = 0;
+  // The clip of a track shown when clips show or play by themselves.
+  virtual void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) = 0;
+  // The About dialog.
+  virtual void OnAppAbout() = 0;
   // The skinned frame of a floating window around `rc`.
   virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
 
@@ -116,4 +136,12 @@ class CAppHost {
   // The notice that the stereo is driven from the PC is shown.
   virtual int PcRemoteNotice() const = 0;
   virtual void SetPcRemoteNotice(int shown) = 0;
+  // The main bar's toolbar row shows.
+  virtual int ToolbarShown() const = 0;
+  virtual void SetToolbarShown(int shown) = 0;
+  // The time display's mode (the time menu's choice; 0: the disc's total time).
+  virtual int TimeMode() const = 0;
+  virtual void SetTimeMode(int mode) = 0;
+  // How far the main bar stands in from the left of the work area.
+  virtual int BarOffset() const = 0;
 };

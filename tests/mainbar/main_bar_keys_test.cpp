@@ -269,7 +269,7 @@ TEST_F(MainBarKeys, SpotsFollowANewWidthOfTheBar) {
   test::PressKey(VK_RIGHT, hwnd);
   for (int id : {int{View::kElTrack}, int{View::kElClose}, int{View::kElVolume}, View::kSpotVolumePlus})
     EXPECT_EQ(view->GetFocusSpot(SpotIndex(id)).rc, view->GetHitRect(id)) << id;
-  EXPECT_EQ(view->GetFocusSpot(SpotIndex(View::kElClose)).rc, View::ElementRect(View::kElClose, 1024, slot::kCd));
+  EXPECT_EQ(view->GetFocusSpot(SpotIndex(View::kElClose)).rc, View::ElementRect(View::kElClose, 1024, view->RulesOf(slot::kCd)));
   EXPECT_EQ(view->GetFocusIndex(), 1) << "the focus stays where it was moved";
 }
 

@@ -466,8 +466,8 @@ TEST(MainBarTrackMenu, PresetsOfTheBandAndTheChosenPresetIsSelected) {
   EXPECT_EQ(rig->stereo.Tuner().frequency, 8910);
 
   // The AM band's presets in kHz.
-  ASSERT_EQ(GetTuner()->SelectBand(1), 0);
-  ASSERT_TRUE(rig->PumpUntil([&] { return GetTuner()->GetBand() == 1; }));
+  ASSERT_EQ(v.GetTuner()->SelectBand(1), 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return v.GetTuner()->GetBand() == 1; }));
   menus.Pick("10 - (1458kHz)");
   v.ShowTrackMenu(POINT{640, 12});
   EXPECT_EQ(Texts(menus.LastMenu()).size(), 10u);
@@ -714,26 +714,6 @@ TEST(MainBarFunctionMenu, MdGreyedInTheDvdBackgroundMode) {
 
 // --------------------------------------------------------------- context menu
 
-namespace {
-
-// An application object that has a watcher of other programs; it stands in
-// for the rig's application while it lives.
-class WatchingApp : public CQuendayApp {
- public:
-  explicit WatchingApp(const CQuendayApp& from) {
-    m_pDoc = from.m_pDoc;
-    m_nReady = from.m_nReady;
-    m_nFunction = from.m_nFunction;
-    m_nTextVariant = from.m_nTextVariant;
-    m_strModel = from.m_strModel;
-    watcher = std::make_unique<CAppWatcher>(this);
-  }
-  CAppWatcher* GetWatcher() const override { return watcher.get(); }
-  std::unique_ptr<CAppWatcher> watcher;
-};
-
-}  // namespace
-
 TEST(MainBarContextMenu, StatesFollowTheSystemAndTheSettings) {
   auto rig = MakeRig("k704vt");
   View& v = *rig->view;
@@ -813,8 +793,7 @@ TEST(MainBarContextMenu, WatchedProgramsBeforeExitGreyedInThePcConnectionMode) {
     auto rig = MakeRig("k704vt");  // a home of its own: the settings go there
     WriteProfileString(appsec::kConfiguration, "QVXNAME1", "Other Player");
     WriteProfileString(appsec::kConfiguration, "QVXNAME3", "Disc Writer");
-    WatchingApp app(rig->app);
-    ASSERT_EQ(CQuendayApp::Get(), &app);
+    rig->app.watcher = std::make_unique<CAppWatcher>(&rig->app);
     MenuAnswers menus;
     const HWND h = rig->ViewHwnd();
     for (bool pcMode : {false, true}) {
@@ -836,7 +815,7 @@ TEST(MainBarContextMenu, WatchedProgramsBeforeExitGreyedInThePcConnectionMode) {
   // Nothing configured: no items and no extra separator.
   auto rig = MakeRig("md-alone");
   WriteProfileString(appsec::kConfiguration, "QVXNAME2", "");
-  WatchingApp app(rig->app);
+  rig->app.watcher = std::make_unique<CAppWatcher>(&rig->app);
   MenuAnswers menus;
   const HWND h = rig->ViewHwnd();
   rig->view->OnContextMenu(h, ToScreen(h, POINT{300, 20}));

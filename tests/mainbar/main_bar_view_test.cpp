@@ -67,8 +67,30 @@ TEST(MainBarLayout, ElementRectanglesAtTheWidthsOfTheFormulas) {
       {View::kElToolbarSwitch, 1280, 0, {1230, 4, 1246, 28}}, {View::kElHelp, 1280, 0, {1248, 16, 1258, 26}},
       {View::kElMinimize, 1280, 0, {1261, 16, 1271, 26}},  {7, 1280, 0, {}},
   };
+  // A view without a host lays out by the built-in rows.
+  View bare(nullptr);
   for (const Case& c : cases)
-    EXPECT_EQ(View::ElementRect(c.element, c.width, c.slot), c.expected) << c.element << " at " << c.width;
+    EXPECT_EQ(View::ElementRect(c.element, c.width, bare.RulesOf(c.slot)), c.expected) << c.element << " at " << c.width;
+}
+
+TEST(MainBarLayout, AViewWithoutAHostShowsNoEquipmentAndItsCommandsDoNothing) {
+  View bare(nullptr);
+  EXPECT_EQ(bare.Host(), nullptr);
+  EXPECT_EQ(bare.GetCurrentSlot(), slot::kNone);
+  EXPECT_EQ(bare.GetTuner(), nullptr);
+  EXPECT_EQ(bare.CountRegisteredDiscs(), 0);
+  EXPECT_EQ(bare.GetCurrentSource(), nullptr);
+  for (const std::string& text : {bare.GetFunctionText(), bare.GetDiscText(), bare.GetTrackText(), bare.GetTimeText()})
+    EXPECT_EQ(text, "");
+  ASSERT_NE(bare.RowOf(slot::kCd), nullptr) << "the built-in rows";
+  // The commands that need the application: a function, the clock setting,
+  // Exit, the library sound; then the toolbar switch and the windows.
+  for (UINT id : {32779u, 32783u, 32772u, 32936u}) EXPECT_TRUE(bare.OnCommand(id)) << id;
+  bare.ToggleToolbar(false);
+  bare.OpenRecordingWindow();
+  bare.ShowSourceWindow(slot::kCd, 1, View::kKindCd);
+  EXPECT_FALSE(bare.IsRecording());
+  EXPECT_EQ(bare.OpenClockSetting(), 2) << "refused without the application";
 }
 
 TEST(MainBarLayout, ToolbarGroupsOfTheSystems) {
@@ -125,10 +147,10 @@ TEST(MainBarLayout, TheViewPlacesItsPartsAndFollowsANewWidth) {
   }
   EXPECT_EQ(v.GetFirstGroupEnd(), View::kKindFileMedia);
   // The changer's discs are in the database: Disc Library can open.
-  EXPECT_GE(CountRegisteredDiscs(), 1);
+  EXPECT_GE(v.CountRegisteredDiscs(), 1);
   EXPECT_FALSE(v.GetFunctionButton(View::kKindDiscLibrary)->GetState() & CSkinButton::kDisabled);
   EXPECT_EQ(GetMenuTextLimit(), 100);
-  EXPECT_EQ(GetTuner(), rig->doc->GetTuner());
+  EXPECT_EQ(v.GetTuner(), rig->doc->GetTuner());
   // The second group divider stands 15 pixels left of Disc Library (the
   // first one is under the File Media button).
   const Bitmap shot = test::Grab(rig->ViewHwnd());
@@ -142,8 +164,8 @@ TEST(MainBarLayout, TheViewPlacesItsPartsAndFollowsANewWidth) {
   v.Relayout();
   for (int e : {View::kElClose, View::kElHelp, View::kElMinimize, View::kElToolbarSwitch, View::kElPlay, View::kElNext,
                 View::kElEasy})
-    EXPECT_EQ(v.GetButton(e)->GetRect(), View::ElementRect(e, 1024, slot::kCd)) << e;
-  const RECT vol = View::ElementRect(View::kElVolume, 1024, slot::kCd);
+    EXPECT_EQ(v.GetButton(e)->GetRect(), View::ElementRect(e, 1024, v.RulesOf(slot::kCd))) << e;
+  const RECT vol = View::ElementRect(View::kElVolume, 1024, v.RulesOf(slot::kCd));
   EXPECT_EQ(v.GetVolumeBar()->GetBarRect(), (RECT{vol.left + 18, vol.top + 4, vol.right - 14, vol.bottom}));
   const View::ToolbarLayout narrow = View::ComputeToolbar(v.GetFunctionTable(), 1024, false);
   EXPECT_EQ(v.GetFunctionButton(View::kKindOption)->GetRect().left, narrow.x[View::kKindOption]);
@@ -326,7 +348,7 @@ TEST(MainBarHints, FirstPaintPostsTheVolumeReadAndEarlierHintsAreIgnored) {
   // A second view, hosted like the first: nothing before its first paint.
   rig->doc->RemoveView(rig->view.get());
   rig->view.reset();
-  auto view = std::make_unique<View>();
+  auto view = std::make_unique<View>(&rig->app);
   ASSERT_TRUE(view->Create(&rig->host, RECT{0, 0, 1280, 68}));
   rig->doc->AddView(view.get());
   view->CreateUnitCommand();
@@ -643,7 +665,7 @@ TEST(MainBarScreens, CdMdTunerAndNoEquipment) {
     EXPECT_FALSE(v.GetVolumeBar()->IsEnabled());
     EXPECT_EQ(v.GetVolumeBar()->GetLevel(), 0);
     EXPECT_EQ(v.GetFunctionButton(View::kKindRecWindow), nullptr);
-    EXPECT_EQ(CountRegisteredDiscs(), 0);
+    EXPECT_EQ(v.CountRegisteredDiscs(), 0);
     EXPECT_TRUE(v.GetFunctionButton(View::kKindDiscLibrary)->GetState() & CSkinButton::kDisabled);
     EXPECT_NE(v.GetFunctionButton(View::kKindOption), nullptr);
     EXPECT_EQ(v.GetTrackText(), "");

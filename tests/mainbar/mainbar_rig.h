@@ -1,7 +1,8 @@
 #pragma once
 // The main bar over the simulated stereo: a program home of its own, a test
 // clock, the stereo on a pseudo-terminal, the application object with its
-// connected driver, the program's document with every model started, a
+// connected driver (handed to the view as its host; a test may give it a
+// watcher of other programs), the program's document with every model started, a
 // stand-in frame that routes the stereo's reports to the models as the main
 // frame does, and the main bar view docked in it.
 //
@@ -22,6 +23,7 @@
 
 #include "link/program_messages.h"
 #include "mainbar/main_bar_view.h"
+#include "app/app_watcher.h"
 #include "app/quenday_app.h"
 #include "app/api/recording.h"
 #include "app/quenday_doc.h"
@@ -114,8 +116,7 @@ class HostFrame : public plat::Window {
     return Window::WindowProc(msg, wParam, lParam);
   }
   void Route(DeviceEventCode code, std::uint32_t param) {
-    CQuendayApp* app = CQuendayApp::Get();
-    CQuendayDoc* doc = app != nullptr ? app->m_pDoc : nullptr;
+    CQuendayDoc* doc = application != nullptr ? application->Document() : nullptr;
     if (doc == nullptr) return;
     ++reports;
     if (doc->GetMainUnit() != nullptr && doc->GetMainUnit()->OnDeviceEvent(code, param)) return;
@@ -127,7 +128,17 @@ class HostFrame : public plat::Window {
       if (m != nullptr && m->OnDeviceEvent(code, param)) return;
     if (doc->GetTuner() != nullptr) doc->GetTuner()->OnDeviceEvent(code, param);
   }
+  // The application whose document takes the reports.
+  CAppHost* application = nullptr;
   int reports = 0;
+};
+
+// The rig's application object; a test may give it a watcher of the
+// maker's other programs.
+class RigApp : public CQuendayApp {
+ public:
+  CAppWatcher* GetWatcher() const override { return watcher.get(); }
+  std::unique_ptr<CAppWatcher> watcher;
 };
 
 struct RigOptions {
@@ -147,6 +158,7 @@ class BarRig {
       const auto at = line.find(" rx ");
       if (at != std::string::npos) m_rx.push_back(line.substr(at + 4));
     });
+    host.application = &app;
     app.ReadSettings();
     app.m_nTextVariant = 1;
     app.m_nToolBar = options.toolbar ? 1 : 0;
@@ -175,7 +187,7 @@ class BarRig {
     app.m_nFunction = unit->GetCurrentSlot();
     int area = 0;
     if (options.equipment && unit->ReadSetting6B(&area) == 0) app.m_nTunerArea = area;
-    view = std::make_unique<CQuendayView>();
+    view = std::make_unique<CQuendayView>(&app);
     if (!view->Create(&host, plat::RECT{0, 0, options.width, height})) return;
     doc->AddView(view.get());
     view->OnInitialUpdate();
@@ -246,7 +258,7 @@ class BarRig {
   ScopedHome home;
   SteerableClock clock;
   sim::Stereo stereo;
-  CQuendayApp app;
+  RigApp app;
   HostFrame host;
   std::unique_ptr<CQuendayDoc> doc;
   std::unique_ptr<CQuendayView> view;
