@@ -143,8 +143,8 @@ class CQuendayApp : public CAppHost {
   void OpenTimerWindow() override;
   int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) override;
   int OpenClipViewer() override;
-  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force);
-  bool IsClipWindowVisible() const;
+  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) override;
+  bool IsClipWindowVisible() const override;
   // The open frame of each kind (null: none).
   CAppFrameApi* GetFrame(WindowKind kind) const override;
   CDiscWinApi* GetSourceWindow() const override;
@@ -166,6 +166,7 @@ class CQuendayApp : public CAppHost {
   int DoWaitCursor(int step) override;
   void SetLibraryEffectSound(int on);
   int IsLibraryEffectSoundOn() const override { return m_nLibSound != 0 ? 1 : 0; }
+  void SetEffectMuted(int muted) override { m_bEffectMuted = muted != 0 ? 1 : 0; }
   void GetProductName(std::string* out);
   void GetVersionText(std::string* out) const;
   // The stamp of a product name and a version text: lower case, reversed,
@@ -205,7 +206,7 @@ class CQuendayApp : public CAppHost {
   bool WaitForFunctionReady();
   int GetRequiredUnits(UnitPresence* units);
   void SetNoConnectedMode();
-  bool IsNoConnectedMode() const { return m_nStartMode == kStartModeNoConnected; }
+  bool IsNoConnectedMode() const override { return m_nStartMode == kStartModeNoConnected; }
   // The tray icon is in place: its tip equals the internal name. The main
   // frame supplies the tip.
   virtual bool IsTrayIconInPlace() const;

@@ -62,6 +62,8 @@ class CAppHost {
   virtual int SetLoopSound(int index, int channel) = 0;
   virtual int GetLoopSound(int channel) const = 0;
   virtual int IsLibraryEffectSoundOn() const = 0;
+  // Silences the effect sounds while a dubbing target plays (0: sounds again).
+  virtual void SetEffectMuted(int muted) = 0;
   // The recording sound is on while a recording the program started runs.
   virtual void SetRecordingSound(int on) = 0;
 
@@ -88,6 +90,10 @@ class CAppHost {
   virtual void OpenTimerWindow() = 0;
   virtual int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) = 0;
   virtual int OpenClipViewer() = 0;
+  // The clip of a track shown in the clip window (force 1: even without auto play).
+  virtual void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) = 0;
+  // The clip window is open and its view shown.
+  virtual bool IsClipWindowVisible() const = 0;
   // The skinned frame of a floating window around `rc`.
   virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
 
@@ -110,4 +116,6 @@ class CAppHost {
   // The notice that the stereo is driven from the PC is shown.
   virtual int PcRemoteNotice() const = 0;
   virtual void SetPcRemoteNotice(int shown) = 0;
+  // The program runs without equipment ("No Connected": no main bar).
+  virtual bool IsNoConnectedMode() const = 0;
 };
