@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/api/md_edit.h"
-#include "app/quenday_app.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"

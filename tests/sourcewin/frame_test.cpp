@@ -4,7 +4,6 @@
 // rectangles stored.
 #include <gtest/gtest.h>
 
-#include "app/quenday_app.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/disc_view.h"
