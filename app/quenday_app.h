@@ -156,7 +156,7 @@ class CQuendayApp : public CAppHost {
   int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) override;
   int OpenClipViewer() override;
   void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) override;
-  bool IsClipWindowVisible() const;
+  bool IsClipWindowVisible() const override;
   // The open frame of each kind (null: none).
   CAppFrameApi* GetFrame(WindowKind kind) const override;
   CDiscWinApi* GetSourceWindow() const override;
@@ -178,6 +178,7 @@ class CQuendayApp : public CAppHost {
   int DoWaitCursor(int step) override;
   void SetLibraryEffectSound(int on) override;
   int IsLibraryEffectSoundOn() const override { return m_nLibSound != 0 ? 1 : 0; }
+  void SetEffectMuted(int muted) override { m_bEffectMuted = muted != 0 ? 1 : 0; }
   void GetProductName(std::string* out);
   void GetVersionText(std::string* out) const override;
   // The stamp of a product name and a version text: lower case, reversed,

@@ -79,7 +79,7 @@ class CJacketPart::CElement : public CDrawElement {
 
 CJacketPart::CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                          plat::Dc* backBuffer)
-    : CSourcePart(sourceType, view, flags),
+    : CSourcePart(host, sourceType, view, flags),
       m_pHost(host),
       m_element(std::make_unique<CElement>(this, view, backBuffer)),
       m_atlas(plat::LoadBitmap(kAtlasBitmap)) {}

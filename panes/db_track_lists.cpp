@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/part_registry.h"
+#include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/drop_marker.h"
 #include "panes/list_services.h"
@@ -37,7 +39,9 @@ std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   return out;
 }
 
-void SendInfo(HintCode code, int v1 = 0, int v2 = 0) { sourcelist::Send(CUpdateHint(kInfoCategory, code, v1, v2)); }
+void SendInfo(const CAppHost* host, HintCode code, int v1 = 0, int v2 = 0) {
+  sourcelist::Send(host, CUpdateHint(kInfoCategory, code, v1, v2));
+}
 
 }  // namespace
 
@@ -64,12 +68,12 @@ std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::strin
   return column == 0 ? line1 : line2;
 }
 
-void dbtitle::ShownTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
+void dbtitle::ShownTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
   first->clear();
   second->clear();
   if (db == nullptr || record < 0) return;
   db->GetTitles(record, *first, *second);
-  if (db != GetDiscDatabase(2)) return;  // md1.2db
+  if (db != GetDiscDatabase(host, 2)) return;  // md1.2db
   const int tracks = db->GetTrackCount(record);
   if (tracks <= 0) return;  // a track's own record
   *first = GroupTitleState::DiscTitleOf(kTitleSingleByte, *first, tracks);
@@ -77,43 +81,43 @@ void dbtitle::ShownTitles(CDiscDatabase* db, int record, std::string* first, std
 }
 
 namespace {
-void ReadTitles(CDiscDatabase* db, int record, std::string* first, std::string* second) {
-  dbtitle::ShownTitles(db, record, first, second);
+void ReadTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
+  dbtitle::ShownTitles(host, db, record, first, second);
 }
 }  // namespace
 
-void dbtitle::RecordLines(CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2) {
+void dbtitle::RecordLines(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2) {
   std::string f, s;
-  ReadTitles(db, record, &f, &s);
+  ReadTitles(host, db, record, &f, &s);
   LinesByMode(mode, f, s, line1, line2);
 }
 
-std::string dbtitle::RecordCell(CDiscDatabase* db, int record, std::uint32_t mode, int column) {
+std::string dbtitle::RecordCell(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, int column) {
   std::string f, s;
-  ReadTitles(db, record, &f, &s);
+  ReadTitles(host, db, record, &f, &s);
   return CellByMode(mode, column, f, s);
 }
 
-std::string dbtitle::RecordField(CDiscDatabase* db, int record, int variant) {
+std::string dbtitle::RecordField(const CAppHost* host, CDiscDatabase* db, int record, int variant) {
   std::string f, s;
-  ReadTitles(db, record, &f, &s);
+  ReadTitles(host, db, record, &f, &s);
   return FieldOf(variant) == 0 ? f : s;
 }
 
-std::vector<int> LoadedDiscRecords(int dbIndex) {
+std::vector<int> LoadedDiscRecords(CAppHost* host, int dbIndex) {
   std::vector<CDiscDeck*> decks;
   switch (dbIndex) {
     case 1:
       // Every unit that keeps its titles in cd.2db.
       for (int type : {static_cast<int>(slot::kCd), static_cast<int>(slot::kDvdChanger)})
-        if (GetDiscDatabaseIndex(type) == 1)
-          if (CDiscDeck* d = GetSourceDevice(type)) decks.push_back(d);
+        if (GetDiscDatabaseIndex(host, type) == 1)
+          if (CDiscDeck* d = GetSourceDevice(host, type)) decks.push_back(d);
       break;
     case 2:
-      if (CDiscDeck* d = GetSourceDevice(slot::kMd)) decks.push_back(d);
+      if (CDiscDeck* d = GetSourceDevice(host, slot::kMd)) decks.push_back(d);
       break;
     case 5:
-      if (CDiscDeck* d = GetSourceDevice(slot::kPcCd)) decks.push_back(d);
+      if (CDiscDeck* d = GetSourceDevice(host, slot::kPcCd)) decks.push_back(d);
       break;
     default: break;
   }
@@ -126,9 +130,9 @@ std::vector<int> LoadedDiscRecords(int dbIndex) {
 
 // ----------------------------------------------------------- disc list
 
-CTrackListPart::CTrackListPart(int sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
+CTrackListPart::CTrackListPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
                                Dc* backBuffer)
-    : CSourceList(sourceType, view, flags, background, backBuffer), CMediaSourceBinding(dbIndex) {
+    : CSourceList(host, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(host, dbIndex) {
   m_selection[0] = -1;
 }
 
@@ -202,15 +206,15 @@ void CTrackListPart::DrawRow(int row, Dc& dc, RECT rowRect) {
 }
 
 void CTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = dbtitle::RecordField(GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(Host(), GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -220,7 +224,7 @@ int CTrackListPart::SetRowName(int variant, int row, const std::string& text, in
 }
 
 void CTrackListPart::ReportEditResult(int /*result*/) {
-  sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackListPart::GetTitleRect(RECT* rc, RECT rowRect) {
@@ -242,10 +246,10 @@ void CTrackListPart::GetRowPicture(int row, Bitmap* picture) {
   if (db == nullptr || record < 0) return;
   std::string name = db->GetJacketFile2(record);
   if (name.empty()) name = db->GetJacketFile(record);
-  CQuendayApp* app = CQuendayApp::Get();
-  if (name.empty() || app == nullptr || app->m_strJacketPath.empty()) return;
+  const std::string folder = Host() != nullptr ? Host()->JacketPath() : std::string();
+  if (name.empty() || folder.empty()) return;
   // A stored name reaches only files inside the jacket folder.
-  if (const auto path = JoinInside(app->m_strJacketPath, name)) *picture = Bitmap::FromFile(*path);
+  if (const auto path = JoinInside(folder, name)) *picture = Bitmap::FromFile(*path);
 }
 
 void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
@@ -259,7 +263,7 @@ void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
 
 void CTrackListPart::ClickOutside() {
   CSkinListBase::ClearSelection();
-  SendInfo(srchint::kSelectionCleared, static_cast<int>(m_dwFlags));
+  SendInfo(Host(), srchint::kSelectionCleared, static_cast<int>(m_dwFlags));
 }
 
 int CTrackListPart::HitTestChecked(int x, int y) {
@@ -286,23 +290,22 @@ void CTrackListPart::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount) return;
   const int record = RecordOfRow(row);
   ClickOutside();
-  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
-  SendInfo(srchint::kRecordDoubleClick, record);
+  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(Host(), srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
+  SendInfo(Host(), srchint::kRecordDoubleClick, record);
 }
 
 void CTrackListPart::DeleteSelectedItems() {
   std::vector<int> records;
   GetSelectedItems(&records);
-  CQuendayApp* app = CQuendayApp::Get();
   std::unique_ptr<CEraseDialogApi> dialog;
-  if (app != nullptr) dialog = app->Parts().Make<CEraseDialogApi>(PartContext{});
+  if (CAppHost* host = Host()) dialog = host->Parts().Make<CEraseDialogApi>(PartContext{.host = host});
   if (dialog == nullptr) {
     std::fprintf(stderr, "disc list: no erase dialog in this program; %zu record(s) left\n", records.size());
     return;
   }
   if (dialog->Run(kInfoCategory, {}, 1, 0) == IDCANCEL) return;
   CDiscDatabase* db = GetDatabase();
-  const std::vector<int> loaded = LoadedDiscRecords(GetIndex());
+  const std::vector<int> loaded = LoadedDiscRecords(Host(), GetIndex());
   for (int record : records) {
     if (std::find(loaded.begin(), loaded.end(), record) != loaded.end()) {
       sourcelist::Ask(kIdsDataInUse, MB_OK | MB_ICONWARNING);
@@ -310,7 +313,7 @@ void CTrackListPart::DeleteSelectedItems() {
     }
     if (db != nullptr) db->DeleteRecord(record);
   }
-  SendInfo(srchint::kRecordsDeleted, static_cast<int>(m_dwFlags));
+  SendInfo(Host(), srchint::kRecordsDeleted, static_cast<int>(m_dwFlags));
 }
 
 void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
@@ -330,9 +333,9 @@ void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // ---------------------------------------------------------- track list
 
-CMdTrackListPart::CMdTrackListPart(int sourceType, Window* view, std::uint32_t flags, COLORREF background,
+CMdTrackListPart::CMdTrackListPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background,
                                    int dbIndex, Dc* backBuffer)
-    : CSourceListEx(sourceType, view, flags, background, backBuffer), CMediaSourceBinding(dbIndex) {}
+    : CSourceListEx(host, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(host, dbIndex) {}
 
 CMdTrackListPart::~CMdTrackListPart() = default;
 
@@ -377,15 +380,15 @@ void CMdTrackListPart::DrawRow(int row, Dc& dc, RECT r) {
 }
 
 void CMdTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = dbtitle::RecordField(GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(Host(), GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {

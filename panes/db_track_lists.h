@@ -42,27 +42,29 @@ void LinesByMode(std::uint32_t mode, const std::string& first, const std::string
                  std::string* line2);
 // The text of a column (0 line 1, 1 line 2) by the same table.
 std::string CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second);
-// The same read from a record of a database (empty without either).
-void RecordLines(CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2);
-std::string RecordCell(CDiscDatabase* db, int record, std::uint32_t mode, int column);
+// The same read from a record of a database (empty without either); the
+// host tells which database is md1.2db.
+void RecordLines(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2);
+std::string RecordCell(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, int column);
 // The title field of a variant of a record.
-std::string RecordField(CDiscDatabase* db, int record, int variant);
+std::string RecordField(const CAppHost* host, CDiscDatabase* db, int record, int variant);
 // A record's two titles as the windows show them (empty without either):
-// an MD disc's without the group notation its title carries.
-void ShownTitles(CDiscDatabase* db, int record, std::string* first, std::string* second);
+// an MD disc's (the host's md1.2db) without the group notation its title
+// carries.
+void ShownTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second);
 }  // namespace dbtitle
 
 // The disc records loaded in the units that use a database, as record
 // numbers (the CD changer, else the DVD changer for index 1; MD deck A for
 // 2; the PC CD drive for 5).
-std::vector<int> LoadedDiscRecords(int dbIndex);
+std::vector<int> LoadedDiscRecords(CAppHost* host, int dbIndex);
 
 class CTrackListPart : public CSourceList, public CMediaSourceBinding {
  public:
   static constexpr plat::RECT kNumberCell{0, 1, 25, 0};
   static constexpr plat::RECT kThumbnailCell{26, 1, 58, 0};
 
-  CTrackListPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
+  CTrackListPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
                  plat::Dc* backBuffer);
   ~CTrackListPart() override;
 
@@ -118,7 +120,7 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
 
 class CMdTrackListPart : public CSourceListEx, public CMediaSourceBinding {
  public:
-  CMdTrackListPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
+  CMdTrackListPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
                    plat::Dc* backBuffer);
   ~CMdTrackListPart() override;
 

@@ -49,7 +49,7 @@ class CDeviceMedia : public CMediaBase {
     std::string name;
   };
 
-  CDeviceMedia(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CDeviceMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CDeviceMedia() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

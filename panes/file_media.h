@@ -21,7 +21,7 @@ class CFileMedia : public CMediaBase {
   static constexpr int kKindFolder = 5;
   static constexpr int kKindAlbum = 4;
 
-  CFileMedia(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CFileMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CFileMedia() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/part_registry.h"
 #include "discdb/disc_database.h"
 #include "discdb/file_io.h"
 #include "panes/list_services.h"
@@ -34,8 +35,8 @@ bool CanOpenForReading(const std::string& path) {
 
 }  // namespace
 
-CGroupList::CGroupList(int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
-    : CSourceList(sourceType, view, flags, background, backBuffer) {}
+CGroupList::CGroupList(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+    : CSourceList(host, sourceType, view, flags, background, backBuffer) {}
 
 CPcAlbumsApi* CGroupList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
 
@@ -254,9 +255,9 @@ int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CGroupList::ReportEditResult(int result) {
   if (IsPcAudio())
-    sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
+    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 bool CGroupList::IsEditClick(int x, int y, int row) {
@@ -301,9 +302,9 @@ void CGroupList::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Host(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   const int value = IsPcAudio() ? RecordOfRow(row) : item;
-  sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Host(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
 int CGroupList::GetDropRow(int x, int y, int flag, int limit) {
@@ -365,15 +366,14 @@ void CGroupList::RunItemCommand(int command) {
   std::vector<int> items;
   GetSelectedItems(&items);
   if (!IsHd() && !CheckErasable(items)) return;
-  CQuendayApp* app = CQuendayApp::Get();
   std::unique_ptr<CEraseDialogApi> dialog;
-  if (app != nullptr) dialog = app->Parts().Make<CEraseDialogApi>(PartContext{});
+  if (CAppHost* host = Host()) dialog = host->Parts().Make<CEraseDialogApi>(PartContext{.host = host});
   if (dialog == nullptr) {
     std::fprintf(stderr, "group list: no erase dialog in this program; %zu item(s) left\n", items.size() - 1);
     return;
   }
   dialog->Run(GetSourceFunctionCode(m_nSourceType), items, 1, 0);
-  sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
+  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
 }
 
 // ----------------------------------------------------------------- hints
@@ -533,11 +533,11 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Host(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   int value = row;
   if (IsHd()) value = m_nCurrentItem - row;
   else if (GetDisplayMode() != 0) value = RecordOfRow(row);
-  sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Host(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
 void CGroupListVariant::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {

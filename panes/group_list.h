@@ -29,7 +29,7 @@ class CGroupList : public CSourceList {
   static constexpr int kHdAlbums = -2;
   static constexpr int kHdPlayLists = -3;
 
-  CGroupList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+  CGroupList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
              plat::Dc* backBuffer);
   ~CGroupList() override = default;
 

@@ -48,7 +48,7 @@ class CGroupListCtrl : public CTrackList {
   static constexpr HintCode kHintExpandFocus = HintCode::kKeyNext;
   static constexpr HintCode kHintCollapseFocus = HintCode::kKeyPrevious;
 
-  CGroupListCtrl(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+  CGroupListCtrl(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                  plat::Dc* backBuffer);
   ~CGroupListCtrl() override = default;
 

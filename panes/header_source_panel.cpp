@@ -44,9 +44,9 @@ UINT CommandOfMode(std::uint32_t mode) {
 
 }  // namespace
 
-CHeaderSourcePanel::CHeaderSourcePanel(int sourceType, Window* view, std::uint32_t flags, int dbIndex,
+CHeaderSourcePanel::CHeaderSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex,
                                        Dc* backBuffer)
-    : CSourcePanel(sourceType, view, flags, backBuffer), CMediaSourceBinding(dbIndex) {
+    : CSourcePanel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {
   m_selection[0] = -1;
 }
 
@@ -62,32 +62,32 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   const int index = GetIndex();
   const auto [node, kind, position] = std::tuple{m_selection[0], m_selection[1], m_selection[2]};
   if (!m_pTracks) {
-    m_pTracks = std::make_unique<CMdTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
+    m_pTracks = std::make_unique<CMdTrackListPart>(Host(), m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
     m_pTracks->SetModeWord(titleMode);
     m_pTracks->SetSelection(node, kind, position);
     // The list then takes the mode word of its database.
     m_pTracks->Initialize();
   }
   if (!m_pDiscs) {
-    m_pDiscs = std::make_unique<CTrackListPart>(m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
+    m_pDiscs = std::make_unique<CTrackListPart>(Host(), m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
     m_pDiscs->SetModeWord(titleMode);
     m_pDiscs->SetSelection(node, kind, position);
     m_pDiscs->Initialize();
   }
   if (!m_pPaneHeader) {
-    m_pPaneHeader = std::make_unique<CPaneHeader>(m_nSourceType, m_pView, m_dwFlags, index, back);
+    m_pPaneHeader = std::make_unique<CPaneHeader>(Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
     m_pPaneHeader->SetMediaSelection(node, kind, position);
     m_pPaneHeader->Refresh();
   }
   if (m_pItem == nullptr) {
-    auto item = std::make_unique<CPccdPaneItem>(m_nSourceType, m_pView, m_dwFlags, index, back);
+    auto item = std::make_unique<CPccdPaneItem>(Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
     item->SetTitleMode(titleMode);
     item->SetFileContext(node, kind, position);
     m_pItem = item.get();
     m_pLabel = std::move(item);
   }
   if (!m_pFileEditPanel) {
-    m_pFileEditPanel = MakePaneButtons(CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
+    m_pFileEditPanel = MakePaneButtons(Host(), CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
     if (m_pFileEditPanel) {
       m_pFileEditPanel->SetSelection(node, listMode, SelectedDiscs());
       m_pFileEditPanel->Refresh();
@@ -368,7 +368,7 @@ void CHeaderSourcePanel::CopyTitles() {
   CDiscDatabase* db = GetDatabase();
   const int field = TitleCopyField(GetIndex());
   if (db == nullptr || field < 0 || !m_pTracks || m_nListMode != kListTracks) return;
-  StoreTitleCopy(ComposeTitleCopy(*db, m_pTracks->GetDiscRecord(), field, HasTrackArtists()));
+  StoreTitleCopy(ComposeTitleCopy(*db, m_pTracks->GetDiscRecord(), field, HasTrackArtists(Host())));
 }
 
 // --------------------------------------------------------------- keyboard

@@ -48,7 +48,7 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   static constexpr int kHitTrackList = 2;
   static constexpr int kHitElsewhere = 2048;
 
-  CHeaderSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CHeaderSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CHeaderSourcePanel() override;
 
   void Create(std::uint32_t titleMode, int listMode) override;

@@ -40,7 +40,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
  public:
   static constexpr plat::COLORREF kFillColour = 0x00916C7A;
 
-  CMediaBase(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CMediaBase(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CMediaBase() override;
 
   // ------------------------------------------------ drawing and mouse
@@ -121,7 +121,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
   // The row rectangle grown by 2 pixels: where the highlight goes.
   void SetHighlightOn(int row);
   // A hint to all views of the program's document.
-  static void SendToAll(const CUpdateHint& hint);
+  void SendToAll(const CUpdateHint& hint) const;
   // Sets the list's rows to the shown rows and paints every visible row
   // and the bar with the tree's font.
   void RedrawList();

@@ -17,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "skin/key_hot_spot.h"
 
+class CAppHost;
 class CSkinListBase;
 class CUpdateHint;
 
@@ -63,9 +64,10 @@ class CPaneButtons {
   virtual plat::ToolTip* GetToolTip() { return nullptr; }
 };
 
+// The maker hands the panels the source panel's host (the application).
 using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(
-    int kind, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)>;
+    CAppHost* host, int kind, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)>;
 void SetPaneButtonsMaker(PaneButtonsMaker maker);
 // The panel of a kind from the registered maker; null without one.
-std::unique_ptr<CPaneButtons> MakePaneButtons(int kind, int sourceType, plat::Window* view, std::uint32_t flags,
-                                              plat::Dc* backBuffer);
+std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, plat::Window* view,
+                                              std::uint32_t flags, plat::Dc* backBuffer);

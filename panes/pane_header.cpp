@@ -1,6 +1,6 @@
 #include "panes/pane_header.h"
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "discdb/disc_database.h"
 #include "discdb/genre_table.h"
 #include "panes/db_track_lists.h"
@@ -13,10 +13,7 @@ using namespace plat;
 
 namespace {
 
-std::string ProgramFolder() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_strAppPath : std::string();
-}
+std::string ProgramFolder(const CAppHost* host) { return host != nullptr ? host->AppPath() : std::string(); }
 
 // The name box of the information pane's label: 56 pixels from 10 pixels
 // into the label.
@@ -27,12 +24,12 @@ constexpr int kNameBoxWidth = 56;
 
 // -------------------------------------------------------------- header
 
-CPaneHeader::CPaneHeader(int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
-    : CMediaSourceBinding(dbIndex),
-      CSourcePart(sourceType, view, flags),
+CPaneHeader::CPaneHeader(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+    : CMediaSourceBinding(host, dbIndex),
+      CSourcePart(host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")),
-      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder())) {
+      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder(host))) {
   Refresh();
 }
 
@@ -120,8 +117,8 @@ void CPaneHeader::Paint(Dc& dc) {
 
 // ---------------------------------------------------------- pane item
 
-CPccdPaneItem::CPccdPaneItem(int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
-    : CSourceLabel(sourceType, view, flags, backBuffer), CMediaSourceBinding(dbIndex) {}
+CPccdPaneItem::CPccdPaneItem(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+    : CSourceLabel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {}
 
 CPccdPaneItem::~CPccdPaneItem() = default;
 
@@ -155,15 +152,15 @@ bool CPccdPaneItem::IsHighlighted() { return m_pEdit != nullptr; }
 bool CPccdPaneItem::IsTwoLine() const { return m_dwTitleMode == listmode::kTitleFile; }
 
 void CPccdPaneItem::GetDiscTitleVariant(int variant, std::string* text) {
-  *text = dbtitle::RecordField(GetDatabase(), GetRecord(), variant);
+  *text = dbtitle::RecordField(Host(), GetDatabase(), GetRecord(), variant);
 }
 
 void CPccdPaneItem::GetTitleTexts(std::string* first, std::string* second) {
-  dbtitle::RecordLines(GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
+  dbtitle::RecordLines(Host(), GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
 }
 
 void CPccdPaneItem::GetEditText(std::string* text, int line) {
-  *text = dbtitle::RecordCell(GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Host(), GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
 }
 
 void CPccdPaneItem::DrawSourceName(Dc& dc) {
@@ -194,7 +191,7 @@ void CPccdPaneItem::EndTitleEdit(bool close, bool backward) {
   if (db != nullptr && record >= 0) db->SetTitle(record, dbtitle::FieldOf(variant), text);
   const int item = m_nEditItem;
   DropEditBox();
-  sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
   if (!close && IsTwoLine()) {
     if (backward && line == 2) BeginTitleEdit(item, 1, true);
     else if (!backward && line == 1) BeginTitleEdit(item, 2, true);

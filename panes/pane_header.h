@@ -33,7 +33,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
   static constexpr int kValueLeft = 57;
   static constexpr int kTextLeft = 60;
 
-  CPaneHeader(int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPaneHeader(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPaneHeader() override;
 
   void Paint(plat::Dc& dc) override;
@@ -67,7 +67,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
 
 class CPccdPaneItem : public CSourceLabel, public CMediaSourceBinding {
  public:
-  CPccdPaneItem(int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPccdPaneItem(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPccdPaneItem() override;
 
   void OnUpdate(const CUpdateHint& hint) override;

@@ -24,7 +24,7 @@ class CUpdateHint;
 
 class CSourceDrawPart : public CSourcePart {
  public:
-  CSourceDrawPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceDrawPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CSourceDrawPart() override;
 
   virtual void Layout() {}
@@ -108,7 +108,7 @@ class CTimeDisplayPart : public CSourceDrawPart {
   };
   static BarParts SplitBar(int width, int total, int used, int end);
 
-  CTimeDisplayPart(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTimeDisplayPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTimeDisplayPart() override;
 
   void Layout() override;

@@ -6,7 +6,7 @@
 #include "app/api/hd_unit.h"
 #include "app/edit_notice_dlg.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "panes/source_list.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
@@ -67,8 +67,8 @@ void CSourceLabel::Element::BlitAll() {
 
 // ------------------------------------------------------------ construction
 
-CSourceLabel::CSourceLabel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(sourceType, view, flags), m_draw(*this, view, backBuffer),
+CSourceLabel::CSourceLabel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(host, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
 
 CSourceLabel::~CSourceLabel() = default;
@@ -357,7 +357,7 @@ void CSourceLabel::DrawDragFrame(int x, int y) {
 // ----------------------------------------------------------------- editing
 
 void CSourceLabel::SetBusy(int flag) {
-  sourcelist::Send(
+  sourcelist::Send(Host(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
@@ -393,7 +393,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
     }
     // Names on a disc with groups carry the group notation: warn first.
     if (md->IsEditNoticeOff() == 0 && md->GetGroupCount(0) > 0) {
-      CEditNoticeDlg notice(CQuendayApp::Get(), m_pView);
+      CEditNoticeDlg notice(Host(), m_pView);
       if (notice.DoModal() != IDOK) return;
     }
   }
@@ -405,7 +405,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
 
 void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   if (item <= 0 || line < 0 || m_pView == nullptr) return;
-  sourcelist::Send(CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
+  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
   m_nEditItem = item;
   m_nEditLine = line;
   RECT r = m_rcTitle;
@@ -456,7 +456,7 @@ void CSourceLabel::CancelTitleEdit() {
 void CSourceLabel::SendListChanged() {
   const bool files = GetDisplayMode() == 1;
   const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
-  sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
+  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
 }
 
 void CSourceLabel::EndTitleEdit(bool close, bool backward) {
@@ -513,7 +513,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
   if (result != 0) {
     sourcelist::ShowDeckError(m_pDevice, result);
   } else {
-    sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
     if (!close && IsTwoLine()) {
       if (!backward && line == 1) BeginTitleEdit(item, 2, true);
       else if (backward && line == 2) BeginTitleEdit(item, 1, true);

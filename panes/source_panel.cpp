@@ -43,29 +43,29 @@ PaneButtonsMaker& ButtonsMaker() {
 
 void SetPaneButtonsMaker(PaneButtonsMaker maker) { ButtonsMaker() = std::move(maker); }
 
-std::unique_ptr<CPaneButtons> MakePaneButtons(int kind, int sourceType, Window* view, std::uint32_t flags,
-                                              Dc* backBuffer) {
+std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, Window* view,
+                                              std::uint32_t flags, Dc* backBuffer) {
   const PaneButtonsMaker& maker = ButtonsMaker();
-  return maker ? maker(kind, sourceType, view, flags, backBuffer) : nullptr;
+  return maker ? maker(host, kind, sourceType, view, flags, backBuffer) : nullptr;
 }
 
-bool ConfirmRecordingAbort() {
-  const int state = GetRecordingState();
+bool ConfirmRecordingAbort(CAppHost* host) {
+  const int state = GetRecordingState(host);
   if (state == 0) return true;
   if (!sourcelist::Ask(CSourcePanel::kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
-  CQuendayDoc* doc = PaneDocument();
+  CQuendayDoc* doc = PaneDocument(host);
   if (state > 0) {
     if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->Abort();
-  } else if (CDiscDeck* md = GetSourceDevice(slot::kMd)) {
+  } else if (CDiscDeck* md = GetSourceDevice(host, slot::kMd)) {
     md->Stop();
-  } else if (CDiscDeck* hd = GetSourceDevice(slot::kHd)) {
+  } else if (CDiscDeck* hd = GetSourceDevice(host, slot::kHd)) {
     hd->Stop();
   }
   return true;
 }
 
-CSourcePanel::CSourcePanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(sourceType, view, flags),
+CSourcePanel::CSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_font(Font::Create(-12, 700, "Sans")) {
   m_nRememberedDisc = m_nCurrentItem;
@@ -76,8 +76,8 @@ CSourcePanel::~CSourcePanel() = default;
 
 void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
   Dc* back = GetBackBuffer();
-  if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  else m_pTrackList = std::make_unique<CTrackList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  else m_pTrackList = std::make_unique<CTrackList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   m_pTrackList->SetModeWord(titleMode);
   m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
   m_pTrackList->Initialize();
@@ -100,13 +100,13 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
       m_bGroupMode = md->IsGroupMode();
     if (!m_pTrackList) MakeTrackList(titleMode);
     if (!m_pGroupList) {
-      m_pGroupList = std::make_unique<CGroupList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+      m_pGroupList = std::make_unique<CGroupList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
       m_pGroupList->SetModeWord(sideMode);
       m_pGroupList->Initialize();
       m_pGroupList->SetScrollTag(kSourceListScrollTag);
     }
     if (!m_pGroupVariant) {
-      m_pGroupVariant = std::make_unique<CGroupListVariant>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+      m_pGroupVariant = std::make_unique<CGroupListVariant>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
       m_pGroupVariant->SetModeWord(sideMode);
       m_pGroupVariant->Initialize();
       m_pGroupVariant->SetScrollTag(kSourceListScrollTag);
@@ -114,23 +114,23 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   }
   if (IsDiscSource(m_nSourceType)) {
     if (!m_pLabel) {
-      m_pLabel = std::make_unique<CSourceLabel>(m_nSourceType, m_pView, m_dwFlags, back);
+      m_pLabel = std::make_unique<CSourceLabel>(Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pLabel->SetTitleMode(sideMode);
       m_pLabel->SetGroupMode(m_bGroupMode);
       m_pLabel->SetCurrentItem(m_nCurrentItem);
     }
     if (!m_pTimePart) {
-      m_pTimePart = std::make_unique<CTimeDisplayPart>(m_nSourceType, m_pView, m_dwFlags, back);
+      m_pTimePart = std::make_unique<CTimeDisplayPart>(Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pTimePart->SetCurrentItem(m_nCurrentItem);
     }
     if (!m_pFileEditPanel)
-      m_pFileEditPanel = MakePaneButtons(CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
+      m_pFileEditPanel = MakePaneButtons(Host(), CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
     if (!m_pMdEditPanel)
-      m_pMdEditPanel = MakePaneButtons(CPaneButtons::kMdEdit, m_nSourceType, m_pView, m_dwFlags, back);
+      m_pMdEditPanel = MakePaneButtons(Host(), CPaneButtons::kMdEdit, m_nSourceType, m_pView, m_dwFlags, back);
     ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(m_nCurrentItem); });
   }
   Layout(m_rcPane);
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CSourcePanel::Layout(const RECT& rc) {
@@ -322,7 +322,7 @@ void CSourcePanel::SetListMode(int mode) {
   m_nListMode = mode;
   ForPanels([&](CPaneButtons& p) { p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount()); });
   if (old != mode) Repaint();
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
@@ -402,7 +402,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
     if (e.item != 0) continue;
     if (!Inside(GetStripRowRect(row++), x, y)) continue;
     if (CanSwitchSource(1, e.sourceType) == 0) return 1;
-    if (!ConfirmRecordingAbort()) return 1;
+    if (!ConfirmRecordingAbort(Host())) return 1;
     CQuendayDoc* doc = PaneDocument();
     CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
     CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd));
@@ -413,7 +413,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
       unit->SelectFunction(e.sourceType);
       if (before != m_nSourceType) SetSourceType(m_nSourceType);
     } else {
-      sourcelist::Send(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, e.sourceType));
+      sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, e.sourceType));
     }
     return 1;
   }

@@ -25,6 +25,7 @@
 #include "skin/draw_element.h"
 #include "skin/skin_part_painter.h"
 
+class CAppHost;
 class CDiscDatabase;
 class CGroupList;
 class CModeButton;
@@ -38,8 +39,8 @@ class CUpdateHint;
 // Asks "Changing the function will abort recording. Continue anyway?" while
 // the recording job is busy and, on OK, stops the recording (the job for a
 // positive state, MD deck A or else the hard-disk unit for a negative one).
-// True when the change may go on (idle, or OK).
-bool ConfirmRecordingAbort();
+// True when the change may go on (idle, or OK; always without a host).
+bool ConfirmRecordingAbort(CAppHost* host);
 
 // The title copy file in the program folder.
 inline constexpr const char* kTitleCopyFileName = "dbcpytmp.txt";
@@ -56,9 +57,9 @@ bool HaveCopiedTitles();
 int TitleCopyField(int databaseIndex);
 // Whether a copy of the source's titles writes anything ("Copy all text
 // information" is greyed otherwise, as for the music library).
-bool CanCopyTitles(int sourceType);
-// Whether the system keeps an artist per track (capability 0x20).
-bool HasTrackArtists();
+bool CanCopyTitles(CAppHost* host, int sourceType);
+// Whether the host's system keeps an artist per track (capability 0x20).
+bool HasTrackArtists(const CAppHost* host);
 
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
@@ -114,7 +115,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kHitList = 2;
   static constexpr int kHitStrip = 3;
 
-  CSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   // Paint phases (TileSkinBitmap bounds its tiles by the phase's area).
   static constexpr int kPhaseList = 0;
   static constexpr int kPhasePanel = 1;

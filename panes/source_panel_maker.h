@@ -13,6 +13,7 @@
 
 #include "panes/source_panel.h"
 
+class CAppHost;
 class CFuncPanel;
 
 class CSourcePanelFactory {
@@ -26,8 +27,10 @@ class CSourcePanelFactory {
                                                    plat::Dc* backBuffer) = 0;
 };
 
-// The factory registered for the source type, null when none is.
-std::unique_ptr<CSourcePanelFactory> SourcePanelFactoryOf(int sourceType);
-// The registered panel of the source type, else a plain CSourcePanel.
-std::unique_ptr<CSourcePanel> MakeSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags,
+// The factory registered for the source type in the host's registry, null
+// when none is (or without a host).
+std::unique_ptr<CSourcePanelFactory> SourcePanelFactoryOf(CAppHost* host, int sourceType);
+// The registered panel of the source type, else a plain CSourcePanel; both
+// work for the host.
+std::unique_ptr<CSourcePanel> MakeSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                                               plat::Dc* backBuffer);

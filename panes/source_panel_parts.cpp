@@ -32,8 +32,8 @@ constexpr COLORREF kLabelSpotColour = 0x954332;
 
 // The mode button's type by the source's button: the disc sources 3; MD 2;
 // the file collections 4; the hard-disk unit 8; none 0.
-int ModeButtonType(int sourceType) {
-  const SourceRow* row = SourceRowOfSlot(sourceType);
+int ModeButtonType(CAppHost* host, int sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
   switch (row != nullptr ? row->panes.modeButton : pane::ModeButton::kNone) {
     case pane::ModeButton::kNone: return 0;
     case pane::ModeButton::kMd: return 2;
@@ -76,7 +76,7 @@ bool CSourcePanel::HasModeButtonShown() const {
 
 void CSourcePanel::CreateModeButton() {
   m_pModeButton.reset();
-  const int type = ModeButtonType(m_nSourceType);
+  const int type = ModeButtonType(Host(), m_nSourceType);
   if (type == 0 || m_pView == nullptr) return;
   m_pModeButton = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
   // The layout makes room for the button's strip, then it is placed there.
@@ -352,5 +352,5 @@ void CSourcePanel::SetHdAlbum(int album) {
 }
 
 void CSourcePanel::RequestHotSpotRefresh() {
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0, static_cast<int>(m_dwFlags)));
 }

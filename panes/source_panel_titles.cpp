@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "app/database_files.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
@@ -28,9 +28,8 @@ constexpr std::uint32_t kCapTrackArtists = 0x20;
 
 bool g_copied = false;
 
-std::string CopyFilePath() {
-  const CQuendayApp* app = CQuendayApp::Get();
-  const std::string folder = app != nullptr ? app->m_strAppPath : std::string();
+std::string CopyFilePath(const CAppHost* host) {
+  const std::string folder = host != nullptr ? host->AppPath() : std::string();
   return folder + kTitleCopyFileName;
 }
 
@@ -71,12 +70,12 @@ bool HaveCopiedTitles() { return g_copied; }
 
 int TitleCopyField(int databaseIndex) { return CopyFieldOf(databaseIndex); }
 
-bool CanCopyTitles(int sourceType) {
-  return sourceType == slot::kHd || CopyFieldOf(GetDiscDatabaseIndex(sourceType)) >= 0;
+bool CanCopyTitles(CAppHost* host, int sourceType) {
+  return sourceType == slot::kHd || CopyFieldOf(GetDiscDatabaseIndex(host, sourceType)) >= 0;
 }
 
-bool HasTrackArtists() {
-  CQuendayDoc* doc = PaneDocument();
+bool HasTrackArtists(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr && (unit->GetCapabilities() & kCapTrackArtists) != 0;
 }
@@ -97,7 +96,7 @@ void CSourcePanel::CopyTitles() {
     else if (auto* changer = dynamic_cast<CChangerDeck*>(deck)) record = changer->FindDiscRecord(0);
     else if (CMdDeck* md = sourcelist::AsMd(deck)) record = md->FindDiscRecord(0);
     else record = std::max(-1, deck->GetDiscRecord(0, 0));
-    text = ComposeTitleCopy(*db, record, field, HasTrackArtists());
+    text = ComposeTitleCopy(*db, record, field, HasTrackArtists(Host()));
   }
   StoreTitleCopy(text);
 }
@@ -105,7 +104,7 @@ void CSourcePanel::CopyTitles() {
 void CSourcePanel::StoreTitleCopy(const std::string& text) {
   bool saved = false;
   {
-    std::ofstream out(CopyFilePath(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(CopyFilePath(Host()), std::ios::binary | std::ios::trunc);
     if (out) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       out.close();
@@ -122,7 +121,7 @@ void CSourcePanel::StoreTitleCopy(const std::string& text) {
 
 void CSourcePanel::PasteTitles() {
   if (!m_pTrackList) return;
-  const std::string path = CopyFilePath();
+  const std::string path = CopyFilePath(Host());
   std::string text;
   const plat::WholeFile read = plat::ReadWholeFile(path, plat::filelimit::kTitleCopy, &text);
   if (read == plat::WholeFile::kTooLarge) {

@@ -4,20 +4,15 @@
 #include "app/api/frames.h"
 #include "app/api/pc_sources.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/tuner.h"
 
-CQuendayDoc* PaneDocument() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
+CQuendayDoc* PaneDocument(const CAppHost* host) { return host != nullptr ? host->Document() : nullptr; }
 
 namespace {
-
-CQuendayDoc* Doc() { return PaneDocument(); }
 
 // The row of each database index: 1 CD, 2 MD-A, 3 PC music files, 5 PC CD,
 // 6 music library.
@@ -32,21 +27,21 @@ constexpr DbIndexRow kDbIndexRows[] = {
 
 }  // namespace
 
-const SourceRow* SourceRowOfSlot(int sourceType) {
-  if (CQuendayApp* app = CQuendayApp::Get()) return app->Parts().Sources().FindBySlot(sourceType);
+const SourceRow* SourceRowOfSlot(CAppHost* host, int sourceType) {
+  if (host != nullptr) return host->Parts().Sources().FindBySlot(sourceType);
   if (sourceType == slot::kNone) return nullptr;
   for (const SourceRow& row : BuiltInSourceRows())
     if (row.slot == sourceType) return &row;
   return nullptr;
 }
 
-CDiscDeck* GetSourceDevice(int sourceType) {
-  CQuendayDoc* doc = Doc();
+CDiscDeck* GetSourceDevice(const CAppHost* host, int sourceType) {
+  CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
-bool IsDiscUnit(int sourceType) {
-  const SourceRow* row = SourceRowOfSlot(sourceType);
+bool IsDiscUnit(CAppHost* host, int sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
   return row != nullptr && row->discUnit;
 }
 
@@ -54,28 +49,28 @@ bool IsListedSource(int sourceType) {
   return IsDiscSource(sourceType) || sourceType == slot::kTuner || sourceType == slot::kWebRadio;
 }
 
-int GetViewKind(int sourceType) {
-  if (const SourceRow* row = SourceRowOfSlot(sourceType)) return static_cast<int>(row->paneView);
+int GetViewKind(CAppHost* host, int sourceType) {
+  if (const SourceRow* row = SourceRowOfSlot(host, sourceType)) return static_cast<int>(row->paneView);
   // A number that names no function opens the window in a mode of its own.
   if (sourceType >= 0 && !IsFunctionSlot(sourceType)) return sourceType;
   return 0;
 }
 
-CDiscDatabase* GetDiscDatabase(int index) {
-  CQuendayDoc* doc = Doc();
+CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index) {
+  CQuendayDoc* doc = PaneDocument(host);
   if (doc == nullptr) return nullptr;
   for (const DbIndexRow& r : kDbIndexRows)
     if (r.index == index) return doc->GetDatabase(r.kind);
   return nullptr;
 }
 
-int GetDiscDatabaseIndex(int sourceType) {
-  const SourceRow* row = SourceRowOfSlot(sourceType);
+int GetDiscDatabaseIndex(CAppHost* host, int sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
   if (row == nullptr) return -1;
   for (const DbIndexRow& r : kDbIndexRows) {
     if (r.kind != row->database) continue;
     if (!row->borrowsDatabase) return r.index;
-    CQuendayDoc* doc = Doc();
+    CQuendayDoc* doc = PaneDocument(host);
     CDiscDeck* deck = doc != nullptr ? doc->GetDeck(row->id) : nullptr;
     CDiscDatabase* db = doc != nullptr ? doc->GetDatabase(r.kind) : nullptr;
     return deck != nullptr && db != nullptr && deck->GetDatabase() == db ? r.index : -1;
@@ -83,15 +78,19 @@ int GetDiscDatabaseIndex(int sourceType) {
   return -1;
 }
 
-int GetRecordingState() {
-  CQuendayDoc* doc = Doc();
+int GetRecordingState(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   return job != nullptr ? job->GetState() : 0;
 }
 
-CSourcePart::CSourcePart(int sourceType, plat::Window* view, std::uint32_t flags)
-    : m_pView(view), m_nSourceType(sourceType), m_pDevice(GetSourceDevice(sourceType)), m_dwFlags(flags) {
-  CQuendayDoc* doc = Doc();
+CSourcePart::CSourcePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags)
+    : m_pView(view),
+      m_nSourceType(sourceType),
+      m_pDevice(::GetSourceDevice(host, sourceType)),
+      m_dwFlags(flags),
+      m_pHost(host) {
+  CQuendayDoc* doc = PaneDocument();
   m_pTuner = doc != nullptr ? doc->GetTuner() : nullptr;
   m_pStationDb = doc != nullptr ? doc->GetStationDatabase() : nullptr;
   if (IsDiscSource(sourceType)) {
@@ -124,28 +123,27 @@ int CSourcePart::BindSource(int sourceType) {
 CDiscDeck* CSourcePart::GetDevice() const { return GetSourceDevice(m_nSourceType); }
 
 CStationDatabaseApi* CSourcePart::GetStationDatabase() const {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PaneDocument();
   return doc != nullptr ? doc->GetStationDatabase() : nullptr;
 }
 
 namespace {
 
-const CDubbingSidesApi* DubbingSides() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? dynamic_cast<const CDubbingSidesApi*>(app->GetRecordingWindow()) : nullptr;
+const CDubbingSidesApi* DubbingSides(const CAppHost* host) {
+  return host != nullptr ? dynamic_cast<const CDubbingSidesApi*>(host->GetRecordingWindow()) : nullptr;
 }
 
 }  // namespace
 
 int CSourcePart::GetDubbingSourceType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides();
+  const CDubbingSidesApi* sides = DubbingSides(m_pHost);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;
 }
 
 int CSourcePart::GetDubbingDestType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides();
+  const CDubbingSidesApi* sides = DubbingSides(m_pHost);
   return sides != nullptr ? sides->GetTargetSideType() : kNoSourceType;
 }
 

@@ -6,7 +6,9 @@
 //
 // A source type is a function slot (units/source_type.h), except that the
 // DVD changer is 14; type 1 is always MD deck A. The helpers read the
-// application's current document at every call and keep nothing.
+// document of the application host they are handed at every call and keep
+// nothing; without a host there is no document (and the source table's
+// built-in rows answer).
 //
 // User-interface thread only.
 #include <cstdint>
@@ -18,6 +20,7 @@
 namespace plat {
 class Window;
 }
+class CAppHost;
 class CDiscDatabase;
 class CDiscDeck;
 class CQuendayDoc;
@@ -40,35 +43,36 @@ inline constexpr std::uint32_t kDubbingTarget = 0x20000;
 // The source type a helper answers for "none" (outside the dubbing window).
 inline constexpr int kNoSourceType = 255;
 
-// The program's document, null before it exists.
-CQuendayDoc* PaneDocument();
-// The source-table row of a source type (the built-in rows before the
-// application exists), null for a type no source drives.
-const SourceRow* SourceRowOfSlot(int sourceType);
+// The program's document, null before it exists (and without a host).
+CQuendayDoc* PaneDocument(const CAppHost* host);
+// The source-table row of a source type (the built-in rows without a
+// host), null for a type no source drives.
+const SourceRow* SourceRowOfSlot(CAppHost* host, int sourceType);
 // The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.
-CDiscDeck* GetSourceDevice(int sourceType);
+CDiscDeck* GetSourceDevice(const CAppHost* host, int sourceType);
 // 0, 1, 9, 13 and 14.
-bool IsDiscUnit(int sourceType);
+bool IsDiscUnit(CAppHost* host, int sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
 bool IsListedSource(int sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17
 // and every type above 21 give the type itself; any other 0.
-int GetViewKind(int sourceType);
+int GetViewKind(CAppHost* host, int sourceType);
 // The document's disc database of an index: 1 "cd.2db", 2 "md1.2db", 3
 // "vrmedia.2db", 5 "pccd.2db", 6 "pcmusic.2db"; null for any other.
-CDiscDatabase* GetDiscDatabase(int index);
+CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index);
 // The database index of a source type, -1 for none (14: 1 when the DVD
 // changer keeps its titles in the document's CD database).
-int GetDiscDatabaseIndex(int sourceType);
+int GetDiscDatabaseIndex(CAppHost* host, int sourceType);
 // The recording job's state (0 idle; 0 when there is no job).
-int GetRecordingState();
+int GetRecordingState(const CAppHost* host);
 
 class CSourcePart {
  public:
-  // Binds the element to its owner view and source, with its display flags.
-  CSourcePart(int sourceType, plat::Window* view, std::uint32_t flags);
+  // Binds the element to its owner view and source, with its display flags;
+  // host: the application (null: no document, no equipment).
+  CSourcePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
   virtual ~CSourcePart() = default;
   CSourcePart(const CSourcePart&) = delete;
   CSourcePart& operator=(const CSourcePart&) = delete;
@@ -94,6 +98,18 @@ class CSourcePart {
   // Whether the recording job lets the dubbing window switch to a source.
   int CanSwitchSource(int deckType, int newSourceType) const;
 
+  // The application the element was handed (null: none).
+  CAppHost* Host() const { return m_pHost; }
+  // The helpers above, asked of this element's host.
+  CQuendayDoc* PaneDocument() const { return ::PaneDocument(m_pHost); }
+  const SourceRow* SourceRowOfSlot(int sourceType) const { return ::SourceRowOfSlot(m_pHost, sourceType); }
+  CDiscDeck* GetSourceDevice(int sourceType) const { return ::GetSourceDevice(m_pHost, sourceType); }
+  bool IsDiscUnit(int sourceType) const { return ::IsDiscUnit(m_pHost, sourceType); }
+  int GetViewKind(int sourceType) const { return ::GetViewKind(m_pHost, sourceType); }
+  CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pHost, index); }
+  int GetDiscDatabaseIndex(int sourceType) const { return ::GetDiscDatabaseIndex(m_pHost, sourceType); }
+  int GetRecordingState() const { return ::GetRecordingState(m_pHost); }
+
   plat::Window* m_pView = nullptr;
   int m_nSourceType = 0;
   CDiscDeck* m_pDevice = nullptr;
@@ -101,6 +117,9 @@ class CSourcePart {
   CStationDatabaseApi* m_pStationDb = nullptr;
   std::uint32_t m_dwFlags = 0;
   int m_nCurrentItem = 0;
+
+ private:
+  CAppHost* m_pHost = nullptr;
 };
 
 // The dubbing window's two source types, as its view reports them; a view

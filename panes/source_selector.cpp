@@ -24,8 +24,8 @@ constexpr DatabaseRow kDatabaseRows[] = {
     {5, "PCCD", CQuendayDoc::kDbPcCd},
 };
 
-std::uint32_t Capabilities() {
-  CQuendayDoc* doc = PaneDocument();
+std::uint32_t Capabilities(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr ? unit->GetCapabilities() : 0;
 }
@@ -34,11 +34,13 @@ std::uint32_t Capabilities() {
 
 // ----------------------------------------------------------------- binding
 
-CMediaSourceBinding::CMediaSourceBinding(int dbIndex) : m_nIndex(dbIndex) { Bind(); }
+CMediaSourceBinding::CMediaSourceBinding(const CAppHost* host, int dbIndex) : m_pBindingHost(host), m_nIndex(dbIndex) {
+  Bind();
+}
 
 void CMediaSourceBinding::Bind() {
   m_pDatabase = nullptr;
-  CQuendayDoc* doc = PaneDocument();
+  CQuendayDoc* doc = PaneDocument(m_pBindingHost);
   if (doc == nullptr) return;
   for (const DatabaseRow& r : kDatabaseRows)
     if (r.dbIndex == m_nIndex) m_pDatabase = doc->GetDatabase(r.kind);
@@ -57,8 +59,8 @@ bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
 
 // ---------------------------------------------------------------- selector
 
-CSourceSelector::CSourceSelector(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(sourceType, view, flags, backBuffer) {
+CSourceSelector::CSourceSelector(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CMediaBase(host, sourceType, view, flags, backBuffer), m_binding(host, 1) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindKindIcons(m_icons, this, m_kindSheet);
 }
@@ -66,7 +68,7 @@ CSourceSelector::CSourceSelector(int sourceType, Window* view, std::uint32_t fla
 CSourceSelector::~CSourceSelector() = default;
 
 int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) {
-  CMediaSourceBinding binding(dbIndex);
+  CMediaSourceBinding binding(Host(), dbIndex);
   CDiscDatabase* db = binding.GetDatabase();
   if (db == nullptr) return anchor;
   int record = db->GetLink(0, 1);
@@ -75,7 +77,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
   const int kind = dbIndex == 2 ? 2 : 3;
   auto add = [&](int parent, int rec) {
     std::string title, title2;
-    dbtitle::ShownTitles(db, rec, &title, &title2);
+    dbtitle::ShownTitles(Host(), db, rec, &title, &title2);
     return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
   };
   // Top-level records, the children of folder records and their children.
@@ -93,7 +95,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
 
 void CSourceSelector::FillRows() {
   Clear();
-  const bool pcCd = (Capabilities() & caps::kPcCdSource) != 0;
+  const bool pcCd = (Capabilities(Host()) & caps::kPcCdSource) != 0;
   int anchor = -1;
   for (const DatabaseRow& r : kDatabaseRows) {
     if (r.dbIndex == 5 && !pcCd) continue;
@@ -173,7 +175,7 @@ void CSourceSelector::SetTitleMode(std::uint32_t mode) {
 }
 
 void CSourceSelector::RenameRows() {
-  const std::uint32_t capabilities = Capabilities();
+  const std::uint32_t capabilities = Capabilities(Host());
   const bool second = m_dwTitleMode == kTitleSecond;
   for (int i = 1; i <= GetNodeCount(); ++i) {
     const int index = GetNodeDbIndex(i);
@@ -182,9 +184,9 @@ void CSourceSelector::RenameRows() {
                          (index == 5 && (capabilities & caps::kPcCdSource) != 0);
     const int record = GetNodeRecord(i);
     if (!present || record < 0) continue;
-    CMediaSourceBinding binding(index);
+    CMediaSourceBinding binding(Host(), index);
     std::string title, title2;
-    dbtitle::ShownTitles(binding.GetDatabase(), record, &title, &title2);
+    dbtitle::ShownTitles(Host(), binding.GetDatabase(), record, &title, &title2);
     SetNodeName(i, second ? title2 : title);
   }
 }
@@ -193,10 +195,10 @@ void CSourceSelector::RenameRecordRow(int sourceType, int record) {
   const int index = sourceType == 0 ? 1 : sourceType == 1 ? 2 : sourceType == 9 ? 5 : 0;
   if (index == 0) return;
   const int node = FindNodeByRecord(index, record);
-  CMediaSourceBinding binding(index);
+  CMediaSourceBinding binding(Host(), index);
   if (node <= 0 || binding.GetDatabase() == nullptr) return;
   std::string title, title2;
-  dbtitle::ShownTitles(binding.GetDatabase(), record, &title, &title2);
+  dbtitle::ShownTitles(Host(), binding.GetDatabase(), record, &title, &title2);
   SetNodeName(node, sourceType == 9 ? title2 : title);
 }
 

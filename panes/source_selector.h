@@ -16,14 +16,17 @@
 #include "panes/media_base.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CDiscDatabase;
 
 class CMediaSourceBinding {
  public:
-  explicit CMediaSourceBinding(int dbIndex);
+  // host: the application whose document holds the databases (null: none).
+  CMediaSourceBinding(const CAppHost* host, int dbIndex);
   virtual ~CMediaSourceBinding() = default;
 
-  // Looks the database up in the document: 1, 2 and 5 bind, others none.
+  // Looks the database up in the host's document: 1, 2 and 5 bind, others
+  // none.
   void Bind();
   void SetIndex(int dbIndex);
   int GetIndex() const { return m_nIndex; }
@@ -32,6 +35,7 @@ class CMediaSourceBinding {
   static bool IsFolderRecord(CDiscDatabase* db, int record);
 
  private:
+  const CAppHost* m_pBindingHost;
   int m_nIndex = 0;
   CDiscDatabase* m_pDatabase = nullptr;
 };
@@ -43,7 +47,7 @@ class CSourceSelector : public CMediaBase {
   // The hint a disc-row click sends and takes back.
   static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 
-  CSourceSelector(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CSourceSelector() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
@@ -76,5 +80,5 @@ class CSourceSelector : public CMediaBase {
   std::uint32_t m_dwTitleMode = 0x80000;
   int m_nSelectionStyle = 0;
   int m_nDbIndex = 1;
-  CMediaSourceBinding m_binding{1};
+  CMediaSourceBinding m_binding;
 };

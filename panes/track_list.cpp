@@ -10,7 +10,6 @@
 
 #include "app/api/recording.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/list_services.h"
@@ -70,8 +69,8 @@ bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMus
 
 }  // namespace
 
-CTrackList::CTrackList(int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
-    : CSourceListEx(sourceType, view, flags, background, backBuffer) {}
+CTrackList::CTrackList(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+    : CSourceListEx(host, sourceType, view, flags, background, backBuffer) {}
 
 CTrackList::~CTrackList() {
   if (m_pAnim) m_pAnim->Stop();
@@ -323,7 +322,7 @@ void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
   m_nAnimRow = row;
   m_nAnimTop = GetFirstVisible();
   m_nAnimState = state;
-  sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
+  sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CTrackList::DeleteAnimation(bool hint) {
@@ -332,7 +331,7 @@ void CTrackList::DeleteAnimation(bool hint) {
   m_nAnimRow = 0;
   m_bAnimating = false;
   m_bAnimMoved = false;
-  if (hint) sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, 0xFFFF);
+  if (hint) sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CTrackList::StopPlayAnimation() {
@@ -365,7 +364,7 @@ void CTrackList::ClickOutside() {
 }
 
 void CTrackList::OnSelectionChanged() {
-  sourcelist::Send(
+  sourcelist::Send(Host(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
 }
 
@@ -390,8 +389,8 @@ void CTrackList::OnLButtonDblClk(UINT, int x, int y) {
     if (recording < 0) return;
     if (recording == 1) {
       if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
-      CQuendayApp* app = CQuendayApp::Get();
-      CAppRecJob* job = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetRecJob() : nullptr;
+      CQuendayDoc* doc = PaneDocument();
+      CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
       if (job != nullptr) job->Stop();
       return;
     }
@@ -463,19 +462,19 @@ int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CTrackList::ReportEditResult(int result) {
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }
 
 void CTrackList::BeginUpdate(int flag) {
-  sourcelist::Send(
+  sourcelist::Send(Host(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::AfterTitleChanged() {
   if (m_nSourceType == slot::kMd)
-    sourcelist::Send(CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::CancelRowEdit(int row) {

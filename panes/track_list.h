@@ -38,7 +38,7 @@ class CTrackList : public CSourceListEx {
   // The missing-file colour of a track without state bits.
   static constexpr plat::COLORREF kMissingFileColour = 0xB47E7A;
 
-  CTrackList(int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+  CTrackList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
              plat::Dc* backBuffer);
   ~CTrackList() override;
 

@@ -40,7 +40,7 @@ plat::COLORREF GetRowColour(std::uint16_t word, int mode);
 
 class CPcmAlbumSelector : public CSourcePart {
  public:
-  CPcmAlbumSelector(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the range of rows from the source's unit and selects row 0.
   void Attach();
@@ -75,7 +75,7 @@ class CPcmAlbumSelector : public CSourcePart {
   plat::RECT GetBounds() const { return m_rcBounds; }
 
  protected:
-  CPcmAlbumSelector(const SelectorTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppHost* host, const SelectorTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
 
  private:
   int RowOfItem(int item) const;
@@ -95,5 +95,5 @@ class CPcmAlbumSelector : public CSourcePart {
 
 class CPlayAlbumSelector : public CPcmAlbumSelector {
  public:
-  CPlayAlbumSelector(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayAlbumSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -60,11 +60,11 @@ const ListAreaTable kLibrary{false, kLibraryParts, 4, true, true, true};
 const ListAreaTable kPlayLists{true, kPlayListParts, 3, false, false, false};
 }  // namespace listarea
 
-CPcmListArea::CPcmListArea(int sourceType, Window* view, std::uint32_t flags)
-    : CPcmListArea(listarea::kLibrary, sourceType, view, flags) {}
+CPcmListArea::CPcmListArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmListArea(host, listarea::kLibrary, sourceType, view, flags) {}
 
-CPcmListArea::CPcmListArea(const ListAreaTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(sourceType, view, flags), m_table(table) {}
+CPcmListArea::CPcmListArea(CAppHost* host, const ListAreaTable& table, int sourceType, Window* view, std::uint32_t flags)
+    : CSourcePart(host, sourceType, view, flags), m_table(table) {}
 
 CPcmListArea::~CPcmListArea() {
   m_pSelector.reset();
@@ -105,27 +105,27 @@ void CPcmListArea::Create(std::uint32_t columnMode, int left, int top, int right
   m_painter.Init(m_pView, m_table.parts, m_table.partCount,
                  &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
   if (!m_pPane) {
-    if (m_table.playLists) m_pPane = std::make_unique<CPlayTrackPane>(m_nSourceType, m_pView, m_dwFlags);
-    else m_pPane = std::make_unique<CPcmTrackPane>(m_nSourceType, m_pView, m_dwFlags);
+    if (m_table.playLists) m_pPane = std::make_unique<CPlayTrackPane>(Host(), m_nSourceType, m_pView, m_dwFlags);
+    else m_pPane = std::make_unique<CPcmTrackPane>(Host(), m_nSourceType, m_pView, m_dwFlags);
     m_pPane->CreateParts(columnMode);
     m_pPane->SetRect(m_rcPane.left, m_rcPane.top, m_rcPane.right, m_rcPane.bottom);
     m_pPane->UpdateTimeDisplay();
   }
   if (!m_pSelector) {
-    if (m_table.playLists) m_pSelector = std::make_unique<CPlayAlbumSelector>(m_nSourceType, m_pView, m_dwFlags);
-    else m_pSelector = std::make_unique<CPcmAlbumSelector>(m_nSourceType, m_pView, m_dwFlags);
+    if (m_table.playLists) m_pSelector = std::make_unique<CPlayAlbumSelector>(Host(), m_nSourceType, m_pView, m_dwFlags);
+    else m_pSelector = std::make_unique<CPcmAlbumSelector>(Host(), m_nSourceType, m_pView, m_dwFlags);
     m_pSelector->Attach();
     m_pSelector->SetBounds(m_rcSelector.left, m_rcSelector.top, m_rcSelector.right, m_rcSelector.bottom);
   }
   if (!m_pTransport) {
-    m_pTransport = std::make_unique<CPlayTransportPanel>(m_nSourceType, m_pView, m_dwFlags, nullptr);
+    m_pTransport = std::make_unique<CPlayTransportPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, nullptr);
     m_pTransport->Create();
     m_pTransport->SetSelection(1, 1, 1);
     m_pTransport->Layout(m_layout, false);
     m_pTransport->UpdateButtons();
   }
   if (!m_pEditPanel) {
-    m_pEditPanel = std::make_unique<CListEditPanel>(m_nSourceType, m_pView, m_dwFlags, nullptr);
+    m_pEditPanel = std::make_unique<CListEditPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, nullptr);
     m_pEditPanel->Create();
     m_pEditPanel->Layout(m_layout, false);
     m_pEditPanel->UpdateButtons();
@@ -530,5 +530,5 @@ void CPcmListArea::OnDrop(int x1, int y1, int x2, int y2) {
   m_pEditPanel->TrackDragOver(-1, -1);
 }
 
-CPlayListArea::CPlayListArea(int sourceType, Window* view, std::uint32_t flags)
-    : CPcmListArea(listarea::kPlayLists, sourceType, view, flags) {}
+CPlayListArea::CPlayListArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmListArea(host, listarea::kPlayLists, sourceType, view, flags) {}

@@ -52,7 +52,7 @@ constexpr bool InPane(int zone) { return zone != -1 && (zone & kZonePane) != 0; 
 
 class CPcmListArea : public CSourcePart {
  public:
-  CPcmListArea(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmListArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmListArea() override;
 
   void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);
@@ -106,7 +106,7 @@ class CPcmListArea : public CSourcePart {
   plat::RECT GetModeButtonRect() const { return m_rcModeButton; }
 
  protected:
-  CPcmListArea(const ListAreaTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmListArea(CAppHost* host, const ListAreaTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
 
  private:
   void Layout(int left, int top, int right, int bottom);
@@ -145,5 +145,5 @@ class CPcmListArea : public CSourcePart {
 
 class CPlayListArea : public CPcmListArea {
  public:
-  CPlayListArea(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayListArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -79,13 +79,13 @@ constexpr std::uint32_t kPlayListFlags = 0x104;
 constexpr int kItemMask = 0xF;
 constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
-CSystemUnit* MainUnit() {
-  CQuendayDoc* doc = PaneDocument();
+CSystemUnit* MainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
-int FirstPlayList() {
-  auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(slot::kHd));
+int FirstPlayList(const CAppHost* host) {
+  auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
 }
 
@@ -139,7 +139,8 @@ static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
 
 }  // namespace
 
-CPcmSplitView::CPcmSplitView(CAppHost* host, const SplitViewTable& table) : m_pHost(host), m_table(table) {}
+CPcmSplitView::CPcmSplitView(CAppHost* host, const SplitViewTable& table)
+    : CDiscView(host), m_pHost(host), m_table(table) {}
 
 CPcmSplitView::~CPcmSplitView() {
   m_pBar.reset();
@@ -171,7 +172,7 @@ void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int
   CDiscView::SetUpPane(flags, 2, sourceType, strip);
   if (m_pDiscPane) return;
   m_nDisplayFlags = (m_nDisplayFlags & ~0xFFu) | dispflag::kModeList;
-  m_pDiscPane = std::make_unique<CPcmDiscPanel>(m_nSourceType, this, m_nDisplayFlags, nullptr, strip != 0);
+  m_pDiscPane = std::make_unique<CPcmDiscPanel>(Host(), m_nSourceType, this, m_nDisplayFlags, nullptr, strip != 0);
   m_pPane = m_pDiscPane.get();
   m_nCursor = 0;
   ResolveViewMode();
@@ -227,15 +228,15 @@ void CPcmSplitView::CreateSecondParts() {
   m_rcMain = client;
   m_rcList = m_rcStrip = RECT{};
   if (!m_pArea) {
-    if (m_table.playLists) m_pArea = std::make_unique<CPlayListArea>(slot::kHd, this, kPlayListFlags);
-    else m_pArea = std::make_unique<CPcmListArea>(slot::kMusicLibrary, this, kLibraryFlags);
+    if (m_table.playLists) m_pArea = std::make_unique<CPlayListArea>(Host(), slot::kHd, this, kPlayListFlags);
+    else m_pArea = std::make_unique<CPcmListArea>(Host(), slot::kMusicLibrary, this, kLibraryFlags);
     // Placed beyond the single window until a split shows it.
     m_pArea->Create(static_cast<std::uint32_t>(m_nViewMode), client.right, client.top, client.right + client.Width(),
                     client.bottom);
   }
   if (!m_pBar) {
-    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(slot::kHd, this, m_nDisplayFlags);
-    else m_pBar = std::make_unique<CPcmToolBar>(m_nSourceType, this, m_nDisplayFlags);
+    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), slot::kHd, this, m_nDisplayFlags);
+    else m_pBar = std::make_unique<CPcmToolBar>(Host(), m_nSourceType, this, m_nDisplayFlags);
     const RECT strip = GetPaneRect(2, client);
     m_pBar->Create(strip.left, strip.top, strip.right, strip.bottom);
   }
@@ -519,7 +520,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     if (m_bSplit != 0) {
       CAppHost* app = m_pHost;
       if (!m_table.playLists && app != nullptr && app->CurrentFunction() == slot::kMusicLibrary)
-        if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot::kAudioFile);
+        if (CSystemUnit* unit = MainUnit(m_pHost)) unit->SelectFunction(slot::kAudioFile);
       SetSplit(false);
     } else {
       if (!m_table.playLists) {
@@ -555,7 +556,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const HintCode code = h.m_nCode;
   if (!mine) {
     if (code == HintCode::kItemSelected) {
-      if (m_table.playLists && h.m_nValue1 < FirstPlayList()) CDiscView::OnUpdate(sender, lHint, &h);
+      if (m_table.playLists && h.m_nValue1 < FirstPlayList(m_pHost)) CDiscView::OnUpdate(sender, lHint, &h);
       else ToArea(h);
       return true;
     }
@@ -579,7 +580,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         return true;
       }
       ToBar(h);
-      if (h.m_nValue1 < FirstPlayList()) {
+      if (h.m_nValue1 < FirstPlayList(m_pHost)) {
         CDiscView::OnUpdate(sender, lHint, &h);
         CUpdateHint own = h;
         own.m_nValue1 = m_pArea->m_nCurrentItem;
@@ -891,7 +892,7 @@ void CPCMListView::Transfer(bool whole) {
   // go, as for a drag of the album.
   const bool all = whole || m_pDiscPane->IsLabelStateSet();
   const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, all);
-  pcmtransfer::RegisterInLibrary(m_nSourceType, record, tracks, area->m_nCurrentItem);
+  pcmtransfer::RegisterInLibrary(m_pHost, m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 
 CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kPlayList) {}
@@ -899,7 +900,7 @@ CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kP
 void CPlayListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
   if (area == nullptr || !m_pDiscPane) return;
-  CDiscDeck* hd = GetSourceDevice(slot::kHd);
+  CDiscDeck* hd = GetSourceDevice(m_pHost, slot::kHd);
   const int album = m_pDiscPane->m_nCurrentItem;
   pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
 }

@@ -31,15 +31,15 @@ static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
 
 bool IsPcSource(int type) { return type == kPcLibrary || type == kMusicLibrary || type == kWebRadio; }
 
-CSystemUnit* MainUnit() {
-  CQuendayDoc* doc = PaneDocument();
+CSystemUnit* MainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
 }  // namespace
 
-CPcmMedia::CPcmMedia(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(sourceType, view, flags, backBuffer) {
+CPcmMedia::CPcmMedia(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CMediaBase(host, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindSourceIcons(m_icons, this, m_iconSheet);
   m_pRowEntries = m_entries.data();
@@ -51,13 +51,13 @@ CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(
 
 std::string CPcmMedia::GetSourceName(int sourceType) const {
   std::string name;
-  if (CSystemUnit* unit = MainUnit()) unit->GetFunctionName(sourceType, &name);
+  if (CSystemUnit* unit = MainUnit(Host())) unit->GetFunctionName(sourceType, &name);
   return name;
 }
 
 int CPcmMedia::BuildSourceTable() {
   m_nEntryCount = 0;
-  const std::uint32_t caps = MainUnit() != nullptr ? MainUnit()->GetCapabilities() : 0;
+  const std::uint32_t caps = MainUnit(Host()) != nullptr ? MainUnit(Host())->GetCapabilities() : 0;
   const bool dubbingBoth = (m_dwFlags & dispflag::kDubbingWindow) != 0 && (m_dwFlags & dispflag::kDubbingSource) != 0;
   if (IsSourceSide() == 0 || dubbingBoth) return 0;
   CFileMediaApi* library = Library();
@@ -206,7 +206,7 @@ void CPcmMedia::BindSource(int sourceType) {
 void CPcmMedia::SelectRowFunction(int node) {
   if (node <= 0 || node > m_nEntryCount) return;
   const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
-  CSystemUnit* unit = MainUnit();
+  CSystemUnit* unit = MainUnit(Host());
   if (unit == nullptr) return;
   int current = -1;
   unit->GetFunction(&current);
@@ -264,7 +264,7 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
     SelectRowFunction(node);
   } else if (auto* pc = doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr) {
     pc->SetFunction(type);
-  } else if (CSystemUnit* unit = MainUnit()) {
+  } else if (CSystemUnit* unit = MainUnit(Host())) {
     unit->SelectFunction(type);
   }
   if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)

@@ -19,7 +19,7 @@ class CPcmMedia : public CMediaBase {
   static constexpr plat::COLORREF kBackground = 0x0084636C;
   static constexpr int kMaxEntries = 3;
 
-  CPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CPcmMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CPcmMedia() override;
 
   // --- the tree as the track area drives it ---------------------------------

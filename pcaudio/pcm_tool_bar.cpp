@@ -35,19 +35,19 @@ constexpr SkinPart kStrip[] = {
 bool IsPlaying(int state) { return state == playstate::kPlay || state == playstate::kPause; }
 
 // Whether a record of the music files is a File Album.
-bool IsFileAlbum(int record) {
-  CDiscDatabase* db = GetDiscDatabase(kDbAudioFiles);
+bool IsFileAlbum(const CAppHost* host, int record) {
+  CDiscDatabase* db = GetDiscDatabase(host, kDbAudioFiles);
   DiscRecord rec;
   return db != nullptr && record >= 0 && db->ReadRecord(record, rec) >= 0 && rec.type == dbfmt::kAlbum;
 }
 
 }  // namespace
 
-CPcmToolBar::CPcmToolBar(int sourceType, Window* view, std::uint32_t flags)
-    : CPcmToolBar(toolbar::kLibrary, sourceType, view, flags) {}
+CPcmToolBar::CPcmToolBar(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmToolBar(host, toolbar::kLibrary, sourceType, view, flags) {}
 
-CPcmToolBar::CPcmToolBar(const ToolBarTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(sourceType, view, flags), m_table(table) {
+CPcmToolBar::CPcmToolBar(CAppHost* host, const ToolBarTable& table, int sourceType, Window* view, std::uint32_t flags)
+    : CSourcePart(host, sourceType, view, flags), m_table(table) {
   m_rcButton = RECT{0, 0, table.width, kHeight};
 }
 
@@ -117,12 +117,12 @@ void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
   if (code == HintCode::kUnitState) {
     if (IsPlaying(value)) {
       if (m_nSourceType == kMusicLibrary) SetButtonState(2);
-    } else if (IsFileAlbum(m_nAlbum)) {
+    } else if (IsFileAlbum(Host(), m_nAlbum)) {
       SetButtonState(0);
     }
   } else if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) {
     CDiscDeck* library = GetSourceDevice(kMusicLibrary);
-    if (!IsFileAlbum(value)) SetButtonState(2);
+    if (!IsFileAlbum(Host(), value)) SetButtonState(2);
     else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
   }
 }
@@ -165,8 +165,8 @@ bool CPcmToolBar::OnToolTipNeedText(ToolTipText* request) const {
 
 // ---------------------------------------------------------------------------
 
-CPlayToolBar::CPlayToolBar(int sourceType, Window* view, std::uint32_t flags)
-    : CPcmToolBar(toolbar::kPlayList, sourceType, view, flags) {}
+CPlayToolBar::CPlayToolBar(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmToolBar(host, toolbar::kPlayList, sourceType, view, flags) {}
 
 void CPlayToolBar::UpdateButtonState(HintCode code, int) {
   if (code != HintCode::kUnitState && code != HintCode::kItemSelected && code != HintCode::kRowDoubleClick) return;

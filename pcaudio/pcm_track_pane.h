@@ -38,7 +38,7 @@ inline constexpr int kHitElsewhere = 2048;
 
 class CPcmTrackPane : public CSourcePart {
  public:
-  CPcmTrackPane(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmTrackPane() override;
 
   void CreateParts(std::uint32_t columnMode);
@@ -84,7 +84,7 @@ class CPcmTrackPane : public CSourcePart {
   plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
-  CPcmTrackPane(const TrackPaneTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppHost* host, const TrackPaneTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
 
  private:
   void EditOff();
@@ -105,5 +105,5 @@ class CPcmTrackPane : public CSourcePart {
 
 class CPlayTrackPane : public CPcmTrackPane {
  public:
-  CPlayTrackPane(int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayTrackPane(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -45,15 +45,15 @@ std::vector<int> ChosenTracks(CDiscDeck* deck, int record, bool whole) {
   return tracks;
 }
 
-int RegisterInLibrary(int mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum) {
-  auto* library = dynamic_cast<CFileMediaDeck*>(GetSourceDevice(slot::kMusicLibrary));
+int RegisterInLibrary(CAppHost* host, int mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum) {
+  auto* library = dynamic_cast<CFileMediaDeck*>(GetSourceDevice(host, slot::kMusicLibrary));
   if (library == nullptr) return 0;
   if ((library->GetPlayState() & 0xFF) != playstate::kStop) {
     CStackMarker().ShowErrorMessage(kIdsLibraryPlaying, plat::MB_OK | plat::MB_ICONWARNING);
     return -1;
   }
-  CDiscDatabase* files = GetDiscDatabase(kDbAudioFiles);
-  CDiscDatabase* own = GetDiscDatabase(kDbMusicLibrary);
+  CDiscDatabase* files = GetDiscDatabase(host, kDbAudioFiles);
+  CDiscDatabase* own = GetDiscDatabase(host, kDbMusicLibrary);
   // Only the music files keep their tracks' files in that database.
   if (mainSource != slot::kAudioFile || files == nullptr || tracks.empty()) return 0;
   int registered = 0;
@@ -73,7 +73,7 @@ int RegisterInLibrary(int mainSource, int fileAlbum, const std::vector<int>& tra
     }
     if (own != nullptr) own->UpdateTrackInfo(libraryAlbum, m, info);
     ++registered;
-    if (CQuendayDoc* doc = PaneDocument()) {
+    if (CQuendayDoc* doc = PaneDocument(host)) {
       CUpdateHint hint(hint::kCategoryMusicLibrary, HintCode::kItemSelected, libraryAlbum);
       doc->UpdateAllViews(nullptr, 1, &hint);
     }

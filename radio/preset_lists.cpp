@@ -44,7 +44,7 @@ int PresetDropRow(int under, bool lowerHalf, int dragged, int count) {
 
 CTunerPresetList::CTunerPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                                    plat::COLORREF background, plat::Dc* backBuffer)
-    : CSourceListEx(sourceType, view, flags, background, backBuffer), m_pHost(host) {
+    : CSourceListEx(host, sourceType, view, flags, background, backBuffer), m_pHost(host) {
   SetListKind(kListKind);
   if (const CAppHost* app = m_pHost) m_nRegion = app->TunerArea();
 }
@@ -304,7 +304,7 @@ int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) 
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
   if (rc != 0) CStackMarker().ShowErrorMessage(plat::Utf8{deck->GetErrorTextUtf8(rc)}, plat::MB_OK);
-  else sourcelist::Send(CUpdateHint(hint::kCategoryTitleWrite, kHintRenamed, 0));
+  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, kHintRenamed, 0));
   return rc;
 }
 
@@ -353,14 +353,14 @@ void CWebRadioPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int m
   m_nAnimRow = row;
   m_nAnimState = state;
   m_nAnimTop = GetFirstVisible();
-  sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
+  sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CWebRadioPresetList::DeleteAnimation(bool hint) {
   if (!m_pAnim) return;
   sourcelist::EndAnimation(m_pAnim, &m_nAnimSlot);
   m_nAnimRow = 0;
-  if (hint) sourcelist::SendAnimationHint(m_nSourceType, m_dwFlags, 0xFFFF);
+  if (hint) sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CWebRadioPresetList::Paint(plat::Dc& dc) {

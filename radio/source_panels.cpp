@@ -78,9 +78,9 @@ void CTunerBandList::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 0 || m_selection[1] == 3)
-    sourcelist::Send(CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Host(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   m_pTuner->SelectBand(BandOfRow(row));
-  sourcelist::Send(CUpdateHint(code, listhint::kOpenItem, row, flags));
+  sourcelist::Send(Host(), CUpdateHint(code, listhint::kOpenItem, row, flags));
 }
 
 void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
@@ -91,9 +91,9 @@ void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // --- the lower parts -----------------------------------------------------------------
 
-CRadioLinePart::CRadioLinePart(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, int leftInset,
+CRadioLinePart::CRadioLinePart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, int leftInset,
                                int rightInset)
-    : CSourceDrawPart(sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
+    : CSourceDrawPart(host, sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
 
 void CRadioLinePart::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};
@@ -166,7 +166,7 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
 
 CTunerSourcePanel::CTunerSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags,
                                      Dc* backBuffer)
-    : CSourcePanel(sourceType, view, flags, backBuffer), m_pHost(host) {}
+    : CSourcePanel(host, sourceType, view, flags, backBuffer), m_pHost(host) {}
 
 CTunerSourcePanel::~CTunerSourcePanel() = default;
 
@@ -181,8 +181,8 @@ void CTunerSourcePanel::ResetRowMarks() {
 void CTunerSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
   if (!m_pPresets) m_pPresets = std::make_unique<CTunerPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(m_nSourceType, m_pView, m_dwFlags, back);
+  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(m_pHost, m_nSourceType, m_pView, m_dwFlags, back);
 }
 
 void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
@@ -197,7 +197,7 @@ void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
   m_pBands->Initialize();
   m_pBands->SetScrollTag(kSourceListScrollTag);
   Layout(m_rcPane);
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CTunerSourcePanel::Layout(const RECT& rc) {
@@ -266,7 +266,7 @@ void CTunerSourcePanel::SetListMode(int mode) {
   const int old = m_nListMode;
   m_nListMode = mode;
   if (old != mode) RepaintPanel();
-  sourcelist::Send(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
 void CTunerSourcePanel::CloseEdit() {
@@ -325,8 +325,8 @@ void CWebRadioSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
   if (!m_pPresets)
     m_pPresets = std::make_unique<CWebRadioPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(m_nSourceType, m_pView, m_dwFlags, back);
+  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(m_pHost, m_nSourceType, m_pView, m_dwFlags, back);
 }
 
 void CWebRadioSourcePanel::Create(std::uint32_t titleMode, int) { CTunerSourcePanel::Create(titleMode, kListPresets); }

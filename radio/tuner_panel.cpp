@@ -47,15 +47,15 @@ constexpr bool kShown[10][3] = {
     {true, true, true},  {true, false, true},  {true, true, false}, {true, true, false}, {true, false, false},
 };
 
-CSystemUnit* MainUnit() {
-  CQuendayDoc* doc = PanelDocument();
+CSystemUnit* MainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
 }  // namespace
 
 CTunerPanel::CTunerPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase), m_pHost(host) {
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase), m_pHost(host) {
   SetMorePair(kMoreFirst);
 }
 
@@ -82,7 +82,7 @@ bool CTunerPanel::IsButtonShown(int button) {
   if (button == kMoreFirst) return m_nMore == 0;
   if (button == kMoreSecond) return m_nMore == 1;
   if (button == kBgmd) {
-    const CSystemUnit* unit = MainUnit();
+    const CSystemUnit* unit = MainUnit(m_pHost);
     return unit != nullptr && unit->IsDvdSystem();
   }
   return true;
@@ -200,7 +200,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
   if (button == kReload && db != nullptr && db->IsSyncing()) return;
   const bool switches = button <= kEdit || button == kSearch;
   if (switches && StereoFunction() != slot::kTuner) {
-    if (CSystemUnit* unit = MainUnit()) unit->SelectFunction(slot::kTuner);
+    if (CSystemUnit* unit = MainUnit(m_pHost)) unit->SelectFunction(slot::kTuner);
     if (button == kBand) {
       if (m_pTuner != nullptr) m_pTuner->ReadCurrentStation();
     } else {
@@ -243,7 +243,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
       ToggleMore(kHintMore);
       break;
     case kBgmd: {
-      CSystemUnit* unit = MainUnit();
+      CSystemUnit* unit = MainUnit(m_pHost);
       int mode = 0;
       if (unit != nullptr && unit->GetBgmdMode(&mode) == 0) unit->SetBgmdMode(mode != 0 ? 0 : 1);
       break;

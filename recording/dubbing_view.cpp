@@ -107,7 +107,7 @@ std::uint32_t CDubbingView::ModeNibble(int mode) {
 
 // ================================================================= creation
 
-CDubbingView::CDubbingView(CAppHost* host) : m_pHost(host) {
+CDubbingView::CDubbingView(CAppHost* host) : CSubWindowView(host), m_pHost(host) {
   m_pHotSpots = nullptr;
   m_pHotSpotIndex = &m_nSpot;
 }
@@ -122,9 +122,9 @@ CDubbingView::~CDubbingView() {
 
 std::unique_ptr<CDiscPanel> CDubbingView::MakePane(int sourceType, std::uint32_t flags, int mode) {
   switch (mode) {
-    case 1: return std::make_unique<CDiscPanelAlt>(sourceType, this, flags, &m_backDc, false);
-    case 3: return std::make_unique<CDiscPanelInfo>(sourceType, this, flags, &m_backDc, false);
-    default: return std::make_unique<CDiscPanelStd>(sourceType, this, flags, &m_backDc, false);
+    case 1: return std::make_unique<CDiscPanelAlt>(m_pHost, sourceType, this, flags, &m_backDc, false);
+    case 3: return std::make_unique<CDiscPanelInfo>(m_pHost, sourceType, this, flags, &m_backDc, false);
+    default: return std::make_unique<CDiscPanelStd>(m_pHost, sourceType, this, flags, &m_backDc, false);
   }
 }
 
@@ -170,7 +170,7 @@ void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, int sourceType, int
   if (m_nTargetType == slot::kNone) m_nTargetType = slot::kMd;
   CreateSourcePane(LoadSubWindowViewMode(kSourceFlags));
   CreateTargetPane(LoadSubWindowViewMode(kTargetFlags));
-  m_pStrip = std::make_unique<CDubDiscPanel>(m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
+  m_pStrip = std::make_unique<CDubDiscPanel>(m_pHost, m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
   m_pStrip->SetCursorTable(m_cursors.data());
   m_pStrip->Attach(0, l.strip.left, l.strip.top, l.strip.right, l.strip.bottom);
   m_bSetUp = true;

@@ -103,7 +103,7 @@ void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
 // ------------------------------------------------------------------ function bar
 
 CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppHost* host)
-    : CSourcePart(sourceType, view, dispflag::kSourceWindow), m_pHost(host) {}
+    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow), m_pHost(host) {}
 
 std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
                                                  int bands) {
@@ -164,7 +164,7 @@ void CEasyFunctionBar::Layout(plat::RECT rc) {
   const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
   m_icons = IconsFor(
       caps,
-      [](int type) {
+      [this](int type) {
         CDiscDeck* deck = GetSourceDevice(type);
         return deck != nullptr ? deck->GetDiscSlotCount() : 0;
       },
@@ -319,7 +319,7 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
 // ------------------------------------------------------------------ source part
 
 CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view, CAppHost* host)
-    : CSourcePart(sourceType, view, dispflag::kSourceWindow), m_pHost(host) {
+    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow), m_pHost(host) {
   m_font = plat::Font::Create(14, 400, "Arial");
   m_bandPicture = plat::LoadBitmap(kBandPicture);
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
@@ -701,8 +701,8 @@ void CEasySourcePart::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hi
 
 // ------------------------------------------------------------------ play-time bar
 
-CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view)
-    : CSourcePart(sourceType, view, dispflag::kSourceWindow) {
+CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppHost* host)
+    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow) {
   m_font = plat::Font::Create(14, 400, "Arial");
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
 }

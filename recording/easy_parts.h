@@ -135,7 +135,7 @@ class CEasySourcePart : public CSourcePart {
 class CEasyPlayTimeBar : public CSourcePart {
  public:
   static constexpr plat::RECT kRect{20, 177, 625, 199};
-  CEasyPlayTimeBar(int sourceType, plat::Window* view);
+  CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppHost* host);
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
   // The texts as drawn: elapsed and total.

@@ -409,7 +409,7 @@ void CEasyRecordPanel::PaintContent(plat::Dc& dc) {
 }
 
 bool CEasyRecordPanel::CheckDisc(int type, int disc) {
-  CDiscDeck* deck = GetSourceDevice(type);
+  CDiscDeck* deck = GetSourceDevice(Wizard()->Host(), type);
   const bool missing = deck == nullptr || (deck->GetDiscSlotCount() == 1 && deck->GetPlayState() == kPlayStateNoDisc) ||
                        deck->IsDiscPresent(disc) <= 0;
   if (!missing) return true;

@@ -94,7 +94,7 @@ CEasyDiscPanel::CEasyDiscPanel(CEasyWizard* wizard, bool destination)
     : CEasyStepPanel(wizard, kTemplate, destination ? kDestPicture : kPicture), m_bDest(destination) {}
 
 CDiscDeck* CEasyDiscPanel::Unit() const {
-  return GetSourceDevice(m_bDest ? slot::kMd : Wizard()->GetSourceType());
+  return GetSourceDevice(Wizard()->Host(), m_bDest ? slot::kMd : Wizard()->GetSourceType());
 }
 
 int CEasyDiscPanel::ShownRows() const {

@@ -217,7 +217,7 @@ void CEasyView::RefreshTime(int value) {
   // Of our units the MD deck reads its time on request (the others report
   // theirs); its answer comes back as hint 5 while the read runs and is
   // only drawn, so one hint asks once.
-  auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(m_nSourceType));
+  auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(m_pHost, m_nSourceType));
   if (value == 0 || m_bReadingTime || md == nullptr) {
     Redraw();
     return;
@@ -285,7 +285,7 @@ void CEasyView::OnCreate() {
   m_pVolume->SetLevel(available ? level : 0, false);
   m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this, m_pHost);
   m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this, m_pHost);
-  m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this);
+  m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this, m_pHost);
   m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
   LayoutParts(kWidth, kHeight);
   BuildHotSpots(true);
@@ -575,7 +575,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
     if (accepted) {
       m_dwLastRepeat = now;
       m_bHeldCtrl = true;
-      CDiscDeck* deck = GetSourceDevice(m_nSourceType);
+      CDiscDeck* deck = GetSourceDevice(m_pHost, m_nSourceType);
       PlayCtrlKeySound(vk, repeated, deck);
       switch (vk) {
         case plat::VK_TAB:
@@ -769,7 +769,7 @@ void CEasyView::ShowRecordingError(int code) {
   if (code == -8042) {
     // The source whose play mode was refused stops and goes back to
     // continuous play.
-    if (CDiscDeck* source = GetSourceDevice(m_nSourceType)) source->StopForDubbing();
+    if (CDiscDeck* source = GetSourceDevice(m_pHost, m_nSourceType)) source->StopForDubbing();
   }
 }
 

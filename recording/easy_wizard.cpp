@@ -187,7 +187,7 @@ void CEasyWizard::StartDiscRecording() {
   m_bAborted = false;
   m_bStarted = true;
   if (m_nSourceType != CurrentFunction(m_pHost)) SelectFunction(m_pHost, m_nSourceType);
-  CDiscDeck* source = GetSourceDevice(m_nSourceType);
+  CDiscDeck* source = GetSourceDevice(m_pHost, m_nSourceType);
   CMdDeck* md = MdDeck(m_pHost);
   if (source != nullptr) m_nSourceDisc = source->GetCurrentDisc();
   if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
@@ -244,7 +244,7 @@ void CEasyWizard::StartTunerRecording() {
 void CEasyWizard::StartPreparedRecording() {
   CRecJob* job = Job(m_pHost);
   if (job == nullptr || job->GetState() != recstate::kDeckArmed) return;
-  if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Play();
+  if (CDiscDeck* dest = GetSourceDevice(m_pHost, m_nDestType)) dest->Play();
   ++m_nIndex;
   ShowStep();
 }
@@ -255,7 +255,7 @@ void CEasyWizard::Abort() {
   if (tuner != nullptr && tuner->GetSavedBand() != 0) tuner->ClearSavedStation();
   CRecJob* job = Job(m_pHost);
   if (m_nSourceType == slot::kTuner || (job != nullptr && job->GetState() != recstate::kIdle)) {
-    if (CDiscDeck* dest = GetSourceDevice(m_nDestType)) dest->Stop();
+    if (CDiscDeck* dest = GetSourceDevice(m_pHost, m_nDestType)) dest->Stop();
   }
   if (job != nullptr) job->Stop();
 }
@@ -291,12 +291,12 @@ void CEasyWizard::GetDestination(int* type, int* disc) const {
 
 void CEasyWizard::ReadSourceDisc() {
   if (!IsDiscSource(m_nSourceType)) return;
-  if (CDiscDeck* deck = GetSourceDevice(m_nSourceType)) m_nSourceDisc = deck->GetCurrentDisc();
+  if (CDiscDeck* deck = GetSourceDevice(m_pHost, m_nSourceType)) m_nSourceDisc = deck->GetCurrentDisc();
 }
 
 void CEasyWizard::ReadDestDisc() {
   if (!IsDiscSource(m_nDestType)) return;
-  if (CDiscDeck* deck = GetSourceDevice(m_nDestType)) m_nDestDisc = deck->GetCurrentDisc();
+  if (CDiscDeck* deck = GetSourceDevice(m_pHost, m_nDestType)) m_nDestDisc = deck->GetCurrentDisc();
 }
 
 void CEasyWizard::ReadPreset() {

@@ -74,7 +74,7 @@ class CAlbumNoPanel : public CSourcePart {
   static constexpr int kFocusId = -6;
   static constexpr plat::COLORREF kFocusColour = 0x916C7A;
 
-  CAlbumNoPanel(int sourceType, plat::Window* view, std::uint32_t flags);
+  CAlbumNoPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the source's device, its rows and their states; row 0 current.
   void Attach();
@@ -136,7 +136,7 @@ class CAlbumTextPanel : public CSourcePart {
   static constexpr int kHitTime = 3;
   static constexpr int kHitElsewhere = 2048;
 
-  CAlbumTextPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
+  CAlbumTextPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
   ~CAlbumTextPanel() override;
 
   void CreateParts(std::uint32_t columnMode);
@@ -196,7 +196,7 @@ class CBgmdPaneElement : public CSourcePart {
   static constexpr std::uint32_t kViewFlags = 0x104;
   static constexpr plat::COLORREF kPaneColour = 0xCCCCCC;
 
-  CBgmdPaneElement(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
+  CBgmdPaneElement(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
   ~CBgmdPaneElement() override;
 
   void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);

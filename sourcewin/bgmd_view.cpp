@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/api/frames.h"
 #include "app/quenday_doc.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -53,20 +54,15 @@ constexpr unsigned kCmdAllAlbums = 32909;
 constexpr unsigned kCmdRegisteredAlbums = 32910;
 constexpr int kCaptionSpotColour = 0xCCCCCC;
 
-CQuendayDoc* Doc() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
-}
-
-void TakeMdAOutOfGroupMode() {
-  CQuendayDoc* doc = Doc();
+void TakeMdAOutOfGroupMode(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
   if (md != nullptr && md->IsGroupMode()) md->SetGroupMode(0);
 }
 
 }  // namespace
 
-CBGMDView::CBGMDView() = default;
+CBGMDView::CBGMDView(CAppHost* host) : CDiscView(host) {}
 
 CBGMDView::~CBGMDView() = default;
 
@@ -86,7 +82,7 @@ void CBGMDView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
   if (!m_pSecond) {
-    m_pSecond = std::make_unique<CBgmdPaneElement>(slot::kMd, this, CBgmdPaneElement::kViewFlags);
+    m_pSecond = std::make_unique<CBgmdPaneElement>(Host(), slot::kMd, this, CBgmdPaneElement::kViewFlags);
     m_pSecond->Create(0x80000, client.right, client.top, client.right + client.Width(), client.bottom);
   }
   m_stripPainter.Init(this, kStripParts, 3, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
@@ -111,7 +107,7 @@ void CBGMDView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
 }
 
 bool CBGMDView::UnitWantsSecondPane() const {
-  CQuendayDoc* doc = Doc();
+  CQuendayDoc* doc = PaneDocument(Host());
   int on = 0;
   return GetPaneKind() == 0 && doc != nullptr && doc->GetMainUnit() != nullptr &&
          doc->GetMainUnit()->GetBgmdMode(&on) == 0 && on != 0;
@@ -121,7 +117,7 @@ bool CBGMDView::UnitWantsSecondPane() const {
 
 void CBGMDView::ShowBgmdPane(bool on) {
   CDiscPanel* pane = GetPane();
-  if (pane != nullptr && pane->m_nSourceType == slot::kMd) TakeMdAOutOfGroupMode();
+  if (pane != nullptr && pane->m_nSourceType == slot::kMd) TakeMdAOutOfGroupMode(Host());
   const HWND frameHwnd = GetFrameHwnd();
   if (on && !m_bShown) {
     UpdateWindow(GetSafeHwnd());
@@ -141,12 +137,12 @@ void CBGMDView::ShowBgmdPane(bool on) {
         if (CDiscWinBase* frame = GetFrame()) frame->SetAnimating(1);
         MoveWindow(frameHwnd, wr.left, wr.top, 2 * wr.Width(), wr.Height(), true);
       }
-      if (IsWindowVisible(frameHwnd)) TakeMdAOutOfGroupMode();
+      if (IsWindowVisible(frameHwnd)) TakeMdAOutOfGroupMode(Host());
     }
     InvalidateRect(GetSafeHwnd(), nullptr, false);
     UpdateWindow(GetSafeHwnd());
     // The clip viewer would stand over the second pane.
-    if (CQuendayApp* app = CQuendayApp::Get())
+    if (CAppHost* app = Host())
       if (CClipViewerApi* viewer = app->GetClipViewer(); viewer != nullptr && viewer->GetFrameWindow() != nullptr)
         viewer->HideViewer();
   } else if (!on && m_bShown) {
@@ -155,7 +151,7 @@ void CBGMDView::ShowBgmdPane(bool on) {
   } else {
     return;
   }
-  if (CQuendayDoc* doc = Doc(); doc != nullptr && pane != nullptr) {
+  if (CQuendayDoc* doc = PaneDocument(Host()); doc != nullptr && pane != nullptr) {
     const CUpdateHint h(hint::kCategoryAll, kHintLayout, GetPaneKind(), pane->m_nSourceType);
     doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
   }
@@ -383,7 +379,7 @@ void CBGMDView::OnHdAlbumHint(CView* sender, std::intptr_t lHint, const CUpdateH
 
 void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) {
   const auto* hp = dynamic_cast<const CUpdateHint*>(pHint);
-  CQuendayApp* app = CQuendayApp::Get();
+  const CAppHost* app = Host();
   if (hp == nullptr || lHint != hint::kHintNumber || (app != nullptr && app->IsEasyBarActive()) || !m_pSecond ||
       GetPane() == nullptr) {
     CDiscView::OnUpdate(sender, lHint, pHint);
@@ -404,7 +400,7 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   // layout before the pane is made, whatever its category.
   if (h.m_nCode == HintCode::kFunctionChanged || h.m_nCode == HintCode::kDisplayModeRequest) {
     if (h.m_nCode == HintCode::kFunctionChanged && ours) m_pSecond->OnUpdate(sender, lHint, h);
-    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(h.m_nValue1);
+    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(Host(), h.m_nValue1);
     if (m_bShown && mode != GetPaneKind() && (h.m_nCode == HintCode::kDisplayModeRequest || h.m_nValue1 != GetSourceType())) {
       if (h.m_nCode == HintCode::kFunctionChanged) ShowBgmdPane(false);
       else Collapse(false);
@@ -716,6 +712,6 @@ LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CDiscView::WindowProc(msg, wParam, lParam);
 }
 
-void RegisterBgmdViewParts(CPartRegistry& /*registry*/) {
-  RegisterSubWindowView(viewclass::kBgmd, [] { return new CBGMDView; });
+void RegisterBgmdViewParts(CPartRegistry& registry) {
+  RegisterSubWindowView(viewclass::kBgmd, [host = registry.Host()] { return new CBGMDView(host); });
 }

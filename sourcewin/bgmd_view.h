@@ -40,7 +40,8 @@ class CBGMDView : public CDiscView {
   // Posted to itself: the two-pane layout once the frame stands.
   static constexpr plat::UINT kMsgShowSecond = appmsg::bgmd::kShowSecond;
 
-  CBGMDView();
+  // host: the application (null: no document, no equipment).
+  explicit CBGMDView(CAppHost* host);
   ~CBGMDView() override;
 
   void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) override;

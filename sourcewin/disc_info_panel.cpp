@@ -6,7 +6,7 @@
 #include "app/api/radio.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "platform/core/trace.h"
@@ -94,8 +94,8 @@ void PlaceRow(CFuncPanel& panel, int x, int gap, std::span<const int> ys, bool r
 
 // --- CDiscInfoPanel ---------------------------------------------------------------
 
-CDiscInfoPanel::CDiscInfoPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kInfoRows, kToolIdBase) {}
+CDiscInfoPanel::CDiscInfoPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kInfoRows, kToolIdBase) {}
 
 void CDiscInfoPanel::SetDatabase(int index) { m_pDatabase = GetDiscDatabase(index); }
 
@@ -210,8 +210,9 @@ void CDiscInfoPanel::RunCommand(int button) {
                             : m_pDevice != nullptr ? m_pDevice->GetDatabase()
                                                    : nullptr;
   if (database == nullptr || record < 0) return;
-  CQuendayApp* app = CQuendayApp::Get();
-  std::unique_ptr<CDiscPropertyApi> dialog = app != nullptr ? app->Parts().Make<CDiscPropertyApi>(PartContext{}) : nullptr;
+  CAppHost* host = Host();
+  std::unique_ptr<CDiscPropertyApi> dialog =
+      host != nullptr ? host->Parts().Make<CDiscPropertyApi>(PartContext{.host = host}) : nullptr;
   if (dialog == nullptr) {
     plat::Trace("disc information panel: no property dialog");
     return;
@@ -242,7 +243,7 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
   const std::shared_ptr<bool> alive = LifeToken();
   const int button = PressAndHold(pt);
   if (button < 0) return;
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   switch (button) {
     case kClipEditor: {
       const int track = ClipTrack();
@@ -289,8 +290,8 @@ void CDiscInfoPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) 
 
 // --- CPrintPanel ------------------------------------------------------------------
 
-CPrintPanel::CPrintPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kPrintRows, kToolIdBase) {}
+CPrintPanel::CPrintPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kPrintRows, kToolIdBase) {}
 
 void CPrintPanel::Layout(std::span<const RECT> rects, bool redraw) {
   if (rects.size() < 14) return;
@@ -361,10 +362,9 @@ void CPrintPanel::OnLButtonDown(unsigned, POINT pt) {
   const int button = PressAndHold(pt);
   if (button < 0) return;
   if (button == kPrint) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr && app->m_pDoc != nullptr)
-      app->m_pDoc->Broadcast(CUpdateHint(CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags), kHintPrint,
-                                         0, static_cast<int>(m_dwFlags)));
+    if (CQuendayDoc* doc = PaneDocument())
+      doc->Broadcast(CUpdateHint(CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags), kHintPrint, 0,
+                                 static_cast<int>(m_dwFlags)));
   } else {
     SetSeamless(!IsSeamlessOn());
     if (!*alive) return;

@@ -9,7 +9,7 @@
 
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/header_source_panel.h"
@@ -76,7 +76,7 @@ int RecordTypeOf(CDiscDatabase& db, int record) {
 
 // ================================================================= splitter
 
-int CSplitterTracker::Track(Window* view, int x, int minX, int maxX) {
+int CSplitterTracker::Track(CAppHost* host, Window* view, int x, int minX, int maxX) {
   m_trace.clear();
   const HWND hwnd = view != nullptr ? view->GetSafeHwnd() : nullptr;
   if (hwnd == nullptr) return 0;
@@ -93,8 +93,7 @@ int CSplitterTracker::Track(Window* view, int x, int minX, int maxX) {
   SetCapture(hwnd);
   int at = clamp(x);
   place(at);
-  CQuendayApp* app = CQuendayApp::Get();
-  while (app != nullptr ? app->PumpOneMessage() : PumpOneMessage()) {
+  while (host != nullptr ? host->PumpOneMessage() : PumpOneMessage()) {
     if (!IsWindow(hwnd)) break;
     POINT cur;
     GetCursorPos(&cur);
@@ -120,8 +119,8 @@ const SkinPart CDiscPanel::kStripParts[5] = {
     {467, 1, 0, CSkinPartPainter::kCopy, 1265, 40, 7, 7},
 };
 
-CDiscPanel::CDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
+CDiscPanel::CDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_bStripShown = statusStrip ? 1 : 0;
   // The source side's tree lists the functions by name (the recording
   // window's destination tree only its deck).
@@ -176,7 +175,7 @@ void CDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, i
   m_dwTitleMode = titleMode;
   ComputeRects(left, top, right, bottom, 0, 0);
   if (!m_pTrackArea) {
-    m_pTrackArea = std::make_unique<CTrackArea>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    m_pTrackArea = std::make_unique<CTrackArea>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
     m_pTrackArea->SetLayout(m_rects.data());
     if (CMediaBase* tree = m_pTrackArea->GetMediaTree()) {
       m_pMediaRows = tree->GetRowEntries();
@@ -222,9 +221,9 @@ void CDiscPanel::FinishFuncPanel(CFuncPanel& panel) {
 }
 
 void CDiscPanel::CreateFuncPanels() {
-  SetFuncPanel(0, std::make_unique<CPlayTransportPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
-  SetFuncPanel(1, std::make_unique<CDiscInfoPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
-  SetFuncPanel(2, std::make_unique<CPrintPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetFuncPanel(0, std::make_unique<CPlayTransportPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetFuncPanel(1, std::make_unique<CDiscInfoPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetFuncPanel(2, std::make_unique<CPrintPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   ForFuncPanels([&](CFuncPanel& p) { FinishFuncPanel(p); });
 }
 
@@ -377,7 +376,7 @@ bool CDiscPanel::OnSplitterPress(int x, int y) {
   const int minX = area.left + kSplitterMinLeft;
   const int maxX = m_rects[CListLayout::kRightPart].right - kSplitterMinRight;
   ++m_nLoopDepth;
-  const int moved = m_splitter.Track(m_pView, x, minX, std::max(minX, maxX));
+  const int moved = m_splitter.Track(Host(), m_pView, x, minX, std::max(minX, maxX));
   --m_nLoopDepth;
   m_nSplitterOffset += moved;
   m_bSplitterDragged = true;
@@ -519,7 +518,7 @@ void CDiscPanel::PostToView(WPARAM command) const {
 }
 
 void CDiscPanel::SendHint(int category, HintCode code, int v1, int v2, int v3) const {
-  sourcelist::Send(CUpdateHint(category, code, v1, v2, v3));
+  sourcelist::Send(Host(), CUpdateHint(category, code, v1, v2, v3));
 }
 
 void CDiscPanel::SendStatus(int value) const {
@@ -866,9 +865,9 @@ bool CDiscPanel::NeedsRebuild(int oldType, int newType) {
 
 void CDiscPanel::ChangeSource(int newType) {
   if (newType == slot::kMd) {
-    if (CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd))) md->StopForEdit();
+    if (CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(Host(), slot::kMd))) md->StopForEdit();
   } else if (newType == slot::kHd) {
-    if (auto* hd = dynamic_cast<CHdUnitApi*>(::GetSourceDevice(slot::kHd))) hd->StopForEdit();
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(::GetSourceDevice(Host(), slot::kHd))) hd->StopForEdit();
   }
   const int oldType = m_nSourceType;
   BindSource(newType);
@@ -1095,7 +1094,7 @@ int CDiscPanel::GetTimeMode() const {
 }
 
 void CDiscPanel::SetRepeatMode(int mode) {
-  CDiscDeck* deck = ::GetSourceDevice(m_nSourceType);
+  CDiscDeck* deck = ::GetSourceDevice(Host(), m_nSourceType);
   if (deck == nullptr || deck->GetPlayMode0() == mode) return;
   const int rc = deck->SetPlayMode(0, mode);
   if (rc == 0) SendHint(m_nCategory, srchint::kRepeatMode, 0);
@@ -1106,7 +1105,7 @@ void CDiscPanel::SetRepeatMode(int mode) {
 
 int CDiscPanel::GetRecModeCode() const {
   if (m_nSourceType != slot::kMd) return 255;
-  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd));
+  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(Host(), slot::kMd));
   if (md == nullptr) return 255;
   int code = (md->GetOptionBits() & 0x8) != 0 ? 0 : 16;
   const int mode = md->GetRecMode();
@@ -1115,7 +1114,7 @@ int CDiscPanel::GetRecModeCode() const {
 }
 
 void CDiscPanel::SetRecMode(int mode) {
-  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(slot::kMd));
+  CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(Host(), slot::kMd));
   if (md == nullptr) return;
   if (mode == (GetRecModeCode() & 0xF)) {
     SendHint(hint::kCategoryMdA, srchint::kRecordingMode, -1);

@@ -46,8 +46,9 @@ class CSplitterTracker {
  public:
   // Follows the mouse from x until the button is released, keeping the line
   // between minX and maxX; returns the distance moved. The view's client
-  // height gives the line's length. The loop pumps other messages.
-  int Track(plat::Window* view, int x, int minX, int maxX);
+  // height gives the line's length. The loop pumps other messages (through
+  // the host's pump; the platform's without a host).
+  int Track(CAppHost* host, plat::Window* view, int x, int minX, int maxX);
   // The line's places while the last drag ran (tests look at them).
   const std::vector<int>& GetTrace() const { return m_trace; }
 
@@ -98,7 +99,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   // The strip frame parts.
   static const SkinPart kStripParts[5];
 
-  CDiscPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDiscPanel() override;
 
   // --- Virtual operations, in the order the views rely on -----------------------

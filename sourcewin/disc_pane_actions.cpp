@@ -10,7 +10,8 @@
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/group_list_ctrl.h"
@@ -97,11 +98,11 @@ int MoveListRow(pane::TrackMove kind, int sourceType, CDiscDeck* deck, CMdDeck* 
 }  // namespace
 
 CDiscDeck* CDiscPanel::GetSourceDevice() const {
-  return m_pDevice != nullptr ? m_pDevice : ::GetSourceDevice(m_nSourceType);
+  return m_pDevice != nullptr ? m_pDevice : ::GetSourceDevice(Host(), m_nSourceType);
 }
 
 int CDiscPanel::DiscKindOfCurrent() const {
-  auto* dvd = dynamic_cast<CDvdDeck*>(::GetSourceDevice(slot::kDvdChanger));
+  auto* dvd = dynamic_cast<CDvdDeck*>(::GetSourceDevice(Host(), slot::kDvdChanger));
   return dvd != nullptr ? dvd->GetDiscKind(m_nCurrentItem) : -1;
 }
 
@@ -138,7 +139,7 @@ CDiscPanel::MenuState CDiscPanel::ComputeMenuState() {
   const bool tracksListed = m_nListMode == 0 && trackCount > 0;
   s.csv = s.text1 = s.text2 = !dead && tracksListed;
   // Clips: exactly one selected track of a disc with a clip number.
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   CDiscDeck* deck = GetSourceDevice();
   CDiscWinApi* recWin = app != nullptr ? app->GetRecordingWindow() : nullptr;
   std::vector<int> selected;
@@ -209,9 +210,10 @@ void CDiscPanel::OnContextMenu(UINT /*flags*/, int screenX, int screenY) {
 void CDiscPanel::Export(int kind) {
   if (!m_pSourcePanel) return;
   CDiscDeck* deck = GetSourceDevice();
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   PartContext context;
   context.document = PaneDocument();
+  context.host = app;
   std::unique_ptr<CDiscExportApi> exporter =
       app != nullptr ? app->Parts().Make<CDiscExportApi>(context) : nullptr;
   if (exporter == nullptr || deck == nullptr) {
@@ -244,7 +246,7 @@ void CDiscPanel::OnPasteAllText() {
 // ==================================================================== clips
 
 void CDiscPanel::OnClipPlayback() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   CDiscDeck* deck = GetSourceDevice();
   const int track = FindClipTrack();
   if (app == nullptr || deck == nullptr || track < 0 || !OneOf(m_nSourceType, {0, 1, 9, 10, 14})) return;
@@ -253,7 +255,7 @@ void CDiscPanel::OnClipPlayback() {
 }
 
 void CDiscPanel::OnEraseClip() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   CDiscDeck* deck = GetSourceDevice();
   const int track = FindClipTrack();
   if (app == nullptr || deck == nullptr || track < 0) return;

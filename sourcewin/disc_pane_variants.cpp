@@ -36,8 +36,8 @@ namespace {
 
 // The source's own first function panel (the tuner's), from the subsystem
 // that provides its source panel; null while none does.
-std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(int type, Window* view, std::uint32_t flags, Dc* back) {
-  auto factory = SourcePanelFactoryOf(type);
+std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(CAppHost* host, int type, Window* view, std::uint32_t flags, Dc* back) {
+  auto factory = SourcePanelFactoryOf(host, type);
   return factory ? factory->NewFuncPanel(type, view, flags, back) : nullptr;
 }
 
@@ -45,12 +45,12 @@ std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(int type, Window* view, std::uint32
 
 // ================================================================ standard
 
-CDiscPanelStd::CDiscPanelStd(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+CDiscPanelStd::CDiscPanelStd(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CDiscPanelStd::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(MakeSourcePanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(MakeSourcePanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
@@ -60,10 +60,10 @@ void CDiscPanelStd::CreateFuncPanels() {
     CDiscPanel::CreateFuncPanels();
     return;
   }
-  if (auto own = MakeOwnFuncPanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer())) {
+  if (auto own = MakeOwnFuncPanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer())) {
     SetFuncPanel(0, std::move(own));
   } else if (m_nSourceType == slot::kWebRadio) {
-    auto web = std::make_unique<CWebRadioFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    auto web = std::make_unique<CWebRadioFuncPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
     web->SetMoreState(IsStatusStripShown() ? 1 : 0);
     SetFuncPanel(0, std::move(web));
   }
@@ -72,23 +72,23 @@ void CDiscPanelStd::CreateFuncPanels() {
 
 // ================================================================ folders
 
-CDiscPanelAlt::CDiscPanelAlt(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+CDiscPanelAlt::CDiscPanelAlt(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(std::make_unique<CSourcePanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(std::make_unique<CSourcePanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
 // ================================================================ PC music list
 
-CPcmDiscPanel::CPcmDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+CPcmDiscPanel::CPcmDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CPcmDiscPanel::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(MakeSourcePanel(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
+  SetSourcePanel(MakeSourcePanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
@@ -99,7 +99,7 @@ void CPcmDiscPanel::CreateFuncPanels() {
     return;
   }
   if (m_nSourceType == slot::kWebRadio) {
-    auto web = std::make_unique<CWebRadioFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+    auto web = std::make_unique<CWebRadioFuncPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
     web->SetMoreState(IsStatusStripShown() ? 1 : 0);
     SetFuncPanel(0, std::move(web));
     FinishFuncPanel(*m_funcPanels[0]);
@@ -108,8 +108,8 @@ void CPcmDiscPanel::CreateFuncPanels() {
 
 // ================================================================ information
 
-CDiscPanelInfo::CDiscPanelInfo(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CDiscPanelCommon(sourceType, view, flags, backBuffer, statusStrip) {}
+CDiscPanelInfo::CDiscPanelInfo(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 int CDiscPanelInfo::SelectorDatabaseIndex() const {
   auto* selector = m_pTrackArea ? dynamic_cast<CSourceSelector*>(m_pTrackArea->GetMediaTree()) : nullptr;
@@ -118,13 +118,13 @@ int CDiscPanelInfo::SelectorDatabaseIndex() const {
 
 void CDiscPanelInfo::CreateSourcePanel(std::uint32_t titleMode) {
   if (m_pSourcePanel) return;
-  SetSourcePanel(std::make_unique<CHeaderSourcePanel>(m_nSourceType, m_pView, m_dwFlags, -1, GetBackBuffer()));
+  SetSourcePanel(std::make_unique<CHeaderSourcePanel>(Host(), m_nSourceType, m_pView, m_dwFlags, -1, GetBackBuffer()));
   FinishSourcePanel(titleMode);
 }
 
 void CDiscPanelInfo::CreateFuncPanels() {
-  auto info = std::make_unique<CDiscInfoPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
-  auto print = std::make_unique<CPrintPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  auto info = std::make_unique<CDiscInfoPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  auto print = std::make_unique<CPrintPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   info->SetDatabaseIndex(SelectorDatabaseIndex());
   info->SetDatabase(SelectorDatabaseIndex());
   print->SetDatabaseIndex(SelectorDatabaseIndex());
@@ -316,8 +316,8 @@ const SkinPart CDubDiscPanel::kFrameParts[3] = {
     {569, 1, 0, CSkinPartPainter::kCopy, 138, 29, 56, 6},
 };
 
-CDubDiscPanel::CDubDiscPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CDiscPanel(sourceType, view, flags, backBuffer, statusStrip) {
+CDubDiscPanel::CDubDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+    : CDiscPanel(host, sourceType, view, flags, backBuffer, statusStrip) {
   const Bitmap* sheet = &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
   m_frameUnder.Init(view, kFramePartsUnder, 3, sheet, nullptr);
   m_frame.Init(view, kFrameParts, 3, sheet, nullptr);
@@ -331,7 +331,7 @@ void CDubDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right
   m_rects.fill(RECT{});
   m_rcPane = RECT{left, top, right, bottom};
   m_rects[CListLayout::kPane] = m_rcPane;
-  if (!m_pRecPanel) m_pRecPanel = std::make_unique<CRecFuncPanel>(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
+  if (!m_pRecPanel) m_pRecPanel = std::make_unique<CRecFuncPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   m_pRecPanel->Create();
   m_pRecPanel->Layout(m_rects, false);
   m_pRecPanel->UpdateButtons();

@@ -11,7 +11,7 @@
 #include "panes/source_list.h"
 #include "app/part_registry.h"
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/source_panel.h"
 #include "platform/ui/shell.h"
@@ -35,13 +35,12 @@ namespace {
 
 constexpr int kGripSize = 20;
 
-CMainBarApi* MainBarView() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? MainBarOf(app->m_pMainView) : nullptr;
+CMainBarApi* MainBarView(const CAppHost* host) {
+  return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr;
 }
 
-CSystemUnit* MainUnit() {
-  CQuendayDoc* doc = PaneDocument();
+CSystemUnit* MainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
@@ -102,7 +101,7 @@ static_assert(hint::OneRouteEach(kViewRoutes), "a hint has one route");
 
 }  // namespace
 
-CDiscView::CDiscView() {
+CDiscView::CDiscView(CAppHost* host) : CSubWindowView(host) {
   m_pHotSpots = m_hotSpots.data();
   m_pHotSpotIndex = &m_nHotSpot;
 }
@@ -131,7 +130,7 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
   m_nDisplayFlags = flags;
   if (sourceType == slot::kNone) {
     int fn = slot::kNone;
-    if (CSystemUnit* unit = MainUnit()) unit->GetFunction(&fn);
+    if (CSystemUnit* unit = MainUnit(Host())) unit->GetFunction(&fn);
     // Without equipment the window shows the PC music files.
     sourceType = fn != slot::kNone ? fn : slot::kAudioFile;
   }
@@ -152,15 +151,15 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
     switch (kind) {
       case 0:
         m_nDisplayFlags |= dispflag::kModeDevice;
-        m_pDiscPane = std::make_unique<CDiscPanelStd>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        m_pDiscPane = std::make_unique<CDiscPanelStd>(Host(), m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
         break;
       case 1:
         m_nDisplayFlags |= dispflag::kModeFiles;
-        m_pDiscPane = std::make_unique<CDiscPanelAlt>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        m_pDiscPane = std::make_unique<CDiscPanelAlt>(Host(), m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
         break;
       case 3:
         m_nDisplayFlags |= dispflag::kModeInfo;
-        m_pDiscPane = std::make_unique<CDiscPanelInfo>(m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
+        m_pDiscPane = std::make_unique<CDiscPanelInfo>(Host(), m_nSourceType, this, m_nDisplayFlags, nullptr, stripOn);
         break;
       default: break;
     }
@@ -263,7 +262,7 @@ void CDiscView::OnFrameShow(int show, int /*status*/) {
   }
   SyncHiddenState();
   for (int type : {slot::kCd, slot::kDvdChanger, slot::kMd})
-    if (CDiscDeck* deck = GetSourceDevice(type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
+    if (CDiscDeck* deck = GetSourceDevice(Host(), type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
 }
 
 void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
@@ -286,7 +285,7 @@ void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
 }
 
 void CDiscView::OnCtrlTab() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   if (app == nullptr) return;
   for (WindowKind kind : {WindowKind::kSearchResult, WindowKind::kTimerWindow, WindowKind::kClipEditor,
                           WindowKind::kClipViewer}) {
@@ -333,7 +332,7 @@ bool CDiscView::IsKeyEnabled(int key) const {
 void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
   if (key != 'P') return;
   CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
-  CMainBarApi* bar = MainBarView();
+  CMainBarApi* bar = MainBarView(Host());
   if (bar == nullptr) return;
   if (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
 }
@@ -387,8 +386,8 @@ void CDiscView::SendPaneHint(int category, HintCode code, int v1, int v2, int v3
 }
 
 void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_nEasyMode != 0) return;
+  CAppHost* app = Host();
+  if (app != nullptr && app->EasyMode() != 0) return;
   m_nCategory = SourceWindowCategory(m_nSourceType, m_nDisplayFlags);
   if (lHint != hint::kHintNumber) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
@@ -416,10 +415,10 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
           case V::kPane: pane(); break;
           case V::kLoopSound:
             if (app != nullptr && app->IsNoConnectedMode())
-              if (CMainBarApi* bar = MainBarView()) bar->UpdateLoopSound();
+              if (CMainBarApi* bar = MainBarView(Host())) bar->UpdateLoopSound();
             break;
           case V::kBusyEndSound:
-            if (h->m_nValue1 == 0 && app != nullptr && app->m_nLoopSound[0] >= 0) {
+            if (h->m_nValue1 == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
               app->SetLoopSound(-1, 0);
               app->PlayEffectSound(1, 0, 0);
             }
@@ -476,7 +475,7 @@ void CDiscView::OnSourceChange(int newType) {
   m_nSourceType = newType;
   ResolveViewMode();
   m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
-  const int needed = GetViewKind(newType);
+  const int needed = GetViewKind(Host(), newType);
   if (needed != m_nPaneKind && HasPaneKind(needed))
     SetUpPane(m_nDisplayFlags, needed, newType, m_pDiscPane->IsStatusStripShown() ? 1 : 0);
   SendPaneHint(hint::kCategoryAll, srchint::kChangeSource, newType);
@@ -495,7 +494,7 @@ int CDiscView::FunctionForDisplayMode(int mode) {
   if (mode == 1) return slot::kAudioFile;
   // The way back from the file display leads to another source than the
   // files (without equipment: the PC CD).
-  CSystemUnit* unit = MainUnit();
+  CSystemUnit* unit = MainUnit(Host());
   if (m_nReturnSource == 255 && unit != nullptr)
     m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
   return m_nReturnSource;
@@ -506,7 +505,7 @@ void CDiscView::SwitchDisplayMode(int mode) {
   const int current = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags));
   if (mode == current) return;
   if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
-    CSystemUnit* unit = MainUnit();
+    CSystemUnit* unit = MainUnit(Host());
     if (unit != nullptr) {
       const int target = FunctionForDisplayMode(mode);
       if (target != 255) {
@@ -528,8 +527,8 @@ void CDiscView::SwitchDisplayMode(int mode) {
 void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
   if (h.m_nValue1 == 3) {
     SwitchDisplayMode(1);
-    CDiscDatabase* db = GetDiscDatabase(3);
-    auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(slot::kAudioFile));
+    CDiscDatabase* db = GetDiscDatabase(Host(), 3);
+    auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(Host(), slot::kAudioFile));
     if (db == nullptr || files == nullptr) return;
     int album = h.m_nValue2;
     if (RecordTypeOf(*db, album) == 5) album = db->GetLink(album, 2);
@@ -552,7 +551,7 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int s
     if (c.command == command) row = &c;
   if (row == nullptr || pane == nullptr) return -1;
   if (sourceType == slot::kMd && groupMode)
-    if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
+    if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(pane->Host(), slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
   bool acts = infoPane || (row->discSources && IsDiscSource(sourceType));
   if (row->hdOnly && sourceType != slot::kHd) acts = false;
   if (!acts) return 0;
@@ -706,7 +705,7 @@ bool CDiscView::OnSetCursor() {
     SetCursor(m_cursors[static_cast<std::size_t>(m_nCursor)]);
     handled = true;
   }
-  CQuendayApp* app = CQuendayApp::Get();
+  const CAppHost* app = Host();
   if (app != nullptr && app->IsClipWindowVisible()) {
     SetCursor(m_cursors[kCurWait]);
     handled = true;
@@ -715,8 +714,8 @@ bool CDiscView::OnSetCursor() {
 }
 
 void CDiscView::OnLButtonDown(UINT flags, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) return;
+  const CAppHost* app = Host();
+  if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) return;
   RECT body;
   GetClientRect(GetSafeHwnd(), &body);
   if (IsStatusStripShown()) body.bottom -= kStripHeight;
@@ -741,7 +740,7 @@ void CDiscView::OnLButtonDown(UINT flags, POINT pt) {
   }
   if (!m_pDiscPane) return;
   const int mode = m_pDiscPane->OnLButtonDown(flags, pt.x, pt.y);
-  if (mode >= 0 && mode <= 3 && (mode != 3 || (PaneDocument() != nullptr && PaneDocument()->CountRegisteredDiscs() > 0)))
+  if (mode >= 0 && mode <= 3 && (mode != 3 || (PaneDocument(Host()) != nullptr && PaneDocument(Host())->CountRegisteredDiscs() > 0)))
     SendSelfHint(srchint::kDisplayModeRequest, mode, 1);
 }
 
@@ -835,8 +834,8 @@ void CDiscView::DragMove(POINT pt) {
 }
 
 void CDiscView::OnMouseMove(UINT flags, POINT pt) {
-  CQuendayApp* app = CQuendayApp::Get();
-  if ((app != nullptr && app->m_bWaitCursor != 0) || IsInputBlocked()) {
+  const CAppHost* app = Host();
+  if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) {
     SetCursor(m_cursors[kCurWait]);
     return;
   }
@@ -896,7 +895,7 @@ void CDiscView::OnContextMenu(POINT screen) {
     m_pDiscPane->OnContextMenu(0, p.x, p.y);
     return;
   }
-  CQuendayApp* app = CQuendayApp::Get();
+  const CAppHost* app = Host();
   if (!m_pDiscPane->CanAcceptInput() || (app != nullptr && app->IsClipWindowVisible())) {
     SetCursor(m_cursors[kCurWait]);
     return;
@@ -979,6 +978,6 @@ LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ============================================================ registration
 
-void RegisterDiscView() {
-  RegisterSubWindowView(viewclass::kDisc, [] { return new CDiscView; });
+void RegisterDiscView(CAppHost* host) {
+  RegisterSubWindowView(viewclass::kDisc, [host] { return new CDiscView(host); });
 }

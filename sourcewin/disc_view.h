@@ -71,7 +71,8 @@ class CDiscView : public CSubWindowView {
     kCmdRecLp4 = 32830,
   };
 
-  CDiscView();
+  // host: the application (null: no document, no equipment).
+  explicit CDiscView(CAppHost* host);
   ~CDiscView() override;
 
   // The frame's set-up: its kind word; pane kind -1 the kind the flags
@@ -207,5 +208,6 @@ class CDiscView : public CSubWindowView {
   plat::InvertedFrame m_dragFrame;
 };
 
-// Registers the disc view with the frame's view classes.
-void RegisterDiscView();
+// Registers the disc view with the frame's view classes; the views made are
+// handed the host.
+void RegisterDiscView(CAppHost* host);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
@@ -14,22 +14,17 @@ using namespace plat;
 
 namespace {
 
-bool NoConnected() {
-  const CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->IsNoConnectedMode();
-}
+bool NoConnected(const CAppHost* host) { return host != nullptr && host->IsNoConnectedMode(); }
 
 }  // namespace
 
-CDiscWinBase::CDiscWinBase() = default;
-
-CDiscWinBase::CDiscWinBase(int kindWord) : m_nWindowKind(kindWord) {}
+CDiscWinBase::CDiscWinBase(CAppHost* host, int kindWord) : m_nWindowKind(kindWord), m_pHost(host) {}
 
 CDiscWinBase::~CDiscWinBase() = default;
 
 void CDiscWinBase::PostNcDestroy() {
   // The application forgets a frame that goes with its owner.
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   if (app == nullptr) return;
   for (WindowKind kind : {WindowKind::kSourceWindow, WindowKind::kRecordingWindow})
     if (app->GetFrame(kind) == this) app->SetFrame(kind, nullptr);
@@ -75,8 +70,8 @@ int CDiscWinBase::OnCreateFrame() {
   SetAutoDelete(true);
   const int kind = GetWindowKind();
   if (kind != 1 && kind != 2) return 0;
-  CQuendayApp* app = CQuendayApp::Get();
-  const CSystemUnit* unit = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMainUnit() : nullptr;
+  const CQuendayDoc* doc = PaneDocument(m_pHost);
+  const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   const ViewChoice choice =
       ChooseSubWindowView(kind, unit != nullptr ? unit->GetCapabilities() : 0, unit != nullptr && unit->IsDvdSystem());
   CSubWindowView* view = NewSubWindowView(choice.created);
@@ -92,7 +87,7 @@ int CDiscWinBase::OnCreateFrame() {
   m_nViewClass = choice.viewClass;
   view->SetUp(m_nWindowKind, -1, kNoSourceType, 0);
   // Without the main bar the window stands on the taskbar itself.
-  if (NoConnected()) {
+  if (NoConnected(m_pHost)) {
     SetWindowStyle(this, GetWindowStyle(this) | WS_POPUP);
     SetWindowExStyle(this, GetWindowExStyle(this) | WS_EX_APPWINDOW);
   }
@@ -254,7 +249,7 @@ void CDiscWinBase::OnWindowPosChanging(WindowPos* pos) {
 }
 
 void CDiscWinBase::MinimiseToTaskbar() {
-  if (!NoConnected()) {
+  if (!NoConnected(m_pHost)) {
     if (m_bMinimisedToTaskbar != 0) return;
     m_bMinimisedToTaskbar = 1;
     const bool visible = IsWindowVisible(this);

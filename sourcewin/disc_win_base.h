@@ -21,6 +21,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 
+class CAppHost;
 class CSubWindowView;
 
 class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSidesApi {
@@ -38,8 +39,9 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   // The pane id of the view.
   static constexpr plat::UINT kViewId = 0xE900;
 
-  CDiscWinBase();
-  explicit CDiscWinBase(int kindWord);
+  // host: the application (null: no document, no equipment); kindWord: the
+  // window kind in its second byte and the view's flags.
+  explicit CDiscWinBase(CAppHost* host, int kindWord = 0);
   ~CDiscWinBase() override;
 
   // CAppFrameApi / CDiscWinApi.
@@ -60,6 +62,7 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
 
   int GetWindowKind() const { return (m_nWindowKind >> 8) & 0xFF; }
   CSubWindowView* GetView() const { return m_pPaneView; }
+  CAppHost* Host() const { return m_pHost; }
   // The right edges of the last animation's steps (in order).
   const std::vector<int>& GetAnimationSteps() const { return m_animationSteps; }
 
@@ -85,6 +88,7 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   plat::Region BodyRegion(const plat::RECT& body) const;
 
  private:
+  CAppHost* m_pHost;
   std::vector<int> m_animationSteps;
 };
 

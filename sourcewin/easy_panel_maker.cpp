@@ -60,8 +60,8 @@ class CEasyFuncPanel : public CEasyFuncPanelApi {
 std::unique_ptr<CEasyFuncPanelApi> CEasyPanelMaker::MakePanel(int sourceType, plat::Window* view) {
   constexpr std::uint32_t kFlags = dispflag::kSourceWindow | dispflag::kModeDevice;
   if (sourceType == slot::kTuner)
-    return std::make_unique<CEasyFuncPanel>(std::make_unique<CTunerPresetPanel>(sourceType, view, kFlags, nullptr));
+    return std::make_unique<CEasyFuncPanel>(std::make_unique<CTunerPresetPanel>(m_pHost, sourceType, view, kFlags, nullptr));
   if (IsDiscSource(sourceType))
-    return std::make_unique<CEasyFuncPanel>(std::make_unique<CDiscTransportPanel>(sourceType, view, kFlags, nullptr));
+    return std::make_unique<CEasyFuncPanel>(std::make_unique<CDiscTransportPanel>(m_pHost, sourceType, view, kFlags, nullptr));
   return nullptr;
 }

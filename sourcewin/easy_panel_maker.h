@@ -8,7 +8,14 @@
 
 #include "app/api/easy_panels.h"
 
+class CAppHost;
+
 class CEasyPanelMaker : public CEasyPanelMakerApi {
  public:
+  // host: the application the panels are handed.
+  explicit CEasyPanelMaker(CAppHost* host) : m_pHost(host) {}
   std::unique_ptr<CEasyFuncPanelApi> MakePanel(int sourceType, plat::Window* view) override;
+
+ private:
+  CAppHost* m_pHost;
 };

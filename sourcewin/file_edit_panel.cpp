@@ -7,7 +7,7 @@
 #include "app/api/pc_sources.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
@@ -109,8 +109,8 @@ constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionC
 
 }  // namespace
 
-CFileEditPanel::CFileEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CFileEditPanel::CFileEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetMorePair(kMoreFirst);
   SetCommonHints(kRefreshHints, kRepaintHints);
 }
@@ -264,7 +264,7 @@ void CFileEditPanel::RunCommand(int button) {
       (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
     return;
   CMdEditDialogsApi* dialogs = EditDialogs();
-  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  const int code = EditFunctionCode(Host(), GetDisplayMode(), m_nSourceType);
   if (dialogs == nullptr || code == 0) {
     plat::Trace("file edit panel: no edit dialog for button %d", button);
     return;
@@ -286,7 +286,7 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   }
   SendHint(kHintDialog, 0);
   CMdEditDialogsApi* dialogs = *alive ? EditDialogs() : nullptr;
-  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  const int code = EditFunctionCode(Host(), GetDisplayMode(), m_nSourceType);
   if (dialogs == nullptr || code == 0) {
     plat::Trace("file edit panel: no erase dialog");
     return;
@@ -412,9 +412,8 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
       break;
     case kLibraryFirst:
     case kLibrarySecond: {
-      CQuendayApp* app = CQuendayApp::Get();
-      if (app != nullptr && app->m_pDoc != nullptr)
-        app->m_pDoc->Broadcast(
+      if (CQuendayDoc* doc = PaneDocument())
+        doc->Broadcast(
             CUpdateHint(GetSourceFunctionCode(m_nSourceType), kHintLibraryPage, static_cast<int>(m_dwFlags), 255));
       if (!*alive) return;
       m_nLibraryPage = m_nLibraryPage == 0 ? 1 : 0;

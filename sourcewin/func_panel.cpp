@@ -2,7 +2,7 @@
 
 #include "app/api/md_edit.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
@@ -36,11 +36,11 @@ int PlayClassOf(int playState) {
   }
 }
 
-int EditFunctionCode(int displayMode, int sourceType) {
+int EditFunctionCode(CAppHost* host, int displayMode, int sourceType) {
   if (displayMode == 3) return 20;
   // The function code of a source whose tracks are edited is its hint
   // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).
-  const SourceRow* row = SourceRowOfSlot(sourceType);
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
   return row != nullptr && row->editsTracks ? row->hintCategory : 0;
 }
 
@@ -69,14 +69,13 @@ int StateTableCode(const FuncStateTables& t, int sourceType, int button, int rec
   return t.idle[n][cls];
 }
 
-bool FuncPanelPumpTurn() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage();
+bool FuncPanelPumpTurn(CAppHost* host) {
+  return host != nullptr ? host->PumpOneMessage() : plat::PumpOneMessage();
 }
 
-CFuncPanel::CFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+CFuncPanel::CFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                        std::span<const FuncButtonRow> rows, int toolIdBase)
-    : CSourcePart(sourceType, view, flags),
+    : CSourcePart(host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_buttons(std::make_unique<CSkinButton[]>(rows.size())),
       m_rows(rows),
@@ -320,9 +319,9 @@ void CFuncPanel::SendHintTo(int category, HintCode code, int value) const {
 }
 
 void CFuncPanel::RepaintFocus(int id) const {
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app == nullptr || app->m_pDoc == nullptr) return;
-  CFocusHighlight& focus = app->m_pDoc->GetFocusHighlight();
+  CQuendayDoc* doc = PaneDocument();
+  if (doc == nullptr) return;
+  CFocusHighlight& focus = doc->GetFocusHighlight();
   if (focus.GetId() == id && OwnerHwnd() != nullptr) focus.Repaint(OwnerHwnd());
 }
 
@@ -336,9 +335,9 @@ int CFuncPanel::PanelPlayState() const {
   return m_pDevice->GetPlayState() & 0xFF;
 }
 
-int CFuncPanel::StereoFunction() {
-  CQuendayApp* app = CQuendayApp::Get();
-  CSystemUnit* unit = app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetMainUnit() : nullptr;
+int CFuncPanel::StereoFunction() const {
+  CQuendayDoc* doc = PaneDocument();
+  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
@@ -353,15 +352,9 @@ int CFuncPanel::PressAndHold(POINT pt) {
 
 CMdEditDialogsApi* CFuncPanel::EditDialogs() {
   if (!m_pEditDialogs) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr) m_pEditDialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{});
+    if (CAppHost* host = Host()) m_pEditDialogs = host->Parts().Make<CMdEditDialogsApi>(PartContext{.host = host});
   }
   return m_pEditDialogs.get();
-}
-
-CQuendayDoc* PanelDocument() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? app->m_pDoc : nullptr;
 }
 
 bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<HintCode> refresh,

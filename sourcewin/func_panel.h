@@ -110,8 +110,8 @@ struct FuncStateTables {
 // button while recording with the deck paused (18, or 22 for the MD form).
 // The edit dialogs' function code of a source: 20 in the database mode (3),
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
-// a source without edit dialogs.
-int EditFunctionCode(int displayMode, int sourceType);
+// a source without edit dialogs (the host's source table tells).
+int EditFunctionCode(CAppHost* host, int displayMode, int sourceType);
 // Whether the numbers of a button table are its positions (every panel's
 // rules switch on the number).
 constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
@@ -119,8 +119,6 @@ constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
     if (rows[i].number != static_cast<int>(i)) return false;
   return true;
 }
-// The application's document, null without one.
-CQuendayDoc* PanelDocument();
 // Whether a source type is one of a list.
 bool IsOneOf(std::span<const int> types, int sourceType);
 int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState);
@@ -140,7 +138,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   static constexpr HintCode kEditRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
 
   // The panel's button table and the base of its tool ids.
-  CFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
+  CFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
              std::span<const FuncButtonRow> rows, int toolIdBase);
   ~CFuncPanel() override;
 
@@ -272,7 +270,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // Repaints the document's focus highlight when it stands on the group id.
   void RepaintFocus(int id) const;
   // The stereo's current function slot (255 without a main unit).
-  static int StereoFunction();
+  int StereoFunction() const;
+  // The host's document, null without one.
+  CQuendayDoc* PanelDocument() const { return PaneDocument(); }
   // Presses the first shown, enabled button under the point and holds it
   // until the release; the button, or -1 for none or a deleted panel.
   int PressAndHold(plat::POINT pt);
@@ -305,8 +305,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;
 };
 
-// One turn of the program's pump; whether the left mouse button is down.
-bool FuncPanelPumpTurn();
+// One turn of the host's pump (the platform's without a host); whether the
+// left mouse button is down.
+bool FuncPanelPumpTurn(CAppHost* host);
 
 template <class CodeFn>
 void CFuncPanel::RefreshButtons(CodeFn code) {
@@ -342,7 +343,7 @@ template <class Fn>
 bool CFuncPanel::HoldPressed(Fn whileHeld) {
   const std::shared_ptr<bool> alive = m_life;
   for (;;) {
-    const bool held = FuncPanelPumpTurn();
+    const bool held = FuncPanelPumpTurn(Host());
     if (!*alive) return false;
     if (!held) return true;
     whileHeld();

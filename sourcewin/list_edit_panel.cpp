@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/api/md_edit.h"
-#include "app/quenday_app.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
@@ -34,8 +33,8 @@ const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0},
 
 }  // namespace
 
-CListEditPanel::CListEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CListEditPanel::CListEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
@@ -78,7 +77,7 @@ void CListEditPanel::RunCommand(int button) {
   if (button < 0 || button >= ButtonCount()) return;
   const std::shared_ptr<bool> alive = LifeToken();
   SendHint(kHintEditStart, 0);
-  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  const int code = EditFunctionCode(Host(), GetDisplayMode(), m_nSourceType);
   if (!*alive || code == 0 || code == 16) return;
   SendHint(kHintDialog, 0);
   if (!*alive || button == kDeleteRegistration) return;
@@ -101,7 +100,7 @@ void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
     SendHintTo(12, kHintEraseSelection, 2);
     return;
   }
-  const int code = EditFunctionCode(0, m_nSourceType);
+  const int code = EditFunctionCode(Host(), 0, m_nSourceType);
   if (code == 0) return;
   SendHint(kHintDialog, 0);
   if (!*alive) return;

@@ -5,7 +5,7 @@
 #include "app/api/md_edit.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
@@ -70,8 +70,8 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
 
 }  // namespace
 
-CMdEditPanel::CMdEditPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CMdEditPanel::CMdEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
@@ -140,7 +140,7 @@ void CMdEditPanel::RunCommand(int button) {
   if (button < 0 || button >= ButtonCount()) return;
   const std::shared_ptr<bool> alive = LifeToken();
   SendHint(kHintEditStart, 0);
-  const int code = EditFunctionCode(GetDisplayMode(), m_nSourceType);
+  const int code = EditFunctionCode(Host(), GetDisplayMode(), m_nSourceType);
   if (!*alive || code == 0) return;
   SendHint(kHintDialog, 0);
   if (!*alive) return;
@@ -198,9 +198,7 @@ void CMdEditPanel::RunGroupOperation(int button) {
   }
   const int after = md->GetGroupCount(disc);
   if ((button == kGroupCreate && after > before) || (button == kGroupRelease && after < before)) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr && app->m_pDoc != nullptr)
-      app->m_pDoc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintGroupsChanged, 0, 1));
+    if (CQuendayDoc* doc = PaneDocument()) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintGroupsChanged, 0, 1));
   }
 }
 

@@ -43,11 +43,11 @@ class FuncPanelButtons : public CPaneButtons {
 }  // namespace
 
 void RegisterPaneButtons() {
-  SetPaneButtonsMaker([](int kind, int sourceType, plat::Window* view, std::uint32_t flags,
+  SetPaneButtonsMaker([](CAppHost* host, int kind, int sourceType, plat::Window* view, std::uint32_t flags,
                          plat::Dc* back) -> std::unique_ptr<CPaneButtons> {
     std::unique_ptr<CFuncPanel> panel;
-    if (kind == CPaneButtons::kFileEdit) panel = std::make_unique<CFileEditPanel>(sourceType, view, flags, back);
-    else if (kind == CPaneButtons::kMdEdit) panel = std::make_unique<CMdEditPanel>(sourceType, view, flags, back);
+    if (kind == CPaneButtons::kFileEdit) panel = std::make_unique<CFileEditPanel>(host, sourceType, view, flags, back);
+    else if (kind == CPaneButtons::kMdEdit) panel = std::make_unique<CMdEditPanel>(host, sourceType, view, flags, back);
     if (!panel) return nullptr;
     return std::make_unique<FuncPanelButtons>(std::move(panel));
   });

@@ -2,7 +2,7 @@
 
 #include "app/part_registry.h"
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -23,7 +23,7 @@ constexpr COLORREF kFocusColour = 0xAC847C;
 constexpr int kFocusStyleWhite = 1;
 }  // namespace
 
-CPlainSubWindowView::CPlainSubWindowView() {
+CPlainSubWindowView::CPlainSubWindowView(CAppHost* host) : CSubWindowView(host) {
   m_pHotSpots = m_spots.data();
   m_pHotSpotIndex = &m_nSpot;
 }
@@ -101,13 +101,19 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 // ============================================================ registration
 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
-  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
-  RegisterDiscView();
+  // The views, frames and panels made are handed the registry's host.
+  CAppHost* host = registry.Host();
+  RegisterSubWindowView(viewclass::kPlain, [host] { return new CPlainSubWindowView(host); });
+  RegisterDiscView(host);
   RegisterPaneButtons();
-  InstallModeButtonState();
-  auto make = [](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(kindWord); };
+  // The mode buttons read the host's document while the frames' factory is
+  // kept (until the registry goes or forgets it).
+  auto make = [host, state = InstallModeButtonState(host)](int kindWord) -> CAppFrameApi* {
+    return new CDiscWinBase(host, kindWord);
+  };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);
-  registry.Provide<CEasyPanelMakerApi>(
-      [](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(); });
+  registry.Provide<CEasyPanelMakerApi>([host](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> {
+    return std::make_unique<CEasyPanelMaker>(host);
+  });
 }

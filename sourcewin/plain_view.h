@@ -15,7 +15,8 @@ class CPlainSubWindowView : public CSubWindowView {
   static constexpr plat::COLORREF kStripColour = 0xB7B7B7;
   static constexpr int kFrameEdge = 8;
 
-  CPlainSubWindowView();
+  // host: the application (null: no document, no equipment).
+  explicit CPlainSubWindowView(CAppHost* host);
   ~CPlainSubWindowView() override;
 
   void SetUp(int kindWord, int paneKind, int sourceType, int spare) override;

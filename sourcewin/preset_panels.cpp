@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/trace.h"
 #include "units/disc_deck.h"
@@ -43,9 +43,9 @@ static_assert(NumbersArePositions(kTunerRows) && NumbersArePositions(kWebRows));
 // The tuner-preset panel's fixed codes.
 constexpr std::array<int, 3> kTunerCodes = {funcstate::kByRule, funcstate::kByRule, funcstate::kDisabled};
 
-CTuner* Tuner() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && app->m_pDoc != nullptr ? app->m_pDoc->GetTuner() : nullptr;
+CTuner* Tuner(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  return doc != nullptr ? doc->GetTuner() : nullptr;
 }
 
 // Places the shown buttons side by side from (left + 15, top + 50).
@@ -64,8 +64,8 @@ constexpr HintCode kWebRepaintHints[] = {HintCode::kFunctionChanged, HintCode::k
 
 // --- CTunerPresetPanel ------------------------------------------------------------
 
-CTunerPresetPanel::CTunerPresetPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kTunerRows, kFixedToolIds) {}
+CTunerPresetPanel::CTunerPresetPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kTunerRows, kFixedToolIds) {}
 
 void CTunerPresetPanel::Create() {
   CFuncPanel::Create();
@@ -116,13 +116,12 @@ void CTunerPresetPanel::OnLButtonDown(unsigned, POINT pt) {
     return;
   }
   if (StereoFunction() != slot::kTuner) {
-    CQuendayApp* app = CQuendayApp::Get();
-    if (app != nullptr && app->m_pDoc != nullptr && app->m_pDoc->GetMainUnit() != nullptr)
-      app->m_pDoc->GetMainUnit()->SelectFunction(slot::kTuner);
+    CQuendayDoc* doc = PaneDocument();
+    if (doc != nullptr && doc->GetMainUnit() != nullptr) doc->GetMainUnit()->SelectFunction(slot::kTuner);
     CDiscDeck::WaitPumping(kFunctionSettleMs);
     if (!*alive) return;
   }
-  if (CTuner* tuner = Tuner()) {
+  if (CTuner* tuner = Tuner(Host())) {
     if (button == kPresetDown) tuner->PresetDown();
     else tuner->PresetUp();
   }
@@ -141,8 +140,8 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 
 // --- CWebRadioFuncPanel -----------------------------------------------------------
 
-CWebRadioFuncPanel::CWebRadioFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
+CWebRadioFuncPanel::CWebRadioFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
   SetMorePair(kMoreFirst);
   SetCommonHints(kWebRefreshHints, kWebRepaintHints);
 }
@@ -212,7 +211,7 @@ void CWebRadioFuncPanel::OnLButtonDown(unsigned, POINT pt) {
     case kPresetDown: if (deck) deck->Previous(); break;
     case kPresetUp: if (deck) deck->Next(); break;
     case kEdit: {
-      CQuendayApp* app = CQuendayApp::Get();
+      CAppHost* app = Host();
       const int result = app != nullptr ? app->Parts().RunDialog(DialogKind::kWebRadioPresets, 0, m_pView, -1) : -1;
       if (result == -1) plat::Trace("web radio: no preset memory dialog");
       break;

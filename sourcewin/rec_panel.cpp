@@ -2,7 +2,7 @@
 
 #include "app/api/recording.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/trace.h"
 #include "units/disc_deck.h"
@@ -52,19 +52,22 @@ const FuncStateTables kTables{kIdle, kRecording, kRecording, {D, D, D, 0, 0, D},
 constexpr bool kShownManual[] = {true, false, false, true, true, true, false, false, true, true};
 constexpr bool kShownSynchro[] = {true, true, true, false, true, true, true, true, true, false};
 
-CSystemUnit* MainUnit() { return PanelDocument() != nullptr ? PanelDocument()->GetMainUnit() : nullptr; }
+CSystemUnit* MainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
 
 // Media kinds 2 and 3 of the DVD changer cannot be dubbed synchronously.
-bool DvdNotDubbable(int item) {
-  CQuendayDoc* doc = PanelDocument();
+bool DvdNotDubbable(const CAppHost* host, int item) {
+  CQuendayDoc* doc = PaneDocument(host);
   auto* dvd = doc != nullptr ? dynamic_cast<CDvdDeck*>(doc->GetDeck(SourceId::kDvdChanger)) : nullptr;
   if (dvd == nullptr) return false;
   const int kind = dvd->GetDiscKind(item);
   return kind == 2 || kind == 3;
 }
 
-bool DubCapable(int sourceType) {
-  CDiscDeck* deck = GetSourceDevice(sourceType);
+bool DubCapable(const CAppHost* host, int sourceType) {
+  CDiscDeck* deck = GetSourceDevice(host, sourceType);
   return deck != nullptr && deck->HasDubCapability() != 0;
 }
 
@@ -74,8 +77,8 @@ constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionC
 
 }  // namespace
 
-CRecFuncPanel::CRecFuncPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CRecFuncPanel::CRecFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetCommonHints(kRefreshHints, kRepaintHints);
 }
 
@@ -99,12 +102,12 @@ bool CRecFuncPanel::JobHighSpeed() const {
 }
 
 bool CRecFuncPanel::SpeedPossible() const {
-  CSystemUnit* unit = MainUnit();
+  CSystemUnit* unit = MainUnit(Host());
   if (unit == nullptr) return false;
   const std::uint32_t caps = unit->GetCapabilities();
   if ((caps & 0x41) == 0) return false;
-  const bool source = ((caps & 0x1) != 0 && DubCapable(slot::kCd)) || ((caps & 0x40) != 0 && DubCapable(slot::kDvdChanger));
-  const bool target = ((caps & 0x2) != 0 && DubCapable(slot::kMd)) || ((caps & 0x20) != 0 && DubCapable(slot::kHd));
+  const bool source = ((caps & 0x1) != 0 && DubCapable(Host(), slot::kCd)) || ((caps & 0x40) != 0 && DubCapable(Host(), slot::kDvdChanger));
+  const bool target = ((caps & 0x2) != 0 && DubCapable(Host(), slot::kMd)) || ((caps & 0x20) != 0 && DubCapable(Host(), slot::kHd));
   return source && target;
 }
 
@@ -132,7 +135,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   const bool current = IsCurrentItem();
   switch (button) {
     case kRec: {
-      CSystemUnit* unit = MainUnit();
+      CSystemUnit* unit = MainUnit(Host());
       if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
       if ((dub == slot::kPcCd || dub == slot::kAudioFile) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
@@ -144,7 +147,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
     case kUndo: {
       if (!IsDiscSource(source) && source != slot::kTuner) return D;
       if (button == kAdd && rec == 6) return D;
-      if (source == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) return D;
+      if (source == slot::kDvdChanger && DvdNotDubbable(Host(), m_nCurrentItem)) return D;
       if (m_nSourceType == slot::kHd) return current ? code : D;
       if (m_nSourceType == slot::kMd) {
         auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
@@ -153,7 +156,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
       return D;
     }
     case kSynchro:
-      if ((source == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) || source == slot::kTuner ||
+      if ((source == slot::kDvdChanger && DvdNotDubbable(Host(), m_nCurrentItem)) || source == slot::kTuner ||
           !IsListedSource(source)) {
         if (Dc* dc = GetDrawDC()) {
           Button(button).SetState(*dc, 0);
@@ -166,7 +169,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
     case kManual: return m_nSynchro == 0 || source == slot::kTuner ? funcstate::kLit : code;
     case kHighSpeed:
     case kNormalSpeed:
-      return IsDiscSource(dub) && DubCapable(dub) && DubCapable(GetDubbingDestType()) ? code : D;
+      return IsDiscSource(dub) && DubCapable(Host(), dub) && DubCapable(Host(), GetDubbingDestType()) ? code : D;
     case kLevel:
       // The MD deck's own level gate; the hard-disk manager's current album
       // is not offered by its model, so the hard-disk unit does not allow.
@@ -183,7 +186,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
 void CRecFuncPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   if (StereoFunction() == slot::kTuner) m_nSynchro = 0;
-  if (GetDubbingSourceType() == slot::kDvdChanger && DvdNotDubbable(m_nCurrentItem)) m_nSynchro = 0;
+  if (GetDubbingSourceType() == slot::kDvdChanger && DvdNotDubbable(Host(), m_nCurrentItem)) m_nSynchro = 0;
   const int recState = GetRecordingStateOfJob();
   const int playState = PanelPlayState();
   RefreshButtons([&](int n) {
@@ -205,13 +208,13 @@ void CRecFuncPanel::RunCommand(int button) {
   if (button != kLevel && button != kSetup) return;
   if (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd) return;
   SendHint(kHintDialog, 0);
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = Host();
   if (app == nullptr) return;
   // The level dialog takes the recorder's function code (3 MD-A, 13 the
   // hard-disk unit), the options dialog its source type.
   const bool level = button == kLevel;
   const DialogKind kind = level ? DialogKind::kRecordingLevel : DialogKind::kRecSetup;
-  const int argument = level ? EditFunctionCode(0, m_nSourceType) : m_nSourceType;
+  const int argument = level ? EditFunctionCode(Host(), 0, m_nSourceType) : m_nSourceType;
   if (app->Parts().RunDialog(kind, argument, m_pView, -1) == -1)
     plat::Trace("recording panel: no dialog for button %d", button);
 }

@@ -19,7 +19,7 @@ class CRecFuncPanel : public CFuncPanel {
   static constexpr HintCode kHintSynchro = HintCode::kSynchroMode;
   static constexpr HintCode kHintRegistered = HintCode::kTextsChanged;
 
-  CRecFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CRecFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "app/api/main_bar.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/quenday_app.h"  // the help file's name
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
 #include "platform/ui/shell.h"
@@ -28,10 +29,7 @@ constexpr int kGroupListRows = -3;
 constexpr int kGroupLabel = -4;
 
 // The main bar, whose help key and effect-sound cycle the view's keys reach.
-CMainBarApi* MainBar() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? MainBarOf(app->m_pMainView) : nullptr;
-}
+CMainBarApi* MainBar(const CAppHost* host) { return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr; }
 
 // Effect sounds.
 constexpr int kSoundSelect = 0;
@@ -50,17 +48,16 @@ constexpr int kStateSearchLast = 35;
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
-CDiscDeck* CurrentDeck() {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr ? GetSourceDevice(app->m_nFunction) : nullptr;
+CDiscDeck* CurrentDeck(CAppHost* host) {
+  return host != nullptr ? GetSourceDevice(host, host->CurrentFunction()) : nullptr;
 }
 
-void StartLoopSound() {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->SetLoopSound(kLoopSearch, 0);
+void StartLoopSound(CAppHost* host) {
+  if (host != nullptr) host->SetLoopSound(kLoopSearch, 0);
 }
 
-void PlaySound(int index) {
-  if (CQuendayApp* app = CQuendayApp::Get()) app->PlayEffectSound(index, 0, 0);
+void PlaySound(CAppHost* host, int index) {
+  if (host != nullptr) host->PlayEffectSound(index, 0, 0);
 }
 
 }  // namespace
@@ -73,8 +70,8 @@ void CSubWindowView::SendSelfHint(HintCode code, int value1, int value2) {
 }
 
 bool CSubWindowView::IsInputBlocked() const {
-  CQuendayApp* app = CQuendayApp::Get();
-  return app != nullptr && (app->m_bWaitCursor != 0 || app->IsClipWindowVisible());
+  const CAppHost* app = Host();
+  return app != nullptr && (app->IsWaitCursorShown() || app->IsClipWindowVisible());
 }
 
 const KeyHotSpot* CSubWindowView::CurrentSpot() const {
@@ -101,9 +98,9 @@ void CSubWindowView::StartRepeat(int key) {
 void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
   const bool repeated = (flags & KF_REPEAT) != 0;
   const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
-  CQuendayApp* app = CQuendayApp::Get();
+  const CAppHost* app = Host();
   // 1. Blocked: Ctrl+Tab only.
-  if (IsInputBlocked() || (app != nullptr && app->m_nPcRemoteNotice != 0)) {
+  if (IsInputBlocked() || (app != nullptr && app->PcRemoteNotice() != 0)) {
     if (ctrl && key == VK_TAB) OnCtrlTab();
     return;
   }
@@ -162,13 +159,13 @@ void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
       break;
     case VK_DELETE: ClickForKey(VK_DELETE, 1); break;
     case VK_F1:
-      if (CMainBarApi* bar = MainBar()) bar->OnHelpKey();
+      if (CMainBarApi* bar = MainBar(Host())) bar->OnHelpKey();
       else OpenHelpFile(kHelpFileName);
       break;
     case VK_F5:
       if (IsKeyEnabled(VK_F5)) {
-        PlaySound(kSoundRefresh);
-        StartLoopSound();
+        PlaySound(Host(), kSoundRefresh);
+        StartLoopSound(Host());
       }
       ClickForKey(VK_F5, 1);
       break;
@@ -215,7 +212,7 @@ void CSubWindowView::CtrlShortcut(int key, int flags) {
     case 'L': SendSelfHint(srchint::kActivate, 'L'); break;
     case 'B':
       if (!Down(VK_SHIFT)) ClickForKey('B', 1);
-      else if (CMainBarApi* bar = MainBar()) bar->CycleEffectSoundPattern();
+      else if (CMainBarApi* bar = MainBar(Host())) bar->CycleEffectSoundPattern();
       break;
     case 'P': ClickForKey(Down(VK_SHIFT) ? '?' : 'P', 1); break;
     case 'A': case 'E': case 'F': case 'K': case 'M': case 'N': case 'O': case 'R': case 'S': case 'T': case 'U':
@@ -232,31 +229,31 @@ void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
   if (key == VK_TAB || (flags & KF_REPEAT) != 0 || !IsKeyEnabled(key)) return;
   const bool shift = Down(VK_SHIFT);
   switch (key) {
-    case 'E': PlaySound(kSoundEject); break;
-    case 'S': PlaySound(kSoundStop); break;
+    case 'E': PlaySound(Host(), kSoundEject); break;
+    case 'S': PlaySound(Host(), kSoundStop); break;
     case VK_UP:
-    case VK_DOWN: PlaySound(kSoundStep); break;
+    case VK_DOWN: PlaySound(Host(), kSoundStep); break;
     case 'P':
       if (!shift) {
-        PlaySound(kSoundStep);
+        PlaySound(Host(), kSoundStep);
       } else {
-        PlaySound(kSoundStop);
-        CDiscDeck* deck = CurrentDeck();
-        if (deck != nullptr && deck->GetPlayState() != kStatePause) StartLoopSound();
+        PlaySound(Host(), kSoundStop);
+        CDiscDeck* deck = CurrentDeck(Host());
+        if (deck != nullptr && deck->GetPlayState() != kStatePause) StartLoopSound(Host());
       }
       break;
     case VK_LEFT:
     case VK_RIGHT: {
-      CDiscDeck* deck = CurrentDeck();
+      CDiscDeck* deck = CurrentDeck(Host());
       if (deck == nullptr) break;
       const int state = deck->GetPlayState();
       if (state == kStatePlay || state == kStatePause || (state >= kStateSearchFirst && state <= kStateSearchLast)) {
-        PlaySound(kSoundSelect);
-        StartLoopSound();
+        PlaySound(Host(), kSoundSelect);
+        StartLoopSound(Host());
       }
       break;
     }
-    case 'B': PlaySound(kSoundSelect); break;
+    case 'B': PlaySound(Host(), kSoundSelect); break;
     default: break;
   }
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"
@@ -84,7 +84,7 @@ constexpr CategoryRow kCategoryRows[] = {
 
 }  // namespace
 
-CSubWindowView::CSubWindowView() = default;
+CSubWindowView::CSubWindowView(CAppHost* host) : m_pHost(host) {}
 
 CSubWindowView::~CSubWindowView() {
   if (CDocument* doc = GetDocument()) doc->RemoveView(this);
@@ -115,7 +115,7 @@ int CSubWindowView::OnCreate() {
   CSkinContext::LoadSkinSheets();
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                       nullptr);
-  if (CQuendayApp* app = CQuendayApp::Get(); app != nullptr && app->m_pDoc != nullptr) app->m_pDoc->AddView(this);
+  if (CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr) doc->AddView(this);
   return 0;
 }
 
@@ -229,8 +229,7 @@ bool CSubWindowView::TrackCaptionButton(POINT pt) {
     }
     // Follow the mouse until the button is released.
     bool over = true;
-    CQuendayApp* app = CQuendayApp::Get();
-    while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
+    while (m_pHost != nullptr ? m_pHost->PumpOneMessage() : plat::PumpOneMessage()) {
       if (!plat::IsWindow(self)) return true;
       POINT cur;
       GetCursorPos(&cur);
@@ -390,15 +389,14 @@ LRESULT CSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CSubWindowView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* pHint) {
   if (lHint != hint::kHintNumber) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
-  CQuendayApp* app = CQuendayApp::Get();
-  if (h == nullptr || (app != nullptr && app->m_nEasyMode != 0)) return;
+  if (h == nullptr || (m_pHost != nullptr && m_pHost->EasyMode() != 0)) return;
   if (h->m_nCategory == hint::kCategoryAll && h->m_nCode == srchint::kCloseWindow && m_bHidden == 0) CloseSubWindow();
 }
 
 // ============================================================ shared steps
 
 void CSubWindowView::HideOrAskToQuit() {
-  CQuendayApp* app = CQuendayApp::Get();
+  CAppHost* app = m_pHost;
   m_bHidden = 1;
   SyncHiddenState();
   if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
@@ -417,10 +415,9 @@ void CSubWindowView::HideOrAskToQuit() {
 bool CSubWindowView::TakeShownAgain(int show) {
   if (show == 0 || m_bHidden == 0) return false;
   m_bHidden = 0;
-  CQuendayApp* app = CQuendayApp::Get();
-  if (app != nullptr && app->m_pDoc != nullptr) {
+  if (CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr) {
     const CUpdateHint h(hint::kCategoryAll, srchint::kShownAgain, 0);
-    app->m_pDoc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
   }
   return true;
 }

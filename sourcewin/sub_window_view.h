@@ -14,6 +14,10 @@
 // are category-20 update hints it hands to its own update handler
 // (OnUpdate with no sender and hint number 1).
 //
+// A view is handed the application host when it is made (by the factory of
+// its class name) and hands it to its panes; without a host it behaves as
+// with no equipment and no document.
+//
 // User-interface thread only.
 #include <array>
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include "skin/skin_part_painter.h"
 #include "units/update_hint.h"
 
+class CAppHost;
 class CDiscWinBase;
 class CUpdateHint;
 
@@ -61,7 +66,8 @@ class CSubWindowView : public plat::Window, public plat::CView {
   // Caption buttons.
   enum Caption { kCaptionClose, kCaptionMaximise, kCaptionRestore, kCaptionMinimise, kCaptionCount };
 
-  CSubWindowView();
+  // host: the application (null: no document, no equipment).
+  explicit CSubWindowView(CAppHost* host);
   ~CSubWindowView() override;
 
   // --- What a frame and a derived view answer ---------------------------------
@@ -118,6 +124,9 @@ class CSubWindowView : public plat::Window, public plat::CView {
   void SendSelfHint(HintCode code, int value1 = 0, int value2 = 0);
   // The tool-tip text of a caption tool.
   std::string CaptionToolText(plat::UINT_PTR tool) const;
+
+  // The application the view was handed (null: none).
+  CAppHost* Host() const { return m_pHost; }
 
   // The frame window (the parent).
   plat::HWND GetFrameHwnd() const;
@@ -198,4 +207,7 @@ class CSubWindowView : public plat::Window, public plat::CView {
   virtual void OnLButtonDown(plat::UINT /*flags*/, plat::POINT pt) { OnMouseDown(pt); }
   virtual void OnLButtonUp(plat::UINT /*flags*/, plat::POINT /*pt*/) {}
   virtual void OnMouseMove(plat::UINT /*flags*/, plat::POINT pt) { OnMouseMove(pt); }
+
+ private:
+  CAppHost* m_pHost;
 };

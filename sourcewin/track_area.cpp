@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "app/api/recording.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_record.h"
 #include "panes/device_media.h"
@@ -33,22 +34,22 @@ constexpr int kTabsPlain[] = {819, 822, 820, 823, 818, 821};
 constexpr std::uint32_t kModeNibble[4] = {dispflag::kModeDevice, dispflag::kModeFiles, dispflag::kModeList,
                                           dispflag::kModeInfo};
 
-std::uint32_t Capabilities() {
-  CQuendayDoc* doc = PaneDocument();
+std::uint32_t Capabilities(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr ? unit->GetCapabilities() : 0;
 }
 
 template <class Factory>
-std::unique_ptr<Factory> MakeFactory() {
-  CQuendayApp* app = CQuendayApp::Get();
-  CQuendayDoc* doc = PaneDocument();
-  if (app == nullptr) return nullptr;
+std::unique_ptr<Factory> MakeFactory(CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  if (host == nullptr) return nullptr;
   PartContext context;
+  context.host = host;
   context.document = doc;
   context.mainUnit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   context.tuner = doc != nullptr ? doc->GetTuner() : nullptr;
-  return app->Parts().Make<Factory>(context);
+  return host->Parts().Make<Factory>(context);
 }
 
 RECT Grown(RECT r, int left, int top, int right, int bottom) {
@@ -59,6 +60,11 @@ RECT Grown(RECT r, int left, int top, int right, int bottom) {
 // are made anew when the stereo reconnects).
 class CDocumentModeState final : public CModeSelectorState {
  public:
+  explicit CDocumentModeState(CAppHost* host) : m_pHost(host) {}
+  ~CDocumentModeState() override {
+    if (&CModeButton::GetState() == this) CModeButton::SetState(nullptr);
+  }
+
   int GetRecJobState() const override { return Models().GetRecJobState(); }
   int GetMdPlayState() const override { return Models().GetMdPlayState(); }
   bool IsMdGroupMode() const override { return Models().IsMdGroupMode(); }
@@ -68,7 +74,7 @@ class CDocumentModeState final : public CModeSelectorState {
 
  private:
   const CModeSelectorModels& Models() const {
-    CQuendayDoc* doc = PaneDocument();
+    CQuendayDoc* doc = PaneDocument(m_pHost);
     CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
     m_models.recJob = doc != nullptr ? doc->GetRecJob() : nullptr;
     m_models.mdDeckA = doc != nullptr ? doc->GetMdA() : nullptr;
@@ -76,18 +82,20 @@ class CDocumentModeState final : public CModeSelectorState {
     m_models.currentFunction = unit != nullptr ? unit->GetCurrentSlot() : 255;
     return m_models;
   }
+  CAppHost* m_pHost;
   mutable CModeSelectorModels m_models;
 };
 
 }  // namespace
 
-void InstallModeButtonState() {
-  static CDocumentModeState state;
-  CModeButton::SetState(&state);
+std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host) {
+  auto state = std::make_shared<CDocumentModeState>(host);
+  CModeButton::SetState(state.get());
+  return state;
 }
 
-CTrackArea::CTrackArea(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(sourceType, view, flags), CDrawElement(view, backBuffer) {
+CTrackArea::CTrackArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_frame.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                nullptr);
   CreateMediaTree();
@@ -97,23 +105,23 @@ CTrackArea::~CTrackArea() = default;
 
 void CTrackArea::CreateMediaTree() {
   if (!m_pJacket) {
-    if (auto factory = MakeFactory<CJacketPartFactory>())
+    if (auto factory = MakeFactory<CJacketPartFactory>(Host()))
       m_pJacket = factory->NewJacketPart(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   }
   const int mode = GetDisplayMode();
   if (!m_pTree) {
     const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[mode & 3];
     switch (mode) {
-      case 0: m_pTree = std::make_unique<CDeviceMedia>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
-      case 1: m_pTree = std::make_unique<CFileMedia>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
       case 2:
-        if (auto factory = MakeFactory<CPcmMediaFactory>())
+        if (auto factory = MakeFactory<CPcmMediaFactory>(Host()))
           m_pTree = factory->NewPcmMedia(m_nSourceType, m_pView, flags, GetBackBuffer());
         break;
-      default: m_pTree = std::make_unique<CSourceSelector>(m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      default: m_pTree = std::make_unique<CSourceSelector>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
     }
   }
-  m_dwCapabilities = Capabilities();
+  m_dwCapabilities = Capabilities(Host());
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
   if ((m_dwCapabilities & caps::kHd) != 0) {
     m_pTabParts = kTabsHd;

@@ -28,10 +28,11 @@
 class CMediaBase;
 class CUpdateHint;
 
-// Makes the mode buttons of every pane read the application's document
-// (recording job, MD-A and DVD decks, the stereo's function) to decide
-// whether they are locked.
-void InstallModeButtonState();
+// Makes the mode buttons of every pane read the host's document (recording
+// job, MD-A and DVD decks, the stereo's function) to decide whether they are
+// locked, for as long as the returned state lives: when it goes, the buttons
+// go back to their defaults.
+std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host);
 
 class CTrackArea : public CSourcePart, public CDrawElement {
  public:
@@ -50,7 +51,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   static constexpr int kRectArea = 8;
   static constexpr int kPaneRects = 9;
 
-  CTrackArea(int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTrackArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTrackArea() override;
 
   void Paint(plat::Dc& dc) override;

@@ -5,7 +5,7 @@
 
 #include "app/api/recording.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
@@ -105,8 +105,10 @@ constexpr int kPlayMdTypes[] = {slot::kMd, slot::kHd};
 constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
 constexpr int kDiscMdTypes[] = {slot::kMd};
 
-CQuendayApp* App() { return CQuendayApp::Get(); }
-CTuner* Tuner() { return PanelDocument() != nullptr ? PanelDocument()->GetTuner() : nullptr; }
+CTuner* Tuner(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  return doc != nullptr ? doc->GetTuner() : nullptr;
+}
 
 int FirstSelectedTrack(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
@@ -121,15 +123,15 @@ void PumpedWait(std::uint32_t ms) { CDiscDeck::WaitPumping(ms); }
 
 // --- CPlayTransportPanel ----------------------------------------------------------
 
-CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons), kToolIdBase) {
+CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons), kToolIdBase) {
   m_recTableTypes = kPlayRecTypes;
   m_mdFormTypes = kPlayMdTypes;
 }
 
-CPlayTransportPanel::CPlayTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                                          std::span<const FuncButtonRow> rows, int toolIdBase)
-    : CFuncPanel(sourceType, view, flags, backBuffer, rows, toolIdBase) {}
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, rows, toolIdBase) {}
 
 int CPlayTransportPanel::ItemAsDisc(int item) const {
   return m_nSourceType == slot::kDvdChanger && item >= 1000 ? item % 1000 : item;
@@ -209,12 +211,12 @@ void CPlayTransportPanel::UpdateButtons() {
 }
 
 bool CPlayTransportPanel::TunerHasSavedStation() const {
-  const CTuner* tuner = Tuner();
+  const CTuner* tuner = Tuner(Host());
   return tuner != nullptr && tuner->GetSavedBand() != 0;
 }
 
 void CPlayTransportPanel::RestoreTunerStation() {
-  CTuner* tuner = Tuner();
+  CTuner* tuner = Tuner(Host());
   if (tuner == nullptr) return;
   const int band = tuner->GetSavedBand();
   const int preset = tuner->GetSavedPreset();
@@ -225,16 +227,16 @@ void CPlayTransportPanel::RestoreTunerStation() {
 }
 
 void CPlayTransportPanel::MuteForTarget() {
-  CQuendayApp* app = App();
+  CAppHost* app = Host();
   if (app == nullptr) return;
-  app->m_bEffectMuted = 1;
+  app->SetEffectMuted(1);
   app->SetLoopSound(-1, 1);
   app->StopEffectSound(0);
 }
 
 bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
   const std::shared_ptr<bool> alive = LifeToken();
-  CQuendayApp* app = App();
+  CAppHost* app = Host();
   const int loop = app != nullptr ? app->GetLoopSound(0) : -1;
   if (loop >= 0) app->SetLoopSound(-1, 0);
   if (m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) {
@@ -267,14 +269,14 @@ bool CPlayTransportPanel::PressAction(int button) {
   const bool pcFiles = m_nSourceType == slot::kAudioFile;
   const int item = m_nCurrentItem;
   auto hasTracks = [&] { return deck->GetTrackCount(item) >= 1; };
-  CQuendayApp* app = App();
+  CAppHost* app = Host();
   switch (button) {
     case kReload: return Reload(true);
     case kEject:
-      if (tuner && TunerHasSavedStation()) Tuner()->ClearSavedStation();
+      if (tuner && TunerHasSavedStation()) Tuner(Host())->ClearSavedStation();
       if (!IsSourceSide() && app != nullptr) {
         app->SetLoopSound(-1, 1);
-        app->m_bEffectMuted = 0;
+        app->SetEffectMuted(0);
       }
       if (m_nSourceType == slot::kCd || m_nSourceType == slot::kMd || m_nSourceType == slot::kPcCd ||
           m_nSourceType == slot::kDvdChanger)
@@ -284,7 +286,7 @@ bool CPlayTransportPanel::PressAction(int button) {
       if (tuner && TunerHasSavedStation()) {
         RestoreTunerStation();
         if (!*alive) return false;
-        Tuner()->ClearSavedStation();
+        Tuner(Host())->ClearSavedStation();
       }
       if (pcFiles && !(m_nSelKind == 2 && hasTracks())) break;
       if (rec > 1) break;
@@ -300,13 +302,13 @@ bool CPlayTransportPanel::PressAction(int button) {
       if (!current) break;
       if (!IsSourceSide() && app != nullptr) {
         if (rec == -2) MuteForTarget();
-        else if ((deck->GetPlayState() & 0xFF) != 18) app->m_bEffectMuted = 0;
+        else if ((deck->GetPlayState() & 0xFF) != 18) app->SetEffectMuted(0);
       }
       if (tuner) {
         if (TunerHasSavedStation()) {
           RestoreTunerStation();
           if (!*alive) return false;
-          Tuner()->ClearSavedStation();
+          Tuner(Host())->ClearSavedStation();
         }
         deck->Pause();
       } else if (m_nSourceType == slot::kMd && rec < 0) {
@@ -321,7 +323,7 @@ bool CPlayTransportPanel::PressAction(int button) {
     case kStop:
       if (!(current || (m_nSourceType == slot::kHd && rec >= 1))) break;
       if (tuner) {
-        if (TunerHasSavedStation()) Tuner()->ClearSavedStation();
+        if (TunerHasSavedStation()) Tuner(Host())->ClearSavedStation();
         if (rec == 6 || rec == -2 || rec == -1) deck->Stop();
         if (!*alive) return false;
       }
@@ -330,7 +332,7 @@ bool CPlayTransportPanel::PressAction(int button) {
       } else if (CQuendayDoc* doc = PanelDocument(); doc != nullptr && doc->GetRecJob() != nullptr) {
         doc->GetRecJob()->Stop();
       }
-      if (*alive && !IsSourceSide() && app != nullptr) app->m_bEffectMuted = 0;
+      if (*alive && !IsSourceSide() && app != nullptr) app->SetEffectMuted(0);
       break;
     case kPrevious:
     case kNext:
@@ -416,8 +418,8 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
 
 // --- CDiscTransportPanel ----------------------------------------------------------
 
-CDiscTransportPanel::CDiscTransportPanel(int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+CDiscTransportPanel::CDiscTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   m_recTableTypes = kDiscRecTypes;
   m_mdFormTypes = kDiscMdTypes;
 }

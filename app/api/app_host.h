@@ -73,6 +73,8 @@ class CAppHost {
   virtual int SetLoopSound(int index, int channel) = 0;
   virtual int GetLoopSound(int channel) const = 0;
   virtual int IsLibraryEffectSoundOn() const = 0;
+  // Silences the effect sounds while a dubbing target plays (0: sounds again).
+  virtual void SetEffectMuted(int muted) = 0;
   // The recording sound is on while a recording the program started runs.
   virtual void SetRecordingSound(int on) = 0;
   // The effect sounds' pattern (1 or 2; 0: off, no sound folder).
@@ -110,6 +112,8 @@ class CAppHost {
   virtual void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) = 0;
   // The About dialog.
   virtual void OnAppAbout() = 0;
+  // The clip window is open and its view shown.
+  virtual bool IsClipWindowVisible() const = 0;
   // The skinned frame of a floating window around `rc`.
   virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
 

@@ -18,7 +18,7 @@ namespace {
 
 struct Lists {
   Lists() : bar((benchapp::SkinApp("panes_bench"), panetest::LongDiscProfile(255)), Home()) {
-    if (bar.ok) open = view.Open(bar.doc.get(), slot::kCd, listmode::kFileName);
+    if (bar.ok) open = view.Open(&bar.app, slot::kCd, listmode::kFileName);
   }
   static std::string Home() {
     static benchapp::TempFolder folder("panes-bench");

@@ -17,11 +17,11 @@ void BM_CopyTitlesOfAFullDisc(benchmark::State& state) {
   static benchapp::TempFolder home("source-panel-bench");
   mbtest::BarRig bar((benchapp::SkinApp("source_panel_bench"), panetest::LongDiscProfile(255)), home.path);
   panetest::ListsView view;
-  if (!bar.ok || !view.Open(bar.doc.get(), slot::kCd, listmode::kFileName) || view.tracks->GetRowCount() != 255) {
+  if (!bar.ok || !view.Open(&bar.app, slot::kCd, listmode::kFileName) || view.tracks->GetRowCount() != 255) {
     state.SkipWithError("no 255-track disc");
     return;
   }
-  CSourcePanel panel(slot::kCd, &view, 0x104, &view.backDc);
+  CSourcePanel panel(&bar.app, slot::kCd, &view, 0x104, &view.backDc);
   panel.Layout(RECT{0, 0, panetest::ListsView::kWidth, panetest::ListsView::kHeight});
   panel.Create(listmode::kFileName, 0);
   panel.CopyTitles();

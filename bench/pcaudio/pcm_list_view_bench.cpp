@@ -35,7 +35,7 @@ struct Library {
     rig->app.Parts().ResetToCore();
     RegisterSourceWindowParts(rig->app.Parts());
     RegisterMusicPaneParts(rig->app.Parts());
-    CDiscDatabase* db = GetDiscDatabase(3);
+    CDiscDatabase* db = GetDiscDatabase(&rig->app, 3);
     if (db == nullptr) return;
     for (int a = 0; a < kAlbums; ++a) {
       const int album = db->AddAlbum(-1, AlbumInfo{});

@@ -45,7 +45,7 @@ struct Rig {
   ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
   template <typename Tree>
   bool Open(int source, std::uint32_t flags) {
-    return view.Open(bar.doc.get(), [&](Window* w, Dc* dc) { return std::make_unique<Tree>(source, w, flags, dc); });
+    return view.Open(&bar.app, [&](Window* w, Dc* dc) { return std::make_unique<Tree>(&bar.app, source, w, flags, dc); });
   }
   CDiscDatabase* Db(CQuendayDoc::DbKind kind) { return bar.doc->GetDatabase(kind); }
   void Click(int row) {
@@ -221,7 +221,7 @@ TEST(SourceSelector, BindingMapsIndexesToDatabases) {
       {1, rig.Db(CQuendayDoc::kDbCd)}, {2, rig.Db(CQuendayDoc::kDbMdA)}, {5, rig.Db(CQuendayDoc::kDbPcCd)},
       {3, nullptr},                    {0, nullptr},
   };
-  CMediaSourceBinding binding(1);
+  CMediaSourceBinding binding(&rig.bar.app, 1);
   for (const Case& c : cases) {
     binding.SetIndex(c.index);
     EXPECT_EQ(binding.GetDatabase(), c.expected) << c.index;

@@ -73,8 +73,8 @@ struct Rig {
     n.hd = hd;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0) return;
-    ok = view.Open(bar.doc.get(), [&](Window* w, Dc* dc) {
-      auto tree = std::make_unique<CDeviceMedia>(source, w, flags, dc);
+    ok = view.Open(&bar.app, [&](Window* w, Dc* dc) {
+      auto tree = std::make_unique<CDeviceMedia>(&bar.app, source, w, flags, dc);
       tree->SetViewFlags(viewFlags);
       return tree;
     });
@@ -146,7 +146,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
                 rig.Tree().GetRowText(rig.Tree().GetEntry(i).sourceType, rig.Tree().GetEntry(i).item));
     // With the play mark on the current disc of the tree's source (the
     // strip runs in the window, so the window is grabbed).
-    CDiscDeck* deck = GetSourceDevice(c.source);
+    CDiscDeck* deck = GetSourceDevice(&rig.bar.app, c.source);
     test::SetManualTimers(true);
     if (deck != nullptr && c.source != slot::kHd)
       rig.view.tree->OnListEvent(nullptr, changerhint::kDiscChanging, CUpdateHint(GetSourceFunctionCode(c.source), changerhint::kDiscChanging, deck->GetCurrentDisc()));
@@ -278,8 +278,8 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
   ASSERT_TRUE(bar.ok);
   MediaView empty;
-  ASSERT_TRUE(empty.Open(bar.doc.get(), [](Window* w, Dc* dc) {
-    return std::make_unique<CMediaBase>(slot::kCd, w, 0x104, dc);
+  ASSERT_TRUE(empty.Open(&bar.app, [&](Window* w, Dc* dc) {
+    return std::make_unique<CMediaBase>(&bar.app, slot::kCd, w, 0x104, dc);
   }));
   for (const int edge : {0, 1}) {
     empty.hints.clear();

@@ -127,7 +127,7 @@ TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
 
 struct Rig {
   explicit Rig(std::uint32_t mode = listmode::kFileName) : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get(), mode);
+    ok = bar.ok && view.Open(&bar.app, mode);
     if (!ok) return;
     md = dynamic_cast<CMdDeck*>(view.list->GetDevice());
     ok = md != nullptr && bar.PumpUntil([&] { return md->GetGroupCount(0) == 3; });

@@ -89,16 +89,16 @@ struct InfoRig {
   ~InfoRig() { testparts::SetNeighbours(bar.app, nullptr); }
   bool Open(int dbIndex, std::uint32_t titleMode, int listMode = CSourcePanel::kListVariant) {
     view.takeAllHints = true;
-    return view.OpenWith(bar.doc.get(), titleMode, listMode, [&](Window* w, Dc* dc) {
-      return std::make_unique<CHeaderSourcePanel>(slot::kCd, w, kInfoFlags, dbIndex, dc);
+    return view.OpenWith(&bar.app, titleMode, listMode, [&](Window* w, Dc* dc) {
+      return std::make_unique<CHeaderSourcePanel>(&bar.app, slot::kCd, w, kInfoFlags, dbIndex, dc);
     });
   }
   CHeaderSourcePanel& panel() { return static_cast<CHeaderSourcePanel&>(*view.panel); }
-  CDiscDatabase* Db(int index) { return GetDiscDatabase(index); }
+  CDiscDatabase* Db(int index) { return GetDiscDatabase(&bar.app, index); }
   // The selector's click on a record: the selection, then hint 102.
   void ShowRecord(int record, int kind = 3) {
     panel().SetMediaSelection(record, kind, 0);
-    sourcelist::Send(CUpdateHint(12, HintCode::kRecordDoubleClick, record));
+    sourcelist::Send(&bar.app, CUpdateHint(12, HintCode::kRecordDoubleClick, record));
     bar.Settle(10);
   }
   panetest::MediaNeighbours n;
@@ -129,7 +129,7 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   // The header: the first artist, the genre's name from genre.ini, the URL.
   CPaneHeader& header = *panel.GetHeader();
   std::string jazz;
-  CGenreTable(CQuendayApp::Get()->m_strAppPath).GetGenreName(8, jazz);
+  CGenreTable(rig.bar.app.AppPath()).GetGenreName(8, jazz);
   EXPECT_FALSE(jazz.empty());
   EXPECT_EQ(header.GetArtist(), "The Quay Band");
   EXPECT_EQ(header.GetGenre(), 8);
@@ -187,7 +187,7 @@ TEST(InformationPane, ListModeFollowsTheRecordAndTheDatabaseIndex) {
   CHeaderSourcePanel& panel = rig.panel();
 
   // Hint 125 rebinds the panel, its lists, header and label to md1.2db.
-  sourcelist::Send(CUpdateHint(12, HintCode::kInfoRecordChosen, 2, disc));
+  sourcelist::Send(&rig.bar.app, CUpdateHint(12, HintCode::kInfoRecordChosen, 2, disc));
   rig.bar.Settle(10);
   EXPECT_EQ(panel.GetIndex(), 2);
   EXPECT_EQ(panel.GetDiscs()->GetIndex(), 2);
@@ -310,7 +310,7 @@ TEST(InformationPane, DeletingDiscsKeepsTheLoadedDiscAndSaysSoOnce) {
   InfoRig rig;
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* cd = rig.Db(1);
-  CDiscDeck* changer = GetSourceDevice(slot::kCd);
+  CDiscDeck* changer = GetSourceDevice(&rig.bar.app, slot::kCd);
   ASSERT_NE(changer, nullptr);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return changer->GetDiscRecord(1, 0) >= 0; }));
   const int loaded = changer->GetDiscRecord(1, 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/group_list.h"
 #include "panes/track_list.h"
@@ -65,15 +65,16 @@ class ListsView : public plat::Window, public plat::CView {
   }
 
   // Opens the view on a source with a mode word for both lists.
-  bool Open(plat::CDocument* doc, int sourceType, std::uint32_t mode, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, int sourceType, std::uint32_t mode, std::uint32_t flags = 0x104) {
+    plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "lists", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
-    group = std::make_unique<CGroupList>(sourceType, this, flags, kSourceListBackground, &backDc);
+    group = std::make_unique<CGroupList>(host, sourceType, this, flags, kSourceListBackground, &backDc);
     group->SetModeWord(mode);
     group->SetSelection(-1, 0, 0);
     group->SetListRect(kGroupRect.left, kGroupRect.top, kGroupRect.right, kGroupRect.bottom);
     group->Initialize();
     group->SetScrollTag(kSourceListScrollTag);
-    tracks = std::make_unique<CTrackList>(sourceType, this, flags, kSourceListBackground, &backDc);
+    tracks = std::make_unique<CTrackList>(host, sourceType, this, flags, kSourceListBackground, &backDc);
     tracks->SetModeWord(mode);
     tracks->SetListRectEx(kTrackRect.left, kTrackRect.top, kTrackRect.right, kTrackRect.bottom);
     tracks->Initialize();

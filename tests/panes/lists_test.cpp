@@ -53,7 +53,7 @@ struct Rig {
   explicit Rig(int source, std::uint32_t mode = listmode::kFileName,
                const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get(), source, mode);
+    ok = bar.ok && view.Open(&bar.app, source, mode);
   }
   BarRig bar;
   ListsView view;
@@ -209,7 +209,7 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetSlotRecord(2) >= 0; }));
   tracks.SetDisc(1, true);
-  CDiscDatabase* db = GetDiscDatabase(1);
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
   ASSERT_NE(db, nullptr);
   {
     Boxes no(IDCANCEL);
@@ -246,7 +246,7 @@ class CountingTracks : public CTrackList {
 TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
-  CountingTracks list(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CountingTracks list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
                      ListsView::kTrackRect.bottom);
   list.Initialize();
@@ -462,7 +462,7 @@ TEST(SourceLists, ACdTrackTitleLandsInTheCdDatabase) {
   Boxes boxes;
   Rename(rig, tracks, 4, "Lantern Road");
   EXPECT_TRUE(boxes.texts.empty());
-  CDiscDatabase* db = GetDiscDatabase(1);
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
   ASSERT_NE(db, nullptr);
   CDiscDeck* cd = tracks.GetDevice();
   std::string first, second;
@@ -570,7 +570,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   // The hard-disk unit is not in this stereo: its list is empty.
-  CGroupList hd(slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CGroupList hd(&rig.bar.app, slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   hd.SetListRect(0, 0, 200, 100);
   hd.Initialize();
   EXPECT_EQ(hd.GetRowCount(), 0);
@@ -589,14 +589,14 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   // Where the lists lie in a view of 800 x 500, and in the dubbing window.
   const RECT client{0, 0, 800, 500};
   EXPECT_EQ(rig.view.tracks->GetListArea(client), (RECT{0, 100, 776, 433}));
-  CTrackList dubbing(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
+  CTrackList dubbing(&rig.bar.app, slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
                      &rig.view.backDc);
   EXPECT_EQ(dubbing.GetListArea(client), (RECT{0, 100, 358, 433}));
-  CGroupListVariant variant(slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource,
+  CGroupListVariant variant(&rig.bar.app, slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource,
                             kSourceListBackground, &rig.view.backDc);
   EXPECT_EQ(variant.GetListArea(client), (RECT{105, 44, 358, 433}));
   // A bare track-list base takes no row selection from a press.
-  CSourceListEx bare(slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CSourceListEx bare(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   bare.SetListRect(0, 0, 200, 100);
   bare.Initialize();
   rig.view.hints.clear();
@@ -724,7 +724,7 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
     list.m_pDevice = &model;
     model.current = c.name == std::string("a folder holding the current album") ? 6 : 3;
     list.SetListRect(0, 0, 200, 200);
@@ -752,7 +752,7 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  AlbumList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
                    ListsView::kGroupRect.bottom);
@@ -793,7 +793,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   Rig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  CTrackList list(slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(0, 0, 300, 200);
   list.Initialize();
@@ -805,7 +805,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   list.GetNumberText(7, &number);
   EXPECT_EQ(number, "07");
   // A source without a number format draws an empty number.
-  CTrackList tuner(slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList tuner(&rig.bar.app, slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   number = "stale";
   tuner.GetNumberText(3, &number);
   EXPECT_EQ(number, "");

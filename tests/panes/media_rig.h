@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/media_base.h"
 #include "platform/core/docview.h"
@@ -46,7 +46,8 @@ class MediaView : public plat::Window, public plat::CView {
   // Creates the window, then the tree by `make` (given this view and the
   // back buffer), lays it out and builds it.
   template <typename Make>
-  bool Open(plat::CDocument* doc, Make make) {
+  bool Open(CAppHost* host, Make make) {
+    plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "media", plat::WS_POPUP | plat::WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);

@@ -34,10 +34,11 @@ class LabelView : public Window, public CView {
     label.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc, int source, std::uint32_t mode, int height,
+  bool Open(CAppHost* host, int source, std::uint32_t mode, int height,
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
+    plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
-    label = std::make_unique<CSourceLabel>(source, this, flags, &backDc);
+    label = std::make_unique<CSourceLabel>(host, source, this, flags, &backDc);
     label->SetRect(4, 4, kWidth - 4, 4 + height);
     label->SetTitleMode(mode);
     doc->AddView(this);
@@ -97,7 +98,7 @@ struct Boxes {
 struct LabelRig {
   LabelRig(int source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get(), source, mode, height);
+    ok = bar.ok && view.Open(&bar.app, source, mode, height);
     if (!ok) return;
     md = dynamic_cast<CMdDeck*>(view.label->GetDevice());
     if (md != nullptr) {
@@ -147,14 +148,14 @@ TEST(SourceLabel, NameBoxTexts) {
   dc.SelectBitmap(surface);
   dc.SelectFont(Font::Create(14, FW_NORMAL, "Arial"));
   for (const Case& c : cases) {
-    CSourceLabel label(c.source, nullptr, dispflag::kSourceWindow, nullptr);
+    CSourceLabel label(&bar.app, c.source, nullptr, dispflag::kSourceWindow, nullptr);
     label.CSourcePart::SetCurrentItem(c.item);
     EXPECT_EQ(label.GetSourceName(), c.text) << c.name;
     label.SetRect(0, 0, 300, 40);
     label.DrawSourceName(dc);
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
-  CSourceLabel hd(slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
+  CSourceLabel hd(&bar.app, slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
   hd.CSourcePart::SetCurrentItem(-3);
   std::string a, b;
   hd.GetTitleTexts(&a, &b);
@@ -176,7 +177,7 @@ TEST(SourceLabel, EveryNameFitsItsBox) {
   for (const Case& c : cases) {
     LabelView view;
     // The information pane's label draws without a model behind it.
-    ASSERT_TRUE(view.Open(bar.doc.get(), c.source, listmode::kFileName, 20,
+    ASSERT_TRUE(view.Open(&bar.app, c.source, listmode::kFileName, 20,
                           dispflag::kSourceWindow | dispflag::kModeInfo));
     view.label->CSourcePart::SetCurrentItem(c.item);
     view.Repaint();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/source_panel.h"
 #include "panes/track_list.h"
@@ -36,15 +36,16 @@ class PanelView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(plat::CDocument* doc, int sourceType, std::uint32_t titleMode, int listMode = 0,
+  bool Open(CAppHost* host, int sourceType, std::uint32_t titleMode, int listMode = 0,
             std::uint32_t flags = 0x104) {
-    return OpenWith(doc, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
-      return std::make_unique<CSourcePanel>(sourceType, w, flags, dc);
+    return OpenWith(host, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
+      return std::make_unique<CSourcePanel>(host, sourceType, w, flags, dc);
     });
   }
   // A panel of any kind from the maker (window, back buffer).
   template <class Make>
-  bool OpenWith(plat::CDocument* doc, std::uint32_t titleMode, int listMode, Make make) {
+  bool OpenWith(CAppHost* host, std::uint32_t titleMode, int listMode, Make make) {
+    plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
@@ -138,7 +139,7 @@ struct PanelRig {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0) return;
-    ok = view.Open(bar.doc.get(), sourceType, titleMode, listMode, flags);
+    ok = view.Open(&bar.app, sourceType, titleMode, listMode, flags);
   }
   ~PanelRig() { testparts::SetNeighbours(bar.app, nullptr); }
   CSourcePanel& panel() { return *view.panel; }

@@ -232,13 +232,13 @@ TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
   rig.bar.Unit()->ClearCapabilities(0x20);
   panel.CopyTitles();
-  const std::string path = CQuendayApp::Get()->m_strAppPath + kTitleCopyFileName;
+  const std::string path = rig.bar.app.AppPath() + kTitleCopyFileName;
   EXPECT_EQ(ReadFile(path), "Low Tide\r\nGulls\r\nLantern\r\n");
   EXPECT_EQ(ClipboardText(rig.view.GetSafeHwnd()), "Low Tide\r\nGulls\r\nLantern\r\n");
   EXPECT_TRUE(HaveCopiedTitles());
 
   // With track artists every title line is followed by its artist line.
-  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, GetDiscDatabaseIndex(&rig.bar.app, slot::kCd));
   ASSERT_NE(db, nullptr);
   auto* cd = dynamic_cast<CChangerDeck*>(panel.GetDevice());
   ASSERT_NE(cd, nullptr);
@@ -251,7 +251,7 @@ TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
     SetClipboardText("Not\r\nFrom\r\nUs\r\n");
     CloseClipboard();
   }
-  CSourcePanel md(slot::kMd, &rig.view, 0x104, &rig.view.backDc);
+  CSourcePanel md(&rig.bar.app, slot::kMd, &rig.view, 0x104, &rig.view.backDc);
   md.Layout(RECT{0, 0, panetest::PanelView::kWidth, panetest::PanelView::kHeight});
   md.Create(listmode::kFileName, 0);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return md.GetTrackCount() == 4 && RowTextIs(md, 4, "Night Drive"); }));
@@ -345,7 +345,7 @@ class FakeButtons : public CPaneButtons {
 
 struct FakeButtonsMaker {
   FakeButtonsMaker() {
-    SetPaneButtonsMaker([this](int kind, int, Window*, std::uint32_t, Dc*) {
+    SetPaneButtonsMaker([this](CAppHost*, int kind, int, Window*, std::uint32_t, Dc*) {
       auto p = std::make_unique<FakeButtons>(kind);
       made.push_back(p.get());
       return p;

@@ -80,9 +80,10 @@ class TimeView : public Window, public CView {
     part.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc, int source, int height) {
+  bool Open(CAppHost* host, int source, int height) {
+    plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "time", WS_POPUP | WS_VISIBLE, 40, 100, kWidth, kHeight, nullptr)) return false;
-    part = std::make_unique<CTimeDisplayPart>(source, this, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+    part = std::make_unique<CTimeDisplayPart>(host, source, this, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
     part->SetRect(4, 4, kWidth - 4, 4 + height);
     part->CreateModeButton();
     if (CDiscDeck* deck = part->GetDevice()) part->SetCurrentItem(deck->GetCurrentDisc());
@@ -113,7 +114,7 @@ class TimeView : public Window, public CView {
 
 struct TimeRig {
   TimeRig(int source, int height) : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get(), source, height);
+    ok = bar.ok && view.Open(&bar.app, source, height);
   }
   CTimeDisplayPart& part() { return *view.part; }
   mbtest::BarRig bar;

@@ -41,7 +41,8 @@ class AreaView : public Window, public CView {
     area.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc) {
+  bool Open(CAppHost* host) {
+    CDocument* doc = host->Document();
     if (!CreateEx(0, "area", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
@@ -103,7 +104,7 @@ struct LibraryRig {
     n.realFiles = realFiles;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0 || n.library == nullptr) return;
-    ok = view.Open(bar.doc.get());
+    ok = view.Open(&bar.app);
   }
   ~LibraryRig() { testparts::SetNeighbours(bar.app, nullptr); }
   // Registers files of the given names in the library's album.
@@ -116,7 +117,7 @@ struct LibraryRig {
     }
   }
   void OpenArea() {
-    view.area = std::make_unique<CPcmListArea>(kLibrary, &view, kLibraryFlags);
+    view.area = std::make_unique<CPcmListArea>(&bar.app, kLibrary, &view, kLibraryFlags);
     view.area->Create(0x40000, 60, 0, AreaView::kWidth, AreaView::kHeight);
   }
   std::vector<std::string> Titles() {
@@ -143,7 +144,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
     int source;  // whose disc slots the rows show
     std::vector<std::string> rows;
   };
-  CDiscDeck* cd = GetSourceDevice(0);
+  CDiscDeck* cd = GetSourceDevice(&rig.bar.app, 0);
   ASSERT_NE(cd, nullptr);
   std::vector<std::string> numbered;
   for (int i = 1; i <= cd->GetDiscSlotCount(); ++i) numbered.push_back("MUSIC LIB" + std::to_string(i));
@@ -154,7 +155,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CPcmAlbumSelector sel(c.source, &rig.view, kLibraryFlags);
+    CPcmAlbumSelector sel(&rig.bar.app, c.source, &rig.view, kLibraryFlags);
     sel.Attach();
     sel.SetBounds(10, 20, 90, 200);
     std::vector<std::string> rows;
@@ -184,7 +185,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
 TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
-  CPcmAlbumSelector sel(0, &rig.view, kLibraryFlags);
+  CPcmAlbumSelector sel(&rig.bar.app, 0, &rig.view, kLibraryFlags);
   sel.Attach();
   sel.SetBounds(10, 20, 90, 200);
   const int rows = sel.GetRowCount();
@@ -237,7 +238,7 @@ TEST(PcmTrackPane, ZonesAndDraggedRows) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"a.wav", "b.wav", "c.wav"});
-  CPcmTrackPane pane(kLibrary, &rig.view, kLibraryFlags);
+  CPcmTrackPane pane(&rig.bar.app, kLibrary, &rig.view, kLibraryFlags);
   pane.SetRect(100, 50, 400, 350);
   EXPECT_EQ(pane.HitTest(200, 100), -1) << "before the parts exist";
   int from = 0, to = 0;
@@ -316,7 +317,7 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"one.wav"});
-  CPcmListArea bare(kLibrary, &rig.view, kLibraryFlags);
+  CPcmListArea bare(&rig.bar.app, kLibrary, &rig.view, kLibraryFlags);
   EXPECT_EQ(bare.HitTest(300, 200), -1) << "no parts yet";
   rig.OpenArea();
   CPcmListArea& area = *rig.view.area;
@@ -372,7 +373,7 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"Morning Tide.wav", "Harbour Lights.wav", "Slow River.wav", "Quiet Hours.wav"});
   rig.OpenArea();
-  rig.view.bar = std::make_unique<CPcmToolBar>(10, &rig.view, 0x100);
+  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, 10, &rig.view, 0x100);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));
@@ -446,7 +447,7 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
     panetest::Boxes boxes(IDOK);
     const std::vector<int> tracks = c.whole ? pcmtransfer::ChosenTracks(rig.n.fileDeck, album, true)
                                             : std::vector<int>{1, 3};
-    const int done = pcmtransfer::RegisterInLibrary(c.source, album, tracks, libraryAlbum);
+    const int done = pcmtransfer::RegisterInLibrary(&rig.bar.app, c.source, album, tracks, libraryAlbum);
     rig.n.pc = nullptr;
     EXPECT_EQ(done, c.playing ? -1 : c.source == 10 ? static_cast<int>(c.titles.size()) : 0);
     ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(c.boxes));
@@ -487,8 +488,8 @@ struct PlayRig {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0 || n.play == nullptr) return;
-    if (!view.Open(bar.doc.get())) return;
-    view.area = std::make_unique<CPlayListArea>(kHd, &view, kPlayFlags);
+    if (!view.Open(&bar.app)) return;
+    view.area = std::make_unique<CPlayListArea>(&bar.app, kHd, &view, kPlayFlags);
     view.area->Create(0, 60, 0, AreaView::kWidth, AreaView::kHeight);
     ok = true;
   }
@@ -595,7 +596,7 @@ TEST(PcmTransfer, HardDiskTracksAreAddedToAPlayList) {
 TEST(PlayListArea, PlayListAreaPicture) {
   PlayRig rig;
   ASSERT_TRUE(rig.ok);
-  rig.view.bar = std::make_unique<CPlayToolBar>(kHd, &rig.view, kPlayFlags);
+  rig.view.bar = std::make_unique<CPlayToolBar>(&rig.bar.app, kHd, &rig.view, kPlayFlags);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   EXPECT_TRUE(rig.view.Save("play_list_area.png"));
 }

@@ -32,10 +32,10 @@ inline std::string OutPath(const std::string& name) { return std::string(TAVREL_
 // commands go to the shown list.
 class RadioPanelView : public panetest::PanelView {
  public:
-  bool Open(plat::CDocument* doc, int sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, int sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
     bool made = false;
-    const bool open = OpenWith(doc, 0, listMode, [&](plat::Window* w, plat::Dc* dc) {
-      std::unique_ptr<CSourcePanel> p = MakeSourcePanel(sourceType, w, flags, dc);
+    const bool open = OpenWith(host, 0, listMode, [&](plat::Window* w, plat::Dc* dc) {
+      std::unique_ptr<CSourcePanel> p = MakeSourcePanel(host, sourceType, w, flags, dc);
       made = dynamic_cast<CTunerSourcePanel*>(p.get()) != nullptr;
       return p;
     });
@@ -76,7 +76,7 @@ struct RadioPanelRig {
   explicit RadioPanelRig(int sourceType, int listMode = 0, std::uint32_t flags = 0x104)
       : bar(Stereo(), std::string(TAVREL_TEST_OUT_DIR) + "/radio_panel_home", Options()) {
     if (!bar.ok) return;
-    ok = view.Open(bar.doc.get(), sourceType, listMode, flags);
+    ok = view.Open(&bar.app, sourceType, listMode, flags);
   }
   // FM and AM presets, on the CD function; dvd: a system of the family
   // with a DVD changer.

@@ -24,7 +24,7 @@ namespace {
 struct Rig {
   explicit Rig(bool dvd = false)
       : bar(radiotest::RadioPanelRig::Stereo(dvd), TAVREL_TEST_OUT_DIR, radiotest::RadioPanelRig::Options()) {
-    ok = bar.ok && view.Open(bar.doc.get());
+    ok = bar.ok && view.Open(&bar.app);
   }
   CTunerPanel* Adopt(int sourceType, std::uint32_t flags) {
     return view.Adopt(std::make_unique<CTunerPanel>(&bar.app, sourceType, &view, flags, &view.backDc),

@@ -38,11 +38,12 @@ class PaneView : public Window, public CView {
     CSkinContext::SetDocument(nullptr);
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc, int source) {
+  bool Open(CAppHost* host, int source) {
+    CDocument* doc = host->Document();
     if (!CreateEx(0, "bgmd", WS_POPUP | WS_VISIBLE, 10, 10, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
-    pane = std::make_unique<CBgmdPaneElement>(source, this, CBgmdPaneElement::kViewFlags);
+    pane = std::make_unique<CBgmdPaneElement>(host, source, this, CBgmdPaneElement::kViewFlags);
     pane->Create(0x80000, 0, 0, kWidth, kHeight);
     Repaint();
     return true;
@@ -102,7 +103,7 @@ struct Rig {
       testparts::SetNeighbours(bar.app, &n);
       if (bar.doc->CreateComponents() != 0) return;
     }
-    ok = view.Open(bar.doc.get(), source);
+    ok = view.Open(&bar.app, source);
   }
   ~Rig() {
     view.pane.reset();
@@ -287,7 +288,7 @@ TEST(BgmdPane, KeyboardRecords) {
   for (int kind : {0, 2, 7, 12}) EXPECT_EQ(p.AddNavigatorItems(table, n, kind, false), n) << kind;
 
   EXPECT_NE(p.GetTransportButtonState(2), 0x8000u);
-  CBgmdPaneElement bare(slot::kMd, &rig.view, CBgmdPaneElement::kViewFlags);
+  CBgmdPaneElement bare(&rig.bar.app, slot::kMd, &rig.view, CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(bare.GetTransportButtonState(2), 0x8000u);
   EXPECT_EQ(bare.HitTest(10, 10), -1);
   bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, slot::kMd, 0x104));

@@ -33,11 +33,11 @@ sim::Profile SeamlessProfile() {
 
 struct Rig {
   explicit Rig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get());
+    ok = bar.ok && view.Open(&bar.app);
   }
   template <class Panel>
   Panel* Open(int source) {
-    auto p = std::make_unique<Panel>(source, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
+    auto p = std::make_unique<Panel>(&bar.app, source, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     auto rects = paneltest::PaneRects();
     rects[8] = RECT{0, 0, 400, 10};
@@ -70,7 +70,7 @@ TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
   const int disc = deck->GetCurrentDisc();
   const int record = deck->GetDiscRecord(disc, 0);
   ASSERT_GE(record, 0);
-  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, GetDiscDatabaseIndex(&rig.bar.app, slot::kCd));
   ASSERT_NE(db, nullptr);
 
   std::vector<std::string> opened, boxes;
@@ -194,7 +194,7 @@ TEST(DiscInfoPanel, PropertiesEditTheDiscOrTheSelectedTracksRecordAndKeepItOnCan
   const int disc = deck->GetCurrentDisc();
   const int discRecord = deck->GetDiscRecord(disc, 1);
   ASSERT_GE(discRecord, 0);
-  CDiscDatabase* db = GetDiscDatabase(GetDiscDatabaseIndex(slot::kCd));
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, GetDiscDatabaseIndex(&rig.bar.app, slot::kCd));
   ASSERT_NE(db, nullptr);
   const int trackRecord = deck->FindTrackRecord(disc, 2);
   ASSERT_GE(trackRecord, 0);

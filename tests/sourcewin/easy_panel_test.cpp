@@ -24,7 +24,7 @@ class EasyPanelProgram : public easytest::Program {
   void Start(const std::string& profile) {
     StartWith(profile);
     app.Parts().Provide<CEasyPanelMakerApi>(
-        [](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(); });
+        [&](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(&app); });
     app.m_nEasyMode = 1;
     plat::SendMessage(app.GetFrame(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
     plat::test::Flush();

@@ -51,8 +51,8 @@ class FakeFiles : public CDiscDeck, public CFileRegisterApi {
 
 struct Rig {
   Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get());
-    auto p = std::make_unique<Panel>(slot::kAudioFile, &view, dispflag::kSourceWindow | dispflag::kModeFiles,
+    ok = bar.ok && view.Open(&bar.app);
+    auto p = std::make_unique<Panel>(&bar.app, slot::kAudioFile, &view, dispflag::kSourceWindow | dispflag::kModeFiles,
                                      &view.backDc);
     p->m_pDevice = &files;
     auto rects = paneltest::PaneRects();
@@ -157,7 +157,7 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
   for (const auto& [source, move] : {std::pair{slot::kAudioFile, true}, std::pair{slot::kMusicLibrary, false}}) {
-    auto p = std::make_unique<CListEditPanel>(source, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+    auto p = std::make_unique<CListEditPanel>(&rig.bar.app, source, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
                                               &rig.view.backDc);
     p->m_pDevice = &rig.files;
     auto rects = paneltest::PaneRects();
@@ -170,7 +170,7 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
   rig.view.hints.clear();
   rig.Press(CListEditPanel::kDeleteRegistration);
   EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kMusicLibrary), CListEditPanel::kHintEraseSelection), 0);
-  auto p = std::make_unique<CListEditPanel>(slot::kAudioFile, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
+  auto p = std::make_unique<CListEditPanel>(&rig.bar.app, slot::kAudioFile, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
                                             &rig.view.backDc);
   p->m_pDevice = &rig.files;
   auto rects = paneltest::PaneRects();

@@ -4,7 +4,6 @@
 // rectangles stored.
 #include <gtest/gtest.h>
 
-#include "app/quenday_app.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/disc_view.h"
@@ -161,11 +160,11 @@ TEST(SourceWindowFrame, ViewClassPerCapabilityAndModel) {
       {"dubbing view", 2, 0x40000, false, "CDubbingView", "CDubbingView", 0, "CDubbingView"},
       {"dubbing view missing: plain", 2, 0x40000, false, "CDiscView", "CDubbingView", 0, "CSubWindowView"},
   };
-  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView; });
+  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView(nullptr); });
   for (const Case& c : cases) {
     for (const char* name : {"CDiscView", "CPlayListView", "CBGMDView", "CPCMListView", "CDubbingView"})
       UnregisterSubWindowView(name);
-    if (c.registered != nullptr) RegisterSubWindowView(c.registered, [] { return new CPlainSubWindowView; });
+    if (c.registered != nullptr) RegisterSubWindowView(c.registered, [] { return new CPlainSubWindowView(nullptr); });
     const ViewChoice v = ChooseSubWindowView(c.kind, c.caps, c.dvd);
     EXPECT_STREQ(v.picked, c.picked) << c.name;
     EXPECT_EQ(v.viewClass, c.viewClass) << c.name;
@@ -177,7 +176,7 @@ TEST(SourceWindowFrame, ViewClassPerCapabilityAndModel) {
 
 TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {
   auto rig = MakeRig("k704vt");
-  PlainViewForDiscView plain;
+  PlainViewForDiscView plain(&rig->app);
   test::SetWorkArea(RECT{0, 0, 1280, 1000});
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);

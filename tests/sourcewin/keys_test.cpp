@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& os, const KeyHint& h) {
 
 class KeyView : public CSubWindowView {
  public:
-  KeyView() {
+  KeyView() : CSubWindowView(nullptr) {
     // group, left, top, right, bottom, list flag, key
     SetKeyHotSpot(spots.data(), 0, 1, 10, 10, 30, 30, 1, 0xAC847C, 0, 'P');
     SetKeyHotSpot(spots.data(), 1, 1, 40, 10, 60, 30, 1, 0xAC847C, 0, 'S');

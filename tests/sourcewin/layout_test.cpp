@@ -127,22 +127,22 @@ TEST(SourceWindowTables, CapabilityCodePaneKindsAndCategories) {
 }
 
 TEST(SourcePart, HelpersAndDisplayMode) {
-  EXPECT_EQ(GetViewKind(16), 0);
-  EXPECT_EQ(GetViewKind(15), 15);
-  EXPECT_EQ(GetViewKind(10), 1);
-  EXPECT_EQ(GetViewKind(20), 2);
-  EXPECT_EQ(GetViewKind(30), 30);
+  EXPECT_EQ(GetViewKind(nullptr, 16), 0);
+  EXPECT_EQ(GetViewKind(nullptr, 15), 15);
+  EXPECT_EQ(GetViewKind(nullptr, 10), 1);
+  EXPECT_EQ(GetViewKind(nullptr, 20), 2);
+  EXPECT_EQ(GetViewKind(nullptr, 30), 30);
   EXPECT_EQ(GetSourceFunctionCode(1), 3);
   EXPECT_EQ(GetSourceFunctionCode(5), 3);
-  EXPECT_EQ(GetDiscDatabaseIndex(13), -1);
-  EXPECT_EQ(GetDiscDatabaseIndex(9), 5);
-  EXPECT_EQ(GetDiscDatabase(4), nullptr);
-  EXPECT_TRUE(IsDiscUnit(14));
-  EXPECT_FALSE(IsDiscUnit(10));
+  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, 13), -1);
+  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, 9), 5);
+  EXPECT_EQ(GetDiscDatabase(nullptr, 4), nullptr);
+  EXPECT_TRUE(IsDiscUnit(nullptr, 14));
+  EXPECT_FALSE(IsDiscUnit(nullptr, 10));
   EXPECT_TRUE(IsListedSource(2));
   EXPECT_FALSE(IsListedSource(5));
 
-  CSourcePart part(5, nullptr, 0x104);
+  CSourcePart part(nullptr, 5, nullptr, 0x104);
   EXPECT_EQ(part.GetDisplayMode(), 0);
   part.SetDisplayMode(1);
   EXPECT_EQ(part.m_dwFlags, 0x102u);

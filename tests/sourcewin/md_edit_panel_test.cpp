@@ -63,8 +63,8 @@ class FakeDialogs : public CMdEditDialogsApi {
 struct Rig {
   Rig() : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
     bar.app.Parts().Provide<CMdEditDialogsApi>([this](const PartContext&) { return std::make_unique<FakeDialogs>(&log); });
-    ok = bar.ok && view.Open(bar.doc.get());
-    auto p = std::make_unique<Panel>(slot::kMd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
+    ok = bar.ok && view.Open(&bar.app);
+    auto p = std::make_unique<Panel>(&bar.app, slot::kMd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
     md = dynamic_cast<CMdDeck*>(p->m_pDevice);
     if (md != nullptr) p->SetCurrentItem(md->GetCurrentDisc());
     auto rects = paneltest::PaneRects();
@@ -177,7 +177,7 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
   RegisterPaneButtons();
-  auto buttons = MakePaneButtons(CPaneButtons::kMdEdit, slot::kMd, &rig.view,
+  auto buttons = MakePaneButtons(&rig.bar.app, CPaneButtons::kMdEdit, slot::kMd, &rig.view,
                                  dispflag::kSourceWindow | dispflag::kModeDevice, &rig.view.backDc);
   ASSERT_NE(buttons, nullptr);
   const int disc = rig.md->GetCurrentDisc();
@@ -211,13 +211,13 @@ TEST(EditPanelErase, TheTrackListsTracksGoToTheEraseDialog) {
   ASSERT_NE(rig.md, nullptr);
   const int disc = rig.md->GetCurrentDisc();
   const std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice;
-  CTrackList list(slot::kMd, &rig.view, flags, 0xAC847C, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, slot::kMd, &rig.view, flags, 0xAC847C, &rig.view.backDc);
   list.SetDisc(disc, false);
   rig.Select({2, 3});
   const std::string number = " number " + std::to_string(disc);
-  CFileEditPanel files(slot::kMd, &rig.view, flags, &rig.view.backDc);
+  CFileEditPanel files(&rig.bar.app, slot::kMd, &rig.view, flags, &rig.view.backDc);
   files.SetCurrentItem(disc);
-  CListEditPanel lists(slot::kMd, &rig.view, flags, &rig.view.backDc);
+  CListEditPanel lists(&rig.bar.app, slot::kMd, &rig.view, flags, &rig.view.backDc);
   lists.SetCurrentItem(disc);
   const struct {
     const char* name;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quenday_app.h"
+#include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/core/docview.h"
 #include "platform/ui/testing.h"
@@ -38,9 +38,9 @@ class PanelView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(plat::CDocument* doc, int x = 30, int y = 30) {
+  bool Open(CAppHost* host, int x = 30, int y = 30) {
     if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, x, y, width, height, nullptr)) return false;
-    doc->AddView(this);
+    host->Document()->AddView(this);
     return true;
   }
   // Takes the panel, creates it, lays it out and refreshes it (selection:

@@ -14,7 +14,7 @@ using paneltest::PanelView;
 namespace {
 
 struct Rig {
-  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) { ok = bar.ok && view.Open(bar.doc.get()); }
+  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) { ok = bar.ok && view.Open(&bar.app); }
   void Press(int button) {
     const POINT p = view.CentreOf(button);
     test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
@@ -36,7 +36,7 @@ struct Rig {
 TEST(TunerPresetPanel, PresetButtonsSwitchToTheTunerAndStep) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
-  auto* panel = rig.view.Adopt(std::make_unique<CTunerPresetPanel>(slot::kCd, &rig.view, dispflag::kSourceWindow, nullptr),
+  auto* panel = rig.view.Adopt(std::make_unique<CTunerPresetPanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow, nullptr),
                                [](CFuncPanel& f) { f.Layout({}, false); });
   EXPECT_EQ(panel->GetButtonStateByIndex(CTunerPresetPanel::kRec) & CSkinButton::kDisabled, CSkinButton::kDisabled);
   EXPECT_EQ(rig.Tip(1), "Preset down button(Ctrl+Down Arrow)");
@@ -69,7 +69,7 @@ TEST(WebRadioPanel, MoreTogglesTheStatusStripAndTipsUseButtonIds) {
   rects[13] = RECT{0, 10, 400, 100};
   rects[8] = RECT{0, 0, 400, 60};
   auto* panel = rig.view.Adopt(
-      std::make_unique<CWebRadioFuncPanel>(slot::kWebRadio, &rig.view, dispflag::kSourceWindow, &rig.view.backDc),
+      std::make_unique<CWebRadioFuncPanel>(&rig.bar.app, slot::kWebRadio, &rig.view, dispflag::kSourceWindow, &rig.view.backDc),
       [&](CFuncPanel& f) { f.Layout(rects, false); });
   EXPECT_EQ(rig.Tip(6), "Edit button");
   EXPECT_EQ(rig.Tip(8), "More button");

@@ -18,8 +18,8 @@ namespace {
 
 struct Rig {
   Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR), view(120, 400) {
-    ok = bar.ok && view.Open(bar.doc.get(), 30, 30);
-    auto p = std::make_unique<Panel>(slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+    ok = bar.ok && view.Open(&bar.app, 30, 30);
+    auto p = std::make_unique<Panel>(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
                                      &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     auto rects = paneltest::PaneRects();

@@ -16,12 +16,16 @@ namespace {
 // A view with the status strip shown, registered as the disc view.
 class StripView : public CPlainSubWindowView {
  public:
+  explicit StripView(CAppHost* host) : CPlainSubWindowView(host) {}
   bool IsStatusStripShown() const override { return true; }
 };
 
 struct DiscViewAsStripView {
-  DiscViewAsStripView() { RegisterSubWindowView(viewclass::kDisc, [] { return new StripView; }); }
-  ~DiscViewAsStripView() { RegisterDiscView(); }
+  explicit DiscViewAsStripView(CAppHost* host) : host(host) {
+    RegisterSubWindowView(viewclass::kDisc, [host] { return new StripView(host); });
+  }
+  ~DiscViewAsStripView() { RegisterDiscView(host); }
+  CAppHost* host;
 };
 
 RECT WindowRectOf(HWND h) {
@@ -85,7 +89,7 @@ TEST(SourceWindowShape, RoundedOutlineAtSeveralSizes) {
 
 TEST(SourceWindowShape, StatusStripHangsBelowTheBody) {
   auto rig = MakeRig("k704vt");
-  DiscViewAsStripView strip;
+  DiscViewAsStripView strip(&rig->app);
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
@@ -145,7 +149,7 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
       {"dubbing window keeps 844", 0x204, -2, 200, -200, 0, {100, 100, 944, 500}},
   };
   auto rig = MakeRig("k704vt");
-  PlainViewForDiscView plain;
+  PlainViewForDiscView plain(&rig->app);
   for (const Case& c : cases) {
     rig->app.OpenDiscWindow(c.kindWord);
     CDiscWinBase* frame = (c.kindWord & 0x100) != 0 ? SourceFrame(*rig) : DubbingFrame(*rig);
@@ -175,7 +179,7 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
 
 TEST(SourceWindowShape, NeverWiderThanTheWorkArea) {
   auto rig = MakeRig("k704vt");
-  PlainViewForDiscView plain;
+  PlainViewForDiscView plain(&rig->app);
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
@@ -208,7 +212,7 @@ TEST(SourceWindowShape, Screenshots) {
   EXPECT_TRUE(ShapedSnapshot(frame, OutPath("source_window_maximised.png")));
   rig->app.CloseAllFrames();
   {
-    DiscViewAsStripView strip;
+    DiscViewAsStripView strip(&rig->app);
     rig->app.OpenDiscWindow(0x104);
     ASSERT_NE(SourceFrame(*rig), nullptr);
     EXPECT_TRUE(ShapedSnapshot(SourceFrame(*rig), OutPath("source_window_strip.png")));

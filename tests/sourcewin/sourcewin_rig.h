@@ -38,10 +38,11 @@ inline std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options =
 // While it lives, the frame holds the plain view where it would hold the
 // disc view: for the tests of the frame alone.
 struct PlainViewForDiscView {
-  PlainViewForDiscView() {
-    RegisterSubWindowView(viewclass::kDisc, [] { return new CPlainSubWindowView; });
+  explicit PlainViewForDiscView(CAppHost* host) : host(host) {
+    RegisterSubWindowView(viewclass::kDisc, [host] { return new CPlainSubWindowView(host); });
   }
-  ~PlainViewForDiscView() { RegisterDiscView(); }
+  ~PlainViewForDiscView() { RegisterDiscView(host); }
+  CAppHost* host;
 };
 
 using tavtest::SeenHint;

@@ -45,11 +45,12 @@ class AreaView : public Window, public CView {
     area.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CDocument* doc, int source, std::uint32_t flags) {
+  bool Open(CAppHost* host, int source, std::uint32_t flags) {
+    CDocument* doc = host->Document();
     if (!CreateEx(0, "area", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
-    area = std::make_unique<CTrackArea>(source, this, flags, &backDc);
+    area = std::make_unique<CTrackArea>(host, source, this, flags, &backDc);
     RECT rects[CTrackArea::kPaneRects]{};
     rects[CTrackArea::kRectArea] = RECT{2, 2, kWidth - 2, kHeight - 2};
     rects[CTrackArea::kRectTree] = RECT{40, 82, kWidth - 14, kHeight - 60};
@@ -86,7 +87,7 @@ struct Rig {
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0) return;
     if (fill) fill(*this);
-    ok = view.Open(bar.doc.get(), source, flags);
+    ok = view.Open(&bar.app, source, flags);
   }
   ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
   CTrackArea& Area() { return *view.area; }

@@ -189,7 +189,7 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
 TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
   Rig rig("k704vt", slot::kCd, 0x104);
   ASSERT_TRUE(rig.ok);
-  InstallModeButtonState();
+  const auto modeState = InstallModeButtonState(&rig.bar.app);
   rig.view.Repaint();
   int opened = 0;
   test::SetMenuHook([&](const test::MenuTrack&) {

@@ -19,10 +19,10 @@ namespace {
 
 struct Rig {
   explicit Rig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(bar.doc.get());
+    ok = bar.ok && view.Open(&bar.app);
   }
   Panel* Open(int source, std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
-    auto p = std::make_unique<Panel>(source, &view, flags, &view.backDc);
+    auto p = std::make_unique<Panel>(&bar.app, source, &view, flags, &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     const auto rects = paneltest::PaneRects();
     return view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
@@ -177,7 +177,7 @@ class RecStatePanel : public Panel {
 TEST(TransportPanel, StateTablesByRecordingAndPlayState) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
-  auto owned = std::make_unique<RecStatePanel>(slot::kCd, &rig.view, dispflag::kSourceWindow | dispflag::kModeDevice,
+  auto owned = std::make_unique<RecStatePanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow | dispflag::kModeDevice,
                                                &rig.view.backDc);
   owned->SetCurrentItem(owned->m_pDevice->GetCurrentDisc());
   const auto rects = paneltest::PaneRects();
@@ -222,9 +222,9 @@ TEST(TransportPanel, TipsKeysAndIdsOnBothDubbingSides) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
   PanelView target;
-  ASSERT_TRUE(target.Open(rig.bar.doc.get(), 30, 200));
+  ASSERT_TRUE(target.Open(&rig.bar.app, 30, 200));
   Panel* src = rig.Open(slot::kCd, dispflag::kDubbingWindow | dispflag::kDubbingSource);
-  auto owned = std::make_unique<Panel>(slot::kMd, &target, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+  auto owned = std::make_unique<Panel>(&rig.bar.app, slot::kMd, &target, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
                                        &target.backDc);
   owned->SetCurrentItem(owned->m_pDevice->GetCurrentDisc());
   const auto rects = paneltest::PaneRects();
@@ -329,7 +329,7 @@ TEST(TransportPanel, Gallery) {
 TEST(DiscTransportPanel, RecStartsTheEasyRecordingAtTheRelease) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
-  auto p = std::make_unique<CDiscTransportPanel>(slot::kCd, &rig.view, dispflag::kSourceWindow, &rig.view.backDc);
+  auto p = std::make_unique<CDiscTransportPanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow, &rig.view.backDc);
   p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
   auto* panel = rig.view.Adopt(std::move(p), [](CFuncPanel& f) { f.Layout({}, false); });
   EXPECT_EQ(panel->GetIdBase(), CDiscTransportPanel::kToolIdBase);
