@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/api/app_host.h"
+#include "app/api/app_names.h"
 #include "app/part_registry.h"
 #include "discdb/genre_table.h"
 #include "link/wire.h"
@@ -38,25 +39,6 @@ struct VolumeBarContext;
 namespace plat {
 class Dialog;
 }
-
-// The help page in the program folder that F1 opens (the setup launcher
-// installs the chosen language's page under this name: change both together).
-inline constexpr const char* kHelpFileName = "tavrel_k704vt.html";
-
-// Profile sections, below the application's key.
-namespace appsec {
-inline constexpr const char* kMainBar = "K704VT\\MainBar";
-inline constexpr const char* kMainBarEasy = "K704VT\\mainBar";  // the same key
-inline constexpr const char* kConfiguration = "K704VT\\Configuration";
-inline constexpr const char* kSound = "K704VT\\Sound";
-inline constexpr const char* kOption = "K704VT\\Option";
-}  // namespace appsec
-
-// The start mode of a run without equipment.
-inline constexpr int kStartModeNoConnected = 12;
-inline constexpr const char* kNoConnectedModel = "No Connected";
-// The model this program drives.
-inline constexpr const char* kSupportedModel = "HXR-K704VT";
 
 // The names of the Windows sound events that the sound-scheme handling
 // backs up, silences and restores (16 entries).
@@ -109,7 +91,7 @@ class CQuendayApp : public CAppHost {
   // The skin-frame pieces, in the order of m_bmSkinFrame.
   enum FramePiece { kTop, kBottom, kLeft, kRight, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kPieceCount };
   static constexpr std::array<int, kPieceCount> kFrameBitmaps = {595, 590, 593, 594, 596, 597, 591, 592};
-  static constexpr plat::COLORREF kFrameFace = plat::ColorRef(0xCCCCCC);
+  static constexpr plat::COLORREF kFrameFace = ::kFrameFace;
 
   // Becomes the current application object; the one before it (if any) is
   // current again when this one is destroyed.

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "cdinfo/cddb_host.h"
 #include "cdinfo/cddb_messages.h"
 #include "cdinfo/cddb_protocol.h"

@@ -4,7 +4,7 @@
 
 #include "app/api/app_host.h"
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "cdinfo/cddb_manager.h"
 #include "platform/core/profile.h"

@@ -4,7 +4,7 @@
 
 #include "app/api/app_host.h"
 #include "app/error_message.h"
-#include "app/quenday_app.h"
+#include "app/quenday_app.h"  // the web-address check
 #include "app/quenday_doc.h"
 #include "cdinfo/cddb_small_dlgs.h"
 #include "discdb/disc_database.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "app/api/app_host.h"
-#include "app/quenday_app.h"  // appsec::kOption
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"

@@ -17,7 +17,7 @@
 #include "app/part_registry.h"
 #include "app/option_dlg.h"
 #include "app/power_off_dlg.h"
-#include "app/quenday_app.h"  // appsec:: sections, the help file, the About command, web addresses
+#include "app/quenday_app.h"  // the About command, the web-address check
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "link/comm_driver.h"

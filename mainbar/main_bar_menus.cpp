@@ -17,7 +17,7 @@
 #include "app/app_watcher.h"
 #include "app/api/pc_sources.h"
 #include "app/api/hd_unit.h"
-#include "app/quenday_app.h"  // appsec:: sections
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "app/sound_scheme.h"
 #include "discdb/disc_database.h"

@@ -14,7 +14,7 @@
 #include "app/api/pc_sources.h"
 #include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"  // appsec:: sections
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "discdb/disc_database.h"

@@ -6,7 +6,7 @@
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
 #include "app/message_popup.h"
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
@@ -189,7 +189,7 @@ void CMdEditDlg::DrawButton(const DrawItemStruct& dis) {
   const Bitmap* face = nullptr;
   if (it != m_faces.end()) face = (dis.itemState & ODS_SELECTED) != 0 ? &it->second.pressed : &it->second.normal;
   if (face == nullptr || face->IsNull()) {
-    dis.hDC->FillSolidRect(dis.rcItem, CQuendayApp::kFrameFace);
+    dis.hDC->FillSolidRect(dis.rcItem, kFrameFace);
     return;
   }
   Dc mem = Dc::CreateCompatible(dis.hDC);

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/api/app_host.h"
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "mdedit/md_edit_dlg.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
@@ -66,7 +66,7 @@ bool CEditChildWnd::HandlePaint(UINT msg) {
   GetClientRect(owner, &ownerRc);
   OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
   if (CAppHost* app = m_pHost) app->PaintSkinFrame(mem, ownerRc);
-  else mem.FillSolidRect(RECT{0, 0, rc.Width(), rc.Height() + m_nSkip}, CQuendayApp::kFrameFace);
+  else mem.FillSolidRect(RECT{0, 0, rc.Width(), rc.Height() + m_nSkip}, kFrameFace);
   PaintChild(mem);
   dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
   return true;

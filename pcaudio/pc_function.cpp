@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "platform/core/clock.h"

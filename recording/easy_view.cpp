@@ -10,7 +10,7 @@
 #include "app/error_message.h"
 #include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
-#include "app/quenday_app.h"
+#include "app/api/app_names.h"
 #include "app/quenday_doc.h"
 #include "skin/volume_bar.h"
 #include "panes/source_part.h"

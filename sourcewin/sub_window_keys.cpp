@@ -5,7 +5,7 @@
 
 #include "app/api/main_bar.h"
 #include "app/api/app_host.h"
-#include "app/quenday_app.h"  // the help file's name
+#include "app/api/app_names.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
 #include "platform/ui/shell.h"
