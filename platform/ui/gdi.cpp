@@ -7,10 +7,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/core/trace.h"
 #include "platform/ui/picture_limits.h"
 #include "platform/ui/ui_private.h"
+
+namespace {
+
+// One row of 32-bit pixels set to `px`. wchar_t is 32 bits wide here, so
+// the C library's vectorised wmemset fills it (a plain loop is not
+// vectorised at this optimisation level, and solid fills are most of a
+// window's repaint).
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+void FillRow(std::uint32_t* d, int n, std::uint32_t px) {
+  if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(px), static_cast<std::size_t>(n));
+}
+
+}  // namespace
 
 namespace plat {
 namespace detail {
@@ -549,7 +563,7 @@ void Dc::FillSolidRect(const RECT& r, COLORREF c) {
   for (const QRect& q : area) {
     for (int y = q.top(); y <= q.bottom(); ++y) {
       auto* d = reinterpret_cast<std::uint32_t*>(t->scanLine(y)) + q.left();
-      std::fill(d, d + q.width(), px);
+      FillRow(d, q.width(), px);
     }
   }
   s_->Touch(area.boundingRect());
@@ -570,7 +584,7 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
     for (const QRect& q : area)
       for (int y = q.top(); y <= q.bottom(); ++y) {
         auto* d = reinterpret_cast<std::uint32_t*>(t->scanLine(y)) + q.left();
-        std::fill(d, d + q.width(), px);
+        FillRow(d, q.width(), px);
       }
   } else {
     QPainter p(t);
