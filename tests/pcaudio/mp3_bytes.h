@@ -9,7 +9,7 @@
 
 namespace musictest {
 
-// Frames at another bit rate after those of the spec.
+// Frames at another bit rate after the first stretch.
 struct Mp3Stretch {
   int rateIndex = 9;
   int frames = 0;

@@ -421,7 +421,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
     EXPECT_TRUE(r.job->GetUntitledTracks().empty());
-    // One write (a title of one piece) per track: none twice, none elsewhere.
+    // One title write per track: none twice, none elsewhere.
     constexpr std::size_t kTrackDigits = 14;  // where a title write's frame names its track
     std::vector<int> written;
     for (const std::string& frame : r.Sent(kMdA, kWriteTitle))
