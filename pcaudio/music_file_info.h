@@ -19,9 +19,8 @@ inline constexpr int kMidi = 20;
 // By the text after the last "." of the name, in any case.
 int KindOfName(std::string_view path);
 
-// The seconds of an MPEG audio file counted frame by frame (a long stream
-// of one bit rate by its bytes, which add up the same); nullopt when fewer
-// than 3 bytes can be read (the player's length then stands).
+// The seconds of an MPEG audio file counted frame by frame; nullopt when
+// fewer than 3 bytes can be read (the player's length then stands).
 std::optional<int> Mp3SecondsByFrames(const std::string& path);
 
 struct Mp3Tags {

@@ -3,8 +3,7 @@
 // and the database side of a long registration (the goal: 65,000 records in
 // under 5 s).
 //   BM_TagLibRead        TagLib's length and tags of one 4-minute MP3
-//   BM_OurLengthAndTags  our length and tag read of the same file (one bit
-//                        rate throughout: checked in places, not walked)
+//   BM_OurLengthAndTags  our frame walk and tag read of the same file
 //   BM_FileRead          the file read through once in 128 KiB reads: the
 //                        floor of any walk that sees every frame header
 //   BM_RegisterFile      one file registered, as the user adds it (player
