@@ -261,7 +261,7 @@ void COptionDlg::OnEraseBackground(Dc& dc) {
   RECT rc;
   GetClientRect(this, &rc);
   if (m_pHost != nullptr) m_pHost->PaintSkinFrame(dc, rc);
-  else dc.FillSolidRect(rc, CQuendayApp::kFrameFace);
+  else dc.FillSolidRect(rc, kFrameFace);
   if (m_pTabs) m_pTabs->Draw(dc);
   if (m_bReRegister) RebuildFocus();
 }
@@ -287,7 +287,7 @@ void COptionDlg::DrawButton(const DrawItemStruct& dis) {
   if (dis.CtlID == kIdOk) face = pressed ? &m_bmOkPressed : &m_bmOk;
   else if (dis.CtlID == kIdCancel) face = pressed ? &m_bmCancelPressed : &m_bmCancel;
   if (face == nullptr || face->IsNull()) {
-    dis.hDC->FillSolidRect(dis.rcItem, CQuendayApp::kFrameFace);
+    dis.hDC->FillSolidRect(dis.rcItem, kFrameFace);
     return;
   }
   Dc mem = Dc::CreateCompatible(dis.hDC);

@@ -91,7 +91,6 @@ class CQuendayApp : public CAppHost {
   // The skin-frame pieces, in the order of m_bmSkinFrame.
   enum FramePiece { kTop, kBottom, kLeft, kRight, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kPieceCount };
   static constexpr std::array<int, kPieceCount> kFrameBitmaps = {595, 590, 593, 594, 596, 597, 591, 592};
-  static constexpr plat::COLORREF kFrameFace = ::kFrameFace;
 
   // Becomes the current application object; the one before it (if any) is
   // current again when this one is destroyed.

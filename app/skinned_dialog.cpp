@@ -15,7 +15,7 @@ void CSkinnedDialog::PaintBackground(plat::Dc& dc) {
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
   if (m_pFrameHost != nullptr) m_pFrameHost->PaintSkinFrame(dc, rc);
-  else dc.FillSolidRect(rc, CQuendayApp::kFrameFace);
+  else dc.FillSolidRect(rc, kFrameFace);
 }
 
 plat::LRESULT CSkinnedDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {

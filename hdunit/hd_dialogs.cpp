@@ -36,7 +36,6 @@ constexpr plat::RECT kChoiceRects[2] = {{37, 59, 367, 74}, {37, 87, 367, 117}};
 plat::RECT Grown(plat::RECT r, int dx, int dy) { return plat::RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
 plat::RECT MarkItem(plat::POINT p) { return plat::RECT{p.x - 2, p.y - 2, p.x + 38, p.y + 16}; }
 
-CQuendayDoc* Doc(const CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
 
 int FadeInX(int tenths) { return tenths * 75 / 150; }
 int FadeOutX(int tenths) { return 120 + (150 - tenths) * 75 / 150; }
@@ -209,7 +208,7 @@ CRecOptionDlg::CRecOptionDlg(CAppHost* host, plat::Window* parent, CHdDeck* deck
     : CHdSmallDialog(host, OkCancelTemplate(140, 102, 60, 100, 84), parent),
       m_pHost(host),
       m_pDeck(deck != nullptr ? deck
-                              : (Doc(m_pHost) != nullptr ? dynamic_cast<CHdDeck*>(Doc(m_pHost)->GetHdUnit()) : nullptr)) {}
+                              : (DocumentOf(m_pHost) != nullptr ? dynamic_cast<CHdDeck*>(DocumentOf(m_pHost)->GetHdUnit()) : nullptr)) {}
 
 bool CRecOptionDlg::OnInitDialog() {
   if (m_pDeck == nullptr) {
@@ -291,7 +290,7 @@ void CRecOptionDlg::PaintBackground(plat::Dc& dc) {
 CRecFaderDlg::CRecFaderDlg(CAppHost* host, plat::Window* parent, CMdDeck* deck)
     : CHdSmallDialog(host, OkCancelTemplate(140, 160, 60, 100, 142), parent),
       m_pHost(host),
-      m_pDeck(deck != nullptr ? deck : (Doc(m_pHost) != nullptr ? Doc(m_pHost)->GetMdA() : nullptr)) {}
+      m_pDeck(deck != nullptr ? deck : (DocumentOf(m_pHost) != nullptr ? DocumentOf(m_pHost)->GetMdA() : nullptr)) {}
 
 plat::RECT CRecFaderDlg::ArrowRect(int arrow) {
   const plat::RECT t = arrow < 2 ? kFadeInRect : kFadeOutRect;

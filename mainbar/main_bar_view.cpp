@@ -285,10 +285,7 @@ void CQuendayView::CreateUnitCommand() {
   m_pCommand = std::make_unique<CDeviceCommand>(unit::kMainUnit, app != nullptr ? app->GetLink() : nullptr);
 }
 
-CQuendayDoc* CQuendayView::Doc() const {
-  CAppHost* app = m_pHost;
-  return app != nullptr ? app->Document() : nullptr;
-}
+CQuendayDoc* CQuendayView::Doc() const { return DocumentOf(m_pHost); }
 
 CSystemUnit* CQuendayView::Unit() const {
   CQuendayDoc* doc = Doc();

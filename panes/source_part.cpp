@@ -10,7 +10,7 @@
 #include "units/dvd_deck.h"
 #include "units/tuner.h"
 
-CQuendayDoc* PaneDocument(const CAppHost* host) { return host != nullptr ? host->Document() : nullptr; }
+CQuendayDoc* PaneDocument(const CAppHost* host) { return DocumentOf(host); }
 
 namespace {
 

@@ -69,10 +69,7 @@ bool ShuttingDown(const CAppHost* app) {
 
 }  // namespace
 
-CQuendayDoc* CDubbingView::Doc() const {
-  CAppHost* app = m_pHost;
-  return app != nullptr ? app->Document() : nullptr;
-}
+CQuendayDoc* CDubbingView::Doc() const { return DocumentOf(m_pHost); }
 
 CSystemUnit* CDubbingView::MainUnit() const {
   CQuendayDoc* doc = Doc();

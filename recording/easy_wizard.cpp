@@ -33,9 +33,7 @@ CEasyWizard::CEasyWizard(plat::Window* view, CAppHost* host) : m_pView(view), m_
 
 CEasyWizard::~CEasyWizard() { DropPanel(); }
 
-CQuendayDoc* CEasyWizard::Doc(CAppHost* host) {
-  return host != nullptr ? host->Document() : nullptr;
-}
+CQuendayDoc* CEasyWizard::Doc(CAppHost* host) { return DocumentOf(host); }
 CSystemUnit* CEasyWizard::MainUnit(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMainUnit() : nullptr; }
 CMdDeck* CEasyWizard::MdDeck(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMdA() : nullptr; }
 CTuner* CEasyWizard::Tuner(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetTuner() : nullptr; }

@@ -28,17 +28,16 @@ constexpr COLORREF kDashColour = ColorRef(0xB06E66);
 constexpr COLORREF kTitleColour = ColorRef(0x954332);
 constexpr unsigned kFunctionChangedEvent = 0xC870;
 
-CQuendayDoc* Doc(CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
 
 // The application's modal-dialog slot and MD-A's dialog notice.
 void EnterModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
   if (app != nullptr) app->SetModalDialog(dynamic_cast<Dialog*>(dlg));
-  if (notifyMd && Doc(app) != nullptr)
-    if (CMdDeck* md = Doc(app)->GetMdA()) md->NotifyDialog(1);
+  if (notifyMd && DocumentOf(app) != nullptr)
+    if (CMdDeck* md = DocumentOf(app)->GetMdA()) md->NotifyDialog(1);
 }
 void LeaveModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
-  if (notifyMd && Doc(app) != nullptr)
-    if (CMdDeck* md = Doc(app)->GetMdA()) md->NotifyDialog(0);
+  if (notifyMd && DocumentOf(app) != nullptr)
+    if (CMdDeck* md = DocumentOf(app)->GetMdA()) md->NotifyDialog(0);
   if (app != nullptr && app->ModalDialog() == dlg) app->SetModalDialog(nullptr);
 }
 
@@ -164,7 +163,7 @@ void CTimerProgramDlg::TakeOffer() {
   SourceCapabilities caps;
   if (m_pWin != nullptr) m_pWin->GetCapabilities(caps.bytes.data());
   const UnitPresence units = m_pHost != nullptr ? m_pHost->UnitsPresent() : 0;
-  CQuendayDoc* doc = Doc(m_pHost);
+  CQuendayDoc* doc = DocumentOf(m_pHost);
   o.tuner = caps.Has(0, 0);
   if (CTuner* tuner = doc != nullptr ? doc->GetTuner() : nullptr) {
     auto counts = [&] {

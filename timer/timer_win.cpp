@@ -48,13 +48,12 @@ constexpr unsigned kReportDate = 0xCAD0;
 constexpr unsigned kReportState = 0xCAD2;
 constexpr unsigned kReportProgram = 0xCAD3;
 
-CQuendayDoc* Doc(CAppHost* app) { return app != nullptr ? app->Document() : nullptr; }
 CCommDriver* Link(CAppHost* app) { return app != nullptr ? app->GetLink() : nullptr; }
 
 }  // namespace
 
 CTimerWin::CTimerWin(CAppHost* host) : m_pHost(host) {
-  if (CQuendayDoc* doc = Doc(m_pHost)) m_pMainUnit = doc->GetMainUnit();
+  if (CQuendayDoc* doc = DocumentOf(m_pHost)) m_pMainUnit = doc->GetMainUnit();
   if (m_pMainUnit != nullptr) {
     UnitInfo info{};
     if (m_pMainUnit->ReadCapabilities(&info) == 0)
@@ -167,7 +166,7 @@ void CTimerWin::GetCapabilities(std::uint8_t out[5]) const {
 
 timer::TextContext CTimerWin::GetTextContext() const {
   timer::TextContext ctx;
-  CQuendayDoc* doc = Doc(m_pHost);
+  CQuendayDoc* doc = DocumentOf(m_pHost);
   if (doc != nullptr) {
     ctx.stations = doc->GetStationDatabase();
     if (CMdDeck* md = doc->GetMdA()) ctx.mdDiscSlots = md->GetDiscSlotCount();
@@ -210,7 +209,7 @@ bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
 
 void CTimerWin::TellViews() {
   const CUpdateHint hint(kHintCategory, kHintCode);
-  if (CQuendayDoc* doc = Doc(m_pHost);
+  if (CQuendayDoc* doc = DocumentOf(m_pHost);
       doc != nullptr && m_pPlayView != nullptr && m_pPlayView->GetDocument() != nullptr) {
     doc->UpdateAllViews(nullptr, kHintNumber, &hint);
     return;
@@ -332,7 +331,7 @@ void CTimerWin::CreateViews() {
   for (CTimerListView* v : {static_cast<CTimerListView*>(m_pRecView), static_cast<CTimerListView*>(m_pPlayView)}) {
     v->SetAutoDelete(true);
     if (!v->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, kViewId)) continue;
-    if (CQuendayDoc* doc = Doc(m_pHost)) doc->AddView(v);
+    if (CQuendayDoc* doc = DocumentOf(m_pHost)) doc->AddView(v);
     ShowWindow(v->GetSafeHwnd(), SW_SHOW);
     v->OnInitialUpdate();
   }

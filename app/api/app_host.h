@@ -149,3 +149,6 @@ class CAppHost {
   // How far the main bar stands in from the left of the work area.
   virtual int BarOffset() const = 0;
 };
+
+// The host's document; null without a host or before the document exists.
+inline CQuendayDoc* DocumentOf(const CAppHost* host) { return host != nullptr ? host->Document() : nullptr; }

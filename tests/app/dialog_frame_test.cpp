@@ -125,7 +125,7 @@ TEST_F(MessagePopup, ConnectingLookWithThreeLinesAndAnimationScreenshot) {
   EXPECT_EQ(shot.GetPixel(10 + 30, 10 + 30), frames.GetPixel(3 * 61 + 30, 30));
   // Skin frame round the face.
   EXPECT_EQ(shot.GetPixel(0, 0), plat::LoadBitmap(596).GetPixel(0, 0));
-  EXPECT_EQ(shot.GetPixel(440, 100), CQuendayApp::kFrameFace);
+  EXPECT_EQ(shot.GetPixel(440, 100), kFrameFace);
 
   // Three lines from the text offset, and nothing below them.
   plat::Dc measure = plat::Dc::CreateCompatible();
@@ -138,8 +138,8 @@ TEST_F(MessagePopup, ConnectingLookWithThreeLinesAndAnimationScreenshot) {
     for (int y = 35 + i * line; y < 35 + (i + 1) * line && !ink; ++y) ink = RowHasInk(shot, y, 80, 300);
     EXPECT_TRUE(ink) << "line " << i;
   }
-  EXPECT_EQ(shot.GetPixel(82, 35 + 3 * line + 2), CQuendayApp::kFrameFace);
-  EXPECT_EQ(shot.GetPixel(78, 40), CQuendayApp::kFrameFace);
+  EXPECT_EQ(shot.GetPixel(82, 35 + 3 * line + 2), kFrameFace);
+  EXPECT_EQ(shot.GetPixel(78, 40), kFrameFace);
 
   popup->SetText("Restarting Tavrel...");
   EXPECT_EQ(popup->GetText(), "Restarting Tavrel...");

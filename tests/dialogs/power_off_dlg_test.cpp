@@ -104,7 +104,7 @@ TEST_F(PowerOffDialog, PowerOffFormShowsThreeChoicesAndRegistersItself) {
     const plat::Bitmap& sheet = CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 7}, std::pair{6, 14}})
       EXPECT_EQ(shot.GetPixel(15 + x, y), sheet.GetPixel(904 + x, 1 + y)) << x << "," << y;
-    EXPECT_EQ(shot.GetPixel(rc.Width() / 2, 4 * rc.Height() / 5 + 8), CQuendayApp::kFrameFace);
+    EXPECT_EQ(shot.GetPixel(rc.Width() / 2, 4 * rc.Height() / 5 + 8), kFrameFace);
     EXPECT_TRUE(test::Snapshot(&d, dlgtest::OutPath("power_off_dialog.png")));
     d.EndDialog(plat::IDCANCEL);
   });
