@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 namespace musicfile {
 
@@ -31,6 +31,16 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // kWalkLimit: a file larger than that is no music file this reader counts.
 constexpr std::uint64_t kWalkLimit = 1ull << 30;
 
+// The window's bytes: one buffer per thread, kept from file to file, so that
+// a scan of many files reuses the same memory instead of having fresh pages
+// mapped for each file. A second reader open at once on the same thread gets
+// a buffer of its own.
+struct ThreadWindow {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  bool lent = false;
+};
+thread_local ThreadWindow t_window;
+
 // A file read through one window of positioned reads: bytes are fetched
 // where they are asked for, a window at a time, so that neither a long
 // file nor a walk that skips most of it is held in memory whole. A read
@@ -43,6 +53,7 @@ class CWindowReader {
   }
   ~CWindowReader() {
     if (m_fd >= 0) ::close(m_fd);
+    if (m_borrowed) t_window.lent = false;
   }
   CWindowReader(const CWindowReader&) = delete;
   CWindowReader& operator=(const CWindowReader&) = delete;
@@ -53,6 +64,12 @@ class CWindowReader {
   std::uint8_t operator[](std::uint64_t at) {
     if (at - m_base >= m_have && !Fill(at)) return 0;
     return m_window[at - m_base];
+  }
+  // The `n` bytes at `at` in the window, or nullptr when they cannot be read.
+  const std::uint8_t* Peek(std::uint64_t at, std::size_t n) {
+    if (at - m_base < m_have && m_have - (at - m_base) >= n) return m_window + (at - m_base);
+    if (!Fill(at) || m_have < n) return nullptr;
+    return m_window;
   }
   // Exactly `n` bytes at `at` into `out`; false when they cannot be read.
   bool ReadAt(std::uint64_t at, std::uint8_t* out, std::size_t n) {
@@ -68,13 +85,13 @@ class CWindowReader {
 
  private:
   // The window's length: a frame walk reads its headers in few calls.
-  static constexpr std::size_t kWindow = 128 * 1024;
+  static constexpr std::size_t kWindow = 256 * 1024;
 
   bool Fill(std::uint64_t at) {
     if (at >= m_size) return false;
-    if (m_window.empty()) m_window.resize(kWindow);
+    if (!m_window) Lend();
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size - at));
-    const ssize_t got = ::pread(m_fd, m_window.data(), want, static_cast<off_t>(at));
+    const ssize_t got = ::pread(m_fd, m_window, want, static_cast<off_t>(at));
     if (got <= 0) {
       m_size = at;
       m_have = 0;
@@ -86,11 +103,23 @@ class CWindowReader {
     return true;
   }
 
+  void Lend() {
+    std::unique_ptr<std::uint8_t[]>* store = &m_own;
+    if (!t_window.lent) {
+      t_window.lent = m_borrowed = true;
+      store = &t_window.bytes;
+    }
+    if (!*store) *store = std::make_unique_for_overwrite<std::uint8_t[]>(kWindow);
+    m_window = store->get();
+  }
+
   int m_fd;
   std::uint64_t m_size = 0;
   std::uint64_t m_base = 0;
   std::size_t m_have = 0;
-  std::vector<std::uint8_t> m_window;
+  std::uint8_t* m_window = nullptr;
+  std::unique_ptr<std::uint8_t[]> m_own;
+  bool m_borrowed = false;
 };
 
 bool IsSync(CWindowReader& b, std::uint64_t i) {
@@ -101,6 +130,32 @@ constexpr int kRates1[] = {128, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 
 constexpr int kSamples1[] = {44100, 48000, 32000, 44100};
 constexpr int kRates2[] = {128, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 128};
 constexpr int kSamples2[] = {22050, 24000, 16000, 22050};
+
+// What one frame header's third byte says, by the header's version: the
+// frame's length in bytes and its playing time in milliseconds, worked out
+// once at compile time as the walk used to work them out frame by frame.
+struct FrameStep {
+  int length = 0;
+  double ms = 0;
+};
+enum FrameVersion { kVersion1, kVersion2, kVersionCount };
+constexpr int kThirdByteValues = 256;
+using FrameSteps = std::array<std::array<FrameStep, kThirdByteValues>, kVersionCount>;
+constexpr FrameSteps kFrameSteps = [] {
+  FrameSteps steps{};
+  for (int version : {kVersion1, kVersion2}) {
+    const int* rates = version == kVersion1 ? kRates1 : kRates2;
+    const int* samples = version == kVersion1 ? kSamples1 : kSamples2;
+    const int factor = version == kVersion1 ? 144000 : 72000;
+    for (int h2 = 0; h2 < kThirdByteValues; ++h2) {
+      const int rate = rates[h2 >> 4];
+      FrameStep& step = steps[version][h2];
+      step.length = factor * rate / samples[(h2 >> 2) & 3] + ((h2 >> 1) & 1);
+      step.ms = static_cast<double>(step.length) / (rate / 8);
+    }
+  }
+  return steps;
+}();
 
 // Trailing blanks and zero bytes go; a field starting with a blank is empty.
 std::string TagField(const std::uint8_t* p, std::size_t n) {
@@ -137,7 +192,11 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
   while (at + 1 < b.size() && !IsSync(b, at)) ++at;
   double totalMs = 0;
   while (at + 4 <= b.size()) {
-    if (b[at] != 0xFF) {
+    std::uint8_t h1 = 0, h2 = 0;
+    if (const std::uint8_t* h = b.Peek(at, 3); h != nullptr && h[0] == 0xFF) {
+      h1 = h[1];
+      h2 = h[2];
+    } else {
       // A header one byte later, else one byte before the failed one.
       if (at + 5 <= b.size() && b[at + 1] == 0xFF) {
         at += 1;
@@ -146,24 +205,21 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
       } else {
         break;
       }
+      h1 = b[at + 1];
+      h2 = b[at + 2];
     }
-    const std::uint8_t h1 = b[at + 1], h2 = b[at + 2];
-    int rate = 0, samples = 0, factor = 0;
+    FrameVersion version;
     if ((h1 & 0xF8) == 0xF8) {
-      rate = kRates1[h2 >> 4];
-      samples = kSamples1[(h2 >> 2) & 3];
-      factor = 144000;
+      version = kVersion1;
     } else if ((h1 & 0xF8) == 0xF0) {
-      rate = kRates2[h2 >> 4];
-      samples = kSamples2[(h2 >> 2) & 3];
-      factor = 72000;
+      version = kVersion2;
     } else {
       break;
     }
-    const int length = factor * rate / samples + ((h2 >> 1) & 1);
-    if (length < 1) break;
-    totalMs += static_cast<double>(length) / (rate / 8);
-    at += static_cast<std::uint64_t>(length);
+    const FrameStep& step = kFrameSteps[version][h2];
+    if (step.length < 1) break;
+    totalMs += step.ms;
+    at += static_cast<std::uint64_t>(step.length);
   }
   return static_cast<int>(totalMs + 999) / 1000;
 }
