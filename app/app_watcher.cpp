@@ -1,23 +1,17 @@
 // The watcher of the maker's other device programs.
 #include "app/app_watcher.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 
 #include "link/program_messages.h"
 #include "app/quenday_app.h"
 #include "platform/core/instance_lock.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/shell.h"
 
 namespace {
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string Setting(const std::string& name) { return plat::GetProfileString(appsec::kConfiguration, name, ""); }
 
@@ -57,7 +51,7 @@ bool CAppWatcher::FindPrograms() {
     p.path.clear();
     if (p.regKey.empty()) continue;
     if (auto v = plat::RegGetString(plat::HKLM, p.regKey, p.valueName)) p.path = *v;
-    if (p.presenceKey.empty() || !plat::RegKeyExists(plat::HKLM, p.presenceKey) || !FileExists(p.path)) {
+    if (p.presenceKey.empty() || !plat::RegKeyExists(plat::HKLM, p.presenceKey) || !plat::FileExists(p.path)) {
       p.path.clear();
       continue;
     }
@@ -148,6 +142,6 @@ std::string CAppWatcher::GetProgramName(int index) const {
 bool CAppWatcher::LaunchProgram(int index) const {
   if (index < 0 || index >= kEntries) index = 0;
   const std::string& path = m_programs[index].path;
-  if (!FileExists(path)) return false;
+  if (!plat::FileExists(path)) return false;
   return plat::StartProgram(path, {});
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr plat::COLORREF kListFace = plat::RGB(102, 110, 176);
-constexpr plat::COLORREF kListText = plat::RGB(254, 254, 254);
+constexpr plat::COLORREF kChoiceListFace = plat::RGB(102, 110, 176);
+constexpr plat::COLORREF kChoiceListText = plat::RGB(254, 254, 254);
 constexpr plat::COLORREF kMessageText = plat::RGB(201, 201, 201);
 constexpr plat::COLORREF kMessageFace = plat::RGB(50, 67, 149);
 constexpr int kButtonWidth = 75;
@@ -65,7 +65,7 @@ bool CCddbSelectDlg::OnInitDialog() {
   auto list = std::make_unique<plat::ListView>();
   list->Create(plat::WS_VISIBLE | plat::WS_TABSTOP, plat::RECT{18, 68, 18 + 302, 68 + 135}, GetSafeHwnd(), kListId);
   list->SetFont(GetFont(), false);
-  list->SetColors(kListFace, kListFace, kListText);
+  list->SetColors(kChoiceListFace, kChoiceListFace, kChoiceListText);
   list->InsertColumn(0, "Album", 100);
   list->InsertColumn(1, "Artist", 98);
   list->InsertColumn(2, "Language", 98);

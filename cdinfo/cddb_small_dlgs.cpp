@@ -14,8 +14,6 @@
 namespace {
 
 using smalldlg::kFrame;
-constexpr plat::COLORREF kBoxFace = plat::RGB(102, 111, 176);
-constexpr plat::COLORREF kBoxText = plat::RGB(255, 255, 255);
 constexpr int kBoxLeft = 90;  // right of the longest label
 
 CCddbManagerWnd* DocumentManager(CAppHost* app) {
@@ -106,7 +104,7 @@ bool CProxyPasswordDlg::OnInitDialog() {
     box->Create(plat::WS_VISIBLE | plat::ES_AUTOHSCROLL | plat::WS_TABSTOP | (password ? plat::ES_PASSWORD : 0),
                 plat::RECT{kBoxLeft, top, 310, top + 25}, GetSafeHwnd(), id);
     box->SetFont(m_font, false);
-    box->SetColors(kBoxText, kBoxFace);
+    box->SetColors(cdinfobox::kText, cdinfobox::kFace);
     box->SetText(text);
     plat::Edit* raw = box.get();
     Adopt(std::move(box));
@@ -177,10 +175,10 @@ void CProxyPasswordDlg::PaintBackground(plat::Dc& dc) {
   dc.TextOut(18, 92, "Password");
   dc.TextOut(92, 116, "Save Password");
   const plat::RECT check = CheckRect();
-  dc.FillSolidRect(check, kBoxFace);
+  dc.FillSolidRect(check, cdinfobox::kFace);
   dc.FrameRect(check, plat::Brush::Solid(kFrame));
   if (m_nSave != 0) {
-    plat::Pen oldPen = dc.SelectPen(plat::Pen::Solid(2, kBoxText));
+    plat::Pen oldPen = dc.SelectPen(plat::Pen::Solid(2, cdinfobox::kText));
     dc.MoveTo(check.left + 3, check.top + 7);
     dc.LineTo(check.left + 6, check.top + 10);
     dc.LineTo(check.right - 3, check.top + 3);

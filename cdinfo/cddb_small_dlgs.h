@@ -23,6 +23,12 @@
 class CAppHost;
 class CCddbManagerWnd;
 
+// The edit boxes of the CD-information dialogs: white text on blue.
+namespace cdinfobox {
+inline constexpr plat::COLORREF kText = plat::RGB(255, 255, 255);
+inline constexpr plat::COLORREF kFace = plat::RGB(102, 111, 176);
+}  // namespace cdinfobox
+
 namespace plat {
 class Edit;
 }

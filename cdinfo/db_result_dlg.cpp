@@ -21,8 +21,8 @@ int CDbResultDlg::s_instances = 0;
 
 namespace {
 
-constexpr COLORREF kListFace = ColorRef(0x9C9C9C);
-constexpr COLORREF kListText = ColorRef(0xFDFDFD);
+constexpr COLORREF kResultListFace = ColorRef(0x9C9C9C);
+constexpr COLORREF kResultListText = ColorRef(0xFDFDFD);
 
 DialogTemplate ResultTemplate() {
   DialogTemplate t;
@@ -137,7 +137,7 @@ bool CDbResultDlg::OnInitDialog() {
   m_bmGrip = LoadBitmap(kGripBitmap);
   for (size_t i = 0; i < m_icons.size(); ++i) m_icons[i] = LoadBitmap(kIconBitmaps[i]);
   m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 25, 290, 95}, GetSafeHwnd(), kListId);
-  m_list.SetColors(kListFace, kListFace, kListText);
+  m_list.SetColors(kResultListFace, kResultListFace, kResultListText);
   InsertColumns();
   Fill();
   m_bColumns = true;

@@ -14,11 +14,6 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kBoxText = RGB(255, 255, 255);
-constexpr COLORREF kBoxFace = RGB(102, 111, 176);
-constexpr COLORREF kLabelText = RGB(217, 217, 217);
-constexpr COLORREF kLabelFace = RGB(50, 67, 149);
-constexpr COLORREF kFrame = RGB(204, 204, 204);
 constexpr int kArtistLimit = 100;
 constexpr int kUrlLimit = 200;
 const std::array<POINT, CGenreTable::kUserGenres> kUserBoxAt = {
@@ -76,15 +71,15 @@ bool CPropertyDlg::OnInitDialog() {
   m_nTab = stored == kTabOriginalGenre ? kTabOriginalGenre : kTabSetting;
   m_pTabs->SetCurrentTab(m_nTab);
 
-  m_artist.CreateWithMode(RECT{78, 87, 318, 112}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+  m_artist.CreateWithMode(RECT{78, 87, 318, 112}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
   m_artist.LimitText(kArtistLimit);
-  m_url.CreateWithMode(RECT{78, 121, 318, 146}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+  m_url.CreateWithMode(RECT{78, 121, 318, 146}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
   m_url.LimitText(kUrlLimit);
   if (m_pRecord != nullptr) {
     m_artist.SetText(FieldText(m_pRecord->artist, sizeof m_pRecord->artist));
     m_url.SetText(FieldText(m_pRecord->url, sizeof m_pRecord->url));
   }
-  m_picker.Create(RECT{45, 190, 318, 215}, GetSafeHwnd(), kBoxText, kBoxFace, 1);
+  m_picker.Create(RECT{45, 190, 318, 215}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 1);
   std::string name;
   if (m_pRecord != nullptr && m_pGenres->GetGenreName(m_pRecord->genre, name) == 0) m_picker.SetText(name);
 
@@ -95,7 +90,7 @@ bool CPropertyDlg::OnInitDialog() {
   for (int i = 0; i < CGenreTable::kUserGenres; ++i) {
     CSkinComboBox& box = m_user[static_cast<size_t>(i)];
     const POINT at = kUserBoxAt[static_cast<size_t>(i)];
-    box.CreateWithMode(RECT{at.x, at.y, at.x + 125, at.y + 25}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+    box.CreateWithMode(RECT{at.x, at.y, at.x + 125, at.y + 25}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
     std::string user;
     if (m_pGenres->GetUserGenre(i, user) != -1) box.SetText(user);
   }
@@ -181,7 +176,7 @@ void CPropertyDlg::ShowPage() {
 void CPropertyDlg::RegisterItems() {
   int n = 0;
   const auto add = [&](const RECT& rc, int kind, Window* control) {
-    m_nav.SetItem(n, n, rc.left, rc.top, rc.right, rc.bottom, 0, kFrame, kind, control);
+    m_nav.SetItem(n, n, rc.left, rc.top, rc.right, rc.bottom, 0, smalldlg::kFrame, kind, control);
     ++n;
   };
   RECT tab = TabRect(m_nTab);
@@ -202,8 +197,8 @@ void CPropertyDlg::RegisterItems() {
 
 void CPropertyDlg::DrawSettingTab(Dc& dc) {
   const Font old = dc.SelectFont(m_font);
-  dc.SetTextColor(kLabelText);
-  dc.SetBkColor(kLabelFace);
+  dc.SetTextColor(smalldlg::kLabelText);
+  dc.SetBkColor(smalldlg::kLabelFace);
   dc.SetBkMode(OPAQUE);
   dc.TextOut(40, 93, "Artist");
   dc.TextOut(40, 122, "URL");

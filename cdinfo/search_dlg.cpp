@@ -98,10 +98,8 @@ std::string BuildSearchUrl(const std::string& prefix, const std::string& keyword
 
 namespace {
 
-constexpr COLORREF kBoxText = RGB(255, 255, 255);
-constexpr COLORREF kBoxFace = ColorRef(0xB06F66);
-constexpr COLORREF kLabelText = ColorRef(0x954332);
-constexpr COLORREF kLabelFace = ColorRef(0xD9D9D9);
+constexpr COLORREF kSearchLabelText = ColorRef(0x954332);
+constexpr COLORREF kSearchLabelFace = ColorRef(0xD9D9D9);
 constexpr COLORREF kPageFrame = ColorRef(0xD9D9D9);
 constexpr COLORREF kButtonFrame = ColorRef(0xCCCCCC);
 
@@ -179,7 +177,7 @@ void CSearchDlg::CreatePages() {
   for (int i = 0; i < GetTabCount(); ++i) m_pTabs->SetTab(i, 7, 5, kLabelsOf[PageKind(i)]);
   m_request.kind = SearchRequest::kNone;
   CSkinComboBox& web = KeywordBox(search::kPageInternet);
-  web.CreateWithMode(RECT{67, 130, 387, 155}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+  web.CreateWithMode(RECT{67, 130, 387, 155}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
   web.LimitText(kKeywordLimit);
   ShowWindow(web.GetSafeHwnd(), SW_HIDE);
   for (search::PageKind kind : m_tabs) {
@@ -193,8 +191,8 @@ void CSearchDlg::CreateLibraryPage() {
   int media = 4;
   if (m_available.count == 1) media = 1;
   if (m_available.Nothing()) Message(kMsgNothing);
-  m_media.CreateWithMode(RECT{67, 110, 167, 138}, GetSafeHwnd(), kBoxText, kBoxFace, 1, 0);
-  m_item.CreateWithMode(RECT{178, 110, 330, 138}, GetSafeHwnd(), kBoxText, kBoxFace, 1, 0);
+  m_media.CreateWithMode(RECT{67, 110, 167, 138}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 1, 0);
+  m_item.CreateWithMode(RECT{178, 110, 330, 138}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 1, 0);
   m_media.RecreateMenu();
   m_media.ResetState();
   const auto entries = search::MediaEntries(m_available);
@@ -211,7 +209,7 @@ void CSearchDlg::CreateLibraryPage() {
   m_item.SetText("ALL");
   m_item.SetSecondChoice(5);
   CSkinComboBox& key = KeywordBox(search::kPageLibrary);
-  key.CreateWithMode(RECT{67, 160, 387, 185}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+  key.CreateWithMode(RECT{67, 160, 387, 185}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
   key.LimitText(kKeywordLimit);
   ShowWindow(m_media.GetSafeHwnd(), SW_HIDE);
   ShowWindow(m_item.GetSafeHwnd(), SW_HIDE);
@@ -219,7 +217,7 @@ void CSearchDlg::CreateLibraryPage() {
 }
 
 void CSearchDlg::CreateHardDiskPage() {
-  m_hdItem.CreateWithMode(RECT{67, 110, 191, 138}, GetSafeHwnd(), kBoxText, kBoxFace, 1, 0);
+  m_hdItem.CreateWithMode(RECT{67, 110, 191, 138}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 1, 0);
   m_hdItem.RecreateMenu();
   m_hdItem.ResetState();
   for (const char* name : search::kHdItemNames)
@@ -227,7 +225,7 @@ void CSearchDlg::CreateHardDiskPage() {
   m_hdItem.SetText("ALL");
   m_hdItem.SetSecondChoice(5);
   CSkinComboBox& key = KeywordBox(search::kPageHardDisk);
-  key.CreateWithMode(RECT{67, 160, 387, 185}, GetSafeHwnd(), kBoxText, kBoxFace, 0, 1);
+  key.CreateWithMode(RECT{67, 160, 387, 185}, GetSafeHwnd(), cdinfobox::kText, cdinfobox::kFace, 0, 1);
   key.LimitText(kKeywordLimit);
   ShowWindow(m_hdItem.GetSafeHwnd(), SW_HIDE);
   ShowWindow(key.GetSafeHwnd(), SW_HIDE);
@@ -298,8 +296,8 @@ void CSearchDlg::SelectTab(int tab) {
 
 void CSearchDlg::DrawPageLabels(int tab, Dc& dc) {
   const Font old = dc.SelectFont(m_font);
-  dc.SetTextColor(kLabelText);
-  dc.SetBkColor(kLabelFace);
+  dc.SetTextColor(kSearchLabelText);
+  dc.SetBkColor(kSearchLabelFace);
   dc.SetBkMode(OPAQUE);
   for (const Label& l : kLabels) {
     if (l.page != PageKind(tab)) continue;

@@ -27,10 +27,8 @@ using plat::POINT;
 using plat::RECT;
 using plat::RGB;
 
-constexpr plat::COLORREF kInk = RGB(0x32, 0x43, 0x95);
 constexpr plat::COLORREF kDropFace = RGB(0x66, 0x6F, 0xB0);
 constexpr plat::COLORREF kEtchGrey = RGB(0xA2, 0xA3, 0xA4);
-constexpr plat::COLORREF kSheet = RGB(0xE6, 0xE9, 0xF2);
 constexpr const char* kTitle = "Tavrel Setup Dialog";
 constexpr plat::UINT kAboutCommand = 16;
 

@@ -18,9 +18,7 @@ using plat::COLORREF;
 using plat::RECT;
 using plat::RGB;
 
-constexpr COLORREF kSheet = RGB(0xE6, 0xE9, 0xF2);
 constexpr COLORREF kSheetEdge = RGB(0x9A, 0xA3, 0xC4);
-constexpr COLORREF kInk = RGB(0x32, 0x43, 0x95);
 constexpr COLORREF kFace = RGB(0xD3, 0xD9, 0xEE);
 constexpr COLORREF kFacePressed = RGB(0xA9, 0xB3, 0xDB);
 constexpr COLORREF kFaceDisabled = RGB(0xDD, 0xDE, 0xE2);

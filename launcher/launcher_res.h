@@ -4,7 +4,14 @@
 // carries its own; it shares none with the main program.
 #include <string>
 
+#include "platform/ui/wintypes.h"
+
 namespace launcher {
+
+// The colours the drawn pictures and the dialog share: the sheet behind
+// them and the ink of their texts.
+inline constexpr plat::COLORREF kSheet = plat::RGB(0xE6, 0xE9, 0xF2);
+inline constexpr plat::COLORREF kInk = plat::RGB(0x32, 0x43, 0x95);
 
 // Resource ids.
 enum : int {

@@ -53,7 +53,7 @@ std::string Number3(int n) {
 CPcFunction::CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, SourceOf sources)
     : CUnitComponent(unit::kPcFunction, link, document), m_pMainUnit(mainUnit), m_sources(std::move(sources)) {
   const int stored = plat::GetProfileInt(appsec::kConfiguration, kProfileValue, 0);
-  m_nPcFunction = stored == kWebRadio ? kWebRadio : kLibrary;
+  m_nPcFunction = stored == kWebRadio ? kWebRadio : pcfunc::kLibrary;
 }
 
 CPcFunction::~CPcFunction() {
@@ -118,7 +118,7 @@ void CPcFunction::OnKey(int code) {
     if (code >= 1 && code <= 10) {
       OnDigit(code);
     } else if (code == kKeyEntry) {
-      CDiscDeck* s = Source(function == 255 ? kLibrary : function);
+      CDiscDeck* s = Source(function == 255 ? pcfunc::kLibrary : function);
       if (m_entry.IsActive()) {
         CancelEntry();
       } else if (s != nullptr && s->GetTrackCount(0) >= 10 && m_entry.Begin(1, s->GetTrackCount(0))) {
@@ -151,7 +151,7 @@ void CPcFunction::OnKey(int code) {
 
 void CPcFunction::OnDigit(int key) {
   int function = CurrentFunction();
-  if (function == 255) function = kLibrary;
+  if (function == 255) function = pcfunc::kLibrary;
   CDiscDeck* source = Source(function);
   if (source == nullptr) return;
   const int count = source->GetTrackCount(0);
@@ -199,13 +199,13 @@ void CPcFunction::ShowNumberEntry(int function) {
 void CPcFunction::OnTimeKey() {
   if (!m_bOn) return;
   const int function = CurrentFunction();
-  CDiscDeck* library = Source(kLibrary);
-  if (function == kLibrary && library != nullptr && library->GetPlayState() != playstate::kStop) {
+  CDiscDeck* library = Source(pcfunc::kLibrary);
+  if (function == pcfunc::kLibrary && library != nullptr && library->GetPlayState() != playstate::kStop) {
     static constexpr int kNext[] = {1, 4, 4, 4, 0};
     if (m_nTimeStep == 4 && GetCommand() != nullptr) GetCommand()->PcReplyE4();
     m_nTimeStep = kNext[std::clamp(m_nTimeStep, 0, 4)];
     library->SetTimeMode(m_nTimeStep);
-  } else if ((function == kLibrary || function == kWebRadio) && GetCommand() != nullptr) {
+  } else if ((function == pcfunc::kLibrary || function == kWebRadio) && GetCommand() != nullptr) {
     GetCommand()->PcReplyE4();
   }
 }
@@ -219,12 +219,12 @@ void CPcFunction::OnPowerKey() {
   CancelEntry();
   switch (CurrentFunction()) {
     case 18:
-    case 19: SetFunction(kLibrary); break;
-    case kLibrary: SetFunction(kWebRadio); break;
+    case 19: SetFunction(pcfunc::kLibrary); break;
+    case pcfunc::kLibrary: SetFunction(kWebRadio); break;
     case kWebRadio:
       Enable(0);
-      m_nPcFunction = kLibrary;
-      plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, kLibrary);
+      m_nPcFunction = pcfunc::kLibrary;
+      plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, pcfunc::kLibrary);
       if (m_pMainUnit != nullptr)
         m_pMainUnit->SelectFunction((m_pMainUnit->GetCapabilities() & caps::kPcFunction) != 0 ? 18 : 19);
       break;
@@ -236,7 +236,7 @@ void CPcFunction::OnPowerKey() {
 // Functions and the on state
 
 int CPcFunction::SetFunction(int function) {
-  if (function != kLibrary && function != kWebRadio) {
+  if (function != pcfunc::kLibrary && function != kWebRadio) {
     if (m_pMainUnit != nullptr) m_pMainUnit->SelectFunction(function);
     return 0;
   }
@@ -250,7 +250,7 @@ int CPcFunction::SetFunction(int function) {
   }
   if (!m_bOn) return 1;
   if (source != nullptr) source->SetPlayMode(0, 0);
-  if (function == kLibrary) {
+  if (function == pcfunc::kLibrary) {
     ShowAlbumTime();
   } else {
     m_worker.Release2();
@@ -281,7 +281,7 @@ int CPcFunction::Enable(int on) {
       const int state = source->GetPlayState();
       if (state == playstate::kPlay || state == playstate::kPause) ShowTrackInfo(function, source->GetCurrentTrack(), 0);
     }
-    if (function == kLibrary) ShowAlbumTime();
+    if (function == pcfunc::kLibrary) ShowAlbumTime();
     ShowFunctionName(function);
     Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 1));
     return 1;
@@ -296,7 +296,7 @@ int CPcFunction::Enable(int on) {
 }
 
 void CPcFunction::ShowAlbumTime() {
-  CDiscDeck* library = Source(kLibrary);
+  CDiscDeck* library = Source(pcfunc::kLibrary);
   if (library == nullptr) return;
   const int seconds = library->GetDiscTime(0, 0);
   DisplayBlock b = DisplayBlock::Default();
@@ -315,7 +315,7 @@ void CPcFunction::ShowFunctionName(int function) {
   m_worker.SetBlock1(DisplayBlock::Default());
   m_worker.Release3();
   if (!m_bOn) return;
-  if (function == kLibrary) {
+  if (function == pcfunc::kLibrary) {
     m_worker.SetFunctionMessage(Message(0x62, 2, LoadUnitString(63474)));
   } else if (function == kWebRadio) {
     DisplayBlock b;
@@ -501,7 +501,7 @@ void CPcFunction::OnTextRequest(const std::uint8_t* q) {
   if (r.piece == 0) r.piece = 1;
   if (m_worker.AnswerTextRequest(r)) return;
   int function = CurrentFunction();
-  if (function == 255) function = kLibrary;
+  if (function == 255) function = pcfunc::kLibrary;
   CDiscDeck* source = Source(function);
   std::string title;
   if (source != nullptr && r.track > 0) source->GetTrackTitle(kTextSecond, r.track, &title, source->GetCurrentDisc());

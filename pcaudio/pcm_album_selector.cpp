@@ -4,6 +4,7 @@
 
 #include "app/api/hd_unit.h"
 #include "app/quenday_doc.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
@@ -31,7 +32,7 @@ constexpr SkinPart kMark[] = {
     {1143, 0, 0, P::kCopy, 966, 32, 5, 5},  // a disc present
     {1144, 0, 0, P::kCopy, 966, 38, 5, 5},  // none
 };
-constexpr SkinPart kFrame[] = {
+constexpr SkinPart kSelectorFrame[] = {
     {1135, 0, 0, P::kTileDown, 943, 39, 6, 5},  {1133, 0, 0, P::kTileAcross, 950, 32, 5, 6},
     {1134, 1, 0, P::kTileAcross, 950, 45, 5, 6}, {1137, 0, 0, P::kCopy, 943, 32, 6, 6},
     {1138, 1, 0, P::kCopy, 943, 45, 6, 6},
@@ -41,7 +42,6 @@ constexpr SkinPart kTab[] = {
     {1142, 1, 0, P::kCopy, 950, 52, 3, 3},
 };
 
-const Bitmap* Sheet() { return &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames); }
 
 CFocusHighlight* Highlight(const CAppHost* host) {
   CQuendayDoc* doc = PaneDocument(host);
@@ -55,8 +55,8 @@ CPcmAlbumSelector::CPcmAlbumSelector(CAppHost* host, int sourceType, Window* vie
 
 CPcmAlbumSelector::CPcmAlbumSelector(CAppHost* host, const SelectorTable& table, int sourceType, Window* view, std::uint32_t flags)
     : CSourcePart(host, sourceType, view, flags), m_table(table) {
-  m_frame.Init(view, kFrame, static_cast<int>(std::size(kFrame)), Sheet(), nullptr);
-  m_tab.Init(view, kTab, static_cast<int>(std::size(kTab)), Sheet(), nullptr);
+  m_frame.Init(view, kSelectorFrame, static_cast<int>(std::size(kSelectorFrame)), pcmpane::FramesSheet(), nullptr);
+  m_tab.Init(view, kTab, static_cast<int>(std::size(kTab)), pcmpane::FramesSheet(), nullptr);
 }
 
 void CPcmAlbumSelector::Attach() {
@@ -74,7 +74,7 @@ void CPcmAlbumSelector::Attach() {
   LoadRowStates();
   m_nSelected = 0;
   if (!m_rows.empty()) m_rows[0] |= selector::kSelected;
-  m_mark.Init(m_pView, kMark, static_cast<int>(std::size(kMark)), Sheet(), nullptr);
+  m_mark.Init(m_pView, kMark, static_cast<int>(std::size(kMark)), pcmpane::FramesSheet(), nullptr);
 }
 
 void CPcmAlbumSelector::LoadRowStates() {

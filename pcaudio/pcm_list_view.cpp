@@ -11,6 +11,7 @@
 #include "panes/media_base.h"
 #include "panes/source_draw_part.h"
 #include "pcaudio/pcm_list_area.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_transfer.h"
 #include "platform/ui/msgbox.h"
@@ -79,11 +80,6 @@ constexpr std::uint32_t kPlayListFlags = 0x104;
 constexpr int kItemMask = 0xF;
 constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
-CSystemUnit* MainUnit(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
-
 int FirstPlayList(const CAppHost* host) {
   auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
@@ -106,33 +102,33 @@ enum class SplitStep : std::uint8_t {
 
 using SplitRoute = hintroute::Route<SplitStep, 2>;
 
-using P = SplitStep;
+using S = SplitStep;
 constexpr SplitRoute kSplitRoutes[] = {
-    {HintCode::kBusy, 0, {P::kView, P::kArea}},
-    {HintCode::kPlayingAnimation, 0, {P::kView, P::kArea}},
-    {HintCode::kTitleChanged, 0, {P::kArea}},
-    {HintCode::kResetActivePane, 0, {P::kResetFocus}},
-    {HintCode::kListScrolled, 0, {P::kFocused}},
-    {HintCode::kInitialiseImage, 0, {P::kFocused}},
-    {HintCode::kFocusEnters, 0, {P::kFocused}},
-    {HintCode::kKeyNext, 0, {P::kFocused}},
-    {HintCode::kKeyPrevious, 0, {P::kFocused}},
-    {HintCode::kActivate, 0, {P::kFocused}},
-    {HintCode::kHoldBegins, 0, {P::kFocused}},
-    {HintCode::kHoldEnds, 0, {P::kFocused}},
-    {HintCode::kSpaceOnRow, 0, {P::kFocused}},
-    {HintCode::kPagePressed, 0, {P::kFocused}},
-    {HintCode::kPageReleased, 0, {P::kFocused}},
+    {HintCode::kBusy, 0, {S::kView, S::kArea}},
+    {HintCode::kPlayingAnimation, 0, {S::kView, S::kArea}},
+    {HintCode::kTitleChanged, 0, {S::kArea}},
+    {HintCode::kResetActivePane, 0, {S::kResetFocus}},
+    {HintCode::kListScrolled, 0, {S::kFocused}},
+    {HintCode::kInitialiseImage, 0, {S::kFocused}},
+    {HintCode::kFocusEnters, 0, {S::kFocused}},
+    {HintCode::kKeyNext, 0, {S::kFocused}},
+    {HintCode::kKeyPrevious, 0, {S::kFocused}},
+    {HintCode::kActivate, 0, {S::kFocused}},
+    {HintCode::kHoldBegins, 0, {S::kFocused}},
+    {HintCode::kHoldEnds, 0, {S::kFocused}},
+    {HintCode::kSpaceOnRow, 0, {S::kFocused}},
+    {HintCode::kPagePressed, 0, {S::kFocused}},
+    {HintCode::kPageReleased, 0, {S::kFocused}},
     // The display mode, an open, select-all, the splitter, and the focus
     // moves, status and focus-frame notices.
-    {HintCode::kDisplayModeRequest, 0, {P::kWindowOnly}},
-    {HintCode::kOpenRequest, 0, {P::kWindowOnly}},
-    {HintCode::kSelectAll, 0, {P::kWindowOnly}},
-    {HintCode::kSplitterMoved, 0, {P::kWindowOnly}},
-    {HintCode::kFocusLeavesBack, 0, {P::kWindowOnly}},
-    {HintCode::kFocusLeavesForward, 0, {P::kWindowOnly}},
-    {HintCode::kStatus, 0, {P::kWindowOnly}},
-    {HintCode::kFocusRedraw, 0, {P::kWindowOnly}},
+    {HintCode::kDisplayModeRequest, 0, {S::kWindowOnly}},
+    {HintCode::kOpenRequest, 0, {S::kWindowOnly}},
+    {HintCode::kSelectAll, 0, {S::kWindowOnly}},
+    {HintCode::kSplitterMoved, 0, {S::kWindowOnly}},
+    {HintCode::kFocusLeavesBack, 0, {S::kWindowOnly}},
+    {HintCode::kFocusLeavesForward, 0, {S::kWindowOnly}},
+    {HintCode::kStatus, 0, {S::kWindowOnly}},
+    {HintCode::kFocusRedraw, 0, {S::kWindowOnly}},
 };
 
 static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
@@ -520,7 +516,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     if (m_bSplit != 0) {
       CAppHost* app = m_pHost;
       if (!m_table.playLists && app != nullptr && app->CurrentFunction() == slot::kMusicLibrary)
-        if (CSystemUnit* unit = MainUnit(m_pHost)) unit->SelectFunction(slot::kAudioFile);
+        if (CSystemUnit* unit = pcmpane::MainUnit(m_pHost)) unit->SelectFunction(slot::kAudioFile);
       SetSplit(false);
     } else {
       if (!m_table.playLists) {
@@ -597,15 +593,15 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   bool windowOnly = false;  // the hint is left to the view's own window
   if (hintroute::Dispatch(kSplitRoutes, h, 0, [&](SplitStep step) {
         switch (step) {
-          case P::kNone: break;
-          case P::kView: CDiscView::OnUpdate(sender, lHint, &h); break;
-          case P::kArea: ToArea(h); break;
-          case P::kFocused:
+          case S::kNone: break;
+          case S::kView: CDiscView::OnUpdate(sender, lHint, &h); break;
+          case S::kArea: ToArea(h); break;
+          case S::kFocused:
             if (m_nFocusArea == 1) ToArea(h);
             else CDiscView::OnUpdate(sender, lHint, &h);
             break;
-          case P::kResetFocus: m_nSavedFocusArea = 0; break;
-          case P::kWindowOnly: windowOnly = true; break;
+          case S::kResetFocus: m_nSavedFocusArea = 0; break;
+          case S::kWindowOnly: windowOnly = true; break;
         }
       }))
     return !windowOnly;

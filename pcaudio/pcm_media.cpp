@@ -3,9 +3,11 @@
 #include "app/api/pc_sources.h"
 #include "app/quenday_doc.h"
 #include "panes/media_art.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
@@ -13,28 +15,19 @@ using namespace plat;
 
 namespace {
 
-constexpr int kPcLibrary = 19;
-constexpr int kMusicLibrary = 20;
-constexpr int kWebRadio = 21;
-
 // The PC sources in the order of the tree, by the capability that offers them.
 struct PcSourceRow {
   std::uint32_t capability;
   int sourceType;
 };
 constexpr PcSourceRow kPcSources[] = {
-    {0x200000, kPcLibrary},
-    {0x40000, kMusicLibrary},
-    {0x80000, kWebRadio},
+    {0x200000, slot::kPcLibrary},
+    {0x40000, slot::kMusicLibrary},
+    {0x80000, slot::kWebRadio},
 };
 static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
 
-bool IsPcSource(int type) { return type == kPcLibrary || type == kMusicLibrary || type == kWebRadio; }
-
-CSystemUnit* MainUnit(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
+bool IsPcSource(int type) { return type == slot::kPcLibrary || type == slot::kMusicLibrary || type == slot::kWebRadio; }
 
 }  // namespace
 
@@ -47,23 +40,23 @@ CPcmMedia::CPcmMedia(CAppHost* host, int sourceType, Window* view, std::uint32_t
 
 CPcmMedia::~CPcmMedia() = default;
 
-CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(GetSourceDevice(kMusicLibrary)); }
+CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(GetSourceDevice(slot::kMusicLibrary)); }
 
 std::string CPcmMedia::GetSourceName(int sourceType) const {
   std::string name;
-  if (CSystemUnit* unit = MainUnit(Host())) unit->GetFunctionName(sourceType, &name);
+  if (CSystemUnit* unit = pcmpane::MainUnit(Host())) unit->GetFunctionName(sourceType, &name);
   return name;
 }
 
 int CPcmMedia::BuildSourceTable() {
   m_nEntryCount = 0;
-  const std::uint32_t caps = MainUnit(Host()) != nullptr ? MainUnit(Host())->GetCapabilities() : 0;
+  const std::uint32_t caps = pcmpane::MainUnit(Host()) != nullptr ? pcmpane::MainUnit(Host())->GetCapabilities() : 0;
   const bool dubbingBoth = (m_dwFlags & dispflag::kDubbingWindow) != 0 && (m_dwFlags & dispflag::kDubbingSource) != 0;
   if (IsSourceSide() == 0 || dubbingBoth) return 0;
   CFileMediaApi* library = Library();
   for (const PcSourceRow& row : kPcSources) {
     if ((caps & row.capability) == 0) continue;
-    const int value = row.sourceType == kMusicLibrary && library != nullptr ? library->GetSelectedAlbum(0) : 0;
+    const int value = row.sourceType == slot::kMusicLibrary && library != nullptr ? library->GetSelectedAlbum(0) : 0;
     m_entries[static_cast<std::size_t>(m_nEntryCount++)] = MediaRowEntry{row.sourceType, value};
   }
   return m_nEntryCount;
@@ -77,7 +70,7 @@ void CPcmMedia::BuildTree() {
     const std::string name = GetSourceName(e.sourceType);
     int node;
     if (top < 0) node = AddNode(-1, 0, 1, 0, e.sourceType, name, e.item);
-    else if (e.sourceType == kPcLibrary || GetNodeLevel(top) != 1 || GetNode(top).record != kPcLibrary)
+    else if (e.sourceType == slot::kPcLibrary || GetNodeLevel(top) != 1 || GetNode(top).record != slot::kPcLibrary)
       node = AddNode(top, 1, 1, 0, e.sourceType, name, e.item);
     else node = AddNode(top, 0, 1, 0, e.sourceType, name, e.item);
     if (top < 0 || GetNodeLevel(node) == 1) top = node;
@@ -92,7 +85,7 @@ void CPcmMedia::Initialize() {
   BuildTree();
   SetRowMarks(0);
   SetRowMarks(1);
-  if (m_nSourceType == kMusicLibrary) {
+  if (m_nSourceType == slot::kMusicLibrary) {
     // An empty table has no entry to take an album from: no album is loaded.
     const int v = m_nEntryCount > 0 ? GetMarkedValue() : -1;
     CFileMediaApi* library = Library();
@@ -135,7 +128,7 @@ int CPcmMedia::GetMarkedValue() const {
 
 int CPcmMedia::GetRecordKind() {
   if (m_nEntryCount == 0) return -1;
-  if (m_nSourceType != kPcLibrary) return 2;
+  if (m_nSourceType != slot::kPcLibrary) return 2;
   for (int i = 0; i < m_nEntryCount - 1; ++i)
     if (m_marks[static_cast<std::size_t>(i)] == 1) return GetNodeLevel(i + 1) == 1 ? 0 : 2;
   return GetNodeLevel(m_nEntryCount) == 1 ? 0 : 2;
@@ -189,16 +182,16 @@ void CPcmMedia::SelectLibraryAlbum(int album) {
 
 void CPcmMedia::BindSource(int sourceType) {
   CSourcePart::BindSource(sourceType);
-  if (sourceType == kPcLibrary || sourceType == kWebRadio) {
+  if (sourceType == slot::kPcLibrary || sourceType == slot::kWebRadio) {
     m_nCurrentItem = 0;
-  } else if (sourceType == kMusicLibrary) {
+  } else if (sourceType == slot::kMusicLibrary) {
     // A pane without a library entry loads no album.
-    if (const int entry = FindEntryByType(kMusicLibrary); entry > 0) {
+    if (const int entry = FindEntryByType(slot::kMusicLibrary); entry > 0) {
       const int v = m_entries[static_cast<std::size_t>(entry - 1)].item;
       LoadLibraryAlbum(v);
       SelectLibraryAlbum(v);
     }
-    if (CDiscDeck* library = GetSourceDevice(kMusicLibrary)) m_nCurrentItem = library->GetCurrentDisc();
+    if (CDiscDeck* library = GetSourceDevice(slot::kMusicLibrary)) m_nCurrentItem = library->GetCurrentDisc();
   }
   SetRowMarks(1);
 }
@@ -206,7 +199,7 @@ void CPcmMedia::BindSource(int sourceType) {
 void CPcmMedia::SelectRowFunction(int node) {
   if (node <= 0 || node > m_nEntryCount) return;
   const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
-  CSystemUnit* unit = MainUnit(Host());
+  CSystemUnit* unit = pcmpane::MainUnit(Host());
   if (unit == nullptr) return;
   int current = -1;
   unit->GetFunction(&current);
@@ -219,7 +212,7 @@ void CPcmMedia::SelectRowFunction(int node) {
 void CPcmMedia::DrawSourceIcon(Dc& dc, int node, RECT rc) {
   if (node <= 0 || node > m_nEntryCount) return;
   const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
-  if (type != kMusicLibrary && type != kWebRadio) return;
+  if (type != slot::kMusicLibrary && type != slot::kWebRadio) return;
   m_icons.Draw(dc, rc, 2 * type + (m_nSourceType == type ? 0 : 1), false);
 }
 
@@ -264,7 +257,7 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
     SelectRowFunction(node);
   } else if (auto* pc = doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr) {
     pc->SetFunction(type);
-  } else if (CSystemUnit* unit = MainUnit(Host())) {
+  } else if (CSystemUnit* unit = pcmpane::MainUnit(Host())) {
     unit->SelectFunction(type);
   }
   if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)

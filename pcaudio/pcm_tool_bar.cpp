@@ -4,6 +4,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/list_services.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
@@ -23,20 +24,17 @@ constexpr int kHeight = 30;
 constexpr int kMusicLibrary = 20;
 constexpr int kAudioFiles = 10;
 constexpr int kHd = 13;
-constexpr int kDbAudioFiles = 3;
 
 // The strip: a tiled middle between its top and bottom ends.
-constexpr SkinPart kStrip[] = {
+constexpr SkinPart kToolBarStrip[] = {
     {1154, 0, 0, CSkinPartPainter::kTileDown, 943, 87, 43, 5},
     {1155, 0, 0, CSkinPartPainter::kCopy, 943, 80, 43, 6},
     {1156, 1, 0, CSkinPartPainter::kCopy, 943, 93, 43, 6},
 };
 
-bool IsPlaying(int state) { return state == playstate::kPlay || state == playstate::kPause; }
-
 // Whether a record of the music files is a File Album.
 bool IsFileAlbum(const CAppHost* host, int record) {
-  CDiscDatabase* db = GetDiscDatabase(host, kDbAudioFiles);
+  CDiscDatabase* db = GetDiscDatabase(host, pcmpane::kDbAudioFiles);
   DiscRecord rec;
   return db != nullptr && record >= 0 && db->ReadRecord(record, rec) >= 0 && rec.type == dbfmt::kAlbum;
 }
@@ -55,8 +53,8 @@ CPcmToolBar::~CPcmToolBar() { m_toolTip.DestroyWindow(); }
 
 void CPcmToolBar::Create(int left, int top, int right, int bottom) {
   if (m_pView != nullptr && m_pView->GetSafeHwnd()) m_toolTip.Create(m_pView->GetSafeHwnd(), TTS_ALWAYSTIP);
-  m_strip.Init(this, kStrip, static_cast<int>(std::size(kStrip)),
-               &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
+  m_strip.Init(this, kToolBarStrip, static_cast<int>(std::size(kToolBarStrip)),
+               pcmpane::FramesSheet(), nullptr);
   CSkinButton::LoadSharedBitmaps();
   m_button.Place(m_rcButton, RECT{m_table.glyphX, m_table.glyphY, m_table.glyphX + m_table.width, m_table.glyphY + kHeight},
                  CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
@@ -115,7 +113,7 @@ void CPcmToolBar::OnUpdate(void*, int status, const CUpdateHint& hint) {
 
 void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
   if (code == HintCode::kUnitState) {
-    if (IsPlaying(value)) {
+    if (pcmpane::IsPlaying(value)) {
       if (m_nSourceType == kMusicLibrary) SetButtonState(2);
     } else if (IsFileAlbum(Host(), m_nAlbum)) {
       SetButtonState(0);
@@ -175,7 +173,7 @@ void CPlayToolBar::UpdateButtonState(HintCode code, int) {
   auto* api = dynamic_cast<CHdUnitApi*>(hd);
   const int firstList = api != nullptr ? api->GetFirstPlayList() : 0;
   const int current = hd->GetCurrentDisc();
-  if (IsPlaying(hd->GetPlayState() & 0xFF) && current == m_nCurrentItem) {
+  if (pcmpane::IsPlaying(hd->GetPlayState() & 0xFF) && current == m_nCurrentItem) {
     if (current >= firstList) SetButtonState(2);
     return;
   }

@@ -5,6 +5,7 @@
 #include "app/quenday_doc.h"
 #include "panes/source_draw_part.h"
 #include "panes/track_list.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "skin/skin_context.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
@@ -21,13 +22,13 @@ namespace {
 using P = CSkinPartPainter;
 
 // Edges first, corners last; kind 0 to 3 of DrawSkinPart name an edge.
-constexpr SkinPart kFrame[] = {
+constexpr SkinPart kPaneFrame[] = {
     {1136, 0, 1, P::kTileDown, 956, 39, 6, 5},   {1135, 0, 0, P::kTileDown, 943, 39, 6, 5},
     {1133, 0, 0, P::kTileAcross, 950, 32, 5, 6}, {1134, 1, 0, P::kTileAcross, 950, 45, 5, 6},
     {1139, 0, 1, P::kCopy, 956, 32, 6, 6},       {1137, 0, 0, P::kCopy, 943, 32, 6, 6},
     {1140, 1, 1, P::kCopy, 956, 45, 6, 6},       {1138, 1, 0, P::kCopy, 943, 45, 6, 6},
 };
-constexpr SkinPart kStrip[] = {
+constexpr SkinPart kPaneStrip[] = {
     {1152, 0, 0, P::kTileAcross, 954, 64, 9, 10},
     {1151, 0, 0, P::kCopy, 943, 64, 10, 10},
     {1153, 0, 1, P::kCopy, 964, 64, 10, 10},
@@ -40,7 +41,6 @@ constexpr SkinPart kLabels[] = {
 // The edge of each side and the corners drawn with it.
 constexpr int kSideCells[4][3] = {{0, 4, 6}, {1, 5, 7}, {2, 4, 5}, {3, 6, 7}};
 
-const Bitmap* Sheet() { return &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames); }
 
 void SendToAllViews(const CAppHost* host, const CUpdateHint& hint) {
   if (CQuendayDoc* doc = PaneDocument(host)) doc->UpdateAllViews(nullptr, 1, const_cast<CUpdateHint*>(&hint));
@@ -80,9 +80,9 @@ void CPcmTrackPane::CreateParts(std::uint32_t columnMode) {
     m_pTimePart = std::make_unique<CTimeDisplayPart>(Host(), m_nSourceType, m_pView, m_dwFlags, nullptr);
     m_pTimePart->SetStyle(CTimeDisplayPart::kStylePcAudio);
   }
-  m_frame.Init(m_pView, kFrame, static_cast<int>(std::size(kFrame)), Sheet(), nullptr);
-  m_strip.Init(m_pView, kStrip, static_cast<int>(std::size(kStrip)), Sheet(), nullptr);
-  m_labels.Init(m_pView, kLabels, static_cast<int>(std::size(kLabels)), Sheet(), nullptr);
+  m_frame.Init(m_pView, kPaneFrame, static_cast<int>(std::size(kPaneFrame)), pcmpane::FramesSheet(), nullptr);
+  m_strip.Init(m_pView, kPaneStrip, static_cast<int>(std::size(kPaneStrip)), pcmpane::FramesSheet(), nullptr);
+  m_labels.Init(m_pView, kLabels, static_cast<int>(std::size(kLabels)), pcmpane::FramesSheet(), nullptr);
   SendToAllViews(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
 }
 

@@ -10,6 +10,7 @@
 #include "panes/source_list.h"
 #include "panes/source_part.h"
 #include "pcaudio/file_media_deck.h"
+#include "pcaudio/pcm_pane_support.h"
 #include "platform/ui/msgbox.h"
 #include "units/disc_deck.h"
 #include "units/source_type.h"
@@ -19,10 +20,7 @@ namespace pcmtransfer {
 
 namespace {
 
-constexpr int kDbAudioFiles = 3;
 constexpr int kDbMusicLibrary = 6;
-
-bool IsPlaying(int state) { return state == playstate::kPlay || state == playstate::kPause; }
 
 }  // namespace
 
@@ -52,7 +50,7 @@ int RegisterInLibrary(CAppHost* host, int mainSource, int fileAlbum, const std::
     CStackMarker().ShowErrorMessage(kIdsLibraryPlaying, plat::MB_OK | plat::MB_ICONWARNING);
     return -1;
   }
-  CDiscDatabase* files = GetDiscDatabase(host, kDbAudioFiles);
+  CDiscDatabase* files = GetDiscDatabase(host, pcmpane::kDbAudioFiles);
   CDiscDatabase* own = GetDiscDatabase(host, kDbMusicLibrary);
   // Only the music files keep their tracks' files in that database.
   if (mainSource != slot::kAudioFile || files == nullptr || tracks.empty()) return 0;
@@ -93,7 +91,7 @@ HdTrackSet MakeTrackSet(int album, const std::vector<int>& tracks) {
 int AddToPlayList(CDiscDeck* hd, int album, int list, const std::vector<int>& tracks, bool whole) {
   auto* unit = dynamic_cast<CHdUnitApi*>(hd);
   if (unit == nullptr) return 0;
-  if (hd->GetCurrentDisc() == list && IsPlaying(hd->GetPlayState() & 0xFF)) return 0;
+  if (hd->GetCurrentDisc() == list && pcmpane::IsPlaying(hd->GetPlayState() & 0xFF)) return 0;
   auto report = [&](int result) {
     if (result != 0) sourcelist::ShowDeckError(hd, result);
     return result;

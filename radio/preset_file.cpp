@@ -35,11 +35,11 @@ const PresetFileFormat& FormatOf(PresetFileKind kind) { return kFormats[static_c
 
 // The key lines in the order they are written; a line is recognised by its
 // beginning, the first match winning.
-struct KeyRow {
+struct PresetKeyRow {
   const char* key;
   std::string StationPreset::*field;
 };
-constexpr std::array<KeyRow, 6> kKeys{{
+constexpr std::array<PresetKeyRow, 6> kPresetKeys{{
     {"BCS_Info", &StationPreset::bcsInfo},
     {"Address", &StationPreset::address},
     {"Tel", &StationPreset::tel},
@@ -138,7 +138,7 @@ int ReadPresetBlocks(std::string_view b, PresetFileKind kind, std::span<StationP
         break;
       }
       for (int k : kReadOrder) {
-        const KeyRow& row = kKeys[static_cast<std::size_t>(k)];
+        const PresetKeyRow& row = kPresetKeys[static_cast<std::size_t>(k)];
         if (StartsWith(b, pos, row.key)) {
           p.*row.field = KeyValue(b, pos);
           break;
@@ -184,8 +184,8 @@ std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::
   for (const StationPreset& p : presets) {
     const std::array<std::string_view, 6> keys{"BCS_Info\t=\t", "Address\t=\t", f.tel,
                                                "URL\t=\t",      f.jacketSam,    f.jacketOrg};
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      const std::string& value = p.*kKeys[k].field;
+    for (std::size_t k = 0; k < kPresetKeys.size(); ++k) {
+      const std::string& value = p.*kPresetKeys[k].field;
       if (value.empty()) continue;
       out += keys[k];
       out += value;

@@ -275,12 +275,8 @@ CWebRadioPresetList::CWebRadioPresetList(CAppHost* host, int sourceType, plat::W
 
 CWebRadioPresetList::~CWebRadioPresetList() { DeleteAnimation(false); }
 
-namespace {
-CWebRadioDeck* WebDeck(CDiscDeck* device) { return dynamic_cast<CWebRadioDeck*>(device); }
-}  // namespace
-
 void CWebRadioPresetList::CountRows() {
-  CWebRadioDeck* deck = WebDeck(GetDevice());
+  CWebRadioDeck* deck = dynamic_cast<CWebRadioDeck*>(GetDevice());
   m_nRowCount = deck != nullptr ? std::max(0, deck->GetTrackCount(0)) : 0;
 }
 
@@ -296,11 +292,11 @@ void CWebRadioPresetList::SetRowState(int row, int state) {
 void CWebRadioPresetList::GetRowTexts(int row, std::string* first, std::string* second) {
   second->clear();
   first->clear();
-  if (CWebRadioDeck* deck = WebDeck(GetDevice())) deck->GetPresetName(row, first);
+  if (CWebRadioDeck* deck = dynamic_cast<CWebRadioDeck*>(GetDevice())) deck->GetPresetName(row, first);
 }
 
 int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) {
-  CWebRadioDeck* deck = WebDeck(GetDevice());
+  CWebRadioDeck* deck = dynamic_cast<CWebRadioDeck*>(GetDevice());
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
   if (rc != 0) CStackMarker().ShowErrorMessage(plat::Utf8{deck->GetErrorTextUtf8(rc)}, plat::MB_OK);
@@ -402,5 +398,5 @@ bool CWebRadioPresetList::IsEditClick(int x, int y, int row) {
 
 int CWebRadioPresetList::GetEditKind(int, int) {
   SetEditStyle(2);
-  return WebDeck(GetDevice()) != nullptr ? 2 : 0;
+  return dynamic_cast<CWebRadioDeck*>(GetDevice()) != nullptr ? 2 : 0;
 }

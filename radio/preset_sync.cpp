@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/device_command.h"
+#include "link/wire.h"
 #include "radio/station_database.h"
 #include "radio/sync_dialogs.h"
 #include "units/system_unit.h"
@@ -31,7 +32,6 @@ constexpr std::array<SyncBand, 5> kSyncBands{{
     {4, "SW", Unit::kMhz1000},
 }};
 
-constexpr int kMainUnit = 0xC0;
 constexpr int kTunerSlot = 2;
 
 // A frequency as the question shows it: the PC's with a space before
@@ -88,7 +88,7 @@ int CStationDatabase::ComparePresets() {
 
   if (m_n.document != nullptr) m_n.document->NotifyMdDialog(1);
   const int slot = m_n.mainUnit != nullptr ? m_n.mainUnit->GetCurrentSlot() : -1;
-  if (m_n.link != nullptr) CDeviceCommand(kMainUnit, m_n.link).SelectFunction(kTunerSlot);
+  if (m_n.link != nullptr) CDeviceCommand(unit::kMainUnit, m_n.link).SelectFunction(kTunerSlot);
 
   const MismatchQuestion ask = m_ask ? m_ask : MismatchQuestion(RunQuestion);
   int answer = -1;

@@ -35,8 +35,6 @@ void Frame(Dc& dc, RECT r, COLORREF c) {
   dc.FillSolidRect(RECT{r.right - 2, r.top, r.right, r.bottom}, c);
 }
 
-CWebRadioDeck* WebDeck(CDiscDeck* deck) { return dynamic_cast<CWebRadioDeck*>(deck); }
-
 }  // namespace
 
 // --- CTunerBandList ----------------------------------------------------------------
@@ -136,7 +134,7 @@ std::string CElapsedTimePart::TimeText() const {
 
 std::string CElapsedTimePart::Url() const {
   std::string url;
-  if (CWebRadioDeck* deck = WebDeck(GetDevice()); deck != nullptr && deck->GetCurrentTrack() > 0)
+  if (CWebRadioDeck* deck = dynamic_cast<CWebRadioDeck*>(GetDevice()); deck != nullptr && deck->GetCurrentTrack() > 0)
     deck->GetPresetUrl(deck->GetCurrentTrack(), &url);
   return url;
 }

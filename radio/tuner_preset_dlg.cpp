@@ -7,23 +7,20 @@
 #include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "link/device_command.h"
+#include "link/wire.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "radio/preset_dlg_colours.h"
 #include "radio/station_database.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
 
 namespace {
 
-constexpr plat::COLORREF kLabelColour = plat::ColorRef(0x954332);
-constexpr plat::COLORREF kFieldText = plat::ColorRef(0xFFFFFF);
-constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
 constexpr plat::COLORREF kNameBack = plat::ColorRef(0xD9D9D9);
-constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
 constexpr int kGlyphButton = 48;
 constexpr int kGlyphLamp = 47;
-constexpr int kMainUnit = 0xC0;
 // The area call's texts, shown as written whatever the code page.
 const plat::Utf8 kWholeCountryRefused{"全国では設定できません"};
 const plat::Utf8 kAreaCallQuestion{"FM/AM Preset 1～7に上書き設定します。"};
@@ -114,21 +111,21 @@ bool CTunerPresetDlg::OnInitDialog() {
   m_mono.PlaceGlyph(kGlyphButton, plat::RECT{kMonoButton.x, kMonoButton.y, kMonoButton.x + kGlyphSize,
                                              kMonoButton.y + kGlyphSize});
 
-  m_presetField.Create(kPresetFieldRect, this, kFieldText, kFieldBack);
+  m_presetField.Create(kPresetFieldRect, this, presetdlg::kFieldText, presetdlg::kFieldBack);
   m_presetField.SetTuner(m_pTuner);
   m_presetField.SetMaximum(PresetCount());
   m_presetField.SetReadOnly();
   m_presetField.SetValue(m_station.preset);
-  m_spin.Create(kPresetFieldRect, this, kFieldText, kFieldBack);
+  m_spin.Create(kPresetFieldRect, this, presetdlg::kFieldText, presetdlg::kFieldBack);
   m_spin.SetValue(1);
   m_spin.SetMaximum(PresetCount());
   m_spin.SetReadOnly();
-  m_freq.Create(kFreqRect, this, kFieldText, kFieldBack);
+  m_freq.Create(kFreqRect, this, presetdlg::kFieldText, presetdlg::kFieldBack);
   m_freq.SetTuner(m_pTuner);
   m_freq.SetReadOnly();
   m_freq.ShowFrequency();
-  m_nameBox.CreateWithMode(kNameBoxRect, this, kFieldText, kFieldBack, 1, 1);
-  m_url.CreateWithMode(kUrlRect, this, kFieldText, kFieldBack, 0, 1);
+  m_nameBox.CreateWithMode(kNameBoxRect, this, presetdlg::kFieldText, presetdlg::kFieldBack, 1, 1);
+  m_url.CreateWithMode(kUrlRect, this, presetdlg::kFieldText, presetdlg::kFieldBack, 0, 1);
   m_spin.Announce(m_spin.GetValue());
 
   AnnounceOpen();
@@ -161,11 +158,11 @@ void CTunerPresetDlg::ShowTab() {
 void CTunerPresetDlg::RegisterFocusItems() {
   int i = 0;
   auto add = [&](int group, const plat::RECT& rc, int kind, plat::Window* control) {
-    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame, kind, control);
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, presetdlg::kItemFrame, kind, control);
   };
   auto addButton = [&](int group, CSkinButton& b) {
     const plat::RECT rc = b.GetRect();
-    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame,
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, presetdlg::kItemFrame,
                   FocusItem::kButton, &b);
   };
   auto childRect = [&](plat::UINT id) { return m_nav.GetChildRect(GetDlgItem(id)); };
@@ -188,9 +185,9 @@ void CTunerPresetDlg::RegisterFocusItems() {
   }
   const int next = m_nav.GetItem(std::max(i - 1, 0)).nGroup + 1;
   plat::RECT memory = childRect(kMemoryId);
-  m_nav.SetItem(i++, next, memory.left, memory.top, memory.right, memory.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetItem(i++, next, memory.left, memory.top, memory.right, memory.bottom, 0, presetdlg::kItemFrame, FocusItem::kArea);
   plat::RECT cancel = childRect(kMemoryCancelId);
-  m_nav.SetItem(i++, next + 1, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetItem(i++, next + 1, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, presetdlg::kItemFrame, FocusItem::kArea);
   m_nav.SetCount(i);
 }
 
@@ -204,7 +201,7 @@ void CTunerPresetDlg::PaintBackground(plat::Dc& dc) {
 
 void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
   dc.SetBkMode(plat::TRANSPARENT);
-  dc.SetTextColor(kLabelColour);
+  dc.SetTextColor(presetdlg::kLabelColour);
   dc.SelectFont(m_font12);
   if (m_nTab == kTabTuning) {
     DrawLabel(dc, {48, 78, kPageRight, kPresetFieldRect.top - 1}, "PRESET No.");
@@ -337,7 +334,7 @@ void CTunerPresetDlg::OnOK() {
   const std::string text = m_freq.GetText();
   const auto& n = m_pStations->GetNeighbours();
   int region = 7;
-  if (n.link != nullptr) CDeviceCommand(kMainUnit, n.link).Get6B(&region);
+  if (n.link != nullptr) CDeviceCommand(unit::kMainUnit, n.link).Get6B(&region);
   const int band = Band();
   int target = 0;
   if (band == CTuner::kBandFm || band == CTuner::kBandSw) {

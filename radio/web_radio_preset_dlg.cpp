@@ -7,6 +7,7 @@
 #include "app/error_message.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
+#include "radio/preset_dlg_colours.h"
 #include "radio/url_check.h"
 #include "radio/web_radio_deck.h"
 #include "skin/spin_edit.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr plat::COLORREF kLabelColour = plat::ColorRef(0x954332);
-constexpr plat::COLORREF kFieldText = plat::ColorRef(0xFFFFFF);
-constexpr plat::COLORREF kFieldBack = plat::ColorRef(0xB06F66);
-constexpr plat::COLORREF kItemFrame = plat::ColorRef(0xCCCCCC);
 // The reset button's face on the shared atlas.
 constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 // After a reset the preset lists read the presets again.
@@ -64,12 +61,12 @@ bool CWebRadioPresetDlg::OnInitDialog() {
     if (const int selected = m_pDeck->GetSelectedPreset(); selected != 0) preset = selected;
     else if (const int current = m_pDeck->GetCurrentTrack(); current != 0) preset = current;
   }
-  m_spin.Create(kSpinRect, this, kFieldText, kFieldBack);
+  m_spin.Create(kSpinRect, this, presetdlg::kFieldText, presetdlg::kFieldBack);
   m_spin.SetMaximum(PresetCount());
   m_spin.SetValue(preset);
   m_spin.SetReadOnly();
-  m_nameBox.CreateWithMode(kNameBoxRect, this, kFieldText, kFieldBack, 1, 1);
-  m_url.CreateWithMode(kUrlRect, this, kFieldText, kFieldBack, 0, 1);
+  m_nameBox.CreateWithMode(kNameBoxRect, this, presetdlg::kFieldText, presetdlg::kFieldBack, 1, 1);
+  m_url.CreateWithMode(kUrlRect, this, presetdlg::kFieldText, presetdlg::kFieldBack, 0, 1);
   m_nameBox.ResetState();
   for (int n = 1; n <= PresetCount(); ++n) {
     std::string name;
@@ -87,18 +84,18 @@ bool CWebRadioPresetDlg::OnInitDialog() {
 void CWebRadioPresetDlg::RegisterFocusItems() {
   int i = 0;
   auto add = [&](int group, const plat::RECT& rc, int kind, plat::Window* control, CSkinButton* button = nullptr) {
-    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, kItemFrame, kind, control);
+    m_nav.SetItem(i++, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0, presetdlg::kItemFrame, kind, control);
     if (button != nullptr) m_nav.SetItem(i - 1, group, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, 0,
-                                         kItemFrame, kind, button);
+                                         presetdlg::kItemFrame, kind, button);
   };
   add(0, kSpinRect, FocusItem::kSpinEdit, &m_spin);
   add(1, kNameBoxRect, FocusItem::kComboBox, &m_nameBox);
   add(2, kUrlRect, FocusItem::kComboBox, &m_url);
   add(3, kResetRect, FocusItem::kButton, nullptr, &m_reset);
   const plat::RECT memory = m_nav.GetChildRect(GetDlgItem(kMemoryId));
-  m_nav.SetItem(i++, 4, memory.left, memory.top, memory.right, memory.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetItem(i++, 4, memory.left, memory.top, memory.right, memory.bottom, 0, presetdlg::kItemFrame, FocusItem::kArea);
   const plat::RECT cancel = m_nav.GetChildRect(GetDlgItem(kMemoryCancelId));
-  m_nav.SetItem(i++, 5, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, kItemFrame, FocusItem::kArea);
+  m_nav.SetItem(i++, 5, cancel.left, cancel.top, cancel.right, cancel.bottom, 0, presetdlg::kItemFrame, FocusItem::kArea);
   m_nav.SetCount(i);
 }
 
@@ -137,7 +134,7 @@ void CWebRadioPresetDlg::Refresh() {
 void CWebRadioPresetDlg::Paint() {
   plat::PaintDc dc(this);
   dc.SetBkMode(plat::TRANSPARENT);
-  dc.SetTextColor(kLabelColour);
+  dc.SetTextColor(presetdlg::kLabelColour);
   dc.SelectFont(m_font14);
   DrawLabel(dc, {30, 40, kClientWidth, 69 - 1}, "Memory");
   dc.SelectFont(m_font12);

@@ -23,12 +23,12 @@ bool IsBlankLine(std::string_view b, std::size_t pos) {
   return b[pos] == '\n' || (b[pos] == '\r' && (pos + 1 >= b.size() || b[pos + 1] == '\n'));
 }
 
-struct KeyRow {
+struct StationKeyRow {
   std::string_view key;
   std::string WebRadioStation::*field;
 };
 // Written in this order.
-constexpr std::array<KeyRow, 4> kKeys{{
+constexpr std::array<StationKeyRow, 4> kStationKeys{{
     {"Stname", &WebRadioStation::name},
     {"URL", &WebRadioStation::url},
     {"JacketSAM", &WebRadioStation::jacketSam},
@@ -88,7 +88,7 @@ int ReadWebRadioPresets(std::string_view b, std::span<WebRadioStation> stations)
         any = true;
         break;
       }
-      for (const KeyRow& row : kKeys) {
+      for (const StationKeyRow& row : kStationKeys) {
         if (StartsWith(b, pos, row.key)) {
           s.*row.field = ReadKeyLineValue(b, pos);
           any = true;
@@ -108,8 +108,8 @@ std::string WriteWebRadioPresets(std::span<const WebRadioStation> stations) {
                                                           "JacketORG\t=\t"};
   std::string out;
   for (const WebRadioStation& s : stations) {
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      const std::string& value = s.*kKeys[k].field;
+    for (std::size_t k = 0; k < kStationKeys.size(); ++k) {
+      const std::string& value = s.*kStationKeys[k].field;
       if (value.empty()) continue;
       out += kForms[k];
       out += value;

@@ -42,10 +42,10 @@ class CountingEffect : public CTileEffect {
   }
 };
 
-struct Canvas {
+struct TileCanvas {
   plat::Bitmap bmp = plat::Bitmap::Create(200, 200);
   plat::Dc dc = plat::Dc::CreateCompatible();
-  Canvas() {
+  TileCanvas() {
     dc.SelectBitmap(bmp);
     dc.FillSolidRect(plat::RECT{0, 0, 200, 200}, plat::RGB(0, 0, 0));
   }
@@ -62,7 +62,7 @@ TEST(TileEffect, StylesAndTilesTakeTurns) {
   const plat::Bitmap strip = MakeStrip(10);
   CountingEffect fx(strip);
   EXPECT_EQ(fx.GetTileCount(), 10);
-  Canvas canvas;
+  TileCanvas canvas;
   // The destination's right and bottom do not matter: a wipe covers 80 x 80.
   const plat::RECT dest{30, 40, 31, 41};
   for (int call = 1; call <= 11; ++call) {
@@ -110,7 +110,7 @@ TEST(TileEffect, CellOrdersCoverEveryCellOnce) {
 TEST(TileEffect, BoxGrowsFromTheCentre) {
   const plat::Bitmap strip = MakeStrip(2);
   CountingEffect fx(strip);
-  Canvas canvas;
+  TileCanvas canvas;
   std::vector<int> covered;
   fx.onPause = [&](size_t) {
     int n = 0;
@@ -129,7 +129,7 @@ TEST(TileEffect, BoxGrowsFromTheCentre) {
 TEST(TileEffect, StripNarrowerThanATileShowsNothing) {
   const plat::Bitmap strip = plat::Bitmap::Create(60, 80);
   CountingEffect fx(strip);
-  Canvas canvas;
+  TileCanvas canvas;
   fx.Run(canvas.dc, plat::RECT{0, 0, 80, 80});
   EXPECT_EQ(fx.GetTileCount(), 0);
   EXPECT_TRUE(fx.pauses.empty());

@@ -12,6 +12,7 @@
 #include "discdb/genre_table.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
+#include "tests/cdinfo/shot_path.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/text_fit.h"
 #include "units/system_unit.h"
@@ -21,7 +22,7 @@ namespace {
 using dbresult::Row;
 using Texts = std::array<std::string, 4>;
 
-std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+using cdinfotest::Shot;
 
 template <size_t N>
 void Put(char (&field)[N], const std::string& text) {

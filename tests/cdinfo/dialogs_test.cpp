@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/api/app_names.h"
 #include "cdinfo/cddb_host.h"
 #include "cdinfo/cddb_manager.h"
 #include "cdinfo/cddb_messages.h"
@@ -19,14 +20,15 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/secret_store.h"
 #include "platform/ui/testing.h"
+#include "tests/cdinfo/shot_path.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/text_fit.h"
 
 namespace {
 
-constexpr const char* kOption = "K704VT\\Option";
+using appsec::kOption;
 
-std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+using cdinfotest::Shot;
 
 struct FakeMatches : CCddbMatchSource {
   using Rows = std::vector<std::array<std::string, 2>>;  // title, artist

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/api/app_names.h"
 #include "cdinfo/cddb_host.h"
 #include "cdinfo/cddb_manager.h"
 #include "cdinfo/cddb_messages.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kOption = "K704VT\\Option";
+using appsec::kOption;
 constexpr int kClient = 1;
 
 // The main window's stand-in: keeps the answers posted to it.

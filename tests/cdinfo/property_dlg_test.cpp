@@ -15,12 +15,13 @@
 #include "platform/core/ini.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
+#include "tests/cdinfo/shot_path.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/text_fit.h"
 
 namespace {
 
-std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+using cdinfotest::Shot;
 
 const std::string kDoubleByte = "\x83\x57\x83\x83\x83\x59";  // three double-byte characters (CP932)
 

@@ -11,6 +11,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
+#include "tests/cdinfo/shot_path.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/text_fit.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using search::Context;
 
-std::string Shot(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name + ".png"; }
+using cdinfotest::Shot;
 
 constexpr std::uint32_t kHd = 0x20, kPcCd = 0x10000;
 

@@ -21,7 +21,7 @@ namespace test = plat::test;
 namespace {
 
 // Records what reaches the notice's own handler.
-class Recorded : public CPcRemoteDlg {
+class RecordedNotice : public CPcRemoteDlg {
  public:
   using CPcRemoteDlg::CPcRemoteDlg;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
@@ -45,7 +45,7 @@ class PcRemoteNotice : public ::testing::Test {
     ASSERT_EQ(doc->CreateComponents(), 0);
     ASSERT_NE(doc->GetPcFunction(), nullptr);
     ASSERT_TRUE(view.CreateEx(0, "view", plat::WS_POPUP, 0, 0, 200, 30, nullptr));
-    notice = std::make_unique<Recorded>(&app, &view);
+    notice = std::make_unique<RecordedNotice>(&app, &view);
     ASSERT_TRUE(notice->Create(&view));
     ASSERT_TRUE(test::Flush());
     plat::UpdateWindow(notice.get());  // the first paint shows the button
@@ -66,7 +66,7 @@ class PcRemoteNotice : public ::testing::Test {
   CQuendayApp app;
   std::unique_ptr<CQuendayDoc> doc;
   plat::Window view;
-  std::unique_ptr<Recorded> notice;
+  std::unique_ptr<RecordedNotice> notice;
 };
 
 TEST_F(PcRemoteNotice, OpensCentredWithItsPartsInPlace) {

@@ -30,7 +30,7 @@ constexpr plat::UINT kCancel = CPowerOffDlg::kCancelId;
 constexpr plat::UINT kText = CPowerOffDlg::kTextId;
 
 // Records the caption presses that drag the window.
-class Recorded : public CPowerOffDlg {
+class RecordedPowerOff : public CPowerOffDlg {
  public:
   using CPowerOffDlg::CPowerOffDlg;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
@@ -202,7 +202,7 @@ TEST_F(PowerOffDialog, SharedDestroyStepClearsTheModalDialog) {
 }
 
 TEST_F(PowerOffDialog, BodyPressDragsTheDialog) {
-  Recorded dlg(&app, &owner, 1);
+  RecordedPowerOff dlg(&app, &owner, 1);
   RunDialog(dlg, [&](CPowerOffDlg& d) {
     test::PostMouseDown(&d, 5, 10);
     test::PostMouseUp(&d, 5, 10);

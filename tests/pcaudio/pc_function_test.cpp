@@ -45,7 +45,7 @@ class PcRig : public unittest::DeckRig {
     CMusicLibDeck::Neighbours n;
     n.pcFunction = [this]() -> CPcFunctionApi* { return pc.get(); };
     pc = std::make_unique<CPcFunction>(&rig->driver, &doc, unit.get(), [this](int function) -> CDiscDeck* {
-      if (function != kLibrary) return nullptr;
+      if (function != pcfunc::kLibrary) return nullptr;
       return counting ? static_cast<CDiscDeck*>(counting.get()) : library.get();
     });
     library = std::make_unique<CMusicLibDeck>(&rig->driver, &doc, unit.get(), &db, std::move(owned),
@@ -209,13 +209,13 @@ TEST(PcFunction, ThePowerKeyTurnsItOnWithTheLibrarysName) {
   // The library's album carries the name the system gives the function.
   std::string album, function;
   r.library->GetDiscText(0, &album, 0);
-  r.unit->GetFunctionName(kLibrary, &function);
+  r.unit->GetFunctionName(pcfunc::kLibrary, &function);
   EXPECT_EQ(album, function.empty() ? "MUSIC LIB" : function);
   r.Numbered(3);
   EXPECT_EQ(r.pc->IsOn(), 0);
   r.Key(kKeyPower);
   EXPECT_EQ(r.pc->IsOn(), 1);
-  EXPECT_EQ(r.unit->GetCurrentSlot(), kLibrary);
+  EXPECT_EQ(r.unit->GetCurrentSlot(), pcfunc::kLibrary);
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Message(f, "MUSIC LIB") && f.p16(0) == 0x62; }));
   // After its 2 seconds the name leaves the message line.
   EXPECT_TRUE(r.DisplayUntil([](const auto& d) { return d.message.empty(); }));
@@ -342,7 +342,7 @@ TEST(PcFunction, ThePowerKeyOnWebRadioTurnsItOff) {
   EXPECT_EQ(r.pc->IsOn(), 0);
   // This system has the capability 0x100000: function 18.
   EXPECT_EQ(r.unit->GetCurrentSlot(), (r.unit->GetCapabilities() & caps::kPcFunction) != 0 ? 18 : 19);
-  EXPECT_EQ(plat::GetProfileInt(appsec::kConfiguration, "PCFunction", 0), kLibrary);
+  EXPECT_EQ(plat::GetProfileInt(appsec::kConfiguration, "PCFunction", 0), pcfunc::kLibrary);
 }
 
 TEST(PcFunction, AMissingFileSaysCannotPlay) {

@@ -11,9 +11,8 @@
 namespace {
 
 using pccdtest::PccdRig;
+using pccdtest::Spec;
 using namespace pccd;
-
-sim::CdImageSpec Spec(int count, double seconds) { return sim::CdImageSpec::Audio(count, seconds); }
 
 TEST(PccdDeck, LoadReadsTheDiscIntoItsRecordAndFindsItAgain) {
   PccdRig r(Spec(3, 2));

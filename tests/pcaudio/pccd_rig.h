@@ -29,6 +29,8 @@ inline constexpr char kPcCdSystem[] =
     "  track 3:00 One\n";
 // What the stereo holds once PC-CD (function code 10) is selected.
 inline int PcCdWire() { return WireCodeOfFunction(10); }
+// An audio disc of `count` tracks of `seconds` each.
+inline sim::CdImageSpec Spec(int count, double seconds) { return sim::CdImageSpec::Audio(count, seconds); }
 
 class PccdRig : public unittest::DeckRig {
  public:

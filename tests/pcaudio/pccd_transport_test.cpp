@@ -7,9 +7,8 @@
 namespace {
 
 using pccdtest::PccdRig;
+using pccdtest::Spec;
 using namespace pccd;
-
-sim::CdImageSpec Spec(int count, double seconds) { return sim::CdImageSpec::Audio(count, seconds); }
 
 // Plays a track and lets the track report come back.
 void PlayTrack(PccdRig& r, int track) {

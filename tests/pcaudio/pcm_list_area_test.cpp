@@ -25,7 +25,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kLibrary = 20, kHd = 13;
+constexpr int kLibrarySlot = 20, kHd = 13;
 constexpr std::uint32_t kLibraryFlags = 0x108, kPlayFlags = 0x104;
 
 // A window that hands the document's hints to its list area (and tool bar)
@@ -117,7 +117,7 @@ struct LibraryRig {
     }
   }
   void OpenArea() {
-    view.area = std::make_unique<CPcmListArea>(&bar.app, kLibrary, &view, kLibraryFlags);
+    view.area = std::make_unique<CPcmListArea>(&bar.app, kLibrarySlot, &view, kLibraryFlags);
     view.area->Create(0x40000, 60, 0, AreaView::kWidth, AreaView::kHeight);
   }
   std::vector<std::string> Titles() {
@@ -150,7 +150,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
   for (int i = 1; i <= cd->GetDiscSlotCount(); ++i) numbered.push_back("MUSIC LIB" + std::to_string(i));
   ASSERT_GT(numbered.size(), 1u);
   const Case cases[] = {
-      {"the library's one slot", kLibrary, {"MUSIC LIB"}},
+      {"the library's one slot", kLibrarySlot, {"MUSIC LIB"}},
       {"several slots are numbered", 0, numbered},
   };
   for (const Case& c : cases) {
@@ -238,7 +238,7 @@ TEST(PcmTrackPane, ZonesAndDraggedRows) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"a.wav", "b.wav", "c.wav"});
-  CPcmTrackPane pane(&rig.bar.app, kLibrary, &rig.view, kLibraryFlags);
+  CPcmTrackPane pane(&rig.bar.app, kLibrarySlot, &rig.view, kLibraryFlags);
   pane.SetRect(100, 50, 400, 350);
   EXPECT_EQ(pane.HitTest(200, 100), -1) << "before the parts exist";
   int from = 0, to = 0;
@@ -317,7 +317,7 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"one.wav"});
-  CPcmListArea bare(&rig.bar.app, kLibrary, &rig.view, kLibraryFlags);
+  CPcmListArea bare(&rig.bar.app, kLibrarySlot, &rig.view, kLibraryFlags);
   EXPECT_EQ(bare.HitTest(300, 200), -1) << "no parts yet";
   rig.OpenArea();
   CPcmListArea& area = *rig.view.area;
@@ -341,11 +341,11 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   for (const Zone& z : zones) EXPECT_EQ(area.HitTest(z.at.x, z.at.y), z.zone) << z.name;
 
   // Hints of a foreign category are ignored; 113 sets the animation timer.
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, kLibrary, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, kLibrarySlot, kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer);
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrary, 0x104));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrarySlot, 0x104));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer) << "another area's flags";
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrary, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrarySlot, kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), 77u);
 
   struct Mode {

@@ -26,8 +26,6 @@
 
 namespace radiotest {
 
-inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
 // The panes' panel view with a radio panel from the registry; edit
 // commands go to the shown list.
 class RadioPanelView : public panetest::PanelView {

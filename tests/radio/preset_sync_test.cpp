@@ -11,15 +11,18 @@ namespace {
 
 using radiotest::Presets;
 
-constexpr int kFm = 0, kLw = 2, kMw = 3, kSw = 4;
+using radiotest::kFm;
+using radiotest::kLw;
+using radiotest::kMw;
+using radiotest::kSw;
 
 // A tuner has at most three bands: FM, AM or MW, LW or SW.
-const Presets kPresets{{{8760, 8820, 8910, 9040}, {}, {153, 171, 180, 198}, {999, 1098, 1116, 1134}, {}}};
+const Presets kSyncPresets{{{8760, 8820, 8910, 9040}, {}, {153, 171, 180, 198}, {999, 1098, 1116, 1134}, {}}};
 const Presets kShortWave{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {5900, 6010, 6100, 7200}}};
 
 class PresetSyncTest : public radiotest::RadioRig {
  protected:
-  virtual Presets UnitPresets() const { return kPresets; }
+  virtual Presets UnitPresets() const { return kSyncPresets; }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Start(UnitPresets()));
     db = Open();

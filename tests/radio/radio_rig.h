@@ -56,6 +56,11 @@ class RadioDocument : public unittest::TestDocument {
 
 // The presets of a simulated tuner: FM, AM, LW, MW, SW.
 using Presets = std::array<std::vector<int>, 5>;
+// The bands in that order.
+inline constexpr int kFm = 0, kAm = 1, kLw = 2, kMw = 3, kSw = 4;
+
+// A picture of a test in the test program's build folder.
+inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -16,7 +16,11 @@ using radiotest::Presets;
 using radiotest::ReadFile;
 using radiotest::WriteFile;
 
-constexpr int kFm = 0, kAm = 1, kLw = 2, kMw = 3, kSw = 4;
+using radiotest::kAm;
+using radiotest::kFm;
+using radiotest::kLw;
+using radiotest::kMw;
+using radiotest::kSw;
 
 const Presets kFmAm{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
 

@@ -29,12 +29,12 @@ class Parent : public plat::Window {
   }
 };
 
-const Presets kPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
+const Presets kFieldPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
 
 class FreqFieldTest : public radiotest::RadioRig {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Start(kPresets));
+    ASSERT_NO_FATAL_FAILURE(Start(kFieldPresets));
     CFreqDisplay::ResetPressCounters();
     field.Create(plat::RECT{10, 10, 110, 38}, &parent, plat::RGB(255, 255, 255), plat::RGB(0, 0, 0));
     field.SetTuner(tuner.get());

@@ -15,14 +15,14 @@ namespace {
 
 using radiotest::Presets;
 
-const Presets kPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
+const Presets kDialogPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
 
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+using radiotest::OutPath;
 
 class PresetDialogTest : public radiotest::RadioRig {
  protected:
   void Open(int area = 7, int frequency = 0) {
-    ASSERT_NO_FATAL_FAILURE(Start(kPresets, area, frequency));
+    ASSERT_NO_FATAL_FAILURE(Start(kDialogPresets, area, frequency));
     db = RadioRig::Open();
     plat::test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
       boxes.push_back(text);
