@@ -44,7 +44,7 @@ void Pin(Dc& dc, COLORREF head) {
   dc.FillSolidRect(RECT{9, 19, 10, 55}, kBevelHi);
 }
 
-void Frame(Dc& dc, COLORREF c) {
+void ClipFrame(Dc& dc, COLORREF c) {
   dc.FillSolidRect(RECT{0, 0, 41, 37}, kBlack);
   dc.FillSolidRect(RECT{0, 0, 41, 2}, c);
   dc.FillSolidRect(RECT{0, 35, 41, 37}, c);
@@ -64,7 +64,7 @@ void FileIcon(Dc& dc, bool selected, COLORREF tag, const char* letter) {
   dc.FillSolidRect(RECT{4, 6, 8, 8}, RGB(0x4C, 0x8C, 0x4C));
 }
 
-void Corner(Dc& dc, bool right, bool bottom) {
+void ClipCorner(Dc& dc, bool right, bool bottom) {
   dc.FillSolidRect(RECT{0, 0, 6, 6}, kEditorFace);
   dc.SelectPen(Pen::Solid(1, RGB(83, 90, 141)));
   dc.SelectBrush(Brush::Solid(kListBlue));
@@ -128,8 +128,8 @@ void DrawClipDigits(Dc& dc) {
   for (int d = 0; d < 10; ++d) Label(dc, RECT{9 * d, 0, 9 * d + 9, 12}, std::string(1, char('0' + d)), kCyan, 11);
 }
 
-void DrawClipFrameSelected(Dc& dc) { Frame(dc, kPinOrange); }
-void DrawClipFrame(Dc& dc) { Frame(dc, RGB(0x55, 0x5A, 0x62)); }
+void DrawClipFrameSelected(Dc& dc) { ClipFrame(dc, kPinOrange); }
+void DrawClipFrame(Dc& dc) { ClipFrame(dc, RGB(0x55, 0x5A, 0x62)); }
 
 void DrawClipFrameMask(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, 41, 37}, kBlack);
@@ -177,10 +177,10 @@ void DrawClipButtonSheet(Dc& dc) {
   });
 }
 
-void DrawClipCornerTopLeft(Dc& dc) { Corner(dc, false, false); }
-void DrawClipCornerTopRight(Dc& dc) { Corner(dc, true, false); }
-void DrawClipCornerBottomLeft(Dc& dc) { Corner(dc, false, true); }
-void DrawClipCornerBottomRight(Dc& dc) { Corner(dc, true, true); }
+void DrawClipCornerTopLeft(Dc& dc) { ClipCorner(dc, false, false); }
+void DrawClipCornerTopRight(Dc& dc) { ClipCorner(dc, true, false); }
+void DrawClipCornerBottomLeft(Dc& dc) { ClipCorner(dc, false, true); }
+void DrawClipCornerBottomRight(Dc& dc) { ClipCorner(dc, true, true); }
 
 // The viewer's edge pieces beside the picture area: a bevelled 4-pixel
 // rail, light towards the outside on the left, towards the picture on the right.

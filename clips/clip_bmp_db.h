@@ -19,6 +19,13 @@
 
 using ClipBmpKind = std::uint8_t;
 
+// The kinds the clip windows use.
+namespace clipbmp {
+inline constexpr ClipBmpKind kMainOriginal = 0x11;
+inline constexpr ClipBmpKind kMainSample = 0x12;
+inline constexpr ClipBmpKind kStockOriginal = 0x21;
+}  // namespace clipbmp
+
 struct ClipBmpEntry {
   std::int32_t recordNo = -1;  // -1: free
   std::string originalPath;

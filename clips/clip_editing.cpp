@@ -23,9 +23,6 @@ using namespace plat;
 
 namespace {
 
-constexpr ClipBmpKind kMainOriginal = 0x11;
-constexpr ClipBmpKind kMainSample = 0x12;
-constexpr ClipBmpKind kStockOriginal = 0x21;
 constexpr int kStockSize = 255;
 constexpr const char* kPictureFilter = "Picture Files (*.bmp;*.jpg;*.jpeg;)|*.bmp;*.jpg;*.jpeg;";
 
@@ -293,11 +290,11 @@ void CClipView::AddPicture(const std::string& path) {
   // One conversion: its BMP is what the stock takes.
   std::string resolved;
   if (m_pImage->ImportPicture(path, &resolved) != 1 || resolved.empty()) return;
-  if (m_pBmpDb->AddPicture(kStockOriginal, resolved) == -1) {
+  if (m_pBmpDb->AddPicture(clipbmp::kStockOriginal, resolved) == -1) {
     Warn(kIdsStockFull);
     return;
   }
-  m_nStockCount = m_pBmpDb->GetCount(kStockOriginal);
+  m_nStockCount = m_pBmpDb->GetCount(clipbmp::kStockOriginal);
   m_pStock->SetRowCount(nullptr, m_nStockCount, false);
   RedrawLists();
 }
@@ -337,7 +334,7 @@ void CClipView::AddMarkAtPosition() {
 void CClipView::RefreshMarkPicture(int mark) {
   if (!m_pClipDb || !m_pBmpDb || m_nClipIndex < 0 || mark < 1 || mark > m_nMarkCount) return;
   const ClipMark m = m_pClipDb->SlotAt(m_nClipIndex).marks[mark - 1];
-  const std::string name = m.picture >= 0 ? m_pBmpDb->GetFileName(kMainOriginal, m.picture) : "";
+  const std::string name = m.picture >= 0 ? m_pBmpDb->GetFileName(clipbmp::kMainOriginal, m.picture) : "";
   if (!name.empty()) m_markNames[mark - 1] = name;
   m_markTimes[mark - 1] = m.time;
 }
@@ -365,7 +362,7 @@ int CClipView::BindStockPicture(int stockRow, const RECT& dropped) {
   if (!m_pBmpDb || !m_pClipDb || !m_pImage || stockRow < 1 || stockRow > m_nStockCount) return 0;
   const int mark = m_pPanel->HitTestDrop(dropped.left, dropped.top, dropped.right, dropped.bottom);
   if (mark <= 0 || MarkHasPicture(mark)) return 0;
-  const std::string name = m_pBmpDb->GetFileNameAt(kStockOriginal, stockRow - 1);
+  const std::string name = m_pBmpDb->GetFileNameAt(clipbmp::kStockOriginal, stockRow - 1);
   RECT area{};
   if (name.empty() || !m_pPanel->GetPicturePanelRect(mark, &area)) return 0;
   int made = 0;
@@ -374,12 +371,12 @@ int CClipView::BindStockPicture(int stockRow, const RECT& dropped) {
     made = m_pImage->MakeSample(name, dc.dc(), area.left, area.top);
   }
   if (made == 0) return 0;
-  const int picture = m_pBmpDb->AddPicture(kMainOriginal, m_env.clipFolder + name);
+  const int picture = m_pBmpDb->AddPicture(clipbmp::kMainOriginal, m_env.clipFolder + name);
   if (picture == -1) return 0;
-  m_pBmpDb->SetSample(kMainOriginal, picture, m_pImage->GetSamplePath(name));
+  m_pBmpDb->SetSample(clipbmp::kMainOriginal, picture, m_pImage->GetSamplePath(name));
   if (m_pClipDb->SetMarkPicture(m_nClipRecordNo, mark, picture) == 0) {
     // The plate took no picture: the use just counted goes again.
-    m_pBmpDb->ReleaseRecord(kMainOriginal, picture);
+    m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, picture);
     return 0;
   }
   RefreshMarkPicture(mark);
@@ -401,14 +398,14 @@ void CClipView::DeleteSelection(int kind, int index) {
   if (confirm.DoModal() != IDOK || !IsWindow()) return;
 
   if (kind == clipsel::kStock) {
-    m_pBmpDb->ReleaseAt(kStockOriginal, index - 1);
-    m_nStockCount = m_pBmpDb->GetCount(kStockOriginal);
+    m_pBmpDb->ReleaseAt(clipbmp::kStockOriginal, index - 1);
+    m_nStockCount = m_pBmpDb->GetCount(clipbmp::kStockOriginal);
     m_pStock->ResetSelection();
     m_pStock->SetRowCount(nullptr, m_nStockCount, false);
   } else if (kind == clipsel::kPlatePicture) {
     const std::int32_t picture = m_pClipDb->SlotAt(m_nClipIndex).marks[index - 1].picture;
     m_pClipDb->ClearMarkPicture(m_nClipIndex, index - 1);
-    if (picture >= 0) m_pBmpDb->ReleaseRecord(kMainOriginal, picture);
+    if (picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, picture);
     m_markNames[index - 1].clear();
     m_pPanel->ResetSelection();
   } else {
@@ -416,7 +413,7 @@ void CClipView::DeleteSelection(int kind, int index) {
     // does, so that pictures no mark shows do not stay in the register.
     const std::int32_t picture = m_pClipDb->SlotAt(m_nClipIndex).marks[index - 1].picture;
     if (m_pClipDb->DeleteMark(m_nClipIndex, index - 1) == 0) return;
-    if (picture >= 0) m_pBmpDb->ReleaseRecord(kMainOriginal, picture);
+    if (picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, picture);
     m_nMarkCount = std::max(0, m_pClipDb->GetClipCount(m_nSourceType, m_nClipRecordNo));
     m_pPanel->ResetSelection();
     RefreshMarkPictures();

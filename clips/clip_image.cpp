@@ -18,11 +18,6 @@ constexpr const char* kCouldNotOpen = "Could not open the file.";
 constexpr const char* kDecodingFailed =
     "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          ::strcasecmp(s.c_str() + s.size() - suffix.size(), suffix.c_str()) == 0;
@@ -30,8 +25,13 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+std::string ClipBaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 ClipPictureType ClipPictureTypeOf(const std::string& path) {
-  const std::string name = BaseName(path);
+  const std::string name = ClipBaseName(path);
   if (EndsWithNoCase(name, ".bmp")) return ClipPictureType::kBmp;
   if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg")) return ClipPictureType::kJpeg;
   return ClipPictureType::kNone;
@@ -60,7 +60,7 @@ CClipImage::CClipImage(int left, int top, int right, int bottom, std::string cli
 CClipImage::~CClipImage() = default;
 
 int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
-  const std::string target = m_folder + BaseName(jpegPath) + ".bmp";
+  const std::string target = m_folder + ClipBaseName(jpegPath) + ".bmp";
   const int result = ConvertJpegToBmp(jpegPath, target);
   if (result < 0) ShowJpegError(kCouldNotOpen);
   if (result == 0) ShowJpegError(kDecodingFailed);
@@ -69,7 +69,7 @@ int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
 }
 
 std::string CClipImage::ResolvePicturePath(const std::string& path) {
-  const std::string name = BaseName(path);
+  const std::string name = ClipBaseName(path);
   if (name.empty() || !plat::JoinInside(m_folder, name)) return {};
   switch (ClipPictureTypeOf(path)) {
     case ClipPictureType::kBmp:

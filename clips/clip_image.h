@@ -19,6 +19,9 @@
 
 enum class ClipPictureType { kNone, kBmp, kJpeg };
 
+// The part of a path after its last '/'; the whole path when it holds none.
+std::string ClipBaseName(const std::string& path);
+
 // From the extension: .bmp, .jpg or .jpeg in any case.
 ClipPictureType ClipPictureTypeOf(const std::string& path);
 

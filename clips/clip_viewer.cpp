@@ -19,15 +19,13 @@ using namespace plat;
 
 namespace {
 
-constexpr ClipBmpKind kMainOriginal = 0x11;
-
 struct ViewerButton {
   int tool;
   int w, h;
   int srcX, srcY;
   int tipId;
 };
-constexpr ViewerButton kButtons[] = {
+constexpr ViewerButton kViewerButtons[] = {
     {CClipViewerView::kClose, 12, 12, 1587, 0, 61272},
     {CClipViewerView::kFullScreen, 12, 12, 1634, 1, 2246},
     {CClipViewerView::kMinimize, 11, 8, 1657, 1, 61349},
@@ -38,7 +36,8 @@ CClipView* ProgramEditorView(CAppHost* host) {
   return editor != nullptr ? editor->View() : nullptr;
 }
 
-void Line(Dc& dc, int x1, int y, int x2, COLORREF c) {
+// A level line from x1 to x2 at y.
+void LevelLine(Dc& dc, int x1, int y, int x2, COLORREF c) {
   dc.SelectPen(Pen::Solid(1, c));
   dc.MoveTo(x1, y);
   dc.LineTo(x2, y);
@@ -73,7 +72,7 @@ RECT CClipViewerView::PictureArea() const {
 }
 
 void CClipViewerView::LayoutButtons() {
-  for (const ViewerButton& b : kButtons) {
+  for (const ViewerButton& b : kViewerButtons) {
     const RECT rc = ButtonRect(b.tool);
     CSkinButton& button = m_buttons[b.tool];
     if (button.GetRect() == rc) continue;
@@ -93,7 +92,7 @@ void CClipViewerView::ShowPicture(int recordNo) {
   }
   if (!m_pImage) m_pImage = std::make_unique<CClipImage>(0, 0, 320, 240, m_folder);
   if (m_pBmpDb == nullptr || recordNo == m_nShownPicture) return;
-  const std::string name = m_pBmpDb->GetFileName(kMainOriginal, recordNo);
+  const std::string name = m_pBmpDb->GetFileName(clipbmp::kMainOriginal, recordNo);
   if (name.empty()) return;
   ClearPicture();
   m_strPicturePath = m_pImage->ResolvePicturePath(m_folder + name);
@@ -142,9 +141,9 @@ void CClipViewerView::DrawArea(Dc& dc) {
     if (!m_bmLeftEdge.IsNull()) clippaint::Blit(dc, client.left + 6, top, m_bmLeftEdge);
     if (!m_bmRightEdge.IsNull()) clippaint::Blit(dc, client.right - 4, top, m_bmRightEdge);
   }
-  Line(dc, client.left + 6, client.bottom - 24, client.right - 6, RGB(211, 209, 255));
-  Line(dc, client.left + 6, client.bottom - 23, client.right - 6, RGB(221, 221, 233));
-  Line(dc, client.left + 6, client.top + 23, client.right - 6, RGB(122, 125, 165));
+  LevelLine(dc, client.left + 6, client.bottom - 24, client.right - 6, RGB(211, 209, 255));
+  LevelLine(dc, client.left + 6, client.bottom - 23, client.right - 6, RGB(221, 221, 233));
+  LevelLine(dc, client.left + 6, client.top + 23, client.right - 6, RGB(122, 125, 165));
 }
 
 void CClipViewerView::Draw(Dc& dc) {
@@ -153,7 +152,7 @@ void CClipViewerView::Draw(Dc& dc) {
   if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(204, 204, 204));
   LayoutButtons();
-  for (const ViewerButton& b : kButtons) m_buttons[b.tool].Draw(dc);
+  for (const ViewerButton& b : kViewerButtons) m_buttons[b.tool].Draw(dc);
   DrawArea(dc);
   if (!m_strPicturePath.empty() && m_pImage) {
     const RECT area = PictureArea();
@@ -213,7 +212,7 @@ LRESULT CClipViewerView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyDown(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam >> 16));
       return 0;
     case WM_DESTROY:
-      for (const ViewerButton& b : kButtons) m_toolTip.DelTool(b.tool);
+      for (const ViewerButton& b : kViewerButtons) m_toolTip.DelTool(b.tool);
       m_toolTip.DestroyWindow();
       break;
     default: break;

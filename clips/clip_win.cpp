@@ -26,14 +26,6 @@ using clippaint::WriteText;
 
 namespace {
 
-constexpr ClipBmpKind kMainOriginal = 0x11;
-constexpr ClipBmpKind kMainSample = 0x12;
-constexpr ClipBmpKind kStockOriginal = 0x21;
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 constexpr int kButtonSheet = 24080;  // the editor's transport and erase faces
 constexpr int kBmpGrip = 469, kBmpTitle = 2260, kBmpStockHeader = 2262, kBmpStockBottom = 2261;
 constexpr int kBmpCorners[4] = {2265, 2266, 2263, 2264};
@@ -53,7 +45,7 @@ struct ButtonSpec {
 };
 
 // Columns of the faces; the tool-tip texts by string id.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonSpec kEditorButtons[] = {
     {CClipView::kClose, 12, 12, 1587, 0, CSkinButton::kSharedAtlas, 61272},
     {CClipView::kMinimize, 11, 8, 1657, 1, CSkinButton::kSharedAtlas, 61349},
     {CClipView::kErase, 23, 20, 414, 0, kButtonSheet, 61265},
@@ -77,7 +69,7 @@ std::string ClockText(const char* label, int seconds) {
   return text;
 }
 
-void Line(Dc& dc, int x1, int y1, int x2, int y2, COLORREF c) {
+void PenLine(Dc& dc, int x1, int y1, int x2, int y2, COLORREF c) {
   dc.SelectPen(Pen::Solid(1, c));
   dc.MoveTo(x1, y1);
   dc.LineTo(x2, y2);
@@ -147,13 +139,13 @@ void CClipView::RefreshMarkPictures() {
   for (int i = 0; i < m_nMarkCount; ++i) {
     m_markTimes[i] = record.marks[i].time;
     if (m_pBmpDb && record.marks[i].picture >= 0)
-      m_markNames[i] = BaseName(m_pBmpDb->GetFileName(kMainOriginal, record.marks[i].picture));
+      m_markNames[i] = ClipBaseName(m_pBmpDb->GetFileName(clipbmp::kMainOriginal, record.marks[i].picture));
   }
   if (m_pStrip) m_pStrip->SetMarkTimes(m_markTimes.data(), m_nMarkCount);
 }
 
 std::string CClipView::StockFileName(int index) const {
-  return m_pBmpDb ? BaseName(m_pBmpDb->GetFileNameAt(kStockOriginal, index)) : std::string();
+  return m_pBmpDb ? ClipBaseName(m_pBmpDb->GetFileNameAt(clipbmp::kStockOriginal, index)) : std::string();
 }
 
 bool CClipView::GetMarkPictureName(int mark, std::string* name, int* seconds) const {
@@ -169,7 +161,7 @@ void CClipView::DrawPlatePicture(int mark, Dc& dc) {
   const std::int32_t picture = record.marks[mark - 1].picture;
   if (picture < 0) return;
   // The register holds the sample's name in the clip folder.
-  const std::string sample = m_pImage->FindInClipFolder(m_pBmpDb->GetFileName(kMainSample, picture));
+  const std::string sample = m_pImage->FindInClipFolder(m_pBmpDb->GetFileName(clipbmp::kMainSample, picture));
   RECT area{};
   if (sample.empty() || !m_pPanel->GetPicturePanelRect(mark, &area)) return;
   m_pImage->DrawPicture(dc, sample, area.left, area.top);
@@ -197,7 +189,7 @@ RECT CClipView::ButtonRect(int tool) const {
 }
 
 void CClipView::LayoutButtons() {
-  for (const ButtonSpec& b : kButtons) {
+  for (const ButtonSpec& b : kEditorButtons) {
     const RECT rc = ButtonRect(b.tool);
     const RECT src{b.srcX, b.srcY, b.srcX + b.w, b.srcY + b.h};
     CSkinButton& button = m_buttons[b.tool];
@@ -262,7 +254,7 @@ int CClipView::OnCreate() {
   m_pStrip->ScrollTo(-1);
   if (m_bReady) RefreshMarkPictures();
   DragAcceptFiles(GetSafeHwnd(), true);
-  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(kStockOriginal) : 0;
+  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(clipbmp::kStockOriginal) : 0;
   RECT client{};
   GetClientRect(m_pFrame->GetSafeHwnd(), &client);
   m_pStock->Create(RECT{kStockLeft, kStockTop, kStockRight, client.bottom - kListBottomGap}, this, kListColour,
@@ -338,7 +330,7 @@ int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
 }
 
 void CClipView::ReloadClip() {
-  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(kStockOriginal) : 0;
+  m_nStockCount = m_pBmpDb ? m_pBmpDb->GetCount(clipbmp::kStockOriginal) : 0;
   RefreshMarkPictures();
   m_pPanel->SetMarkCount(m_nMarkCount);
   m_pStock->SetRowCount(nullptr, m_nStockCount, false);
@@ -416,7 +408,7 @@ int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
   if (m_pClipDb->CopyRecord(number, &copy) == 0) return 0;
   if (m_pClipDb->DeleteRecord(number) == 0) return 0;
   for (int i = 0; i < std::clamp<int>(copy.clipCount, 0, kMaxMarks); ++i)
-    if (copy.marks[i].picture >= 0) m_pBmpDb->ReleaseRecord(kMainOriginal, copy.marks[i].picture);
+    if (copy.marks[i].picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, copy.marks[i].picture);
   m_pAccess->SetTrackClip(-1);
   // The view's own clip went away with it.
   if (number == m_nClipRecordNo) {
@@ -495,10 +487,10 @@ void CClipView::DrawStockFrame(Dc& dc) {
   Blit(dc, 11, 46, m_bmStockHeader);
   Blit(dc, 11, list.bottom, m_bmStockBottom);
   dc.FillSolidRect(RECT{list.left - 2, list.top, list.right + 2, list.bottom}, kListColour);
-  Line(dc, list.left - 3, list.top, list.left - 3, list.bottom, RGB(112, 117, 165));
-  Line(dc, list.left - 2, list.top, list.left - 2, list.bottom, RGB(133, 140, 186));
-  Line(dc, list.right + 2, list.top, list.right + 2, list.bottom, RGB(135, 141, 188));
-  Line(dc, list.right + 3, list.top, list.right + 3, list.bottom, RGB(83, 90, 141));
+  PenLine(dc, list.left - 3, list.top, list.left - 3, list.bottom, RGB(112, 117, 165));
+  PenLine(dc, list.left - 2, list.top, list.left - 2, list.bottom, RGB(133, 140, 186));
+  PenLine(dc, list.right + 2, list.top, list.right + 2, list.bottom, RGB(135, 141, 188));
+  PenLine(dc, list.right + 3, list.top, list.right + 3, list.bottom, RGB(83, 90, 141));
   m_pStock->DrawRows(dc);
 }
 
@@ -513,10 +505,10 @@ void CClipView::DrawPanelFrame(Dc& dc) {
   dc.FillSolidRect(RECT{132, 180, 560, 186}, kListColour);
   dc.FillSolidRect(RECT{126, 186, 566, bottom}, kListColour);
   dc.FillSolidRect(RECT{132, bottom, 560, bottom + 6}, kListColour);
-  Line(dc, 132, 180, 560, 180, RGB(83, 90, 141));
-  Line(dc, 126, 186, 126, bottom, RGB(83, 90, 141));
-  Line(dc, 565, 186, 565, bottom, RGB(116, 122, 169));
-  Line(dc, 132, bottom + 5, 560, bottom + 5, RGB(133, 140, 186));
+  PenLine(dc, 132, 180, 560, 180, RGB(83, 90, 141));
+  PenLine(dc, 126, 186, 126, bottom, RGB(83, 90, 141));
+  PenLine(dc, 565, 186, 565, bottom, RGB(116, 122, 169));
+  PenLine(dc, 132, bottom + 5, 560, bottom + 5, RGB(133, 140, 186));
   m_pPanel->DrawRows(dc);
 }
 

@@ -27,11 +27,6 @@ constexpr std::uint8_t kFilter60[] = {0x99, 0x9A, 0xBF, 0xC5, 0xD4, 0xE0, 0xE1, 
 constexpr std::uint8_t kFilter68[] = {0x99, 0xC0, 0xC1, 0xC3, 0xC5, 0xD4, 0xE0, 0xE4, 0xE8, 0xF1, 0xFC, 0xFD, 0xFE, 0xFF};
 static_assert(std::size(kFilter60) == 13 && std::size(kFilter68) == 14);
 
-constexpr int kStopped = 16;
-constexpr int kPlaying = 17;
-constexpr int kPaused = 18;
-constexpr int kRecording = 21;
-constexpr int kRecordPause = 22;
 constexpr std::uint32_t kPrepareWaitMs = 500;
 constexpr int kStatusPopupMs = 180000;
 constexpr unsigned kLevelReport = appmsg::hd::kLevelReport;
@@ -261,8 +256,8 @@ int CHdDeck::Stop() { return UnitCommand()->Stop(); }
 
 int CHdDeck::Play() {
   const int state = State().state;
-  if (state == kPlaying) return state;
-  if (state == kPaused) return UnitCommand()->Pause();
+  if (state == kUnitPlaying) return state;
+  if (state == kUnitPaused) return UnitCommand()->Pause();
   const int track = FirstTrackToPlay();
   if (track == 0) return UnitCommand()->Play();
   return PlayDisc(0, track);
@@ -271,7 +266,7 @@ int CHdDeck::Play() {
 int CHdDeck::PlayDisc(int album, int track) {
   album = ResolveAlbum(album);
   const int state = State().state;
-  if (state == kRecording || state == kRecordPause) {
+  if (state == kUnitRecording || state == kUnitRecordPause) {
     const CAppRecJob* job = m_pJob;
     if (job != nullptr && job->GetState() == 5) return 0;
     return UnitCommand()->Play();
@@ -280,7 +275,7 @@ int CHdDeck::PlayDisc(int album, int track) {
 }
 
 int CHdDeck::Pause() {
-  if (State().state == kStopped) return PauseAt(0, FirstTrackToPlay());
+  if (State().state == kUnitStopped) return PauseAt(0, FirstTrackToPlay());
   const CAppRecJob* job = m_pJob;
   if (job != nullptr && job->GetState() == 5) return 5;
   return UnitCommand()->Pause();
@@ -289,7 +284,7 @@ int CHdDeck::Pause() {
 int CHdDeck::PauseAt(int album, int track) {
   album = ResolveAlbum(album);
   const int state = State().state;
-  if (album == State().position.album && (state == kPlaying || state == kPaused)) return UnitCommand()->Pause();
+  if (album == State().position.album && (state == kUnitPlaying || state == kUnitPaused)) return UnitCommand()->Pause();
   return m_mgr->StatusChannel()->PlayItem(album, track, 1);
 }
 
@@ -308,7 +303,7 @@ int CHdDeck::SendC0Sequence() {
 
 void CHdDeck::StopForDubbing() {
   const int state = State().state;
-  if (state == kPlaying || state == kPaused) {
+  if (state == kUnitPlaying || state == kUnitPaused) {
     Stop();
     WaitPumping(kPrepareWaitMs);
   }
@@ -316,7 +311,7 @@ void CHdDeck::StopForDubbing() {
 }
 
 int CHdDeck::RecordIntoAlbum(int album) {
-  if (album != 0 && State().state != kRecording) return m_mgr->StatusChannel()->PlayItem(album, 0, 17);
+  if (album != 0 && State().state != kUnitRecording) return m_mgr->StatusChannel()->PlayItem(album, 0, 17);
   return UnitCommand()->Record();
 }
 
@@ -569,7 +564,7 @@ void CHdDeck::OnSourceActivated() {
 int CHdDeck::EnterEditMode() {
   if ((State().notice & 0xFF) != 0) UnitCommand()->SendE4();
   const int state = State().state;
-  if (state == kRecording || state == kRecordPause) Stop();
+  if (state == kUnitRecording || state == kUnitRecordPause) Stop();
   return 0;
 }
 
@@ -611,9 +606,9 @@ int CHdDeck::SelectAlbum(int album) {
   const int current = State().position.album;
   if (album == current || album < 1 || album > State().range.total + State().range.firstAlbum) return 0;
   switch (State().state) {
-    case kPlaying: return m_mgr->StatusChannel()->PlayItem(album, 1, 0);
-    case kPaused:
-    case kRecordPause: return m_mgr->StatusChannel()->PlayItem(album, 1, 1);
+    case kUnitPlaying: return m_mgr->StatusChannel()->PlayItem(album, 1, 0);
+    case kUnitPaused:
+    case kUnitRecordPause: return m_mgr->StatusChannel()->PlayItem(album, 1, 1);
     default: return m_mgr->StatusChannel()->PlayItem(album, 1, 2);
   }
 }
@@ -677,7 +672,7 @@ void CHdDeck::UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* m
 int CHdDeck::CheckRecordingAtStart() {
   if (!m_mgr) return -1;
   const int state = State().state;
-  if (state == kRecording || state == kRecordPause) {
+  if (state == kUnitRecording || state == kUnitRecordPause) {
     CRecordingBusyDlg dlg(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr);
     if (dlg.DoModal() != plat::IDCANCEL) return -1;  // "Continue recording"
   }

@@ -224,7 +224,7 @@ void CHdManager::Start() {
       m_bDbReady = synced == 0 || synced == hddb::kCdTableFull;
       m_nStartState = 3;
       FillAlbumTable();
-      if (synced == hddb::kCdTableFull && m_host.Ask(kCdTableFull, true) && !m_host.IsEnding()) {
+      if (synced == hddb::kCdTableFull && m_host.Ask(kCdTableFullQuestion, true) && !m_host.IsEnding()) {
         SetAccessMode(1);
         if (m_db->ClearCdTable(0) == 0) m_db->ReloadCdsAndTimes();
         SetAccessMode(0);

@@ -77,7 +77,8 @@ inline constexpr unsigned kBeforeEnd = appmsg::kCancelDialog;
 // (wParam the album).
 using appmsg::hd::kReloadAlbum;
 inline constexpr int kErrModeLocked = -8042;
-inline constexpr int kErrCancelled = -10005;
+// A copy or a walk over the tracks given up: the copy's own code.
+using hddb::kErrCancelled;
 inline constexpr std::uint16_t kFlagCursor = 0x200;
 inline constexpr std::uint16_t kFlagMark = 0x300;
 inline constexpr std::uint16_t kFlagMarkBits = 0x700;
@@ -101,7 +102,7 @@ inline constexpr int kStateAbsent = 5;
 inline constexpr std::uint16_t kFlagNoTrack = 0x1000;
 inline constexpr int kUnknownTimeLeft = 900000;
 inline constexpr const char* kNoResponse = "Equipment does not respond. Check connection.";
-inline constexpr const char* kCdTableFull = "Data full for access to CDDB in the equipment. Delete?";
+inline constexpr const char* kCdTableFullQuestion = "Data full for access to CDDB in the equipment. Delete?";
 }  // namespace hdmgr
 
 struct HdAlbumEntry {

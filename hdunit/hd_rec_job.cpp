@@ -17,14 +17,10 @@ namespace {
 constexpr int kIdle = 0;
 constexpr int kRegistered = 1;
 constexpr int kStarting = 2;
-constexpr int kRecording = 3;
+constexpr int kRecordingState = 3;
 constexpr int kStopping = 5;
 constexpr int kOwnPaused = -2;
 constexpr int kOwnRecording = -1;
-constexpr int kUnitStopped = 16;
-constexpr int kUnitPlaying = 17;
-constexpr int kUnitPaused = 18;
-constexpr int kUnitRecordPause = 22;
 constexpr int kTrayOpen = 19;
 // D1 forms.
 constexpr int kFormStart = 1;
@@ -67,7 +63,7 @@ int CHdRecJob::MainFunction() const {
 int CHdRecJob::Checks() const {
   if (MainFunction() == slot::kHd) return kRegisterOnHdd;
   const int unit = m_pHd != nullptr ? m_pHd->GetPlayState() : 0;
-  if (unit == kUnitPlaying || unit == kUnitPaused) return kDubWhilePlaying;
+  if (unit == hddeck::kUnitPlaying || unit == hddeck::kUnitPaused) return kDubWhilePlaying;
   if (m_nState > kRegistered) return kDubbing;
   if (m_nState < 0 || m_nState == 6) return kRecordPause;
   return 0;
@@ -182,7 +178,7 @@ int CHdRecJob::RegisterDisc(int disc, int album) {
 }
 
 int CHdRecJob::DeleteRegistered(int track, int album) {
-  if (m_nState == kStarting || m_nState == kRecording) return kDubbing;
+  if (m_nState == kStarting || m_nState == kRecordingState) return kDubbing;
   if (m_table && m_table->wholeDisc) return kDraggedCandidates;
   if (!m_table || (album != 0 && album != m_nAlbum)) return kRegistrationDropped;
   if (track == 0) {
@@ -359,7 +355,7 @@ void CHdRecJob::StartSynchro() {
   m_nState = kStarting;
   m_bStarted = true;
   m_pSource->SetJobControl(1);
-  if (m_pSource->GetPlayState() != kUnitStopped) {
+  if (m_pSource->GetPlayState() != hddeck::kUnitStopped) {
     m_pSource->Stop();
     Wait(kStepMs);
   }
@@ -367,7 +363,7 @@ void CHdRecJob::StartSynchro() {
     m_pMainUnit->SelectFunction(slot::kCd);
     Wait(kStepMs);
   }
-  if (m_pHd->GetPlayState() == kUnitStopped && m_pHd->GetCurrentTrack() != 0) {
+  if (m_pHd->GetPlayState() == hddeck::kUnitStopped && m_pHd->GetCurrentTrack() != 0) {
     m_pHd->Stop();
     Wait(kStepMs);
   }
@@ -400,7 +396,7 @@ int CHdRecJob::Stop() {
     Finish();
     return 0;
   }
-  if (m_nState == kStarting || m_nState == kRecording) {
+  if (m_nState == kStarting || m_nState == kRecordingState) {
     SendD1(kFormStop);
     m_bStopRequested = true;
     Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 0);
@@ -412,7 +408,7 @@ int CHdRecJob::Stop() {
 void CHdRecJob::Finish() {
   if (m_bStarted && m_pSource != nullptr) {
     const int s = m_pSource->GetPlayState();
-    if (s == kUnitPlaying || s == kUnitPaused) {
+    if (s == hddeck::kUnitPlaying || s == hddeck::kUnitPaused) {
       m_pSource->Stop();
       Wait(kStepMs);
     }
@@ -472,19 +468,19 @@ void CHdRecJob::OnSynchroLow(int nibble) {
   if (m_nState == kStarting) {
     if (nibble == 2) {
       if (m_nPhase == 1) m_nPhase = 2;
-      if (m_pHd->GetPlayState() == kUnitRecordPause && m_nPhase == 2) {
+      if (m_pHd->GetPlayState() == hddeck::kUnitRecordPause && m_nPhase == 2) {
         SendD1(kFormContinue);
         m_nPhase = 3;
       }
     } else if (nibble == 3) {
-      m_nState = kRecording;
+      m_nState = kRecordingState;
       m_bBusy = m_bStopRequested = false;
       Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 1);
       OnTrackChanged();
     } else if ((nibble == 4 && high == 0) || nibble == 5) {
       Finish();
     }
-  } else if (m_nState == kRecording) {
+  } else if (m_nState == kRecordingState) {
     if (nibble == 4 || nibble == 5) Finish();
     else if (nibble == 14 && high == 0x10) Hint(hint::kCategoryAll, HintCode::kResultCode, kSyncRetry);
     else if (nibble == 14 && high == 0x20) Hint(hint::kCategoryAll, HintCode::kResultCode, kVrtqRetry);
@@ -541,7 +537,7 @@ void CHdRecJob::OnTrackChanged() {
     }
     return;
   }
-  if (m_nState != kRecording || !m_table) return;
+  if (m_nState != kRecordingState || !m_table) return;
   // Each track once, and never while the texts of another are being sent
   // (the link's waits let further notices in).
   if (track <= m_nStored || track <= m_nTitled || m_bWriting) return;

@@ -13,16 +13,13 @@ using namespace plat;
 
 namespace {
 
-constexpr int kTitleBitmap = 430;
-constexpr int kWidth = 362, kHeight = 268;
-constexpr RECT kSliderRect{0, 0, 360, 100};
-constexpr int kSliderSkip = 30;
+constexpr int kAbEraseTitle = 430;
+constexpr int kAbEraseW = 362, kAbEraseH = 268;
+constexpr RECT kAbSliderRect{0, 0, 360, 100};
+constexpr int kAbSliderSkip = 30;
 constexpr RECT kARect{0, 0, 180, 220};
 constexpr RECT kBRect{180, 0, 360, 220};
 constexpr int kDisplaySkip = 100;
-constexpr int kSearchStrip = 571;
-constexpr int kSearchW = 24, kSearchH = 17;
-constexpr COLORREF kMeterColour = ColorRef(0xAF6E65);
 
 // Reports of both decks.
 bool IsCode(int code, int op) { return code == (0xB800 | op) || code == (0xB900 | op); }
@@ -61,7 +58,7 @@ void CAbRangeSlider::PaintChild(Dc& mem) {
   const Region bar = Region::RoundRect(34, 75, 327, 83, 4, 6);
   mem.SaveDC();
   if (m_nMode == 0) {
-    mem.FillRgn(bar, Brush::Solid(kMeterColour));
+    mem.FillRgn(bar, Brush::Solid(kEditMeterColour));
     mem.RestoreDC(-1);
     mem.FillSolidRect(RECT{m_nA + 33, 75, m_nA + 34, 82}, RGB(255, 255, 255));
   } else {
@@ -71,7 +68,7 @@ void CAbRangeSlider::PaintChild(Dc& mem) {
     outside.Combine(left, right, RGN_OR);
     Region fill;
     fill.Combine(bar, outside, RGN_AND);
-    mem.FillRgn(fill, Brush::Solid(kMeterColour));
+    mem.FillRgn(fill, Brush::Solid(kEditMeterColour));
     mem.RestoreDC(-1);
   }
   RECT a{m_nA + 17, 85, m_nA + 27, 97};
@@ -87,7 +84,7 @@ void CAbRangeSlider::PaintChild(Dc& mem) {
 // The dialog
 
 CABEraseDlg::CABEraseDlg(CAppHost* host, int functionCode, Window* parent)
-    : CPointEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kAlways, true, 150},
+    : CPointEditDlg(host, Frame{kDialogId, kAbEraseW, kAbEraseH, kAbEraseTitle, CloseOnFunction::kAlways, true, 150},
                     functionCode, parent) {}
 
 CABEraseDlg::~CABEraseDlg() {
@@ -118,15 +115,16 @@ void CABEraseDlg::InitControls() {
   const RECT cancel = ButtonRect(IDCANCEL);
   const int d = (cancel.left - ok.right) / 15;
   const int y = ok.top + 3;
-  m_fastReverse.Place(RECT{ok.right + 6 * d, y, ok.right + 6 * d + kSearchW, y + kSearchH},
-                      RECT{0, 0, kSearchW, kSearchH}, kSearchStrip, CSkinButton::kNoMask);
-  m_fastForward.Place(RECT{cancel.left - 6 * d, y, cancel.left - 6 * d + kSearchW, y + kSearchH},
-                      RECT{kSearchW, 0, 2 * kSearchW, kSearchH}, kSearchStrip, CSkinButton::kNoMask);
+  const int w = editsearch::kWidth, h = editsearch::kHeight;
+  m_fastReverse.Place(RECT{ok.right + 6 * d, y, ok.right + 6 * d + w, y + h}, RECT{0, 0, w, h}, editsearch::kStrip,
+                      CSkinButton::kNoMask);
+  m_fastForward.Place(RECT{cancel.left - 6 * d, y, cancel.left - 6 * d + w, y + h}, RECT{w, 0, 2 * w, h},
+                      editsearch::kStrip, CSkinButton::kNoMask);
   ShowSkinPart(m_fastReverse);
   ShowSkinPart(m_fastForward);
   m_nTrackTime = std::max(md->GetTrackTimeAndMode(0, 0, &m_nRecMode), 0);
   m_pSlider = std::make_unique<CAbRangeSlider>(App(), m_nTrackTime);
-  m_pSlider->Create(this, kSliderRect, kSliderSkip);
+  m_pSlider->Create(this, kAbSliderRect, kAbSliderSkip);
   m_pA = std::make_unique<CAPointDisplay>(App());
   m_pA->Create(this, kARect, kDisplaySkip);
   m_pB = std::make_unique<CBPointDisplay>(App());

@@ -11,9 +11,8 @@ using namespace plat;
 
 namespace {
 
-constexpr int kTitleBitmap = 431;
-constexpr int kInvalidTrack = 61211;  // "Invalid track number specified."
-constexpr int kWidth = 450, kHeight = 160;
+constexpr int kCombineTitle = 431;
+constexpr int kCombineW = 450, kCombineH = 160;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ void CCombineDlg::DefaultPair(const std::vector<int>& selected, int current, int
 }
 
 CCombineDlg::CCombineDlg(CAppHost* host, int functionCode, Window* parent)
-    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kLinkClass2, true},
+    : CMdEditDlg(host, Frame{kDialogId, kCombineW, kCombineH, kCombineTitle, CloseOnFunction::kLinkClass2, true},
                  functionCode, parent, {{ControlKind::Button, kSwapId, "", 0, 0, 30, 14, BS_OWNERDRAW}}) {
   CDiscDeck* deck = GetComponent();
   if (deck == nullptr) return;
@@ -51,7 +50,7 @@ int CCombineDlg::BeginRehearsal() {
 
 void CCombineDlg::InitControls() {
   AddBitmapButton(kSwapId, kSwapFace, kSwapPressed);
-  const int cx = kWidth / 2, cy = kHeight / 2;
+  const int cx = kCombineW / 2, cy = kCombineH / 2;
   SetWindowPos(GetDlgItem(kSwapId), nullptr, cx - 26, cy + 16, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (IsPairValid()) m_nOpeningResult = BeginRehearsal();
 }
@@ -109,13 +108,13 @@ void CCombineDlg::OnOK() {
   // Nothing was sent to the deck: the dialog ends as a cancel after its
   // message, and the rehearsal (if any) ends with it.
   EndWaitAndCapture();
-  ShowStringMessage(kInvalidTrack);
+  ShowStringMessage(kEditInvalidTrack);
   EndBusy();
   OnCancel();
 }
 
 void CCombineDlg::PaintFace(Dc& dc) {
-  const int cx = kWidth / 2, cy = kHeight / 2;
+  const int cx = kCombineW / 2, cy = kCombineH / 2;
   struct Piece {
     RECT rc;
     std::string text;

@@ -12,11 +12,11 @@ using namespace plat;
 
 namespace {
 
-constexpr int kTitleBitmap = 432;
+constexpr int kDivideTitle = 432;
 // Child windows of the dialog, in its client pixels; the title shows above
-// kSliderSkip.
-constexpr RECT kSliderRect{0, 0, 321, 89};
-constexpr int kSliderSkip = 30;
+// kDivideSliderSkip.
+constexpr RECT kDivideSliderRect{0, 0, 321, 89};
+constexpr int kDivideSliderSkip = 30;
 constexpr RECT kPointRect{0, 0, 321, 210};
 constexpr int kPointSkip = 89;
 
@@ -52,7 +52,7 @@ void CDividePosSlider::PaintChild(Dc& dc) {
 // The dialog
 
 CDivideDlg::CDivideDlg(CAppHost* host, int functionCode, Window* parent)
-    : CPointEditDlg(host, Frame{kDialogId, 324, 256, kTitleBitmap, CloseOnFunction::kLinkClass2, true}, functionCode,
+    : CPointEditDlg(host, Frame{kDialogId, 324, 256, kDivideTitle, CloseOnFunction::kLinkClass2, true}, functionCode,
                     parent) {}
 
 CDivideDlg::~CDivideDlg() {
@@ -94,7 +94,7 @@ void CDivideDlg::InitControls() {
   }
   m_nTrackTime = std::max(m_nTrackTime, 0);
   m_pSlider = std::make_unique<CDividePosSlider>(App(), m_nTrackTime);
-  m_pSlider->Create(this, kSliderRect, kSliderSkip);
+  m_pSlider->Create(this, kDivideSliderRect, kDivideSliderSkip);
   m_pPoint = std::make_unique<CDividePointWnd>(App());
   m_pPoint->Create(this, kPointRect, kPointSkip);
   UpdateDisplays();

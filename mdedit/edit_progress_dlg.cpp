@@ -15,7 +15,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 110;
+constexpr int kProgressW = 320, kProgressH = 110;
 constexpr int kCouldNotBegin = 61281;  // "Could not begin the editing task. Processing aborted."
 constexpr int kCommError = 61330;      // "A communication error occurred."
 constexpr COLORREF kText = ColorRef(0x954332);
@@ -23,8 +23,8 @@ constexpr COLORREF kBack = ColorRef(0xC9C9C9);
 
 DialogTemplate ProgressTemplate() {
   DialogTemplate t;
-  t.cx = kWidth * 2 / 3;
-  t.cy = kHeight * 2 / 3;
+  t.cx = kProgressW * 2 / 3;
+  t.cy = kProgressH * 2 / 3;
   t.style = WS_POPUP;
   t.fontFace = "Arial";
   t.fontPoints = 9;
@@ -69,18 +69,18 @@ bool CEditProgressDlg::OnInitDialog() {
   RECT win, client;
   GetWindowRect(this, &win);
   GetClientRect(this, &client);
-  const int w = kWidth + win.Width() - client.Width();
-  const int h = kHeight + win.Height() - client.Height();
+  const int w = kProgressW + win.Width() - client.Width();
+  const int h = kProgressH + win.Height() - client.Height();
   const RECT work = GetWorkArea();
   SetWindowPos(this, nullptr, work.left + (work.Width() - w) / 2, work.top + (work.Height() - h) / 2, w, h,
                SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(GetDlgItem(IDOK), SW_HIDE);
   ShowWindow(GetDlgItem(IDCANCEL), SW_HIDE);
-  m_upper = RECT{0, 0, kWidth, kHeight / 2};
-  m_lower = RECT{0, kHeight / 2, kWidth, kHeight};
+  m_upper = RECT{0, 0, kProgressW, kProgressH / 2};
+  m_lower = RECT{0, kProgressH / 2, kProgressW, kProgressH};
   m_font = Font::Create(14, FW_NORMAL, "Arial");
   auto bar = std::make_unique<ProgressBar>();
-  if (bar->Create(WS_VISIBLE, RECT{12, 52, kWidth - 12, 67}, GetSafeHwnd(), kProgressId)) {
+  if (bar->Create(WS_VISIBLE, RECT{12, 52, kProgressW - 12, 67}, GetSafeHwnd(), kProgressId)) {
     m_pBar = bar.get();
     Adopt(std::move(bar));
     m_pBar->SetRange(0, 100);

@@ -16,7 +16,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWidth = 350, kHeight = 130;
+constexpr int kEraseW = 350, kEraseH = 130;
 
 // The texts of the message kinds.
 constexpr int kAskSelected = 61206;    // "Are you sure you want to erase selected track?"
@@ -43,7 +43,7 @@ const SkinPart kTitleParts[2] = {
 }  // namespace
 
 CEraseDlg::CEraseDlg(CAppHost* host, int functionCode, Window* parent, const int* items, bool editMode, int number)
-    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, 0, CloseOnFunction::kNever, false, 48, editMode},
+    : CMdEditDlg(host, Frame{kDialogId, kEraseW, kEraseH, 0, CloseOnFunction::kNever, false, 48, editMode},
                  functionCode, parent),
       m_nNumber(number) {
   if (items != nullptr) {
@@ -151,7 +151,7 @@ std::string CEraseDlg::GetText() const {
 }
 
 void CEraseDlg::PaintFace(Dc& dc) {
-  RECT rc{0, kHeight / 2 - 12, kWidth, kHeight / 2 + 8};
+  RECT rc{0, kEraseH / 2 - 12, kEraseW, kEraseH / 2 + 8};
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(GetText(), &rc, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
   const int part = GetTitlePart();

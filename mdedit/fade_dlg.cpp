@@ -17,12 +17,11 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWidth = 321, kHeight = 290;
+constexpr int kFadeW = 321, kFadeH = 290;
 constexpr COLORREF kFadeFill = RGB(101, 110, 175);
 constexpr COLORREF kLabel = RGB(50, 67, 149);
 constexpr COLORREF kDarkText = RGB(80, 87, 139);
 constexpr COLORREF kHandleLine = RGB(231, 101, 26);
-constexpr int kSfReportA = 0xB890, kSfReportB = 0xB990;
 // Where the bars sit in the dialog.
 constexpr int kBarX = 24, kPointY = 44, kRateY = 86;
 // The curve buttons and their focus rectangles.
@@ -376,7 +375,7 @@ LRESULT CStartPointBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // CFadeDlg
 
 CFadeDlg::CFadeDlg(CAppHost* host, int direction, int functionCode, Window* parent)
-    : CMdEditDlg(host, Frame{direction == 0 ? CFadeInDlg::kDialogId : CFadeOutDlg::kDialogId, kWidth, kHeight,
+    : CMdEditDlg(host, Frame{direction == 0 ? CFadeInDlg::kDialogId : CFadeOutDlg::kDialogId, kFadeW, kFadeH,
                        direction == 0 ? 438 : 552, CloseOnFunction::kNever, true},
                  functionCode, parent),
       m_nDir(direction) {}
@@ -665,7 +664,7 @@ bool CFadeDlg::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 void CFadeDlg::OnDeviceReport(int code, std::uint32_t param) {
-  if (code != kSfReportA && code != kSfReportB) return;
+  if (code != kSfEditReportA && code != kSfEditReportB) return;
   CAppHost* app = App();
   if (app == nullptr || app->GetLink() == nullptr) return;
   std::uint8_t bytes[40] = {};

@@ -15,8 +15,8 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWidth = 260, kHeight = 260;
-constexpr int kTitleBitmap = 892;
+constexpr int kLevelAdjustW = 260, kLevelAdjustH = 260;
+constexpr int kLevelAdjustTitle = 892;
 constexpr int kTrackImage = 901, kKnobImage = 902;
 constexpr POINT kTrackImageAt{219, 55};
 constexpr POINT kMeterAt{26, 57};
@@ -46,7 +46,9 @@ CLevelAdjustDlg::CLevelAdjustDlg(CAppHost* host, Window* parent)
     : CLevelAdjustDlg(host, kDialogId, editcode::kMdA, parent) {}
 
 CLevelAdjustDlg::CLevelAdjustDlg(CAppHost* host, int dialogId, int functionCode, Window* parent)
-    : CMdEditDlg(host, Frame{dialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 48, false},
+    : CMdEditDlg(host,
+                 Frame{dialogId, kLevelAdjustW, kLevelAdjustH, kLevelAdjustTitle, CloseOnFunction::kNever, false, 48,
+                       false},
                  functionCode, parent) {}
 
 CLevelAdjustDlg::~CLevelAdjustDlg() {

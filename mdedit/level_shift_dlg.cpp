@@ -13,21 +13,18 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWidth = 300, kHeight = 290;
-constexpr int kTitleBitmap = 627;
-constexpr int kSearchStrip = 571;
-constexpr int kSearchW = 24, kSearchH = 17;
+constexpr int kLevelShiftW = 300, kLevelShiftH = 290;
+constexpr int kLevelShiftTitle = 627;
 constexpr COLORREF kLevelText = RGB(255, 255, 255);
 constexpr COLORREF kLevelBack = RGB(102, 111, 176);
 constexpr std::uint32_t kLevelRepeatMs = 800;
-// The deck's S.F Edit answers, taken and dropped while the dialog is open.
-constexpr int kSfReportA = 0xB890, kSfReportB = 0xB990;
 constexpr int kLevelReportA = 0xB8C2, kLevelReportB = 0xB9C2;
 
 }  // namespace
 
 CLevelShiftDlg::CLevelShiftDlg(CAppHost* host, int functionCode, Window* parent)
-    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false, 140},
+    : CMdEditDlg(host,
+                 Frame{kDialogId, kLevelShiftW, kLevelShiftH, kLevelShiftTitle, CloseOnFunction::kNever, false, 140},
                  functionCode, parent) {}
 
 CLevelShiftDlg::~CLevelShiftDlg() {
@@ -52,14 +49,15 @@ void CLevelShiftDlg::InitControls() {
   const RECT cancel = ButtonRect(IDCANCEL);
   const int d = (cancel.left - ok.right) / 5;
   const int y = ok.top + 3;
-  m_fastReverse.Place(RECT{ok.right + d, y, ok.right + d + kSearchW, y + kSearchH}, RECT{0, 0, kSearchW, kSearchH},
-                      kSearchStrip, CSkinButton::kNoMask);
-  m_fastForward.Place(RECT{cancel.left - 2 * d, y, cancel.left - 2 * d + kSearchW, y + kSearchH},
-                      RECT{kSearchW, 0, 2 * kSearchW, kSearchH}, kSearchStrip, CSkinButton::kNoMask);
+  const int w = editsearch::kWidth, h = editsearch::kHeight;
+  m_fastReverse.Place(RECT{ok.right + d, y, ok.right + d + w, y + h}, RECT{0, 0, w, h}, editsearch::kStrip,
+                      CSkinButton::kNoMask);
+  m_fastForward.Place(RECT{cancel.left - 2 * d, y, cancel.left - 2 * d + w, y + h}, RECT{w, 0, 2 * w, h},
+                      editsearch::kStrip, CSkinButton::kNoMask);
   ShowSkinPart(m_fastReverse);
   ShowSkinPart(m_fastForward);
   m_pLevel = std::make_unique<CLevelCtrl>([this](int code) { SendLevelShift(code); });
-  m_pLevel->Create(RECT{kWidth / 2 - 53, 180, kWidth / 2 + 53, 208}, GetSafeHwnd(), kLevelText, kLevelBack);
+  m_pLevel->Create(RECT{kLevelShiftW / 2 - 53, 180, kLevelShiftW / 2 + 53, 208}, GetSafeHwnd(), kLevelText, kLevelBack);
   m_pLevel->SetLevelIndex(CLevelCtrl::kZeroIndex);
   m_pLevel->SetReadOnly();
   m_pLevel->SetRepeatPeriod(kLevelRepeatMs);
@@ -75,7 +73,7 @@ void CLevelShiftDlg::InitControls() {
 }
 
 void CLevelShiftDlg::RegisterItems() {
-  RECT rc{kWidth / 2 - 53, 180, kWidth / 2 + 53, 208};
+  RECT rc{kLevelShiftW / 2 - 53, 180, kLevelShiftW / 2 + 53, 208};
   InflateRect(&rc, 2, 2);
   OffsetRect(&rc, -1, -1);
   SetItem(0, 0, rc.left, rc.top, rc.right, rc.bottom, 2, kItemColour, FocusItem::kSpinEdit, m_pLevel.get());
@@ -128,7 +126,7 @@ void CLevelShiftDlg::OnDeviceReport(int code, std::uint32_t param) {
       const RECT rc = m_meter.GetRect();
       InvalidateRect(this, &rc, false);
     }
-  } else if (code == kSfReportA || code == kSfReportB) {
+  } else if (code == kSfEditReportA || code == kSfEditReportB) {
     std::uint8_t bytes[40] = {};
     link->TakeDeviceEvent(static_cast<std::uint16_t>(param), bytes);
   }

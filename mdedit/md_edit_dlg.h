@@ -56,6 +56,20 @@ inline constexpr unsigned kPointTimerMs = 1000;
 // The texts' colours on the dialogs' face.
 inline constexpr plat::COLORREF kEditTextColour = plat::ColorRef(0x954332);
 inline constexpr plat::COLORREF kEditTextBack = plat::ColorRef(0xC9C9C9);
+// The fill of the point bars' time wells and meters.
+inline constexpr plat::COLORREF kEditMeterColour = plat::ColorRef(0xAF6E65);
+
+// The fast-search buttons' picture: reverse and forward side by side.
+namespace editsearch {
+inline constexpr int kStrip = 571;
+inline constexpr int kWidth = 24, kHeight = 17;
+}  // namespace editsearch
+
+// "Invalid track number specified."
+inline constexpr int kEditInvalidTrack = 61211;
+// The deck's S.F Edit answers (MD-A, MD-B), taken and dropped while a
+// dialog is open.
+inline constexpr int kSfEditReportA = 0xB890, kSfEditReportB = 0xB990;
 
 // The step of a point move in sound groups by recording mode (stereo 1, the
 // LP modes 2 and 4).

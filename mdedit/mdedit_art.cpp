@@ -1,5 +1,7 @@
 // The MD edit dialogs' pictures: light plates that sit on the skinned
-// dialog face, dark wells for the point figures, a rust meter colour.
+// dialog face, dark wells for the point figures, a rust meter colour. The
+// plates, the ink, the meter colour and the title plate are the edit
+// dialogs' shared ones (editart, res/edit_art.h).
 #include "mdedit/mdedit_art.h"
 
 #include "res/art.h"
@@ -12,20 +14,12 @@ using namespace res::art;
 
 namespace {
 
-// The plates, the ink, the meter colour and the title plate are the edit
-// dialogs' shared ones (res/edit_art.h).
-using editart::kInk;
-using editart::kMeter;
-using editart::kPlate;
-using editart::Title;
-using editart::Whole;
-
 constexpr COLORREF kPlateLine = RGB(0x93, 0x93, 0x93);
 constexpr COLORREF kRail = RGB(0x7A, 0x7A, 0x80);
 
-void Plate(Dc& dc) {
-  const RECT r = Whole(dc);
-  dc.FillSolidRect(r, kPlate);
+void EditPlate(Dc& dc) {
+  const RECT r = editart::Whole(dc);
+  dc.FillSolidRect(r, editart::kPlate);
   dc.SelectPen(Pen::Solid(1, kPlateLine));
   dc.SelectBrush(Brush::Null());
   dc.RoundRect(0, 0, r.right, r.bottom, 6, 6);
@@ -38,39 +32,39 @@ void Rail(Dc& dc, int x0, int x1, int y) {
 }
 
 void PointBar(Dc& dc, bool active) {
-  Plate(dc);
-  const RECT r = Whole(dc);
+  EditPlate(dc);
+  const RECT r = editart::Whole(dc);
   // The figure well along the bottom.
-  dc.FillSolidRect(RECT{8, r.bottom - 20, r.right - 8, r.bottom - 4}, active ? kMeter : RGB(0xBD, 0xBD, 0xC7));
+  dc.FillSolidRect(RECT{8, r.bottom - 20, r.right - 8, r.bottom - 4}, active ? editart::kMeter : RGB(0xBD, 0xBD, 0xC7));
   Rail(dc, 11, r.right - 8, 64);
 }
 
 }  // namespace
 
-void DrawAbEraseTitle(Dc& dc) { Title(dc, "A-B ERASE"); }
-void DrawCombineTitle(Dc& dc) { Title(dc, "COMBINE"); }
-void DrawDivideTitle(Dc& dc) { Title(dc, "DIVIDE"); }
-void DrawMoveTitle(Dc& dc) { Title(dc, "MOVE"); }
-void DrawUndoTitle(Dc& dc) { Title(dc, "UNDO"); }
-void DrawLevelShiftTitle(Dc& dc) { Title(dc, "LEVEL SHIFT"); }
-void DrawFadeInTitle(Dc& dc) { Title(dc, "FADE IN"); }
-void DrawFadeOutTitle(Dc& dc) { Title(dc, "FADE OUT"); }
-void DrawRecLevelTitle(Dc& dc) { Title(dc, "REC LEVEL ADJUST"); }
+void DrawAbEraseTitle(Dc& dc) { editart::Title(dc, "A-B ERASE"); }
+void DrawCombineTitle(Dc& dc) { editart::Title(dc, "COMBINE"); }
+void DrawDivideTitle(Dc& dc) { editart::Title(dc, "DIVIDE"); }
+void DrawMoveTitle(Dc& dc) { editart::Title(dc, "MOVE"); }
+void DrawUndoTitle(Dc& dc) { editart::Title(dc, "UNDO"); }
+void DrawLevelShiftTitle(Dc& dc) { editart::Title(dc, "LEVEL SHIFT"); }
+void DrawFadeInTitle(Dc& dc) { editart::Title(dc, "FADE IN"); }
+void DrawFadeOutTitle(Dc& dc) { editart::Title(dc, "FADE OUT"); }
+void DrawRecLevelTitle(Dc& dc) { editart::Title(dc, "REC LEVEL ADJUST"); }
 
 void DrawRecLevelTrack(Dc& dc) {
-  const RECT r = Whole(dc);
-  dc.FillSolidRect(r, kPlate);
+  const RECT r = editart::Whole(dc);
+  dc.FillSolidRect(r, editart::kPlate);
   // The groove down the middle, a tick at 0 dB (y 54 of the track, which
   // starts one pixel down).
   dc.FillSolidRect(RECT{6, 1, 10, r.bottom - 1}, kRail);
   dc.FillSolidRect(RECT{10, 1, 11, r.bottom - 1}, RGB(0xF0, 0xF0, 0xF0));
-  dc.FillSolidRect(RECT{1, 55, 15, 56}, kInk);
+  dc.FillSolidRect(RECT{1, 55, 15, 56}, editart::kInk);
 }
 
 void DrawRecLevelKnob(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, RGB(0x2E, 0x33, 0x5C));
-  dc.FillSolidRect(RECT{1, 1, r.right - 1, r.bottom - 1}, kMeter);
+  dc.FillSolidRect(RECT{1, 1, r.right - 1, r.bottom - 1}, editart::kMeter);
   dc.FillSolidRect(RECT{1, 2, r.right - 1, 3}, RGB(0xFF, 0xFF, 0xFF));
 }
 
@@ -82,7 +76,7 @@ constexpr COLORREF kMeterGrid = RGB(0x2C, 0x32, 0x52);
 // A column of 16 seven-pixel segments from the bottom: green, then amber,
 // then red for the top three.
 void MeterColumn(Dc& dc, COLORREF green) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, kMeterWell);
   for (int i = 0; i < 16; ++i) {
     const COLORREF c = i >= 13 ? RGB(0xE0, 0x40, 0x3A) : i >= 10 ? RGB(0xE8, 0xB0, 0x30) : green;
@@ -92,7 +86,7 @@ void MeterColumn(Dc& dc, COLORREF green) {
 }
 
 void Edge(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, RGB(0x8A, 0x8E, 0xA8));
   dc.FillSolidRect(RECT{1, 1, r.right - 1, r.bottom - 1}, RGB(0xB4, 0xB8, 0xCC));
 }
@@ -100,42 +94,42 @@ void Edge(Dc& dc) {
 }  // namespace
 
 void DrawLevelMeter(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, kMeterWell);
   // Grid lines at the segment steps of 0, -12 and -30 dB.
   for (int index : {14, 7, 4}) dc.FillSolidRect(RECT{0, r.bottom - 7 * (index + 1), r.right, r.bottom - 7 * (index + 1) + 1}, kMeterGrid);
 }
-void DrawLevelMeterColumn(Dc& dc) { dc.FillSolidRect(Whole(dc), kMeterWell); }
+void DrawLevelMeterColumn(Dc& dc) { dc.FillSolidRect(editart::Whole(dc), kMeterWell); }
 void DrawLevelMeterLeft(Dc& dc) { MeterColumn(dc, RGB(0x4C, 0xC8, 0x6A)); }
 void DrawLevelMeterRight(Dc& dc) { MeterColumn(dc, RGB(0x3C, 0xA8, 0xD8)); }
 void DrawLevelMeterEdge(Dc& dc) { Edge(dc); }
 
 void DrawDivideSlider(Dc& dc) {
-  Plate(dc);
-  const RECT r = Whole(dc);
+  EditPlate(dc);
+  const RECT r = editart::Whole(dc);
   Rail(dc, 6, r.right - 18, 18);
 }
 
 void DrawDividePointBar(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, RGB(0x65, 0x6E, 0xAF));
   dc.FillSolidRect(RECT{2, 2, r.right - 2, r.bottom - 2}, RGB(0x4A, 0x52, 0x8A));
   Rail(dc, 6, r.right - 6, 60);
   // The figure well: 0xAF6E65 under white text.
-  dc.FillSolidRect(RECT{82, 80, 188, 97}, kMeter);
+  dc.FillSolidRect(RECT{82, 80, 188, 97}, editart::kMeter);
 }
 
 void DrawEditKnob(Dc& dc) {
   Strip(dc, 0, 0, 14, 16, 2, [&](Dc& d, const RECT& r, int state) {
-    d.FillSolidRect(r, kPlate);
+    d.FillSolidRect(r, editart::kPlate);
     Face(d, RECT{r.left + 1, r.top, r.right - 1, r.bottom}, state == kPressed ? kPressed : kNormal, true);
     d.FillSolidRect(RECT{r.left + 6, r.top + 3, r.left + 8, r.bottom - 3}, kCyan);
   });
 }
 
 void DrawAbRangeSlider(Dc& dc) {
-  Plate(dc);
-  const RECT r = Whole(dc);
+  EditPlate(dc);
+  const RECT r = editart::Whole(dc);
   Rail(dc, 15, r.right - 15, 20);
 }
 
@@ -155,13 +149,13 @@ void DrawFastSearchStrip(Dc& dc) {
 }
 
 void DrawSwapButton(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   Face(dc, r, kNormal, true);
   Label(dc, r, "SWAP", GlyphColor(kNormal), 11);
 }
 
 void DrawSwapButtonPressed(Dc& dc) {
-  RECT r = Whole(dc);
+  RECT r = editart::Whole(dc);
   Face(dc, r, kPressed, true);
   OffsetRect(&r, 1, 1);
   Label(dc, r, "SWAP", GlyphColor(kPressed), 11);
@@ -178,8 +172,8 @@ namespace res {
 namespace {
 
 // The dialogs' face is the plates' grey; the fade fills are the meter colour.
-constexpr COLORREF kFaceGrey = kPlate;
-constexpr COLORREF kFadeFill = kMeter;
+constexpr COLORREF kFaceGrey = editart::kPlate;
+constexpr COLORREF kFadeFill = editart::kMeter;
 constexpr COLORREF kCurveWell = RGB(0xEE, 0xEE, 0xF2);
 constexpr COLORREF kLightWell = RGB(189, 189, 199);
 constexpr COLORREF kHandle = RGB(0x50, 0x57, 0x8B);
@@ -192,7 +186,7 @@ double ShapeLevel(int shape, double f) {
 }
 
 void FadeShape(Dc& dc, int shape, bool falling) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, kCurveWell);
   for (int x = 0; x < r.right; ++x) {
     double f = static_cast<double>(x) / (r.right - 1);
@@ -203,7 +197,7 @@ void FadeShape(Dc& dc, int shape, bool falling) {
 }
 
 void FadeSprites(Dc& dc, bool fadeOut) {
-  dc.FillSolidRect(Whole(dc), kFaceGrey);
+  dc.FillSolidRect(editart::Whole(dc), kFaceGrey);
   // Knob (0,0) 31 x 16 and handle (32,0) 16 x 16: a raised face with a grip.
   for (const RECT& k : {RECT{0, 0, 31, 16}, RECT{32, 0, 48, 16}}) {
     dc.FillSolidRect(k, RGB(0x2E, 0x33, 0x5C));
@@ -234,7 +228,7 @@ void FadeSprites(Dc& dc, bool fadeOut) {
 // Three 30-pixel rows: normal, lit (chosen), pressed; a small curve of
 // the shape beside its name.
 void CurveButton(Dc& dc, int shape, bool fadeOut, const char* name) {
-  const RECT whole = Whole(dc);
+  const RECT whole = editart::Whole(dc);
   for (int row = 0; row < 3; ++row) {
     const RECT r{0, row * 30, whole.right, row * 30 + 30};
     const bool lit = row == 1;
@@ -243,7 +237,7 @@ void CurveButton(Dc& dc, int shape, bool fadeOut, const char* name) {
                      lit ? kFadeFill : row == 2 ? RGB(0xB8, 0xB8, 0xC4) : RGB(0xE4, 0xE4, 0xEA));
     // The curve in a 12 x 10 box at the top middle.
     const int x0 = r.right / 2 - 6, y1 = r.top + 13;
-    const COLORREF ink = lit ? RGB(0xFF, 0xFF, 0xFF) : kInk;
+    const COLORREF ink = lit ? RGB(0xFF, 0xFF, 0xFF) : editart::kInk;
     for (int i = 0; i < 12; ++i) {
       double f = i / 11.0;
       if (fadeOut) f = 1.0 - f;
@@ -258,12 +252,12 @@ void CurveButton(Dc& dc, int shape, bool fadeOut, const char* name) {
 }  // namespace
 
 void DrawStartPointBack(Dc& dc) {
-  dc.FillSolidRect(Whole(dc), kFaceGrey);
+  dc.FillSolidRect(editart::Whole(dc), kFaceGrey);
   Rail(dc, 11, 11 + 245, 19);
 }
 
 void DrawRateBarBack(Dc& dc) {
-  const RECT r = Whole(dc);
+  const RECT r = editart::Whole(dc);
   dc.FillSolidRect(r, kFaceGrey);
   // The curve area (11,23)-(256,76) in a thin frame, the handles' rail under it.
   dc.FillSolidRect(RECT{10, 22, 257, 77}, kPlateLine);

@@ -12,8 +12,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kTitleBitmap = 434;
-constexpr int kInvalidTrack = 61211;  // "Invalid track number specified."
+constexpr int kMoveTitle = 434;
 constexpr COLORREF kFieldBack = ColorRef(0xB06F66);
 constexpr int kMdW = 320, kMdH = 140;
 // The unit's track mode: grown by 17 pixels left and right and 34 up and down.
@@ -31,7 +30,7 @@ bool ReadNumber(const CNumberEdit* field, int* out) {
 
 CMdEditDlg::Frame CMoveTrackDlg::FrameFor(int functionCode, int album) {
   const bool grown = functionCode == editcode::kHdUnit && album > 0;
-  return Frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kTitleBitmap, CloseOnFunction::kLinkClass2, false};
+  return Frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kMoveTitle, CloseOnFunction::kLinkClass2, false};
 }
 
 CMoveTrackDlg::CMoveTrackDlg(CAppHost* host, int functionCode, Window* parent, int album, int albumModeValue)
@@ -184,7 +183,7 @@ void CMoveTrackDlg::OnOK() {
   }
   // A refused or invalid move: its message, then the dialog ends as a cancel.
   if (valid) ShowComponentError(rc);
-  else ShowStringMessage(kInvalidTrack);
+  else ShowStringMessage(kEditInvalidTrack);
   EndBusy();
   OnCancel();
 }

@@ -15,7 +15,6 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kMeterColour = ColorRef(0xAF6E65);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kArrowW = 10, kArrowH = 13;
 constexpr int kKnobW = 14, kKnobH = 16;
@@ -345,7 +344,7 @@ void DrawMeter(Dc& dc, const RECT& meter, int clipRight) {
   const Region rgn = Region::RoundRect(meter.left, meter.top, meter.right, meter.bottom, 4, 6);
   dc.SaveDC();
   dc.IntersectClipRect(meter.left, meter.top, clipRight, meter.bottom);
-  dc.FillRgn(rgn, Brush::Solid(kMeterColour));
+  dc.FillRgn(rgn, Brush::Solid(kEditMeterColour));
   dc.RestoreDC(-1);
 }
 
@@ -385,7 +384,7 @@ void CBPointDisplay::PaintBar(Dc& dc) {
   if (GetMode() != 2) return;
   DrawMeter(dc, RECT{19, 121, 144, 174}, m_config.knobBase.x + GetKnob());
   DrawParts(dc, true);
-  DrawTime(dc, kWhite, kMeterColour);
+  DrawTime(dc, kWhite, kEditMeterColour);
   DrawDisplayFocus(dc, 2);
 }
 
@@ -396,5 +395,5 @@ void CDividePointWnd::PaintBar(Dc& dc) {
   DrawBackground(dc);
   dc.FillSolidRect(RECT{GetKnob() + 27, 98, GetKnob() + 30, 151}, kWhite);
   DrawParts(dc, true);
-  DrawTime(dc, kWhite, kMeterColour);
+  DrawTime(dc, kWhite, kEditMeterColour);
 }

@@ -8,9 +8,9 @@ using namespace plat;
 
 namespace {
 
-constexpr int kTitleBitmap = 963;
+constexpr int kUndoTitle = 963;
 constexpr int kUndoText = 63172;  // "Undo "
-constexpr int kWidth = 270, kHeight = 141;
+constexpr int kUndoW = 270, kUndoH = 141;
 
 struct KindRow {
   int kind;
@@ -39,7 +39,7 @@ const char* CEditFuncDlg::KindText(int kind) {
 }
 
 CEditFuncDlg::CEditFuncDlg(CAppHost* host, int functionCode, Window* parent)
-    : CMdEditDlg(host, Frame{kDialogId, kWidth, kHeight, kTitleBitmap, CloseOnFunction::kNever, false}, functionCode,
+    : CMdEditDlg(host, Frame{kDialogId, kUndoW, kUndoH, kUndoTitle, CloseOnFunction::kNever, false}, functionCode,
                  parent) {
   if (CMdDeck* md = GetMdTarget()) m_nKind = md->GetLastEdit();
   else if (CHdUnitApi* hd = GetHdTarget()) m_nKind = hd->GetLastEdit();
@@ -68,7 +68,7 @@ void CEditFuncDlg::OnOK() {
 }
 
 void CEditFuncDlg::PaintFace(Dc& dc) {
-  RECT rc{0, kHeight / 2 - 10, kWidth, kHeight / 2 + 10};
+  RECT rc{0, kUndoH / 2 - 10, kUndoW, kUndoH / 2 + 10};
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(GetQuestion(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

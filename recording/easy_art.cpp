@@ -8,25 +8,25 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kPanel = RGB(0xCC, 0xCC, 0xCC);
-constexpr COLORREF kInk = RGB(50, 67, 149);
+constexpr COLORREF kEasyPanel = RGB(0xCC, 0xCC, 0xCC);
+constexpr COLORREF kEasyInk = RGB(50, 67, 149);
 constexpr COLORREF kBadge = RGB(102, 110, 176);
 
 void StepPlate(Dc& dc, const char* number, const char* text) {
   const SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
-  dc.SelectPen(Pen::Solid(1, kInk));
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kEasyPanel);
+  dc.SelectPen(Pen::Solid(1, kEasyInk));
   dc.SelectBrush(Brush::Solid(kBadge));
   dc.RoundRect(0, 0, 58, sz.cy, 10, 10);
   art::Label(dc, RECT{0, 0, 58, sz.cy}, number, RGB(0xFF, 0xFF, 0xFF), 11);
   dc.FillSolidRect(RECT{62, sz.cy - 2, sz.cx, sz.cy}, kBadge);
-  art::Label(dc, RECT{62, 0, sz.cx, sz.cy - 2}, text, kInk, 12);
+  art::Label(dc, RECT{62, 0, sz.cx, sz.cy - 2}, text, kEasyInk, 12);
 }
 
-void Caption(Dc& dc, const char* text) {
+void EasyCaption(Dc& dc, const char* text) {
   const SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
-  art::Label(dc, RECT{0, 0, sz.cx, sz.cy}, text, kInk, 10);
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kEasyPanel);
+  art::Label(dc, RECT{0, 0, sz.cx, sz.cy}, text, kEasyInk, 10);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void DrawEasyStepAlbum(Dc& dc) { StepPlate(dc, "STEP 4", "Choose the album"); }
 
 void DrawEasySourceHint(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kEasyPanel);
   // A disc on the left, a tuner's dial on the right, an arrow to an MD.
-  dc.SelectPen(Pen::Solid(1, kInk));
+  dc.SelectPen(Pen::Solid(1, kEasyInk));
   dc.SelectBrush(Brush::Solid(RGB(0xE8, 0xE8, 0xF4)));
   dc.Ellipse(30, 1, 46, 17);
   dc.Ellipse(36, 7, 40, 11);
@@ -59,9 +59,9 @@ void DrawEasySourceHint(Dc& dc) {
   dc.Rectangle(162, 2, 178, 16);
 }
 
-void DrawEasyCaptionMode(Dc& dc) { Caption(dc, "Recording mode"); }
-void DrawEasyCaptionErase(Dc& dc) { Caption(dc, "Make room"); }
-void DrawEasyCaptionAlbum(Dc& dc) { Caption(dc, "Album"); }
+void DrawEasyCaptionMode(Dc& dc) { EasyCaption(dc, "Recording mode"); }
+void DrawEasyCaptionErase(Dc& dc) { EasyCaption(dc, "Make room"); }
+void DrawEasyCaptionAlbum(Dc& dc) { EasyCaption(dc, "Album"); }
 
 namespace {
 
@@ -69,7 +69,7 @@ namespace {
 void FunctionPlate(Dc& dc, int x, int w, const char* label, bool lit, bool disc) {
   const int h = 39;
   const int y = lit ? h : 0;
-  dc.FillSolidRect(RECT{x, y, x + w, y + h}, kPanel);
+  dc.FillSolidRect(RECT{x, y, x + w, y + h}, kEasyPanel);
   dc.SelectPen(Pen::Solid(1, lit ? RGB(0x2A, 0x3C, 0x9A) : RGB(0x80, 0x80, 0x88)));
   dc.SelectBrush(Brush::Solid(lit ? RGB(0x5F, 0xD8, 0xF2) : RGB(0xE6, 0xE6, 0xEE)));
   dc.RoundRect(x + 1, y + 2, x + w - 1, y + h - 2, 8, 8);
@@ -78,9 +78,9 @@ void FunctionPlate(Dc& dc, int x, int w, const char* label, bool lit, bool disc)
     dc.Ellipse(x + w / 2 - 7, y + 5, x + w / 2 + 7, y + 19);
     dc.SelectBrush(Brush::Solid(lit ? RGB(0x5F, 0xD8, 0xF2) : RGB(0xE6, 0xE6, 0xEE)));
     dc.Ellipse(x + w / 2 - 2, y + 10, x + w / 2 + 2, y + 14);
-    art::Label(dc, RECT{x, y + 19, x + w, y + h - 3}, label, kInk, 10);
+    art::Label(dc, RECT{x, y + 19, x + w, y + h - 3}, label, kEasyInk, 10);
   } else {
-    art::Label(dc, RECT{x, y, x + w, y + h}, label, kInk, 10);
+    art::Label(dc, RECT{x, y, x + w, y + h}, label, kEasyInk, 10);
   }
 }
 
@@ -103,7 +103,7 @@ constexpr FunctionPicture kFunctionPictures[31] = {
 
 void DrawEasyFunctionPictures(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kEasyPanel);
   int x = 0;
   for (const FunctionPicture& p : kFunctionPictures) {
     FunctionPlate(dc, x, p.width, p.label, false, p.disc);
@@ -115,7 +115,7 @@ void DrawEasyFunctionPictures(Dc& dc) {
 void DrawEasyDiscPictures(Dc& dc) {
   static const char* const kLabels[8] = {"CD1", "CD2", "CD3", "CD4", "CD5", "MD1", "MD2", "MD3"};
   const SIZE sz = dc.GetSurfaceSize();
-  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kPanel);
+  dc.FillSolidRect(RECT{0, 0, sz.cx, sz.cy}, kEasyPanel);
   for (int i = 0; i < 8; ++i) {
     FunctionPlate(dc, 36 * i, 36, kLabels[i], false, true);
     FunctionPlate(dc, 36 * i, 36, kLabels[i], true, true);

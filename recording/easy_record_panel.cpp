@@ -47,10 +47,6 @@ void ShowError(const std::string& text, unsigned style) {
   marker.ShowErrorMessage(text, style);
 }
 
-bool Inside(const plat::RECT& rc, plat::POINT pt) {
-  return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 // A whole number of the field, or nothing for an empty or other text.
 bool ParseTrack(const std::string& text, int* out) {
   if (text.empty() || text.size() > 4) return false;
@@ -246,7 +242,7 @@ void CEasyMdSpacePanel::ChooseMode(int mode) {
 bool CEasyMdSpacePanel::OnContentPress(plat::POINT pt) {
   for (int mode = 0; mode < 4; ++mode) {
     const plat::POINT at = RadioAt(mode);
-    if (Inside(plat::RECT{at.x, at.y, at.x + 12, at.y + 12}, pt)) {
+    if (plat::PtInRect(plat::RECT{at.x, at.y, at.x + 12, at.y + 12}, pt)) {
       ChooseMode(mode);
       return true;
     }
@@ -347,7 +343,7 @@ void CEasyMdSpacePanelEx::PaintContent(plat::Dc& dc) {
 }
 
 bool CEasyMdSpacePanelEx::OnContentPress(plat::POINT pt) {
-  if (!Inside(kMenuRect, pt)) return false;
+  if (!plat::PtInRect(kMenuRect, pt)) return false;
   m_menu.OpenList();
   return true;
 }

@@ -20,10 +20,6 @@ plat::RECT CellAt(plat::POINT at, plat::RECT cell) {
   return plat::RECT{at.x, at.y, at.x + cell.Width(), at.y + cell.Height()};
 }
 
-bool Inside(const plat::RECT& rc, plat::POINT pt) {
-  return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ source choice
@@ -65,8 +61,8 @@ void CEasySourcePanel::PaintContent(plat::Dc& dc) {
 
 bool CEasySourcePanel::OnContentPress(plat::POINT pt) {
   // The choice with its label.
-  if (Inside(plat::RECT{kCdAt.x, kCdAt.y, kCdAt.x + 50, kCdAt.y + 13}, pt)) Choose(0);
-  else if (Inside(plat::RECT{kTunerAt.x, kTunerAt.y, kTunerAt.x + 70, kTunerAt.y + 13}, pt)) Choose(1);
+  if (plat::PtInRect(plat::RECT{kCdAt.x, kCdAt.y, kCdAt.x + 50, kCdAt.y + 13}, pt)) Choose(0);
+  else if (plat::PtInRect(plat::RECT{kTunerAt.x, kTunerAt.y, kTunerAt.x + 70, kTunerAt.y + 13}, pt)) Choose(1);
   else return false;
   return true;
 }
@@ -159,7 +155,7 @@ bool CEasyDiscPanel::OnContentPress(plat::POINT pt) {
   CDiscDeck* unit = Unit();
   if (unit == nullptr) return false;
   for (int row = 1; row <= ShownRows(); ++row) {
-    if (!Inside(CellAt(ChoiceAt(row), kEasyRadioCell), pt)) continue;
+    if (!plat::PtInRect(CellAt(ChoiceAt(row), kEasyRadioCell), pt)) continue;
     const int state = unit->GetDiscState(row);
     if (state != discstate::kLoaded && state != discstate::kNotLoaded) return true;
     const bool changed = row != m_nPressed;
@@ -312,12 +308,12 @@ void CEasyStationPanel::ChooseBand(int index) {
 bool CEasyStationPanel::OnContentPress(plat::POINT pt) {
   for (int k = 0; k < m_nBands; ++k) {
     const plat::POINT at = BandAt(k);
-    if (Inside(plat::RECT{at.x, at.y, at.x + 12, at.y + 12}, pt)) {
+    if (plat::PtInRect(plat::RECT{at.x, at.y, at.x + 12, at.y + 12}, pt)) {
       ChooseBand(k);
       return true;
     }
   }
-  if (m_pList && Inside(CEasyPresetList::kArea, pt)) {
+  if (m_pList && plat::PtInRect(CEasyPresetList::kArea, pt)) {
     m_pList->OnLButtonDown(plat::MK_LBUTTON, pt.x, pt.y);
     return true;
   }

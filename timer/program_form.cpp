@@ -25,13 +25,13 @@ constexpr PresetBand kPresetBands[] = {
     {kBandFm, "FM"}, {kBandAm, "AM"}, {kBandMw, "AM"}, {kBandSw, "SW"}, {kBandLw, "LW"},
 };
 
-std::string Format(const char* fmt, const std::string& s, int n) {
+std::string FormatNumbered(const char* fmt, const std::string& s, int n) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, s.c_str(), n);
   return buf;
 }
 
-std::string MdName(const SourceOffer& o) { return o.secondMdDeck ? "MD B" : "MD"; }
+std::string OfferMdName(const SourceOffer& o) { return o.secondMdDeck ? "MD B" : "MD"; }
 
 void AddTuner(const SourceOffer& o, std::vector<SourceItem>& items) {
   if (!o.tuner) return;
@@ -39,7 +39,7 @@ void AddTuner(const SourceOffer& o, std::vector<SourceItem>& items) {
   for (const PresetBand& b : kPresetBands) {
     for (int n = 1; n <= o.presetCount[b.band]; ++n) {
       std::string name = o.presetName ? o.presetName(n, b.band) : std::string();
-      if (name.empty()) name = Format("%s %2d", b.label, n);
+      if (name.empty()) name = FormatNumbered("%s %2d", b.label, n);
       items.push_back({name, kSourceTuner, b.band * 32 + n, true});
     }
   }
@@ -55,7 +55,7 @@ std::vector<SourceItem> SourceItems(const SourceOffer& o, bool recordDialog) {
   if (!recordDialog) {
     if (o.cd) items.push_back({"CD", kSourceCd, 0, false});
     if (o.dvd) items.push_back({"DVD", kSourceDvd, 0, false});
-    if (o.md) items.push_back({MdName(o), kSourceMd, 0, false});
+    if (o.md) items.push_back({OfferMdName(o), kSourceMd, 0, false});
     // A single-deck tape unit names its deck "TAPE"; that deck plays as B
     // whenever B is present.
     if (o.tapeB) items.push_back({o.singleTapeDeck ? "TAPE" : "TAPE B", kSourceTapeB, kNoValue, false});
@@ -70,11 +70,11 @@ std::vector<SourceItem> SourceItems(const SourceOffer& o, bool recordDialog) {
 std::vector<RecordItem> RecordItems(const SourceOffer& o) {
   std::vector<RecordItem> items;
   if (o.md) {
-    const std::string md = MdName(o);
+    const std::string md = OfferMdName(o);
     if (o.mdDiscSlots <= 1) {
       items.push_back({md, kDeckMd, 0});
     } else {
-      for (int n = 1; n <= o.mdDiscSlots; ++n) items.push_back({Format("%s %d", md, n), kDeckMd, n});
+      for (int n = 1; n <= o.mdDiscSlots; ++n) items.push_back({FormatNumbered("%s %d", md, n), kDeckMd, n});
       items.push_back({md + " ALL", kDeckMd, kDiscAll});
     }
   }
@@ -103,7 +103,7 @@ SourceChoice StoredSourceChoice(const StoredTimerProgram& p, bool stored, const 
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i].code == code) return {items[i].text, static_cast<int>(i)};
   if ((code == kSourceTapeB || code == kSourceTapeA) && o.singleTapeDeck) return {"TAPE", -1};
-  if (code == kSourceMd) return {MdName(o), -1};
+  if (code == kSourceMd) return {OfferMdName(o), -1};
   return {SourceDialogName(code), -1};
 }
 
@@ -112,9 +112,9 @@ std::string StoredRecordText(const StoredTimerProgram& p, const SourceOffer& o) 
   if (deck == kDeckTape) return o.singleTapeDeck ? "TAPE" : "TAPE B";
   if (deck != kDeckMd) return {};
   const int disc = p.recordDiscMode & 0x3F;
-  const std::string md = MdName(o);
+  const std::string md = OfferMdName(o);
   if (disc == kDiscAll) return md + " ALL";
-  if (o.mdDiscSlots >= 2) return Format("%s %d", md, disc);
+  if (o.mdDiscSlots >= 2) return FormatNumbered("%s %d", md, disc);
   return md;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr COLORREF kWindowFace = RGB(0xCD, 0xCD, 0xCD);
 
-void Plate(Dc& dc, const RECT& r, const char* text) {
+void TimerPlate(Dc& dc, const RECT& r, const char* text) {
   dc.FillSolidRect(r, kWindowFace);
   dc.SelectPen(Pen::Solid(1, kBevelLo));
   dc.SelectBrush(Brush::Solid(kBody));
@@ -27,7 +27,7 @@ void Plate(Dc& dc, const RECT& r, const char* text) {
 
 void DrawTimerClockCaption(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, 200, 25}, kWindowFace);
-  Plate(dc, RECT{0, 2, 66, 23}, "CLOCK");
+  TimerPlate(dc, RECT{0, 2, 66, 23}, "CLOCK");
   // The well the clock line is written into (in the window's light face).
   const RECT well{70, 2, 200, 23};
   dc.FillSolidRect(well, kWindowFace);
@@ -37,9 +37,9 @@ void DrawTimerClockCaption(Dc& dc) {
   dc.FillSolidRect(RECT{well.right - 1, well.top, well.right, well.bottom}, RGB(0xF4, 0xF4, 0xF4));
 }
 
-void DrawTimerPlayCaption(Dc& dc) { Plate(dc, RECT{0, 0, 130, 18}, "TIMER PLAY"); }
+void DrawTimerPlayCaption(Dc& dc) { TimerPlate(dc, RECT{0, 0, 130, 18}, "TIMER PLAY"); }
 
-void DrawTimerRecCaption(Dc& dc) { Plate(dc, RECT{0, 0, 130, 18}, "TIMER REC"); }
+void DrawTimerRecCaption(Dc& dc) { TimerPlate(dc, RECT{0, 0, 130, 18}, "TIMER REC"); }
 
 void DrawTimerSetButton(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, 70, 128}, kWindowFace);

@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr ClipBmpKind kMain = 0x10;
-constexpr ClipBmpKind kMainOriginal = 0x11;
-constexpr ClipBmpKind kMainSample = 0x12;
-constexpr ClipBmpKind kStock = 0x20;
-constexpr ClipBmpKind kStockOriginal = 0x21;
+constexpr ClipBmpKind kMainTable = 0x10;
+constexpr ClipBmpKind kStockTable = 0x20;
 
 std::string StockEntry(int n) {
   return "Record No." + std::to_string(n) + "\r\nORGPATH:\"/clip/P" + std::to_string(n) +
@@ -33,29 +30,29 @@ class ClipBmpDbTest : public cliptest::ClipFolderTest {
 
 TEST_F(ClipBmpDbTest, SamePictureOnTwoMarksIsCountedAndReleasedInTurn) {
   auto db = Loaded();
-  const int a = db->AddPicture(kMain, Pic("A.bmp"));
-  const int b = db->AddPicture(kMain, Pic("B.bmp"));
-  EXPECT_EQ(db->AddPicture(kMain, Pic("A.bmp")), a);
-  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), a);
-  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 1);
-  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), a);
-  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 2);
+  const int a = db->AddPicture(kMainTable, Pic("A.bmp"));
+  const int b = db->AddPicture(kMainTable, Pic("B.bmp"));
+  EXPECT_EQ(db->AddPicture(kMainTable, Pic("A.bmp")), a);
+  EXPECT_EQ(db->SetSample(kMainTable, a, Pic("SAM_A.bmp")), a);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).useCount, 1);
+  EXPECT_EQ(db->SetSample(kMainTable, a, Pic("SAM_A.bmp")), a);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).useCount, 2);
   // A different sample starts the count again.
-  db->SetSample(kMain, b, Pic("SAM_B.bmp"));
-  EXPECT_EQ(db->SetSample(kMain, b, Pic("SAM_B2.bmp")), b);
-  EXPECT_EQ(db->EntryAt(kMain, 1).useCount, 1);
+  db->SetSample(kMainTable, b, Pic("SAM_B.bmp"));
+  EXPECT_EQ(db->SetSample(kMainTable, b, Pic("SAM_B2.bmp")), b);
+  EXPECT_EQ(db->EntryAt(kMainTable, 1).useCount, 1);
 
-  EXPECT_EQ(db->ReleaseRecord(kMain, a), 1);
-  EXPECT_EQ(db->EntryAt(kMain, 0).useCount, 1);
-  EXPECT_EQ(db->ReleaseRecord(kMain, a), 1);
+  EXPECT_EQ(db->ReleaseRecord(kMainTable, a), 1);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).useCount, 1);
+  EXPECT_EQ(db->ReleaseRecord(kMainTable, a), 1);
   // Gone, the following entry moved forward; the count stays a high-water mark.
-  EXPECT_EQ(db->EntryAt(kMain, 0).recordNo, b);
-  EXPECT_EQ(db->EntryAt(kMain, 1), ClipBmpEntry{});
-  EXPECT_EQ(db->GetCount(kMain), 2);
-  EXPECT_EQ(db->FindByPath(kMainOriginal, Pic("A.bmp")), -1);
-  EXPECT_EQ(db->FindByPath(kMainOriginal, Pic("B.bmp")), b);
-  EXPECT_EQ(db->ReleaseRecord(kMain, a), 0);
-  EXPECT_EQ(db->SetSample(kMain, a, Pic("SAM_A.bmp")), -1);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).recordNo, b);
+  EXPECT_EQ(db->EntryAt(kMainTable, 1), ClipBmpEntry{});
+  EXPECT_EQ(db->GetCount(kMainTable), 2);
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainOriginal, Pic("A.bmp")), -1);
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainOriginal, Pic("B.bmp")), b);
+  EXPECT_EQ(db->ReleaseRecord(kMainTable, a), 0);
+  EXPECT_EQ(db->SetSample(kMainTable, a, Pic("SAM_A.bmp")), -1);
 }
 
 TEST_F(ClipBmpDbTest, NewRecordTakesTheSmallestFreeNumber) {
@@ -63,21 +60,21 @@ TEST_F(ClipBmpDbTest, NewRecordTakesTheSmallestFreeNumber) {
                              "Record No.1\r\nORGPATH:\"/c/B\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n"
                              "Record No.3\r\nORGPATH:\"/c/C\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
   auto db = Loaded();
-  EXPECT_EQ(db->AddPicture(kMain, "/c/D"), 2);
-  EXPECT_EQ(db->AddPicture(kMain, "/c/E"), 4);
-  EXPECT_EQ(db->AddPicture(kMain, "/c/C"), 3);
-  EXPECT_EQ(db->GetCount(kMain), 5);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/D"), 2);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/E"), 4);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/C"), 3);
+  EXPECT_EQ(db->GetCount(kMainTable), 5);
   // Released numbers are given again, lowest first.
-  db->ReleaseRecord(kMain, 1);
-  EXPECT_EQ(db->AddPicture(kMain, "/c/F"), 1);
+  db->ReleaseRecord(kMainTable, 1);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/F"), 1);
 }
 
 TEST_F(ClipBmpDbTest, FullStockRefusesNewPictures) {
   auto db = Loaded();
-  for (int i = 0; i < CClipBmpDB::kTempSize; ++i) ASSERT_EQ(db->AddPicture(kStock, "/c/" + std::to_string(i)), i);
-  EXPECT_EQ(db->AddPicture(kStock, "/c/one more"), -1);
-  EXPECT_EQ(db->AddPicture(kStock, "/c/7"), 7);  // already there
-  EXPECT_EQ(db->GetCount(kStock), 255);
+  for (int i = 0; i < CClipBmpDB::kTempSize; ++i) ASSERT_EQ(db->AddPicture(kStockTable, "/c/" + std::to_string(i)), i);
+  EXPECT_EQ(db->AddPicture(kStockTable, "/c/one more"), -1);
+  EXPECT_EQ(db->AddPicture(kStockTable, "/c/7"), 7);  // already there
+  EXPECT_EQ(db->GetCount(kStockTable), 255);
 }
 
 TEST_F(ClipBmpDbTest, LoadingRegisterTexts) {
@@ -99,22 +96,22 @@ TEST_F(ClipBmpDbTest, LoadingRegisterTexts) {
     SCOPED_TRACE(c.name);
     WriteText("CLIPBMPTEMPDB.inf", c.text);
     auto db = Loaded();
-    EXPECT_EQ(db->GetCount(kStock), c.count);
-    EXPECT_EQ(db->EntryAt(kStock, c.count), c.atCount);
+    EXPECT_EQ(db->GetCount(kStockTable), c.count);
+    EXPECT_EQ(db->EntryAt(kStockTable, c.count), c.atCount);
   }
   WriteText("CLIPBMPTEMPDB.inf", "Record No. -12 ORGPATH: \"/a b\" junk Sam Num.+3");
-  EXPECT_EQ(Loaded()->EntryAt(kStock, 0), (ClipBmpEntry{12, "/a b", "", 3}));
+  EXPECT_EQ(Loaded()->EntryAt(kStockTable, 0), (ClipBmpEntry{12, "/a b", "", 3}));
 }
 
 TEST_F(ClipBmpDbTest, SaveWritesFourLinesPerEntryAndLoadsBackByteForByte) {
   {
     auto db = Loaded();
-    db->AddPicture(kMain, Pic("A.bmp"));
-    db->SetSample(kMain, 0, Pic("SAM_A.bmp"));
-    db->AddPicture(kMain, Pic("B.bmp"));
-    db->SetSample(kMain, 1, Pic("SAM_B.bmp"));
-    db->SetSample(kMain, 1, Pic("SAM_B.bmp"));
-    db->AddPicture(kStock, Pic("C.bmp"));
+    db->AddPicture(kMainTable, Pic("A.bmp"));
+    db->SetSample(kMainTable, 0, Pic("SAM_A.bmp"));
+    db->AddPicture(kMainTable, Pic("B.bmp"));
+    db->SetSample(kMainTable, 1, Pic("SAM_B.bmp"));
+    db->SetSample(kMainTable, 1, Pic("SAM_B.bmp"));
+    db->AddPicture(kStockTable, Pic("C.bmp"));
     EXPECT_EQ(db->Save(), 1);
   }
   const std::string main = "Record No.0\r\nORGPATH:\"" + Pic("A.bmp") + "\"\r\nSAMPATH:\"" + Pic("SAM_A.bmp") +
@@ -131,7 +128,7 @@ TEST_F(ClipBmpDbTest, SaveWritesFourLinesPerEntryAndLoadsBackByteForByte) {
   // An emptied table leaves an empty file.
   {
     auto db = Loaded();
-    db->ReleaseAt(kStock, 0);
+    db->ReleaseAt(kStockTable, 0);
     db->Save();
   }
   EXPECT_EQ(ReadText("CLIPBMPTEMPDB.inf"), "");
@@ -146,80 +143,81 @@ TEST_F(ClipBmpDbTest, ReleasingByIndex) {
     int stockCount;
     std::string firstTwo;  // file names of stock entries 0 and 1
   } cases[] = {
-      {"stock index above 255", kStock, 256, 0, 5, "P0 P1"},
-      {"main index above 255", kMain, 300, 0, 5, "P0 P1"},
-      {"negative index", kStock, -1, 0, 5, "P0 P1"},
-      {"stock index beyond the count", kStock, 7, 1, 5, "P0 P1"},
+      {"stock index above 255", kStockTable, 256, 0, 5, "P0 P1"},
+      {"main index above 255", kMainTable, 300, 0, 5, "P0 P1"},
+      {"negative index", kStockTable, -1, 0, 5, "P0 P1"},
+      {"stock index beyond the count", kStockTable, 7, 1, 5, "P0 P1"},
       {"no such table", 0x30, 0, 0, 5, "P0 P1"},
-      {"first stock entry", kStock, 0, 1, 4, "P1 P2"},
+      {"first stock entry", kStockTable, 0, 1, 4, "P1 P2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto db = Loaded();
-    for (int i = 0; i < 5; ++i) db->AddPicture(kStock, "/c/P" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) db->AddPicture(kStockTable, "/c/P" + std::to_string(i));
     EXPECT_EQ(db->ReleaseAt(c.kind, c.index), c.result);
-    EXPECT_EQ(db->GetCount(kStock), c.stockCount);
-    EXPECT_EQ(db->GetFileNameAt(kStockOriginal, 0) + " " + db->GetFileNameAt(kStockOriginal, 1), c.firstTwo);
-    EXPECT_EQ(db->EntryAt(kStock, c.stockCount), ClipBmpEntry{});
+    EXPECT_EQ(db->GetCount(kStockTable), c.stockCount);
+    EXPECT_EQ(db->GetFileNameAt(clipbmp::kStockOriginal, 0) + " " + db->GetFileNameAt(clipbmp::kStockOriginal, 1),
+              c.firstTwo);
+    EXPECT_EQ(db->EntryAt(kStockTable, c.stockCount), ClipBmpEntry{});
   }
   // The main table frees the entry in place.
   auto db = Loaded();
-  db->AddPicture(kMain, "/c/M0");
-  db->AddPicture(kMain, "/c/M1");
-  EXPECT_EQ(db->ReleaseAt(kMain, 0), 1);
-  EXPECT_EQ(db->EntryAt(kMain, 0), ClipBmpEntry{});
-  EXPECT_EQ(db->GetCount(kMain), 1);
-  EXPECT_EQ(db->AddPicture(kMain, "/c/M2"), 0);
+  db->AddPicture(kMainTable, "/c/M0");
+  db->AddPicture(kMainTable, "/c/M1");
+  EXPECT_EQ(db->ReleaseAt(kMainTable, 0), 1);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0), ClipBmpEntry{});
+  EXPECT_EQ(db->GetCount(kMainTable), 1);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/M2"), 0);
 }
 
 TEST_F(ClipBmpDbTest, FileNamesByIndexAndRecord) {
   auto db = Loaded();
-  db->AddPicture(kMain, "/clip/Photo.JPG.bmp");
-  db->SetSample(kMain, 0, "/clip/SAM_Photo.JPG.bmp");
-  db->AddPicture(kMain, "no-folder.bmp");
+  db->AddPicture(kMainTable, "/clip/Photo.JPG.bmp");
+  db->SetSample(kMainTable, 0, "/clip/SAM_Photo.JPG.bmp");
+  db->AddPicture(kMainTable, "no-folder.bmp");
   struct Case {
     const char* name;
     std::string got, want;
   } cases[] = {
-      {"original by index", db->GetFileNameAt(kMainOriginal, 0), "Photo.JPG.bmp"},
-      {"sample by index", db->GetFileNameAt(kMainSample, 0), "SAM_Photo.JPG.bmp"},
-      {"index at the count", db->GetFileNameAt(kMainOriginal, 2), ""},
-      {"negative index", db->GetFileNameAt(kMainOriginal, -1), ""},
-      {"path without folder", db->GetFileNameAt(kMainOriginal, 1), ""},
-      {"original by record", db->GetFileName(kMainOriginal, 0), "Photo.JPG.bmp"},
-      {"unknown record", db->GetFileName(kMainOriginal, 5), ""},
-      {"negative record", db->GetFileName(kMainOriginal, -1), ""},
+      {"original by index", db->GetFileNameAt(clipbmp::kMainOriginal, 0), "Photo.JPG.bmp"},
+      {"sample by index", db->GetFileNameAt(clipbmp::kMainSample, 0), "SAM_Photo.JPG.bmp"},
+      {"index at the count", db->GetFileNameAt(clipbmp::kMainOriginal, 2), ""},
+      {"negative index", db->GetFileNameAt(clipbmp::kMainOriginal, -1), ""},
+      {"path without folder", db->GetFileNameAt(clipbmp::kMainOriginal, 1), ""},
+      {"original by record", db->GetFileName(clipbmp::kMainOriginal, 0), "Photo.JPG.bmp"},
+      {"unknown record", db->GetFileName(clipbmp::kMainOriginal, 5), ""},
+      {"negative record", db->GetFileName(clipbmp::kMainOriginal, -1), ""},
       {"no such table", db->GetFileName(0x31, 0), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
-  EXPECT_EQ(db->FindByPath(kMainSample, "/clip/SAM_Photo.JPG.bmp"), 0);
-  EXPECT_EQ(db->FindByPath(kMainOriginal, "/clip/photo.jpg.bmp"), -1);  // case matters
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainSample, "/clip/SAM_Photo.JPG.bmp"), 0);
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainOriginal, "/clip/photo.jpg.bmp"), -1);  // case matters
 }
 
 TEST_F(ClipBmpDbTest, SecondHolderWorksInMemoryAndLeavesTheFilesAlone) {
   WriteText("CLIPBMPDB.inf", "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
   auto first = Loaded();
-  EXPECT_TRUE(first->IsFileOpen(kMain));
+  EXPECT_TRUE(first->IsFileOpen(kMainTable));
   auto second = Loaded();
-  EXPECT_FALSE(second->IsFileOpen(kMain));
-  EXPECT_FALSE(second->IsFileOpen(kStock));
-  EXPECT_EQ(second->GetCount(kMain), 0);
-  second->AddPicture(kMain, "/c/B");
+  EXPECT_FALSE(second->IsFileOpen(kMainTable));
+  EXPECT_FALSE(second->IsFileOpen(kStockTable));
+  EXPECT_EQ(second->GetCount(kMainTable), 0);
+  second->AddPicture(kMainTable, "/c/B");
   EXPECT_EQ(second->Save(), 1);
   EXPECT_EQ(ReadText("CLIPBMPDB.inf"), "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n");
   // The lock goes with the first holder's save and close.
-  first->AddPicture(kMain, "/c/C");
+  first->AddPicture(kMainTable, "/c/C");
   EXPECT_EQ(first->Save(), 1);
-  EXPECT_EQ(Loaded()->GetCount(kMain), 0);  // still held by `first`
+  EXPECT_EQ(Loaded()->GetCount(kMainTable), 0);  // still held by `first`
   first.reset();
-  EXPECT_EQ(Loaded()->GetCount(kMain), 2);
+  EXPECT_EQ(Loaded()->GetCount(kMainTable), 2);
 }
 
 TEST_F(ClipBmpDbTest, FailedSaveKeepsThePreviousFile) {
   const std::string before = "Record No.0\r\nORGPATH:\"/c/A\"\r\nSAMPATH:\"\"\r\nSam Num.1\r\n";
   WriteText("CLIPBMPDB.inf", before);
   auto db = Loaded();
-  db->AddPicture(kMain, "/c/B");
+  db->AddPicture(kMainTable, "/c/B");
   // The new file cannot be made: a folder stands in its way.
   std::filesystem::create_directory(m_folder + "CLIPBMPDB.inf.new");
   EXPECT_EQ(db->Save(), 0);
@@ -231,15 +229,15 @@ TEST_F(ClipBmpDbTest, FolderThatCannotHoldTheFilesWorksInMemory) {
   EXPECT_EQ(db.Open(), 0);
   EXPECT_EQ(db.Init(), 1);
   EXPECT_EQ(db.Load(), 1);
-  EXPECT_EQ(db.AddPicture(kMain, "/c/A"), 0);
+  EXPECT_EQ(db.AddPicture(kMainTable, "/c/A"), 0);
   EXPECT_EQ(db.Save(), 1);
 }
 
 TEST_F(ClipBmpDbTest, BeforeInitNothingIsFound) {
   CClipBmpDB db(m_folder);
-  EXPECT_EQ(db.AddPicture(kMain, "/c/A"), -1);
-  EXPECT_EQ(db.FindRecord(kMain, 0), -1);
-  EXPECT_EQ(db.GetCount(kStock), 0);
+  EXPECT_EQ(db.AddPicture(kMainTable, "/c/A"), -1);
+  EXPECT_EQ(db.FindRecord(kMainTable, 0), -1);
+  EXPECT_EQ(db.GetCount(kStockTable), 0);
   EXPECT_EQ(db.Load(), 0);
 }
 

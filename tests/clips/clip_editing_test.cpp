@@ -21,8 +21,6 @@ namespace {
 
 using cliptest::ClipEditorCdTest;
 
-constexpr ClipBmpKind kMain = 0x11;
-constexpr ClipBmpKind kStock = 0x21;
 
 class ClipEditingTest : public ClipEditorCdTest {
  protected:
@@ -96,7 +94,7 @@ TEST_F(ClipEditingTest, StockFillsFromTheOpenDialogAndFromFilesDroppedOnIt) {
     });
     ClickTool(view, CClipView::kImageFile);
     EXPECT_EQ(view.StockCount(), c.stockAfter) << c.name;
-    EXPECT_EQ(view.BmpDb()->GetCount(kStock), c.stockAfter) << c.name;
+    EXPECT_EQ(view.BmpDb()->GetCount(clipbmp::kStockOriginal), c.stockAfter) << c.name;
     if (c.box == 0) EXPECT_TRUE(boxes.empty()) << c.name;
     else EXPECT_EQ(boxes, std::vector<std::string>{Text(c.box)}) << c.name;
   }
@@ -117,11 +115,11 @@ TEST_F(ClipEditingTest, StockFillsFromTheOpenDialogAndFromFilesDroppedOnIt) {
 
   // A full stock refuses the next picture with a warning.
   for (int i = view.StockCount(); i < CClipBmpDB::kTempSize; ++i)
-    ASSERT_GE(view.BmpDb()->AddPicture(kStock, m_folder + "S" + std::to_string(i) + ".BMP"), 0);
+    ASSERT_GE(view.BmpDb()->AddPicture(clipbmp::kStockOriginal, m_folder + "S" + std::to_string(i) + ".BMP"), 0);
   boxes.clear();
   view.AddPicture(Picture("LAST.BMP"));
   EXPECT_EQ(boxes, std::vector<std::string>{Text(CClipView::kIdsStockFull)});
-  EXPECT_EQ(view.BmpDb()->GetCount(kStock), CClipBmpDB::kTempSize);
+  EXPECT_EQ(view.BmpDb()->GetCount(clipbmp::kStockOriginal), CClipBmpDB::kTempSize);
 }
 
 TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAsTheyWere) {
@@ -153,7 +151,7 @@ TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAs
     boxes.clear();
     view.AddPicture(m_folder + "pictures/" + c.file);
     EXPECT_EQ(view.StockCount(), 0);
-    EXPECT_EQ(view.BmpDb()->GetCount(kStock), 0);
+    EXPECT_EQ(view.BmpDb()->GetCount(clipbmp::kStockOriginal), 0);
     EXPECT_EQ(folderNames(), before);
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes[0].find(c.says), std::string::npos) << boxes[0];
@@ -217,7 +215,7 @@ TEST_F(ClipEditingTest, DraggingAStockRowOntoAFreePlateBindsItsPicture) {
   const std::int32_t picture = Record(view).marks[1].picture;
   ASSERT_GE(picture, 0);
   EXPECT_EQ(Record(view).marks[0].picture, -1);
-  EXPECT_EQ(view.BmpDb()->GetFileName(kMain, picture), "SKY.BMP");
+  EXPECT_EQ(view.BmpDb()->GetFileName(clipbmp::kMainOriginal, picture), "SKY.BMP");
   EXPECT_TRUE(std::filesystem::exists(m_folder + "SAM_SKY.BMP"));
   std::string name;
   int seconds = 0;
@@ -228,7 +226,7 @@ TEST_F(ClipEditingTest, DraggingAStockRowOntoAFreePlateBindsItsPicture) {
   // A plate that has its picture keeps it.
   drag(2, 2);
   EXPECT_EQ(Record(view).marks[1].picture, picture);
-  EXPECT_EQ(view.BmpDb()->FindByPath(kMain, m_folder + "SEA.BMP"), -1);
+  EXPECT_EQ(view.BmpDb()->FindByPath(clipbmp::kMainOriginal, m_folder + "SEA.BMP"), -1);
   // The free plate takes the second picture.
   drag(2, 1);
   EXPECT_GE(Record(view).marks[0].picture, 0);
@@ -244,7 +242,7 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
   std::int32_t pictures[3];
   for (int i = 0; i < 3; ++i) {
     ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 10 * (i + 1)), 0);
-    pictures[i] = view.BmpDb()->AddPicture(kMain, m_folder + "P" + std::to_string(i) + ".BMP");
+    pictures[i] = view.BmpDb()->AddPicture(clipbmp::kMainOriginal, m_folder + "P" + std::to_string(i) + ".BMP");
   }
   for (int i = 0; i < 3; ++i) ASSERT_EQ(view.ClipDb()->SetMarkPicture(clip, i + 1, pictures[i]), 1);
   view.ReloadClip();
@@ -278,7 +276,7 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
     EXPECT_EQ(view.MarkCount(), c.marks) << c.name;
     EXPECT_EQ(Record(view).clipCount, c.marks) << c.name;
     if (c.releasedPicture >= 0) {
-      EXPECT_EQ(view.BmpDb()->GetFileName(kMain, c.releasedPicture), "") << c.name;
+      EXPECT_EQ(view.BmpDb()->GetFileName(clipbmp::kMainOriginal, c.releasedPicture), "") << c.name;
     }
   }
   // The mark left is the last one, without its picture.

@@ -20,8 +20,6 @@ namespace cliptest {
 
 using namespace plat;
 
-inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
 class ClipEditorTest : public cliptest::ClipFolderTest {
  protected:
   void SetUp() override {

@@ -11,6 +11,9 @@
 
 namespace cliptest {
 
+// A file of the test's output folder (screenshots).
+inline std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+
 class ClipFolderTest : public ::testing::Test {
  protected:
   void SetUp() override { m_folder = tavtest::MakeTempHome() + "/"; }

@@ -20,7 +20,6 @@ namespace {
 using cliptest::ClipEditorCdTest;
 using cliptest::OutPath;
 
-constexpr ClipBmpKind kMain = 0x11;
 constexpr COLORREF kColours[3] = {RGB(200, 40, 40), RGB(40, 180, 60), RGB(40, 60, 200)};
 constexpr int kMarks[3] = {0, 20, 200};
 
@@ -42,7 +41,7 @@ class ClipFollowingTest : public ClipEditorCdTest {
       const std::string name = "MARK" + std::to_string(i) + ".BMP";
       ASSERT_EQ(CClipImage::CaptureToBmpFile(m_folder + name, dc, 0, 0, 64, 48), 1);
       ASSERT_GT(view->ClipDb()->AddMark(clip, clipsource::kCd, 235, kMarks[i]), 0);
-      pictures[i] = view->BmpDb()->AddPicture(kMain, m_folder + name);
+      pictures[i] = view->BmpDb()->AddPicture(clipbmp::kMainOriginal, m_folder + name);
       ASSERT_EQ(view->ClipDb()->SetMarkPicture(clip, i + 1, pictures[i]), 1);
     }
     view->ReloadClip();

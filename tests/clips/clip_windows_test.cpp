@@ -16,7 +16,7 @@ namespace test = plat::test;
 
 namespace {
 
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
+using cliptest::OutPath;
 
 // The clip editor view's stand-in: keeps the new mark times it is sent.
 class TimeTarget : public plat::Window {

@@ -40,10 +40,6 @@ int64_t MsOfCount(int count, int mode) {
                                 static_cast<uint8_t>(group), mode);
 }
 
-void Select(CMdDeck* md, std::initializer_list<int> tracks) {
-  for (int t : tracks) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
-}
-
 using EditDialogs = EditRig;
 
 // ---------------------------------------------------------------------------

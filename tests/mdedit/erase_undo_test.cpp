@@ -42,9 +42,6 @@ class RecordingJob : public CAppRecJob {
   std::function<void(int)> onErase;
 };
 
-void Select(CMdDeck* md, std::initializer_list<int> tracks) {
-  for (int t : tracks) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
-}
 void MarkRecorded(CMdDeck* md, std::initializer_list<int> tracks) {
   for (int t : tracks) md->SetTrackFlags(t, (md->GetTrackFlags(t, 0) & ~0x700) | 0x100, 0);
 }

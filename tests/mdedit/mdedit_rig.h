@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ inline constexpr char kWithHardDisk[] =
     "version md-a 1.10\nfunction cd\n"
     "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n"
     "hd\n  album 1 First\n  album 2 Second\n  current 1\n";
+
+// Marks the tracks selected on the program's MD model.
+inline void Select(CMdDeck* md, std::initializer_list<int> tracks) {
+  for (int t : tracks) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
+}
 
 class HdFactory : public testparts::NeighbourFactory {
  public:
