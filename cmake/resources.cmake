@@ -11,19 +11,29 @@
 # headers. The build lists every registered block in two generated sources
 # of res (tavrel_write_resource_blocks, after every folder was added), so a
 # folder left out of the build leaves its rows out and nothing else.
+#
+# Each folder's sources are compiled as object libraries of their own
+# (res_<name>_strings, res_<name>_bitmaps) whose objects go into res_strings
+# and res: every block names its rows `kRows` and its art keeps its own small
+# helpers, and a batched build (cmake/unity.cmake) batches the files of one
+# folder together but never with another folder's or res/'s own.
 function(tavrel_resources name)
   cmake_parse_arguments(R "" "" "STRINGS;BITMAPS" ${ARGN})
   if(R_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tavrel_resources(${name}): unknown arguments ${R_UNPARSED_ARGUMENTS}")
   endif()
+  string(TOLOWER ${name} lower)
   if(R_STRINGS)
-    list(TRANSFORM R_STRINGS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    target_sources(res_strings PRIVATE ${R_STRINGS})
+    add_library(res_${lower}_strings OBJECT ${R_STRINGS})
+    target_include_directories(res_${lower}_strings PRIVATE ${PROJECT_SOURCE_DIR})
+    target_sources(res_strings PRIVATE $<TARGET_OBJECTS:res_${lower}_strings>)
     set_property(GLOBAL APPEND PROPERTY TAVREL_STRING_BLOCKS k${name}Strings)
   endif()
   if(R_BITMAPS)
-    list(TRANSFORM R_BITMAPS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    target_sources(res PRIVATE ${R_BITMAPS})
+    add_library(res_${lower}_bitmaps OBJECT ${R_BITMAPS})
+    target_include_directories(res_${lower}_bitmaps PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(res_${lower}_bitmaps PRIVATE platform_ui)
+    target_sources(res PRIVATE $<TARGET_OBJECTS:res_${lower}_bitmaps>)
     set_property(GLOBAL APPEND PROPERTY TAVREL_BITMAP_BLOCKS k${name}Bitmaps)
   endif()
 endfunction()

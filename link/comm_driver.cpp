@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kStartEventName = "Comm Thead Start";
+constexpr const char* kCommStartEventName = "Comm Thead Start";
 constexpr int kFallbackPollMs = 10;
 
 // ---------------------------------------------------------------------------
@@ -190,7 +190,7 @@ int CCommDriver::Connect(int port) {
   m_nStop = 0;
 
   m_pThread = std::make_unique<plat::Thread>();
-  if (!m_pThread->StartConfirmed(kStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
+  if (!m_pThread->StartConfirmed(kCommStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
                                  kThreadStartTimeoutMs)) {
     ShowLinkNotice(linktext::kCommThreadStart);
     m_nStop = 1;

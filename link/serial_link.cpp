@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr const char* kStartEventName = "Read Thead Start";
-constexpr const char* kSendMutexName = "Send Mutex";
+constexpr const char* kSerialStartEventName = "Read Thead Start";
+constexpr const char* kSerialSendMutexName = "Send Mutex";
 
 // Raw 38400 8N1, no flow control, modem lines left alone on close.
 bool ConfigureLine(int fd) {
@@ -70,10 +70,10 @@ int CSerialLink::Open(int port) {
     ReleaseAll();
     return lres::kSerialQueue;
   }
-  m_mtxSend = plat::CreateMutex(false, kSendMutexName);
+  m_mtxSend = plat::CreateMutex(false, kSerialSendMutexName);
   m_pThread = std::make_unique<plat::Thread>();
   if (!m_mtxSend ||
-      !m_pThread->StartConfirmed(kStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
+      !m_pThread->StartConfirmed(kSerialStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
                                  kThreadStartTimeoutMs)) {
     ShowLinkNotice(linktext::kSerialThreadStart);
     ReleaseAll();

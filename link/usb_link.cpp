@@ -11,8 +11,8 @@
 #include "platform/core/thread.h"
 
 namespace {
-constexpr const char* kStartEventName = "Read USB Thead Start";
-constexpr const char* kSendMutexName = "Send USB Mutex";
+constexpr const char* kUsbStartEventName = "Read USB Thead Start";
+constexpr const char* kUsbSendMutexName = "Send USB Mutex";
 constexpr int kReadWaitMs = 50;  // one read waits this long before the stop flag is looked at
 constexpr int kMaxDrainReads = 1024;
 }  // namespace
@@ -39,10 +39,10 @@ int CUsbLink::Open() {
   for (int i = 0; i < kMaxDrainReads && m_pPipes->ReadIn(buf, sizeof buf, 0) > 0; ++i) {
   }
   m_nPauseMs = kInitialPauseMs;
-  m_mtxSend = plat::CreateMutex(false, kSendMutexName);
+  m_mtxSend = plat::CreateMutex(false, kUsbSendMutexName);
   m_pThread = std::make_unique<plat::Thread>();
   if (!m_mtxSend ||
-      !m_pThread->StartConfirmed(kStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
+      !m_pThread->StartConfirmed(kUsbStartEventName, [this](plat::Thread& self) { ReaderThread(self); },
                                  kThreadStartTimeoutMs)) {
     ShowLinkNotice(linktext::kUsbThreadStart);
     CloseAll();

@@ -61,7 +61,7 @@ void DrawDot(Dc& dc, int cx, int cy, int r, COLORREF c) {
   dc.Ellipse(cx - r, cy - r, cx + r + 1, cy + r + 1);
 }
 
-COLORREF Mix(COLORREF a, COLORREF b, double t) {
+COLORREF MixFraction(COLORREF a, COLORREF b, double t) {
   auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
   return RGB(m(GetRValue(a), GetRValue(b)), m(GetGValue(a), GetGValue(b)), m(GetBValue(a), GetBValue(b)));
 }
@@ -82,8 +82,8 @@ void BusyFrame(Dc& dc, int left, int lit) {
     const int behind = (lit - i + kAnimFrames) % kAnimFrames;
     COLORREF c = kCyanDim;
     if (behind == 0) c = kCyan;
-    else if (behind == 1) c = Mix(kCyan, kCyanDim, 0.45);
-    else if (behind == 2) c = Mix(kCyan, kCyanDim, 0.75);
+    else if (behind == 1) c = MixFraction(kCyan, kCyanDim, 0.45);
+    else if (behind == 2) c = MixFraction(kCyan, kCyanDim, 0.75);
     DrawDot(dc, x, y, behind == 0 ? 4 : 3, c);
   }
   DrawDot(dc, cx, cy, 3, kAmber);
@@ -92,7 +92,7 @@ void BusyFrame(Dc& dc, int left, int lit) {
 // A disc seen from above, in one colour: a broad ring and the hub.
 void DiscEmblem(Dc& dc, int cx, int cy, int r, COLORREF c) {
   DrawDot(dc, cx, cy, r, c);
-  DrawDot(dc, cx, cy, r * 3 / 4, Mix(c, kWell, 0.55));
+  DrawDot(dc, cx, cy, r * 3 / 4, MixFraction(c, kWell, 0.55));
   DrawDot(dc, cx, cy, r / 3, c);
   DrawDot(dc, cx, cy, std::max(1, r / 8), kWell);
 }
@@ -111,7 +111,7 @@ void Tiles(Dc& dc, COLORREF first, COLORREF second) {
     Face(dc, RECT{t.left + 3, t.top + 3, t.right - 3, t.bottom - 3}, kNormal, true);
     const RECT well{t.left + 8, t.top + 8, t.right - 8, t.bottom - 8};
     Well(dc, well);
-    dc.FrameRect(well, Brush::Solid(Mix(c, kWell, 0.6)));
+    dc.FrameRect(well, Brush::Solid(MixFraction(c, kWell, 0.6)));
     DrawGlyph(dc, RECT{t.left + 14, t.top + 14, t.right - 14, t.bottom - 14}, kTileGlyphs[i], c, 1);
   }
 }
@@ -136,7 +136,7 @@ void SplashFrame(Dc& dc, int left, int top, int frame) {
   const RECT stereo{left + kSplashFrameW - 72, top + 19, left + kSplashFrameW - 24, top + 67};
   DrawGlyph(dc, pc, Glyph::Monitor, kGlyph, 4);
   DiscEmblem(dc, (stereo.left + stereo.right) / 2, (stereo.top + stereo.bottom) / 2, 20,
-             frame % 2 == 0 ? kCyan : Mix(kCyan, kWell, 0.25));
+             frame % 2 == 0 ? kCyan : MixFraction(kCyan, kWell, 0.25));
   // The link: dim dots, the lit one trailing two fading ones.
   const int x0 = left + 96, step = (kSplashFrameW - 192) / (kLinkDots - 1), cy = top + kSplashFrameH / 2;
   for (int i = 0; i < kLinkDots; ++i) {
@@ -144,8 +144,8 @@ void SplashFrame(Dc& dc, int left, int top, int frame) {
     COLORREF c = kCyanDim;
     int r = 3;
     if (behind == 0) c = kCyan, r = 6;
-    else if (behind == 1) c = Mix(kCyan, kCyanDim, 0.4), r = 5;
-    else if (behind == 2) c = Mix(kCyan, kCyanDim, 0.7), r = 4;
+    else if (behind == 1) c = MixFraction(kCyan, kCyanDim, 0.4), r = 5;
+    else if (behind == 2) c = MixFraction(kCyan, kCyanDim, 0.7), r = 4;
     DrawDot(dc, x0 + i * step, cy, r, c);
   }
 }

@@ -15,6 +15,12 @@ COLORREF GlyphColor(int state) {
   }
 }
 
+void OutlineEllipse(Dc& dc, int l, int t, int r, int b, COLORREF c) {
+  dc.SelectPen(Pen::Solid(1, c));
+  dc.SelectBrush(Brush::Null());
+  dc.Ellipse(l, t, r, b);
+}
+
 void Face(Dc& dc, const RECT& r, int state, bool rounded) {
   if (IsRectEmpty(r)) return;
   COLORREF base = state == kPressed ? kFacePressed : state == kLit ? kFaceLit : kFace;
@@ -38,14 +44,12 @@ void Face(Dc& dc, const RECT& r, int state, bool rounded) {
 
 namespace {
 
-void Poly(Dc& dc, std::initializer_list<POINT> pts, COLORREF c) {
+void FillPoly(Dc& dc, std::initializer_list<POINT> pts, COLORREF c) {
   std::vector<POINT> v(pts);
   dc.SelectPen(Pen::Solid(1, c));
   dc.SelectBrush(Brush::Solid(c));
   dc.Polygon(v.data(), static_cast<int>(v.size()));
 }
-
-void Box(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FillSolidRect(RECT{l, t, r, b}, c); }
 
 }  // namespace
 
@@ -55,27 +59,27 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
   int m = s / 2, e = s - 1;
   switch (g) {
     case Glyph::None: break;
-    case Glyph::Play: Poly(dc, {{x + s / 6, y}, {x + e, y + m}, {x + s / 6, y + e}}, c); break;
+    case Glyph::Play: FillPoly(dc, {{x + s / 6, y}, {x + e, y + m}, {x + s / 6, y + e}}, c); break;
     case Glyph::Pause:
-      Box(dc, x + s / 6, y, x + s / 6 + std::max(2, s / 3), y + s, c);
-      Box(dc, x + e + 1 - s / 6 - std::max(2, s / 3), y, x + e + 1 - s / 6, y + s, c);
+      FillEdges(dc, x + s / 6, y, x + s / 6 + std::max(2, s / 3), y + s, c);
+      FillEdges(dc, x + e + 1 - s / 6 - std::max(2, s / 3), y, x + e + 1 - s / 6, y + s, c);
       break;
-    case Glyph::Stop: Box(dc, x + 1, y + 1, x + s - 1, y + s - 1, c); break;
+    case Glyph::Stop: FillEdges(dc, x + 1, y + 1, x + s - 1, y + s - 1, c); break;
     case Glyph::Prev:
-      Box(dc, x, y, x + std::max(2, s / 5), y + s, c);
-      Poly(dc, {{x + e, y}, {x + s / 4, y + m}, {x + e, y + e}}, c);
+      FillEdges(dc, x, y, x + std::max(2, s / 5), y + s, c);
+      FillPoly(dc, {{x + e, y}, {x + s / 4, y + m}, {x + e, y + e}}, c);
       break;
     case Glyph::Next:
-      Box(dc, x + s - std::max(2, s / 5), y, x + s, y + s, c);
-      Poly(dc, {{x, y}, {x + e - s / 4, y + m}, {x, y + e}}, c);
+      FillEdges(dc, x + s - std::max(2, s / 5), y, x + s, y + s, c);
+      FillPoly(dc, {{x, y}, {x + e - s / 4, y + m}, {x, y + e}}, c);
       break;
     case Glyph::Rewind:
-      Poly(dc, {{x + m, y}, {x, y + m}, {x + m, y + e}}, c);
-      Poly(dc, {{x + e, y}, {x + m, y + m}, {x + e, y + e}}, c);
+      FillPoly(dc, {{x + m, y}, {x, y + m}, {x + m, y + e}}, c);
+      FillPoly(dc, {{x + e, y}, {x + m, y + m}, {x + e, y + e}}, c);
       break;
     case Glyph::Forward:
-      Poly(dc, {{x, y}, {x + m, y + m}, {x, y + e}}, c);
-      Poly(dc, {{x + m, y}, {x + e, y + m}, {x + m, y + e}}, c);
+      FillPoly(dc, {{x, y}, {x + m, y + m}, {x, y + e}}, c);
+      FillPoly(dc, {{x + m, y}, {x + e, y + m}, {x + m, y + e}}, c);
       break;
     case Glyph::Record:
       dc.SelectPen(Pen::Solid(1, kRed));
@@ -83,13 +87,13 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
       dc.Ellipse(x, y, x + s, y + s);
       break;
     case Glyph::Eject:
-      Poly(dc, {{x, y + s * 3 / 5}, {x + m, y}, {x + e, y + s * 3 / 5}}, c);
-      Box(dc, x, y + s * 4 / 5, x + s, y + s, c);
+      FillPoly(dc, {{x, y + s * 3 / 5}, {x + m, y}, {x + e, y + s * 3 / 5}}, c);
+      FillEdges(dc, x, y + s * 4 / 5, x + s, y + s, c);
       break;
-    case Glyph::Up: Poly(dc, {{x, y + s * 3 / 4}, {x + m, y + s / 4}, {x + e, y + s * 3 / 4}}, c); break;
-    case Glyph::Down: Poly(dc, {{x, y + s / 4}, {x + m, y + s * 3 / 4}, {x + e, y + s / 4}}, c); break;
-    case Glyph::Left: Poly(dc, {{x + s * 3 / 4, y}, {x + s / 4, y + m}, {x + s * 3 / 4, y + e}}, c); break;
-    case Glyph::Right: Poly(dc, {{x + s / 4, y}, {x + s * 3 / 4, y + m}, {x + s / 4, y + e}}, c); break;
+    case Glyph::Up: FillPoly(dc, {{x, y + s * 3 / 4}, {x + m, y + s / 4}, {x + e, y + s * 3 / 4}}, c); break;
+    case Glyph::Down: FillPoly(dc, {{x, y + s / 4}, {x + m, y + s * 3 / 4}, {x + e, y + s / 4}}, c); break;
+    case Glyph::Left: FillPoly(dc, {{x + s * 3 / 4, y}, {x + s / 4, y + m}, {x + s * 3 / 4, y + e}}, c); break;
+    case Glyph::Right: FillPoly(dc, {{x + s / 4, y}, {x + s * 3 / 4, y + m}, {x + s / 4, y + e}}, c); break;
     case Glyph::Check: {
       dc.SelectPen(Pen::Solid(2, c));
       dc.MoveTo(x + 1, y + m);
@@ -98,10 +102,10 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
       break;
     }
     case Glyph::Plus:
-      Box(dc, x, y + m - 1, x + s, y + m + 1, c);
-      Box(dc, x + m - 1, y, x + m + 1, y + s, c);
+      FillEdges(dc, x, y + m - 1, x + s, y + m + 1, c);
+      FillEdges(dc, x + m - 1, y, x + m + 1, y + s, c);
       break;
-    case Glyph::Minus: Box(dc, x, y + m - 1, x + s, y + m + 1, c); break;
+    case Glyph::Minus: FillEdges(dc, x, y + m - 1, x + s, y + m + 1, c); break;
     case Glyph::Close:
       for (int i = 0; i < s; ++i) {
         dc.SetPixel(x + i, y + i, c);
@@ -113,23 +117,23 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
       }
       break;
     case Glyph::Help:
-      Box(dc, x + s / 4, y, x + e - s / 4 + 1, y + 2, c);
-      Box(dc, x + e - s / 4 - 1, y, x + e - s / 4 + 1, y + m, c);
-      Box(dc, x + m - 1, y + m - 1, x + e - s / 4 + 1, y + m + 1, c);
-      Box(dc, x + m - 1, y + m - 1, x + m + 1, y + s * 3 / 4, c);
-      Box(dc, x + m - 1, y + e - 1, x + m + 1, y + s, c);
+      FillEdges(dc, x + s / 4, y, x + e - s / 4 + 1, y + 2, c);
+      FillEdges(dc, x + e - s / 4 - 1, y, x + e - s / 4 + 1, y + m, c);
+      FillEdges(dc, x + m - 1, y + m - 1, x + e - s / 4 + 1, y + m + 1, c);
+      FillEdges(dc, x + m - 1, y + m - 1, x + m + 1, y + s * 3 / 4, c);
+      FillEdges(dc, x + m - 1, y + e - 1, x + m + 1, y + s, c);
       break;
-    case Glyph::Minimize: Box(dc, x + 1, y + e - 1, x + s - 1, y + s, c); break;
+    case Glyph::Minimize: FillEdges(dc, x + 1, y + e - 1, x + s - 1, y + s, c); break;
     case Glyph::Maximize:
       dc.FrameRect(RECT{x, y, x + s, y + s}, Brush::Solid(c));
-      Box(dc, x, y, x + s, y + 2, c);
+      FillEdges(dc, x, y, x + s, y + 2, c);
       break;
     case Glyph::Dot:
       dc.SelectPen(Pen::Solid(1, c));
       dc.SelectBrush(Brush::Solid(c));
       dc.Ellipse(x + s / 4, y + s / 4, x + s - s / 4, y + s - s / 4);
       break;
-    case Glyph::Square: Box(dc, x + s / 4, y + s / 4, x + s - s / 4, y + s - s / 4, c); break;
+    case Glyph::Square: FillEdges(dc, x + s / 4, y + s / 4, x + s - s / 4, y + s - s / 4, c); break;
     case Glyph::Disc:
       dc.SelectPen(Pen::Solid(1, c));
       dc.SelectBrush(Brush::Null());
@@ -138,42 +142,42 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
       dc.Ellipse(x + m - 1, y + m - 1, x + m + 2, y + m + 2);
       break;
     case Glyph::Note:
-      Box(dc, x + s * 2 / 3 - 1, y, x + s * 2 / 3 + 1, y + s * 3 / 4, c);
-      Box(dc, x + s * 2 / 3, y, x + e + 1, y + 2, c);
+      FillEdges(dc, x + s * 2 / 3 - 1, y, x + s * 2 / 3 + 1, y + s * 3 / 4, c);
+      FillEdges(dc, x + s * 2 / 3, y, x + e + 1, y + 2, c);
       dc.SelectPen(Pen::Solid(1, c));
       dc.SelectBrush(Brush::Solid(c));
       dc.Ellipse(x + s / 6, y + s / 2, x + s * 2 / 3 + 1, y + s);
       break;
     case Glyph::Repeat:
       dc.FrameRect(RECT{x, y + s / 4, x + s, y + s - s / 4}, Brush::Solid(c));
-      Poly(dc, {{x + m, y}, {x + m + 3, y + s / 4}, {x + m, y + s / 2}}, c);
+      FillPoly(dc, {{x + m, y}, {x + m + 3, y + s / 4}, {x + m, y + s / 2}}, c);
       break;
     case Glyph::Menu:
-      for (int i = 0; i < 3; ++i) Box(dc, x, y + i * s / 3 + 1, x + s, y + i * s / 3 + 2, c);
+      for (int i = 0; i < 3; ++i) FillEdges(dc, x, y + i * s / 3 + 1, x + s, y + i * s / 3 + 2, c);
       break;
     case Glyph::Folder:
-      Box(dc, x, y + s / 4, x + s, y + s - 1, c);
-      Box(dc, x, y + 1, x + m, y + s / 4, c);
+      FillEdges(dc, x, y + s / 4, x + s, y + s - 1, c);
+      FillEdges(dc, x, y + 1, x + m, y + s / 4, c);
       break;
     case Glyph::Wave:
       for (int i = 0; i < s; i += 2) {
         int hgt = (i % 6 == 0) ? s : (i % 4 == 0 ? s / 2 : s * 3 / 4);
-        Box(dc, x + i, y + (s - hgt) / 2, x + i + 1, y + (s + hgt) / 2, c);
+        FillEdges(dc, x + i, y + (s - hgt) / 2, x + i + 1, y + (s + hgt) / 2, c);
       }
       break;
     case Glyph::Monitor:
       dc.FrameRect(RECT{x, y, x + s, y + s * 3 / 4}, Brush::Solid(c));
-      Box(dc, x + s / 4, y + e, x + s - s / 4, y + s, c);
+      FillEdges(dc, x + s / 4, y + e, x + s - s / 4, y + s, c);
       break;
     case Glyph::Globe:
       dc.SelectPen(Pen::Solid(1, c));
       dc.SelectBrush(Brush::Null());
       dc.Ellipse(x, y, x + s, y + s);
       dc.Ellipse(x + s / 4, y, x + s - s / 4, y + s);
-      Box(dc, x, y + m, x + s, y + m + 1, c);
+      FillEdges(dc, x, y + m, x + s, y + m + 1, c);
       break;
     case Glyph::Star:
-      Poly(dc, {{x + m, y}, {x + s * 5 / 8, y + s * 3 / 8}, {x + e, y + s * 3 / 8}, {x + s * 11 / 16, y + s * 5 / 8},
+      FillPoly(dc, {{x + m, y}, {x + s * 5 / 8, y + s * 3 / 8}, {x + e, y + s * 3 / 8}, {x + s * 11 / 16, y + s * 5 / 8},
                 {x + s * 13 / 16, y + e}, {x + m, y + s * 3 / 4}, {x + s * 3 / 16, y + e},
                 {x + s * 5 / 16, y + s * 5 / 8}, {x, y + s * 3 / 8}, {x + s * 3 / 8, y + s * 3 / 8}},
            c);
@@ -182,7 +186,7 @@ void DrawGlyph(Dc& dc, const RECT& r, Glyph g, COLORREF c, int pad) {
       dc.SelectPen(Pen::Solid(1, c));
       dc.SelectBrush(Brush::Null());
       dc.Ellipse(x, y, x + s, y + s);
-      Poly(dc, {{x + m, y - 1}, {x + m + 3, y + 1}, {x + m, y + 3}}, c);
+      FillPoly(dc, {{x + m, y - 1}, {x + m + 3, y + 1}, {x + m, y + 3}}, c);
       break;
   }
 }

@@ -42,6 +42,11 @@ enum class Glyph {
   Folder, Wave, Monitor, Globe, Star, Reload
 };
 
+// A solid rectangle by its left, top, right and bottom edges.
+inline void FillEdges(plat::Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FillSolidRect(RECT{l, t, r, b}, c); }
+// The one-pixel outline of the ellipse in the box (l, t)-(r, b), not filled.
+void OutlineEllipse(plat::Dc& dc, int l, int t, int r, int b, COLORREF c);
+
 COLORREF GlyphColor(int state);
 // A bevelled button face over r.
 void Face(plat::Dc& dc, const RECT& r, int state, bool rounded = false);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kCellW = 262;
 constexpr int kCellH = 100;
-constexpr int kFrames = 4;
+constexpr int kRemoteFrames = 4;
 constexpr int kLights = 4;
 
 void Dot(Dc& dc, int cx, int cy, int r, COLORREF c) {
@@ -54,16 +54,16 @@ void Pc(Dc& dc, int x, int y, int frame) {
   Well(dc, screen);
   DrawGlyph(dc, RECT{x + 8, y + 10, x + 26, y + 33}, Glyph::Play, kCyan, 2);
   // A level meter that moves with the frames.
-  static constexpr int kLevels[kFrames][4] = {{8, 14, 10, 5}, {12, 7, 15, 9}, {6, 12, 8, 14}, {14, 9, 5, 11}};
+  static constexpr int kLevels[kRemoteFrames][4] = {{8, 14, 10, 5}, {12, 7, 15, 9}, {6, 12, 8, 14}, {14, 9, 5, 11}};
   for (int i = 0; i < 4; ++i) {
-    const int h = kLevels[frame % kFrames][i];
+    const int h = kLevels[frame % kRemoteFrames][i];
     dc.FillSolidRect(RECT{x + 30 + i * 6, y + 33 - h, x + 34 + i * 6, y + 33}, i == 3 ? kAmber : kCyan);
   }
   dc.FillSolidRect(RECT{x + 26, y + 46, x + 38, y + 52}, kBody);
   dc.FillSolidRect(RECT{x + 16, y + 52, x + 48, y + 55}, kBevelHi);
 }
 
-void Frame(Dc& dc, int left, int frame) {
+void RemoteFrame(Dc& dc, int left, int frame) {
   const RECT cell{left, 0, left + kCellW, kCellH};
   dc.FillSolidRect(cell, RGB(0xCC, 0xCC, 0xCC));
   Well(dc, RECT{left + 2, 2, left + kCellW - 2, kCellH - 2});
@@ -83,7 +83,7 @@ void Frame(Dc& dc, int left, int frame) {
 }  // namespace
 
 void DrawPcRemoteAnimation(Dc& dc) {
-  for (int f = 0; f < kFrames; ++f) Frame(dc, f * kCellW, f);
+  for (int f = 0; f < kRemoteFrames; ++f) RemoteFrame(dc, f * kCellW, f);
 }
 
 }  // namespace res

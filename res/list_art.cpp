@@ -12,8 +12,6 @@ using namespace res::art;
 
 namespace {
 
-void Fill(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FillSolidRect(RECT{l, t, r, b}, c); }
-
 std::uint32_t Argb(COLORREF c) {
   return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
          (static_cast<std::uint32_t>(GetGValue(c)) << 8) | static_cast<std::uint32_t>(GetBValue(c));
@@ -48,18 +46,18 @@ void ModeFace(Dc& dc, int x, int y, int state, COLORREF key, COLORREF keyTop, CO
   COLORREF face = pressed ? kFacePressed : key;
   COLORREF top = pressed ? kFacePressed : hot ? RGB(0x3F, 0x58, 0x64) : keyTop;
   if (hot && key != kFace) top = keyTop;
-  Fill(dc, r.left, r.top, r.right, r.bottom, face);
-  Fill(dc, r.left, r.top, r.right, r.top + 5, top);
+  FillEdges(dc, r.left, r.top, r.right, r.bottom, face);
+  FillEdges(dc, r.left, r.top, r.right, r.top + 5, top);
   const COLORREF hi = off ? RGB(0x4E, 0x53, 0x5A) : pressed ? kBevelLo : kBevelHi;
   const COLORREF lo = pressed ? kBevelHi : kBevelLo;
-  Fill(dc, r.left, r.top, r.right, r.top + 1, hi);
-  Fill(dc, r.left, r.top, r.left + 1, r.bottom, hi);
-  Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, lo);
-  Fill(dc, r.right - 1, r.top, r.right, r.bottom, lo);
+  FillEdges(dc, r.left, r.top, r.right, r.top + 1, hi);
+  FillEdges(dc, r.left, r.top, r.left + 1, r.bottom, hi);
+  FillEdges(dc, r.left, r.bottom - 1, r.right, r.bottom, lo);
+  FillEdges(dc, r.right - 1, r.top, r.right, r.bottom, lo);
   const COLORREF c = off ? kGlyphOff : hot ? kGlyphLit : arrow;
   const int dx = pressed ? 1 : 0;
   // A 5 x 3 arrow head.
-  for (int i = 0; i < 3; ++i) Fill(dc, x + 3 + i + dx, y + 4 + i, x + 8 - i + dx, y + 5 + i, c);
+  for (int i = 0; i < 3; ++i) FillEdges(dc, x + 3 + i + dx, y + 4 + i, x + 8 - i + dx, y + 5 + i, c);
 }
 
 void ModeFaces(Dc& dc, const int xs[4], int y, COLORREF key, COLORREF keyTop, COLORREF arrow) {
@@ -70,19 +68,19 @@ void ModeFaces(Dc& dc, const int xs[4], int y, COLORREF key, COLORREF keyTop, CO
 void TabCorner(Dc& dc, bool left) {
   const COLORREF page = RGB(217, 217, 217), white = RGB(255, 255, 255);
   const COLORREF inner = RGB(162, 163, 164), outer = RGB(130, 130, 130), cut = RGB(192, 192, 192);
-  Fill(dc, 0, 0, 4, 4, page);
+  FillEdges(dc, 0, 0, 4, 4, page);
   if (left) {
-    Fill(dc, 0, 0, 1, 2, white);
-    Fill(dc, 1, 2, 4, 3, inner);
-    Fill(dc, 2, 3, 4, 4, outer);
+    FillEdges(dc, 0, 0, 1, 2, white);
+    FillEdges(dc, 1, 2, 4, 3, inner);
+    FillEdges(dc, 2, 3, 4, 4, outer);
     dc.SetPixel(0, 2, cut);
     dc.SetPixel(1, 3, cut);
     dc.SetPixel(0, 3, cut);
   } else {
-    Fill(dc, 2, 0, 3, 2, inner);
-    Fill(dc, 3, 0, 4, 2, outer);
-    Fill(dc, 0, 2, 2, 3, inner);
-    Fill(dc, 0, 3, 2, 4, outer);
+    FillEdges(dc, 2, 0, 3, 2, inner);
+    FillEdges(dc, 3, 0, 4, 2, outer);
+    FillEdges(dc, 0, 2, 2, 3, inner);
+    FillEdges(dc, 0, 3, 2, 4, outer);
     dc.SetPixel(2, 2, outer);
     dc.SetPixel(3, 2, cut);
     dc.SetPixel(2, 3, cut);

@@ -28,32 +28,26 @@ constexpr COLORREF kPanelEdge = RGB(0x18, 0x1C, 0x33);
 constexpr COLORREF kIconCyan = RGB(0x86, 0xE6, 0xFF);
 constexpr COLORREF kHalo = RGB(0x2E, 0x6C, 0x7E);
 
-COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
+COLORREF MixRatio(COLORREF a, COLORREF b, int num, int den) {
   if (den <= 0) return a;
   auto ch = [&](int ca, int cb) { return ca + (cb - ca) * num / den; };
   return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
 }
 
 void Px(Dc& dc, int x, int y, COLORREF c) { dc.SetPixel(x, y, c); }
-void Box(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FillSolidRect(RECT{l, t, r, b}, c); }
-void Ring(Dc& dc, int l, int t, int r, int b, COLORREF c) {
-  dc.SelectPen(Pen::Solid(1, c));
-  dc.SelectBrush(Brush::Null());
-  dc.Ellipse(l, t, r, b);
-}
 void Disk(Dc& dc, int l, int t, int r, int b, COLORREF c) {
   dc.SelectPen(Pen::Solid(1, c));
   dc.SelectBrush(Brush::Solid(c));
   dc.Ellipse(l, t, r, b);
 }
-void Frame(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FrameRect(RECT{l, t, r, b}, Brush::Solid(c)); }
+void FrameEdges(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FrameRect(RECT{l, t, r, b}, Brush::Solid(c)); }
 void Line(Dc& dc, int x0, int y0, int x1, int y1, COLORREF c) {
   dc.SelectPen(Pen::Solid(1, c));
   dc.MoveTo(x0, y0);
   dc.LineTo(x1, y1);
   dc.SetPixel(x1, y1, c);
 }
-void Poly(Dc& dc, std::initializer_list<POINT> pts, COLORREF c, bool filled) {
+void DrawPoly(Dc& dc, std::initializer_list<POINT> pts, COLORREF c, bool filled) {
   std::vector<POINT> v(pts);
   dc.SelectPen(Pen::Solid(1, c));
   dc.SelectBrush(filled ? Brush::Solid(c) : Brush::Null());
@@ -62,127 +56,127 @@ void Poly(Dc& dc, std::initializer_list<POINT> pts, COLORREF c, bool filled) {
 
 // ---------------------------------------------------------------- icons
 
-enum class Icon {
+enum class BarIcon {
   Disc, Md, Tuner, Tape, Analog, Optical, Coax, File, Video, Track, Preset, Dvd, Usb, Pc, Library,
   Web, Hd, Clock, Option, Record, Stack
 };
 
 // A 16 x 16 icon with its top-left at (x, y).
-void DrawIcon(Dc& dc, int x, int y, Icon icon, COLORREF c) {
+void DrawIcon(Dc& dc, int x, int y, BarIcon icon, COLORREF c) {
   switch (icon) {
-    case Icon::Disc:
-    case Icon::Dvd:
-      Ring(dc, x + 1, y + 1, x + 15, y + 15, c);
-      Ring(dc, x + 6, y + 6, x + 10, y + 10, c);
+    case BarIcon::Disc:
+    case BarIcon::Dvd:
+      OutlineEllipse(dc, x + 1, y + 1, x + 15, y + 15, c);
+      OutlineEllipse(dc, x + 6, y + 6, x + 10, y + 10, c);
       Px(dc, x + 4, y + 5, c);
       Px(dc, x + 5, y + 4, c);
-      if (icon == Icon::Dvd) Box(dc, x + 7, y + 7, x + 9, y + 9, c);
+      if (icon == BarIcon::Dvd) FillEdges(dc, x + 7, y + 7, x + 9, y + 9, c);
       break;
-    case Icon::Md:
-      Poly(dc, {{x + 2, y + 2}, {x + 11, y + 2}, {x + 13, y + 4}, {x + 13, y + 13}, {x + 2, y + 13}}, c, false);
-      Box(dc, x + 5, y + 8, x + 11, y + 12, c);
-      Box(dc, x + 4, y + 4, x + 8, y + 6, c);
+    case BarIcon::Md:
+      DrawPoly(dc, {{x + 2, y + 2}, {x + 11, y + 2}, {x + 13, y + 4}, {x + 13, y + 13}, {x + 2, y + 13}}, c, false);
+      FillEdges(dc, x + 5, y + 8, x + 11, y + 12, c);
+      FillEdges(dc, x + 4, y + 4, x + 8, y + 6, c);
       break;
-    case Icon::Tuner:
-      Frame(dc, x + 1, y + 6, x + 15, y + 15, c);
+    case BarIcon::Tuner:
+      FrameEdges(dc, x + 1, y + 6, x + 15, y + 15, c);
       Disk(dc, x + 3, y + 8, x + 8, y + 13, c);
-      for (int i = 0; i < 3; ++i) Box(dc, x + 9, y + 8 + 2 * i, x + 13, y + 9 + 2 * i, c);
+      for (int i = 0; i < 3; ++i) FillEdges(dc, x + 9, y + 8 + 2 * i, x + 13, y + 9 + 2 * i, c);
       Line(dc, x + 4, y + 5, x + 12, y + 1, c);
       break;
-    case Icon::Tape:
-      Frame(dc, x + 1, y + 3, x + 15, y + 13, c);
-      Ring(dc, x + 3, y + 5, x + 7, y + 9, c);
-      Ring(dc, x + 9, y + 5, x + 13, y + 9, c);
-      Box(dc, x + 4, y + 11, x + 12, y + 12, c);
+    case BarIcon::Tape:
+      FrameEdges(dc, x + 1, y + 3, x + 15, y + 13, c);
+      OutlineEllipse(dc, x + 3, y + 5, x + 7, y + 9, c);
+      OutlineEllipse(dc, x + 9, y + 5, x + 13, y + 9, c);
+      FillEdges(dc, x + 4, y + 11, x + 12, y + 12, c);
       break;
-    case Icon::Analog:
-      Ring(dc, x + 1, y + 4, x + 8, y + 11, c);
-      Ring(dc, x + 8, y + 4, x + 15, y + 11, c);
-      Box(dc, x + 4, y + 7, x + 5, y + 8, c);
-      Box(dc, x + 11, y + 7, x + 12, y + 8, c);
-      Box(dc, x + 2, y + 13, x + 14, y + 14, c);
+    case BarIcon::Analog:
+      OutlineEllipse(dc, x + 1, y + 4, x + 8, y + 11, c);
+      OutlineEllipse(dc, x + 8, y + 4, x + 15, y + 11, c);
+      FillEdges(dc, x + 4, y + 7, x + 5, y + 8, c);
+      FillEdges(dc, x + 11, y + 7, x + 12, y + 8, c);
+      FillEdges(dc, x + 2, y + 13, x + 14, y + 14, c);
       break;
-    case Icon::Optical:
-      Frame(dc, x + 3, y + 3, x + 13, y + 13, c);
-      Box(dc, x + 6, y + 6, x + 10, y + 10, c);
+    case BarIcon::Optical:
+      FrameEdges(dc, x + 3, y + 3, x + 13, y + 13, c);
+      FillEdges(dc, x + 6, y + 6, x + 10, y + 10, c);
       Px(dc, x + 3, y + 3, kPanel);
       Px(dc, x + 12, y + 3, kPanel);
       break;
-    case Icon::Coax:
-      Ring(dc, x + 2, y + 2, x + 14, y + 14, c);
-      Ring(dc, x + 5, y + 5, x + 11, y + 11, c);
-      Box(dc, x + 7, y + 7, x + 9, y + 9, c);
+    case BarIcon::Coax:
+      OutlineEllipse(dc, x + 2, y + 2, x + 14, y + 14, c);
+      OutlineEllipse(dc, x + 5, y + 5, x + 11, y + 11, c);
+      FillEdges(dc, x + 7, y + 7, x + 9, y + 9, c);
       break;
-    case Icon::File:
-      Poly(dc, {{x + 3, y + 1}, {x + 10, y + 1}, {x + 13, y + 4}, {x + 13, y + 14}, {x + 3, y + 14}}, c, false);
-      Box(dc, x + 9, y + 6, x + 10, y + 11, c);
-      Box(dc, x + 10, y + 6, x + 12, y + 7, c);
+    case BarIcon::File:
+      DrawPoly(dc, {{x + 3, y + 1}, {x + 10, y + 1}, {x + 13, y + 4}, {x + 13, y + 14}, {x + 3, y + 14}}, c, false);
+      FillEdges(dc, x + 9, y + 6, x + 10, y + 11, c);
+      FillEdges(dc, x + 10, y + 6, x + 12, y + 7, c);
       Disk(dc, x + 6, y + 9, x + 10, y + 13, c);
       break;
-    case Icon::Video:
-      Frame(dc, x + 1, y + 3, x + 15, y + 13, c);
-      Poly(dc, {{x + 6, y + 5}, {x + 10, y + 8}, {x + 6, y + 11}}, c, true);
+    case BarIcon::Video:
+      FrameEdges(dc, x + 1, y + 3, x + 15, y + 13, c);
+      DrawPoly(dc, {{x + 6, y + 5}, {x + 10, y + 8}, {x + 6, y + 11}}, c, true);
       break;
-    case Icon::Track:
-      Box(dc, x + 9, y + 2, x + 11, y + 11, c);
-      Box(dc, x + 11, y + 2, x + 14, y + 4, c);
-      Box(dc, x + 12, y + 4, x + 14, y + 5, c);
+    case BarIcon::Track:
+      FillEdges(dc, x + 9, y + 2, x + 11, y + 11, c);
+      FillEdges(dc, x + 11, y + 2, x + 14, y + 4, c);
+      FillEdges(dc, x + 12, y + 4, x + 14, y + 5, c);
       Disk(dc, x + 4, y + 9, x + 11, y + 14, c);
       break;
-    case Icon::Preset:
-      Poly(dc, {{x + 8, y + 1}, {x + 10, y + 6}, {x + 15, y + 6}, {x + 11, y + 9}, {x + 13, y + 14}, {x + 8, y + 11},
+    case BarIcon::Preset:
+      DrawPoly(dc, {{x + 8, y + 1}, {x + 10, y + 6}, {x + 15, y + 6}, {x + 11, y + 9}, {x + 13, y + 14}, {x + 8, y + 11},
                 {x + 3, y + 14}, {x + 5, y + 9}, {x + 1, y + 6}, {x + 6, y + 6}},
            c, true);
       break;
-    case Icon::Usb:
-      Box(dc, x + 7, y + 3, x + 9, y + 13, c);
-      Poly(dc, {{x + 8, y + 0}, {x + 11, y + 3}, {x + 5, y + 3}}, c, true);
+    case BarIcon::Usb:
+      FillEdges(dc, x + 7, y + 3, x + 9, y + 13, c);
+      DrawPoly(dc, {{x + 8, y + 0}, {x + 11, y + 3}, {x + 5, y + 3}}, c, true);
       Line(dc, x + 7, y + 10, x + 3, y + 7, c);
       Disk(dc, x + 2, y + 5, x + 5, y + 8, c);
       Line(dc, x + 8, y + 8, x + 12, y + 6, c);
-      Box(dc, x + 12, y + 4, x + 15, y + 7, c);
+      FillEdges(dc, x + 12, y + 4, x + 15, y + 7, c);
       Disk(dc, x + 6, y + 12, x + 11, y + 16, c);
       break;
-    case Icon::Pc:
-      Frame(dc, x + 1, y + 2, x + 15, y + 11, c);
-      Box(dc, x + 7, y + 11, x + 9, y + 13, c);
-      Box(dc, x + 4, y + 13, x + 12, y + 14, c);
+    case BarIcon::Pc:
+      FrameEdges(dc, x + 1, y + 2, x + 15, y + 11, c);
+      FillEdges(dc, x + 7, y + 11, x + 9, y + 13, c);
+      FillEdges(dc, x + 4, y + 13, x + 12, y + 14, c);
       break;
-    case Icon::Library:
-      Box(dc, x + 1, y + 2, x + 4, y + 14, c);
-      Box(dc, x + 5, y + 4, x + 8, y + 14, c);
-      Poly(dc, {{x + 9, y + 5}, {x + 11, y + 4}, {x + 15, y + 13}, {x + 13, y + 14}}, c, true);
-      Box(dc, x + 0, y + 14, x + 16, y + 15, c);
+    case BarIcon::Library:
+      FillEdges(dc, x + 1, y + 2, x + 4, y + 14, c);
+      FillEdges(dc, x + 5, y + 4, x + 8, y + 14, c);
+      DrawPoly(dc, {{x + 9, y + 5}, {x + 11, y + 4}, {x + 15, y + 13}, {x + 13, y + 14}}, c, true);
+      FillEdges(dc, x + 0, y + 14, x + 16, y + 15, c);
       break;
-    case Icon::Web:
-      Ring(dc, x + 1, y + 1, x + 15, y + 15, c);
-      Ring(dc, x + 5, y + 1, x + 11, y + 15, c);
-      Box(dc, x + 1, y + 7, x + 15, y + 8, c);
-      Box(dc, x + 3, y + 4, x + 13, y + 5, c);
-      Box(dc, x + 3, y + 11, x + 13, y + 12, c);
+    case BarIcon::Web:
+      OutlineEllipse(dc, x + 1, y + 1, x + 15, y + 15, c);
+      OutlineEllipse(dc, x + 5, y + 1, x + 11, y + 15, c);
+      FillEdges(dc, x + 1, y + 7, x + 15, y + 8, c);
+      FillEdges(dc, x + 3, y + 4, x + 13, y + 5, c);
+      FillEdges(dc, x + 3, y + 11, x + 13, y + 12, c);
       break;
-    case Icon::Hd:
-      Frame(dc, x + 1, y + 4, x + 15, y + 13, c);
-      Box(dc, x + 3, y + 10, x + 9, y + 11, c);
-      Box(dc, x + 11, y + 9, x + 13, y + 11, c);
-      Box(dc, x + 2, y + 7, x + 14, y + 8, c);
+    case BarIcon::Hd:
+      FrameEdges(dc, x + 1, y + 4, x + 15, y + 13, c);
+      FillEdges(dc, x + 3, y + 10, x + 9, y + 11, c);
+      FillEdges(dc, x + 11, y + 9, x + 13, y + 11, c);
+      FillEdges(dc, x + 2, y + 7, x + 14, y + 8, c);
       break;
-    case Icon::Clock:
-      Ring(dc, x + 1, y + 1, x + 15, y + 15, c);
-      Box(dc, x + 7, y + 4, x + 9, y + 9, c);
-      Box(dc, x + 9, y + 7, x + 12, y + 9, c);
+    case BarIcon::Clock:
+      OutlineEllipse(dc, x + 1, y + 1, x + 15, y + 15, c);
+      FillEdges(dc, x + 7, y + 4, x + 9, y + 9, c);
+      FillEdges(dc, x + 9, y + 7, x + 12, y + 9, c);
       break;
-    case Icon::Option:
-      for (int i = 0; i < 3; ++i) Box(dc, x + 1, y + 3 + 5 * i, x + 15, y + 4 + 5 * i, c);
-      Box(dc, x + 4, y + 1, x + 7, y + 6, c);
-      Box(dc, x + 10, y + 6, x + 13, y + 11, c);
-      Box(dc, x + 6, y + 11, x + 9, y + 16, c);
+    case BarIcon::Option:
+      for (int i = 0; i < 3; ++i) FillEdges(dc, x + 1, y + 3 + 5 * i, x + 15, y + 4 + 5 * i, c);
+      FillEdges(dc, x + 4, y + 1, x + 7, y + 6, c);
+      FillEdges(dc, x + 10, y + 6, x + 13, y + 11, c);
+      FillEdges(dc, x + 6, y + 11, x + 9, y + 16, c);
       break;
-    case Icon::Record:
+    case BarIcon::Record:
       Disk(dc, x + 3, y + 3, x + 13, y + 13, kRed);
       break;
-    case Icon::Stack:
-      for (int i = 0; i < 3; ++i) Box(dc, x + 2 + i, y + 3 + 4 * i, x + 14 - i, y + 5 + 4 * i, c);
+    case BarIcon::Stack:
+      for (int i = 0; i < 3; ++i) FillEdges(dc, x + 2 + i, y + 3 + 4 * i, x + 14 - i, y + 5 + 4 * i, c);
       break;
   }
 }
@@ -212,7 +206,7 @@ COLORREF GlyphOf(int state) {
 
 // The body under every row of a cell that lands at bar row barY.
 void BodyUnder(Dc& dc, const RECT& r, int barY) {
-  for (int y = r.top; y < r.bottom; ++y) Box(dc, r.left, y, r.right, y + 1, MainBarBodyAt(barY + y - r.top));
+  for (int y = r.top; y < r.bottom; ++y) FillEdges(dc, r.left, y, r.right, y + 1, MainBarBodyAt(barY + y - r.top));
 }
 
 // A bevelled face over r, whose top lands at bar row barY.
@@ -220,11 +214,11 @@ void BarFace(Dc& dc, const RECT& r, int barY, int state, bool rounded) {
   BodyUnder(dc, r, barY);
   const FaceColors fc = ColorsOf(state);
   const int h = std::max(1, r.Height() - 1);
-  for (int y = r.top; y < r.bottom; ++y) Box(dc, r.left, y, r.right, y + 1, Mix(fc.top, fc.bottom, y - r.top, h));
-  Box(dc, r.left, r.top, r.right, r.top + 1, fc.hi);
-  Box(dc, r.left, r.top, r.left + 1, r.bottom, fc.hi);
-  Box(dc, r.left, r.bottom - 1, r.right, r.bottom, fc.lo);
-  Box(dc, r.right - 1, r.top, r.right, r.bottom, fc.lo);
+  for (int y = r.top; y < r.bottom; ++y) FillEdges(dc, r.left, y, r.right, y + 1, MixRatio(fc.top, fc.bottom, y - r.top, h));
+  FillEdges(dc, r.left, r.top, r.right, r.top + 1, fc.hi);
+  FillEdges(dc, r.left, r.top, r.left + 1, r.bottom, fc.hi);
+  FillEdges(dc, r.left, r.bottom - 1, r.right, r.bottom, fc.lo);
+  FillEdges(dc, r.right - 1, r.top, r.right, r.bottom, fc.lo);
   if (rounded) {
     Px(dc, r.left, r.top, MainBarBodyAt(barY));
     Px(dc, r.right - 1, r.top, MainBarBodyAt(barY));
@@ -262,8 +256,8 @@ void BarButton(Dc& dc, int x, int w, int h, int barY, bool rounded, F glyph) {
 void Triangle(Dc& dc, int x0, int y0, int rows, int dir, COLORREF c) {
   for (int k = 0; k < rows; ++k) {
     const int w = std::min(k, rows - 1 - k) + 1;
-    if (dir > 0) Box(dc, x0, y0 + k, x0 + w, y0 + k + 1, c);
-    else Box(dc, x0 - w + 1, y0 + k, x0 + 1, y0 + k + 1, c);
+    if (dir > 0) FillEdges(dc, x0, y0 + k, x0 + w, y0 + k + 1, c);
+    else FillEdges(dc, x0 - w + 1, y0 + k, x0 + 1, y0 + k + 1, c);
   }
 }
 
@@ -271,8 +265,8 @@ void Triangle(Dc& dc, int x0, int y0, int rows, int dir, COLORREF c) {
 void TriangleV(Dc& dc, int x0, int y0, int cols, int dir, COLORREF c) {
   for (int k = 0; k < cols; ++k) {
     const int hgt = std::min(k, cols - 1 - k) + 1;
-    if (dir > 0) Box(dc, x0 + k, y0, x0 + k + 1, y0 + hgt, c);
-    else Box(dc, x0 + k, y0 - hgt + 1, x0 + k + 1, y0 + 1, c);
+    if (dir > 0) FillEdges(dc, x0 + k, y0, x0 + k + 1, y0 + hgt, c);
+    else FillEdges(dc, x0 + k, y0 - hgt + 1, x0 + k + 1, y0 + 1, c);
   }
 }
 
@@ -281,13 +275,13 @@ void TextIn(Dc& dc, const RECT& r, const char* text, COLORREF c, int px) { Label
 // --------------------------------------------------------- parts of 989
 
 void BodyTile(Dc& dc, int x, int y, int w) {
-  for (int row = 0; row < 68; ++row) Box(dc, x, y + row, x + w, y + row + 1, MainBarBodyAt(row));
+  for (int row = 0; row < 68; ++row) FillEdges(dc, x, y + row, x + w, y + row + 1, MainBarBodyAt(row));
 }
 
 void TitlePiece(Dc& dc) {
   const RECT r{0, 76, 57, 106};
   BodyTile(dc, 0, 76, 57);
-  Box(dc, 0, 76, 1, 106, RGB(0x50, 0x56, 0x5E));
+  FillEdges(dc, 0, 76, 1, 106, RGB(0x50, 0x56, 0x5E));
   // A grip of dots down the left side, under the lamp.
   for (int y = 16; y < 27; y += 3) {
     Px(dc, 7, 76 + y, kBevelLo);
@@ -301,8 +295,8 @@ void TitlePiece(Dc& dc) {
 
 void RightEnd(Dc& dc) {
   BodyTile(dc, 112, 0, 15);
-  Box(dc, 125, 0, 126, 67, RGB(0x4A, 0x4F, 0x56));
-  Box(dc, 126, 0, 127, 68, kBevelLo);
+  FillEdges(dc, 125, 0, 126, 67, RGB(0x4A, 0x4F, 0x56));
+  FillEdges(dc, 126, 0, 127, 68, kBevelLo);
 }
 
 // The display frame: left end (0, 33), right end (17, 33) and the right
@@ -323,13 +317,13 @@ void DisplayFrame(Dc& dc) {
   // Left end: an edge, a shade, then the plain panel.
   for (int x = 0; x < 9; ++x) panelColumn(x, kPanel);
   for (int y = 1; y < 18; ++y) Px(dc, 0, 33 + y, kPanelEdge);
-  for (int y = 1; y < 18; ++y) Px(dc, 1, 33 + y, Mix(kPanelEdge, kPanel, 2, 3));
+  for (int y = 1; y < 18; ++y) Px(dc, 1, 33 + y, MixRatio(kPanelEdge, kPanel, 2, 3));
   corner(0, 0);
   corner(0, 19);
   // Right end and its inner piece: the mirror.
   for (int x = 17; x < 26; ++x) panelColumn(x, kPanel);
   for (int y = 1; y < 18; ++y) Px(dc, 25, 33 + y, kPanelEdge);
-  for (int y = 1; y < 18; ++y) Px(dc, 24, 33 + y, Mix(kPanelEdge, kPanel, 2, 3));
+  for (int y = 1; y < 18; ++y) Px(dc, 24, 33 + y, MixRatio(kPanelEdge, kPanel, 2, 3));
   corner(25, 0);
   corner(25, 19);
   // The inner piece repeats the right end's last six columns.
@@ -338,18 +332,18 @@ void DisplayFrame(Dc& dc) {
 }
 
 void Divider(Dc& dc, int x, bool group) {
-  for (int y = 0; y < 37; ++y) Box(dc, x, y, x + 13, y + 1, MainBarBodyAt(31 + y));
+  for (int y = 0; y < 37; ++y) FillEdges(dc, x, y, x + 13, y + 1, MainBarBodyAt(31 + y));
   const int top = group ? 8 : 4, bottom = group ? 29 : 33;
-  Box(dc, x + 6, top, x + 7, bottom, kBevelLo);
-  Box(dc, x + 7, top, x + 8, bottom, RGB(0x4E, 0x53, 0x5A));
+  FillEdges(dc, x + 6, top, x + 7, bottom, kBevelLo);
+  FillEdges(dc, x + 7, top, x + 8, bottom, RGB(0x4E, 0x53, 0x5A));
   if (group) {
-    Box(dc, x + 5, 17, x + 9, 21, kBevelLo);
-    Box(dc, x + 6, 18, x + 8, 20, kCyanDim);
+    FillEdges(dc, x + 5, 17, x + 9, 21, kBevelLo);
+    FillEdges(dc, x + 6, 18, x + 8, 20, kCyanDim);
   }
 }
 
 void Lamp(Dc& dc, int x, int y, bool lit) {
-  for (int row = 0; row < 13; ++row) Box(dc, x, y + row, x + 7, y + row + 1, MainBarBodyAt(row));
+  for (int row = 0; row < 13; ++row) FillEdges(dc, x, y + row, x + 7, y + row + 1, MainBarBodyAt(row));
   // A small round LED in a dark socket.
   Disk(dc, x + 1, y + 4, x + 6, y + 9, kBevelLo);
   if (lit) {
@@ -384,7 +378,7 @@ void HelpMark(Dc& dc, int x, int y, COLORREF c) {
 
 struct ToolbarSpec {
   int x, w;
-  Icon icon;
+  BarIcon icon;
   const char* label;
 };
 
@@ -392,16 +386,16 @@ struct ToolbarSpec {
 
 COLORREF MainBarBodyAt(int y) {
   if (y <= 0) return RGB(0x56, 0x5C, 0x64);
-  if (y < 30) return Mix(RGB(0x3B, 0x3F, 0x46), RGB(0x2A, 0x2D, 0x32), y - 1, 28);
+  if (y < 30) return MixRatio(RGB(0x3B, 0x3F, 0x46), RGB(0x2A, 0x2D, 0x32), y - 1, 28);
   if (y == 30) return RGB(0x15, 0x17, 0x1A);
   if (y == 31) return RGB(0x42, 0x47, 0x4E);
-  if (y < 67) return Mix(RGB(0x33, 0x37, 0x3D), RGB(0x24, 0x27, 0x2B), y - 32, 34);
+  if (y < 67) return MixRatio(RGB(0x33, 0x37, 0x3D), RGB(0x24, 0x27, 0x2B), y - 32, 34);
   return RGB(0x0F, 0x10, 0x12);
 }
 
 void DrawMainBarSheet(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  Box(dc, 0, 0, sz.cx, sz.cy, kGround);
+  FillEdges(dc, 0, 0, sz.cx, sz.cy, kGround);
 
   // Body, right end, title piece, display frame.
   BodyTile(dc, 58, 76, 64);
@@ -415,18 +409,18 @@ void DrawMainBarSheet(Dc& dc) {
   });
   BarButton(dc, 154, 14, 14, 8, true, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 4 + dx, r.top + 3 + dy, r.left + 6 + dx, r.top + 11 + dy, c);
-      Box(dd, r.left + 8 + dx, r.top + 3 + dy, r.left + 10 + dx, r.top + 11 + dy, c);
+      FillEdges(dd, r.left + 4 + dx, r.top + 3 + dy, r.left + 6 + dx, r.top + 11 + dy, c);
+      FillEdges(dd, r.left + 8 + dx, r.top + 3 + dy, r.left + 10 + dx, r.top + 11 + dy, c);
     });
   });
   BarButton(dc, 169, 14, 14, 8, true, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 4 + dx, r.top + 4 + dy, r.left + 10 + dx, r.top + 10 + dy, c);
+      FillEdges(dd, r.left + 4 + dx, r.top + 4 + dy, r.left + 10 + dx, r.top + 10 + dy, c);
     });
   });
   BarButton(dc, 184, 19, 14, 9, true, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 4 + dx, r.top + 3 + dy, r.left + 6 + dx, r.top + 11 + dy, c);
+      FillEdges(dd, r.left + 4 + dx, r.top + 3 + dy, r.left + 6 + dx, r.top + 11 + dy, c);
       Triangle(dd, r.left + 9 + dx, r.top + 3 + dy, 8, -1, c);
       Triangle(dd, r.left + 13 + dx, r.top + 3 + dy, 8, -1, c);
     });
@@ -435,7 +429,7 @@ void DrawMainBarSheet(Dc& dc) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
       Triangle(dd, r.left + 5 + dx, r.top + 3 + dy, 8, 1, c);
       Triangle(dd, r.left + 9 + dx, r.top + 3 + dy, 8, 1, c);
-      Box(dd, r.left + 13 + dx, r.top + 3 + dy, r.left + 15 + dx, r.top + 11 + dy, c);
+      FillEdges(dd, r.left + 13 + dx, r.top + 3 + dy, r.left + 15 + dx, r.top + 11 + dy, c);
     });
   });
   // Preset up (338) and down (354).
@@ -471,20 +465,20 @@ void DrawMainBarSheet(Dc& dc) {
   });
   BarButton(dc, 392, 10, 10, 16, false, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 2 + dx, r.top + 6 + dy, r.left + 8 + dx, r.top + 8 + dy, c);
+      FillEdges(dd, r.left + 2 + dx, r.top + 6 + dy, r.left + 8 + dx, r.top + 8 + dy, c);
     });
   });
 
   // The toolbar's buttons: 38 high at bar row 31; the face leaves the
   // body's first row and the bar's bottom edge free.
   const ToolbarSpec kToolbar[] = {
-      {434, 40, Icon::Disc, "CD"},         {567, 48, Icon::Dvd, "DVD"},
-      {475, 43, Icon::Md, "MD"},           {1125, 60, Icon::Hd, "HD"},
-      {519, 47, Icon::Tuner, "TUNER"},     {616, 52, Icon::Analog, "OTHERS"},
-      {669, 42, Icon::Clock, "TIMER"},     {712, 60, Icon::Disc, "PCCD"},
-      {773, 65, Icon::File, "File Media"}, {1272, 48, Icon::Pc, "PC"},
-      {915, 85, Icon::Library, "Disc Library"}, {1001, 95, Icon::Record, "Rec window"},
-      {839, 75, Icon::Option, "Option"},
+      {434, 40, BarIcon::Disc, "CD"},         {567, 48, BarIcon::Dvd, "DVD"},
+      {475, 43, BarIcon::Md, "MD"},           {1125, 60, BarIcon::Hd, "HD"},
+      {519, 47, BarIcon::Tuner, "TUNER"},     {616, 52, BarIcon::Analog, "OTHERS"},
+      {669, 42, BarIcon::Clock, "TIMER"},     {712, 60, BarIcon::Disc, "PCCD"},
+      {773, 65, BarIcon::File, "File Media"}, {1272, 48, BarIcon::Pc, "PC"},
+      {915, 85, BarIcon::Library, "Disc Library"}, {1001, 95, BarIcon::Record, "Rec window"},
+      {839, 75, BarIcon::Option, "Option"},
   };
   for (const ToolbarSpec& b : kToolbar) {
     for (int state = 0; state < 4; ++state) {
@@ -517,58 +511,58 @@ void DrawMainBarSheet(Dc& dc) {
   const COLORREF seg[4] = {kCyan, RGB(0x1A, 0x3F, 0x49), kGlyphOff, RGB(0x2E, 0x31, 0x36)};
   for (int i = 0; i < 4; ++i) {
     const int x = 222 + 3 * i;
-    Box(dc, x, 89, x + 2, 100, kWell);
-    Box(dc, x, 90, x + 1, 99, seg[i]);
+    FillEdges(dc, x, 89, x + 2, 100, kWell);
+    FillEdges(dc, x, 90, x + 1, 99, seg[i]);
   }
 }
 
 void DrawMainBarIcons(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  Box(dc, 0, 0, sz.cx, sz.cy, kPanel);
+  FillEdges(dc, 0, 0, sz.cx, sz.cy, kPanel);
   const struct {
     int x;
-    Icon icon;
+    BarIcon icon;
     COLORREF c;
   } kIcons[] = {
-      {0, Icon::Disc, kIconCyan},    {17, Icon::Md, kIconCyan},      {34, Icon::Tuner, kIconCyan},
-      {51, Icon::Tape, kIconCyan},   {68, Icon::Analog, kIconCyan},  {85, Icon::Optical, kIconCyan},
-      {102, Icon::Coax, kIconCyan},  {119, Icon::File, kIconCyan},   {136, Icon::Video, kIconCyan},
-      {153, Icon::Track, kGlyph},    {170, Icon::Preset, kAmber},    {187, Icon::Dvd, kAmber},
-      {204, Icon::Usb, kIconCyan},   {221, Icon::Pc, kIconCyan},     {238, Icon::Library, kIconCyan},
-      {255, Icon::Web, kIconCyan},
+      {0, BarIcon::Disc, kIconCyan},    {17, BarIcon::Md, kIconCyan},      {34, BarIcon::Tuner, kIconCyan},
+      {51, BarIcon::Tape, kIconCyan},   {68, BarIcon::Analog, kIconCyan},  {85, BarIcon::Optical, kIconCyan},
+      {102, BarIcon::Coax, kIconCyan},  {119, BarIcon::File, kIconCyan},   {136, BarIcon::Video, kIconCyan},
+      {153, BarIcon::Track, kGlyph},    {170, BarIcon::Preset, kAmber},    {187, BarIcon::Dvd, kAmber},
+      {204, BarIcon::Usb, kIconCyan},   {221, BarIcon::Pc, kIconCyan},     {238, BarIcon::Library, kIconCyan},
+      {255, BarIcon::Web, kIconCyan},
   };
   for (const auto& i : kIcons) DrawIcon(dc, i.x, 0, i.icon, i.c);
 }
 
 void DrawMainBarVolumeLit(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  Box(dc, 0, 0, sz.cx, sz.cy, kWell);
+  FillEdges(dc, 0, 0, sz.cx, sz.cy, kWell);
   for (int y = 1; y < sz.cy - 1; ++y) {
     const int mid = (sz.cy - 1) / 2;
     const int dist = std::abs(y - mid);
-    Px(dc, 0, y, Mix(RGB(0xB8, 0xF4, 0xFF), kCyan, std::min(dist, 3), 3));
+    Px(dc, 0, y, MixRatio(RGB(0xB8, 0xF4, 0xFF), kCyan, std::min(dist, 3), 3));
   }
 }
 
 void DrawMainBarVolumeUnlit(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  Box(dc, 0, 0, sz.cx, sz.cy, kWell);
-  Box(dc, 0, 1, 1, sz.cy - 1, RGB(0x1A, 0x3F, 0x49));
+  FillEdges(dc, 0, 0, sz.cx, sz.cy, kWell);
+  FillEdges(dc, 0, 1, 1, sz.cy - 1, RGB(0x1A, 0x3F, 0x49));
 }
 
 void DrawMainBarVolumeButtons(Dc& dc) {
   const SIZE sz = dc.GetSurfaceSize();
-  Box(dc, 0, 0, sz.cx, sz.cy, kGround);
+  FillEdges(dc, 0, 0, sz.cx, sz.cy, kGround);
   // Both land at bar row 6, 19 high.
   BarButton(dc, 0, 16, 19, 6, true, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 4 + dx, r.top + 8 + dy, r.left + 12 + dx, r.top + 10 + dy, c);
+      FillEdges(dd, r.left + 4 + dx, r.top + 8 + dy, r.left + 12 + dx, r.top + 10 + dy, c);
     });
   });
   BarButton(dc, 16, 16, 19, 6, true, [](Dc& d, const RECT& r, int s) {
     WithHalo(d, s, [&](Dc& dd, int dx, int dy, COLORREF c) {
-      Box(dd, r.left + 4 + dx, r.top + 8 + dy, r.left + 12 + dx, r.top + 10 + dy, c);
-      Box(dd, r.left + 7 + dx, r.top + 5 + dy, r.left + 9 + dx, r.top + 13 + dy, c);
+      FillEdges(dd, r.left + 4 + dx, r.top + 8 + dy, r.left + 12 + dx, r.top + 10 + dy, c);
+      FillEdges(dd, r.left + 7 + dx, r.top + 5 + dy, r.left + 9 + dx, r.top + 13 + dy, c);
     });
   });
 }

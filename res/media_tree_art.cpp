@@ -13,7 +13,7 @@ using namespace res::art;
 namespace {
 
 // One masked 16 x 16 icon at cell `cell` of a strip (mask 16 lower).
-void Cell(Dc& dc, int cell, Glyph g, COLORREF c) {
+void IconCell(Dc& dc, int cell, Glyph g, COLORREF c) {
   const int x = 16 * cell;
   RECT r{x, 0, x + 16, 16};
   dc.FillSolidRect(r, kGround);
@@ -35,8 +35,8 @@ void DrawMediaSourceIcons(Dc& dc) {
   dc.FillSolidRect(RECT{0, 0, 704, 32}, kGround);
   for (int t = 0; t < 22; ++t) {
     // The MD deck in amber, so that a CD and an MD row differ at a glance.
-    Cell(dc, 2 * t, kSourceGlyphs[t], t == 1 ? kAmber : kCyan);
-    Cell(dc, 2 * t + 1, kSourceGlyphs[t], kGlyph);
+    IconCell(dc, 2 * t, kSourceGlyphs[t], t == 1 ? kAmber : kCyan);
+    IconCell(dc, 2 * t + 1, kSourceGlyphs[t], kGlyph);
   }
 }
 
@@ -45,19 +45,19 @@ void DrawMediaKindIcons(Dc& dc) {
   // DVD disc kinds 0 to 4: the disc in a colour per kind, current and not.
   const COLORREF kinds[5] = {kGlyph, kCyan, kAmber, RGB(0x9C, 0xE0, 0x7A), kRed};
   for (int k = 0; k < 5; ++k) {
-    Cell(dc, 2 * k, Glyph::Disc, kinds[k]);
-    Cell(dc, 2 * k + 1, Glyph::Disc, kGlyphOff);
+    IconCell(dc, 2 * k, Glyph::Disc, kinds[k]);
+    IconCell(dc, 2 * k + 1, Glyph::Disc, kGlyphOff);
   }
-  Cell(dc, 10, Glyph::Folder, kGlyphOff);  // MD group
-  Cell(dc, 11, Glyph::Folder, kCyan);      // MD group with its flag
-  Cell(dc, 12, Glyph::Note, kGlyph);       // file album
-  Cell(dc, 13, Glyph::Play, kCyan);        // the album being played
-  Cell(dc, 14, Glyph::Folder, kCyan);      // folder, selected
-  Cell(dc, 15, Glyph::Folder, kAmber);     // folder
-  Cell(dc, 16, Glyph::Disc, kAmber);       // database MD disc, current
-  Cell(dc, 17, Glyph::Disc, kGlyphOff);
-  Cell(dc, 18, Glyph::Disc, kCyan);        // database CD disc, current
-  Cell(dc, 19, Glyph::Disc, kGlyphOff);
+  IconCell(dc, 10, Glyph::Folder, kGlyphOff);  // MD group
+  IconCell(dc, 11, Glyph::Folder, kCyan);      // MD group with its flag
+  IconCell(dc, 12, Glyph::Note, kGlyph);       // file album
+  IconCell(dc, 13, Glyph::Play, kCyan);        // the album being played
+  IconCell(dc, 14, Glyph::Folder, kCyan);      // folder, selected
+  IconCell(dc, 15, Glyph::Folder, kAmber);     // folder
+  IconCell(dc, 16, Glyph::Disc, kAmber);       // database MD disc, current
+  IconCell(dc, 17, Glyph::Disc, kGlyphOff);
+  IconCell(dc, 18, Glyph::Disc, kCyan);        // database CD disc, current
+  IconCell(dc, 19, Glyph::Disc, kGlyphOff);
 }
 
 void DrawPlayMarkStrip(Dc& dc, COLORREF back, COLORREF mark) {

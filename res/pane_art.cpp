@@ -10,14 +10,14 @@ using namespace res::art;
 namespace {
 
 constexpr int kFrame = 15;
-constexpr int kFrames = 4;
+constexpr int kPlayFrames = 4;
 
 // One strip: a play triangle whose light runs from dim to bright over the
 // four frames, on the row colour of the state; a protected track adds a
 // small lock in the frame's lower right corner.
 void PlayStrip(Dc& dc, COLORREF ground, COLORREF glyph, bool locked) {
-  dc.FillSolidRect(RECT{0, 0, kFrame * kFrames, kFrame}, ground);
-  for (int f = 0; f < kFrames; ++f) {
+  dc.FillSolidRect(RECT{0, 0, kFrame * kPlayFrames, kFrame}, ground);
+  for (int f = 0; f < kPlayFrames; ++f) {
     const int x0 = f * kFrame;
     const int level = 90 + f * 55;  // brightness of this frame, 90..255
     const COLORREF c = RGB(GetRValue(glyph) * level / 255, GetGValue(glyph) * level / 255, GetBValue(glyph) * level / 255);

@@ -39,8 +39,6 @@ using namespace res::art;
 
 namespace {
 
-void Fill(Dc& dc, int l, int t, int r, int b, COLORREF c) { dc.FillSolidRect(RECT{l, t, r, b}, c); }
-
 // A filled circle within the box (l, t)-(r, b).
 void Disc(Dc& dc, int l, int t, int r, int b, COLORREF c) {
   dc.SelectPen(Pen::Solid(1, c));
@@ -48,13 +46,7 @@ void Disc(Dc& dc, int l, int t, int r, int b, COLORREF c) {
   dc.Ellipse(l, t, r, b);
 }
 
-void Ring(Dc& dc, int l, int t, int r, int b, COLORREF c) {
-  dc.SelectPen(Pen::Solid(1, c));
-  dc.SelectBrush(Brush::Null());
-  dc.Ellipse(l, t, r, b);
-}
-
-COLORREF Mix(COLORREF a, COLORREF b, int percentOfB) {
+COLORREF MixPercent(COLORREF a, COLORREF b, int percentOfB) {
   auto ch = [&](int x, int y) { return (x * (100 - percentOfB) + y * percentOfB) / 100; };
   return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
              ch(GetBValue(a), GetBValue(b)));
@@ -123,14 +115,14 @@ void PresetMarkStrip(Dc& dc, int x, bool chosen) {
 void LampStrip(Dc& dc, int x) {
   Strip(dc, x, 0, 16, 16, 4, [&](Dc& d, const RECT& r, int state) {
     Well(d, r);
-    Fill(d, r.left, r.top, r.left + 1, r.bottom, kBevelLo);
-    Fill(d, r.right - 1, r.top, r.right, r.bottom, kBevelHi);
+    FillEdges(d, r.left, r.top, r.left + 1, r.bottom, kBevelLo);
+    FillEdges(d, r.right - 1, r.top, r.right, r.bottom, kBevelHi);
     const int l = r.left + 4, t = r.top + 4;
     if (state == kLit) {
-      Disc(d, l - 2, t - 2, l + 10, t + 10, Mix(kWell, kCyan, 22));
-      Disc(d, l - 1, t - 1, l + 9, t + 9, Mix(kWell, kCyan, 45));
+      Disc(d, l - 2, t - 2, l + 10, t + 10, MixPercent(kWell, kCyan, 22));
+      Disc(d, l - 1, t - 1, l + 9, t + 9, MixPercent(kWell, kCyan, 45));
       Disc(d, l, t, l + 8, t + 8, kCyan);
-      Fill(d, l + 2, t + 2, l + 4, t + 3, RGB(0xD8, 0xF8, 0xFF));
+      FillEdges(d, l + 2, t + 2, l + 4, t + 3, RGB(0xD8, 0xF8, 0xFF));
     } else {
       Disc(d, l, t, l + 8, t + 8, state == kDisabled ? RGB(0x24, 0x27, 0x2B) : kCyanDim);
     }
@@ -145,7 +137,7 @@ void BandChoiceStrip(Dc& dc, int x) {
     if (state == kPressed) OffsetRect(&in, 1, 1);
     const int l = in.left + 3, t = in.top + 3;
     Disc(d, l, t, l + 10, t + 10, kWell);
-    Ring(d, l, t, l + 10, t + 10, state == kDisabled ? kGlyphOff : kBevelHi);
+    OutlineEllipse(d, l, t, l + 10, t + 10, state == kDisabled ? kGlyphOff : kBevelHi);
     if (state == kPressed || state == kLit) Disc(d, l + 3, t + 3, l + 7, t + 7, kGlyphLit);
   });
 }
@@ -155,7 +147,7 @@ void OnOffStrip(Dc& dc, int x, COLORREF tick) {
   Strip(dc, x, 0, 14, 14, 4, [&](Dc& d, const RECT& r, int state) {
     Face(d, r, state);
     const RECT box{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
-    Fill(d, box.left, box.top, box.right, box.bottom, kWell);
+    FillEdges(d, box.left, box.top, box.right, box.bottom, kWell);
     d.FrameRect(box, Brush::Solid(state == kDisabled ? kGlyphOff : kBevelLo));
     if (state == kPressed || state == kLit) {
       RECT g = box;
@@ -170,9 +162,9 @@ void OnOffStrip(Dc& dc, int x, COLORREF tick) {
 void EasyChoice(Dc& dc, int x, int y) {
   for (int row = 0; row < 2; ++row) {
     const int t = y + 9 * row;
-    Fill(dc, x, t, x + 10, t + 9, kGround);
+    FillEdges(dc, x, t, x + 10, t + 9, kGround);
     Disc(dc, x + 1, t, x + 10, t + 9, kWell);
-    Ring(dc, x + 1, t, x + 10, t + 9, kBevelHi);
+    OutlineEllipse(dc, x + 1, t, x + 10, t + 9, kBevelHi);
     if (row == 1) Disc(dc, x + 3, t + 2, x + 8, t + 7, kCyan);
   }
 }
@@ -198,22 +190,22 @@ void RowIcon(Dc& dc, const RECT& r, Glyph g, COLORREF fill, COLORREF outline) {
 // The plus and minus boxes of the trees (parts 7 to 10): plain and chosen.
 void ExpandBox(Dc& dc, int x, bool plus, bool chosen) {
   const RECT box{x + 3, 3, x + 12, 12};
-  Fill(dc, box.left, box.top, box.right, box.bottom, chosen ? kCyan : kWell);
+  FillEdges(dc, box.left, box.top, box.right, box.bottom, chosen ? kCyan : kWell);
   dc.FrameRect(box, Brush::Solid(chosen ? RGB(0xB8, 0xF0, 0xFF) : kGlyph));
   const COLORREF c = chosen ? kWell : kGlyph;
-  Fill(dc, box.left + 2, 7, box.right - 2, 8, c);
-  if (plus) Fill(dc, x + 7, box.top + 2, x + 8, box.bottom - 2, c);
+  FillEdges(dc, box.left + 2, 7, box.right - 2, 8, c);
+  if (plus) FillEdges(dc, x + 7, box.top + 2, x + 8, box.bottom - 2, c);
 }
 
 // ------------------------------------------------------------ frames
 
 // The edit-box well, 28 high: body, shadow line, black well, light line.
 void WellColumn(Dc& dc, int x, int w) {
-  Fill(dc, x, 0, x + w, 28, kBody);
-  Fill(dc, x, 1, x + w, 2, kBevelLo);
-  Fill(dc, x, 2, x + w, 3, RGB(0x0B, 0x0D, 0x10));
-  Fill(dc, x, 3, x + w, 26, kWell);
-  Fill(dc, x, 26, x + w, 27, kBevelHi);
+  FillEdges(dc, x, 0, x + w, 28, kBody);
+  FillEdges(dc, x, 1, x + w, 2, kBevelLo);
+  FillEdges(dc, x, 2, x + w, 3, RGB(0x0B, 0x0D, 0x10));
+  FillEdges(dc, x, 3, x + w, 26, kWell);
+  FillEdges(dc, x, 26, x + w, 27, kBevelHi);
 }
 
 // A step arrow strip, 12 x 16: a small key with the arrow, normal and
@@ -222,18 +214,18 @@ void StepArrow(Dc& dc, bool up) {
   for (int row = 0; row < 2; ++row) {
     const RECT r{0, row * 8, 12, row * 8 + 8};
     const bool pressed = row == 1;
-    Fill(dc, r.left, r.top, r.right, r.bottom, kWell);
+    FillEdges(dc, r.left, r.top, r.right, r.bottom, kWell);
     const RECT key{1, r.top, 11, r.bottom};
-    Fill(dc, key.left, key.top, key.right, key.bottom, pressed ? kFacePressed : kFace);
-    if (!pressed) Fill(dc, key.left, key.top, key.right, key.top + 4, kFaceTop);
-    Fill(dc, key.left, key.top, key.right, key.top + 1, pressed ? kBevelLo : kBevelHi);
-    Fill(dc, key.left, key.bottom - 1, key.right, key.bottom, pressed ? kBevelHi : kBevelLo);
+    FillEdges(dc, key.left, key.top, key.right, key.bottom, pressed ? kFacePressed : kFace);
+    if (!pressed) FillEdges(dc, key.left, key.top, key.right, key.top + 4, kFaceTop);
+    FillEdges(dc, key.left, key.top, key.right, key.top + 1, pressed ? kBevelLo : kBevelHi);
+    FillEdges(dc, key.left, key.bottom - 1, key.right, key.bottom, pressed ? kBevelHi : kBevelLo);
     const COLORREF c = pressed ? kGlyphLit : kGlyph;
     const int cx = 5, top = r.top + (pressed ? 3 : 2);
     // A 5 x 3 triangle on the pixel grid.
     for (int i = 0; i < 3; ++i) {
       const int y = up ? top + i : top + 2 - i;
-      Fill(dc, cx - i, y, cx + i + 1, y + 1, c);
+      FillEdges(dc, cx - i, y, cx + i + 1, y + 1, c);
     }
   }
 }
@@ -243,7 +235,7 @@ void StepArrow(Dc& dc, bool up) {
 void DrawSkinGlyphAtlas(Dc& dc) {
   DrawGlyphAtlas(dc);
   // The kit owns the atlas left of x 1165: start it afresh.
-  Fill(dc, 0, 0, 1165, dc.GetSurfaceSize().cy, kGround);
+  FillEdges(dc, 0, 0, 1165, dc.GetSurfaceSize().cy, kGround);
   for (const Kind& k : kSquareKinds) ButtonStrip(dc, 16 * k.kind, 0, 16, 16, k.glyph);
   for (const Kind& k : kWideKinds) ButtonStrip(dc, 16 * k.kind, 0, 32, 16, k.glyph);
   ButtonStrip(dc, 208, 0, 48, 16, Glyph::Menu);
@@ -266,7 +258,7 @@ void DrawSkinSheet987(Dc& dc) {
   DrawSheet987(dc);
   // Row icons, 15 x 15 (part 5 14 x 15), masks directly below them.
   const int xs[6] = {203, 219, 235, 251, 267, 283};
-  Fill(dc, 203, 0, 297, 30, kGround);
+  FillEdges(dc, 203, 0, 297, 30, kGround);
   for (int i = 0; i < 6; ++i) {
     const int w = i == 5 ? 14 : 15;
     const COLORREF fill = i == 0 ? kGlyph : i == 5 ? kAmber : kWell;
@@ -275,7 +267,7 @@ void DrawSkinSheet987(Dc& dc) {
     MaskFromFace(dc, xs[i], 0, w, 15, xs[i], 15);
   }
   // The expand boxes.
-  Fill(dc, 1440, 0, 1503, 30, kGround);
+  FillEdges(dc, 1440, 0, 1503, 30, kGround);
   ExpandBox(dc, 1440, true, false);
   ExpandBox(dc, 1456, false, false);
   ExpandBox(dc, 1472, true, true);
@@ -284,19 +276,19 @@ void DrawSkinSheet987(Dc& dc) {
   // The protected set: the same marks in amber. Parts 3 (x 1614) and 4
   // (x 1620) share nine columns, which stay empty: the pause mark keeps to
   // the left six columns of its cell, the record mark to the right six.
-  Fill(dc, 1566, 0, 1662, 30, kGround);
+  FillEdges(dc, 1566, 0, 1662, 30, kGround);
   const int alt[3] = {1566, 1582, 1598};
   for (int i = 0; i < 3; ++i)
     RowIcon(dc, RECT{alt[i], 0, alt[i] + 15, 15}, kRowGlyphs[i], kAmber, kWell);
-  Fill(dc, 1615, 3, 1617, 12, kWell);
-  Fill(dc, 1618, 3, 1620, 12, kWell);
-  Fill(dc, 1615, 4, 1616, 11, kAmber);
-  Fill(dc, 1618, 4, 1619, 11, kAmber);
+  FillEdges(dc, 1615, 3, 1617, 12, kWell);
+  FillEdges(dc, 1618, 3, 1620, 12, kWell);
+  FillEdges(dc, 1615, 4, 1616, 11, kAmber);
+  FillEdges(dc, 1618, 4, 1619, 11, kAmber);
   // A six-pixel record mark with its corners cut.
-  Fill(dc, 1630, 4, 1634, 10, kWell);
-  Fill(dc, 1629, 5, 1635, 9, kWell);
-  Fill(dc, 1631, 5, 1633, 9, kRed);
-  Fill(dc, 1630, 6, 1634, 8, kRed);
+  FillEdges(dc, 1630, 4, 1634, 10, kWell);
+  FillEdges(dc, 1629, 5, 1635, 9, kWell);
+  FillEdges(dc, 1631, 5, 1633, 9, kRed);
+  FillEdges(dc, 1630, 6, 1634, 8, kRed);
   RowIcon(dc, RECT{1636, 0, 1650, 15}, kRowGlyphs[5], kAmber, kWell);
   MaskFromFace(dc, 1566, 0, 84, 15, 1566, 15);
 }
@@ -311,29 +303,29 @@ void DrawSkinSheet988(Dc& dc) {
                                 kBody,    kBevelLo, kBodyLight, kBody};
   const COLORREF lowBands[8] = {kBevelLo, RGB(0x20, 0x22, 0x26), kBody, kBody,
                                 kBody,    kBodyLight, kBevelLo, kBody};
-  Fill(dc, 0, 0, 25, 25, kBody);
+  FillEdges(dc, 0, 0, 25, 25, kBody);
   // Rings from the outside in; the lower and right sides in their shade.
   for (int i = 0; i < 8; ++i) {
-    Fill(dc, i, i, 25 - i, i + 1, topBands[i]);          // top
-    Fill(dc, i, i, i + 1, 25 - i, topBands[i]);          // left
-    Fill(dc, i, 24 - i, 25 - i, 25 - i, lowBands[i]);    // bottom
-    Fill(dc, 24 - i, i + 1, 25 - i, 25 - i, lowBands[i]);  // right
+    FillEdges(dc, i, i, 25 - i, i + 1, topBands[i]);          // top
+    FillEdges(dc, i, i, i + 1, 25 - i, topBands[i]);          // left
+    FillEdges(dc, i, 24 - i, 25 - i, 25 - i, lowBands[i]);    // bottom
+    FillEdges(dc, 24 - i, i + 1, 25 - i, 25 - i, lowBands[i]);  // right
   }
-  Fill(dc, 8, 8, 17, 17, kBody);
+  FillEdges(dc, 8, 8, 17, 17, kBody);
   for (POINT p : {POINT{0, 0}, POINT{24, 0}, POINT{0, 24}, POINT{24, 24}}) dc.SetPixel(p.x, p.y, kGround);
   // The activity marks, 7 x 15 at (904, 1) lit and (912, 1) dark: a lamp
   // bar in a small well.
   for (int i = 0; i < 2; ++i) {
     const int x = i == 0 ? 904 : 912;
-    Fill(dc, x, 1, x + 7, 16, kWell);
-    Fill(dc, x, 1, x + 7, 2, kBevelLo);
-    Fill(dc, x, 15, x + 7, 16, kBevelHi);
+    FillEdges(dc, x, 1, x + 7, 16, kWell);
+    FillEdges(dc, x, 1, x + 7, 2, kBevelLo);
+    FillEdges(dc, x, 15, x + 7, 16, kBevelHi);
     if (i == 0) {
-      Fill(dc, x + 1, 3, x + 6, 14, Mix(kWell, kCyan, 30));
-      Fill(dc, x + 2, 4, x + 5, 13, kCyan);
-      Fill(dc, x + 3, 5, x + 4, 8, RGB(0xD8, 0xF8, 0xFF));
+      FillEdges(dc, x + 1, 3, x + 6, 14, MixPercent(kWell, kCyan, 30));
+      FillEdges(dc, x + 2, 4, x + 5, 13, kCyan);
+      FillEdges(dc, x + 3, 5, x + 4, 8, RGB(0xD8, 0xF8, 0xFF));
     } else {
-      Fill(dc, x + 2, 4, x + 5, 13, kCyanDim);
+      FillEdges(dc, x + 2, 4, x + 5, 13, kCyanDim);
     }
   }
   DrawAlbumPaneCells(dc);
@@ -345,9 +337,9 @@ void DrawStepArrowUp(Dc& dc) { StepArrow(dc, true); }
 void DrawEditFrameLeft(Dc& dc) {
   WellColumn(dc, 0, 20);
   // The left end: body, shadow column, the well's inner shadow.
-  Fill(dc, 0, 0, 1, 28, kBody);
-  Fill(dc, 1, 1, 2, 27, kBevelLo);
-  Fill(dc, 2, 3, 3, 26, RGB(0x0B, 0x0D, 0x10));
+  FillEdges(dc, 0, 0, 1, 28, kBody);
+  FillEdges(dc, 1, 1, 2, 27, kBevelLo);
+  FillEdges(dc, 2, 3, 3, 26, RGB(0x0B, 0x0D, 0x10));
   dc.SetPixel(1, 1, kBody);
   dc.SetPixel(1, 26, kBody);
 }
@@ -357,8 +349,8 @@ void DrawEditFrameMiddle(Dc& dc) { WellColumn(dc, 0, 20); }
 void DrawEditFrameRight(Dc& dc) {
   WellColumn(dc, 0, 20);
   // The right end: the light edge, then body.
-  Fill(dc, 18, 1, 19, 27, kBevelHi);
-  Fill(dc, 19, 0, 20, 28, kBody);
+  FillEdges(dc, 18, 1, 19, 27, kBevelHi);
+  FillEdges(dc, 19, 0, 20, 28, kBody);
   dc.SetPixel(18, 1, kBody);
   dc.SetPixel(18, 26, kBody);
 }

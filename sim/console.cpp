@@ -13,7 +13,7 @@ namespace {
 constexpr int kNewDiscTracks = 8;
 constexpr int kNewTrackMs = 4 * 60 * 1000;
 
-std::vector<std::string_view> Words(std::string_view line) {
+std::vector<std::string_view> CommandWords(std::string_view line) {
   std::vector<std::string_view> out;
   size_t i = 0;
   while (i < line.size()) {
@@ -229,7 +229,7 @@ std::string Console::Pc(const std::vector<std::string_view>& w) {
 }
 
 std::string Console::Run(std::string_view line) {
-  const std::vector<std::string_view> w = Words(line);
+  const std::vector<std::string_view> w = CommandWords(line);
   if (w.empty()) return {};
   const std::string_view cmd = w[0];
   if (cmd == "key" || cmd == "text" || (cmd == "pc" && w.size() == 1)) return Pc(w);

@@ -9,12 +9,12 @@ namespace {
 
 constexpr int kAlbums = 500;
 
-void Put16(Bytes& b, int v) {
+void Append16(Bytes& b, int v) {
   b.push_back(uint8_t(v >> 8));
   b.push_back(uint8_t(v));
 }
 
-void Put32(Bytes& b, uint32_t v) {
+void Append32(Bytes& b, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
 }
 
@@ -186,7 +186,7 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     // The divide rehearsal starts in the middle of the track.
     divide_point_ = Units(a->tracks[size_t(track - 1)].ms / 2);
     Bytes units;
-    Put32(units, divide_point_);
+    Append32(units, divide_point_);
     Reply(0x46, units);
   });
   On(0xCD, [this](const Request& r) { st_.input = r.p(0); });
@@ -303,7 +303,7 @@ Bytes HdUnit::InfoBytes() const {
     return b;
   }
   Bytes b = {1, 1, 0, 0x21, 0, 0x07, 0, 0x0F, 0x11, 0x11, 0, 0, 0x11, 0};
-  for (int v : {510, kAlbums, kPlayLists, kFirstPlayList, kEntries, Entries()}) Put16(b, v);
+  for (int v : {510, kAlbums, kPlayLists, kFirstPlayList, kEntries, Entries()}) Append16(b, v);
   Hms left = ToHms(RemainingMs());
   b.insert(b.end(), {left.h, left.m, left.s});
   return b;
@@ -313,11 +313,11 @@ Bytes HdUnit::RangeBytes(uint8_t a) const {
   int albums = 0, lists = 0;
   for (const auto& [n, album] : st_.albums) (n < kFirstPlayList ? albums : lists)++;
   Bytes b = {a};
-  Put32(b, uint32_t(RecordedMs() / 1000));
+  Append32(b, uint32_t(RecordedMs() / 1000));
   b.push_back(1);
-  for (int v : {1, kAlbums, kFirstPlayList, kPlayLists, albums, lists}) Put16(b, v);
-  Put32(b, kEntries);
-  Put32(b, uint32_t(Entries()));
+  for (int v : {1, kAlbums, kFirstPlayList, kPlayLists, albums, lists}) Append16(b, v);
+  Append32(b, kEntries);
+  Append32(b, uint32_t(Entries()));
   b.push_back(0);
   return b;
 }
@@ -332,8 +332,8 @@ Bytes HdUnit::Presence() const {
 Bytes HdUnit::StatusBytes() const {
   Hms t = ToHms(st_.pos_ms);
   Bytes b = {st_.play_state, 0};
-  Put16(b, st_.album);
-  Put16(b, st_.track);
+  Append16(b, st_.album);
+  Append16(b, st_.track);
   b.insert(b.end(), {t.h, t.m, t.s, uint8_t(st_.status_flag ? 0x80 : 0), st_.options, st_.input,
                      uint8_t((st_.error_byte & 0x0F) | (st_.digital & 0x30)), st_.mode_byte});
   return b;
@@ -344,15 +344,15 @@ Bytes HdUnit::RecordBytes(int album, int track) const {
   int count = a ? int(a->tracks.size()) : 0;
   bool exists = a && track >= 0 && track <= count;
   Bytes b = {uint8_t(exists ? 1 : 0), 0xC6};
-  Put16(b, album);
+  Append16(b, album);
   b.push_back(0);
-  Put16(b, track);
-  Put16(b, count);
+  Append16(b, track);
+  Append16(b, count);
   int64_t ms = 0;
   if (a && track >= 1 && track <= count) ms = a->tracks[size_t(track - 1)].ms;
   else if (a && track == 0)
     for (const HdTrack& t : a->tracks) ms += t.ms;
-  Put32(b, Units(ms));
+  Append32(b, Units(ms));
   return b;
 }
 

@@ -195,7 +195,7 @@ std::pair<std::string, std::string> Word(std::string_view s) {
   return {t.substr(0, sp), Trim(t.substr(sp))};
 }
 
-std::vector<std::string> Words(std::string_view s) {
+std::vector<std::string> SplitWords(std::string_view s) {
   std::vector<std::string> out;
   std::istringstream in{std::string(s)};
   std::string w;
@@ -311,7 +311,7 @@ class Parser {
     auto [kw, rest] = Word(t);
     if (kw == "cd" || kw == "dvd") {
       FinishMd();
-      std::vector<std::string> w = Words(rest);
+      std::vector<std::string> w = SplitWords(rest);
       int slot = 0;
       if (w.empty() || !ParseInt(w[0], slot) || slot < 1 || slot > 5) return (why = "slot 1..5 expected", false);
       auto& slots = kw == "cd" ? p_.cd : p_.dvd;
@@ -376,7 +376,7 @@ class Parser {
       return false;
     FinishMd();
     block_ = Block::None;
-    std::vector<std::string> w = Words(rest);
+    std::vector<std::string> w = SplitWords(rest);
     int v = 0;
     if (kw == "model") {
       p_.model = rest;
@@ -471,7 +471,7 @@ class Parser {
       t.title2 = text::Utf8ToSjis(second);
       disc_->tracks.push_back(t);
     } else if (kw == "video-title" && block_ == Block::Dvd) {
-      std::vector<std::string> w = Words(rest);
+      std::vector<std::string> w = SplitWords(rest);
       VideoTitle vt;
       if (w.empty() || (vt.ms = ParseTime(w[0])) <= 0) return (why = "video-title H:MM:SS CHAPTERS expected", false);
       if (w.size() > 1 && (!ParseInt(w[1], vt.chapters) || vt.chapters < 1 || vt.chapters > 99))
@@ -573,7 +573,7 @@ class Parser {
     for (int b = 0; b < 5; ++b)
       if (kw == kBands[b]) band = b;
     if (band >= 0) {
-      for (const std::string& w : Words(rest)) {
+      for (const std::string& w : SplitWords(rest)) {
         double f = 0;
         if (std::sscanf(w.c_str(), "%lf", &f) != 1 || f <= 0) return (why = "bad frequency " + w, false);
         p_.presets[size_t(band)].push_back(band == 0 ? int(std::lround(f * 100)) : int(std::lround(f)));
@@ -599,7 +599,7 @@ class Parser {
   bool TimerLine(const std::string& kw, const std::string& rest, std::string& why) {
     if (kw == "clock" && Trim(rest) == "unset") return (p_.clock_set = false, true);
     if (kw == "programs") {
-      std::vector<std::string> w = Words(rest);
+      std::vector<std::string> w = SplitWords(rest);
       int play = 0, record = 0;
       if (w.size() != 3 || (w[0] != "date" && w[0] != "weekday") || !ParseInt(w[1], play) || !ParseInt(w[2], record) ||
           play < 1 || play > 3 || record < 1 || record > 5)
@@ -627,7 +627,7 @@ class Parser {
       return true;
     }
     if (kw != "program") return (why = "unknown timer statement \"" + kw + "\"", false);
-    std::vector<std::string> w = Words(rest);
+    std::vector<std::string> w = SplitWords(rest);
     size_t i = 0;
     auto next = [&]() { return i < w.size() ? w[i++] : std::string(); };
     TimerProgram prog;

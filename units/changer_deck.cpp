@@ -11,6 +11,7 @@
 #include "link/packet_queue.h"
 #include "link/wire.h"
 #include "units/cddb_deck.h"
+#include "units/deck_text.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
@@ -22,12 +23,6 @@ constexpr std::uint8_t kGenreFromDeck = 247;
 constexpr std::uint8_t kMediaCd = 1;
 constexpr std::uint16_t kNoTime = 0xFFFF;
 constexpr std::uint32_t kTrayWaitMs = 3000;
-
-std::string Numbered(const char* stem, int n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%d", stem, n);
-  return buf;
-}
 
 // Sets the deck's busy flag for the lifetime of the object.
 class BusyScope {
@@ -433,7 +428,7 @@ int CChangerDeck::ReadUnitText(bool artist, int disc, int track, int* rc, std::s
   *rc = artist ? m_pCommand->GetTrackText(disc, 1, &raw) : m_pCommand->GetDiscText(disc, track, 1, &raw);
   if (*rc == lres::kCancelled) return -1;
   if (*rc == lres::kNoText) {
-    *out = Numbered(artist ? "artist" : track == 0 ? "disc" : "track", track == 0 ? disc : track);
+    *out = decktext::Numbered(artist ? "artist" : track == 0 ? "disc" : "track", track == 0 ? disc : track);
     return 0;
   }
   FoldLatin1(raw, out);
@@ -467,7 +462,7 @@ int CChangerDeck::ReadCdIntoDb(int disc) {
 
   TextSource discTexts = TextSource::kNone, trackTexts = TextSource::kNone;
   TextPlan(entry, &discTexts, &trackTexts);
-  const std::string defaultTitle = SlotCount() == 1 ? std::string("disc") : Numbered("disc", disc);
+  const std::string defaultTitle = SlotCount() == 1 ? std::string("disc") : decktext::Numbered("disc", disc);
 
   DiscTextInfo info;
   info.genre = kGenreFromDeck;
@@ -513,7 +508,7 @@ int CChangerDeck::ReadCdIntoDb(int disc) {
           return fail(m_nAbort != 0 ? lres::kCancelled : -1);
         PutText(track.title, title);
       } else if (trackTexts == TextSource::kDefault) {
-        PutText(track.title, Numbered("track", t));
+        PutText(track.title, decktext::Numbered("track", t));
       }
       if (m_nAbort != 0) return fail(lres::kCancelled);
       ItemRecord item{};

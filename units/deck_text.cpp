@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "platform/core/codepage.h"
+#include "units/deck_text.h"
 #include "units/disc_deck.h"
 
 namespace {
-
-// A text ends at its first NUL, as the titles of the database and the units do.
-std::string_view UpToNul(std::string_view s) { return s.substr(0, std::min(s.find('\0'), s.size())); }
 
 bool IsUnitChar(unsigned char b) { return (b >= 0x20 && b <= 0x5A) || (b >= 0x5F && b <= 0x7A); }
 
@@ -123,20 +121,20 @@ const KanaMark* FindMark(const KanaMark (&marks)[N], int kana) {
 }  // namespace
 
 bool HasDoubleByteText(std::string_view text) {
-  text = UpToNul(text).substr(0, 256);
+  text = decktext::UpToNul(text).substr(0, 256);
   return std::any_of(text.begin(), text.end(),
                      [](char c) { return plat::IsDBCSLeadByte(static_cast<unsigned char>(c)); });
 }
 
 void CDiscDeck::FilterTitleText(std::string_view source, std::string* out) {
-  source = UpToNul(source).substr(0, kMaxUnitTitleBytes);
+  source = decktext::UpToNul(source).substr(0, kMaxUnitTitleBytes);
   out->assign(source);
   for (char& c : *out)
     if (!IsUnitChar(static_cast<unsigned char>(c))) c = ' ';
 }
 
 void CDiscDeck::MaskTitleText(std::string_view source, std::string* out) {
-  source = UpToNul(source).substr(0, kMaxUnitTitleBytes);
+  source = decktext::UpToNul(source).substr(0, kMaxUnitTitleBytes);
   out->assign(source);
   for (char& c : *out) {
     const auto b = static_cast<unsigned char>(c);
@@ -145,7 +143,7 @@ void CDiscDeck::MaskTitleText(std::string_view source, std::string* out) {
 }
 
 void CDiscDeck::FoldLatin1(std::string_view source, std::string* out) {
-  source = UpToNul(source).substr(0, kMaxTitleInputChars);
+  source = decktext::UpToNul(source).substr(0, kMaxTitleInputChars);
   out->assign(source);
   for (char& c : *out) {
     const auto b = static_cast<unsigned char>(c);
@@ -154,7 +152,7 @@ void CDiscDeck::FoldLatin1(std::string_view source, std::string* out) {
 }
 
 void CDiscDeck::UnitTextToPc(std::string_view source, std::string* out) {
-  source = UpToNul(source);
+  source = decktext::UpToNul(source);
   out->clear();
   for (std::size_t i = 0; i + 1 < source.size() && i <= kLastPairPosition; i += 2) {
     const auto high = static_cast<unsigned char>(source[i]);
@@ -164,7 +162,7 @@ void CDiscDeck::UnitTextToPc(std::string_view source, std::string* out) {
 }
 
 void CDiscDeck::PcTextToUnit(std::string_view source, std::string* out) {
-  source = UpToNul(source);
+  source = decktext::UpToNul(source);
   out->clear();
   // The half-width katakana written last, for a voiced or semi-voiced mark
   // that follows it; -1 when the last character was anything else (a

@@ -8,6 +8,7 @@
 #include "link/packet_queue.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
+#include "units/deck_text.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -21,12 +22,6 @@ constexpr int kNotSupported = -8031;
 constexpr int kCheckArmed = 2;
 constexpr int kCheckPlay = 0;
 constexpr int kCheckPause = 1;
-
-std::string Numbered(const char* stem, int n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%d", stem, n);
-  return buf;
-}
 
 // A name in the program's code page with a number after it.
 std::string NumberedWide(const char* utf8Stem, int n) { return plat::FromUtf8(utf8Stem) + std::to_string(n); }
@@ -122,7 +117,7 @@ int CDvdDeck::GetTitleChapterCount(int disc, int title) {
 }
 
 void CDvdDeck::GetChapterTitle(int variant, std::string* out, int /*disc*/, int /*title*/, int chapter) {
-  *out = variant != 0 ? Numbered("Chapter", chapter) : NumberedWide("チャプター", chapter);
+  *out = variant != 0 ? decktext::Numbered("Chapter", chapter) : NumberedWide("チャプター", chapter);
 }
 
 int CDvdDeck::SetChapterTitle(int, int, int, int, std::string_view) { return kNotSupported; }
@@ -307,7 +302,7 @@ int CDvdDeck::ReadDiscIntoDb() {
   const int textKind = (source & 0x04) != 0 ? 4 : (source & 0x08) != 0 ? 3 : -1;
   std::string title;
   if (textKind < 0 || m_pCommand->GetDiscText(disc, 0, textKind, &title) != 0)
-    title = SlotCount() == 1 ? std::string("DVD") : Numbered("DVD", disc);
+    title = SlotCount() == 1 ? std::string("DVD") : decktext::Numbered("DVD", disc);
   m_discTitles[s] = title;
   Disarm();
   m_recordComplete[s] = 1;
@@ -751,7 +746,7 @@ void CDvdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc)
   const int kind = KindAndDatabase(disc);
   if (kind == dvdkind::kNoDisc || kind == dvdkind::kUnknown) return;
   if (kind == dvdkind::kVideo) {
-    *out = variant != 0 ? Numbered("Title", track) : NumberedWide("タイトル", track);
+    *out = variant != 0 ? decktext::Numbered("Title", track) : NumberedWide("タイトル", track);
     return;
   }
   if (m_pDatabase != nullptr) CDiscDeck::GetTrackTitle(variant, track, out, disc);

@@ -5,6 +5,7 @@
 
 #include "discdb/disc_database.h"
 #include "link/device_command.h"
+#include "units/deck_text.h"
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
@@ -21,8 +22,6 @@ constexpr const char* kDiscEntryWide = "\x82\x4F\x81\x47";                 // fu
 constexpr const char* kDiscEntryWideLong = "\x82\x4F\x81\x7C\x82\x4F\x81\x47";  // full-width 0-0;
 constexpr const char* kSeparator = "//";
 constexpr const char* kSeparatorWide = "\x81\x5E\x81\x5E";
-
-std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
 
 bool HasDiscEntry(std::string_view title, bool single) {
   auto starts = [&](std::string_view p) { return title.substr(0, p.size()) == p; };
@@ -212,7 +211,7 @@ int CMdDeck::BuildGroupTitle(int variant, std::string_view name, int disc, int g
   GroupTitleState& codec = LoadCodec();
   const bool single = variant == kTextFirst;
   const int kind = single ? kTitleSingleByte : kTitleDoubleByte;
-  name = UpToNul(name);
+  name = decktext::UpToNul(name);
   if (const int rc = GroupTitleState::CheckGroupName(kind, name); rc != 0) return rc;
   std::string title = m_rawTitle[single ? 0 : 1];
   if (codec.ParseResult(kind) == kTitleHasGroups) {

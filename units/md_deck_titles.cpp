@@ -4,6 +4,7 @@
 
 #include "discdb/disc_database.h"
 #include "link/device_command.h"
+#include "units/deck_text.h"
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
 #include "units/unit_document.h"
@@ -18,7 +19,7 @@ const CMdDeck* g_codecOwner = nullptr;
 constexpr const char* kNoticeReading = "Group Reading...";
 constexpr const char* kNoticeWriting = "Group Writing...";
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+using decktext::UpToNul;
 
 }  // namespace
 

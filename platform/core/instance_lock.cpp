@@ -20,7 +20,7 @@ std::string_view StripScope(std::string_view name) {
 // Open-file-description locks: owned by the open file (not the process or
 // thread), released when it is closed or the process dies, and testable
 // without taking them.
-struct flock WholeFile(short type) {
+struct flock WholeFileLock(short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -63,7 +63,7 @@ bool InstanceLock::AcquireFile(const std::string& lockFilePath) {
   // Close-on-exec: a program we start must not inherit (and keep) the lock.
   int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  struct flock fl = WholeFile(F_WRLCK);
+  struct flock fl = WholeFileLock(F_WRLCK);
   int r;
   do {
     r = ::fcntl(fd, F_OFD_SETLK, &fl);
@@ -90,7 +90,7 @@ bool InstanceLock::IsFileHeld(const std::string& lockFilePath) {
   if (fd < 0) return false;  // never taken
   // Only asks; taking even a shared lock here could make a concurrent
   // Acquire fail.
-  struct flock fl = WholeFile(F_WRLCK);
+  struct flock fl = WholeFileLock(F_WRLCK);
   bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
   ::close(fd);
   return held;

@@ -11,7 +11,7 @@
 namespace plat {
 namespace {
 
-std::mutex g_lock;
+std::mutex g_sinkLock;
 std::shared_ptr<TraceSink> g_sink;
 std::once_flag g_envOnce;
 
@@ -28,7 +28,7 @@ void FromEnvironment() {
 }
 
 std::shared_ptr<TraceSink> CurrentSink() {
-  std::lock_guard<std::mutex> g(g_lock);
+  std::lock_guard<std::mutex> g(g_sinkLock);
   FromEnvironment();
   return g_sink;
 }
@@ -36,7 +36,7 @@ std::shared_ptr<TraceSink> CurrentSink() {
 }  // namespace
 
 void SetTraceSink(TraceSink sink) {
-  std::lock_guard<std::mutex> g(g_lock);
+  std::lock_guard<std::mutex> g(g_sinkLock);
   FromEnvironment();
   g_sink = sink ? std::make_shared<TraceSink>(std::move(sink)) : nullptr;
 }

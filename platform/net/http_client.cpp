@@ -224,3 +224,6 @@ std::string UrlEncodeForm(const std::string& text) {
 }
 
 }  // namespace plat
+
+// Only this file asked the header to leave out its type checks.
+#undef CURL_DISABLE_TYPECHECK

@@ -14,7 +14,7 @@ using namespace detail;
 
 namespace {
 
-test::DialogHook g_hook;
+test::DialogHook g_dialogHook;
 
 int MulDiv(int a, int b, int c) {
   const long long p = static_cast<long long>(a) * b;
@@ -234,8 +234,8 @@ int Dialog::DoModal() {
     if (focusFirst && GetSafeHwnd()) {
       if (HWND first = NextTabStop(nullptr, false)) GotoDlgCtrl(first);
     }
-    if (g_hook) {
-      test::DialogHook hook = g_hook;  // the hook may replace itself
+    if (g_dialogHook) {
+      test::DialogHook hook = g_dialogHook;  // the hook may replace itself
       hook(*this);
     } else if (IsOffscreen()) {
       // Nobody can answer: the dialog counts as cancelled.
@@ -389,7 +389,7 @@ bool Dialog::PreTranslateMessage(MSG* m) {
 }
 
 namespace test {
-void SetDialogHook(DialogHook hook) { g_hook = std::move(hook); }
+void SetDialogHook(DialogHook hook) { g_dialogHook = std::move(hook); }
 }  // namespace test
 
 }  // namespace plat

@@ -13,7 +13,7 @@ using namespace detail;
 
 namespace {
 
-test::FileDialogHook g_hook;
+test::FileDialogHook g_fileDialogHook;
 test::OpenFilesHook g_filesHook;
 QString g_lastFolder;
 
@@ -67,8 +67,8 @@ std::optional<std::vector<std::string>> RunOpenFilesDialog(HWND owner, const Fil
     test::OpenFilesHook hook = g_filesHook;
     return hook(request);
   }
-  if (g_hook) {
-    test::FileDialogHook hook = g_hook;
+  if (g_fileDialogHook) {
+    test::FileDialogHook hook = g_fileDialogHook;
     std::optional<std::string> one = hook(request);
     if (!one) return std::nullopt;
     return std::vector<std::string>{*one};
@@ -86,8 +86,8 @@ std::optional<std::vector<std::string>> RunOpenFilesDialog(HWND owner, const Fil
 
 std::optional<std::string> RunFileDialog(HWND owner, const FileDialogRequest& request) {
   if (!IsUiThread()) return std::nullopt;
-  if (g_hook) {
-    test::FileDialogHook hook = g_hook;
+  if (g_fileDialogHook) {
+    test::FileDialogHook hook = g_fileDialogHook;
     return hook(request);
   }
   if (IsOffscreen()) {
@@ -100,7 +100,7 @@ std::optional<std::string> RunFileDialog(HWND owner, const FileDialogRequest& re
 }
 
 namespace test {
-void SetFileDialogHook(FileDialogHook hook) { g_hook = std::move(hook); }
+void SetFileDialogHook(FileDialogHook hook) { g_fileDialogHook = std::move(hook); }
 void SetOpenFilesHook(OpenFilesHook hook) { g_filesHook = std::move(hook); }
 }  // namespace test
 

@@ -35,7 +35,7 @@ namespace {
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
-test::MenuHook g_hook;
+test::MenuHook g_menuHook;
 bool g_tracking = false;
 
 struct Found {
@@ -266,9 +266,9 @@ UINT_PTR Menu::TrackPopupMenu(UINT flags, int x, int y, HWND owner) const {
                                  RECT{0, 0, screen.cx, screen.cy});
   UINT_PTR chosen = 0;
   g_tracking = true;
-  if (g_hook) {
+  if (g_menuHook) {
     test::MenuTrack t{*this, flags, POINT{x, y}, rc, owner};
-    test::MenuHook hook = g_hook;  // the hook may replace itself
+    test::MenuHook hook = g_menuHook;  // the hook may replace itself
     chosen = hook(t);
     if (chosen && !Pickable(*d_, chosen)) {
       Trace("menu: answer %lu is no command that can be picked", static_cast<unsigned long>(chosen));
@@ -290,7 +290,7 @@ UINT_PTR Menu::TrackPopupMenu(UINT flags, int x, int y, HWND owner) const {
 
 namespace test {
 
-void SetMenuHook(MenuHook hook) { g_hook = std::move(hook); }
+void SetMenuHook(MenuHook hook) { g_menuHook = std::move(hook); }
 
 UINT_PTR FindMenuCommand(const Menu& menu, const std::string& text) {
   std::function<UINT_PTR(const MenuData&)> walk = [&](const MenuData& m) -> UINT_PTR {

@@ -22,7 +22,7 @@ using namespace detail;
 namespace {
 
 std::string g_appName = "Tavrel";
-test::MessageBoxHook g_hook;
+test::MessageBoxHook g_messageBoxHook;
 
 struct ButtonSet {
   int ids[3];
@@ -151,8 +151,8 @@ namespace {
 int ShowBox(HWND owner, const std::string& text, const QString& shown, const std::string& caption, UINT type) {
   if (!IsUiThread()) return 0;
   const std::string title = caption.empty() ? g_appName : caption;
-  if (g_hook) {
-    test::MessageBoxHook hook = g_hook;  // the hook may replace itself
+  if (g_messageBoxHook) {
+    test::MessageBoxHook hook = g_messageBoxHook;  // the hook may replace itself
     int answer = hook(text, title, type);
     if (!IsButtonOf(type, answer)) {
       Trace("message box: answer %d is no button of the box", answer);
@@ -191,7 +191,7 @@ std::unique_ptr<QMessageBox> LaidOutBox(const std::string& text, const std::stri
 }  // namespace
 
 namespace test {
-void SetMessageBoxHook(MessageBoxHook hook) { g_hook = std::move(hook); }
+void SetMessageBoxHook(MessageBoxHook hook) { g_messageBoxHook = std::move(hook); }
 
 Bitmap RenderMessageBox(const std::string& text, const std::string& caption, UINT type) {
   const std::string title = caption.empty() ? g_appName : caption;

@@ -30,13 +30,13 @@ namespace {
 
 bool g_clipOpen = false;
 HWND g_clipOwner = nullptr;
-bool g_observing = false;
+bool g_clipOwnerObserved = false;
 std::set<DropFilesData*> g_drops;
 test::ShellHook g_shellHook;
 
-void Observe() {
-  if (g_observing) return;
-  g_observing = true;
+void ObserveClipOwner() {
+  if (g_clipOwnerObserved) return;
+  g_clipOwnerObserved = true;
   AddDestroyObserver([](HWND h) {
     if (g_clipOpen && g_clipOwner == h) {
       g_clipOpen = false;
@@ -90,7 +90,7 @@ void ShutdownShell() {
 // ------------------------------------------------------------- clipboard
 bool OpenClipboard(HWND owner) {
   if (g_clipOpen || !Board()) return false;
-  Observe();
+  ObserveClipOwner();
   g_clipOpen = true;
   g_clipOwner = owner;
   return true;

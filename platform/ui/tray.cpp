@@ -88,7 +88,7 @@ struct Entry {
 
 using Key = std::pair<HWND, UINT>;
 std::map<Key, std::unique_ptr<Entry>> g_icons;
-bool g_observing = false;
+bool g_trayOwnersObserved = false;
 
 QIcon ToQIcon(const Icon& icon) {
   if (icon.IsNull()) return QIcon();
@@ -136,9 +136,9 @@ void Show(Entry& e) {
   }
 }
 
-void Observe() {
-  if (g_observing) return;
-  g_observing = true;
+void ObserveTrayOwners() {
+  if (g_trayOwnersObserved) return;
+  g_trayOwnersObserved = true;
   AddDestroyObserver([](HWND h) {
     for (auto it = g_icons.begin(); it != g_icons.end();) {
       if (it->first.first == h) it = g_icons.erase(it);
@@ -161,7 +161,7 @@ bool Shell_NotifyIcon(DWORD message, const NotifyIconData& data) {
   switch (message) {
     case NIM_ADD: {
       if (it != g_icons.end() || !IsWindow(data.hWnd)) return false;
-      Observe();
+      ObserveTrayOwners();
       auto e = std::make_unique<Entry>();
       e->data = data;
       e->data.szTip = (data.uFlags & NIF_TIP) ? TruncateBytes(data.szTip, kTipBytes) : std::string();

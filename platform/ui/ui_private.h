@@ -28,6 +28,8 @@
 #include "platform/ui/screen_edge.h"
 #include "platform/ui/window.h"
 
+class QMimeData;
+
 namespace plat::detail {
 
 // Ends an audio output thread: runs `drop` on it (waiting), stops its event
@@ -252,7 +254,7 @@ class HostWidget : public QWidget {
 };
 
 // Local paths (the file system's bytes) of the files in a drag, in order.
-std::vector<std::string> LocalFilesOf(const class QMimeData* mime);
+std::vector<std::string> LocalFilesOf(const QMimeData* mime);
 // Posts WM_DROPFILES with the files to the window (shell.cpp).
 void DeliverDrop(HWND hwnd, POINT client, std::vector<std::string> files);
 // Lets the desktop's input method type into the window (edit fields).

@@ -12,7 +12,7 @@ using namespace dbtest;
 
 namespace {
 
-struct Layout {
+struct BaseLayout {
   int six = -1;      // a disc with tracks t1..t6
   int folder = -1;   // a folder holding `album`
   int album = -1;    // an album with two file tracks
@@ -21,7 +21,7 @@ struct Layout {
 
 // The file every case starts from: discs.2db with more records, and with or
 // without records on the free list.
-std::vector<std::uint8_t> MakeBase(bool freeRecords, Layout& at) {
+std::vector<std::uint8_t> MakeBase(bool freeRecords, BaseLayout& at) {
   TempDir dir;
   const std::string path = dir / "base.2db";
   WriteFile(path, ReadFile(DataFile("discs.2db")));
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> MakeBase(bool freeRecords, Layout& at) {
   return ReadFile(path);
 }
 
-using Operation = std::function<int(CDiscDatabase&, const Layout&)>;
+using Operation = std::function<int(CDiscDatabase&, const BaseLayout&)>;
 
 struct NamedOperation {
   const char* name;
@@ -66,38 +66,38 @@ struct NamedOperation {
 std::vector<NamedOperation> Operations() {
   return {
       {"AddDisc",
-       [](CDiscDatabase& db, const Layout&) {
+       [](CDiscDatabase& db, const BaseLayout&) {
          DiscTextInfo info;
          Set(info.title, "new");
          return db.AddDisc(info);
        }},
       {"AddAlbum after the head",
-       [](CDiscDatabase& db, const Layout&) { return db.AddAlbum(-1, AlbumInfo{}); }},
-      {"AddFolder in a folder", [](CDiscDatabase& db, const Layout& at) { return db.AddFolder(at.folder, "sub"); }},
-      {"InsertTrack", [](CDiscDatabase& db, const Layout& at) { return db.InsertTrack(at.six, 2); }},
+       [](CDiscDatabase& db, const BaseLayout&) { return db.AddAlbum(-1, AlbumInfo{}); }},
+      {"AddFolder in a folder", [](CDiscDatabase& db, const BaseLayout& at) { return db.AddFolder(at.folder, "sub"); }},
+      {"InsertTrack", [](CDiscDatabase& db, const BaseLayout& at) { return db.InsertTrack(at.six, 2); }},
       {"UpdateTrack",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const BaseLayout& at) {
          DeckTrackInfo t;
          Set(t.title, "updated");
          return db.UpdateTrack(at.six, 3, t);
        }},
-      {"SetTitle", [](CDiscDatabase& db, const Layout& at) { return db.SetTitle(at.six, 1, "renamed"); }},
-      {"SetTrackOffsets", [](CDiscDatabase& db, const Layout& at) { return db.SetTrackOffsets(at.six, 2, 1, 2); }},
-      {"DeleteRecord", [](CDiscDatabase& db, const Layout& at) { return db.DeleteRecord(at.six); }},
-      {"DeleteRecord folder", [](CDiscDatabase& db, const Layout& at) { return db.DeleteRecord(at.folder); }},
+      {"SetTitle", [](CDiscDatabase& db, const BaseLayout& at) { return db.SetTitle(at.six, 1, "renamed"); }},
+      {"SetTrackOffsets", [](CDiscDatabase& db, const BaseLayout& at) { return db.SetTrackOffsets(at.six, 2, 1, 2); }},
+      {"DeleteRecord", [](CDiscDatabase& db, const BaseLayout& at) { return db.DeleteRecord(at.six); }},
+      {"DeleteRecord folder", [](CDiscDatabase& db, const BaseLayout& at) { return db.DeleteRecord(at.folder); }},
       {"DeleteTracks",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const BaseLayout& at) {
          const std::int32_t list[] = {2, 5, 0};
          return db.DeleteTracks(at.six, list);
        }},
-      {"MoveTrack up", [](CDiscDatabase& db, const Layout& at) { return db.MoveTrack(at.six, 2, 5); }},
-      {"MoveTrack down", [](CDiscDatabase& db, const Layout& at) { return db.MoveTrack(at.six, 5, 2); }},
-      {"MoveTrackToDisc", [](CDiscDatabase& db, const Layout& at) { return db.MoveTrackToDisc(at.six, 2, 0, 1); }},
-      {"ClearTexts", [](CDiscDatabase& db, const Layout& at) { return db.ClearTexts(at.six); }},
-      {"MoveRecord", [](CDiscDatabase& db, const Layout& at) { return db.MoveRecord(at.album, -1); }},
-      {"RemoveTrack", [](CDiscDatabase& db, const Layout& at) { return db.RemoveTrack(at.six, at.album); }},
+      {"MoveTrack up", [](CDiscDatabase& db, const BaseLayout& at) { return db.MoveTrack(at.six, 2, 5); }},
+      {"MoveTrack down", [](CDiscDatabase& db, const BaseLayout& at) { return db.MoveTrack(at.six, 5, 2); }},
+      {"MoveTrackToDisc", [](CDiscDatabase& db, const BaseLayout& at) { return db.MoveTrackToDisc(at.six, 2, 0, 1); }},
+      {"ClearTexts", [](CDiscDatabase& db, const BaseLayout& at) { return db.ClearTexts(at.six); }},
+      {"MoveRecord", [](CDiscDatabase& db, const BaseLayout& at) { return db.MoveRecord(at.album, -1); }},
+      {"RemoveTrack", [](CDiscDatabase& db, const BaseLayout& at) { return db.RemoveTrack(at.six, at.album); }},
       {"FindDiscByToc trimming",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const BaseLayout& at) {
          int r = db.FindDiscByToc({1, 2, 0, 9, 9, 9});
          return r == at.surplus ? 0 : (r < 0 ? r : -1);
        }},
@@ -109,7 +109,7 @@ class WriteFailureTest : public ::testing::TestWithParam<bool> {
   void SetUp() override { base = MakeBase(GetParam(), at); }
   TempDir dir;
   std::string path = dir / "cd.2db";
-  Layout at;
+  BaseLayout at;
   std::vector<std::uint8_t> base;
 };
 

@@ -26,7 +26,7 @@ DiscRecord Track(int number, const char* title) {
   return r;
 }
 
-int AddDisc(CDiscDatabase& db, TocKey key, int tracks, const char* title = "disc") {
+int AddDiscWithTracks(CDiscDatabase& db, TocKey key, int tracks, const char* title = "disc") {
   DiscTextInfo info;
   info.tocKey = key;
   Set(info.title, title);
@@ -91,7 +91,7 @@ TEST(RecordFileFormat, NewFileHoldsOnlyTheHeader) {
 
   ASSERT_EQ(db.Open(path), 0);
   EXPECT_EQ(db.GetCurrentRecord(), -1);
-  EXPECT_EQ(AddDisc(db, {1, 0, 0, 0, 0, 0}, 0), 0);
+  EXPECT_EQ(AddDiscWithTracks(db, {1, 0, 0, 0, 0, 0}, 0), 0);
   EXPECT_EQ(db.Close(), 0);
 }
 
@@ -128,9 +128,9 @@ TEST(RecordFileFormat, StateAndArgumentErrors) {
 }
 
 TEST_F(RecordFileTest, DeletedDiscAndTracksAreReusedDiscFirst) {
-  const int disc = AddDisc(db, {1, 3, 0, 0, 0, 0}, 3);
+  const int disc = AddDiscWithTracks(db, {1, 3, 0, 0, 0, 0}, 3);
   ASSERT_EQ(disc, 0);
-  const int other = AddDisc(db, {1, 1, 0, 0, 0, 0}, 1);
+  const int other = AddDiscWithTracks(db, {1, 1, 0, 0, 0, 0}, 1);
   ASSERT_EQ(db.DeleteRecord(disc), 0);
   EXPECT_EQ(FreeList(db), (std::vector<int>{0, 3, 2, 1}));
   EXPECT_EQ(db.GetHeader().freeCount, 4);
@@ -145,7 +145,7 @@ TEST_F(RecordFileTest, DeletedDiscAndTracksAreReusedDiscFirst) {
   EncodeRecord(zero, b);
   EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "a freed record is zero but for its number and link";
 
-  EXPECT_EQ(AddDisc(db, {1, 3, 0, 0, 0, 0}, 0), 0);
+  EXPECT_EQ(AddDiscWithTracks(db, {1, 3, 0, 0, 0, 0}, 0), 0);
   EXPECT_EQ(db.InsertTrack(0, 0), 3);
   EXPECT_EQ(db.InsertTrack(0, 1), 2);
   EXPECT_EQ(db.InsertTrack(0, 2), 1);
@@ -154,7 +154,7 @@ TEST_F(RecordFileTest, DeletedDiscAndTracksAreReusedDiscFirst) {
 }
 
 TEST_F(RecordFileTest, TracksAreKeptInNumberOrder) {
-  const int disc = AddDisc(db, {1, 3, 0, 0, 0, 0}, 0);
+  const int disc = AddDiscWithTracks(db, {1, 3, 0, 0, 0, 0}, 0);
   for (int t = 1; t <= 3; ++t) {
     DiscRecord track = Track(t, ("old" + std::to_string(t)).c_str());
     ASSERT_GT(db.NewRecord(dbfmt::kDiscTrack, disc, track), 0);
@@ -180,8 +180,8 @@ TEST_F(RecordFileTest, TracksAreKeptInNumberOrder) {
 }
 
 TEST_F(RecordFileTest, TopLevelOrderOfDiscsAlbumsAndFolders) {
-  const int first = AddDisc(db, {}, 0, "first");
-  const int second = AddDisc(db, {}, 0, "second");
+  const int first = AddDiscWithTracks(db, {}, 0, "first");
+  const int second = AddDiscWithTracks(db, {}, 0, "second");
   AlbumInfo album;
   Set(album.name, "album");
   const int al = db.AddAlbum(-1, album);
@@ -199,7 +199,7 @@ TEST_F(RecordFileTest, TopLevelOrderOfDiscsAlbumsAndFolders) {
 }
 
 TEST_F(RecordFileTest, AlbumAfterASingleHeadBecomesTheTail) {
-  const int disc = AddDisc(db, {}, 0);
+  const int disc = AddDiscWithTracks(db, {}, 0);
   AlbumInfo album;
   const int al = db.AddAlbum(-1, album);
   EXPECT_EQ(TopLevel(db), (std::vector<int>{disc, al}));
@@ -213,7 +213,7 @@ TEST_F(RecordFileTest, TrimmingMakesTracksAgreeWithTheKey) {
   };
   for (Case c : {Case{10, true}, Case{12, true}, Case{8, false}}) {
     SCOPED_TRACE(c.tracks);
-    const int disc = AddDisc(db, {1, 10, 0, 0, 0, 0}, c.tracks);
+    const int disc = AddDiscWithTracks(db, {1, 10, 0, 0, 0, 0}, c.tracks);
     const int live = db.GetLiveCount();
     DiscRecord r;
     ASSERT_EQ(db.ReadRecord(disc, r), 0);
@@ -236,7 +236,7 @@ TEST_F(RecordFileTest, TrimmingMakesTracksAgreeWithTheKey) {
 TEST_F(RecordFileTest, TrimmingWalksTheListWhateverTheNumbers) {
   // Twelve tracks whose last numbers are below the count, and a child count
   // that disagrees with the list: the list decides.
-  const int disc = AddDisc(db, {1, 10, 0, 0, 0, 0}, 0);
+  const int disc = AddDiscWithTracks(db, {1, 10, 0, 0, 0, 0}, 0);
   for (int t = 1; t <= 12; ++t) {
     DiscRecord track = Track(t <= 10 ? t : 10, "t");
     ASSERT_GT(db.NewRecord(dbfmt::kDiscTrack, disc, track), 0);
@@ -455,8 +455,8 @@ TEST(DamagedFile, BrokenRecordNumbersRefuseTheEditAndLeaveTheFileAsItWas) {
     CDiscDatabase db;
     ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
     ASSERT_EQ(db.Open(path), 0);
-    discA = AddDisc(db, {1, 2, 0, 1, 1, 1}, 2, "A");
-    discB = AddDisc(db, {1, 2, 0, 2, 2, 2}, 2, "B");
+    discA = AddDiscWithTracks(db, {1, 2, 0, 1, 1, 1}, 2, "A");
+    discB = AddDiscWithTracks(db, {1, 2, 0, 2, 2, 2}, 2, "B");
     folder = db.AddFolder(-1, "folder");
     DiscRecord t;
     trackA1 = db.FindChild(discA, 1, t) == 0 ? t.recordNumber : -1;

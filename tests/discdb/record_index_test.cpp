@@ -16,14 +16,14 @@ constexpr TocKey kShared{1, 2, 0, 4, 4, 4};  // two discs carry it
 constexpr TocKey kLone{1, 3, 0, 5, 5, 5};
 constexpr TocKey kAlbumKey{0, 0, 6, 6, 6, 0};
 
-struct Layout {
+struct IndexLayout {
   int first = -1;   // kShared, titled "Alpha"
   int second = -1;  // kShared, titled "Beta"
   int lone = -1;    // kLone
   int album = -1;   // kAlbumKey, with two file tracks
 };
 
-int AddDisc(CDiscDatabase& db, const TocKey& key, const std::string& title, int tracks) {
+int AddTitledDisc(CDiscDatabase& db, const TocKey& key, const std::string& title, int tracks) {
   DiscTextInfo info;
   info.tocKey = key;
   Set(info.title, title);
@@ -66,9 +66,9 @@ class RecordIndexTest : public ::testing::Test {
     CDiscDatabase db;
     ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
     ASSERT_EQ(db.Open(path), 0);
-    at.first = AddDisc(db, kShared, "Alpha", 2);
-    at.lone = AddDisc(db, kLone, "Lone", 3);
-    at.second = AddDisc(db, kShared, "Beta", 2);
+    at.first = AddTitledDisc(db, kShared, "Alpha", 2);
+    at.lone = AddTitledDisc(db, kLone, "Lone", 3);
+    at.second = AddTitledDisc(db, kShared, "Beta", 2);
     AlbumInfo album;
     album.tocKey = kAlbumKey;
     Set(album.name, "Album");
@@ -90,37 +90,37 @@ class RecordIndexTest : public ::testing::Test {
 
   TempDir dir;
   std::string path = dir / "cd.2db";
-  Layout at;
+  IndexLayout at;
   std::vector<std::uint8_t> base;
 };
 
 }  // namespace
 
 TEST_F(RecordIndexTest, AnswersAsTheFileAfterEachOperation) {
-  using Operation = std::function<void(CDiscDatabase&, const Layout&)>;
+  using Operation = std::function<void(CDiscDatabase&, const IndexLayout&)>;
   const std::pair<const char*, Operation> operations[] = {
-      {"nothing", [](CDiscDatabase&, const Layout&) {}},
-      {"delete the first of a shared key", [](CDiscDatabase& db, const Layout& at) { db.DeleteRecord(at.first); }},
+      {"nothing", [](CDiscDatabase&, const IndexLayout&) {}},
+      {"delete the first of a shared key", [](CDiscDatabase& db, const IndexLayout& at) { db.DeleteRecord(at.first); }},
       {"a new disc takes a freed slot before the other",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const IndexLayout& at) {
          db.DeleteRecord(at.lone);
-         AddDisc(db, kShared, "Gamma", 2);
+         AddTitledDisc(db, kShared, "Gamma", 2);
        }},
-      {"key changed", [](CDiscDatabase& db, const Layout& at) { db.SetTocKey(at.first, kLone); }},
+      {"key changed", [](CDiscDatabase& db, const IndexLayout& at) { db.SetTocKey(at.first, kLone); }},
       {"too few tracks for its key",
-       [](CDiscDatabase& db, const Layout& at) { db.SetTocKey(at.first, TocKey{1, 5, 0, 4, 4, 4}); }},
+       [](CDiscDatabase& db, const IndexLayout& at) { db.SetTocKey(at.first, TocKey{1, 5, 0, 4, 4, 4}); }},
       {"titles and artists changed",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const IndexLayout& at) {
          db.SetTitle(at.second, 0, "Alpha");
          db.SetArtist(at.lone, 1, "Beta Band");
          db.SetTrackTitle(at.first, 2, 0, "renamed");
        }},
-      {"texts cleared", [](CDiscDatabase& db, const Layout& at) { db.ClearTexts(at.lone); }},
+      {"texts cleared", [](CDiscDatabase& db, const IndexLayout& at) { db.ClearTexts(at.lone); }},
       {"track moved to another disc",
-       [](CDiscDatabase& db, const Layout& at) { db.MoveTrackToDisc(at.lone, 1, at.second, 1); }},
+       [](CDiscDatabase& db, const IndexLayout& at) { db.MoveTrackToDisc(at.lone, 1, at.second, 1); }},
       // Every rename leaves the old texts unused until the index packs them.
       {"a title renamed again and again",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const IndexLayout& at) {
          for (int i = 0; i < 3000; ++i) db.SetTitle(at.lone, 0, "Lone take " + std::to_string(i));
          db.SetTitle(at.lone, 0, "Alpha");
        }},
@@ -190,21 +190,21 @@ TEST_F(RecordIndexTest, AnswersAsTheFileWhenWrittenWhileTheIndexIsBuilt) {
   {
     CDiscDatabase db;
     ASSERT_EQ(db.Open(path), 0);
-    for (int d = 0; d < 200; ++d) AddDisc(db, TocKey{1, 20, 1, static_cast<std::uint8_t>(d), 0, 0}, "Filler", 20);
+    for (int d = 0; d < 200; ++d) AddTitledDisc(db, TocKey{1, 20, 1, static_cast<std::uint8_t>(d), 0, 0}, "Filler", 20);
     ASSERT_GT(db.GetRecordCount(), 4096);
     ASSERT_EQ(db.Close(), 0);
   }
   const auto filled = ReadFile(path);
-  using Operation = std::function<void(CDiscDatabase&, const Layout&)>;
+  using Operation = std::function<void(CDiscDatabase&, const IndexLayout&)>;
   const std::pair<const char*, Operation> operations[] = {
-      {"nothing", [](CDiscDatabase&, const Layout&) {}},
+      {"nothing", [](CDiscDatabase&, const IndexLayout&) {}},
       {"renamed, re-keyed and deleted",
-       [](CDiscDatabase& db, const Layout& at) {
+       [](CDiscDatabase& db, const IndexLayout& at) {
          db.SetTitle(at.second, 0, "Alpha");
          db.SetTocKey(at.lone, kAlbumKey);
          db.DeleteRecord(at.first);
        }},
-      {"a disc added at the end", [](CDiscDatabase& db, const Layout&) { AddDisc(db, kLone, "Late", 1); }},
+      {"a disc added at the end", [](CDiscDatabase& db, const IndexLayout&) { AddTitledDisc(db, kLone, "Late", 1); }},
   };
   for (const auto& [name, run] : operations) {
     SCOPED_TRACE(name);

@@ -38,7 +38,7 @@ class UiEnvironment : public ::testing::Environment {
  private:
   Application* m_app = nullptr;
 };
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_uiEnvironment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,8 +22,7 @@ namespace {
 using sim::Bytes;
 using simtest::Frame;
 using simtest::Req;
-
-void Write(int fd, const Bytes& b) { ASSERT_EQ(write(fd, b.data(), b.size()), ssize_t(b.size())); }
+using simtest::Write;
 
 Bytes Attention() {
   Bytes b;

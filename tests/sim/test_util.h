@@ -80,6 +80,9 @@ inline std::vector<Bytes> Only(const std::vector<Bytes>& frames, uint8_t a, uint
   return out;
 }
 
+// Writes all of b to fd (a fault if it does not take it at once).
+inline void Write(int fd, const Bytes& b) { ASSERT_EQ(write(fd, b.data(), b.size()), ssize_t(b.size())); }
+
 // Reads from fd until `want` bytes arrived or timeout_ms passed (a guard
 // against a broken simulator, never reached when things work).
 inline Bytes ReadBytes(int fd, size_t want, int timeout_ms = 5000) {

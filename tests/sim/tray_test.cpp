@@ -20,8 +20,7 @@ using simtest::Frame;
 using simtest::Only;
 using simtest::Params;
 using simtest::Req;
-
-void Write(int fd, const Bytes& b) { ASSERT_EQ(write(fd, b.data(), b.size()), ssize_t(b.size())); }
+using simtest::Write;
 
 // The k704vt stereo on a socket pair with the CD changer's reports on.
 struct Rig {

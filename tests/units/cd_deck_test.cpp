@@ -18,7 +18,7 @@ using changertest::ParseProfile;
 
 namespace {
 
-constexpr int kCat = hint::kCategoryCdChanger;
+constexpr int kCdCategory = hint::kCategoryCdChanger;
 
 const char kHeader[] =
     "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n";
@@ -83,7 +83,7 @@ TEST_F(CdDeckTest, LoadReadsTheCurrentDiscAndMarksTheFiveSlots) {
   ASSERT_GE(record, 0);
   EXPECT_EQ(deck->FindDiscRecord(1), record);
   EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kRecordWritten, record, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kPlayState, playstate::kStop, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kStop, 0, 0, 0}));
 
   // The other slots show their state.
   EXPECT_EQ(DiscTitle(2), "-Unloaded Disc-");
@@ -136,9 +136,9 @@ TEST_F(CdDeckTest, DiscWithoutTextsGetsNumberedNames) {
   EXPECT_EQ(deck->GetTrackCount(4), 8);
   EXPECT_EQ(deck->GetTrackTime(4, 8), 5 * 60 + 21);
   EXPECT_EQ(deck->HasDiscText(4), 1);  // the numbered names come from the changer's source byte
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kDiscChanging, 4, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kDiscStates, 4, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTrack, 4, 1, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kDiscChanging, 4, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kDiscStates, 4, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTrack, 4, 1, 0, 0}));
   EXPECT_EQ(deck->GetTrackFlags(1, 4), trackflag::kMark);
   // The disc that played before keeps its record and loses its mark.
   EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
@@ -187,24 +187,24 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
   EXPECT_EQ(deck->GetCurrentTrack(), 1);
   EXPECT_EQ(deck->GetTrackFlags(1, 1), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kPlayState, playstate::kPlay, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTrack, 1, 1, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kPlay, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTrack, 1, 1, 0, 0}));
 
   r.Play(2);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetElapsedSeconds() == 2; }));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTime, 0, 0, 0, 2}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTime, 0, 0, 0, 2}));
   EXPECT_EQ(deck->GetDiscTime(0, 3), 2);
   EXPECT_EQ(deck->GetDiscTime(0, 4), 4 * 60 + 12 - 2);
 
   ASSERT_EQ(deck->Pause(), 0);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kPlayState, playstate::kPause, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kPause, 0, 0, 0}));
 
   ASSERT_EQ(deck->Stop(), 0);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
   r.Settle();
   EXPECT_EQ(deck->GetElapsedSeconds(), -1);
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTime, 0, 0, 0, -1}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTime, 0, 0, 0, -1}));
   EXPECT_EQ(deck->GetTrackFlags(1, 1) & trackflag::kMarkBits, 0);
   EXPECT_EQ(deck->GetDiscTime(0, 3), -1);  // no valid time while stopped
 
@@ -214,8 +214,8 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
   r.Settle();
   EXPECT_EQ(DiscTitle(1), "-Tray Open-");
   EXPECT_EQ(deck->GetTocKey(1), TocKey{});
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTrayOpen, 0, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kSlotsChanged, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTrayOpen, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kSlotsChanged, 0, 0, 0, 0}));
   EXPECT_EQ(deck->GetDiscState(2), discstate::kNotLoaded);
   EXPECT_EQ(deck->GetDiscState(3), discstate::kNoDisc);
 
@@ -241,7 +241,7 @@ TEST_F(CdDeckTest, PlayModesAndTheContinueOnlyReport) {
   r.rig->stereo.FrontPanel(unit::kCdChanger, 0xC7, {0x0A});
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetUnitPlayMode1() == 1; }));
   EXPECT_EQ(deck->GetPlayMode1(), 1);
-  EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kPlayModeReport, deckres::kContinueOnly, kCat, 0, 0}));
+  EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kPlayModeReport, deckres::kContinueOnly, kCdCategory, 0, 0}));
 
   // While the recording job controls the changer, the change to 1 or 2 is
   // not taken; the change back to 0 is.
@@ -253,7 +253,7 @@ TEST_F(CdDeckTest, PlayModesAndTheContinueOnlyReport) {
   EXPECT_EQ(r.log.Count(hint::kCategoryAll, changerhint::kPlayModeReport), 0);
   r.rig->stereo.FrontPanel(unit::kCdChanger, 0xC7, {0x02});
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayMode1() == 0; }));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kPlayMode1, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayMode1, 0, 0, 0, 0}));
   deck->SetJobControl(0);
 
   // StopChanger sends the byte with play mode 1 cleared even when it is 0.
@@ -365,7 +365,7 @@ TEST_F(CdDeckTest, ReloadKeepsTheOldRecordUntilTheNewOneIsWritten) {
   EXPECT_EQ(r.db.GetLiveCount(), live);
   EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kLongOperation, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kLongOperation, 0, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kDiscInfo, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kDiscInfo, 0, 0, 0, 0}));
   EXPECT_EQ(r.doc.waitCursorDepth, 0);
 
   // A read that finishes replaces the record and keeps what the user added.
@@ -442,7 +442,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   std::string artist;
   deck->GetTrackArtist(kTextFirst, 1, &artist, 1);
   EXPECT_EQ(artist, "Track Artist");
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kSlotsChanged, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kSlotsChanged, 0, 0, 0, 0}));
   EXPECT_EQ(cddb.detaches, 1);
 
   cddb.result.language = "Japanese";

@@ -15,7 +15,7 @@ using changertest::FullHint;
 
 namespace {
 
-constexpr int kCat = hint::kCategoryDvdChanger;
+constexpr int kDvdCategory = hint::kCategoryDvdChanger;
 
 class DvdDeckTest : public ::testing::Test {
  protected:
@@ -103,7 +103,7 @@ TEST_F(DvdDeckTest, ChapterPlayFollowsTitleChapterAndTimeModes) {
   EXPECT_EQ(deck->GetCurrentChapter(), 4);
   EXPECT_EQ(deck->GetChapterFlags(1, 1, 4), trackflag::kMark);
   EXPECT_EQ(deck->GetTrackFlags(1, 1), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTrack, 1001, 4, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kDvdCategory, changerhint::kTrack, 1001, 4, 0, 0}));
   EXPECT_EQ(deck->GetPositionCheck()[0], 2);
 
   // The first time report confirms the chapter and brings the title's time.
@@ -113,7 +113,7 @@ TEST_F(DvdDeckTest, ChapterPlayFollowsTitleChapterAndTimeModes) {
   EXPECT_EQ(deck->GetDiscTime(1001, 0), 3600 + 4 * 60 + 30);
   EXPECT_EQ(deck->GetTrackTime(1, 2), -1);  // not asked yet
   EXPECT_EQ(deck->GetPositionCheck()[0], 0);
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTitleTimes, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kDvdCategory, changerhint::kTitleTimes, 0, 0, 0, 0}));
   EXPECT_TRUE(r.messages.empty());
 
   // Time modes of a DVD video title with chapters.
@@ -122,7 +122,7 @@ TEST_F(DvdDeckTest, ChapterPlayFollowsTitleChapterAndTimeModes) {
   ASSERT_EQ(deck->SetTimeMode(2), 0);
   EXPECT_EQ(deck->GetTimeMode(), 2);
   EXPECT_GE(deck->GetElapsedSeconds(), 0);
-  EXPECT_GE(r.log.Count(kCat, changerhint::kTime), 1);
+  EXPECT_GE(r.log.Count(kDvdCategory, changerhint::kTime), 1);
 
   // A chapter the changer does not reach within two time reports is
   // reported once.
@@ -147,7 +147,7 @@ TEST_F(DvdDeckTest, CdLikeDiscsUseTheCdDatabaseAndVideoDiscsTheirDefaultTitle) {
   r.log.hints.clear();
   PlayAndWait(2, 1, 2, 1);
   EXPECT_EQ(deck->GetDiscKind(2), dvdkind::kCd);
-  EXPECT_GE(r.log.Count(kCat, changerhint::kDiscKind), 1);
+  EXPECT_GE(r.log.Count(kDvdCategory, changerhint::kDiscKind), 1);
   EXPECT_EQ(DiscTitle(2), "Salt Air Sketches");
   std::string artist;
   deck->GetDiscArtist(kTextFirst, &artist, 2);
@@ -160,7 +160,7 @@ TEST_F(DvdDeckTest, CdLikeDiscsUseTheCdDatabaseAndVideoDiscsTheirDefaultTitle) {
   ASSERT_GE(record, 0);
   EXPECT_EQ(deck->FindDiscRecord(2), record);
   EXPECT_EQ(deck->GetTrackFlags(1, 2), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kTrack, 2, 1, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kDvdCategory, changerhint::kTrack, 2, 1, 0, 0}));
   // Time modes of a CD-like disc.
   for (int mode : {0, 1, 4, 5}) EXPECT_TRUE(deck->IsTimeModeAvailable(mode)) << mode;
   for (int mode : {2, 3, 6}) EXPECT_FALSE(deck->IsTimeModeAvailable(mode)) << mode;
@@ -211,7 +211,7 @@ TEST_F(DvdDeckTest, TrayOpenCancelsOnlyItsOwnLookup) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(1) == discstate::kTrayOpen; }));
   r.Settle();
   EXPECT_EQ(r.cddb.cancels, std::vector<int>{cddb::kClientDvdChanger});
-  EXPECT_TRUE(r.log.Has({kCat, changerhint::kSlotsChanged, 0, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kDvdCategory, changerhint::kSlotsChanged, 0, 0, 0, 0}));
   EXPECT_EQ(DiscTitle(1), "-Tray Open-");
   EXPECT_EQ(deck->GetChapterCountEntry(1), 0);
 }

@@ -10,14 +10,13 @@
 #include "tests/units/md_test_util.h"
 #include "units/update_hint.h"
 
+using mdtest::kAllCategories;
 using mdtest::kHeader;
+using mdtest::kMdCategory;
 using mdtest::MdRig;
 using mdtest::Sjis;
 
 namespace {
-
-constexpr int kCat = hint::kCategoryMdA;
-constexpr int kAll = hint::kCategoryAll;
 
 const char kOriginalTitle[] = "0;Road Songs//1-3;Morning//4-5;Evening//";
 
@@ -94,8 +93,8 @@ TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
   EXPECT_EQ(TrackTitle(3), "");
   EXPECT_EQ(TrackTitle(4), "Wide Open Lanes");
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-6;Evening//");
-  EXPECT_EQ(r.log.Values(kCat, mdhint::kBusy), (std::vector<int>{0, 1}));
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrackCount, 8));
+  EXPECT_EQ(r.log.Values(kMdCategory, mdhint::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTrackCount, 8));
   ASSERT_FALSE(r.host.clipDeletes.empty());
   EXPECT_EQ(r.host.clipDeletes.front()[2], 2);  // the divided track's clip goes
 
@@ -237,7 +236,7 @@ TEST_F(MdEditTest, EraseAllLeavesABlankDisc) {
   EXPECT_EQ(deck->GetTrackCount(0), 0);
   EXPECT_EQ(deck->GetGroupCount(0), 0);
   EXPECT_EQ(deck->GetLastEdit(), mdedit::kEraseAll);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupCount, 0));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupCount, 0));
 }
 
 TEST_F(MdEditTest, PointEraseShortensTheTrack) {
@@ -272,7 +271,7 @@ TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
     r.log.hints.clear();
     r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0x33, 0x0E, 1));
     EXPECT_EQ(e.run(), lres::kCannotExecute);
-    EXPECT_EQ(r.log.Values(kCat, mdhint::kBusy), (std::vector<int>{0, 1}));
+    EXPECT_EQ(r.log.Values(kMdCategory, mdhint::kBusy), (std::vector<int>{0, 1}));
     EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
     EXPECT_EQ(r.Sim().Titles(), before.Titles());
     ExpectInLine(e.name);
@@ -285,7 +284,7 @@ TEST_F(MdEditTest, ProtectedTracksAreNotEdited) {
   EXPECT_EQ(deck->IsTrackProtected(0, 1), 1);
   EXPECT_EQ(deck->IsTrackProtected(0, 2), 0);
   EXPECT_EQ(deck->EraseTrack(1, 0), deckres::kWriteProtected);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kError, deckres::kWriteProtected));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kError, deckres::kWriteProtected));
   EXPECT_EQ(deck->EraseTrack(0, 0), deckres::kWriteProtected);
   EXPECT_EQ(deck->PrepareCombine(1, 2), deckres::kWriteProtected);
   EXPECT_EQ(r.Sent(0x33), 0);
@@ -329,7 +328,7 @@ TEST_F(MdEditTest, TitlesAreWrittenInPiecesAndReadBack) {
   EXPECT_EQ(r.Sent(0x98), 3);
   EXPECT_EQ(r.Sim().Tracks()[2].title, longTitle);
   EXPECT_EQ(TrackTitle(3), longTitle);
-  EXPECT_EQ(r.log.Values(kAll, mdhint20::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kBusy), (std::vector<int>{0, 1}));
   EXPECT_EQ(deck->GetLastEdit(), mdedit::kTitle);
 
   // The same text again sends nothing.
@@ -354,7 +353,7 @@ TEST_F(MdEditTest, TitleBeyondTheTextCapacityIsRefused) {
   const int capacity = sim::MdDeck::kTextCapacity - used;
   EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 1, std::string(static_cast<std::size_t>(capacity + 1), 'x'), 0),
             deckres::kTextCapacityFull);
-  EXPECT_EQ(r.log.Values(kAll, mdhint20::kBusy), (std::vector<int>{0, 1}));
+  EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kBusy), (std::vector<int>{0, 1}));
   EXPECT_EQ(r.Sent(0x98), 0);
   EXPECT_EQ(TrackTitle(1), "Early Start");
   ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 1, std::string(static_cast<std::size_t>(capacity), 'x'), 0), 0);
@@ -409,7 +408,7 @@ TEST_F(MdEditTest, GroupsAreCreatedNamedExtendedAndReleased) {
   deck->SetTrackFlags(6, 0, 0);
   deck->SetTrackFlags(7, 0, 0);
   ASSERT_EQ(deck->SetGroupMode(1), 1);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupMode, 1));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupMode, 1));
   ASSERT_EQ(deck->AddTracksToGroup(2, 6, 0), 0);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-6;Evening//");
   r.rig->ClearTrace();
@@ -479,7 +478,7 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
   EXPECT_EQ(deck->PrepareRecordToGroup(1), deckres::kMultipleGroups);
   EXPECT_EQ(r.job.stops, 1);
-  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kError, deckres::kMultipleGroups));
+  EXPECT_TRUE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMultipleGroups));
   EXPECT_EQ(deck->GetPendingGroup(), 0);
 }
 

@@ -9,15 +9,14 @@
 #include "tests/units/md_test_util.h"
 #include "units/update_hint.h"
 
+using mdtest::kAllCategories;
 using mdtest::kHeader;
+using mdtest::kMdCategory;
 using mdtest::MdRig;
 using mdtest::ParseProfile;
 using mdtest::Sjis;
 
 namespace {
-
-constexpr int kCat = hint::kCategoryMdA;
-constexpr int kAll = hint::kCategoryAll;
 
 class MdDeckTest : public mdtest::MdDeckFixture {
  protected:
@@ -81,7 +80,7 @@ TEST_F(MdDeckTest, LoadReadsTracksTitlesTimesAndGroups) {
   const int record = deck->GetDiscRecord(0, 1);
   ASSERT_GE(record, 0);
   EXPECT_EQ(deck->FindDiscRecord(0), record);
-  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kDiscRead, record));
+  EXPECT_TRUE(r.log.Has(kAllCategories, mdhint20::kDiscRead, record));
   EXPECT_EQ(r.Sent(0x25), 1);  // reports switched on
 
   // A second model finds the disc by its key: no track is read again, only
@@ -139,8 +138,8 @@ TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
   EXPECT_EQ(deck->GetCurrentTrack(), 1);
   EXPECT_EQ(deck->GetTrackFlags(1, 0), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kState, playstate::kPlay));
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrack, 1));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kPlay));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTrack, 1));
   r.Play(2);
   EXPECT_EQ(deck->GetElapsedTime(), 2);
 
@@ -158,8 +157,8 @@ TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
   EXPECT_EQ(deck->GetTrackFlags(2, 0), 0);
   EXPECT_EQ(deck->GetElapsedTime(), -1);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTime, 0));
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kState, playstate::kStop));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTime, 0));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kStop));
 }
 
 TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
@@ -194,7 +193,7 @@ TEST_F(MdDeckTest, RecordStandbyIsRefusedForInputsThatCannotBeRecorded) {
     rig.rig->stereo.Do([&](sim::System& s) { s.md(0)->mutable_state().input_flags = c.inputFlags; });
     rig.Settle();
     rig.Panel(0x07);
-    ASSERT_TRUE(rig.RouteUntil([&] { return rig.log.Has(kAll, mdhint20::kError, c.code); })) << c.code;
+    ASSERT_TRUE(rig.RouteUntil([&] { return rig.log.Has(kAllCategories, mdhint20::kError, c.code); })) << c.code;
     EXPECT_EQ(rig.job.standbys, 0);
     ASSERT_TRUE(rig.RouteUntil([&] { return rig.Sim().play_state == sim::MdDeck::kStop; }));
   }
@@ -220,7 +219,7 @@ TEST_F(MdDeckTest, PcConnectionModeReportTellsTheMainWindow) {
   r.Panel(0xCA, {1});
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetOstrevanMode() == 1; }));
   EXPECT_EQ(r.doc.MessagesOf(unittest::TestDocument::MainWindow(), appmsg::kPcConnectionMode, true), 1);
-  EXPECT_TRUE(r.log.Has(kAll, mdhint20::kPcMode, 1));
+  EXPECT_TRUE(r.log.Has(kAllCategories, mdhint20::kPcMode, 1));
 }
 
 TEST_F(MdDeckTest, EjectAndInsertFollowTheDisc) {
@@ -230,7 +229,7 @@ TEST_F(MdDeckTest, EjectAndInsertFollowTheDisc) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kTrayOpen; }));
   EXPECT_EQ(deck->GetDiscState(1), discstate::kNoDisc);
   EXPECT_EQ(deck->GetGroupCount(1), 0);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kNoDisc, 0));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kNoDisc, 0));
   r.Panel(0x04);  // the disc goes back in
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(1) == discstate::kLoaded; }));
   EXPECT_EQ(deck->GetDiscRecord(1, 1), record);
@@ -253,7 +252,7 @@ TEST_F(MdDeckTest, SettingsGoToTheDeck) {
   ASSERT_EQ(deck->SetOptionBit(2, 1), 0);
   EXPECT_EQ(r.Sim().option, 0x04);
   EXPECT_EQ(deck->GetOptionBits(), 0x04);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kPlayModes, 1));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kPlayModes, 1));
 
   ASSERT_EQ(deck->SetPlayMode(0, 3), 0);
   r.Settle();
@@ -268,7 +267,7 @@ TEST_F(MdDeckTest, SettingsGoToTheDeck) {
   EXPECT_EQ(deck->GetRecMode(), 3);
   EXPECT_EQ(r.Sim().rec_mode, 3);
   EXPECT_NEAR(deck->GetDiscTime(0, 1), left * 4, 4);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kTrackCount, 7));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTrackCount, 7));
 
   ASSERT_EQ(deck->SelectInput(1), 0);
   r.Settle();
@@ -403,14 +402,14 @@ TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
   EXPECT_EQ(r.db.GetLink(0, 1), now);
   EXPECT_EQ(r.db.GetLink(now, 4), -1);
   EXPECT_EQ(r.db.FindDiscByToc(deck->GetTocKey(0)), now);
-  EXPECT_EQ(r.log.Values(kAll, mdhint20::kLongOperation), (std::vector<int>{1, 0}));
+  EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kLongOperation), (std::vector<int>{1, 0}));
 }
 
 TEST_F(MdDeckTest, TocRenewedOnTheDeckReloadsTheDisc) {
   Start();
   r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().disc->tracks[0].title = "Changed"; });
   r.rig->stereo.FrontPanel(unit::kMdA, 0x33, {1, 7, 0});  // an erase on the deck itself
-  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Has(kAll, mdhint20::kError, deckres::kTocUpdated); }));
+  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Has(kAllCategories, mdhint20::kError, deckres::kTocUpdated); }));
   r.Settle();
   EXPECT_EQ(deck->GetTrackCount(0), 6);
   EXPECT_EQ(TrackTitle(1), "Changed");
@@ -425,11 +424,11 @@ TEST_F(MdDeckTest, TitleWrittenOnTheDeckIsReadAgain) {
   std::vector<std::uint8_t> end = {0, 1, 0, 0, 2};
   end.resize(21, 0);
   r.Panel(0x98, end);
-  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Count(kAll, mdhint20::kTitlesChanged) > 0; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Count(kAllCategories, mdhint20::kTitlesChanged) > 0; }));
   ASSERT_EQ(deck->AnnounceEditEnd(), 0);
   EXPECT_EQ(GroupName(0), "Trip");
   EXPECT_EQ(deck->GetGroupCount(0), 1);
-  EXPECT_TRUE(r.log.Has(kCat, mdhint::kGroupCount, 0));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupCount, 0));
   std::string stored, stored2;
   r.db.GetTitles(deck->GetDiscRecord(0, 0), stored, stored2);
   EXPECT_EQ(stored, "0;Trip//1-3;Am//");

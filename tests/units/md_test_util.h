@@ -20,6 +20,7 @@
 #include "tests/units/units_test_util.h"
 #include "units/grouptitlestate.h"
 #include "units/md_deck.h"
+#include "units/update_hint.h"
 
 namespace mdtest {
 
@@ -148,6 +149,11 @@ class MdRig : public unittest::DeckRig {
 // The start of a profile text: the K704VT with the MD function, its units.
 inline constexpr char kHeader[] =
     "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction md\n";
+
+// The hint category of the MD deck's windows (MD-A), and the one of every
+// window.
+inline constexpr int kMdCategory = hint::kCategoryMdA;
+inline constexpr int kAllCategories = hint::kCategoryAll;
 
 // A test with the MD rig on a fast clock and the deck it loaded.
 class MdDeckFixture : public ::testing::Test {

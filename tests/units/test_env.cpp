@@ -3,6 +3,6 @@
 #include "tests/common/test_home.h"
 
 namespace {
-[[maybe_unused]] ::testing::Environment* const g_env =
+[[maybe_unused]] ::testing::Environment* const g_tempHome =
     ::testing::AddGlobalTestEnvironment(new tavtest::TempHomeEnvironment);
 }  // namespace

@@ -170,7 +170,9 @@ TEST(TextFit, TextsCutByTheirBoxAreToldUnlessCutOnPurpose) {
     RECT r = c.box;
     s.dc.DrawText(c.text, &r, c.flags);
     ASSERT_EQ(!told.empty(), c.cut) << (told.empty() ? "" : told[0].text + " " + std::to_string(told[0].inkWidth) + "x" + std::to_string(told[0].inkHeight));
-    if (c.cut) EXPECT_EQ(told[0].box, c.box);
+    if (c.cut) {
+      EXPECT_EQ(told[0].box, c.box);
+    }
   }
   test::SetClippedTextHook(nullptr);
 }

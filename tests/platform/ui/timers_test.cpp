@@ -6,14 +6,8 @@
 
 using namespace plat;
 using namespace std::chrono_literals;
+using uitest::ManualTimers;
 using uitest::Probe;
-
-namespace {
-struct ManualTimers {
-  ManualTimers() { test::SetManualTimers(true); }
-  ~ManualTimers() { test::SetManualTimers(false); }
-};
-}  // namespace
 
 TEST(Timers, SettingTheSameIdAgainRestartsIt) {
   ManualTimers manual;

@@ -6,6 +6,7 @@
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
+using uitest::ManualTimers;
 
 namespace {
 
@@ -30,11 +31,6 @@ class Owner : public Window {
     }
     return DefWindowProc(msg, wp, lp);
   }
-};
-
-struct ManualTimers {
-  ManualTimers() { test::SetManualTimers(true); }
-  ~ManualTimers() { test::SetManualTimers(false); }
 };
 
 }  // namespace

@@ -54,6 +54,12 @@ struct Unanswered {
   std::vector<std::string> seen;
 };
 
+// While it lives, timers fire only when the test clock is advanced.
+struct ManualTimers {
+  ManualTimers() { plat::test::SetManualTimers(true); }
+  ~ManualTimers() { plat::test::SetManualTimers(false); }
+};
+
 // Clears a hook of the layer when the test ends.
 struct ScopeExit {
   std::function<void()> fn;
