@@ -24,6 +24,7 @@
 #include "link/device_command.h"
 #include "link/wire.h"
 #include "platform/core/clock.h"
+#include "mainbar/bar_commands.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
@@ -39,25 +40,18 @@ using namespace plat;
 
 namespace {
 
-// Commands of the view's table.
+// Commands of the view's table (more in bar_commands.h).
 constexpr UINT kCmdHelp = 32776;
-constexpr UINT kCmdClockSetting = 32783;
 constexpr UINT kCmdSupportPage = 32864;
 constexpr UINT kCmdCddbPage = 32916;
-constexpr UINT kCmdExit = 32772;
 constexpr UINT kCmdBeep1 = 32901;
 constexpr UINT kCmdBeep2 = 32902;
 constexpr UINT kCmdBeepOff = 32903;
-constexpr UINT kCmdLibrarySoundOn = 32936;
-constexpr UINT kCmdLibrarySoundOff = 32937;
 constexpr UINT kCmdTextDouble = 32793;
 constexpr UINT kCmdTextSingle = 32794;
 constexpr UINT kCmdAudioFile = 32828;
 constexpr UINT kCmdUsb = 32918;
 constexpr UINT kCmdPc = 32931;
-constexpr UINT kCmdMusicLibrary = 32932;
-constexpr UINT kCmdWebRadio = 32933;
-constexpr UINT kCmdPcLibrary = 32934;
 // The main frame's own commands, forwarded to it.
 constexpr UINT kCmdRestart = 32924;
 constexpr UINT kCmdExitPowerOff = 32925;

@@ -24,6 +24,7 @@
 #include "link/device_command.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
+#include "mainbar/bar_commands.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
 #include "skin/mode_button.h"
@@ -72,20 +73,14 @@ constexpr int kMaxMenuRecords = static_cast<int>(kIdDiscLast - kIdDiscFirst + 1)
 
 constexpr int kPageSize = 20;
 
-// Fixed commands of the context menu and the band menu.
-constexpr UINT kCmdClockSetting = 32783;
+// Fixed commands of the context menu and the band menu (more in
+// bar_commands.h).
 constexpr UINT kCmdSystemSoundOn = CQuendayView::kCmdSystemSoundOn;
 constexpr UINT kCmdSystemSoundOff = 32900;
-constexpr UINT kCmdLibrarySoundOn = 32936;
-constexpr UINT kCmdLibrarySoundOff = 32937;
-constexpr UINT kCmdExit = 32772;
 constexpr UINT kCmdBandFm = 32773;
 constexpr UINT kCmdBandAm = 32775;
 constexpr UINT kCmdBandAm2 = 32812;
 constexpr UINT kCmdBandAm4 = 32814;
-constexpr UINT kCmdPcLibrary = 32934;
-constexpr UINT kCmdMusicLibrary = 32932;
-constexpr UINT kCmdWebRadio = 32933;
 constexpr UINT kWatchedProgramIds[CAppWatcher::kEntries] = {32923, 32927, 32928, 32929, 32930};
 // The PC LIBRARY effect-sound popup of the context menu, by position.
 constexpr int kLibrarySoundPopup = 9;
@@ -113,7 +108,7 @@ bool IsOptionalInputMask(std::int32_t mask) {
   }
 }
 
-std::string Format(const char* fmt, int a, int b) {
+std::string FormatItem(const char* fmt, int a, int b) {
   char buf[128];
   std::snprintf(buf, sizeof buf, fmt, a, b);
   return buf;
@@ -196,7 +191,7 @@ void CQuendayView::AppendSplit(Menu& parent, const char* rangeFormat, int splitA
     const int end = std::min(start + groupSize, count);
     Menu group = CreatePopupMenu();
     for (int i = start; i < end; ++i) append(group, i);
-    parent.AppendMenu(MF_STRING, group, Format(rangeFormat, start + 1, end));
+    parent.AppendMenu(MF_STRING, group, FormatItem(rangeFormat, start + 1, end));
   }
 }
 
@@ -414,9 +409,9 @@ void CQuendayView::ShowAlbumMenu() {
       const int from = hundred * 100 + ten * 10 + 1;
       Menu group = CreatePopupMenu();
       for (int n = from; n < from + 10; ++n) albumItem(group, n);
-      block.AppendMenu(MF_STRING, group, Format("Album %03d - %03d", from, from + 9));
+      block.AppendMenu(MF_STRING, group, FormatItem("Album %03d - %03d", from, from + 9));
     }
-    menu.AppendMenu(MF_STRING, block, Format("Album%03d - %03d", hundred * 100 + 1, hundred * 100 + 100));
+    menu.AppendMenu(MF_STRING, block, FormatItem("Album%03d - %03d", hundred * 100 + 1, hundred * 100 + 100));
   }
   if (!IsRecordingWindowShown()) {
     Menu playLists = CreatePopupMenu();
@@ -527,7 +522,7 @@ void CQuendayView::ShowDvdTitleMenu() {
   for (int t = 1; t <= titles; ++t) {
     const std::size_t i = static_cast<std::size_t>(t - 1);
     const UINT base = kIdDvdFirst + 100 * static_cast<UINT>(t - 1);
-    texts[i] = Format(titleForm.c_str(), t, 0);
+    texts[i] = FormatItem(titleForm.c_str(), t, 0);
     ids[i] = base;
     const int chapters = std::clamp(dvd->GetTrackCount(d + CDvdDeck::kTitleStep * t), 0, kMaxDvdChapters);
     if (chapters == 0) continue;
@@ -535,7 +530,7 @@ void CQuendayView::ShowDvdTitleMenu() {
     std::vector<std::string> chapterTexts(static_cast<std::size_t>(chapters));
     for (int c = 1; c <= chapters; ++c) {
       chapterIds[static_cast<std::size_t>(c - 1)] = base + static_cast<UINT>(c);
-      chapterTexts[static_cast<std::size_t>(c - 1)] = Format(chapterForm.c_str(), c, 0);
+      chapterTexts[static_cast<std::size_t>(c - 1)] = FormatItem(chapterForm.c_str(), c, 0);
     }
     popups[i] = CreatePopupMenu();
     AppendSplit(popups[i], chapterRange.c_str(), 21, 10, chapters, MF_STRING, chapterIds.data(), chapterTexts.data());

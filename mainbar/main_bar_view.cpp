@@ -163,7 +163,7 @@ bool LightsBoth(int state) {
   }
 }
 
-std::string Format(const char* fmt, int a, int b) {
+std::string FormatDisplay(const char* fmt, int a, int b) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, a, b);
   return buf;
@@ -793,8 +793,8 @@ std::string CQuendayView::GetTrackText() const {
       const int t = dvd->GetCurrentTrack();
       if (t == 0) return {};
       const int c = dvd->GetCurrentChapter();
-      if (variant == kTextFirst) return c == 0 ? Format("Title%d", t, 0) : Format("Title%d Chapter%d", t, c);
-      return FromUtf8(c == 0 ? Format("タイトル%d", t, 0) : Format("タイトル%d チャプター%d", t, c));
+      if (variant == kTextFirst) return c == 0 ? FormatDisplay("Title%d", t, 0) : FormatDisplay("Title%d Chapter%d", t, c);
+      return FromUtf8(c == 0 ? FormatDisplay("タイトル%d", t, 0) : FormatDisplay("タイトル%d チャプター%d", t, c));
     }
     case bar::TrackText::kTunerPreset: case bar::TrackText::kNone: break;
   }
@@ -805,19 +805,19 @@ std::string CQuendayView::FormatTime(int mode, int seconds) {
   if (seconds < 0) return "--'--\"";
   const int m = seconds / 60, s = seconds % 60;
   switch (mode) {
-    case 0: return Format("%02d'%02d\"", m, s);
-    case 2: case 3: case 7: return Format("-%d'%02d\"", m, s);
-    default: return Format("%d'%02d\"", m, s);
+    case 0: return FormatDisplay("%02d'%02d\"", m, s);
+    case 2: case 3: case 7: return FormatDisplay("-%d'%02d\"", m, s);
+    default: return FormatDisplay("%d'%02d\"", m, s);
   }
 }
 
 std::string CQuendayView::FormatFrequency(int band, int area, int f) {
   switch (band) {
     case CTuner::kBandFm:
-      if (area == 0 || area == 1 || area == 7) return Format("%d.%dMHz", f / 100, (f % 100) / 10);
-      return Format("%d.%02dMHz", f / 100, f % 100);
-    case CTuner::kBandAm: case CTuner::kBandLw: case CTuner::kBandMw: return Format("%dkHz", f, 0);
-    case CTuner::kBandSw: return Format("%d.%dMHz", f / 1000, (f % 1000) / 100);
+      if (area == 0 || area == 1 || area == 7) return FormatDisplay("%d.%dMHz", f / 100, (f % 100) / 10);
+      return FormatDisplay("%d.%02dMHz", f / 100, f % 100);
+    case CTuner::kBandAm: case CTuner::kBandLw: case CTuner::kBandMw: return FormatDisplay("%dkHz", f, 0);
+    case CTuner::kBandSw: return FormatDisplay("%d.%dMHz", f / 1000, (f % 1000) / 100);
     default: return {};
   }
 }

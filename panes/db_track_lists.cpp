@@ -8,6 +8,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/drop_marker.h"
+#include "panes/hit_rect.h"
 #include "panes/list_services.h"
 #include "panes/source_part.h"
 #include "platform/core/paths.h"
@@ -22,8 +23,6 @@ namespace {
 
 // The category the information pane's hints travel in.
 constexpr int kInfoCategory = 12;
-
-bool InRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // The children of a record (first child, then next siblings); the top-level
 // records for -1.

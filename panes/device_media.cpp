@@ -28,30 +28,20 @@ using namespace mediaitem;
 
 namespace {
 
-CSystemUnit* MainUnit(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
-
-std::uint32_t Capabilities(const CAppHost* host) {
-  CSystemUnit* unit = MainUnit(host);
-  return unit != nullptr ? unit->GetCapabilities() : 0;
-}
-
 int LinkClass(const CAppHost* host) {
-  CSystemUnit* unit = MainUnit(host);
+  CSystemUnit* unit = PaneMainUnit(host);
   return unit != nullptr ? unit->GetLinkClass() : -1;
 }
 
 std::string FunctionName(const CAppHost* host, int type) {
   std::string name;
-  if (CSystemUnit* unit = MainUnit(host)) unit->GetFunctionName(type, &name);
+  if (CSystemUnit* unit = PaneMainUnit(host)) unit->GetFunctionName(type, &name);
   return name;
 }
 
 CHdUnitApi* HdApi(const CAppHost* host) { return dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd)); }
 
-std::string Format(const char* format, const std::string& name, int n) {
+std::string FormatName(const char* format, const std::string& name, int n) {
   char text[300];
   std::snprintf(text, sizeof text, format, name.c_str(), n);
   return text;
@@ -174,7 +164,7 @@ void CDeviceMedia::AddDiscUnitEntries(int type) {
 
 void CDeviceMedia::BuildEntries() {
   m_nEntries = 0;
-  const std::uint32_t capabilities = Capabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Host());
   const bool sourceSide = IsSourceSide() != 0;
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
   const bool dubbingSource = (m_dwFlags & dispflag::kDubbingSource) != 0;
@@ -248,7 +238,7 @@ std::string CDeviceMedia::GetRowText(int type, int item) const {
       [[fallthrough]];
     case pane::TreeText::kDiscSlots:
       if (item == kSourceRow || slots <= 1) return name;
-      return Format("%s%1d", name, item);
+      return FormatName("%s%1d", name, item);
     case pane::TreeText::kTunerBands:
       if (item == kSourceRow) return name;
       for (int b = 0; b < m_nBandCount; ++b)
@@ -264,7 +254,7 @@ std::string CDeviceMedia::GetRowText(int type, int item) const {
     }
     case pane::TreeText::kDvdDiscsOrTitles:
       if (item > kPerGroup) return Numbered("title%1d", item / kPerGroup);
-      if (item >= 1 && item <= 999 && (slots > 1 || deck == nullptr)) return Format("%s%1d", name, item);
+      if (item >= 1 && item <= 999 && (slots > 1 || deck == nullptr)) return FormatName("%s%1d", name, item);
       return name;
     case pane::TreeText::kName: return name;
   }
@@ -337,7 +327,7 @@ const MediaRowEntry* CDeviceMedia::EntryOf(int node) const {
 }
 
 int CDeviceMedia::AppFunction() const {
-  CSystemUnit* unit = MainUnit(Host());
+  CSystemUnit* unit = PaneMainUnit(Host());
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
@@ -432,7 +422,7 @@ void CDeviceMedia::ActivateRow(int node) {
   const MediaRowEntry* e = EntryOf(node);
   if (e == nullptr) return;
   if ((e->sourceType != AppFunction() && IsSourceSide() != 0) || e->sourceType != m_nSourceType) {
-    if (CSystemUnit* unit = MainUnit(Host())) unit->SelectFunction(e->sourceType);
+    if (CSystemUnit* unit = PaneMainUnit(Host())) unit->SelectFunction(e->sourceType);
   } else if (e->item != m_nCurrentItem) {
     SelectItem(e->item, 0);
   }
@@ -440,7 +430,7 @@ void CDeviceMedia::ActivateRow(int node) {
 
 void CDeviceMedia::UpdateVideoRows() {
   if (IsSourceSide() == 0) return;
-  const std::uint32_t capabilities = Capabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Host());
   for (auto [bit, from, to] : {std::array<int, 3>{static_cast<int>(caps::kVideo), slot::kDvd, slot::kVideo},
                                std::array<int, 3>{static_cast<int>(caps::kDvd), slot::kVideo, slot::kDvd}}) {
     if ((capabilities & static_cast<std::uint32_t>(bit)) == 0) continue;
@@ -716,7 +706,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
     auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
     if ((m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput()) || m_nSourceType == slot::kHd) {
       SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, entry.sourceType));
-    } else if (CSystemUnit* unit = MainUnit(Host())) {
+    } else if (CSystemUnit* unit = PaneMainUnit(Host())) {
       unit->SelectFunction(entry.sourceType);
     }
   }
@@ -736,7 +726,7 @@ void CDeviceMedia::SelectTunerRow(int type, int item) {
   } else {
     const bool open = IsItemExpanded(type, kSourceRow);
     if (open) selectBand();
-    if (CSystemUnit* unit = MainUnit(Host())) unit->SelectFunction(slot::kTuner);
+    if (CSystemUnit* unit = PaneMainUnit(Host())) unit->SelectFunction(slot::kTuner);
     if (open) {
       selectBand();
       item = tuner != nullptr ? tuner->GetBand() + 1 : item;

@@ -471,27 +471,27 @@ enum class GroupRowStep : std::uint8_t {
 
 using GroupRowRoute = hintroute::Route<GroupRowStep, 6>;
 
-using G = GroupRowStep;
+using GR = GroupRowStep;
 constexpr GroupRowRoute kGroupRowRoutes[] = {
-    {HintCode::kDiscContents, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kFunctionChanged, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kSourceChanged, 0, {G::kEndEdit, G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kItemSelected, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kRedrawAll}},
-    {HintCode::kTracksReloaded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kPressEnded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kTracksRefreshed, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kTextsChanged, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kTracksRebuilt, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kGroupInfo, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kOpenRequest, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kAlbumLoaded, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
-    {HintCode::kRowDoubleClick, 0, {G::kRebuildIndex, G::kRowCount, G::kRepaintFocus, G::kCloseEditBox, G::kRedrawAll}},
+    {HintCode::kDiscContents, 0, {GR::kEndEdit, GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kFunctionChanged, 0, {GR::kEndEdit, GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kSourceChanged, 0, {GR::kEndEdit, GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kItemSelected, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kRedrawAll}},
+    {HintCode::kTracksReloaded, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kPressEnded, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kTracksRefreshed, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kTextsChanged, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kTracksRebuilt, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kGroupInfo, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kOpenRequest, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kAlbumLoaded, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
+    {HintCode::kRowDoubleClick, 0, {GR::kRebuildIndex, GR::kRowCount, GR::kRepaintFocus, GR::kCloseEditBox, GR::kRedrawAll}},
 };
 
 static_assert(hint::OneRouteEach(kGroupRowRoutes), "a hint has one route");
 
 // A new current disc is taken as new contents.
-constexpr const GroupRowRoute* kNewDiscRoute = hint::FindRoute(kGroupRowRoutes, HintCode::kDiscContents);
+constexpr const GroupRowRoute* kNewDiscRowRoute = hint::FindRoute(kGroupRowRoutes, HintCode::kDiscContents);
 
 }  // namespace
 
@@ -505,15 +505,15 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   const int focusRow = GetFocusRow();
   auto step = [&](GroupRowStep s) {
     switch (s) {
-      case G::kNone: break;
-      case G::kEndEdit: EndEdit(1, 0); break;
-      case G::kRebuildIndex: RebuildIndex(); break;
-      case G::kRowCount: RefreshRowCount(); break;
-      case G::kRepaintFocus:
+      case GR::kNone: break;
+      case GR::kEndEdit: EndEdit(1, 0); break;
+      case GR::kRebuildIndex: RebuildIndex(); break;
+      case GR::kRowCount: RefreshRowCount(); break;
+      case GR::kRepaintFocus:
         if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
         break;
-      case G::kCloseEditBox: CloseEditBox(); break;
-      case G::kRedrawAll: RedrawAll(); break;
+      case GR::kCloseEditBox: CloseEditBox(); break;
+      case GR::kRedrawAll: RedrawAll(); break;
     }
   };
   if (!hintroute::Dispatch(kGroupRowRoutes, hint, 0, step)) {
@@ -537,7 +537,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         break;
       case HintCode::kCurrentDisc:
         StopPlayAnimation();
-        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRoute, hint, 0, step);
+        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRowRoute, hint, 0, step);
         break;
       case HintCode::kDiscGone: {
         StopPlayAnimation();

@@ -6,6 +6,7 @@
 
 #include "discdb/disc_database.h"
 #include "panes/db_track_lists.h"
+#include "panes/hit_rect.h"
 #include "panes/pane_header.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -22,8 +23,6 @@ constexpr int kButtonBitmaps[3] = {2471, 2472, 2473};
 constexpr int kFrameBottom = 6;
 constexpr int kHeaderHeight = 48;
 constexpr int kLabelHeight = 40;
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void FrameRect(Dc& dc, const RECT& r, COLORREF c) {
   dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, c);
@@ -144,8 +143,8 @@ void CHeaderSourcePanel::LayoutPanel(const HeaderPanelLayout& l) {
 
 int CHeaderSourcePanel::HitTest(POINT pt) {
   if (m_pItem == nullptr || !m_pTracks) return -1;
-  if (Inside(m_pItem->GetRect(), pt.x, pt.y)) return kHitLabelArea;
-  if (Inside(m_pTracks->GetListRect(), pt.x, pt.y)) return kHitTrackList;
+  if (InRect(m_pItem->GetRect(), pt.x, pt.y)) return kHitLabelArea;
+  if (InRect(m_pTracks->GetListRect(), pt.x, pt.y)) return kHitTrackList;
   return kHitElsewhere;
 }
 
@@ -155,7 +154,7 @@ void CHeaderSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
     return;
   }
   if (!Ready()) return;
-  if (Inside(m_rcButton, x, y)) {
+  if (InRect(m_rcButton, x, y)) {
     SetButtonLook(kLookPressed);
     PopupModeMenu();
     SetButtonLook(kLookNormal);
@@ -163,25 +162,25 @@ void CHeaderSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
   }
   bool taken = false;
   if (m_nListMode != kListTracks) {
-    if (Inside(m_pDiscs->GetListRect(), x, y)) {
+    if (InRect(m_pDiscs->GetListRect(), x, y)) {
       m_pDiscs->OnLButtonDown(flags, x, y);
       taken = true;
     }
-  } else if (Inside(m_pTracks->GetListRect(), x, y)) {
+  } else if (InRect(m_pTracks->GetListRect(), x, y)) {
     m_pTracks->OnLButtonDown(flags, x, y);
     RedrawModeArea();
     taken = true;
-  } else if (Inside(m_pItem->GetRect(), x, y)) {
+  } else if (InRect(m_pItem->GetRect(), x, y)) {
     m_pItem->OnLButtonDown(flags, x, y);
     taken = true;
-    if (Inside(m_pItem->GetTitleRect(), x, y)) return;
-  } else if (m_pPaneHeader && Inside(m_pPaneHeader->GetClickRows(), x, y)) {
+    if (InRect(m_pItem->GetTitleRect(), x, y)) return;
+  } else if (m_pPaneHeader && InRect(m_pPaneHeader->GetClickRows(), x, y)) {
     m_pPaneHeader->OnClick(x, y);
     taken = true;
   }
   // A press inside the shown list reached it above, once.
   m_pShown = GetShownList();
-  if (!taken && m_pShown != nullptr && !Inside(m_pShown->GetListRect(), x, y)) ClickOutside();
+  if (!taken && m_pShown != nullptr && !InRect(m_pShown->GetListRect(), x, y)) ClickOutside();
   if (m_pFileEditPanel) {
     m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
     m_pFileEditPanel->Refresh();
@@ -189,7 +188,7 @@ void CHeaderSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
 }
 
 void CHeaderSourcePanel::OnMouseMove(UINT flags, int x, int y) {
-  const int look = Inside(m_rcButton, x, y) ? kLookHover : kLookNormal;
+  const int look = InRect(m_rcButton, x, y) ? kLookHover : kLookNormal;
   if (look != m_nLook) SetButtonLook(look);
   if (CSkinListBase* list = GetShownList()) list->OnMouseMove(flags, x, y);
 }

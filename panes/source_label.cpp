@@ -7,6 +7,7 @@
 #include "app/edit_notice_dlg.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
+#include "panes/hit_rect.h"
 #include "panes/source_list.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
@@ -28,13 +29,11 @@ constexpr int kRightStrip = 16;
 // Line 2 of a two-line title: the last 17 pixels of the title area.
 constexpr int kSecondLine = 17;
 
-std::string Format(const char* format, int value) {
+std::string NumberText(const char* format, int value) {
   char buf[24];
   std::snprintf(buf, sizeof buf, format, value);
   return buf;
 }
-
-bool InRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -144,13 +143,13 @@ std::string CSourceLabel::GetSourceName() {
   const std::string prefix = row->panes.labelPrefix;
   switch (row->panes.labelNumber) {
     case pane::LabelNumber::kNone: return prefix;
-    case pane::LabelNumber::kWhenSlots: return slots > 1 ? prefix + Format("%01d", n) : prefix;
-    case pane::LabelNumber::kAlways: return prefix + Format("%01d", n);
-    case pane::LabelNumber::kThreeDigitsWhenSet: return n > 0 ? prefix + Format("%03d", n) : prefix;
+    case pane::LabelNumber::kWhenSlots: return slots > 1 ? prefix + NumberText("%01d", n) : prefix;
+    case pane::LabelNumber::kAlways: return prefix + NumberText("%01d", n);
+    case pane::LabelNumber::kThreeDigitsWhenSet: return n > 0 ? prefix + NumberText("%03d", n) : prefix;
     case pane::LabelNumber::kDvdTitleOrSlots:
       // A title folder shows its folder number alone.
-      if (n >= 1000) return Format("%02d", n / 1000);
-      return slots > 1 ? prefix + Format("%01d", n) : prefix;
+      if (n >= 1000) return NumberText("%02d", n / 1000);
+      return slots > 1 ? prefix + NumberText("%01d", n) : prefix;
   }
   return prefix;
 }

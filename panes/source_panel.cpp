@@ -8,6 +8,7 @@
 #include "app/quenday_doc.h"
 #include "panes/group_list.h"
 #include "panes/group_list_ctrl.h"
+#include "panes/hit_rect.h"
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
 #include "panes/track_list.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr const char* kIconNames[] = {"TAPE", "ANALOG", "DIGITAL", "DIGITAL 3", "DVD",
                                       "VIDEO", "DIGITAL 1", "DIGITAL 2", "USB", "PC"};
 static_assert(std::size(kIconNames) == static_cast<std::size_t>(InputIcon::kPc) + 1, "a name for every input icon");
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -184,13 +183,13 @@ CSkinListBase* CSourcePanel::GetShownList() {
 }
 
 int CSourcePanel::HitTest(POINT pt) {
-  if (m_pLabel && Inside(m_pLabel->GetRect(), pt.x, pt.y)) return kHitLabel;
+  if (m_pLabel && InRect(m_pLabel->GetRect(), pt.x, pt.y)) return kHitLabel;
   if (HasStrip()) {
     for (int row = 0; row < m_nStripRows; ++row)
-      if (Inside(GetStripRowRect(row), pt.x, pt.y)) return kHitStrip;
+      if (InRect(GetStripRowRect(row), pt.x, pt.y)) return kHitStrip;
     return kHitNone;
   }
-  return GetShownList() != nullptr && Inside(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
+  return GetShownList() != nullptr && InRect(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
 }
 
 void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
@@ -400,7 +399,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
   int row = 0;
   for (const MediaRowEntry& e : m_rows) {
     if (e.item != 0) continue;
-    if (!Inside(GetStripRowRect(row++), x, y)) continue;
+    if (!InRect(GetStripRowRect(row++), x, y)) continue;
     if (CanSwitchSource(1, e.sourceType) == 0) return 1;
     if (!ConfirmRecordingAbort(Host())) return 1;
     CQuendayDoc* doc = PaneDocument();

@@ -10,6 +10,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/group_list_ctrl.h"
+#include "panes/hit_rect.h"
 #include "panes/source_label.h"
 #include "panes/source_panel.h"
 #include "platform/core/whole_file.h"
@@ -45,8 +46,6 @@ int CopyFieldOf(int databaseIndex) {
     default: return -1;
   }
 }
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -143,8 +142,8 @@ void CSourcePanel::DropOnLists(int sx, int sy, int ex, int ey, int* from, int* t
   const RECT area = list->GetListRect();
   const bool labelTakesPart = m_pLabel && m_nListMode != kListVariant;
   auto* groups = m_bGroupMode && list == m_pTrackList.get() ? dynamic_cast<CGroupListCtrl*>(list) : nullptr;
-  const bool endInList = Inside(area, ex, ey);
-  if (Inside(area, sx, sy)) {
+  const bool endInList = InRect(area, ex, ey);
+  if (InRect(area, sx, sy)) {
     *from = list->GetDropRow(sx, sy, 0, -1) + (origin - list->GetFirstVisibleRow());
     if (!endInList) return;
     if (groups == nullptr) {
@@ -161,8 +160,8 @@ void CSourcePanel::DropOnLists(int sx, int sy, int ex, int ey, int* from, int* t
   }
   if (!labelTakesPart) return;
   const RECT label = m_pLabel->GetHitRect();
-  if (Inside(label, sx, sy)) *from = 0;
-  if (Inside(label, ex, ey)) {
+  if (InRect(label, sx, sy)) *from = 0;
+  if (InRect(label, ex, ey)) {
     *to = 0;
     return;
   }
@@ -178,9 +177,9 @@ void CSourcePanel::DropOnLists(int sx, int sy, int ex, int ey, int* from, int* t
 
 int CSourcePanel::GetDropRect(int x, int y, RECT* rc) {
   int hit = 0;
-  if (CSkinListBase* list = GetShownList(); list != nullptr && Inside(list->GetListRect(), x, y))
+  if (CSkinListBase* list = GetShownList(); list != nullptr && InRect(list->GetListRect(), x, y))
     hit = list->GetRowRectAt(x, y, rc) ? 1 : 0;
-  if (m_pLabel && m_nListMode != kListVariant && Inside(m_pLabel->GetHitRect(), x, y)) {
+  if (m_pLabel && m_nListMode != kListVariant && InRect(m_pLabel->GetHitRect(), x, y)) {
     *rc = m_pLabel->GetRect();
     hit = 1;
   }

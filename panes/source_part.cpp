@@ -8,6 +8,7 @@
 #include "app/quenday_doc.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
+#include "units/system_unit.h"
 #include "units/tuner.h"
 
 CQuendayDoc* PaneDocument(const CAppHost* host) { return DocumentOf(host); }
@@ -82,6 +83,21 @@ int GetRecordingState(const CAppHost* host) {
   CQuendayDoc* doc = PaneDocument(host);
   const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   return job != nullptr ? job->GetState() : 0;
+}
+
+CSystemUnit* PaneMainUnit(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  return doc != nullptr ? doc->GetMainUnit() : nullptr;
+}
+
+CTuner* PaneTuner(const CAppHost* host) {
+  CQuendayDoc* doc = PaneDocument(host);
+  return doc != nullptr ? doc->GetTuner() : nullptr;
+}
+
+std::uint32_t MainUnitCapabilities(const CAppHost* host) {
+  CSystemUnit* unit = PaneMainUnit(host);
+  return unit != nullptr ? unit->GetCapabilities() : 0;
 }
 
 CSourcePart::CSourcePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags)

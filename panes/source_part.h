@@ -25,6 +25,7 @@ class CDiscDatabase;
 class CDiscDeck;
 class CQuendayDoc;
 class CStationDatabaseApi;
+class CSystemUnit;
 class CTuner;
 
 // Display flags of a pane element.
@@ -67,6 +68,11 @@ CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index);
 int GetDiscDatabaseIndex(CAppHost* host, int sourceType);
 // The recording job's state (0 idle; 0 when there is no job).
 int GetRecordingState(const CAppHost* host);
+// The document's main unit and tuner, null without them.
+CSystemUnit* PaneMainUnit(const CAppHost* host);
+CTuner* PaneTuner(const CAppHost* host);
+// The capability bits of the document's main unit; 0 without one.
+std::uint32_t MainUnitCapabilities(const CAppHost* host);
 
 class CSourcePart {
  public:

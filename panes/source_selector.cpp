@@ -24,12 +24,6 @@ constexpr DatabaseRow kDatabaseRows[] = {
     {5, "PCCD", CQuendayDoc::kDbPcCd},
 };
 
-std::uint32_t Capabilities(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
-  return unit != nullptr ? unit->GetCapabilities() : 0;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- binding
@@ -95,7 +89,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
 
 void CSourceSelector::FillRows() {
   Clear();
-  const bool pcCd = (Capabilities(Host()) & caps::kPcCdSource) != 0;
+  const bool pcCd = (MainUnitCapabilities(Host()) & caps::kPcCdSource) != 0;
   int anchor = -1;
   for (const DatabaseRow& r : kDatabaseRows) {
     if (r.dbIndex == 5 && !pcCd) continue;
@@ -175,7 +169,7 @@ void CSourceSelector::SetTitleMode(std::uint32_t mode) {
 }
 
 void CSourceSelector::RenameRows() {
-  const std::uint32_t capabilities = Capabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Host());
   const bool second = m_dwTitleMode == kTitleSecond;
   for (int i = 1; i <= GetNodeCount(); ++i) {
     const int index = GetNodeDbIndex(i);

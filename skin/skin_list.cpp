@@ -7,6 +7,7 @@
 
 #include "platform/ui/resources.h"
 #include "skin/focus_highlight.h"
+#include "skin/rule_lines.h"
 #include "skin/skin_context.h"
 #include "units/update_hint.h"
 
@@ -26,10 +27,6 @@ class DcKeep {
   Dc& dc_;
   int saved_;
 };
-
-void HLine(Dc& dc, int left, int right, int y, COLORREF c) {
-  if (right > left) dc.FillSolidRect(RECT{left, y, right, y + 1}, c);
-}
 
 void Fill(Dc& dc, const RECT& r, COLORREF c) {
   if (!IsRectEmpty(r)) dc.FillSolidRect(r, c);
@@ -522,8 +519,8 @@ void CSkinListBase::DrawRowFrame(Dc& dc, int row, RECT r) {
     Fill(dc, title, c.back);
     DrawGapBackground(dc, gap.left, gap.top, gap.right, gap.bottom, StateOf(row));
   }
-  if (IsTwoLineMode()) HLine(dc, title.left, title.right, title.top + 15, c.frame);
-  HLine(dc, icon.left, time.right, r.bottom, c.frame);
+  if (IsTwoLineMode()) rulelines::HLine(dc, title.left, title.right, title.top + 15, c.frame);
+  rulelines::HLine(dc, icon.left, time.right, r.bottom, c.frame);
 }
 
 void CSkinListBase::DrawIconCell(Dc& dc, int row, RECT r) {
@@ -636,11 +633,11 @@ void CSkinListBase::DrawRowBackground(Dc& dc, int, RECT r) {
   Fill(dc, number, c.frame);
   Fill(dc, RECT{r.left + 25, r.top, r.left + 57, r.bottom - 1}, c.back);
   Fill(dc, title, c.back);
-  if (IsTwoLineMode()) HLine(dc, title.left, title.right, title.top + 31, c.frame);
+  if (IsTwoLineMode()) rulelines::HLine(dc, title.left, title.right, title.top + 31, c.frame);
   RECT both;
   UnionRect(&both, number, title);
-  HLine(dc, both.left, both.right, both.bottom, c.frame);
-  HLine(dc, both.left, both.right, both.bottom + 1, c.frame);
+  rulelines::HLine(dc, both.left, both.right, both.bottom, c.frame);
+  rulelines::HLine(dc, both.left, both.right, both.bottom + 1, c.frame);
 }
 
 void CSkinListBase::DrawNumberCell(Dc& dc, int row, RECT r) {

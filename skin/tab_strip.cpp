@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/resources.h"
+#include "skin/rule_lines.h"
 
 using namespace plat;
 
@@ -10,15 +11,11 @@ namespace {
 
 constexpr COLORREF kPageFace = RGB(217, 217, 217);
 constexpr COLORREF kTabFace = RGB(204, 204, 204);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLitEdge = RGB(255, 255, 255);
 constexpr COLORREF kInnerShadow = RGB(162, 163, 164);
 constexpr COLORREF kOuterShadow = RGB(130, 130, 130);
 constexpr COLORREF kOutline = RGB(192, 192, 192);
 constexpr COLORREF kLabel = RGB(50, 67, 149);
-
-void HLine(Dc& dc, int left, int right, int y, COLORREF c) {
-  if (right > left) dc.FillSolidRect(RECT{left, y, right, y + 1}, c);
-}
 
 void VLine(Dc& dc, int x, int top, int bottom, COLORREF c) {
   if (bottom > top) dc.FillSolidRect(RECT{x, top, x + 1, bottom}, c);
@@ -57,12 +54,12 @@ void CTabStrip::Draw(Dc& dc) {
 void CTabStrip::DrawPage(Dc& dc) {
   const RECT& p = m_rcPage;
   dc.FillSolidRect(p, kPageFace);
-  HLine(dc, p.left, p.right, p.top, kWhite);
-  VLine(dc, p.left, p.top, p.bottom, kWhite);
+  rulelines::HLine(dc, p.left, p.right, p.top, kLitEdge);
+  VLine(dc, p.left, p.top, p.bottom, kLitEdge);
   VLine(dc, p.right - 2, p.top, p.bottom - 1, kInnerShadow);
-  HLine(dc, p.left, p.right - 1, p.bottom - 2, kInnerShadow);
+  rulelines::HLine(dc, p.left, p.right - 1, p.bottom - 2, kInnerShadow);
   VLine(dc, p.right - 1, p.top - 1, p.bottom, kOuterShadow);
-  HLine(dc, p.left, p.right, p.bottom - 1, kOuterShadow);
+  rulelines::HLine(dc, p.left, p.right, p.bottom - 1, kOuterShadow);
   VLine(dc, p.left - 1, p.top, p.bottom - 3, kOutline);
   Dc mem = Dc::CreateCompatible(&dc);
   if (!m_bmLeft.IsNull()) {
@@ -94,9 +91,9 @@ void CTabStrip::DrawTabs(Dc& dc) {
     }
     dc.FillSolidRect(r, current ? kPageFace : kTabFace);
     m_rcHit[k] = r;
-    VLine(dc, r.left - 1, r.top + 1, current ? r.bottom - 1 : r.bottom, kWhite);
-    HLine(dc, r.left, r.right, r.top - 1, kWhite);
-    HLine(dc, r.left, r.right, r.top - 2, kOutline);
+    VLine(dc, r.left - 1, r.top + 1, current ? r.bottom - 1 : r.bottom, kLitEdge);
+    rulelines::HLine(dc, r.left, r.right, r.top - 1, kLitEdge);
+    rulelines::HLine(dc, r.left, r.right, r.top - 2, kOutline);
     const int end = current ? r.bottom - 2 : r.bottom;
     VLine(dc, r.right, r.top, end, RGB(163, 163, 165));
     VLine(dc, r.right + 1, r.top + 1, end, RGB(131, 131, 131));

@@ -32,8 +32,8 @@ namespace {
 constexpr COLORREF kYellow = RGB(255, 240, 0);
 constexpr COLORREF kGreenText = RGB(124, 132, 172);
 constexpr COLORREF kReadOnly = RGB(50, 67, 149);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlackText = RGB(0, 0, 0);
+constexpr COLORREF kWhiteText = RGB(255, 255, 255);
 
 // Keeps the wait cursor up for a scope.
 struct WaitCursor {
@@ -74,8 +74,8 @@ bool CTitleEdit::SendsLinesToList() const { return m_nStyle == 2 || m_nStyle == 
 bool CTitleEdit::KeepsText() const { return !m_nEditable || m_nStyle == 7; }
 
 COLORREF CTitleEdit::GetTextColour() const {
-  if (m_nEditable) return (m_nStyle >= 4 && m_nStyle <= 6) ? kWhite : kBlack;
-  return (m_nStyle == 2 || m_nStyle == 7) ? kBlack : kWhite;
+  if (m_nEditable) return (m_nStyle >= 4 && m_nStyle <= 6) ? kWhiteText : kBlackText;
+  return (m_nStyle == 2 || m_nStyle == 7) ? kBlackText : kWhiteText;
 }
 
 COLORREF CTitleEdit::GetBackColour() const {

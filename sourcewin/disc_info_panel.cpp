@@ -58,7 +58,7 @@ constexpr Kinds kPrintShown[] = {
 };
 
 static_assert(NumbersArePositions(kInfoRows) && NumbersArePositions(kPrintRows));
-constexpr int D = funcstate::kDisabled;
+using funcstate::D;
 constexpr FuncStateRow kPrintIdle[] = {{0, 0, 0, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
 constexpr FuncStateRow kPrintRecording[] = {{0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
 constexpr int kPrintRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
@@ -71,7 +71,7 @@ int DvdKind(CDiscDeck* deck, int item) {
   return dvd != nullptr ? dvd->GetDiscKind(item) : -1;
 }
 
-std::vector<int> Selected(CDiscDeck* deck, int disc) {
+std::vector<int> SelectedTrackList(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
   if (deck != nullptr) deck->GetSelectedTracks(&tracks, disc);
   return tracks;
@@ -111,7 +111,7 @@ bool CDiscInfoPanel::IsButtonShown(int button) {
 }
 
 int CDiscInfoPanel::ClipTrack() {
-  const std::vector<int> tracks = Selected(m_pDevice, m_nCurrentItem);
+  const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
   if (tracks.size() > 1 || m_pDevice == nullptr) return 0;
   if (tracks.size() == 1) return tracks.front();
   return m_pDevice->GetCurrentTrack() > 0 ? m_pDevice->GetCurrentTrack() : 0;
@@ -128,7 +128,7 @@ std::string CDiscInfoPanel::UrlText() {
     return stations != nullptr ? stations->GetCurrentPresetUrl() : std::string();
   }
   if (m_pDevice == nullptr) return url;
-  const std::vector<int> tracks = Selected(m_pDevice, m_nCurrentItem);
+  const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
   if (tracks.size() > 1) return url;
   if (tracks.size() == 1) m_pDevice->GetTrackUrl(&url, m_nCurrentItem, tracks.front());
   if (url.empty()) m_pDevice->GetUrl(&url, m_nCurrentItem);
@@ -197,7 +197,7 @@ void CDiscInfoPanel::RunCommand(int button) {
   } else if (m_pDevice != nullptr) {
     const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
     if (files || m_pDevice->GetDiscState(m_nCurrentItem) == discstate::kLoaded) {
-      const std::vector<int> tracks = Selected(m_pDevice, m_nCurrentItem);
+      const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
       if (!tracks.empty()) {
         record = m_pDevice->FindTrackRecord(m_nCurrentItem, tracks.front());
         kind = files ? 2 : 1;

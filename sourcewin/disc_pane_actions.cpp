@@ -58,7 +58,7 @@ constexpr int kStopped = 16;
 constexpr int kKindAlbum = 2;
 constexpr int kKindFolder = 3;
 
-void Show(int id) { CSkinContext::ShowErrorMessage(id, MB_OK | MB_ICONWARNING); }
+void ShowPaneWarning(int id) { CSkinContext::ShowErrorMessage(id, MB_OK | MB_ICONWARNING); }
 
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -68,9 +68,9 @@ bool DragSource(int type) { return OneOf(type, {1, 2, 10, 13, 20, 21}); }
 // The result texts of a move into an album.
 void ShowAlbumResult(int rc) {
   switch (rc) {
-    case 1: Show(kIdsTooManyTracks); break;
-    case 2: Show(kIdsTrackTooLong); break;
-    case 3: Show(kIdsAlbumTooLong); break;
+    case 1: ShowPaneWarning(kIdsTooManyTracks); break;
+    case 2: ShowPaneWarning(kIdsTrackTooLong); break;
+    case 3: ShowPaneWarning(kIdsAlbumTooLong); break;
     default: break;
   }
 }
@@ -352,7 +352,7 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
   if (deck == nullptr) return;
   std::vector<int> selected;
   if (deck->GetSelectedTracks(&selected, m_nCurrentItem) != 1) {
-    Show(kIdsReselectTrack);
+    ShowPaneWarning(kIdsReselectTrack);
     return;
   }
   if (GetRecordingState() != 0) return;
@@ -414,11 +414,11 @@ void CDiscPanel::MoveToFileAlbum(int fromX, int fromY, int toX, int toY) {
   m_pSourcePanel->DropOnLists(fromX, fromY, toX, toY, &from, &to);
   if (from <= 0 || to >= 0) return;
   if (targetKind != kKindAlbum) {
-    Show(kIdsNotToFileAlbum);
+    ShowPaneWarning(kIdsNotToFileAlbum);
     return;
   }
   if (targetRecord == m_nCurrentItem) {
-    Show(kIdsUseTrackName);
+    ShowPaneWarning(kIdsUseTrackName);
     return;
   }
   CDiscDeck* deck = GetSourceDevice();
@@ -426,7 +426,7 @@ void CDiscPanel::MoveToFileAlbum(int fromX, int fromY, int toX, int toY) {
   const int n = deck->GetSelectedTracks(&selected, m_nCurrentItem);
   if (IsShowingDeckDisc() &&
       std::find(selected.begin(), selected.end(), deck->GetCurrentTrack()) != selected.end()) {
-    Show(kIdsMovingPlayed);
+    ShowPaneWarning(kIdsMovingPlayed);
     return;
   }
   if (n <= 0) selected.assign(1, from);
@@ -468,17 +468,17 @@ void CDiscPanel::MoveToHdAlbum(int fromX, int fromY, int toX, int toY) {
   const int target = tree->GetNodeRecord(tree->GetHoverItem());
   const int boundary = hd->GetFirstPlayList();
   if (target < 0) {
-    Show(kIdsNotToFileAlbum);
+    ShowPaneWarning(kIdsNotToFileAlbum);
     return;
   }
   if ((target < boundary) != (album < boundary)) return;
   if (target == album) {
-    Show(kIdsUseTrackName);
+    ShowPaneWarning(kIdsUseTrackName);
     return;
   }
   std::vector<int> selected;
   if (deck->GetSelectedTracks(&selected, album) >= 2) {
-    Show(kIdsMultipleAtOnce);
+    ShowPaneWarning(kIdsMultipleAtOnce);
     return;
   }
   const int rc = hd->MoveTrack(album, from, target, 0);
@@ -519,7 +519,7 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
   auto* reg = dynamic_cast<CFileRegisterApi*>(deck);
   if (deck == nullptr || reg == nullptr) return;
   if ((deck->GetPlayState() & 0xFF) != kStopped) {
-    Show(kIdsPlaying);
+    ShowPaneWarning(kIdsPlaying);
     return;
   }
   CMediaBase* tree = m_pTrackArea->GetMediaTree();
@@ -533,7 +533,7 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
     if (child >= 0 && tree->GetRecordType(child) != kKindFolder) album = child;
   }
   if (album < 0) {
-    Show(kIdsOnlyFileAlbum);
+    ShowPaneWarning(kIdsOnlyFileAlbum);
     return;
   }
   RegisterDroppedFiles(*reg, files, album);
@@ -545,7 +545,7 @@ void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<s
   const std::shared_ptr<void> run = reg.BeginRun();
   for (const std::string& name : files) {
     if (name.size() > kMaxPath) {
-      Show(kIdsPathTooLong);
+      ShowPaneWarning(kIdsPathTooLong);
       continue;
     }
     const int rc = reg.RegisterMusicFile(name, album);
@@ -557,11 +557,11 @@ void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<s
       continue;
     }
     switch (rc) {
-      case CFileRegisterApi::kTooManyTracks: Show(kIdsTooManyTracks); return;
-      case CFileRegisterApi::kAlbumTooLong: Show(kIdsAlbumTooLong); return;
-      case CFileRegisterApi::kTrackTooLong: Show(kIdsTrackTooLong); break;
+      case CFileRegisterApi::kTooManyTracks: ShowPaneWarning(kIdsTooManyTracks); return;
+      case CFileRegisterApi::kAlbumTooLong: ShowPaneWarning(kIdsAlbumTooLong); return;
+      case CFileRegisterApi::kTrackTooLong: ShowPaneWarning(kIdsTrackTooLong); break;
       default:
-        if (rc > 0) Show(rc);
+        if (rc > 0) ShowPaneWarning(rc);
         break;
     }
   }

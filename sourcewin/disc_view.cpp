@@ -39,11 +39,6 @@ CMainBarApi* MainBarView(const CAppHost* host) {
   return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr;
 }
 
-CSystemUnit* MainUnit(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
-
 // The cursor index each of the commands 34 to 39 sets.
 constexpr int kCommandCursor[] = {2, 0, 3, 4, 5, 6};
 
@@ -130,7 +125,7 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
   m_nDisplayFlags = flags;
   if (sourceType == slot::kNone) {
     int fn = slot::kNone;
-    if (CSystemUnit* unit = MainUnit(Host())) unit->GetFunction(&fn);
+    if (CSystemUnit* unit = PaneMainUnit(Host())) unit->GetFunction(&fn);
     // Without equipment the window shows the PC music files.
     sourceType = fn != slot::kNone ? fn : slot::kAudioFile;
   }
@@ -494,7 +489,7 @@ int CDiscView::FunctionForDisplayMode(int mode) {
   if (mode == 1) return slot::kAudioFile;
   // The way back from the file display leads to another source than the
   // files (without equipment: the PC CD).
-  CSystemUnit* unit = MainUnit(Host());
+  CSystemUnit* unit = PaneMainUnit(Host());
   if (m_nReturnSource == 255 && unit != nullptr)
     m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
   return m_nReturnSource;
@@ -505,7 +500,7 @@ void CDiscView::SwitchDisplayMode(int mode) {
   const int current = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags));
   if (mode == current) return;
   if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
-    CSystemUnit* unit = MainUnit(Host());
+    CSystemUnit* unit = PaneMainUnit(Host());
     if (unit != nullptr) {
       const int target = FunctionForDisplayMode(mode);
       if (target != 255) {

@@ -14,6 +14,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
+#include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
@@ -24,23 +25,23 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBack = 2239;
+constexpr int kFileEditBack = 2239;
 
-constexpr FuncButtonRow kRows[] = {
-    {0, 25, 370, 230, 23, 20, 63148, 'Z', kBack},
-    {1, 50, 370, 253, 23, 20, 61258, 'M', kBack},
-    {2, 53, 370, 1513, 19, 18, 2229, 'O', kBack},
-    {3, 3, 373, 1472, 20, 16, 2230, 'F', kBack},
-    {4, 28, 370, 1495, 17, 18, 2231, 'N', kBack},
-    {5, 225, 370, 414, 23, 20, 61265, funckey::kDelete, kBack},
-    {6, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kBack},
-    {7, 25, 372, 2717, 39, 16, 63363, funckey::kNone, kBack},
-    {8, 25, 370, 1893, 22, 22, 63361, funckey::kNone, kBack},
-    {9, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kBack},
-    {10, 25, 370, 2627, 22, 22, 63482, funckey::kNone, kBack},
-    {11, 25, 370, 1916, 22, 22, 63482, funckey::kNone, kBack},
+constexpr FuncButtonRow kFileEditRows[] = {
+    {0, 25, 370, 230, 23, 20, 63148, 'Z', kFileEditBack},
+    {1, 50, 370, 253, 23, 20, 61258, 'M', kFileEditBack},
+    {2, 53, 370, 1513, 19, 18, 2229, 'O', kFileEditBack},
+    {3, 3, 373, 1472, 20, 16, 2230, 'F', kFileEditBack},
+    {4, 28, 370, 1495, 17, 18, 2231, 'N', kFileEditBack},
+    {5, 225, 370, 414, 23, 20, 61265, funckey::kDelete, kFileEditBack},
+    {6, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kFileEditBack},
+    {7, 25, 372, 2717, 39, 16, 63363, funckey::kNone, kFileEditBack},
+    {8, 25, 370, 1893, 22, 22, 63361, funckey::kNone, kFileEditBack},
+    {9, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kFileEditBack},
+    {10, 25, 370, 2627, 22, 22, 63482, funckey::kNone, kFileEditBack},
+    {11, 25, 370, 1916, 22, 22, 63482, funckey::kNone, kFileEditBack},
 };
-static_assert(NumbersArePositions(kRows));
+static_assert(NumbersArePositions(kFileEditRows));
 
 // By panel kind: MD, CD, other, PC files, database, HD album, HD play list,
 // DVD, dubbing target, music library.
@@ -60,23 +61,21 @@ constexpr Kinds kShown[] = {
     {0, 0, 0, 0, 0, 1, 1, 0, 0, 0},
 };
 
-constexpr int D = funcstate::kDisabled;
-constexpr FuncStateRow kIdle[] = {
+using funcstate::D;
+constexpr FuncStateRow kFileEditIdle[] = {
     {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, D, D, D, D, 0}, {0, D, D, D, D, 0},
     {0, D, D, D, D, 0}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
 };
-constexpr FuncStateRow kRecording[] = {
+constexpr FuncStateRow kFileEditRecording[] = {
     {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D},
     {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
 };
-constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kMdTypes[] = {slot::kMd, slot::kHd};
-const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, D, D, D, D, 0}, CFileEditPanel::kNewFolder,
-                              kRecTypes, kMdTypes};
-
-constexpr std::uint32_t kCapsPcmList = 0x40000;
+constexpr int kFileEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kFileEditMdTypes[] = {slot::kMd, slot::kHd};
+const FuncStateTables kFileEditTables{kFileEditIdle, kFileEditRecording, kFileEditRecording,
+                                      {0, D, D, D, D, 0}, CFileEditPanel::kNewFolder, kFileEditRecTypes, kFileEditMdTypes};
 
 // The registration's own texts.
 constexpr const char* kMsgNoFile = "FileName NotFound!";
@@ -89,7 +88,7 @@ constexpr int kMsgTooManyTracks = 63174;
 constexpr int kMsgTrackTooLong = 63175;
 constexpr int kMsgAlbumTooLong = 63176;
 
-int Selected(CDiscDeck* deck, int disc) {
+int SelectedCount(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
   return deck != nullptr ? deck->GetSelectedTracks(&tracks, disc) : 0;
 }
@@ -100,19 +99,19 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Show(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK); }
-void Show(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
+void ShowEditMessage(const std::string& text) { CStackMarker().ShowErrorMessage(text, MB_OK); }
+void ShowEditMessage(int id) { CStackMarker().ShowErrorMessage(id, MB_OK); }
 
 // The hints that refresh the buttons, and those that also repaint them.
-constexpr HintCode kRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kStructureChanged, HintCode::kEraseToList, HintCode::kSelectionCleared};
-constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
+constexpr HintCode kFileEditRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kStructureChanged, HintCode::kEraseToList, HintCode::kSelectionCleared};
+constexpr HintCode kFileEditRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
 
 }  // namespace
 
 CFileEditPanel::CFileEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kFileEditRows, kToolIdBase) {
   SetMorePair(kMoreFirst);
-  SetCommonHints(kRefreshHints, kRepaintHints);
+  SetCommonHints(kFileEditRefreshHints, kFileEditRepaintHints);
 }
 
 CFileEditPanel::~CFileEditPanel() = default;
@@ -156,7 +155,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
     case kBgmd: return shown && !dubbing && unit != nullptr && unit->IsDvdSystem();
     case kLibraryFirst:
     case kLibrarySecond:
-      if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & kCapsPcmList) != 0 &&
+      if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & viewcaps::kPcmList) != 0 &&
           GetDisplayMode() == 1)
         shown = true;
       return shown && m_nLibraryPage == (button == kLibraryFirst ? 0 : 1);
@@ -189,7 +188,7 @@ bool CFileEditPanel::IsButtonEnabled(int button) {
   auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
   const int disc = m_nCurrentItem;
   if (md != nullptr && (button == kUndo || button == kMove || button == kErase) && !IsCurrentItem()) return false;
-  const int selected = Selected(m_pDevice, disc);
+  const int selected = SelectedCount(m_pDevice, disc);
   if (button == kMove) {
     if (md == nullptr) {
       if (m_nSelectionKind == 0 ? selected > 1 : (m_nSelectionKind == 1 || m_nSelectionFlag != 1)) return false;
@@ -242,7 +241,7 @@ void CFileEditPanel::UpdateButtons() {
   }
   RefreshButtons([&](int n) {
     if (n >= kMoreFirst) return funcstate::kKeep;
-    int code = StateTableCode(kTables, m_nSourceType, n, recState, playState);
+    int code = StateTableCode(kFileEditTables, m_nSourceType, n, recState, playState);
     if (n == kDeleteRegistration) code = FilterBySource(code);
     return FilterBySelection(n, code);
   });
@@ -321,23 +320,23 @@ void CFileEditPanel::RegisterFiles() {
   }
   CFileRegisterApi* files = Register();
   if (chosen->empty()) {
-    Show(kMsgNoFile);
+    ShowEditMessage(kMsgNoFile);
   } else if (m_pDevice == nullptr || files == nullptr) {
-    Show(kMsgNoModel);
+    ShowEditMessage(kMsgNoModel);
   } else {
     const std::shared_ptr<void> run = files->BeginRun();
     for (const std::string& path : *chosen) {
       if ((m_pDevice->GetPlayState() & 0xFF) != playstate::kStop) {
-        Show(kMsgPlaying);
+        ShowEditMessage(kMsgPlaying);
         if (!*alive) return;
         continue;
       }
       const int rc = files->RegisterMusicFile(path, m_nCurrentItem);
       bool stop = false;
       switch (rc) {
-        case CFileRegisterApi::kTooManyTracks: Show(kMsgTooManyTracks); stop = true; break;
-        case CFileRegisterApi::kTrackTooLong: Show(kMsgTrackTooLong); break;
-        case CFileRegisterApi::kAlbumTooLong: Show(kMsgAlbumTooLong); stop = true; break;
+        case CFileRegisterApi::kTooManyTracks: ShowEditMessage(kMsgTooManyTracks); stop = true; break;
+        case CFileRegisterApi::kTrackTooLong: ShowEditMessage(kMsgTrackTooLong); break;
+        case CFileRegisterApi::kAlbumTooLong: ShowEditMessage(kMsgAlbumTooLong); stop = true; break;
         case CFileRegisterApi::kUnsupported: {
           // The text is the program's own (Japanese): shown as written.
           std::string text = kMsgUnsupported;
@@ -346,7 +345,7 @@ void CFileEditPanel::RegisterFiles() {
           break;
         }
         case CFileRegisterApi::kRegistered: break;
-        default: Show(rc); break;
+        default: ShowEditMessage(rc); break;
       }
       if (!*alive) return;
       if (stop) break;

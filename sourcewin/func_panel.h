@@ -66,6 +66,9 @@ inline constexpr int kByRule = 0;    // IsButtonEnabled decides; lit look off
 inline constexpr int kLit = 1;       // enabled and lit
 inline constexpr int kDisabled = 16;
 inline constexpr int kKeep = -1;  // the button keeps its state (a page pair)
+// The one-letter forms the panels' state tables are written with.
+inline constexpr int D = kDisabled;
+inline constexpr int L = kLit;
 }  // namespace funcstate
 
 // Columns of the visibility tables (GetPanelKind).

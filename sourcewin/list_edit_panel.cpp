@@ -14,27 +14,28 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBack = 2239;
+constexpr int kListEditBack = 2239;
 
 // Undo, MOVE and Delete registration as the file-library panel has them.
-constexpr FuncButtonRow kRows[] = {
-    {0, 25, 370, 230, 23, 20, 63148, 'Z', kBack},
-    {1, 50, 370, 253, 23, 20, 61258, 'M', kBack},
-    {2, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kBack},
+constexpr FuncButtonRow kListEditRows[] = {
+    {0, 25, 370, 230, 23, 20, 63148, 'Z', kListEditBack},
+    {1, 50, 370, 253, 23, 20, 61258, 'M', kListEditBack},
+    {2, 225, 370, 458, 21, 19, 2222, funckey::kDelete, kListEditBack},
 };
 
-static_assert(NumbersArePositions(kRows));
-constexpr int D = funcstate::kDisabled;
-constexpr FuncStateRow kIdle[] = {{0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}};
-constexpr FuncStateRow kRecording[] = {{0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, 0, D, D, D, D}};
-constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
-constexpr int kMdTypes[] = {slot::kMd};
-const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, 0, 0, 0}, -1, kRecTypes, kMdTypes};
+static_assert(NumbersArePositions(kListEditRows));
+using funcstate::D;
+constexpr FuncStateRow kListEditIdle[] = {{0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}};
+constexpr FuncStateRow kListEditRecording[] = {{0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, 0, D, D, D, D}};
+constexpr int kListEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
+constexpr int kListEditMdTypes[] = {slot::kMd};
+const FuncStateTables kListEditTables{kListEditIdle, kListEditRecording, kListEditRecording,
+                                      {0, 0, 0, 0, 0, 0}, -1, kListEditRecTypes, kListEditMdTypes};
 
 }  // namespace
 
 CListEditPanel::CListEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kListEditRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
@@ -70,7 +71,7 @@ void CListEditPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   const int recState = GetRecordingStateOfJob();
   const int playState = PanelPlayState();
-  RefreshButtons([&](int n) { return StateTableCode(kTables, m_nSourceType, n, recState, playState); });
+  RefreshButtons([&](int n) { return StateTableCode(kListEditTables, m_nSourceType, n, recState, playState); });
 }
 
 void CListEditPanel::RunCommand(int button) {

@@ -18,34 +18,34 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBack = 2244;
+constexpr int kMdEditBack = 2244;
 
-constexpr FuncButtonRow kRows[] = {
-    {0, 50, 370, 295, 20, 20, 61259, funckey::kNone, kBack},
-    {1, 75, 370, 277, 17, 19, 61260, funckey::kNone, kBack},
-    {2, 100, 370, 316, 20, 19, 61261, funckey::kNone, kBack},
-    {3, 125, 370, 337, 21, 18, 61262, funckey::kNone, kBack},
-    {4, 150, 370, 359, 21, 18, 61263, funckey::kNone, kBack},
-    {5, 175, 370, 381, 16, 18, 61264, funckey::kNone, kBack},
-    {6, 225, 370, 2650, 22, 17, 63420, funckey::kNone, kBack},
-    {7, 200, 370, 2673, 21, 17, 63419, funckey::kNone, kBack},
+constexpr FuncButtonRow kMdEditRows[] = {
+    {0, 50, 370, 295, 20, 20, 61259, funckey::kNone, kMdEditBack},
+    {1, 75, 370, 277, 17, 19, 61260, funckey::kNone, kMdEditBack},
+    {2, 100, 370, 316, 20, 19, 61261, funckey::kNone, kMdEditBack},
+    {3, 125, 370, 337, 21, 18, 61262, funckey::kNone, kMdEditBack},
+    {4, 150, 370, 359, 21, 18, 61263, funckey::kNone, kMdEditBack},
+    {5, 175, 370, 381, 16, 18, 61264, funckey::kNone, kMdEditBack},
+    {6, 225, 370, 2650, 22, 17, 63420, funckey::kNone, kMdEditBack},
+    {7, 200, 370, 2673, 21, 17, 63419, funckey::kNone, kMdEditBack},
 };
-static_assert(NumbersArePositions(kRows));
+static_assert(NumbersArePositions(kMdEditRows));
 
-constexpr int D = funcstate::kDisabled;
-constexpr FuncStateRow kIdle[] = {
+using funcstate::D;
+constexpr FuncStateRow kMdEditIdle[] = {
     {D, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {D, 0, 0, D, D, D}, {0, 0, 0, D, D, D},
     {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D},
 };
 // The MD form is the same table.
-constexpr FuncStateRow kRecording[] = {
+constexpr FuncStateRow kMdEditRecording[] = {
     {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}, {D, D, D, D, D, D},
     {D, D, D, D, D, D}, {D, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D},
 };
-constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kMdTypes[] = {slot::kMd};
-const FuncStateTables kTables{kIdle, kRecording, kRecording, {0, 0, 0, D, D, D}, CMdEditPanel::kFadeIn,
-                              kRecTypes, kMdTypes};
+constexpr int kMdEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kMdEditMdTypes[] = {slot::kMd};
+const FuncStateTables kMdEditTables{kMdEditIdle, kMdEditRecording, kMdEditRecording,
+                                    {0, 0, 0, D, D, D}, CMdEditPanel::kFadeIn, kMdEditRecTypes, kMdEditMdTypes};
 
 // Shown by panel kind: Divide and Combine on MD and the hard-disk unit's
 // albums, the others on MD only.
@@ -71,7 +71,7 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
 }  // namespace
 
 CMdEditPanel::CMdEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kMdEditRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }
 
@@ -133,7 +133,7 @@ void CMdEditPanel::UpdateButtons() {
   if (m_pDevice == nullptr && !database) return;
   const int recState = GetRecordingStateOfJob();
   const int playState = database ? kPlayStateOtherDisc : PanelPlayState();
-  RefreshButtons([&](int n) { return StateTableCode(kTables, m_nSourceType, n, recState, playState); });
+  RefreshButtons([&](int n) { return StateTableCode(kMdEditTables, m_nSourceType, n, recState, playState); });
 }
 
 void CMdEditPanel::RunCommand(int button) {

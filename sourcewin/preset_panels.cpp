@@ -16,24 +16,24 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBack = 2239;
+constexpr int kPresetBack = 2239;
 constexpr int kMoreBack = 2244;
 
 // The preset keys are as the panels have always had them: Ctrl+Up Arrow
 // steps down, Ctrl+Down Arrow up.
 constexpr FuncButtonRow kTunerRows[] = {
-    {0, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kBack},
-    {1, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kBack},
-    {2, 265, 0, 2008, 67, 17, 61267, 'R', kBack},
+    {0, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kPresetBack},
+    {1, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kPresetBack},
+    {2, 265, 0, 2008, 67, 17, 61267, 'R', kPresetBack},
 };
 
 constexpr FuncButtonRow kWebRows[] = {
-    {0, 71, 0, 0, 23, 16, 61250, 'P', kBack},
-    {1, 99, 0, 184, 16, 16, 61251, funckey::kCtrlShiftP, kBack},
-    {2, 127, 0, 207, 16, 16, 61252, 'S', kBack},
-    {3, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kBack},
-    {4, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kBack},
-    {5, 220, 6, 1817, 23, 19, 61278, funckey::kNone, kBack},
+    {0, 71, 0, 0, 23, 16, 61250, 'P', kPresetBack},
+    {1, 99, 0, 184, 16, 16, 61251, funckey::kCtrlShiftP, kPresetBack},
+    {2, 127, 0, 207, 16, 16, 61252, 'S', kPresetBack},
+    {3, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kPresetBack},
+    {4, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kPresetBack},
+    {5, 220, 6, 1817, 23, 19, 61278, funckey::kNone, kPresetBack},
     {6, 25, 370, 1893, 22, 22, 63361, funckey::kNone, kMoreBack},
     {7, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kMoreBack},
 };
@@ -42,11 +42,6 @@ static_assert(NumbersArePositions(kTunerRows) && NumbersArePositions(kWebRows));
 
 // The tuner-preset panel's fixed codes.
 constexpr std::array<int, 3> kTunerCodes = {funcstate::kByRule, funcstate::kByRule, funcstate::kDisabled};
-
-CTuner* Tuner(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetTuner() : nullptr;
-}
 
 // Places the shown buttons side by side from (left + 15, top + 50).
 RECT AreaOf(std::span<const RECT> rects, HWND owner) {
@@ -121,7 +116,7 @@ void CTunerPresetPanel::OnLButtonDown(unsigned, POINT pt) {
     CDiscDeck::WaitPumping(kFunctionSettleMs);
     if (!*alive) return;
   }
-  if (CTuner* tuner = Tuner(Host())) {
+  if (CTuner* tuner = PaneTuner(Host())) {
     if (button == kPresetDown) tuner->PresetDown();
     else tuner->PresetUp();
   }

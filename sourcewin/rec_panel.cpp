@@ -16,46 +16,41 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBack = 2241;
+constexpr int kRecPanelBack = 2241;
 constexpr int kLowBack = 2238;
 
-constexpr FuncButtonRow kRows[] = {
-    {0, 5, 15, 700, 37, 29, 61267, 'R', kBack},
-    {1, 5, 60, 586, 37, 29, 61269, 'A', kBack},
-    {2, 5, 90, 624, 37, 29, 61270, 'U', kBack},
-    {3, 5, 50, 662, 37, 29, 2228, funckey::kNone, kBack},
-    {4, 0, 215, 1173, 51, 18, 2226, 'K', kBack},
-    {5, 0, 240, 1225, 51, 18, 2227, 'K', kBack},
-    {6, 5, 280, 851, 37, 19, 63155, funckey::kNone, kBack},
-    {7, 5, 280, 889, 37, 19, 63156, funckey::kNone, kBack},
+constexpr FuncButtonRow kRecPanelRows[] = {
+    {0, 5, 15, 700, 37, 29, 61267, 'R', kRecPanelBack},
+    {1, 5, 60, 586, 37, 29, 61269, 'A', kRecPanelBack},
+    {2, 5, 90, 624, 37, 29, 61270, 'U', kRecPanelBack},
+    {3, 5, 50, 662, 37, 29, 2228, funckey::kNone, kRecPanelBack},
+    {4, 0, 215, 1173, 51, 18, 2226, 'K', kRecPanelBack},
+    {5, 0, 240, 1225, 51, 18, 2227, 'K', kRecPanelBack},
+    {6, 5, 280, 851, 37, 19, 63155, funckey::kNone, kRecPanelBack},
+    {7, 5, 280, 889, 37, 19, 63156, funckey::kNone, kRecPanelBack},
     {8, 5, 310, 927, 37, 19, 2236, funckey::kNone, kLowBack},
     {9, 5, 340, 737, 37, 19, 2237, funckey::kNone, kLowBack},
 };
-static_assert(NumbersArePositions(kRows));
+static_assert(NumbersArePositions(kRecPanelRows));
 
-constexpr int D = funcstate::kDisabled;
-constexpr FuncStateRow kIdle[] = {
+using funcstate::D;
+constexpr FuncStateRow kRecPanelIdle[] = {
     {0, D, D, 1, 0, D}, {0, D, D, D, 0, D}, {0, D, D, D, 0, D}, {D, D, D, 0, 0, D}, {0, D, D, D, D, 0},
     {0, D, D, D, D, 0}, {0, D, D, D, 0, 0}, {0, D, D, D, 0, 0}, {D, D, D, 0, 0, D}, {0, D, 0, D, D, D},
 };
 // The MD form (MD and the hard-disk unit) is the same table.
-constexpr FuncStateRow kRecording[] = {
+constexpr FuncStateRow kRecPanelRecording[] = {
     {0, 0, 0, D, D, D}, {0, 0, D, D, 0, 0}, {0, 0, D, D, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
     {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {D, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
 };
-constexpr int kRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kMdTypes[] = {slot::kMd, slot::kHd};
-const FuncStateTables kTables{kIdle, kRecording, kRecording, {D, D, D, 0, 0, D}, CRecFuncPanel::kFader,
-                              kRecTypes, kMdTypes};
+constexpr int kRecPanelRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr int kRecPanelMdTypes[] = {slot::kMd, slot::kHd};
+const FuncStateTables kRecPanelTables{kRecPanelIdle, kRecPanelRecording, kRecPanelRecording,
+                                      {D, D, D, 0, 0, D}, CRecFuncPanel::kFader, kRecPanelRecTypes, kRecPanelMdTypes};
 
 // Visibility on the target side by synchro mode (manual, synchro).
 constexpr bool kShownManual[] = {true, false, false, true, true, true, false, false, true, true};
 constexpr bool kShownSynchro[] = {true, true, true, false, true, true, true, true, true, false};
-
-CSystemUnit* MainUnit(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetMainUnit() : nullptr;
-}
 
 // Media kinds 2 and 3 of the DVD changer cannot be dubbed synchronously.
 bool DvdNotDubbable(const CAppHost* host, int item) {
@@ -72,14 +67,14 @@ bool DubCapable(const CAppHost* host, int sourceType) {
 }
 
 // The hints that refresh the buttons, and those that also repaint them.
-constexpr HintCode kRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kSelectionCleared};
-constexpr HintCode kRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged, HintCode::kDiscKind};
+constexpr HintCode kRecPanelRefreshHints[] = {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kSelectionCleared};
+constexpr HintCode kRecPanelRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged, HintCode::kDiscKind};
 
 }  // namespace
 
 CRecFuncPanel::CRecFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
-  SetCommonHints(kRefreshHints, kRepaintHints);
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRecPanelRows, kToolIdBase) {
+  SetCommonHints(kRecPanelRefreshHints, kRecPanelRepaintHints);
 }
 
 void CRecFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
@@ -102,7 +97,7 @@ bool CRecFuncPanel::JobHighSpeed() const {
 }
 
 bool CRecFuncPanel::SpeedPossible() const {
-  CSystemUnit* unit = MainUnit(Host());
+  CSystemUnit* unit = PaneMainUnit(Host());
   if (unit == nullptr) return false;
   const std::uint32_t caps = unit->GetCapabilities();
   if ((caps & 0x41) == 0) return false;
@@ -135,7 +130,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   const bool current = IsCurrentItem();
   switch (button) {
     case kRec: {
-      CSystemUnit* unit = MainUnit(Host());
+      CSystemUnit* unit = PaneMainUnit(Host());
       if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
       if ((dub == slot::kPcCd || dub == slot::kAudioFile) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
@@ -190,7 +185,7 @@ void CRecFuncPanel::UpdateButtons() {
   const int recState = GetRecordingStateOfJob();
   const int playState = PanelPlayState();
   RefreshButtons([&](int n) {
-    return ResolveButtonState(n, StateTableCode(kTables, m_nSourceType, n, recState, playState), playState);
+    return ResolveButtonState(n, StateTableCode(kRecPanelTables, m_nSourceType, n, recState, playState), playState);
   });
 }
 

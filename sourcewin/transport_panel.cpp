@@ -28,30 +28,30 @@ using funckey::kLeft;
 using funckey::kRight;
 using funckey::kUp;
 
-constexpr int kBack = 2239;
+constexpr int kTransportBack = 2239;
 
-constexpr FuncButtonRow kRows[] = {
-    {0, 15, 0, 1311, 21, 16, 61248, kF5, kBack},
-    {1, 43, 0, 1334, 21, 16, 61249, 'E', kBack},
-    {2, 71, 0, 0, 23, 16, 61250, 'P', kBack},
-    {3, 99, 0, 184, 16, 16, 61251, kCtrlShiftP, kBack},
-    {4, 127, 0, 207, 16, 16, 61252, 'S', kBack},
-    {5, 155, 0, 92, 23, 16, 61253, kUp, kBack},
-    {6, 181, 0, 115, 23, 16, 61254, kDown, kBack},
-    {7, 211, 0, 138, 23, 16, 61255, kLeft, kBack},
-    {8, 237, 0, 161, 23, 16, 61256, kRight, kBack},
-    {9, 265, 0, 2008, 67, 17, 61267, 'R', kBack},
+constexpr FuncButtonRow kTransportRows[] = {
+    {0, 15, 0, 1311, 21, 16, 61248, kF5, kTransportBack},
+    {1, 43, 0, 1334, 21, 16, 61249, 'E', kTransportBack},
+    {2, 71, 0, 0, 23, 16, 61250, 'P', kTransportBack},
+    {3, 99, 0, 184, 16, 16, 61251, kCtrlShiftP, kTransportBack},
+    {4, 127, 0, 207, 16, 16, 61252, 'S', kTransportBack},
+    {5, 155, 0, 92, 23, 16, 61253, kUp, kTransportBack},
+    {6, 181, 0, 115, 23, 16, 61254, kDown, kTransportBack},
+    {7, 211, 0, 138, 23, 16, 61255, kLeft, kTransportBack},
+    {8, 237, 0, 161, 23, 16, 61256, kRight, kTransportBack},
+    {9, 265, 0, 2008, 67, 17, 61267, 'R', kTransportBack},
 };
 constexpr int kPlayButtons = 9;
-static_assert(std::size(kRows) == 10);
-static_assert(NumbersArePositions(kRows));
+static_assert(std::size(kTransportRows) == 10);
+static_assert(NumbersArePositions(kTransportRows));
 
 using Row6 = FuncStateRow;
-constexpr int D = funcstate::kDisabled;
-constexpr int L = funcstate::kLit;
+using funcstate::D;
+using funcstate::L;
 
 // By button, then play class.
-constexpr std::array<Row6, 10> kIdle = {{
+constexpr std::array<Row6, 10> kTransportIdle = {{
     {0, D, D, D, D, 0},  // reload
     {0, 0, 0, D, D, 0},  // eject
     {0, L, L, L, L, 0},  // play
@@ -64,7 +64,7 @@ constexpr std::array<Row6, 10> kIdle = {{
     {0, D, D, L, 0, 0},  // REC
 }};
 // By button, then recording state 0 to 5.
-constexpr std::array<Row6, 10> kRecording = {{
+constexpr std::array<Row6, 10> kTransportRecording = {{
     {0, 0, D, D, D, D},
     {0, D, D, D, D, D},
     {0, 0, L, L, L, 0},
@@ -105,11 +105,6 @@ constexpr int kPlayMdTypes[] = {slot::kMd, slot::kHd};
 constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
 constexpr int kDiscMdTypes[] = {slot::kMd};
 
-CTuner* Tuner(const CAppHost* host) {
-  CQuendayDoc* doc = PaneDocument(host);
-  return doc != nullptr ? doc->GetTuner() : nullptr;
-}
-
 int FirstSelectedTrack(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
   deck->GetSelectedTracks(&tracks, disc);
@@ -124,7 +119,7 @@ void PumpedWait(std::uint32_t ms) { CDiscDeck::WaitPumping(ms); }
 // --- CPlayTransportPanel ----------------------------------------------------------
 
 CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, std::span(kRows).first(kPlayButtons), kToolIdBase) {
+    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, std::span(kTransportRows).first(kPlayButtons), kToolIdBase) {
   m_recTableTypes = kPlayRecTypes;
   m_mdFormTypes = kPlayMdTypes;
 }
@@ -167,7 +162,7 @@ bool CPlayTransportPanel::IsButtonEnabled(int button) {
 }
 
 int CPlayTransportPanel::TableCode(int button, int recState, int playState) const {
-  const FuncStateTables tables{kIdle, kRecording, kRecordingMd, kPauseRow, kPause, m_recTableTypes, m_mdFormTypes};
+  const FuncStateTables tables{kTransportIdle, kTransportRecording, kRecordingMd, kPauseRow, kPause, m_recTableTypes, m_mdFormTypes};
   return StateTableCode(tables, m_nSourceType, button, recState, playState);
 }
 
@@ -211,12 +206,12 @@ void CPlayTransportPanel::UpdateButtons() {
 }
 
 bool CPlayTransportPanel::TunerHasSavedStation() const {
-  const CTuner* tuner = Tuner(Host());
+  const CTuner* tuner = PaneTuner(Host());
   return tuner != nullptr && tuner->GetSavedBand() != 0;
 }
 
 void CPlayTransportPanel::RestoreTunerStation() {
-  CTuner* tuner = Tuner(Host());
+  CTuner* tuner = PaneTuner(Host());
   if (tuner == nullptr) return;
   const int band = tuner->GetSavedBand();
   const int preset = tuner->GetSavedPreset();
@@ -273,7 +268,7 @@ bool CPlayTransportPanel::PressAction(int button) {
   switch (button) {
     case kReload: return Reload(true);
     case kEject:
-      if (tuner && TunerHasSavedStation()) Tuner(Host())->ClearSavedStation();
+      if (tuner && TunerHasSavedStation()) PaneTuner(Host())->ClearSavedStation();
       if (!IsSourceSide() && app != nullptr) {
         app->SetLoopSound(-1, 1);
         app->SetEffectMuted(0);
@@ -286,7 +281,7 @@ bool CPlayTransportPanel::PressAction(int button) {
       if (tuner && TunerHasSavedStation()) {
         RestoreTunerStation();
         if (!*alive) return false;
-        Tuner(Host())->ClearSavedStation();
+        PaneTuner(Host())->ClearSavedStation();
       }
       if (pcFiles && !(m_nSelKind == 2 && hasTracks())) break;
       if (rec > 1) break;
@@ -308,7 +303,7 @@ bool CPlayTransportPanel::PressAction(int button) {
         if (TunerHasSavedStation()) {
           RestoreTunerStation();
           if (!*alive) return false;
-          Tuner(Host())->ClearSavedStation();
+          PaneTuner(Host())->ClearSavedStation();
         }
         deck->Pause();
       } else if (m_nSourceType == slot::kMd && rec < 0) {
@@ -323,7 +318,7 @@ bool CPlayTransportPanel::PressAction(int button) {
     case kStop:
       if (!(current || (m_nSourceType == slot::kHd && rec >= 1))) break;
       if (tuner) {
-        if (TunerHasSavedStation()) Tuner(Host())->ClearSavedStation();
+        if (TunerHasSavedStation()) PaneTuner(Host())->ClearSavedStation();
         if (rec == 6 || rec == -2 || rec == -1) deck->Stop();
         if (!*alive) return false;
       }
@@ -419,7 +414,7 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
 // --- CDiscTransportPanel ----------------------------------------------------------
 
 CDiscTransportPanel::CDiscTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
+    : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, kTransportRows, kToolIdBase) {
   m_recTableTypes = kDiscRecTypes;
   m_mdFormTypes = kDiscMdTypes;
 }

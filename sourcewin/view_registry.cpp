@@ -9,10 +9,6 @@ std::map<std::string, SubWindowViewFactory>& Registry() {
   return registry;
 }
 
-// The capability bits that pick a source window's view.
-constexpr std::uint32_t kCapsPlayList = 0x20;
-constexpr std::uint32_t kCapsPcmList = 0x40000;
-
 }  // namespace
 
 void RegisterSubWindowView(const std::string& className, SubWindowViewFactory factory) {
@@ -38,13 +34,13 @@ ViewChoice ChooseSubWindowView(int windowKind, std::uint32_t capabilities, bool 
     c.created = IsSubWindowViewRegistered(c.picked) ? c.picked : viewclass::kPlain;
     return c;
   }
-  if ((capabilities & kCapsPlayList) != 0) {
+  if ((capabilities & viewcaps::kPlayList) != 0) {
     c.picked = viewclass::kPlayList;
     c.viewClass = 1;
   } else if (dvdSystem) {
     c.picked = viewclass::kBgmd;
     c.viewClass = 2;
-  } else if ((capabilities & kCapsPcmList) != 0) {
+  } else if ((capabilities & viewcaps::kPcmList) != 0) {
     c.picked = viewclass::kPcmList;
     c.viewClass = 3;
   } else {

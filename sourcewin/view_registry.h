@@ -21,6 +21,13 @@ inline constexpr const char* kBgmd = "CBGMDView";
 inline constexpr const char* kPcmList = "CPCMListView";
 }  // namespace viewclass
 
+// The capability bits (CSystemUnit::GetCapabilities) that pick a source
+// window's view.
+namespace viewcaps {
+inline constexpr std::uint32_t kPlayList = 0x20;
+inline constexpr std::uint32_t kPcmList = 0x40000;
+}  // namespace viewcaps
+
 using SubWindowViewFactory = std::function<CSubWindowView*()>;
 
 // Registers (or replaces) the factory of a class name.

@@ -40,6 +40,10 @@
 
 using namespace plat;
 using mbtest::BarRig;
+using mbtest::Centre;
+using mbtest::HintLog;
+using mbtest::Hint;
+using mbtest::MakeRig;
 using mbtest::RigOptions;
 using View = CQuendayView;
 
@@ -47,25 +51,12 @@ namespace {
 
 using tavtest::SeenHint;
 
-std::unique_ptr<BarRig> MakeRig(const sim::Profile& profile, RigOptions options = {}) {
-  auto rig = std::make_unique<BarRig>(profile, mbtest::OutDir(), options);
-  EXPECT_TRUE(rig->ok);
-  return rig;
-}
-std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options = {}) {
-  return MakeRig(mbtest::Profile(profile), options);
-}
-
 sim::Profile Parsed(const char* text) {
   std::string error;
   auto p = sim::Profile::Parse(text, &error);
   EXPECT_TRUE(p.has_value()) << error;
   return p.value_or(sim::Profile{});
 }
-
-POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-
-void Hint(BarRig& rig, int category, HintCode code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
 
 void Command(BarRig& rig, UINT id) { SendMessage(rig.ViewHwnd(), WM_COMMAND, id, 0); }
 
@@ -249,18 +240,6 @@ struct Dialogs {
   int count = 0;
   int powerOff = 0;
   int options = 0;
-};
-
-struct HintLog : CView {
-  void OnUpdate(CView*, std::intptr_t, const CObject* hint) override {
-    if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
-  }
-  bool Has(int category, HintCode code, int value) const {
-    for (const auto& h : hints)
-      if (h == SeenHint{category, code, value}) return true;
-    return false;
-  }
-  std::vector<SeenHint> hints;
 };
 
 std::string Text(int id) { return LoadString(id); }

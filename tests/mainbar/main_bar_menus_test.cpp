@@ -35,16 +35,10 @@
 
 using namespace plat;
 using mbtest::BarRig;
+using mbtest::MakeRig;
 using View = CQuendayView;
 
 namespace {
-
-std::unique_ptr<BarRig> MakeRig(const sim::Profile& profile) {
-  auto rig = std::make_unique<BarRig>(profile, mbtest::OutDir());
-  EXPECT_TRUE(rig->ok);
-  return rig;
-}
-std::unique_ptr<BarRig> MakeRig(const char* name) { return MakeRig(mbtest::Profile(name)); }
 
 // Answers the menus the view opens and keeps each one. Every menu is
 // answered with the next scripted item text ("" or no script: nothing
@@ -198,23 +192,23 @@ class FakePcFunction : public CUnitComponent, public CPcFunctionApi {
   std::vector<int> functions;
 };
 
-class FakeRecJob : public CAppRecJob {
+class StateRecJob : public CAppRecJob {
  public:
   int GetState() const override { return state; }
   int state = 0;
 };
 
 // Hands the fakes to the document (its models are made again where missing).
-class Neighbours : public testparts::NeighbourFactory {
+class MediaNeighbours : public testparts::NeighbourFactory {
  public:
   bool audioFiles = false, hd = false, pcSide = false;
   FakeFileMedia* fileMedia = nullptr;
   FakeHd* hdDeck = nullptr;
   FakePcFunction* pcFunction = nullptr;
-  FakeRecJob* recJob = nullptr;
+  StateRecJob* recJob = nullptr;
 
   std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit*, int) override {
-    auto job = std::make_unique<FakeRecJob>();
+    auto job = std::make_unique<StateRecJob>();
     recJob = job.get();
     return job;
   }
@@ -250,7 +244,7 @@ class Neighbours : public testparts::NeighbourFactory {
 
 // The factory is given to the running program and the document makes the
 // models it lacks.
-void AddNeighbours(BarRig& rig, Neighbours& n) {
+void AddNeighbours(BarRig& rig, MediaNeighbours& n) {
   testparts::SetNeighbours(rig.app, &n);
   ASSERT_EQ(rig.doc->CreateComponents(), 0);
 }
@@ -264,7 +258,7 @@ struct AudioFilesBar {
     AddNeighbours(*rig, n);
     db = rig->doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
   }
-  Neighbours n;
+  MediaNeighbours n;
   std::unique_ptr<BarRig> rig;
   CDiscDatabase* db = nullptr;
 };
@@ -535,7 +529,7 @@ TEST(MainBarTrackMenu, DvdTitlesWithChaptersSplitInTensAndPlayTheChoice) {
 
 TEST(MainBarTimeMenu, ChecksTheModeAndGreysWhatTheSourceCannotShow) {
   AudioFilesBar bar;
-  Neighbours& n = bar.n;
+  MediaNeighbours& n = bar.n;
   auto& rig = bar.rig;
   ASSERT_NE(n.recJob, nullptr);
   View& v = *rig->view;
@@ -830,7 +824,7 @@ TEST(MainBarContextMenu, WatchedProgramsBeforeExitGreyedInThePcConnectionMode) {
 
 TEST(MainBarFolderMenu, PagesOfTwentyEntriesWithFolderSubmenus) {
   AudioFilesBar bar;
-  Neighbours& n = bar.n;
+  MediaNeighbours& n = bar.n;
   auto& rig = bar.rig;
   ASSERT_NE(n.fileMedia, nullptr);
   CDiscDatabase* db = rig->doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
@@ -903,7 +897,7 @@ TEST(MainBarFolderMenu, PagesOfTwentyEntriesWithFolderSubmenus) {
 
 TEST(MainBarFolderMenu, RecordNumbersFromAThousandOnStayInTheDiscIdRange) {
   AudioFilesBar bar;
-  Neighbours& n = bar.n;
+  MediaNeighbours& n = bar.n;
   auto& rig = bar.rig;
   CDiscDatabase* db = bar.db;
   ASSERT_TRUE(db != nullptr && db->IsOpen());
@@ -941,7 +935,7 @@ TEST(MainBarFolderMenu, RecordNumbersFromAThousandOnStayInTheDiscIdRange) {
 
 TEST(MainBarFolderMenu, TheListStartsAtItsHeadEvenWhenRecordZeroWasReused) {
   AudioFilesBar bar;
-  Neighbours& n = bar.n;
+  MediaNeighbours& n = bar.n;
   auto& rig = bar.rig;
   CDiscDatabase* db = bar.db;
   ASSERT_TRUE(db != nullptr && db->IsOpen());
@@ -966,7 +960,7 @@ TEST(MainBarFolderMenu, TheListStartsAtItsHeadEvenWhenRecordZeroWasReused) {
 
 TEST(MainBarFolderMenu, FileTracksInTwoDigitsGreyWhereTheFileIsGone) {
   AudioFilesBar bar;
-  Neighbours& n = bar.n;
+  MediaNeighbours& n = bar.n;
   auto& rig = bar.rig;
   n.fileMedia->album = 4;
   n.fileMedia->titles = {"Morning", "Noon", "Night"};
@@ -998,7 +992,7 @@ cd 1
   std::string error;
   const auto profile = sim::Profile::Parse(text, &error);
   ASSERT_TRUE(profile) << error;
-  Neighbours n;
+  MediaNeighbours n;
   n.hd = true;
   auto rig = MakeRig(*profile);
   AddNeighbours(*rig, n);
@@ -1037,7 +1031,7 @@ cd 1
 }
 
 TEST(MainBarPcSideMenu, LibraryAndWebRadioEntriesRunTheirFunctions) {
-  Neighbours n;
+  MediaNeighbours n;
   n.pcSide = true;
   auto rig = MakeRig("k704vt");
   AddNeighbours(*rig, n);

@@ -21,28 +21,15 @@
 
 using namespace plat;
 using mbtest::BarRig;
+using mbtest::HintLog;
+using mbtest::Hint;
+using mbtest::MakeRig;
 using mbtest::RigOptions;
 using View = CQuendayView;
 
 namespace {
 
 using tavtest::SeenHint;
-
-// Records the hints of the document (to see the view's own broadcasts).
-struct HintLog : CView {
-  void OnUpdate(CView*, std::intptr_t, const CObject* hint) override {
-    if (auto* h = dynamic_cast<const CUpdateHint*>(hint)) hints.push_back({h->m_nCategory, h->m_nCode, h->m_nValue1});
-  }
-  std::vector<SeenHint> hints;
-};
-
-std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options = {}) {
-  auto rig = std::make_unique<BarRig>(mbtest::Profile(profile), mbtest::OutDir(), options);
-  EXPECT_TRUE(rig->ok);
-  return rig;
-}
-
-void Hint(BarRig& rig, int category, HintCode code, int value = 0) { rig.doc->Broadcast(CUpdateHint(category, code, value)); }
 
 std::string ToUtf8Text(const std::string& bytes) { return plat::ToUtf8(bytes); }
 

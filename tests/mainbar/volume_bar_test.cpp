@@ -13,6 +13,7 @@
 
 using namespace plat;
 using mbtest::BarRig;
+using mbtest::Centre;
 
 namespace {
 
@@ -28,8 +29,6 @@ struct Canvas {
     dc.FillSolidRect(RECT{0, 0, w, h}, RGB(1, 2, 3));
   }
 };
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 }  // namespace
 

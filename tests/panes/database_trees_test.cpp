@@ -36,13 +36,13 @@ int Album(CDiscDatabase* db, int parent, const char* name) {
 }
 
 // The stereo, its document with a music-file source, and one tree.
-struct Rig {
-  explicit Rig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
+struct DatabaseRig {
+  explicit DatabaseRig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
     ok = bar.doc->CreateComponents() == 0;
   }
-  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  ~DatabaseRig() { testparts::SetNeighbours(bar.app, nullptr); }
   template <typename Tree>
   bool Open(int source, std::uint32_t flags) {
     return view.Open(&bar.app, [&](Window* w, Dc* dc) { return std::make_unique<Tree>(&bar.app, source, w, flags, dc); });
@@ -61,7 +61,7 @@ struct Rig {
 // ------------------------------------------------------------- file tree
 
 TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
-  Rig rig;
+  DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* db = rig.Db(CQuendayDoc::kDbAudioFiles);
   ASSERT_NE(db, nullptr);
@@ -109,7 +109,7 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
 }
 
 TEST(FileMedia, RebuildKeepsTheOpenFolders) {
-  Rig rig;
+  DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* db = rig.Db(CQuendayDoc::kDbAudioFiles);
   const int a = db->AddFolder(-1, "A");
@@ -131,7 +131,7 @@ TEST(FileMedia, RebuildKeepsTheOpenFolders) {
 }
 
 TEST(FileMedia, EmptyDatabaseShowsTheRootOnly) {
-  Rig rig;
+  DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
   EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia"}));
@@ -163,7 +163,7 @@ TEST(SourceSelector, DatabaseRowsFollowTheSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig(c.profile());
+    DatabaseRig rig(c.profile());
     ASSERT_TRUE(rig.ok);
     if (CDiscDatabase* pccd = rig.Db(CQuendayDoc::kDbPcCd)) Disc(pccd, "On The PC");
     ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
@@ -173,7 +173,7 @@ TEST(SourceSelector, DatabaseRowsFollowTheSystem) {
 }
 
 TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
-  Rig rig;
+  DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* cd = rig.Db(CQuendayDoc::kDbCd);
   const int first = Disc(cd, "First", "Erste");
@@ -212,7 +212,7 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
 }
 
 TEST(SourceSelector, BindingMapsIndexesToDatabases) {
-  Rig rig;
+  DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   struct Case {
     int index;

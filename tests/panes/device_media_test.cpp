@@ -65,9 +65,9 @@ using panetest::Boxes;
 
 // The stereo, its document with the stand-ins, and a device tree of one
 // source in a test view.
-struct Rig {
-  Rig(const sim::Profile& profile, int source, bool hd = false, std::uint32_t flags = 0x104,
-      std::uint32_t viewFlags = 0)
+struct DeviceRig {
+  DeviceRig(const sim::Profile& profile, int source, bool hd = false, std::uint32_t flags = 0x104,
+            std::uint32_t viewFlags = 0)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     n.hd = hd;
@@ -79,7 +79,7 @@ struct Rig {
       return tree;
     });
   }
-  ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
+  ~DeviceRig() { testparts::SetNeighbours(bar.app, nullptr); }
   CDeviceMedia& Tree() { return static_cast<CDeviceMedia&>(*view.tree); }
   int RowOf(const std::string& name) {
     const auto rows = view.Rows();
@@ -136,7 +136,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig(c.profile(), c.source, c.hd, 0x104, c.viewFlags);
+    DeviceRig rig(c.profile(), c.source, c.hd, 0x104, c.viewFlags);
     ASSERT_TRUE(rig.ok);
     EXPECT_EQ(rig.view.Rows(), c.rows);
     EXPECT_EQ(rig.Tree().GetEntryCount(), static_cast<int>(c.rows.size()));
@@ -157,13 +157,13 @@ TEST(DeviceMedia, RowsOfEachSystem) {
     test::SetManualTimers(false);
   }
   // The group rows carry disc + 1000 x group.
-  Rig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
+  DeviceRig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
   ASSERT_TRUE(rig.ok);
   EXPECT_EQ(rig.Tree().GetEntry(8).item, 1001);
   EXPECT_EQ(rig.Tree().GetEntry(9).item, 2001);
   // One album: neither source row nor header, and the album is named after
   // the function.
-  Rig one(FromFile("hard-disk"), slot::kHd, true);
+  DeviceRig one(FromFile("hard-disk"), slot::kHd, true);
   ASSERT_TRUE(one.ok);
   one.n.hdDeck->albums = 1;
   one.n.hdDeck->playLists = 0;
@@ -174,7 +174,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
 }
 
 TEST(DeviceMedia, RowTableStopsAtItsSize) {
-  Rig rig(FromFile("hard-disk"), slot::kHd, true);
+  DeviceRig rig(FromFile("hard-disk"), slot::kHd, true);
   ASSERT_TRUE(rig.ok);
   rig.n.hdDeck->albums = 600;
   std::vector<std::string> trace;
@@ -191,7 +191,7 @@ TEST(DeviceMedia, RowTableStopsAtItsSize) {
 }
 
 TEST(DeviceMedia, ClickOnAFunctionSwitchesTheStereoAndTheHintComesBack) {
-  Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
+  DeviceRig rig(sim::Profile::Named("k704vt"), slot::kCd);
   ASSERT_TRUE(rig.ok);
   const auto before = rig.bar.stereo.Main().function;
   rig.Click("MD");
@@ -201,7 +201,7 @@ TEST(DeviceMedia, ClickOnAFunctionSwitchesTheStereoAndTheHintComesBack) {
 }
 
 TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
-  Rig rig(ChangerProfile(), slot::kCd);
+  DeviceRig rig(ChangerProfile(), slot::kCd);
   ASSERT_TRUE(rig.ok);
   CDiscDeck* cd = rig.bar.doc->GetCdChanger();
   ASSERT_NE(cd->GetCurrentDisc(), 3);
@@ -219,7 +219,7 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
 }
 
 TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
-  Rig rig(ChangerProfile(), slot::kCd);
+  DeviceRig rig(ChangerProfile(), slot::kCd);
   ASSERT_TRUE(rig.ok);
   const int disc = rig.bar.doc->GetCdChanger()->GetCurrentDisc();
   ASSERT_GE(disc, 1);
@@ -246,7 +246,7 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
 TEST(DeviceMedia, CancelOnTheRecordingQuestionChangesNothing) {
   for (const int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
-    Rig rig(sim::Profile::Named("k704vt"), slot::kMd, false, 0x20104);
+    DeviceRig rig(sim::Profile::Named("k704vt"), slot::kMd, false, 0x20104);
     ASSERT_TRUE(rig.ok);
     ASSERT_NE(rig.n.recJob, nullptr);
     rig.n.recJob->state = 3;
@@ -290,7 +290,7 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   }
   bar.doc->RemoveView(&empty);
 
-  Rig rig(sim::Profile::Named("k704vt"), slot::kCd);
+  DeviceRig rig(sim::Profile::Named("k704vt"), slot::kCd);
   ASSERT_TRUE(rig.ok);
   CMediaBase& tree = *rig.view.tree;
   tree.OnListEvent(nullptr, srchint::kFocusEnters, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, -6, 0));

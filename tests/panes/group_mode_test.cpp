@@ -6,17 +6,17 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/panes/group_mode_rig.h"
+#include "tests/panes/panes_test_util.h"
 #include "units/md_deck.h"
 
 using namespace plat;
 using panetest::GroupModeView;
+using panetest::OutPath;
 
 namespace {
 
 constexpr int G = CGroupIndex::kGroup;
 constexpr int T = CGroupIndex::kTrack;
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 // The shown rows as "g1" and "t5", in order.
 std::string Rows(const CGroupIndex& index) {
@@ -125,8 +125,8 @@ TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
 
 // ----------------------------------------------------- against the stereo
 
-struct Rig {
-  explicit Rig(std::uint32_t mode = listmode::kFileName) : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
+struct GroupRig {
+  explicit GroupRig(std::uint32_t mode = listmode::kFileName) : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, mode);
     if (!ok) return;
     md = dynamic_cast<CMdDeck*>(view.list->GetDevice());
@@ -156,19 +156,19 @@ struct Rig {
 };
 
 // Answers the program's message boxes and keeps their texts.
-struct Boxes {
-  explicit Boxes(int answer = IDYES) {
+struct GroupBoxes {
+  explicit GroupBoxes(int answer = IDYES) {
     test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT) {
       texts.push_back(text);
       return answer;
     });
   }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  ~GroupBoxes() { test::SetMessageBoxHook(nullptr); }
   std::vector<std::string> texts;
 };
 
 TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   ASSERT_EQ(list.GetRowCount(), 6);
@@ -200,7 +200,7 @@ TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
 }
 
 TEST(GroupModeList, DropClassesAndDragMappingAtTheRowHalves) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   rig.ExpandAll();
@@ -253,13 +253,13 @@ TEST(GroupModeList, DropClassesAndDragMappingAtTheRowHalves) {
 }
 
 TEST(GroupModeList, ATrackDraggedIntoAGroupMovesOnTheDisc) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   rig.ExpandAll();
   // Track 1 onto the lower half of track 3: it lands inside group 1.
   const POINT p = rig.view.RowPoint(rig.RowOf(3), false);
-  Boxes boxes;
+  GroupBoxes boxes;
   ASSERT_EQ(list.MoveDraggedRow(rig.RowOf(1), p.x, p.y), 0);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.DiscTitles()[2] == "Early Start"; }));
   EXPECT_EQ(rig.DiscTitles()[0], "Coffee at the Border");
@@ -274,7 +274,7 @@ TEST(GroupModeList, ATrackDraggedIntoAGroupMovesOnTheDisc) {
 }
 
 TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   rig.ExpandAll();
@@ -282,7 +282,7 @@ TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
   list.SetRowState(rig.RowOf(5), kRowSelected);
   const std::vector<std::string> before = rig.DiscTitles();
   const std::string title = rig.bar.stereo.Md(0).disc->title;
-  Boxes boxes;
+  GroupBoxes boxes;
   const POINT p = rig.view.RowPoint(rig.RowOf(8), false);
   EXPECT_EQ(list.MoveDraggedRow(rig.RowOf(5), p.x, p.y), deckres::kMoveMultiple);
   std::string text;
@@ -295,7 +295,7 @@ TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
 }
 
 TEST(GroupModeList, RenamingAGroupRewritesTheDiscTitle) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   const POINT p = rig.view.RowPoint(4, true);  // group 2
@@ -318,11 +318,11 @@ TEST(GroupModeList, RenamingAGroupRewritesTheDiscTitle) {
 }
 
 TEST(GroupModeList, APastePutsTitlesAndArtistsOnTheTracksTheRowsStandFor) {
-  Rig rig;
+  GroupRig rig;
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   // Rows: t1 g1 t5 g2 g3 t10 (collapsed): the group rows take one line.
-  Boxes boxes(IDYES);
+  GroupBoxes boxes(IDYES);
   ASSERT_TRUE(list.PasteTitles("One\r\nArtist One\r\nFirst Light\r\nFive\r\nArtist Five\r\nSecond\r\nThird\r\nTen\r\n"
                                "Artist Ten\r\n"));
   EXPECT_EQ(boxes.texts.size(), 1u) << "the overwrite question";
@@ -343,7 +343,7 @@ TEST(GroupModeList, APastePutsTitlesAndArtistsOnTheTracksTheRowsStandFor) {
 }
 
 TEST(GroupModeList, Screenshots) {
-  Rig rig(listmode::kTitleFile);
+  GroupRig rig(listmode::kTitleFile);
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   list.SetRowState(3, kRowSelected);

@@ -16,11 +16,13 @@
 #include "panes/pane_header.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "tests/panes/panes_test_util.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
 
 using namespace plat;
+using panetest::OutPath;
 
 namespace {
 
@@ -106,8 +108,6 @@ struct InfoRig {
   panetest::PanelView view;
   bool ok = false;
 };
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 }  // namespace
 

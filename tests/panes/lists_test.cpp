@@ -14,6 +14,7 @@
 #include "app/api/recording.h"
 #include "panes/list_services.h"
 #include "platform/ui/resources.h"
+#include "tests/panes/panes_test_util.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
 #include "units/md_deck.h"
@@ -22,10 +23,9 @@
 using namespace plat;
 using mbtest::BarRig;
 using panetest::ListsView;
+using panetest::OutPath;
 
 namespace {
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 std::string Line1(CSkinListBase& list, int row) {
   std::string a, b;
@@ -34,8 +34,8 @@ std::string Line1(CSkinListBase& list, int row) {
 }
 
 // Counts the program's message boxes and answers them.
-struct Boxes {
-  explicit Boxes(int answer = IDOK) {
+struct ListBoxes {
+  explicit ListBoxes(int answer = IDOK) {
     test::SetMessageBoxHook([this, answer](const std::string& text, const std::string&, UINT type) {
       texts.push_back(text);
       const UINT buttons = type & 0xF;
@@ -44,13 +44,13 @@ struct Boxes {
       return answer;
     });
   }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  ~ListBoxes() { test::SetMessageBoxHook(nullptr); }
   std::vector<std::string> texts;
 };
 
 // The stereo, the bar's document and the test view of one source's lists.
-struct Rig {
-  explicit Rig(int source, std::uint32_t mode = listmode::kFileName,
+struct ListsRig {
+  explicit ListsRig(int source, std::uint32_t mode = listmode::kFileName,
                const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, mode);
@@ -78,7 +78,7 @@ std::vector<int> SelectedRows(CSkinListBase& list) {
 
 // Opens the in-place edit of a row's title, replaces its text and
 // ends it with the key.
-void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int key = VK_RETURN) {
+void Rename(ListsRig& rig, CSkinListBase& list, int row, const std::string& text, int key = VK_RETURN) {
   const POINT p = rig.view.RowPoint(list, row);
   test::Click(rig.view.GetSafeHwnd(), p.x, p.y);
   test::Flush();
@@ -90,7 +90,7 @@ void Rename(Rig& rig, CSkinListBase& list, int row, const std::string& text, int
 }
 
 TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
   CTrackList& tracks = *rig.view.tracks;
@@ -126,7 +126,7 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
   };
   for (const auto& src : kShots) {
     SCOPED_TRACE(src.name);
-    Rig rig(src.source, src.mode,
+    ListsRig rig(src.source, src.mode,
             src.source == slot::kDvdChanger ? sim::Profile::Named("k704vt-dvd") : panetest::LongDiscProfile(8));
     ASSERT_TRUE(rig.ok);
     CTrackList& tracks = *rig.view.tracks;
@@ -153,7 +153,7 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
 }
 
 TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
   CTrackList& tracks = *rig.view.tracks;
@@ -179,7 +179,7 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
   EXPECT_EQ(groups.GetRowCount(), 5);
 
   // Renamed in place: the disc's title in the database.
-  Boxes boxes;
+  ListBoxes boxes;
   Rename(rig, groups, 1, "Salt Air Sketches (live)");
   EXPECT_TRUE(boxes.texts.empty());
   std::string title;
@@ -202,7 +202,7 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
 }
 
 TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   CDiscDeck* cd = tracks.GetDevice();
@@ -212,7 +212,7 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
   ASSERT_NE(db, nullptr);
   {
-    Boxes no(IDCANCEL);
+    ListBoxes no(IDCANCEL);
     tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
     tracks.ApplyDatabaseTitles(db, -1);
     ASSERT_EQ(no.texts.size(), 1u) << "only the question, and only for a record";
@@ -220,7 +220,7 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   std::string title;
   cd->GetTrackTitle(kTextFirst, 1, &title, 1);
   EXPECT_EQ(title, "Opening Light") << "No keeps the titles";
-  Boxes yes;
+  ListBoxes yes;
   tracks.ApplyDatabaseTitles(db, cd->GetSlotRecord(2));
   const char* kDisc2[] = {"Static Bloom", "Window Seat", "Tin Radio", "Slow Orbit",
                           "Kite Weather"};
@@ -244,7 +244,7 @@ class CountingTracks : public CTrackList {
 };
 
 TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CountingTracks list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
@@ -270,7 +270,7 @@ TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
 }
 
 TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CGroupList& groups = *rig.view.group;
   CTrackList& tracks = *rig.view.tracks;
@@ -330,7 +330,7 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
 }
 
 TEST(SourceLists, DoubleClickPlaysThatTrackAndOnlyThePlayingRowAnimates) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   const POINT p = rig.view.RowPoint(tracks, 3, false);
@@ -372,7 +372,7 @@ class JobDouble : public CAppRecJob {
 };
 
 TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
-  Rig rig(slot::kMd);
+  ListsRig rig(slot::kMd);
   ASSERT_TRUE(rig.ok);
   int state = 0, stops = 0;
   rig.bar.app.Parts().Provide<CAppRecJob>(
@@ -399,7 +399,7 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
     SCOPED_TRACE(c.name);
     state = c.state;
     stops = 0;
-    Boxes boxes(c.answer);
+    ListBoxes boxes(c.answer);
     rig.bar.ClearReceived();
     const POINT p = rig.view.RowPoint(tracks, 4, false);
     tracks.OnLButtonDblClk(0, p.x, p.y);
@@ -418,7 +418,7 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
 }
 
 TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
-  Rig rig(slot::kMd);
+  ListsRig rig(slot::kMd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   ASSERT_EQ(tracks.GetRowCount(), 7);
@@ -428,7 +428,7 @@ TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
   std::string number;
   tracks.GetNumberText(2, &number);
   EXPECT_EQ(number, "002");
-  Boxes boxes;
+  ListBoxes boxes;
   Rename(rig, tracks, 2, "Tea at the Border", VK_ESCAPE);
   EXPECT_EQ(tracks.GetEditBox(), nullptr);
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[1].title, "Coffee at the Border") << "cancelled";
@@ -442,10 +442,10 @@ TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
 }
 
 TEST(SourceLists, ARefusedMdWriteShowsTheDeckTextOnce) {
-  Rig rig(slot::kMd);
+  ListsRig rig(slot::kMd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
-  Boxes boxes;
+  ListBoxes boxes;
   rig.bar.stereo.InjectFault(sim::Fault::Error(0xB0, -1, 0x0F, 1000));
   Rename(rig, tracks, 3, "Narrow Lanes");
   rig.bar.stereo.ClearFaults();
@@ -456,10 +456,10 @@ TEST(SourceLists, ARefusedMdWriteShowsTheDeckTextOnce) {
 }
 
 TEST(SourceLists, ACdTrackTitleLandsInTheCdDatabase) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
-  Boxes boxes;
+  ListBoxes boxes;
   Rename(rig, tracks, 4, "Lantern Road");
   EXPECT_TRUE(boxes.texts.empty());
   CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
@@ -479,7 +479,7 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
   } kCases[] = {{"titles only", "k704vt", false}, {"titles and artists", "hard-disk", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    Rig rig(slot::kCd, listmode::kFileName, ProfileNamed(c.profile));
+    ListsRig rig(slot::kCd, listmode::kFileName, ProfileNamed(c.profile));
     ASSERT_TRUE(rig.ok);
     CTrackList& tracks = *rig.view.tracks;
     const int rows = tracks.GetRowCount();
@@ -487,13 +487,13 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
     EXPECT_EQ((rig.bar.Unit()->GetCapabilities() & caps::kHd) != 0, c.artists);
     CDiscDeck* cd = tracks.GetDevice();
     {
-      Boxes no(IDCANCEL);  // "No": nothing written
+      ListBoxes no(IDCANCEL);  // "No": nothing written
       EXPECT_FALSE(tracks.PasteTitles("Nothing\r\n"));
       std::string t;
       cd->GetTrackTitle(kTextFirst, 1, &t, 1);
       EXPECT_EQ(t, "Opening Light");
     }
-    Boxes boxes;
+    ListBoxes boxes;
     // Sixteen lines: more than the disc's rows take either way.
     std::string text;
     for (int i = 1; i <= 16; ++i) text += "Line " + std::to_string(i) + "\r\n";
@@ -516,10 +516,10 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
 }
 
 TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
-  Boxes boxes;
+  ListBoxes boxes;
   EXPECT_TRUE(tracks.PasteTitlesHd("A\r\na\r\nB\r\nb\r\nC\r\nc\r\nD\r\nd\r\nE\r\ne\r\nF\r\nf\r\n"));
   std::string copied;
   tracks.CopyTitlesHd(&copied);
@@ -527,7 +527,7 @@ TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
 }
 
 TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   const HWND h = rig.view.GetSafeHwnd();
@@ -567,7 +567,7 @@ TEST(SourceLists, ClickShiftCtrlAndKeyboardSelectTracks) {
 }
 
 TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   // The hard-disk unit is not in this stereo: its list is empty.
   CGroupList hd(&rig.bar.app, slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
@@ -605,7 +605,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
 }
 
 TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
-  Rig rig(slot::kCd, listmode::kFileName, panetest::LongDiscProfile(40));
+  ListsRig rig(slot::kCd, listmode::kFileName, panetest::LongDiscProfile(40));
   ASSERT_TRUE(rig.ok);
   CTrackList& tracks = *rig.view.tracks;
   ASSERT_EQ(tracks.GetRowCount(), 40);
@@ -705,7 +705,7 @@ class EraseDouble : public CEraseDialogApi {
 };
 
 TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   std::vector<std::vector<int>> runs;
   rig.bar.app.Parts().Provide<CEraseDialogApi>(
@@ -731,7 +731,7 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
     list.Initialize();
     list.SetAlbums({0, 1, 2, 3, 4, 5, 6});
     for (int row : c.rows) list.SelectRows(row, 1);
-    Boxes boxes;
+    ListBoxes boxes;
     runs.clear();
     rig.view.hints.clear();
     list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kRunItemCommand, 5), 0, 0);
@@ -749,7 +749,7 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
 }
 
 TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
   AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
@@ -790,7 +790,7 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
 }
 
 TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
-  Rig rig(slot::kCd);
+  ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
   CTrackList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);

@@ -10,14 +10,14 @@
 #include "tests/common/text_fit.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/group_mode_rig.h"
+#include "tests/panes/panes_test_util.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
 using namespace plat;
+using panetest::OutPath;
 
 namespace {
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 // A view with a back buffer that paints one label and takes its hints.
 class LabelView : public Window, public CView {
@@ -84,14 +84,14 @@ class LabelView : public Window, public CView {
 };
 
 // Answers the program's message boxes and keeps their texts.
-struct Boxes {
-  Boxes() {
+struct LabelBoxes {
+  LabelBoxes() {
     test::SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
       texts.push_back(text);
       return IDOK;
     });
   }
-  ~Boxes() { test::SetMessageBoxHook(nullptr); }
+  ~LabelBoxes() { test::SetMessageBoxHook(nullptr); }
   std::vector<std::string> texts;
 };
 
@@ -190,7 +190,7 @@ TEST(SourceLabel, EveryNameFitsItsBox) {
 TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
   LabelRig rig(slot::kMd, listmode::kTitleFile, 40);
   ASSERT_TRUE(rig.ok);
-  Boxes boxes;
+  LabelBoxes boxes;
   const std::string wideBefore = rig.SimTitle(true);
   CSourceLabel& label = rig.label();
   rig.view.PressTitle(true);

@@ -14,6 +14,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/shell.h"
 #include "units/changer_deck.h"
+#include "tests/panes/panes_test_util.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -24,10 +25,8 @@ using panetest::PanelRig;
 
 namespace {
 
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
-
-
 using panetest::Boxes;
+using panetest::OutPath;
 using panetest::PanelProfile;
 
 constexpr MediaRowEntry kStripRows[] = {

@@ -9,10 +9,12 @@
 #include "platform/ui/testing.h"
 #include "skin/mode_button.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/panes_test_util.h"
 #include "units/dvd_deck.h"
 #include "units/update_hint.h"
 
 using namespace plat;
+using panetest::TimeRequest;
 
 namespace {
 
@@ -23,12 +25,6 @@ sim::Profile VideoCdProfile() {
       "dvd 2 video\n  video-title 1:04:30 14\n";
   auto profile = sim::Profile::Parse(text);
   return profile ? *profile : sim::Profile::Named("k704vt-dvd");
-}
-
-std::string TimeRequest(int kind) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "28%02X", kind);
-  return buf;
 }
 
 TEST(TimeDisplayDvd, AVideoCdWithScenesShowsSceneElapsed) {

@@ -9,15 +9,16 @@
 #include "platform/ui/testing.h"
 #include "skin/mode_button.h"
 #include "tests/mainbar/mainbar_rig.h"
+#include "tests/panes/panes_test_util.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
 using namespace plat;
+using panetest::OutPath;
+using panetest::TimeRequest;
 
 namespace {
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 TEST(TimeDisplay, TextForms) {
   struct Case {
@@ -123,12 +124,6 @@ struct TimeRig {
 };
 
 // The frame of a time request of that kind, as the stereo receives it.
-std::string TimeRequest(int kind) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "28%02X", kind);
-  return buf;
-}
-
 TEST(TimeDisplay, EachMenuModeAsksTheUnitForItsTime) {
   TimeRig rig(slot::kCd, 20);
   ASSERT_TRUE(rig.ok);

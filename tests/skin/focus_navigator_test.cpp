@@ -15,11 +15,11 @@
 
 using namespace plat;
 using skintest::Canvas;
+using skintest::kBody;
 using skintest::TestWindow;
 
 namespace {
 
-const COLORREF kBody = RGB(0x2A, 0x2D, 0x32);
 const COLORREF kNormal = RGB(0xCC, 0xCC, 0xCC);
 
 // A navigator over a fixed list of (group, rectangle) items of kind 2.

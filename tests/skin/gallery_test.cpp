@@ -19,23 +19,15 @@
 
 using namespace plat;
 using skintest::Canvas;
+using skintest::kBody;
+using skintest::PutScaled;
 using skintest::TestWindow;
 
 namespace {
 
-const COLORREF kBody = RGB(0x2A, 0x2D, 0x32);
 const COLORREF kWell = RGB(0x05, 0x07, 0x09);
 const COLORREF kCyan = RGB(0x5F, 0xD8, 0xF2);
 const COLORREF kCaption = RGB(0x9A, 0xA3, 0xAD);
-
-// A part of a bitmap at a whole-number scale.
-void PutScaled(Dc& dc, const Bitmap& src, RECT part, int x, int y, int scale) {
-  Dc mem = Dc::CreateCompatible(&dc);
-  mem.SelectBitmap(src);
-  dc.SetStretchBltMode(COLORONCOLOR);
-  dc.StretchBlt(x, y, part.Width() * scale, part.Height() * scale, &mem, part.left, part.top,
-                part.Width(), part.Height(), SRCCOPY);
-}
 
 void Caption(Dc& dc, int x, int y, const std::string& text, COLORREF c = kCaption) {
   Font f = Font::Create(-11, FW_BOLD, "Arial");

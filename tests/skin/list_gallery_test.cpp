@@ -16,18 +16,11 @@
 
 using namespace plat;
 using skintest::Canvas;
+using skintest::PutScaled;
 using skintest::MemoryList;
 using skintest::TestDocument;
 
 namespace {
-
-void PutScaled(Dc& dc, const Bitmap& src, RECT part, int x, int y, int scale) {
-  Dc mem = Dc::CreateCompatible(&dc);
-  mem.SelectBitmap(src);
-  dc.SetStretchBltMode(COLORONCOLOR);
-  dc.StretchBlt(x, y, part.Width() * scale, part.Height() * scale, &mem, part.left, part.top,
-                part.Width(), part.Height(), SRCCOPY);
-}
 
 class LockAll : public CModeSelectorState {
  public:

@@ -58,14 +58,14 @@ class MenuComboTest : public ::testing::Test {
   HWND owner = nullptr;
 };
 
-const COLORREF kText = RGB(0x5F, 0xD8, 0xF2);
+const COLORREF kTextColour = RGB(0x5F, 0xD8, 0xF2);
 const COLORREF kBack = RGB(0, 0, 0);
 
 }  // namespace
 
 TEST_F(MenuComboTest, PopupMenuComboShowsTheChoiceAndPostsItsIndex) {
   CPopupMenuCombo box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   EXPECT_EQ(box.GetChoice(), 255);
   box.ResetState();
   for (const char* t : {"FM 1", "FM 2", "AM 1"}) box.AppendItem(t);
@@ -103,7 +103,7 @@ TEST_F(MenuComboTest, PopupMenuComboShowsTheChoiceAndPostsItsIndex) {
 
 TEST_F(MenuComboTest, PopupMenuComboExKeepsTwoGroups) {
   CPopupMenuComboEx box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   box.ResetState();
   for (const char* t : {"A1", "A2", "A3", "A4", "A5"})
     box.AppendItem(t, CPopupMenuComboEx::kFirstGroupId, true);
@@ -135,7 +135,7 @@ TEST_F(MenuComboTest, PopupMenuComboExKeepsTwoGroups) {
 
 TEST_F(MenuComboTest, MenuButtonShowsTheChoiceAndPostsNothing) {
   CMenuButton box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   EXPECT_EQ(box.GetChoice(), 255);
   box.ResetState();
   for (const char* t : {"Sunday", "Monday"}) box.AppendItem(t);
@@ -149,7 +149,7 @@ TEST_F(MenuComboTest, MenuButtonShowsTheChoiceAndPostsNothing) {
 
 TEST_F(MenuComboTest, MenuComboKeepsTheChoiceAndLeavesTheText) {
   CMenuCombo box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   box.SetText("Search");
   box.ResetState();
   for (const char* t : {"Artist", "Title"}) box.AppendItem(t);
@@ -180,7 +180,7 @@ TEST_F(MenuComboTest, MenuComboKeepsTheChoiceAndLeavesTheText) {
 
 TEST_F(MenuComboTest, MenuComboPaintsNoArrowUnlessAsked) {
   CMenuCombo box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   const Bitmap shot = test::Grab(box.GetSafeHwnd());
   const Bitmap frame = LoadBitmap(630), arrow = LoadBitmap(598);
   EXPECT_EQ(shot.GetPixel(176, 12), frame.GetPixel(6, 12)) << "the frame, no arrow";
@@ -192,7 +192,7 @@ TEST_F(MenuComboTest, MenuComboPaintsNoArrowUnlessAsked) {
 
 TEST_F(MenuComboTest, ItemTextsAreCutAndEscapedForTheMenu) {
   CPopupMenuCombo box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   MoveWindow(main.GetSafeHwnd(), 0, 0, 600, 40, false);  // below 640: 130 bytes
   box.ResetState();
   box.AppendItem(std::string(140, 'x'));
@@ -208,7 +208,7 @@ TEST_F(MenuComboTest, ItemTextsAreCutAndEscapedForTheMenu) {
 
 TEST_F(MenuComboTest, CommandsOutsideTheRangeAreLeftAlone) {
   CPopupMenuCombo box;
-  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kText, kBack));
+  ASSERT_TRUE(box.Create(RECT{10, 10, 200, 38}, parent.GetSafeHwnd(), kTextColour, kBack));
   box.SetText("kept");
   for (UINT id : {14199u, 14300u, 15100u, 13100u}) SendMessage(&box, WM_COMMAND, id, 0);
   // A message other than a command never counts as a choice.

@@ -32,7 +32,7 @@ class FakeState : public CModeSelectorState {
   int GetCurrentFunction() const override { return function; }
 };
 
-const RECT kText{10, 10, 110, 26};
+const RECT kTextRect{10, 10, 110, 26};
 const RECT kButton{112, 13, 123, 23};
 
 class ModeButton : public ::testing::Test {
@@ -58,7 +58,7 @@ class ModeButton : public ::testing::Test {
   }
   std::unique_ptr<CModeButton> Make(int type, int source) {
     auto b = std::make_unique<CModeButton>(&owner, type, source);
-    b->Place(kText, kButton);
+    b->Place(kTextRect, kButton);
     return b;
   }
   void DrawIt(CModeButton& b, int pos) {

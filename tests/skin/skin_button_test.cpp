@@ -9,10 +9,9 @@
 using namespace plat;
 using skintest::AtlasAt;
 using skintest::Canvas;
+using skintest::kMarker;
 
 namespace {
-
-constexpr COLORREF kMarker = RGB(250, 0, 250);
 
 // Whether the w x h block at (x, y) of the canvas equals the atlas block at
 // (ax, ay); reports the first difference.

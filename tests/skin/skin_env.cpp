@@ -96,4 +96,12 @@ void Settle(plat::HWND hwnd) {
 
 std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
+void PutScaled(plat::Dc& dc, const plat::Bitmap& src, plat::RECT part, int x, int y, int scale) {
+  plat::Dc mem = plat::Dc::CreateCompatible(&dc);
+  mem.SelectBitmap(src);
+  dc.SetStretchBltMode(plat::COLORONCOLOR);
+  dc.StretchBlt(x, y, part.Width() * scale, part.Height() * scale, &mem, part.left, part.top,
+                part.Width(), part.Height(), plat::SRCCOPY);
+}
+
 }  // namespace skintest

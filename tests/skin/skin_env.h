@@ -56,4 +56,12 @@ void Settle(plat::HWND hwnd);
 
 std::string OutPath(const std::string& name);
 
+// A ground no skin part has, for seeing which pixels a drawing covered.
+inline constexpr plat::COLORREF kMarker = plat::RGB(250, 0, 250);
+// The dark body the gallery pictures and the focus frames are drawn on.
+inline constexpr plat::COLORREF kBody = plat::RGB(0x2A, 0x2D, 0x32);
+
+// Copies a part of a bitmap to (x, y) at a whole-number scale.
+void PutScaled(plat::Dc& dc, const plat::Bitmap& src, plat::RECT part, int x, int y, int scale);
+
 }  // namespace skintest

@@ -8,10 +8,9 @@
 
 using namespace plat;
 using skintest::Canvas;
+using skintest::kMarker;
 
 namespace {
-
-constexpr COLORREF kMarker = RGB(250, 0, 250);
 
 COLORREF Frame(int x, int y) { return skintest::SheetAt(988, x, y); }
 COLORREF Icons(int x, int y) { return skintest::SheetAt(987, x, y); }

@@ -16,14 +16,14 @@
 #include "tests/common/seen_hint.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/media_fakes.h"
+#include "tests/sourcewin/sourcewin_rig.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
 using namespace plat;
+using swtest::OutPath;
 
 namespace {
-
-std::string OutPath(const std::string& name) { return std::string(TAVREL_TEST_OUT_DIR) + "/" + name; }
 
 // A window holding the pane, drawing it on paint and passing the
 // document's hints and its mouse messages on; it logs the commands posted

@@ -26,12 +26,6 @@ namespace {
 constexpr int kSingleWidth = 387;
 constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
 
-RECT WindowRectOf(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  return r;
-}
-
 struct ViewRig {
   explicit ViewRig(const char* profile = "dvd-model-bgmd") : rig(MakeRig(profile)) {
     RegisterBgmdViewParts(rig->app.Parts());

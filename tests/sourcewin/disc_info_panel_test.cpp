@@ -31,8 +31,8 @@ sim::Profile SeamlessProfile() {
   return profile ? *profile : sim::Profile::Named("k704vt");
 }
 
-struct Rig {
-  explicit Rig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
+struct InfoRig {
+  explicit InfoRig(const sim::Profile& profile = sim::Profile::Named("k704vt")) : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app);
   }
   template <class Panel>
@@ -63,7 +63,7 @@ void SelectOnly(CDiscDeck* deck, int disc, std::initializer_list<int> tracks) {
 }
 
 TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
-  Rig rig;
+  InfoRig rig;
   ASSERT_TRUE(rig.ok);
   auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
   CDiscDeck* deck = panel->m_pDevice;
@@ -119,7 +119,7 @@ TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
 }
 
 TEST(DiscInfoPanel, ClipEditorWantsOneTrack) {
-  Rig rig;
+  InfoRig rig;
   ASSERT_TRUE(rig.ok);
   auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
   CDiscDeck* deck = panel->m_pDevice;
@@ -139,7 +139,7 @@ TEST(DiscInfoPanel, ClipEditorWantsOneTrack) {
 }
 
 TEST(PrintPanel, SeamlessFlipsTheDecksBitAndSwapsTheButtons) {
-  Rig rig(SeamlessProfile());
+  InfoRig rig(SeamlessProfile());
   ASSERT_TRUE(rig.ok);
   auto* panel = rig.Open<CPrintPanel>(slot::kMd);
   auto* md = dynamic_cast<CMdDeck*>(panel->m_pDevice);
@@ -183,7 +183,7 @@ class FakeProperties : public CDiscPropertyApi {
 };
 
 TEST(DiscInfoPanel, PropertiesEditTheDiscOrTheSelectedTracksRecordAndKeepItOnCancel) {
-  Rig rig;
+  InfoRig rig;
   ASSERT_TRUE(rig.ok);
   std::vector<FakeProperties::Call> calls;
   int answer = IDOK;

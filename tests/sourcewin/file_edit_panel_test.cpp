@@ -18,7 +18,7 @@
 
 using namespace plat;
 using paneltest::PanelView;
-using Panel = CFileEditPanel;
+using FileEdit = CFileEditPanel;
 
 namespace {
 
@@ -49,10 +49,10 @@ class FakeFiles : public CDiscDeck, public CFileRegisterApi {
   int reports = 0;
 };
 
-struct Rig {
-  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
+struct FileEditRig {
+  FileEditRig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app);
-    auto p = std::make_unique<Panel>(&bar.app, slot::kAudioFile, &view, dispflag::kSourceWindow | dispflag::kModeFiles,
+    auto p = std::make_unique<FileEdit>(&bar.app, slot::kAudioFile, &view, dispflag::kSourceWindow | dispflag::kModeFiles,
                                      &view.backDc);
     p->m_pDevice = &files;
     auto rects = paneltest::PaneRects();
@@ -64,7 +64,7 @@ struct Rig {
       return IDOK;
     });
   }
-  ~Rig() {
+  ~FileEditRig() {
     test::SetMessageBoxHook(nullptr);
     test::SetOpenFilesHook(nullptr);
   }
@@ -84,7 +84,7 @@ struct Rig {
   mbtest::BarRig bar;
   FakeFiles files;
   PanelView view;
-  Panel* panel = nullptr;
+  FileEdit* panel = nullptr;
   std::vector<std::string> boxes, filters;
   bool ok = false;
 };
@@ -111,41 +111,41 @@ TEST(FileEditPanel, RegistrationStopsAt255TracksAndGoesOnPastALongOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    FileEditRig rig;
     ASSERT_TRUE(rig.ok);
     rig.Choose(c.chosen);
-    ASSERT_FALSE(rig.panel->Button(Panel::kRegister).GetState() & CSkinButton::kDisabled);
-    rig.Press(Panel::kRegister);
+    ASSERT_FALSE(rig.panel->Button(FileEdit::kRegister).GetState() & CSkinButton::kDisabled);
+    rig.Press(FileEdit::kRegister);
     EXPECT_EQ(rig.files.registered.size(), c.registered);
     EXPECT_EQ(rig.boxes, c.boxes);
     EXPECT_EQ(rig.files.reports, c.chosen.empty() ? 0 : 1);
     ASSERT_EQ(rig.filters.size(), 1u);
-    EXPECT_EQ(rig.filters[0], Panel::kFilter);
+    EXPECT_EQ(rig.filters[0], FileEdit::kFilter);
   }
 }
 
 TEST(FileEditPanel, TooLongAListOfNamesIsRefusedWhole) {
-  Rig rig;
+  FileEditRig rig;
   ASSERT_TRUE(rig.ok);
   // 600 names of about fifty bytes pass the 25,600-byte limit.
   rig.Choose(Names(600, "/music/a rather long folder name/with a long song "));
-  rig.Press(Panel::kRegister);
+  rig.Press(FileEdit::kRegister);
   EXPECT_TRUE(rig.files.registered.empty());
   ASSERT_EQ(rig.boxes.size(), 1u);
   EXPECT_NE(rig.boxes[0].find("登録領域の限界"), std::string::npos);
 }
 
 TEST(FileEditPanel, MoreTogglesItsPairAndTheStatusStrip) {
-  Rig rig;
+  FileEditRig rig;
   ASSERT_TRUE(rig.ok);
-  EXPECT_FALSE(rig.panel->Button(Panel::kMoreFirst).IsHidden());
-  EXPECT_TRUE(rig.panel->Button(Panel::kMoreSecond).IsHidden());
-  rig.Press(Panel::kMoreFirst);
+  EXPECT_FALSE(rig.panel->Button(FileEdit::kMoreFirst).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(FileEdit::kMoreSecond).IsHidden());
+  rig.Press(FileEdit::kMoreFirst);
   EXPECT_EQ(rig.panel->GetMorePage(), 1);
-  EXPECT_TRUE(rig.panel->Button(Panel::kMoreFirst).IsHidden());
-  rig.Press(Panel::kMoreSecond);
+  EXPECT_TRUE(rig.panel->Button(FileEdit::kMoreFirst).IsHidden());
+  rig.Press(FileEdit::kMoreSecond);
   EXPECT_EQ(rig.panel->GetMorePage(), 0);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintStatusStrip), 2);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, FileEdit::kHintStatusStrip), 2);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_file_edit.png")));
 }
@@ -154,7 +154,7 @@ TEST(FileEditPanel, MoreTogglesItsPairAndTheStatusStrip) {
 // Delete registration without an album chosen lets the list erase its own
 // selection.
 TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
-  Rig rig;
+  FileEditRig rig;
   ASSERT_TRUE(rig.ok);
   for (const auto& [source, move] : {std::pair{slot::kAudioFile, true}, std::pair{slot::kMusicLibrary, false}}) {
     auto p = std::make_unique<CListEditPanel>(&rig.bar.app, source, &rig.view, dispflag::kSourceWindow | dispflag::kModeList,
@@ -189,7 +189,7 @@ TEST(ListEditPanel, ShowsMoveAndDeleteAndHandsAnAlbumlessDeleteToTheList) {
 // folder that holds the new album opens: the hint that opens it carries the
 // panel's display flags, as the panes pass it to their trees only then.
 TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
-  Rig rig;
+  FileEditRig rig;
   ASSERT_TRUE(rig.ok);
   swtest::HintLog log;
   rig.bar.doc->AddView(&log);
@@ -201,8 +201,8 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
     int parent;
     std::vector<Hint> hints;
   } cases[] = {
-      {"folder", Panel::kNewFolder, -1, 0, 1, -1, {Hint{hint::kCategoryAll, Panel::kHintFilesChanged, 1, 255}}},
-      {"album in folder 4", Panel::kNewAlbum, 4, 3, 2, 4, {Hint{hint::kCategoryAll, Panel::kHintFilesChanged, 1, 255}, Hint{hint::kCategoryAll, Panel::kHintExpandRecord, 4, flags}}},
+      {"folder", FileEdit::kNewFolder, -1, 0, 1, -1, {Hint{hint::kCategoryAll, FileEdit::kHintFilesChanged, 1, 255}}},
+      {"album in folder 4", FileEdit::kNewAlbum, 4, 3, 2, 4, {Hint{hint::kCategoryAll, FileEdit::kHintFilesChanged, 1, 255}, Hint{hint::kCategoryAll, FileEdit::kHintExpandRecord, 4, flags}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +215,7 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
     EXPECT_EQ(rig.files.made, std::vector<int>{c.parent});
     std::vector<Hint> trees;
     for (const Hint& h : log.full)
-      if (h.code == Panel::kHintFilesChanged || h.code == Panel::kHintExpandRecord) trees.push_back(h);
+      if (h.code == FileEdit::kHintFilesChanged || h.code == FileEdit::kHintExpandRecord) trees.push_back(h);
     EXPECT_EQ(trees, c.hints);
   }
   rig.bar.doc->RemoveView(&log);

@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
 
-RECT WindowRectOf(HWND h) {
-  RECT rc;
-  GetWindowRect(h, &rc);
-  return rc;
-}
-
 void ExpectRect(const RECT& got, const RECT& want, const std::string& what) {
   EXPECT_EQ(got.left, want.left) << what;
   EXPECT_EQ(got.top, want.top) << what;

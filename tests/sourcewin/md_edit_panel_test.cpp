@@ -21,7 +21,7 @@
 
 using namespace plat;
 using paneltest::PanelView;
-using Panel = CMdEditPanel;
+using MdEdit = CMdEditPanel;
 
 namespace {
 
@@ -60,11 +60,11 @@ class FakeDialogs : public CMdEditDialogsApi {
   DialogLog* m_log;
 };
 
-struct Rig {
-  Rig() : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
+struct MdEditRig {
+  MdEditRig() : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
     bar.app.Parts().Provide<CMdEditDialogsApi>([this](const PartContext&) { return std::make_unique<FakeDialogs>(&log); });
     ok = bar.ok && view.Open(&bar.app);
-    auto p = std::make_unique<Panel>(&bar.app, slot::kMd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
+    auto p = std::make_unique<MdEdit>(&bar.app, slot::kMd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
     md = dynamic_cast<CMdDeck*>(p->m_pDevice);
     if (md != nullptr) p->SetCurrentItem(md->GetCurrentDisc());
     auto rects = paneltest::PaneRects();
@@ -90,13 +90,13 @@ struct Rig {
   mbtest::BarRig bar;
   DialogLog log;
   PanelView view;
-  Panel* panel = nullptr;
+  MdEdit* panel = nullptr;
   CMdDeck* md = nullptr;
   bool ok = false;
 };
 
 TEST(MdEditPanel, EachEditButtonOpensItsDialogAndTheLevelEditsTheProgress) {
-  Rig rig;
+  MdEditRig rig;
   ASSERT_TRUE(rig.ok);
   ASSERT_NE(rig.md, nullptr);
   rig.md->Play();
@@ -106,12 +106,12 @@ TEST(MdEditPanel, EachEditButtonOpensItsDialogAndTheLevelEditsTheProgress) {
     int button;
     std::vector<std::string> calls;
   } cases[] = {
-      {Panel::kDivide, {"edit 0 code 3"}},
-      {Panel::kCombine, {"edit 1 code 3"}},
-      {Panel::kAbErase, {"edit 2 code 3"}},
-      {Panel::kFadeIn, {"edit 3 code 3", "progress code 3"}},
-      {Panel::kFadeOut, {"edit 4 code 3", "progress code 3"}},
-      {Panel::kLevelShift, {"edit 5 code 3", "progress code 3"}},
+      {MdEdit::kDivide, {"edit 0 code 3"}},
+      {MdEdit::kCombine, {"edit 1 code 3"}},
+      {MdEdit::kAbErase, {"edit 2 code 3"}},
+      {MdEdit::kFadeIn, {"edit 3 code 3", "progress code 3"}},
+      {MdEdit::kFadeOut, {"edit 4 code 3", "progress code 3"}},
+      {MdEdit::kLevelShift, {"edit 5 code 3", "progress code 3"}},
   };
   const int category = GetSourceFunctionCode(slot::kMd);
   for (const auto& c : cases) {
@@ -120,18 +120,18 @@ TEST(MdEditPanel, EachEditButtonOpensItsDialogAndTheLevelEditsTheProgress) {
     ASSERT_TRUE(rig.Enabled(c.button)) << c.button;
     rig.Press(c.button);
     EXPECT_EQ(rig.log.calls, c.calls) << c.button;
-    EXPECT_EQ(rig.view.CountHints(category, Panel::kHintDialog), 1);
-    EXPECT_EQ(rig.view.CountHints(category, Panel::kHintDialogClosed), 1);
+    EXPECT_EQ(rig.view.CountHints(category, MdEdit::kHintDialog), 1);
+    EXPECT_EQ(rig.view.CountHints(category, MdEdit::kHintDialogClosed), 1);
   }
   // A cancelled fade runs no progress.
   rig.log.calls.clear();
   rig.log.answer = IDCANCEL;
-  rig.Press(Panel::kFadeIn);
+  rig.Press(MdEdit::kFadeIn);
   EXPECT_EQ(rig.log.calls, (std::vector<std::string>{"edit 3 code 3"}));
 }
 
 TEST(MdEditPanel, FadesNeedOneTrackOrAPlayingDeck) {
-  Rig rig;
+  MdEditRig rig;
   ASSERT_TRUE(rig.ok);
   const struct {
     std::initializer_list<int> selected;
@@ -139,34 +139,34 @@ TEST(MdEditPanel, FadesNeedOneTrackOrAPlayingDeck) {
   } cases[] = {{{}, false}, {{2}, true}, {{2, 5}, false}};
   for (const auto& c : cases) {
     rig.Select(c.selected);
-    EXPECT_EQ(rig.Enabled(Panel::kFadeIn), c.enabled) << c.selected.size();
-    EXPECT_EQ(rig.Enabled(Panel::kLevelShift), c.enabled) << c.selected.size();
+    EXPECT_EQ(rig.Enabled(MdEdit::kFadeIn), c.enabled) << c.selected.size();
+    EXPECT_EQ(rig.Enabled(MdEdit::kLevelShift), c.enabled) << c.selected.size();
   }
 }
 
 TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
-  Rig rig;
+  MdEditRig rig;
   ASSERT_TRUE(rig.ok);
   rig.md->SetGroupMode(1);
   rig.bar.Settle();
   const int disc = rig.md->GetCurrentDisc();
   ASSERT_EQ(rig.md->GetGroupCount(disc), 3);
   rig.Select({1});
-  ASSERT_TRUE(rig.Enabled(Panel::kGroupCreate));
-  EXPECT_FALSE(rig.Enabled(Panel::kGroupRelease));  // tracks are selected
-  rig.Press(Panel::kGroupCreate);
+  ASSERT_TRUE(rig.Enabled(MdEdit::kGroupCreate));
+  EXPECT_FALSE(rig.Enabled(MdEdit::kGroupRelease));  // tracks are selected
+  rig.Press(MdEdit::kGroupCreate);
   EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(disc) == 4; }));
   EXPECT_EQ(rig.md->GetTrackFlags(1, disc) & trackflag::kSelected, 0);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 1);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, MdEdit::kHintGroupsChanged), 1);
 
   // Nothing selected: the question is "Delete all groups.", and OK does.
   rig.Select({});
-  ASSERT_TRUE(rig.Enabled(Panel::kGroupRelease));
+  ASSERT_TRUE(rig.Enabled(MdEdit::kGroupRelease));
   rig.log.calls.clear();
-  rig.Press(Panel::kGroupRelease);
+  rig.Press(MdEdit::kGroupRelease);
   EXPECT_EQ(rig.log.calls, (std::vector<std::string>{"choice 512"}));
   EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(disc) == 0; }));
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, Panel::kHintGroupsChanged), 2);
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, MdEdit::kHintGroupsChanged), 2);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_md_edit.png")));
 }
@@ -174,7 +174,7 @@ TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
 // The source panel hands the deck's hints to its MD edit panel: Divide and
 // A-B Erase follow the play state the deck reports.
 TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
-  Rig rig;
+  MdEditRig rig;
   ASSERT_TRUE(rig.ok);
   RegisterPaneButtons();
   auto buttons = MakePaneButtons(&rig.bar.app, CPaneButtons::kMdEdit, slot::kMd, &rig.view,
@@ -185,7 +185,7 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
   buttons->Layout(paneltest::PaneRects(), false);
   buttons->Refresh();
   auto enabled = [&](int b) { return (buttons->GetButtonState(b) & CPaneButtons::kDisabledBit) == 0; };
-  EXPECT_FALSE(enabled(Panel::kDivide));  // stopped
+  EXPECT_FALSE(enabled(MdEdit::kDivide));  // stopped
   const int category = GetSourceFunctionCode(slot::kMd);
   const struct {
     int state;
@@ -197,8 +197,8 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
     if (c.state == 16) rig.md->Stop();
     ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
     buttons->OnUpdate(CUpdateHint(category, HintCode::kUnitState, c.state));
-    EXPECT_EQ(enabled(Panel::kDivide), c.enabled) << c.state;
-    EXPECT_EQ(enabled(Panel::kAbErase), c.enabled) << c.state;
+    EXPECT_EQ(enabled(MdEdit::kDivide), c.enabled) << c.state;
+    EXPECT_EQ(enabled(MdEdit::kAbErase), c.enabled) << c.state;
   }
 }
 
@@ -206,7 +206,7 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
 // selected tracks of the track list the drag came from; without a list
 // the dialog takes the deck's selection.
 TEST(EditPanelErase, TheTrackListsTracksGoToTheEraseDialog) {
-  Rig rig;
+  MdEditRig rig;
   ASSERT_TRUE(rig.ok);
   ASSERT_NE(rig.md, nullptr);
   const int disc = rig.md->GetCurrentDisc();

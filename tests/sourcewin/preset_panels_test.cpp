@@ -13,8 +13,8 @@ using paneltest::PanelView;
 
 namespace {
 
-struct Rig {
-  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) { ok = bar.ok && view.Open(&bar.app); }
+struct PresetRig {
+  PresetRig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) { ok = bar.ok && view.Open(&bar.app); }
   void Press(int button) {
     const POINT p = view.CentreOf(button);
     test::PostMouseDown(view.GetSafeHwnd(), p.x, p.y);
@@ -34,7 +34,7 @@ struct Rig {
 };
 
 TEST(TunerPresetPanel, PresetButtonsSwitchToTheTunerAndStep) {
-  Rig rig;
+  PresetRig rig;
   ASSERT_TRUE(rig.ok);
   auto* panel = rig.view.Adopt(std::make_unique<CTunerPresetPanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow, nullptr),
                                [](CFuncPanel& f) { f.Layout({}, false); });
@@ -63,7 +63,7 @@ TEST(TunerPresetPanel, PresetButtonsSwitchToTheTunerAndStep) {
 }
 
 TEST(WebRadioPanel, MoreTogglesTheStatusStripAndTipsUseButtonIds) {
-  Rig rig;
+  PresetRig rig;
   ASSERT_TRUE(rig.ok);
   auto rects = paneltest::PaneRects();
   rects[13] = RECT{0, 10, 400, 100};

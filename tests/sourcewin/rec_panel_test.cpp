@@ -12,14 +12,14 @@
 
 using namespace plat;
 using paneltest::PanelView;
-using Panel = CRecFuncPanel;
+using RecButtons = CRecFuncPanel;
 
 namespace {
 
-struct Rig {
-  Rig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR), view(120, 400) {
+struct RecPanelRig {
+  RecPanelRig() : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR), view(120, 400) {
     ok = bar.ok && view.Open(&bar.app, 30, 30);
-    auto p = std::make_unique<Panel>(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+    auto p = std::make_unique<RecButtons>(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
                                      &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     auto rects = paneltest::PaneRects();
@@ -41,57 +41,57 @@ struct Rig {
   }
   mbtest::BarRig bar;
   PanelView view;
-  Panel* panel = nullptr;
+  RecButtons* panel = nullptr;
   bool ok = false;
 };
 
 const int kCategory = GetSourceFunctionCode(slot::kMd);
 
 TEST(RecPanel, SynchroAndManualShowTheirButtonsAndCtrlKPressesSynchro) {
-  Rig rig;
+  RecPanelRig rig;
   ASSERT_TRUE(rig.ok);
   // The speed pair needs high-speed dubbing on both sides; this system has
   // none.
-  EXPECT_EQ(rig.Shown(), (std::vector<int>{Panel::kRec, Panel::kAdd, Panel::kUndo, Panel::kSynchro, Panel::kManual,
-                                           Panel::kLevel}));
-  EXPECT_TRUE(rig.panel->Button(Panel::kSynchro).GetState() & CSkinButton::kLit);
+  EXPECT_EQ(rig.Shown(), (std::vector<int>{RecButtons::kRec, RecButtons::kAdd, RecButtons::kUndo, RecButtons::kSynchro, RecButtons::kManual,
+                                           RecButtons::kLevel}));
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kSynchro).GetState() & CSkinButton::kLit);
   std::array<KeyHotSpot, 12> spots{};
   const int count = rig.panel->AddNavigatorItems(spots.data(), 0, 1);
   int first = -1;
   for (int i = 0; i < count && first < 0; ++i)
     if (SpotKey(spots[static_cast<std::size_t>(i)]) == 'K') first = i;
   ASSERT_GE(first, 0);
-  EXPECT_EQ(spots[static_cast<std::size_t>(first)].rc.top, rig.panel->GetButtonRect(Panel::kSynchro).top);
+  EXPECT_EQ(spots[static_cast<std::size_t>(first)].rc.top, rig.panel->GetButtonRect(RecButtons::kSynchro).top);
 
-  rig.Press(Panel::kManual);
+  rig.Press(RecButtons::kManual);
   EXPECT_EQ(rig.panel->GetSynchroMode(), 0);
-  EXPECT_EQ(rig.view.hints.back(), (tavtest::SeenHint{kCategory, Panel::kHintSynchro, 0}));
-  EXPECT_EQ(rig.Shown(), (std::vector<int>{Panel::kRec, Panel::kFader, Panel::kSynchro, Panel::kManual, Panel::kLevel,
-                                           Panel::kSetup}));
-  EXPECT_TRUE(rig.panel->Button(Panel::kManual).GetState() & CSkinButton::kLit);
+  EXPECT_EQ(rig.view.hints.back(), (tavtest::SeenHint{kCategory, RecButtons::kHintSynchro, 0}));
+  EXPECT_EQ(rig.Shown(), (std::vector<int>{RecButtons::kRec, RecButtons::kFader, RecButtons::kSynchro, RecButtons::kManual, RecButtons::kLevel,
+                                           RecButtons::kSetup}));
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kManual).GetState() & CSkinButton::kLit);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_recording_manual.png")));
-  rig.Press(Panel::kSynchro);
+  rig.Press(RecButtons::kSynchro);
   EXPECT_EQ(rig.panel->GetSynchroMode(), 1);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_recording_synchro.png")));
 }
 
 TEST(RecPanel, TheTunerTurnsEveryRefreshToManual) {
-  Rig rig;
+  RecPanelRig rig;
   ASSERT_TRUE(rig.ok);
   rig.bar.Unit()->SelectFunction(slot::kTuner);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kTuner; }));
   rig.panel->SetSynchroMode(1);
   EXPECT_EQ(rig.panel->GetSynchroMode(), 0);
-  EXPECT_TRUE(rig.panel->Button(Panel::kAdd).IsHidden());
-  EXPECT_FALSE(rig.panel->Button(Panel::kFader).IsHidden());
-  EXPECT_TRUE(rig.panel->Button(Panel::kSynchro).GetState() & CSkinButton::kDisabled);
-  EXPECT_TRUE(rig.panel->Button(Panel::kManual).GetState() & CSkinButton::kLit);
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kAdd).IsHidden());
+  EXPECT_FALSE(rig.panel->Button(RecButtons::kFader).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kSynchro).GetState() & CSkinButton::kDisabled);
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kManual).GetState() & CSkinButton::kLit);
 }
 
 TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
-  Rig rig;
+  RecPanelRig rig;
   ASSERT_TRUE(rig.ok);
   std::vector<std::pair<DialogKind, int>> opened;
   for (DialogKind kind : {DialogKind::kRecordingLevel, DialogKind::kRecSetup})
@@ -103,8 +103,8 @@ TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
     int button;
     std::vector<HintCode> codes;  // hints in order
   } cases[] = {
-      {Panel::kAdd, {Panel::kHintAdd, Panel::kHintRegistered}},
-      {Panel::kUndo, {Panel::kHintUndo, Panel::kHintRegistered}},
+      {RecButtons::kAdd, {RecButtons::kHintAdd, RecButtons::kHintRegistered}},
+      {RecButtons::kUndo, {RecButtons::kHintUndo, RecButtons::kHintRegistered}},
   };
   for (const auto& c : cases) {
     rig.view.hints.clear();
@@ -117,25 +117,25 @@ TEST(RecPanel, PressesTellTheDubbingWindowAndOpenTheTargetsDialogs) {
   }
   // Level is disabled while the deck stands idle; the dubbing view runs
   // the command through the panel.
-  EXPECT_TRUE(rig.panel->Button(Panel::kLevel).GetState() & CSkinButton::kDisabled);
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kLevel).GetState() & CSkinButton::kDisabled);
   rig.view.hints.clear();
-  rig.panel->RunCommand(Panel::kLevel);
-  EXPECT_EQ(rig.view.CountHints(kCategory, Panel::kHintDialog), 1);
+  rig.panel->RunCommand(RecButtons::kLevel);
+  EXPECT_EQ(rig.view.CountHints(kCategory, RecButtons::kHintDialog), 1);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (std::pair{DialogKind::kRecordingLevel, 3})) << "MD-A's function code";
 }
 
 TEST(RecPanel, ShowSpeedButtonSwapsThePair) {
-  Rig rig;
+  RecPanelRig rig;
   ASSERT_TRUE(rig.ok);
   rig.panel->ShowSpeedButton(true);
-  EXPECT_FALSE(rig.panel->Button(Panel::kHighSpeed).IsHidden());
-  EXPECT_TRUE(rig.panel->Button(Panel::kNormalSpeed).IsHidden());
-  EXPECT_TRUE(rig.panel->ToolTips().HasTool(Panel::kToolIdBase + 200 + Panel::kHighSpeed + 1));
+  EXPECT_FALSE(rig.panel->Button(RecButtons::kHighSpeed).IsHidden());
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kNormalSpeed).IsHidden());
+  EXPECT_TRUE(rig.panel->ToolTips().HasTool(RecButtons::kToolIdBase + 200 + RecButtons::kHighSpeed + 1));
   rig.panel->ShowSpeedButton(false);
-  EXPECT_TRUE(rig.panel->Button(Panel::kHighSpeed).IsHidden());
-  EXPECT_FALSE(rig.panel->Button(Panel::kNormalSpeed).IsHidden());
-  EXPECT_FALSE(rig.panel->ToolTips().HasTool(Panel::kToolIdBase + 200 + Panel::kHighSpeed + 1));
+  EXPECT_TRUE(rig.panel->Button(RecButtons::kHighSpeed).IsHidden());
+  EXPECT_FALSE(rig.panel->Button(RecButtons::kNormalSpeed).IsHidden());
+  EXPECT_FALSE(rig.panel->ToolTips().HasTool(RecButtons::kToolIdBase + 200 + RecButtons::kHighSpeed + 1));
 }
 
 }  // namespace

@@ -28,12 +28,6 @@ struct DiscViewAsStripView {
   CAppHost* host;
 };
 
-RECT WindowRectOf(HWND h) {
-  RECT rc;
-  GetWindowRect(h, &rc);
-  return rc;
-}
-
 // The points of a window of cx x cy that lie inside or outside its shape.
 struct Probe {
   const char* what;

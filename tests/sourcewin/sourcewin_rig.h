@@ -78,6 +78,13 @@ inline void ClickKind(BarRig& rig, int kind) {
 inline CDiscWinBase* SourceFrame(BarRig& rig) { return dynamic_cast<CDiscWinBase*>(rig.app.GetSourceWindow()); }
 inline CDiscWinBase* DubbingFrame(BarRig& rig) { return dynamic_cast<CDiscWinBase*>(rig.app.GetRecordingWindow()); }
 
+// A window's rectangle on the screen.
+inline plat::RECT WindowRectOf(plat::HWND h) {
+  plat::RECT rc;
+  plat::GetWindowRect(h, &rc);
+  return rc;
+}
+
 // Clicks a caption button of the frame's view.
 inline void ClickCaption(CDiscWinBase* frame, int which) {
   plat::UpdateWindow(frame->GetView()->GetSafeHwnd());

@@ -13,16 +13,16 @@
 
 using namespace plat;
 using paneltest::PanelView;
-using Panel = CPlayTransportPanel;
+using PlayTransport = CPlayTransportPanel;
 
 namespace {
 
-struct Rig {
-  explicit Rig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {
+struct TransportRig {
+  explicit TransportRig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app);
   }
-  Panel* Open(int source, std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
-    auto p = std::make_unique<Panel>(&bar.app, source, &view, flags, &view.backDc);
+  PlayTransport* Open(int source, std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
+    auto p = std::make_unique<PlayTransport>(&bar.app, source, &view, flags, &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     const auto rects = paneltest::PaneRects();
     return view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
@@ -53,17 +53,17 @@ TEST(TransportPanel, EachButtonSendsItsRequest) {
     const char* frame;  // unit address and opcode
   };
   const Case cases[] = {
-      {"k704vt", slot::kCd, Panel::kPlay, "609000"},        {"k704vt", slot::kCd, Panel::kPause, "609003"},
-      {"k704vt", slot::kCd, Panel::kNext, "609008"},        {"k704vt", slot::kCd, Panel::kPrevious, "609009"},
-      {"k704vt", slot::kCd, Panel::kFastForward, "609012"}, {"k704vt", slot::kCd, Panel::kFastReverse, "609013"},
-      {"k704vt", slot::kMd, Panel::kPlay, "60B000"},        {"k704vt", slot::kMd, Panel::kNext, "60B008"},
-      {"k704vt", slot::kMd, Panel::kPause, "60B003"},
-      {"k704vt-dvd", slot::kDvdChanger, Panel::kPlay, "604000"},
-      {"k704vt-dvd", slot::kDvdChanger, Panel::kNext, "604008"},
+      {"k704vt", slot::kCd, PlayTransport::kPlay, "609000"},        {"k704vt", slot::kCd, PlayTransport::kPause, "609003"},
+      {"k704vt", slot::kCd, PlayTransport::kNext, "609008"},        {"k704vt", slot::kCd, PlayTransport::kPrevious, "609009"},
+      {"k704vt", slot::kCd, PlayTransport::kFastForward, "609012"}, {"k704vt", slot::kCd, PlayTransport::kFastReverse, "609013"},
+      {"k704vt", slot::kMd, PlayTransport::kPlay, "60B000"},        {"k704vt", slot::kMd, PlayTransport::kNext, "60B008"},
+      {"k704vt", slot::kMd, PlayTransport::kPause, "60B003"},
+      {"k704vt-dvd", slot::kDvdChanger, PlayTransport::kPlay, "604000"},
+      {"k704vt-dvd", slot::kDvdChanger, PlayTransport::kNext, "604008"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.source) + " button " + std::to_string(c.button));
-    Rig rig(c.profile);
+    TransportRig rig(c.profile);
     ASSERT_TRUE(rig.ok);
     rig.bar.Unit()->SelectFunction(c.source);
     rig.bar.Settle();
@@ -75,14 +75,14 @@ TEST(TransportPanel, EachButtonSendsItsRequest) {
 }
 
 TEST(TransportPanel, NextHeldRepeatsEvery500MsAndPlayDoesNot) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   rig.Open(slot::kCd);
   const struct {
     int button, ms;
     const char* frame;
     int count;
-  } cases[] = {{Panel::kNext, 1200, "609008", 3}, {Panel::kPrevious, 400, "609009", 1}, {Panel::kPlay, 1200, "609000", 1}};
+  } cases[] = {{PlayTransport::kNext, 1200, "609008", 3}, {PlayTransport::kPrevious, 400, "609009", 1}, {PlayTransport::kPlay, 1200, "609000", 1}};
   for (const auto& c : cases) {
     rig.bar.ClearReceived();
     rig.Press(c.button, c.ms);
@@ -92,25 +92,25 @@ TEST(TransportPanel, NextHeldRepeatsEvery500MsAndPlayDoesNot) {
 }
 
 TEST(TransportPanel, FastWindSearchesUntilTheReleaseEvenOutsideTheButton) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kCd);
+  PlayTransport* panel = rig.Open(slot::kCd);
   const int category = GetSourceFunctionCode(slot::kCd);
   const POINT outside{400, 100};
   rig.bar.ClearReceived();
-  rig.Press(Panel::kFastForward, 300, &outside);
+  rig.Press(PlayTransport::kFastForward, 300, &outside);
   EXPECT_EQ(rig.bar.CountReceived("609012"), 1);
   EXPECT_EQ(rig.bar.CountReceived("60901F"), 1);
-  EXPECT_EQ(rig.view.CountHints(category, Panel::kHintSearchEnded), 1);
+  EXPECT_EQ(rig.view.CountHints(category, PlayTransport::kHintSearchEnded), 1);
   EXPECT_EQ(panel->GetSearchDirection(), 0);
-  EXPECT_EQ(panel->Button(Panel::kFastForward).GetState() & CSkinButton::kPressed, 0u);
+  EXPECT_EQ(panel->Button(PlayTransport::kFastForward).GetState() & CSkinButton::kPressed, 0u);
 
   // The view's key hints start and end a search the same way.
   rig.bar.ClearReceived();
-  rig.bar.doc->Broadcast(CUpdateHint(category, Panel::kHintStartSearch, 37));
+  rig.bar.doc->Broadcast(CUpdateHint(category, PlayTransport::kHintStartSearch, 37));
   rig.bar.Settle();
   EXPECT_EQ(panel->GetSearchDirection(), -2);
-  rig.bar.doc->Broadcast(CUpdateHint(category, Panel::kHintEndSearch, 37));
+  rig.bar.doc->Broadcast(CUpdateHint(category, PlayTransport::kHintEndSearch, 37));
   rig.bar.Settle();
   EXPECT_EQ(rig.bar.CountReceived("609013"), 1);
   EXPECT_EQ(rig.bar.CountReceived("60901F"), 1);
@@ -118,21 +118,21 @@ TEST(TransportPanel, FastWindSearchesUntilTheReleaseEvenOutsideTheButton) {
 }
 
 TEST(TransportPanel, FastWindOnAnotherDiscEndsTheMarkWithoutASearch) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kCd);
+  PlayTransport* panel = rig.Open(slot::kCd);
   panel->SetCurrentItem(panel->m_pDevice->GetCurrentDisc() + 1);
   panel->UpdateButtons();
   rig.bar.ClearReceived();
-  rig.Press(Panel::kFastForward, 100);
+  rig.Press(PlayTransport::kFastForward, 100);
   EXPECT_EQ(rig.bar.CountReceived("609012"), 0);
-  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kCd), Panel::kHintSearchEnded), 1);
-  EXPECT_EQ(panel->Button(Panel::kFastForward).GetState() & CSkinButton::kPressed, 0u);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kCd), PlayTransport::kHintSearchEnded), 1);
+  EXPECT_EQ(panel->Button(PlayTransport::kFastForward).GetState() & CSkinButton::kPressed, 0u);
 }
 
 TEST(TransportPanel, ReloadAsksFirstAndCancelSendsNothing) {
   for (const int answer : {IDCANCEL, IDOK}) {
-    Rig rig;
+    TransportRig rig;
     ASSERT_TRUE(rig.ok);
     std::vector<std::string> boxes;
     test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
@@ -141,41 +141,41 @@ TEST(TransportPanel, ReloadAsksFirstAndCancelSendsNothing) {
     });
     rig.Open(slot::kCd);
     rig.bar.ClearReceived();
-    rig.Press(Panel::kReload);
+    rig.Press(PlayTransport::kReload);
     test::SetMessageBoxHook(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], LoadString(61337));
     const int category = GetSourceFunctionCode(slot::kCd);
     if (answer == IDCANCEL) {
       EXPECT_TRUE(rig.bar.Received().empty());
-      EXPECT_EQ(rig.view.CountHints(category, Panel::kHintReloading), 0);
+      EXPECT_EQ(rig.view.CountHints(category, PlayTransport::kHintReloading), 0);
     } else {
-      EXPECT_EQ(rig.view.CountHints(category, Panel::kHintReloading), 1);
-      EXPECT_EQ(rig.view.CountHints(category, Panel::kHintReloaded), 1);
+      EXPECT_EQ(rig.view.CountHints(category, PlayTransport::kHintReloading), 1);
+      EXPECT_EQ(rig.view.CountHints(category, PlayTransport::kHintReloaded), 1);
     }
   }
 }
 
 TEST(TransportPanel, EjectOpensTheTray) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kMd);
+  PlayTransport* panel = rig.Open(slot::kMd);
   rig.bar.ClearReceived();
-  rig.Press(Panel::kEject);
+  rig.Press(PlayTransport::kEject);
   EXPECT_EQ(rig.bar.CountReceived("60B004"), 1);
   EXPECT_TRUE(rig.bar.PumpUntil([&] { return panel->m_pDevice->GetDiscState(0) != 2; }));
 }
 
 // A panel whose recording job state the test sets.
-class RecStatePanel : public Panel {
+class RecStatePanel : public PlayTransport {
  public:
-  using Panel::Panel;
+  using PlayTransport::PlayTransport;
   int GetRecordingStateOfJob() const override { return recState; }
   int recState = 0;
 };
 
 TEST(TransportPanel, StateTablesByRecordingAndPlayState) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   auto owned = std::make_unique<RecStatePanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow | dispflag::kModeDevice,
                                                &rig.view.backDc);
@@ -219,18 +219,18 @@ TEST(TransportPanel, StateTablesByRecordingAndPlayState) {
 }
 
 TEST(TransportPanel, TipsKeysAndIdsOnBothDubbingSides) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   PanelView target;
   ASSERT_TRUE(target.Open(&rig.bar.app, 30, 200));
-  Panel* src = rig.Open(slot::kCd, dispflag::kDubbingWindow | dispflag::kDubbingSource);
-  auto owned = std::make_unique<Panel>(&rig.bar.app, slot::kMd, &target, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+  PlayTransport* src = rig.Open(slot::kCd, dispflag::kDubbingWindow | dispflag::kDubbingSource);
+  auto owned = std::make_unique<PlayTransport>(&rig.bar.app, slot::kMd, &target, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
                                        &target.backDc);
   owned->SetCurrentItem(owned->m_pDevice->GetCurrentDisc());
   const auto rects = paneltest::PaneRects();
-  Panel* dst = target.Adopt(std::move(owned), [&](CFuncPanel& f) { f.Layout(rects, false); });
-  EXPECT_EQ(src->GetIdBase(), Panel::kToolIdBase);
-  EXPECT_EQ(dst->GetIdBase(), Panel::kToolIdBase + 200);
+  PlayTransport* dst = target.Adopt(std::move(owned), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  EXPECT_EQ(src->GetIdBase(), PlayTransport::kToolIdBase);
+  EXPECT_EQ(dst->GetIdBase(), PlayTransport::kToolIdBase + 200);
   EXPECT_EQ(dst->GetPanelKind(), panelkind::kDubbingTarget);
 
   auto tip = [](CFuncPanel* p, int id) {
@@ -257,49 +257,49 @@ TEST(TransportPanel, TipsKeysAndIdsOnBothDubbingSides) {
 }
 
 TEST(TransportPanel, HiddenButtonsLoseToolAndKeyAndTakeNoPress) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   // The database mode shows no transport at all.
-  Panel* panel = rig.Open(slot::kCd, dispflag::kSourceWindow | dispflag::kModeInfo);
+  PlayTransport* panel = rig.Open(slot::kCd, dispflag::kSourceWindow | dispflag::kModeInfo);
   EXPECT_EQ(panel->GetPanelKind(), panelkind::kDatabase);
   std::array<KeyHotSpot, 12> spots{};
   EXPECT_EQ(panel->AddNavigatorItems(spots.data(), 0, 3), 0);
   EXPECT_EQ(panel->ToolTips().GetToolCount(), 0);
-  EXPECT_EQ(panel->HitTest(rig.view.CentreOf(Panel::kPlay)), 0);
+  EXPECT_EQ(panel->HitTest(rig.view.CentreOf(PlayTransport::kPlay)), 0);
   rig.bar.ClearReceived();
-  rig.Press(Panel::kPlay);
+  rig.Press(PlayTransport::kPlay);
   EXPECT_EQ(rig.bar.CountReceived("609000"), 0);
 }
 
 TEST(TransportPanel, DisabledButtonIsHitButTakesNoPress) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kCd);
+  PlayTransport* panel = rig.Open(slot::kCd);
   panel->SetSelection(-1, 0, 0);
   panel->UpdateButtons();
-  EXPECT_EQ(panel->HitTest(rig.view.CentreOf(Panel::kPlay)), Panel::kPlay + 1);
+  EXPECT_EQ(panel->HitTest(rig.view.CentreOf(PlayTransport::kPlay)), PlayTransport::kPlay + 1);
   rig.bar.ClearReceived();
-  rig.Press(Panel::kPlay);
+  rig.Press(PlayTransport::kPlay);
   EXPECT_EQ(rig.bar.CountReceived("609000"), 0);
 }
 
 TEST(TransportPanel, MoveToTheSamePlaceDoesNothing) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kCd);
-  const RECT rc = panel->GetButtonRect(Panel::kStop);
-  EXPECT_EQ(panel->MoveButton(Panel::kStop, rc.left, rc.top), -1);
-  EXPECT_FALSE(panel->Button(Panel::kStop).IsHidden());
-  EXPECT_EQ(panel->MoveButton(Panel::kStop, rc.left + 3, rc.top), 0);
+  PlayTransport* panel = rig.Open(slot::kCd);
+  const RECT rc = panel->GetButtonRect(PlayTransport::kStop);
+  EXPECT_EQ(panel->MoveButton(PlayTransport::kStop, rc.left, rc.top), -1);
+  EXPECT_FALSE(panel->Button(PlayTransport::kStop).IsHidden());
+  EXPECT_EQ(panel->MoveButton(PlayTransport::kStop, rc.left + 3, rc.top), 0);
 }
 
 // An owner that rebuilds its panels while a press is held: the press loop
 // never touches the deleted panel again.
 TEST(TransportPanel, PanelDeletedDuringAHeldPressIsLeftAlone) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   rig.Open(slot::kCd);
-  const POINT p = rig.view.CentreOf(Panel::kNext);
+  const POINT p = rig.view.CentreOf(PlayTransport::kNext);
   rig.bar.clock.Stop();
   test::PostMouseDown(rig.view.GetSafeHwnd(), p.x, p.y);
   for (int i = 0; i < 300; ++i) test::PostCall([&] { rig.bar.clock.Advance(1); });
@@ -314,9 +314,9 @@ TEST(TransportPanel, PanelDeletedDuringAHeldPressIsLeftAlone) {
 }
 
 TEST(TransportPanel, Gallery) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
-  Panel* panel = rig.Open(slot::kCd);
+  PlayTransport* panel = rig.Open(slot::kCd);
   panel->m_pDevice->Play();
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return (panel->m_pDevice->GetPlayState() & 0xFF) == 17; }));
   panel->UpdateButtons();
@@ -327,16 +327,16 @@ TEST(TransportPanel, Gallery) {
 // The easy view's transport: REC acts at the release with the wizard's
 // hint; its tools have their own id base.
 TEST(DiscTransportPanel, RecStartsTheEasyRecordingAtTheRelease) {
-  Rig rig;
+  TransportRig rig;
   ASSERT_TRUE(rig.ok);
   auto p = std::make_unique<CDiscTransportPanel>(&rig.bar.app, slot::kCd, &rig.view, dispflag::kSourceWindow, &rig.view.backDc);
   p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
   auto* panel = rig.view.Adopt(std::move(p), [](CFuncPanel& f) { f.Layout({}, false); });
   EXPECT_EQ(panel->GetIdBase(), CDiscTransportPanel::kToolIdBase);
-  ASSERT_FALSE(panel->Button(Panel::kRec).IsHidden());
-  rig.Press(Panel::kRec, 200);
-  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kCd), Panel::kHintEasyRecord), 1);
-  EXPECT_EQ(panel->Button(Panel::kRec).GetState() & CSkinButton::kPressed, 0u);
+  ASSERT_FALSE(panel->Button(PlayTransport::kRec).IsHidden());
+  rig.Press(PlayTransport::kRec, 200);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kCd), PlayTransport::kHintEasyRecord), 1);
+  EXPECT_EQ(panel->Button(PlayTransport::kRec).GetState() & CSkinButton::kPressed, 0u);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_easy_transport.png")));
 }
