@@ -16,7 +16,7 @@
 #
 # -DTAVREL_UNITY_BUILD=OFF builds every file alone (the check that each file
 # includes what it uses).
-option(TAVREL_UNITY_BUILD "Compile each target's sources in batches" OFF)
+option(TAVREL_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(TAVREL_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 
 # Whether <file> of the target made in <dir> may join a batch.
@@ -92,6 +92,12 @@ function(tavrel_unity_target target)
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # GCC takes an included source for a header and warns of every class that
+  # holds a type of an unnamed namespace (a test fixture's rig, say); in a
+  # batch that is each file's own and meant.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Writes batch <index> of <target> (only when its text changes, so that an
