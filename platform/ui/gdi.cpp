@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 #include "platform/core/trace.h"
 #include "platform/ui/picture_limits.h"
@@ -112,23 +113,70 @@ inline std::uint32_t ApplyRop(DWORD rop, std::uint32_t s, std::uint32_t d, std::
   return 0xFF000000u | (r & 0xFFFFFF);
 }
 
+// A picture's rows addressed directly: QImage::scanLine checks on every
+// call whether the picture is shared; this detaches once.
+struct PixelRows {
+  explicit PixelRows(QImage& img) : bits(img.bits()), stride(img.bytesPerLine()) {}
+  std::uint32_t* operator[](int y) const { return reinterpret_cast<std::uint32_t*>(bits + y * stride); }
+  uchar* bits;
+  qsizetype stride;
+};
+struct ConstPixelRows {
+  explicit ConstPixelRows(const QImage& img) : bits(img.constBits()), stride(img.bytesPerLine()) {}
+  const std::uint32_t* operator[](int y) const { return reinterpret_cast<const std::uint32_t*>(bits + y * stride); }
+  const uchar* bits;
+  qsizetype stride;
+};
+
+// The raster operation `op` (a constant for the operations the program uses,
+// so the choice is made once, not per pixel) over `area`.
+template <typename Op>
+void RopRects(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, std::uint32_t pattern, Op op) {
+  const PixelRows rows(dst);
+  const std::optional<ConstPixelRows> from = simg ? std::optional<ConstPixelRows>(*simg) : std::nullopt;
+  for (const QRect& r : area) {
+    const int n = r.width();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::uint32_t* d = rows[y] + r.left();
+      if (from) {
+        const std::uint32_t* s = (*from)[y + dy] + r.left() + dx;
+        for (int i = 0; i < n; ++i) d[i] = op(s[i], d[i], pattern);
+      } else {
+        for (int i = 0; i < n; ++i) d[i] = op(0, d[i], pattern);
+      }
+    }
+  }
+}
+
+template <DWORD kRop>
+void RopRects(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, std::uint32_t pattern) {
+  RopRects(dst, area, simg, dx, dy, pattern,
+           [](std::uint32_t s, std::uint32_t d, std::uint32_t p) { return ApplyRop(kRop, s, d, p); });
+}
+
 // The raster operation over `area` (destination coordinates); source pixel
 // of (px, py) is at (px + dx, py + dy) of simg.
 void RopArea(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, DWORD rop,
              std::uint32_t pattern) {
-  for (const QRect& r : area) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(y)) + r.left();
-      const std::uint32_t* s =
-          simg ? reinterpret_cast<const std::uint32_t*>(simg->constScanLine(y + dy)) + r.left() + dx
-               : nullptr;
-      const int n = r.width();
-      if (rop == SRCCOPY && s) {
-        std::memcpy(d, s, static_cast<size_t>(n) * 4);
-        continue;
+  switch (rop) {
+    case SRCCOPY:
+      if (simg) {
+        const PixelRows rows(dst);
+        const ConstPixelRows from(*simg);
+        for (const QRect& r : area)
+          for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(rows[y] + r.left(), from[y + dy] + r.left() + dx, static_cast<size_t>(r.width()) * 4);
+        return;
       }
-      for (int i = 0; i < n; ++i) d[i] = ApplyRop(rop, s ? s[i] : 0, d[i], pattern);
-    }
+      return RopRects<SRCCOPY>(dst, area, simg, dx, dy, pattern);
+    case SRCPAINT: return RopRects<SRCPAINT>(dst, area, simg, dx, dy, pattern);
+    case SRCAND: return RopRects<SRCAND>(dst, area, simg, dx, dy, pattern);
+    case SRCINVERT: return RopRects<SRCINVERT>(dst, area, simg, dx, dy, pattern);
+    case PATCOPY: return RopRects<PATCOPY>(dst, area, simg, dx, dy, pattern);
+    case DSTINVERT: return RopRects<DSTINVERT>(dst, area, simg, dx, dy, pattern);
+    default:
+      return RopRects(dst, area, simg, dx, dy, pattern,
+                      [rop](std::uint32_t s, std::uint32_t d, std::uint32_t p) { return ApplyRop(rop, s, d, p); });
   }
 }
 
@@ -559,13 +607,10 @@ void Dc::FillSolidRect(const RECT& r, COLORREF c) {
   QImage* t = s_->Target();
   if (!t || IsRectEmpty(r)) return;
   QRegion area = s_->Drawable() & QRegion(ToQRect(r));
-  std::uint32_t px = Px(c);
-  for (const QRect& q : area) {
-    for (int y = q.top(); y <= q.bottom(); ++y) {
-      auto* d = reinterpret_cast<std::uint32_t*>(t->scanLine(y)) + q.left();
-      FillRow(d, q.width(), px);
-    }
-  }
+  const std::uint32_t px = Px(c);
+  const PixelRows rows(*t);
+  for (const QRect& q : area)
+    for (int y = q.top(); y <= q.bottom(); ++y) FillRow(rows[y] + q.left(), q.width(), px);
   s_->Touch(area.boundingRect());
   if (RecordingTexts()) NoteCover(*s_, area);
 }
@@ -580,12 +625,10 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
   if (b.style == BS_NULL) return true;
   QRegion area = s_->Drawable() & rgn.data()->rgn;
   if (b.style == BS_SOLID) {
-    std::uint32_t px = Px(b.color);
+    const std::uint32_t px = Px(b.color);
+    const PixelRows rows(*t);
     for (const QRect& q : area)
-      for (int y = q.top(); y <= q.bottom(); ++y) {
-        auto* d = reinterpret_cast<std::uint32_t*>(t->scanLine(y)) + q.left();
-        FillRow(d, q.width(), px);
-      }
+      for (int y = q.top(); y <= q.bottom(); ++y) FillRow(rows[y] + q.left(), q.width(), px);
   } else {
     QPainter p(t);
     p.setClipRegion(area);

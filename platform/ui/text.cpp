@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +152,34 @@ struct TextLayout {
     font->widths.insert(s, w);
     return w;
   }
+
+  // The glyphs of a text without tabs as one line, placed on a baseline at
+  // y 0: shaped once, then drawn as they are.
+  QList<QGlyphRun> Shaped(const QString& s) const {
+    constexpr qsizetype kKept = 2048;
+    {
+      std::lock_guard<std::mutex> g(font->widthLock);
+      if (auto it = font->shaped.constFind(s); it != font->shaped.constEnd()) return *it;
+    }
+    QTextLayout layout(s, font->font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const qreal ascent = line.isValid() ? line.ascent() : 0;
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> at = run.positions();
+      for (QPointF& p : at) p.ry() -= ascent;
+      run.setPositions(at);
+    }
+    std::lock_guard<std::mutex> g(font->widthLock);
+    if (font->shaped.size() >= kKept) font->shaped.clear();
+    font->shaped.insert(s, runs);
+    return runs;
+  }
 };
 
 QString StripPrefix(const QString& s) {
@@ -213,7 +242,12 @@ QStringList WrapWords(const TextLayout& lay, const QString& para, int avail) {
 
 void DrawLine(QPainter& p, const TextLayout& lay, const QString& s, int x, int baseline) {
   if (lay.tabWidth <= 0 || !s.contains('\t')) {
-    p.drawText(x, baseline, s);
+    const QFont& f = lay.font->font;
+    if (f.underline() || f.strikeOut() || f.overline()) {
+      p.drawText(x, baseline, s);
+      return;
+    }
+    for (const QGlyphRun& run : lay.Shaped(s)) p.drawGlyphRun(QPointF(x, baseline), run);
     return;
   }
   int cx = 0;

@@ -3,6 +3,7 @@
 // pump. Nothing outside platform/ui includes this.
 #include <QCursor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -61,6 +62,10 @@ struct FontData {
   // Bounded; locked, as a font may paint off the user-interface thread.
   mutable std::mutex widthLock;
   mutable QHash<QString, int> widths;
+  // Texts already shaped in this font, drawn again as their glyphs: shaping
+  // and finding the font's engines cost most of a short text's drawing.
+  // Bounded, under the same lock.
+  mutable QHash<QString, QList<QGlyphRun>> shaped;
 };
 
 struct RegionData {
