@@ -1,7 +1,12 @@
 // Fonts and DrawText: faces, heights, alignment, ellipsis, prefixes, tabs.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "platform/core/codepage.h"
+#include "platform/ui/ui_private.h"
+#include "platform/ui/utf8_text.h"
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -77,6 +82,53 @@ TEST(DrawText, AlignsLeftCentreRightAndCentresVertically) {
     TextMetric tm;
     s.dc.GetTextMetrics(&tm);
     EXPECT_EQ(h, (40 - tm.tmHeight) / 2 + tm.tmHeight);  // offset to the text's bottom
+  }
+}
+
+// A text is shaped once per font and drawn again from its glyphs: the
+// pixels, first time and again, are those Qt's own text drawing gives.
+TEST(DrawText, TextsDrawnAgainGiveQtsOwnPixels) {
+  struct Case {
+    int height;
+    int weight;
+    const char* face;
+    const char* utf8;
+  } cases[] = {
+      {-12, FW_NORMAL, "Arial", "Track 12  4'33\""},
+      {-14, FW_BOLD, "Arial", "fi ffl AV To Wa"},
+      {-11, FW_NORMAL, "MS Gothic", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e ABC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const LogFont lf = Font::Create(c.height, c.weight, c.face).GetLogFont();
+    TextMetric tm;
+    const QFont qfont = detail::MakeQFont(lf, &tm);
+    QImage expected(200, 40, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+      QPainter p(&expected);
+      p.setFont(qfont);
+      p.setPen(Qt::white);
+      p.drawText(5, 7 + tm.tmAscent, QString::fromUtf8(c.utf8));
+    }
+    TextSurface s;
+    s.font = Font::Create(lf);
+    s.dc.SelectFont(s.font);
+    for (int time = 0; time < 2; ++time) {
+      s.dc.FillSolidRect(0, 0, 200, 40, RGB(0, 0, 0));
+      RECT r{5, 7, 200, 40};
+      DrawTextUtf8(s.dc, Utf8{c.utf8}, &r, DT_SINGLELINE | DT_NOPREFIX);
+      int differ = 0;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+          const COLORREF got = s.bmp.GetPixel(x, y);
+          const QRgb want = expected.pixel(x, y);
+          if (GetRValue(got) != qRed(want) || GetGValue(got) != qGreen(want) || GetBValue(got) != qBlue(want))
+            ++differ;
+        }
+      }
+      EXPECT_EQ(differ, 0) << "drawing " << time + 1;
+    }
   }
 }
 
