@@ -48,6 +48,16 @@ QRegion DcState::Drawable() const {
   return r;
 }
 
+DrawArea DcState::Area(const QRect& want) const {
+  const QImage* t = Target();
+  if (!t || t->isNull() || want.isEmpty()) return DrawArea(QRect());
+  if (window && !isPaint && (!IsWindowVisible(window->self) || window->minimized)) return DrawArea(QRect());
+  const QRect r = want & t->rect();
+  if (!hasClip) return DrawArea(r);
+  if (clip.rectCount() <= 1) return DrawArea(r & clip.boundingRect());
+  return DrawArea(clip & r);
+}
+
 bool DcState::PointDrawable(int x, int y) const {
   const QImage* t = Target();
   if (!t || !t->rect().contains(x, y)) return false;
@@ -131,7 +141,7 @@ struct ConstPixelRows {
 // The raster operation `op` (a constant for the operations the program uses,
 // so the choice is made once, not per pixel) over `area`.
 template <typename Op>
-void RopRects(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, std::uint32_t pattern, Op op) {
+void RopRects(QImage& dst, const DrawArea& area, const QImage* simg, int dx, int dy, std::uint32_t pattern, Op op) {
   const PixelRows rows(dst);
   const std::optional<ConstPixelRows> from = simg ? std::optional<ConstPixelRows>(*simg) : std::nullopt;
   for (const QRect& r : area) {
@@ -149,14 +159,14 @@ void RopRects(QImage& dst, const QRegion& area, const QImage* simg, int dx, int 
 }
 
 template <DWORD kRop>
-void RopRects(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, std::uint32_t pattern) {
+void RopRects(QImage& dst, const DrawArea& area, const QImage* simg, int dx, int dy, std::uint32_t pattern) {
   RopRects(dst, area, simg, dx, dy, pattern,
            [](std::uint32_t s, std::uint32_t d, std::uint32_t p) { return ApplyRop(kRop, s, d, p); });
 }
 
 // The raster operation over `area` (destination coordinates); source pixel
 // of (px, py) is at (px + dx, py + dy) of simg.
-void RopArea(QImage& dst, const QRegion& area, const QImage* simg, int dx, int dy, DWORD rop,
+void RopArea(QImage& dst, const DrawArea& area, const QImage* simg, int dx, int dy, DWORD rop,
              std::uint32_t pattern) {
   switch (rop) {
     case SRCCOPY:
@@ -606,13 +616,14 @@ COLORREF Dc::SetPixel(int x, int y, COLORREF c) {
 void Dc::FillSolidRect(const RECT& r, COLORREF c) {
   QImage* t = s_->Target();
   if (!t || IsRectEmpty(r)) return;
-  QRegion area = s_->Drawable() & QRegion(ToQRect(r));
+  const DrawArea area = s_->Area(ToQRect(r));
+  if (area.isEmpty()) return;
   const std::uint32_t px = Px(c);
   const PixelRows rows(*t);
   for (const QRect& q : area)
     for (int y = q.top(); y <= q.bottom(); ++y) FillRow(rows[y] + q.left(), q.width(), px);
   s_->Touch(area.boundingRect());
-  if (RecordingTexts()) NoteCover(*s_, area);
+  if (RecordingTexts()) NoteCover(*s_, area.region());
 }
 
 void Dc::FillSolidRect(int x, int y, int w, int h, COLORREF c) {
@@ -772,14 +783,14 @@ bool Dc::BitBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, DWORD
   QImage* dst = s_->Target();
   if (!dst) return false;
   if (w <= 0 || h <= 0) return true;
-  QRegion area = s_->Drawable() & QRegion(x, y, w, h);
+  DrawArea area = s_->Area(QRect(x, y, w, h));
   const QImage* simg = nullptr;
   QImage copy;
   int dx = sx - x, dy = sy - y;
   if (NeedsSource(rop)) {
     simg = SourceImage(src);
     if (!simg) return false;
-    area &= QRegion(simg->rect().translated(-dx, -dy));
+    area &= simg->rect().translated(-dx, -dy);
     if (simg == dst) {  // overlapping copy within one picture
       QRect need = area.boundingRect().translated(dx, dy);
       copy = simg->copy(need);
@@ -815,7 +826,7 @@ bool Dc::StretchBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, i
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
   QImage scaled = ScaledSource(*simg, sx, sy, sw, sh, w, h, s_->stretchMode == HALFTONE);
   int ox = w < 0 ? x + w : x, oy = h < 0 ? y + h : y;
-  QRegion area = s_->Drawable() & QRegion(ox, oy, scaled.width(), scaled.height());
+  const DrawArea area = s_->Area(QRect(ox, oy, scaled.width(), scaled.height()));
   RopArea(*dst, area, &scaled, -ox, -oy, rop, Px(s_->brush.color));
   s_->Touch(area.boundingRect());
   if (RecordingTexts() && w > 0 && h > 0 && sw > 0 && sh > 0)

@@ -343,9 +343,9 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   QImage* img = s_->Target();
   if (!img) return 0;
   QPainter p(img);
-  QRegion clip = s_->Drawable();
-  if (!(flags & DT_NOCLIP)) clip &= QRegion(ToQRect(*rect));
-  p.setClipRegion(clip);
+  const DrawArea clip = s_->Area((flags & DT_NOCLIP) ? img->rect() : ToQRect(*rect));
+  if (clip.isRect() && !clip.isEmpty()) p.setClipRect(clip.boundingRect());
+  else p.setClipRegion(clip.region());
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(s_->text)));
   QRect touched;

@@ -103,6 +103,33 @@ struct DcSaved {
 
 struct WindowState;
 
+// What one drawing call may draw: one rectangle in the usual case (no clip,
+// or a clip of one rectangle), else a region; iterated as rectangles.
+class DrawArea {
+ public:
+  explicit DrawArea(const QRect& r) : m_rect(r) {}
+  explicit DrawArea(QRegion r) : m_region(std::move(r)), m_isRegion(true) {}
+  DrawArea& operator&=(const QRect& r) {
+    if (m_isRegion) m_region &= r;
+    else m_rect &= r;
+    return *this;
+  }
+  bool isRect() const { return !m_isRegion; }
+  bool isEmpty() const { return m_isRegion ? m_region.isEmpty() : m_rect.isEmpty(); }
+  QRect boundingRect() const { return m_isRegion ? m_region.boundingRect() : m_rect; }
+  QRegion region() const { return m_isRegion ? m_region : QRegion(m_rect); }
+  const QRect* begin() const { return m_isRegion ? m_region.begin() : &m_rect; }
+  const QRect* end() const {
+    if (m_isRegion) return m_region.end();
+    return m_rect.isEmpty() ? &m_rect : &m_rect + 1;
+  }
+
+ private:
+  QRect m_rect;
+  QRegion m_region;
+  bool m_isRegion = false;
+};
+
 struct DcState {
   // The picture drawn into: the selected bitmap, or the window's surface.
   Bitmap bitmap;
@@ -126,6 +153,8 @@ struct DcState {
   const QImage* Target() const;
   // What may be drawn: surface bounds, clip, window visibility.
   QRegion Drawable() const;
+  // Drawable() & want, without building regions where it is one rectangle.
+  DrawArea Area(const QRect& want) const;
   // Whether the one point is in Drawable(), without building the region.
   bool PointDrawable(int x, int y) const;
   void Touch(const QRect& r);
