@@ -55,12 +55,18 @@ QFont MakeQFont(const LogFont& lf, TextMetric* tm) {
   if (lf.lfHeight < 0) {
     px = -lf.lfHeight;  // character height
   } else if (lf.lfHeight > 0) {
-    // Cell height: ascent plus descent equals the value.
+    // Cell height: the largest character height whose ascent plus descent,
+    // as drawn (whole pixels), is not more than the value.
     QFont probe = f;
     probe.setPixelSize(1000);
     QFontMetricsF m(probe);
     double cell = m.ascent() + m.descent();
     px = cell > 0 ? static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)) : lf.lfHeight;
+    for (; px > 1; --px) {
+      probe.setPixelSize(px);
+      const QFontMetrics drawn(probe);
+      if (drawn.ascent() + drawn.descent() <= lf.lfHeight) break;
+    }
   } else {
     px = 13;
   }

@@ -58,6 +58,22 @@ TEST(Fonts, ArialMapsToItsMetricTwinWithGdiHeights) {
   EXPECT_GT(dc.GetTextExtent("Tavrel").cx, 30);
 }
 
+// A positive height asks for the cell (ascent plus descent): the font drawn
+// is the largest whose cell is not taller, never one pixel over it.
+TEST(Fonts, CellHeightsAreNeverExceeded) {
+  for (int height = 10; height <= 24; ++height) {
+    for (int weight : {FW_NORMAL, FW_BOLD}) {
+      SCOPED_TRACE(testing::Message() << "height " << height << ", weight " << weight);
+      Dc dc;
+      dc.SelectFont(Font::Create(height, weight, "Arial"));
+      TextMetric tm;
+      dc.GetTextMetrics(&tm);
+      EXPECT_LE(tm.tmHeight, height);
+      EXPECT_GE(tm.tmHeight, height - 2);
+    }
+  }
+}
+
 TEST(DrawText, AlignsLeftCentreRightAndCentresVertically) {
   struct Case {
     UINT align;
