@@ -39,19 +39,18 @@ QImage* DcState::Target() {
 
 const QImage* DcState::Target() const { return const_cast<DcState*>(this)->Target(); }
 
+bool DcState::Hidden() const {
+  return window && !isPaint && (!IsWindowVisible(window->self) || window->minimized);
+}
+
 QRegion DcState::Drawable() const {
   const QImage* t = Target();
-  if (!t || t->isNull()) return QRegion();
-  if (window && !isPaint && (!IsWindowVisible(window->self) || window->minimized)) return QRegion();
-  QRegion r(t->rect());
-  if (hasClip) r &= clip;
-  return r;
+  return t ? Area(t->rect()).region() : QRegion();
 }
 
 DrawArea DcState::Area(const QRect& want) const {
   const QImage* t = Target();
-  if (!t || t->isNull() || want.isEmpty()) return DrawArea(QRect());
-  if (window && !isPaint && (!IsWindowVisible(window->self) || window->minimized)) return DrawArea(QRect());
+  if (!t || want.isEmpty() || Hidden()) return DrawArea(QRect());
   const QRect r = want & t->rect();
   if (!hasClip) return DrawArea(r);
   if (clip.rectCount() <= 1) return DrawArea(r & clip.boundingRect());
@@ -60,8 +59,7 @@ DrawArea DcState::Area(const QRect& want) const {
 
 bool DcState::PointDrawable(int x, int y) const {
   const QImage* t = Target();
-  if (!t || !t->rect().contains(x, y)) return false;
-  if (window && !isPaint && (!IsWindowVisible(window->self) || window->minimized)) return false;
+  if (!t || !t->rect().contains(x, y) || Hidden()) return false;
   return !hasClip || clip.contains(QPoint(x, y));
 }
 

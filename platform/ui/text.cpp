@@ -150,19 +150,25 @@ struct TextLayout {
   }
 
   int Advance(const QString& s) const {
-    constexpr qsizetype kKept = 2048;
     std::lock_guard<std::mutex> g(font->widthLock);
     if (auto it = font->widths.constFind(s); it != font->widths.constEnd()) return *it;
-    if (font->widths.size() >= kKept) font->widths.clear();
     const int w = fm.horizontalAdvance(s);
-    font->widths.insert(s, w);
+    Keep(font->widths, s, w);
     return w;
+  }
+
+  // What a font keeps of the texts it measured or shaped: a bounded count,
+  // emptied when full (the texts of a repaint come back at once).
+  template <typename T>
+  static void Keep(QHash<QString, T>& kept, const QString& s, const T& value) {
+    constexpr qsizetype kKept = 2048;
+    if (kept.size() >= kKept) kept.clear();
+    kept.insert(s, value);
   }
 
   // The glyphs of a text without tabs as one line, placed on a baseline at
   // y 0: shaped once, then drawn as they are.
   QList<QGlyphRun> Shaped(const QString& s) const {
-    constexpr qsizetype kKept = 2048;
     {
       std::lock_guard<std::mutex> g(font->widthLock);
       if (auto it = font->shaped.constFind(s); it != font->shaped.constEnd()) return *it;
@@ -182,8 +188,7 @@ struct TextLayout {
       run.setPositions(at);
     }
     std::lock_guard<std::mutex> g(font->widthLock);
-    if (font->shaped.size() >= kKept) font->shaped.clear();
-    font->shaped.insert(s, runs);
+    Keep(font->shaped, s, runs);
     return runs;
   }
 };
@@ -283,14 +288,14 @@ bool TextOutString(DcState* st, int x, int y, const QString& s) {
   QImage* t = st->Target();
   if (!t) return false;
   const FontData* f = st->font.data().get();
-  QFontMetrics fm(f->font);
-  QRect box(x, y, fm.horizontalAdvance(s), f->tm.tmHeight);
+  const TextLayout lay(f, 0);
+  QRect box(x, y, lay.Advance(s), f->tm.tmHeight);
   QPainter p(t);
   p.setClipRegion(st->Drawable());
   if (st->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(st->bk)));
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(st->text)));
-  p.drawText(x, y + f->tm.tmAscent, s);
+  DrawLine(p, lay, s, x, y + f->tm.tmAscent);
   p.end();
   st->Touch(box.intersected(t->rect()));
   if (RecordingTexts()) NoteText(*st, box, s, false);

@@ -151,6 +151,8 @@ struct DcState {
 
   QImage* Target();
   const QImage* Target() const;
+  // A window context outside painting whose window is not shown.
+  bool Hidden() const;
   // What may be drawn: surface bounds, clip, window visibility.
   QRegion Drawable() const;
   // Drawable() & want, without building regions where it is one rectangle.
