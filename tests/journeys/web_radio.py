@@ -100,6 +100,21 @@ def field_text(j, cls):
     return "".join(t["t"] for t in j.texts(j.window(cls=cls)))
 
 
+def clear_box(j, box, cls, tries=3):
+    """Empties a text box the click gave the focus. On a busy machine the
+    keys may come before the focus does: they go again until the box shows
+    nothing."""
+    for attempt in range(tries):
+        j.key("ctrl+a", "BackSpace")
+        empty = lambda: not [t for t in j.texts(box) if t["t"].strip()]
+        try:
+            return j.wait(empty, f"the {cls} to be emptied", deadline=5)
+        except JourneyFailure:
+            if attempt + 1 == tries:
+                raise
+            j.click(box["x"] + 40, box["y"] + box["h"] // 2)
+
+
 def step_spin(j, preset):
     """Steps the dialog's preset number until it shows `preset`. A press on
     an arrow held a moment on a loaded machine steps twice, as a user's held
@@ -224,7 +239,7 @@ def journey(j, server):
     for cls in ("CMenuCombo", "CPresetTextEdit"):
         box = j.window(cls=cls)
         j.click(box["x"] + 40, box["y"] + box["h"] // 2)
-        j.key("ctrl+a", "BackSpace")
+        clear_box(j, box, cls)
     step_spin(j, 3)
     j.click(*j.centre(j.window(cls="plat::Button", title="Memory")))
     j.wait(lambda: (row(j, win, 3) or [])[1:] == [], f"row 03 to be empty: {row(j, win, 3)}")
