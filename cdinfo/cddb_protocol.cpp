@@ -55,6 +55,11 @@ void SplitDTitle(const std::string& dtitle, std::string* artist, std::string* ti
 
 std::string Local(const std::string& utf8) { return plat::FromUtf8(utf8); }
 
+// Whether the list that starts at lines[1] ends with its "." line.
+bool Ended(const std::vector<std::string>& lines) {
+  return std::find(lines.begin() + 1, lines.end(), ".") != lines.end();
+}
+
 std::string HelloArgs(const Hello& h) {
   return "&hello=" + plat::UrlEncodeForm(h.user + " " + h.host + " " + h.program + " " + h.version) + "&proto=6";
 }
@@ -116,6 +121,7 @@ std::string ReadUrl(const std::string& server, const std::string& category, cons
 
 QueryResult ParseQueryAnswer(const std::string& body) {
   QueryResult result;
+  result.fault = AnswerFault::kUnreadable;
   const auto lines = Lines(body);
   if (lines.empty()) return result;
   const int code = Code(lines[0]);
@@ -129,6 +135,10 @@ QueryResult ParseQueryAnswer(const std::string& body) {
   } else if (code == 202) {
     result.state = kStateNone;
   } else if (code == 210 || code == 211) {
+    if (!Ended(lines)) {
+      result.fault = AnswerFault::kCutShort;
+      return result;
+    }
     for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i) {
       if (lines[i].empty()) continue;
       Match m = ParseMatch(lines[i]);
@@ -137,12 +147,20 @@ QueryResult ParseQueryAnswer(const std::string& body) {
     if (result.matches.empty()) result.state = kStateNone;
     else result.state = code == 210 && result.matches.size() == 1 ? kStateExact : kStateNear;
   }
+  if (result.state != kStateUnknown) result.fault = AnswerFault::kNone;
   return result;
 }
 
-bool ParseReadAnswer(const std::string& body, DiscTexts* out) {
+bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault) {
+  AnswerFault none;
+  AnswerFault& why = fault != nullptr ? *fault : none;
   const auto lines = Lines(body);
+  why = AnswerFault::kUnreadable;
   if (lines.empty() || Code(lines[0]) != 210) return false;
+  // The disc's texts end with their "." line; without it some are missing.
+  why = AnswerFault::kCutShort;
+  if (!Ended(lines)) return false;
+  why = AnswerFault::kNone;
   std::map<std::string, std::string> fields;
   for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i) {
     const std::string& line = lines[i];
