@@ -24,6 +24,7 @@ constexpr int kAnswerUnreadable = 63960;
 constexpr int kAnswerCutShort = 63961;
 constexpr int kSentElsewhere = 63962;
 constexpr int kServerError = 63963;
+constexpr int kCharactersNotStored = 63964;
 constexpr const char* kCacheFolder = "CDDB";
 constexpr const char* kNewDiscCategory = "misc";
 
@@ -282,6 +283,7 @@ void CCddbHostDlg::StartRead(int match) {
     cddbproto::DiscTexts texts;
     if (read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts)) {
       m_texts = std::move(texts);
+      TellCharactersNotStored();
       Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
       return;
     }
@@ -311,6 +313,7 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
       out << response.body;
     }
   }
+  TellCharactersNotStored();
   Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
 }
 
@@ -325,6 +328,12 @@ void CCddbHostDlg::OnSubmitAnswer(const plat::HttpResponse& response) {
 
 void CCddbHostDlg::Answer(plat::UINT msg, int code) {
   plat::PostMessage(m_pManager->GetSafeHwnd(), msg, static_cast<plat::WPARAM>(static_cast<plat::LPARAM>(code)), 0);
+}
+
+void CCddbHostDlg::TellCharactersNotStored() {
+  if (!m_texts.lostCharacters) return;
+  CStackMarker marker;
+  marker.ShowErrorMessage(kCharactersNotStored, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 void CCddbHostDlg::ShowFailure(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {

@@ -53,7 +53,12 @@ void SplitDTitle(const std::string& dtitle, std::string* artist, std::string* ti
   *title = dtitle.substr(sep + 3);
 }
 
-std::string Local(const std::string& utf8) { return plat::FromUtf8(utf8); }
+std::string Local(const std::string& utf8, bool* lost = nullptr) {
+  bool lostHere = false;
+  std::string text = plat::FromUtf8(utf8, plat::GetCodePage(), &lostHere);
+  if (lost != nullptr && lostHere) *lost = true;
+  return text;
+}
 
 // Whether the list that starts at lines[1] ends with its "." line.
 bool Ended(const std::vector<std::string>& lines) {
@@ -170,18 +175,19 @@ bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault
     fields[line.substr(0, eq)] += line.substr(eq + 1);  // long values continue on the next line
   }
   DiscTexts texts;
+  bool* lost = &texts.lostCharacters;
   std::string artist, title;
   SplitDTitle(fields["DTITLE"], &artist, &title);
-  texts.artist = Local(artist);
-  texts.title = Local(title);
-  texts.genre = fields["DGENRE"].empty() ? "Unknown" : Local(fields["DGENRE"]);
+  texts.artist = Local(artist, lost);
+  texts.title = Local(title, lost);
+  texts.genre = fields["DGENRE"].empty() ? "Unknown" : Local(fields["DGENRE"], lost);
   texts.language = "Unknown";
   for (int n = 0; n < cddb::kMaxTracks; ++n) {
     auto it = fields.find("TTITLE" + std::to_string(n));
     if (it == fields.end()) break;
     std::string trackArtist, trackTitle;
     SplitDTitle(it->second, &trackArtist, &trackTitle);
-    texts.tracks.push_back({Local(trackTitle), trackArtist.empty() ? texts.artist : Local(trackArtist), "Unknown"});
+    texts.tracks.push_back({Local(trackTitle, lost), trackArtist.empty() ? texts.artist : Local(trackArtist, lost), "Unknown"});
   }
   *out = std::move(texts);
   return true;

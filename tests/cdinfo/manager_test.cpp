@@ -155,12 +155,29 @@ TEST_F(CddbManagerTest, OneExactMatchDeliversFoldedTitles) {
   EXPECT_EQ(info.trackCount, 3);
   EXPECT_EQ(info.tracks[1].title, "  Sign");
   EXPECT_EQ(info.tracks[3].title, "Stra e");
+  EXPECT_TRUE(boxes.empty()) << "every character has its place in the code page";
   EXPECT_EQ(manager->GetTocText(), "150 18000 36000 54000");
   // The hello names the program and a neutral user, no issued id.
   const auto seen = responder.Requests();
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen[0].target.find("hello=user+localhost+Tavrel+"), std::string::npos) << seen[0].target;
   EXPECT_NE(seen[0].target.find("cddb+query+" + kThreeTracksId + "+3+150+18000+36000+720"), std::string::npos);
+  manager->DetachClient();
+}
+
+TEST_F(CddbManagerTest, CdInformationInAnotherScriptIsToldOnce) {
+  // A decomposed accent is composed before it is converted; Hebrew has no
+  // place in the code page: it is stored as "?" and the user told once.
+  responder.Add(Entry("rock", "Band", "Cafe\xCC\x81", {"\xD7\xA9\xD7\x9C", "\xD7\x95", "Three"}));
+  AnswerSelection(1);
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  ASSERT_EQ(result.posted[0].code, 0);
+  const CCddbDiscInfo info = manager->GetResult();
+  EXPECT_EQ(info.title, "Cafe");  // composed, then folded as every answer is
+  EXPECT_EQ(info.tracks[1].title, "??");
+  EXPECT_EQ(info.tracks[2].title, "?");
+  EXPECT_EQ(boxes, std::vector<std::string>{plat::LoadString(63964)});
   manager->DetachClient();
 }
 
