@@ -9,6 +9,8 @@ from journey import Journey, check, run
 
 LIMIT_TEXT = "The number of input characters exceeded the upper limit (255)."
 LOST_TEXT = 'This title holds characters that cannot be stored. They were stored as "?".'
+COMBINING_ACUTE = "\u0301"
+HEBREW = "\u05e9\u05dc\u05d5\u05dd"
 
 
 def edit_title(j, window, shown, typed):
@@ -31,6 +33,9 @@ def told(j, text):
 def main():
     with Journey("titles") as j:
         j.start()
+        # The keyboard has the Hebrew letters and the combining accent, as
+        # the user's does.
+        j.keep_keys(COMBINING_ACUTE + HEBREW)
         j.show_tool_bar()
         j.click_tip("CD window")
         cd = j.wait_window(cls="CPCMListView")
@@ -38,14 +43,14 @@ def main():
         j.shot("cd window")
 
         # A combining accent composes with the letter before it.
-        edit_title(j, cd, "Opening Light", "Cafe\u0301 Lights")
+        edit_title(j, cd, "Opening Light", "Cafe" + COMBINING_ACUTE + " Lights")
         j.key("Escape")  # the box moved on to the next track: leave it
         j.wait_text("Caf\u00e9 Lights", cd)
         check(j.message_text() is None, f"nothing to tell: {j.message_text()!r}")
         j.shot("composed")
 
         # Hebrew has no place in the code page: stored as "?", told once.
-        edit_title(j, cd, "Grey Morning", "\u05e9\u05dc\u05d5\u05dd")
+        edit_title(j, cd, "Grey Morning", HEBREW)
         told(j, LOST_TEXT)
         j.key("Escape")
         j.wait_text("????", cd)
