@@ -55,6 +55,10 @@ iconv_t Get(const char* to, const char* from) {
   return c->cd;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) return 2;
@@ -131,11 +135,10 @@ std::string ToUtf8(std::string_view bytes, int codePage) {
 
 std::string ComposeUtf8(std::string_view utf8) {
   // Plain ASCII is composed already.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(utf8);
+  if (IsAscii(utf8)) return std::string(utf8);
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status) || utf8.size() > static_cast<size_t>(INT32_MAX / 2)) return std::string(utf8);
+  if (U_FAILURE(status) || utf8.size() > static_cast<size_t>(INT32_MAX / 9)) return std::string(utf8);
   const auto length = static_cast<int32_t>(utf8.size());
   // UTF-16 never needs more units than UTF-8 has bytes.
   std::u16string wide(utf8.size(), u'\0');
@@ -145,14 +148,17 @@ std::string ComposeUtf8(std::string_view utf8) {
   if (unorm2_isNormalized(nfc, reinterpret_cast<const UChar*>(wide.data()), wideLength, &status) && U_SUCCESS(status))
     return std::string(utf8);
   status = U_ZERO_ERROR;
-  // Composing never makes a text longer.
-  std::u16string composed(static_cast<size_t>(wideLength), u'\0');
-  const int32_t composedLength = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(wide.data()), wideLength,
-                                                  reinterpret_cast<UChar*>(composed.data()), wideLength, &status);
+  // Composing grows a text at most threefold (a few characters decompose
+  // and stay so); a unit of UTF-16 takes at most three bytes of UTF-8.
+  std::u16string composed(static_cast<size_t>(wideLength) * 3, u'\0');
+  const int32_t composedLength =
+      unorm2_normalize(nfc, reinterpret_cast<const UChar*>(wide.data()), wideLength,
+                       reinterpret_cast<UChar*>(composed.data()), static_cast<int32_t>(composed.size()), &status);
   if (U_FAILURE(status)) return std::string(utf8);
-  std::string out(utf8.size(), '\0');
+  std::string out(static_cast<size_t>(composedLength) * 3, '\0');
   int32_t outLength = 0;
-  u_strToUTF8(out.data(), length, &outLength, reinterpret_cast<const UChar*>(composed.data()), composedLength, &status);
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, reinterpret_cast<const UChar*>(composed.data()),
+              composedLength, &status);
   if (U_FAILURE(status)) return std::string(utf8);
   out.resize(static_cast<size_t>(outLength));
   return out;
@@ -164,9 +170,9 @@ std::string FromUtf8(std::string_view utf8, int codePage) { return FromUtf8(utf8
 
 std::string FromUtf8(std::string_view utf8, int codePage, bool* lost) {
   if (lost != nullptr) *lost = false;
-  const std::string composed = ComposeUtf8(utf8);
+  const std::string composed = IsAscii(utf8) ? std::string() : ComposeUtf8(utf8);
   return Convert(
-      composed, IconvName(codePage), "UTF-8",
+      composed.empty() ? utf8 : std::string_view(composed), IconvName(codePage), "UTF-8",
       [](std::string_view rest) {
         size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
         // Only skip continuation bytes that are really there.

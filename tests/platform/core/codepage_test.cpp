@@ -71,6 +71,8 @@ TEST_F(CodePageTest, WhatCanBeComposedIsComposedAndWhatIsLostIsTold) {
     EXPECT_EQ(lost, c.lost);
   }
   EXPECT_EQ(plat::ComposeUtf8("e\xCC\x81"), "\xC3\xA9");
+  // A character that stays decomposed grows the text (Devanagari QA).
+  EXPECT_EQ(plat::ComposeUtf8("\xE0\xA5\x98"), "\xE0\xA4\x95\xE0\xA4\xBC");
   EXPECT_EQ(plat::ComposeUtf8("a\xFF"), "a\xFF") << "what is no UTF-8 stays as it is";
 }
 
