@@ -70,6 +70,9 @@ struct SaveResult {
   int error = 0;  // the system's error number of the failed step; 0: saved
   SaveStep step = SaveStep::kOpen;
   explicit operator bool() const { return error == 0; }
+  // The new file took the old one's place (saved, or only its folder's sync
+  // failed).
+  bool InPlace() const { return error == 0 || step == SaveStep::kSyncFolder; }
   // The system's text for the error ("No space left on device"); empty
   // when saved.
   std::string Reason() const;
