@@ -145,7 +145,11 @@ std::string SetAsideDamaged(const std::string& path) {
 
 std::string SaveResult::Reason() const { return error == 0 ? std::string() : std::strerror(error); }
 
-SaveResult SaveWholeFile(const std::string& path, std::string_view data, const SaveOptions& options) {
+namespace {
+
+// The steps of a save, the copy's contents written by `fill` (false with
+// errno set when it failed).
+SaveResult SaveWhole(const std::string& path, const std::function<bool(int fd)>& fill, const SaveOptions& options) {
   SaveResult result;
   std::string copy;
   int fd = -1;
@@ -164,7 +168,7 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view data, const S
     fd = CreateCopy(path, options.mode, &copy);
     return fd >= 0;
   });
-  ok = ok && step(SaveStep::kWrite, [&] { return WriteAll(fd, data); });
+  ok = ok && step(SaveStep::kWrite, [&] { return fill(fd); });
   ok = ok && step(SaveStep::kSync, [&] { return ::fsync(fd) == 0; });
   ok = ok && step(SaveStep::kClose, [&] { return ::close(std::exchange(fd, -1)) == 0; });
   if (fd >= 0) ::close(fd);
@@ -189,6 +193,36 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view data, const S
   }
   if (result) Trace("saved %s", path.c_str());
   if (options.tell) ReportSave(path, result);
+  return result;
+}
+
+}  // namespace
+
+SaveResult SaveWholeFile(const std::string& path, std::string_view data, const SaveOptions& options) {
+  return SaveWhole(path, [data](int fd) { return WriteAll(fd, data); }, options);
+}
+
+SaveResult CopyWholeFile(const std::string& source, const std::string& path, const SaveOptions& options) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    SaveResult result;
+    result.error = errno;
+    return result;
+  }
+  const SaveResult result = SaveWhole(
+      path,
+      [in](int fd) {
+        char buf[65536];
+        for (;;) {
+          const ssize_t n = ::read(in, buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) return false;
+          if (n == 0) return true;
+          if (!WriteAll(fd, std::string_view(buf, static_cast<std::size_t>(n)))) return false;
+        }
+      },
+      options);
+  ::close(in);
   return result;
 }
 

@@ -94,6 +94,11 @@ struct SaveOptions {
 // copy is removed; a failed sync of the folder is reported too (the new file
 // is in place then, but may not yet be on the disk).
 SaveResult SaveWholeFile(const std::string& path, std::string_view data, const SaveOptions& options = {});
+// The same with the contents of the file `source` (a picture taken into a
+// folder of the program). A source that cannot be opened fails at kOpen
+// and is not told (it is no save of the program's); one that fails while
+// it is read fails at kWrite.
+SaveResult CopyWholeFile(const std::string& source, const std::string& path, const SaveOptions& options = {});
 
 // Where failed saves are told: called once for a file that fails to save
 // (from the thread that saved, possibly under the saver's locks: the sink
