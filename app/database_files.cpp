@@ -25,6 +25,7 @@ struct SaveNotices {
   std::mutex lock;
   std::vector<std::pair<std::string, std::string>> pending;  // file, why
   bool posted = false;
+  bool silenced = false;
 };
 
 SaveNotices& Notices() {
@@ -112,6 +113,7 @@ void ShowFilesUnreadable(const std::vector<std::string>& files) {
 void InstallSaveFailureNotice() {
   plat::SetSaveFailureSink([](const std::string& path, const std::string& why) {
     std::lock_guard<std::mutex> g(Notices().lock);
+    if (Notices().silenced) return;
     Notices().pending.emplace_back(path, why);
     if (!Notices().posted) Notices().posted = plat::PostTask(ShowSaveFailures);
   });
@@ -119,12 +121,17 @@ void InstallSaveFailureNotice() {
 
 void RemoveSaveFailureNotice() {
   plat::SetSaveFailureSink(nullptr);
-  DropSaveFailureNotices();
-}
-
-void DropSaveFailureNotices() {
   std::lock_guard<std::mutex> g(Notices().lock);
   Notices().pending.clear();
+  Notices().silenced = false;
+}
+
+void ShowPendingSaveFailures() { ShowSaveFailures(); }
+
+void SilenceSaveFailureNotices() {
+  std::lock_guard<std::mutex> g(Notices().lock);
+  Notices().pending.clear();
+  Notices().silenced = true;
 }
 
 bool IsDatabaseResult(int result) { return result <= -11000 && result >= -11020; }

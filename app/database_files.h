@@ -53,9 +53,13 @@ void ShowFilesUnreadable(const std::vector<std::string>& files);
 // The application installs this for its life.
 void InstallSaveFailureNotice();
 void RemoveSaveFailureNotice();
-// Forgets the failures not shown yet: start-up ends for a folder it cannot
-// write and names that folder itself.
-void DropSaveFailureNotices();
+// Shows the failures not shown yet, now: the end of the program, whose
+// last saves come after the last turn of the message loop.
+void ShowPendingSaveFailures();
+// Forgets the failures not shown yet and tells no more while the notice is
+// installed: start-up ends for a folder it cannot write and names that
+// folder itself.
+void SilenceSaveFailureNotices();
 
 // True for the result codes of the disc database (-11000 to -11020).
 bool IsDatabaseResult(int result);

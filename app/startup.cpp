@@ -56,7 +56,7 @@ constexpr std::uint32_t kOperationWaitMs = 120000;
 // there; when the folder itself is missing, that of making it.
 void TellFolderNotWritable(const std::string& folder, int error) {
   if (error == ENOENT && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) error = errno;
-  DropSaveFailureNotices();
+  SilenceSaveFailureNotices();
   plat::MessageBox(nullptr, plat::LoadString(kIdsFolderNotWritable) + "\n" + folder + "\n" + std::strerror(error), "",
                    plat::MB_OK | plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
 }
@@ -280,6 +280,8 @@ int CQuendayMain::ExitInstance() {
     if (plat::GetProfileInt(appsec::kSound, "Switch", 255) == 1) soundscheme::RestoreSystemSounds();
     soundscheme::RestoreIniFiles(this);
   }
+  // The last saves come after the message loop's last turn.
+  ShowPendingSaveFailures();
   if (m_pLink) {
     m_pLink->Disconnect();
     m_pLink.reset();
