@@ -235,7 +235,9 @@ TEST_F(ProgramFiles, ASettingsFileTheUserMayNotReadIsNamedAndLeftAsItIs) {
   const std::string text = "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n\"Port\"=dword:00000001\n";
   { std::ofstream(m_home + "/profile", std::ios::binary) << text; }
   ASSERT_TRUE(testuser::MakeUnreadable(m_home + "/profile"));
-  if (testuser::IsRoot()) ASSERT_EQ(::chown(m_home.c_str(), testuser::kNobody, testuser::kNobody), 0);
+  if (testuser::IsRoot()) {
+    ASSERT_EQ(::chown(m_home.c_str(), testuser::kNobody, testuser::kNobody), 0);
+  }
   const std::string err = RunOnce("unreadable", true);
   const auto boxes = Boxes(err);
   ASSERT_EQ(boxes.size(), 1u) << err;
