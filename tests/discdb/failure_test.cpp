@@ -203,7 +203,8 @@ TEST_P(WriteFailureTest, AFullDiskLeavesTheFileAsItWas) {
 // The disk stops taking any write from write k on (it became read-only or
 // went away) while a deck reads a disc into the database, or while a disc is
 // deleted: the file opens again with every earlier record, and its lists
-// and free list stay sound.
+// and free list stay sound; once the disk is back, the change it cut short
+// is there whole or not at all.
 TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
   const auto earlier = [&] {
     WriteFile(path, base);
@@ -242,6 +243,7 @@ TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
       writes = counter.writes;
       ASSERT_EQ(db.Close(), 0);
     }
+    const auto done = ReadFile(path);
     for (int k = 1; k <= writes; ++k)
     for (bool partial : {false, true}) {
       SCOPED_TRACE(testing::Message() << "write " << k << (partial ? " half written" : ""));
@@ -266,6 +268,18 @@ TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
         auto it = now.find(n);
         ASSERT_NE(it, now.end()) << "record " << n << " lost";
         EXPECT_EQ(it->second, content) << "record " << n << " changed";
+      }
+      // The operation the disk cut short is whole or undone whole when the
+      // file opens again, and the file is sound.
+      {
+        CDiscDatabase db;
+        ASSERT_EQ(db.Open(path), 0);
+        ASSERT_EQ(db.Close(), 0);
+      }
+      EXPECT_EQ(CheckFile(path), "");
+      if (c.deletes) {
+        const auto now = ReadFile(path);
+        EXPECT_TRUE(now == base || now == done) << "the deletion was left half done";
       }
       // The file still takes new records.
       CDiscDatabase db;
