@@ -68,6 +68,10 @@ struct DiscTexts {
 // language are "Unknown"; a track without "artist / title" has the disc's
 // artist.
 bool ParseReadAnswer(const std::string& body, DiscTexts* out);
+// True when a multi-line answer is whole: its last line is the closing "."
+// (ended by a line end or not). An answer cut short (a full disk, a kill) is
+// not.
+bool IsWholeAnswer(const std::string& body);
 
 // A submission: the xmcd text and the headers of the POST.
 struct Submission {
