@@ -1,7 +1,6 @@
 #include "cdinfo/cddb_host.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/database_files.h"
 #include "app/error_message.h"
@@ -277,19 +276,28 @@ void CCddbHostDlg::StartRead(int match) {
   m_nReadMatch = match;
   const cddbproto::Match& m = m_matches[static_cast<size_t>(match)];
   m_strCategory = cddbproto::IsCategory(m.category) ? m.category : kNewDiscCategory;
+  m_bCacheAnswer = false;
   if (const std::string path = CachePath(m); !path.empty()) {
     std::string cached;
     const plat::WholeFile read = plat::ReadWholeFile(path, plat::filelimit::kCddbAnswer, &cached);
     cddbproto::DiscTexts texts;
-    if (read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts)) {
+    cddbproto::AnswerFault fault = cddbproto::AnswerFault::kNone;
+    const bool parses = read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts, &fault);
+    const bool cutShort = !parses && fault == cddbproto::AnswerFault::kCutShort;
+    // Only a whole answer is used: one cut short (a full disk, a kill) would
+    // give the disc empty or cut titles. The server's answer replaces it.
+    if (parses && cddbproto::IsWholeAnswer(cached)) {
       m_texts = std::move(texts);
       TellCharactersNotStored();
       Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
       return;
     }
-    // A cached answer that cannot be used is kept aside; the server's
-    // answer takes its place.
-    if (read != plat::WholeFile::kMissing) {
+    m_bCacheAnswer = read != plat::WholeFile::kNoAccess;
+    if (!m_bCacheAnswer) {
+      // Not damaged: left as it is, and not written over.
+      ShowFilesUnreadable({path});
+    } else if (read != plat::WholeFile::kMissing && !parses && !cutShort) {
+      // A cached answer that cannot be used at all is kept aside.
       if (const std::string aside = plat::SetAsideDamaged(path); !aside.empty()) ShowFilesSetAside({{path, aside}});
     }
   }
@@ -307,11 +315,12 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
     return;
   }
   m_texts = std::move(texts);
-  if (m_nReadMatch >= 0 && m_nReadMatch < GetMatchCount()) {
-    if (const std::string path = CachePath(m_matches[static_cast<size_t>(m_nReadMatch)]); !path.empty()) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << response.body;
-    }
+  // Kept whole or not at all: written beside the old entry and renamed over
+  // it (a failure is told once and keeps what was there).
+  if (m_bCacheAnswer && cddbproto::IsWholeAnswer(response.body) && m_nReadMatch >= 0 &&
+      m_nReadMatch < GetMatchCount()) {
+    if (const std::string path = CachePath(m_matches[static_cast<size_t>(m_nReadMatch)]); !path.empty())
+      plat::SaveWholeFile(path, response.body);
   }
   TellCharactersNotStored();
   Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);

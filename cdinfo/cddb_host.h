@@ -102,6 +102,7 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   std::vector<cddbproto::Match> m_matches;
   std::string m_strCategory;  // of the disc the next submission goes to
   int m_nReadMatch = -1;      // the match being read
+  bool m_bCacheAnswer = false;  // its answer may be kept in the cache
   CCddbTocRequest m_request{};
   cddbproto::DiscTexts m_texts;
   std::string m_strLocalFolder;

@@ -193,6 +193,11 @@ bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault
   return true;
 }
 
+bool IsWholeAnswer(const std::string& body) {
+  const auto lines = Lines(body);
+  return lines.size() >= 2 && lines.back() == ".";
+}
+
 Submission BuildSubmission(const CCddbTocRequest& request, const std::string& category, const DiscTexts& texts,
                            const Hello& hello) {
   Submission s;

@@ -78,6 +78,10 @@ struct DiscTexts {
 // says why). Missing genre and language are "Unknown"; a track without
 // "artist / title" has the disc's artist.
 bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault = nullptr);
+// True when a multi-line answer is whole: its last line is the closing "."
+// (ended by a line end or not). An answer cut short (a full disk, a kill) is
+// not.
+bool IsWholeAnswer(const std::string& body);
 
 // A submission: the xmcd text and the headers of the POST.
 struct Submission {

@@ -448,17 +448,8 @@ bool CJacketPart::MakeJacketSample(const std::string& bmpPath) {
   const bool drawn = DrawFitted(dc, picture);
   m_rc = saved;
   if (!drawn) return false;
-  // Written beside the BMP and renamed over it: the BMP is never gone
-  // before its replacement is whole.
-  const std::string aside = bmpPath + ".new";
-  if (CClipImage::CaptureToBmpFile(aside, dc, 1, 0, w - 2, h - 1) != 1) {
-    RemoveIfExists(aside);
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(aside, bmpPath, ec);
-  if (ec) RemoveIfExists(aside);
-  return !ec;
+  // Written whole: the BMP is never gone before its replacement is whole.
+  return CClipImage::CaptureToBmpFile(bmpPath, dc, 1, 0, w - 2, h - 1) == 1;
 }
 
 void CJacketPart::ClearSecondJacket() {

@@ -1,16 +1,12 @@
 #include "launcher/launcher_dlg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "launcher/launcher_res.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
@@ -103,30 +99,13 @@ void Etch(plat::Dc& dc, const RECT& r) {
   frame(r, kEtchGrey);
 }
 
-// Copies a file over another through a file beside the target, so that a
-// failed copy leaves the old one; the result is readable and writable by
-// its owner whatever the old one's mode was.
+// Copies a file over another whole (plat::CopyWholeFile), so that a failed
+// copy leaves the old one; the caller says when it failed. The result is
+// readable and writable by its owner whatever the old one's mode was.
 bool ReplaceFile(const std::string& source, const std::string& target) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  const std::string aside = target + ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << in.rdbuf();
-    out.flush();
-    if (!out) {
-      std::remove(aside.c_str());
-      return false;
-    }
-  }
-  ::chmod(target.c_str(), 0644);  // a read-only copy may be there
-  if (std::rename(aside.c_str(), target.c_str()) != 0) {
-    std::remove(aside.c_str());
-    return false;
-  }
-  ::chmod(target.c_str(), 0644);
-  return true;
+  plat::SaveOptions options;
+  options.tell = false;
+  return static_cast<bool>(plat::CopyWholeFile(source, target, options));
 }
 
 }  // namespace

@@ -417,6 +417,9 @@ constexpr StringRow kRows[] = {
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
     // The program's own: files that could not be used.
     {63930, "A damaged file was kept under another name, and the program goes on with its defaults in its place:"},
+    {63950, "A file could not be saved:"},
+    {63951, "A file cannot be read, as this user may not read it. It was left as it is, and the program goes on without it:"},
+    {63952, "Tavrel cannot write in this folder, so it cannot start:"},
     // The program's own: a recording that left tracks without their titles.
     {63936, "The recording has ended, but these tracks could not be given their titles:"},
     {63937, "Disc %d: the disc's title"},

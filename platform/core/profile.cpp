@@ -319,35 +319,13 @@ class Store {
 
   static std::string ProfilePathNow() { return ConfigDir() + "profile"; }
 
+  // A failed save keeps the old file and is told once (SaveWholeFile). A
+  // file this user may not read is never written over.
   bool WriteAtomically(const std::string& text) {
-    std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return Failed("cannot create " + tmp);
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Failed("cannot write " + tmp);
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-      ::unlink(tmp.c_str());
-      return Failed("cannot write " + tmp);
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-      ::unlink(tmp.c_str());
-      return Failed("cannot replace " + path_);
-    }
-    return true;
-  }
-
-  static bool Failed(const std::string& what) {
-    Trace("profile: %s: %s", what.c_str(), std::strerror(errno));
-    return false;
+    if (noAccess_) return false;
+    SaveOptions options;
+    options.mode = 0600;
+    return static_cast<bool>(SaveWholeFile(path_, text, options));
   }
 
   // Moves the old file aside under a name that does not exist yet.
@@ -378,12 +356,21 @@ class Store {
     trees_[0].clear();
     trees_[1].clear();
     warning_.clear();
+    noAccess_ = false;
     std::string text;
     switch (ReadWholeFile(path_, filelimit::kProfile, &text)) {
       case WholeFile::kRead: break;
       case WholeFile::kMissing: return;
       case WholeFile::kTooLarge:
         Damaged("was larger than a settings file can be");
+        return;
+      case WholeFile::kNoAccess:
+        // Not damaged: someone else's file. It stays as it is.
+        noAccess_ = true;
+        warning_ = "The settings file " + path_ + " cannot be read: " + std::strerror(EACCES) +
+                   ". It is left as it is; the settings start from their defaults and changes are not saved.";
+        std::fprintf(stderr, "tavrel: %s\n", warning_.c_str());
+        Trace("profile: %s", warning_.c_str());
         return;
       case WholeFile::kUnreadable:
         Damaged("could not be read");
@@ -489,6 +476,7 @@ class Store {
   int held_ = 0;
   bool pending_ = false;  // changes made under a hold, not yet written
   std::string warning_;
+  bool noAccess_ = false;  // the file is there but this user may not read it
 };
 
 Store& TheStore() {

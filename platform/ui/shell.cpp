@@ -14,6 +14,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/ui/app.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
@@ -266,7 +267,11 @@ bool StartWatchedProgram(const std::string& program, const std::vector<std::stri
                      errors->append(rest.constData(), static_cast<size_t>(rest.size()));
                      if (errors->size() > kWatchedErrorLimit) errors->erase(0, errors->size() - kWatchedErrorLimit);
                      process->deleteLater();
-                     if (ended) ended(how == QProcess::NormalExit ? code : -1, *errors);
+                     // Told from the queue once the process's own signal has
+                     // returned: `ended` may show a box, whose loop would
+                     // delete the process under that signal.
+                     const int status = how == QProcess::NormalExit ? code : -1;
+                     if (ended) PostTask([ended, errors, status] { ended(status, *errors); });
                    });
   process->start();
   if (!process->waitForStarted(5000)) {

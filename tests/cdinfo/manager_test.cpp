@@ -3,6 +3,7 @@
 // the proxy and where its password is kept.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/secret_store.h"
@@ -481,6 +483,54 @@ TEST_F(CddbManagerTest, ACachedAnswerThatCannotBeUsedIsKeptAsideAndReadAgain) {
     EXPECT_EQ(manager->GetHost()->DiscTexts().title, "Album");  // read again from the server
     manager->DetachClient();
   }
+}
+
+TEST_F(CddbManagerTest, ACachedAnswerCutShortIsNotUsedAndAFailedCacheWriteKeepsWhatWasThere) {
+  responder.Add(Entry("rock", "Band", "Album"));
+  AnswerSelection(1);
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  manager->DetachClient();
+  const std::string cached = manager->GetHost()->LocalFolder() + "rock-" + kThreeTracksId;
+  std::ifstream in(cached, std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(cddbproto::IsWholeAnswer(whole));
+  // Cut within the second title, as a full disk left it: the rest of the
+  // titles would read as empty. The server is asked and its answer kept.
+  const std::string cut = whole.substr(0, whole.find("TTITLE1=") + 9);
+  std::ofstream(cached, std::ios::binary | std::ios::trunc) << cut;
+  result.posted.clear();
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  EXPECT_EQ(result.posted[0].code, 0);
+  const auto& tracks = manager->GetHost()->DiscTexts().tracks;
+  ASSERT_EQ(tracks.size(), 3u);
+  EXPECT_EQ(tracks[1].title, "Two");
+  EXPECT_EQ(tracks[2].title, "Three");
+  EXPECT_TRUE(boxes.empty());
+  manager->DetachClient();
+  std::ifstream again(cached, std::ios::binary);
+  const std::string replaced{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(cddbproto::IsWholeAnswer(replaced));
+  EXPECT_NE(replaced.find("TTITLE2=Three"), std::string::npos);
+
+  // A disk too full for the next answer: the entry stays as it was, and the
+  // user hears of it once.
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string&) { told.push_back(path); });
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
+  std::filesystem::remove(cached);
+  result.posted.clear();
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  EXPECT_EQ(manager->GetHost()->DiscTexts().tracks.size(), 3u);
+  manager->DetachClient();
+  plat::test::SetSaveFault(nullptr);
+  plat::SetSaveFailureSink(nullptr);
+  EXPECT_EQ(told, std::vector<std::string>{cached});
+  EXPECT_FALSE(std::filesystem::exists(cached));
+  for (const auto& e : std::filesystem::directory_iterator(manager->GetHost()->LocalFolder()))
+    EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
 }
 
 // A secret store that refuses every write (no keyring answers).

@@ -110,6 +110,25 @@ TEST(CddbProtocol, ReadAnswerSplitsArtistsAndJoinsLongLines) {
   EXPECT_EQ(fault, cddbproto::AnswerFault::kCutShort);
 }
 
+TEST(CddbProtocol, AnAnswerIsWholeOnlyWithItsClosingLine) {
+  const std::string whole = "210 rock 1402ce03 entry follows\r\nDTITLE=Band / Album\r\nTTITLE0=One\r\n.\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+    bool whole;
+  } cases[] = {
+      {"whole", whole, true},
+      {"without the last line end", whole.substr(0, whole.size() - 2), true},
+      {"with bare line ends", "210 rock 1402ce03 entry follows\nTTITLE0=One\n.\n", true},
+      {"cut before the closing line", whole.substr(0, whole.find(".\r\n")), false},
+      {"cut within a title", whole.substr(0, whole.find("One") + 1), false},
+      {"a dot within a line only", "210 rock 1402ce03 entry follows\r\nTTITLE0=.\r\n", false},
+      {"the closing line alone", ".\r\n", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cddbproto::IsWholeAnswer(c.body), c.whole) << c.name;
+}
+
 TEST(CddbProtocol, FoldingTurnsAccentedLettersPlain) {
   struct Case {
     const char* in;

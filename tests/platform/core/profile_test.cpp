@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "platform/core/whole_file.h"
 #include "temp_home.h"
+#include "tests/common/other_user.h"
 
 namespace {
 
@@ -127,6 +133,45 @@ TEST_F(ProfileTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
   EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
   plat::ProfileReload();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 1);
+}
+
+TEST_F(ProfileTest, AFileTheUserMayNotReadIsToldAndLeftAsItIs) {
+  // Written back as root by one run through sudo: mode 0600, root's.
+  const std::string text = "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n\"Port\"=dword:00000002\n";
+  { std::ofstream(plat::ProfilePath(), std::ios::binary) << text; }
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  ASSERT_TRUE(testuser::MakeUnreadable(plat::ProfilePath()));
+  const int result = testuser::RunAsOtherUser([] {
+    plat::ProfileReload();
+    if (plat::GetProfileInt("K704VT\\MainBar", "Port", 10) != 10) return 1;
+    const std::string warning = plat::ProfileTakeWarning();
+    if (warning.find(plat::ProfilePath() + " cannot be read") == std::string::npos) return 2;
+    if (plat::WriteProfileInt("K704VT\\MainBar", "Port", 3)) return 3;  // never written over
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  ::chmod(plat::ProfilePath().c_str(), 0600);
+  EXPECT_EQ(ReadAll(plat::ProfilePath()), text);
+  for (const auto& e : std::filesystem::directory_iterator(home_))
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+}
+
+TEST_F(ProfileTest, ASaveOnAFullDiskKeepsTheFileAndTheValueAndIsToldOnce) {
+  ASSERT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
+  const std::string before = ReadAll(plat::ProfilePath());
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string& why) { told.push_back(path + ": " + why); });
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
+  EXPECT_FALSE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 2));
+  EXPECT_FALSE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 3));
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 3);  // kept in memory
+  EXPECT_EQ(ReadAll(plat::ProfilePath()), before);
+  EXPECT_EQ(told, std::vector<std::string>{plat::ProfilePath() + ": " + std::strerror(ENOSPC)});
+  plat::test::SetSaveFault(nullptr);
+  plat::SetSaveFailureSink(nullptr);
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 4));
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 4);
 }
 
 TEST_F(ProfileTest, AFileLargerThanASettingsFileIsMovedAsideUnread) {
