@@ -8,8 +8,9 @@
 // page or UTF-8 paths), stored unchanged.
 //
 // The store is a readable text file, ConfigDir() + "profile", read at first
-// use and written again (temporary file and rename) after every change, or
-// once at the end of a ProfileWriteHold.
+// use and again when another process has written it since (a stat() before
+// each call tells), and written again (temporary file and rename) after
+// every change, or once at the end of a ProfileWriteHold.
 // All functions are safe to call from any thread.
 #include <cstdint>
 #include <optional>
