@@ -63,6 +63,9 @@ struct BmpOutput {
   bool eightBit = false;
 };
 
+constexpr const char* kDecodingFailed =
+    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
+
 struct Conversion {
   jpeg_decompress_struct cinfo;
   ProgramErrorMgr err;
@@ -71,9 +74,9 @@ struct Conversion {
   bool tooLarge;  // refused by its size before decoding
 };
 
-// What the user reads about a failed conversion: the program's own words
-// for a picture above the limits and for a file that is no JPEG, else the
-// library's message.
+// What the user reads about a failed conversion, in one box: the program's
+// own words for a picture above the limits and for a file that is no JPEG,
+// else that the decoding failed, with the library's message on the file.
 std::string FailureText(const Conversion& job, const std::string& jpegPath) {
   const auto slash = jpegPath.rfind('/');
   const std::string name = slash == std::string::npos ? jpegPath : jpegPath.substr(slash + 1);
@@ -92,7 +95,7 @@ std::string FailureText(const Conversion& job, const std::string& jpegPath) {
                   name.c_str());
     return text;
   }
-  return job.err.message;
+  return std::string(kDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
 }
 
 // One byte of the source through its buffer; a refill that cannot deliver
