@@ -170,6 +170,24 @@ TEST_F(ClipBmpDbTest, ReleasingByIndex) {
   EXPECT_EQ(db->AddPicture(kMainTable, "/c/M2"), 0);
 }
 
+// The main table holds only the entries it has used; every later one of its
+// 297,000 reads, and is found, as free.
+TEST_F(ClipBmpDbTest, EntriesPastTheUsedOnesAreFree) {
+  auto db = Loaded();
+  db->AddPicture(kMainTable, "/c/A");
+  db->AddPicture(kMainTable, "/c/B");
+  EXPECT_EQ(db->FindRecord(kMainTable, -1), 2);
+  EXPECT_EQ(db->FindFree(kMainTable), 2);
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainSample, ""), -1);
+  EXPECT_EQ(db->EntryAt(kMainTable, CClipBmpDB::kMainSize - 1), ClipBmpEntry{});
+  // A release moves the later entries forward up to the table's end.
+  EXPECT_EQ(db->ReleaseRecord(kMainTable, 0), 1);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).originalPath, "/c/B");
+  EXPECT_EQ(db->EntryAt(kMainTable, 1), ClipBmpEntry{});
+  EXPECT_EQ(db->FindRecord(kMainTable, -1), 1);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/C"), 0);
+}
+
 TEST_F(ClipBmpDbTest, FileNamesByIndexAndRecord) {
   auto db = Loaded();
   db->AddPicture(kMainTable, "/clip/Photo.JPG.bmp");
