@@ -63,9 +63,6 @@ struct BmpOutput {
   bool eightBit = false;
 };
 
-constexpr const char* kDecodingFailed =
-    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
-
 struct Conversion {
   jpeg_decompress_struct cinfo;
   ProgramErrorMgr err;
@@ -73,6 +70,9 @@ struct Conversion {
   std::FILE* jpeg;
   bool tooLarge;  // refused by its size before decoding
 };
+
+constexpr const char* kDecodingFailed =
+    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
 
 // What the user reads about a failed conversion, in one box: the program's
 // own words for a picture above the limits and for a file that is no JPEG,
