@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kCouldNotOpen = "Could not open the file.";
-constexpr const char* kDecodingFailed =
-    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
@@ -63,8 +61,9 @@ CClipImage::~CClipImage() = default;
 int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
   const std::string target = m_folder + ClipBaseName(jpegPath) + ".bmp";
   const int result = ConvertJpegToBmp(jpegPath, target);
+  // A file that could not be decoded was told about, with the reason, by
+  // the converter.
   if (result < 0) ShowJpegError(kCouldNotOpen);
-  if (result == 0) ShowJpegError(kDecodingFailed);
   if (result == 1) *bmpPath = target;
   return result;
 }

@@ -74,9 +74,12 @@ struct Conversion {
   bool tooLarge;  // refused by its size before decoding
 };
 
-// What the user reads about a failed conversion: the program's own words
-// for a picture above the limits and for a file that is no JPEG, else the
-// library's message.
+constexpr const char* kDecodingFailed =
+    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
+
+// What the user reads about a failed conversion, in one box: the program's
+// own words for a picture above the limits and for a file that is no JPEG,
+// else that the decoding failed, with the library's message on the file.
 std::string FailureText(const Conversion& job, const std::string& jpegPath) {
   const auto slash = jpegPath.rfind('/');
   const std::string name = slash == std::string::npos ? jpegPath : jpegPath.substr(slash + 1);
@@ -95,7 +98,7 @@ std::string FailureText(const Conversion& job, const std::string& jpegPath) {
                   name.c_str());
     return text;
   }
-  return job.err.message;
+  return std::string(kDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
 }
 
 // One byte of the source through its buffer; a refill that cannot deliver

@@ -399,7 +399,7 @@ void CLauncherDlg::RunAction(Button b) {
   switch (b) {
     case kMainSetup: {
       const ModelRow* row = m_nModel <= 1 ? FindModel(m_nModel) : nullptr;
-      StartInstaller(b, row != nullptr ? row->installer : "", kStrFailedMain);
+      StartWatchedInstaller(row != nullptr ? row->installer : "", kStrFailedMain);
       break;
     }
     case kDriverSetup: StartWatchedInstaller(kDriverInstaller, kStrFailedDriver); break;
@@ -440,18 +440,26 @@ void CLauncherDlg::StartInstaller(Button b, const std::string& relative, int fai
   SetButtonsEnabled(true);
 }
 
-// The driver's installer runs briefly without windows of its own: when it
-// fails, its reason (the last lines of its error output) is shown under the
-// button's failure text, as a failed start is.
+// The main program's and the driver's installers run briefly without
+// windows of their own: when one fails, its reason (the last lines of its
+// error output) is shown under the button's failure text, as a failed
+// start is; when it succeeds, what it says it did (the last lines of its
+// output: where the program was installed) is shown.
 void CLauncherDlg::StartWatchedInstaller(const std::string& relative, int failureText) {
   plat::PlaySound(kWaveClick, plat::SND_RESOURCE | plat::SND_SYNC);
   SetButtonsEnabled(false);
   plat::SetTimer(this, kRestTimer, kRestMs);
   std::weak_ptr<bool> alive = m_alive;
   const bool started = plat::StartWatchedProgram(
-      m_folder + relative, {}, m_folder, [this, alive, failureText](int status, const std::string& errors) {
-        if (alive.expired() || status == 0 || !GetSafeHwnd()) return;
-        ShowFailure(failureText, InstallerReason(errors));
+      relative.empty() ? std::string() : m_folder + relative, {}, m_folder,
+      [this, alive, failureText](int status, const std::string& output, const std::string& errors) {
+        if (alive.expired() || !GetSafeHwnd()) return;
+        if (status != 0) {
+          ShowFailure(failureText, InstallerReason(errors));
+          return;
+        }
+        const std::string done = InstallerReason(output);
+        if (!done.empty()) plat::MessageBox(this, done, kTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
       });
   if (!started) ShowFailure(failureText, std::string());
 }
@@ -464,14 +472,14 @@ void CLauncherDlg::ShowFailure(int failureText, const std::string& reason) {
   SetButtonsEnabled(true);
 }
 
-std::string InstallerReason(const std::string& errors) {
+std::string InstallerReason(const std::string& output) {
   // The last lines that say something, at most three.
   std::vector<std::string> lines;
   size_t start = 0;
-  while (start < errors.size()) {
-    size_t end = errors.find('\n', start);
-    if (end == std::string::npos) end = errors.size();
-    std::string line = errors.substr(start, end - start);
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (!line.empty()) lines.push_back(line);
     start = end + 1;

@@ -428,6 +428,9 @@ constexpr StringRow kRows[] = {
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.
     {63922, "This address could not be opened: no web browser was found on this desktop."},
+    // The program's own: the help page that could not be shown.
+    {63923, "The help could not be opened: it is not installed in the program folder (%s). The setup launcher's \"Setting up the Help File\" installs it."},
+    {63924, "The help could not be opened: no program to show it was found on this desktop."},
 };
 
 static_assert(IdsAreUnique(kRows), "a string id appears twice in the block");

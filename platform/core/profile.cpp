@@ -186,13 +186,23 @@ class Store {
  public:
   std::mutex mu;
 
-  // Makes sure the store in memory belongs to the current file.
+  // Makes sure the store in memory belongs to the current file, and is
+  // what that file holds now: another process (the installer writing
+  // "AppPath") may have replaced it since it was read. Held changes not yet
+  // written stay, and are written over it when the hold ends.
   void Sync() {
     std::string path = ProfilePathNow();
-    if (loaded_ && path == path_) return;
-    if (loaded_) Flush();  // held changes belong to the file they were made in
-    path_ = path;
+    if (loaded_ && path == path_) {
+      // A file that has gone is not read as empty: what was read stays,
+      // and the next change writes it back.
+      const FileStamp now = FileStamp::Of(path_);
+      if (pending_ || now == stamp_ || !now.exists) return;
+    } else {
+      if (loaded_) Flush();  // held changes belong to the file they were made in
+      path_ = path;
+    }
     Load();
+    stamp_ = FileStamp::Of(path_);
     loaded_ = true;
   }
 
@@ -215,7 +225,7 @@ class Store {
       pending_ = true;
       return true;
     }
-    return Write();
+    return Noted(Write());
   }
 
   Key* FindKey(Hive hive, std::string_view key) {
@@ -276,7 +286,7 @@ class Store {
   bool Flush() {
     if (!pending_) return true;
     pending_ = false;
-    return Write();
+    return Noted(Write());
   }
 
   bool Write() {
@@ -316,6 +326,32 @@ class Store {
 
  private:
   static size_t Index(Hive h) { return h == Hive::CurrentUser ? 0 : 1; }
+
+  // The file as the store last read or wrote it. A file written anew (by
+  // us or by another process) is another file (a rename put it there) or
+  // has another time or size, so one stat() tells whether it must be read
+  // again.
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long seconds = 0, nanoseconds = 0;
+
+    static FileStamp Of(const std::string& path) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) return FileStamp{};
+      return FileStamp{true, st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                       static_cast<long long>(st.st_mtim.tv_nsec)};
+    }
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  // After a write: the file is ours, so it is not read back.
+  bool Noted(bool written) {
+    if (written) stamp_ = FileStamp::Of(path_);
+    return written;
+  }
 
   static std::string ProfilePathNow() { return ConfigDir() + "profile"; }
 
@@ -472,6 +508,7 @@ class Store {
 
   Tree trees_[2];
   std::string path_;
+  FileStamp stamp_;
   bool loaded_ = false;
   int held_ = 0;
   bool pending_ = false;  // changes made under a hold, not yet written

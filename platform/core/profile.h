@@ -8,11 +8,12 @@
 // page or UTF-8 paths), stored unchanged.
 //
 // The store is a readable text file, ConfigDir() + "profile", read at first
-// use and written again whole (plat::SaveWholeFile) after every change, or
-// once at the end of a ProfileWriteHold. A failed save keeps the old file
-// and is told once (plat::SetSaveFailureSink). A file this user may not read
-// is left as it is: the values start from their defaults and nothing is
-// written over it.
+// use and again when another process has written it since (a stat() before
+// each call tells), and written again whole (plat::SaveWholeFile) after
+// every change, or once at the end of a ProfileWriteHold. A failed save
+// keeps the old file and is told once (plat::SetSaveFailureSink). A file
+// this user may not read is left as it is: the values start from their
+// defaults and nothing is written over it.
 // All functions are safe to call from any thread.
 #include <cstdint>
 #include <optional>

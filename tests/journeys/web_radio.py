@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Web radio, as a new user works it: add a station (a loopback MP3
-stream) in the preset dialog, play it and watch its time run, stop it,
+stream, its address's scheme in capitals) in the preset dialog, play it
+and watch its time run, stop it,
 rename it in place, move it, and delete it; addresses that can never play
 are refused when they are stored, with the reason, a station whose server
 is not there says why it does not play, and stations whose server answers
@@ -181,9 +182,12 @@ def journey(j, server):
     j.click(url_field["x"] + 40, url_field["y"] + url_field["h"] // 2)
     j.type("http://half-typed")
     j.shot("half typed")
-    store(j, 1, NAME, server.url("/live.mp3"))
+    # The scheme in capitals, as some station lists write it: stored, and
+    # played below.
+    station = "HTTP" + server.url("/live.mp3")[len("http"):]
+    store(j, 1, NAME, station)
     j.wait(lambda: (row(j, win, 1) or [])[1:2] == [NAME], f"row 01 to show {NAME}")
-    check(field_text(j, "CPresetTextEdit") == server.url("/live.mp3"),
+    check(field_text(j, "CPresetTextEdit") == station,
           f"the address field holds only the address typed after Ctrl+A: {field_text(j, 'CPresetTextEdit')!r}")
     j.shot("station added")
 
@@ -202,7 +206,7 @@ def journey(j, server):
     # and playing it says why.
     store(j, 2, "Nowhere", "http://127.0.0.1:1/live")
     j.wait(lambda: (row(j, win, 2) or [])[1:2] == ["Nowhere"], "row 02 to show Nowhere")
-    stored = {1: (NAME, server.url("/live.mp3")), 2: ("Nowhere", "http://127.0.0.1:1/live")}
+    stored = {1: (NAME, station), 2: ("Nowhere", "http://127.0.0.1:1/live")}
     for number, (name, path) in enumerate(NO_AUDIO, start=4):
         store(j, number, name, server.url(path))
         j.wait(lambda: (row(j, win, number) or [])[1:2] == [name], f"row {number:02d} to show {name}")
@@ -231,7 +235,8 @@ def journey(j, server):
             if f"Stname\t\t=\t{name}" not in kept or f"URL\t\t=\t{url}" not in kept]
     check(not lost, f"the preset file keeps every stored preset while the program runs: {lost} missing")
 
-    # Play the station: the elapsed time runs.
+    # Play the station (its address's scheme in capitals): the elapsed time
+    # runs.
     j.double_click(*j.centre(j.find_text(NAME, win)))
     j.wait(lambda: (elapsed(j, win) or 0) >= 3, "the elapsed time to reach 0'03\"", 60)
     j.shot("playing")

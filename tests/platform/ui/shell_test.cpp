@@ -220,7 +220,7 @@ TEST(Shell, AWatchedProgramsEndIsToldOutsideTheProcesssCallback) {
     bool told = false;
     int status = -2, inCallback = -1;
     std::string errors;
-    ASSERT_TRUE(StartWatchedProgram("/bin/sh", {"-c", c.script}, {}, [&](int s, const std::string& e) {
+    ASSERT_TRUE(StartWatchedProgram("/bin/sh", {"-c", c.script}, {}, [&](int s, const std::string&, const std::string& e) {
       told = true;
       status = s;
       errors = e;
