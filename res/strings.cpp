@@ -52,6 +52,9 @@ constexpr StringRow kRows[] = {
     {61304, "OTHERS window"},
     {61305, "Minimize button(Ctrl+<)"},
     {61332, "The number of input characters exceeded the upper limit (255)."},
+    // The program's own: what a title box could not take.
+    {63965, "This title holds characters that cannot be stored. They were stored as \"?\"."},
+    {63966, "The number of input characters exceeded the upper limit (%d)."},
     {61336, "Do you want to stop dubbing registration?"},
     {61338, "PCCD window"},
     {61339, "File Media window"},
