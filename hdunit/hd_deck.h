@@ -151,7 +151,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // Asks the unit for its counter in that kind (0x28; the answer is taken
   // as its counter report); the unit's result.
   int SetTimeMode(int mode) override;
-  // The kind of the counter the unit last gave (16: the time left).
+  // The kind of the counter the unit last gave (16: the share of the disk
+  // still free, in hundredths of a per cent).
   int GetTimeMode() override;
   int SetPlayMode(int kind, int value) override;
   // 1 while the album copy holds the album, else 0.

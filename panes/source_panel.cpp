@@ -725,11 +725,13 @@ void CSourcePanel::TileSkinBitmap(Dc& dc, const Bitmap& bitmap, const RECT& src,
 }
 
 void CSourcePanel::DrawListBackground(Dc& dc) {
-  dc.FillSolidRect(m_rcArea[1], kPaneColour);
-  m_listBack.Draw(dc, m_rcArea[1], -1, false);
+  const RECT& r = m_rcArea[1];
+  dc.FillSolidRect(r, kPaneColour);
+  if (r.right - r.left >= 2 && r.bottom - r.top >= 2) m_listBack.Draw(dc, r, -1, false);
 }
 
 void CSourcePanel::DrawBackground(Dc& dc) {
+  if (m_rcArea[2].right - m_rcArea[2].left < 2) return;
   const bool shortForm = (m_dwFlags & dispflag::kSourceWindow) != 0 ||
                          m_dwFlags == (dispflag::kDubbingWindow | dispflag::kDubbingTarget);
   (shortForm ? m_panelFrameShort : m_panelFrame).Draw(dc, m_rcArea[2], -1, false);
