@@ -45,8 +45,9 @@ TEST_F(HdProgram, TheMainBarShowsTheUnitsAlbumTrackAndTime) {
   // The bar's "Track remaining" asks the unit for its counter of kind 1 and
   // shows it in the remaining form (the simulated unit counts every kind
   // but 16 from the track's start).
+  constexpr plat::UINT kTrackRemaining = 32844;  // of the bar's time menu
   ForgetReceived();
-  plat::SendMessage(view, plat::WM_COMMAND, 32844, 0);
+  plat::SendMessage(view, plat::WM_COMMAND, kTrackRemaining, 0);
   const std::vector<std::string> asked = Requests(0x60, 0x28);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].substr(0, 2), "01");
