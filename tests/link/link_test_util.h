@@ -221,12 +221,12 @@ class MessageCatcher {
     return m_msgs.size();
   }
   // Waits until `n` messages have arrived.
-  bool WaitCount(std::size_t n, int realMs = 5000) {
+  bool WaitCount(std::size_t n, int realMs = tavtest::kPatienceMs) {
     std::unique_lock<std::mutex> g(m_lock);
     return m_cv.wait_for(g, std::chrono::milliseconds(realMs), [&] { return m_msgs.size() >= n; });
   }
   // Waits for a message with this id and wParam; returns it.
-  bool WaitFor(plat::UINT msg, plat::WPARAM w, Message* out = nullptr, int realMs = 5000) {
+  bool WaitFor(plat::UINT msg, plat::WPARAM w, Message* out = nullptr, int realMs = tavtest::kPatienceMs) {
     std::unique_lock<std::mutex> g(m_lock);
     bool found = m_cv.wait_for(g, std::chrono::milliseconds(realMs), [&] {
       for (const auto& m : m_msgs) {

@@ -29,14 +29,14 @@ constexpr char kPcSystem[] =
 
 class PcRig : public unittest::DeckRig {
  public:
-  PcRig() : DeckRig(30, 10) {
+  PcRig() {
     EXPECT_TRUE(StartWith(unittest::ParseProfile(kPcSystem), "pcfunc-", dbfmt::kFileMedia));
     // The clock runs five times faster than real time on a thread of its
     // own: the link spaces its frames on it, the worker's waits run out.
     scoped = std::make_unique<plat::ScopedClock>(clock);
     runner = std::thread([this] {
       while (!stopRunner) {
-        if (running) clock.Advance(5);
+        if (running && tavtest::ClockPacing::AllCaughtUp()) clock.Advance(5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
