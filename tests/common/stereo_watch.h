@@ -15,6 +15,7 @@
 // Header only, without the test framework: the benchmarks share the rigs.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,26 +55,26 @@ class StereoWatch {
   StereoWatch& operator=(const StereoWatch&) = delete;
 
   // Nothing is on its way: the stereo has handled what the program wrote
-  // and written its answers, and the program has read them. A stereo that
-  // hung up has nothing more to send. (Polling the terminal moves what the
-  // terminal layer still holds to where the program reads it.)
+  // and written its answers, and the program has read them (or has not
+  // read for a while: UnreadBytes). A stereo that hung up has nothing more
+  // to send.
   bool CaughtUp() {
-    if (HungUp()) return true;
-    if (!m_stereo->Sync()) return false;
-    if (m_fd < 0) return true;
+    if (m_fd < 0) return m_stereo->Sync();
     pollfd p{m_fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 0 || (p.revents & POLLIN) == 0;
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    if (!m_stereo->Sync()) return false;
+    // Polling the terminal moves what the terminal layer still holds to
+    // where the program reads it, and counted.
+    ::poll(&p, 1, 0);
+    int unread = 0;
+    if (::ioctl(m_fd, FIONREAD, &unread) != 0) unread = 0;
+    return !m_unread.StillAwaited(unread);
   }
 
  private:
-  bool HungUp() const {
-    if (m_fd < 0) return false;
-    pollfd p{m_fd, 0, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-  }
-
   sim::Stereo* m_stereo;
   int m_fd;
+  UnreadBytes m_unread;
   int m_id = 0;
 };
 

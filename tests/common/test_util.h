@@ -74,6 +74,28 @@ class ClockPacing {
   }
 };
 
+// Whether the clocks should still wait for bytes that lie unread for the
+// program: not once it has taken none of them for a second (its port is
+// closed, or it stopped reading), since then nothing it waits for is on its
+// way through them.
+class UnreadBytes {
+ public:
+  bool StillAwaited(long unread) {
+    std::lock_guard<std::mutex> g(m_lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (unread != m_unread) {
+      m_unread = unread;
+      m_since = now;
+    }
+    return unread > 0 && now - m_since < std::chrono::seconds(1);
+  }
+
+ private:
+  std::mutex m_lock;
+  long m_unread = 0;
+  std::chrono::steady_clock::time_point m_since;
+};
+
 // A manual clock that a ticker thread moves `stepMs` per real millisecond
 // while the watched stereos have caught up (ClockPacing): the fixed waits of
 // the link and the connection pass quickly, while an answer on its way holds
