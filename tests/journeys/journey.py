@@ -123,7 +123,7 @@ class Journey:
         os.close(w)
         self.procs["xvfb"] = xvfb
         number = b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + DEFAULT_DEADLINE
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             ready, _, _ = select.select([r], [], [], 1)
             if ready:
@@ -135,11 +135,19 @@ class Journey:
         if not number.strip():
             raise JourneyFailure("Xvfb did not start")
         self.display = ":" + number.decode().strip()
-        self.procs["openbox"] = subprocess.Popen(
+        openbox_log = os.path.join(self.out, "openbox.log")
+        openbox = subprocess.Popen(
             [_which("openbox"), "--sm-disable"], env=self._env(),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=open(openbox_log, "wb"))
+        self.procs["openbox"] = openbox
+
         # The window manager owns the root window's substructure once it runs.
-        self.wait(lambda: "openbox" in self._root_properties(), "the window manager to run", 30)
+        def running():
+            if openbox.poll() is not None:
+                with open(openbox_log, errors="replace") as f:
+                    raise JourneyFailure(f"openbox ended with status {openbox.returncode}: {f.read()[-400:]}")
+            return "openbox" in self._root_properties()
+        self.wait(running, "window manager running")
 
     def _root_properties(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], env=self._env(),
@@ -164,12 +172,12 @@ class Journey:
         sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=open(os.path.join(self.out, "stereo-sim.log"), "wb"))
         self.procs["sim"] = sim
-        first = self._sim_line(10)
+        first = self._sim_line(DEFAULT_DEADLINE)
         if not first or " on " not in first:
             raise JourneyFailure(f"stereo-sim did not start: {first!r}")
         self.sim_port = first.rsplit(" ", 1)[-1]
         if self.cd_drive:
-            drive = self._sim_line(10)
+            drive = self._sim_line(DEFAULT_DEADLINE)
             if not drive or "CD-ROM drive" not in drive:
                 raise JourneyFailure(f"stereo-sim did not serve the CD drive: {drive!r}")
 
@@ -185,7 +193,7 @@ class Journey:
         cddb = subprocess.Popen(args, stdout=subprocess.PIPE,
                                 stderr=open(os.path.join(self.out, "cddb-sim.log"), "ab"))
         self.procs["cddb"] = cddb
-        ready, _, _ = select.select([cddb.stdout], [], [], 10)
+        ready, _, _ = select.select([cddb.stdout], [], [], DEFAULT_DEADLINE)
         first = cddb.stdout.readline().decode() if ready else ""
         if not first.startswith("cddb-sim on "):
             raise JourneyFailure(f"cddb-sim did not start: {first!r}")
@@ -251,7 +259,7 @@ class Journey:
         self.start_program()
         if wait_connected:
             self.wait_log(r"^started:", "the program to connect to the stereo", 90)
-            self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show", 30)
+            self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show")
 
     def quit_program(self, deadline=DEFAULT_DEADLINE):
         """Ends the program as Ctrl+C in its terminal does; fails when it
@@ -277,7 +285,7 @@ class Journey:
         self.quit_program()
         self.start_program()
         self.wait_log(r"^started:", "the program to connect again", 90)
-        self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again", 30)
+        self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again")
 
     def stop_all(self):
         for key in ("app", "cddb", "sim", "openbox", "xvfb"):
@@ -322,7 +330,7 @@ class Journey:
         sim = self.procs["sim"]
         sim.stdin.write((line + "\n").encode())
         sim.stdin.flush()
-        answer = self._sim_line(15)
+        answer = self._sim_line(DEFAULT_DEADLINE)
         if answer is None:
             raise JourneyFailure(f"stereo-sim gave no answer to {line!r}")
         return answer
