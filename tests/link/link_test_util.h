@@ -192,6 +192,8 @@ class FakeAdapter {
     }
     return false;
   }
+  // The link has read everything sent so far.
+  bool AllRead() const { return Unread() == 0; }
   void Hangup() {
     if (m_pacing != 0) tavtest::ClockPacing::Remove(m_pacing);
     m_pacing = 0;
