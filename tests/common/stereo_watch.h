@@ -10,7 +10,8 @@
 //   which the rig takes out before the models see it: once the marker has
 //   been routed, so has every report before it.
 // - Drain: routes until the stereo and the program have nothing more to say
-//   to each other.
+//   to each other; CatchUp, as near as rigs get whose reports the program
+//   routes itself.
 //
 // Header only, without the test framework: the benchmarks share the rigs.
 #include <fcntl.h>
@@ -114,6 +115,32 @@ class ReportMarker {
   std::uint16_t m_sent = 0;
   std::uint16_t m_seen = 0;
 };
+
+// For rigs whose reports go through the program's own routing, where no
+// marker can pass: hands on what has arrived (`handle`: a pump's queued
+// messages) until the stereo and the program have caught up with each
+// other, rounds going on while the program sent the stereo something
+// during the last. A report the link's threads hold at that moment is
+// handled on a later turn. False when a loaded machine's patience ran out.
+inline bool CatchUp(sim::Stereo& stereo, StereoWatch& watch, const std::function<void()>& handle) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  for (;;) {
+    handle();
+    stereo.Sync();
+    const std::size_t heard = stereo.FramesHandled();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (!WaitUntil(
+            [&] {
+              handle();
+              return watch.CaughtUp();
+            },
+            static_cast<int>(std::max<std::int64_t>(left.count(), 0))))
+      return false;
+    handle();
+    stereo.Sync();
+    if (stereo.FramesHandled() == heard) return true;
+  }
+}
 
 // Lets everything on its way arrive and be handled: `route` hands on what
 // has arrived. A round ends when the marker sent after all the stereo had to

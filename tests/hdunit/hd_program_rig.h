@@ -159,19 +159,11 @@ class HdProgram : public ::testing::Test {
     }
     return PumpUntilMs(pred, 100) || CaughtUp(pred);
   }
-  // Handles what arrives until `pred` holds or the stereo and the program
-  // have caught up with each other; whether `pred` holds.
+  // Whether `pred` holds once the stereo and the program have caught up
+  // with each other.
   template <class Pred>
   bool CaughtUp(Pred pred) {
-    for (;;) {
-      stereo->Sync();
-      const std::size_t heard = stereo->FramesHandled();
-      if (!PumpUntilMs([&] { return pred() || watch->CaughtUp(); }, tavtest::kPatienceMs)) return false;
-      plat::test::Flush();
-      if (pred()) return true;
-      stereo->Sync();
-      if (stereo->FramesHandled() == heard) return false;
-    }
+    return tavtest::CatchUp(*stereo, *watch, [] { plat::test::Flush(); }) && pred();
   }
   template <class Pred>
   bool PumpUntilMs(Pred pred, int ms) {

@@ -135,19 +135,31 @@ class Journey:
         if not number.strip():
             raise JourneyFailure("Xvfb did not start")
         self.display = ":" + number.decode().strip()
-        openbox_log = os.path.join(self.out, "openbox.log")
-        openbox = subprocess.Popen(
-            [_which("openbox"), "--sm-disable"], env=self._env(),
-            stdout=subprocess.DEVNULL, stderr=open(openbox_log, "wb"))
-        self.procs["openbox"] = openbox
+        self.start_window_manager()
 
-        # The window manager owns the root window's substructure once it runs.
-        def running():
-            if openbox.poll() is not None:
-                with open(openbox_log, errors="replace") as f:
-                    raise JourneyFailure(f"openbox ended with status {openbox.returncode}: {f.read()[-400:]}")
-            return "openbox" in self._root_properties()
-        self.wait(running, "window manager running")
+    def start_window_manager(self, tries=3):
+        """openbox, with its log (which it keeps in its cache folder) of the
+        journey's own. On a busy machine it has been seen to end at once,
+        without a word: it is started again, and its log kept."""
+        env = self._env()
+        env["XDG_CACHE_HOME"] = os.path.join(self.work, "cache")
+        log = os.path.join(env["XDG_CACHE_HOME"], "openbox", "openbox.log")
+        for attempt in range(1, tries + 1):
+            openbox = subprocess.Popen([_which("openbox"), "--sm-disable"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+            self.procs["openbox"] = openbox
+
+            # The window manager owns the root window's substructure once it
+            # runs.
+            def running():
+                return openbox.poll() is not None or "openbox" in self._root_properties()
+            self.wait(running, "window manager running")
+            if openbox.poll() is None:
+                return
+            said = open(log, errors="replace").read() if os.path.exists(log) else ""
+            with open(os.path.join(self.out, "openbox.log"), "a") as f:
+                f.write(f"start {attempt}: ended with status {openbox.returncode}\n{said}\n")
+        raise JourneyFailure(f"openbox ended with status {openbox.returncode} {tries} times: {said[-400:]}")
 
     def _root_properties(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], env=self._env(),

@@ -155,14 +155,17 @@ class Program : public ::testing::Test {
     plat::PumpPending();
     ::unsetenv("TAVREL_COM1");
   }
-  // Pumps (and lets the stereo's time pass a second a turn when asked)
-  // until the condition holds; the bound only ends a failing test.
+  // Pumps until the condition holds; asked to, lets the stereo's time pass
+  // a second a turn (the windows' own timers run in real time) once the
+  // program has caught up with the second before. The bound only ends a
+  // failing test.
   template <class Pred>
   bool PumpUntil(Pred pred, bool playing = false) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
-      if (playing) stereo->Advance(1000);
+      if (playing && tavtest::CatchUp(*stereo, *watch, [] { plat::test::Flush(); }) && !pred())
+        stereo->Advance(1000);
       plat::PumpOneMessage(std::chrono::milliseconds(playing ? 20 : 5));
     }
     plat::test::Flush();
