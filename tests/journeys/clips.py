@@ -138,11 +138,9 @@ def picture_area(viewer):
 def add_pictures(j, folder, names):
     j.click_tip("Image file registration button")
     j.wait(lambda: any("Picture Files" in w["t"] for w in j.widgets("combo")), "the picture file dialog")
-    j.type(folder)
-    j.key("Return")
+    j.enter_file_name(folder)
     j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the dialog in the pictures' folder")
-    j.type(" ".join(f'"{n}"' for n in names))
-    j.key("Return")
+    j.enter_file_name(" ".join(f'"{n}"' for n in names))
 
 
 def main():

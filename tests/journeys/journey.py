@@ -677,6 +677,23 @@ class Journey:
     def type(self, text):
         self.xdo("type", "--delay", 60, text)
 
+    def enter_file_name(self, text, tries=3):
+        """Types into a file dialog's name box, waits to see it there and
+        presses Enter. Keys typed while the dialog still takes its folder go
+        nowhere on a busy machine, as a user's would: the box is emptied
+        and typed into again."""
+        for attempt in range(1, tries + 1):
+            self.type(text)
+            try:
+                self.wait(lambda: any(w["t"] == text for w in self.widgets("edit")),
+                          f"{text!r} in the file name box", deadline=10)
+                break
+            except JourneyFailure:
+                if attempt == tries:
+                    raise
+                self.key("ctrl+a", "BackSpace")
+        self.key("Return")
+
     def hover_tip(self, text, window=None, exact=False, deadline=DEFAULT_DEADLINE):
         """Rests the pointer on the control whose tool tip starts with
         `text` and waits for the tool tip to show; returns what it says."""
