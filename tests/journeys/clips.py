@@ -261,7 +261,10 @@ def main():
             check(text == expected, f"message {n} about the damaged picture: {text!r}, expected {expected!r}")
             j.shot(f"damaged picture message {n}")
             j.answer_message("OK")
-        j.wait(lambda: stock(j, editor) == ["red.jpg", "blue.jpg", "green.jpg"],
+        # (The file dialog hands the first two over in the order it listed
+        # them by then, typed or sorted.)
+        j.wait(lambda: sorted(stock(j, editor)[:2]) == ["blue.jpg", "red.jpg"]
+               and stock(j, editor)[2:] == ["green.jpg"],
                "the good picture chosen with the damaged one in the stock")
         j.shot("after the damaged picture")
 
