@@ -25,8 +25,9 @@ cores=$(nproc)
 log=$(mktemp "${TMPDIR:-/tmp}/stress-XXXXXX")
 busy=()
 sampler=
+suite=
 finish() {
-  for pid in "${busy[@]}" $sampler; do kill "$pid" 2>/dev/null || true; done
+  for pid in $suite "${busy[@]}" $sampler; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
 trap finish EXIT
@@ -44,7 +45,11 @@ sampler=$!
 echo "stress: $((per_core * cores)) busy processes on $cores cores; the suite in $build"
 start=$(date +%s)
 status=0
-(cd "$build" && ctest --output-on-failure --parallel "$((cores * 3))" --timeout 600 "$@") >"$log" 2>&1 || status=$?
+# Waited for in the background, so that a signal ends the script at once.
+(cd "$build" && exec ctest --output-on-failure --parallel "$((cores * 3))" --timeout 600 "$@") >"$log" 2>&1 &
+suite=$!
+wait "$suite" || status=$?
+suite=
 wall=$(($(date +%s) - start))
 finish
 busy=()
