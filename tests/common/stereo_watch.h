@@ -60,7 +60,12 @@ class StereoWatch {
   // read for a while: UnreadBytes). A stereo that hung up has nothing more
   // to send.
   bool CaughtUp() {
-    if (m_fd < 0) return m_stereo->Sync();
+    if (m_fd < 0) {
+      // Without a descriptor of its own the watch knows only the stereo's
+      // side (a closed stereo has nothing to say).
+      m_stereo->Sync();
+      return true;
+    }
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
     if (!m_stereo->Sync()) return false;
