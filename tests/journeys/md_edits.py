@@ -71,6 +71,16 @@ def open_dialog(j, md, button, cls):
     return j.wait_window(cls=cls)
 
 
+def track_field_focused(j, dialog):
+    """Waits until the move dialog's track field has the focus, its number
+    selected: digits typed before that would go in beside the number on a
+    busy machine, where a user would wait to see the field take them."""
+    def focused():
+        field = next((w for w in j.children(dialog) if w["class"] == "CNumberEdit"), None)
+        return field is not None and any(w["focus"] for w in j.children(field))
+    j.wait(focused, "the track field to take the keys")
+
+
 def closed(j, cls):
     j.wait_no_window(cls=cls)
 
@@ -114,6 +124,7 @@ def main():
         order = titles(j)
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         check_fit(j, dialog, "the move dialog")
         j.key("Escape")
@@ -174,6 +185,7 @@ def main():
         # group asks where the track goes: Enter takes "Outside a group".
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         j.key("Return")
         j.wait_window(cls="CChoiceDlg")

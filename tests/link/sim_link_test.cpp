@@ -12,6 +12,7 @@
 #include "link/comm_driver.h"
 #include "platform/core/sync.h"
 #include "sim/stereo.h"
+#include "tests/common/stereo_watch.h"
 #include "tests/link/link_test_util.h"
 
 using linktest::Message;
@@ -61,17 +62,20 @@ class SimSerialTest : public ::testing::Test {
     trace.Attach(*stereo);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     catcher.Attach(driver);
     ASSERT_EQ(driver.Connect(1), 0);
   }
   void TearDown() override {
     driver.Disconnect();
+    watch.reset();
     stereo.reset();
   }
 
   linktest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;
   StereoTrace trace;
   CCommDriver driver;
   MessageCatcher catcher;
@@ -87,6 +91,7 @@ TEST_P(SimProfileTest, ConnectFindsThePresenceBits) {
   sim::Stereo stereo(profile);
   const std::string path = stereo.OpenPty();
   ASSERT_FALSE(path.empty());
+  tavtest::StereoWatch watch(stereo, path);
   ::setenv("TAVREL_COM1", path.c_str(), 1);
   CCommDriver driver;
   ASSERT_EQ(driver.Connect(1), 0);
@@ -136,8 +141,16 @@ TEST_F(SimSerialTest, GarbledAndSplitFramesResynchronise) {
   stereo->InjectFault(sim::Fault::Split(3));
   stereo->InjectFault(sim::Fault::Burst(6, 0xC0));
   ASSERT_TRUE(catcher.WaitCount(6));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const auto msgs = catcher.All();
+  // Whatever the junk could have made up arrives before a report sent last.
+  tavtest::ReportMarker marker;
+  ASSERT_TRUE(marker.Send(*stereo, driver));
+  std::vector<Message> msgs;
+  ASSERT_TRUE(linktest::WaitUntil([&] {
+    msgs = catcher.All();
+    return !msgs.empty() && marker.Take(static_cast<DeviceEventCode>(msgs.back().wParam),
+                                        static_cast<std::uint32_t>(msgs.back().lParam));
+  }));
+  msgs.pop_back();
   ASSERT_EQ(msgs.size(), 6u);  // every report once, none made up from the junk
   for (const auto& msg : msgs) {
     EXPECT_EQ(msg.wParam, 0xC870u);
@@ -182,6 +195,7 @@ TEST(SimUsb, ResetValueQueryPauseNoticeAndPcAudio) {
   sim::Stereo stereo(sim::Profile::Named("k704vt"));
   const int fd = stereo.OpenUsbSocketPair();
   ASSERT_GE(fd, 0);
+  tavtest::StereoWatch watch(stereo, fd);
   CCommDriver driver;
   MessageCatcher catcher;
   catcher.Attach(driver);

@@ -251,7 +251,7 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_EQ(steps[1].substr(12, 6), "000200");
   EXPECT_EQ(Job().GetState(), recstate::kRecording);
   for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
   ASSERT_EQ(md.Tracks().size(), 6u);
@@ -299,7 +299,7 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
   r.Settle();
   for (const sim::Fault& f : c.faults) r.rig->stereo.InjectFault(f);
   for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   const auto md = r.Sim();
   const auto untitled = r.job->GetUntitledTracks();
   const bool announced = r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0});
@@ -390,7 +390,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     for (int s = 0; s < 60; ++s) {
       r.rig->stereo.Advance(1000);
       if (r.Sim().Tracks().size() >= kTracksAtLastStart) break;
-      r.Settle(30);
+      r.Settle();
     }
     ASSERT_EQ(r.Sim().Tracks().size(), kTracksAtLastStart);
     ASSERT_EQ(r.job->GetState(), recstate::kRecording);
@@ -416,7 +416,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     r.doc.RemoveView(&inside);
     EXPECT_TRUE(inside.routed);
     EXPECT_TRUE(inside.reached);
-    r.Settle(300);
+    r.Settle();
     r.Play(1);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
@@ -444,7 +444,7 @@ TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].substr(12, 6), "000100");
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -469,7 +469,7 @@ TEST_F(RecJobTest, EntriesOnAnotherMdSlotAreRecordedThere) {
   ASSERT_FALSE(select.empty());
   EXPECT_EQ(select.back().substr(10, 8), "00020000");  // slot 2, track 0
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().slot, 2);
   ExpectRecorded(r, 2, {{8, "Delta"}, {11, "Epsilon"}});
@@ -489,7 +489,7 @@ TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
   EXPECT_EQ(Job().Start(), 0);
   r.Settle();
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kNoRecordingTime, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -530,7 +530,7 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_EQ(Job().Start(), 0);
   r.Settle();
   RunTrackByTrack(r, pc, 60);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
   ASSERT_EQ(md.Tracks().size(), 3u);
@@ -598,7 +598,7 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
       }
     }
     for (int s = 0; s < 30 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-    r.Settle(300);
+    r.Settle();
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -644,7 +644,7 @@ TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
     EXPECT_EQ(r.log.Count(hint::kCategoryAll, HintCode::kResultCode), 1);
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
     for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-    r.Settle(300);
+    r.Settle();
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     // The deck dropped the broken track and recorded it again: the disc and
     // the database hold each track once, whole and titled.
@@ -668,7 +668,7 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   r.rig->stereo.FrontPanel(unit::kMdA, 0x08);  // a new track
   r.Play(3);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stop
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
@@ -692,7 +692,7 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
   EXPECT_EQ(Job().GetRegisteredCount(1), 1);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
@@ -721,7 +721,7 @@ TEST_F(RecJobTest, ARecordingAskedForWhileTheLastOneFinishesIsRefused) {
   r.Play(1);
   ASSERT_EQ(Job().GetState(), recstate::kDeckArmed);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stopped from the pause
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   r.doc.RemoveView(&watcher);
   EXPECT_EQ(watcher.answers, std::vector<int>{deckres::kRecordPause});
