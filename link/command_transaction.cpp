@@ -201,6 +201,7 @@ int CDeviceCommand::Transact(const std::uint8_t* request, int size, std::uint8_t
       if (now - start > timeout) {
         if (!self.requestSent || resent) {
           TraceReplyLine(driver, cmdtx::kTraceTimeoutFormat, self.replyAddress, self.opcode);
+          if (self.requestSent) driver.NoteUnanswered();
           result = lres::kNoResponse;
           break;
         }
