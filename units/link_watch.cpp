@@ -40,7 +40,7 @@ void CLinkWatch::Reset() {
 void CLinkWatch::StartProbe(std::uint64_t now) {
   plat::Trace("link watch: no answer from the stereo; probing");
   m_state = State::kProbing;
-  m_probeAt = now;
+  m_probeAt = m_lastProbeAt = now;
   m_pLink->SendProbe();
 }
 
@@ -80,6 +80,9 @@ void CLinkWatch::Tick() {
       if (m_pHost != nullptr) m_pHost->OnLinkAnswered();
     } else if (now - m_probeAt >= kSilenceMs) {
       Lose(false);
+    } else if (now - m_lastProbeAt >= kProbeEveryMs) {
+      m_lastProbeAt = now;
+      m_pLink->SendProbe();
     }
     return;
   }

@@ -9,11 +9,12 @@
 // - A line that hung up or failed is lost at once.
 // - A request that went unanswered after its resend, or a silence of a
 //   request's time-out while the stereo reports on its own (a deck plays or
-//   records and tells its time every second), has the watch send one probe,
-//   as a request is resent once. A frame coming back within another
-//   time-out means the stereo answers again; none means the link is lost.
-//   A silence is thus told in the time a request takes to fail: a
-//   time-out and one resend.
+//   records and tells its time every second), has the watch probe the
+//   stereo, as a request is resent once (again every kProbeEveryMs, so that
+//   a stereo back within the time-out is heard even when it has nothing to
+//   report). A frame coming back within another time-out means the stereo
+//   answers again; none means the link is lost. A silence is thus told in
+//   the time a request takes to fail: a time-out and one resend.
 //
 // The host ends what runs and tells the user when the link is lost, and
 // reads what changed while the stereo was silent when it answers again. A
@@ -45,6 +46,7 @@ class CLinkWatch {
   // A request's time-out (command_transaction.h): the silence that counts
   // as an unanswered request, and the wait for the probe's answer.
   static constexpr std::uint32_t kSilenceMs = cmdtx::kReplyTimeoutMs;
+  static constexpr std::uint32_t kProbeEveryMs = 2000;
 
   // Neither is owned; both outlive the watch.
   CLinkWatch(CCommDriver* link, CLinkWatchHost* host);
@@ -75,6 +77,7 @@ class CLinkWatch {
   std::uint32_t m_nFrames = 0;
   std::uint32_t m_nUnanswered = 0;
   std::uint64_t m_lastFrameAt = 0;
-  std::uint64_t m_probeAt = 0;
+  std::uint64_t m_probeAt = 0;      // the first probe of this silence
+  std::uint64_t m_lastProbeAt = 0;
   bool m_bInTick = false;  // the host's handlers pump messages
 };

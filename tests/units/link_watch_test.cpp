@@ -16,7 +16,7 @@
 namespace unittest {
 namespace {
 
-constexpr std::uint8_t kMdA = 0xB0, kMdPlay = 0x00, kMdStatus = 0x0F, kMdReportsOn = 0x25;
+constexpr std::uint8_t kMdA = 0xB0, kMdPlay = 0x00, kMdStop = 0x01, kMdStatus = 0x0F, kMdReportsOn = 0x25;
 
 // A request of MD-A that waits for its reply (the clock moves by itself
 // through its time-outs).
@@ -123,6 +123,18 @@ TEST_F(LinkWatchTest, StallShorterThanTheTimeOutsAnswersAgain) {
   EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
   EXPECT_EQ(host.calls, std::vector<std::string>{"answered"});
   Seconds(30);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"answered"});
+}
+
+// The deck stops during a stall, so nothing more is reported once the line
+// is back: the probes, sent again while the watch waits, find the stereo.
+TEST_F(LinkWatchTest, StereoBackWithNothingToReportAnswersTheProbeAgain) {
+  PlayMd();
+  rig->stereo.InjectFault(sim::Fault::Drop(15000));
+  Seconds(3);
+  rig->stereo.FrontPanel(kMdA, kMdStop);
+  Seconds(16);
+  EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
   EXPECT_EQ(host.calls, std::vector<std::string>{"answered"});
 }
 
