@@ -436,6 +436,7 @@ bool CRecJob::WriteOwedTitles() {
   if (link == nullptr || link->IsUnitOff()) return false;
   m_bWritingTitles = true;
   bool answered = true;
+  bool written = false;
   for (std::size_t i = 0; i < m_owedTitles.size();) {
     const OwedTitle t = m_owedTitles[i];
     if (t.tries >= kTitleTries) {
@@ -444,6 +445,7 @@ bool CRecJob::WriteOwedTitles() {
     }
     const int rc = m_pMd->WriteTitleText(t.variant, t.text, t.disc, t.track, true, false);
     OwedTitle& now = m_owedTitles[i];  // the list may have grown meanwhile
+    written = written || rc == 0;
     if (TitleSettled(rc) && now.text == t.text) {
       m_owedTitles.erase(m_owedTitles.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -459,6 +461,9 @@ bool CRecJob::WriteOwedTitles() {
     ++i;
   }
   m_bWritingTitles = false;
+  // The lists show the titles now written (also those of a run's end,
+  // after its last hints).
+  if (written) Hint(MdCategory(), mdhint::kTrackCount, m_pMd->GetTrackCount(0));
   return answered;
 }
 
