@@ -233,11 +233,6 @@ int CMdDeck::Load() {
   GetSyncLevel();
   ReadStatus();
   if (m_nCurrentTrack > 0) SetCursorTrack(m_nCurrentTrack, 1, 0);
-  if (result == 0) {
-    // The discs were read from the deck as they are.
-    m_bTracksUnsure = false;
-    m_nUnsureEdit = mdedit::kNone;
-  }
   return result;
 }
 
