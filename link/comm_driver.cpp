@@ -277,6 +277,7 @@ int CCommDriver::Send(const std::uint8_t* packet, int size) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
+  m_nFramesOut.fetch_add(1);
   if (m_pUsb) return m_pUsb->Write(frame, n);
   if (m_pSerial) return m_pSerial->Write(frame, n);
   return lres::kNoTransport;
@@ -291,6 +292,7 @@ int CCommDriver::SendOn(const std::uint8_t* packet, int size, int channel) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
+  m_nFramesOut.fetch_add(1);
   return channel == kChannelSerial ? m_pSerial->Write(frame, n) : m_pUsb->Write(frame, n);
 }
 

@@ -107,6 +107,8 @@ class CCommDriver {
   // Frames received from the stereo so far (any frame, also those no
   // report filter passes on); counted by the reader thread.
   std::uint32_t GetFramesReceived() const { return m_nFramesIn.load(); }
+  // Frames sent to the stereo so far (Send and SendOn to a unit).
+  std::uint32_t GetFramesSent() const { return m_nFramesOut.load(); }
   // Requests that went unanswered after their resend (-10000) so far.
   std::uint32_t GetUnanswered() const { return m_nUnanswered.load(); }
   void NoteUnanswered() { m_nUnanswered.fetch_add(1); }
@@ -223,6 +225,7 @@ class CCommDriver {
   std::atomic<plat::HWND> m_hNotify{nullptr};
   std::atomic<int> m_bLinkUp{0};
   std::atomic<std::uint32_t> m_nFramesIn{0};
+  std::atomic<std::uint32_t> m_nFramesOut{0};
   std::atomic<std::uint32_t> m_nUnanswered{0};
   std::atomic<bool> m_bTransportLost{false};
   mutable std::mutex m_filterLock;

@@ -35,6 +35,8 @@ void CLinkWatch::Reset() {
   if (m_pLink == nullptr) return;
   m_nFrames = m_pLink->GetFramesReceived();
   m_nUnanswered = m_pLink->GetUnanswered();
+  m_nSent = m_pLink->GetFramesSent();
+  m_unheardSince = 0;
 }
 
 void CLinkWatch::StartProbe(std::uint64_t now) {
@@ -68,6 +70,12 @@ void CLinkWatch::Tick() {
   const std::uint32_t unanswered = m_pLink->GetUnanswered();
   const bool unansweredNow = unanswered != m_nUnanswered;
   m_nUnanswered = unanswered;
+  const std::uint32_t sent = m_pLink->GetFramesSent();
+  if (heard) m_unheardSince = 0;
+  if (sent != m_nSent) {
+    m_nSent = sent;
+    if (!heard && m_unheardSince == 0) m_unheardSince = now;
+  }
 
   if (m_pLink->IsTransportLost()) {
     Lose(true);
@@ -77,6 +85,7 @@ void CLinkWatch::Tick() {
     if (heard) {
       plat::Trace("link watch: the stereo answers again");
       m_state = State::kAnswering;
+      m_unheardSince = 0;
       if (m_pHost != nullptr) m_pHost->OnLinkAnswered();
     } else if (now - m_probeAt >= kSilenceMs) {
       Lose(false);
@@ -88,7 +97,7 @@ void CLinkWatch::Tick() {
   }
   // A request that went unanswered is probed even when other frames came
   // meanwhile: only its own unit may have fallen silent.
-  if (unansweredNow ||
+  if (unansweredNow || (m_unheardSince != 0 && now - m_unheardSince >= kSilenceMs) ||
       (now - m_lastFrameAt >= kSilenceMs && m_pHost != nullptr && m_pHost->ExpectsReports()))
     StartProbe(now);
 }

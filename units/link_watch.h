@@ -7,10 +7,11 @@
 // unanswered after their resend, and whether the transport hung up.
 //
 // - A line that hung up or failed is lost at once.
-// - A request that went unanswered after its resend, or a silence of a
-//   request's time-out while the stereo reports on its own (a deck plays or
-//   records and tells its time every second), has the watch probe the
-//   stereo, as a request is resent once (again every kProbeEveryMs, so that
+// - A request that went unanswered after its resend, nothing heard for a
+//   request's time-out after a frame was sent (a key such as Play, which
+//   the stereo answers only with reports), or a silence of a request's
+//   time-out while the stereo reports on its own (a deck plays or records
+//   and tells its time every second), has the watch probe the stereo, as a request is resent once (again every kProbeEveryMs, so that
 //   a stereo back within the time-out is heard even when it has nothing to
 //   report). A frame coming back within another time-out means the stereo
 //   answers again; none means the link is lost. A silence is thus told in
@@ -76,6 +77,8 @@ class CLinkWatch {
   State m_state = State::kAnswering;
   std::uint32_t m_nFrames = 0;
   std::uint32_t m_nUnanswered = 0;
+  std::uint32_t m_nSent = 0;
+  std::uint64_t m_unheardSince = 0;  // a frame went out and nothing came since (0: no)
   std::uint64_t m_lastFrameAt = 0;
   std::uint64_t m_probeAt = 0;      // the first probe of this silence
   std::uint64_t m_lastProbeAt = 0;

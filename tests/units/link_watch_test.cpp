@@ -138,8 +138,24 @@ TEST_F(LinkWatchTest, StereoBackWithNothingToReportAnswersTheProbeAgain) {
   EXPECT_EQ(host.calls, std::vector<std::string>{"answered"});
 }
 
-// At rest a silent stereo shows itself only when a request goes unanswered;
-// the probe then finds it silent.
+// A key the stereo answers only with reports (Play) goes out into a silent
+// line at rest: nothing heard for a request's time-out has the watch probe,
+// and the probe unanswered loses the link.
+TEST_F(LinkWatchTest, KeyIntoASilentLineAtRestIsLostAfterATimeOutAndAProbe) {
+  rig->stereo.InjectFault(sim::Fault::Drop());
+  Seconds(30);
+  const std::uint8_t play[3] = {2, kMdA, kMdPlay};
+  ASSERT_EQ(rig->driver.Send(play, 3), 0);
+  Seconds(9);
+  EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
+  Seconds(2);
+  EXPECT_EQ(watch->GetState(), CLinkWatch::State::kProbing);
+  Seconds(10);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"lost: silent"});
+}
+
+// At rest a silent stereo shows itself only when the PC sends it something:
+// a request that goes unanswered, and the probe then finds it silent.
 TEST_F(LinkWatchTest, SilenceAtRestIsLostWhenARequestGoesUnanswered) {
   rig->stereo.InjectFault(sim::Fault::Drop());
   Seconds(30);
