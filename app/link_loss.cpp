@@ -3,12 +3,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/api/recording.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/program_messages.h"
 #include "platform/core/trace.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "units/cd_deck.h"

@@ -28,7 +28,7 @@ class CQuendayApp;
 class CLinkLoss : public CLinkWatchHost {
  public:
   // The program's own line under the connection's text.
-  static constexpr int kIdsRecordingStopped = 63950;
+  static constexpr int kIdsRecordingStopped = 63975;
 
   explicit CLinkLoss(CQuendayApp& app);
   ~CLinkLoss() override;
