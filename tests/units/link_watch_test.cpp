@@ -5,6 +5,8 @@
 // at a time, with the stereo's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ class LinkWatchTest : public ::testing::Test {
   void SetUp() override {
     rig = std::make_unique<SimRig>(sim::Profile::Named("k704vt"));
     ASSERT_TRUE(rig->ok);
+    // What the stereo puts on the line, and what it received.
+    rig->stereo.SetTrace([this](const std::string& line) {
+      std::lock_guard<std::mutex> g(traceLock);
+      if (line.find(" tx ") != std::string::npos) ++sent;
+      if (line.find("dropped on the line") != std::string::npos) ++dropped;
+      if (line.find(" rx ") != std::string::npos) received.push_back(line.substr(line.find(" rx ") + 4));
+    });
+    heardBefore = rig->driver.GetFramesReceived();
     // A wait that would block moves the clock on by itself (the pause
     // before each frame written, a request's time-outs).
     clock.SetAutoAdvance(true);
@@ -48,17 +58,36 @@ class LinkWatchTest : public ::testing::Test {
   void TearDown() override {
     watch.reset();
     scoped.reset();
+    if (rig) rig->stereo.SetTrace(nullptr);
     rig.reset();
   }
   // Seconds pass for the stereo and the watch alike; the watch looks after
-  // each, once the frames of that second arrived.
+  // each, once the frames the stereo put on the line that second arrived
+  // (on a loaded machine too).
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) {
       rig->stereo.Advance(1000);
-      rig->Settle(20);
+      rig->stereo.Sync();
+      WaitUntil([&] {
+        std::lock_guard<std::mutex> g(traceLock);
+        return rig->driver.GetFramesReceived() - heardBefore >= static_cast<std::uint32_t>(sent - dropped);
+      });
+      rig->Route();
       clock.Advance(1000);
       watch->Tick();
     }
+  }
+  // Whether the stereo received the frame (upper-case hexadecimal).
+  bool Received(const std::string& hex) {
+    return WaitUntil([&] {
+      std::lock_guard<std::mutex> g(traceLock);
+      return std::find(received.begin(), received.end(), hex) != received.end();
+    });
+  }
+  int CountReceived(const std::string& prefix) {
+    std::lock_guard<std::mutex> g(traceLock);
+    return static_cast<int>(
+        std::count_if(received.begin(), received.end(), [&](const std::string& f) { return f.rfind(prefix, 0) == 0; }));
   }
   void PlayMd() {
     const std::uint8_t reportsOn[3] = {2, kMdA, kMdReportsOn};  // as the deck model's start does
@@ -69,6 +98,10 @@ class LinkWatchTest : public ::testing::Test {
     ASSERT_EQ(rig->stereo.Md(0).play_state, sim::MdDeck::kPlay);
   }
 
+  std::mutex traceLock;
+  int sent = 0, dropped = 0;
+  std::vector<std::string> received;
+  std::uint32_t heardBefore = 0;
   plat::FakeClock clock;
   std::unique_ptr<plat::ScopedClock> scoped;
   std::unique_ptr<SimRig> rig;
@@ -83,7 +116,7 @@ TEST_F(LinkWatchTest, AnsweringStereoIsNeitherProbedNorLost) {
   Seconds(40);  // at rest the stereo says nothing, and that is no silence
   EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
   EXPECT_TRUE(host.calls.empty());
-  EXPECT_EQ(rig->CountReceived("05006" "0C0F4"), 0);
+  EXPECT_EQ(CountReceived("05006" "0C0F4"), 0);
 }
 
 TEST_F(LinkWatchTest, HangUpIsLostAtOnce) {
@@ -106,7 +139,7 @@ TEST_F(LinkWatchTest, SilenceWhileTheMdPlaysIsLostAfterATimeOutAndAProbe) {
   EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
   Seconds(1);
   EXPECT_EQ(watch->GetState(), CLinkWatch::State::kProbing);
-  EXPECT_TRUE(rig->ReceivedFrame("05006" "0C0F400"));  // the probe, to the main unit
+  EXPECT_TRUE(Received("05006" "0C0F400"));  // the probe, to the main unit
   Seconds(9);
   EXPECT_TRUE(host.calls.empty());
   Seconds(1);
