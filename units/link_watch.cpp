@@ -53,7 +53,8 @@ void CLinkWatch::Lose(bool hungUp) {
 }
 
 void CLinkWatch::Tick() {
-  if (m_pLink == nullptr || m_bInTick || m_state == State::kLost) return;
+  // A stereo that switched itself off says so, and the program ends.
+  if (m_pLink == nullptr || m_bInTick || m_state == State::kLost || m_pLink->IsUnitOff()) return;
   struct InTick {
     bool& flag;
     ~InTick() { flag = false; }

@@ -119,6 +119,17 @@ TEST_F(LinkWatchTest, AnsweringStereoIsNeitherProbedNorLost) {
   EXPECT_EQ(CountReceived("05006" "0C0F4"), 0);
 }
 
+// The stereo switches itself off (and says so): the program ends, and
+// the silence that follows is no lost link.
+TEST_F(LinkWatchTest, StereoThatSwitchedOffIsNotWatched) {
+  PlayMd();
+  rig->stereo.InjectFault(sim::Fault::UnitOff());
+  ASSERT_TRUE(WaitUntil([&] { return rig->driver.IsUnitOff(); }));
+  Seconds(40);
+  EXPECT_EQ(watch->GetState(), CLinkWatch::State::kAnswering);
+  EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(LinkWatchTest, HangUpIsLostAtOnce) {
   rig->stereo.InjectFault(sim::Fault::HangUp());
   ASSERT_TRUE(WaitUntil([&] { return rig->driver.IsTransportLost(); }));
