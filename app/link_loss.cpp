@@ -24,9 +24,9 @@ constexpr int kIdsNoResponse = 61220;  // "Equipment does not respond. Check con
 bool Records(int state) { return state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27; }
 
 // The decks that tell their time every second while they play or record.
-bool Reports(const CDiscDeck* deck, bool md) {
+bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;
-  const int state = const_cast<CDiscDeck*>(deck)->GetPlayState();
+  const int state = deck->GetPlayState();
   return state == playstate::kPlay || (md && (state == mdstate::kRecord || state == mdstate::kRecord27));
 }
 
