@@ -208,6 +208,15 @@ TEST_F(UsbDriverTest, DeviceRemovalMarksTheLinkDown) {
   EXPECT_TRUE(catcher.WaitFor(appmsg::kExitRequest, 0));
 }
 
+// The adapter's pipes stop working (unplugged): the link goes down by
+// itself, also where no device-change notice comes.
+TEST_F(UsbDriverTest, PipesThatStopWorkingTakeTheLinkDown) {
+  EXPECT_FALSE(driver.IsTransportLost());
+  adapter.Hangup();
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsTransportLost(); }));
+  EXPECT_FALSE(driver.IsConnected());
+}
+
 TEST(CommDriver, PortWithoutTransportConnectsButCannotSend) {
   CCommDriver driver;
   EXPECT_EQ(driver.Connect(7), 0);

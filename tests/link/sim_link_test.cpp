@@ -10,6 +10,7 @@
 
 #include "link/program_messages.h"
 #include "link/comm_driver.h"
+#include "link/device_command.h"
 #include "platform/core/sync.h"
 #include "sim/stereo.h"
 #include "tests/common/stereo_watch.h"
@@ -166,6 +167,77 @@ TEST_F(SimSerialTest, UnitOffIsPostedOnceAndEndsPosting) {
   stereo->InjectFault(sim::Fault::UnitOff());
   ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC82F));
   EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsUnitOff(); }));
+}
+
+// The stereo's terminal hangs up: the link goes down at once (a request
+// then fails at once instead of waiting for its time-outs) and says so;
+// when the stereo's terminal comes back under the same name, connecting
+// again reaches the stereo.
+TEST(SimLinkLoss, HangUpTakesTheLinkDownAndAReconnectAnswersAgain) {
+  linktest::FastClock fast;
+  sim::Stereo stereo(sim::Profile::Named("k704vt"));
+  const std::string link = std::string(TAVREL_TEST_OUT_DIR) + "/hangup-com1";
+  ASSERT_FALSE(stereo.OpenPty(link).empty());
+  ::setenv("TAVREL_COM1", link.c_str(), 1);
+  CCommDriver driver;
+  ASSERT_EQ(driver.Connect(1), 0);
+  ASSERT_EQ(driver.ProbeUnits(), 0);
+  EXPECT_FALSE(driver.IsTransportLost());
+
+  stereo.InjectFault(sim::Fault::HangUp(3000));
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsTransportLost(); }));
+  EXPECT_FALSE(driver.IsConnected());
+  CDeviceCommand main(unit::kMainUnit, &driver);
+  std::string name;
+  const std::uint64_t before = plat::GetTickCount64();
+  EXPECT_EQ(main.GetModelName(&name), lres::kCommError);
+  EXPECT_LT(plat::GetTickCount64() - before, 1000u);
+
+  stereo.Advance(3000);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !stereo.PtyPath().empty(); }));
+  driver.Disconnect();
+  ASSERT_EQ(driver.Connect(1), 0);
+  EXPECT_FALSE(driver.IsTransportLost());
+  ASSERT_EQ(driver.ProbeUnits(), 0);
+  EXPECT_EQ(main.GetModelName(&name), 0);
+  EXPECT_EQ(name, "HXR-K704VT");
+  driver.Disconnect();
+}
+
+// What the link watch reads: every frame from the stereo is counted, the
+// probe asks an answering unit for what every unit answers, and a request
+// the stereo never answers is counted once its resend went unanswered too.
+TEST(SimLinkLoss, FramesProbesAndUnansweredRequestsAreCounted) {
+  sim::Stereo stereo(sim::Profile::Named("k704vt"));
+  StereoTrace trace;
+  trace.Attach(stereo);
+  const std::string path = stereo.OpenPty();
+  ASSERT_FALSE(path.empty());
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  CCommDriver driver;
+  EXPECT_EQ(driver.SendProbe(), lres::kNoTransport);  // nobody answered yet
+  ASSERT_EQ(driver.Connect(1), 0);
+  {
+    linktest::FastClock fast;
+    ASSERT_EQ(driver.ProbeUnits(), 0);
+  }
+  const std::uint32_t frames = driver.GetFramesReceived();
+  EXPECT_GT(frames, 0u);
+  ASSERT_EQ(driver.SendProbe(), 0);
+  EXPECT_TRUE(trace.Received("05006" "0C0F400"));  // the main unit's version
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.GetFramesReceived() == frames + 1; }));
+
+  stereo.InjectFault(sim::Fault::Drop());
+  plat::FakeClock clock;
+  clock.SetAutoAdvance(true);
+  plat::ScopedClock scoped(clock);
+  CDeviceCommand md(unit::kMdA, &driver);
+  MdStatus status{};
+  EXPECT_EQ(md.GetMdStatus(&status), lres::kNoResponse);
+  EXPECT_EQ(driver.GetUnanswered(), 1u);
+  EXPECT_EQ(driver.GetFramesReceived(), frames + 1);
+  EXPECT_TRUE(driver.IsConnected());  // a silent stereo is no lost line
+  driver.Disconnect();
 }
 
 TEST(SimLinkTimeouts, SilentLinkGives10105AndHeldSendLockGives10308) {

@@ -337,6 +337,91 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
 INSTANTIATE_TEST_SUITE_P(WireFaults, RecJobTitleFaults, ::testing::ValuesIn(kTitleFaults),
                          [](const ::testing::TestParamInfo<TitleFaultCase>& info) { return info.param.name; });
 
+// A stall of the line across track changes: for 15 s every byte of the
+// stereo is lost (a track change, a disc summary, the run's end), while the
+// recording goes on. At the run's end the job compares what the deck holds
+// with what it recorded: every track gets its own title, none another's, or
+// is named in the end report. Stalls at several moments of the run; the
+// last one hides the run's end, which the job learns when the stereo
+// answers again.
+TEST(RecJobStall, StallAcrossATrackChangeLeavesNoTrackUntitled) {
+  unittest::FastClock fast;
+  for (const int at : {5, 8, 11, 20}) {
+    SCOPED_TRACE("stall " + std::to_string(at) + " s into the run");
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    r.Play(at);
+    r.rig->stereo.InjectFault(sim::Fault::Drop(15000));
+    for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) {
+      r.Play(1);
+      // The link watch hears the stereo answer again once the stall is
+      // over and the deck has nothing more to say (its run's end lost).
+      if (s == 40) r.job->OnLinkAnswered();
+    }
+    r.Settle(300);
+    r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    const auto untitled = r.job->GetUntitledTracks();
+    const auto md = r.Sim();
+    ASSERT_EQ(md.Tracks().size(), 4u);
+    const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      SCOPED_TRACE(titles[i]);
+      const std::string& onDisc = md.Tracks()[i + 1].title;
+      if (onDisc == titles[i]) continue;
+      EXPECT_EQ(onDisc, "");
+      EXPECT_NE(std::find(untitled.begin(), untitled.end(),
+                          CRecJobApi::UntitledTrack{1, static_cast<int>(i) + 2}),
+                untitled.end());
+    }
+    EXPECT_EQ(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0}),
+              !untitled.empty());
+    ExpectRecorded(r, 1, {{10, md.Tracks()[1].title}, {12, md.Tracks()[2].title}, {9, md.Tracks()[3].title}});
+  }
+}
+
+// The stereo is lost 15 s into a run (its line hung up): the run ends in a
+// known state (the job idle, its registration gone, the windows told the
+// run and the deck stopped) and the end report names exactly the recorded
+// tracks left without their titles.
+TEST(RecJobStall, LostLinkEndsTheRunAndNamesTheTitlesItOwed) {
+  unittest::FastClock fast;
+  RecRig r;
+  ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+  ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+  r.job->Start();
+  r.Settle();
+  r.Play(15);
+  ASSERT_EQ(r.job->GetState(), recstate::kRecording);
+  r.log.hints.clear();
+  // What the application does when its link watch finds the line gone.
+  r.rig->stereo.InjectFault(sim::Fault::HangUp());
+  ASSERT_TRUE(unittest::WaitUntil([&] { return r.rig->driver.IsTransportLost(); }));
+  r.rig->driver.Disconnect();
+  r.md->OnLinkLost();
+  r.job->OnLinkLost();
+  EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  EXPECT_EQ(r.job->GetRegisteredCount(1), 0);
+  EXPECT_EQ(r.md->GetPlayState(), playstate::kStop);
+  EXPECT_TRUE(r.md->IsTrackListUnsure());
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryMdA, mdhint::kTime, 0, 0, 0, 0}));
+  // Every recorded track without its title on the disc is named.
+  const auto untitled = r.job->GetUntitledTracks();
+  const auto md = r.Sim();
+  ASSERT_GE(md.Tracks().size(), 2u);
+  std::vector<CRecJobApi::UntitledTrack> bare;
+  for (std::size_t i = 1; i < md.Tracks().size(); ++i)
+    if (md.Tracks()[i].title.empty()) bare.push_back({1, static_cast<int>(i) + 1});
+  EXPECT_EQ(untitled, bare);
+  EXPECT_EQ(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0}),
+            !bare.empty());
+}
+
 // The last track's disc summary is still being handled when the run's end
 // reports come in: the deck's handling of the summary tells the windows
 // (and reads the deck), and what runs meanwhile routes the reports that
