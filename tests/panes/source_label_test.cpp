@@ -269,7 +269,7 @@ TEST(SourceLabel, WriteBackOffOpensAReadOnlyBoxThatWritesNothing) {
   EXPECT_NE(label.GetEditBox(), nullptr) << "stays open until cancelled";
   label.CancelTitleEdit();
   EXPECT_EQ(label.GetEditBox(), nullptr);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(rig.SimTitle(), before);
 }
 
