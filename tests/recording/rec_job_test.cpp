@@ -361,7 +361,7 @@ TEST(RecJobStall, StallAcrossATrackChangeLeavesNoTrackUntitled) {
       // over and the deck has nothing more to say (its run's end lost).
       if (s == 40) r.job->OnLinkAnswered();
     }
-    r.Settle(300);
+    r.Settle();
     r.Play(1);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     const auto untitled = r.job->GetUntitledTracks();
