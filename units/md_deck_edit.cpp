@@ -342,9 +342,12 @@ int CMdDeck::MoveTrack(int from, int to) {
 
 int CMdDeck::EraseTrack(int track, int disc) {
   if (disc == 0) disc = m_nCurrentDisc;
+  // While the recording job holds registered tracks the erase is the job's;
+  // its answer that the last entry went (and the registration with it) means
+  // the erase is done.
   if (JobActive()) {
     const int rc = m_pRecJob->EraseRegistered(track, disc);
-    if (rc != -8020) return rc;
+    return rc == deckres::kRegistrationDropped ? 0 : rc;
   }
   if (!m_pCommand) return lres::kCannotExecute;
   const int count = GetTocTrackCount(disc);

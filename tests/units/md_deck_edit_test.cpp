@@ -518,6 +518,11 @@ TEST_F(MdEditTest, RegisteredTracksBelongToTheJob) {
   r.job.eraseResult = 0;
   EXPECT_EQ(deck->EraseTrack(8, 0), 0);
   EXPECT_EQ(r.job.erases, (std::vector<int>{8}));
+  // The job's last entry went, and the registration with it: the erase is
+  // done, and no track of the disc is erased.
+  r.job.eraseResult = deckres::kRegistrationDropped;
+  EXPECT_EQ(deck->EraseTrack(8, 0), 0);
+  EXPECT_EQ(r.job.erases, (std::vector<int>{8, 8}));
   EXPECT_EQ(deck->MoveTrack(8, 2), 0);
   EXPECT_EQ(r.job.moves.size(), 1u);
   EXPECT_EQ(r.Sent(0x33), 0);
