@@ -266,6 +266,34 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_GT(r.consumed, 0);
 }
 
+// While a run records its entries the MD lists each of them once, as its
+// next track: a recorded entry is a track of the disc, and no row stands
+// past the last entry. A track the deck records shows its entry's time and
+// title before the disc gives them.
+TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(r.md->GetTrackCount(1), 4);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+  std::vector<std::string> seen;
+  for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) {
+    r.Play(1);
+    if (Job().GetState() == recstate::kIdle) break;
+    const int count = r.md->GetTrackCount(1);
+    EXPECT_EQ(count, 4) << "second " << s;
+    for (int t = 2; t <= std::min(count, 4); ++t) {
+      std::string title;
+      r.md->GetTrackTitle(kTextFirst, t, &title, 1);
+      EXPECT_EQ(title, titles[static_cast<std::size_t>(t - 2)]) << "second " << s << ", track " << t;
+      EXPECT_GT(r.md->GetTrackTime(1, t), 0) << "second " << s << ", track " << t;
+    }
+  }
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.md->GetTrackCount(1), 4);
+}
+
 // Faults on the wire during a two-disc synchro run with titles: titles the
 // deck refused or never answered are written again, and a title that never
 // reaches the disc is named in the run's end report. No title is lost
