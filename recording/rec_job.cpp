@@ -538,6 +538,10 @@ int CRecJob::RecordFromFunction(int functionSlot, bool startJob) {
   }
   m_pMd->Record();
   if (m_pMd->IsDiscFlagSet(m_pMd->GetCurrentDisc())) return deckres::kNoRecordingTime;
-  m_pMd->PrepareRecordToGroup(0);
+  // The new tracks join the one group the chosen MD tracks lie in, as a
+  // registration's do; tracks chosen in several groups refuse it.
+  std::vector<int> groups;
+  m_pMd->GetSelectedGroupTracks(&groups, 0);
+  m_pMd->PrepareRecordToGroup(groups.size() == 1 ? groups.front() : 0);
   return 0;
 }

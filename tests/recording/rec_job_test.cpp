@@ -727,6 +727,30 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
 }
 
+// A recording started from the recording window without a registration
+// goes into the one group the chosen MD tracks lie in, as a registration's
+// tracks do; tracks chosen in two groups refuse it.
+TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
+  const struct {
+    std::vector<int> chosen;
+    int group;  // the group the new tracks join, -1: refused
+  } cases[] = {{{}, 0}, {{2}, 1}, {{1, 2}, 1}, {{2, 3}, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.size());
+    RecRig rig;
+    ASSERT_TRUE(rig.Start(ParseProfile(Profile(Tracks(4) + "  group 1-2 Pair\n  group 3 Solo\n"))));
+    for (int t : c.chosen) rig.md->SetTrackFlags(t, rig.md->GetTrackFlags(t, 1) | trackflag::kSelected, 1);
+    rig.log.hints.clear();
+    EXPECT_EQ(rig.job->RecordFromFunction(slot::kCd, false), 0);
+    rig.Settle();
+    const bool refused = rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups);
+    EXPECT_EQ(refused, c.group < 0);
+    if (c.group >= 0) EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
+    rig.md->Stop();
+    rig.Settle();
+  }
+}
+
 // While a recording on the deck finishes, its last reads let other work
 // through: a recording asked for then is refused, and taken once the
 // finish is over.
