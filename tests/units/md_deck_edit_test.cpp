@@ -473,6 +473,16 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   EXPECT_EQ(TrackTitle(5), "Dust and Chrome");
   ExpectInLine("after recording into group 1");
 
+  // A recording pause stopped before anything was recorded: nothing joins
+  // the group, and nothing goes wrong.
+  const std::string title = DiscTitle();
+  ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
+  r.log.hints.clear();
+  EXPECT_EQ(deck->FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(DiscTitle(), title);
+  EXPECT_FALSE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMemory));
+
   // Two selected groups: the recording cannot go into one of them.
   deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
   deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
