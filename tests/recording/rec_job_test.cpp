@@ -745,7 +745,9 @@ TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
     rig.Settle();
     const bool refused = rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups);
     EXPECT_EQ(refused, c.group < 0);
-    if (c.group >= 0) EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
+    if (c.group >= 0) {
+      EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
+    }
     rig.md->Stop();
     rig.Settle();
   }
