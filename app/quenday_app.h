@@ -117,7 +117,8 @@ class CQuendayApp : public CAppHost {
   void ReadSettings();
   // The lock of the program folder (a file in it): two programs never hold
   // one data folder, whichever homes they run in. False when another program
-  // holds it.
+  // holds it, or when the lock file cannot be made (the folder cannot be
+  // written: m_lockProgramFolder.OpenError() says why).
   bool LockProgramFolder();
   // The default query address of web search engine 0 to 4 ("URL0".."URL4"),
   // of "SUPPORTHP" and of "CDDBHP".

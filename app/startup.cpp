@@ -2,6 +2,11 @@
 // program.
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "app/app_watcher.h"
 #include "app/database_files.h"
 #include "app/main_frame.h"
@@ -15,6 +20,7 @@
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
@@ -32,6 +38,7 @@ constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
 constexpr int kIdsAlreadyRunning = 61204;
 constexpr int kIdsNoResponse = 61220;
 constexpr int kIdsDatabaseFailed = 63195;
+constexpr int kIdsFolderNotWritable = 63952;
 constexpr int kIdsMdGroupOn = 63468;
 constexpr int kIdsPcConnectionMode = 63459;
 constexpr int kIdsNowPcConnection = 63457;
@@ -42,6 +49,17 @@ constexpr int kIdsRestarting = 63444;
 constexpr int kEventMaskAll = 0x55B;
 constexpr int kEventMaskMainOnly = 0x010;
 constexpr std::uint32_t kOperationWaitMs = 120000;
+
+// A folder of the program that nothing can be written in (a read-only home,
+// another user's, files of root's): named once, with why, in place of
+// whatever else its files would have said. `error` is that of making a file
+// there; when the folder itself is missing, that of making it.
+void TellFolderNotWritable(const std::string& folder, int error) {
+  if (error == ENOENT && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) error = errno;
+  SilenceSaveFailureNotices();
+  plat::MessageBox(nullptr, plat::LoadString(kIdsFolderNotWritable) + "\n" + folder + "\n" + std::strerror(error), "",
+                   plat::MB_OK | plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
+}
 
 }  // namespace
 
@@ -90,7 +108,11 @@ int CQuendayMain::InitInstance() {
   // 1, 2. One instance per machine.
   m_nStarting = 1;
   if (plat::InstanceLock::IsHeld(kInstanceName) || !m_lockInstance.Acquire(kInstanceName)) {
-    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    if (const int error = m_lockInstance.OpenError(); error != 0) {
+      TellFolderNotWritable(plat::RuntimeDir(), error);
+    } else {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    }
     return 0;
   }
   // 3, 4.
@@ -103,7 +125,11 @@ int CQuendayMain::InitInstance() {
   ReadSettings();
   // One program per data folder, also across homes.
   if (!LockProgramFolder()) {
-    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    if (const int error = m_lockProgramFolder.OpenError(); error != 0) {
+      TellFolderNotWritable(m_strAppPath, error);
+    } else {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    }
     return 0;
   }
   // A settings file found damaged was set aside when it was read: the user
@@ -254,6 +280,8 @@ int CQuendayMain::ExitInstance() {
     if (plat::GetProfileInt(appsec::kSound, "Switch", 255) == 1) soundscheme::RestoreSystemSounds();
     soundscheme::RestoreIniFiles(this);
   }
+  // The last saves come after the message loop's last turn.
+  ShowPendingSaveFailures();
   if (m_pLink) {
     m_pLink->Disconnect();
     m_pLink.reset();

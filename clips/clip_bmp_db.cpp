@@ -9,18 +9,25 @@ std::string ClipFileNameOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(slash + 1);
 }
 
-// One register table: a fixed array of entries, the count, and what is kept
-// beside it so that adding a picture does not scan the table per candidate:
-// the use of every record number a new entry may get, the entries by
-// original path (rebuilt after entries move), and a lower bound of the
-// first free entry.
+// One register table: a fixed number of entries, the count, and what is
+// kept beside it so that adding a picture does not scan the table per
+// candidate: the use of every record number a new entry may get, the
+// entries by original path (rebuilt after entries move), and a lower bound
+// of the first free entry. Only the entries up to the last one ever written
+// are held; every later one is free (a register of 297,000 entries holds
+// what it uses, not the whole table).
 class CClipBmpDB::Table {
  public:
-  explicit Table(int size) : m_entries(static_cast<size_t>(size)), m_numberUse(2 * static_cast<size_t>(size)) {}
+  explicit Table(int size) : m_size(size) {}
 
-  int Size() const { return static_cast<int>(m_entries.size()); }
-  const ClipBmpEntry& At(int i) const { return m_entries[static_cast<size_t>(i)]; }
-  ClipBmpEntry& Mutable(int i) { return m_entries[static_cast<size_t>(i)]; }
+  int Size() const { return m_size; }
+  // The entries held; every entry from here on is free.
+  int Held() const { return static_cast<int>(m_entries.size()); }
+  const ClipBmpEntry& At(int i) const { return i < Held() ? m_entries[static_cast<size_t>(i)] : kFree; }
+  ClipBmpEntry& Mutable(int i) {
+    if (i >= Held()) m_entries.resize(static_cast<size_t>(i) + 1);
+    return m_entries[static_cast<size_t>(i)];
+  }
 
   int count = 0;
 
@@ -44,17 +51,20 @@ class CClipBmpDB::Table {
     Mutable(i).useCount = 0;
   }
   // Entries first+1 .. last move one place toward the front; `last` becomes
-  // free.
+  // free. (Entries past the held ones are free already.)
   void RemoveShifting(int first, int last) {
     Use(At(first).recordNo, -1);
-    std::move(m_entries.begin() + first + 1, m_entries.begin() + last + 1, m_entries.begin() + first);
-    Mutable(last) = ClipBmpEntry{};
+    const int end = std::min(last, Held() - 1);
+    if (first <= end) {
+      std::move(m_entries.begin() + first + 1, m_entries.begin() + end + 1, m_entries.begin() + first);
+      m_entries[static_cast<size_t>(end)] = ClipBmpEntry{};
+    }
     m_pathIndexValid = false;
     m_firstFreeBound = std::min(m_firstFreeBound, first);
   }
   // After entries were written directly (loading).
   void Reindex() {
-    std::fill(m_numberUse.begin(), m_numberUse.end(), 0);
+    m_numberUse.clear();
     m_lowestFree = 0;
     for (const ClipBmpEntry& e : m_entries) Use(e.recordNo, +1);
     m_pathIndexValid = false;
@@ -70,7 +80,7 @@ class CClipBmpDB::Table {
     if (path.empty()) return -1;
     if (!m_pathIndexValid) {
       m_byPath.clear();
-      for (int i = 0; i < Size(); ++i)
+      for (int i = 0; i < Held(); ++i)
         if (!At(i).originalPath.empty()) m_byPath[At(i).originalPath].push_back(i);
       m_pathIndexValid = true;
     }
@@ -81,16 +91,21 @@ class CClipBmpDB::Table {
   // The smallest record number from 0 to twice the size minus one that no
   // entry carries.
   std::int32_t SmallestFreeNumber() {
-    while (m_lowestFree < m_numberUse.size() && m_numberUse[m_lowestFree] > 0) ++m_lowestFree;
-    return m_lowestFree < m_numberUse.size() ? static_cast<std::int32_t>(m_lowestFree) : -1;
+    const size_t numbers = 2 * static_cast<size_t>(m_size);
+    while (m_lowestFree < numbers && m_lowestFree < m_numberUse.size() && m_numberUse[m_lowestFree] > 0)
+      ++m_lowestFree;
+    return m_lowestFree < numbers ? static_cast<std::int32_t>(m_lowestFree) : -1;
   }
 
  private:
+  static inline const ClipBmpEntry kFree{};
+
   void Use(std::int32_t number, int delta) {
-    if (number < 0 || static_cast<size_t>(number) >= m_numberUse.size()) return;
-    m_numberUse[static_cast<size_t>(number)] += delta;
-    if (m_numberUse[static_cast<size_t>(number)] == 0)
-      m_lowestFree = std::min(m_lowestFree, static_cast<size_t>(number));
+    if (number < 0 || static_cast<size_t>(number) >= 2 * static_cast<size_t>(m_size)) return;
+    const auto n = static_cast<size_t>(number);
+    if (n >= m_numberUse.size()) m_numberUse.resize(n + 1);
+    m_numberUse[n] += delta;
+    if (m_numberUse[n] == 0) m_lowestFree = std::min(m_lowestFree, n);
   }
   void Unindex(int i) {
     const std::string& old = At(i).originalPath;
@@ -101,8 +116,9 @@ class CClipBmpDB::Table {
     if (it->second.empty()) m_byPath.erase(it);
   }
 
+  int m_size;
   std::vector<ClipBmpEntry> m_entries;
-  std::vector<int> m_numberUse;
+  std::vector<int> m_numberUse;  // by record number; beyond its end: 0
   size_t m_lowestFree = 0;
   std::unordered_map<std::string, std::vector<int>> m_byPath;
   bool m_pathIndexValid = false;
@@ -217,8 +233,10 @@ int CClipBmpDB::FindByPath(ClipBmpKind kind, const std::string& path) {
     return i < 0 ? -1 : t->At(i).recordNo;
   }
   int found = -1;
-  for (int i = 0; i < t->Size(); ++i)
+  for (int i = 0; i < t->Held(); ++i)
     if (t->At(i).samplePath == path) found = t->At(i).recordNo;
+  // The free entries after the held ones have empty paths.
+  if (path.empty() && t->Held() < t->Size()) found = -1;
   return found;
 }
 
@@ -230,9 +248,10 @@ int CClipBmpDB::FindFree(ClipBmpKind kind) const {
 int CClipBmpDB::FindRecord(ClipBmpKind kind, std::int32_t recordNo) const {
   const Table* t = StrictTableOf(kind);
   if (t == nullptr) return -1;
-  for (int i = 0; i < t->Size(); ++i)
+  for (int i = 0; i < t->Held(); ++i)
     if (t->At(i).recordNo == recordNo) return i;
-  return -1;
+  // The first entry after the held ones is free.
+  return recordNo == -1 && t->Held() < t->Size() ? t->Held() : -1;
 }
 
 int CClipBmpDB::AddPicture(ClipBmpKind kind, const std::string& path) {

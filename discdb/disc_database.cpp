@@ -39,7 +39,7 @@ int CDiscDatabase::Update(int record, Fn&& fn) {
   int r = ReadRecord(record, rec);
   if (r < 0) return r;
   fn(rec);
-  CChange change(*this);
+  CChange change(*this, CChange::kOneRecord);
   return change.End(PutRecordAt(Resolve(record), rec));
 }
 
@@ -69,7 +69,7 @@ int CDiscDatabase::UpdateTrackRecord(int record, int b, Fn&& fn) {
   int r = LoadTrack(record, b, rec);
   if (r < 0) return r;
   fn(rec);
-  CChange change(*this);
+  CChange change(*this, CChange::kOneRecord);
   return change.End(PutRecord(rec));
 }
 

@@ -1,8 +1,12 @@
 #include "discdb/record_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
+
+#include "platform/core/trace.h"
 
 using namespace dbfmt;
 namespace res = dbres;
@@ -187,6 +191,12 @@ int CRecordFile::Create(const std::string& path, std::uint16_t fileType) {
     m_fs.Remove(temp);
     return res::kWriteFailed;
   }
+  // The journal of an earlier file of that name undoes nothing here.
+  const std::string journal = CRecordJournal::PathOf(path);
+  if (m_fs.Exists(journal) && !m_fs.Remove(journal)) {
+    m_fs.Remove(temp);
+    return res::kCannotCreate;
+  }
   if (!m_fs.Rename(temp, path)) {
     m_fs.Remove(temp);
     return res::kCannotCreate;
@@ -246,6 +256,10 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   if (m_pStream) return res::kOpenWhileOpen;
   auto stream = m_fs.Open(path, FileMode::kReadWrite);
   if (!stream) return res::kCannotOpen;
+  // A change cut short: the file goes back to what it was before it.
+  const CRecordJournal::Replayed replayed = CRecordJournal::PlayBack(m_fs, path, *stream);
+  if (replayed == CRecordJournal::Replayed::kFailed) return res::kWriteFailed;
+  CRecordJournal(m_fs, path).Remove();
   const std::int64_t size = stream->Size();
   if (size >= 0 && size < static_cast<std::int64_t>(kHeaderSize)) return res::kDamaged;
   std::uint8_t bytes[kHeaderSize];
@@ -283,6 +297,17 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   m_index.Drop();
   m_pRecords.reset();
   m_pIndexBuild.reset();
+  m_path = path;
+  m_pJournal = std::make_unique<CRecordJournal>(m_fs, path);
+  m_bJournalPending = false;
+  m_nMended = 0;
+  // A file that cannot be mended (a record that cannot be read, a disk
+  // that takes no writes) opens as it is.
+  if (m_pStream && (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack))
+    m_nMended = std::max(MendTree(), 0);
+  if (replayed == CRecordJournal::Replayed::kPutBack)
+    plat::Trace("discdb: %s: a change cut short was undone from its journal", path.c_str());
+  if (m_nMended > 0) plat::Trace("discdb: %s: the opening check mended %d records", path.c_str(), m_nMended);
   if (m_pStream && &m_fs == &CFileSystem::Native()) StartIndexBuild(path);
   return result;
 }
@@ -290,6 +315,9 @@ int CRecordFile::Open(const std::string& path, int fileType) {
 int CRecordFile::Close() {
   if (!m_pStream) return res::kNotOpen;
   int result = WriteHeader();
+  // A journal still pending is played back at the next Open.
+  if (m_pJournal && !m_bJournalPending) m_pJournal->Remove();
+  m_pJournal.reset();
   m_pStream.reset();
   m_nKnownSize = -1;
   m_header = DbFileHeader{};
@@ -306,6 +334,7 @@ int CRecordFile::WriteHeader() {
   std::uint8_t bytes[kHeaderSize];
   EncodeHeader(m_header, bytes);
   m_bHeaderPending = false;
+  if (!Protect(kNone)) return res::kWriteFailed;
   return WriteRaw(0, bytes, kHeaderSize) ? 0 : res::kWriteFailed;
 }
 
@@ -394,9 +423,28 @@ int CRecordFile::ConvertOldFile(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Changes
 
-void CRecordFile::BeginChange() {
+void CRecordFile::BeginChange(bool oneRecord) {
   if (m_nDepth++ > 0) return;
   m_bChangeFailed = false;
+  m_bTxOneRecord = oneRecord;
+  m_bTxJournaled = false;
+  if (m_bJournalPending && m_pStream) {
+    // A change that could not be undone in place: the file goes back from
+    // the journal first, and this change, worked out on what the file held
+    // before, is refused.
+    m_bChangeFailed = true;
+    if (CRecordJournal::PlayBack(m_fs, m_path, *m_pStream) == CRecordJournal::Replayed::kPutBack) {
+      m_bJournalPending = false;
+      if (m_pJournal) m_pJournal->Clear();
+      ReadHeaderFrom(*m_pStream, m_header);
+      m_nKnownSize = -1;
+      ForgetChild();
+      m_index.Drop();
+      m_pIndexBuild.reset();
+      if (m_pRecords) m_pRecords->Clear();
+      ++m_nWriteGen;
+    }
+  }
   m_txHeader = m_header;
   if (m_nKnownSize < 0 && m_pStream) m_nKnownSize = m_pStream->Size();
   m_nTxSize = m_nKnownSize;
@@ -404,27 +452,64 @@ void CRecordFile::BeginChange() {
   m_txUndo.clear();
 }
 
-// A change that fails in any way is undone as a whole.
+// A change that fails in any way is undone as a whole. A change that wrote
+// through the journal is over when the journal is cleared: when that fails,
+// the change is undone too (the journal would undo it at the next Open).
+// When the file could not be put back, the journal stays to do it.
 int CRecordFile::EndChange(int result) {
-  const bool failed = m_bChangeFailed;
+  bool failed = m_bChangeFailed;
   if (--m_nDepth == 0) {
-    if (failed || result < 0) Rollback();
+    if (!failed && result >= 0 && m_bTxJournaled && !m_pJournal->Clear()) failed = true;
+    if (failed || result < 0) {
+      const bool whole = Rollback();
+      if (m_bTxJournaled) {
+        if (whole) m_pJournal->Clear();
+        else m_bJournalPending = true;
+      }
+    }
     m_bChangeFailed = false;
     m_bTxWrote = false;
+    m_bTxJournaled = false;
     m_txSaved.clear();
     m_txUndo.clear();
   }
   return failed ? res::kWriteFailed : result;
 }
 
-void CRecordFile::SaveOriginal(int n) {
-  if (m_nDepth == 0 || n < 0 || n >= m_txHeader.recordCount) return;
-  if (!m_txSaved.insert(n).second) return;
+bool CRecordFile::Protect(int n) {
+  if (m_nDepth == 0) return true;
+  if (m_bChangeFailed) return false;
+  // The journal starts before the change's first write; a change of one
+  // record starts it only if it writes a second time after all.
+  if (!m_bTxJournaled && (!m_bTxOneRecord || m_bTxWrote)) {
+    bool ok = m_pJournal && m_pJournal->Begin(m_txHeader, m_nTxSize);
+    for (auto it = m_txUndo.begin(); ok && it != m_txUndo.end(); ++it)
+      ok = m_pJournal->Keep(it->first, it->second.data());
+    if (!ok) {
+      m_bChangeFailed = true;
+      return false;
+    }
+    m_bTxJournaled = true;
+  }
+  if (n >= 0 && !SaveOriginal(n)) {
+    m_bChangeFailed = true;
+    return false;
+  }
+  return true;
+}
+
+bool CRecordFile::SaveOriginal(int n) {
+  if (n >= m_txHeader.recordCount) return true;  // a new slot: cut off by the undo
+  if (m_txSaved.count(n) != 0) return true;
   std::vector<std::uint8_t> bytes(kRecordSize);
   // Held records are what the file holds: every write goes through them.
   const CRecordCache* held = HeldRecords();
-  if ((held && held->Get(n, bytes.data())) || m_pStream->ReadAt(RecordOffset(n), bytes.data(), kRecordSize))
-    m_txUndo.emplace_back(n, std::move(bytes));
+  if (!(held && held->Get(n, bytes.data())) && !m_pStream->ReadAt(RecordOffset(n), bytes.data(), kRecordSize))
+    return false;
+  if (m_bTxJournaled && !m_pJournal->Keep(n, bytes.data())) return false;
+  m_txSaved.insert(n);
+  m_txUndo.emplace_back(n, std::move(bytes));
+  return true;
 }
 
 bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t size) {
@@ -441,11 +526,11 @@ bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t s
 
 // Puts back every record the change touched and the header, and cuts a
 // grown file back to its old length.
-void CRecordFile::Rollback() {
+bool CRecordFile::Rollback() {
   m_header = m_txHeader;
   m_bHeaderPending = false;
   ForgetChild();
-  if (!m_bTxWrote) return;
+  if (!m_bTxWrote) return true;
   m_index.Drop();  // records it took in are put back
   if (m_pRecords) m_pRecords->Clear();
   if (m_pIndexBuild)
@@ -464,12 +549,13 @@ void CRecordFile::Rollback() {
     m_pIndexBuild.reset();
   }
   ++m_nWriteGen;
+  return ok;
 }
 
 int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   if (n < 0) return res::kWriteFailed;
   if (!IsRecord(n)) return res::kDamaged;  // a number taken from a broken record
-  SaveOriginal(n);
+  if (!Protect(n)) return res::kWriteFailed;
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
   if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) {
@@ -532,7 +618,7 @@ int CRecordFile::WriteRecord(int n, const DiscRecord& rec) {
   if (!m_pStream) return res::kNotOpen;
   n = Resolve(n);
   if (n < 0 || n >= m_header.recordCount) return res::kWriteFailed;
-  CChange change(*this);
+  CChange change(*this, CChange::kOneRecord);
   return change.End(PutRecordAt(n, rec));
 }
 
@@ -890,6 +976,197 @@ int CRecordFile::BuildIndex() {
   }
   m_index.Finish();
   return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The opening check
+
+namespace {
+
+// The links and numbers of one record, as read or as they should be.
+struct TreeNode {
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  std::int32_t firstChild = kNone;
+  std::int32_t lastChild = kNone;
+  std::int32_t parent = kNone;
+  std::uint16_t childCount = 0;
+  std::uint16_t trackNumber = 0;
+  bool operator==(const TreeNode&) const = default;
+};
+
+bool IsLive(std::uint8_t type) { return type >= kDisc && type <= kFileTrack; }
+bool IsTrackType(std::uint8_t type) { return type == kDiscTrack || type == kFileTrack; }
+bool IsContainerType(std::uint8_t type) { return type >= kDisc && type <= kFolder; }
+
+}  // namespace
+
+int CRecordFile::MendTree() {
+  const std::int32_t count = m_header.recordCount;
+  std::vector<TreeNode> found(static_cast<std::size_t>(count));
+  bool sound = true;
+  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    DiscRecord rec;
+    DecodeRecordHead(raw, rec);
+    if (rec.type > kFileTrack || CheckRecord(n, rec) != 0) {
+      sound = false;
+      return 1;
+    }
+    found[static_cast<std::size_t>(n)] = {rec.type,   rec.next,       rec.firstChild, rec.lastChild,
+                                          rec.parent, rec.childCount, rec.trackNumber};
+    return 0;
+  });
+  if (r < 0) return r;
+  if (!sound) return 0;
+  auto at = [&](std::int32_t n) -> const TreeNode& { return found[static_cast<std::size_t>(n)]; };
+
+  // The lists, owner by owner (kNone: the top level), as the links give
+  // them: a list ends at a link out of the file, a free record, a record
+  // already in a list, or a track at the top level.
+  enum : std::uint8_t { kUnseen, kListed, kFreed };
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(count), kUnseen);
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> lists;
+  std::vector<std::int32_t> owners;  // in the order their lists were taken
+  auto takeList = [&](std::int32_t owner, std::int32_t head) {
+    std::vector<std::int32_t> pending{owner};
+    std::vector<std::int32_t> heads{head};
+    while (!pending.empty()) {
+      const std::int32_t o = pending.back();
+      std::int32_t c = heads.back();
+      pending.pop_back();
+      heads.pop_back();
+      std::vector<std::int32_t>& list = lists[o];
+      owners.push_back(o);
+      for (; IsRecord(c) && seen[static_cast<std::size_t>(c)] == kUnseen && IsLive(at(c).type); c = at(c).next) {
+        if (o == kNone && IsTrackType(at(c).type)) break;
+        seen[static_cast<std::size_t>(c)] = kListed;
+        list.push_back(c);
+        if (IsContainerType(at(c).type)) {
+          pending.push_back(c);
+          heads.push_back(at(c).firstChild);
+        }
+      }
+    }
+  };
+  takeList(kNone, m_header.firstTop);
+
+  // Live records no list reaches go back under the parent they name, as a
+  // new record would be linked there; a record whose parent is not in the
+  // tree (yet) waits for it.
+  std::vector<std::int32_t> strays;
+  for (std::int32_t n = 0; n < count; ++n)
+    if (seen[static_cast<std::size_t>(n)] == kUnseen && IsLive(at(n).type)) strays.push_back(n);
+  for (bool placed = true; placed;) {
+    placed = false;
+    for (std::int32_t& n : strays) {
+      if (n == kNone || seen[static_cast<std::size_t>(n)] != kUnseen) continue;
+      const TreeNode& rec = at(n);
+      const std::int32_t p = rec.parent;
+      const bool top = p == kNone && !IsTrackType(rec.type);
+      const bool under = IsRecord(p) && seen[static_cast<std::size_t>(p)] == kListed && IsContainerType(at(p).type);
+      if (!top && !under) continue;
+      std::vector<std::int32_t>& list = lists[p];
+      auto pos = list.end();
+      if (IsTrackType(rec.type)) {
+        pos = std::find_if(list.begin(), list.end(),
+                           [&](std::int32_t c) { return at(c).trackNumber >= rec.trackNumber; });
+      } else if (p != kNone) {
+        pos = list.begin();
+      } else if (!list.empty()) {
+        pos = rec.type == kDisc ? list.begin() : list.begin() + 1;
+      }
+      list.insert(pos, n);
+      seen[static_cast<std::size_t>(n)] = kListed;
+      if (IsContainerType(rec.type)) takeList(n, rec.firstChild);
+      n = kNone;
+      placed = true;
+    }
+  }
+
+  // The free list as it is, then every other record: free ones, and live
+  // ones with no parent left to go under.
+  std::vector<std::int32_t> freeList;
+  for (std::int32_t c = m_header.freeHead;
+       IsRecord(c) && seen[static_cast<std::size_t>(c)] == kUnseen && at(c).type == kFree; c = at(c).next) {
+    seen[static_cast<std::size_t>(c)] = kFreed;
+    freeList.push_back(c);
+  }
+  std::vector<std::int32_t> unlisted;
+  for (std::int32_t n = 0; n < count; ++n)
+    if (seen[static_cast<std::size_t>(n)] == kUnseen) unlisted.push_back(n);
+  freeList.insert(freeList.begin(), unlisted.begin(), unlisted.end());
+
+  // The links as they should be.
+  std::vector<TreeNode> want = found;
+  DbFileHeader header = m_header;
+  for (const std::int32_t o : owners) {
+    std::vector<std::int32_t>& list = lists[o];
+    const bool numbered =
+        o != kNone && (at(o).type == kDisc || at(o).type == kAlbum) &&
+        std::all_of(list.begin(), list.end(), [&](std::int32_t c) { return IsTrackType(at(c).type); });
+    if (numbered) {
+      std::stable_sort(list.begin(), list.end(),
+                       [&](std::int32_t a, std::int32_t b) { return at(a).trackNumber < at(b).trackNumber; });
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TreeNode& node = want[static_cast<std::size_t>(list[i])];
+      node.next = i + 1 < list.size() ? list[i + 1] : kNone;
+      node.parent = o;
+      if (numbered) node.trackNumber = static_cast<std::uint16_t>(i + 1);
+    }
+    const std::int32_t first = list.empty() ? kNone : list.front();
+    const std::int32_t last = list.empty() ? kNone : list.back();
+    if (o == kNone) {
+      header.firstTop = first;
+      header.lastTop = last;
+    } else {
+      TreeNode& owner = want[static_cast<std::size_t>(o)];
+      owner.firstChild = first;
+      owner.lastChild = last;
+      owner.childCount = static_cast<std::uint16_t>(list.size());
+    }
+  }
+  for (std::size_t i = 0; i < freeList.size(); ++i) {
+    TreeNode& node = want[static_cast<std::size_t>(freeList[i])];
+    node = TreeNode{};
+    node.next = i + 1 < freeList.size() ? freeList[i + 1] : kNone;
+  }
+  header.freeHead = freeList.empty() ? kNone : freeList.front();
+  header.freeCount = static_cast<std::int32_t>(freeList.size());
+
+  // Written as one change: a kill meanwhile leaves the file as it was found.
+  CChange change(*this);
+  int written = 0;
+  DiscRecord rec;
+  r = 0;
+  for (std::int32_t n = 0; n < count && r >= 0; ++n) {
+    const TreeNode& node = want[static_cast<std::size_t>(n)];
+    // Of a free record only the link to the next one is read.
+    if (node.type == kFree ? at(n).type == kFree && at(n).next == node.next : node == at(n)) continue;
+    if (node.type == kFree) {
+      rec = DiscRecord{};  // a freed record is zeroed
+      rec.recordNumber = n;
+      rec.next = node.next;
+    } else {
+      if ((r = ReadRecord(n, rec)) < 0) break;
+      rec.next = node.next;
+      rec.firstChild = node.firstChild;
+      rec.lastChild = node.lastChild;
+      rec.parent = node.parent;
+      rec.childCount = node.childCount;
+      rec.trackNumber = node.trackNumber;
+    }
+    r = PutRecordAt(n, rec);
+    ++written;
+  }
+  const bool headerMended = header.firstTop != m_header.firstTop || header.lastTop != m_header.lastTop ||
+                            header.freeHead != m_header.freeHead || header.freeCount != m_header.freeCount;
+  if (r >= 0 && headerMended) {
+    m_header = header;
+    r = WriteHeader();
+  }
+  r = change.End(r);
+  return r < 0 ? r : written + (headerMended ? 1 : 0);
 }
 
 int CRecordFile::TrimToKey(DiscRecord& rec) {

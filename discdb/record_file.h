@@ -7,7 +7,10 @@
 // points at it, and when a write fails the change is undone (every record it
 // touched and the header are put back, a grown file is cut back) and the
 // operation returns dbres::kWriteFailed. Any other failure of an operation
-// undoes its writes the same way.
+// undoes its writes the same way. A change of more than one record keeps
+// what it overwrites in the file's journal first (record_journal.h), so
+// that a kill in its middle leaves the file as it was before the change:
+// the next Open puts it back.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "discdb/disc_record.h"
 #include "discdb/file_io.h"
 #include "discdb/record_index.h"
+#include "discdb/record_journal.h"
 
 class CRecordFile {
  public:
@@ -40,9 +44,18 @@ class CRecordFile {
   // slot, and in a large file samples spread over it, must each carry their
   // own number),
   // and, with `fileType` from 0, a file of another kind (old files too).
+  // A change cut short by a kill is undone first from the file's journal
+  // (dbres::kWriteFailed when that fails, and the journal stays). Then the
+  // opening check (MendTree) runs on a file of up to kCheckedAtOpen records,
+  // and on any file a journal was played back into.
   int Open(const std::string& path, int fileType = -1);
   // Writes the header, closes the file and empties the result list.
   int Close();
+  // How many records (and the header) the last Open's check rewrote; 0 when
+  // the file was sound.
+  int GetMendedCount() const { return m_nMended; }
+  // Files of up to this many records (5 MB) are checked at every Open.
+  static constexpr int kCheckedAtOpen = 4096;
   bool IsOpen() const { return m_pStream != nullptr; }
 
   // Reads or writes the 1232 bytes of record n (-1: the current record).
@@ -140,10 +153,15 @@ class CRecordFile {
   int ScanRecords(Fn&& fn);
 
   // A change: writes made while one is open are undone when any of them
-  // fails. Changes nest; the outermost one decides.
+  // fails, and survive a kill whole or not at all. Changes nest; the
+  // outermost one decides. A change that writes one record only (kOneRecord)
+  // needs no journal: one whole record written is never half.
   class CChange {
    public:
-    explicit CChange(CRecordFile& file) : m_file(file) { m_file.BeginChange(); }
+    enum Kind { kRecords, kOneRecord };
+    explicit CChange(CRecordFile& file, Kind kind = kRecords) : m_file(file) {
+      m_file.BeginChange(kind == kOneRecord);
+    }
     ~CChange() {
       if (!m_bEnded) m_file.EndChange(0);
     }
@@ -180,10 +198,30 @@ class CRecordFile {
     std::int32_t parent = -1;
   };
 
-  void BeginChange();
+  void BeginChange(bool oneRecord);
   int EndChange(int result);
-  void Rollback();
-  void SaveOriginal(int n);
+  // Puts the file back from the records kept in memory; false when it
+  // could not be written.
+  bool Rollback();
+  // Before every write inside a change: the journal holds what the write
+  // overwrites (record n, or -1 for the header). False when it cannot,
+  // or the change has failed already: the write must not happen.
+  bool Protect(int n);
+  // Keeps record n as it was before the change first writes it; false when
+  // it cannot be read or journaled.
+  bool SaveOriginal(int n);
+  // The opening check: the tree of lists as the file should hold it is
+  // worked out from every record's links and written where it differs.
+  // Every list ends and holds each record once; a record in a list names
+  // its owner as parent; child counts, list ends and the header's ends and
+  // free count agree with the lists; a live record that no list reaches
+  // goes back under the parent it names (a track in number order), or is
+  // freed when that parent is gone; a free record off the free list goes
+  // onto it; the tracks of a disc or album are numbered 1, 2, ... in list
+  // order. A file with a record that does not read soundly is left to the
+  // reads that refuse it. Returns the number of records written (and the
+  // header), or the failure of a read or a write.
+  int MendTree();
   bool WriteRaw(std::uint64_t offset, const void* data, std::size_t size);
   int FreeOne(int n);
   int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
@@ -216,10 +254,19 @@ class CRecordFile {
   bool m_bHeaderPending = false;  // header counts a slot not yet written
   unsigned m_nWriteGen = 0;       // bumped by every write (scan buffers)
 
+  // The journal of changes; a failed rollback leaves it pending, to be
+  // played back before the next change (or at the next Open).
+  std::string m_path;
+  std::unique_ptr<CRecordJournal> m_pJournal;
+  bool m_bJournalPending = false;
+  int m_nMended = 0;
+
   // The change in progress.
   int m_nDepth = 0;
   bool m_bChangeFailed = false;
   bool m_bTxWrote = false;
+  bool m_bTxOneRecord = false;
+  bool m_bTxJournaled = false;
   DbFileHeader m_txHeader;
   std::int64_t m_nTxSize = -1;
   // The file's length as this object's own writes left it (-1: ask the

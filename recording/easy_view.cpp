@@ -7,6 +7,7 @@
 #include "app/api/app_host.h"
 #include "app/api/main_bar.h"
 #include "app/api/pc_sources.h"
+#include "app/desktop_open.h"
 #include "app/error_message.h"
 #include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/message.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/shell.h"
 #include "recording/easy_panel.h"
 #include "recording/easy_parts.h"
 #include "recording/easy_wizard.h"
@@ -411,7 +411,7 @@ void CEasyView::RunButton(int button) {
       }
       return;
     case kHelp:
-      plat::OpenHelpFile(kHelpFileName);
+      desktop::OpenHelp();
       return;
     case kNormal:
       LeaveEasyMode();

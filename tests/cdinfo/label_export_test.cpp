@@ -237,7 +237,9 @@ TEST_F(LabelExportTest, MessagesWhenNothingCanBeExported) {
     m_started.clear();
     exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
     ASSERT_EQ(m_boxes.size(), 1u) << c.name;
-    EXPECT_EQ(m_boxes[0], c.box) << c.name;
+    // A file that cannot be written is named, with why.
+    const std::string why = c.appFolderMissing ? "\n" + m_root + "missing/Label5.INF: No such file or directory" : "";
+    EXPECT_EQ(m_boxes[0], c.box + why) << c.name;
     EXPECT_TRUE(m_started.empty()) << c.name;
     m_db.Close();
   }
@@ -282,7 +284,8 @@ TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
     }
     EXPECT_EQ(m_boxes.size(), c.box ? 1u : 0u) << c.name;
     if (c.box) {
-      EXPECT_EQ(m_boxes[0], "Could not save CSV file.");
+      // Which file, and why.
+      EXPECT_EQ(m_boxes[0], "Could not save CSV file.\n" + *c.path + ": No such file or directory");
     }
   }
   EXPECT_NE(ReadFile(m_root + "out.csv").find("  2,\"Dusk\",--'--\",\n"), std::string::npos);

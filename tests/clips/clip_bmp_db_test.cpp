@@ -3,8 +3,12 @@
 // memory.
 #include "clips/clip_bmp_db.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/core/whole_file.h"
 #include "tests/clips/clip_folder_fixture.h"
 
 namespace {
@@ -170,6 +174,24 @@ TEST_F(ClipBmpDbTest, ReleasingByIndex) {
   EXPECT_EQ(db->AddPicture(kMainTable, "/c/M2"), 0);
 }
 
+// The main table holds only the entries it has used; every later one of its
+// 297,000 reads, and is found, as free.
+TEST_F(ClipBmpDbTest, EntriesPastTheUsedOnesAreFree) {
+  auto db = Loaded();
+  db->AddPicture(kMainTable, "/c/A");
+  db->AddPicture(kMainTable, "/c/B");
+  EXPECT_EQ(db->FindRecord(kMainTable, -1), 2);
+  EXPECT_EQ(db->FindFree(kMainTable), 2);
+  EXPECT_EQ(db->FindByPath(clipbmp::kMainSample, ""), -1);
+  EXPECT_EQ(db->EntryAt(kMainTable, CClipBmpDB::kMainSize - 1), ClipBmpEntry{});
+  // A release moves the later entries forward up to the table's end.
+  EXPECT_EQ(db->ReleaseRecord(kMainTable, 0), 1);
+  EXPECT_EQ(db->EntryAt(kMainTable, 0).originalPath, "/c/B");
+  EXPECT_EQ(db->EntryAt(kMainTable, 1), ClipBmpEntry{});
+  EXPECT_EQ(db->FindRecord(kMainTable, -1), 1);
+  EXPECT_EQ(db->AddPicture(kMainTable, "/c/C"), 0);
+}
+
 TEST_F(ClipBmpDbTest, FileNamesByIndexAndRecord) {
   auto db = Loaded();
   db->AddPicture(kMainTable, "/clip/Photo.JPG.bmp");
@@ -218,10 +240,19 @@ TEST_F(ClipBmpDbTest, FailedSaveKeepsThePreviousFile) {
   WriteText("CLIPBMPDB.inf", before);
   auto db = Loaded();
   db->AddPicture(kMainTable, "/c/B");
-  // The new file cannot be made: a folder stands in its way.
-  std::filesystem::create_directory(m_folder + "CLIPBMPDB.inf.new");
+  // A disk too full for the new file: the old one stays, and the user
+  // hears of it once.
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string&) { told.push_back(path); });
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
   EXPECT_EQ(db->Save(), 0);
+  EXPECT_EQ(db->Save(), 0);
+  plat::test::SetSaveFault(nullptr);
+  plat::SetSaveFailureSink(nullptr);
   EXPECT_EQ(ReadText("CLIPBMPDB.inf"), before);
+  EXPECT_EQ(told, (std::vector<std::string>{m_folder + "CLIPBMPDB.inf", m_folder + "CLIPBMPTEMPDB.inf"}));
+  EXPECT_EQ(db->Save(), 1);
+  EXPECT_NE(ReadText("CLIPBMPDB.inf").find("/c/B"), std::string::npos);
 }
 
 TEST_F(ClipBmpDbTest, FolderThatCannotHoldTheFilesWorksInMemory) {

@@ -3,6 +3,7 @@
 // a file that opens with every earlier record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "discdb/disc_database.h"
@@ -150,10 +151,34 @@ TEST_P(WriteFailureTest, AFailedWriteLeavesTheFileAsItWas) {
   }
 }
 
-// A full disk: the file cannot grow, though records can still be rewritten.
-// A disc with two tracks needs three records; free records need no room.
+// A full disk: no file can grow, though records can still be rewritten. A
+// disc with two tracks needs three records (free records need no room) and
+// room in the journal for what its changes overwrite.
 TEST_P(WriteFailureTest, AFullDiskLeavesTheFileAsItWas) {
-  const std::int64_t needed = GetParam() ? 1232 : 3 * 1232;
+  auto addDisc = [](CDiscDatabase& db, int& added) {
+    DiscTextInfo info;
+    info.tocKey = {1, 2, 0, 0, 0, 0};
+    const int disc = db.AddDisc(info);
+    int r = disc;
+    for (int t = 0; r >= 0; ++t) {
+      ++added;
+      if (t == 2) return 0;
+      r = db.InsertTrack(disc, t);
+    }
+    return r;
+  };
+  const std::int64_t plenty = std::int64_t{1} << 30;
+  const std::int64_t needed = [&] {
+    WriteFile(path, base);
+    CFaultyFileSystem fs;
+    CDiscDatabase db(&fs);
+    EXPECT_EQ(db.Open(path), 0);
+    fs.growBudget = plenty;
+    int added = 0;
+    EXPECT_EQ(addDisc(db, added), 0);
+    return plenty - fs.growBudget;
+  }();
+  EXPECT_GE(needed, GetParam() ? 1232 : 3 * 1232);
   for (std::int64_t room : {std::int64_t{0}, std::int64_t{600}, needed - 1, needed}) {
     SCOPED_TRACE(room);
     WriteFile(path, base);
@@ -162,29 +187,24 @@ TEST_P(WriteFailureTest, AFullDiskLeavesTheFileAsItWas) {
     ASSERT_EQ(db.Open(path), 0);
     const int live = db.GetLiveCount();
     fs.growBudget = room;
-    DiscTextInfo info;
-    info.tocKey = {1, 2, 0, 0, 0, 0};
-    const int disc = db.AddDisc(info);
-    int r = disc;
-    if (r >= 0) r = db.InsertTrack(disc, 0);
-    if (r >= 0) r = db.InsertTrack(disc, 1);
-    EXPECT_EQ(r < 0 ? r : 0, room < needed ? dbres::kWriteFailed : 0);
+    int added = 0;
+    EXPECT_EQ(addDisc(db, added), room < needed ? dbres::kWriteFailed : 0);
     EXPECT_EQ(db.Close(), 0);
     EXPECT_EQ(CheckFile(path), "");
     // What was added before the disk filled up is whole; the failed record is gone.
     EXPECT_EQ(ReadFile(path).size() % 1232, 128u);
-    if (room < needed) {
-      ASSERT_EQ(db.Open(path), 0);
-      EXPECT_EQ(db.GetLiveCount(), live + (disc >= 0 ? 1 : 0) + (room >= needed - 1232 && disc >= 0 ? 1 : 0));
-      EXPECT_EQ(db.Close(), 0);
-    }
+    ASSERT_EQ(db.Open(path), 0);
+    EXPECT_EQ(db.GetMendedCount(), 0);
+    EXPECT_EQ(db.GetLiveCount(), live + added);
+    EXPECT_EQ(db.Close(), 0);
   }
 }
 
 // The disk stops taking any write from write k on (it became read-only or
 // went away) while a deck reads a disc into the database, or while a disc is
 // deleted: the file opens again with every earlier record, and its lists
-// and free list stay sound.
+// and free list stay sound; once the disk is back, the change it cut short
+// is there whole or not at all.
 TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
   const auto earlier = [&] {
     WriteFile(path, base);
@@ -223,6 +243,7 @@ TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
       writes = counter.writes;
       ASSERT_EQ(db.Close(), 0);
     }
+    const auto done = ReadFile(path);
     for (int k = 1; k <= writes; ++k)
     for (bool partial : {false, true}) {
       SCOPED_TRACE(testing::Message() << "write " << k << (partial ? " half written" : ""));
@@ -248,12 +269,65 @@ TEST_P(WriteFailureTest, ADiskThatStopsMidwayKeepsEveryEarlierRecord) {
         ASSERT_NE(it, now.end()) << "record " << n << " lost";
         EXPECT_EQ(it->second, content) << "record " << n << " changed";
       }
+      // The operation the disk cut short is whole or undone whole when the
+      // file opens again, and the file is sound.
+      {
+        CDiscDatabase db;
+        ASSERT_EQ(db.Open(path), 0);
+        ASSERT_EQ(db.Close(), 0);
+      }
+      EXPECT_EQ(CheckFile(path), "");
+      if (c.deletes) {
+        const auto now = ReadFile(path);
+        EXPECT_TRUE(now == base || now == done) << "the deletion was left half done";
+      }
       // The file still takes new records.
       CDiscDatabase db;
       ASSERT_EQ(db.Open(path), 0);
       ASSERT_EQ(readDisc(db), 0);
       ASSERT_EQ(db.Close(), 0);
       EXPECT_EQ(CheckFile(path, false), "");
+    }
+  }
+}
+
+// The program is killed in the middle of an operation: after each of the
+// operation's changes to the disk in turn (every write, and every file made,
+// renamed or removed). The file then opens as it was before the operation
+// or as the operation left it, never in between, with every count right.
+TEST_P(WriteFailureTest, AKillAtAnyMomentLeavesTheOperationWholeOrNotAtAll) {
+  for (const NamedOperation& op : Operations()) {
+    SCOPED_TRACE(op.name);
+    WriteFile(path, base);
+    int changes;
+    {
+      CKilledFileSystem counter;
+      CDiscDatabase db(&counter);
+      ASSERT_EQ(db.Open(path), 0);
+      ASSERT_GE(op.run(db, at), 0);
+      changes = counter.changes;
+    }
+    ASSERT_GT(changes, 0);
+    const auto after = ReadFile(path);
+    ASSERT_TRUE(after != base);
+
+    for (int k = 0; k < changes; ++k) {
+      SCOPED_TRACE(testing::Message() << "killed after " << k << " of " << changes << " changes");
+      WriteFile(path, base);
+      if (FileExists(path + ".journal")) std::remove((path + ".journal").c_str());
+      {
+        CKilledFileSystem fs;
+        fs.killAfter = k;
+        CDiscDatabase db(&fs);
+        ASSERT_EQ(db.Open(path), 0);
+        op.run(db, at);
+      }
+      CDiscDatabase db;
+      ASSERT_EQ(db.Open(path), 0);
+      ASSERT_EQ(db.Close(), 0);
+      EXPECT_EQ(CheckFile(path), "");
+      const auto now = ReadFile(path);
+      EXPECT_TRUE(now == base || now == after) << "the operation was left half done";
     }
   }
 }

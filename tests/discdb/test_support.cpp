@@ -119,6 +119,47 @@ std::size_t CFaultyFileSystem::Admit(std::uint64_t offset, std::size_t size, std
 
 namespace {
 
+// A stream of a killed process: its changes never reach the disk.
+class CKilledStream : public CFileStream {
+ public:
+  CKilledStream(CKilledFileSystem& fs, std::unique_ptr<CFileStream> real) : m_fs(fs), m_real(std::move(real)) {}
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+    return m_real && m_real->ReadAt(offset, data, size);
+  }
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+    return !m_fs.Alive() || (m_real && m_real->WriteAt(offset, data, size));
+  }
+  bool Truncate(std::uint64_t size) override { return !m_fs.Alive() || (m_real && m_real->Truncate(size)); }
+  bool Sync() override { return true; }
+  std::int64_t Size() override { return m_real ? m_real->Size() : 0; }
+
+ private:
+  CKilledFileSystem& m_fs;
+  std::unique_ptr<CFileStream> m_real;
+};
+
+}  // namespace
+
+std::unique_ptr<CFileStream> CKilledFileSystem::Open(const std::string& path, FileMode mode) {
+  if (mode == FileMode::kCreate && !Alive()) {
+    // Made (or emptied) only in the dead process's view.
+    return std::make_unique<CKilledStream>(*this, nullptr);
+  }
+  auto real = CFileSystem::Native().Open(path, mode);
+  if (!real) return nullptr;
+  return std::make_unique<CKilledStream>(*this, std::move(real));
+}
+
+bool CKilledFileSystem::Rename(const std::string& from, const std::string& to) {
+  return !Alive() || CFileSystem::Native().Rename(from, to);
+}
+
+bool CKilledFileSystem::Remove(const std::string& path) { return !Alive() || CFileSystem::Native().Remove(path); }
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
 struct FileView {
   std::vector<std::uint8_t> bytes;
   DbFileHeader header;

@@ -66,6 +66,30 @@ class CFaultyFileSystem : public CFileSystem {
   bool m_bDead = false;
 };
 
+// The real file system in a process killed after its first `killAfter`
+// changes to the disk (writes, truncations, files made, renamed or removed;
+// -1: never): every later change is dropped unseen, as if the process had
+// died there, while the caller goes on. `changes` counts them all.
+class CKilledFileSystem : public CFileSystem {
+ public:
+  int killAfter = -1;
+  int changes = 0;
+
+  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override;
+  bool Exists(const std::string& path) override { return CFileSystem::Native().Exists(path); }
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+  std::optional<std::uint64_t> FreeSpace(const std::string& path) override {
+    return CFileSystem::Native().FreeSpace(path);
+  }
+  // Counts one change; false when it is dropped.
+  bool Alive() {
+    const bool alive = killAfter < 0 || changes < killAfter;
+    ++changes;
+    return alive;
+  }
+};
+
 // What a reachable live record holds, links aside.
 struct Content {
   int type = 0;

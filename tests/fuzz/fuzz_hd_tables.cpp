@@ -2,11 +2,9 @@
 // of the copy holds the input (repeated to its length), and every reader
 // is asked at the numbers the input names and at the edges of the ranges.
 // No read leaves its file.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,8 +13,6 @@
 #include "tests/fuzz/memory_files.h"
 
 namespace {
-
-using fuzzfiles::Bytes;
 
 int Number(const std::uint8_t* data, std::size_t size, std::size_t at) {
   if (size < 2) return 1;
@@ -28,21 +24,10 @@ int Number(const std::uint8_t* data, std::size_t size, std::size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // The page files have fixed lengths: no write grows them, and every
-  // reader checks its range before it reads.
-  fuzzfiles::MemoryFiles fs({.maxSize = 0, .readsStayInside = true});
-  for (int area = 0; area < hddb::kAreaCount; ++area) {
-    Bytes& b = fs.files[hddb::kAreaFiles[area].name];
-    // The input repeated to the file's length, doubled copy by copy (a
-    // byte loop over the megabytes of the name file slows every run).
-    b.resize(hddb::kAreaFiles[area].size);
-    std::size_t filled = std::min(size, b.size());
-    std::memcpy(b.data(), data, filled);
-    while (filled < b.size()) {
-      const std::size_t step = std::min(filled, b.size() - filled);
-      std::memcpy(b.data() + filled, b.data(), step);
-      filled += step;
-    }
-  }
+  // reader checks its range before it reads. Each holds the input repeated
+  // to its length, without the megabytes being made.
+  fuzzfiles::PatternFiles fs(data, size);
+  for (int area = 0; area < hddb::kAreaCount; ++area) fs.Add(hddb::kAreaFiles[area].name, hddb::kAreaFiles[area].size);
   CHdListTable lists(fs, hddb::kAreaFiles[hddb::kAreaLists].name, hddb::kAreaLists);
   CHdDirTable dir(fs, hddb::kAreaFiles[hddb::kAreaDirectory].name, hddb::kAreaDirectory);
   CHdTitleTable names(fs, hddb::kAreaFiles[hddb::kAreaNames].name, hddb::kAreaNames);

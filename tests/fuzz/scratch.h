@@ -1,7 +1,9 @@
 #pragma once
-// The files of a fuzz target that reads from disk: one folder of its own
-// under /tmp, made on first use and removed with everything in it when the
-// program ends, and the input written into a file there.
+// The files of a fuzz target that reads from disk: one folder of its own,
+// made on first use and removed with everything in it when the program
+// ends, and the input written into a file there. The folder lies in memory
+// (/dev/shm) where the system has it, so that a run's writes, syncs and
+// renames cost no disk: a real file system, but no waiting on one.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -15,8 +17,10 @@ namespace fuzzscratch {
 // The folder, ending in "/".
 inline const std::string& Folder() {
   static const std::string folder = [] {
-    char dir[] = "/tmp/tavrel-fuzz-XXXXXX";
-    const char* made = mkdtemp(dir);
+    char inMemory[] = "/dev/shm/tavrel-fuzz-XXXXXX";
+    char onDisk[] = "/tmp/tavrel-fuzz-XXXXXX";
+    const char* made = mkdtemp(inMemory);
+    if (made == nullptr) made = mkdtemp(onDisk);
     if (made == nullptr) std::abort();
     static std::string made_dir;
     made_dir = made;

@@ -17,6 +17,7 @@ saves a screenshot of each step under the build folder.
         j.shot("cd window")
 """
 
+import ctypes
 import json
 import os
 import re
@@ -656,6 +657,51 @@ class Journey:
 
     def type(self, text):
         self.xdo("type", "--delay", 60, text)
+
+    def keep_keys(self, text):
+        """Puts the characters of `text` that the keyboard lacks on spare
+        keys for the rest of the journey, as a keyboard layout of the user's
+        language has them. `type` then presses them as it presses letters;
+        otherwise xdotool puts each on a key for one press and takes it back
+        at once, and a busy program may read the key after it was taken
+        back."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise JourneyFailure("the keyboard map cannot be reached")
+        try:
+            low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+            x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+            count = high.value - low.value + 1
+            syms = x11.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+            table = [syms[i] for i in range(count * per.value)]
+            x11.XFree(syms)
+            present = set(table)
+            spare = [low.value + k for k in range(count)
+                     if not any(table[k * per.value:(k + 1) * per.value])]
+
+            def keysym(ch):
+                code = ord(ch)
+                return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 | code
+            wanted = [k for k in dict.fromkeys(keysym(ch) for ch in text) if k not in present]
+            if len(wanted) > len(spare):
+                raise JourneyFailure(f"no spare keys for {text!r}")
+            for code, sym in zip(reversed(spare), wanted):
+                x11.XChangeKeyboardMapping(dpy, code, 1, (ctypes.c_ulong * 1)(sym), 1)
+            x11.XSync(dpy, 0)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def hover_tip(self, text, window=None, exact=False, deadline=DEFAULT_DEADLINE):
         """Rests the pointer on the control whose tool tip starts with

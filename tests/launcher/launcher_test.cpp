@@ -281,10 +281,12 @@ TEST_F(LauncherTest, HelpSetupResults) {
   EXPECT_EQ(m_boxes.back(), "Select your language.");
 }
 
-// The main program's installer on the medium installs the program beside
-// it and writes the program folder into the settings as "AppPath", where
-// the help setup then finds it.
-TEST_F(LauncherTest, MainProgramInstallerInstallsAndWritesAppPath) {
+// The main program's installer on the medium, started by its button,
+// installs the program beside it and writes the program folder into the
+// settings as "AppPath"; the launcher says where it was installed, and its
+// help setup, which read the settings before, finds the folder.
+TEST_F(LauncherTest, MainProgramInstallerInstallsSaysWhereAndTheHelpSetupFindsIt) {
+  test::SetShellHook([](const test::ShellRequest&) { return test::ShellAnswer::PassOn; });
   const std::string installer = m_medium + "Tavrel/K704VT/setup";
   fs::create_directories(fs::path(installer).parent_path());
   fs::copy_file(std::string(TAVREL_MEDIUM_DIR) + "/Tavrel/K704VT/setup", installer);
@@ -293,16 +295,30 @@ TEST_F(LauncherTest, MainProgramInstallerInstallsAndWritesAppPath) {
   const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
   // A value of its own in the program's key stays.
   plat::RegSetDword(plat::HKCU, key, "Port", 3);
-  const std::string bin = m_home.Path() + "/bin";
-  ASSERT_EQ(std::system(("sh '" + installer + "' '" + bin + "' >/dev/null").c_str()), 0);
-  plat::ProfileReload();
+  // The command link goes into the user's command folder.
+  const char* oldHome = ::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  ::setenv("HOME", m_home.Path().c_str(), 1);
+  CLauncherDlg& dlg = Open();
+  dlg.LanguageChoice().SetText("English");
+  EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpNotSetUp) << "not installed yet";
+
+  ClickButton(CLauncherDlg::kMainSetup);
+  // Until the installer has ended and its end was taken (a bounded wait).
+  for (int i = 0; i < 1000 && m_boxes.empty(); ++i) {
+    test::Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
+  else ::unsetenv("HOME");
   const std::string appPath = m_home.Path() + "/data/";
+  const std::string bin = m_home.Path() + "/.local/bin";
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], "Tavrel is installed in " + appPath + " (start it with " + bin + "/tavrel_k704vt).");
   EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath").value_or(""), appPath);
   EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 3u);
   EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt"), "#!/bin/sh\nexit 0\n");
   EXPECT_TRUE(fs::is_symlink(bin + "/tavrel_k704vt"));
-  CLauncherDlg& dlg = Open();
-  dlg.LanguageChoice().SetText("English");
   EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpDone);
   EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt.html"), "<p>Help</p>");
 }

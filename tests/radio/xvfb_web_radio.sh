@@ -26,8 +26,12 @@ PY
 silent=$!
 for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 mkdir -p "$work/home/data"
-printf 'Stname\t\t=\tSilent Harbour\r\nURL\t\t=\thttp://127.0.0.1:%s/live\r\nLink \t\t= \t-1\r\n\r\n' \
-  "$(cat "$work/port")" > "$work/home/data/WebRadio_Preset.INF"
+# A whole preset file: the station, then the nineteen empty places.
+{
+  printf 'Stname\t\t=\tSilent Harbour\r\nURL\t\t=\thttp://127.0.0.1:%s/live\r\nLink \t\t= \t-1\r\n\r\n' \
+    "$(cat "$work/port")"
+  for _ in $(seq 2 20); do printf 'Link \t\t= \t-1\r\n\r\n'; done
+} > "$work/home/data/WebRadio_Preset.INF"
 
 xvfb_start "$program" "$sim_bin"
 xdotool mousemove 362 48 click 1

@@ -1,0 +1,55 @@
+#pragma once
+// The undo journal of a disc database file: "<file>.journal" beside it.
+//
+// A change that writes more than one record keeps in the journal, before it
+// writes anything, the file's header and length as they were, and before it
+// first overwrites a record, that record as it was. The change is over when
+// the journal is cleared. A journal found whole when the file is opened
+// belongs to a change that a kill or a crash cut short: playing it back puts
+// the file as it was before that change. The database file's own format is
+// untouched by it.
+//
+// Layout (little-endian): a 160-byte head ("2DBUNDO1", the change's serial,
+// the old file length or all ones when unknown, the old 128-byte header, a
+// checksum of the head), then entries of 1244 bytes (serial, record number,
+// the 1232 bytes of the record, a checksum of the entry). An entry of
+// another serial, one cut short or one whose checksum fails ends the
+// journal; a cleared journal has a head of zeros.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "discdb/disc_record.h"
+#include "discdb/file_io.h"
+
+class CRecordJournal {
+ public:
+  static std::string PathOf(const std::string& dbPath) { return dbPath + ".journal"; }
+
+  CRecordJournal(CFileSystem& fs, std::string dbPath);
+  CRecordJournal(const CRecordJournal&) = delete;
+  CRecordJournal& operator=(const CRecordJournal&) = delete;
+
+  // Starts the journal of a change over a file whose header and length
+  // (-1: unknown) were these; false when it cannot be written.
+  bool Begin(const DbFileHeader& header, std::int64_t size);
+  // Keeps record n as it was (1232 bytes); false when it cannot be written.
+  bool Keep(std::int32_t n, const std::uint8_t* record);
+  // Ends the change: the journal no longer undoes anything.
+  bool Clear();
+  // Removes the journal file (the database is closed, nothing is pending).
+  void Remove();
+
+  enum class Replayed { kNothing, kPutBack, kFailed };
+  // Plays back a whole journal found beside the database into `db` (open
+  // for writing), makes the file durable and removes the journal. A journal
+  // that is cleared, cut in its head or of another kind is removed unread.
+  static Replayed PlayBack(CFileSystem& fs, const std::string& dbPath, CFileStream& db);
+
+ private:
+  CFileSystem& m_fs;
+  std::string m_path;
+  std::unique_ptr<CFileStream> m_pStream;
+  std::uint32_t m_nSerial = 0;
+  std::uint64_t m_nEnd = 0;  // where the next entry goes
+};
