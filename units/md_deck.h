@@ -363,6 +363,9 @@ class CMdDeck : public CDiscDeck {
   CMdDeckHost& Host() const;
   bool JobActive() const;
   int JobCount(int disc) const;
+  // The registered entry's time of a track a run records and whose time
+  // the disc does not give yet; 0 for any other track.
+  int RunTrackTime(int disc, int track);
   void InstallFilters(bool edit);
   int ReadUnitInfo();
   int LoadSlot(int disc);
