@@ -128,17 +128,19 @@ TEST_F(FadeDialogs, TabVisitsEveryItemInTurn) {
   Connect(kTracks);
   PlayTrack(1);
   CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
-  Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
+  std::vector<int> seen;
+  const int code = Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
     ASSERT_TRUE(test::Flush());
-    std::vector<int> seen = {d.GetCurrent()};
+    seen = {d.GetCurrent()};
     for (int i = 0; i < 7; ++i) {
       test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
       ASSERT_TRUE(test::Flush());
       seen.push_back(d.GetCurrent());
     }
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
     d.EndDialog(plat::IDCANCEL);
   });
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0})) << "the fade-in dialog did not open";
+  EXPECT_EQ(code, plat::IDCANCEL);
 }
 
 TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
