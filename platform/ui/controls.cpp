@@ -651,6 +651,7 @@ void Edit::Paint() {
   dc.IntersectClipRect(in);
   dc.SelectFont(GetFont());
   dc.SetBkMode(TRANSPARENT);
+  dc.state()->fieldTexts = true;
   const COLORREF fg = !enabled ? kGrayText : textColor_ != CLR_INVALID ? textColor_ : kText;
   if (Multi()) {
     PaintLines(dc, fg);

@@ -445,6 +445,11 @@ class Journey:
         """Texts that their boxes cut, as shown now."""
         return [t for t in self.texts(window) if t["clip"]]
 
+    def overlapped(self, window=None):
+        """Texts that lie over or touch something else drawn (another text,
+        a face, a line, a control), as shown now."""
+        return [t for t in self.texts(window) if t.get("over")]
+
     def crowded(self, window=None, gap=2):
         """Pairs of texts of one window on one line that overlap or stand
         closer than `gap` pixels, so that they read as one ("ON/OFFStart")."""
@@ -502,6 +507,13 @@ class Journey:
                 return f.read().decode("utf-8", "replace")
         except OSError:
             return ""
+
+    def text_fit_reports(self, text=None):
+        """The text-fit check's reports in the program's trace (a text cut,
+        one that meets something else drawn, a control on a line), those
+        of `text` when given."""
+        lines = [line for line in self.log().splitlines() if line.startswith("text-fit: ")]
+        return [line for line in lines if text is None or line.startswith(f'text-fit: "{text}"')]
 
     def wait_log(self, pattern, what, deadline=DEFAULT_DEADLINE):
         rx = re.compile(pattern, re.M)
