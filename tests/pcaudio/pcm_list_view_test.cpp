@@ -262,14 +262,23 @@ class PcmListViewOnAnAlbum : public ::testing::Test {
 
 // The text-fit check of the PC audio panes: the music files over an album
 // of tracks in each title mode, the split view with the library beside, and
-// the PC pane of the music library and the web radio.
+// the PC pane of the music library and the web radio. The album's and a
+// track's titles carry accented capitals (and the track's an underscore),
+// which stay whole in the tree and the lists.
 TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
+  ASSERT_EQ(r.n.fileDeck->SetAlbumTitles("\xDC" "BER \xC5" "LBUM", album), 0);
+  ASSERT_EQ(r.n.fileDeck->SetTrackTitle(0, 1, "\xC9" "T\xC9_\xD1" "O", album), 0);
   tavtest::TextFitWatch fit;
   auto redraw = [&] {
     InvalidateRect(view->GetSafeHwnd(), nullptr, true);
     UpdateWindow(view->GetSafeHwnd());
     r.rig->Settle();
   };
+  // The tree reads the album's new name when the files are shown again.
+  for (int source : {slot::kCd, slot::kAudioFile}) {
+    r.rig->doc->GetMainUnit()->SelectFunction(source);
+    ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == source; })) << source;
+  }
   view->GetPane()->SetCurrentItem(album);
   redraw();
   for (unsigned command : {32774u, 32778u, 32780u}) {
