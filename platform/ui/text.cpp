@@ -32,6 +32,10 @@ QString MapFace(const QString& face) {
   if (f.isEmpty() || f.compare("System", Qt::CaseInsensitive) == 0 ||
       f.compare("Arial", Qt::CaseInsensitive) == 0)
     return QStringLiteral("Liberation Sans");
+  // The desktop's interface face of that system sets its Latin letters at
+  // Arial's widths (file names, times); its Japanese comes from the Gothic
+  // face that every font falls back to.
+  if (f.compare("MS UI Gothic", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
   if (f.contains("Gothic", Qt::CaseInsensitive) || f.contains(QStringLiteral("ゴシック")))
     return QStringLiteral("IPAPGothic");
   return f;  // the font configuration finds the nearest installed family
