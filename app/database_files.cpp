@@ -1,10 +1,13 @@
 #include "app/database_files.h"
 
+#include <mutex>
+
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "discdb/file_io.h"
 #include "platform/core/paths.h"
 #include "platform/core/whole_file.h"
+#include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 
@@ -13,6 +16,35 @@ namespace {
 constexpr int kIdsDatabaseFailed = 63195;  // "Data base file access failed."
 constexpr int kIdsDatabaseSetAside = 63920;
 constexpr int kIdsFileSetAside = 63930;
+constexpr int kIdsFileNotSaved = 63950;
+constexpr int kIdsFileUnreadable = 63951;
+
+// The failed saves not shown yet, and whether a task to show them is on
+// its way.
+struct SaveNotices {
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::string>> pending;  // file, why
+  bool posted = false;
+  bool silenced = false;
+};
+
+SaveNotices& Notices() {
+  static SaveNotices notices;
+  return notices;
+}
+
+void ShowSaveFailures() {
+  std::vector<std::pair<std::string, std::string>> failed;
+  {
+    std::lock_guard<std::mutex> g(Notices().lock);
+    failed.swap(Notices().pending);
+    Notices().posted = false;
+  }
+  if (failed.empty()) return;
+  std::string text = plat::LoadString(kIdsFileNotSaved);
+  for (const auto& [file, why] : failed) text += "\n" + file + ": " + why;
+  plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
+}
 
 // The first free name beside `path` for a damaged file; empty when none.
 std::string AsideName(const std::string& path, CFileSystem& fs) {
@@ -69,6 +101,37 @@ void ShowDatabaseOpenReport(const DatabaseOpenReport& report) {
   TellSetAside(kIdsDatabaseSetAside, report.setAside);
   for (const std::string& file : report.unusable)
     plat::MessageBox(nullptr, plat::LoadString(kIdsDatabaseFailed) + "\n" + file, "", plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+void ShowFilesUnreadable(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  std::string text = plat::LoadString(kIdsFileUnreadable);
+  for (const std::string& file : files) text += "\n" + file;
+  plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+void InstallSaveFailureNotice() {
+  plat::SetSaveFailureSink([](const std::string& path, const std::string& why) {
+    std::lock_guard<std::mutex> g(Notices().lock);
+    if (Notices().silenced) return;
+    Notices().pending.emplace_back(path, why);
+    if (!Notices().posted) Notices().posted = plat::PostTask(ShowSaveFailures);
+  });
+}
+
+void RemoveSaveFailureNotice() {
+  plat::SetSaveFailureSink(nullptr);
+  std::lock_guard<std::mutex> g(Notices().lock);
+  Notices().pending.clear();
+  Notices().silenced = false;
+}
+
+void ShowPendingSaveFailures() { ShowSaveFailures(); }
+
+void SilenceSaveFailureNotices() {
+  std::lock_guard<std::mutex> g(Notices().lock);
+  Notices().pending.clear();
+  Notices().silenced = true;
 }
 
 bool IsDatabaseResult(int result) { return result <= -11000 && result >= -11020; }

@@ -41,6 +41,26 @@ void ShowDatabaseOpenReport(const DatabaseOpenReport& report);
 // (file, where it now lies) was kept; nothing when the list is empty.
 void ShowFilesSetAside(const std::vector<std::pair<std::string, std::string>>& setAside);
 
+// Files that are there but cannot be read (this user may not read them):
+// left as they are, and the program goes on without them. Tells the user
+// so, once, in one box naming each; nothing when the list is empty.
+void ShowFilesUnreadable(const std::vector<std::string>& files);
+
+// Failed saves (plat::SaveWholeFile and the savers that report through
+// plat::ReportSave) are told in a box on the user-interface thread after the
+// save, never inside it (a save may run under its saver's locks, or on
+// another thread): one box names each file that failed meanwhile, and why.
+// The application installs this for its life.
+void InstallSaveFailureNotice();
+void RemoveSaveFailureNotice();
+// Shows the failures not shown yet, now: the end of the program, whose
+// last saves come after the last turn of the message loop.
+void ShowPendingSaveFailures();
+// Forgets the failures not shown yet and tells no more while the notice is
+// installed: start-up ends for a folder it cannot write and names that
+// folder itself.
+void SilenceSaveFailureNotices();
+
 // True for the result codes of the disc database (-11000 to -11020).
 bool IsDatabaseResult(int result);
 // True when one of the document's databases exists but is closed: its file

@@ -1,8 +1,6 @@
 #include "app/genre_file.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "discdb/genre_table.h"
@@ -34,14 +32,5 @@ bool InstallGenreFile(const std::string& folder, std::vector<std::pair<std::stri
     text += "USERID_" + std::to_string(k) + "=" + std::to_string(kFirstUserNumber + k - 1) + "\r\n";
     text += "USER_" + std::to_string(k) + "=\r\n";
   }
-  const std::string aside = path + ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      std::remove(aside.c_str());
-      return false;
-    }
-  }
-  return std::rename(aside.c_str(), path.c_str()) == 0;
+  return static_cast<bool>(plat::SaveWholeFile(path, text));
 }

@@ -4,6 +4,7 @@
 #include "app/quenday_app.h"
 #include "app/database_files.h"
 #include "app/genre_file.h"
+#include "app/link_loss.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,9 +88,11 @@ CQuendayApp::CQuendayApp() : m_pPrevious(g_pApp) {
   g_pApp = this;
   m_parts.SetHost(this);
   RegisterCoreParts(m_parts);
+  if (m_pPrevious == nullptr) InstallSaveFailureNotice();
 }
 
 CQuendayApp::~CQuendayApp() {
+  m_pLinkLoss.reset();
   KillEffectTimer();
   if (m_pInfoPopup) {
     m_pInfoPopup->DestroyWindow();
@@ -100,6 +103,7 @@ CQuendayApp::~CQuendayApp() {
     m_pLink.reset();
   }
   FreeSkinBitmaps();
+  if (m_pPrevious == nullptr) RemoveSaveFailureNotice();
   if (g_pApp == this) g_pApp = m_pPrevious;
 }
 
@@ -196,9 +200,7 @@ void CQuendayApp::ReadSettings() {
 }
 
 bool CQuendayApp::LockProgramFolder() {
-  const std::string lock = m_strAppPath + kProgramFolderLock;
-  // A folder where no lock can be made (read-only) is no other program's.
-  return m_lockProgramFolder.AcquireFile(lock) || !plat::InstanceLock::IsFileHeld(lock);
+  return m_lockProgramFolder.AcquireFile(m_strAppPath + kProgramFolderLock);
 }
 
 // ================================================================== sub-windows

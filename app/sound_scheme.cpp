@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -41,11 +40,10 @@ bool ReadAll(const std::string& path, std::string* out) {
   return plat::ReadWholeFile(path, plat::filelimit::kIniFile, out) == plat::WholeFile::kRead;
 }
 
+// Written whole (a copy renamed over the old file; a failure keeps it and
+// is told once).
 bool WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << text;
-  return static_cast<bool>(out);
+  return static_cast<bool>(plat::SaveWholeFile(path, text));
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
@@ -144,18 +142,16 @@ void BackupSoundScheme(const CAppHost* host) {
   const int n = BackupNumber(0);
   char name[32];
   std::snprintf(name, sizeof name, "reg%d.reg", n);
-  std::ofstream out(ProgramFolder(host) + name, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  out << "REGEDIT4\r\n\r\n";
+  std::string out = "REGEDIT4\r\n\r\n";
   int written = 0;
   for (const char* event : SoundEventNames) {
     const auto sound = EventSound(event);
     if (!sound) continue;
-    out << "[HKEY_CURRENT_USER\\" << EventKey(event) << "]\r\n";
-    out << "@=\"" << DoubleBackslashes(*sound) << "\"\r\n\r\n";
+    out += "[HKEY_CURRENT_USER\\" + EventKey(event) + "]\r\n";
+    out += "@=\"" + DoubleBackslashes(*sound) + "\"\r\n\r\n";
     ++written;
   }
-  out.close();
+  if (!WriteAll(ProgramFolder(host) + name, out)) return;
   if (written > kMinEventsForRotation) plat::WriteProfileInt(appsec::kSound, "regbkup", n >= 3 ? 1 : n + 1);
 }
 

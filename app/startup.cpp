@@ -2,8 +2,14 @@
 // program.
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "app/app_watcher.h"
 #include "app/database_files.h"
+#include "app/link_loss.h"
 #include "app/main_frame.h"
 #include "app/api/frames.h"
 #include "app/api/hd_unit.h"
@@ -15,6 +21,7 @@
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
@@ -32,6 +39,7 @@ constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
 constexpr int kIdsAlreadyRunning = 61204;
 constexpr int kIdsNoResponse = 61220;
 constexpr int kIdsDatabaseFailed = 63195;
+constexpr int kIdsFolderNotWritable = 63952;
 constexpr int kIdsMdGroupOn = 63468;
 constexpr int kIdsPcConnectionMode = 63459;
 constexpr int kIdsNowPcConnection = 63457;
@@ -42,6 +50,17 @@ constexpr int kIdsRestarting = 63444;
 constexpr int kEventMaskAll = 0x55B;
 constexpr int kEventMaskMainOnly = 0x010;
 constexpr std::uint32_t kOperationWaitMs = 120000;
+
+// A folder of the program that nothing can be written in (a read-only home,
+// another user's, files of root's): named once, with why, in place of
+// whatever else its files would have said. `error` is that of making a file
+// there; when the folder itself is missing, that of making it.
+void TellFolderNotWritable(const std::string& folder, int error) {
+  if (error == ENOENT && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) error = errno;
+  SilenceSaveFailureNotices();
+  plat::MessageBox(nullptr, plat::LoadString(kIdsFolderNotWritable) + "\n" + folder + "\n" + std::strerror(error), "",
+                   plat::MB_OK | plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
+}
 
 }  // namespace
 
@@ -90,7 +109,11 @@ int CQuendayMain::InitInstance() {
   // 1, 2. One instance per machine.
   m_nStarting = 1;
   if (plat::InstanceLock::IsHeld(kInstanceName) || !m_lockInstance.Acquire(kInstanceName)) {
-    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    if (const int error = m_lockInstance.OpenError(); error != 0) {
+      TellFolderNotWritable(plat::RuntimeDir(), error);
+    } else {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    }
     return 0;
   }
   // 3, 4.
@@ -103,7 +126,11 @@ int CQuendayMain::InitInstance() {
   ReadSettings();
   // One program per data folder, also across homes.
   if (!LockProgramFolder()) {
-    plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    if (const int error = m_lockProgramFolder.OpenError(); error != 0) {
+      TellFolderNotWritable(m_strAppPath, error);
+    } else {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
+    }
     return 0;
   }
   // A settings file found damaged was set aside when it was read: the user
@@ -210,6 +237,9 @@ int CQuendayMain::InitInstance() {
     if (hd->CheckRecordingAtStart() != 0) return 0;
     hd->PostStartSignal();
   }
+  // The stereo is watched from now on: a line that hangs up or a stereo
+  // that falls silent is told, and what runs ends.
+  if (!IsNoConnectedMode()) StartLinkWatch();
   // 33.
   m_nStarting = 0;
   plat::Trace("started: model %s units %04X function %d", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits),
@@ -228,6 +258,8 @@ bool CQuendayMain::OnIdle(long /*count*/) {
 }
 
 int CQuendayMain::ExitInstance() {
+  // The link watch ticks on the document's timers: it goes first.
+  m_pLinkLoss.reset();
   // The main window of a failed start goes first; the document's
   // destruction then saves the input assignments and the model name.
   if (m_pFrame != nullptr) m_pFrame->DestroyWindow();
@@ -254,6 +286,8 @@ int CQuendayMain::ExitInstance() {
     if (plat::GetProfileInt(appsec::kSound, "Switch", 255) == 1) soundscheme::RestoreSystemSounds();
     soundscheme::RestoreIniFiles(this);
   }
+  // The last saves come after the message loop's last turn.
+  ShowPendingSaveFailures();
   if (m_pLink) {
     m_pLink->Disconnect();
     m_pLink.reset();
@@ -268,6 +302,7 @@ int CQuendayMain::ExitInstance() {
 }
 
 void CQuendayMain::YieldDevice(int reason) {
+  StopLinkWatch();  // the stereo is another program's now
   if (CQuendayDoc* doc = m_pDoc) doc->EnablePcFunction(0);
   if (m_pFrame != nullptr) plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
   if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
@@ -380,6 +415,7 @@ int CQuendayMain::Restart() {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     m_pFrame->Dock();
   }
+  if (m_pLink && !IsNoConnectedMode()) StartLinkWatch();
   plat::Trace("restarted: model %s units %04X", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits));
   return 1;
 }

@@ -82,9 +82,12 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   void AbortTransfers();
   void ReapTransfers(bool all);
   void Answer(plat::UINT msg, int code);
-  // Says why a transfer brought no usable answer (no answer in time, an
-  // answer too large, else no connection).
-  void ShowFailure(const plat::HttpResponse& response);
+  // Says why a transfer brought no usable answer: what the server did, or
+  // that none answered (`fault`: what was wrong with an answer it gave).
+  void ShowFailure(const plat::HttpResponse& response, cddbproto::AnswerFault fault);
+  // Tells the user, once a lookup, when texts of the disc it read hold
+  // characters the code page lacks (they are stored as "?").
+  void TellCharactersNotStored();
   std::string CachePath(const cddbproto::Match& match) const;
 
   static constexpr int kNone = -1;
@@ -99,6 +102,7 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   std::vector<cddbproto::Match> m_matches;
   std::string m_strCategory;  // of the disc the next submission goes to
   int m_nReadMatch = -1;      // the match being read
+  bool m_bCacheAnswer = false;  // its answer may be kept in the cache
   CCddbTocRequest m_request{};
   cddbproto::DiscTexts m_texts;
   std::string m_strLocalFolder;

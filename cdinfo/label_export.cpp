@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <algorithm>
 #include <vector>
 
@@ -59,33 +58,23 @@ bool IsProgram(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Writes beside the target and renames, so a failed write keeps the old file.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string aside = path + ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::remove(aside.c_str());
-      return false;
-    }
-  }
-  ::chmod(path.c_str(), 0644);  // a read-only file of that name is replaced
-  if (std::rename(aside.c_str(), path.c_str()) != 0) {
-    std::remove(aside.c_str());
-    return false;
-  }
-  return true;
+// Writes the file whole (beside the target, renamed over it), so a failed
+// write keeps the old file; the caller names the failure in its own box.
+plat::SaveResult WriteWhole(const std::string& path, const std::string& text) {
+  plat::SaveOptions options;
+  options.tell = false;
+  return plat::SaveWholeFile(path, text, options);
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
   std::string bytes;
   if (plat::ReadWholeFile(from, plat::filelimit::kLabelFile, &bytes) != plat::WholeFile::kRead) return false;
-  if (!WriteWhole(to, bytes)) return false;
-  ::chmod(to.c_str(), 0644);
-  return true;
+  return static_cast<bool>(WriteWhole(to, bytes));
+}
+
+// The line under a failure's message that names the file and why.
+std::string WhyNotWritten(const std::string& path, const plat::SaveResult& result) {
+  return "\n" + path + ": " + result.Reason();
 }
 
 void ShowError(const std::string& text) {
@@ -253,8 +242,9 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
   labels::LabelDisc named = disc;
   if (jacketCopy.empty()) named.jacketFile.clear();
   m_strExported = m_appFolder + kXmlFile;
-  if (!WriteWhole(m_strExported, labels::Label5Inf(named, mode, jacketCopy, plat::GetCodePage()))) {
-    ShowError(plat::LoadString(kCannotWrite) + kSuffixNew);
+  if (const auto written = WriteWhole(m_strExported, labels::Label5Inf(named, mode, jacketCopy, plat::GetCodePage()));
+      !written) {
+    ShowError(plat::LoadString(kCannotWrite) + kSuffixNew + WhyNotWritten(m_strExported, written));
     return;
   }
   if (!Start(ProgramPath(kEtikon51), {"/content", m_strExported}, kEtikonCommandMax))
@@ -263,8 +253,8 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
 
 void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, int mode) {
   m_strExported = m_appFolder + kTitleFile;
-  if (!WriteWhole(m_strExported, labels::TitleInf(disc, mode))) {
-    ShowError(plat::LoadString(kCannotWrite) + "(Etikon)");
+  if (const auto written = WriteWhole(m_strExported, labels::TitleInf(disc, mode)); !written) {
+    ShowError(plat::LoadString(kCannotWrite) + "(Etikon)" + WhyNotWritten(m_strExported, written));
     return;
   }
   std::vector<std::string> args = {"/p", Below(m_templateFolder, "MiniDisc/MD.plm"), "/t", m_strExported};
@@ -287,8 +277,8 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
       plat::RunFileDialog(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr, request);
   NotifyMdDeck(m_pHost, 0);
   if (!path) return 1;  // cancelled: nothing written
-  if (!WriteWhole(*path, text)) {
-    ShowError(plat::LoadString(kCannotSave));
+  if (const auto written = WriteWhole(*path, text); !written) {
+    ShowError(plat::LoadString(kCannotSave) + WhyNotWritten(*path, written));
     return 0;
   }
   return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/api/app_host.h"
+#include "app/desktop_open.h"
 #include "app/error_message.h"
 #include "app/quenday_app.h"  // the web-address check
 #include "app/quenday_doc.h"
@@ -12,7 +13,6 @@
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/shell.h"
 #include "units/system_unit.h"
 
 using namespace plat;
@@ -383,7 +383,7 @@ void CSearchDlg::RunWebSearch() {
   const std::string prefix = GetProfileString(appsec::kOption, "URL" + std::to_string(engine), "");
   const std::string url = search::BuildSearchUrl(prefix, keyword);
   // Only a web address goes to the browser.
-  if (CQuendayApp::IsWebAddress(url)) OpenUrl(url);
+  if (CQuendayApp::IsWebAddress(url)) desktop::OpenWebAddress(url);
   m_request.kind = SearchRequest::kInternet;
   EndDialog(IDOK);
 }

@@ -10,13 +10,12 @@
 #include "clips/bmp_format.h"
 #include "clips/jpeg_to_bmp.h"
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 constexpr const char* kCouldNotOpen = "Could not open the file.";
-constexpr const char* kDecodingFailed =
-    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
@@ -62,8 +61,9 @@ CClipImage::~CClipImage() = default;
 int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
   const std::string target = m_folder + ClipBaseName(jpegPath) + ".bmp";
   const int result = ConvertJpegToBmp(jpegPath, target);
+  // A file that could not be decoded was told about, with the reason, by
+  // the converter.
   if (result < 0) ShowJpegError(kCouldNotOpen);
-  if (result == 0) ShowJpegError(kDecodingFailed);
   if (result == 1) *bmpPath = target;
   return result;
 }
@@ -90,8 +90,8 @@ int CClipImage::ImportPicture(const std::string& path, std::string* taken) {
   if (taken != nullptr) *taken = destination;
   std::error_code ec;
   if (std::filesystem::exists(destination, ec)) return 1;
-  if (std::filesystem::copy_file(path, destination, std::filesystem::copy_options::none, ec)) return 1;
-  return std::filesystem::exists(destination, ec) ? 1 : 0;
+  // Copied whole, so a picture found here is never one cut short.
+  return plat::CopyWholeFile(path, destination) ? 1 : 0;
 }
 
 std::string CClipImage::GetSamplePath(const std::string& name) const {
@@ -229,11 +229,7 @@ int CClipImage::WriteDibFile(const std::string& path, const std::vector<std::uin
   const std::uint32_t colours = info.bitsPerPixel <= 8 ? (1u << info.bitsPerPixel) : 0;
   const auto fileHeader = clips::MakeBmpFileHeader(clips::kBmpFileHeaderSize + static_cast<std::uint32_t>(dib.size()),
                                                    clips::kBmpFileHeaderSize + info.headerSize + 4 * colours);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  bool ok = std::fwrite(fileHeader.data(), 1, fileHeader.size(), f) == fileHeader.size() &&
-            std::fwrite(dib.data(), 1, dib.size(), f) == dib.size();
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) std::remove(path.c_str());
-  return ok ? 1 : 0;
+  std::string file(fileHeader.begin(), fileHeader.end());
+  file.append(dib.begin(), dib.end());
+  return plat::SaveWholeFile(path, file) ? 1 : 0;
 }

@@ -48,7 +48,6 @@ constexpr const char* kSetFailed = "Image setting has failed!";
 constexpr const char* kResetFailed = "The image initialization has failed.";
 constexpr int kStringCannotDisplay = 63162;
 constexpr int kStringNotOpened = 63167;
-constexpr int kStringNotDecoded = 63168;
 constexpr int kStringWrongFormat = 63180;
 constexpr int kStringNoDvdJacket = 63467;
 
@@ -421,9 +420,8 @@ int CJacketPart::ConvertJacketJpeg(const std::string& jpegPath, std::string* bmp
   ::close(fd);
   const int rc = ConvertJpegToBmp(jpegPath, name);
   // A file that could not be read gets the program's message; one that
-  // could not be decoded gets it after the converter's own words on why.
+  // could not be decoded was told about, with the reason, by the converter.
   if (rc < 0) ShowJpegError(plat::LoadString(kStringNotOpened));
-  if (rc == 0) ShowJpegError(plat::LoadString(kStringNotDecoded));
   if (rc != 1) {
     RemoveIfExists(name);
     return rc;
@@ -448,17 +446,8 @@ bool CJacketPart::MakeJacketSample(const std::string& bmpPath) {
   const bool drawn = DrawFitted(dc, picture);
   m_rc = saved;
   if (!drawn) return false;
-  // Written beside the BMP and renamed over it: the BMP is never gone
-  // before its replacement is whole.
-  const std::string aside = bmpPath + ".new";
-  if (CClipImage::CaptureToBmpFile(aside, dc, 1, 0, w - 2, h - 1) != 1) {
-    RemoveIfExists(aside);
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(aside, bmpPath, ec);
-  if (ec) RemoveIfExists(aside);
-  return !ec;
+  // Written whole: the BMP is never gone before its replacement is whole.
+  return CClipImage::CaptureToBmpFile(bmpPath, dc, 1, 0, w - 2, h - 1) == 1;
 }
 
 void CJacketPart::ClearSecondJacket() {

@@ -1,7 +1,9 @@
 #include "clips/jpeg_to_bmp.h"
 
 #include <csetjmp>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@ extern "C" {
 }
 
 #include "clips/bmp_format.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
 
 namespace {
@@ -71,9 +74,12 @@ struct Conversion {
   bool tooLarge;  // refused by its size before decoding
 };
 
-// What the user reads about a failed conversion: the program's own words
-// for a picture above the limits and for a file that is no JPEG, else the
-// library's message.
+constexpr const char* kDecodingFailed =
+    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
+
+// What the user reads about a failed conversion, in one box: the program's
+// own words for a picture above the limits and for a file that is no JPEG,
+// else that the decoding failed, with the library's message on the file.
 std::string FailureText(const Conversion& job, const std::string& jpegPath) {
   const auto slash = jpegPath.rfind('/');
   const std::string name = slash == std::string::npos ? jpegPath : jpegPath.substr(slash + 1);
@@ -92,7 +98,7 @@ std::string FailureText(const Conversion& job, const std::string& jpegPath) {
                   name.c_str());
     return text;
   }
-  return job.err.message;
+  return std::string(kDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
 }
 
 // One byte of the source through its buffer; a refill that cannot deliver
@@ -237,7 +243,11 @@ int ShowJpegError(const std::string& text) {
 int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath) {
   std::FILE* jpeg = std::fopen(jpegPath.c_str(), "rb");
   if (jpeg == nullptr) return -1;
-  std::FILE* bmp = std::fopen(bmpPath.c_str(), "wb");
+  // The picture is made in memory and written whole: a failed conversion, a
+  // kill or a full disk never leaves a picture cut short.
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* bmp = ::open_memstream(&bytes, &size);
   if (bmp == nullptr) {
     std::fclose(jpeg);
     return -2;
@@ -250,13 +260,22 @@ int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath) {
   jpeg_destroy_decompress(&job->cinfo);
   std::fclose(jpeg);
   const bool closed = std::fclose(bmp) == 0;
-  if (result == 1 && closed) return 1;
-  // A failed conversion leaves no half-written picture behind.
-  std::remove(bmpPath.c_str());
-  if (result == 1) {
-    std::snprintf(job->err.message, sizeof job->err.message, "%s",
-                  job->err.pub.jpeg_message_table[JERR_FILE_WRITE]);
+  plat::SaveResult saved;
+  saved.error = EIO;
+  if (result == 1 && closed) {
+    plat::SaveOptions options;
+    options.tell = false;  // said below, in the converter's own box
+    saved = plat::SaveWholeFile(bmpPath, std::string_view(bytes, size), options);
   }
-  ShowJpegError(FailureText(*job, jpegPath));
+  std::free(bytes);
+  if (saved) return 1;
+  if (result == 1 && saved.step == plat::SaveStep::kOpen) return -2;  // the BMP cannot be made there
+  if (result == 1) {
+    // Decoded, but not written: which file, and why.
+    ShowJpegError(std::string(job->err.pub.jpeg_message_table[JERR_FILE_WRITE]) + "\n" + bmpPath + ": " +
+                  saved.Reason());
+  } else {
+    ShowJpegError(FailureText(*job, jpegPath));
+  }
   return 0;
 }

@@ -14,9 +14,10 @@ using plat::kMaxPictureSide;
 using plat::kMaxPicturePixels;
 
 // 1 when the BMP was written; 0 after a decoding error, already shown with
-// ShowJpegError (no BMP file is left behind): the library's message, or the
-// program's for a picture above the limits and for a file that is no JPEG
-// at all; -1 when the JPEG cannot be opened for reading; -2 when the BMP
+// ShowJpegError in the one box the file gets (no BMP file is left behind):
+// the program's words for a picture above the limits and for a file that is
+// no JPEG at all, else that the decoding failed, with the library's
+// message; -1 when the JPEG cannot be opened for reading; -2 when the BMP
 // cannot be created. An existing BMP of that name is replaced.
 int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath);
 

@@ -25,17 +25,6 @@ int OpenLocked(const std::string& path, bool* heldElsewhere) {
   return fd;
 }
 
-bool WriteWhole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 CLockedTextFile::~CLockedTextFile() { Close(); }
@@ -78,27 +67,27 @@ bool CLockedTextFile::ReadAll(std::string* text) {
 
 bool CLockedTextFile::Replace(const std::string& text) {
   if (m_fd < 0) return false;
-  const std::string tmp = m_path + ".new";
-  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) return false;
-  bool ok = WriteWhole(out, text) && ::fsync(out) == 0;
-  if (::close(out) != 0) ok = false;
-  // Lock the new file before it takes the old one's place, so no other
-  // opener gets in between.
+  // Written whole beside the old file (plat::SaveWholeFile: a failure keeps
+  // it and is told once); the new file is locked before it takes the old
+  // one's place, so no other opener gets in between.
   int fd = -1;
-  if (ok) {
-    fd = ::open(tmp.c_str(), O_RDWR | O_CLOEXEC);
-    ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  }
-  if (ok) ok = ::rename(tmp.c_str(), m_path.c_str()) == 0;
-  if (!ok) {
+  plat::SaveOptions options;
+  options.beforeRename = [&fd](const std::string& copy) {
+    fd = ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    const int error = errno;
+    ::close(std::exchange(fd, -1));
+    return error;
+  };
+  const plat::SaveResult saved = plat::SaveWholeFile(m_path, text, options);
+  if (!saved.InPlace()) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
     return false;
   }
   ::close(m_fd);
   m_fd = fd;
-  return true;
+  return static_cast<bool>(saved);
 }
 
 std::pair<std::string, std::string> CLockedTextFile::TakeSetAside() {

@@ -114,6 +114,12 @@ class CPosixFileSystem : public CFileSystem {
 
   bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
 
+  plat::SaveResult ReplaceWhole(const std::string& path, std::string_view data) override {
+    plat::SaveOptions options;
+    options.tell = false;
+    return plat::SaveWholeFile(path, data, options);
+  }
+
   std::optional<std::uint64_t> FreeSpace(const std::string& path) override {
     struct statvfs vfs;
     if (::statvfs(path.c_str(), &vfs) != 0 && ::statvfs(FolderOf(path).c_str(), &vfs) != 0) return std::nullopt;
@@ -122,6 +128,30 @@ class CPosixFileSystem : public CFileSystem {
 };
 
 }  // namespace
+
+plat::SaveResult CFileSystem::ReplaceWhole(const std::string& path, std::string_view data) {
+  const std::string copy = path + ".new";
+  plat::SaveResult result;
+  result.error = EIO;
+  auto out = Open(copy, FileMode::kCreate);
+  if (!out) return result;
+  result.step = plat::SaveStep::kWrite;
+  bool ok = data.empty() || out->WriteAt(0, data.data(), data.size());
+  if (ok) {
+    result.step = plat::SaveStep::kSync;
+    ok = out->Sync();
+  }
+  out.reset();
+  if (ok) {
+    result.step = plat::SaveStep::kRename;
+    ok = Rename(copy, path);
+  }
+  if (!ok) {
+    Remove(copy);
+    return result;
+  }
+  return {};
+}
 
 CFileSystem& CFileSystem::Native() {
   static CPosixFileSystem fs;

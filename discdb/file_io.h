@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/core/whole_file.h"
 
 // One open file.
 class CFileStream {
@@ -43,6 +46,12 @@ class CFileSystem {
   // Free bytes on the disk that holds `path` (a file or a folder), nullopt
   // when unknown.
   virtual std::optional<std::uint64_t> FreeSpace(const std::string& path) = 0;
+  // Replaces the file at `path` with `data` whole: a copy written beside it
+  // and renamed over it, so that a failure keeps the old file. Nothing is
+  // told (the caller does: plat::ReportSave). The real file system saves
+  // through plat::SaveWholeFile; by default the calls above make the copy
+  // ("<path>.new"), and a failure reads as an input/output error.
+  virtual plat::SaveResult ReplaceWhole(const std::string& path, std::string_view data);
 
   // The real file system (POSIX files).
   static CFileSystem& Native();

@@ -1,16 +1,12 @@
 #include "launcher/launcher_dlg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "launcher/launcher_res.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
@@ -103,30 +99,13 @@ void Etch(plat::Dc& dc, const RECT& r) {
   frame(r, kEtchGrey);
 }
 
-// Copies a file over another through a file beside the target, so that a
-// failed copy leaves the old one; the result is readable and writable by
-// its owner whatever the old one's mode was.
+// Copies a file over another whole (plat::CopyWholeFile), so that a failed
+// copy leaves the old one; the caller says when it failed. The result is
+// readable and writable by its owner whatever the old one's mode was.
 bool ReplaceFile(const std::string& source, const std::string& target) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  const std::string aside = target + ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << in.rdbuf();
-    out.flush();
-    if (!out) {
-      std::remove(aside.c_str());
-      return false;
-    }
-  }
-  ::chmod(target.c_str(), 0644);  // a read-only copy may be there
-  if (std::rename(aside.c_str(), target.c_str()) != 0) {
-    std::remove(aside.c_str());
-    return false;
-  }
-  ::chmod(target.c_str(), 0644);
-  return true;
+  plat::SaveOptions options;
+  options.tell = false;
+  return static_cast<bool>(plat::CopyWholeFile(source, target, options));
 }
 
 }  // namespace
@@ -420,7 +399,7 @@ void CLauncherDlg::RunAction(Button b) {
   switch (b) {
     case kMainSetup: {
       const ModelRow* row = m_nModel <= 1 ? FindModel(m_nModel) : nullptr;
-      StartInstaller(b, row != nullptr ? row->installer : "", kStrFailedMain);
+      StartWatchedInstaller(row != nullptr ? row->installer : "", kStrFailedMain);
       break;
     }
     case kDriverSetup: StartWatchedInstaller(kDriverInstaller, kStrFailedDriver); break;
@@ -461,18 +440,26 @@ void CLauncherDlg::StartInstaller(Button b, const std::string& relative, int fai
   SetButtonsEnabled(true);
 }
 
-// The driver's installer runs briefly without windows of its own: when it
-// fails, its reason (the last lines of its error output) is shown under the
-// button's failure text, as a failed start is.
+// The main program's and the driver's installers run briefly without
+// windows of their own: when one fails, its reason (the last lines of its
+// error output) is shown under the button's failure text, as a failed
+// start is; when it succeeds, what it says it did (the last lines of its
+// output: where the program was installed) is shown.
 void CLauncherDlg::StartWatchedInstaller(const std::string& relative, int failureText) {
   plat::PlaySound(kWaveClick, plat::SND_RESOURCE | plat::SND_SYNC);
   SetButtonsEnabled(false);
   plat::SetTimer(this, kRestTimer, kRestMs);
   std::weak_ptr<bool> alive = m_alive;
   const bool started = plat::StartWatchedProgram(
-      m_folder + relative, {}, m_folder, [this, alive, failureText](int status, const std::string& errors) {
-        if (alive.expired() || status == 0 || !GetSafeHwnd()) return;
-        ShowFailure(failureText, InstallerReason(errors));
+      relative.empty() ? std::string() : m_folder + relative, {}, m_folder,
+      [this, alive, failureText](int status, const std::string& output, const std::string& errors) {
+        if (alive.expired() || !GetSafeHwnd()) return;
+        if (status != 0) {
+          ShowFailure(failureText, InstallerReason(errors));
+          return;
+        }
+        const std::string done = InstallerReason(output);
+        if (!done.empty()) plat::MessageBox(this, done, kTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
       });
   if (!started) ShowFailure(failureText, std::string());
 }
@@ -485,14 +472,14 @@ void CLauncherDlg::ShowFailure(int failureText, const std::string& reason) {
   SetButtonsEnabled(true);
 }
 
-std::string InstallerReason(const std::string& errors) {
+std::string InstallerReason(const std::string& output) {
   // The last lines that say something, at most three.
   std::vector<std::string> lines;
   size_t start = 0;
-  while (start < errors.size()) {
-    size_t end = errors.find('\n', start);
-    if (end == std::string::npos) end = errors.size();
-    std::string line = errors.substr(start, end - start);
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (!line.empty()) lines.push_back(line);
     start = end + 1;

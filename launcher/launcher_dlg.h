@@ -7,7 +7,9 @@
 // The medium is the launcher's own folder: every installer is that folder
 // followed by a relative path, started with an empty argument vector (never
 // through a shell); the launcher does not wait for it. After a start the
-// buttons rest for 10 s (timer 1).
+// buttons rest for 10 s (timer 1). The main program's and the driver's
+// installers are watched: their end is told (what they did, or why they
+// failed).
 //
 // User-interface thread only.
 #include <array>
@@ -165,8 +167,9 @@ class CLauncherDlg : public plat::Dialog {
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// What a failed installer's error output says: its last non-empty lines.
-std::string InstallerReason(const std::string& errors);
+// What an installer's output says: its last non-empty lines (at most
+// three), from its error output why it failed, from its output what it did.
+std::string InstallerReason(const std::string& output);
 
 // The short progress window after the help file was copied (template 159).
 class CHelpSetupDlg : public plat::Dialog {

@@ -9,6 +9,7 @@
 #include "link/program_messages.h"
 #include "app/api/app_host.h"
 #include "app/app_watcher.h"
+#include "app/desktop_open.h"
 #include "app/error_message.h"
 #include "app/api/frames.h"
 #include "app/api/recording.h"
@@ -28,7 +29,6 @@
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/shell.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
@@ -359,10 +359,10 @@ void CQuendayView::OpenWebPage(const char* valueName) {
   // Only web addresses go to the browser; anything else could start a
   // program or open a local file.
   if (url.empty() || !CQuendayApp::IsWebAddress(url)) return;
-  OpenUrl(url);
+  desktop::OpenWebAddress(url);
 }
 
-void CQuendayView::OnHelpKey() { OpenHelpFile(kHelpFileName); }
+void CQuendayView::OnHelpKey() { desktop::OpenHelp(); }
 
 void CQuendayView::LaunchWatchedProgram(int index) {
   CAppHost* app = m_pHost;

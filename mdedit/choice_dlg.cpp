@@ -1,5 +1,7 @@
 #include "mdedit/choice_dlg.h"
 
+#include <algorithm>
+
 #include "app/api/app_host.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -47,6 +49,9 @@ DialogTemplate ChoiceTemplate() {
   };
   return t;
 }
+
+// The room between the release question and its OK and CANCEL buttons.
+constexpr int kQuestionGap = 4;
 
 CMdDeck* MdA(CAppHost* app) {
   return app != nullptr && app->Document() != nullptr ? app->Document()->GetMdA() : nullptr;
@@ -118,6 +123,12 @@ bool CChoiceDlg::OnInitDialog() {
       SetWindowPos(GetDlgItem(kAnswerIds[0]), nullptr, p.x - 42, p.y - 30, 110, 30, SWP_NOZORDER | SWP_NOACTIVATE);
       SetWindowPos(GetDlgItem(kAnswerIds[1]), nullptr, p.x - 42 + 150, p.y - 30, 110, 30,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      // The question ends above the buttons, which it would otherwise cover.
+      RECT text;
+      GetWindowRect(GetDlgItem(kTextId), &text);
+      const POINT t = placeOf(kTextId);
+      const int height = std::max(p.y - 30 - kQuestionGap - t.y, 0);
+      SetWindowPos(GetDlgItem(kTextId), nullptr, 0, 0, text.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
       const POINT p = placeOf(kAnswerIds[1]);
       SetWindowPos(GetDlgItem(kAnswerIds[1]), nullptr, p.x, p.y + 10, 0, 0,

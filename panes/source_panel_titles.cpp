@@ -1,7 +1,6 @@
 // The title copy and paste of the source panel and the resolution of a drag
 // between its label and its lists.
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "app/database_files.h"
@@ -101,15 +100,8 @@ void CSourcePanel::CopyTitles() {
 }
 
 void CSourcePanel::StoreTitleCopy(const std::string& text) {
-  bool saved = false;
-  {
-    std::ofstream out(CopyFilePath(Host()), std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      out.close();
-      saved = !out.fail();
-    }
-  }
+  // Written whole: a paste never reads a copy cut short.
+  const bool saved = static_cast<bool>(plat::SaveWholeFile(CopyFilePath(Host()), text));
   if (OpenClipboard(OwnerHwnd())) {
     EmptyClipboard();
     SetClipboardText(text);

@@ -18,19 +18,23 @@ std::string SetAside(CFileSystem& files, const std::string& path) {
 }  // namespace
 
 StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
-                                const std::function<bool(std::string_view)>& parses, std::string* out,
-                                SetAsideFiles* setAside) {
+                                const std::function<bool(std::string_view)>& whole, std::string* out,
+                                StationFileNotes* notes) {
   out->clear();
   if (!files.Exists(path)) return StationFileRead::kMissing;
+  auto unusable = [&] {
+    if (notes != nullptr) notes->unreadable.push_back(path);
+    return StationFileRead::kUnusable;
+  };
   auto file = files.Open(path, FileMode::kRead);
-  if (!file) return StationFileRead::kUnusable;
+  if (!file) return unusable();
   const std::int64_t size = file->Size();
-  if (size < 0) return StationFileRead::kUnusable;
+  if (size < 0) return unusable();
   bool damaged = !plat::WithinLimit(size, plat::filelimit::kStationFile);
   if (!damaged) {
     std::string data(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !file->ReadAt(0, data.data(), data.size())) return StationFileRead::kUnusable;
-    damaged = parses && !parses(data);
+    if (size > 0 && !file->ReadAt(0, data.data(), data.size())) return unusable();
+    damaged = whole && !whole(data);
     if (!damaged) {
       *out = std::move(data);
       return StationFileRead::kRead;
@@ -38,8 +42,8 @@ StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
   }
   file.reset();
   const std::string aside = SetAside(files, path);
-  if (aside.empty()) return StationFileRead::kUnusable;
-  if (setAside != nullptr) setAside->emplace_back(path, aside);
+  if (aside.empty()) return unusable();
+  if (notes != nullptr) notes->setAside.emplace_back(path, aside);
   return StationFileRead::kSetAside;
 }
 
@@ -50,18 +54,11 @@ bool IsStationText(std::string_view data) {
 }
 
 bool ReplaceFile(CFileSystem& files, const std::string& path, std::string_view data) {
-  const std::string aside = path + ".new";
-  bool ok = false;
-  if (auto out = files.Open(aside, FileMode::kCreate)) {
-    ok = (data.empty() || out->WriteAt(0, data.data(), data.size())) && out->Sync();
-  }
-  ok = ok && files.Rename(aside, path);
-  if (!ok) files.Remove(aside);
-  return ok;
+  const plat::SaveResult result = files.ReplaceWhole(path, data);
+  plat::ReportSave(path, result);
+  return static_cast<bool>(result);
 }
 
 void InstallFileIfMissing(CFileSystem& files, const std::string& path, std::string_view contents) {
-  if (files.Exists(path)) return;
-  auto file = files.Open(path, FileMode::kCreate);
-  if (file) file->WriteAt(0, contents.data(), contents.size());
+  if (!files.Exists(path)) ReplaceFile(files, path, contents);
 }

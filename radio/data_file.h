@@ -11,29 +11,39 @@ class CFileSystem;
 // Files kept aside: (file, where it now lies).
 using SetAsideFiles = std::vector<std::pair<std::string, std::string>>;
 
+// What the user is told about the files a list read: those set aside as
+// damaged (file, where it now lies) and those left alone unread.
+struct StationFileNotes {
+  SetAsideFiles setAside;
+  std::vector<std::string> unreadable;
+};
+
 enum class StationFileRead {
   kRead,      // *out holds the file
   kMissing,   // no such file
   kSetAside,  // damaged: renamed aside (noted), nothing read
-  kUnusable,  // there, but neither readable nor movable: left alone
+  kUnusable,  // there, but neither readable nor movable: left alone (noted)
 };
 
 // Reads `path` whole when it holds at most plat::filelimit::kStationFile
-// bytes and `parses` (when given) accepts it. A file over the limit, or one
-// that does not parse, is damaged: never read into memory or written back,
-// but renamed to its damaged name (plat::DamagedName) and noted in
-// *setAside.
+// bytes and `whole` (when given) accepts it. A file over the limit, or one
+// that is not whole (cut short, empty, or not of its kind), is damaged:
+// never read into memory or written back, but renamed to its damaged name
+// (plat::DamagedName) and noted in notes->setAside. A file that is there
+// but cannot be read (this user may not) is not damaged: it is left as it
+// is and noted in notes->unreadable.
 StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
-                                const std::function<bool(std::string_view)>& parses, std::string* out,
-                                SetAsideFiles* setAside);
+                                const std::function<bool(std::string_view)>& whole, std::string* out,
+                                StationFileNotes* notes);
 
 // True for text as the radio's files hold it: no control characters but
 // tab, carriage return and line feed.
 bool IsStationText(std::string_view data);
 
-// Writes `data` beside `path` and renames it over the old file, so a failed
-// write keeps the previous file; false when it failed.
+// Writes `data` beside `path` and renames it over the old file
+// (CFileSystem::ReplaceWhole), so a failed write keeps the previous file;
+// false when it failed, which the user is told once (plat::ReportSave).
 bool ReplaceFile(CFileSystem& files, const std::string& path, std::string_view data);
 
-// Creates `path` with `contents` unless a file is there already.
+// Writes `path` whole with `contents` unless a file is there already.
 void InstallFileIfMissing(CFileSystem& files, const std::string& path, std::string_view contents);

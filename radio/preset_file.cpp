@@ -3,6 +3,7 @@
 #include "radio/data_file.h"
 #include "radio/text_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -171,6 +172,14 @@ bool PresetFileParses(std::string_view b, PresetFileKind kind) {
     blockOpen = true;
   }
   return !blockOpen;
+}
+
+bool PresetFileIsWhole(std::string_view b, PresetFileKind kind, int count) {
+  if (!PresetFileParses(b, kind)) return false;
+  if (kind == PresetFileKind::kFm && !b.starts_with("AREA")) return false;
+  if (!b.empty() && b.back() != '\n') return false;
+  std::vector<StationPreset> blocks(static_cast<std::size_t>(std::max(count, 0)));
+  return ReadPresetBlocks(b, kind, blocks) == static_cast<int>(blocks.size());
 }
 
 std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::span<const StationPreset> presets) {

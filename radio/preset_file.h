@@ -51,6 +51,14 @@ enum class PresetFileKind { kFm, kAm, kAm2 };
 // it would move presets to other numbers.
 bool PresetFileParses(std::string_view buffer, PresetFileKind kind);
 
+// True when the file is whole as the program writes it: it parses
+// (PresetFileParses), FM_Preset.INF begins with its area line, it holds a
+// block for each of the band's `count` presets (more are allowed) and it
+// ends with a line end. An empty file, or one cut short (at a line end or
+// within a line), is damaged: read, it would leave the presets it lost at
+// frequency 0 and write them back so.
+bool PresetFileIsWhole(std::string_view buffer, PresetFileKind kind, int count);
+
 // The preset blocks of a file into presets[0..], at most presets.size();
 // returns how many blocks were read.
 int ReadPresetBlocks(std::string_view buffer, PresetFileKind kind, std::span<StationPreset> presets);

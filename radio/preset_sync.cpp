@@ -135,5 +135,6 @@ void CStationDatabase::SyncWithUnit() {
   m_nSyncing = 1;
   m_n.tuner->ReadAllPresets();
   ComparePresets();
+  SavePresets();
   m_nSyncing = 0;
 }

@@ -21,6 +21,7 @@ void RegisterRadioParts(CPartRegistry& registry) {
     auto stations =
         std::make_unique<CStationDatabase>(CStationDatabase::Neighbours{c.tuner, c.mainUnit, c.link, c.document});
     ShowFilesSetAside(stations->FilesSetAside());
+    ShowFilesUnreadable(stations->FilesUnreadable());
     return stations;
   });
   registry.Provide<CPresetProgress>(
@@ -29,6 +30,7 @@ void RegisterRadioParts(CPartRegistry& registry) {
       [](const PartContext&) -> std::unique_ptr<CWebRadioStationListApi> {
         auto list = std::make_unique<CWebRadioStationList>();
         ShowFilesSetAside(list->FilesSetAside());
+        ShowFilesUnreadable(list->FilesUnreadable());
         return list;
       });
   registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {

@@ -66,7 +66,7 @@ std::string CStationDatabase::ReadShipped(const char* name, std::string_view con
   const std::string path = m_strFolder + name;
   InstallFileIfMissing(*m_pFiles, path, contents);
   std::string data;
-  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_setAside)) {
+  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_notes)) {
     case StationFileRead::kRead: return data;
     case StationFileRead::kSetAside:
       InstallFileIfMissing(*m_pFiles, path, contents);
@@ -91,8 +91,8 @@ bool CStationDatabase::LoadPresetFile(PresetFile& file, int band) {
   const int count = m_counts[static_cast<std::size_t>(band)];
   std::span<StationPreset> table = Table(band).first(static_cast<std::size_t>(count));
   std::string data;
-  const auto parses = [&](std::string_view b) { return PresetFileParses(b, file.kind); };
-  switch (ReadStationFile(*m_pFiles, path, parses, &data, &m_setAside)) {
+  const auto whole = [&](std::string_view b) { return PresetFileIsWhole(b, file.kind, count); };
+  switch (ReadStationFile(*m_pFiles, path, whole, &data, &m_notes)) {
     case StationFileRead::kRead:
       // Read only when it may be written back as well.
       if (!m_pFiles->Open(path, FileMode::kReadWrite)) return false;
@@ -102,12 +102,13 @@ bool CStationDatabase::LoadPresetFile(PresetFile& file, int band) {
     case StationFileRead::kMissing:
     case StationFileRead::kSetAside: break;         // made afresh from the unit
   }
-  const bool created = m_pFiles->Open(path, FileMode::kCreate) != nullptr;
+  // The file is written whole at the first save; until then there is none
+  // (never an empty one a kill could leave behind).
   for (int n = 1; n <= count; ++n) {
     const int f = m_n.tuner != nullptr ? m_n.tuner->GetPresetFrequency(band, n) : 0;
     table[static_cast<std::size_t>(n - 1)].frequency = f > 0 ? static_cast<std::uint32_t>(f) : 0;
   }
-  return created;
+  return true;
 }
 
 void CStationDatabase::LoadAll() {
@@ -263,7 +264,10 @@ int CStationDatabase::ImportJacket(const std::string& source, int band, int n, s
   if (!taken) return kJacketCopyFailed;
   const auto path = plat::JoinInside(m_strJacketFolder, taken->name);
   if (!path) return kJacketCopyFailed;
-  if (StationPreset* p = Entry(n, band)) p->*field = *path;
+  if (StationPreset* p = Entry(n, band)) {
+    p->*field = *path;
+    SavePresets();
+  }
   return 0;
 }
 
@@ -285,6 +289,7 @@ int CStationDatabase::MovePreset(int band, int from, int to) {
     std::rotate(a, a + 1, b + 1);
   else
     std::rotate(b, a, a + 1);
+  SavePresets();
   return 1;
 }
 

@@ -7,18 +7,24 @@
 // Both lists are installed from the program's own copies when missing.
 //
 // A damaged file (larger than a station file may be, or, for a preset
-// file, one that does not read as its kind; preset_file.h) is never read
-// or written back: it is kept under its damaged name (FilesSetAside, for
-// the owner to tell the user) and the program goes on as without it (the
-// unit's presets, its own lists), so no preset moves to another number.
+// file, one that is not whole: empty, cut short or not of its kind;
+// preset_file.h) is never read or written back: it is kept under its
+// damaged name (FilesSetAside, for the owner to tell the user) and the
+// program goes on as without it (the unit's presets, its own lists), so no
+// preset moves to another number. A file this user may not read is left as
+// it is, never written (FilesUnreadable, told likewise).
 //
 // Bands: 0 FM, 1 AM, 2 LW, 3 MW, 4 SW. AM and MW share one table of 10, LW
 // and SW another of 10, FM has 20; counts the tuner reports beyond a table
 // are cut to it. The preset counts are copied from the tuner when the
 // database is built and stay fixed.
 //
-// A save writes each file aside and renames it over the old one, so a
-// failed save keeps the previous file.
+// A save writes each file whole aside and renames it over the old one, so
+// a failed save keeps the previous file (and is told, plat::ReportSave). A
+// missing preset file is not made at load: it is written at the first save.
+// The presets are saved when the user stores them: the callers of the
+// setters save (SavePresets) once the stored preset is complete; moving a
+// preset and importing a jacket picture save by themselves.
 //
 // User-interface thread only.
 #include <array>
@@ -90,10 +96,11 @@ class CStationDatabase : public CStationDatabaseApi {
   int ClearJacketOrg(int band, int n) override;
   // Copies a picture into the jacket folder (under a name of its own when a
   // different picture has its name there) and stores it: 0, or
-  // kJacketCopyFailed with the stored path unchanged.
+  // kJacketCopyFailed with the stored path unchanged. The presets are saved.
   int ImportJacketOrg(const std::string& source, int band, int n) override;
   int ImportJacketSam(const std::string& source, int band, int n) override;
-  // 1 when moved; 0 for equal places, places outside 1..count or another band.
+  // 1 when moved (and saved); 0 for equal places, places outside 1..count or
+  // another band.
   int MovePreset(int band, int from, int to) override;
   // The stations of an area in file order, at most kAreaSlots.
   std::vector<AreaStation> GetAreaStations(const std::string& area) const;
@@ -112,7 +119,9 @@ class CStationDatabase : public CStationDatabaseApi {
 
   // The files found damaged since the database was built, kept under other
   // names (the program goes on with the unit's presets or its own lists).
-  const SetAsideFiles& FilesSetAside() const { return m_setAside; }
+  const SetAsideFiles& FilesSetAside() const { return m_notes.setAside; }
+  // The files that are there but could not be read, left as they are.
+  const std::vector<std::string>& FilesUnreadable() const { return m_notes.unreadable; }
 
   // The folder of the files and the jacket folder in use.
   const std::string& Folder() const { return m_strFolder; }
@@ -145,7 +154,7 @@ class CStationDatabase : public CStationDatabaseApi {
   std::array<StationPreset, kFmPresets> m_fm{};
   std::array<int, 5> m_counts{};  // FM, AM, LW, MW, SW
   std::array<bool, 3> m_open{};   // FM, AM, AM2 preset files usable
-  SetAsideFiles m_setAside;
+  StationFileNotes m_notes;
   int m_nSyncing = 0;
   bool m_bClosed = false;
   MismatchQuestion m_ask;

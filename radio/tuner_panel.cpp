@@ -1,12 +1,11 @@
 #include "radio/tuner_panel.h"
 
 #include "app/api/app_host.h"
-#include "app/error_message.h"
+#include "app/desktop_open.h"
 #include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/shell.h"
 #include "radio/station_database.h"
 #include "radio/tuner_preset_dlg.h"
 #include "units/disc_deck.h"
@@ -25,7 +24,6 @@ constexpr int kMoreBack = 2244;
 // pair and BGMD 370 above it, on the line of the other panels' More.
 constexpr int kLowerLine = 350;
 constexpr int kMoreLine = 370;
-constexpr int kRefusedUrl = 63921;
 
 constexpr FuncButtonRow kRows[] = {
     {0, 20, 5, 39, 16, 16, 61248, funckey::kF5, kBack},
@@ -227,8 +225,8 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
       std::string url;
       if (db != nullptr && m_pTuner != nullptr && m_pTuner->GetPresetNo() != CTuner::kNoPreset)
         url = db->GetPresetUrl(m_pTuner->GetBand(), m_pTuner->GetPresetNo());
-      // Only web addresses leave the program.
-      if (!url.empty() && !OpenUrl(url)) CStackMarker().ShowErrorMessage(kRefusedUrl, MB_OK);
+      // Only web addresses leave the program; a failure says why.
+      if (!url.empty()) desktop::OpenWebAddress(url);
       break;
     }
     case kSearch: {

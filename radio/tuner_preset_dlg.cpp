@@ -390,6 +390,7 @@ void CTunerPresetDlg::OnMemory() {
   m_pStations->SetPresetName(n, band, m_nameBox.GetText());
   m_pStations->SetPresetUrl(n, band, m_url.GetText());
   m_pStations->SetPresetFrequency(n, band, m_station.frequency);
+  m_pStations->SavePresets();
   m_pTuner->MemorizePreset(band, n);
   m_pTuner->SendBandKey(2);
   m_pTuner->SelectPreset(band, n);
@@ -455,6 +456,7 @@ void CTunerPresetDlg::OnAreaCall() {
     m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
     progress->StepIt();
   }
+  m_pStations->SavePresets();
   progress->End();
   progress.reset();
   if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, mainhint::kTunerStation, 0));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "platform/net/http_client.h"
 
@@ -81,8 +82,9 @@ int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tic
     m_failure = "The preset has no address.";
     return 0;
   }
-  if (!(url.starts_with("http://") || url.starts_with("https://"))) {
-    m_failure = "Only http:// and https:// addresses can be played.";
+  // The check the address passed when it was stored.
+  if (std::string problem = WebAddressProblem(url); !problem.empty()) {
+    m_failure = std::move(problem);
     return 0;
   }
   const unsigned self = ++m_started;

@@ -166,6 +166,7 @@ int CWebRadioDeck::SetJacket(bool small, std::string_view sourcePath, int preset
   } else {
     m_pStations->SetJacketOrg(taken->name, preset);
   }
+  SaveStations();
   return 0;
 }
 
@@ -177,6 +178,7 @@ int CWebRadioDeck::ClearJacketFiles(int preset) {
   if (preset >= 1) {
     m_pStations->SetJacketOrg({}, preset);
     m_pStations->SetJacketSam({}, preset);
+    SaveStations();
   }
   return 0;
 }
@@ -205,7 +207,23 @@ int CWebRadioDeck::GetPresetUrl(int n, std::string* out) const {
   return 0;
 }
 
+void CWebRadioDeck::SaveStations() {
+  if (m_pStations != nullptr) m_pStations->Save();
+}
+
 int CWebRadioDeck::SetPresetName(int n, const std::string& name) {
+  const int rc = StorePresetName(n, name);
+  SaveStations();
+  return rc;
+}
+
+int CWebRadioDeck::SetPresetUrl(int n, const std::string& url) {
+  StorePresetUrl(n, url);
+  SaveStations();
+  return 0;
+}
+
+int CWebRadioDeck::StorePresetName(int n, const std::string& name) {
   if (n < 1 || m_pStations == nullptr) return 0;
   std::string stored = name;
   if (m_pPc != nullptr) {
@@ -219,12 +237,11 @@ int CWebRadioDeck::SetPresetName(int n, const std::string& name) {
   return 0;
 }
 
-int CWebRadioDeck::SetPresetUrl(int n, const std::string& url) {
+void CWebRadioDeck::StorePresetUrl(int n, const std::string& url) {
   if (n >= 1 && m_pStations != nullptr) {
     m_pStations->SetStationUrl(n, url);
     Hint(pchint::kTexts);
   }
-  return 0;
 }
 
 void CWebRadioDeck::GetDefaultName(int n, std::string* out) const {
@@ -246,14 +263,15 @@ void CWebRadioDeck::ResetToDefaults() {
     std::string name, url;
     GetDefaultName(n, &name);
     GetDefaultUrl(n, &url);
-    SetPresetName(n, name);
-    SetPresetUrl(n, url);
+    StorePresetName(n, name);
+    StorePresetUrl(n, url);
   }
+  SaveStations();
   Hint(pchint::kTexts);
 }
 
 int CWebRadioDeck::MovePreset(int from, int to) {
-  if (m_pStations != nullptr) m_pStations->MoveStation(from, to);
+  if (m_pStations != nullptr && m_pStations->MoveStation(from, to) != 0) SaveStations();
   for (int n = 1; n <= kPresets; ++n) SetTrackFlags(n, GetTrackFlags(n, 1) & ~kSelectedBit, 1);
   int& c = m_nCurrentTrack;
   if (c == from) {

@@ -77,6 +77,8 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   int GetPresetName(int n, std::string* out) const;
   int GetPresetUrl(int n, std::string* out) const;
   // 0, or -8009 for a name with double-byte characters (nothing stored).
+  // What the user stores is saved at once (the station list's file), as are
+  // the reset to the built-in list, a moved station and a changed picture.
   int SetPresetName(int n, const std::string& name);
   int SetPresetUrl(int n, const std::string& url);
   void GetDefaultName(int n, std::string* out) const;
@@ -118,6 +120,10 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   void ShowMessageWhenPcOff(int stringId, const std::string& reason = {});
   int SetJacket(bool small, std::string_view sourcePath, int preset);
   std::string JacketPath(bool small, int preset) const;
+  // Stores without saving.
+  int StorePresetName(int n, const std::string& name);
+  void StorePresetUrl(int n, const std::string& url);
+  void SaveStations();
   void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
   int Step(int delta);
 

@@ -69,6 +69,15 @@ bool WebRadioPresetsParse(std::string_view b) {
   return true;
 }
 
+bool WebRadioPresetsAreWhole(std::string_view b) {
+  if (!WebRadioPresetsParse(b) || b.empty() || b.back() != '\n') return false;
+  int links = 0;
+  std::size_t pos = 0;
+  while (pos < b.size())
+    if (TakeLine(b, &pos).starts_with("Link")) ++links;
+  return links >= kWebRadioStations;
+}
+
 int ReadWebRadioPresets(std::string_view b, std::span<WebRadioStation> stations) {
   std::size_t pos = 0;
   int read = 0;

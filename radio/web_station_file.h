@@ -43,6 +43,11 @@ struct DefaultWebRadioStation {
 // skipped). A file that does not is damaged.
 bool WebRadioPresetsParse(std::string_view buffer);
 
+// True when the file is whole as the program writes it: it parses
+// (WebRadioPresetsParse), holds the Link line of each of the stations and
+// ends with a line end. An empty file, or one cut short, is damaged.
+bool WebRadioPresetsAreWhole(std::string_view buffer);
+
 // Reads blocks into stations[0..]; returns how many blocks were read.
 // Stations without a block are left as they are.
 int ReadWebRadioPresets(std::string_view buffer, std::span<WebRadioStation> stations);

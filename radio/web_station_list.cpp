@@ -53,7 +53,7 @@ void CWebRadioStationList::Load() {
   const std::string defaultsPath = m_strFolder + kDefaultFile;
   InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
   std::string data;
-  switch (ReadStationFile(*m_pFiles, defaultsPath, IsStationText, &data, &m_setAside)) {
+  switch (ReadStationFile(*m_pFiles, defaultsPath, IsStationText, &data, &m_notes)) {
     case StationFileRead::kRead: m_defaults = ReadDefaultWebRadioStations(data); break;
     case StationFileRead::kSetAside:
       InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
@@ -62,7 +62,7 @@ void CWebRadioStationList::Load() {
     default: break;
   }
   const std::string path = m_strFolder + kPresetFile;
-  switch (ReadStationFile(*m_pFiles, path, WebRadioPresetsParse, &data, &m_setAside)) {
+  switch (ReadStationFile(*m_pFiles, path, WebRadioPresetsAreWhole, &data, &m_notes)) {
     case StationFileRead::kRead:
       // Read only when it may be written back as well; otherwise left alone.
       m_bPresetOpen = m_pFiles->Open(path, FileMode::kReadWrite) != nullptr;
@@ -72,7 +72,8 @@ void CWebRadioStationList::Load() {
     case StationFileRead::kMissing:
     case StationFileRead::kSetAside: break;  // made afresh
   }
-  m_bPresetOpen = m_pFiles->Open(path, FileMode::kCreate) != nullptr;
+  // Written whole at the first save; never made empty here.
+  m_bPresetOpen = true;
   ClearAll();
 }
 

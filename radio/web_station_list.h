@@ -1,12 +1,15 @@
 #pragma once
 // The twenty web radio presets and the built-in station list, kept in
 // WebRadio_Preset.INF and WebRadio_def.INF of the data folder (see
-// web_station_file.h). Changes stay in memory until Close (or the
-// destructor) writes the preset file; a save writes the file aside and
-// renames it over the old one. A damaged file (too large, or a preset file
-// that does not read as one) is kept under its damaged name and never
-// written back (FilesSetAside, for the owner to tell the user); the
-// program goes on with empty presets or its own built-in list.
+// web_station_file.h). Save writes the preset file (the web radio saves what
+// the user stores at once; Close, and the destructor, save too); a save
+// writes the file whole aside and renames it over the old one, and a
+// missing file is first written so, never made empty. A damaged file (too
+// large, or a preset file that is not whole: empty, cut short or not of its
+// kind) is kept under its damaged name and never written back
+// (FilesSetAside, for the owner to tell the user); the program goes on with
+// empty presets or its own built-in list. A file this user may not read is
+// left as it is and never written (FilesUnreadable).
 #include <array>
 #include <string>
 #include <vector>
@@ -54,7 +57,9 @@ class CWebRadioStationList : public CWebRadioStationListApi {
 
   const std::string& Folder() const { return m_strFolder; }
   // The files found damaged since the list was made.
-  const SetAsideFiles& FilesSetAside() const { return m_setAside; }
+  const SetAsideFiles& FilesSetAside() const { return m_notes.setAside; }
+  // The files that are there but could not be read, left as they are.
+  const std::vector<std::string>& FilesUnreadable() const { return m_notes.unreadable; }
 
  private:
   WebRadioStation* Slot(int n);
@@ -64,5 +69,5 @@ class CWebRadioStationList : public CWebRadioStationListApi {
   std::vector<DefaultWebRadioStation> m_defaults;
   std::array<WebRadioStation, kWebRadioStations> m_stations{};
   bool m_bPresetOpen = false;  // WebRadio_Preset.INF usable
-  SetAsideFiles m_setAside;
+  StationFileNotes m_notes;
 };

@@ -7,6 +7,7 @@
 #include "app/api/app_host.h"
 #include "app/api/main_bar.h"
 #include "app/api/pc_sources.h"
+#include "app/desktop_open.h"
 #include "app/error_message.h"
 #include "app/pc_remote_notice.h"
 #include "app/part_registry.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/message.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/shell.h"
 #include "recording/easy_panel.h"
 #include "recording/easy_parts.h"
 #include "recording/easy_wizard.h"
@@ -43,6 +43,8 @@ VolumeBarContext VolumeContext(CAppHost* app) {
 constexpr plat::COLORREF kFace = plat::ColorRef(0xCCCCCC);
 constexpr int kBandTop = 73;
 constexpr int kBandBottom = 112;
+// The width of the window frame's left and right sides.
+constexpr int kFrameSide = 8;
 constexpr int kGroupPanel = -5;
 constexpr int kGroupIcons = -6;
 constexpr int kGroupMenus = -7;
@@ -374,7 +376,9 @@ void CEasyView::Paint() {
   dc.SetTextColor(plat::ColorRef(0x954332));
   plat::RECT label{vol.left - 60, vol.top, vol.left - 1, vol.bottom};
   dc.DrawText("VOLUME", &label, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_RIGHT | plat::DT_NOPREFIX);
-  dc.FillSolidRect(plat::RECT{rc.left, kBandTop, rc.right, kBandBottom}, plat::ColorRef(0xB8B8B8));
+  // The band behind the function bar lies inside the window's frame.
+  dc.FillSolidRect(plat::RECT{rc.left + kFrameSide, kBandTop, rc.right - kFrameSide, kBandBottom},
+                   plat::ColorRef(0xB8B8B8));
   for (auto& b : m_buttons) b.Draw(dc);
   if (m_pPanel) m_pPanel->Draw(dc);
   if (m_pVolume) m_pVolume->Draw(dc);
@@ -407,7 +411,7 @@ void CEasyView::RunButton(int button) {
       }
       return;
     case kHelp:
-      plat::OpenHelpFile(kHelpFileName);
+      desktop::OpenHelp();
       return;
     case kNormal:
       LeaveEasyMode();

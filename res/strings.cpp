@@ -52,6 +52,9 @@ constexpr StringRow kRows[] = {
     {61304, "OTHERS window"},
     {61305, "Minimize button(Ctrl+<)"},
     {61332, "The number of input characters exceeded the upper limit (255)."},
+    // The program's own: what a title box could not take.
+    {63965, "This title holds characters that cannot be stored. They were stored as \"?\"."},
+    {63966, "The number of input characters exceeded the upper limit (%d)."},
     {61336, "Do you want to stop dubbing registration?"},
     {61338, "PCCD window"},
     {61339, "File Media window"},
@@ -414,14 +417,23 @@ constexpr StringRow kRows[] = {
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
     // The program's own: files that could not be used.
     {63930, "A damaged file was kept under another name, and the program goes on with its defaults in its place:"},
+    {63950, "A file could not be saved:"},
+    {63951, "A file cannot be read, as this user may not read it. It was left as it is, and the program goes on without it:"},
+    {63952, "Tavrel cannot write in this folder, so it cannot start:"},
     // The program's own: a recording that left tracks without their titles.
     {63936, "The recording has ended, but these tracks could not be given their titles:"},
     {63937, "Disc %d: the disc's title"},
     {63938, "Disc %d: track %d"},
+    // The program's own: the line under "Equipment does not respond" when
+    // the loss of the link stopped a recording.
+    {63975, "The recording was stopped."},
     // The program's own: folders of the settings that belong to another home.
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.
     {63922, "This address could not be opened: no web browser was found on this desktop."},
+    // The program's own: the help page that could not be shown.
+    {63923, "The help could not be opened: it is not installed in the program folder (%s). The setup launcher's \"Setting up the Help File\" installs it."},
+    {63924, "The help could not be opened: no program to show it was found on this desktop."},
 };
 
 static_assert(IdsAreUnique(kRows), "a string id appears twice in the block");

@@ -4,14 +4,13 @@
 
 #include "app/api/cddb.h"
 #include "app/api/radio.h"
-#include "app/error_message.h"
+#include "app/desktop_open.h"
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/shell.h"
 #include "sourcewin/sub_window_view.h"
 #include "units/cddb_deck.h"
 #include "units/disc_deck.h"
@@ -254,9 +253,8 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kUrl: {
       const std::string url = UrlText();
-      // Only web addresses leave the program; any other text is refused.
-      if (!url.empty() && !plat::OpenUrl(url))
-        CStackMarker().ShowErrorMessage(plat::IsWebAddress(url) ? kMsgNoBrowser : kMsgRefusedUrl, MB_OK);
+      // Only web addresses leave the program; a failure says why.
+      if (!url.empty()) desktop::OpenWebAddress(url);
       break;
     }
     case kCddb:

@@ -6,6 +6,7 @@
 // switch).
 #include <string>
 
+#include "app/desktop_open.h"
 #include "sourcewin/func_panel.h"
 #include "units/update_hint.h"
 
@@ -17,8 +18,8 @@ class CDiscInfoPanel : public CFuncPanel {
   static constexpr int kToolIdBase = 0;
   static constexpr HintCode kHintClipOpened = HintCode::kClipEditorOpened;
   static constexpr HintCode kHintDatabaseIndex = HintCode::kInfoRecordChosen;
-  static constexpr int kMsgRefusedUrl = 63921;
-  static constexpr int kMsgNoBrowser = 63922;
+  static constexpr int kMsgRefusedUrl = desktop::kMsgNotWebAddress;
+  static constexpr int kMsgNoBrowser = desktop::kMsgNoBrowser;
   // Hint (20, 106): a record's properties were written.
   static constexpr HintCode kHintPropertiesChanged = HintCode::kRecordChanged;
   // The document's client number with the CD-information manager.

@@ -205,6 +205,12 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void OnPasteAllText();
   void OnClipPlayback();
   void OnEraseClip();
+  // The menu's "Erase": what the ERASE button (the button of the Delete
+  // key, of the source panel's file-edit panel or of a function panel)
+  // does, the erase dialog; nothing while no such button is shown and
+  // enabled, and the menu greys the item then.
+  void OnErase() { UseEraseButton(true); }
+  bool HasEraseButton() { return UseEraseButton(false); }
   bool CanBeginDrag();
   void StartDrag(plat::UINT flags, int x, int y);
   void TrackDragOver(int x, int y);
@@ -294,6 +300,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void ReorderAlbums(int toX, int toY);
   void MoveToHdAlbum(int fromX, int fromY, int toX, int toY);
   void Export(int kind);
+  // Whether an ERASE button is shown and enabled; with press, its erase runs.
+  bool UseEraseButton(bool press);
 
   // ======================================================================
   int m_nDragStartRow = 0;

@@ -15,6 +15,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/group_list_ctrl.h"
+#include "panes/pane_buttons.h"
 #include "panes/source_list.h"
 #include "panes/source_panel.h"
 #include "platform/core/clock.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/resources.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_pane.h"
+#include "sourcewin/func_panel.h"
 #include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
 #include "units/dvd_deck.h"
@@ -181,7 +183,27 @@ CDiscPanel::MenuState CDiscPanel::ComputeMenuState() {
   } else {
     s.erase = true;
   }
+  // An Erase that could not open its dialog would do nothing.
+  s.erase = s.erase && HasEraseButton();
   return s;
+}
+
+bool CDiscPanel::UseEraseButton(bool press) {
+  auto ready = [](std::uint32_t state) { return (state & (CSkinButton::kHidden | CSkinButton::kDisabled)) == 0; };
+  if (CPaneButtons* files = m_pSourcePanel ? m_pSourcePanel->GetFileEditPanel() : nullptr) {
+    for (int button : {CPaneButtons::kEraseButton, CPaneButtons::kDeleteRegistrationButton}) {
+      if (!ready(files->GetButtonState(button))) continue;
+      if (press) files->EraseSelection(0, nullptr);
+      return true;
+    }
+  }
+  CFuncPanel* found = nullptr;
+  ForFuncPanels([&](CFuncPanel& panel) {
+    for (int n = 0; n < panel.ButtonCount() && found == nullptr; ++n)
+      if (panel.Row(n).key == funckey::kDelete && ready(panel.Button(n).GetState())) found = &panel;
+  });
+  if (found != nullptr && press) found->EraseSelection(0, nullptr);
+  return found != nullptr;
 }
 
 void CDiscPanel::OnContextMenu(UINT /*flags*/, int screenX, int screenY) {

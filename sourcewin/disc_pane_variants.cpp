@@ -277,7 +277,7 @@ void CDiscPanelInfo::OnContextMenu(UINT /*flags*/, int screenX, int screenY) {
   set(32922, false);
   set(32835, tracks);
   set(32836, false);
-  set(32865, m_pSourcePanel->GetSelectedTrackCount() > 0);
+  set(32865, m_pSourcePanel->GetSelectedTrackCount() > 0 && HasEraseButton());
   menu.TrackPopupMenu(TPM_RIGHTBUTTON, screenX, screenY, OwnerHwnd());
 }
 

@@ -659,7 +659,12 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdPasteTitles: if (m_pDiscPane) m_pDiscPane->OnPasteAllText(); return true;
     case kCmdClipPlay: if (m_pDiscPane) m_pDiscPane->OnClipPlayback(); return true;
     case kCmdClipErase: if (m_pDiscPane) m_pDiscPane->OnEraseClip(); return true;
-    case kCmdErase: if (panel != nullptr) panel->EndListEdits(); return true;
+    case kCmdErase:
+      // The in-place edits end, then the erase dialog opens as the ERASE
+      // button opens it.
+      if (panel != nullptr) panel->EndListEdits();
+      if (m_pDiscPane) m_pDiscPane->OnErase();
+      return true;
     case kCmdInitImage:
     case kCmdRegisterImage: OnJacketCommand(command); return true;
     case kCmdJapanese:

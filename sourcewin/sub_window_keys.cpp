@@ -6,9 +6,9 @@
 #include "app/api/main_bar.h"
 #include "app/api/app_host.h"
 #include "app/api/app_names.h"
+#include "app/desktop_open.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
-#include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "panes/source_part.h"
@@ -160,7 +160,7 @@ void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
     case VK_DELETE: ClickForKey(VK_DELETE, 1); break;
     case VK_F1:
       if (CMainBarApi* bar = MainBar(Host())) bar->OnHelpKey();
-      else OpenHelpFile(kHelpFileName);
+      else desktop::OpenHelp();
       break;
     case VK_F5:
       if (IsKeyEnabled(VK_F5)) {

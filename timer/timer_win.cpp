@@ -621,10 +621,13 @@ void CTimerWin::PostNcDestroy() {}
 
 int RunClockDialog(CAppHost* app, bool withDate, plat::Window* /*parent*/) {
   if (app == nullptr) return -1;
-  // The dialogs start from the clock the timer window holds.
+  // The dialogs start from the clock the timer window holds, read from the
+  // unit now: the copy the window read when it opened is minutes behind
+  // the unit's running clock, and OK sends the time back with the date.
   if (app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
   auto* win = dynamic_cast<CTimerWin*>(app->GetTimerWindow());
   if (win == nullptr) return -1;
+  win->ReadTimerStatus();
   if (withDate) return CDateTimeSetDlg(app, win).DoModal();
   return CClockSetDlg(app, win).DoModal();
 }

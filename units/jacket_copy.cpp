@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 
 namespace {
 
@@ -82,12 +83,13 @@ std::optional<JacketCopy> CopyIntoJacketFolder(std::string_view sourcePath, cons
         if (SameContents(path, *target)) stored = candidate;  // that picture is there already
         continue;
       }
-      if (fs::copy_file(path, *target, fs::copy_options::none, ec)) {
-        stored = candidate;
-        copy = *target;
-      } else if (!fs::exists(*target, ec)) {
-        return std::nullopt;
-      }
+      // Copied whole: a picture found here is never one cut short. The
+      // caller says when the copy failed.
+      plat::SaveOptions options;
+      options.tell = false;
+      if (!plat::CopyWholeFile(path, *target, options)) return std::nullopt;
+      stored = candidate;
+      copy = *target;
     }
     if (stored.empty()) return std::nullopt;
   }

@@ -2,10 +2,6 @@
 
 #include "platform/core/whole_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -45,27 +41,6 @@ std::optional<std::string> ReadFile(const std::string& path, bool* missing = nul
   if (missing != nullptr) *missing = read == WholeFile::kMissing;
   if (read != WholeFile::kRead) return std::nullopt;
   return text;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 // The file as lines (without their line ends).
@@ -215,7 +190,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
       ini.lines.insert(ini.lines.begin() + static_cast<long>(at), std::string(Trim(key)) + "=" + value);
     }
   }
-  return WriteFileAtomically(file, ini.Text());
+  return static_cast<bool>(SaveWholeFile(file, ini.Text()));
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,

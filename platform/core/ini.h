@@ -6,7 +6,8 @@
 // Lines starting with ';' are comments. Writes keep every other line of the
 // file as it was, update a key in place, add a missing key at the end of
 // its section and a missing section at the end of the file; the file is
-// replaced atomically (temporary file and rename). Files keep their line
+// replaced whole (SaveWholeFile: a failed write keeps the old file and is
+// told once). A file that cannot be read is never written. Files keep their line
 // ends; new files get CR LF. Values are bytes, not converted.
 #include <cstddef>
 #include <string>

@@ -45,12 +45,15 @@ std::string InstanceLock::LockFilePath(std::string_view name) {
 
 InstanceLock::~InstanceLock() { Release(); }
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_), openError_(other.openError_) {
+  other.fd_ = -1;
+}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = other.fd_;
+    openError_ = other.openError_;
     other.fd_ = -1;
   }
   return *this;
@@ -60,9 +63,13 @@ bool InstanceLock::Acquire(std::string_view name) { return AcquireFile(LockFileP
 
 bool InstanceLock::AcquireFile(const std::string& lockFilePath) {
   Release();
+  openError_ = 0;
   // Close-on-exec: a program we start must not inherit (and keep) the lock.
   int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   struct flock fl = WholeFileLock(F_WRLCK);
   int r;
   do {

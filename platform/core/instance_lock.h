@@ -28,6 +28,10 @@ class InstanceLock {
   bool AcquireFile(const std::string& lockFilePath);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // Why the last Acquire failed: the system's error number when the lock
+  // file could not be made or opened (a folder this user cannot write), 0
+  // when another holder has the lock.
+  int OpenError() const { return openError_; }
 
   // Whether some holder has the lock `name` now (the "mutex exists" test).
   static bool IsHeld(std::string_view name);
@@ -37,6 +41,7 @@ class InstanceLock {
 
  private:
   int fd_ = -1;
+  int openError_ = 0;
 };
 
 }  // namespace plat

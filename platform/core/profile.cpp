@@ -186,13 +186,23 @@ class Store {
  public:
   std::mutex mu;
 
-  // Makes sure the store in memory belongs to the current file.
+  // Makes sure the store in memory belongs to the current file, and is
+  // what that file holds now: another process (the installer writing
+  // "AppPath") may have replaced it since it was read. Held changes not yet
+  // written stay, and are written over it when the hold ends.
   void Sync() {
     std::string path = ProfilePathNow();
-    if (loaded_ && path == path_) return;
-    if (loaded_) Flush();  // held changes belong to the file they were made in
-    path_ = path;
+    if (loaded_ && path == path_) {
+      // A file that has gone is not read as empty: what was read stays,
+      // and the next change writes it back.
+      const FileStamp now = FileStamp::Of(path_);
+      if (pending_ || now == stamp_ || !now.exists) return;
+    } else {
+      if (loaded_) Flush();  // held changes belong to the file they were made in
+      path_ = path;
+    }
     Load();
+    stamp_ = FileStamp::Of(path_);
     loaded_ = true;
   }
 
@@ -215,7 +225,7 @@ class Store {
       pending_ = true;
       return true;
     }
-    return Write();
+    return Noted(Write());
   }
 
   Key* FindKey(Hive hive, std::string_view key) {
@@ -276,7 +286,7 @@ class Store {
   bool Flush() {
     if (!pending_) return true;
     pending_ = false;
-    return Write();
+    return Noted(Write());
   }
 
   bool Write() {
@@ -317,37 +327,41 @@ class Store {
  private:
   static size_t Index(Hive h) { return h == Hive::CurrentUser ? 0 : 1; }
 
-  static std::string ProfilePathNow() { return ConfigDir() + "profile"; }
+  // The file as the store last read or wrote it. A file written anew (by
+  // us or by another process) is another file (a rename put it there) or
+  // has another time or size, so one stat() tells whether it must be read
+  // again.
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long seconds = 0, nanoseconds = 0;
 
-  bool WriteAtomically(const std::string& text) {
-    std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return Failed("cannot create " + tmp);
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Failed("cannot write " + tmp);
-      }
-      done += static_cast<size_t>(n);
+    static FileStamp Of(const std::string& path) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) return FileStamp{};
+      return FileStamp{true, st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                       static_cast<long long>(st.st_mtim.tv_nsec)};
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-      ::unlink(tmp.c_str());
-      return Failed("cannot write " + tmp);
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-      ::unlink(tmp.c_str());
-      return Failed("cannot replace " + path_);
-    }
-    return true;
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  // After a write: the file is ours, so it is not read back.
+  bool Noted(bool written) {
+    if (written) stamp_ = FileStamp::Of(path_);
+    return written;
   }
 
-  static bool Failed(const std::string& what) {
-    Trace("profile: %s: %s", what.c_str(), std::strerror(errno));
-    return false;
+  static std::string ProfilePathNow() { return ConfigDir() + "profile"; }
+
+  // A failed save keeps the old file and is told once (SaveWholeFile). A
+  // file this user may not read is never written over.
+  bool WriteAtomically(const std::string& text) {
+    if (noAccess_) return false;
+    SaveOptions options;
+    options.mode = 0600;
+    return static_cast<bool>(SaveWholeFile(path_, text, options));
   }
 
   // Moves the old file aside under a name that does not exist yet.
@@ -378,12 +392,21 @@ class Store {
     trees_[0].clear();
     trees_[1].clear();
     warning_.clear();
+    noAccess_ = false;
     std::string text;
     switch (ReadWholeFile(path_, filelimit::kProfile, &text)) {
       case WholeFile::kRead: break;
       case WholeFile::kMissing: return;
       case WholeFile::kTooLarge:
         Damaged("was larger than a settings file can be");
+        return;
+      case WholeFile::kNoAccess:
+        // Not damaged: someone else's file. It stays as it is.
+        noAccess_ = true;
+        warning_ = "The settings file " + path_ + " cannot be read: " + std::strerror(EACCES) +
+                   ". It is left as it is; the settings start from their defaults and changes are not saved.";
+        std::fprintf(stderr, "tavrel: %s\n", warning_.c_str());
+        Trace("profile: %s", warning_.c_str());
         return;
       case WholeFile::kUnreadable:
         Damaged("could not be read");
@@ -485,10 +508,12 @@ class Store {
 
   Tree trees_[2];
   std::string path_;
+  FileStamp stamp_;
   bool loaded_ = false;
   int held_ = 0;
   bool pending_ = false;  // changes made under a hold, not yet written
   std::string warning_;
+  bool noAccess_ = false;  // the file is there but this user may not read it
 };
 
 Store& TheStore() {

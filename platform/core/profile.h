@@ -8,8 +8,12 @@
 // page or UTF-8 paths), stored unchanged.
 //
 // The store is a readable text file, ConfigDir() + "profile", read at first
-// use and written again (temporary file and rename) after every change, or
-// once at the end of a ProfileWriteHold.
+// use and again when another process has written it since (a stat() before
+// each call tells), and written again whole (plat::SaveWholeFile) after
+// every change, or once at the end of a ProfileWriteHold. A failed save
+// keeps the old file and is told once (plat::SetSaveFailureSink). A file
+// this user may not read is left as it is: the values start from their
+// defaults and nothing is written over it.
 // All functions are safe to call from any thread.
 #include <cstdint>
 #include <optional>
@@ -83,9 +87,10 @@ class ProfileWriteHold {
   ProfileWriteHold(const ProfileWriteHold&) = delete;
   ProfileWriteHold& operator=(const ProfileWriteHold&) = delete;
 };
-// When the last read found the file damaged or unreadable, a message saying
-// so and where the copy of the old file was put, returned once; empty
-// otherwise. (The same message goes to standard error once.)
+// When the last read found the file damaged (and where the copy of the old
+// file was put), or found a file this user may not read, a message saying
+// so, returned once; empty otherwise. (The same message goes to standard
+// error once.)
 std::string ProfileTakeWarning();
 
 }  // namespace plat

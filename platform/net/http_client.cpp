@@ -113,7 +113,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 
-bool AllowedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+// The scheme in any case ("HTTP://" is an http address).
+bool AllowedScheme(const std::string& url) {
+  std::string scheme = url.substr(0, url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
+}
 
 }  // namespace
 
@@ -190,6 +195,9 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     response.outcome = HttpResponse::Outcome::kTooLarge;
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
     response.outcome = HttpResponse::Outcome::kTimedOut;
+    response.error = api.easy_strerror(rc);
+  } else if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_RECV_ERROR && response.status > 0)) {
+    response.outcome = HttpResponse::Outcome::kCutShort;
     response.error = api.easy_strerror(rc);
   } else {
     response.outcome = HttpResponse::Outcome::kFailed;

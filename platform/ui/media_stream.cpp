@@ -6,6 +6,9 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include <cstdint>
+
+#include "platform/ui/app.h"
 #include "platform/ui/media_backend.h"
 
 namespace plat {
@@ -33,15 +36,34 @@ int ReadyStateOf(QMediaPlayer::MediaStatus s) {
 }  // namespace
 
 struct MediaStream::Impl {
-  QMediaPlayer player;
-  QAudioOutput output;
+  // What the player's signals touch is declared before it, so that it
+  // outlives the player. `alive` expires with the stream.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   EventHandler handler;
   int playState = kStopped;
   int readyState = kNotReady;
   bool buffering = false;
+  // The source the events belong to: a new one with each Open and after
+  // each Clear.
+  std::uint64_t source = 0;
+  // The last error of the source, as the player raised it (playing on
+  // after an error resets the player's own).
+  int error = 0;
+  std::string errorText;
+  QMediaPlayer player;
+  QAudioOutput output;
 
-  void Raise(int code, int a = 0, int b = 0) const {
-    if (handler) handler(code, a, b);
+  // The player raises its changes inside its own calls (an address it
+  // cannot open fails inside setSource) and its backend's callbacks. They
+  // reach the handler from the program's queue once those have returned,
+  // so that the handler may stop or clear the player, or show a box. An
+  // event of a source given up since, or of a stream destroyed, is dropped.
+  void Raise(int code, int a = 0, int b = 0) {
+    PostTask([this, code, a, b, of = source, live = std::weak_ptr<bool>(alive)] {
+      if (live.expired() || of != source || !handler) return;
+      const EventHandler call = handler;
+      call(code, a, b);
+    });
   }
 };
 
@@ -85,7 +107,9 @@ MediaStream::MediaStream() : m_impl(MakeImpl()) {
     }
     if (s == QMediaPlayer::EndOfMedia) d->Raise(2);
   });
-  QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString&) {
+  QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString& text) {
+    d->error = static_cast<int>(e);
+    d->errorText = text.toStdString();
     // A network stream lost while it played is a disconnect.
     if (e == QMediaPlayer::NetworkError && d->player.position() > 0) {
       d->Raise(3);
@@ -113,20 +137,30 @@ void MediaStream::PrepareBackend() {
 void MediaStream::SetEventHandler(EventHandler handler) { m_impl->handler = std::move(handler); }
 
 void MediaStream::Open(const std::string& url) {
-  m_impl->player.setSource(QUrl(QString::fromStdString(url)));
-  m_impl->player.play();
+  Impl& d = *m_impl;
+  ++d.source;
+  d.error = 0;
+  d.errorText.clear();
+  d.player.setSource(QUrl(QString::fromStdString(url)));
+  d.player.play();
 }
 
 void MediaStream::Resume() { m_impl->player.play(); }
 void MediaStream::Pause() { m_impl->player.pause(); }
 void MediaStream::Stop() { m_impl->player.stop(); }
-void MediaStream::Clear() { m_impl->player.setSource(QUrl()); }
+void MediaStream::Clear() {
+  Impl& d = *m_impl;
+  d.player.setSource(QUrl());
+  ++d.source;
+  d.error = 0;
+  d.errorText.clear();
+}
 
 int MediaStream::PlayState() const { return PlayStateOf(m_impl->player.playbackState()); }
 double MediaStream::Position() const { return static_cast<double>(m_impl->player.position()) / 1000.0; }
 int MediaStream::BufferProgress() const { return static_cast<int>(m_impl->player.bufferProgress() * 100.0f + 0.5f); }
 int MediaStream::ReadyState() const { return ReadyStateOf(m_impl->player.mediaStatus()); }
-int MediaStream::ErrorCode() const { return static_cast<int>(m_impl->player.error()); }
-std::string MediaStream::ErrorText() const { return m_impl->player.errorString().toStdString(); }
+int MediaStream::ErrorCode() const { return m_impl->error; }
+std::string MediaStream::ErrorText() const { return m_impl->errorText; }
 
 }  // namespace plat

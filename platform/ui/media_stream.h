@@ -2,7 +2,9 @@
 // A network audio stream played on the desktop's media player (Qt
 // Multimedia): open an address, pause, resume, stop, and read its play
 // state, position, buffering and ready state. Its changes arrive as events
-// (code, a, b) on the user-interface thread:
+// (code, a, b) from the user-interface thread's queue, never inside a call
+// of the player (the handler may stop, clear or destroy it, or show a box);
+// events of an address given up since (another Open, a Clear) are dropped:
 //   0 open state changed (old, new)   1 play state changed (old, new)
 //   2 end of stream                   3 disconnected
 //   4 buffering (1 start, 0 end)      5 error
@@ -46,7 +48,8 @@ class MediaStream {
   double Position() const;    // seconds
   int BufferProgress() const; // per cent
   int ReadyState() const;
-  int ErrorCode() const;      // 0 none
+  // The address's last error as the player raised it (0 none) and its text.
+  int ErrorCode() const;
   std::string ErrorText() const;
 
  public:

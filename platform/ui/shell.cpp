@@ -11,8 +11,10 @@
 #include <memory>
 #include <set>
 
+#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
+#include "platform/ui/app.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
@@ -118,14 +120,20 @@ bool SetClipboardText(const std::string& text) {
 }
 
 bool GetClipboardText(std::string* text) {
+  bool lost = false;
+  return GetClipboardText(text, &lost);
+}
+
+bool GetClipboardText(std::string* text, bool* lost) {
   text->clear();
+  *lost = false;
   if (!g_clipOpen) return false;
   const QMimeData* mime = Board()->mimeData();
   if (!mime || !mime->hasText()) return false;
   QString q = mime->text();
   q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   q.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  *text = FromQString(q);
+  *text = FromUtf8(q.toStdString(), GetCodePage(), lost);
   return true;
 }
 
@@ -230,11 +238,11 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 }
 
 bool StartWatchedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         std::function<void(int status, const std::string& errors)> ended) {
+                         std::function<void(int status, const std::string& output, const std::string& errors)> ended) {
   if (program.empty()) return false;
   switch (AskHook(test::ShellRequest::StartProgram, program, args, workDir)) {
     case test::ShellAnswer::Done:
-      if (ended) ended(0, std::string());
+      if (ended) ended(0, std::string(), std::string());
       return true;
     case test::ShellAnswer::Failed: return false;
     case test::ShellAnswer::PassOn: break;
@@ -245,21 +253,30 @@ bool StartWatchedProgram(const std::string& program, const std::vector<std::stri
   process->setProgram(QFile::decodeName(program.c_str()));
   process->setArguments(qargs);
   if (!workDir.empty()) process->setWorkingDirectory(QFile::decodeName(workDir.c_str()));
-  process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-  auto errors = std::make_shared<std::string>();
-  QObject::connect(process, &QProcess::readyReadStandardError, process, [process, errors] {
-    const QByteArray chunk = process->readAllStandardError();
-    std::fwrite(chunk.constData(), 1, static_cast<size_t>(chunk.size()), stderr);
-    errors->append(chunk.constData(), static_cast<size_t>(chunk.size()));
-    if (errors->size() > kWatchedErrorLimit) errors->erase(0, errors->size() - kWatchedErrorLimit);
-  });
+  // Each channel is passed on to ours and its last bytes kept.
+  struct Kept {
+    std::string output, errors;
+  };
+  auto kept = std::make_shared<Kept>();
+  auto take = [](const QByteArray& chunk, std::string* into, std::FILE* passOn) {
+    std::fwrite(chunk.constData(), 1, static_cast<size_t>(chunk.size()), passOn);
+    into->append(chunk.constData(), static_cast<size_t>(chunk.size()));
+    if (into->size() > kWatchedErrorLimit) into->erase(0, into->size() - kWatchedErrorLimit);
+  };
+  QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                   [process, kept, take] { take(process->readAllStandardOutput(), &kept->output, stdout); });
+  QObject::connect(process, &QProcess::readyReadStandardError, process,
+                   [process, kept, take] { take(process->readAllStandardError(), &kept->errors, stderr); });
   QObject::connect(process, &QProcess::finished, process,
-                   [process, errors, ended = std::move(ended)](int code, QProcess::ExitStatus how) {
-                     const QByteArray rest = process->readAllStandardError();
-                     errors->append(rest.constData(), static_cast<size_t>(rest.size()));
-                     if (errors->size() > kWatchedErrorLimit) errors->erase(0, errors->size() - kWatchedErrorLimit);
+                   [process, kept, take, ended = std::move(ended)](int code, QProcess::ExitStatus how) {
+                     take(process->readAllStandardOutput(), &kept->output, stdout);
+                     take(process->readAllStandardError(), &kept->errors, stderr);
                      process->deleteLater();
-                     if (ended) ended(how == QProcess::NormalExit ? code : -1, *errors);
+                     // Told from the queue once the process's own signal has
+                     // returned: `ended` may show a box, whose loop would
+                     // delete the process under that signal.
+                     const int status = how == QProcess::NormalExit ? code : -1;
+                     if (ended) PostTask([ended, kept, status] { ended(status, kept->output, kept->errors); });
                    });
   process->start();
   if (!process->waitForStarted(5000)) {

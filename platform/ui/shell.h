@@ -22,6 +22,8 @@ bool EmptyClipboard();
 bool SetClipboardText(const std::string& text);
 // False (and `text` emptied) when the clipboard holds no text.
 bool GetClipboardText(std::string* text);
+// The same; *lost tells whether characters the code page lacks became "?".
+bool GetClipboardText(std::string* text, bool* lost);
 bool IsClipboardFormatAvailable(UINT format);
 
 // ---------------------------------------------------------- dropped files
@@ -60,12 +62,13 @@ bool OpenHelpFile(const std::string& name);
 bool StartProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& workDir = {});
 // Starts a program as StartProgram does, but watches it: when it ends,
-// `ended` runs on the user-interface thread with its exit status (-1 when
-// it crashed) and the last lines of its error output (at most
-// kWatchedErrorLimit bytes; the output is also passed on to ours). False
+// `ended` runs from the user-interface thread's queue (never inside the
+// process's own callback) with its exit status (-1 when it crashed) and
+// the last lines of its output and of its error output (at most
+// kWatchedErrorLimit bytes each; both are also passed on to ours). False
 // when it could not be started (then `ended` never runs).
 inline constexpr size_t kWatchedErrorLimit = 4096;
 bool StartWatchedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         std::function<void(int status, const std::string& errors)> ended);
+                         std::function<void(int status, const std::string& output, const std::string& errors)> ended);
 
 }  // namespace plat

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cdinfo/label_export.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/test_util.h"
 
 namespace fs = std::filesystem;
 namespace test = plat::test;
@@ -192,7 +191,7 @@ TEST_F(LabelExportTest, ARealProgramRecordsItsArgumentVector) {
   m_passOn = true;
   CLabelExport exporter(nullptr, m_app, m_jackets);
   exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
-  for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(tavtest::WaitUntil([&] { return fs::exists(log); })) << "the program never wrote " << log;
   EXPECT_EQ(ReadFile(log), "/content\n" + m_app + "Label5.INF\n");
 }
 
@@ -237,7 +236,9 @@ TEST_F(LabelExportTest, MessagesWhenNothingCanBeExported) {
     m_started.clear();
     exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
     ASSERT_EQ(m_boxes.size(), 1u) << c.name;
-    EXPECT_EQ(m_boxes[0], c.box) << c.name;
+    // A file that cannot be written is named, with why.
+    const std::string why = c.appFolderMissing ? "\n" + m_root + "missing/Label5.INF: No such file or directory" : "";
+    EXPECT_EQ(m_boxes[0], c.box + why) << c.name;
     EXPECT_TRUE(m_started.empty()) << c.name;
     m_db.Close();
   }
@@ -282,7 +283,8 @@ TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
     }
     EXPECT_EQ(m_boxes.size(), c.box ? 1u : 0u) << c.name;
     if (c.box) {
-      EXPECT_EQ(m_boxes[0], "Could not save CSV file.");
+      // Which file, and why.
+      EXPECT_EQ(m_boxes[0], "Could not save CSV file.\n" + *c.path + ": No such file or directory");
     }
   }
   EXPECT_NE(ReadFile(m_root + "out.csv").find("  2,\"Dusk\",--'--\",\n"), std::string::npos);

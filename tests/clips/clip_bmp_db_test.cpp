@@ -3,8 +3,12 @@
 // memory.
 #include "clips/clip_bmp_db.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/core/whole_file.h"
 #include "tests/clips/clip_folder_fixture.h"
 
 namespace {
@@ -236,10 +240,19 @@ TEST_F(ClipBmpDbTest, FailedSaveKeepsThePreviousFile) {
   WriteText("CLIPBMPDB.inf", before);
   auto db = Loaded();
   db->AddPicture(kMainTable, "/c/B");
-  // The new file cannot be made: a folder stands in its way.
-  std::filesystem::create_directory(m_folder + "CLIPBMPDB.inf.new");
+  // A disk too full for the new file: the old one stays, and the user
+  // hears of it once.
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string&) { told.push_back(path); });
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
   EXPECT_EQ(db->Save(), 0);
+  EXPECT_EQ(db->Save(), 0);
+  plat::test::SetSaveFault(nullptr);
+  plat::SetSaveFailureSink(nullptr);
   EXPECT_EQ(ReadText("CLIPBMPDB.inf"), before);
+  EXPECT_EQ(told, (std::vector<std::string>{m_folder + "CLIPBMPDB.inf", m_folder + "CLIPBMPTEMPDB.inf"}));
+  EXPECT_EQ(db->Save(), 1);
+  EXPECT_NE(ReadText("CLIPBMPDB.inf").find("/c/B"), std::string::npos);
 }
 
 TEST_F(ClipBmpDbTest, FolderThatCannotHoldTheFilesWorksInMemory) {

@@ -75,9 +75,8 @@ TEST_F(ClipImageTest, JpegThatCannotBeConvertedShowsWhy) {
   m_boxes.clear();
   cliptest::WriteBytes(m_source + "fake.jpg", {'B', 'M', 0, 0});
   EXPECT_EQ(image.ImportPicture(m_source + "fake.jpg"), 0);
-  ASSERT_EQ(m_boxes.size(), 2u);
-  EXPECT_EQ(m_boxes[0], "The file \"fake.jpg\" is not a JPEG picture, so it cannot be taken.");
-  EXPECT_EQ(m_boxes[1], "Decoding of compressed file failed. The file is an image file that cannot be displayed.");
+  // One box, which says why.
+  EXPECT_EQ(m_boxes, (std::vector<std::string>{"The file \"fake.jpg\" is not a JPEG picture, so it cannot be taken."}));
   EXPECT_FALSE(std::filesystem::exists(m_folder + "fake.jpg.bmp"));
 }
 

@@ -194,9 +194,9 @@ TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
     SCOPED_TRACE(c.path);
     Boxes boxes;
     part->SetJacketPicture(c.path);
-    ASSERT_EQ(boxes.texts.size(), 2u);
+    // One box, which says why.
+    ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(c.says), std::string::npos) << boxes.texts[0];
-    EXPECT_EQ(boxes.texts[1], "Decoding of compressed file failed. The file is an image file that cannot be displayed.");
     std::string first, second;
     deck->GetJacketPath(&first, part->m_nCurrentItem);
     deck->GetJacketPath2(&second, part->m_nCurrentItem);

@@ -229,7 +229,14 @@ TEST_F(JpegToBmpTest, DamagedStreams) {
     std::filesystem::remove(Bmp());
     EXPECT_EQ(ConvertJpegToBmp(Jpeg(c.bytes), Bmp()), c.result);
     EXPECT_EQ(std::filesystem::exists(Bmp()), c.bmpLeft);
-    EXPECT_EQ(m_boxes.size(), c.result == 1 ? 0u : 1u);
+    ASSERT_EQ(m_boxes.size(), c.result == 1 ? 0u : 1u);
+    // One box says that the decoding failed and what the library found.
+    if (c.result == 0) {
+      EXPECT_EQ(m_boxes[0].text.rfind("Decoding of compressed file failed. The file is an image file that cannot be "
+                                      "displayed.\n\"in.jpg\": ", 0), 0u)
+          << m_boxes[0].text;
+      EXPECT_GT(m_boxes[0].text.size(), m_boxes[0].text.find(": ") + 2) << "the library's message follows";
+    }
     if (c.bmpLeft) {
       EXPECT_EQ(cliptest::ReadBytes(Bmp()).size(), 54u + 64 * 3 * 48);
     }

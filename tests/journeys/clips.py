@@ -5,8 +5,8 @@ the stock through the file dialog, two marks laid while the track plays from
 the editor's own buttons, a picture dragged onto each mark's plate; the
 track played again shows each mark's picture in the viewer in its turn and
 a stop clears it; a mark is deleted by its pin. A damaged JPEG is refused
-with its messages and the editor goes on. The clip folder holds the
-converted pictures, their samples and the registers afterwards."""
+with one message that says why and the editor goes on. The clip folder
+holds the converted pictures, their samples and the registers afterwards."""
 import os
 import re
 import subprocess
@@ -28,10 +28,8 @@ PICTURES = {"red": ("160x120", RED, 0), "blue": ("200x100", BLUE, 40)}
 
 # What a user reads, box after box, about a JPEG cut off inside its header:
 # the picture library's words, then the program's.
-TORN_MESSAGES = (
-    "JPEG datastream contains no image",
-    "Decoding of compressed file failed. The file is an image file that cannot be displayed.",
-)
+TORN_MESSAGE = ("Decoding of compressed file failed. The file is an image file that cannot be displayed.\n"
+                '"torn.jpg": JPEG datastream contains no image')
 
 
 def make_pictures(folder):
@@ -105,6 +103,15 @@ def picture_error(j):
     return next((w["t"] for w in j.widgets("label") if w["t"] and w.get("window") == "JPEG Library Error"), None)
 
 
+def no_second_box(j):
+    """No further picture box follows the one answered: one that would
+    come shows at once, so two more writes of the screen's file would hold
+    it."""
+    seq = j.screen()["seq"]
+    j.wait(lambda: j.screen()["seq"] >= seq + 2, "the screen's file to be written twice more")
+    return picture_error(j) is None
+
+
 def stock(j, editor):
     """The names in the picture stock, top to bottom."""
     return [t["t"].strip() for t in j.texts(editor)
@@ -138,11 +145,9 @@ def picture_area(viewer):
 def add_pictures(j, folder, names):
     j.click_tip("Image file registration button")
     j.wait(lambda: any("Picture Files" in w["t"] for w in j.widgets("combo")), "the picture file dialog")
-    j.type(folder)
-    j.key("Return")
+    j.enter_file_name(folder)
     j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the dialog in the pictures' folder")
-    j.type(" ".join(f'"{n}"' for n in names))
-    j.key("Return")
+    j.enter_file_name(" ".join(f'"{n}"' for n in names))
 
 
 def main():
@@ -258,12 +263,15 @@ def main():
         # not taken, and the good one joins the stock.
         bring_to_front(j, editor)
         add_pictures(j, pictures, ["torn.jpg", "green.jpg"])
-        for n, expected in enumerate(TORN_MESSAGES, 1):
-            text = j.wait(lambda: picture_error(j), f"message {n} about the damaged picture")
-            check(text == expected, f"message {n} about the damaged picture: {text!r}, expected {expected!r}")
-            j.shot(f"damaged picture message {n}")
-            j.answer_message("OK")
-        j.wait(lambda: stock(j, editor) == ["red.jpg", "blue.jpg", "green.jpg"],
+        text = j.wait(lambda: picture_error(j), "the message about the damaged picture")
+        check(text == TORN_MESSAGE, f"the message about the damaged picture: {text!r}, expected {TORN_MESSAGE!r}")
+        j.shot("damaged picture message")
+        j.answer_message("OK")
+        check(no_second_box(j), f"a second box about the damaged picture: {picture_error(j)!r}")
+        # (The file dialog hands the first two over in the order it listed
+        # them by then, typed or sorted.)
+        j.wait(lambda: sorted(stock(j, editor)[:2]) == ["blue.jpg", "red.jpg"]
+               and stock(j, editor)[2:] == ["green.jpg"],
                "the good picture chosen with the damaged one in the stock")
         j.shot("after the damaged picture")
 

@@ -3,14 +3,14 @@
 of the CD window, its right-click menu's "Register image", a JPEG chosen in
 the file dialog. The box shows the picture, and the jacket folder holds the
 chosen file and the box-sized copy the box shows. A PNG file named .jpg and
-a JPEG whose header claims 20000 x 20000 pixels are refused with messages
-in the user's terms, leave the registered jacket as it was and leave
+a JPEG whose header claims 20000 x 20000 pixels are refused with one message
+each in the user's terms, leave the registered jacket as it was and leave
 nothing in the jacket folder. "Initialize image" brings the default picture
 back and deletes the box-sized copy."""
 import os
 import subprocess
 
-from clips import near, picture_error
+from clips import near, no_second_box, picture_error
 from journey import Journey, check, run
 
 RED = (220, 30, 30)
@@ -18,13 +18,12 @@ RED = (220, 30, 30)
 FRAME = (0x43, 0x10, 0x7B)
 BOX_SIZE = (66, 45)
 
-# What a user reads, box after box, about each picture that cannot be
-# taken: why, in the program's words, then that it could not be decoded.
-DECODING_FAILED = "Decoding of compressed file failed. The file is an image file that cannot be displayed."
+# What a user reads about each picture that cannot be taken: one box, which
+# says why in the program's words.
 REFUSED = {
-    "drawing.jpg": ('The file "drawing.jpg" is not a JPEG picture, so it cannot be taken.', DECODING_FAILED),
-    "huge.jpg": ('The picture "huge.jpg" is too large (20000 x 20000 pixels). Pictures of up to 10000 x 10000 '
-                 "pixels and 40 million pixels in all can be taken.", DECODING_FAILED),
+    "drawing.jpg": 'The file "drawing.jpg" is not a JPEG picture, so it cannot be taken.',
+    "huge.jpg": 'The picture "huge.jpg" is too large (20000 x 20000 pixels). Pictures of up to 10000 x 10000 '
+                "pixels and 40 million pixels in all can be taken.",
 }
 
 
@@ -121,11 +120,9 @@ def jacket_menu(j, box, command, shot=None):
 def choose_file(j, folder, name):
     """The jacket file dialog: into the folder, then the file by its name."""
     j.wait(lambda: any("Jacket File" in w["t"] for w in j.widgets("combo")), "the jacket file dialog")
-    j.type(folder)
-    j.key("Return")
+    j.enter_file_name(folder)
     j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the dialog in the pictures' folder")
-    j.type(name)
-    j.key("Return")
+    j.enter_file_name(name)
 
 
 def main():
@@ -159,16 +156,16 @@ def main():
         with open(os.path.join(pictures, "red.jpg"), "rb") as a, open(os.path.join(jackets, "red.jpg"), "rb") as b:
             check(a.read() == b.read(), "the jacket folder holds the chosen file as it was")
 
-        # Pictures that cannot be taken: each says why, then that it could
-        # not be decoded; the red jacket stays and nothing is left behind.
-        for name, messages in REFUSED.items():
+        # Pictures that cannot be taken: one box each, which says why; the
+        # red jacket stays and nothing is left behind.
+        for name, expected in REFUSED.items():
             jacket_menu(j, box, "Register image")
             choose_file(j, pictures, name)
-            for n, expected in enumerate(messages, 1):
-                text = j.wait(lambda: picture_error(j), f"message {n} about {name}")
-                check(text == expected, f"message {n} about {name}: {text!r}, expected {expected!r}")
-                j.shot(f"{name} message {n}")
-                j.answer_message("OK")
+            text = j.wait(lambda: picture_error(j), f"the message about {name}")
+            check(text == expected, f"the message about {name}: {text!r}, expected {expected!r}")
+            j.shot(f"{name} message")
+            j.answer_message("OK")
+            check(no_second_box(j), f"a second box about {name}: {picture_error(j)!r}")
             check(folder_files(jackets) == stored, f"after {name} the jacket folder is {folder_files(jackets)}")
             check(shows_red(box_inside(j, box, f"after {name}")), f"after {name} the box still shows the red jacket")
 

@@ -1,27 +1,41 @@
 #!/usr/bin/env python3
 """The setup launcher of the installation medium (build/launcher/setvane
 beside its medium folder): the USB driver setup, which fails here because
-the adapter's ids are not known, says why; the help setup first asks for a
-language, offers the twelve help languages and copies the French help file
-into the installed program's folder; EXIT ends the launcher."""
+the adapter's ids are not known, says why; the help setup first asks for
+Tavrel to be set up; "1. Tavrel setup" installs the program and says where;
+then, in the same run, the help setup asks for a language, offers the
+twelve help languages and copies the French help file into the folder
+Tavrel was just installed in; EXIT ends the launcher."""
 import os
 
-from journey import BUILD, Journey, check, run
+from journey import BUILD, Journey, JourneyFailure, check, run
 
 LANGUAGES = ["English", "French", "German", "Spanish", "Dutch", "Swedish", "Italian", "Polish", "Chinese",
              "Danish", "Finnish", "Portuguese"]
 
 
+def help_setup_says(j, dialog, text, deadline=30):
+    """Presses "Setting up the Help File" until its message shows `text`:
+    after an installer started, the buttons rest for ten seconds."""
+    def said():
+        j.click_text("Setting up the Help File", dialog)
+        try:
+            return j.wait(lambda: j.message_text(), "the help setup's message", deadline=3)
+        except JourneyFailure:
+            return None
+    shown = j.wait(said, "the help setup to answer", deadline)
+    check(shown == text, f"the help setup says {text!r}: {shown!r}")
+
+
 def main():
     with Journey("launcher") as j:
-        # The main program is installed: its folder is in its settings.
-        program_folder = os.path.join(j.work, "tavrel")
-        os.makedirs(program_folder)
-        with open(os.path.join(j.home, "profile"), "w") as f:
-            f.write('[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n'
-                    f'"AppPath"=sz:"{program_folder}/"\n')
+        # Nothing is installed yet; the installer's command link goes into
+        # the journey's own home.
+        user_home = os.path.join(j.work, "user")
+        os.makedirs(user_home)
+        program_folder = os.path.join(j.home, "data") + "/"
         j.start_display()
-        j.start_program(program=os.path.join("launcher", "setvane"))
+        j.start_program(program=os.path.join("launcher", "setvane"), env={"HOME": user_home})
         dialog = j.wait_window(title="Tavrel Setup Dialog")
         j.wait_text("2. DLNQ-USB driver setup", dialog)
         check(j.clipped(dialog) == [], f"every text of the launcher shows whole: {j.clipped(dialog)}")
@@ -36,11 +50,23 @@ def main():
         j.shot("driver setup failed")
         j.answer_message()
 
-        # The help setup: no language chosen yet.
+        # The help setup before Tavrel is set up.
+        help_setup_says(j, dialog, "Setting up Tavrel first")
+        j.answer_message()
+
+        # Tavrel setup: the program is installed, and the user reads where.
+        j.click_text("1. Tavrel setup", dialog)
+        text = j.wait(lambda: j.message_text(), "the Tavrel setup's message", 60)
+        check(text.startswith(f"Tavrel is installed in {program_folder} "), f"the setup says where: {text!r}")
+        check(os.path.exists(os.path.join(program_folder, "tavrel_k704vt")), "the program is in its folder")
+        j.shot("tavrel set up")
+        j.answer_message()
+
+        # The help setup in the same run finds the program: no language
+        # chosen yet.
         language = j.window(cls="launcher::CLauncherMenuButton")
         check(not j.texts(language), "no language is chosen at the start")
-        j.click_text("Setting up the Help File", dialog)
-        j.wait(lambda: j.message_text() == "Select your language.", "the request for a language")
+        help_setup_says(j, dialog, "Select your language.")
         j.answer_message()
         j.click(*j.centre(language))
         j.wait_menu_item("Portuguese")

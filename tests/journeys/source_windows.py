@@ -4,7 +4,8 @@ holds shows its titles and tracks; a long title ends in an ellipsis, in the
 CD window and in the Disc Library's album list; the MD
 reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
-recording-mode selector reads STEREO and opens its menu; no label is cut."""
+recording-mode selector reads STEREO and opens its menu; the track menu's
+Erase opens the erase dialog; no label is cut."""
 import os
 
 from journey import Journey, check, run
@@ -35,6 +36,21 @@ def ends_in_ellipsis(j, window, what, places=1):
 def no_notation(j, window, what):
     shown = [t["t"] for t in j.texts(window) if any(n in t["t"] for n in NOTATION)]
     check(shown == [], f"{what} shows the MD's group notation: {shown}")
+
+
+def erase_from_track_menu(j, window, text):
+    """Chooses a track by a text of its row, then "Erase" in its right-click
+    menu: the erase dialog asks about it, and Enter on the dialog's Cancel
+    closes it."""
+    row = j.wait_text(text, window)
+    j.click(*j.centre(row))
+    j.right_click(*j.centre(row))
+    j.click_menu("Erase")
+    dialog = j.wait_window(cls="CEraseDlg")
+    j.wait_text("Are you sure you want to erase selected track?", dialog)
+    j.shot("erase dialog from the track menu")
+    j.key("Return")
+    j.wait_no_window(cls="CEraseDlg")
 
 
 def main():
@@ -78,6 +94,11 @@ def main():
         j.shot("recording mode menu")
         j.key("Escape")
         j.wait(lambda: j.menu_item("LP4") is None, "the recording-mode menu to close")
+        # The track menu's Erase asks about the chosen track in the erase
+        # dialog, as the ERASE button does; Enter on its Cancel keeps it.
+        erase_from_track_menu(j, sw, "Wide Open Lanes")
+        check("Wide Open Lanes" in [t["title"] for t in j.md()["disc"]["tracks"]],
+              "the erase dialog's Cancel keeps the track")
 
         # The Disc Library lists the MD once, by its disc title.
         j.click_tip("Disc Library window")
@@ -109,4 +130,5 @@ def main():
         j.quit_program()
 
 
-run(main)
+if __name__ == "__main__":
+    run(main)

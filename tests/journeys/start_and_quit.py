@@ -1,16 +1,42 @@
 #!/usr/bin/env python3
-"""Start the program on the stereo, look at the CD in the changer, quit with
-the bar's close button leaving the stereo on; start again and quit with
-Ctrl+C while the bar's menu is open."""
-from journey import Journey, check, run
+"""Start the program on the stereo, ask for help (not installed, then with
+nothing on this desktop to show it: each says so), look at the CD in the
+changer, quit with the bar's close button leaving the stereo on; start
+again and quit with Ctrl+C while the bar's menu is open."""
+import os
+import shutil
+
+from journey import BUILD, Journey, check, run
+
+
+def ask_for_help(j, bar):
+    """The bar's help button before the help page is installed, then F1
+    with the page installed on this desktop, which has no program to show
+    it: each time the user reads why no help shows."""
+    page = os.path.join(j.home, "data", "tavrel_k704vt.html")
+    j.click_tip("Help button", bar)
+    text = j.wait(lambda: j.message_text(), "the help button's message")
+    check(text.startswith(f"The help could not be opened: it is not installed in the program folder ({page})."),
+          f"the help button says the help is not installed: {text!r}")
+    j.shot("help not installed")
+    j.answer_message()
+    shutil.copy(os.path.join(BUILD, "launcher", "Help", "K704VT", "1", "tavrel_k704vt.html"), page)
+    j.click_in(bar, 30, 14)  # the bar's title: the bar has the keys
+    j.key("F1")
+    text = j.wait(lambda: j.message_text(), "F1's message")
+    check(text == "The help could not be opened: no program to show it was found on this desktop.",
+          f"F1 says nothing shows the help: {text!r}")
+    j.shot("help not shown")
+    j.answer_message()
 
 
 def main():
-    with Journey("start_and_quit") as j:
+    with Journey("start_and_quit", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
         j.start()
         bar = j.window(cls="CQuendayView")
         j.wait_text("Salt Air Sketches", bar)
         j.shot("main bar")
+        ask_for_help(j, bar)
         j.show_tool_bar()
         j.click_tip("CD window")
         cd = j.wait_window(cls="CDiscWinBase")

@@ -13,7 +13,10 @@ in the window's rows and switched on and off with their marks. A quick click
 on the set button, made the moment the pointer arrives from a main-bar button
 that lights while the pointer rests on it, opens the set dialog and leaves
 the timer window where it was. Every text of the timer window shows whole and
-apart from its neighbours."""
+apart from its neighbours, and its CLOCK caption, as every place without a
+button, moves the window. The date dialog opened minutes after the timer
+window read the clock starts from the stereo's time then: a change of the
+day alone does not set the clock back."""
 import datetime
 import os
 import subprocess
@@ -118,6 +121,23 @@ def set_date_and_time(j):
     return f"{date[0]}/{date[1]}/{date[2]} {hour:2d}:{minute:02d} NOW"
 
 
+def minutes(clock):
+    """The stereo's clock time in minutes of the day."""
+    hour, minute = clock["time"].split(":")
+    return int(hour) * 60 + int(minute)
+
+
+def drag_by_clock_caption(j, timer):
+    """The CLOCK caption, like every place of the window without a button,
+    moves the window when dragged."""
+    x, y = timer["x"] + 18 + 20, timer["y"] + 17 + 10
+    j.drag(x, y, x + 60, y + 40)
+    followed = lambda w: w if abs(w["x"] - timer["x"] - 60) <= 2 and abs(w["y"] - timer["y"] - 40) <= 2 else None
+    moved = j.wait(lambda: followed(j.current(timer)), "the timer window to follow its CLOCK caption")
+    j.shot("timer window moved by its clock caption")
+    return moved
+
+
 def program_timer_play(j, timer):
     play = j.wait_window(cls="CTimerPlayView")
     j.click_in(play, 60, 18 + 9)  # row 2, right of its mark
@@ -204,6 +224,7 @@ def date_clock_and_programs():
         j.wait_text(clock_line, timer)
         j.shot("timer window")
         check_timer_texts(j, timer)
+        timer = drag_by_clock_caption(j, timer)
         program_timer_play(j, timer)
         program_timer_record(j, timer)
         check_timer_texts(j, timer)
@@ -239,9 +260,40 @@ def weekday_clock_from_pc():
         j.quit_program()
 
 
+def date_alone_keeps_the_time():
+    """The stereo's clock runs on (here thirty times faster) while the
+    timer window that read it stays: the date dialog opened minutes later
+    starts from the time the stereo has then, and a change of the day alone
+    leaves that time."""
+    with Journey("timer_date_alone", sim_speed=30) as j:
+        j.start()
+        open_clock_dialog(j, "CDateTimeSetDlg")  # the timer window is made and reads the clock
+        j.click_button("OK")
+        j.wait_no_window(cls="CDateTimeSetDlg")
+        read = minutes(j.timer()["clock"])
+        j.wait(lambda: minutes(j.timer()["clock"]) >= read + 3, "the stereo's clock to run on three minutes")
+        now = minutes(j.timer()["clock"])
+        dialog = open_clock_dialog(j, "CDateTimeSetDlg")
+        (time_field,) = inside(j, dialog, "CTimeEdit")
+        day = inside(j, dialog, "CDateSpinField")[2]
+        shown_time = j.wait(lambda: shown(j, time_field), "the time in the dialog")
+        hour, minute = (int(v) for v in shown_time.split(":"))
+        check(hour * 60 + minute >= now, f"the dialog starts from the stereo's time {now // 60}:{now % 60:02d}, "
+                                         f"not from the one read {now - read} minutes before: {shown_time}")
+        date = j.timer()["clock"]["date"]
+        step(j, day, "Up", 1)
+        j.shot("the day stepped")
+        j.click_button("OK")
+        j.wait_no_window(cls="CDateTimeSetDlg")
+        clock = j.wait(lambda: j.timer()["clock"]["date"] != date and j.timer()["clock"], "the new date set")
+        check(minutes(clock) >= now, f"the stereo's time goes on from {now // 60}:{now % 60:02d}: {clock}")
+        j.quit_program()
+
+
 def main():
     date_clock_and_programs()
     weekday_clock_from_pc()
+    date_alone_keeps_the_time()
 
 
 run(main)

@@ -2,7 +2,7 @@
 """The tuner's preset memory dialog, as a new user works it: open the tuner
 window, tune two steps up with the frequency field, store the station as
 preset 5 with its name and address, see it in the tuner window and on the
-stereo; then Area Call on the whole country (refused) and on an area, whose
+stereo, and read that this desktop has no browser to open the address; then Area Call on the whole country (refused) and on an area, whose
 stations become named presets; its texts read as written and the dialog
 stays open with the stereo on the tuner. The names survive a restart."""
 import os
@@ -39,7 +39,7 @@ def box_answer(j, text, button="OK"):
 
 
 def main():
-    with Journey("tuner_preset") as j:
+    with Journey("tuner_preset", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
         j.start()
         j.show_tool_bar()
         j.click_tip("TUNER window")
@@ -100,6 +100,10 @@ def main():
         j.wait(lambda: any(r[:3] == ["05", NAME, "87.8"] for r in j.rows(win)), f"row 05 to show {NAME}")
         j.wait_text(URL, win)
         j.shot("stored")
+        # The URL button on this desktop, which has no web browser: the user
+        # reads that, not that the address is no web address.
+        j.click_tip("URL button", win)
+        box_answer(j, "This address could not be opened: no web browser was found on this desktop.")
 
         # Area Call offers the whole country and the areas: the whole country
         # is refused; an area's stations become presets 1.. with their names.

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Web radio, as a new user works it: add a station (a loopback MP3
-stream) in the preset dialog, play it and watch its time run, stop it,
+stream, its address's scheme in capitals) in the preset dialog, play it
+and watch its time run, stop it,
 rename it in place, move it, and delete it; addresses that can never play
-are refused when they are stored, with the reason, and a station whose
-server is not there says why it does not play. The program plays through a
-sound server of the journey's own."""
+are refused when they are stored, with the reason, a station whose server
+is not there says why it does not play, and stations whose server answers
+with no audio (an empty body, a web page, noise) say they could not
+connect while the program lives on with every preset kept. The program
+plays through a sound server of the journey's own."""
 import math
 import os
 import select
@@ -17,6 +20,10 @@ from journey import BUILD, Journey, JourneyFailure, check, run
 
 NAME = "Loopback FM"
 KBPS = 64
+# Stations whose server answers 200 but sends no audio: an empty body, a
+# station's home page stored in place of its stream, and random bytes under
+# a length of 10 GB.
+NO_AUDIO = (("Empty Air", "/empty"), ("Station Home", "/home.html"), ("Static", "/noise"))
 
 
 def make_mp3(folder):
@@ -175,9 +182,12 @@ def journey(j, server):
     j.click(url_field["x"] + 40, url_field["y"] + url_field["h"] // 2)
     j.type("http://half-typed")
     j.shot("half typed")
-    store(j, 1, NAME, server.url("/live.mp3"))
+    # The scheme in capitals, as some station lists write it: stored, and
+    # played below.
+    station = "HTTP" + server.url("/live.mp3")[len("http"):]
+    store(j, 1, NAME, station)
     j.wait(lambda: (row(j, win, 1) or [])[1:2] == [NAME], f"row 01 to show {NAME}")
-    check(field_text(j, "CPresetTextEdit") == server.url("/live.mp3"),
+    check(field_text(j, "CPresetTextEdit") == station,
           f"the address field holds only the address typed after Ctrl+A: {field_text(j, 'CPresetTextEdit')!r}")
     j.shot("station added")
 
@@ -196,13 +206,37 @@ def journey(j, server):
     # and playing it says why.
     store(j, 2, "Nowhere", "http://127.0.0.1:1/live")
     j.wait(lambda: (row(j, win, 2) or [])[1:2] == ["Nowhere"], "row 02 to show Nowhere")
+    stored = {1: (NAME, station), 2: ("Nowhere", "http://127.0.0.1:1/live")}
+    for number, (name, path) in enumerate(NO_AUDIO, start=4):
+        store(j, number, name, server.url(path))
+        j.wait(lambda: (row(j, win, number) or [])[1:2] == [name], f"row {number:02d} to show {name}")
+        stored[number] = (name, server.url(path))
     j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
     j.wait_no_window(cls="CWebRadioPresetDlg")
     j.double_click(*j.centre(j.find_text("Nowhere", win)))
     said = box_answer(j, "Could not connect to WEB RADIO.")
     check("could not be reached" in said, f"the failure says why: {said!r}")
 
-    # Play the station: the elapsed time runs.
+    # The stations that send no audio say they could not connect; the
+    # program lives on and keeps every stored preset, in the window and in
+    # its preset file.
+    for name, _ in NO_AUDIO:
+        j.double_click(*j.centre(j.find_text(name, win)))
+        box_answer(j, "Could not connect to WEB RADIO.")
+        j.wait(lambda: not j.find_text("Connecting..."), f"the connecting popup to close after {name}")
+        check(not [w for w in j.widgets("label") if w["t"].startswith("Could not connect")], f"one box for {name}")
+        j.wait(lambda: {n: (row(j, win, n) or [])[1:2] for n in stored} == {n: [v[0]] for n, v in stored.items()},
+               f"every stored preset to be listed after {name}")
+        check(j.alive(), f"the program lives on after {name} sent no audio")
+    j.shot("no audio")
+    with open(os.path.join(j.home, "data", "WebRadio_Preset.INF"), encoding="latin-1") as f:
+        kept = f.read().splitlines()
+    lost = [name for name, url in stored.values()
+            if f"Stname\t\t=\t{name}" not in kept or f"URL\t\t=\t{url}" not in kept]
+    check(not lost, f"the preset file keeps every stored preset while the program runs: {lost} missing")
+
+    # Play the station (its address's scheme in capitals): the elapsed time
+    # runs.
     j.double_click(*j.centre(j.find_text(NAME, win)))
     j.wait(lambda: (elapsed(j, win) or 0) >= 3, "the elapsed time to reach 0'03\"", 60)
     j.shot("playing")
@@ -250,7 +284,8 @@ def journey(j, server):
     j.quit_program()
     with open(os.path.join(j.home, "data", "WebRadio_Preset.INF"), encoding="latin-1") as f:
         saved = f.read()
-    check(saved.count("Nowhere") == 1 and "Loopback" not in saved and "Bad Station" not in saved,
+    check(saved.count("Nowhere") == 1 and "Loopback" not in saved and "Bad Station" not in saved
+          and all(saved.count(name) == 1 for name, _ in NO_AUDIO),
           f"the preset file keeps what the user left: {saved[:300]!r}")
 
 

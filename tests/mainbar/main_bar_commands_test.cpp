@@ -812,12 +812,23 @@ TEST_F(BarTitle, ExitWithPowerOffTurnsTheStereoOffFirst) {
 
 TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
   std::vector<test::ShellRequest> shell;
+  bool viewer = true;
   test::SetShellHook([&](const test::ShellRequest& r) {
     shell.push_back(r);
-    return test::ShellAnswer::Done;
+    return viewer ? test::ShellAnswer::Done : test::ShellAnswer::Failed;
   });
-  // The help file in the program folder opens with the desktop's viewer.
+  // Not installed yet: the help button says so, and where it belongs.
   const std::string help = AppPath() + kHelpFileName;
+  std::remove(help.c_str());
+  {
+    Boxes boxes;
+    ClickAt(*rig, Rect(View::kElHelp));
+    EXPECT_TRUE(shell.empty());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("it is not installed in the program folder (" + help + ")"), std::string::npos)
+        << boxes.Texts()[0];
+  }
+  // The help file in the program folder opens with the desktop's viewer.
   { FILE* f = std::fopen(help.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
   ClickAt(*rig, Rect(View::kElHelp));
   ASSERT_EQ(shell.size(), 1u);
@@ -825,6 +836,16 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
   EXPECT_EQ(shell[0].target, help);
   Command(*rig, 32776);
   EXPECT_EQ(shell.size(), 2u);
+  // A desktop with nothing to show it: F1 says so.
+  {
+    Boxes boxes;
+    viewer = false;
+    test::PressKey(VK_F1, rig->ViewHwnd());
+    PumpPending();
+    EXPECT_EQ(shell.size(), 3u);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "The help could not be opened: no program to show it was found on this desktop."});
+  }
   test::SetShellHook(nullptr);
 
   // The title drags the main window: a caption press at the screen point.

@@ -120,6 +120,23 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
   });
 }
 
+TEST_F(FadeDialogs, TabVisitsEveryItemInTurn) {
+  Connect(kTracks);
+  PlayTrack(1);
+  CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
+  Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    std::vector<int> seen = {d.GetCurrent()};
+    for (int i = 0; i < 7; ++i) {
+      test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+      ASSERT_TRUE(test::Flush());
+      seen.push_back(d.GetCurrent());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
+    d.EndDialog(plat::IDCANCEL);
+  });
+}
+
 TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
   Connect(kTracks);
   PlayTrack(1);

@@ -230,6 +230,14 @@ TEST_F(LevelAdjust, ResetReportsAndKeys) {
     EXPECT_EQ(d.GetLevel(), 1);
     EXPECT_EQ(DeckLevel(*this), 1);
     EXPECT_FALSE(d.IsEnded());
+    // Tab walks up, down, reset, OK and Cancel, and round again.
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+      test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+      ASSERT_TRUE(test::Flush());
+      seen.push_back(d.GetCurrent());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 0}));
     d.EndDialog(IDOK);
   });
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "discdb/file_io.h"
+#include "platform/core/whole_file.h"
 #include "tests/radio/radio_rig.h"
 
 namespace {
@@ -38,6 +39,9 @@ TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndInstallsTheLists) 
   EXPECT_EQ(db->GetAreaAll(), "Nationwide");
   EXPECT_FALSE(File("AREA.INF").empty());
   EXPECT_FALSE(std::filesystem::exists(folder + "AM2_Preset.INF"));
+  // Written whole at the first save, never made empty before it.
+  EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "AM_Preset.INF"));
   db->SetPresetName(1, kFm, "Harbour FM");
   db->SetPresetUrl(1, kFm, "http://harbour-fm.example/");
   db->Close();
@@ -58,7 +62,8 @@ TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact
   // LW but no SW: AM2_Preset.INF holds the LW presets. MW but no AM: they
   // are kept in AM_Preset.INF.
   ASSERT_NO_FATAL_FAILURE(Start(Presets{{{8760, 8820, 8910, 9040}, {}, {153, 171, 180, 198}, {999, 1098, 1116, 1134}, {}}}));
-  const std::string fm = "AREA = Somewhere\r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n";  // one short
+  const std::string fm = "AREA = Somewhere\r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n"
+                         "0.00,   \r\n\r\n0.00,   \r\n\r\n0.00,   \r\n\r\n";
   const std::string am =
       "Tel\t\t=\t556\r\n999,   M1\r\n\r\n1098,   M2\r\n\r\n1116,   \r\n\r\n1134,   \r\n\r\n531,   beyond\r\n\r\n";
   const std::string am2 = "153,   L1\r\nURL\t=\thttp://l2.example/\r\n171,   L2\r\n180,   \r\n198,   \r\n";
@@ -68,7 +73,7 @@ TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact
   auto db = Open();
   EXPECT_EQ(db->GetPreset(1, kFm)->tel, "555");
   EXPECT_EQ(db->GetPreset(1, kFm)->jacketSam, "/j/a.bmp");
-  EXPECT_EQ(db->GetPresetFrequency(2, kFm), 0u);  // the file was short
+  EXPECT_EQ(db->GetPresetFrequency(2, kFm), 0u);  // none known
   EXPECT_EQ(db->GetPresetName(2, kMw), "M2");
   EXPECT_EQ(db->GetPreset(1, kMw)->tel, "556");
   EXPECT_EQ(db->GetPresetUrl(kLw, 2), "http://l2.example/");
@@ -106,6 +111,10 @@ TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNum
   std::string garbledText = "AREA = Nationwide\r\n\r\n" + std::string("#$%&!? no preset here\r\n") +
                             good.substr(sixteenth);
   std::string cutShort = good + "Tel\t=\t555\r\n";
+  // Cut as a kill or a full disk leaves a file written in place: at a line
+  // end (presets 11-20 lost), within a line, or nothing written yet.
+  const std::string cutAtLineEnd = good.substr(0, good.find("88.60,"));
+  const std::string cutInLine = good.substr(0, good.size() - 3);
   const std::uint64_t kHuge = 64ull << 30;
   struct Case {
     const char* name;
@@ -116,6 +125,9 @@ TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNum
       {"binary garble over 15 presets", {{"FM_Preset.INF", garbledBytes}}, {}},
       {"text that is no preset file", {{"FM_Preset.INF", garbledText}}, {}},
       {"a block cut short", {{"FM_Preset.INF", cutShort}}, {}},
+      {"cut at a line end", {{"FM_Preset.INF", cutAtLineEnd}}, {}},
+      {"cut within a line", {{"FM_Preset.INF", cutInLine}}, {}},
+      {"empty", {{"FM_Preset.INF", ""}, {"AM_Preset.INF", ""}}, {}},
       {"every file grown to 64 GiB", {{"FM_Preset.INF", good}}, {"FM_Preset.INF", "AM_Preset.INF", "AREA.INF", "FM.INF"}},
   };
   for (const Case& c : cases) {
@@ -172,6 +184,7 @@ class FailingFiles : public CFileSystem {
     std::int64_t Size() override { return real->Size(); }
   };
   std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
+    if (unreadable.count(path) != 0) return nullptr;  // this user may not open it
     auto real = Native().Open(path, mode);
     if (!real) return nullptr;
     auto s = std::make_unique<Stream>();
@@ -185,10 +198,13 @@ class FailingFiles : public CFileSystem {
   std::optional<std::uint64_t> FreeSpace(const std::string& p) override { return Native().FreeSpace(p); }
   bool failWrites = false;
   bool failRenames = false;
+  std::set<std::string> unreadable;
 };
 
-TEST_F(StationDatabaseTest, AFailedSaveKeepsThePreviousFile) {
+TEST_F(StationDatabaseTest, AFailedSaveKeepsThePreviousFileAndIsToldOnce) {
   ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string&) { told.push_back(path); });
   FailingFiles files;
   auto db = Open(&files);
   db->SetPresetName(1, kFm, "Before");
@@ -202,9 +218,28 @@ TEST_F(StationDatabaseTest, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(File("FM_Preset.INF"), before) << writes;
     EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF.new")) << writes;
   }
+  EXPECT_EQ(told, (std::vector<std::string>{folder + "FM_Preset.INF", folder + "AM_Preset.INF"}));
   files.failWrites = files.failRenames = false;
   EXPECT_TRUE(db->SavePresets());
   EXPECT_NE(File("FM_Preset.INF").find("After"), std::string::npos);
+  plat::SetSaveFailureSink(nullptr);
+}
+
+TEST_F(StationDatabaseTest, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  const std::string theirs = "AREA = Elsewhere\r\n\r\n99.90,   Theirs\r\n\r\n";
+  WriteFile(folder + "FM_Preset.INF", theirs);
+  FailingFiles files;
+  files.unreadable = {folder + "FM_Preset.INF"};
+  {
+    auto db = Open(&files);
+    EXPECT_EQ(db->FilesUnreadable(), std::vector<std::string>{folder + "FM_Preset.INF"});
+    EXPECT_TRUE(db->FilesSetAside().empty());
+    db->SetPresetName(1, kFm, "Mine");
+    db->SavePresets();
+  }
+  EXPECT_EQ(File("FM_Preset.INF"), theirs);
+  EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF.damaged"));
 }
 
 TEST_F(StationDatabaseTest, PresetOperationsKeepToTheBandsCounts) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 namespace radiotest {
 namespace {
@@ -49,6 +51,13 @@ std::string MakeToneWav(int seconds) {
     Put(&w, static_cast<std::uint32_t>(static_cast<std::int16_t>(v)), 2);
   }
   return w;
+}
+
+std::string MakeNoise(std::size_t bytes) {
+  std::string noise(bytes, '\0');
+  std::mt19937 random(76);
+  for (char& c : noise) c = static_cast<char>(random());
+  return noise;
 }
 
 StreamServer::StreamServer() = default;
@@ -172,6 +181,24 @@ void StreamServer::Handle(int fd) {
         const ssize_t n = ::send(fd, route.body.data() + at, std::min(chunk, route.body.size() - at), MSG_NOSIGNAL);
         if (n <= 0) break;
         at = (at + static_cast<std::size_t>(n)) % route.body.size();
+      }
+      break;
+    }
+    case Route::Kind::kPage: {
+      const std::uint64_t length = route.length != 0 ? route.length : route.body.size();
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + route.contentType + "\r\nContent-Length: " +
+                      std::to_string(length) + "\r\nConnection: close\r\n\r\n");
+      // As fast as the listener takes it; a listener that stops reading
+      // does not keep the server from stopping.
+      for (std::uint64_t sent = 0; !route.body.empty() && sent < length && !waitStop(std::chrono::milliseconds(0));) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const std::size_t at = static_cast<std::size_t>(sent % route.body.size());
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(route.body.size() - at, length - sent));
+        const ssize_t put = ::send(fd, route.body.data() + at, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (put <= 0) break;
+        sent += static_cast<std::uint64_t>(put);
       }
       break;
     }

@@ -1,10 +1,13 @@
 #pragma once
 // A loopback web server for the web radio's tests: each path answers as its
 // route says (a status line, a redirect, a stream server's ICY answer,
-// silence after accepting, a generated WAV stream sent in real time, or a
-// live stream that repeats a body, such as an MP3 file, at its rate).
+// silence after accepting, a generated WAV stream sent in real time, a
+// live stream that repeats a body, such as an MP3 file, at its rate, or a
+// 200 with a body that holds no audio).
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,9 +18,16 @@
 namespace radiotest {
 
 struct Route {
-  enum class Kind { kStatus, kRedirect, kIcy, kSilent, kWav, kLive };
+  enum class Kind { kStatus, kRedirect, kIcy, kSilent, kWav, kLive, kPage };
   Route(Kind k = Kind::kStatus, int s = 200, std::string t = {}, int secs = 0)
       : kind(k), status(s), target(std::move(t)), seconds(secs) {}
+  static Route Page(std::string type, std::string content, std::uint64_t declared = 0) {
+    Route r{Kind::kPage};
+    r.contentType = std::move(type);
+    r.body = std::move(content);
+    r.length = declared;
+    return r;
+  }
   Kind kind = Kind::kStatus;
   int status = 200;        // kStatus, kRedirect
   std::string target;      // kRedirect: the Location
@@ -25,6 +35,10 @@ struct Route {
   std::string body;        // kLive: sent again and again, without a length,
   std::string contentType; // as this type,
   int bytesPerSecond = 0;  // at this rate, until the listener leaves
+  // kPage: 200 with `body` as `contentType` under a Content-Length of
+  // `length` (0: the body's own); a longer length repeats the body until
+  // the listener leaves.
+  std::uint64_t length = 0;
 };
 
 class StreamServer {
@@ -58,5 +72,7 @@ class StreamServer {
 
 // A mono 16-bit 8 kHz WAV header and tone of `seconds`.
 std::string MakeToneWav(int seconds);
+// `bytes` random bytes, the same each time.
+std::string MakeNoise(std::size_t bytes);
 
 }  // namespace radiotest

@@ -5,6 +5,9 @@
 //   /live.mp3   the MP3 file given, as a live stream at its bit rate
 //   /missing    404
 //   /silent     takes the connection and never answers
+//   /empty      200 with an empty body
+//   /home.html  200 with a station's web page
+//   /noise      200 with random bytes under a length of 10 GB
 //   radio-stream-server MP3_FILE KBIT_PER_SECOND
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
   server.Add("/live.mp3", live);
   server.Add("/missing", {radiotest::Route::Kind::kStatus, 404});
   server.Add("/silent", {radiotest::Route::Kind::kSilent});
+  server.Add("/empty", radiotest::Route::Page("audio/mpeg", {}));
+  server.Add("/home.html", radiotest::Route::Page("text/html",
+                                                  "<!DOCTYPE html>\n<html><head><title>Loopback FM</title></head>\n"
+                                                  "<body><h1>Loopback FM</h1><p>Listen live.</p></body></html>\n"));
+  server.Add("/noise", radiotest::Route::Page("audio/mpeg", radiotest::MakeNoise(64 * 1024), 10'000'000'000ull));
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
   std::string line;

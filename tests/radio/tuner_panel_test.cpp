@@ -162,14 +162,17 @@ TEST(TunerPanel, TipsKeysAndTheUrlButtonFollowThePreset) {
   EXPECT_EQ(opened, 0);
 
   // With an address the button opens it; only web addresses leave the
-  // program, anything else is refused with a message.
+  // program, anything else is refused with a message, and a desktop
+  // without a browser is told as such.
   auto* db = dynamic_cast<CStationDatabase*>(rig.bar.doc->GetStationDatabase());
   CTuner* tuner = rig.bar.doc->GetTuner();
   ASSERT_NE(db, nullptr);
   const radiotest::KeptFile file(db->Folder() + "FM_Preset.INF");
   const int band = tuner->GetBand();
   std::vector<std::string> urls, boxes;
+  bool browser = true;
   test::SetShellHook([&](const test::ShellRequest& r) {
+    if (!browser) return test::ShellAnswer::Failed;
     urls.push_back(r.target);
     return test::ShellAnswer::Done;
   });
@@ -177,17 +180,31 @@ TEST(TunerPanel, TipsKeysAndTheUrlButtonFollowThePreset) {
     boxes.push_back(text);
     return IDOK;
   });
-  for (const char* url : {"http://harbour.example/live", "file:///etc/passwd"}) {
-    for (int n = 1; n <= db->GetPresetCount(band); ++n) db->SetPresetUrl(n, band, url);
+  const struct {
+    const char* url;
+    bool browser;
+    const char* opened;  // null: none
+    const char* box;     // null: none
+  } cases[] = {
+      {"http://harbour.example/live", true, "http://harbour.example/live", nullptr},
+      {"file:///etc/passwd", true, nullptr, "Only web addresses (http or https) are opened."},
+      {"http://harbour.example/live", false, nullptr, "no web browser was found on this desktop."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + (c.browser ? "" : " without a browser"));
+    for (int n = 1; n <= db->GetPresetCount(band); ++n) db->SetPresetUrl(n, band, c.url);
     panel->UpdateButtons();
     ASSERT_FALSE(panel->Button(CTunerPanel::kUrl).GetState() & CSkinButton::kDisabled);
+    browser = c.browser;
+    urls.clear();
+    boxes.clear();
     rig.Press(CTunerPanel::kUrl);
+    EXPECT_EQ(urls, c.opened != nullptr ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    ASSERT_EQ(boxes.size(), c.box != nullptr ? 1u : 0u);
+    if (c.box != nullptr) EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
   }
   test::SetShellHook(nullptr);
   test::SetMessageBoxHook(nullptr);
-  EXPECT_EQ(urls, std::vector<std::string>{"http://harbour.example/live"});
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("Only web addresses"), std::string::npos);
   for (int n = 1; n <= db->GetPresetCount(band); ++n) db->SetPresetUrl(n, band, "");
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("tuner_function_panel.png")));

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, PresetDialogRegion,
                                            RegionCase{2, 0, 8755}),
                          [](const auto& info) { return "Region" + std::to_string(info.param.region); });
 
-TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndAtTheEndInThePresetFile) {
+TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndInThePresetFileAtOnce) {
   ASSERT_NO_FATAL_FAILURE(Open());
   const int current = tuner->GetFrequency();
   Run([&](CTunerPresetDlg& dlg) {
@@ -137,8 +137,6 @@ TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndAtTheEndInThePresetFile) {
     EXPECT_EQ(dlg.PresetSpin().GetText(), "1");
   });
   EXPECT_EQ(doc.mdDialog, (std::vector<int>{1, 0}));
-  EXPECT_EQ(File("FM_Preset.INF").find("Harbour FM"), std::string::npos);
-  db->Close();
   EXPECT_NE(File("FM_Preset.INF").find("URL\t=\thttp://harbour-fm.example/\r\n"), std::string::npos);
   EXPECT_NE(File("FM_Preset.INF").find(",   Harbour FM\r\n\r\n"), std::string::npos);
 }

@@ -129,6 +129,37 @@ TEST_F(UrlCheckTest, AFailedCheckSaysWhy) {
   EXPECT_EQ(check.FailureText(), "");
 }
 
+// Play asks the check that storing asked: what is stored may be asked
+// (the scheme in any case), and what is refused is refused at Play with the
+// same words, without a connection.
+TEST_F(UrlCheckTest, PlayChecksAnAddressAsStoringDoes) {
+  const std::string port = std::to_string(server->Port());
+  const struct {
+    std::string url;
+    int expected;
+  } cases[] = {
+      {"HTTP://127.0.0.1:" + port + "/ok", 1},
+      {"Http://127.0.0.1:" + port + "/ok", 1},
+      {"http://127.0.0.1:" + port + "/a b", 0},
+      {"http://127.0.0.1:" + port + "/ok\t", 0},
+      {"http://:" + port + "/ok", 0},
+      {"http://127.0.0.1:0/ok", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string problem = WebAddressProblem(c.url);
+    EXPECT_EQ(problem.empty(), c.expected == 1) << problem;
+    const int before = server->Connections();
+    CUrlCheck check;
+    check.SetRounds(300);
+    EXPECT_EQ(check.CheckUrl(c.url, {}), c.expected) << check.FailureText();
+    if (!problem.empty()) {
+      EXPECT_EQ(check.FailureText(), problem);
+      EXPECT_EQ(server->Connections(), before);
+    }
+  }
+}
+
 // What can never play is refused when it is stored, with the reason.
 TEST(WebAddress, WhatCanNeverPlayIsNamed) {
   const struct {

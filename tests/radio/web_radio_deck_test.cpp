@@ -399,7 +399,13 @@ TEST_F(WebRadioDeckTest, MovingPresetsKeepsTheCurrentStation) {
 }
 
 TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
+  // What is stored reaches the file at once, not only at the end.
+  auto onDisk = [&](int n) { return CWebRadioStationList(folder).GetStationName(n); };
   EXPECT_EQ(deck->SetPresetName(3, "Harbour"), 0);
+  EXPECT_EQ(onDisk(3), "Harbour");
+  deck->MovePreset(3, 4);
+  EXPECT_EQ(onDisk(4), "Harbour");
+  deck->MovePreset(4, 3);
   std::string out;
   deck->GetPresetName(3, &out);
   EXPECT_EQ(out, "Harbour");
@@ -409,6 +415,7 @@ TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
   deck->ResetToDefaults();
   deck->GetPresetName(1, &out);
   EXPECT_EQ(out, "Harbour Jazz");
+  EXPECT_EQ(onDisk(1), "Harbour Jazz");
   deck->GetPresetUrl(20, &out);
   EXPECT_EQ(out, "http://beacon-kids.example/kids");
   EXPECT_GE(hints.Values(hint::kCategoryWebRadio, pchint::kTexts).size(), 1u);

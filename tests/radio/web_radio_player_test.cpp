@@ -1,9 +1,10 @@
 // A preset on a loopback audio stream plays through the desktop's media
 // player: the address check passes, the stream opens, the elapsed time
-// rises and Stop ends it. The player needs a sound output to advance: the
-// test run gives it one (scripts/sound-server.sh, a null sink) and then
-// sets TAVREL_REQUIRE_SOUND; elsewhere, without one, the test is skipped
-// and says so.
+// rises and Stop ends it; a station that sends no audio is told once and
+// the player plays the next one. The player needs a sound output to
+// advance: the test run gives it one (scripts/sound-server.sh, a null sink)
+// and then sets TAVREL_REQUIRE_SOUND; elsewhere, without one, the test is
+// skipped and says so.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,48 +39,118 @@ class PollingHost : public CWebRadioHost {
   std::vector<int> boxes;
 };
 
-TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
-  if (!plat::MediaStream::HasAudioOutput()) {
-    if (std::getenv("TAVREL_REQUIRE_SOUND") != nullptr) FAIL() << "no sound output although the run gave one";
-    GTEST_SKIP() << "the media player does not advance without a sound output";
+bool SkipWithoutSound() {
+  if (plat::MediaStream::HasAudioOutput()) return false;
+  if (std::getenv("TAVREL_REQUIRE_SOUND") != nullptr) ADD_FAILURE() << "no sound output although the run gave one";
+  return true;
+}
+
+// The web radio on the real player, its stations in a folder of its own.
+struct PlayerRig {
+  PlayerRig()
+      : folder((std::filesystem::temp_directory_path() / ("webplayer-" + std::to_string(::getpid()))).string() + "/") {
+    std::filesystem::create_directories(folder);
+    stations = std::make_unique<CWebRadioStationList>(folder);
+    auto owned = std::make_unique<PollingHost>();
+    host = owned.get();
+    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::make_unique<CWebRadioPlayer>(),
+                                           std::move(owned));
+    deck->Load();
   }
-  radiotest::StreamServer server;
-  ASSERT_TRUE(server.Start());
-  server.Add("/tone.wav", {radiotest::Route::Kind::kWav, 200, {}, 8});
-  const std::string folder =
-      (std::filesystem::temp_directory_path() / ("webplayer-" + std::to_string(::getpid()))).string() + "/";
-  std::filesystem::create_directories(folder);
-  {
-    CWebRadioStationList stations(folder);
-    stations.SetStationUrl(1, server.Url("/tone.wav"));
-    unittest::TestDocument doc;
-    auto host = std::make_unique<PollingHost>();
-    PollingHost* h = host.get();
-    CWebRadioDeck deck(nullptr, &doc, nullptr, &stations, std::make_unique<CWebRadioPlayer>(), std::move(host));
-    deck.Load();
-    deck.Play();
-    EXPECT_TRUE(h->boxes.empty());
-    EXPECT_EQ(deck.GetPlayState(), kPlaying);
-    ASSERT_TRUE(h->position);
+  ~PlayerRig() {
+    deck.reset();
+    stations.reset();
+    std::filesystem::remove_all(folder);
+  }
+  // Polls the deck's timers as the main window would, until the elapsed
+  // time reaches `seconds`; the times seen rise.
+  bool ElapsedReaches(int seconds) {
     std::vector<int> elapsed;
     const bool rose = plat::PumpWaitUntil(
         [&] {
-          deck.OnTimer(0);
-          if (h->buffering) deck.OnTimer(1);
-          if (deck.GetElapsedSeconds() >= 0 &&
-              (elapsed.empty() || elapsed.back() != deck.GetElapsedSeconds()))
-            elapsed.push_back(deck.GetElapsedSeconds());
-          return deck.GetElapsedSeconds() >= 2;
+          deck->OnTimer(0);
+          if (host->buffering) deck->OnTimer(1);
+          if (deck->GetElapsedSeconds() >= 0 && (elapsed.empty() || elapsed.back() != deck->GetElapsedSeconds()))
+            elapsed.push_back(deck->GetElapsedSeconds());
+          return deck->GetElapsedSeconds() >= seconds;
         },
         std::chrono::seconds(8));
-    EXPECT_TRUE(rose) << "player state " << deck.Player()->PlayState() << ", ready " << deck.Player()->ReadyState();
-    EXPECT_FALSE(deck.IsWaiting());
     EXPECT_TRUE(std::is_sorted(elapsed.begin(), elapsed.end()));
-    deck.Stop();
-    EXPECT_EQ(deck.GetPlayState(), kStopped);
-    EXPECT_EQ(deck.GetElapsedSeconds(), -1);
+    return rose;
   }
-  std::filesystem::remove_all(folder);
+
+  std::string folder;
+  unittest::TestDocument doc;
+  std::unique_ptr<CWebRadioStationList> stations;
+  PollingHost* host = nullptr;
+  std::unique_ptr<CWebRadioDeck> deck;
+};
+
+TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
+  if (SkipWithoutSound()) GTEST_SKIP() << "the media player does not advance without a sound output";
+  radiotest::StreamServer server;
+  ASSERT_TRUE(server.Start());
+  server.Add("/tone.wav", {radiotest::Route::Kind::kWav, 200, {}, 8});
+  PlayerRig rig;
+  CWebRadioDeck& deck = *rig.deck;
+  rig.stations->SetStationUrl(1, server.Url("/tone.wav"));
+  deck.Play();
+  EXPECT_TRUE(rig.host->boxes.empty());
+  EXPECT_EQ(deck.GetPlayState(), kPlaying);
+  ASSERT_TRUE(rig.host->position);
+  EXPECT_TRUE(rig.ElapsedReaches(2)) << "player state " << deck.Player()->PlayState() << ", ready "
+                                     << deck.Player()->ReadyState();
+  EXPECT_FALSE(deck.IsWaiting());
+  deck.Stop();
+  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  EXPECT_EQ(deck.GetElapsedSeconds(), -1);
+}
+
+// A server that answers 200 with no audio: the player fails as it opens
+// the address. The failure is told once, the source stops, and the player
+// plays the next station.
+TEST(WebRadioPlayerTest, AStationThatSendsNoAudioIsToldOnceAndThePlayerPlaysOn) {
+  if (SkipWithoutSound()) GTEST_SKIP() << "the media player does not advance without a sound output";
+  using radiotest::Route;
+  const std::vector<std::pair<std::string, Route>> silent = {
+      {"/empty", Route::Page("audio/mpeg", {})},
+      {"/home.html",
+       Route::Page("text/html", "<!DOCTYPE html><html><head><title>Radio</title></head><body>Listen live</body></html>\n")},
+      {"/notes.txt", Route::Page("text/plain", "Our stream moved. Tune in at the new address.\n")},
+      {"/noise", Route::Page("audio/mpeg", radiotest::MakeNoise(64 * 1024), 10'000'000'000ull)},
+  };
+  radiotest::StreamServer server;
+  ASSERT_TRUE(server.Start());
+  PlayerRig rig;
+  CWebRadioDeck& deck = *rig.deck;
+  int preset = 0;
+  for (const auto& [path, route] : silent) {
+    server.Add(path, route);
+    rig.stations->SetStationUrl(++preset, server.Url(path));
+  }
+  server.Add("/tone.wav", {Route::Kind::kWav, 200, {}, 8});
+  rig.stations->SetStationUrl(++preset, server.Url("/tone.wav"));
+
+  for (int n = 1; n <= static_cast<int>(silent.size()); ++n) {
+    const std::string& path = silent[static_cast<std::size_t>(n - 1)].first;
+    rig.host->boxes.clear();
+    deck.PlayDisc(1, n);
+    EXPECT_TRUE(plat::PumpWaitUntil(
+        [&] {
+          deck.OnTimer(0);
+          return deck.GetPlayState() == kStopped;
+        },
+        std::chrono::seconds(20)))
+        << path << " still plays";
+    plat::PumpPending();
+    EXPECT_EQ(rig.host->boxes, std::vector<int>{kMsgCannotConnect}) << path;
+    EXPECT_EQ(deck.GetPlayState(), kStopped) << path;
+  }
+  rig.host->boxes.clear();
+  deck.PlayDisc(1, preset);
+  EXPECT_TRUE(rig.ElapsedReaches(1));
+  EXPECT_TRUE(rig.host->boxes.empty());
+  deck.Stop();
 }
 
 }  // namespace

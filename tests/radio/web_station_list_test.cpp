@@ -125,7 +125,7 @@ TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
     EXPECT_EQ(list.GetDefaultStations()[0].name, "Harbour Jazz");
     EXPECT_TRUE(list.GetDefaultStations()[19].url.starts_with("http://"));
     EXPECT_EQ(list.GetStationName(1), "");
-    EXPECT_EQ(File("WebRadio_Preset.INF"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF"));  // never made empty
     list.SetStationName(2, "Two");
     list.SetStationUrl(2, "http://two.example/");
     list.SetJacketOrg("two.jpg", 2);
@@ -139,7 +139,8 @@ TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
   for (int n : {1, 3, 20}) EXPECT_EQ(*again.Station(n), WebRadioStation{}) << n;
   EXPECT_EQ(again.GetJacketSam(21), "");
   EXPECT_EQ(again.GetStationName(0), "");
-  EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF.new"));
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
 }
 
 TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
@@ -160,6 +161,10 @@ TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
       {"garbled", garbled, false},
       {"text that is no preset file", "just some words\r\n" + good, false},
       {"grown to 64 GiB", good, true},
+      // Cut as a kill or a full disk leaves a file written in place.
+      {"empty", "", false},
+      {"cut at a line end", good.substr(0, good.find("Stname\t\t=\tS11")), false},
+      {"cut within a line", good.substr(0, good.size() - 3), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

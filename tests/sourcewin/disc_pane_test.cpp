@@ -3,6 +3,7 @@
 // input gate's states.
 #include <gtest/gtest.h>
 
+#include "app/api/md_edit.h"
 #include "app/api/pc_sources.h"
 #include "app/part_registry.h"
 #include "panes/source_panel.h"
@@ -80,6 +81,42 @@ TEST(DiscPaneMenu, EnableTablePerSource) {
     }
     rig->app.CloseAllFrames();
   }
+}
+
+// The erase dialogs as the MD editing subsystem runs them, noted.
+class NotedEraseDialogs : public CMdEditDialogsApi {
+ public:
+  explicit NotedEraseDialogs(std::vector<std::string>* calls) : m_calls(calls) {}
+  int RunEdit(int, int, int, int) override { return IDCANCEL; }
+  int RunEditProgress(int) override { return IDCANCEL; }
+  int RunChoice(int) override { return IDCANCEL; }
+  int RunErase(int code, bool editMode, int number, bool eraseAll, const std::vector<int>* tracks) override {
+    m_calls->push_back("erase code " + std::to_string(code) + " edit " + std::to_string(editMode) + " disc " +
+                       std::to_string(number) + " all " + std::to_string(eraseAll) + (tracks != nullptr ? " list" : ""));
+    return IDCANCEL;
+  }
+
+ private:
+  std::vector<std::string>* m_calls;
+};
+
+// The menu's Erase opens the erase dialog as the ERASE button does: over
+// the deck's selected tracks (no list of its own), in the edit mode.
+TEST(DiscPaneMenu, EraseOpensTheEraseDialogOfTheEraseButton) {
+  auto rig = MakeRig("k704vt");
+  std::vector<std::string> calls;
+  rig->app.Parts().Provide<CMdEditDialogsApi>(
+      [&calls](const PartContext&) { return std::make_unique<NotedEraseDialogs>(&calls); });
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackCount() > 0; }));
+  ASSERT_TRUE(Enabled(OpenPaneMenu(w), 32865));
+  CMdDeck* md = rig->doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  SendMessage(w.view, WM_COMMAND, CDiscView::kCmdErase, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"erase code 3 edit 1 disc " + std::to_string(md->GetCurrentDisc()) +
+                                            " all 0"});
+  rig->app.CloseAllFrames();
 }
 
 TEST(DiscPaneMenu, NoMenuForASourceWithoutDiscsAndNoPasteInGroupMode) {

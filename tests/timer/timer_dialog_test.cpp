@@ -372,6 +372,36 @@ TEST(TimerDialogs, DateDialogCorrectsTheDayAndSendsTheDateClock) {
   }
 }
 
+// The unit's clock runs on after the timer window read it: the date dialog
+// starts from the time the unit has when it opens, so that a change of the
+// date alone leaves the time as it is.
+TEST(TimerDialogs, DateDialogStartsFromTheUnitsClockWhenItOpens) {
+  TimerRig rig(TimerBlock("24", "date"), kUnits);
+  ASSERT_NE(rig.Open(), nullptr);
+  ASSERT_EQ(rig.Win()->GetClock().minute, 30);
+  // Eleven minutes on, as the unit's clock runs: it reports nothing.
+  rig.bar->stereo.Do([](sim::System& s) { s.timer()->mutable_state().minute = 41; });
+  std::string shown;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    auto* dlg = dynamic_cast<CDateTimeSetDlg*>(&d);
+    ASSERT_NE(dlg, nullptr);
+    shown = dlg->Time().Shown();
+    dlg->Day().StepUp();
+    plat::PumpPending();
+    EXPECT_TRUE(dlg->Store());
+  });
+  EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDOK);
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(shown, " 9:41");
+  rig.bar->Settle();
+  rig.bar->stereo.Do([](sim::System& s) {
+    const auto& st = s.timer()->state();
+    EXPECT_EQ(st.day, 9);
+    EXPECT_EQ(st.hour, 9);
+    EXPECT_EQ(st.minute, 41) << "the date alone was changed";
+  });
+}
+
 // Pictures of the four dialogs in both hour modes, and every text in them
 // whole.
 TEST(TimerDialogs, ScreenshotsWithEveryTextWhole) {

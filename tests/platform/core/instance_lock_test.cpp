@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "platform/core/paths.h"
 #include "temp_home.h"
+#include "tests/common/other_user.h"
 
 namespace {
 
@@ -77,6 +81,7 @@ TEST_F(InstanceLockTest, AskingDoesNotTakeAndTakingIsExclusiveInOneProcess) {
   ASSERT_TRUE(a.Acquire("Tavrel_Error_Showing"));
   EXPECT_TRUE(plat::InstanceLock::IsHeld("Tavrel_Error_Showing"));
   EXPECT_FALSE(b.Acquire("Tavrel_Error_Showing"));
+  EXPECT_EQ(b.OpenError(), 0);  // another holder, not a folder it cannot write
   plat::InstanceLock moved = std::move(a);
   EXPECT_FALSE(a.Held());
   EXPECT_TRUE(moved.Held());
@@ -85,6 +90,19 @@ TEST_F(InstanceLockTest, AskingDoesNotTakeAndTakingIsExclusiveInOneProcess) {
   EXPECT_TRUE(b.Acquire("Tavrel_Error_Showing"));
   // Names cannot reach outside the runtime folder.
   EXPECT_EQ(plat::InstanceLock::LockFilePath("../../x/y"), plat::RuntimeDir() + "_.._.._x_y.lock");
+}
+
+TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeSaysWhy) {
+  const std::string folder = Path("locks");
+  ::mkdir(folder.c_str(), 0755);
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  ASSERT_TRUE(testuser::MakeReadOnly(folder));
+  const int result = testuser::RunAsOtherUser([&] {
+    plat::InstanceLock lock;
+    if (lock.AcquireFile(folder + "/program.lock")) return 1;
+    return lock.OpenError() == EACCES ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace

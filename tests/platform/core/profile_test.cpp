@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "platform/core/whole_file.h"
 #include "temp_home.h"
+#include "tests/common/other_user.h"
 
 namespace {
 
@@ -129,6 +136,45 @@ TEST_F(ProfileTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
   EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 1);
 }
 
+TEST_F(ProfileTest, AFileTheUserMayNotReadIsToldAndLeftAsItIs) {
+  // Written back as root by one run through sudo: mode 0600, root's.
+  const std::string text = "[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar]\n\"Port\"=dword:00000002\n";
+  { std::ofstream(plat::ProfilePath(), std::ios::binary) << text; }
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  ASSERT_TRUE(testuser::MakeUnreadable(plat::ProfilePath()));
+  const int result = testuser::RunAsOtherUser([] {
+    plat::ProfileReload();
+    if (plat::GetProfileInt("K704VT\\MainBar", "Port", 10) != 10) return 1;
+    const std::string warning = plat::ProfileTakeWarning();
+    if (warning.find(plat::ProfilePath() + " cannot be read") == std::string::npos) return 2;
+    if (plat::WriteProfileInt("K704VT\\MainBar", "Port", 3)) return 3;  // never written over
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  ::chmod(plat::ProfilePath().c_str(), 0600);
+  EXPECT_EQ(ReadAll(plat::ProfilePath()), text);
+  for (const auto& e : std::filesystem::directory_iterator(home_))
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+}
+
+TEST_F(ProfileTest, ASaveOnAFullDiskKeepsTheFileAndTheValueAndIsToldOnce) {
+  ASSERT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 1));
+  const std::string before = ReadAll(plat::ProfilePath());
+  std::vector<std::string> told;
+  plat::SetSaveFailureSink([&](const std::string& path, const std::string& why) { told.push_back(path + ": " + why); });
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
+  EXPECT_FALSE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 2));
+  EXPECT_FALSE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 3));
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 3);  // kept in memory
+  EXPECT_EQ(ReadAll(plat::ProfilePath()), before);
+  EXPECT_EQ(told, std::vector<std::string>{plat::ProfilePath() + ": " + std::strerror(ENOSPC)});
+  plat::test::SetSaveFault(nullptr);
+  plat::SetSaveFailureSink(nullptr);
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "Port", 4));
+  plat::ProfileReload();
+  EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "Port", 10), 4);
+}
+
 TEST_F(ProfileTest, AFileLargerThanASettingsFileIsMovedAsideUnread) {
   // 64 GiB of holes behind a readable start: never read into memory.
   {
@@ -206,6 +252,62 @@ TEST_F(ProfileTest, HeldChangesAreNotLostWhenTheStoreIsReread) {
   plat::ProfileReload();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\MainBar", "TimeMode", 0), 3);
   EXPECT_NE(ReadAll(path).find("TimeMode"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Another process (the installer) writes the file while the store is in
+// use: the next read sees what it wrote.
+TEST_F(ProfileTest, AFileWrittenByAnotherProcessIsReadAgain) {
+  const std::string path = plat::ProfilePath();
+  const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
+  auto written = [&](const std::string& appPath) {
+    return "[HKCU\\" + key + "]\n\"AppPath\"=sz:\"" + appPath + "\"\n\"Port\"=dword:00000003\n";
+  };
+  auto replace = [&](const std::string& text) {  // as the installer does: a new file renamed over it
+    std::ofstream(path + ".other", std::ios::binary) << text;
+    std::filesystem::rename(path + ".other", path);
+  };
+  auto rewrite = [&](const std::string& text) { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    const char* appPath;
+  } cases[] = {
+      {"the file made where there was none", replace, "/opt/first/"},
+      {"the file replaced", replace, "/opt/second/"},
+      {"the file written over in place", rewrite, "/opt/third/and/longer/"},
+  };
+  // Read once before anything is there (the launcher at its start).
+  EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath"), std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write(written(c.appPath));
+    EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath").value_or(""), c.appPath);
+    EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 3u);
+  }
+  // A change of ours goes on from what the other process wrote.
+  EXPECT_TRUE(plat::RegSetDword(plat::HKCU, key, "Port", 4));
+  EXPECT_NE(ReadAll(path).find("/opt/third/and/longer/"), std::string::npos) << ReadAll(path);
+
+  // A file that has gone leaves what was read; the next change writes it back.
+  std::filesystem::remove(path);
+  EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 4u);
+  EXPECT_TRUE(plat::WriteProfileInt("K704VT\\MainBar", "TimeMode", 1));
+  EXPECT_NE(ReadAll(path).find("/opt/third/and/longer/"), std::string::npos);
+
+  // Changes held back are not lost to another process's file: they are
+  // read back, and written over it when the hold ends.
+  {
+    plat::ProfileWriteHold hold;
+    EXPECT_TRUE(plat::RegSetDword(plat::HKCU, key, "Port", 5));
+    replace(written("/opt/fourth/"));
+    EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 5u);
+  }
+  EXPECT_NE(ReadAll(path).find("dword:00000005"), std::string::npos);
+  EXPECT_EQ(plat::ProfileTakeWarning(), "");
 }
 
 }  // namespace

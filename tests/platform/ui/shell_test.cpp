@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -189,6 +190,47 @@ TEST(Shell, StartedProgramGetsItsArgumentsUnsplit) {
   ScopeExit reset{[] { test::SetShellHook(nullptr); }};
   EXPECT_FALSE(StartProgram("etikon", {"/x y/Label5.INF"}));
   EXPECT_TRUE(StartProgram("other", {"/x y/Label5.INF"}));
+}
+
+// A watched program's end is told with its status and its last error
+// output, from the queue once the process's own callback has returned: the
+// program may show a box then, whose loop would otherwise delete the process
+// under its own signal. The callbacks are the socket activations the
+// process's end arrives by; a filter delivers them itself to count them.
+TEST(Shell, AWatchedProgramsEndIsToldOutsideTheProcesssCallback) {
+  struct SocketCallbacks : QObject {
+    int running = 0;
+    bool eventFilter(QObject* target, QEvent* e) override {
+      if (e->type() != QEvent::SockAct) return false;
+      ++running;
+      target->event(e);
+      --running;
+      return true;
+    }
+  } callbacks;
+  qApp->installEventFilter(&callbacks);
+  ScopeExit unfilter{[&] { qApp->removeEventFilter(&callbacks); }};
+  struct Case {
+    const char* script;
+    int status;
+    std::string errors;
+  };
+  for (const Case& c : {Case{"exit 0", 0, ""}, Case{"echo 'no driver here' >&2; exit 3", 3, "no driver here\n"},
+                        Case{"kill -SEGV $$", -1, ""}}) {
+    bool told = false;
+    int status = -2, inCallback = -1;
+    std::string errors;
+    ASSERT_TRUE(StartWatchedProgram("/bin/sh", {"-c", c.script}, {}, [&](int s, const std::string&, const std::string& e) {
+      told = true;
+      status = s;
+      errors = e;
+      inCallback = callbacks.running;
+    }));
+    ASSERT_TRUE(PumpWaitUntil([&] { return told; }, 20s)) << c.script;
+    EXPECT_EQ(status, c.status) << c.script;
+    EXPECT_EQ(errors, c.errors) << c.script;
+    EXPECT_EQ(inCallback, 0) << c.script;
+  }
 }
 
 // The open dialog for several files is answered by its own hook; a test that
