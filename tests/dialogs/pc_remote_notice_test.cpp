@@ -98,8 +98,6 @@ TEST_F(PcRemoteNotice, OpensCentredWithItsPartsInPlace) {
 
 TEST_F(PcRemoteNotice, FaceFrameButtonAndAnimationArePainted) {
   tavtest::TextFitWatch fit;
-  plat::InvalidateRect(notice.get(), nullptr, true);
-  ASSERT_TRUE(test::Flush());
   test::AdvanceTimers(1000);  // the first frame
   ASSERT_TRUE(test::Flush());
   const plat::Bitmap shot = test::Grab(notice.get());
@@ -116,6 +114,9 @@ TEST_F(PcRemoteNotice, FaceFrameButtonAndAnimationArePainted) {
   for (auto [x, y] : {std::pair{40, 50}, std::pair{130, 60}, std::pair{200, 40}})
     EXPECT_EQ(shot.GetPixel(17 + x, 33 + y), strip.GetPixel(x, y)) << x << "," << y;
   EXPECT_TRUE(test::Snapshot(notice.get(), dlgtest::OutPath("pc_remote_notice.png")));
+  // Its texts, drawn whole again, stand free.
+  plat::InvalidateRect(notice.get(), nullptr, true);
+  ASSERT_TRUE(test::Flush());
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
