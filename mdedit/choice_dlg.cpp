@@ -93,7 +93,9 @@ bool CChoiceDlg::OnInitDialog() {
   }
   Dialog::OnInitDialog();
   SetDlgItemText(kTextId, m_strQuestion);
-  if (auto* text = dynamic_cast<Static*>(GetDlgItem(kTextId))) text->SetColors(RGB(0, 0, 0), ColorRef(0xCCCCCC));
+  m_hatch = Brush::Hatch(HS_HORIZONTAL, ColorRef(kControlColour));
+  // The text shows the ground the dialog paints for it.
+  if (auto* text = dynamic_cast<Static*>(GetDlgItem(kTextId))) text->SetColors(RGB(0, 0, 0), CLR_INVALID);
   if (m_answers.empty()) {
     EndDialog(-1);
     return false;
@@ -152,6 +154,15 @@ bool CChoiceDlg::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 
 void CChoiceDlg::Paint() {
   PaintDc dc(this);
+  if (HWND text = GetDlgItem(kTextId); text != nullptr && IsWindowVisible(text)) {
+    RECT rc;
+    GetWindowRect(text, &rc);
+    POINT corner{rc.left, rc.top};
+    ScreenToClient(this, &corner);
+    const RECT ground{corner.x, corner.y, corner.x + rc.Width(), corner.y + rc.Height()};
+    dc.SetBkColor(ColorRef(kControlColour));
+    dc.FillRect(ground, m_hatch);
+  }
   if (m_nTitlePart >= 0) {
     // The title plate of the release questions.
     RECT rc{12, 15, 158, 34};

@@ -12,12 +12,17 @@
 #include "link/device_command.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
+#include "units/deck_overrides.h"
 #include "units/grouptitlestate.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/unit_strings.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CMdDeck>(deckop::kMd) == deckop::Op::kCount);
 
 namespace {
 

@@ -146,6 +146,8 @@ class CMdDeck : public CDiscDeck {
   int IsDiscRecordable(int disc) override;
   // 1 while the deck is ready (readiness 2 or 3).
   int CanWriteTitles(int disc) override;
+  // The deck's ready test: 1 while it is ready (readiness 2 or 3).
+  int HasDiscText(int disc) override { return CanWriteTitles(disc); }
   // The disc table's presence bit (-1 before the table was read).
   int GetDiscMaskBit(int disc) override { return IsDiscPresent(disc); }
   // The deck's first feature bit, the one the recording job dubs at high
