@@ -369,23 +369,27 @@ void LookUnderText(DcState& s, TextItem& item) {
   const QRect near = Near(item.ink) & img->rect();
   if (near.isEmpty()) return;
   item.back = Commonest(*img, near);
-  if (const TextItems* items = s.Texts())
-    for (const TextItem& t : *items)
-      if (SameTextBeside(item, t) && t.colour != item.colour) item.shadow = t.colour;
+  TextItems* items = s.Texts();
+  if (!items) return;
+  // Another text whose glyphs still show where this one goes: it meets it.
+  // One whose place shows only this text's ground was painted over without
+  // its middle (a row's edit box took it): it is gone.
+  std::erase_if(*items, [&](const TextItem& t) {
+    if (SameTextBeside(item, t)) {
+      if (t.colour != item.colour) item.shadow = t.colour;
+      return false;
+    }
+    if (t.ink.isEmpty() || item.field || !t.ink.intersects(near)) return false;
+    if (Foreign(*img, QRegion(t.ink & near), item.back, item.back) == 0) return true;
+    if (item.meets.isEmpty()) item.meets = QStringLiteral("the text ") + Quoted(t.text);
+    return false;
+  });
 }
 
 void NoteText(DcState& s, TextItem item) {
   TextItems* items = s.Texts();
   if (!items || item.text.trimmed().isEmpty()) return;
   item.drawn = ++g_drawingStep;
-  if (!item.ink.isEmpty() && item.meets.isEmpty() && !item.field) {
-    const QRect near = Near(item.ink);
-    for (const TextItem& t : *items) {
-      if (t.ink.isEmpty() || !t.ink.intersects(near) || SameTextBeside(item, t)) continue;
-      item.meets = QStringLiteral("the text ") + Quoted(t.text);
-      break;
-    }
-  }
   Add(*items, std::move(item));
   if (s.window) ScreenChanged();
 }

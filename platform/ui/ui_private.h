@@ -193,9 +193,10 @@ struct DcState {
 // desktop's own widgets (menus, boxes, fields), in screen coordinates.
 bool RecordingTexts();
 // Before a text's glyphs go onto the picture: the picture under and around
-// its ink (`item.ink`) gives its background.
+// its ink (`item.ink`) gives its background, and the texts already there
+// whose glyphs it meets go into `item.meets`.
 void LookUnderText(DcState& s, TextItem& item);
-// A text drawn; it is checked against the texts already on the picture.
+// A text drawn.
 void NoteText(DcState& s, TextItem item);
 // Drawing done on `area` of the picture: one that covers it (paints every
 // pixel, in `colour` when it is one colour) wipes the texts whose middle it

@@ -266,7 +266,8 @@ TEST(TextFit, TextsCutByTheirBoxOrTheClipAreToldUnlessCutOnPurpose) {
 // beside its glyphs (drawn before or after it), another text, a control
 // beside it; and a control standing on a line is told too. A text on a
 // gently shaded face, one drawn again on itself or with its own shadow, one
-// under a selection, and one whose place waits for its repaint are not.
+// under a selection, one over a text whose glyphs no longer show there, and
+// one whose place waits for its repaint are not.
 TEST(TextFit, TextsThatMeetOtherDrawingsAreTold) {
   std::vector<test::ClippedText> told;
   test::SetClippedTextHook([&](const test::ClippedText& c) { told.push_back(c); });
@@ -368,6 +369,13 @@ TEST(TextFit, TextsThatMeetOtherDrawingsAreTold) {
        [&](Window&, Dc& dc) {
          label(dc, "Harbour Lights", 20, 20);
          dc.InvertRect(RECT{18, 18, 130, 38});
+       },
+       nullptr},
+      {"over a text painted over around its middle",
+       [&](Window&, Dc& dc) {
+         label(dc, "Harbour Lights", 20, 20);
+         dc.FillSolidRect(RECT{0, 16, 60, 40}, face);  // a row's edit box, short of the old text's middle
+         label(dc, "Tide", 20, 20);
        },
        nullptr},
       {"with room around it",
