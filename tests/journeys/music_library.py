@@ -13,11 +13,15 @@ import subprocess
 from journey import Journey, check, run
 
 KINDS = ("*.mp3", "*.wav", "*.wma", "*.mid", "*.flac", "*.ogg")
+# The FLAC file's title starts with an accented capital, whose diaeresis
+# rises above the other letters and must stay whole in the rows.
+SECOND = "\u00dcberfahrt"
 
 
 def make_files(folder):
     """A 22-second MP3 with a version 2.3 tag (its artist in UTF-16, as the
-    desktop's taggers write it) and a 9-second FLAC file with comments."""
+    desktop's taggers write it) and a 9-second FLAC file with comments (its
+    title with a capital U with diaeresis)."""
     os.makedirs(folder, exist_ok=True)
     common = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi"]
     subprocess.run(common + ["-i", "sine=frequency=440:duration=22", "-ac", "2", "-ar", "44100",
@@ -25,7 +29,7 @@ def make_files(folder):
                              "-metadata", "artist=Sea Test Band \u266a", "-c:a", "libmp3lame", "-b:a", "128k",
                              os.path.join(folder, "harbour.mp3")], check=True)
     subprocess.run(common + ["-i", "sine=frequency=660:duration=9", "-ac", "2", "-ar", "44100",
-                             "-metadata", "title=Tide Pool", "-metadata", "artist=Sea Test Band",
+                             "-metadata", f"title={SECOND}", "-metadata", "artist=Sea Test Band",
                              os.path.join(folder, "tide.flac")], check=True)
 
 
@@ -34,7 +38,7 @@ def track_rows(j, window):
 
 
 def wait_tracks(j, window, what):
-    want = [["01", "Harbour Lights", "0'22\""], ["02", "Tide Pool", "0'09\""]]
+    want = [["01", "Harbour Lights", "0'22\""], ["02", SECOND, "0'09\""]]
     return j.wait(lambda: [r[:3] for r in track_rows(j, window)][:2] == want and track_rows(j, window),
                   f"{what}: the tags' titles and the files' lengths")
 
@@ -98,7 +102,8 @@ def main():
         j.enter_file_name('"harbour.mp3" "tide.flac"')
         rows = wait_tracks(j, sw, "the music files")
         check(not any("/" in r[1] for r in rows), f"a path shows where a title should: {rows}")
-        check(j.clipped(sw) == [], f"texts cut: {[t['t'] for t in j.clipped(sw)]}")
+        check(j.clipped(sw) == [] and j.overlapped(sw) == [],
+              f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
         j.shot("files registered")
 
         # One plays: its row chosen by its number, then the window's play.
@@ -118,7 +123,7 @@ def main():
         j.xdo("keyup", "ctrl")
         j.click_tip("Register to MUSIC LIBRARY", window=sw)
         j.wait(lambda: len([r for r in j.rows(sw) if "Harbour Lights" in r]) >= 1 and
-               sum(r.count("Tide Pool") for r in j.rows(sw)) >= 2, "the library's list of the album's tracks")
+               sum(r.count(SECOND) for r in j.rows(sw)) >= 2, "the library's list of the album's tracks")
         j.shot("library list made")
         check_library_column(j, sw, "TitleName", titles=True)
 
