@@ -805,6 +805,25 @@ def check(condition, message):
         raise JourneyFailure(message)
 
 
+def pixels(path, rect):
+    """The colours of a screenshot's rectangle (screen places, as `shot`
+    takes the whole screen), row by row."""
+    x, y, w, h = rect["x"], rect["y"], rect["w"], rect["h"]
+    ppm = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True).stdout
+    # P6, width height, maxval, then the pixels.
+    data = ppm.split(maxsplit=4)[4]
+    return [[tuple(data[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)] for r in range(h)]
+
+
+def covered_columns(j, tip, colour, label):
+    """The columns of the control at the tool-tip place `tip` that show
+    nothing but `colour` (something painted over them), in a screenshot
+    kept as `label`."""
+    shown = pixels(j.shot(label), tip)
+    return [c for c in range(tip["w"]) if all(row[c] == colour for row in shown)]
+
+
 def run(main):
     """Runs a journey's main function as a test program: 0 when it passes."""
     try:

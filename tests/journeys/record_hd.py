@@ -5,23 +5,11 @@ tracks on the left, and on the right the unit's albums in its tree, each by
 its whole name ("ALBUM1", not "ALBUM"); the CD side's time-mode arrow shows
 whole beside the separator before the strip."""
 import os
-import subprocess
 
-from journey import SOURCE, Journey, check, run
+from journey import SOURCE, Journey, check, run, covered_columns
 
 HD_RECORDER = os.path.join(SOURCE, "sim", "profiles", "hd-recorder.txt")
 SEPARATOR = (204, 204, 204)  # the flat grey between the panes and the strip
-
-
-def pixels(path, rect):
-    """The colours of a screenshot's rectangle, row by row."""
-    x, y, w, h = rect["x"], rect["y"], rect["w"], rect["h"]
-    ppm = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
-                         capture_output=True, check=True).stdout
-    # P6, width height, maxval, then the pixels.
-    fields = ppm.split(maxsplit=4)
-    data = fields[4]
-    return [[tuple(data[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)] for r in range(h)]
 
 
 def main():
@@ -40,8 +28,7 @@ def main():
 
         # The CD side's time-mode arrow: no column of it is the separator.
         arrow = next(t for t in j.tips(view) if t["t"].startswith("Time display mode selector") and t["x"] < middle)
-        rows = pixels(j.shot("time-mode arrow"), arrow)
-        hidden = [c for c in range(arrow["w"]) if all(row[c] == SEPARATOR for row in rows)]
+        hidden = covered_columns(j, arrow, SEPARATOR, "time-mode arrow")
         check(not hidden, f"the separator covers {len(hidden)} of the time-mode arrow's {arrow['w']} columns")
         j.quit_program()
 
