@@ -1443,6 +1443,13 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   const bool moved = next.left != cur.left || next.top != cur.top;
   const bool sized = next.Width() != cur.Width() || next.Height() != cur.Height();
   st->normalRect = next;
+  // The surface first: the widget's own resize event, sent inside the
+  // geometry change, then finds nothing left to do, and the window gets
+  // one WM_SIZE below.
+  if (sized) {
+    ResizeSurface(*st, next.Width(), next.Height());
+    UpdateEdgeReservation(*st);
+  }
   if ((moved || sized) && st->widget)
     st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
   if (!(wp.flags & SWP_NOZORDER) && st->widget) {
@@ -1461,7 +1468,6 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
   if (sized) {
-    ResizeSurface(*st, next.Width(), next.Height());
     Dispatch(hwnd, WM_SIZE, st->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
              MAKELPARAM(next.Width(), next.Height()));
     if (!st->alive) return false;
