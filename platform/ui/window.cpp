@@ -736,8 +736,14 @@ void HostWidget::paintEvent(QPaintEvent* e) {
       inside &= outline;
     }
   }
-  p.setClipRegion(inside);
-  p.drawImage(0, 0, s->surface);
+  // A rectangle at a time: under a clip of one rectangle the copy is a
+  // plain copy of rows, where a clip of many (a shape, child windows cut
+  // out) sends every row through the toolkit's span blending and its pool
+  // of threads.
+  for (const QRect& r : inside) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), s->surface, r);
+  }
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
