@@ -632,6 +632,23 @@ POINT GlobalOf(const QPointF& p) {
 
 }  // namespace
 
+namespace {
+
+// Before the toolkit puts a top-level window's picture on the screen (its
+// update, an exposure by the desktop), the windows in it that wait for their
+// WM_PAINT paint now, once no message is left before the paints: their
+// pictures go out once, painted, instead of once as they were and again
+// after the paint.
+void PaintWaitingWindows(const WindowState& top) {
+  if (!top.alive || MessagesWaiting()) return;
+  for (const auto& w : AllWindows()) {
+    if (w->alive && w->visible && !w->invalid.isEmpty() && (w->self == top.self || IsChild(top.self, w->self)))
+      UpdateWindow(w->self);
+  }
+}
+
+}  // namespace
+
 bool PaintsShapes() {
   if (g_paintedShapes >= 0) return g_paintedShapes != 0;
   // A Wayland compositor takes a shape as where input goes, not as the
@@ -686,6 +703,9 @@ bool HostWidget::event(QEvent* e) {
     case QEvent::Enter:
       if (auto s = st.lock(); s && s->alive) g_cursorWindow = s->self;
       break;
+    case QEvent::UpdateRequest:
+      if (auto s = st.lock(); s && !s->parent) PaintWaitingWindows(*s);
+      break;
     default:
       break;
   }
@@ -702,6 +722,8 @@ void HostWidget::WatchExposure() {
 bool HostWidget::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
     if (auto s = st.lock(); s && s->alive) {
+      HandlerScope scope;
+      PaintWaitingWindows(*s);
       s->awaitingExpose = false;
       if (s->minimizeWhenExposed) {
         s->minimizeWhenExposed = false;
