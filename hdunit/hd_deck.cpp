@@ -1,6 +1,7 @@
 #include "hdunit/hd_deck.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/api/app_host.h"
 #include "app/api/cddb.h"
@@ -16,6 +17,7 @@
 #include "link/program_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
+#include "platform/ui/resources.h"
 #include "units/update_hint.h"
 
 using namespace hddeck;
@@ -124,6 +126,22 @@ CHdDeck::~CHdDeck() {
 }
 
 CHdRecJob* CHdDeck::GetHdRecJob() const { return dynamic_cast<CHdRecJob*>(m_pJob); }
+
+void CHdDeck::GetErrorText(int code, std::string* out) const {
+  CDiscDeck::GetErrorText(code, out);
+  const CHdRecJob* job = GetHdRecJob();
+  if (code != deckres::kTitlesNotWritten || job == nullptr) return;
+  constexpr int kAlbumTextsLine = 63967, kTrackLine = 63968;
+  for (const CRecJobApi::UntitledTrack& t : job->GetUntitledTracks()) {
+    char line[96];
+    if (t.track == 0)
+      std::snprintf(line, sizeof line, plat::LoadString(kAlbumTextsLine).c_str(), t.disc);
+    else
+      std::snprintf(line, sizeof line, plat::LoadString(kTrackLine).c_str(), t.disc, t.track);
+    *out += "\n";
+    *out += line;
+  }
+}
 
 void CHdDeck::OnJobNotice(unsigned message, std::uintptr_t wParam) {
   if (message == hdmgr::kStartApp) m_bStartSignalled = true;

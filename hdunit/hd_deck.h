@@ -94,6 +94,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   ~CHdDeck() override;
 
   // --- CDiscDeck ---------------------------------------------------------------
+  // The text of deckres::kTitlesNotWritten names the album tracks the
+  // recording job could not give their titles.
+  void GetErrorText(int code, std::string* out) const override;
   int Load() override;
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
   int Stop() override;

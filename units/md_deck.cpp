@@ -443,13 +443,13 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
 
 void CMdDeck::Reload() { ReloadDisc(true); }
 
-void CMdDeck::ReloadDisc(bool keepClips) {
+int CMdDeck::ReloadDisc(bool keepClips) {
   HintAll(mdhint20::kLongOperation, 1);
   const int disc = m_nCurrentDisc;
   const int s = SlotIndex(disc);
   if (s < 0) {
     HintAll(mdhint20::kLongOperation, 0);
-    return;
+    return lres::kCannotExecute;
   }
   const auto si = static_cast<std::size_t>(s);
   // What the deck does not hold is kept from the old record; the old record
@@ -503,6 +503,7 @@ void CMdDeck::ReloadDisc(bool keepClips) {
   GetTimeFigures(&a, &b, &c, disc);
   Hint(mdhint::kTimeFigures, a, b, c);
   HintAll(mdhint20::kLongOperation, 0);
+  return rc;
 }
 
 void CMdDeck::ResetDiscs() {

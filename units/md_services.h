@@ -49,8 +49,8 @@ class CRecJobApi {
   virtual int PauseStep() { return 0; }
   // The deck entered recording standby without objection.
   virtual void OnDeckStandby() {}
-  // The tracks (disc slot, track; track 0 the disc itself) the last run
-  // recorded but could not give their titles.
+  // The tracks (disc slot or album, track; track 0 the disc or album
+  // itself) the last run recorded but could not give their titles.
   struct UntitledTrack {
     int disc = 0;
     int track = 0;

@@ -27,6 +27,12 @@ class CAppRecJob : public CRecJobApi {
   virtual int Abort() { return 0; }
   // Ends a pending dubbing registration and clears its tables.
   virtual int CancelRegistration() { return 0; }
+  // The link to the stereo was lost: what runs ends here, and the end
+  // report names the titles the run still owed.
+  virtual void OnLinkLost() {}
+  // The stereo answers again after a silence: reports of that time may be
+  // lost, and the job asks the deck where its run stands.
+  virtual void OnLinkAnswered() {}
   // Dubbing at high speed; the job switches it off by itself when the source
   // or the target cannot.
   virtual bool IsHighSpeed() const { return false; }

@@ -21,14 +21,15 @@ namespace {
 
 // A read right after a change may be answered by the stereo's report of the
 // state before it (same opcode, still on its way): reads until the state
-// shows, within a second.
+// shows, within a loaded machine's patience.
 template <class Read>
 bool ReadsEventually(Read read) {
-  for (int i = 0; i < 100; ++i) {
-    if (read()) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
+  while (!read()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return true;
 }
 
 // A system whose texts sit at the edges: a disc title of exactly 16

@@ -79,7 +79,7 @@ class HdCopyProgram : public hdtest::HdProgram {
       ADD_FAILURE() << "the program did not start with the unit";
       return false;
     }
-    if (PumpUntil([&] { return deck->GetDiscState(1) == hdmgr::kStatePresentLoaded; }, 30)) return true;
+    if (PumpUntil([&] { return deck->GetDiscState(1) == hdmgr::kStatePresentLoaded; })) return true;
     ADD_FAILURE() << "start state " << deck->GetManager()->StartState() << ", album 1 " << deck->GetDiscState(1)
                   << ", boxes " << answers.boxes.size() << ", open " << deck->GetManager()->Database()->IsOpen();
     for (const auto& b : answers.boxes) ADD_FAILURE() << b.text;
@@ -323,9 +323,9 @@ TEST_F(HdCdInfoProgram, LookupsWriteTheAnswersTitlesToTheUnit) {
     plat::SetCodePage(c.codePage);
     answers.boxes.clear();
     plat::PostMessage(deck->GetManagerWindow(), c.message, 1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->CdInfoPending(); }, 10));
-    ASSERT_TRUE(PumpUntil([&] { return !deck->GetManager()->CdInfoPending(); }, 20));
-    EXPECT_TRUE(PumpUntil([&] { return UnitTexts() == c.texts; }, 10)) << UnitTexts()[0] << "|" << UnitTexts()[1];
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->CdInfoPending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !deck->GetManager()->CdInfoPending(); }));
+    EXPECT_TRUE(PumpUntil([&] { return UnitTexts() == c.texts; })) << UnitTexts()[0] << "|" << UnitTexts()[1];
     plat::SetCodePage(codePage);
     // The lookup manager is free again.
     EXPECT_EQ(document->GetCddbManager()->AttachClient(9), 0);

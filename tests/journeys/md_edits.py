@@ -3,7 +3,9 @@
 edit dialog the moment it shows: divide a playing track, undo it, A-B erase
 a passage, combine two tracks, move a track (typed number, and Escape that
 leaves it), erase one, fade in, fade out, shift a level, make a group and
-release it. Each edit is checked on the simulated disc."""
+release it; then combine two tracks while the line stalls and the deck's
+answer is lost, and erase the track the list shows next. Each edit is
+checked on the simulated disc."""
 import os
 
 from journey import Journey, check, run
@@ -71,6 +73,16 @@ def open_dialog(j, md, button, cls):
     return j.wait_window(cls=cls)
 
 
+def track_field_focused(j, dialog):
+    """Waits until the move dialog's track field has the focus, its number
+    selected: digits typed before that would go in beside the number on a
+    busy machine, where a user would wait to see the field take them."""
+    def focused():
+        field = next((w for w in j.children(dialog) if w["class"] == "CNumberEdit"), None)
+        return field is not None and any(w["focus"] for w in j.children(field))
+    j.wait(focused, "the track field to take the keys")
+
+
 def closed(j, cls):
     j.wait_no_window(cls=cls)
 
@@ -114,6 +126,7 @@ def main():
         order = titles(j)
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         check_fit(j, dialog, "the move dialog")
         j.key("Escape")
@@ -174,6 +187,7 @@ def main():
         # group asks where the track goes: Enter takes "Outside a group".
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         j.key("Return")
         j.wait_window(cls="CChoiceDlg")
@@ -247,6 +261,49 @@ def main():
         j.key("Return")
         j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
         j.shot("group released")
+
+        # Combine with the line stalled: the deck combines Alpha and Charlie
+        # but its answer is lost on the line, and the program says so. The
+        # list then shows what the disc holds (the combined track, no
+        # Charlie) once the stereo answers again, and the erase of the
+        # combined track takes that track.
+        closed(j, "CChoiceDlg")
+        # Back to Normal Mode. (Right after the choice dialog closes, the
+        # window takes the first click on its selector as the one that
+        # brings it back; the selector's key then opens the menu.)
+        j.click_tip("Text display mode selector", md)
+        try:
+            j.wait_menu_item("Normal Mode", 3)
+        except AssertionError:
+            j.key("ctrl+l")
+        j.click_menu("Normal Mode")
+        j.wait_no_text("Pair", md)
+        check([t["title"].endswith(n) for t, n in zip(tracks(j), ["Echo", "Alpha", "Charlie"])] == [True] * 3
+              and len(tracks(j)) == 3, f"the disc before: {titles(j)}")
+        alpha, charlie = tracks(j)[1]["ms"], tracks(j)[2]["ms"]
+        choose(j, md, "Alpha", "Charlie")
+        open_dialog(j, md, "COMBINE button", "CCombineDlg")
+        # The deck's answer to the combine is lost, and the line stalls.
+        check(j.sim("fault lost:md-a:33").startswith("fault: lost"), "the answer is lost")
+        check(j.sim("fault drop:6000").startswith("fault: drop"), "the line stalls")
+        j.key("Return")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 2, "the deck to combine")
+        check(m["disc"]["tracks"][1]["ms"] == alpha + charlie, "the deck combined Alpha and Charlie")
+        j.wait(lambda: j.message_text() == "No response from disc device.", "the program to say the deck did not answer",
+               60)
+        j.shot("combine: no answer")
+        j.answer_message("OK")
+        closed(j, "CCombineDlg")
+        j.wait_no_text("Charlie", md, deadline=60)
+        check(j.find_text("Alpha", md) and j.find_text("Echo", md), "the list shows the disc's two tracks")
+        j.shot("list read again")
+        choose(j, md, "Alpha")
+        open_dialog(j, md, "ERASE", "CEraseDlg")
+        j.key("Tab", "Return")
+        closed(j, "CEraseDlg")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 1, "the erase")
+        check(m["disc"]["tracks"][0]["title"].endswith("Echo"), f"the erase took Alpha, not another: {titles(j)}")
+        j.shot("erased after the stall")
         j.quit_program()
 
 

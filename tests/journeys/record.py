@@ -39,6 +39,13 @@ def side_tip(j, view, name, target):
     raise AssertionError(f"no {name!r} on the {'MD' if target else 'CD'} side")
 
 
+def side_text(j, view, text, target):
+    """The text shown on the MD side (target) or the CD side."""
+    middle = view["x"] + view["w"] // 2
+    return j.wait(lambda: next((t for t in j.texts(view) if t["t"].strip() == text and (t["x"] > middle) == target),
+                               None), f"{text!r} on the {'MD' if target else 'CD'} side")
+
+
 def md_titles(j):
     return [t["title"] for t in j.md()["disc"]["tracks"]]
 
@@ -72,13 +79,16 @@ def add(j, registered):
             raise AssertionError("ADD was refused for 90 s")
 
 
-def record(j, view, added):
+def record(j, view, added, during=None):
     """REC, then the recording runs to its end: the MD holds `added` more
-    tracks and the window lists them under their titles."""
+    tracks and the window lists them under their titles. `during(before)`
+    acts while it records."""
     before = len(j.md()["disc"]["tracks"])
     j.click_tip("REC button")
     j.wait_md(lambda m: m["state"] != MD_STOP, "the MD to start recording")
     j.shot("recording")
+    if during:
+        during(before)
     j.wait_md(lambda m: len(m["disc"]["tracks"]) == before + len(added) and m["state"] == MD_STOP,
               "the recording to end", 180)
     m = j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][before:] == added,
@@ -132,6 +142,7 @@ def main():
         clipped = [t["t"] for t in j.clipped(view) if t["t"].strip() not in SHARED_PARTS]
         check(clipped == [], f"no text of the recording window is cut: {clipped}")
 
+
         # Two tracks of CD 2: the disc is played and stopped so that the
         # program reads it, then two tracks are chosen.
         j.click_text("CD2", view)
@@ -172,6 +183,42 @@ def main():
               f"the recorded track follows Bravo in the group: {md_titles(j)}")
         j.wait_text("3Tr", view)
         j.shot("recorded into the group")
+
+        # The first CD again, and the line stalls in the middle: once the
+        # first new track nears its end, every byte the stereo sends is lost
+        # for 15 s of its time (the track changes and disc summaries with
+        # them) while it goes on recording. Every track still gets its
+        # title, and the window lists them. (The window, maximised, shows
+        # every row of the MD, in its list of tracks.)
+        width = view["w"]
+        j.click_tip("Maximize button")
+        view = j.wait(lambda: (lambda v: v if v and v["w"] > width else None)(j.window(cls="CDubbingView")),
+                      "the recording window maximised")
+        j.click(*j.centre(side_tip(j, view, "Text display mode selector", target=True)))
+        j.click_menu("Normal Mode")
+        j.wait_no_text("Pair", view)
+        def stall(before):
+            j.wait_md(lambda m: len(m["disc"]["tracks"]) > before and m["disc"]["tracks"][before]["ms"] >= 9000,
+                      "the first new track near its end", 90)
+            check(j.sim("fault drop:15000").startswith("fault: drop"), "the line stalls")
+            j.shot("line stalled")
+        n = len(j.md()["disc"]["tracks"])
+        # An MD track outside the group (the new ones join none), then the
+        # first CD's tracks: two chosen together, the third after them.
+        j.click(*j.centre(side_text(j, view, "Last Pocket", target=True)))
+        j.click_text("CD1", view)
+        j.click(*j.centre(side_text(j, view, "Cast Off", target=False)))
+        j.xdo("keydown", "ctrl")
+        j.click(*j.centre(side_text(j, view, "Gull Song", target=False)))
+        j.xdo("keyup", "ctrl")
+        add(j, lambda: md_rows(j, view).get(n + 2) == "Gull Song")
+        j.click(*j.centre(side_text(j, view, "Evening Tide", target=False)))
+        add(j, lambda: md_rows(j, view).get(n + 3) == "Evening Tide")
+        record(j, view, ["Cast Off", "Gull Song", "Evening Tide"], during=stall)
+        j.wait(lambda: [md_rows(j, view).get(n + i) for i in (1, 2, 3)] == ["Cast Off", "Gull Song", "Evening Tide"],
+               "the window to list the recorded tracks under their titles")
+        check(j.message_text() is None, f"no end report: every title was written ({j.message_text()!r})")
+        j.shot("recorded across the stall")
         j.quit_program()
 
 

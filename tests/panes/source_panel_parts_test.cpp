@@ -303,7 +303,7 @@ TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
   // The view is asked for new hot spots.
   rig.view.hints.clear();
   panel.RequestHotSpotRefresh();
-  rig.bar.Settle(10);
+  rig.bar.Settle();
   ASSERT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kFocusRedraw), 1);
   EXPECT_EQ(rig.view.hints.back().v1, -16);
 }

@@ -144,13 +144,13 @@ TEST(TimeDisplay, EachMenuModeAsksTheUnitForItsTime) {
   for (const Case& c : cases) {
     rig.bar.ClearReceived();
     part.ChangeTimeMode(CTimeDisplayPart::ModeOfCommand(CTimeDisplayPart::kModes[c.mode].command));
-    rig.bar.Settle(60);
+    rig.bar.Settle();
     EXPECT_GE(rig.bar.CountReceived(TimeRequest(c.kind)), 1) << "mode " << c.mode;
     EXPECT_EQ(part.GetTimeMode(), c.mode);
   }
   rig.bar.ClearReceived();
   part.ChangeTimeMode(CTimeDisplayPart::kModeTotal);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(rig.bar.CountReceived("28"), 0) << "Total Time asks nothing";
   std::string total = CTimeDisplayPart::FormatTime(1, part.GetDevice()->GetDiscTime(part.m_nCurrentItem, 0), false);
   EXPECT_EQ(part.GetShownText(), total);
@@ -161,7 +161,7 @@ TEST(TimeDisplay, AReportOfAnotherKindSwitchesTheMode) {
   ASSERT_TRUE(rig.ok);
   CTimeDisplayPart& part = rig.part();
   part.ChangeTimeMode(CTimeDisplayPart::kModeElapsed);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   // The unit is asked for its disc remainder elsewhere (its own display
   // key): the report of kind 4 turns the part to Disc Remain.
   part.GetDevice()->SetTimeMode(4);
@@ -197,7 +197,7 @@ TEST(TimeDisplay, TheMdUsageBarFollowsTheDeckFigures) {
   EXPECT_EQ(rig.view.backDc.GetPixel(bar.left + parts.used - 1, y), CTimeDisplayPart::kBarUsed);
   EXPECT_EQ(rig.view.backDc.GetPixel(bar.left + parts.used + parts.recording, y), CTimeDisplayPart::kBarBack);
   part.ChangeTimeMode(CTimeDisplayPart::kModeRecRemain);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeRecRemain) << "the MD keeps its recording remainder";
   EXPECT_EQ(rig.bar.CountReceived(TimeRequest(16)), 0) << "asked only of the hard-disk unit";
   rig.view.Repaint();

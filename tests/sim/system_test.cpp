@@ -551,6 +551,59 @@ TEST(SimSystem, CannotExecuteFault) {
   }
 }
 
+TEST(SimSystem, LostReplyFault) {
+  auto s = Make("k704vt");
+  s->AddFault(sim::Fault::Lost(0xB0, 0x33));
+  // The deck erases the track, but its answer never comes.
+  EXPECT_TRUE(Only(Send(*s, 0xB0, 0x33, {1, 1, 0}), 0xB8, 0x33).empty());
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);
+  EXPECT_EQ(Only(Send(*s, 0xB0, 0x33, {1, 1, 0}), 0xB8, 0x33).size(), 1u);  // once
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 5u);
+}
+
+// The line between the stereo and the PC: the stereo's bytes are lost for
+// a while (the units still act on what the PC sends) or go out late, in
+// their order; a drop for good lasts until the faults are cleared.
+TEST(SimSystem, LineDropsAndDelaysTheStereosBytes) {
+  auto s = Make("k704vt");
+  s->AddFault(sim::Fault::Drop(3000, 1000));
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+  s->Advance(1000);
+  EXPECT_TRUE(Send(*s, 0xB0, 0x33, {1, 1, 0}).empty());
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);  // acted on
+  s->Advance(2999);
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  s->Advance(1);
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+
+  s->AddFault(sim::Fault::Delay(500, 2000));
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6A).empty());
+  s->Advance(499);
+  EXPECT_FALSE(s->HasOutput());
+  s->Advance(1);
+  const std::vector<Bytes> late = simtest::Cut(s->TakeBytes());
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[0], Frame(0xC8, 0x6B, {7}));
+  EXPECT_EQ(late[1][4], 0x6A);
+  s->Advance(1500);
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);  // the delay is over
+
+  s->AddFault(sim::Fault::Drop());
+  s->Advance(600000);
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  s->ClearFaults();
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+
+  s->AddFault(sim::Fault::HangUp(2000, 100));
+  int64_t down = 0;
+  EXPECT_FALSE(s->TakeHangUp(&down));
+  s->Advance(100);
+  EXPECT_TRUE(s->TakeHangUp(&down));
+  EXPECT_EQ(down, 2000);
+  EXPECT_FALSE(s->TakeHangUp(&down));  // once
+}
+
 TEST(SimSystem, GarbledAndSplitFrames) {
   auto s = Make("k704vt");
   s->AddFault(sim::Fault::Garble());
@@ -622,6 +675,10 @@ TEST(SimSystem, FaultSpecsFromTheCommandLine) {
       {"off@5000", sim::Fault::Kind::UnitOff, -1, -1, 1},
       {"burst:tuner:50", sim::Fault::Kind::Burst, 0xC1, -1, 1},
       {"usbpause:20@100", sim::Fault::Kind::UsbPause, -1, -1, 1},
+      {"lost:md-a:33", sim::Fault::Kind::Lost, 0xB0, 0x33, 1},
+      {"drop", sim::Fault::Kind::Drop, -1, -1, 1},
+      {"delay:800:5000@100", sim::Fault::Kind::Delay, -1, -1, 1},
+      {"hangup:20000", sim::Fault::Kind::HangUp, -1, -1, 1},
   };
   for (const Case& c : cases) {
     sim::Fault f;
@@ -639,7 +696,16 @@ TEST(SimSystem, FaultSpecsFromTheCommandLine) {
   EXPECT_EQ(f.code, 0x0F);
   ASSERT_TRUE(sim::Fault::Parse("off@5000", f));
   EXPECT_EQ(f.after_ms, 5000);
-  for (const char* bad : {"boom", "noanswer:radio", "error:cd:33:10", "usbpause", "late:c0:6a:x"})
+  ASSERT_TRUE(sim::Fault::Parse("drop:15000@2000", f));
+  EXPECT_EQ(f.for_ms, 15000);
+  EXPECT_EQ(f.after_ms, 2000);
+  ASSERT_TRUE(sim::Fault::Parse("drop", f));
+  EXPECT_EQ(f.for_ms, -1);
+  ASSERT_TRUE(sim::Fault::Parse("delay:800:5000@100", f));
+  EXPECT_EQ(f.delay_ms, 800);
+  EXPECT_EQ(f.for_ms, 5000);
+  for (const char* bad : {"boom", "noanswer:radio", "error:cd:33:10", "usbpause", "late:c0:6a:x", "delay", "drop:x",
+                          "hangup:-5"})
     EXPECT_FALSE(sim::Fault::Parse(bad, f)) << bad;
 }
 
