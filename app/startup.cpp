@@ -81,6 +81,10 @@ bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_p
 
 void CQuendayMain::PrepareDuringPause() {
   CQuendayView::PrepareResources();
+  // The shared button sheet is drawn now too: the step that takes it after
+  // the models finds it drawn.
+  plat::LoadBitmap(CSkinButton::kAtlasId);
+  plat::LoadBitmap(CSkinButton::kAtlasMaskId);
   // A stream player is made with the models, right after the pause.
   plat::MediaStream::PrepareBackend();
 }
