@@ -18,7 +18,12 @@
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "platform/ui/resources.h"
+#include "units/deck_overrides.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CHdDeck>(deckop::kHd) == deckop::Op::kCount);
 
 using namespace hddeck;
 
@@ -535,7 +540,12 @@ void CHdDeck::Reload() {
 }
 
 int CHdDeck::GetPlayState() { return State().state; }
-int CHdDeck::GetPlayMode0() { return State().secondState; }
+int CHdDeck::GetPlayMode2() { return State().statusFlag != 0 ? 1 : 0; }
+int CHdDeck::GetPlayMode1() { return State().errorByte; }
+int CHdDeck::GetPlayMode0() { return State().modeByte; }
+int CHdDeck::SetTimeMode(int mode) { return m_mgr->StatusChannel()->QueryCounter(mode); }
+int CHdDeck::GetTimeMode() { return State().counter.kind; }
+int CHdDeck::HasDiscText(int album) { return GetDiscState(album) == hdmgr::kStatePresentLoaded ? 1 : 0; }
 
 int CHdDeck::IsDiscPresent(int album) { return State().IsAlbumPresent(ResolveAlbum(album)) == 1 ? 1 : 0; }
 

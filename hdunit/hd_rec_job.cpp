@@ -165,7 +165,6 @@ int CHdRecJob::RegisterDisc(int disc, int album) {
   if (m_pSource != m_pCd) return kNoToc;
   CreateTable(album);
   m_table->wholeDisc = true;
-  SetAllFlag(true);
   m_nSourceDisc = disc;
   if (m_nStored == 0) {
     std::string title, artist;
@@ -402,10 +401,11 @@ int CHdRecJob::Start() {
   return 0;
 }
 
-// No text goes out while the exchange waits for its answers (the wait lets
-// the unit's notices in); what came meanwhile is written after it.
+// The record carries the dubbing speed the job keeps. No text goes out
+// while the exchange waits for its answers (the wait lets the unit's
+// notices in); what came meanwhile is written after it.
 void CHdRecJob::SendD1(int form) {
-  HdRecordD1 r{1, static_cast<std::uint8_t>(m_nAllByte), static_cast<std::uint8_t>(form),
+  HdRecordD1 r{1, static_cast<std::uint8_t>(m_nSpeed), static_cast<std::uint8_t>(form),
                static_cast<std::uint16_t>(m_nAlbum), 0};
   const bool was = m_bWriting;
   m_bWriting = true;
@@ -435,7 +435,7 @@ void CHdRecJob::StartSynchro() {
   }
   m_nSavedMode2 = m_pSource->GetPlayMode2();
   m_nSavedMode0 = m_pSource->GetPlayMode0();
-  if (IsAllFlag()) {
+  if (m_table->wholeDisc) {
     changer->SetPlayMode(0, 0, 0);
     Wait(kStepMs);
   } else {
@@ -499,7 +499,6 @@ void CHdRecJob::Finish() {
   m_nPhase = 0;
   m_nTitled = 0;
   m_bStarted = false;
-  m_nAllByte = 1;
   if (m_pHd != nullptr) {
     if (album != 0 && m_pHd->IsDiscPresent(album) == 0 && m_nPreviousAlbum != 0) m_pHd->SelectAlbum(m_nPreviousAlbum);
     m_pHd->Stop();

@@ -63,8 +63,6 @@ class CHdRecJob : public CAppRecJob {
   // Records the main unit's function into an album; the first track the
   // unit adds takes the title.
   int RecordWithTitle(int album, std::string_view title) override;
-  void SetAllFlag(bool on) { m_nAllByte = on ? 255 : 1; }
-  bool IsAllFlag() const { return m_nAllByte == 255; }
 
   // --- What the deck asks for the tracks the unit does not hold yet ------------------------
   int GetTargetAlbum() const { return m_nAlbum; }
@@ -159,7 +157,6 @@ class CHdRecJob : public CAppRecJob {
   bool m_bStopRequested = false;
   bool m_bStarted = false;
   bool m_bSignalled = false;
-  int m_nAllByte = 1;
   int m_nSavedMode0 = 0;
   int m_nSavedMode2 = 0;
   int m_nPendingFlags = 0;

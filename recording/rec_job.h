@@ -71,8 +71,6 @@ class CRecJob : public CAppRecJob {
 
   // --- The job's operations -----------------------------------------------------
   virtual int RecordFromFunction(int functionSlot, bool startJob);
-  void SetHighSpeed(bool on) override { m_nSpeed = on ? 255 : 1; }
-  bool IsHighSpeed() const override { return m_nSpeed == 255; }
   // Both end what runs or is registered, as Stop does.
   int Abort() override { return Stop(); }
   int CancelRegistration() override { return Stop(); }
@@ -241,7 +239,6 @@ class CRecJob : public CAppRecJob {
   int m_nDeckFlags = 0;
   std::string m_pending[2];  // titles of the next deck-driven track, variant 0 and 1
   bool m_bSynchroRunning = false;
-  int m_nSpeed = 255;
   // The MD deck's option bits a track-by-track run switches off.
   static constexpr std::array<int, 3> kSuspendedBits{1, 0, 3};
   std::array<bool, 3> m_suspended{};

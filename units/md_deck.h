@@ -146,6 +146,8 @@ class CMdDeck : public CDiscDeck {
   int IsDiscRecordable(int disc) override;
   // 1 while the deck is ready (readiness 2 or 3).
   int CanWriteTitles(int disc) override;
+  // The deck's ready test: 1 while it is ready (readiness 2 or 3).
+  int HasDiscText(int disc) override { return CanWriteTitles(disc); }
   // The disc table's presence bit (-1 before the table was read).
   int GetDiscMaskBit(int disc) override { return IsDiscPresent(disc); }
   // The deck's first feature bit, the one the recording job dubs at high
@@ -361,6 +363,9 @@ class CMdDeck : public CDiscDeck {
   CMdDeckHost& Host() const;
   bool JobActive() const;
   int JobCount(int disc) const;
+  // The registered entry's time of a track a run records and whose time
+  // the disc does not give yet; 0 for any other track.
+  int RunTrackTime(int disc, int track);
   void InstallFilters(bool edit);
   int ReadUnitInfo();
   int LoadSlot(int disc);

@@ -423,9 +423,14 @@ int CMdDeck::MoveTrack(int from, int to) {
 
 int CMdDeck::EraseTrack(int track, int disc) {
   if (disc == 0) disc = m_nCurrentDisc;
+  // While the recording job is busy it erases its own tracks first. For a
+  // registered track (past the disc's tracks) its answer that the last entry
+  // went, and the registration with it, means the erase is done; for a track
+  // of the disc the same answer leaves the track to the deck.
   if (JobActive()) {
     const int rc = m_pRecJob->EraseRegistered(track, disc);
-    if (rc != -8020) return rc;
+    if (rc != deckres::kRegistrationDropped) return rc;
+    if (track > GetTocTrackCount(disc)) return 0;
   }
   if (!m_pCommand) return lres::kCannotExecute;
   if (m_bTracksUnsure) return CheckEditDisc();

@@ -390,7 +390,8 @@ int CMdDeck::FinishRecordToGroup() {
   const int first = m_nPendingFirstTrack;
   m_nPendingGroup = 0;
   m_nPendingFirstTrack = 0;
-  if (g == 0 || first == 0) return 0;
+  // Nothing recorded (a recording pause stopped): no track joins the group.
+  if (g == 0 || first == 0 || first > GetTocTrackCount(0)) return 0;
   const int rc = AddTracksToGroup(g, first, GetTocTrackCount(0));
   if (rc != 0) HintAll(mdhint20::kError, rc);
   return rc;

@@ -93,12 +93,18 @@ class ReportMarker {
 
   // Has the stereo send the next marker after what it has to say now;
   // false when the program would not get it (the stereo or its main unit
-  // off or missing, the link down, reports not posted).
+  // off or missing, the line dropping or delaying its bytes, the link down,
+  // reports not posted).
   bool Send(sim::Stereo& stereo, const CCommDriver& driver) {
     if (!stereo.Powered() || !stereo.Has(unit::kMainUnit) || !driver.IsConnected() || driver.GetEventMode() == 0 ||
         driver.IsUnitOff() || (driver.GetEventMask() & presence::kMainUnit) == 0 ||
         driver.IsFiltered(unit::ReplyAddress(unit::kMainUnit), static_cast<std::uint8_t>(kCode)))
       return false;
+    // A marker sent into a line that loses or holds back the stereo's bytes
+    // would not arrive: the watch alone tells when such a line is quiet.
+    bool lineFaulted = false;
+    stereo.Do([&](sim::System& s) { lineFaulted = s.LineFaulted(); });
+    if (lineFaulted) return false;
     const std::uint16_t sequence = ++m_sent;
     stereo.Do([&](sim::System& s) {
       s.Settle();  // whatever changed goes out before the marker

@@ -101,6 +101,9 @@ constexpr int kTitlesAndArtists = 0x400000;
 TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
   moreParts = [](CPartRegistry& r) { RegisterLabelExportParts(r); };
   ASSERT_TRUE(StartLoaded());
+  // An album the copy holds has its texts; one the unit lacks has none.
+  EXPECT_EQ(deck->HasDiscText(1), 1);
+  EXPECT_EQ(deck->HasDiscText(3), 0);
   std::unique_ptr<CDiscExportApi> exports = app.Parts().Make<CDiscExportApi>(PartContext{});
   ASSERT_NE(exports, nullptr);
 

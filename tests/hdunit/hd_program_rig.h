@@ -186,6 +186,18 @@ class HdProgram : public ::testing::Test {
       return f.size() >= 10 && f.compare(6, 4, want) == 0;
     }));
   }
+  // The parameters of each such request, in hex, in the order they came
+  // (the frame's end follows them).
+  std::vector<std::string> Requests(int address, int opcode) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%02X%02X", address, opcode);
+    stereo->Sync();
+    std::lock_guard<std::mutex> g(m_lock);
+    std::vector<std::string> out;
+    for (const std::string& f : m_rx)
+      if (f.size() >= 10 && f.compare(6, 4, want) == 0) out.push_back(f.substr(10));
+    return out;
+  }
   void ForgetReceived() {
     stereo->Sync();
     std::lock_guard<std::mutex> g(m_lock);

@@ -266,6 +266,34 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_GT(r.consumed, 0);
 }
 
+// While a run records its entries the MD lists each of them once, as its
+// next track: a recorded entry is a track of the disc, and no row stands
+// past the last entry. A track the deck records shows its entry's time and
+// title before the disc gives them.
+TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(r.md->GetTrackCount(1), 4);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+  std::vector<std::string> seen;
+  for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) {
+    r.Play(1);
+    if (Job().GetState() == recstate::kIdle) break;
+    const int count = r.md->GetTrackCount(1);
+    EXPECT_EQ(count, 4) << "second " << s;
+    for (int t = 2; t <= std::min(count, 4); ++t) {
+      std::string title;
+      r.md->GetTrackTitle(kTextFirst, t, &title, 1);
+      EXPECT_EQ(title, titles[static_cast<std::size_t>(t - 2)]) << "second " << s << ", track " << t;
+      EXPECT_GT(r.md->GetTrackTime(1, t), 0) << "second " << s << ", track " << t;
+    }
+  }
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.md->GetTrackCount(1), 4);
+}
+
 // Faults on the wire during a two-disc synchro run with titles: titles the
 // deck refused or never answered are written again, and a title that never
 // reaches the disc is named in the run's end report. No title is lost
@@ -361,7 +389,7 @@ TEST(RecJobStall, StallAcrossATrackChangeLeavesNoTrackUntitled) {
       // over and the deck has nothing more to say (its run's end lost).
       if (s == 40) r.job->OnLinkAnswered();
     }
-    r.Settle(300);
+    r.Settle();
     r.Play(1);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     const auto untitled = r.job->GetUntitledTracks();
@@ -782,6 +810,32 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
+}
+
+// A recording started from the recording window without a registration
+// goes into the one group the chosen MD tracks lie in, as a registration's
+// tracks do; tracks chosen in two groups refuse it.
+TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
+  const struct {
+    std::vector<int> chosen;
+    int group;  // the group the new tracks join, -1: refused
+  } cases[] = {{{}, 0}, {{2}, 1}, {{1, 2}, 1}, {{2, 3}, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.size());
+    RecRig rig;
+    ASSERT_TRUE(rig.Start(ParseProfile(Profile(Tracks(4) + "  group 1-2 Pair\n  group 3 Solo\n"))));
+    for (int t : c.chosen) rig.md->SetTrackFlags(t, rig.md->GetTrackFlags(t, 1) | trackflag::kSelected, 1);
+    rig.log.hints.clear();
+    EXPECT_EQ(rig.job->RecordFromFunction(slot::kCd, false), 0);
+    rig.Settle();
+    const bool refused = rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups);
+    EXPECT_EQ(refused, c.group < 0);
+    if (c.group >= 0) {
+      EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
+    }
+    rig.md->Stop();
+    rig.Settle();
+  }
 }
 
 // While a recording on the deck finishes, its last reads let other work

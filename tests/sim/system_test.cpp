@@ -339,7 +339,7 @@ TEST(SimSystem, MdDivideCombineAbEraseAndUndo) {
   EXPECT_EQ(r[0], Frame(0xB8, 0x32, {0, 0, 0}));
   EXPECT_EQ(r[1], Frame(0xB8, 0x46, sim::MdDeck::Address(60000, 0)));  // the middle
   Bytes at = sim::MdDeck::Address(30000, 0);
-  EXPECT_TRUE(Send(*s, 0xB0, 0x46, at).empty());
+  Send(*s, 0xB0, 0x46, at);  // its report: MdReportsWhereTheDividePointStands
   EXPECT_TRUE(Send(*s, 0xB0, 0xD3).size() == 1);  // prepare the undo
   EXPECT_EQ(Send(*s, 0xB0, 0x33, {0, 0, 0}), std::vector<Bytes>{Frame(0xB8, 0x33, {0})});
   const auto& tracks = s->md(0)->state().disc->tracks;
@@ -368,6 +368,30 @@ TEST(SimSystem, MdDivideCombineAbEraseAndUndo) {
   EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 5u);
   EXPECT_EQ(s->md(0)->state().disc->tracks[3].ms, 240000);
   EXPECT_EQ(Send(*s, 0xB0, 0x35), std::vector<Bytes>{Frame(0xB8, 0x0E, {0x35})});
+}
+
+TEST(SimSystem, MdReportsWhereTheDividePointStands) {
+  auto s = MakeText(kFiveTracks);
+  Send(*s, 0xB0, 0x25);
+  Send(*s, 0xB0, 0x50, {0, 1, 2, 1});  // pause at track 2 (2:00)
+  ASSERT_EQ(Send(*s, 0xB0, 0x32, {0, 0, 0}).size(), 2u);
+  // Each move is answered with the deck's report of the point; a point
+  // beyond the track's end stops at the end.
+  const Bytes at = sim::MdDeck::Address(30000, 0);
+  Bytes step = at;
+  ++step[3];  // one sound group on
+  const struct {
+    Bytes asked, reported;
+  } cases[] = {
+      {sim::MdDeck::Address(500000, 0), sim::MdDeck::Address(120000, 0)},
+      {at, at},
+      {step, step},
+      {at, at},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Send(*s, 0xB0, 0x46, c.asked), std::vector<Bytes>{Frame(0xB8, 0x46, c.reported)});
+  // The divide takes the last point.
+  EXPECT_EQ(Send(*s, 0xB0, 0x33, {0, 0, 0}).at(0), Frame(0xB8, 0x33, {0}));
+  EXPECT_NEAR(s->md(0)->state().disc->tracks[1].ms, 30000, 20);
 }
 
 TEST(SimSystem, MdTitlesAreWrittenInPieces) {

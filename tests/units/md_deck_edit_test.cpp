@@ -558,6 +558,16 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   EXPECT_EQ(TrackTitle(5), "Dust and Chrome");
   ExpectInLine("after recording into group 1");
 
+  // A recording pause stopped before anything was recorded: nothing joins
+  // the group, and nothing goes wrong.
+  const std::string title = DiscTitle();
+  ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
+  r.log.hints.clear();
+  EXPECT_EQ(deck->FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(DiscTitle(), title);
+  EXPECT_FALSE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMemory));
+
   // Two selected groups: the recording cannot go into one of them.
   deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
   deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
@@ -603,6 +613,11 @@ TEST_F(MdEditTest, RegisteredTracksBelongToTheJob) {
   r.job.eraseResult = 0;
   EXPECT_EQ(deck->EraseTrack(8, 0), 0);
   EXPECT_EQ(r.job.erases, (std::vector<int>{8}));
+  // The job's last entry went, and the registration with it: the erase is
+  // done, and no track of the disc is erased.
+  r.job.eraseResult = deckres::kRegistrationDropped;
+  EXPECT_EQ(deck->EraseTrack(8, 0), 0);
+  EXPECT_EQ(r.job.erases, (std::vector<int>{8, 8}));
   EXPECT_EQ(deck->MoveTrack(8, 2), 0);
   EXPECT_EQ(r.job.moves.size(), 1u);
   EXPECT_EQ(r.Sent(0x33), 0);
