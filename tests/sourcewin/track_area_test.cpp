@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "discdb/disc_database.h"
 #include "panes/device_media.h"
@@ -124,10 +125,12 @@ TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
 }
 
 // A new layout (a window resized) takes the mode buttons to their new
-// places, their focus spots and tool tips with them.
+// places, their focus spots and tool tips with them: the buttons and their
+// tool tips are moved, not made anew at each step of a border drag.
 TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
   Rig rig("k704vt", slot::kCd, 0x104);
   ASSERT_TRUE(rig.ok);
+  std::map<int, const ToolTip*> firstTips;
   for (const int grow : {0, 40, -20}) {
     SCOPED_TRACE(grow);
     RECT rects[CTrackArea::kPaneRects]{};
@@ -149,6 +152,7 @@ TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
       EXPECT_EQ(arrow.left, face.right + 2) << value;
       ToolTip* tip = button->GetFace().GetToolTip();
       ASSERT_NE(tip, nullptr);
+      EXPECT_EQ(firstTips.emplace(value, tip).first->second, tip) << value;
       const auto tools = tip->Tools();
       ASSERT_EQ(tools.size(), 1u);
       EXPECT_EQ(tools[0].rect, arrow) << value;
