@@ -67,7 +67,7 @@ def main():
     env.pop("WAYLAND_DISPLAY", None)
     try:
         print("load average: %.1f %.1f %.1f" % os.getloadavg(), flush=True)
-        subprocess.run([bench, "--benchmark_filter=^(%s)$" % "|".join(BENCHES),
+        subprocess.run([bench, "--benchmark_filter=^(%s)(/process_time)?$" % "|".join(BENCHES),
                         "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true"],
                        env=env, check=False)
     finally:

@@ -190,6 +190,9 @@ void BM_BorderDragStep(benchmark::State& state) {
   int x = rc.right - 2;  // inside the right border's zone
   test::MouseDown(view, x, y);
   PumpPending();
+  // The rig's clock stands still: its ticking thread and the stereo it
+  // paces would be counted with the window's work.
+  w.bar.clock.Stop();
   int step = 0;
   const ProcessUse before = ProcessUse::Now();
   for (auto _ : state) {
@@ -205,7 +208,7 @@ void BM_BorderDragStep(benchmark::State& state) {
   if (state.iterations() % 2 == 1 && after.Width() != rc.right + 1) state.SkipWithError("the drag did not resize the window");
   state.SetLabel(Application::PlatformName());
 }
-BENCHMARK(BM_BorderDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor: a plain toolkit window of the same size, a pixel wider or
 // narrower a step and repainted.
@@ -226,6 +229,6 @@ void BM_PlainWindowResizeStep(benchmark::State& state) {
   before.Count(state);
   state.SetLabel(Application::PlatformName());
 }
-BENCHMARK(BM_PlainWindowResizeStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWindowResizeStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
