@@ -656,11 +656,12 @@ POINT GlobalOf(const QPointF& p) {
 
 namespace {
 
-// Before the toolkit puts a top-level window's picture on the screen (its
-// update, an exposure by the desktop), the windows in it that wait for their
+// Before the toolkit puts an exposed top-level window's picture on the
+// screen (shown, resized, uncovered), the windows in it that wait for their
 // WM_PAINT paint now, once no message is left before the paints: their
 // pictures go out once, painted, instead of once as they were and again
-// after the paint.
+// after the paint. The toolkit's other updates (a picture drawn outside a
+// paint) leave the paints to their usual turn.
 void PaintWaitingWindows(const WindowState& top) {
   if (!top.alive || MessagesWaiting()) return;
   for (const auto& w : AllWindows()) {
@@ -724,9 +725,6 @@ bool HostWidget::event(QEvent* e) {
       break;
     case QEvent::Enter:
       if (auto s = st.lock(); s && s->alive) g_cursorWindow = s->self;
-      break;
-    case QEvent::UpdateRequest:
-      if (auto s = st.lock(); s && !s->parent) PaintWaitingWindows(*s);
       break;
     default:
       break;
