@@ -11,7 +11,8 @@
 //   BM_OurLengthAndTags     our frame walk and tag read of the MP3 file
 //   BM_RegisterFile/<kind>  one file registered, as the user adds it (the
 //                           player's open, the frame walk of an MP3 file,
-//                           tags, records), with the desktop's sound output
+//                           tags, records) into albums of 20 files, with the
+//                           desktop's sound output
 //   BM_Insert65000          65,000 files registered with a player that
 //                           answers at once: the database's part, per run
 // Kinds: 0 MP3 (128 kbit/s, version 1 tag), 1 WAV (44.1 kHz 16-bit stereo),
@@ -48,6 +49,7 @@
 namespace {
 
 constexpr int kFiles = 8;
+constexpr int kAlbumFiles = 20;
 constexpr int kFourMinutes = 9190;  // frames of 26.12 ms at 128 kbit/s
 constexpr int kSeconds = 240;
 enum Kind { kMp3, kWav, kFlac, kKinds };
@@ -172,13 +174,15 @@ void BM_FileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FileRead)->Unit(benchmark::kMicrosecond);
 
-// A fresh music-file database in a folder of its own and its deck.
+// A fresh music-file database in a folder of its own and its deck, filling
+// albums of so many tracks one after the other.
 struct Library {
   benchapp::TempFolder dir{"music-db-bench"};
   CDiscDatabase db;
   std::unique_ptr<CFileMediaDeck> deck;
   int album = 0;
-  explicit Library(MediaPlayerFactory players) {
+  int albumTracks = musicdeck::kMaxTracks;
+  Library(MediaPlayerFactory players, int tracks) : albumTracks(tracks) {
     const std::string path = dir.path + "/media.2db";
     if (db.Create(path, dbfmt::kFileMedia) != 0 || (!db.IsOpen() && db.Open(path) != 0)) return;
     deck = std::make_unique<CFileMediaDeck>(musicdeck::kFiles, nullptr, nullptr, nullptr, &db, nullptr,
@@ -187,7 +191,7 @@ struct Library {
   }
   // Registers one file; a full album makes way for a new one.
   bool Register(const std::string& path) {
-    if (deck->GetTrackCount(album) >= musicdeck::kMaxTracks) album = deck->CreateFileAlbum(-1);
+    if (deck->GetTrackCount(album) >= albumTracks) album = deck->CreateFileAlbum(-1);
     return album >= 0 && deck->RegisterFile(path, album) == 0;
   }
 };
@@ -200,7 +204,8 @@ void BM_RegisterFile(benchmark::State& state) {
     state.SkipWithError("no sound output: run under scripts/sound-server.sh run");
     return;
   }
-  Library lib(CDesktopPlayer::Factory());
+  // A user's folder of an album's files into an album of its own.
+  Library lib(CDesktopPlayer::Factory(), kAlbumFiles);
   if (!lib.deck) {
     state.SkipWithError("no library");
     return;
@@ -234,7 +239,7 @@ void BM_Insert65000(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto lib = std::make_unique<Library>([] { return std::make_unique<InstantPlayer>(); });
+    auto lib = std::make_unique<Library>([] { return std::make_unique<InstantPlayer>(); }, musicdeck::kMaxTracks);
     // A WAV name: no frame walk or tag read, only the records.
     const std::string path = lib->dir.path + "/tone.wav";
     Write(path, {0, 0, 0, 0});
