@@ -145,17 +145,22 @@ int CDiscDatabase::InsertTrack(int record, int b) {
   record = Resolve(record);
   if (record == kNone) return res::kNoCurrent;
   DiscRecord parent;
-  std::vector<std::int32_t> tracks;
-  int r = ReadWithChildren(record, parent, tracks);
+  int r = ReadRecord(record, parent);
   if (r < 0) return r;
+  // The tracks after track b, found in one walk along the list.
+  std::vector<std::int32_t> later;
+  DiscRecord track;
+  int walked = 0;
+  for (std::int32_t c = parent.firstChild; c != kNone; c = track.next) {
+    if (++walked > GetRecordCount()) return res::kReadFailed;  // a loop
+    r = ReadRecordHead(c, track);
+    if (r < 0) return r;
+    if (static_cast<int>(track.trackNumber) > b) later.push_back(c);
+  }
 
   CChange change(*this);
   // The tracks after track b move up by one.
-  DiscRecord track;
-  for (std::int32_t n : tracks) {
-    r = ReadRecordHead(n, track);
-    if (r < 0) return change.End(r);
-    if (static_cast<int>(track.trackNumber) <= b) continue;
+  for (std::int32_t n : later) {
     r = ReadRecord(n, track);
     if (r < 0) return change.End(r);
     ++track.trackNumber;

@@ -82,13 +82,18 @@ class CRecordFile::CRecordCache {
   // records (an album's tracks) shares none.
   // The first `size` bytes of record n.
   bool Get(int n, std::uint8_t* out, std::size_t size = kRecordSize) const {
-    const Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
     if (s.record != n) return false;
     std::memcpy(out, s.bytes, size);
     return true;
   }
+  // Whether record n is held with exactly these bytes.
+  bool Holds(int n, const std::uint8_t* bytes) const {
+    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
+    return s.record == n && std::memcmp(s.bytes, bytes, kRecordSize) == 0;
+  }
   void Put(int n, const std::uint8_t* bytes) {
-    Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
     s.record = n;
     std::memcpy(s.bytes, bytes, kRecordSize);
   }
@@ -555,9 +560,12 @@ bool CRecordFile::Rollback() {
 int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   if (n < 0) return res::kWriteFailed;
   if (!IsRecord(n)) return res::kDamaged;  // a number taken from a broken record
-  if (!Protect(n)) return res::kWriteFailed;
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
+  // A held record is what the file holds: the same bytes need no write.
+  if (const CRecordCache* held = HeldRecords(); held != nullptr && !m_bHeaderPending && held->Holds(n, bytes))
+    return m_bChangeFailed && m_nDepth > 0 ? res::kWriteFailed : 0;
+  if (!Protect(n)) return res::kWriteFailed;
   if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) {
     // What the file holds there now is not known.
     m_index.Drop();
@@ -744,7 +752,11 @@ int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
     if (r < 0) return r;
   }
   ++par.childCount;
-  return PutRecordAt(parent, par);
+  r = PutRecordAt(parent, par);
+  // A track now stands in front of every other of its number or above: it
+  // is the one a find of its number meets first.
+  if (r == 0 && rec.IsTrack()) m_cache = {rec.recordNumber, rec.trackNumber, parent};
+  return r;
 }
 
 int CRecordFile::LinkAfter(int after, DiscRecord& rec) {
