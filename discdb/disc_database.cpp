@@ -140,7 +140,10 @@ int CDiscDatabase::AddFolder(int parent, std::string_view name) {
   return NewRecord(kFolder, parent, rec);
 }
 
-int CDiscDatabase::InsertTrack(int record, int b) {
+int CDiscDatabase::InsertTrack(int record, int b) { return InsertTrack(record, b, {}); }
+
+int CDiscDatabase::InsertTrack(int record, int b, const std::function<void(DiscRecord&)>& fill,
+                               const std::function<void(DiscRecord&)>& editParent) {
   if (!IsOpen()) return res::kNotOpen;
   record = Resolve(record);
   if (record == kNone) return res::kNoCurrent;
@@ -168,8 +171,9 @@ int CDiscDatabase::InsertTrack(int record, int b) {
     if (r < 0) return change.End(r);
   }
   DiscRecord rec;
+  if (fill) fill(rec);
   rec.trackNumber = static_cast<std::uint16_t>(b + 1);
-  return change.End(NewRecord(parent.type == kDisc ? kDiscTrack : kFileTrack, record, rec));
+  return change.End(NewRecord(parent.type == kDisc ? kDiscTrack : kFileTrack, record, rec, editParent));
 }
 
 int CDiscDatabase::GetLink(int record, int what) {
@@ -394,18 +398,20 @@ int CDiscDatabase::GetTrackInfo(int record, int b, TrackInfo& info) {
   return 0;
 }
 
+void CDiscDatabase::PutTrackInfo(DiscRecord& rec, const TrackInfo& info) {
+  rec.trackFlags = info.flags;
+  rec.mediaKind = info.mediaKind;
+  rec.genre = info.genre;
+  rec.time = info.time;
+  CopyNames(rec, info);
+  CopyField(rec.pictures, info.path);
+  CopyField(rec.url, info.url);
+  rec.offsetsFlag = 0xFF;
+  rec.cdStart = rec.cdEnd = rec.clipLink = -1;
+}
+
 int CDiscDatabase::UpdateTrackInfo(int record, int b, const TrackInfo& info) {
-  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) {
-    rec.trackFlags = info.flags;
-    rec.mediaKind = info.mediaKind;
-    rec.genre = info.genre;
-    rec.time = info.time;
-    CopyNames(rec, info);
-    CopyField(rec.pictures, info.path);
-    CopyField(rec.url, info.url);
-    rec.offsetsFlag = 0xFF;
-    rec.cdStart = rec.cdEnd = rec.clipLink = -1;
-  });
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { PutTrackInfo(rec, info); });
 }
 
 int CDiscDatabase::UpdateTrack(int record, int b, const DeckTrackInfo& info) {

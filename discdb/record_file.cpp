@@ -630,7 +630,7 @@ int CRecordFile::WriteRecord(int n, const DiscRecord& rec) {
   return change.End(PutRecordAt(n, rec));
 }
 
-int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
+int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent) {
   if (!m_pStream) return res::kNotOpen;
   const bool track = type == kDiscTrack || type == kFileTrack;
   if (track && parent == -1 && m_nCurrent == -1) return res::kNoCurrent;
@@ -689,7 +689,7 @@ int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
     }
   } else {
     rec.parent = parent == kNone ? m_nCurrent : parent;
-    r = LinkChild(rec.parent, rec);
+    r = LinkChild(rec.parent, rec, editParent);
   }
   m_bHeaderPending = false;
   r = change.End(r);
@@ -713,9 +713,22 @@ int CRecordFile::ChildList(const DiscRecord& parent, std::vector<std::int32_t>& 
   return 0;
 }
 
-int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
+int CRecordFile::LinkChild(int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent) {
   DiscRecord par;
   if (ReadRecord(parent, par) != 0) return res::kReadFailed;
+  if (editParent) {
+    // The links and the count are the file's, whatever the edit did.
+    DiscRecord edited = par;
+    editParent(edited);
+    edited.recordNumber = par.recordNumber;
+    edited.type = par.type;
+    edited.next = par.next;
+    edited.parent = par.parent;
+    edited.firstChild = par.firstChild;
+    edited.lastChild = par.lastChild;
+    edited.childCount = par.childCount;
+    par = edited;
+  }
   ForgetChild();
   rec.parent = parent;
   int r;
