@@ -27,8 +27,60 @@ inline TocKey KeyOf(int disc) {
           static_cast<std::uint8_t>(disc), 0};
 }
 
-// The file is written once per run, record by record as the database lays
-// it out after adding the discs one after the other.
+// Writes the file at `path`; false when it could not be written whole.
+inline bool WriteBigFile(const std::string& path) {
+  DbFileHeader header;
+  header.recordCount = kDiscs * kPerDisc;
+  header.firstTop = (kDiscs - 1) * kPerDisc;  // the newest disc heads the list
+  header.lastTop = 0;
+  std::vector<std::uint8_t> block(dbfmt::kRecordSize * kPerDisc);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::uint8_t head[dbfmt::kHeaderSize];
+  EncodeHeader(header, head);
+  bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
+  char text[64];
+  for (int d = 0; d < kDiscs && ok; ++d) {
+    const int n = d * kPerDisc;
+    DiscRecord disc;
+    disc.type = dbfmt::kDisc;
+    disc.recordNumber = n;
+    disc.next = d == 0 ? -1 : n - kPerDisc;
+    disc.firstChild = n + 1;
+    disc.lastChild = n + kTracks;
+    disc.parent = -1;
+    disc.mediaKind = 1;
+    disc.childCount = kTracks;
+    disc.tocKey = KeyOf(d);
+    std::snprintf(text, sizeof text, "Disc %05d", d);
+    PutText(disc.title, text);
+    std::snprintf(text, sizeof text, "Artist %d", d % 500);
+    PutText(disc.artist, text);
+    disc.cdStart = disc.cdEnd = disc.clipLink = -1;
+    EncodeRecord(disc, block.data());
+    for (int t = 1; t <= kTracks; ++t) {
+      DiscRecord track;
+      track.type = dbfmt::kDiscTrack;
+      track.recordNumber = n + t;
+      track.next = t == kTracks ? -1 : n + t + 1;
+      track.firstChild = track.lastChild = -1;
+      track.parent = n;
+      track.genre = CDiscDatabase::kDeckGenre;
+      track.mediaKind = 1;
+      track.offsetsFlag = 0xFF;
+      track.trackNumber = static_cast<std::uint16_t>(t);
+      track.time = static_cast<std::uint16_t>(180 + t);
+      std::snprintf(text, sizeof text, "Track %02d of disc %05d", t, d);
+      PutText(track.title, text);
+      track.cdStart = track.cdEnd = track.clipLink = -1;
+      EncodeRecord(track, block.data() + t * dbfmt::kRecordSize);
+    }
+    ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+// The file in a folder of its own, removed with the object.
 class CBigFile {
  public:
   CBigFile() {
@@ -36,54 +88,7 @@ class CBigFile {
     if (!::mkdtemp(dir.data())) std::abort();
     m_dir = dir;
     m_path = dir + "/cd.2db";
-    DbFileHeader header;
-    header.recordCount = kDiscs * kPerDisc;
-    header.firstTop = (kDiscs - 1) * kPerDisc;  // the newest disc heads the list
-    header.lastTop = 0;
-    std::vector<std::uint8_t> block(dbfmt::kRecordSize * kPerDisc);
-    FILE* f = std::fopen(m_path.c_str(), "wb");
-    std::uint8_t head[dbfmt::kHeaderSize];
-    EncodeHeader(header, head);
-    std::fwrite(head, 1, sizeof head, f);
-    char text[64];
-    for (int d = 0; d < kDiscs; ++d) {
-      const int n = d * kPerDisc;
-      DiscRecord disc;
-      disc.type = dbfmt::kDisc;
-      disc.recordNumber = n;
-      disc.next = d == 0 ? -1 : n - kPerDisc;
-      disc.firstChild = n + 1;
-      disc.lastChild = n + kTracks;
-      disc.parent = -1;
-      disc.mediaKind = 1;
-      disc.childCount = kTracks;
-      disc.tocKey = KeyOf(d);
-      std::snprintf(text, sizeof text, "Disc %05d", d);
-      PutText(disc.title, text);
-      std::snprintf(text, sizeof text, "Artist %d", d % 500);
-      PutText(disc.artist, text);
-      disc.cdStart = disc.cdEnd = disc.clipLink = -1;
-      EncodeRecord(disc, block.data());
-      for (int t = 1; t <= kTracks; ++t) {
-        DiscRecord track;
-        track.type = dbfmt::kDiscTrack;
-        track.recordNumber = n + t;
-        track.next = t == kTracks ? -1 : n + t + 1;
-        track.firstChild = track.lastChild = -1;
-        track.parent = n;
-        track.genre = CDiscDatabase::kDeckGenre;
-        track.mediaKind = 1;
-        track.offsetsFlag = 0xFF;
-        track.trackNumber = static_cast<std::uint16_t>(t);
-        track.time = static_cast<std::uint16_t>(180 + t);
-        std::snprintf(text, sizeof text, "Track %02d of disc %05d", t, d);
-        PutText(track.title, text);
-        track.cdStart = track.cdEnd = track.clipLink = -1;
-        EncodeRecord(track, block.data() + t * dbfmt::kRecordSize);
-      }
-      std::fwrite(block.data(), 1, block.size(), f);
-    }
-    std::fclose(f);
+    if (!WriteBigFile(m_path)) std::abort();
   }
   ~CBigFile() {
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,35 @@ void BM_FirstFindAfterOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFindAfterOpen)->Unit(benchmark::kMillisecond);
+
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// What the index costs the program's memory: the file opened, the index
+// built beside it by the worker and taken over by a first search, as the
+// program does at start and at the user's first search. Counters: the
+// index's own count of the bytes it holds and how much the resident size
+// grew (building it must leave nothing behind). Run it alone
+// (--benchmark_filter=ResidentIndex): what the process freed before is
+// reused by it.
+void BM_ResidentIndex(benchmark::State& state) {
+  const std::string& path = BigFile();
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    CDiscDatabase db;
+    db.Open(path);
+    while (db.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    db.SearchText(0x113, "disc 04242");
+    state.counters["index_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
+    state.counters["resident_growth_MB"] = ResidentMB() - before;
+    db.Close();
+  }
+}
+BENCHMARK(BM_ResidentIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A disc and its 20 tracks, added as a deck reads a new disc (each one
 // removed again outside the timing).
