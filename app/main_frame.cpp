@@ -504,6 +504,9 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       if (app != nullptr) app->m_nExitRequested = 1;
       if (CQuendayDoc* doc = Doc(m_pApp)) doc->EnablePcFunction(0);
       return 0;
+    case appmsg::kLinkLost:
+      if (app != nullptr) app->OnLinkLostMessage();
+      return 0;
     case appmsg::kCancelDialog:
       if (app != nullptr && app->m_pModalDlg != nullptr) app->m_pModalDlg->EndDialog(plat::IDCANCEL);
       if (CQuendayDoc* doc = Doc(m_pApp)) doc->EnablePcFunction(0);

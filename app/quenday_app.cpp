@@ -4,6 +4,7 @@
 #include "app/quenday_app.h"
 #include "app/database_files.h"
 #include "app/genre_file.h"
+#include "app/link_loss.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,6 +92,7 @@ CQuendayApp::CQuendayApp() : m_pPrevious(g_pApp) {
 }
 
 CQuendayApp::~CQuendayApp() {
+  m_pLinkLoss.reset();
   KillEffectTimer();
   if (m_pInfoPopup) {
     m_pInfoPopup->DestroyWindow();

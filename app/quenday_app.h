@@ -27,6 +27,7 @@
 
 class CAppWatcher;
 class CCommDriver;
+class CLinkLoss;
 class CQuendayDoc;
 class CMessagePopupDlg;
 class CAppFrameApi;
@@ -212,6 +213,14 @@ class CQuendayApp : public CAppHost {
   // it); null when there is none.
   CAppWatcher* GetWatcher() const override { return nullptr; }
 
+  // --- The link watch (link_loss.h) ------------------------------------------------
+  // Watches the link from now on (while the program drives the stereo).
+  void StartLinkWatch();
+  void StopLinkWatch();
+  // The main frame's appmsg::kLinkLost.
+  void OnLinkLostMessage();
+  CLinkLoss* GetLinkLoss() const { return m_pLinkLoss.get(); }
+
   // ======================================================================
   // Data (declaration order of the application's fields).
   int m_nLooping = 0;
@@ -234,6 +243,7 @@ class CQuendayApp : public CAppHost {
   std::unique_ptr<CGenreTable> m_pGenres;
   int m_nPort = 0;
   std::unique_ptr<CCommDriver> m_pLink;
+  std::unique_ptr<CLinkLoss> m_pLinkLoss;  // goes before the link
   std::string m_strModel;
   UnitPresence m_dwUnits = 0;
   int m_nFunction = 255;

@@ -9,6 +9,7 @@
 
 #include "app/app_watcher.h"
 #include "app/database_files.h"
+#include "app/link_loss.h"
 #include "app/main_frame.h"
 #include "app/api/frames.h"
 #include "app/api/hd_unit.h"
@@ -231,6 +232,9 @@ int CQuendayMain::InitInstance() {
     if (hd->CheckRecordingAtStart() != 0) return 0;
     hd->PostStartSignal();
   }
+  // The stereo is watched from now on: a line that hangs up or a stereo
+  // that falls silent is told, and what runs ends.
+  if (!IsNoConnectedMode()) StartLinkWatch();
   // 33.
   m_nStarting = 0;
   plat::Trace("started: model %s units %04X function %d", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits),
@@ -249,6 +253,8 @@ bool CQuendayMain::OnIdle(long /*count*/) {
 }
 
 int CQuendayMain::ExitInstance() {
+  // The link watch ticks on the document's timers: it goes first.
+  m_pLinkLoss.reset();
   // The main window of a failed start goes first; the document's
   // destruction then saves the input assignments and the model name.
   if (m_pFrame != nullptr) m_pFrame->DestroyWindow();
@@ -291,6 +297,7 @@ int CQuendayMain::ExitInstance() {
 }
 
 void CQuendayMain::YieldDevice(int reason) {
+  StopLinkWatch();  // the stereo is another program's now
   if (CQuendayDoc* doc = m_pDoc) doc->EnablePcFunction(0);
   if (m_pFrame != nullptr) plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
   if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
@@ -403,6 +410,7 @@ int CQuendayMain::Restart() {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     m_pFrame->Dock();
   }
+  if (m_pLink && !IsNoConnectedMode()) StartLinkWatch();
   plat::Trace("restarted: model %s units %04X", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits));
   return 1;
 }

@@ -19,19 +19,30 @@ namespace {
 constexpr int kConnectionMessage = 63396;  // "Could not connect to server."
 constexpr int kNoAnswerInTime = 63931;
 constexpr int kAnswerTooLarge = 63932;
+constexpr int kAnswerUnreadable = 63960;
+constexpr int kAnswerCutShort = 63961;
+constexpr int kSentElsewhere = 63962;
+constexpr int kServerError = 63963;
+constexpr int kCharactersNotStored = 63964;
 constexpr const char* kCacheFolder = "CDDB";
 constexpr const char* kNewDiscCategory = "misc";
 
-// What the user is told when a transfer brought no usable answer: a server
-// that did not answer in time and one whose answer outgrew the bound are
-// named as such; everything else is the connection message.
-int FailureMessage(const plat::HttpResponse& response) {
+// What the user is told when a transfer brought no usable answer: what the
+// server did (no answer in time, an answer too large, cut short, sent
+// elsewhere, an error status, an answer that could not be read); the
+// connection message only when no server answered at all.
+int FailureMessage(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {
   using Outcome = plat::HttpResponse::Outcome;
   switch (response.outcome) {
     case Outcome::kTimedOut: return kNoAnswerInTime;
     case Outcome::kTooLarge: return kAnswerTooLarge;
+    case Outcome::kCutShort: return kAnswerCutShort;
+    case Outcome::kOk: break;
     default: return kConnectionMessage;
   }
+  if (response.status >= 300 && response.status < 400) return kSentElsewhere;
+  if (response.status < 200 || response.status >= 300) return kServerError;
+  return fault == cddbproto::AnswerFault::kCutShort ? kAnswerCutShort : kAnswerUnreadable;
 }
 }  // namespace
 
@@ -212,7 +223,7 @@ void CCddbHostDlg::OnQueryAnswer(const plat::HttpResponse& response) {
   const cddbproto::QueryResult result =
       response.ok() ? cddbproto::ParseQueryAnswer(response.body) : cddbproto::QueryResult{};
   if (result.state == cddbproto::kStateUnknown) {
-    ShowFailure(response);
+    ShowFailure(response, result.fault);
     Answer(cddbmsg::kLookupDone, cddb::kNotReached);
     return;
   }
@@ -270,11 +281,14 @@ void CCddbHostDlg::StartRead(int match) {
     std::string cached;
     const plat::WholeFile read = plat::ReadWholeFile(path, plat::filelimit::kCddbAnswer, &cached);
     cddbproto::DiscTexts texts;
-    const bool parses = read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts);
+    cddbproto::AnswerFault fault = cddbproto::AnswerFault::kNone;
+    const bool parses = read == plat::WholeFile::kRead && cddbproto::ParseReadAnswer(cached, &texts, &fault);
+    const bool cutShort = !parses && fault == cddbproto::AnswerFault::kCutShort;
     // Only a whole answer is used: one cut short (a full disk, a kill) would
     // give the disc empty or cut titles. The server's answer replaces it.
     if (parses && cddbproto::IsWholeAnswer(cached)) {
       m_texts = std::move(texts);
+      TellCharactersNotStored();
       Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
       return;
     }
@@ -282,7 +296,7 @@ void CCddbHostDlg::StartRead(int match) {
     if (!m_bCacheAnswer) {
       // Not damaged: left as it is, and not written over.
       ShowFilesUnreadable({path});
-    } else if (read != plat::WholeFile::kMissing && !parses) {
+    } else if (read != plat::WholeFile::kMissing && !parses && !cutShort) {
       // A cached answer that cannot be used at all is kept aside.
       if (const std::string aside = plat::SetAsideDamaged(path); !aside.empty()) ShowFilesSetAside({{path, aside}});
     }
@@ -294,8 +308,9 @@ void CCddbHostDlg::StartRead(int match) {
 
 void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
   cddbproto::DiscTexts texts;
-  if (!response.ok() || !cddbproto::ParseReadAnswer(response.body, &texts)) {
-    ShowFailure(response);
+  cddbproto::AnswerFault fault = cddbproto::AnswerFault::kNone;
+  if (!response.ok() || !cddbproto::ParseReadAnswer(response.body, &texts, &fault)) {
+    ShowFailure(response, fault);
     Answer(cddbmsg::kLookupDone, cddb::kNotReached);
     return;
   }
@@ -307,12 +322,13 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
     if (const std::string path = CachePath(m_matches[static_cast<size_t>(m_nReadMatch)]); !path.empty())
       plat::SaveWholeFile(path, response.body);
   }
+  TellCharactersNotStored();
   Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
 }
 
 void CCddbHostDlg::OnSubmitAnswer(const plat::HttpResponse& response) {
   if (!response.ok()) {
-    ShowFailure(response);
+    ShowFailure(response, cddbproto::AnswerFault::kNone);
     Answer(cddbmsg::kSubmitDone, cddb::kNotAccepted);
     return;
   }
@@ -323,7 +339,13 @@ void CCddbHostDlg::Answer(plat::UINT msg, int code) {
   plat::PostMessage(m_pManager->GetSafeHwnd(), msg, static_cast<plat::WPARAM>(static_cast<plat::LPARAM>(code)), 0);
 }
 
-void CCddbHostDlg::ShowFailure(const plat::HttpResponse& response) {
+void CCddbHostDlg::TellCharactersNotStored() {
+  if (!m_texts.lostCharacters) return;
   CStackMarker marker;
-  marker.ShowErrorMessage(FailureMessage(response), plat::MB_OK);
+  marker.ShowErrorMessage(kCharactersNotStored, plat::MB_OK | plat::MB_ICONINFORMATION);
+}
+
+void CCddbHostDlg::ShowFailure(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {
+  CStackMarker marker;
+  marker.ShowErrorMessage(FailureMessage(response, fault), plat::MB_OK);
 }

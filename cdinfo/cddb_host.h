@@ -82,9 +82,12 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   void AbortTransfers();
   void ReapTransfers(bool all);
   void Answer(plat::UINT msg, int code);
-  // Says why a transfer brought no usable answer (no answer in time, an
-  // answer too large, else no connection).
-  void ShowFailure(const plat::HttpResponse& response);
+  // Says why a transfer brought no usable answer: what the server did, or
+  // that none answered (`fault`: what was wrong with an answer it gave).
+  void ShowFailure(const plat::HttpResponse& response, cddbproto::AnswerFault fault);
+  // Tells the user, once a lookup, when texts of the disc it read hold
+  // characters the code page lacks (they are stored as "?").
+  void TellCharactersNotStored();
   std::string CachePath(const cddbproto::Match& match) const;
 
   static constexpr int kNone = -1;

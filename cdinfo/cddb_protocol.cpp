@@ -53,7 +53,17 @@ void SplitDTitle(const std::string& dtitle, std::string* artist, std::string* ti
   *title = dtitle.substr(sep + 3);
 }
 
-std::string Local(const std::string& utf8) { return plat::FromUtf8(utf8); }
+std::string Local(const std::string& utf8, bool* lost = nullptr) {
+  bool lostHere = false;
+  std::string text = plat::FromUtf8(utf8, plat::GetCodePage(), &lostHere);
+  if (lost != nullptr && lostHere) *lost = true;
+  return text;
+}
+
+// Whether the list that starts at lines[1] ends with its "." line.
+bool Ended(const std::vector<std::string>& lines) {
+  return std::find(lines.begin() + 1, lines.end(), ".") != lines.end();
+}
 
 std::string HelloArgs(const Hello& h) {
   return "&hello=" + plat::UrlEncodeForm(h.user + " " + h.host + " " + h.program + " " + h.version) + "&proto=6";
@@ -116,6 +126,7 @@ std::string ReadUrl(const std::string& server, const std::string& category, cons
 
 QueryResult ParseQueryAnswer(const std::string& body) {
   QueryResult result;
+  result.fault = AnswerFault::kUnreadable;
   const auto lines = Lines(body);
   if (lines.empty()) return result;
   const int code = Code(lines[0]);
@@ -129,6 +140,10 @@ QueryResult ParseQueryAnswer(const std::string& body) {
   } else if (code == 202) {
     result.state = kStateNone;
   } else if (code == 210 || code == 211) {
+    if (!Ended(lines)) {
+      result.fault = AnswerFault::kCutShort;
+      return result;
+    }
     for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i) {
       if (lines[i].empty()) continue;
       Match m = ParseMatch(lines[i]);
@@ -137,12 +152,20 @@ QueryResult ParseQueryAnswer(const std::string& body) {
     if (result.matches.empty()) result.state = kStateNone;
     else result.state = code == 210 && result.matches.size() == 1 ? kStateExact : kStateNear;
   }
+  if (result.state != kStateUnknown) result.fault = AnswerFault::kNone;
   return result;
 }
 
-bool ParseReadAnswer(const std::string& body, DiscTexts* out) {
+bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault) {
+  AnswerFault none;
+  AnswerFault& why = fault != nullptr ? *fault : none;
   const auto lines = Lines(body);
+  why = AnswerFault::kUnreadable;
   if (lines.empty() || Code(lines[0]) != 210) return false;
+  // The disc's texts end with their "." line; without it some are missing.
+  why = AnswerFault::kCutShort;
+  if (!Ended(lines)) return false;
+  why = AnswerFault::kNone;
   std::map<std::string, std::string> fields;
   for (std::size_t i = 1; i < lines.size() && lines[i] != "."; ++i) {
     const std::string& line = lines[i];
@@ -152,18 +175,19 @@ bool ParseReadAnswer(const std::string& body, DiscTexts* out) {
     fields[line.substr(0, eq)] += line.substr(eq + 1);  // long values continue on the next line
   }
   DiscTexts texts;
+  bool* lost = &texts.lostCharacters;
   std::string artist, title;
   SplitDTitle(fields["DTITLE"], &artist, &title);
-  texts.artist = Local(artist);
-  texts.title = Local(title);
-  texts.genre = fields["DGENRE"].empty() ? "Unknown" : Local(fields["DGENRE"]);
+  texts.artist = Local(artist, lost);
+  texts.title = Local(title, lost);
+  texts.genre = fields["DGENRE"].empty() ? "Unknown" : Local(fields["DGENRE"], lost);
   texts.language = "Unknown";
   for (int n = 0; n < cddb::kMaxTracks; ++n) {
     auto it = fields.find("TTITLE" + std::to_string(n));
     if (it == fields.end()) break;
     std::string trackArtist, trackTitle;
     SplitDTitle(it->second, &trackArtist, &trackTitle);
-    texts.tracks.push_back({Local(trackTitle), trackArtist.empty() ? texts.artist : Local(trackArtist), "Unknown"});
+    texts.tracks.push_back({Local(trackTitle, lost), trackArtist.empty() ? texts.artist : Local(trackArtist, lost), "Unknown"});
   }
   *out = std::move(texts);
   return true;

@@ -48,12 +48,20 @@ inline constexpr int kStateNear = 2;
 inline constexpr int kStateExact = 3;
 inline constexpr int kStateUnknown = 0;  // not an answer of the protocol
 
+// Why an answer of the server cannot be used.
+enum class AnswerFault {
+  kNone,
+  kUnreadable,  // no answer of the protocol, or one that names nothing to read
+  kCutShort,    // a list or a disc's texts without the line "." that ends them
+};
+
 struct QueryResult {
   int state = kStateUnknown;
   std::vector<Match> matches;
+  AnswerFault fault = AnswerFault::kNone;  // set with kStateUnknown
 };
 // 200 -> exact (one match); 210 with one line -> exact; 210 with several or
-// 211 -> near; 202 -> none; anything else -> unknown.
+// 211 -> near; 202 -> none; anything else, and a list cut short -> unknown.
 QueryResult ParseQueryAnswer(const std::string& body);
 
 // The texts of one disc (code page). Track n is tracks[n - 1].
@@ -63,11 +71,13 @@ struct DiscTexts {
     std::string title, artist, genre;
   };
   std::vector<Track> tracks;
+  // A text held characters the code page lacks (they became "?").
+  bool lostCharacters = false;
 };
-// A "210" read answer; false for anything else. Missing genre and
-// language are "Unknown"; a track without "artist / title" has the disc's
-// artist.
-bool ParseReadAnswer(const std::string& body, DiscTexts* out);
+// A whole "210" read answer; false for anything else (*fault, when given,
+// says why). Missing genre and language are "Unknown"; a track without
+// "artist / title" has the disc's artist.
+bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault = nullptr);
 // True when a multi-line answer is whole: its last line is the closing "."
 // (ended by a line end or not). An answer cut short (a full disk, a kill) is
 // not.

@@ -26,6 +26,12 @@ constexpr StringRow kRows[] = {
     // be used.
     {63931, "The CD-information server did not answer in time."},
     {63932, "The CD-information server's answer was too large to be read."},
+    {63960, "The CD-information server's answer could not be read."},
+    {63961, "The CD-information server's answer was cut short."},
+    {63962, "The CD-information server sent the request to another address. Check the server setting."},
+    {63963, "The CD-information server answered with an error."},
+    // The program's own: CD information in a script the titles cannot hold.
+    {63964, "Some texts of this CD information hold characters that cannot be stored. They were stored as \"?\"."},
     // The program's own: no secret store for the proxy password.
     {63939, "No keyring answers, so the proxy password cannot be stored. It is kept only until the program ends, and never written anywhere in the clear."},
     {63940, "No keyring answers, so the proxy password found in the settings stays there until a keyring can take it."},

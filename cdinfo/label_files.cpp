@@ -27,48 +27,92 @@ std::string Format(const char* fmt, ...) {
 
 bool IsLead932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// UTF-8 to ISO-8859-1; characters beyond it become character references.
-std::string Utf8ToLatin1(const std::string& utf8) {
+// A control byte (below a space, or DEL); in code pages 1252 and 932 no
+// byte of a character is one.
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The character of the UTF-8 text at *at, moving *at past it; a sequence
+// that is no character is U+FFFD and costs one byte.
+char32_t NextChar(const std::string& utf8, size_t* at) {
+  const size_t i = *at;
+  const auto c = static_cast<unsigned char>(utf8[i]);
+  ++*at;
+  if (c < 0x80) return c;
+  size_t len = 0;
+  char32_t cp = 0, least = 0;
+  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu, least = 0x80;
+  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu, least = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u, least = 0x10000;
+  else return kReplacement;
+  if (i + len > utf8.size()) return kReplacement;
+  for (size_t k = 1; k < len; ++k) {
+    const auto t = static_cast<unsigned char>(utf8[i + k]);
+    if ((t & 0xC0) != 0x80) return kReplacement;
+    cp = cp << 6 | (t & 0x3Fu);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  *at = i + len;
+  return cp;
+}
+
+// Double-byte characters of code page 932 that Shift_JIS lacks: the
+// vendors' rows (lead bytes 0x87, 0xED, 0xEE, 0xFA-0xFC) and the user area
+// (0xF0-0xF9).
+bool OutsideShiftJis(const std::string& bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  return bytes.size() == 2 && (lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xF0);
+}
+
+// A text (UTF-8, markup already escaped) in the encoding Label5.INF
+// declares: ISO-8859-1 takes the first 256 characters, Shift_JIS the
+// characters of code page 932 that it has; every other character is a
+// character reference, so that any parser reads the file.
+std::string XmlEncoded(const std::string& utf8, int codePage) {
+  const bool japanese = codePage == plat::kCodePageJapanese;
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    unsigned cp = c;
-    size_t len = 1;
-    if (c >= 0xF0 && i + 3 < utf8.size()) {
-      cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
-      len = 4;
-    } else if (c >= 0xE0 && i + 2 < utf8.size()) {
-      cp = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
-      len = 3;
-    } else if (c >= 0xC0 && i + 1 < utf8.size()) {
-      cp = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
-      len = 2;
+    const size_t from = i;
+    const char32_t cp = NextChar(utf8, &i);
+    if (!japanese) {
+      if (cp < 0x100) out += static_cast<char>(cp);
+      else out += Format("&#%u;", static_cast<unsigned>(cp));
+      continue;
     }
-    if (cp < 0x100) out += static_cast<char>(cp);
-    else out += Format("&#%u;", cp);
-    i += len;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const std::string bytes = cp == kReplacement ? std::string("?") : plat::FromUtf8(utf8.substr(from, i - from), codePage);
+    if (bytes == "?" || OutsideShiftJis(bytes)) out += Format("&#%u;", static_cast<unsigned>(cp));
+    else out += bytes;
   }
   return out;
 }
 
-// A text of the code page as Label5.INF carries it.
+// A text of the code page as Label5.INF carries it (markup escaped).
 std::string XmlText(const std::string& bytes, int codePage) {
-  if (codePage == plat::kCodePageJapanese) return bytes;
-  return Utf8ToLatin1(plat::ToUtf8(bytes, codePage));
+  return XmlEncoded(plat::ToUtf8(EscapeXml(bytes), codePage), codePage);
 }
 
 // A file system path (UTF-8) as Label5.INF carries it.
-std::string XmlPath(const std::string& path, int codePage) {
-  if (codePage == plat::kCodePageJapanese) return plat::FromUtf8(path, codePage);
-  return Utf8ToLatin1(path);
-}
+std::string XmlPath(const std::string& path, int codePage) { return XmlEncoded(EscapeXml(path), codePage); }
 
-// TITLE.INF values: no double quotes, no line breaks.
+// TITLE.INF values: no double quotes, no line breaks, no control bytes.
 std::string ScriptText(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != '"' && c != '\r' && c != '\n') out += c;
+    if (c != '"' && !IsControl(static_cast<unsigned char>(c))) out += c;
   return out;
+}
+
+// The texts of the CSV file and the reports hold one line each: their
+// control bytes (line breaks among them) become spaces.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (IsControl(static_cast<unsigned char>(c))) c = ' ';
+  return text;
 }
 
 std::string DoubleQuotes(const std::string& text) {
@@ -194,7 +238,15 @@ std::string EscapeXml(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default: out += c;
+      // Written as references, a parser gives them back as they are (it
+      // would fold a raw line break).
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default:
+        // XML 1.0 has no way to write the other control characters, not
+        // even as references.
+        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     }
   }
   return out;
@@ -207,13 +259,13 @@ std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacket
   out += "<labelPrint version=\"1.00\">\r\n";
   out += "<content>\r\n";
   out += "<album>\r\n";
-  out += "<name>" + XmlText(EscapeXml(LabelTitle(disc, mode)), codePage) + "</name>\r\n";
+  out += "<name>" + XmlText(LabelTitle(disc, mode), codePage) + "</name>\r\n";
   if (!disc.jacketFile.empty()) {
     const size_t dot = disc.jacketFile.rfind('.');
     const std::string ext = dot != std::string::npos && dot > 0 ? disc.jacketFile.substr(dot + 1) : std::string();
-    const std::string href = EscapeXml(XmlPath(jacketCopy, codePage));
+    const std::string href = XmlPath(jacketCopy, codePage);
     if (!ext.empty())
-      out += "<jacket href=\"" + href + "\" Content-Type=\"image/" + EscapeXml(XmlText(ext, codePage)) + "\"/>\r\n";
+      out += "<jacket href=\"" + href + "\" Content-Type=\"image/" + XmlText(ext, codePage) + "\"/>\r\n";
     else
       out += "<jacket href=\"" + href + "\"/>\r\n";
   }
@@ -224,7 +276,7 @@ std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacket
     ++n;
     out += "<track>\r\n";
     out += Format("<number>%d</number>\r\n", n);
-    out += "<name>" + XmlText(EscapeXml(LabelTrackTitle(track, mode)), codePage) + "</name>\r\n";
+    out += "<name>" + XmlText(LabelTrackTitle(track, mode), codePage) + "</name>\r\n";
     if (track.seconds != kNoTime)
       out += Format("<play-time>%02d:%02d:%02d</play-time>\r\n", track.seconds / 3600, track.seconds % 3600 / 60,
                     track.seconds % 60);
@@ -288,20 +340,23 @@ std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
   std::string out;
   int minutes = 0, seconds = 0;
   DiscMinSec(disc, &minutes, &seconds);
-  std::string discText = DiscText(disc, mode);
-  discText = disc.hardDisk ? Cut40(DoubleQuotes(discText), mode, codePage) : DoubleQuotes(discText);
+  // A text is cut before its quotes are doubled: a cut between the two
+  // quotes of a pair would leave one alone and end the field early.
+  auto field = [&](const std::string& text, bool cut) {
+    return DoubleQuotes(OneLine(cut ? Cut40(text, mode, codePage) : text));
+  };
+  const std::string discText = field(DiscText(disc, mode), disc.hardDisk);
   out += Format("\"%s\",\"\",%03d'%02d\",\n", discText.c_str(), minutes, seconds);
-  if (disc.hardDisk && HasExtraLines(mode))
-    out += Format("\"%s\",\n", DoubleQuotes(Cut40(ExtraAlbum(disc, mode), mode, codePage)).c_str());
+  if (disc.hardDisk && HasExtraLines(mode)) out += Format("\"%s\",\n", field(ExtraAlbum(disc, mode), true).c_str());
   int n = 0;
   for (const LabelTrack& track : disc.tracks) {
     ++n;
-    const std::string text = DoubleQuotes(disc.hardDisk || TextsOf(mode).trackArtist < 0 ? TrackText(track, mode) : "");
+    const std::string text = field(disc.hardDisk || TextsOf(mode).trackArtist < 0 ? TrackText(track, mode) : "", false);
     if (track.seconds == kNoTime) out += Format("%3d,\"%s\",--'--\",\n", n, text.c_str());
     else out += Format("%3d,\"%s\",%03d'%02d\",\n", n, text.c_str(), track.seconds / 60, track.seconds % 60);
     if (HasExtraLines(mode)) {
       const std::string artist = disc.hardDisk ? ExtraTrack(track, mode) : std::string();
-      out += Format(",\"%s\",\n", DoubleQuotes(Cut40(artist, mode, codePage)).c_str());
+      out += Format(",\"%s\",\n", field(artist, true).c_str());
     }
   }
   return out;
@@ -309,7 +364,7 @@ std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
 
 std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& now, int codePage) {
   if (kind != 1 && kind != 2) return {};
-  auto cut = [&](const std::string& s) { return Cut40(s, mode, codePage); };
+  auto cut = [&](const std::string& s) { return Cut40(OneLine(s), mode, codePage); };
   const bool artists = ArtistHeading(mode);
   const bool extra = HasExtraLines(mode);
   const char* media = MediaName(disc);

@@ -48,13 +48,16 @@ struct LabelDisc {
 std::string LabelTitle(const LabelDisc& disc, int mode);
 std::string LabelTrackTitle(const LabelTrack& track, int mode);
 
-// "&" "<" ">" '"' "'" as entities.
+// "&" "<" ">" '"' "'" as entities, tab, line feed and carriage return as
+// character references; the other control characters, which XML 1.0 has no
+// way to write, as spaces.
 std::string EscapeXml(const std::string& text);
 
-// Label5.INF. jacketCopy: the path the jacket element names (the copy);
-// codePage 932 declares Shift_JIS and keeps the bytes, any other code page
-// declares ISO-8859-1 and converts the texts to it (characters it lacks
-// become character references).
+// Label5.INF, well-formed whatever the titles hold. jacketCopy: the path the
+// jacket element names (the copy); codePage 932 declares Shift_JIS and keeps
+// the characters Shift_JIS has, any other code page declares ISO-8859-1 and
+// converts the texts to it; every other character becomes a character
+// reference.
 std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacketCopy, int codePage);
 // TITLE.INF (the label script of text objects).
 std::string TitleInf(const LabelDisc& disc, int mode);
@@ -65,7 +68,9 @@ std::string TitleInf(const LabelDisc& disc, int mode);
 std::string Cut40(const std::string& text, int mode, int codePage);
 
 // The CSV file, and report 1 (list) or 2 (table); `now` is the local time
-// of writing (year, month, day, hour, minute).
+// of writing (year, month, day, hour, minute). Each text stays on its line
+// (its control bytes become spaces), and a CSV text is cut before its
+// quotes are doubled.
 struct Stamp {
   int year, month, day, hour, minute;
 };

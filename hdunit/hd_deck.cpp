@@ -1,6 +1,7 @@
 #include "hdunit/hd_deck.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/api/app_host.h"
 #include "app/api/cddb.h"
@@ -16,7 +17,13 @@
 #include "link/program_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
+#include "platform/ui/resources.h"
+#include "units/deck_overrides.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CHdDeck>(deckop::kHd) == deckop::Op::kCount);
 
 using namespace hddeck;
 
@@ -124,6 +131,22 @@ CHdDeck::~CHdDeck() {
 }
 
 CHdRecJob* CHdDeck::GetHdRecJob() const { return dynamic_cast<CHdRecJob*>(m_pJob); }
+
+void CHdDeck::GetErrorText(int code, std::string* out) const {
+  CDiscDeck::GetErrorText(code, out);
+  const CHdRecJob* job = GetHdRecJob();
+  if (code != deckres::kTitlesNotWritten || job == nullptr) return;
+  constexpr int kAlbumTextsLine = 63967, kTrackLine = 63968;
+  for (const CRecJobApi::UntitledTrack& t : job->GetUntitledTracks()) {
+    char line[96];
+    if (t.track == 0)
+      std::snprintf(line, sizeof line, plat::LoadString(kAlbumTextsLine).c_str(), t.disc);
+    else
+      std::snprintf(line, sizeof line, plat::LoadString(kTrackLine).c_str(), t.disc, t.track);
+    *out += "\n";
+    *out += line;
+  }
+}
 
 void CHdDeck::OnJobNotice(unsigned message, std::uintptr_t wParam) {
   if (message == hdmgr::kStartApp) m_bStartSignalled = true;
@@ -517,7 +540,12 @@ void CHdDeck::Reload() {
 }
 
 int CHdDeck::GetPlayState() { return State().state; }
-int CHdDeck::GetPlayMode0() { return State().secondState; }
+int CHdDeck::GetPlayMode2() { return State().statusFlag != 0 ? 1 : 0; }
+int CHdDeck::GetPlayMode1() { return State().errorByte; }
+int CHdDeck::GetPlayMode0() { return State().modeByte; }
+int CHdDeck::SetTimeMode(int mode) { return m_mgr->StatusChannel()->QueryCounter(mode); }
+int CHdDeck::GetTimeMode() { return State().counter.kind; }
+int CHdDeck::HasDiscText(int album) { return GetDiscState(album) == hdmgr::kStatePresentLoaded ? 1 : 0; }
 
 int CHdDeck::IsDiscPresent(int album) { return State().IsAlbumPresent(ResolveAlbum(album)) == 1 ? 1 : 0; }
 

@@ -48,12 +48,20 @@ using appmsg::hd::kCdInfoTrack;
 using appmsg::hd::kCdInfoSameCd;
 using appmsg::hd::kMarkTrack;
 using appmsg::hd::kMarkSameCd;
-// What an album or track is to the recording job (Part of the manager).
 // The unit's files as a new deck's copy reads them: the data channel's
 // (which delivers none), or what a test puts in their place. An empty
 // factory restores the data channel.
 using UnitFilesFactory = std::function<std::unique_ptr<CHdUnitFiles>()>;
 void SetUnitFilesFactory(UnitFilesFactory factory);
+// Who answers for an album (track 0) or a track, by the recording job's
+// state (CHdDeck::Classify): the unit and its album copy (kUnit); a track
+// registered for a recording that has not reached the unit yet (kJobEntry);
+// a new track of a recording the unit started by itself (kRegisteringEntry);
+// a place without a track (kEmptyEntry); a track on the unit of the album
+// being recorded, whose texts go to the copy at once (kUnitDirect); the
+// album of a registered or running recording (kJobAlbum); an album the unit
+// records into by itself, new (kRegisteringNewAlbum) or with tracks
+// (kRegisteringAlbum, its texts go to the copy at once).
 enum Class { kUnit = 0, kJobEntry = 1, kRegisteringEntry = 2, kEmptyEntry = 3, kUnitDirect = 4,
              kJobAlbum = 5, kRegisteringNewAlbum = 6, kRegisteringAlbum = 7 };
 }  // namespace hddeck
@@ -94,6 +102,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   ~CHdDeck() override;
 
   // --- CDiscDeck ---------------------------------------------------------------
+  // The text of deckres::kTitlesNotWritten names the album tracks the
+  // recording job could not give their titles.
+  void GetErrorText(int code, std::string* out) const override;
   int Load() override;
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
   int Stop() override;
@@ -131,9 +142,23 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int GetDisplaySeconds() override;
   void Reload() override;
   int GetPlayState() override;
+  // The three play-mode queries read the unit's option block: whether its
+  // flag word is set (2), its error byte (1) and its mode byte (0).
+  int GetPlayMode2() override;
+  int GetPlayMode1() override;
   int GetPlayMode0() override;
   int IsDiscPresent(int album) override;
+  // Asks the unit for its counter in that kind (0x28; the answer is taken
+  // as its counter report); the unit's result.
+  int SetTimeMode(int mode) override;
+  // The kind of the counter the unit last gave (16: the share of the disk
+  // still free, in hundredths of a per cent).
+  int GetTimeMode() override;
   int SetPlayMode(int kind, int value) override;
+  // 1 while the album copy holds the album, else 0.
+  int HasDiscText(int album) override;
+  // The unit always dubs at high speed.
+  int HasDubCapability() override { return 1; }
   int SetSelectMode(int flag) override;
   void SetCursorTrack(int track, int on, int album) override;
   void MarkTracks(int track, int on, int album) override;
@@ -164,7 +189,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int EnterEditMode() override;
   int CancelEdit() override { return m_mgr->Send34(); }
   int GetTimeTrack() const override { return State().counter.kind; }
-  int UpdatePlayTime(int kind) override { return m_mgr->StatusChannel()->QueryCounter(kind); }
+  int UpdatePlayTime(int kind) override { return SetTimeMode(kind); }
   int CheckDivide(int album) override;
   int BeginDivide(std::uint32_t* position) override;
   int MoveDividePoint(std::uint32_t position) override { return m_mgr->Send46(position); }

@@ -6,6 +6,7 @@
 #include "hdunit/hd_deck.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "link/wire.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
@@ -28,6 +29,8 @@ constexpr int kFormContinue = 3;
 constexpr int kFormStop = 5;
 // The changer's play-mode byte: program play.
 constexpr int kProgramMode = 0x10;
+// A unit that is not answering at all: further writes now only wait.
+bool UnitGone(int rc) { return rc == lres::kNoResponse || rc == lres::kCancelled || rc == lres::kLinkDown; }
 }  // namespace
 
 CHdRecJob::CHdRecJob(CSystemUnit* mainUnit) : m_pMainUnit(mainUnit) {}
@@ -162,7 +165,6 @@ int CHdRecJob::RegisterDisc(int disc, int album) {
   if (m_pSource != m_pCd) return kNoToc;
   CreateTable(album);
   m_table->wholeDisc = true;
-  SetAllFlag(true);
   m_nSourceDisc = disc;
   if (m_nStored == 0) {
     std::string title, artist;
@@ -260,7 +262,7 @@ int CHdRecJob::SetAlbumText(bool artist, int variant, std::string_view text, int
   if (album != 0 && album != m_nAlbum) return -1;
   if (m_nState < 0) {
     m_ownAlbum[artist ? 1 : 0][v] = std::string(text);
-    if (v == 1 && m_pHd != nullptr) m_pHd->SendText(std::string(text), m_nAlbum, 0, artist ? 2 : 0);
+    if (v == 1) WriteText(std::string(text), m_nAlbum, 0, artist ? 2 : 0);
     return 0;
   }
   if (!m_table) return -1;
@@ -277,7 +279,7 @@ int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_vie
     OwnEntry* e = OwnEntryOf(track);
     if (e == nullptr) return -1;
     (artist ? e->artist : e->title)[v] = std::string(text);
-    if (v == 1 && m_pHd != nullptr) m_pHd->SendText(std::string(text), m_nAlbum, track, artist ? 2 : 0);
+    if (v == 1) WriteText(std::string(text), m_nAlbum, track, artist ? 2 : 0);
     return 0;
   }
   if (!m_table) return -1;
@@ -289,6 +291,68 @@ int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_vie
   if (v == 1 && index >= 1 && index < static_cast<int>(m_artists.size()))
     m_artists[static_cast<std::size_t>(index)] = std::string(text);
   return 0;
+}
+
+// --- Texts owed to the unit ------------------------------------------------------------------
+
+void CHdRecJob::WriteText(const std::string& text, int album, int track, int kind) {
+  Owe(text, album, track, kind);
+  WriteOwedTexts();
+}
+
+void CHdRecJob::Owe(const std::string& text, int album, int track, int kind) {
+  if (text.empty()) return;
+  bool owed = false;
+  for (OwedText& t : m_owed) {
+    if (t.album == album && t.track == track && t.kind == kind) {
+      t.text = text;  // the newer text replaces the one still owed
+      t.tries = 0;
+      owed = true;
+    }
+  }
+  if (!owed) m_owed.push_back({album, track, kind, text, 0});
+}
+
+bool CHdRecJob::WriteOwedTexts() {
+  // A write pumps messages, and a text owed meanwhile is taken by the loop
+  // in progress.
+  if (m_bWritingOwed || m_pHd == nullptr) return true;
+  m_bWritingOwed = true;
+  bool answered = true;
+  for (std::size_t i = 0; i < m_owed.size();) {
+    const OwedText t = m_owed[i];
+    if (t.tries >= kTitleTries) {
+      ++i;
+      continue;
+    }
+    const int rc = m_pHd->SendText(t.text, t.album, t.track, t.kind);
+    OwedText& now = m_owed[i];  // the list may have grown meanwhile
+    if (rc == 0 && now.text == t.text) {
+      m_owed.erase(m_owed.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (rc != 0) ++now.tries;
+    if (UnitGone(rc)) {
+      answered = false;
+      break;
+    }
+    ++i;
+  }
+  m_bWritingOwed = false;
+  return answered;
+}
+
+void CHdRecJob::SettleOwedTexts() {
+  for (OwedText& t : m_owed) t.tries = 0;
+  for (int round = 0; round < kTitleTries && !m_owed.empty(); ++round) {
+    if (round > 0) Wait(kTitleRetryMs);
+    if (!WriteOwedTexts()) break;  // the unit does not answer: no more rounds
+  }
+  for (const OwedText& t : m_owed) {
+    const UntitledTrack track{t.album, t.track};
+    if (std::find(m_untitled.begin(), m_untitled.end(), track) == m_untitled.end()) m_untitled.push_back(track);
+  }
+  m_owed.clear();
 }
 
 CHdRecJob::OwnEntry* CHdRecJob::OwnEntryOf(int track) {
@@ -337,10 +401,11 @@ int CHdRecJob::Start() {
   return 0;
 }
 
-// No text goes out while the exchange waits for its answers (the wait lets
-// the unit's notices in); what came meanwhile is written after it.
+// The record carries the dubbing speed the job keeps. No text goes out
+// while the exchange waits for its answers (the wait lets the unit's
+// notices in); what came meanwhile is written after it.
 void CHdRecJob::SendD1(int form) {
-  HdRecordD1 r{1, static_cast<std::uint8_t>(m_nAllByte), static_cast<std::uint8_t>(form),
+  HdRecordD1 r{1, static_cast<std::uint8_t>(m_nSpeed), static_cast<std::uint8_t>(form),
                static_cast<std::uint16_t>(m_nAlbum), 0};
   const bool was = m_bWriting;
   m_bWriting = true;
@@ -351,6 +416,7 @@ void CHdRecJob::SendD1(int form) {
 
 void CHdRecJob::StartSynchro() {
   CDeviceCommand* changer = m_pSource->GetCommand();
+  m_untitled.clear();
   Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 0);
   m_nState = kStarting;
   m_bStarted = true;
@@ -369,7 +435,7 @@ void CHdRecJob::StartSynchro() {
   }
   m_nSavedMode2 = m_pSource->GetPlayMode2();
   m_nSavedMode0 = m_pSource->GetPlayMode0();
-  if (IsAllFlag()) {
+  if (m_table->wholeDisc) {
     changer->SetPlayMode(0, 0, 0);
     Wait(kStepMs);
   } else {
@@ -406,6 +472,10 @@ int CHdRecJob::Stop() {
 }
 
 void CHdRecJob::Finish() {
+  // The last tries below pump messages, and a report handled meanwhile may
+  // end the run again.
+  if (m_bFinishing) return;
+  m_bFinishing = true;
   if (m_bStarted && m_pSource != nullptr) {
     const int s = m_pSource->GetPlayState();
     if (s == hddeck::kUnitPlaying || s == hddeck::kUnitPaused) {
@@ -418,6 +488,9 @@ void CHdRecJob::Finish() {
     }
     m_pSource->SetJobControl(0);
   }
+  // The owed titles' last tries, while the job still counts as busy (no new
+  // registration starts meanwhile).
+  SettleOwedTexts();
   m_table.reset();
   m_artists.clear();
   const int album = m_nAlbum;
@@ -426,13 +499,14 @@ void CHdRecJob::Finish() {
   m_nPhase = 0;
   m_nTitled = 0;
   m_bStarted = false;
-  m_nAllByte = 1;
   if (m_pHd != nullptr) {
     if (album != 0 && m_pHd->IsDiscPresent(album) == 0 && m_nPreviousAlbum != 0) m_pHd->SelectAlbum(m_nPreviousAlbum);
     m_pHd->Stop();
   }
   Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   Hint(hint::kCategoryCdChanger, HintCode::kUnitState, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
+  if (!m_untitled.empty()) Hint(hint::kCategoryAll, HintCode::kResultCode, kTitlesNotWritten);
+  m_bFinishing = false;
 }
 
 // --- Notices and reports ------------------------------------------------------------------------
@@ -498,6 +572,7 @@ void CHdRecJob::OnRecordPause() {
     m_nStored = m_pHd->UnitTrackCount(m_nAlbum);
     m_own = std::make_unique<OwnRecording>();
     m_own->first = m_nStored + 1;
+    m_untitled.clear();
     for (auto& side : m_ownAlbum)
       for (auto& text : side) text.clear();
     m_nState = kOwnPaused;
@@ -509,7 +584,11 @@ void CHdRecJob::OnRecordPause() {
 }
 
 void CHdRecJob::OnStopped() {
-  if (m_nState >= 0) return;
+  if (m_nState >= 0 || m_bFinishing) return;
+  m_bFinishing = true;
+  // The typed titles still owed get their last tries before the recording
+  // counts as ended.
+  SettleOwedTexts();
   if (m_own && m_own->first == 1 && m_own->entries.empty() && m_pHd != nullptr) m_pHd->SelectAlbum(m_nPreviousAlbum);
   m_nState = kIdle;
   m_own.reset();
@@ -517,12 +596,16 @@ void CHdRecJob::OnStopped() {
   m_nAlbum = m_nStored = 0;
   if (m_pHd != nullptr) m_pHd->Stop();
   Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
+  if (!m_untitled.empty()) Hint(hint::kCategoryAll, HintCode::kResultCode, kTitlesNotWritten);
+  m_bFinishing = false;
 }
 
 void CHdRecJob::OnTrackChanged() {
   if (m_pHd == nullptr) return;
   const int track = m_pHd->GetCurrentTrack();
   if (m_nState == kOwnRecording || m_nState == kOwnPaused) {
+    // A text the unit missed gets another try as each track begins.
+    WriteOwedTexts();
     if (track >= m_own->first && OwnEntryOf(track) == nullptr) {
       OwnEntry e;
       e.track = track;
@@ -543,17 +626,20 @@ void CHdRecJob::OnTrackChanged() {
   if (track <= m_nStored || track <= m_nTitled || m_bWriting) return;
   m_bWriting = true;
   m_nTitled = track;
+  // The texts are owed first and written in one go, after those the unit
+  // missed before.
   std::string title, artist;
   if (track == m_nStored + 1) {
     AlbumText(false, kTextFirst, &title, m_nAlbum);
     AlbumText(true, kTextFirst, &artist, m_nAlbum);
-    m_pHd->SendText(title, m_nAlbum, 0, 0);
-    m_pHd->SendText(artist, m_nAlbum, 0, 2);
+    Owe(title, m_nAlbum, 0, 0);
+    Owe(artist, m_nAlbum, 0, 2);
   }
   EntryText(false, kTextFirst, track, &title);
   EntryText(true, kTextFirst, track, &artist);
-  m_pHd->SendText(title, m_nAlbum, track, 0);
-  m_pHd->SendText(artist, m_nAlbum, track, 2);
+  Owe(title, m_nAlbum, track, 0);
+  Owe(artist, m_nAlbum, track, 2);
+  WriteOwedTexts();
   m_bWriting = false;
   // A track that began while these were sent gets its texts now.
   if (m_pHd->GetCurrentTrack() > m_nTitled) OnTrackChanged();

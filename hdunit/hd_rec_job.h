@@ -7,6 +7,11 @@
 // itself (from another input) and keeps the titles the user types for its
 // new tracks, writing them to the unit at once.
 //
+// Every title write is checked: one the unit refused or never answered is
+// owed, tried again at the next track and at the recording's end, and what
+// is still owed then is named in the end report (deckres::kTitlesNotWritten,
+// GetUntitledTracks); nothing recorded stays untitled without a word.
+//
 // States: 0 idle, 1 registered, 2 starting, 3 recording, 4 track done,
 // 5 stopping; -2 the unit's own recording paused, -1 it records.
 //
@@ -58,8 +63,6 @@ class CHdRecJob : public CAppRecJob {
   // Records the main unit's function into an album; the first track the
   // unit adds takes the title.
   int RecordWithTitle(int album, std::string_view title) override;
-  void SetAllFlag(bool on) { m_nAllByte = on ? 255 : 1; }
-  bool IsAllFlag() const { return m_nAllByte == 255; }
 
   // --- What the deck asks for the tracks the unit does not hold yet ------------------------
   int GetTargetAlbum() const { return m_nAlbum; }
@@ -87,6 +90,9 @@ class CHdRecJob : public CAppRecJob {
   void OnNotice(unsigned message, std::uintptr_t wParam);
   int GetPhase() const { return m_nPhase; }
   bool IsBusy() const { return m_bBusy; }
+  // The albums' tracks (track 0: the album's own texts) the last recording
+  // left without the titles owed them; its end announced them.
+  std::vector<UntitledTrack> GetUntitledTracks() const override { return m_untitled; }
   // The first new track of the unit's own recording (0 when none).
   int OwnFirstTrack() const { return m_own ? m_own->first : 0; }
 
@@ -124,6 +130,15 @@ class CHdRecJob : public CAppRecJob {
   void EntryText(bool artist, int variant, int track, std::string* out) const;
   int SetAlbumText(bool artist, int variant, std::string_view text, int album);
   int SetEntryText(bool artist, int variant, int track, std::string_view text, int album);
+  // Owes a text to the unit (kind 0 title, 2 artist; an empty text is
+  // owed nothing); WriteText also tries what is owed at once.
+  void Owe(const std::string& text, int album, int track, int kind);
+  void WriteText(const std::string& text, int album, int track, int kind);
+  // One try for each owed text, in order; false when the unit stopped
+  // answering (the rest wait for the next try).
+  bool WriteOwedTexts();
+  // At a recording's end: the owed texts' last tries, then the end report.
+  void SettleOwedTexts();
   OwnEntry* OwnEntryOf(int track);
   const OwnEntry* OwnEntryOf(int track) const { return const_cast<CHdRecJob*>(this)->OwnEntryOf(track); }
 
@@ -142,7 +157,6 @@ class CHdRecJob : public CAppRecJob {
   bool m_bStopRequested = false;
   bool m_bStarted = false;
   bool m_bSignalled = false;
-  int m_nAllByte = 1;
   int m_nSavedMode0 = 0;
   int m_nSavedMode2 = 0;
   int m_nPendingFlags = 0;
@@ -153,4 +167,18 @@ class CHdRecJob : public CAppRecJob {
   std::string m_ownAlbum[2][2];        // [artist][variant] of the unit's own recording
   std::unique_ptr<OwnRecording> m_own;
   std::string m_pendingTitle;  // for the first track of an armed recording
+  static constexpr int kTitleTries = 3;
+  static constexpr std::uint32_t kTitleRetryMs = 1000;
+  struct OwedText {
+    int album = 0;
+    int track = 0;  // 0 the album's
+    int kind = 0;   // 0 title, 2 artist
+    std::string text;
+    int tries = 0;
+  };
+  std::vector<OwedText> m_owed;
+  bool m_bWritingOwed = false;
+  // Set while a recording ends: its last tries pump messages.
+  bool m_bFinishing = false;
+  std::vector<UntitledTrack> m_untitled;  // of the last recording
 };

@@ -185,6 +185,7 @@ int CCommDriver::Connect(int port) {
   m_answered = 0;
   m_nUnitOff = 0;  // a reconnect after the unit turned off starts afresh
   m_nHeldReports = 0;
+  m_bTransportLost = false;
   m_bLinkUp = 1;
   m_rxQueue.Clear();
   m_nStop = 0;
@@ -276,6 +277,7 @@ int CCommDriver::Send(const std::uint8_t* packet, int size) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
+  m_nFramesOut.fetch_add(1);
   if (m_pUsb) return m_pUsb->Write(frame, n);
   if (m_pSerial) return m_pSerial->Write(frame, n);
   return lres::kNoTransport;
@@ -290,6 +292,7 @@ int CCommDriver::SendOn(const std::uint8_t* packet, int size, int channel) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
+  m_nFramesOut.fetch_add(1);
   return channel == kChannelSerial ? m_pSerial->Write(frame, n) : m_pUsb->Write(frame, n);
 }
 
@@ -331,6 +334,26 @@ void CCommDriver::SuspendRouting(int resume) {
 void CCommDriver::SuspendDataRouting(int resume) {
   StepCounter(m_nDataRouting, resume);
   if (resume > 0 && m_nDataRouting.load() > 0) m_wake.Signal();
+}
+
+int CCommDriver::SendProbe() {
+  // In the order the units are asked: the main unit heads the system, the
+  // decks of a system without one follow.
+  static constexpr struct {
+    UnitPresence bit;
+    UnitAddress address;
+  } kProbed[] = {{presence::kMainUnit, unit::kMainUnit}, {presence::kMdA, unit::kMdA},
+                 {presence::kHdUnit, unit::kHdUnit},     {presence::kCdChanger, unit::kCdChanger},
+                 {presence::kDvdChanger, unit::kDvdChanger}, {presence::kTuner, unit::kTuner},
+                 {presence::kTimer, unit::kTimer}};
+  constexpr std::uint8_t kOpVersion = 0xF4;
+  const UnitPresence answered = m_answered.load();
+  for (const auto& u : kProbed) {
+    if ((answered & u.bit) == 0) continue;
+    const std::uint8_t packet[4] = {3, u.address, kOpVersion, 0};
+    return Send(packet, 4);
+  }
+  return lres::kNoTransport;
 }
 
 int CCommDriver::ResetLink() {
@@ -407,6 +430,7 @@ void CCommDriver::ReaderThread(plat::Thread& self) {
       }
     }
     if (m_nStop.load()) break;
+    CheckTransport();
     if (m_nRouting.load() > 0 && DispatchQueued()) more = true;
     if (m_nStop.load()) break;
     if (m_nDataRouting.load() > 0 && m_pDataLive.load() != nullptr) {
@@ -429,7 +453,18 @@ void CCommDriver::WaitForWork() {
   if (::poll(p, 2, timeout) < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(kFallbackPollMs));
 }
 
+void CCommDriver::CheckTransport() {
+  const bool lost = (m_pSerial && m_pSerial->IsLost()) || (m_pUsb && m_pUsb->IsLost());
+  if (!lost || m_bTransportLost.exchange(true)) return;
+  plat::Trace("link: the transport hung up or failed; the link is down");
+  TraceText("## ERROR : the line hung up\r\n");
+  // Transactions waiting end at once (-10004) instead of after their time-outs.
+  m_bLinkUp = 0;
+  Signal();
+}
+
 bool CCommDriver::HandleFrame(const std::uint8_t* frame, int length, bool fromUsb) {
+  m_nFramesIn.fetch_add(1);
   TraceFrame(frame, length);
   if (fromUsb && length >= 5 && frame[0] == 0x00 && frame[1] == wire::kFrameTag60 &&
       frame[2] == wire::kCtlValueAnswer) {

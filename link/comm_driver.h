@@ -103,6 +103,24 @@ class CCommDriver {
   // reader thread would: attention answers, report filters, posting.
   void DispatchReport(const std::uint8_t* packet);
 
+  // --- Watching the link (units/link_watch.h) ---------------------------------
+  // Frames received from the stereo so far (any frame, also those no
+  // report filter passes on); counted by the reader thread.
+  std::uint32_t GetFramesReceived() const { return m_nFramesIn.load(); }
+  // Frames sent to the stereo so far (Send and SendOn to a unit).
+  std::uint32_t GetFramesSent() const { return m_nFramesOut.load(); }
+  // Requests that went unanswered after their resend (-10000) so far.
+  std::uint32_t GetUnanswered() const { return m_nUnanswered.load(); }
+  void NoteUnanswered() { m_nUnanswered.fetch_add(1); }
+  // The transport hung up or failed (serial_link.h, usb_link.h): the link
+  // went down at that moment and stays down until the next Connect.
+  bool IsTransportLost() const { return m_bTransportLost.load(); }
+  // Asks the first unit that answered the attention frames (the main unit
+  // first) for its version, a request every unit answers and whose reply
+  // no report table passes on: a frame coming back shows the stereo
+  // answers. Sends nothing without an answered unit: -10101.
+  int SendProbe();
+
   int ResetLink();
   int SetPcAudioActive(int flag);
   // Asks the USB adapter for its 16-bit value: 0, or -1 (no USB link, no
@@ -162,6 +180,8 @@ class CCommDriver {
   // Handles one frame from a transport; false ends this transport's part of
   // the round.
   bool HandleFrame(const std::uint8_t* frame, int length, bool fromUsb);
+  // Takes the link down once when its transport hung up or failed.
+  void CheckTransport();
   // Routes up to kDispatchPerRound queued reports; true when more remain.
   bool DispatchQueued();
   void OnAttend(std::uint8_t replyAddress);
@@ -204,6 +224,10 @@ class CCommDriver {
   std::atomic<UnitPresence> m_answered{0};
   std::atomic<plat::HWND> m_hNotify{nullptr};
   std::atomic<int> m_bLinkUp{0};
+  std::atomic<std::uint32_t> m_nFramesIn{0};
+  std::atomic<std::uint32_t> m_nFramesOut{0};
+  std::atomic<std::uint32_t> m_nUnanswered{0};
+  std::atomic<bool> m_bTransportLost{false};
   mutable std::mutex m_filterLock;
   std::array<std::vector<std::uint8_t>, 256> m_discard;
 

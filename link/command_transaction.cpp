@@ -132,6 +132,12 @@ int CDeviceCommand::SetTimeout(int ms) {
   return previous;
 }
 
+bool CDeviceCommand::SetResend(bool on) {
+  const bool previous = m_bResend;
+  m_bResend = on;
+  return previous;
+}
+
 int CDeviceCommand::Transact(const std::uint8_t* request, int size, std::uint8_t* reply, int opcode,
                              int abortOpcode, int* replyLength, bool abortable, bool suspendRouting) {
   if (m_pDriver == nullptr) return lres::kCancelled;
@@ -201,11 +207,14 @@ int CDeviceCommand::Transact(const std::uint8_t* request, int size, std::uint8_t
       if (now - start > timeout) {
         if (!self.requestSent || resent) {
           TraceReplyLine(driver, cmdtx::kTraceTimeoutFormat, self.replyAddress, self.opcode);
+          if (self.requestSent) driver.NoteUnanswered();
           result = lres::kNoResponse;
           break;
         }
-        TraceReplyLine(driver, cmdtx::kTraceRetryFormat, self.replyAddress, self.opcode);
-        driver.Send(sent, sentSize);
+        if (m_bResend) {
+          TraceReplyLine(driver, cmdtx::kTraceRetryFormat, self.replyAddress, self.opcode);
+          driver.Send(sent, sentSize);
+        }
         resent = true;
         start = now = plat::GetTickCount64();
       }

@@ -8,7 +8,8 @@
 // runs a transaction: send, wait for the reply with the awaited opcode on the
 // driver's receive queue while the windows keep working, return 0 or a
 // result code (wire.h, lres):
-//   -10000 no reply within the time-out, also after the one resend
+//   -10000 no reply within the time-out, also after the one resend (or,
+//          for a request sent once, within twice the time-out)
 //   -10001 the unit answered 0x0E/0x0F for the request, or the request does
 //          not exist for this unit
 //   -10002 a text did not end
@@ -50,6 +51,11 @@ class CDeviceCommand {
   // Sets the reply time-out and returns the previous one.
   int SetTimeout(int ms);
   int GetTimeout() const { return m_nTimeout; }
+  // Whether a request that got no reply within the time-out is sent again
+  // (the default), or sent once and waited for as long as the two sends
+  // would take: an edit the deck carried out without its reply reaching
+  // the PC would be done twice by the resend. Returns the previous choice.
+  bool SetResend(bool on);
   // The packet last built by a request (for the debug window and tests).
   const std::uint8_t* GetPacket() const { return m_packet; }
 
@@ -282,4 +288,5 @@ class CDeviceCommand {
   std::uint8_t m_packet[kPacketBytes];
   CCommDriver* m_pDriver;
   int m_nTimeout;
+  bool m_bResend = true;
 };

@@ -22,6 +22,7 @@ inline constexpr plat::UINT kCddbLookupOver = 0x8015;    // disc lookup: the cli
 inline constexpr plat::UINT kTrayNotify = 0x8016;
 inline constexpr plat::UINT kPcConnectionMode = 0x801B;  // an MD deck reported the PC connection mode
 inline constexpr plat::UINT kOtherProgram = 0x801D;      // another device program started or ended
+inline constexpr plat::UINT kLinkLost = 0x801E;          // posted: the stereo is gone; ask the user
 
 static_assert(kDeviceReport == plat::WM_APP, "the device report is the first private message");
 
@@ -144,6 +145,7 @@ inline constexpr MessageName kAllMessages[] = {
     {kTrayNotify, "kTrayNotify"},
     {kPcConnectionMode, "kPcConnectionMode"},
     {kOtherProgram, "kOtherProgram"},
+    {kLinkLost, "kLinkLost"},
     {cddb::kLookup, "cddb::kLookup"},
     {cddb::kSubmit, "cddb::kSubmit"},
     {cddb::kCancel, "cddb::kCancel"},

@@ -61,6 +61,7 @@ int CSerialLink::Open(int port) {
     return lres::kSerialOpen;
   }
   m_fd = fd;
+  m_bLost = false;
   SetDtr(false);
   tcflush(m_fd, TCIFLUSH);
 
@@ -176,24 +177,29 @@ void CSerialLink::ReaderThread(plat::Thread& self) {
       [[maybe_unused]] ssize_t r = ::read(m_wakeFd, &v, sizeof v);
       continue;
     }
-    bool idle = true;
+    bool lost = (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (p[0].revents & POLLIN) {
       const ssize_t n = ::read(m_fd, buf, sizeof buf);
       if (n > 0) {
-        idle = false;
+        lost = false;  // what is still buffered comes first
         bool queued = false;
         assembler.Feed(buf, static_cast<std::size_t>(n), [this, &queued](const std::uint8_t* frame, int len) {
           m_pQueue->Push(frame, len);
           queued = true;
         });
         if (queued && m_pArrival) m_pArrival->Signal();
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        lost = true;  // a terminal whose other end closed reads as an error
       }
     }
-    if (idle && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLIN))) {
-      // The other end is gone (a pseudo-terminal whose master closed): wait
-      // for a stop without spinning.
+    if (lost) {
+      // The terminal hung up or failed: the driver is told, and the thread
+      // waits for its stop without touching the terminal again.
+      m_bLost = true;
+      if (m_pArrival) m_pArrival->Signal();
       pollfd w{m_wakeFd, POLLIN, 0};
-      ::poll(&w, 1, 20);
+      while (!self.StopRequested() && ::poll(&w, 1, -1) < 0 && errno == EINTR) {
+      }
     }
   }
 }

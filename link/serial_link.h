@@ -41,6 +41,10 @@ class CSerialLink {
   // Ends the reader thread at once and closes the port. 0 or -10305.
   int Close();
   bool IsOpen() const { return m_fd >= 0; }
+  // The terminal hung up or failed (the stereo's end closed, the device
+  // went away): nothing more will come through it. The reader thread then
+  // signals the arrival signal once and waits for Close.
+  bool IsLost() const { return m_bLost.load(); }
   // Signalled by the reader thread each time it has queued frames (not
   // owned; set before Open).
   void SetArrivalSignal(const CWakeSignal* signal) { m_pArrival = signal; }
@@ -56,4 +60,5 @@ class CSerialLink {
   std::unique_ptr<CFrameQueue> m_pQueue;
   std::shared_ptr<plat::Mutex> m_mtxSend;
   const CWakeSignal* m_pArrival = nullptr;
+  std::atomic<bool> m_bLost{false};
 };

@@ -15,6 +15,7 @@ constexpr const char* kUsbStartEventName = "Read USB Thead Start";
 constexpr const char* kUsbSendMutexName = "Send USB Mutex";
 constexpr int kReadWaitMs = 50;  // one read waits this long before the stop flag is looked at
 constexpr int kMaxDrainReads = 1024;
+constexpr int kLostWaitMs = 20;
 }  // namespace
 
 CUsbLink::CUsbLink(std::unique_ptr<CUsbPipePair> pipes)
@@ -39,6 +40,7 @@ int CUsbLink::Open() {
   for (int i = 0; i < kMaxDrainReads && m_pPipes->ReadIn(buf, sizeof buf, 0) > 0; ++i) {
   }
   m_nPauseMs = kInitialPauseMs;
+  m_bLost = false;
   m_mtxSend = plat::CreateMutex(false, kUsbSendMutexName);
   m_pThread = std::make_unique<plat::Thread>();
   if (!m_mtxSend ||
@@ -119,7 +121,16 @@ void CUsbLink::ReaderThread(plat::Thread& self) {
       self.ClearStop();
       return;
     }
+    if (m_bLost.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLostWaitMs));  // only a stop comes now
+      continue;
+    }
     const int n = m_pPipes->ReadIn(buf, sizeof buf, kReadWaitMs);
+    if (n < 0 && GetPipeState() != CUsbPipePair::kPipeWorking) {
+      m_bLost = true;
+      if (m_pArrival) m_pArrival->Signal();
+      continue;
+    }
     if (n <= 0) continue;
     HandleRead(buf, n);
     if (m_pArrival) m_pArrival->Signal();

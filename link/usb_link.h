@@ -81,6 +81,10 @@ class CUsbLink {
   // The out pipe's state, and when that works, the in pipe's.
   int GetPipeState();
   bool IsOpen() const { return m_pPipes && m_pPipes->IsOpen() && m_pQueue != nullptr; }
+  // A read failed and the pipes no longer work (the adapter was unplugged,
+  // the far end of the stand-in closed): nothing more will come. The reader
+  // thread signals the arrival signal once.
+  bool IsLost() const { return m_bLost.load(); }
   // Milliseconds slept before each write (10 + what the adapter asked for).
   uint32_t GetWritePause() const { return m_nPauseMs.load(); }
   // Signalled by the reader thread each time it has queued a frame (not
@@ -98,6 +102,7 @@ class CUsbLink {
   std::shared_ptr<plat::Mutex> m_mtxSend;
   std::atomic<uint32_t> m_nPauseMs{kInitialPauseMs};
   const CWakeSignal* m_pArrival = nullptr;
+  std::atomic<bool> m_bLost{false};
 };
 
 // The driver's third transport (channel 30). In this system it carries

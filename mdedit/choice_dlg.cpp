@@ -1,5 +1,7 @@
 #include "mdedit/choice_dlg.h"
 
+#include <algorithm>
+
 #include "app/api/app_host.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -48,6 +50,9 @@ DialogTemplate ChoiceTemplate() {
   return t;
 }
 
+// The room between the release question and its OK and CANCEL buttons.
+constexpr int kQuestionGap = 4;
+
 CMdDeck* MdA(CAppHost* app) {
   return app != nullptr && app->Document() != nullptr ? app->Document()->GetMdA() : nullptr;
 }
@@ -88,7 +93,9 @@ bool CChoiceDlg::OnInitDialog() {
   }
   Dialog::OnInitDialog();
   SetDlgItemText(kTextId, m_strQuestion);
-  if (auto* text = dynamic_cast<Static*>(GetDlgItem(kTextId))) text->SetColors(RGB(0, 0, 0), ColorRef(0xCCCCCC));
+  m_hatch = Brush::Hatch(HS_HORIZONTAL, ColorRef(kControlColour));
+  // The text shows the ground the dialog paints for it.
+  if (auto* text = dynamic_cast<Static*>(GetDlgItem(kTextId))) text->SetColors(RGB(0, 0, 0), CLR_INVALID);
   if (m_answers.empty()) {
     EndDialog(-1);
     return false;
@@ -118,6 +125,12 @@ bool CChoiceDlg::OnInitDialog() {
       SetWindowPos(GetDlgItem(kAnswerIds[0]), nullptr, p.x - 42, p.y - 30, 110, 30, SWP_NOZORDER | SWP_NOACTIVATE);
       SetWindowPos(GetDlgItem(kAnswerIds[1]), nullptr, p.x - 42 + 150, p.y - 30, 110, 30,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      // The question ends above the buttons, which it would otherwise cover.
+      RECT text;
+      GetWindowRect(GetDlgItem(kTextId), &text);
+      const POINT t = placeOf(kTextId);
+      const int height = std::max(p.y - 30 - kQuestionGap - t.y, 0);
+      SetWindowPos(GetDlgItem(kTextId), nullptr, 0, 0, text.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
       const POINT p = placeOf(kAnswerIds[1]);
       SetWindowPos(GetDlgItem(kAnswerIds[1]), nullptr, p.x, p.y + 10, 0, 0,
@@ -141,6 +154,15 @@ bool CChoiceDlg::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 
 void CChoiceDlg::Paint() {
   PaintDc dc(this);
+  if (HWND text = GetDlgItem(kTextId); text != nullptr && IsWindowVisible(text)) {
+    RECT rc;
+    GetWindowRect(text, &rc);
+    POINT corner{rc.left, rc.top};
+    ScreenToClient(this, &corner);
+    const RECT ground{corner.x, corner.y, corner.x + rc.Width(), corner.y + rc.Height()};
+    dc.SetBkColor(ColorRef(kControlColour));
+    dc.FillRect(ground, m_hatch);
+  }
   if (m_nTitlePart >= 0) {
     // The title plate of the release questions.
     RECT rc{12, 15, 158, 34};

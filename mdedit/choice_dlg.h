@@ -12,6 +12,7 @@
 
 #include "app/skinned_dialog.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
 class CAppHost;
@@ -21,6 +22,9 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr int kDialogId = 2383;
   static constexpr plat::UINT kAnswerIds[3] = {1175, 1176, 1177};
   static constexpr plat::UINT kTextId = 1179;
+  // The ground of the question text: a horizontal hatch of this grey over
+  // the same grey.
+  static constexpr plat::COLORREF kControlColour = 0xCCCCCC;
 
   struct Answer {
     int stringId;  // 0: the OK/CANCEL form's own captions
@@ -55,4 +59,5 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
   std::vector<Answer> m_answers;
   int m_nTitlePart = -1;
   bool m_bNotified = false;
+  plat::Brush m_hatch = plat::Brush::Null();  // made when the dialog opens
 };

@@ -113,7 +113,7 @@ bool CMdEditDlg::OnInitDialog() {
   InitControls();
   m_font = Font::Create(16, FW_NORMAL, "Arial");
   SetOwner(this);
-  Init(4);
+  Init(kMostFocusItems);
   // A field that opens focused takes the typing at once.
   CFocusNavigator::OnItemFocused();
   if (const int rc = OpeningCheck(); rc != 0) {

@@ -99,6 +99,9 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
     bool editMode = true;
   };
 
+  // The focus items the largest of the dialogs registers (the fade
+  // dialogs': the two times, three curves, OK and Cancel).
+  static constexpr int kMostFocusItems = 7;
   static constexpr int kOkFace = 444, kOkPressed = 443;
   static constexpr int kCancelFace = 435, kCancelPressed = 436;
   static constexpr plat::UINT kTitleId = 1100;

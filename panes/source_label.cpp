@@ -465,6 +465,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
     return;
   }
   const std::string text = m_pEdit->GetText();
+  const TitleInputLoss loss = m_pEdit->InputLoss();
   SetBusy(1);
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
   if (IsMd() && md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) {
@@ -513,6 +514,8 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
     sourcelist::ShowDeckError(m_pDevice, result);
   } else {
     sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+    // Stored, but not as it was typed: said once, as it is committed.
+    TellTitleInputLoss(loss);
     if (!close && IsTwoLine()) {
       if (!backward && line == 1) BeginTitleEdit(item, 2, true);
       else if (backward && line == 2) BeginTitleEdit(item, 1, true);

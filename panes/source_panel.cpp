@@ -615,19 +615,6 @@ void CSourcePanel::Paint(Dc& dc) {
 
 namespace {
 
-// A bevelled frame: light upper and left edges, dark lower and right ones.
-void Bevel(Dc& dc, const RECT& r, COLORREF light, COLORREF dark) {
-  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
-  dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, light);
-  dc.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, light);
-  dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-  dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
-}
-
-constexpr COLORREF kPaneLight = RGB(0x9E, 0xA6, 0xCA);
-constexpr COLORREF kPaneDark = RGB(0x4E, 0x55, 0x78);
-constexpr COLORREF kFrameOuter = RGB(0x2A, 0x2D, 0x32);
-
 // The caption parts' normal widths by place (0 to 5).
 constexpr int kPlaceWidths[CSourcePanel::kCaptionPlaces] = {40, 40, 52, 36, 56, 40};
 constexpr int kCaptionHeight = 12;
@@ -656,7 +643,21 @@ const SkinPart CSourcePanel::kCaptionTable[kCaptionParts] = {
 
 void CSourcePanel::InitSkins() {
   m_atlas = LoadBitmap(CSkinButton::kAtlasId);
+  InitListBackground();
+  m_panelFrameShort.Init(this, kPanelFrameShortParts, static_cast<int>(std::size(kPanelFrameShortParts)), &m_atlas,
+                         nullptr);
+  m_panelFrame.Init(this, kPanelFrameParts, static_cast<int>(std::size(kPanelFrameParts)), &m_atlas, nullptr);
+  InitUpperBackground();
+  m_listFrame.Init(this, kListFrameParts, static_cast<int>(std::size(kListFrameParts)), &m_atlas, nullptr);
   m_caption.Init(this, kCaptionTable, kCaptionParts, &m_atlas, nullptr);
+}
+
+void CSourcePanel::InitListBackground() {
+  m_listBack.Init(this, kListBackParts, static_cast<int>(std::size(kListBackParts)), &m_atlas, nullptr);
+}
+
+void CSourcePanel::InitUpperBackground() {
+  m_upperBack.Init(this, kUpperBackParts, static_cast<int>(std::size(kUpperBackParts)), &m_atlas, nullptr);
 }
 
 RECT CSourcePanel::GetPartRect(int place, int width) const {
@@ -684,7 +685,7 @@ void CSourcePanel::FillGap(Dc& dc, int place, int drawnWidth) {
   RECT gap = whole;
   if (place == 2) gap.right -= drawnWidth;  // the place ends at the mode area
   else gap.left += drawnWidth;
-  dc.FillSolidRect(gap, place >= 3 ? kUpperColour : kPaneColour);
+  dc.FillSolidRect(gap, kPaneColour);
 }
 
 void CSourcePanel::DrawCaptionPart(Dc& dc, int part, int place) {
@@ -724,16 +725,16 @@ void CSourcePanel::TileSkinBitmap(Dc& dc, const Bitmap& bitmap, const RECT& src,
 }
 
 void CSourcePanel::DrawListBackground(Dc& dc) {
-  dc.FillSolidRect(m_rcArea[1], kPaneColour);
-  Bevel(dc, m_rcArea[1], kPaneLight, kPaneDark);
+  const RECT& r = m_rcArea[1];
+  dc.FillSolidRect(r, kPaneColour);
+  if (r.right - r.left >= 2 && r.bottom - r.top >= 2) m_listBack.Draw(dc, r, -1, false);
 }
 
 void CSourcePanel::DrawBackground(Dc& dc) {
-  const RECT& r = m_rcArea[2];
-  if (r.right - r.left < 2) return;
-  // The panel's outline, and its foot below area 1.
-  dc.FrameRect(r, Brush::Solid(kFrameOuter));
-  dc.FillSolidRect(RECT{r.left + 1, m_rcArea[1].bottom, r.right - 1, r.bottom - 1}, kPaneDark);
+  if (m_rcArea[2].right - m_rcArea[2].left < 2) return;
+  const bool shortForm = (m_dwFlags & dispflag::kSourceWindow) != 0 ||
+                         m_dwFlags == (dispflag::kDubbingWindow | dispflag::kDubbingTarget);
+  (shortForm ? m_panelFrameShort : m_panelFrame).Draw(dc, m_rcArea[2], -1, false);
 }
 
 void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
@@ -744,19 +745,13 @@ void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
   }
   if (!keep) dc.FillSolidRect(r, kUpperColour);
   m_nFrameArea = 0;
-  // The light edges tiled along the top and down the left, the dark ones
-  // closing it.
-  TileSkinBitmap(dc, m_atlas, kUpperEdgeAcross, r.top - kUpperEdgeAcross.top, r.left - kUpperEdgeAcross.left, 2);
-  TileSkinBitmap(dc, m_atlas, kUpperEdgeDown, r.top - kUpperEdgeDown.top, r.left - kUpperEdgeDown.left, 1);
-  dc.FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, kPaneDark);
-  dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, kPaneDark);
+  m_upperBack.Draw(dc, r, -1, false);
 }
 
-// A dark line round the list; the hard-disk unit's list has none.
+// The frame above and beside the list; the hard-disk unit's list has none.
 void CSourcePanel::DrawListFrame(Dc& dc) {
   if (m_nSourceType == slot::kHd || m_rcList.right <= m_rcList.left) return;
-  dc.FrameRect(RECT{m_rcList.left - 1, m_rcList.top - 1, m_rcList.right + 1, m_rcList.bottom + 1},
-               Brush::Solid(kPaneDark));
+  m_listFrame.Draw(dc, RECT{m_rcList.left - 1, m_rcList.top - 1, m_rcList.right + 1, m_rcList.bottom + 1}, -1, false);
 }
 
 void CSourcePanel::DrawDecorations(Dc& dc) {

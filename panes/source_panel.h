@@ -72,11 +72,37 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kLabelHeight = 40;
   static constexpr int kTimeHeight = 24;
   static constexpr int kIdsAbortRecording = 63153;
-  // The skin parts the pane's areas leave room for: the frame's bottom,
-  // the list background's right edge, the list frame's height.
-  static constexpr int kFrameBottomHeight = 6;
-  static constexpr int kListEdgeWidth = 8;
-  static constexpr int kListFrameHeight = 8;
+  // The frames' parts on the glyph atlas (408). The list background over
+  // area 1 and the upper background over area 3 (8 parts each: the right,
+  // top, bottom and left edges, then the top-right, bottom-right,
+  // bottom-left and top-left corners); the panel frame over area 2 (5
+  // parts: the left edge, the foot, the right edge and the foot's left and
+  // right ends; its short form 3: the foot, then the two edges over its
+  // ends); the list frame (3
+  // parts: the edge above the list, the left and the right edge).
+  static constexpr SkinPart kListBackParts[8] = {
+      {408, 0, 1, CSkinPartPainter::kTileDown, 3669, 63, 1, 4},   {408, 0, 0, CSkinPartPainter::kTileAcross, 3663, 60, 4, 1},
+      {408, 1, 0, CSkinPartPainter::kTileAcross, 3663, 69, 4, 1}, {408, 0, 0, CSkinPartPainter::kTileDown, 3660, 63, 1, 4},
+      {408, 0, 1, CSkinPartPainter::kCopy, 3667, 60, 3, 3},       {408, 1, 1, CSkinPartPainter::kCopy, 3667, 67, 3, 3},
+      {408, 1, 0, CSkinPartPainter::kCopy, 3660, 67, 3, 3},       {408, 0, 0, CSkinPartPainter::kCopy, 3660, 60, 3, 3}};
+  static constexpr SkinPart kUpperBackParts[8] = {
+      {408, 0, 1, CSkinPartPainter::kTileDown, 3681, 63, 1, 4},   {408, 0, 0, CSkinPartPainter::kTileAcross, 3675, 60, 4, 2},
+      {408, 1, 0, CSkinPartPainter::kTileAcross, 3675, 69, 4, 1}, {408, 0, 0, CSkinPartPainter::kTileDown, 3672, 63, 2, 4},
+      {408, 0, 1, CSkinPartPainter::kCopy, 3679, 60, 3, 3},       {408, 1, 1, CSkinPartPainter::kCopy, 3679, 67, 3, 3},
+      {408, 1, 0, CSkinPartPainter::kCopy, 3672, 67, 3, 3},       {408, 0, 0, CSkinPartPainter::kCopy, 3672, 60, 3, 3}};
+  static constexpr SkinPart kPanelFrameParts[5] = {
+      {408, 0, 0, CSkinPartPainter::kTileDown, 3684, 60, 1, 4}, {408, 1, 0, CSkinPartPainter::kTileAcross, 3687, 64, 4, 6},
+      {408, 0, 1, CSkinPartPainter::kTileDown, 3693, 60, 1, 4}, {408, 1, 0, CSkinPartPainter::kCopy, 3684, 64, 3, 6},
+      {408, 1, 1, CSkinPartPainter::kCopy, 3691, 64, 3, 6}};
+  static constexpr SkinPart kPanelFrameShortParts[3] = {kPanelFrameParts[1], kPanelFrameParts[0], kPanelFrameParts[2]};
+  static constexpr SkinPart kListFrameParts[3] = {{408, 0, 0, CSkinPartPainter::kTileAcross, 3697, 60, 3, 1},
+                                                  {408, 0, 0, CSkinPartPainter::kTileDown, 3696, 60, 1, 3},
+                                                  {408, 0, 1, CSkinPartPainter::kTileDown, 3700, 60, 1, 3}};
+  // What the pane's areas leave room for: the panel frame's foot, the list
+  // background's right edge, the list frame's edge above the list.
+  static constexpr int kFrameBottomHeight = kPanelFrameParts[1].nHeight;
+  static constexpr int kListEdgeWidth = kListBackParts[0].nWidth;
+  static constexpr int kListFrameHeight = kListFrameParts[0].nHeight;
   // The caption row at the top of a disc source's panel (the source's
   // captions, the title-column mode button at its right) and the upper
   // background above the list (the list's column captions).
@@ -94,9 +120,6 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kCaptionParts = 15;
   static const SkinPart kCaptionTable[kCaptionParts];
   static constexpr int kCaptionPlaces = 6;
-  // The upper background's edges on the atlas: across and down.
-  static constexpr plat::RECT kUpperEdgeAcross{3700, 28, 3708, 30};
-  static constexpr plat::RECT kUpperEdgeDown{3710, 28, 3712, 36};
   // The input strip's row corners on the atlas (the own row's, the
   // others'; top-left, top-right, bottom-left, bottom-right) and its two
   // arrows of the dubbing window's source side.
@@ -159,16 +182,18 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void UpdateModeButton();
   virtual int GetPanelDisplayMode() { return GetDisplayMode(); }
   // The backgrounds behind the lists (area 1) and above them (area 3),
-  // and the binding of the panel's skins.
+  // and the binding of their painters.
   virtual void DrawListBackground(plat::Dc& dc);
-  virtual void InitListBackground() {}
+  virtual void InitListBackground();
   virtual void DrawUpperBackground(plat::Dc& dc, bool keep);
-  virtual void InitUpperBackground() {}
-  // Binds the caption painter to the glyph atlas.
+  virtual void InitUpperBackground();
+  // Binds the panel's painters to the glyph atlas.
   virtual void InitSkins();
   // An empty hook for the derived panels.
   virtual void OnPanelHook() {}
-  // The panel frame over area 2 and the frame of the list.
+  // The panel frame over area 2 (its short form in the source window, flag
+  // 0x100, and for a dubbing target of no display mode, flags 0x20200) and
+  // the frame of the list.
   virtual void DrawBackground(plat::Dc& dc);
   virtual void DrawListFrame(plat::Dc& dc);
   // Copies a piece of a bitmap, moved by (x, y) from `src`: once (mode 3),
@@ -327,6 +352,11 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int m_nPaintPhase = kPhaseList;
   int m_nFrameArea = 0;
   CSkinPartPainter m_caption;
+  CSkinPartPainter m_listBack;
+  CSkinPartPainter m_upperBack;
+  CSkinPartPainter m_panelFrame;
+  CSkinPartPainter m_panelFrameShort;
+  CSkinPartPainter m_listFrame;
   plat::Bitmap m_atlas;
   plat::RECT m_rcPane{};
   plat::RECT m_rcLabel{};

@@ -6,6 +6,7 @@
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
+#include "platform/ui/window.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/system_unit.h"
@@ -145,7 +146,12 @@ CStationDatabaseApi* CSourcePart::GetStationDatabase() const {
 
 namespace {
 
-const CDubbingSidesApi* DubbingSides(const CAppHost* host) {
+// The dubbing window's sides: the view the part is drawn on when that is the
+// dubbing window's view (so the part knows them while the window is still
+// being made, before the application lists it), else the application's
+// dubbing window.
+const CDubbingSidesApi* DubbingSides(const plat::Window* view, const CAppHost* host) {
+  if (const auto* own = dynamic_cast<const CDubbingSidesApi*>(view)) return own;
   return host != nullptr ? dynamic_cast<const CDubbingSidesApi*>(host->GetRecordingWindow()) : nullptr;
 }
 
@@ -153,13 +159,13 @@ const CDubbingSidesApi* DubbingSides(const CAppHost* host) {
 
 int CSourcePart::GetDubbingSourceType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides(m_pHost);
+  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pHost);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;
 }
 
 int CSourcePart::GetDubbingDestType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides(m_pHost);
+  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pHost);
   return sides != nullptr ? sides->GetTargetSideType() : kNoSourceType;
 }
 

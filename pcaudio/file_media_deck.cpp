@@ -12,8 +12,13 @@
 #include "link/comm_driver.h"
 #include "pcaudio/music_file_info.h"
 #include "platform/core/codepage.h"
+#include "units/deck_overrides.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CFileMediaDeck>(deckop::kFiles) == deckop::Op::kCount);
 
 using namespace musicdeck;
 

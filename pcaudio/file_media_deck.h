@@ -118,6 +118,8 @@ class CFileMediaDeck : public CDiscDeck,
   int SetTimeMode(int mode) override;
   int GetDisplaySeconds() override;
   int SetPlayMode(int kind, int value) override;
+  // 1 once the loaded album has been read.
+  int HasDiscText(int) override { return m_recordComplete[0] != 0 ? 1 : 0; }
   void GetJacketPath2(std::string* out, int album) override;
   int GetDiscRecord(int album, int flag) override;
   void GetUrl(std::string* out, int album) override;

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "units/deck_overrides.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CMusicLibDeck>(deckop::kLibrary) == deckop::Op::kCount);
 
 using namespace musicdeck;
 

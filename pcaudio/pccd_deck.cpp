@@ -5,9 +5,14 @@
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "platform/core/scsi.h"
+#include "units/deck_overrides.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CPccdDeck>(deckop::kPcCd) == deckop::Op::kCount);
 
 using namespace pccd;
 namespace ds = pcaudio::drivestate;

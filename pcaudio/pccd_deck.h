@@ -111,6 +111,9 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   int SetDiscArtist(int variant, std::string_view text, int disc) override;
   int SetDiscTitle(int variant, std::string_view text, int disc) override;
   int SetTrackTitle(int variant, int track, std::string_view text, int disc) override;
+  // The CD changer's: a first-variant text with a double-byte character is
+  // refused (-8009), the rest is the base's.
+  int SetTrackArtist(int variant, int track, std::string_view text, int disc) override;
   int GetTrackCount(int disc) override;
   int GetDiscSlotCount() override { return m_status.discCount; }
   void Reload() override;
@@ -173,7 +176,8 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   void HintTime();
   bool SingleRange() const { return m_bSingle || m_nPlayMode0 == 2; }
   void StopAllTimers();
-  int SetTitleChecked(int which, int variant, int track, std::string_view text, int disc);
+  enum class TextField { kDiscTitle, kDiscArtist, kTrackTitle, kTrackArtist };
+  int SetTitleChecked(TextField field, int variant, int track, std::string_view text, int disc);
 
   std::unique_ptr<CPccdHost> m_pHost;
   pcaudio::CCdRomDrive m_drive;

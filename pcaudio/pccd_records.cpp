@@ -188,23 +188,29 @@ int CPccdDeck::ApplyCddbAnswer(int message, int result, int client) {
   return 0;
 }
 
-int CPccdDeck::SetTitleChecked(int which, int variant, int track, std::string_view text, int disc) {
+int CPccdDeck::SetTitleChecked(TextField field, int variant, int track, std::string_view text, int disc) {
   if (variant == kTextFirst && HasDoubleByteText(text)) return deckres::kDoubleByteText;
-  switch (which) {
-    case 0: return CDiscDeck::SetDiscTitle(variant, text, disc);
-    case 1: return CDiscDeck::SetDiscArtist(variant, text, disc);
-    default: return CDiscDeck::SetTrackTitle(variant, track, text, disc);
+  switch (field) {
+    case TextField::kDiscTitle: return CDiscDeck::SetDiscTitle(variant, text, disc);
+    case TextField::kDiscArtist: return CDiscDeck::SetDiscArtist(variant, text, disc);
+    case TextField::kTrackTitle: return CDiscDeck::SetTrackTitle(variant, track, text, disc);
+    case TextField::kTrackArtist: return CDiscDeck::SetTrackArtist(variant, track, text, disc);
   }
+  return 0;
 }
 
 int CPccdDeck::SetDiscTitle(int variant, std::string_view text, int disc) {
-  return SetTitleChecked(0, variant, 0, text, disc);
+  return SetTitleChecked(TextField::kDiscTitle, variant, 0, text, disc);
 }
 
 int CPccdDeck::SetDiscArtist(int variant, std::string_view text, int disc) {
-  return SetTitleChecked(1, variant, 0, text, disc);
+  return SetTitleChecked(TextField::kDiscArtist, variant, 0, text, disc);
 }
 
 int CPccdDeck::SetTrackTitle(int variant, int track, std::string_view text, int disc) {
-  return SetTitleChecked(2, variant, track, text, disc);
+  return SetTitleChecked(TextField::kTrackTitle, variant, track, text, disc);
+}
+
+int CPccdDeck::SetTrackArtist(int variant, int track, std::string_view text, int disc) {
+  return SetTitleChecked(TextField::kTrackArtist, variant, track, text, disc);
 }

@@ -7,10 +7,15 @@
 #include "app/api/frames.h"
 #include "platform/core/paths.h"
 #include "radio/web_station_list.h"
+#include "units/deck_overrides.h"
 #include "units/jacket_copy.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CWebRadioDeck>(deckop::kWebRadio) == deckop::Op::kCount);
 
 using namespace webradio;
 

@@ -65,6 +65,25 @@ void DrawEasyCaptionAlbum(Dc& dc) { EasyCaption(dc, "Album"); }
 
 namespace {
 
+// The room a plate's label keeps from each side of the plate.
+constexpr int kLabelMargin = 4;
+constexpr int kLabelPx = 10;
+constexpr int kSmallestLabelPx = 7;
+
+// The label's size in pixels: the plate's size, smaller for a label that
+// would otherwise reach the plate's sides.
+int LabelPx(Dc& dc, const char* label, int w) {
+  int px = kLabelPx;
+  for (; px > kSmallestLabelPx; --px) {
+    Font f = Font::Create(-px, FW_BOLD, "Arial");
+    Font old = dc.SelectFont(f);
+    const int width = dc.GetTextExtent(label).cx;
+    dc.SelectFont(old);
+    if (width <= w - 2 * kLabelMargin) break;
+  }
+  return px;
+}
+
 // One picture: a rounded plate with its label, dark when normal, lit blue.
 void FunctionPlate(Dc& dc, int x, int w, const char* label, bool lit, bool disc) {
   const int h = 39;
@@ -78,9 +97,9 @@ void FunctionPlate(Dc& dc, int x, int w, const char* label, bool lit, bool disc)
     dc.Ellipse(x + w / 2 - 7, y + 5, x + w / 2 + 7, y + 19);
     dc.SelectBrush(Brush::Solid(lit ? RGB(0x5F, 0xD8, 0xF2) : RGB(0xE6, 0xE6, 0xEE)));
     dc.Ellipse(x + w / 2 - 2, y + 10, x + w / 2 + 2, y + 14);
-    art::Label(dc, RECT{x, y + 19, x + w, y + h - 3}, label, kEasyInk, 10);
+    art::Label(dc, RECT{x, y + 19, x + w, y + h - 3}, label, kEasyInk, LabelPx(dc, label, w));
   } else {
-    art::Label(dc, RECT{x, y, x + w, y + h}, label, kEasyInk, 10);
+    art::Label(dc, RECT{x, y, x + w, y + h}, label, kEasyInk, LabelPx(dc, label, w));
   }
 }
 

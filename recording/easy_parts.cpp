@@ -10,6 +10,7 @@
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
+#include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "recording/easy_wizard.h"
@@ -87,11 +88,13 @@ void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w,
 }
 
 // A part's disc follows hint 7; a function change (22) binds it to the new
-// source and its current disc.
+// source and its current disc. The function it shows announced again (the
+// unit confirms a change the program made) keeps the disc shown.
 void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
   if (hint.m_nCode == HintCode::kItemSelected) {
     part.m_nCurrentItem = hint.m_nValue1;
   } else if (hint.m_nCode == HintCode::kFunctionChanged) {
+    if (hint.m_nValue1 == part.m_nSourceType && part.m_pDevice != nullptr) return;
     part.BindSource(hint.m_nValue1);
     if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
       part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
@@ -258,6 +261,8 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
       m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
       if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), HintCode::kItemSelected, m_nCurrentItem));
     } else {
+      // The unit becomes the function; once it is, the disc pressed shows.
+      m_pendingDisc = EasyIcon{icon.type, icon.number == 0 ? 1 : icon.number};
       CEasyWizard::SelectFunction(m_pHost, icon.type);
     }
     return;
@@ -305,12 +310,26 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
       m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
       break;
     }
-    case HintCode::kFunctionChanged:
+    case HintCode::kFunctionChanged: {
+      if (hint.m_nValue1 == m_nSourceType && m_pDevice != nullptr) break;  // announced again: the disc shown stays
       BindSource(hint.m_nValue1);
       if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
       if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(m_pHost) != nullptr)
         m_nCurrentItem = CEasyWizard::Tuner(m_pHost)->GetBand() + 1;
+      const EasyIcon pending = m_pendingDisc;
+      m_pendingDisc = EasyIcon{-1, 0};
+      if (pending.type == m_nSourceType && pending.number != m_nCurrentItem) {
+        // The disc pressed on the bar, shown by every part once they have all
+        // followed the function change.
+        m_nCurrentItem = pending.number;
+        CAppHost* host = m_pHost;
+        plat::PostTask([host, pending] {
+          if (CQuendayDoc* doc = CEasyWizard::Doc(host))
+            doc->Broadcast(CUpdateHint(GetSourceFunctionCode(pending.type), HintCode::kItemSelected, pending.number));
+        });
+      }
       break;
+    }
     default:
       break;
   }

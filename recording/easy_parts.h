@@ -67,6 +67,9 @@ class CEasyFunctionBar : public CSourcePart {
     std::string name;
   };
   std::vector<Band> m_bands;
+  // The disc pressed on the bar while another function was on, shown once
+  // its unit is the function (type -1: none).
+  EasyIcon m_pendingDisc{-1, 0};
   std::vector<EasyIcon> m_icons;
   plat::RECT m_rc{};
   int m_nLinkClass = 0;

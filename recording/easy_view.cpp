@@ -43,6 +43,8 @@ VolumeBarContext VolumeContext(CAppHost* app) {
 constexpr plat::COLORREF kFace = plat::ColorRef(0xCCCCCC);
 constexpr int kBandTop = 73;
 constexpr int kBandBottom = 112;
+// The width of the window frame's left and right sides.
+constexpr int kFrameSide = 8;
 constexpr int kGroupPanel = -5;
 constexpr int kGroupIcons = -6;
 constexpr int kGroupMenus = -7;
@@ -374,7 +376,9 @@ void CEasyView::Paint() {
   dc.SetTextColor(plat::ColorRef(0x954332));
   plat::RECT label{vol.left - 60, vol.top, vol.left - 1, vol.bottom};
   dc.DrawText("VOLUME", &label, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_RIGHT | plat::DT_NOPREFIX);
-  dc.FillSolidRect(plat::RECT{rc.left, kBandTop, rc.right, kBandBottom}, plat::ColorRef(0xB8B8B8));
+  // The band behind the function bar lies inside the window's frame.
+  dc.FillSolidRect(plat::RECT{rc.left + kFrameSide, kBandTop, rc.right - kFrameSide, kBandBottom},
+                   plat::ColorRef(0xB8B8B8));
   for (auto& b : m_buttons) b.Draw(dc);
   if (m_pPanel) m_pPanel->Draw(dc);
   if (m_pVolume) m_pVolume->Draw(dc);

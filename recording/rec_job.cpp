@@ -308,7 +308,12 @@ int CRecJob::GetRegisteredCount(int disc) const {
   if (m_nState < 0) return m_nDeckCount;
   if (m_nState == recstate::kStopping) return 0;
   const CDubDiscTable* table = TableOf(disc);
-  return table != nullptr ? table->GetCount() : 0;
+  if (table == nullptr) return 0;
+  // Once a run has recorded them (and until it has let its tables go), the
+  // entries the disc holds already are its tracks: only those after the
+  // disc's last track follow it.
+  if (m_pMd == nullptr) return table->GetCount();
+  return std::clamp(table->GetFirstTrack() + table->GetCount() - m_pMd->GetTocTrackCount(disc), 0, table->GetCount());
 }
 
 int CRecJob::GetEntryTimeAndMode(int disc, int track, int* mode) {
@@ -533,6 +538,10 @@ int CRecJob::RecordFromFunction(int functionSlot, bool startJob) {
   }
   m_pMd->Record();
   if (m_pMd->IsDiscFlagSet(m_pMd->GetCurrentDisc())) return deckres::kNoRecordingTime;
-  m_pMd->PrepareRecordToGroup(0);
+  // The new tracks join the one group the chosen MD tracks lie in, as a
+  // registration's do; tracks chosen in several groups refuse it.
+  std::vector<int> groups;
+  m_pMd->GetSelectedGroupTracks(&groups, 0);
+  m_pMd->PrepareRecordToGroup(groups.size() == 1 ? groups.front() : 0);
   return 0;
 }

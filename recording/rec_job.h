@@ -71,8 +71,6 @@ class CRecJob : public CAppRecJob {
 
   // --- The job's operations -----------------------------------------------------
   virtual int RecordFromFunction(int functionSlot, bool startJob);
-  void SetHighSpeed(bool on) override { m_nSpeed = on ? 255 : 1; }
-  bool IsHighSpeed() const override { return m_nSpeed == 255; }
   // Both end what runs or is registered, as Stop does.
   int Abort() override { return Stop(); }
   int CancelRegistration() override { return Stop(); }
@@ -87,6 +85,11 @@ class CRecJob : public CAppRecJob {
   virtual int SetTitle(int variant, std::string_view text, int disc);
   virtual int SetEntryTitle(int variant, int track, std::string_view text, int disc);
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  // The run ends as when the stereo leaves PC control.
+  void OnLinkLost() override { OnStereoLeft(); }
+  // The deck's status is read and followed as a report; a deck that
+  // stopped while the stereo was silent ended the run then.
+  void OnLinkAnswered() override;
   virtual int Start();
   virtual int DeleteRegistered(int track, int disc);
   int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int mdDisc) override;
@@ -205,6 +208,13 @@ class CRecJob : public CAppRecJob {
   // At a run's end, before the tables go: owes the titles of every track
   // the run recorded that the deck holds and whose titles were not owed.
   void OweRunTrackTitles();
+  // Reports of the run may have been lost on a silent line (a track change,
+  // a disc summary): the deck is asked what the disc holds, the database
+  // gets a row for every track it holds, and every entry it holds counts as
+  // a track of the run.
+  void CatchUpWithDeck(int disc);
+  // The database holds a row for each of the disc's tracks up to `last`.
+  void AddMissingRows(int disc, int last);
   // One try for each owed title; false when the deck stopped answering.
   bool WriteOwedTitles();
   // At a run's end: the owed titles' last tries, then the end report.
@@ -229,7 +239,6 @@ class CRecJob : public CAppRecJob {
   int m_nDeckFlags = 0;
   std::string m_pending[2];  // titles of the next deck-driven track, variant 0 and 1
   bool m_bSynchroRunning = false;
-  int m_nSpeed = 255;
   // The MD deck's option bits a track-by-track run switches off.
   static constexpr std::array<int, 3> kSuspendedBits{1, 0, 3};
   std::array<bool, 3> m_suspended{};

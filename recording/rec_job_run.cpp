@@ -305,9 +305,10 @@ void CRecJob::FinishRun() {
     // The deck stopped because its disc is full.
     HintAll(mdhint20::kError, deckres::kNoRecordingTime);
   }
+  CatchUpWithDeck(disc);
   if (const CDubDiscTable* table = TableOf(disc))
     m_pMd->ReadTrackTimes(disc, table->GetFirstTrack() + 1, m_pMd->GetTocTrackCount(disc));
-  // The tracks whose summary came only as the run was ending.
+  // The tracks whose summary came only as the run was ending, or never.
   OweRunTrackTitles();
   if (const int next = FirstDiscWithEntries(disc); next != 0 && m_pMd->GetDiscSlotCount() > 1) {
     WriteOwedTitles();  // this disc's, before the deck leaves it
@@ -406,13 +407,36 @@ void CRecJob::OweRunTrackTitles() {
   }
 }
 
+void CRecJob::CatchUpWithDeck(int disc) {
+  const CDubDiscTable* table = TableOf(disc);
+  CDeviceCommand* command = m_pMd->GetCommand();
+  if (table == nullptr || command == nullptr) return;
+  MdTocEntry entry{};
+  if (command->GetMdTocEntry(disc, &entry) != 0) return;  // what was heard stands
+  if (entry.disc == 0) entry.disc = static_cast<std::uint16_t>(disc);
+  const int before = m_pMd->GetTocTrackCount(disc);
+  m_pMd->OnSummaryReport(entry);
+  const int held = m_pMd->GetTocTrackCount(disc);
+  if (held != before) AddMissingRows(disc, held);
+  const int last = std::min(held, table->GetFirstTrack() + table->GetCount());
+  for (int t = table->GetFirstTrack() + 1; t <= last; ++t) NoteRunTrack(disc, t);
+}
+
+void CRecJob::AddMissingRows(int disc, int last) {
+  if (disc != m_pMd->GetCurrentDisc()) return;  // rows are added to the deck's disc
+  for (int n = m_pMd->GetRecordedTrackCount(disc); n < last; ++n)
+    if (m_pMd->AddRecordedTrack(n + 1) != 0) return;
+}
+
 bool CRecJob::WriteOwedTitles() {
   // A write pumps messages, and a report handled meanwhile may owe more
   // titles: the loop in progress takes them too.
   if (m_bWritingTitles || m_pMd == nullptr) return true;
-  if (CCommDriver* link = m_pMd->GetLink(); link == nullptr || link->IsUnitOff()) return false;
+  CCommDriver* link = m_pMd->GetLink();
+  if (link == nullptr || link->IsUnitOff()) return false;
   m_bWritingTitles = true;
   bool answered = true;
+  bool written = false;
   for (std::size_t i = 0; i < m_owedTitles.size();) {
     const OwedTitle t = m_owedTitles[i];
     if (t.tries >= kTitleTries) {
@@ -421,6 +445,7 @@ bool CRecJob::WriteOwedTitles() {
     }
     const int rc = m_pMd->WriteTitleText(t.variant, t.text, t.disc, t.track, true, false);
     OwedTitle& now = m_owedTitles[i];  // the list may have grown meanwhile
+    written = written || rc == 0;
     if (TitleSettled(rc) && now.text == t.text) {
       m_owedTitles.erase(m_owedTitles.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -430,9 +455,15 @@ bool CRecJob::WriteOwedTitles() {
       answered = false;
       break;
     }
+    // Without the link a write fails at once: the titles the deck already
+    // holds (the deck model wrote them) are still found settled.
+    if (!link->IsConnected()) answered = false;
     ++i;
   }
   m_bWritingTitles = false;
+  // The lists show the titles now written (also those of a run's end,
+  // after its last hints).
+  if (written) Hint(MdCategory(), mdhint::kTrackCount, m_pMd->GetTrackCount(0));
   return answered;
 }
 
@@ -464,6 +495,21 @@ void CRecJob::OnStereoLeft() {
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
   SettleOwedTitles();
+}
+
+void CRecJob::OnLinkAnswered() {
+  if (m_pMd == nullptr || m_nState == recstate::kIdle || m_nState == recstate::kRegistered) return;
+  CDeviceCommand* md = m_pMd->GetCommand();
+  MdStatus status{};
+  if (md == nullptr || md->GetMdStatus(&status) != 0) return;
+  OnMdStatus(status);
+  const bool ended = m_nState == recstate::kRecording || m_nState == recstate::kTrackDone || m_nState == recstate::kStopping;
+  if (ended && status.s[1] == playstate::kStop) {
+    // The run's end reports were lost: it ends now, with what the deck holds.
+    m_bSynchroRunning = false;
+    m_pMd->StoreTocKey(0);
+    FinishRun();
+  }
 }
 
 void CRecJob::ContinueOnDisc(int previousDisc) {
@@ -757,17 +803,23 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
     if (m_pMd->GetTrackCount(disc) < last) {
       m_pMd->AddRecordedTrack(last);
     } else {
-      NoteRunTrack(disc, last);  // a run that ends during the wait owes its titles
+      // A summary lost on the line leaves more than one new track: each is
+      // the run's.
+      const int from = last > stored ? stored + 1 : last;
+      for (int t = from; t <= last; ++t) NoteRunTrack(disc, t);  // a run that ends during the wait owes them
       const int flags = GetEntryFlags(last, disc);
       Wait(kStepMs);
-      // The deck model may have taken the track into the database already.
-      if (m_pMd->GetRecordedTrackCount(disc) < last && m_pMd->AddRecordedTrack(last) == 0) {
-        m_pMd->SetTrackFlags(last, flags, disc);
-        m_pMd->SetCursorTrack(last, 1, disc);
+      // The deck model may have taken the tracks into the database already.
+      if (m_pMd->GetRecordedTrackCount(disc) < last) {
+        AddMissingRows(disc, last - 1);
+        if (m_pMd->GetRecordedTrackCount(disc) == last - 1 && m_pMd->AddRecordedTrack(last) == 0) {
+          m_pMd->SetTrackFlags(last, flags, disc);
+          m_pMd->SetCursorTrack(last, 1, disc);
+        }
       }
       // Read from the table now: after a run that ended during the wait
       // the table is gone.
-      OweEntryTitles(disc, last);
+      for (int t = from; t <= last; ++t) OweEntryTitles(disc, t);
       WriteOwedTitles();
     }
   } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||

@@ -214,9 +214,26 @@ void Strip(Dc& dc, int x, int y, int w, int h, int rows,
   }
 }
 
+COLORREF HalfWay(COLORREF c, COLORREF about) {
+  auto half = [](int v, int mid) { return mid + (v - mid) / 2; };
+  return RGB(half(GetRValue(c), GetRValue(about)), half(GetGValue(c), GetGValue(about)),
+             half(GetBValue(c), GetBValue(about)));
+}
+
+void HalfContrast(Dc& dc, const RECT& r, COLORREF about) {
+  for (int py = r.top; py < r.bottom; ++py)
+    for (int px = r.left; px < r.right; ++px) {
+      const COLORREF c = dc.GetPixel(px, py);
+      if (c != kGround) dc.SetPixel(px, py, HalfWay(c, about));
+    }
+}
+
 void ButtonStrip(Dc& dc, int x, int y, int w, int h, Glyph g, const std::string& label, int rows,
                  bool rounded) {
-  Strip(dc, x, y, w, h, rows, [&](Dc& d, const RECT& r, int state) {
+  Strip(dc, x, y, w, h, rows, [&](Dc& d, const RECT& r, int row) {
+    // The disabled face is the normal one at half contrast, whatever colour
+    // its glyph has.
+    const int state = row == kDisabled ? kNormal : row;
     Face(d, r, state, rounded);
     RECT in = r;
     if (state == kPressed) OffsetRect(&in, 1, 1);
@@ -233,6 +250,7 @@ void ButtonStrip(Dc& dc, int x, int y, int w, int h, Glyph g, const std::string&
     } else {
       DrawGlyph(d, in, g, GlyphColor(state), std::max(2, std::min(w, h) / 5));
     }
+    if (row == kDisabled) HalfContrast(d, r, kFace);
   });
 }
 

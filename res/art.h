@@ -58,7 +58,13 @@ void Label(plat::Dc& dc, const RECT& r, const std::string& text, COLORREF c, int
 // Each state row of a strip (cell w x h at x, y; rows below at step h).
 void Strip(plat::Dc& dc, int x, int y, int w, int h, int rows,
            const std::function<void(plat::Dc&, const RECT&, int state)>& draw);
-// A standard button strip: face, then glyph or label.
+// The colour half way from c to `about`.
+COLORREF HalfWay(COLORREF c, COLORREF about);
+// Every pixel of r brought half way to `about`, pixels of the ground left
+// as they are: a face at half contrast.
+void HalfContrast(plat::Dc& dc, const RECT& r, COLORREF about);
+// A standard button strip: face, then glyph or label; the disabled row is
+// the normal face at half contrast.
 void ButtonStrip(plat::Dc& dc, int x, int y, int w, int h, Glyph g, const std::string& label = "",
                  int rows = 4, bool rounded = false);
 // A black display well with a fine bevel.

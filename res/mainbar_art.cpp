@@ -173,7 +173,8 @@ void DrawIcon(Dc& dc, int x, int y, BarIcon icon, COLORREF c) {
       FillEdges(dc, x + 6, y + 11, x + 9, y + 16, c);
       break;
     case BarIcon::Record:
-      Disk(dc, x + 3, y + 3, x + 13, y + 13, kRed);
+      // Red in every state; the disabled face's at half contrast.
+      Disk(dc, x + 3, y + 3, x + 13, y + 13, c == kGlyphOff ? HalfWay(kRed, kBody) : kRed);
       break;
     case BarIcon::Stack:
       for (int i = 0; i < 3; ++i) FillEdges(dc, x + 2 + i, y + 3 + 4 * i, x + 14 - i, y + 5 + 4 * i, c);

@@ -84,13 +84,31 @@ void DrawSourcePanelCaptions(Dc& dc) {
     dc.FillSolidRect(RECT{c.x + 2, c.y + 1, c.x + c.w - 2, c.y + 2}, kBevelHi);
     Label(dc, RECT{c.x + 1, c.y, c.x + c.w - 1, c.y + kHeight}, c.text, kCyan, 8);
   }
-  // The upper background's edges: across (8 x 2: a light line over the
-  // background) at (3700, 28) and down (2 x 8: the same along the left) at
-  // (3710, 28).
-  dc.FillSolidRect(RECT{3700, 28, 3708, 30}, kUpperColour);
-  dc.FillSolidRect(RECT{3700, 28, 3708, 29}, RGB(0xC8, 0xCE, 0xE6));
-  dc.FillSolidRect(RECT{3710, 28, 3712, 36}, kUpperColour);
-  dc.FillSolidRect(RECT{3710, 28, 3711, 36}, RGB(0xC8, 0xCE, 0xE6));
+  // The panels' frames, each a 10 x 10 picture whose corners and edges the
+  // panels cut: the list background (3660, 60: light upper and left edges,
+  // dark lower and right ones on the panel's colour), the upper background
+  // (3672, 60: the same on its own colour, a light line over it at the top
+  // and left), the panel frame (3684, 60: an outline at the left, right and
+  // bottom round a dark foot) and the list frame (3696, 60: dark edges).
+  const COLORREF light = RGB(0x9E, 0xA6, 0xCA), dark = RGB(0x4E, 0x55, 0x78), outline = RGB(0x2A, 0x2D, 0x32);
+  const auto bevel = [&](int x, int y, COLORREF face, COLORREF top, int topWidth) {
+    dc.FillSolidRect(RECT{x, y, x + 10, y + 10}, face);
+    dc.FillSolidRect(RECT{x, y, x + 10, y + 1}, top);
+    dc.FillSolidRect(RECT{x, y, x + 1, y + 10}, top);
+    if (topWidth > 1) {
+      dc.FillSolidRect(RECT{x + 1, y + 1, x + 10, y + 2}, face);
+      dc.FillSolidRect(RECT{x + 1, y + 1, x + 2, y + 10}, face);
+    }
+    dc.FillSolidRect(RECT{x, y + 9, x + 10, y + 10}, dark);
+    dc.FillSolidRect(RECT{x + 9, y, x + 10, y + 10}, dark);
+  };
+  bevel(3660, 60, kPanelColour, light, 1);
+  bevel(3672, 60, kUpperColour, RGB(0xC8, 0xCE, 0xE6), 2);
+  dc.FillSolidRect(RECT{3684, 60, 3694, 70}, dark);
+  dc.FillSolidRect(RECT{3684, 60, 3685, 70}, outline);
+  dc.FillSolidRect(RECT{3693, 60, 3694, 70}, outline);
+  dc.FillSolidRect(RECT{3684, 69, 3694, 70}, outline);
+  dc.FillSolidRect(RECT{3696, 60, 3701, 65}, dark);
   // The input strip's row corners (6 x 6, top-left, top-right, bottom-left,
   // bottom-right): the own row's in amber from (3720, 28), the others' in
   // the frame's grey from (3720, 36); a dot of the frame colour rounds the

@@ -52,6 +52,9 @@ constexpr StringRow kRows[] = {
     {61304, "OTHERS window"},
     {61305, "Minimize button(Ctrl+<)"},
     {61332, "The number of input characters exceeded the upper limit (255)."},
+    // The program's own: what a title box could not take.
+    {63965, "This title holds characters that cannot be stored. They were stored as \"?\"."},
+    {63966, "The number of input characters exceeded the upper limit (%d)."},
     {61336, "Do you want to stop dubbing registration?"},
     {61338, "PCCD window"},
     {61339, "File Media window"},
@@ -421,6 +424,9 @@ constexpr StringRow kRows[] = {
     {63936, "The recording has ended, but these tracks could not be given their titles:"},
     {63937, "Disc %d: the disc's title"},
     {63938, "Disc %d: track %d"},
+    // The program's own: the line under "Equipment does not respond" when
+    // the loss of the link stopped a recording.
+    {63975, "The recording was stopped."},
     // The program's own: folders of the settings that belong to another home.
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.

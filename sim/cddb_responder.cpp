@@ -199,7 +199,11 @@ bool CddbResponder::LoadTable(const std::string& path) {
                                                            {"error", Answer::kError},
                                                            {"badcode", Answer::kBadCode},
                                                            {"barecode", Answer::kBareCode},
-                                                           {"huge", Answer::kHuge}};
+                                                           {"huge", Answer::kHuge},
+                                                           {"garbage", Answer::kGarbage},
+                                                           {"redirect", Answer::kRedirect},
+                                                           {"cut", Answer::kCutShort},
+                                                           {"unended", Answer::kUnended}};
       auto it = kNames.find(rest);
       if (it == kNames.end()) return false;
       answers_[cur->discId] = it->second;
@@ -266,17 +270,20 @@ void CddbResponder::Handle(int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back(request);
   }
-  int status = 200;
-  const std::string body = Respond(request, &status);
+  const Reply answer = Respond(request);
+  const int status = answer.status;
   if (status == 0) {  // dropped while held
     ::close(fd);
     return;
   }
-  const char* reason = status == 200 ? "OK" : status == 407 ? "Proxy Authentication Required" : "Error";
+  const char* reason = status == 200 ? "OK" : status == 302 ? "Found"
+                     : status == 407 ? "Proxy Authentication Required" : "Error";
   std::string reply = "HTTP/1.0 " + std::to_string(status) + " " + reason +
                       "\r\nContent-Type: text/plain; charset=UTF-8\r\nConnection: close\r\n";
   if (status == 407) reply += "Proxy-Authenticate: Basic realm=\"loopback\"\r\n";
-  reply += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  if (!answer.location.empty()) reply += "Location: " + answer.location + "\r\n";
+  if (!answer.unsized) reply += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+  reply += "\r\n" + (answer.cut ? answer.body.substr(0, answer.body.size() / 2) : answer.body);
   std::size_t off = 0;
   while (off < reply.size()) {
     const ssize_t n = ::send(fd, reply.data() + off, reply.size() - off, MSG_NOSIGNAL);
@@ -286,15 +293,23 @@ void CddbResponder::Handle(int fd) {
   ::close(fd);
 }
 
-std::string CddbResponder::Respond(const Seen& request, int* httpStatus) {
+CddbResponder::Answer CddbResponder::AnswerFor(const std::string& discId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = answers_.find(discId);
+  return it != answers_.end() ? it->second : Answer::kTable;
+}
+
+CddbResponder::Reply CddbResponder::Respond(const Seen& request) {
+  Reply reply;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const bool proxyForm = request.target.rfind("http://", 0) == 0;
     if (!proxyAuth_.empty()) {
       auto it = request.headers.find("proxy-authorization");
       if (!proxyForm || it == request.headers.end() || it->second != proxyAuth_) {
-        *httpStatus = 407;
-        return "proxy credentials needed\n";
+        reply.status = 407;
+        reply.body = "proxy credentials needed\n";
+        return reply;
       }
     }
   }
@@ -303,7 +318,10 @@ std::string CddbResponder::Respond(const Seen& request, int* httpStatus) {
     const auto slash = target.find('/', 7);
     target = slash == std::string::npos ? "/" : target.substr(slash);
   }
-  if (request.method == "POST" && target.find("submit") != std::string::npos) return SubmitAnswer(request);
+  if (request.method == "POST" && target.find("submit") != std::string::npos) {
+    reply.body = SubmitAnswer(request);
+    return reply;
+  }
   const auto q = target.find('?');
   const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
   std::string cmd;
@@ -311,33 +329,62 @@ std::string CddbResponder::Respond(const Seen& request, int* httpStatus) {
     if (pair.rfind("cmd=", 0) == 0) cmd = FormDecode(pair.substr(4));
   const auto args = Split(cmd, ' ');
   if (args.size() >= 2 && args[0] == "cddb" && args[1] == "query" && args.size() >= 3) {
-    Answer answer = Answer::kTable;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = answers_.find(args[2]);
-      if (it != answers_.end()) answer = it->second;
-    }
+    const Answer answer = AnswerFor(args[2]);
     if (answer == Answer::kError) {
-      *httpStatus = 500;
-      return "server fault\n";
+      reply.status = 500;
+      reply.body = "server fault\n";
+      return reply;
     }
-    if (answer == Answer::kBadCode) return "403 Database entry is corrupt.\r\n";
-    if (answer == Answer::kBareCode) return "200\r\n";
-    if (answer == Answer::kHuge) return "211 Found inexact matches\r\n" + std::string(3u << 20, 'x') + "\r\n.\r\n";
+    if (answer == Answer::kRedirect) {
+      reply.status = 302;
+      reply.location = "http://127.0.0.1:" + std::to_string(port_) + "/elsewhere/cddb.cgi";
+      reply.body = "moved\n";
+      return reply;
+    }
+    if (answer == Answer::kGarbage) {
+      // Bytes of a picture where the answer belongs.
+      reply.body = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) + std::string(64, '\x07');
+      return reply;
+    }
+    if (answer == Answer::kBadCode) {
+      reply.body = "403 Database entry is corrupt.\r\n";
+      return reply;
+    }
+    if (answer == Answer::kBareCode) {
+      reply.body = "200\r\n";
+      return reply;
+    }
+    if (answer == Answer::kHuge) {
+      reply.body = "211 Found inexact matches\r\n" + std::string(3u << 20, 'x') + "\r\n.\r\n";
+      return reply;
+    }
     if (answer == Answer::kSlow) {
       std::unique_lock<std::mutex> lock(mutex_);
       ++slowWaiting_;
       slowCv_.wait(lock, [this] { return slowReleased_ || stopping_.load(); });
       --slowWaiting_;
       if (stopping_) {
-        *httpStatus = 0;
-        return {};
+        reply.status = 0;
+        return reply;
       }
     }
-    return QueryAnswer(args);
+    reply.body = QueryAnswer(args);
+    return reply;
   }
-  if (args.size() >= 4 && args[0] == "cddb" && args[1] == "read") return ReadAnswer(args);
-  return "500 Command syntax error.\r\n";
+  if (args.size() >= 4 && args[0] == "cddb" && args[1] == "read") {
+    reply.body = ReadAnswer(args);
+    const Answer answer = AnswerFor(args[3]);
+    if (answer == Answer::kCutShort) {
+      reply.cut = true;
+    } else if (answer == Answer::kUnended) {
+      reply.unsized = true;
+      const auto end = reply.body.rfind(".\r\n");
+      if (end != std::string::npos) reply.body.erase(end);
+    }
+    return reply;
+  }
+  reply.body = "500 Command syntax error.\r\n";
+  return reply;
 }
 
 std::string CddbResponder::QueryAnswer(const std::vector<std::string>& args) {

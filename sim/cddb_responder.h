@@ -36,6 +36,12 @@ class CddbResponder {
     kBadCode,  // a CDDB answer the client does not know (403)
     kBareCode, // "200" and nothing behind it
     kHuge,     // an answer of several megabytes
+    kGarbage,  // HTTP 200 with bytes that are no CDDB answer
+    kRedirect, // HTTP 302 to another address
+    kCutShort, // the query as kTable; the read answer stops half-way, the
+               // connection closed before the length it announced
+    kUnended,  // the query as kTable; the read answer without its "." line
+               // and without a length (the connection's end ends it)
   };
 
   CddbResponder();
@@ -72,7 +78,16 @@ class CddbResponder {
  private:
   void Serve();
   void Handle(int fd);
-  std::string Respond(const Seen& request, int* httpStatus);
+  // An answer and how it goes out.
+  struct Reply {
+    int status = 200;  // 0: dropped while held
+    std::string body;
+    std::string location;  // a redirect's address
+    bool cut = false;      // half the body, the whole length announced
+    bool unsized = false;  // no length announced
+  };
+  Reply Respond(const Seen& request);
+  Answer AnswerFor(const std::string& discId) const;
   std::string QueryAnswer(const std::vector<std::string>& args);
   std::string ReadAnswer(const std::vector<std::string>& args) const;
   std::string SubmitAnswer(const Seen& request);

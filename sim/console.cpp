@@ -199,7 +199,7 @@ std::string TunerJson(const Tuner::State& t) {
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "state | timer | tuner | help";
+         "state | timer | tuner | fault SPEC | clear | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -264,6 +264,17 @@ std::string Console::Run(std::string_view line) {
         << ",\"rec_track\":" << md.rec_track << "}";
     }
     return s.str() + "}";
+  }
+  if (cmd == "fault" && w.size() == 2) {
+    Fault fault;
+    std::string error;
+    if (!Fault::Parse(w[1], fault, &error)) return error;
+    stereo_.InjectFault(fault);
+    return "fault: " + fault.ToString();
+  }
+  if (cmd == "clear" && w.size() == 1) {
+    stereo_.ClearFaults();
+    return "faults cleared";
   }
   if (cmd == "tuner" && w.size() == 1) {
     if (!stereo_.Has(kAddrTuner)) return "no tuner";

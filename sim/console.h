@@ -28,6 +28,10 @@
 //   tuner            the tuner as one JSON line: its band, frequency (FM
 //                    in 10 kHz steps, the other bands in kHz), preset
 //                    (255 none), mono, and each band's preset frequencies
+//   fault SPEC       injects a fault now, in the form of --fault
+//                    (sim/fault.h): "fault drop:15000" loses every byte
+//                    the stereo sends for 15 s of its time
+//   clear            ends every fault (a drop or a delay stops at once)
 //   help
 //
 // Every line gets one answer line (without its newline).

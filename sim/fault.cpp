@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "sim/wire.h"
@@ -119,6 +120,34 @@ Fault Fault::UsbPause(uint16_t pause_ms, int64_t after_ms) {
   return f;
 }
 
+Fault Fault::Lost(int unit, int opcode, int count) {
+  Fault f = NoAnswer(unit, opcode, count);
+  f.kind = Kind::Lost;
+  return f;
+}
+
+Fault Fault::Drop(int64_t for_ms, int64_t after_ms) {
+  Fault f;
+  f.kind = Kind::Drop;
+  f.for_ms = for_ms;
+  f.after_ms = after_ms;
+  f.count = 1;
+  return f;
+}
+
+Fault Fault::Delay(int64_t delay_ms, int64_t for_ms, int64_t after_ms) {
+  Fault f = Drop(for_ms, after_ms);
+  f.kind = Kind::Delay;
+  f.delay_ms = delay_ms;
+  return f;
+}
+
+Fault Fault::HangUp(int64_t for_ms, int64_t after_ms) {
+  Fault f = Drop(for_ms, after_ms);
+  f.kind = Kind::HangUp;
+  return f;
+}
+
 bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "fault \"" + std::string(spec) + "\": " + why;
@@ -150,8 +179,33 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
     op = int(v);
     return true;
   };
+  // An optional duration at argument i: -1 (for good) when absent.
+  auto for_at = [&](size_t i, int64_t& ms) {
+    if (arg(i).empty()) {
+      ms = -1;
+      return true;
+    }
+    long v = 0;
+    if (!ParseDec(arg(i), v)) return false;
+    ms = v;
+    return true;
+  };
   int unit = -1, op = -1;
-  if (kind == "noanswer" || kind == "late" || kind == "error") {
+  if (kind == "lost") {
+    if (!unit_at(1, unit)) return fail("unknown unit");
+    if (!op_at(2, op)) return fail("bad opcode");
+    out = Lost(unit, op);
+  } else if (kind == "drop" || kind == "hangup") {
+    int64_t ms = -1;
+    if (!for_at(1, ms)) return fail("bad duration");
+    out = kind == "drop" ? Drop(ms) : HangUp(ms);
+  } else if (kind == "delay") {
+    long delay = 0;
+    int64_t ms = -1;
+    if (!ParseDec(arg(1), delay)) return fail("delay needs a time in ms");
+    if (!for_at(2, ms)) return fail("bad duration");
+    out = Delay(delay, ms);
+  } else if (kind == "noanswer" || kind == "late" || kind == "error") {
     if (!unit_at(1, unit)) return fail("unknown unit");
     if (!op_at(2, op)) return fail("bad opcode");
     if (kind == "noanswer") {
@@ -189,7 +243,7 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
     if (!ParseDec(arg(1), ms) || ms > 0xFFFF) return fail("usbpause needs a value 0..65535");
     out = UsbPause(uint16_t(ms));
   } else {
-    return fail("unknown kind (noanswer late error garble split off burst usbpause)");
+    return fail("unknown kind (noanswer late error lost garble split off burst usbpause drop delay hangup)");
   }
   if (times >= 0) out.count = int(times);
   if (at >= 0) out.after_ms = at;
@@ -197,8 +251,16 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
 }
 
 std::string Fault::ToString() const {
-  static const char* kKinds[] = {"noanswer", "late", "error", "garble", "split", "off", "burst", "usbpause"};
+  static const char* kKinds[] = {"noanswer", "late", "error",  "garble", "split", "off",
+                                 "burst",    "usbpause", "lost", "drop",  "delay", "hangup"};
+  static_assert(std::size(kKinds) == size_t(Kind::HangUp) + 1, "a name for every kind");
   char buf[160];
+  if (kind == Kind::Drop || kind == Kind::Delay || kind == Kind::HangUp) {
+    std::snprintf(buf, sizeof buf, "%s delay=%lld for=%lld after=%lld", kKinds[int(kind)],
+                  static_cast<long long>(kind == Kind::Delay ? delay_ms : 0), static_cast<long long>(for_ms),
+                  static_cast<long long>(after_ms));
+    return buf;
+  }
   std::snprintf(buf, sizeof buf, "%s unit=%d op=%d count=%d", kKinds[int(kind)], unit, opcode, count);
   return buf;
 }

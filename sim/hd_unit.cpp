@@ -123,7 +123,16 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
     if (n & 4) st_.options = uint8_t((st_.options & ~2) | v << 1);
     Reply(0x70, StatusBytes());
   });
-  On(0xA1, [this](const Request&) { Reply(0x70, StatusBytes()); });
+  // A play option: bit 6 names kind 1 (its value in bits 3-4 is the error
+  // byte), bit 5 kind 2 (bit 3, the status flag), neither kind 0 (bits 3-4,
+  // the mode byte).
+  On(0xA1, [this](const Request& r) {
+    const uint8_t b = r.p(0);
+    if (b & 0x40) st_.error_byte = uint8_t((b >> 3) & 3);
+    else if (b & 0x20) st_.status_flag = uint8_t((b >> 3) & 1);
+    else st_.mode_byte = uint8_t((b >> 3) & 3);
+    Reply(0x70, StatusBytes());
+  });
   On(0xD1, [this](const Request& r) { OnSynchro(r); });
   // Undo: the albums as they were before the last edit come back.
   On(0x35, [this](const Request& r) {
@@ -358,8 +367,10 @@ Bytes HdUnit::RecordBytes(int album, int track) const {
 
 Bytes HdUnit::CounterBytes() const {
   if (st_.counter_kind == 16) {
-    int minutes = int(RemainingMs() / 60000);
-    return {16, 0, uint8_t(minutes >> 8), uint8_t(minutes), 0};
+    // The share of the disk in use, in hundredths of a per cent.
+    const int64_t capacity = std::max<int64_t>(1, int64_t(st_.capacity_h) * 3600000);
+    const int used = int(std::min<int64_t>(10000, RecordedMs() * 10000 / capacity));
+    return {16, 0, uint8_t(used / 100), uint8_t(used % 100), 0};
   }
   Hms t = ToHms(st_.pos_ms);
   return {st_.counter_kind, t.h, t.m, t.s, 0};

@@ -37,8 +37,9 @@
 //        count, the track's time in units of 0.02322 s (32-bit); album 0:
 //        the current one, track 0: the album alone
 //   0x28 kind            -> 0x51 [5]                counter: kind 16 [16, 0,
-//        minutes left hi, lo, 0], other kinds [kind, h, m, s, 0] of the
-//        track's elapsed time; reported every second while playing
+//        the disk's share in use in per cent, its hundredths, 0], other
+//        kinds [kind, h, m, s, 0] of the track's elapsed time; reported
+//        every second while playing
 //   0x54 a, v            -> 0x54 [5]                time left for recording:
 //        [a, v, h, m, s], for v = 16 [a, 16, 0, minutes hi, lo]
 //   0x57 0, 0            -> 0x57 [2]                level word; 0x57 kind,
@@ -54,7 +55,9 @@
 //   0x31 -> 0x31 [0, 0]; 0x36 -> 0x36 [the edit the unit can undo: 0
 //   divide, 1 erase, 2 move, 3 combine, 4 a title; 255 none; reported
 //   when it changes, a recording clears it]; 0x3E m -> 0x3E [m]
-//   0xA0 n, v / 0xA1 b   -> 0x70                    option writes
+//   0xA0 n, v / 0xA1 b   -> 0x70                    option writes; 0xA1
+//        sets a play option: b bit 6 the error byte (bits 3-4), b bit 5
+//        the status flag (bit 3), else the mode byte (bits 3-4)
 //   0x35                 -> 0x33 [0]                undo: the albums of the
 //        last edit come back as they were (refused when there is none)
 //   0x50 al, ah, 0, 0, th, tl, form                 play (0), pause at

@@ -292,9 +292,14 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
 
   // Edits.
   On(0x32, [this](const Request& r) { OnCheck(r); });
+  // The divide point moved: the deck reports where it now stands (the
+  // asked point, or the track's end when it lies beyond).
   On(0x46, [this](const Request& r) {
-    if (MdTrack* t = Track(st_.track))
-      st_.divide_ms = std::min<int64_t>(AddressMs(r.p16(0), r.p(2), r.p(3), t->mode), t->ms);
+    MdTrack* t = Track(st_.track);
+    if (!t) return;
+    const int64_t asked = AddressMs(r.p16(0), r.p(2), r.p(3), t->mode);
+    st_.divide_ms = std::min<int64_t>(asked, t->ms);
+    Report(0x46, asked <= t->ms ? Bytes{r.p(0), r.p(1), r.p(2), r.p(3)} : Address(t->ms, t->mode));
   });
   On(0x33, [this](const Request& r) { OnEdit(r); });
   On(0x34, [this](const Request&) {

@@ -17,6 +17,35 @@ constexpr size_t kMaxBacklog = 64 * 1024;  // unread output kept at most
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// A new pseudo-terminal in raw mode at 38400 baud: its master, a slave
+// kept open, and the slave's path.
+bool NewPty(int* master_out, int* slave_out, std::string* name_out) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return false;
+  char name[128];
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    close(master);
+    return false;
+  }
+  int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) {
+    close(master);
+    return false;
+  }
+  termios tio{};
+  if (tcgetattr(slave, &tio) == 0) {
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tcsetattr(slave, TCSANOW, &tio);
+  }
+  *master_out = master;
+  *slave_out = slave;
+  *name_out = name;
+  return true;
+}
+
 }  // namespace
 
 Stereo::Stereo(const Profile& profile) : sys_(profile) {}
@@ -39,6 +68,15 @@ void Stereo::Close() {
   out_.clear();
   out_pos_ = 0;
   stop_ = false;
+  hung_ = false;
+  reopen_at_ = -1;
+  pty_ = false;
+  if (!link_.empty()) unlink(link_.c_str());
+  link_.clear();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    pty_path_.clear();
+  }
   // Nobody waits for a sync any more.
   std::lock_guard<std::mutex> lock(sync_mu_);
   sync_done_ = sync_req_;
@@ -79,30 +117,68 @@ int Stereo::OpenUsbSocketPair() {
   return fd_ >= 0 ? sv[1] : (close(sv[1]), -1);
 }
 
-std::string Stereo::OpenPty() {
+std::string Stereo::OpenPty(const std::string& link) {
   Close();
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) return {};
-  char name[128];
-  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-    close(master);
-    return {};
-  }
-  int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) {
-    close(master);
-    return {};
-  }
-  termios tio{};
-  if (tcgetattr(slave, &tio) == 0) {
-    cfmakeraw(&tio);
-    cfsetispeed(&tio, B38400);
-    cfsetospeed(&tio, B38400);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tcsetattr(slave, TCSANOW, &tio);
-  }
+  int master = -1, slave = -1;
+  std::string name;
+  if (!NewPty(&master, &slave, &name)) return {};
+  pty_ = true;
+  link_ = link;
+  PointLink(name);
   Start(master, false, slave);
-  return fd_ >= 0 ? std::string(name) : std::string();
+  if (fd_ < 0) return {};
+  std::lock_guard<std::mutex> lock(mu_);
+  pty_path_ = name;
+  return name;
+}
+
+std::string Stereo::PtyPath() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return pty_path_;
+}
+
+void Stereo::OnReopened(std::function<void(const std::string& path)> fn) {
+  std::lock_guard<std::mutex> lock(mu_);
+  reopened_ = std::move(fn);
+}
+
+// The link names the terminal: a new link is made beside the old one and
+// renamed over it, so that it never names nothing while it moves.
+void Stereo::PointLink(const std::string& path) {
+  if (link_.empty()) return;
+  const std::string fresh = link_ + ".new";
+  unlink(fresh.c_str());
+  if (symlink(path.c_str(), fresh.c_str()) == 0 && rename(fresh.c_str(), link_.c_str()) != 0) unlink(fresh.c_str());
+}
+
+void Stereo::HangUp() {
+  for (int* fd : {&fd_, &slave_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  out_.clear();
+  out_pos_ = 0;
+  hung_ = true;
+}
+
+bool Stereo::Reopen() {
+  int master = -1, slave = -1;
+  std::string name;
+  if (!NewPty(&master, &slave, &name)) return false;
+  SetNonBlocking(master);
+  fd_ = master;
+  slave_ = slave;
+  hung_ = false;
+  reopen_at_ = -1;
+  PointLink(name);
+  std::function<void(const std::string&)> reopened;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    pty_path_ = name;
+    reopened = reopened_;
+  }
+  if (reopened) reopened(name);
+  return true;
 }
 
 void Stereo::Wake() {
@@ -177,6 +253,7 @@ void Stereo::IoLoop() {
   auto last = Clock::now();
   int64_t carry_us = 0;
   bool open = true;
+  bool hang = false, reopen = false;
   while (true) {
     uint64_t sync_ticket;
     bool timed;
@@ -203,9 +280,28 @@ void Stereo::IoLoop() {
         int64_t target = follow_();
         if (target > sys_.now()) sys_.Advance(target - sys_.now());
       }
+      int64_t down_ms = -1;
+      if (sys_.TakeHangUp(&down_ms)) {
+        // Timed from the moment it fell due, and the terminal's path goes
+        // before the terminal does.
+        hang = true;
+        pty_path_.clear();
+        reopen_at_ = pty_ && down_ms >= 0 ? sys_.now() + down_ms : -1;
+      }
+      if (hung_) {
+        sys_.TakeOutput();  // nothing goes out on a line that is down
+        reopen = reopen_at_ >= 0 && sys_.now() >= reopen_at_;
+      }
     }
+    if (hang) {
+      HangUp();
+      hang = false;
+      open = false;
+    }
+    if (reopen && Reopen()) open = true;
+    reopen = false;
     if (open) open = ReadAll();
-    Flush();
+    if (!hung_) Flush();
     {
       std::lock_guard<std::mutex> lock(sync_mu_);
       if (sync_done_ < sync_ticket) {
@@ -215,7 +311,7 @@ void Stereo::IoLoop() {
     }
     pollfd fds[2] = {{wake_[0], POLLIN, 0}, {open ? fd_ : -1, POLLIN, 0}};
     if (!out_.empty()) fds[1].events |= POLLOUT;
-    poll(fds, 2, timed ? 5 : (out_.empty() ? -1 : 50));
+    poll(fds, 2, timed ? 5 : (out_.empty() || hung_ ? -1 : 50));
     if (fds[0].revents & POLLIN) {
       char buf[64];
       while (read(wake_[0], buf, sizeof buf) > 0) {

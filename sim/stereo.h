@@ -52,8 +52,15 @@ class Stereo {
   int OpenUsbSocketPair();
   // A pseudo-terminal in raw mode; returns the slave's path ("" on
   // failure). The stereo keeps a slave open so that the program may close
-  // and reopen the port.
-  std::string OpenPty();
+  // and reopen the port. With `link`, a symbolic link of that name points
+  // at the terminal, also at the one a hang-up's end opens (the way a
+  // device's fixed name follows a cable plugged in again).
+  std::string OpenPty(const std::string& link = {});
+  // The terminal's path now ("" while the line is hung up).
+  std::string PtyPath() const;
+  // Called on the I/O thread each time a new terminal opened after a
+  // hang-up, with its path.
+  void OnReopened(std::function<void(const std::string& path)> fn);
   void Close();
 
   // --- Time ---
@@ -128,6 +135,10 @@ class Stereo {
  private:
   void Start(int fd, bool packets, int keep_slave);
   void IoLoop();
+  // The line's hang-up and its end (I/O thread).
+  void HangUp();
+  bool Reopen();
+  void PointLink(const std::string& path);
   void Wake();
   void AfterDo();
   bool ReadAll();
@@ -138,6 +149,12 @@ class Stereo {
   int fd_ = -1;
   int slave_ = -1;
   bool packets_ = false;
+  bool pty_ = false;
+  std::string link_;
+  std::string pty_path_;       // under mu_
+  std::function<void(const std::string&)> reopened_;  // under mu_
+  bool hung_ = false;          // I/O thread only
+  int64_t reopen_at_ = -1;     // stereo time, -1 never; I/O thread only
   int wake_[2] = {-1, -1};
   std::thread io_;
   bool stop_ = false;

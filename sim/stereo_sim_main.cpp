@@ -26,7 +26,7 @@ namespace {
 void Usage(FILE* out) {
   std::fputs(
       "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
-      "                  [--cd-drive SOCKET [--cd-speed X]] [--speed X] [--console]\n"
+      "                  [--cd-drive SOCKET [--cd-speed X]] [--speed X] [--console] [--link PATH]\n"
       "       stereo-sim --list-profiles\n"
       "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
       "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
@@ -35,14 +35,19 @@ void Usage(FILE* out) {
       "                   audio CD on the Unix socket SOCKET (TAVREL_CD_DRIVE)\n"
       "  --cd-speed X     read speed of that drive (default 8, 0 unpaced)\n"
       "  --speed X        run the stereo's time X times faster than real time\n"
+      "  --link PATH      keep a symbolic link PATH to the terminal, also to the\n"
+      "                   new one that opens when a hang-up ends\n"
       "  --console        read lines on standard input that act at the CD changer\n"
       "                   or press the remote's keys for the PC:\n"
       "                   open | close | out SLOT | in SLOT [TRACKS] | slots |\n"
-      "                   key KEY | text TRACK [PIECE] | pc | md [a|b] | state | help\n"
+      "                   key KEY | text TRACK [PIECE] | pc | md [a|b] | state |\n"
+      "                   fault SPEC | clear | help\n"
       "  --trace          every frame in and out, in hexadecimal, on stderr\n"
       "  --fault SPEC     noanswer[:UNIT[:OP]][*N]  late[:UNIT[:OP[:MS]]][*N]\n"
-      "                   error[:UNIT[:OP[:0e|0f]]][*N]  garble[*N]  split[*N]\n"
-      "                   off[@MS]  burst[:UNIT[:N]][@MS]  usbpause:MS[@MS]\n"
+      "                   error[:UNIT[:OP[:0e|0f]]][*N]  lost[:UNIT[:OP]][*N]\n"
+      "                   garble[*N]  split[*N]  off[@MS]  burst[:UNIT[:N]][@MS]\n"
+      "                   usbpause:MS[@MS]  drop[:FOR][@MS]  delay:MS[:FOR][@MS]\n"
+      "                   hangup[:FOR][@MS]\n"
       "                   UNIT: main cd dvd md-a md-b tuner timer hd tape unit-50 unit-c3,\n"
       "                         a hex address or *\n",
       out);
@@ -89,7 +94,7 @@ void RunConsole(sim::Stereo& stereo, const sigset_t& signals) {
 int main(int argc, char** argv) {
   std::string profile_name = "k704vt", config;
   bool trace = false, console = false;
-  std::string cd_socket;
+  std::string cd_socket, link;
   double cd_speed = 8, speed = 1;
   std::vector<sim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
@@ -115,6 +120,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stereo-sim: --speed needs a number above 0\n");
         return 2;
       }
+    } else if (a == "--link") {
+      link = value();
     } else if (a == "--console") {
       console = true;
     } else if (a == "--trace") {
@@ -165,7 +172,10 @@ int main(int argc, char** argv) {
   sim::Stereo stereo(*profile);
   if (trace) stereo.SetTrace([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   for (const sim::Fault& f : faults) stereo.InjectFault(f);
-  std::string path = stereo.OpenPty();
+  const std::string name = profile->name;
+  // (On standard error: standard output carries the console's answers.)
+  stereo.OnReopened([name](const std::string& path) { std::fprintf(stderr, "stereo-sim: %s on %s\n", name.c_str(), path.c_str()); });
+  std::string path = stereo.OpenPty(link);
   if (path.empty()) {
     std::fprintf(stderr, "stereo-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
     return 1;

@@ -217,7 +217,8 @@ void System::AnswerAttention() {
 Fault* System::MatchRequestFault(const Request& req) {
   for (Fault& f : faults_) {
     if (f.count == 0) continue;
-    if ((f.kind == Fault::Kind::NoAnswer || f.kind == Fault::Kind::Late || f.kind == Fault::Kind::Error) &&
+    if ((f.kind == Fault::Kind::NoAnswer || f.kind == Fault::Kind::Late || f.kind == Fault::Kind::Error ||
+         f.kind == Fault::Kind::Lost) &&
         f.Matches(req.address, req.opcode))
       return &f;
   }
@@ -280,6 +281,9 @@ void System::HandleRequest(const Request& req) {
     Use(*fault);
     Note("fault: late answer in " + std::to_string(fault->delay_ms) + " ms");
     for (Bytes& r : replies) pending_.push_back({now_ + fault->delay_ms, seq_++, std::move(r)});
+  } else if (fault && fault->kind == Fault::Kind::Lost) {
+    Use(*fault);
+    Note("fault: the reply is lost");
   } else {
     for (const Bytes& r : replies) Output(r);
   }
@@ -306,7 +310,16 @@ void System::EmitReport(Unit& unit, uint8_t opcode, const Bytes& params) {
   Output(EncodeFrame(unit.report_address(), opcode, params));
 }
 
-void System::Output(const Bytes& frame) {
+void System::Send(const Bytes& frame, bool delayed) {
+  if (now_ < drop_until_) {
+    Trace("tx", frame);
+    Note("fault: the frame is dropped on the line");
+    return;
+  }
+  if (!delayed && now_ < delay_until_) {
+    pending_.push_back({now_ + line_delay_ms_, seq_++, frame, true});
+    return;
+  }
   Trace("tx", frame);
   for (Fault& f : faults_) {
     if (f.count == 0 || f.kind != Fault::Kind::Garble) continue;
@@ -367,9 +380,9 @@ void System::Advance(int64_t ms) {
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     while (!pending_.empty() && pending_.front().due <= now_) {
-      Bytes f = std::move(pending_.front().frame);
+      Pending p = std::move(pending_.front());
       pending_.erase(pending_.begin());
-      Output(f);
+      Send(p.frame, p.delayed);
     }
     for (size_t i = 0; i < timed_.size();) {
       if (timed_[i].due <= now_) {
@@ -398,6 +411,9 @@ void System::AddFault(const Fault& f) {
     case Fault::Kind::UnitOff:
     case Fault::Kind::Burst:
     case Fault::Kind::UsbPause:
+    case Fault::Kind::Drop:
+    case Fault::Kind::Delay:
+    case Fault::Kind::HangUp:
       if (f.after_ms <= 0) RunEvent(f);
       else timed_.push_back({now_ + f.after_ms, f});
       break;
@@ -408,6 +424,14 @@ void System::AddFault(const Fault& f) {
 void System::ClearFaults() {
   faults_.clear();
   timed_.clear();
+  drop_until_ = delay_until_ = -1;
+}
+
+bool System::TakeHangUp(int64_t* for_ms) {
+  if (!hangup_) return false;
+  hangup_ = false;
+  if (for_ms != nullptr) *for_ms = hangup_for_ms_;
+  return true;
 }
 
 void System::RunEvent(const Fault& f) {
@@ -430,6 +454,21 @@ void System::RunEvent(const Fault& f) {
         break;
       }
       OutputControl({0x00, 0x60, 0x11, uint8_t(f.pause_ms >> 8), uint8_t(f.pause_ms)});
+      break;
+    case Fault::Kind::Drop:
+      Note(f.for_ms < 0 ? std::string("fault: the line drops every byte from now on")
+                        : "fault: the line drops every byte for " + std::to_string(f.for_ms) + " ms");
+      drop_until_ = f.for_ms < 0 ? kNever : now_ + f.for_ms;
+      break;
+    case Fault::Kind::Delay:
+      Note("fault: every frame goes out " + std::to_string(f.delay_ms) + " ms late");
+      delay_until_ = f.for_ms < 0 ? kNever : now_ + f.for_ms;
+      line_delay_ms_ = f.delay_ms;
+      break;
+    case Fault::Kind::HangUp:
+      Note("fault: the line hangs up");
+      hangup_ = true;
+      hangup_for_ms_ = f.for_ms;
       break;
     default: break;
   }

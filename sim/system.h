@@ -95,7 +95,13 @@ class System {
 
   // --- Faults ---
   void AddFault(const Fault& fault);
+  // Ends every fault, the line's as well (a drop or delay stops now).
   void ClearFaults();
+  // A hang-up of the line that fell due: true once per hang-up, with how
+  // long the line stays down (-1 for good). The transport acts on it.
+  // The line loses or holds back the stereo's bytes now (Drop, Delay).
+  bool LineFaulted() const { return now_ < drop_until_ || now_ < delay_until_; }
+  bool TakeHangUp(int64_t* for_ms);
 
   // --- Trace ---
   void SetTrace(TraceFn fn) { trace_ = std::move(fn); }
@@ -149,6 +155,7 @@ class System {
     int64_t due;
     uint64_t seq;
     Bytes frame;
+    bool delayed = false;  // held back by a Delay fault already
   };
   struct TimedFault {
     int64_t due;
@@ -158,7 +165,10 @@ class System {
   void TakePcAnswer(const Request& req);
   Changer* SynchroSource() const;
   void AnswerAttention();
-  void Output(const Bytes& frame);
+  void Output(const Bytes& frame) { Send(frame, false); }
+  // A frame out through the line's faults (drop, delay) and the output
+  // faults; `delayed`: the Delay fault held it back already.
+  void Send(const Bytes& frame, bool delayed);
   void OutputControl(const Bytes& frame);
   void RunEvent(const Fault& fault);
   Fault* MatchRequestFault(const Request& req);
@@ -185,6 +195,11 @@ class System {
   uint64_t seq_ = 0;
   std::vector<Fault> faults_;
   std::vector<TimedFault> timed_;
+  int64_t drop_until_ = -1;   // the stereo's bytes are lost until then
+  int64_t delay_until_ = -1;  // its frames go out later until then
+  int64_t line_delay_ms_ = 0;
+  bool hangup_ = false;
+  int64_t hangup_for_ms_ = -1;
   std::vector<Bytes>* capture_ = nullptr;  // replies of the request being handled
   uint8_t reply_from_ = 0;                 // reply address of the request being handled
   bool front_panel_ = false;

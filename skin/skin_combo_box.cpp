@@ -87,18 +87,10 @@ void DrawSkinEditFrame(Dc& dc, const RECT& client, const Bitmap& left, const Bit
 void SelectAllOf(CColorEdit& edit) {
   const HWND h = edit.GetSafeHwnd();
   if (!h) return;
-  RECT rc;
-  GetClientRect(h, &rc);
-  const LPARAM at = MAKELPARAM(rc.right - 2, 2);
-  PostMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  plat::Sleep(100);
-  PostMessage(h, WM_LBUTTONUP, 0, at);
+  // Focus and selection at once: what is typed from here on replaces the
+  // text, also keys typed before the field showed.
+  SetFocus(h);
   edit.SetSel(0, -1);
-  // The posted click puts the caret at the end when it is handled: select
-  // again after it.
-  PostTask([h] {
-    if (IsWindow(h)) static_cast<CColorEdit*>(h)->SetSel(0, -1);
-  });
 }
 
 // ------------------------------------------------------------ CSkinComboBox

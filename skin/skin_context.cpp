@@ -70,3 +70,7 @@ int CSkinContext::ShowErrorMessage(int stringId, plat::UINT style) {
   if (g_errorHandler) return g_errorHandler(stringId, style);
   return plat::MessageBox(nullptr, plat::LoadString(stringId), std::string(), style);
 }
+
+int CSkinContext::ShowErrorText(const std::string& text, plat::UINT style) {
+  return plat::MessageBox(nullptr, text, std::string(), style);
+}

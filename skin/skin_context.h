@@ -56,4 +56,7 @@ class CSkinContext {
   using ErrorMessageHandler = std::function<int(int stringId, plat::UINT style)>;
   static void SetErrorMessageHandler(ErrorMessageHandler handler);
   static int ShowErrorMessage(int stringId, plat::UINT style);
+  // The same with a text (code page) the caller made, in a plain message
+  // box of the window layer.
+  static int ShowErrorText(const std::string& text, plat::UINT style);
 };

@@ -517,6 +517,10 @@ void CSkinListBase::DrawRowFrame(Dc& dc, int row, RECT r) {
     Fill(dc, RECT{icon.left, icon.top, title.left, icon.bottom}, c.frame);
     Fill(dc, time, c.frame);
     Fill(dc, title, c.back);
+    // The title cell's last pixel line, which a row's text line covers: a
+    // row without text (past the list's rows) leaves nothing there of the
+    // row that stood there before.
+    rulelines::HLine(dc, title.left, title.right, title.bottom, c.frame);
     DrawGapBackground(dc, gap.left, gap.top, gap.right, gap.bottom, StateOf(row));
   }
   if (IsTwoLineMode()) rulelines::HLine(dc, title.left, title.right, title.top + 15, c.frame);

@@ -61,6 +61,10 @@ constexpr int kFocusIdListRow = -3;
 constexpr int kTitleLimit = 255;
 // "The number of input characters exceeded the upper limit (255)."
 constexpr int kStringTitleTooLong = 61332;
+// A title box's limit other than kTitleLimit ("...upper limit (%d)."), and
+// typed or pasted characters that cannot be stored.
+constexpr int kStringOverTheLimit = 63966;
+constexpr int kStringCharactersNotStored = 63965;
 
 // One entry of the colour table.
 struct ListColours {

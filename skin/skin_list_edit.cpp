@@ -111,6 +111,7 @@ void CSkinListBase::EndEdit(int end, int backward) {
     if (m_pBar) m_pBar->SetEditRect(RECT{});
   } else {
     m_bEditIdle = false;
+    const TitleInputLoss loss = m_pEdit->InputLoss();
     if (text != m_strStart) {
       result = WriteBack(row, line, text, 0);
       CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, srchint::kTitleChanged, GetListId(), row));
@@ -120,6 +121,9 @@ void CSkinListBase::EndEdit(int end, int backward) {
     DestroyEditBox();
     if (m_pBar) m_pBar->SetEditRect(RECT{});
     ReportEditResult(result);
+    // The title is stored, but not as it was typed: said once, as it is
+    // committed.
+    if (result == 0) TellTitleInputLoss(loss);
   }
 
   // Moving on.

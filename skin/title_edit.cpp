@@ -1,8 +1,12 @@
 #include "skin/title_edit.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
+#include "skin/skin_context.h"
 #include "skin/skin_list.h"
 
 using namespace plat;
@@ -23,6 +27,25 @@ bool CLineSplitter::Next(std::string* piece) {
   *piece = m_text.substr(start, end - start);
   m_pos = end;
   return true;
+}
+
+// ------------------------------------------------------------- the loss
+
+void TellTitleInputLoss(const TitleInputLoss& loss) {
+  if (!loss.Any()) return;
+  std::string text;
+  if (loss.characters) text = LoadString(kStringCharactersNotStored);
+  if (loss.limit > 0) {
+    if (!text.empty()) text += "\n";
+    if (loss.limit == kTitleLimit) {
+      text += LoadString(kStringTitleTooLong);
+    } else {
+      char line[160];
+      std::snprintf(line, sizeof line, LoadString(kStringOverTheLimit).c_str(), loss.limit);
+      text += line;
+    }
+  }
+  CSkinContext::ShowErrorText(text, MB_OK | MB_ICONINFORMATION);
 }
 
 // ------------------------------------------------------------- the box

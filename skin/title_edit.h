@@ -22,6 +22,18 @@
 
 class CSkinListBase;
 
+// What a title box could not take of what was typed or pasted into it.
+struct TitleInputLoss {
+  bool characters = false;  // characters the code page lacks became "?"
+  int limit = 0;            // input stopped at this limit (bytes); 0: it did not
+  bool Any() const { return characters || limit > 0; }
+};
+// Tells the user in one box what the title box could not take, as the text
+// is committed (nothing when it took everything): "The number of input
+// characters exceeded the upper limit (255)." (with the box's own limit),
+// and that characters which cannot be stored were stored as "?".
+void TellTitleInputLoss(const TitleInputLoss& loss);
+
 // Commands the box posts to the owner view (WM_COMMAND, no control).
 constexpr plat::UINT kEditControlIdTitle = 667;
 constexpr plat::UINT kCmdTitleEnter = 663;
@@ -70,6 +82,8 @@ class CTitleEdit : public plat::Edit {
   // Takes the clipboard text and hands the lines after the first to the
   // list (styles 2, 5 and 8); the box's own paste takes the first.
   void PasteFromClipboard();
+  // What the box could not take since its text was set.
+  TitleInputLoss InputLoss() const { return {LostCharacters(), LostAtLimit() ? GetLimitText() : 0}; }
 
  protected:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;

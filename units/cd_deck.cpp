@@ -7,9 +7,14 @@
 #include "link/device_command.h"
 #include "link/packet_queue.h"
 #include "link/wire.h"
+#include "units/deck_overrides.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CCdDeck>(deckop::kCd) == deckop::Op::kCount);
 
 namespace ch = changerhint;
 

@@ -150,7 +150,8 @@ inline constexpr int kNonconsecutive = -8059;
 inline constexpr int kMultipleGroups = -8060;
 inline constexpr int kGroupNameRefused = -8061;  // a group name with ";" or "//"
 // A recording ended with tracks whose titles could not be written (the MD
-// deck's text names them, from its job's GetUntitledTracks).
+// deck's or the hard-disk unit's text names them, from its job's
+// GetUntitledTracks).
 inline constexpr int kTitlesNotWritten = -8062;
 }  // namespace deckres
 

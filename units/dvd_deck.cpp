@@ -8,10 +8,15 @@
 #include "link/packet_queue.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
+#include "units/deck_overrides.h"
 #include "units/deck_text.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CDvdDeck>(deckop::kDvd) == deckop::Op::kCount);
 
 namespace ch = changerhint;
 

@@ -12,12 +12,17 @@
 #include "link/device_command.h"
 #include "link/wire.h"
 #include "platform/core/codepage.h"
+#include "units/deck_overrides.h"
 #include "units/grouptitlestate.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/unit_strings.h"
 #include "units/update_hint.h"
+
+// The deck declares every operation that its column of the override table
+// makes its own.
+static_assert(deckop::FirstMissing<CMdDeck>(deckop::kMd) == deckop::Op::kCount);
 
 namespace {
 
@@ -443,13 +448,13 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
 
 void CMdDeck::Reload() { ReloadDisc(true); }
 
-void CMdDeck::ReloadDisc(bool keepClips) {
+int CMdDeck::ReloadDisc(bool keepClips) {
   HintAll(mdhint20::kLongOperation, 1);
   const int disc = m_nCurrentDisc;
   const int s = SlotIndex(disc);
   if (s < 0) {
     HintAll(mdhint20::kLongOperation, 0);
-    return;
+    return lres::kCannotExecute;
   }
   const auto si = static_cast<std::size_t>(s);
   // What the deck does not hold is kept from the old record; the old record
@@ -503,6 +508,7 @@ void CMdDeck::ReloadDisc(bool keepClips) {
   GetTimeFigures(&a, &b, &c, disc);
   Hint(mdhint::kTimeFigures, a, b, c);
   HintAll(mdhint20::kLongOperation, 0);
+  return rc;
 }
 
 void CMdDeck::ResetDiscs() {
@@ -1094,14 +1100,21 @@ int CMdDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
-  return seconds == 0xFFFF ? -1 : seconds;
+  return seconds == 0xFFFF ? -1 : seconds == 0 ? RunTrackTime(disc, track) : seconds;
 }
 
 int CMdDeck::GetTrackTime(int disc, int track) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTime(disc, track);
-  return seconds == 0xFFFF ? -1 : seconds;
+  return seconds == 0xFFFF ? -1 : seconds == 0 ? RunTrackTime(disc, track) : seconds;
+}
+
+int CMdDeck::RunTrackTime(int disc, int track) {
+  // A track a run records is on the disc before its time is: until then it
+  // shows the time of its registered entry.
+  if (m_pRecJob == nullptr || m_pRecJob->GetState() <= 0) return 0;
+  return std::max(m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track), 0);
 }
 
 int CMdDeck::GetTrackCount(int disc) { return GetTocTrackCount(disc) + JobCount(disc); }
@@ -1178,6 +1191,9 @@ void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) 
     return;
   }
   CDiscDeck::GetTrackTitle(variant, track, out, disc);
+  // A track a run records has no title on the disc yet: its entry's title.
+  if (out->empty() && track > 0 && m_pRecJob != nullptr && m_pRecJob->GetState() > 0)
+    m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, track, out, disc == 0 ? m_nCurrentDisc : disc);
 }
 
 // ---------------------------------------------------------------------------

@@ -146,6 +146,8 @@ class CMdDeck : public CDiscDeck {
   int IsDiscRecordable(int disc) override;
   // 1 while the deck is ready (readiness 2 or 3).
   int CanWriteTitles(int disc) override;
+  // The deck's ready test: 1 while it is ready (readiness 2 or 3).
+  int HasDiscText(int disc) override { return CanWriteTitles(disc); }
   // The disc table's presence bit (-1 before the table was read).
   int GetDiscMaskBit(int disc) override { return IsDiscPresent(disc); }
   // The deck's first feature bit, the one the recording job dubs at high
@@ -281,6 +283,19 @@ class CMdDeck : public CDiscDeck {
   int StartSfEdit(SfEditRecord* request, int wait);
   int ContinueSfEdit(const SfEditRecord& request);
   int IsTrackProtected(int disc, int track);
+  // --- The track list after a silence -----------------------------------------
+  // An edit whose answer never came, or a link that was lost, leaves the
+  // list unsure: the deck may or may not have done what was asked. Every
+  // edit then reads the disc from the deck first, and refuses the edit
+  // asked for on the old list (-10001, or the read's code when the deck
+  // did not answer it); nothing is sent against a list that may be stale.
+  bool IsTrackListUnsure() const { return m_bTracksUnsure; }
+  // The link was lost: the list is unsure, and the deck shows stopped (no
+  // recording, no time) until it is read again.
+  void OnLinkLost();
+  // The stereo answers again: an unsure list is read from the deck now,
+  // unless the deck records. 0, or the code of the read.
+  int OnLinkAnswered();
   int CheckEditable();
   int CheckProtection();
   void DropTrackClips(int record, const std::vector<int>& tracks);
@@ -348,6 +363,9 @@ class CMdDeck : public CDiscDeck {
   CMdDeckHost& Host() const;
   bool JobActive() const;
   int JobCount(int disc) const;
+  // The registered entry's time of a track a run records and whose time
+  // the disc does not give yet; 0 for any other track.
+  int RunTrackTime(int disc, int track);
   void InstallFilters(bool edit);
   int ReadUnitInfo();
   int LoadSlot(int disc);
@@ -385,11 +403,19 @@ class CMdDeck : public CDiscDeck {
   struct GroupChange {
     int kind, a, b, c;  // a GroupEdit of the codec and its arguments
   };
-  int CheckEditDisc() const;
+  // The disc can be edited: the deck loaded it and its list is the deck's
+  // (an unsure list is read first, and the edit refused).
+  int CheckEditDisc();
+  // Reads an unsure list from the deck: 0 once it was read.
+  int RereadTrackList();
+  // A request of an edit that failed for want of an answer leaves the list
+  // unsure.
+  void NoteEditResult(int rc, int kind);
   void BeginEdit();
   int EndEditFailed(int rc);
   void EndEditRemote();
-  int EditRequest(const std::function<int()>& request);
+  // The edit request `kind` (mdedit), under the edit filter and sent once.
+  int EditRequest(const std::function<int()>& request, int kind);
   void AfterEditRequest();
   void SetCodecCapacities(GroupTitleState& codec);
   // Applies the changes to the codec and writes the rewritten titles back.
@@ -401,7 +427,9 @@ class CMdDeck : public CDiscDeck {
   void InsertTrackWord(int track);
   void MoveTrackWord(int from, int to);
   int ChooseMoveKind(int from, int to);
-  void ReloadDisc(bool keepClips);
+  // Reads the current disc again: 0, or the code of the read that failed
+  // (the old record is kept then).
+  int ReloadDisc(bool keepClips);
 
   // --- md_deck_groups.cpp ---
   bool IsCodecDisc(int disc) const;
@@ -443,6 +471,8 @@ class CMdDeck : public CDiscDeck {
   bool m_bRecordStepDone = false;
   bool m_bEditRemoteSent = false;
   LastEdit m_lastEdit;
+  bool m_bTracksUnsure = false;
+  int m_nUnsureEdit = mdedit::kNone;  // the edit whose answer never came (none: the link was lost)
 
   // Titles and groups of the current disc.
   std::string m_rawTitle[2];  // single-byte, double-byte (PC text), as on the deck

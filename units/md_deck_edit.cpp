@@ -19,6 +19,23 @@ std::vector<std::int32_t> TrackList(const std::vector<int>& tracks) {
   return list;
 }
 
+// A request that failed for want of an answer: the deck may have done it.
+bool Unanswered(int rc) { return rc == lres::kNoResponse || rc == lres::kCommError || rc == lres::kLinkDown; }
+
+// An edit request sent once: a resend would do again what the deck did
+// without its answer reaching us.
+class SentOnce {
+ public:
+  explicit SentOnce(CDeviceCommand& command) : m_command(command), m_before(command.SetResend(false)) {}
+  ~SentOnce() { m_command.SetResend(m_before); }
+  SentOnce(const SentOnce&) = delete;
+  SentOnce& operator=(const SentOnce&) = delete;
+
+ private:
+  CDeviceCommand& m_command;
+  bool m_before;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -45,10 +62,68 @@ int CMdDeck::EndEditFailed(int rc) {
   return rc;
 }
 
-int CMdDeck::EditRequest(const std::function<int()>& request) {
+int CMdDeck::EditRequest(const std::function<int()>& request, int kind) {
   EditFilter filter(*this);
   m_pCommand->MdPrepareUndo();
-  return request();
+  const SentOnce once(*m_pCommand);
+  const int rc = request();
+  NoteEditResult(rc, kind);
+  return rc;
+}
+
+void CMdDeck::NoteEditResult(int rc, int kind) {
+  if (!Unanswered(rc)) return;
+  m_bTracksUnsure = true;
+  m_nUnsureEdit = kind;
+}
+
+// ---------------------------------------------------------------------------
+// The track list after a silence
+
+int CMdDeck::RereadTrackList() {
+  if (!m_bTracksUnsure) return 0;
+  if (!m_pCommand) return lres::kCannotExecute;
+  // One request first: a deck that does not answer is not asked for the
+  // whole disc.
+  if (const int rc = ReadStatus(); rc != 0) return rc;
+  const int disc = m_nCurrentDisc;
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) {
+    m_bTracksUnsure = false;  // nothing loaded: nothing stale
+    return 0;
+  }
+  const auto si = static_cast<std::size_t>(s);
+  const TocKey before = m_tocKeys[si];
+  if (const int rc = ReadTocEntry(disc); rc != 0) return rc;
+  const MdTocEntry& e = m_discInfo[si];
+  const TocKey now = {e.firstTrack, e.lastTrack, e.hours, e.minutes, e.seconds, 0};
+  // The clip links follow the tracks by place: kept only when the deck
+  // holds the tracks as they were.
+  const bool same = now == before && m_nUnsureEdit != mdedit::kMove;
+  MarkTracks(0, 0, 0);
+  const int rc = ReloadDisc(same);
+  if (rc != 0) return rc;
+  m_bTracksUnsure = false;
+  m_nUnsureEdit = mdedit::kNone;
+  if (!same) m_lastEdit = {};
+  Hint(mdhint::kTrackCount, GetTrackCount(disc));
+  return 0;
+}
+
+void CMdDeck::OnLinkLost() {
+  m_bTracksUnsure = true;
+  m_nUnsureEdit = mdedit::kNone;
+  if (GetPlayState() == playstate::kStop) return;
+  MdStatus stopped = m_status;
+  stopped.s[1] = playstate::kStop;
+  OnStatus(stopped);
+}
+
+int CMdDeck::OnLinkAnswered() {
+  const int state = GetPlayState();
+  const bool recording = state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27;
+  if (!m_bTracksUnsure || recording || JobActive()) return 0;
+  return RereadTrackList();
 }
 
 void CMdDeck::AfterEditRequest() {
@@ -145,8 +220,13 @@ int CMdDeck::CheckEditable() {
   return 0;
 }
 
-int CMdDeck::CheckEditDisc() const {
+int CMdDeck::CheckEditDisc() {
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) {
+    // What the user chose was chosen on the old list.
+    const int rc = RereadTrackList();
+    return rc != 0 ? rc : lres::kCannotExecute;
+  }
   const int s = SlotIndex(0);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return deckres::kCannotEdit;
   return 0;
@@ -157,6 +237,7 @@ int CMdDeck::CheckEditDisc() const {
 
 int CMdDeck::GetDividePoint(MdPoint* point) {
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) return CheckEditDisc();
   const int rc = m_pCommand->MdReadPosition(point);
   ReadStatus();
   return rc;
@@ -181,7 +262,7 @@ int CMdDeck::Divide() {
   }
   const int lastBefore = m_tocKeys[si][1];
   BeginEdit();
-  int rc = EditRequest([&] { return m_pCommand->MdDivide(1); });
+  int rc = EditRequest([&] { return m_pCommand->MdDivide(1); }, mdedit::kDivide);
   if (rc != 0) return EndEditFailed(rc);
   SaveClips(mdedit::kDivide);
   AddRecordedTrack(a + 1);
@@ -230,7 +311,7 @@ int CMdDeck::Combine(int a, int b) {
   const int timeA = GetTrackTime(disc, a);
   const int timeB = GetTrackTime(disc, b);
   BeginEdit();
-  int rc = EditRequest([&] { return m_pCommand->MdCombine(a, b, 1); });
+  int rc = EditRequest([&] { return m_pCommand->MdCombine(a, b, 1); }, mdedit::kCombine);
   if (rc != 0) return EndEditFailed(rc);
   SaveClips(mdedit::kCombine);
   m_lastEdit = {mdedit::kCombine, a, b, timeA, timeB};
@@ -321,7 +402,7 @@ int CMdDeck::MoveTrack(int from, int to) {
   if (!fits) return deckres::kGroupTextFull;
 
   BeginEdit();
-  int rc = EditRequest([&] { return m_pCommand->MdMove(from, to); });
+  int rc = EditRequest([&] { return m_pCommand->MdMove(from, to); }, mdedit::kMove);
   if (rc != 0) return EndEditFailed(rc);
   const int record = GetSlotRecord(disc);
   SaveClips(mdedit::kMove);
@@ -342,11 +423,17 @@ int CMdDeck::MoveTrack(int from, int to) {
 
 int CMdDeck::EraseTrack(int track, int disc) {
   if (disc == 0) disc = m_nCurrentDisc;
+  // While the recording job is busy it erases its own tracks first. For a
+  // registered track (past the disc's tracks) its answer that the last entry
+  // went, and the registration with it, means the erase is done; for a track
+  // of the disc the same answer leaves the track to the deck.
   if (JobActive()) {
     const int rc = m_pRecJob->EraseRegistered(track, disc);
-    if (rc != -8020) return rc;
+    if (rc != deckres::kRegistrationDropped) return rc;
+    if (track > GetTocTrackCount(disc)) return 0;
   }
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) return CheckEditDisc();
   const int count = GetTocTrackCount(disc);
   bool isProtected = false;
   if (track == 0) {
@@ -367,7 +454,7 @@ int CMdDeck::EraseTrack(int track, int disc) {
   const int groupsBefore = codec.GroupCount();
   if (GetPlayState() == playstate::kPause) Hint(mdhint::kTime, 0, 0, 0, 0);
   BeginEdit();
-  int rc = EditRequest([&] { return m_pCommand->MdErase(track); });
+  int rc = EditRequest([&] { return m_pCommand->MdErase(track); }, track == 0 ? mdedit::kEraseAll : mdedit::kErase);
   if (rc != 0) return EndEditFailed(rc);
   const int record = m_records[si];
   if (track == 0) {
@@ -419,7 +506,7 @@ int CMdDeck::EraseTracks(int firstByte) {
   MdTrackSet set{};
   set.first = static_cast<std::uint8_t>(firstByte);
   for (int t : tracks) set.bits[(t - 1) / 8] = static_cast<std::uint8_t>(set.bits[(t - 1) / 8] | (1 << ((t - 1) % 8)));
-  int rc = EditRequest([&] { return m_pCommand->MdEraseTracks(set); });
+  int rc = EditRequest([&] { return m_pCommand->MdEraseTracks(set); }, mdedit::kErase);
   if (rc != 0) return EndEditFailed(rc);
   SaveClips(mdedit::kErase);
   for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) RemoveTrackWord(*it);
@@ -450,6 +537,7 @@ int CMdDeck::EraseTracks(int firstByte) {
 
 int CMdDeck::GetErasePoint(int a, AbEraseInfo* point) {
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) return CheckEditDisc();
   if (const int rc = CheckProtection(); rc != 0) return rc;
   const int rc = m_pCommand->MdQueryAbErase(a, point);
   if (a == 0) ReadStatus();
@@ -470,7 +558,7 @@ int CMdDeck::ExecuteErase(int a) {
     m_lastEdit = {mdedit::kPointErase, track, 0, 0, 0};
   }
   BeginEdit();
-  int rc = EditRequest([&] { return m_pCommand->MdAbErase(a, 1); });
+  int rc = EditRequest([&] { return m_pCommand->MdAbErase(a, 1); }, mdedit::kPointErase);
   if (rc != 0) {
     if (a == 1) m_lastEdit = {};
     return EndEditFailed(rc);
@@ -497,13 +585,18 @@ int CMdDeck::SendEditKey() { return m_pCommand ? m_pCommand->Send0B() : lres::kC
 
 int CMdDeck::Undo() {
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) return CheckEditDisc();
   const int kind = m_lastEdit.kind;
   if (kind == mdedit::kNone) return lres::kCannotExecute;
   int rc = 0;
   {
     EditFilter filter(*this);
+    const SentOnce once(*m_pCommand);
     rc = m_pCommand->MdUndo();
   }
+  // The undo of an edit undoes it on the deck: an unanswered one leaves
+  // the list as unsure as the edit's.
+  NoteEditResult(rc, kind);
   if (rc != 0) return rc;
   // The links go back as they were saved before the edit, not by position.
   ReloadDisc(false);
@@ -520,6 +613,7 @@ int CMdDeck::Undo() {
 
 int CMdDeck::StartSfEdit(SfEditRecord* request, int wait) {
   if (!m_pCommand) return lres::kCannotExecute;
+  if (m_bTracksUnsure) return CheckEditDisc();
   if (IsTrackProtected(0, m_nCurrentTrack)) return deckres::kWriteProtected;
   int mode = 0;
   if (m_nCurrentTrack > 0) GetTrackTimeAndMode(0, m_nCurrentTrack, &mode);

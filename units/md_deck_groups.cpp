@@ -315,7 +315,7 @@ int CMdDeck::AddTracksToGroup(int g, int first, int last) {
   for (int n = first; n <= end; ++n) {
     if (!work.CanAppendGroupEntry(capacity)) return finish(deckres::kGroupTextFull);
     const int to = pos > EndOf(work.Entry(g)) ? EndOf(work.Entry(g)) + 1 : EndOf(work.Entry(g));
-    const int rc = EditRequest([&] { return m_pCommand->MdMove(pos, to); });
+    const int rc = EditRequest([&] { return m_pCommand->MdMove(pos, to); }, mdedit::kMove);
     if (rc != 0) return finish(rc);
     if (m_pDatabase != nullptr && record >= 0) m_pDatabase->MoveTrack(record, pos, to);
     MoveTrackWord(pos, to);
@@ -390,7 +390,8 @@ int CMdDeck::FinishRecordToGroup() {
   const int first = m_nPendingFirstTrack;
   m_nPendingGroup = 0;
   m_nPendingFirstTrack = 0;
-  if (g == 0 || first == 0) return 0;
+  // Nothing recorded (a recording pause stopped): no track joins the group.
+  if (g == 0 || first == 0 || first > GetTocTrackCount(0)) return 0;
   const int rc = AddTracksToGroup(g, first, GetTocTrackCount(0));
   if (rc != 0) HintAll(mdhint20::kError, rc);
   return rc;

@@ -43,14 +43,16 @@ class CRecJobApi {
   virtual int GetRegisteredTime(int /*disc*/, int /*track*/) { return 0; }
   // -8014 while several tracks are selected.
   virtual int MoveRegistered(int /*from*/, int /*to*/, int /*disc*/) { return 0; }
-  // -8014, -8017, or -8020 when the track is not one of the job's.
+  // 0, -8014, -8015, -8017, or -8020: the track is not one of the job's,
+  // or, for a registered track, the job's last entry went and the
+  // registration with it.
   virtual int EraseRegistered(int /*track*/, int /*disc*/) { return -8020; }
   // The job's own pause step while tracks are registered (state 1).
   virtual int PauseStep() { return 0; }
   // The deck entered recording standby without objection.
   virtual void OnDeckStandby() {}
-  // The tracks (disc slot, track; track 0 the disc itself) the last run
-  // recorded but could not give their titles.
+  // The tracks (disc slot or album, track; track 0 the disc or album
+  // itself) the last run recorded but could not give their titles.
   struct UntitledTrack {
     int disc = 0;
     int track = 0;

@@ -27,10 +27,19 @@ class CAppRecJob : public CRecJobApi {
   virtual int Abort() { return 0; }
   // Ends a pending dubbing registration and clears its tables.
   virtual int CancelRegistration() { return 0; }
-  // Dubbing at high speed; the job switches it off by itself when the source
-  // or the target cannot.
-  virtual bool IsHighSpeed() const { return false; }
-  virtual void SetHighSpeed(bool /*on*/) {}
+  // The link to the stereo was lost: what runs ends here, and the end
+  // report names the titles the run still owed.
+  virtual void OnLinkLost() {}
+  // The stereo answers again after a silence: reports of that time may be
+  // lost, and the job asks the deck where its run stands.
+  virtual void OnLinkAnswered() {}
+  // Dubbing at high speed: the speed the job sends with its synchro
+  // recording (kSpeedHigh or kSpeedNormal; high when the job is made). A job
+  // may switch it to normal by itself when the source or the target cannot.
+  static constexpr int kSpeedHigh = 255;
+  static constexpr int kSpeedNormal = 1;
+  bool IsHighSpeed() const { return m_nSpeed == kSpeedHigh; }
+  void SetHighSpeed(bool on) { m_nSpeed = on ? kSpeedHigh : kSpeedNormal; }
 
   // --- What the recording window asks, whatever the destination ----------------
   // The destination disc is an MD disc or an album of the hard-disk unit.
@@ -46,4 +55,7 @@ class CAppRecJob : public CRecJobApi {
   // Arms a recording of the function into the destination disc whose new
   // track takes the title (a tuner station's name).
   virtual int RecordWithTitle(int /*targetDisc*/, std::string_view /*title*/) { return -10001; }
+
+ protected:
+  int m_nSpeed = kSpeedHigh;
 };

@@ -38,7 +38,7 @@ std::unique_ptr<mbtest::BarRig> PlayingBar() {
   if (!rig->ok) return nullptr;
   rig->Panel(0x90, 0x50, {0x00, 0x01, 0x03, 0x00, 0x00});
   rig->stereo.Advance(30000);
-  rig->Settle(100);
+  rig->Settle();
   return rig;
 }
 

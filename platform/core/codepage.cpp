@@ -1,10 +1,14 @@
 #include "platform/core/codepage.h"
 
 #include <iconv.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -51,6 +55,10 @@ iconv_t Get(const char* to, const char* from) {
   return c->cd;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) return 2;
@@ -60,13 +68,17 @@ size_t Utf8Length(unsigned char lead) {
 }
 
 // Converts; an input sequence that cannot be converted becomes one '?'
-// and is skipped by `skip(rest)` bytes.
+// (*lost set) and is skipped by `skip(rest)` bytes.
 template <class Skip>
-std::string Convert(std::string_view in, const char* to, const char* from, Skip skip) {
+std::string Convert(std::string_view in, const char* to, const char* from, Skip skip, bool* lost = nullptr) {
   std::string out;
   iconv_t cd = Get(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (char c : in) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    for (char c : in) {
+      const bool ascii = static_cast<unsigned char>(c) < 0x80;
+      out += ascii ? c : '?';
+      if (!ascii && lost != nullptr) *lost = true;
+    }
     return out;
   }
   out.reserve(in.size() * 3 / 2 + 4);
@@ -83,6 +95,7 @@ std::string Convert(std::string_view in, const char* to, const char* from, Skip 
     // EILSEQ (no such character) or EINVAL (cut short at the end).
     size_t n = std::min(left, skip(std::string_view(src, left)));
     out += '?';
+    if (lost != nullptr) *lost = true;
     src += n;
     left -= n;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -120,16 +133,54 @@ std::string ToUtf8(std::string_view bytes, int codePage) {
   });
 }
 
-std::string FromUtf8(std::string_view utf8) { return FromUtf8(utf8, GetCodePage()); }
+std::string ComposeUtf8(std::string_view utf8) {
+  // Plain ASCII is composed already.
+  if (IsAscii(utf8)) return std::string(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status) || utf8.size() > static_cast<size_t>(INT32_MAX / 9)) return std::string(utf8);
+  const auto length = static_cast<int32_t>(utf8.size());
+  // UTF-16 never needs more units than UTF-8 has bytes.
+  std::u16string wide(utf8.size(), u'\0');
+  int32_t wideLength = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), length, &wideLength, utf8.data(), length, &status);
+  if (U_FAILURE(status)) return std::string(utf8);  // not UTF-8: left to the conversion
+  if (unorm2_isNormalized(nfc, reinterpret_cast<const UChar*>(wide.data()), wideLength, &status) && U_SUCCESS(status))
+    return std::string(utf8);
+  status = U_ZERO_ERROR;
+  // Composing grows a text at most threefold (a few characters decompose
+  // and stay so); a unit of UTF-16 takes at most three bytes of UTF-8.
+  std::u16string composed(static_cast<size_t>(wideLength) * 3, u'\0');
+  const int32_t composedLength =
+      unorm2_normalize(nfc, reinterpret_cast<const UChar*>(wide.data()), wideLength,
+                       reinterpret_cast<UChar*>(composed.data()), static_cast<int32_t>(composed.size()), &status);
+  if (U_FAILURE(status)) return std::string(utf8);
+  std::string out(static_cast<size_t>(composedLength) * 3, '\0');
+  int32_t outLength = 0;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, reinterpret_cast<const UChar*>(composed.data()),
+              composedLength, &status);
+  if (U_FAILURE(status)) return std::string(utf8);
+  out.resize(static_cast<size_t>(outLength));
+  return out;
+}
 
-std::string FromUtf8(std::string_view utf8, int codePage) {
-  return Convert(utf8, IconvName(codePage), "UTF-8", [](std::string_view rest) {
-    size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
-    // Only skip continuation bytes that are really there.
-    size_t i = 1;
-    while (i < n && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80) ++i;
-    return i;
-  });
+std::string FromUtf8(std::string_view utf8) { return FromUtf8(utf8, GetCodePage(), nullptr); }
+
+std::string FromUtf8(std::string_view utf8, int codePage) { return FromUtf8(utf8, codePage, nullptr); }
+
+std::string FromUtf8(std::string_view utf8, int codePage, bool* lost) {
+  if (lost != nullptr) *lost = false;
+  const std::string composed = IsAscii(utf8) ? std::string() : ComposeUtf8(utf8);
+  return Convert(
+      composed.empty() ? utf8 : std::string_view(composed), IconvName(codePage), "UTF-8",
+      [](std::string_view rest) {
+        size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
+        // Only skip continuation bytes that are really there.
+        size_t i = 1;
+        while (i < n && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80) ++i;
+        return i;
+      },
+      lost);
 }
 
 bool IsDBCSLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(GetCodePage(), byte); }

@@ -23,9 +23,15 @@ void SetCodePage(int codePage);
 // Bytes of the code page to UTF-8; invalid bytes become '?'.
 std::string ToUtf8(std::string_view bytes);
 std::string ToUtf8(std::string_view bytes, int codePage);
-// UTF-8 to the code page; characters it lacks (and invalid UTF-8) become '?'.
+// UTF-8 to the code page. What can be composed is composed first (NFC: an
+// "e" followed by a combining acute accent is the one character the code
+// page holds); characters it lacks (and invalid UTF-8) become '?', and
+// *lost, when given, tells whether any did.
 std::string FromUtf8(std::string_view utf8);
 std::string FromUtf8(std::string_view utf8, int codePage);
+std::string FromUtf8(std::string_view utf8, int codePage, bool* lost);
+// The text composed (NFC); invalid UTF-8 stays as it is.
+std::string ComposeUtf8(std::string_view utf8);
 
 // Whether a byte starts a double-byte character in the code page.
 bool IsDBCSLeadByte(unsigned char byte);

@@ -196,6 +196,9 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
     response.outcome = HttpResponse::Outcome::kTimedOut;
     response.error = api.easy_strerror(rc);
+  } else if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_RECV_ERROR && response.status > 0)) {
+    response.outcome = HttpResponse::Outcome::kCutShort;
+    response.error = api.easy_strerror(rc);
   } else {
     response.outcome = HttpResponse::Outcome::kFailed;
     response.error = api.easy_strerror(rc);

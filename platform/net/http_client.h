@@ -34,8 +34,9 @@ struct HttpRequest {
 
 struct HttpResponse {
   // kTimedOut: no (complete) answer within the time bounds; kTooLarge: the
-  // answer grew past maxAnswerBytes.
-  enum class Outcome { kOk, kAborted, kFailed, kTooLarge, kRefused, kTimedOut };
+  // answer grew past maxAnswerBytes; kCutShort: the server closed the
+  // connection before the answer it announced was whole.
+  enum class Outcome { kOk, kAborted, kFailed, kTooLarge, kRefused, kTimedOut, kCutShort };
   Outcome outcome = Outcome::kFailed;
   int status = 0;     // the HTTP status when the server answered
   std::string body;

@@ -593,6 +593,7 @@ bool Edit::Insert(const std::string& bytes, bool user) {
   GetSel(&s, &e);
   const size_t after = text_.size() - static_cast<size_t>(e - s) + bytes.size();
   if (user && after > static_cast<size_t>(limit_)) {
+    lostAtLimit_ = true;
     Notify(EN_MAXTEXT);
     return false;
   }
@@ -619,6 +620,30 @@ void Edit::DeleteRange(int from, int to) {
 void Edit::TypeChars(const std::string& bytes) {
   if (IsReadOnly()) return;
   Insert(bytes, true);
+}
+
+bool Edit::ComposeTyped(char32_t codePoint) {
+  int s, e;
+  GetSel(&s, &e);
+  if (IsReadOnly() || s != e || caret_ <= 0 || lead_ != 0) return false;
+  const int before = PrevPos(caret_);
+  std::string utf8 = ToUtf8(text_.substr(static_cast<size_t>(before), static_cast<size_t>(caret_ - before)));
+  // The code point in UTF-8.
+  const auto c = static_cast<std::uint32_t>(codePoint);
+  if (c < 0x80) utf8 += static_cast<char>(c);
+  else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  else if (c < 0x10000)
+    utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  else
+    utf8 += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+             static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  bool lost = false;
+  const std::string one = FromUtf8(utf8, GetCodePage(), &lost);
+  // Composed means one character of the code page.
+  const bool single = one.size() == 1 || (one.size() == 2 && IsDBCSLeadByte(static_cast<unsigned char>(one[0])));
+  if (lost || !single) return false;
+  anchor_ = before;
+  return Insert(one, true);
 }
 
 void Edit::MoveCaret(int pos, bool extend) {
@@ -693,6 +718,7 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       firstLine_ = 0;
       lead_ = 0;
       modified_ = false;
+      lostAtLimit_ = lostCharacters_ = false;
       hasUndo_ = false;
       Redraw();
       Changed();
@@ -757,6 +783,11 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       KeepCaretVisible();
       Redraw();
       return 0;
+    case WM_UNICHAR: {
+      if (ComposeTyped(static_cast<char32_t>(wParam))) return 1;
+      if (!IsReadOnly()) lostCharacters_ = true;
+      return 0;
+    }
     case WM_CHAR: {
       const auto ch = static_cast<unsigned char>(wParam & 0xFF);
       if (lead_) {
@@ -862,7 +893,8 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsReadOnly()) return 0;
       std::string clip;
       if (!OpenClipboard(this)) return 0;
-      const bool have = GetClipboardText(&clip);
+      bool lost = false;
+      const bool have = GetClipboardText(&clip, &lost);
       CloseClipboard();
       if (!have) return 0;
       if (!Multi()) clip = clip.substr(0, clip.find_first_of("\r\n"));  // one line only
@@ -871,8 +903,12 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const size_t room = static_cast<size_t>(limit_) - std::min(static_cast<size_t>(limit_), text_.size() - static_cast<size_t>(e - s));
       const bool cut = clip.size() > room;
       if (cut) clip = TruncateBytes(clip, room);
+      if (lost) lostCharacters_ = true;
       if (!clip.empty()) Insert(clip, false);
-      if (cut) Notify(EN_MAXTEXT);
+      if (cut) {
+        lostAtLimit_ = true;
+        Notify(EN_MAXTEXT);
+      }
       return 0;
     }
     case WM_UNDO: {

@@ -77,6 +77,11 @@ constexpr WORD EN_MAXTEXT = 0x0501;
 // its first line break and at the limit. Ctrl+C / Ctrl+X / Ctrl+V /
 // Ctrl+Z, Shift+Delete, Ctrl+Insert and Shift+Insert go through WM_COPY,
 // WM_CUT, WM_PASTE and WM_UNDO, so that a derived field can refuse them.
+// A typed combining mark (WM_UNICHAR) joins the character before the caret
+// when the two compose into one the code page holds. The field remembers,
+// until its text is set again, whether input was refused or cut at the
+// limit and whether typed or pasted characters the code page lacks became
+// "?" (LostAtLimit, LostCharacters).
 // A read-only field refuses cut, paste, clear and typing. Borders come
 // from the style: WS_BORDER a thin frame, WS_EX_CLIENTEDGE a sunken one.
 //
@@ -101,6 +106,10 @@ class Edit : public Control {
   void SetText(const std::string& text);
   void LimitText(int maxBytes);  // 0 restores the default
   int GetLimitText() const { return limit_; }
+  // Since the text was last set: input refused or cut at the limit, and
+  // characters the code page lacks typed or pasted (they became "?").
+  bool LostAtLimit() const { return lostAtLimit_; }
+  bool LostCharacters() const { return lostCharacters_; }
   // Byte offsets; end -1 = to the end; start -1 removes the selection.
   void SetSel(int start, int end, bool noScroll = false);
   void GetSel(int* start, int* end) const;
@@ -151,6 +160,9 @@ class Edit : public Control {
  private:
   void Paint();
   void TypeChars(const std::string& bytes);
+  // A character the code page lacks: true when it composes with the one
+  // before the caret into one the code page holds (which takes its place).
+  bool ComposeTyped(char32_t codePoint);
   bool Insert(const std::string& bytes, bool user);  // at the selection
   void Replace(int from, int to, const std::string& bytes);
   void DeleteRange(int from, int to);
@@ -203,6 +215,8 @@ class Edit : public Control {
   bool caretOn_ = false;
   bool selecting_ = false;
   bool modified_ = false;
+  bool lostAtLimit_ = false;
+  bool lostCharacters_ = false;
   bool hasUndo_ = false;
   std::string undoText_;
   int undoCaret_ = 0;

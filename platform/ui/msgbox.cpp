@@ -6,7 +6,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -95,6 +97,49 @@ QMessageBox* MakeBox(const QString& text, const std::string& caption, UINT type,
   return box;
 }
 
+// The box takes the keys as it shows: the desktop may leave the focus with
+// the window that opened it (a box opened by a press that has just ended),
+// where the box's modality swallows them, and Return and Tab would do
+// nothing. Until the box is the active window with its default button
+// focused, it asks the desktop for the focus again a few times a second.
+class KeysToShownBox : public QObject {
+ public:
+  explicit KeysToShownBox(QMessageBox* box) : QObject(box), m_box(box) {
+    m_timer.setInterval(kRetryMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Activate(); });
+    m_timer.start();
+  }
+
+ private:
+  static constexpr int kRetryMs = 50;
+  static constexpr int kTries = 60;
+
+  void Activate() {
+    if (!m_box->isVisible()) return;
+    QAbstractButton* button = m_box->defaultButton();
+    if (button == nullptr && !m_box->buttons().isEmpty()) button = m_box->buttons().front();
+    if (m_box->isActiveWindow() && (button == nullptr || button->hasFocus())) {
+      m_timer.stop();
+      return;
+    }
+    if (++m_tries > kTries) {
+      m_timer.stop();
+      return;
+    }
+    if (!m_box->isActiveWindow()) {
+      m_box->raise();
+      m_box->activateWindow();
+    }
+    if (button != nullptr) button->setFocus(Qt::ActiveWindowFocusReason);
+  }
+
+  QMessageBox* m_box;
+  QTimer m_timer;
+  int m_tries = 0;
+};
+
+void TakeKeysWhenShown(QMessageBox* box) { new KeysToShownBox(box); }
+
 int ShowOnDesktop(HWND owner, const QString& text, const std::string& caption, UINT type) {
   const bool system = (type & (MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND)) != 0;
   QWidget* parent = nullptr;
@@ -108,6 +153,7 @@ int ShowOnDesktop(HWND owner, const QString& text, const std::string& caption, U
   const int close = CloseAnswer(type);
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (system) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  TakeKeysWhenShown(box);
   BeginForeignModal();
   box->exec();
   EndForeignModal();

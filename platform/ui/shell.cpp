@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
@@ -119,14 +120,20 @@ bool SetClipboardText(const std::string& text) {
 }
 
 bool GetClipboardText(std::string* text) {
+  bool lost = false;
+  return GetClipboardText(text, &lost);
+}
+
+bool GetClipboardText(std::string* text, bool* lost) {
   text->clear();
+  *lost = false;
   if (!g_clipOpen) return false;
   const QMimeData* mime = Board()->mimeData();
   if (!mime || !mime->hasText()) return false;
   QString q = mime->text();
   q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   q.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  *text = FromQString(q);
+  *text = FromUtf8(q.toStdString(), GetCodePage(), lost);
   return true;
 }
 

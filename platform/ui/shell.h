@@ -22,6 +22,8 @@ bool EmptyClipboard();
 bool SetClipboardText(const std::string& text);
 // False (and `text` emptied) when the clipboard holds no text.
 bool GetClipboardText(std::string* text);
+// The same; *lost tells whether characters the code page lacks became "?".
+bool GetClipboardText(std::string* text, bool* lost);
 bool IsClipboardFormatAvailable(UINT format);
 
 // ---------------------------------------------------------- dropped files

@@ -96,6 +96,17 @@ void PostChar(unsigned ch, HWND hwnd) {
     DispatchQueued(&m);
   });
 }
+void PostText(const std::string& utf8, HWND hwnd) {
+  PostInternal([=] {
+    HWND h = IsWindow(hwnd) ? hwnd : GetFocus();
+    if (!h) return;
+    MSG m;
+    m.hwnd = h;
+    m.message = WM_CHAR;
+    m.lParam = 1;
+    RouteTypedText(h, m, utf8);
+  });
+}
 void PostCall(std::function<void()> fn) { PostInternal(std::move(fn)); }
 
 bool Flush(std::chrono::milliseconds timeout) {

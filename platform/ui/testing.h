@@ -31,6 +31,8 @@ void PostWheel(HWND hwnd, int x, int y, int delta);
 void PostKeyDown(int vk, HWND hwnd = nullptr);
 void PostKeyUp(int vk, HWND hwnd = nullptr);
 void PostChar(unsigned ch, HWND hwnd = nullptr);
+// Characters as a key or the input method types them (UTF-8).
+void PostText(const std::string& utf8, HWND hwnd = nullptr);
 // Runs fn on the user-interface thread in queue order (e.g. between input).
 void PostCall(std::function<void()> fn);
 

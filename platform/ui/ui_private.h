@@ -320,7 +320,15 @@ enum class MouseKind { Down, Up, DoubleClick, Move, Wheel };
 // capture window): hit test, cursor, drag by the body, the message.
 void RouteMouse(HWND target, MouseKind kind, int button /*0 L,1 R,2 M*/, POINT screen,
                 WPARAM extraMods, int wheelDelta);
+// A key to the target (or the focus window): its key message, and for a
+// key pressed the characters it typed (UTF-8, as RouteTypedText sends
+// them).
 void RouteKey(HWND target, bool down, int vk, const std::string& chars, bool autoRepeat);
+// Typed characters (UTF-8, composed first) to h as copies of `base`
+// (WM_CHAR or WM_SYSCHAR) with the bytes of the code page; a character the
+// code page lacks is first offered as WM_UNICHAR, and comes as '?' unless
+// the window took it.
+void RouteTypedText(HWND h, const MSG& base, const std::string& utf8);
 void SetKeyDown(int vk, bool down);
 WPARAM CurrentMkFlags();
 int VkFromQtKey(int qtKey, bool keypad);

@@ -580,6 +580,32 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
   DispatchQueued(&m);
 }
 
+void RouteTypedText(HWND h, const MSG& base, const std::string& utf8) {
+  const std::string text = ComposeUtf8(utf8);
+  for (std::size_t i = 0; i < text.size();) {
+    // One character: its lead byte and the continuation bytes behind it.
+    std::size_t next = i + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    const std::string one = text.substr(i, next - i);
+    i = next;
+    if (!StateOf(h)) return;
+    bool lost = false;
+    const std::string bytes = FromUtf8(one, GetCodePage(), &lost);
+    if (lost) {
+      const QString q = QString::fromStdString(one);
+      const char32_t codePoint = q.isEmpty() ? 0xFFFD : q.toUcs4().value(0, 0xFFFD);
+      if (SendMessage(h, WM_UNICHAR, static_cast<WPARAM>(codePoint), 0) != 0) continue;
+    }
+    for (unsigned char ch : bytes) {
+      if (!StateOf(h)) return;
+      MSG c = base;
+      c.hwnd = h;
+      c.wParam = ch;
+      DispatchQueued(&c);
+    }
+  }
+}
+
 void RouteKey(HWND target, bool down, int vk, const std::string& chars, bool autoRepeat) {
   if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetKeyDown(vk, down);
   else if (vk > 0 && vk < 256) g_keys[vk] = down;
@@ -600,14 +626,10 @@ void RouteKey(HWND target, bool down, int vk, const std::string& chars, bool aut
   if (!down) lp |= 1u << 31;
   m.lParam = static_cast<LPARAM>(static_cast<std::int32_t>(lp));
   DispatchQueued(&m);
-  if (down) {
-    for (unsigned char ch : chars) {
-      if (!StateOf(h)) return;
-      MSG c = m;
-      c.message = alt ? WM_SYSCHAR : WM_CHAR;
-      c.wParam = ch;
-      DispatchQueued(&c);
-    }
+  if (down && !chars.empty()) {
+    MSG c = m;
+    c.message = alt ? WM_SYSCHAR : WM_CHAR;
+    RouteTypedText(h, c, chars);
   }
 }
 
@@ -786,7 +808,7 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
   SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
   SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
   int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
-  std::string chars = e->text().isEmpty() ? std::string() : FromQString(e->text());
+  std::string chars = e->text().isEmpty() ? std::string() : e->text().toStdString();
   if (vk || !chars.empty()) RouteKey(KeyTarget(s->self), true, vk, chars, e->isAutoRepeat());
 }
 
@@ -887,18 +909,12 @@ void HostWidget::inputMethodEvent(QInputMethodEvent* e) {
     return;
   }
   HandlerScope scope;
-  const std::string bytes = FromQString(e->commitString());
-  HWND h = s->self;
-  for (unsigned char ch : bytes) {
-    if (!StateOf(h)) break;
-    MSG m;
-    m.hwnd = h;
-    m.message = WM_CHAR;
-    m.wParam = ch;
-    m.lParam = 1;
-    m.pt = g_cursorPos;
-    DispatchQueued(&m);
-  }
+  MSG m;
+  m.hwnd = s->self;
+  m.message = WM_CHAR;
+  m.lParam = 1;
+  m.pt = g_cursorPos;
+  RouteTypedText(s->self, m, e->commitString().toStdString());
   e->accept();
 }
 

@@ -50,6 +50,10 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+// A typed character the code page lacks, as its code point (wParam), before
+// it comes as WM_CHAR '?': a window that returns non-zero took it, and no
+// WM_CHAR follows.
+constexpr UINT WM_UNICHAR = 0x0109;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;

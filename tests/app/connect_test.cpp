@@ -16,6 +16,7 @@
 #include "platform/ui/resources.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/stereo_watch.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -57,9 +58,11 @@ class Connect : public ::testing::Test {
   // The stereo on COM1.
   void Start(const std::string& profile) { Start(ProfileOf(profile)); }
   void Start(const sim::Profile& profile) {
+    watch.reset();
     stereo = std::make_unique<sim::Stereo>(profile);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
   }
   std::string Text(int id) { return plat::LoadString(id); }
@@ -67,6 +70,7 @@ class Connect : public ::testing::Test {
   apptest::ScopedHome home;
   apptest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   FakeFactory factory;
   CQuendayApp app;
   plat::Window main;

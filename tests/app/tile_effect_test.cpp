@@ -257,6 +257,7 @@ TEST_F(AboutDialog, CtrlAndShiftUseTheOtherStrip) {
   plat::test::SetManualTimers(true);
   Hold({plat::VK_CONTROL, plat::VK_SHIFT});
   Answers answers;
+  bool checked = false;
   answers.onDialog = [&](plat::Dialog& d) {
     auto& dlg = static_cast<CAboutDlg&>(d);
     EXPECT_NE(dlg.GetTileEffect(), nullptr);
@@ -273,9 +274,11 @@ TEST_F(AboutDialog, CtrlAndShiftUseTheOtherStrip) {
       }
     EXPECT_EQ(same, 400);
     EXPECT_GT(differs, 0);
+    checked = true;
     return plat::IDOK;
   };
   app.OnAppAbout();
+  EXPECT_TRUE(checked) << "the About dialog did not open";
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ class DbResultTest : public ::testing::Test {
     md.Create(home.Path() + "/md1.2db", dbfmt::kFileMd);
     ASSERT_EQ(cd.Open(home.Path() + "/cd.2db"), 0);
     ASSERT_EQ(md.Open(home.Path() + "/md1.2db"), 0);
-    blueTrain = AddDisc(cd, "Blue Train", "Coltrane", 0, 1, {"Blue Train", "Moment's Notice"});
-    kindOfBlue = AddDisc(cd, "Kind of Blue", "Davis", 8, 1, {});
+    blueLantern = AddDisc(cd, "Blue Lantern", "Corvane", 0, 1, {"Blue Lantern", "Short Notice"});
+    tideOfBlue = AddDisc(cd, "Tide of Blue", "Delmora", 8, 1, {});
     bluesMix = AddDisc(md, "Blues Mix", "Various", 0, 2, {});
     sources.cd = &cd;
     sources.md = &md;
@@ -97,7 +97,7 @@ class DbResultTest : public ::testing::Test {
   tavtest::ScopedHome home;
   CGenreTable genres{home.Path() + "/"};
   CDiscDatabase cd, md;
-  int blueTrain = 0, kindOfBlue = 0, bluesMix = 0;
+  int blueLantern = 0, tideOfBlue = 0, bluesMix = 0;
   dbresult::Sources sources;
 };
 
@@ -107,19 +107,19 @@ TEST_F(DbResultTest, LibraryRows) {
     dbresult::Request request;
     std::vector<Texts> rows;  // top row first
   } cases[] = {
-      {"artist in the CD database", {1, 2, "Coltrane"}, {{"Coltrane", "Blues", "Blue Train", ""}}},
-      {"a track title shows its disc", {1, 4, "Notice"}, {{"Coltrane", "", "Blue Train", "Moment's Notice"}}},
+      {"artist in the CD database", {1, 2, "Corvane"}, {{"Corvane", "Blues", "Blue Lantern", ""}}},
+      {"a track title shows its disc", {1, 4, "Notice"}, {{"Corvane", "", "Blue Lantern", "Short Notice"}}},
       {"ALL: no genre named, no genre rows", {1, 5, "Blue"},
-       {{"Davis", "Jazz", "Kind of Blue", ""}, {"Coltrane", "", "Blue Train", "Blue Train"},
-        {"Coltrane", "Blues", "Blue Train", ""}}},
+       {{"Delmora", "Jazz", "Tide of Blue", ""}, {"Corvane", "", "Blue Lantern", "Blue Lantern"},
+        {"Corvane", "Blues", "Blue Lantern", ""}}},
       {"ALL: a text row and a genre row for one disc", {2, 5, "blues"},
        {{"Various", "Blues", "Blues Mix", ""}}},
       {"ALL: keyword in other case names the genre", {2, 5, "Blues"},
        {{"Various", "Blues", "Blues Mix", ""}, {"Various", "Blues", "Blues Mix", ""}}},
       {"GENRE over all media: MD rows above CD rows", {4, 1, "BLUES"},
-       {{"Various", "Blues", "Blues Mix", ""}, {"Coltrane", "Blues", "Blue Train", ""}}},
+       {{"Various", "Blues", "Blues Mix", ""}, {"Corvane", "Blues", "Blue Lantern", ""}}},
       {"a user genre", {4, 1, "lounge"}, {}},
-      {"media code 9 is ALL", {9, 2, "Davis"}, {{"Davis", "Jazz", "Kind of Blue", ""}}},
+      {"media code 9 is ALL", {9, 2, "Delmora"}, {{"Delmora", "Jazz", "Tide of Blue", ""}}},
   };
   for (const Case& c : cases) EXPECT_EQ(TextsOf(dbresult::Search(sources, c.request)), c.rows) << c.name;
 
@@ -133,7 +133,7 @@ TEST_F(DbResultTest, LibraryRows) {
 
   sources.capabilities = caps::kHd | caps::kCd;  // a hard-disk system: ALL takes the CD database alone
   EXPECT_EQ(dbresult::Search(sources, {4, 2, "Various"}).size(), 0u);
-  EXPECT_EQ(dbresult::Search(sources, {4, 2, "Davis"}).size(), 1u);
+  EXPECT_EQ(dbresult::Search(sources, {4, 2, "Delmora"}).size(), 1u);
 }
 
 TEST_F(DbResultTest, HardDiskRowsAndFlags) {
@@ -212,7 +212,7 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   // Headings: Artist ascending, then descending.
   const int y = list.RowHeight() / 2;
   plat::test::Click(list.GetSafeHwnd(), 64 + 10, y);
-  EXPECT_EQ(list.GetItemText(0, 1) + "|" + list.GetItemText(3, 1), "Coltrane|Various");
+  EXPECT_EQ(list.GetItemText(0, 1) + "|" + list.GetItemText(3, 1), "Corvane|Various");
   EXPECT_EQ(CDbResultDlg::SortDirection(1), 2);
   plat::test::Click(list.GetSafeHwnd(), 64 + 10, y);
   EXPECT_EQ(list.GetItemText(0, 1), "Various");

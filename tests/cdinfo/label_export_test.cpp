@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cdinfo/label_export.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/test_util.h"
 
 namespace fs = std::filesystem;
 namespace test = plat::test;
@@ -192,7 +191,7 @@ TEST_F(LabelExportTest, ARealProgramRecordsItsArgumentVector) {
   m_passOn = true;
   CLabelExport exporter(nullptr, m_app, m_jackets);
   exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
-  for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(tavtest::WaitUntil([&] { return fs::exists(log); })) << "the program never wrote " << log;
   EXPECT_EQ(ReadFile(log), "/content\n" + m_app + "Label5.INF\n");
 }
 

@@ -2,9 +2,15 @@
 // label script, the CSV file and the two text reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "cdinfo/label_files.h"
 #include "platform/core/codepage.h"
@@ -252,6 +258,136 @@ TEST(Exports, CutsAndNames) {
   other.mediaKind = 9;
   EXPECT_EQ(ReportFileName(md, 1), "MD_data1");
   EXPECT_EQ(ReportFileName(other, 2), "data2");
+}
+
+// --- Files their readers parse, whatever the titles hold ---------------------------------------
+
+// The element texts of <name> in document order (UTF-8); nothing when the
+// file is no well-formed XML.
+std::optional<std::vector<std::string>> ParsedNames(const std::string& file) {
+  xmlDocPtr doc = xmlReadMemory(file.data(), static_cast<int>(file.size()), "Label5.INF", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node) {
+    for (xmlNodePtr n = node; n != nullptr; n = n->next) {
+      if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST "name") == 0) {
+        xmlChar* text = xmlNodeGetContent(n);
+        names.emplace_back(reinterpret_cast<const char*>(text));
+        xmlFree(text);
+      }
+      walk(n->children);
+    }
+  };
+  walk(xmlDocGetRootElement(doc));
+  xmlFreeDoc(doc);
+  return names;
+}
+
+TEST(Label5Inf, NastyTitlesParseBack) {
+  struct Case {
+    const char* name;
+    int codePage;
+    std::string title;     // in the code page
+    std::string readBack;  // UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"control bytes XML cannot carry become spaces", kWestern, "A\x01" "B\x1F" "C\x1B[0m", "A B C [0m"},
+      {"tab and line breaks come back as they were", kWestern, "Tab\tLine\nCR\rEnd", "Tab\tLine\nCR\rEnd"},
+      {"markup", kWestern, "<a href=\"x\"> & 'b' ]]>", "<a href=\"x\"> & 'b' ]]>"},
+      {"the euro, a byte 1252 lacks, DEL", kWestern, "\x80 \x81 caf\xE9 \x7F", "\xE2\x82\xAC ? caf\xC3\xA9 \x7F"},
+      {"empty", kWestern, "", ""},
+      {"Shift_JIS text", plat::kCodePageJapanese, "\x83\x65\x83\x58\x83\x67 \xB1\xB2",
+       "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 \xEF\xBD\xB1\xEF\xBD\xB2"},
+      {"a vendor character Shift_JIS lacks", plat::kCodePageJapanese, "\x87\x40 one", "\xE2\x91\xA0 one"},
+      {"a lead byte without its trail byte", plat::kCodePageJapanese, "ab\x82", "ab?"},
+      {"a lead byte before a control byte", plat::kCodePageJapanese, "\x82\x01x", "? x"},
+      {"control bytes and markup in Shift_JIS", plat::kCodePageJapanese, "\x1B<&>\x7F", " <&>\x7F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelDisc disc = SmallMd();
+    disc.titleB = c.title;
+    disc.tracks[1].titleB = c.title;
+    disc.jacketFile = "cover.jpg";
+    const std::string file = Label5Inf(disc, kMode40000, "/j/c\x01<&>\xFF.jpg", c.codePage);
+    const auto names = ParsedNames(file);
+    ASSERT_TRUE(names.has_value()) << file;
+    EXPECT_EQ(*names, (std::vector<std::string>{c.readBack, "One", c.readBack}));
+  }
+}
+
+// The fields of each line of a CSV text as a spreadsheet reads them: a
+// field that starts with a quote ends at a quote that is not doubled, and
+// nothing but a comma or the line's end may follow it; a quote inside an
+// unquoted field (the seconds mark of the times) is a character. Nothing
+// when a line is malformed.
+std::optional<std::vector<std::vector<std::string>>> ParsedCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false, inQuotes = false, fieldStarted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inQuotes) {
+      if (c != '"') field += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+      else inQuotes = false;
+    } else if (c == '"' && !fieldStarted) {
+      quoted = inQuotes = fieldStarted = true;
+    } else if (c == ',' || c == '\n') {
+      row.push_back(field);
+      field.clear();
+      quoted = fieldStarted = false;
+      if (c == '\n') rows.push_back(std::move(row)), row.clear();
+    } else {
+      if (quoted) return std::nullopt;  // text after a closing quote
+      field += c;
+      fieldStarted = true;
+    }
+  }
+  if (inQuotes || !row.empty() || !field.empty()) return std::nullopt;
+  return rows;
+}
+
+TEST(Exports, NastyTitlesParseBackFromTheCsvAndKeepTheReportsLines) {
+  const std::string a33(33, 'a');
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string cut;  // the hard disk's album field, read back
+  };
+  const std::vector<Case> cases = {
+      {"a quote at the cut", a33 + "\"tail that makes it long", a33 + "\"..."},
+      {"a quote pair across the cut", a33 + "\"\"tail that makes it long", a33 + "\"..."},
+      {"line breaks", "two\r\nlines", "two  lines"},
+      {"commas and quotes", "a, \"b\", c", "a, \"b\", c"},
+      {"control bytes", "x\x01y\x7F", "x y "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelDisc d;
+    d.hardDisk = true;
+    d.titleA = d.titleB = d.albumArtist1 = c.title;
+    d.albumSeconds = 61;
+    d.tracks = {{c.title, c.title, c.title, c.title, 61}};
+    const std::string csv = CsvFile(d, kMode400000, kWestern);
+    const auto rows = ParsedCsv(csv);
+    ASSERT_TRUE(rows.has_value()) << csv;
+    ASSERT_EQ(rows->size(), 4u) << csv;
+    const std::string whole = c.title.find_first_of("\r\n\x01\x7F") == std::string::npos ? c.title : c.cut;
+    EXPECT_EQ((*rows)[0], (std::vector<std::string>{c.cut, "", "001'01\"", ""}));
+    EXPECT_EQ((*rows)[1], (std::vector<std::string>{c.cut, ""}));
+    EXPECT_EQ((*rows)[2], (std::vector<std::string>{"  1", whole, "001'01\"", ""}));
+    EXPECT_EQ((*rows)[3], (std::vector<std::string>{"", c.cut, ""}));
+    for (const int kind : {1, 2}) {
+      const std::string report = TextReport(d, kMode400000, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
+      LabelDisc plain = d;
+      plain.titleA = plain.albumArtist1 = plain.tracks[0].titleA = plain.tracks[0].artist1 = "plain";
+      const std::string expected = TextReport(plain, kMode400000, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
+      EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
+    }
+  }
 }
 
 }  // namespace

@@ -157,12 +157,29 @@ TEST_F(CddbManagerTest, OneExactMatchDeliversFoldedTitles) {
   EXPECT_EQ(info.trackCount, 3);
   EXPECT_EQ(info.tracks[1].title, "  Sign");
   EXPECT_EQ(info.tracks[3].title, "Stra e");
+  EXPECT_TRUE(boxes.empty()) << "every character has its place in the code page";
   EXPECT_EQ(manager->GetTocText(), "150 18000 36000 54000");
   // The hello names the program and a neutral user, no issued id.
   const auto seen = responder.Requests();
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen[0].target.find("hello=user+localhost+Tavrel+"), std::string::npos) << seen[0].target;
   EXPECT_NE(seen[0].target.find("cddb+query+" + kThreeTracksId + "+3+150+18000+36000+720"), std::string::npos);
+  manager->DetachClient();
+}
+
+TEST_F(CddbManagerTest, CdInformationInAnotherScriptIsToldOnce) {
+  // A decomposed accent is composed before it is converted; Hebrew has no
+  // place in the code page: it is stored as "?" and the user told once.
+  responder.Add(Entry("rock", "Band", "Cafe\xCC\x81", {"\xD7\xA9\xD7\x9C", "\xD7\x95", "Three"}));
+  AnswerSelection(1);
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  ASSERT_EQ(result.posted[0].code, 0);
+  const CCddbDiscInfo info = manager->GetResult();
+  EXPECT_EQ(info.title, "Cafe");  // composed, then folded as every answer is
+  EXPECT_EQ(info.tracks[1].title, "??");
+  EXPECT_EQ(info.tracks[2].title, "?");
+  EXPECT_EQ(boxes, std::vector<std::string>{plat::LoadString(63964)});
   manager->DetachClient();
 }
 
@@ -254,21 +271,29 @@ TEST_F(CddbManagerTest, RefusedSubmissionEndsWith1007) {
 
 TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
   // Every failure ends the lookup as not reached, with one box that says
-  // what happened; none ends the program (a bare "200" once did).
-  const std::string noConnection = "Could not connect to server.";
+  // what happened; none ends the program (a bare "200" once did), and only
+  // a server that is not there is "Could not connect to server.".
+  const std::string unreadable = plat::LoadString(63960), cutShort = plat::LoadString(63961);
   // Only the held answer meets the short time limit: on a busy machine the
   // megabytes of the large answer may take longer than that to arrive.
   constexpr long kAmpleMs = 60000, kShortMs = 300;
+  using Answer = sim::CddbResponder::Answer;
   struct Case {
     const char* name;
-    sim::CddbResponder::Answer answer;
+    Answer answer;
     std::string box;
     long timeLimitMs;
-  } cases[] = {{"HTTP error", sim::CddbResponder::Answer::kError, noConnection, kAmpleMs},
-               {"unknown answer", sim::CddbResponder::Answer::kBadCode, noConnection, kAmpleMs},
-               {"a bare 200", sim::CddbResponder::Answer::kBareCode, noConnection, kAmpleMs},
-               {"megabytes of answer", sim::CddbResponder::Answer::kHuge, plat::LoadString(63932), kAmpleMs},
-               {"no answer in time", sim::CddbResponder::Answer::kSlow, plat::LoadString(63931), kShortMs}};
+  } cases[] = {{"HTTP error", Answer::kError, plat::LoadString(63963), kAmpleMs},
+               {"unknown answer", Answer::kBadCode, unreadable, kAmpleMs},
+               {"a bare 200", Answer::kBareCode, unreadable, kAmpleMs},
+               {"garbage", Answer::kGarbage, unreadable, kAmpleMs},
+               {"sent elsewhere", Answer::kRedirect, plat::LoadString(63962), kAmpleMs},
+               {"the disc's texts cut short", Answer::kCutShort, cutShort, kAmpleMs},
+               {"the disc's texts without their end", Answer::kUnended, cutShort, kAmpleMs},
+               {"megabytes of answer", Answer::kHuge, plat::LoadString(63932), kAmpleMs},
+               {"no answer in time", Answer::kSlow, plat::LoadString(63931), kShortMs}};
+  responder.Add(Entry("rock", "Harbour Lights", "Salt Air Sketches"));
+  AnswerSelection(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     manager->SetTransferTimeLimit(c.timeLimitMs);
@@ -281,6 +306,15 @@ TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
     EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
     manager->DetachClient();
   }
+  // Nobody listens at the server's address.
+  responder.Stop();
+  result.posted.clear();
+  boxes.clear();
+  ASSERT_EQ(Lookup(), 0);
+  ASSERT_TRUE(WaitAnswer());
+  EXPECT_EQ(result.posted[0].code, cddb::kNotReached);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Could not connect to server."}));
+  manager->DetachClient();
 }
 
 TEST_F(CddbManagerTest, AttachAndCancelRules) {

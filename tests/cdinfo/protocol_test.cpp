@@ -44,33 +44,39 @@ TEST(CddbProtocol, TocTextAndDiscIdOfKnownTocs) {
 }
 
 TEST(CddbProtocol, QueryAnswersGiveTheMatchState) {
+  using Fault = cddbproto::AnswerFault;
   struct Case {
     const char* body;
     int state;
     size_t matches;
+    Fault fault;
   } cases[] = {
-      {"200 rock 1402ce03 Band / Album\r\n", cddbproto::kStateExact, 1},
-      {"210 Found exact matches\r\nrock 1402ce03 Band / Album\r\n.\r\n", cddbproto::kStateExact, 1},
-      {"210 Found exact matches\r\nrock 1402ce03 A / B\r\njazz 1402ce03 C / D\r\n.\r\n", cddbproto::kStateNear, 2},
-      {"211 Found inexact matches\r\nrock 1402ce03 A / B\r\n.\r\n", cddbproto::kStateNear, 1},
-      {"202 No match found.\r\n", cddbproto::kStateNone, 0},
-      {"403 Database entry is corrupt.\r\n", cddbproto::kStateUnknown, 0},
-      {"<html>proxy error</html>", cddbproto::kStateUnknown, 0},
-      {"", cddbproto::kStateUnknown, 0},
+      {"200 rock 1402ce03 Band / Album\r\n", cddbproto::kStateExact, 1, Fault::kNone},
+      {"210 Found exact matches\r\nrock 1402ce03 Band / Album\r\n.\r\n", cddbproto::kStateExact, 1, Fault::kNone},
+      {"210 Found exact matches\r\nrock 1402ce03 A / B\r\njazz 1402ce03 C / D\r\n.\r\n", cddbproto::kStateNear, 2,
+       Fault::kNone},
+      {"211 Found inexact matches\r\nrock 1402ce03 A / B\r\n.\r\n", cddbproto::kStateNear, 1, Fault::kNone},
+      {"211 Found inexact matches\r\nrock\r\n\r\n.\r\n", cddbproto::kStateNone, 0, Fault::kNone},
+      {"202 No match found.\r\n", cddbproto::kStateNone, 0, Fault::kNone},
+      {"403 Database entry is corrupt.\r\n", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"<html>proxy error</html>", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
       // Answers cut short: no disc to read, never an exception.
-      {"200", cddbproto::kStateUnknown, 0},
-      {"200 \r\n", cddbproto::kStateUnknown, 0},
-      {"200 rock\r\n", cddbproto::kStateUnknown, 0},
-      {"20", cddbproto::kStateUnknown, 0},
-      {"2000 rock 1402ce03 A / B\r\n", cddbproto::kStateUnknown, 0},
-      {"211 Found inexact matches\r\nrock\r\n\r\n", cddbproto::kStateNone, 0},
-      {"211 Found inexact matches\r\nrock\r\njazz 1402ce03 C / D", cddbproto::kStateNear, 1},
+      {"200", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"200 \r\n", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"200 rock\r\n", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"20", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      {"2000 rock 1402ce03 A / B\r\n", cddbproto::kStateUnknown, 0, Fault::kUnreadable},
+      // A list without its "." line lost its end: none of it is offered.
+      {"211 Found inexact matches\r\nrock\r\n\r\n", cddbproto::kStateUnknown, 0, Fault::kCutShort},
+      {"211 Found inexact matches\r\nrock\r\njazz 1402ce03 C / D", cddbproto::kStateUnknown, 0, Fault::kCutShort},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     const auto r = cddbproto::ParseQueryAnswer(c.body);
     EXPECT_EQ(r.state, c.state);
     EXPECT_EQ(r.matches.size(), c.matches);
+    EXPECT_EQ(r.fault, c.fault);
   }
   const auto one = cddbproto::ParseQueryAnswer("200 rock 1402ce03 Band / Album\r\n");
   EXPECT_EQ(one.matches[0].category, "rock");
@@ -95,7 +101,13 @@ TEST(CddbProtocol, ReadAnswerSplitsArtistsAndJoinsLongLines) {
   EXPECT_EQ(t.tracks[1].artist, "Guest");
   EXPECT_EQ(t.tracks[1].title, "Two");
   EXPECT_EQ(t.tracks[2].title, "Three");
-  EXPECT_FALSE(cddbproto::ParseReadAnswer("401 rock 1402ce03 No such entry\r\n", &t));
+  cddbproto::AnswerFault fault = cddbproto::AnswerFault::kNone;
+  EXPECT_FALSE(cddbproto::ParseReadAnswer("401 rock 1402ce03 No such entry\r\n", &t, &fault));
+  EXPECT_EQ(fault, cddbproto::AnswerFault::kUnreadable);
+  // The texts without their "." line lost their end.
+  EXPECT_FALSE(cddbproto::ParseReadAnswer("210 rock 1402ce03 entry follows\r\nDTITLE=Band / Album\r\nTTITLE0=On", &t,
+                                          &fault));
+  EXPECT_EQ(fault, cddbproto::AnswerFault::kCutShort);
 }
 
 TEST(CddbProtocol, AnAnswerIsWholeOnlyWithItsClosingLine) {

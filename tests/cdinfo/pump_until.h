@@ -5,12 +5,13 @@
 #include <thread>
 
 #include "platform/ui/testing.h"
+#include "tests/common/test_util.h"
 
 namespace cdinfotest {
 
 template <class Pred>
 bool PumpUntil(Pred pred) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
     plat::test::Flush();

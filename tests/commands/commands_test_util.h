@@ -115,6 +115,8 @@ class ScriptedPeer {
     return m_requests.size();
   }
   void Send(const Bytes& frame) { m_pty.Write(frame); }
+  // Every frame the PC wrote has been handled and every answer read.
+  bool CaughtUp() { return m_pty.CaughtUp(); }
 
  private:
   void OnFrame(const Bytes& frame) {

@@ -31,10 +31,11 @@ class PeerTest : public ::testing::Test {
   void Answer(std::function<std::vector<Bytes>(const Bytes& frame)> script) { peer.SetScript(std::move(script)); }
 
   // The frames sent from request number `from` on, once `count` arrived
-  // (and a moment later, so that a frame too many shows).
+  // and the peer has handled all the PC wrote (so that a frame too many
+  // shows).
   std::vector<Bytes> Sent(std::size_t from, std::size_t count) {
-    cmdtest::WaitUntil([&] { return peer.RequestCount() >= from + count; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(cmdtest::WaitUntil([&] { return peer.RequestCount() >= from + count && peer.CaughtUp(); }))
+        << "the peer has " << peer.RequestCount() << " of " << from + count << " frames";
     auto all = peer.Requests();
     return std::vector<Bytes>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
   }

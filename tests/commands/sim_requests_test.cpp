@@ -21,14 +21,15 @@ namespace {
 
 // A read right after a change may be answered by the stereo's report of the
 // state before it (same opcode, still on its way): reads until the state
-// shows, within a second.
+// shows, within a loaded machine's patience.
 template <class Read>
 bool ReadsEventually(Read read) {
-  for (int i = 0; i < 100; ++i) {
-    if (read()) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
+  while (!read()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return true;
 }
 
 // A system whose texts sit at the edges: a disc title of exactly 16
@@ -465,13 +466,16 @@ std::vector<SimCase> Cases() {
          EXPECT_EQ(r.stereo.Hd().track, 2);
          ASSERT_EQ(c.HdCmdA0(0, 0, 0, 1, 0, &st), 0);  // answered with the status
          EXPECT_EQ(st.p0, 17);
-         std::uint8_t minutes[4], left[5], level[2];
-         ASSERT_EQ(c.HdQuery28(16, minutes), 0);  // 16: the minutes left
-         EXPECT_EQ(minutes[0], 16);
-         EXPECT_GT(minutes[1] << 8 | minutes[2], 0);
+         std::uint8_t counter[4], left[5], level[2];
+         // Kind 16: the disk's share in use, per cent and hundredths (9
+         // minutes of 100 hours: 0.15 %).
+         ASSERT_EQ(c.HdQuery28(16, counter), 0);
+         EXPECT_EQ(counter[0], 16);
+         EXPECT_EQ((Bytes{counter[1], counter[2]}), (Bytes{0, 15}));
+         // The minutes left: 100 hours less 9 minutes.
          ASSERT_EQ(c.HdQuery54(1, 16, left), 0);
          EXPECT_EQ((Bytes{left[0], left[1], left[4]}), (Bytes{1, 16, 0}));
-         EXPECT_EQ(left[2] << 8 | left[3], minutes[1] << 8 | minutes[2]);
+         EXPECT_EQ(left[2] << 8 | left[3], 100 * 60 - 9);
          ASSERT_EQ(c.HdSend57(1, 5), 0);
          ASSERT_EQ(c.HdQuery57(level), 0);
          EXPECT_EQ(level[0], 5);

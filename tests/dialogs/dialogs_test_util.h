@@ -20,6 +20,7 @@
 #include "platform/ui/window.h"
 #include "sim/stereo.h"
 #include "tests/common/scoped_home.h"
+#include "tests/common/stereo_watch.h"
 #include "tests/common/test_home.h"
 #include "tests/common/test_util.h"
 #include "units/unit_component.h"
@@ -67,6 +68,7 @@ class Connected {
     stereo = std::make_unique<sim::Stereo>(profile ? *profile : sim::Profile{});
     const std::string path = stereo->OpenPty();
     EXPECT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
     app.SetMainWnd(&main);
@@ -93,6 +95,7 @@ class Connected {
 
   tavtest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   PcFunctionFactory factory;
   CQuendayApp app;
   plat::Window main;

@@ -41,10 +41,16 @@ class RecordedPowerOff : public CPowerOffDlg {
 };
 
 // Runs the dialog; `drive` runs once it shows (it queues input or ends it).
+// A dialog that never shows fails the test.
 int RunDialog(CPowerOffDlg& dlg, const std::function<void(CPowerOffDlg&)>& drive) {
-  test::SetDialogHook([&](plat::Dialog&) { drive(dlg); });
+  bool shown = false;
+  test::SetDialogHook([&](plat::Dialog&) {
+    shown = true;
+    drive(dlg);
+  });
   const int code = dlg.DoModal();
   test::SetDialogHook(nullptr);
+  EXPECT_TRUE(shown) << "the power-off dialog did not open";
   return code;
 }
 

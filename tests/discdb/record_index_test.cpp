@@ -47,7 +47,7 @@ Answers Ask(CDiscDatabase& db) {
   Answers a;
   for (const TocKey& key : {kShared, kLone, kAlbumKey, TocKey{9, 9, 9, 9, 9, 9}}) a.found.push_back(db.FindDiscByToc(key));
   const std::pair<int, const char*> searches[] = {
-      {0x001, "Alpha"}, {0x111, "Band"}, {0x113, "song"}, {0x10A, "song 2"}, {0x103, ""}, {0x013, "Beta Band"},
+      {0x001, "Alpha"}, {0x111, "Band"}, {0x113, "song"}, {0x10A, "song 2"}, {0x103, ""}, {0x013, "Beta Harbour Band"},
       {0x002, ""},
   };
   for (const auto& [flags, text] : searches) {
@@ -112,7 +112,7 @@ TEST_F(RecordIndexTest, AnswersAsTheFileAfterEachOperation) {
       {"titles and artists changed",
        [](CDiscDatabase& db, const IndexLayout& at) {
          db.SetTitle(at.second, 0, "Alpha");
-         db.SetArtist(at.lone, 1, "Beta Band");
+         db.SetArtist(at.lone, 1, "Beta Harbour Band");
          db.SetTrackTitle(at.first, 2, 0, "renamed");
        }},
       {"texts cleared", [](CDiscDatabase& db, const IndexLayout& at) { db.ClearTexts(at.lone); }},

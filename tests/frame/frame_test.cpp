@@ -391,10 +391,12 @@ struct NoSourceWindows : apptest::FakeFactory {
 };
 
 TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExists) {
+  watch.reset();
   stereo.reset();
   stereo = std::make_unique<sim::Stereo>(*sim::Profile::Find("silent"));
   const std::string path = stereo->OpenPty();
   ASSERT_FALSE(path.empty());
+  watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
   ::setenv("TAVREL_COM1", path.c_str(), 1);
   NoSourceWindows noWindows;
   testparts::SetNeighbours(app, &noWindows);

@@ -15,6 +15,7 @@
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/common/stereo_watch.h"
 
 namespace frametest {
 
@@ -26,6 +27,7 @@ class Program : public ::testing::Test {
     stereo = std::make_unique<sim::Stereo>(*profile);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
@@ -42,6 +44,7 @@ class Program : public ::testing::Test {
   apptest::ScopedHome home;
   apptest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   apptest::FakeFactory factory;
   apptest::Answers answers;
   CQuendayMain app;

@@ -7,9 +7,7 @@
 #   wayland_shape_check.sh PROGRAM STEREO_SIM OUT_DIR
 set -u
 program=$1 sim_bin=$2 out=$3
-ok=1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../common/xvfb_program.sh"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket="tavrel-$$"
@@ -19,40 +17,34 @@ printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff20a040\npanel-positio
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" --debug \
   --config="$work/weston.ini" > "$work/weston.log" 2>&1 &
 compositor=$!
-for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "the compositor did not start"; cat "$work/weston.log"; exit 1; }
+wait_until "compositor's socket" test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$work/weston.log"; exit 1; }
 
 profile="$(cd "$(dirname "$0")/../.." && pwd)/sim/profiles/k704vt.txt"
 "$sim_bin" --config "$profile" > "$work/sim.out" 2>/dev/null &
 sim=$!
-for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+wait_until "terminal from stereo-sim" test -s "$work/sim.out" || ok=0
 mkdir -p "$work/home"
 printf '[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\mainBar]\n"EasyMode"=dword:00000001\n' > "$work/home/profile"
 env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland TAVREL_HOME="$work/home" TAVREL_TRACE=1 \
   TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 TAVREL_COM1="$(head -1 "$work/sim.out" | awk '{print $NF}')" \
   "$program" --port 1 2> "$work/app.err" &
 app=$!
-for _ in $(seq 1 600); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
-grep -q "started:" "$work/app.err" || { echo "the program did not connect"; tail -20 "$work/app.err"; ok=0; }
+wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { tail -20 "$work/app.err"; ok=0; }
 
 # The bar is wherever the compositor put it: the box of what is not desktop.
 pixel() { convert "$shot" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 box=""
-for _ in $(seq 1 50); do
+bar_shown() {
   rm -f "$work"/wayland-screenshot-*.png
   (cd "$work" && WAYLAND_DISPLAY="$socket" weston-screenshooter)
   shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1)
-  if [ -n "$shot" ]; then
-    box=$(convert "$shot" -bordercolor "$desktop" -border 1 -trim -format '%w %h %X %Y' info: 2>/dev/null)
-    read -r w h x y <<< "$box"
-    [ "${w:-0}" -gt 100 ] && [ "${h:-0}" -gt 100 ] && [ "$(pixel $((x - 1 + w / 2)) $((y - 1 + h / 2)))" != "${desktop#\#}" ] &&
-      break
-  fi
-  box=""
-  sleep 0.2
-done
-if [ -z "$box" ]; then
-  echo "no window on the desktop"; ok=0
+  [ -n "$shot" ] || return 1
+  box=$(convert "$shot" -bordercolor "$desktop" -border 1 -trim -format '%w %h %X %Y' info: 2>/dev/null)
+  read -r w h x y <<< "$box"
+  [ "${w:-0}" -gt 100 ] && [ "${h:-0}" -gt 100 ] && [ "$(pixel $((x - 1 + w / 2)) $((y - 1 + h / 2)))" != "${desktop#\#}" ]
+}
+if ! wait_until "window on the desktop" bar_shown; then
+  ok=0
 else
   left=$((x - 1)) top=$((y - 1)) right=$((x - 2 + w)) bottom=$((y - 2 + h))
   echo "bar: ${w}x${h} at $left,$top"

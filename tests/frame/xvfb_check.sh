@@ -9,38 +9,35 @@ set -u
 # environment names (ctest's names the offscreen one for the window tests).
 export QT_QPA_PLATFORM=xcb
 program=$1 sim_bin=$2 out=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../common/xvfb_program.sh"
 profile_src="$(cd "$(dirname "$0")/../.." && pwd)/sim/profiles/k704vt.txt"
-ok=1
 
 # One run of the program on the stereo with `function` as its current
 # source; the screenshot goes to main_frame_xvfb_<function>.png.
 run_once() {
   local function=$1
   sed "s/^function .*/function $function/" "$profile_src" > "$work/$function.txt"
+  # What the run before wrote must not pass for this run's answers.
+  rm -f "$work/sim.out" "$work/app.err"
   "$sim_bin" --config "$work/$function.txt" > "$work/sim.out" 2>/dev/null &
   local sim=$!
-  for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  wait_until "terminal from stereo-sim" test -s "$work/sim.out" || ok=0
   export TAVREL_COM1=$(head -1 "$work/sim.out" | awk '{print $NF}')
   rm -rf "$work/home"
   TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 \
     "$program" --port 1 2> "$work/app.err" &
   local app=$!
-  for _ in $(seq 1 600); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
-  grep -q "started:" "$work/app.err" || { echo "the program did not connect"; cat "$work/app.err"; ok=0; }
+  wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { cat "$work/app.err"; ok=0; }
   local id info screen
   screen=$(xwininfo -root | awk '/Width:/ {print $2}')
-  get() { echo "$info" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
   # The frame maps, then docks; on a busy machine that can take a while.
-  for _ in $(seq 1 150); do
+  docked() {
     id=$(xwininfo -root -tree | grep '"tavrel_k704vt": ("tavrel_k704vt"' | head -1 | awk '{print $1}')
-    info=$(xwininfo -id "$id" 2>/dev/null)
-    [ "$(get 'Map State')" = "IsViewable" ] && [ "$(get 'Absolute upper-left X')" = "0" ] &&
-      [ "$(get 'Absolute upper-left Y')" = "0" ] && [ "$(get 'Width')" = "$screen" ] &&
-      [ "$(get 'Height')" = "30" ] && break
-    sleep 0.1
-  done
+    [ -n "$id" ] && info=$(xwininfo -id "$id" 2>/dev/null) && [ "$(get 'Map State')" = "IsViewable" ] &&
+      [ "$(get 'Absolute upper-left X')" = "0" ] && [ "$(get 'Absolute upper-left Y')" = "0" ] &&
+      [ "$(get 'Width')" = "$screen" ] && [ "$(get 'Height')" = "30" ]
+  }
+  wait_until "docked frame" docked
   echo "$function: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" | tr -s ' \n' ' ')"
   [ "$(get 'Map State')" = "IsViewable" ] || { echo "the main frame is not mapped"; ok=0; }
   [ "$(get 'Absolute upper-left X')" = "0" ] && [ "$(get 'Absolute upper-left Y')" = "0" ] ||

@@ -79,7 +79,7 @@ class HdCopyProgram : public hdtest::HdProgram {
       ADD_FAILURE() << "the program did not start with the unit";
       return false;
     }
-    if (PumpUntil([&] { return deck->GetDiscState(1) == hdmgr::kStatePresentLoaded; }, 30)) return true;
+    if (PumpUntil([&] { return deck->GetDiscState(1) == hdmgr::kStatePresentLoaded; })) return true;
     ADD_FAILURE() << "start state " << deck->GetManager()->StartState() << ", album 1 " << deck->GetDiscState(1)
                   << ", boxes " << answers.boxes.size() << ", open " << deck->GetManager()->Database()->IsOpen();
     for (const auto& b : answers.boxes) ADD_FAILURE() << b.text;
@@ -101,6 +101,9 @@ constexpr int kTitlesAndArtists = 0x400000;
 TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
   moreParts = [](CPartRegistry& r) { RegisterLabelExportParts(r); };
   ASSERT_TRUE(StartLoaded());
+  // An album the copy holds has its texts; one the unit lacks has none.
+  EXPECT_EQ(deck->HasDiscText(1), 1);
+  EXPECT_EQ(deck->HasDiscText(3), 0);
   std::unique_ptr<CDiscExportApi> exports = app.Parts().Make<CDiscExportApi>(PartContext{});
   ASSERT_NE(exports, nullptr);
 
@@ -323,9 +326,9 @@ TEST_F(HdCdInfoProgram, LookupsWriteTheAnswersTitlesToTheUnit) {
     plat::SetCodePage(c.codePage);
     answers.boxes.clear();
     plat::PostMessage(deck->GetManagerWindow(), c.message, 1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->CdInfoPending(); }, 10));
-    ASSERT_TRUE(PumpUntil([&] { return !deck->GetManager()->CdInfoPending(); }, 20));
-    EXPECT_TRUE(PumpUntil([&] { return UnitTexts() == c.texts; }, 10)) << UnitTexts()[0] << "|" << UnitTexts()[1];
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->CdInfoPending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !deck->GetManager()->CdInfoPending(); }));
+    EXPECT_TRUE(PumpUntil([&] { return UnitTexts() == c.texts; })) << UnitTexts()[0] << "|" << UnitTexts()[1];
     plat::SetCodePage(codePage);
     // The lookup manager is free again.
     EXPECT_EQ(document->GetCddbManager()->AttachClient(9), 0);

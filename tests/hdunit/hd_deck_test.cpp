@@ -34,16 +34,108 @@ TEST_F(HdProgram, TheMainBarShowsTheUnitsAlbumTrackAndTime) {
   ASSERT_EQ(deck->PlayDisc(1, 2), 0);
   CQuendayView* view = app.GetFrame()->GetView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetCurrentTrack() == 2 && deck->GetElapsedSeconds() >= 7; }));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetCurrentTrack() == 2 && deck->GetPlayState() == 17; }));
+  stereo->Advance(7000);
   ASSERT_TRUE(PumpUntil([&] { return view->GetTrackText().rfind("002", 0) == 0; }));
   EXPECT_EQ(view->GetFunctionText(), "HD");
   EXPECT_EQ(deck->GetCurrentDisc(), 1);
-  EXPECT_EQ(view->GetTimeText(), CQuendayView::FormatTime(1, deck->GetDisplaySeconds()));
-  EXPECT_GE(deck->GetDisplaySeconds(), 7);
-  // The bar has drawn that time.
-  const std::string shown = CQuendayView::FormatTime(1, deck->GetDisplaySeconds());
-  ASSERT_TRUE(PumpUntil([&] { return view->GetTimeText() == shown; }));
+  // Seven seconds into the track, as the unit counts them.
+  EXPECT_TRUE(PumpUntil([&] { return view->GetTimeText() == "0'07\""; })) << view->GetTimeText();
   plat::test::Snapshot(app.GetFrame()->GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/hd_main_bar.png");
+  // The bar's "Track remaining" asks the unit for its counter of kind 1 and
+  // shows it in the remaining form (the simulated unit counts every kind
+  // but 16 from the track's start).
+  constexpr plat::UINT kTrackRemaining = 32844;  // of the bar's time menu
+  ForgetReceived();
+  plat::SendMessage(view, plat::WM_COMMAND, kTrackRemaining, 0);
+  const std::vector<std::string> asked = Requests(0x60, 0x28);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].substr(0, 2), "01");
+  EXPECT_EQ(deck->GetTimeMode(), 1);
+  EXPECT_TRUE(PumpUntil([&] { return view->GetTimeText() == "-0'07\""; })) << view->GetTimeText();
+}
+
+// The counter, the play modes and the dubbing capability as the source
+// windows, the bar and the recording window read them: what each asks of
+// the unit, and what it reads back.
+TEST_F(HdProgram, CounterPlayModesAndDubbingReadTheUnit) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  // Three seconds into the first track, the counter of kind 0.
+  ASSERT_EQ(deck->PlayDisc(1, 1), 0);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetPlayState() == 17; }));
+  stereo->Advance(3000);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetDisplaySeconds() == 3; }));
+  // The counter of kind 16 is the share of the disk still free, in
+  // hundredths of a per cent: 34'30" of 80 hours are recorded (0.71 %).
+  ForgetReceived();
+  EXPECT_EQ(deck->SetTimeMode(16), 0);
+  ASSERT_EQ(Requests(0x60, 0x28).size(), 1u);
+  EXPECT_EQ(Requests(0x60, 0x28)[0].substr(0, 2), "10");
+  EXPECT_EQ(deck->GetTimeMode(), 16);
+  EXPECT_EQ(deck->GetDisplaySeconds(), 9929);
+  ForgetReceived();
+  EXPECT_EQ(deck->SetTimeMode(0), 0);
+  ASSERT_EQ(Requests(0x60, 0x28).size(), 1u);
+  EXPECT_EQ(Requests(0x60, 0x28)[0].substr(0, 2), "00");
+  EXPECT_EQ(deck->GetTimeMode(), 0);
+  EXPECT_EQ(deck->GetDisplaySeconds(), 3);
+
+  // The play modes: the option block's flag word (kind 2), its mode byte
+  // (kind 0), each written with 0xA1 (the kind in bits 5 and 6, the value
+  // from bit 3) and read back from the unit's status.
+  struct Case {
+    const char* name;
+    int kind, value;
+    const char* sent;
+    int (CHdDeck::*read)();
+    int expect;
+  };
+  const Case cases[] = {
+      {"flag word set", 2, 1, "28", &CHdDeck::GetPlayMode2, 1},
+      {"flag word cleared", 2, 0, "20", &CHdDeck::GetPlayMode2, 0},
+      {"mode byte", 0, 3, "18", &CHdDeck::GetPlayMode0, 3},
+      {"mode byte back to 0", 0, 0, "00", &CHdDeck::GetPlayMode0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetReceived();
+    EXPECT_EQ(deck->SetPlayMode(c.kind, c.value), 0);
+    const std::vector<std::string> sent = Requests(0x60, 0xA1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 2), c.sent);
+    // (A status the unit reported before may still be on its way.)
+    EXPECT_TRUE(PumpUntil([&] { return (deck->*c.read)() == c.expect; })) << (deck->*c.read)();
+  }
+  // The unit's own flag word reaches the program with its status.
+  stereo->Do([](sim::System& s) { s.hd()->mutable_state().status_flag = 1; });
+  EXPECT_TRUE(PumpUntil([&] { return deck->GetPlayMode2() == 1; }));
+
+  // The unit always dubs at high speed.
+  EXPECT_EQ(deck->HasDubCapability(), 1);
+  EXPECT_EQ(deck->IsHighSpeedCapable(), 1);
+}
+
+// The error byte is the unit's play mode of kind 1: set at the stereo, the
+// program shows that the mode cannot change while it runs and sets it back
+// (0xA1 with bit 6); a unit that refuses keeps it, and the deck reads it.
+TEST_F(HdProgram, TheUnitsErrorByteIsPlayModeOne) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  EXPECT_EQ(deck->GetPlayMode1(), 0);
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the unit refuses" : "the unit takes it back");
+    if (refused) stereo->InjectFault(sim::Fault::Error(0x60, 0xA1, 0x0E, -1));
+    log.hints.clear();
+    ForgetReceived();
+    stereo->Do([](sim::System& s) { s.hd()->mutable_state().error_byte = 2; });
+    ASSERT_TRUE(AdvanceUntil([&] { return log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kContinueOnly}); },
+                             100, 50));
+    const std::vector<std::string> sent = Requests(0x60, 0xA1);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().substr(0, 2), "40");
+    EXPECT_TRUE(PumpUntil([&] { return deck->GetPlayMode1() == (refused ? 2 : 0); })) << deck->GetPlayMode1();
+  }
 }
 
 TEST_F(HdProgram, PlayResumesAPauseAndLeavesPlayingAlone) {

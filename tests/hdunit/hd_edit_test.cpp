@@ -89,7 +89,7 @@ class HdEdits : public HdProgram {
     return code;
   }
   int LastEditOnceReported(int want) {
-    PumpUntil([&] { return deck->GetLastEdit() == want; }, 3);
+    PumpUntil([&] { return deck->GetLastEdit() == want; });
     return deck->GetLastEdit();
   }
 };
@@ -139,7 +139,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
     start = static_cast<std::uint32_t>(d.GetCount());
     // A step forward: the unit takes the point and reports it back.
     plat::SendMessage(&d, editmsg::kPointStep, static_cast<plat::WPARAM>(-1), editmsg::kStepForward);
-    PumpUntil([&] { return static_cast<std::uint32_t>(d.GetCount()) == start + 1 && CountReceived(0x60, 0x46) > 0; }, 3);
+    PumpUntil([&] { return static_cast<std::uint32_t>(d.GetCount()) == start + 1 && CountReceived(0x60, 0x46) > 0; });
     reported = static_cast<std::uint32_t>(d.GetCount());
     Ok(d);
   });
@@ -147,7 +147,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
   EXPECT_EQ(reported, start + 1);
   EXPECT_EQ(code, plat::IDOK);
   std::vector<int> after;
-  EXPECT_TRUE(PumpUntil([&] { return (after = Times(1)).size() == 3; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return (after = Times(1)).size() == 3; }));
   if (after.size() == 3) {
     EXPECT_EQ(after[0] + after[1], before[0]);
     EXPECT_EQ(after[2], before[1]);
@@ -158,7 +158,7 @@ TEST_F(HdEdits, DivideMovesThePointOnTheUnitDividesAndUndoes) {
   CEditFuncDlg undo(&app, editcode::kHdUnit, nullptr);
   EXPECT_EQ(undo.GetLastEditKind(), 4);
   EXPECT_EQ(Run<CEditFuncDlg>(undo, [](CEditFuncDlg& d) { Ok(d); }), plat::IDOK);
-  EXPECT_TRUE(PumpUntil([&] { return Times(1) == before; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return Times(1) == before; }));
   EXPECT_EQ(LastEditOnceReported(-1), -1) << "nothing left to undo";
   // A second undo sends nothing.
   ForgetReceived();
@@ -173,7 +173,7 @@ TEST_F(HdEdits, ADivideTheUnitRefusesEndsTheDialogAsCancelled) {
   const int code = Run<CDivideDlg>(dlg, [&](CDivideDlg& d) {
     // The slider at its start: the point 0, where nothing divides.
     plat::SendMessage(&d, editmsg::kDragReleased, 0, 0);
-    PumpUntil([&] { return d.GetCount() == 0; }, 3);
+    PumpUntil([&] { return d.GetCount() == 0; });
     Ok(d);
   });
   EXPECT_EQ(code, plat::IDCANCEL);
@@ -195,7 +195,7 @@ TEST_F(HdEdits, CombineJoinsTheTwoTracksOnTheUnit) {
   stereo->Sync();
   EXPECT_EQ(stereo->Hd().range_a, 1);
   EXPECT_EQ(stereo->Hd().range_b, 2);
-  EXPECT_TRUE(PumpUntil([&] { return Times(1) == std::vector<int>{before[0] + before[1]}; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return Times(1) == std::vector<int>{before[0] + before[1]}; }));
   const sim::HdUnit::State hd = stereo->Hd();
   ASSERT_NE(hd.Album(1), nullptr);
   EXPECT_EQ(hd.Album(1)->tracks[0].title, "Harbour Lights");

@@ -72,7 +72,8 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     if (cs.boxAnswer != 0) {
       EXPECT_EQ(answers.boxes[0].text, kCannotUndo);
     }
-    EXPECT_TRUE(PumpUntilMs([&] { return titles(cs.album) == cs.left; }, 2000)) << titles(cs.album).size();
+    EXPECT_TRUE(PumpUntilMs([&] { return titles(cs.album) == cs.left; }, tavtest::kPatienceMs))
+        << titles(cs.album).size();
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/testing.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/stereo_watch.h"
 #include "units/update_hint.h"
 
 void RegisterHdUnitParts(CPartRegistry& registry);
@@ -100,6 +101,7 @@ class HdProgram : public ::testing::Test {
       ADD_FAILURE() << why;
       return false;
     }
+    watch.reset();
     stereo = std::make_unique<sim::Stereo>(*p);
     if (beforeStart) stereo->Do(beforeStart);
     stereo->SetTrace([this](const std::string& line) {
@@ -110,6 +112,7 @@ class HdProgram : public ::testing::Test {
     });
     const std::string path = stereo->OpenPty();
     if (path.empty()) return false;
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
@@ -135,7 +138,7 @@ class HdProgram : public ::testing::Test {
   }
 
   template <class Pred>
-  bool PumpUntil(Pred pred, int seconds = 10) {
+  bool PumpUntil(Pred pred, int seconds = tavtest::kPatienceMs / 1000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -146,15 +149,21 @@ class HdProgram : public ::testing::Test {
     return true;
   }
   // Moves the stereo's time on in steps, giving the program a moment to
-  // take the reports of each step, until `pred` holds.
+  // take the reports of each step, and to answer them, until `pred` holds.
   template <class Pred>
   bool AdvanceUntil(Pred pred, int stepMs = 1000, int steps = 600) {
     for (int i = 0; i < steps; ++i) {
-      if (PumpUntilMs(pred, 100)) return true;
+      if (PumpUntilMs(pred, 100) || CaughtUp(pred)) return true;
       stereo->Advance(stepMs);
       stereo->Sync();
     }
-    return PumpUntilMs(pred, 100);
+    return PumpUntilMs(pred, 100) || CaughtUp(pred);
+  }
+  // Whether `pred` holds once the stereo and the program have caught up
+  // with each other.
+  template <class Pred>
+  bool CaughtUp(Pred pred) {
+    return tavtest::CatchUp(*stereo, *watch, [] { plat::test::Flush(); }) && pred();
   }
   template <class Pred>
   bool PumpUntilMs(Pred pred, int ms) {
@@ -177,6 +186,18 @@ class HdProgram : public ::testing::Test {
       return f.size() >= 10 && f.compare(6, 4, want) == 0;
     }));
   }
+  // The parameters of each such request, in hex, in the order they came
+  // (the frame's end follows them).
+  std::vector<std::string> Requests(int address, int opcode) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%02X%02X", address, opcode);
+    stereo->Sync();
+    std::lock_guard<std::mutex> g(m_lock);
+    std::vector<std::string> out;
+    for (const std::string& f : m_rx)
+      if (f.size() >= 10 && f.compare(6, 4, want) == 0) out.push_back(f.substr(10));
+    return out;
+  }
   void ForgetReceived() {
     stereo->Sync();
     std::lock_guard<std::mutex> g(m_lock);
@@ -191,6 +212,7 @@ class HdProgram : public ::testing::Test {
   apptest::ScopedHome home;
   apptest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   Factory factory;
   apptest::Answers answers;
   CQuendayMain app;

@@ -5,6 +5,9 @@
 
 #include "link/program_messages.h"
 #include "link/comm_driver.h"
+#include "platform/core/codepage.h"
+#include "platform/ui/resources.h"
+#include "sim/fault.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
@@ -151,6 +154,67 @@ TEST_F(HdRecording, SynchroRecordingOfThreeTracksTitlesEachAndRestoresThePlayMod
   EXPECT_EQ(stereo->Hd().play_state, sim::HdUnit::kStop);
 }
 
+// The unit misses title writes during a synchro recording of three tracks
+// into album 2 (one track of its own): a write it refused or never answered
+// is tried again at the next track and at the end, and the titles that
+// never reached it are named in the end report.
+struct TitleFault {
+  const char* name;
+  sim::Fault fault;
+  bool lostForGood;
+};
+void PrintTo(const TitleFault& f, std::ostream* os) { *os << f.name; }
+
+class HdTitleFaults : public HdRecording, public ::testing::WithParamInterface<TitleFault> {};
+
+TEST_P(HdTitleFaults, TitlesTheUnitMissedAreWrittenAgainOrNamedInTheEndReport) {
+  const TitleFault& c = GetParam();
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
+  Select(1, 1, 3);
+  ASSERT_EQ(job->Register(doc->GetCdChanger(), false, 1, 2), 0);
+  ASSERT_EQ(job->SetTitle(kTextFirst, "Night Shift Extended", 2), 0);
+  stereo->InjectFault(c.fault);
+  ASSERT_EQ(job->Start(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }, 5000, 400));
+  stereo->ClearFaults();
+  stereo->Sync();
+  const sim::HdUnit::State hd = stereo->Hd();
+  const sim::HdAlbum* album = hd.Album(2);
+  ASSERT_NE(album, nullptr);
+  ASSERT_EQ(album->tracks.size(), 4u);
+  const bool announced = log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten});
+  if (!c.lostForGood) {
+    EXPECT_EQ(album->title, "Night Shift Extended");
+    EXPECT_EQ(album->tracks[1].title, "Opening Light");
+    EXPECT_EQ(album->tracks[2].title, "Grey Morning");
+    EXPECT_EQ(album->tracks[3].title, "Rope and Canvas");
+    EXPECT_FALSE(announced);
+    EXPECT_TRUE(job->GetUntitledTracks().empty());
+    return;
+  }
+  using Untitled = CRecJobApi::UntitledTrack;
+  EXPECT_TRUE(announced) << "the end report names what the unit lacks";
+  EXPECT_EQ(job->GetUntitledTracks(), (std::vector<Untitled>{{2, 0}, {2, 2}, {2, 3}, {2, 4}}));
+  std::string text;
+  deck->GetErrorText(deckres::kTitlesNotWritten, &text);
+  EXPECT_EQ(text.rfind(plat::LoadString(63936), 0), 0u) << text;
+  for (const char* line : {"Album 2: the album's title and artist", "Album 2: track 2", "Album 2: track 4"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  // The user saw it.
+  const bool shown = std::any_of(answers.boxes.begin(), answers.boxes.end(),
+                                 [&](const apptest::Answers::Box& b) { return b.text == plat::ToUtf8(text); });
+  EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unit, HdTitleFaults,
+    ::testing::Values(TitleFault{"refusing", sim::Fault::Error(0x60, 0x98, 0x0E, -1), true},
+                      TitleFault{"silent", sim::Fault::NoAnswer(0x60, 0x98, -1), true},
+                      TitleFault{"refusing_a_few", sim::Fault::Error(0x60, 0x98, 0x0E, 4), false}),
+    [](const ::testing::TestParamInfo<TitleFault>& info) { return std::string(info.param.name); });
+
 TEST_F(HdRecording, OpeningTheTrayStopsTheRecording) {
   ASSERT_TRUE(Start(hdtest::kNoMdProfile));
   ASSERT_TRUE(PumpUntil([&] { return doc->GetCdChanger()->GetTrackCount(1) == 3; }));
@@ -229,6 +293,22 @@ TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {
   EXPECT_EQ(stereo->Hd().Album(2)->tracks[1].title, "Field Notes");
   deck->Stop();
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+}
+
+TEST_F(HdRecording, ATypedTitleTheUnitRefusesIsNamedWhenItsRecordingEnds) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_EQ(deck->RecordIntoAlbum(2), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -2; }));
+  ASSERT_EQ(deck->Play(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -1 && deck->GetCurrentTrack() == 2; }));
+  stereo->InjectFault(sim::Fault::Error(0x60, 0x98, 0x0E, -1));
+  // The job keeps the title; the unit's refusal is no refusal of the typing.
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Field Notes", 2), 0);
+  EXPECT_FALSE(log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten}));
+  deck->Stop();
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten}));
+  EXPECT_EQ(job->GetUntitledTracks(), (std::vector<CRecJobApi::UntitledTrack>{{2, 2}}));
 }
 
 }  // namespace

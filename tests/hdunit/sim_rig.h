@@ -20,6 +20,7 @@
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "sim/stereo.h"
+#include "tests/common/stereo_watch.h"
 #include "tests/common/test_util.h"
 
 namespace hdtest {
@@ -56,6 +57,7 @@ class Rig {
     stereo = std::make_unique<sim::Stereo>(*profile);
     const std::string path = stereo->OpenPty();
     if (path.empty()) return;
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     LinkMessageSink sink;
     sink.post = [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
@@ -92,20 +94,22 @@ class Rig {
   }
 
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   CCommDriver driver;
   std::mutex lock;
   std::deque<std::pair<std::uint16_t, std::uint32_t>> reports;
   bool ok = false;
 };
 
-// Moves the test clock on in small steps while the channel waits, so that
-// unanswered asks time out at once and answered ones are taken.
+// Moves the test clock on in small steps while the channel waits and the
+// stereo has caught up (tavtest::ClockPacing), so that unanswered asks time
+// out at once and answered ones are taken.
 class ClockDriver {
  public:
   ClockDriver() : m_scoped(m_clock), m_thread([this] {
     while (!m_stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      m_clock.Advance(10);
+      if (tavtest::ClockPacing::AllCaughtUp()) m_clock.Advance(10);
     }
   }) {}
   ~ClockDriver() {

@@ -4,7 +4,9 @@
 library's tree and looked up with the CDDB search button against the
 loopback responder. One match fills the titles once the user confirms it;
 with two matches the user picks one. The titles show in the library, in the
-PC-CD window and on the bar, and are there again after a restart."""
+PC-CD window and on the bar, and are there again after a restart. A server
+that answers garbage or cuts its answer short is named as such, and titles
+in a script the code page lacks are stored as "?" with a word."""
 import os
 
 from journey import SOURCE, Journey, check, run
@@ -95,6 +97,36 @@ def main():
         j.wait_text("Reference C", library)
         j.wait_text("Test Bench Ensemble", library)
         j.shot("after a restart")
+
+        # A server that answers garbage, or closes the connection half way
+        # through the disc's titles: the user is told what happened (not
+        # that no server answered), and the titles stay.
+        for table, said, choose in (
+                ("cddb-garbage.txt", "The CD-information server's answer could not be read.", False),
+                ("cddb-cut.txt", "The CD-information server's answer was cut short.", True)):
+            j.start_cddb(os.path.join(PROFILES, table))
+            j.click_text("Calibration Suite", library)
+            j.click_tip("CDDB search")
+            if choose:
+                j.wait_window(cls="CCddbSelectDlg")
+                j.click_button("OK")
+            j.wait(lambda: j.message_text() == said, f"the message {said!r}")
+            j.shot(f"told: {table}")
+            j.answer_message(text=said)
+            j.wait_text("Reference C", library)
+
+        # Titles in a script the code page lacks are stored as "?", and the
+        # user is told once.
+        j.start_cddb(os.path.join(PROFILES, "cddb-hebrew.txt"))
+        choice = look_up(j, library, "Calibration Suite")
+        j.click_button("OK")
+        said = "Some texts of this CD information hold characters that cannot be stored."
+        j.wait(lambda: (j.message_text() or "").startswith(said), "the message about the texts")
+        j.shot("told: another script")
+        j.answer_message(text=j.message_text())
+        j.wait_text("Sideband", library)
+        titles = track_titles(j, library)
+        check(titles[:2] == ["????", "Sideband"], f"the title in another script is stored as '?': {titles}")
         j.quit_program()
 
 

@@ -145,11 +145,9 @@ def picture_area(viewer):
 def add_pictures(j, folder, names):
     j.click_tip("Image file registration button")
     j.wait(lambda: any("Picture Files" in w["t"] for w in j.widgets("combo")), "the picture file dialog")
-    j.type(folder)
-    j.key("Return")
+    j.enter_file_name(folder)
     j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the dialog in the pictures' folder")
-    j.type(" ".join(f'"{n}"' for n in names))
-    j.key("Return")
+    j.enter_file_name(" ".join(f'"{n}"' for n in names))
 
 
 def main():
@@ -270,7 +268,10 @@ def main():
         j.shot("damaged picture message")
         j.answer_message("OK")
         check(no_second_box(j), f"a second box about the damaged picture: {picture_error(j)!r}")
-        j.wait(lambda: stock(j, editor) == ["red.jpg", "blue.jpg", "green.jpg"],
+        # (The file dialog hands the first two over in the order it listed
+        # them by then, typed or sorted.)
+        j.wait(lambda: sorted(stock(j, editor)[:2]) == ["blue.jpg", "red.jpg"]
+               and stock(j, editor)[2:] == ["green.jpg"],
                "the good picture chosen with the damaged one in the stock")
         j.shot("after the damaged picture")
 

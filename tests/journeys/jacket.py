@@ -120,11 +120,9 @@ def jacket_menu(j, box, command, shot=None):
 def choose_file(j, folder, name):
     """The jacket file dialog: into the folder, then the file by its name."""
     j.wait(lambda: any("Jacket File" in w["t"] for w in j.widgets("combo")), "the jacket file dialog")
-    j.type(folder)
-    j.key("Return")
+    j.enter_file_name(folder)
     j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the dialog in the pictures' folder")
-    j.type(name)
-    j.key("Return")
+    j.enter_file_name(name)
 
 
 def main():

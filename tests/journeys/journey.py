@@ -17,6 +17,7 @@ saves a screenshot of each step under the build folder.
         j.shot("cd window")
 """
 
+import ctypes
 import json
 import os
 import re
@@ -123,7 +124,7 @@ class Journey:
         os.close(w)
         self.procs["xvfb"] = xvfb
         number = b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + DEFAULT_DEADLINE
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             ready, _, _ = select.select([r], [], [], 1)
             if ready:
@@ -135,11 +136,31 @@ class Journey:
         if not number.strip():
             raise JourneyFailure("Xvfb did not start")
         self.display = ":" + number.decode().strip()
-        self.procs["openbox"] = subprocess.Popen(
-            [_which("openbox"), "--sm-disable"], env=self._env(),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The window manager owns the root window's substructure once it runs.
-        self.wait(lambda: "openbox" in self._root_properties(), "the window manager to run", 30)
+        self.start_window_manager()
+
+    def start_window_manager(self, tries=3):
+        """openbox, with its log (which it keeps in its cache folder) of the
+        journey's own. On a busy machine it has been seen to end at once,
+        without a word: it is started again, and its log kept."""
+        env = self._env()
+        env["XDG_CACHE_HOME"] = os.path.join(self.work, "cache")
+        log = os.path.join(env["XDG_CACHE_HOME"], "openbox", "openbox.log")
+        for attempt in range(1, tries + 1):
+            openbox = subprocess.Popen([_which("openbox"), "--sm-disable"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+            self.procs["openbox"] = openbox
+
+            # The window manager owns the root window's substructure once it
+            # runs.
+            def running():
+                return openbox.poll() is not None or "openbox" in self._root_properties()
+            self.wait(running, "window manager running")
+            if openbox.poll() is None:
+                return
+            said = open(log, errors="replace").read() if os.path.exists(log) else ""
+            with open(os.path.join(self.out, "openbox.log"), "a") as f:
+                f.write(f"start {attempt}: ended with status {openbox.returncode}\n{said}\n")
+        raise JourneyFailure(f"openbox ended with status {openbox.returncode} {tries} times: {said[-400:]}")
 
     def _root_properties(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], env=self._env(),
@@ -164,12 +185,12 @@ class Journey:
         sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=open(os.path.join(self.out, "stereo-sim.log"), "wb"))
         self.procs["sim"] = sim
-        first = self._sim_line(10)
+        first = self._sim_line(DEFAULT_DEADLINE)
         if not first or " on " not in first:
             raise JourneyFailure(f"stereo-sim did not start: {first!r}")
         self.sim_port = first.rsplit(" ", 1)[-1]
         if self.cd_drive:
-            drive = self._sim_line(10)
+            drive = self._sim_line(DEFAULT_DEADLINE)
             if not drive or "CD-ROM drive" not in drive:
                 raise JourneyFailure(f"stereo-sim did not serve the CD drive: {drive!r}")
 
@@ -185,7 +206,7 @@ class Journey:
         cddb = subprocess.Popen(args, stdout=subprocess.PIPE,
                                 stderr=open(os.path.join(self.out, "cddb-sim.log"), "ab"))
         self.procs["cddb"] = cddb
-        ready, _, _ = select.select([cddb.stdout], [], [], 10)
+        ready, _, _ = select.select([cddb.stdout], [], [], DEFAULT_DEADLINE)
         first = cddb.stdout.readline().decode() if ready else ""
         if not first.startswith("cddb-sim on "):
             raise JourneyFailure(f"cddb-sim did not start: {first!r}")
@@ -251,7 +272,7 @@ class Journey:
         self.start_program()
         if wait_connected:
             self.wait_log(r"^started:", "the program to connect to the stereo", 90)
-            self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show", 30)
+            self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show")
 
     def quit_program(self, deadline=DEFAULT_DEADLINE):
         """Ends the program as Ctrl+C in its terminal does; fails when it
@@ -277,7 +298,7 @@ class Journey:
         self.quit_program()
         self.start_program()
         self.wait_log(r"^started:", "the program to connect again", 90)
-        self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again", 30)
+        self.wait(lambda: self.window(cls="CQuendayView"), "the main bar to show again")
 
     def stop_all(self):
         for key in ("app", "cddb", "sim", "openbox", "xvfb"):
@@ -322,7 +343,7 @@ class Journey:
         sim = self.procs["sim"]
         sim.stdin.write((line + "\n").encode())
         sim.stdin.flush()
-        answer = self._sim_line(15)
+        answer = self._sim_line(DEFAULT_DEADLINE)
         if answer is None:
             raise JourneyFailure(f"stereo-sim gave no answer to {line!r}")
         return answer
@@ -656,6 +677,68 @@ class Journey:
 
     def type(self, text):
         self.xdo("type", "--delay", 60, text)
+
+    def enter_file_name(self, text, tries=3):
+        """Types into a file dialog's name box, waits to see it there and
+        presses Enter. Keys typed while the dialog still takes its folder go
+        nowhere on a busy machine, as a user's would: the box is emptied
+        and typed into again."""
+        for attempt in range(1, tries + 1):
+            self.type(text)
+            try:
+                self.wait(lambda: any(w["t"] == text for w in self.widgets("edit")),
+                          f"{text!r} in the file name box", deadline=10)
+                break
+            except JourneyFailure:
+                if attempt == tries:
+                    raise
+                self.key("ctrl+a", "BackSpace")
+        self.key("Return")
+
+    def keep_keys(self, text):
+        """Puts the characters of `text` that the keyboard lacks on spare
+        keys for the rest of the journey, as a keyboard layout of the user's
+        language has them. `type` then presses them as it presses letters;
+        otherwise xdotool puts each on a key for one press and takes it back
+        at once, and a busy program may read the key after it was taken
+        back."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise JourneyFailure("the keyboard map cannot be reached")
+        try:
+            low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+            x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+            count = high.value - low.value + 1
+            syms = x11.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+            table = [syms[i] for i in range(count * per.value)]
+            x11.XFree(syms)
+            present = set(table)
+            spare = [low.value + k for k in range(count)
+                     if not any(table[k * per.value:(k + 1) * per.value])]
+
+            def keysym(ch):
+                code = ord(ch)
+                return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 | code
+            wanted = [k for k in dict.fromkeys(keysym(ch) for ch in text) if k not in present]
+            if len(wanted) > len(spare):
+                raise JourneyFailure(f"no spare keys for {text!r}")
+            for code, sym in zip(reversed(spare), wanted):
+                x11.XChangeKeyboardMapping(dpy, code, 1, (ctypes.c_ulong * 1)(sym), 1)
+            x11.XSync(dpy, 0)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def hover_tip(self, text, window=None, exact=False, deadline=DEFAULT_DEADLINE):
         """Rests the pointer on the control whose tool tip starts with

@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """Edit the MD from the MD window, as a user does with the keyboard in each
-edit dialog the moment it shows: divide a playing track, undo it, A-B erase
-a passage, combine two tracks, move a track (typed number, and Escape that
-leaves it), erase one, fade in, fade out, shift a level, make a group and
-release it. Each edit is checked on the simulated disc."""
+edit dialog the moment it shows: divide a playing track at a point moved
+with the arrow keys (the point shown moves, the parts have its lengths),
+undo it, A-B erase a passage, combine two tracks, move a track (typed
+number, also typed as the dialog opens, and Escape that leaves it), erase
+one, fade in, fade out (Tab walks every item of the fade dialog), shift a
+level, make a group and release it with the question's own buttons; then
+combine two tracks while the line stalls and the deck's answer is lost,
+and erase the track the list shows next. Each edit is checked on the
+simulated disc."""
 import os
+import re
 
 from journey import Journey, check, run
 
@@ -71,6 +77,16 @@ def open_dialog(j, md, button, cls):
     return j.wait_window(cls=cls)
 
 
+def track_field_focused(j, dialog):
+    """Waits until the move dialog's track field has the focus, its number
+    selected: digits typed before that would go in beside the number on a
+    busy machine, where a user would wait to see the field take them."""
+    def focused():
+        field = next((w for w in j.children(dialog) if w["class"] == "CNumberEdit"), None)
+        return field is not None and any(w["focus"] for w in j.children(field))
+    j.wait(focused, "the track field to take the keys")
+
+
 def closed(j, cls):
     j.wait_no_window(cls=cls)
 
@@ -100,6 +116,95 @@ def check_fit(j, window, what):
     check(cut == [], f"no text of {what} is cut: {cut}")
 
 
+def point_shown(j, dialog):
+    """The divide point as the dialog shows it: (seconds, frames)."""
+    for t in j.texts(dialog):
+        m = re.fullmatch(r"(\d+)'(\d\d)\.(\d\d)f", t["t"].strip())
+        if m:
+            return int(m.group(1)) * 60 + int(m.group(2)), int(m.group(3))
+    return None
+
+
+FRAMES_PER_SECOND = 86  # the MD's sound groups in a second
+
+
+def divide_at_a_moved_point(j, md, start):
+    """Charlie paused, DIVIDE: the arrow keys move the point a step each,
+    and the dialog shows where the deck put it; Tab to OK and Enter divide
+    there: the first part is as long as the point shown, the two together
+    as long as Charlie was."""
+    play(j, md, "Charlie", pause=True)
+    dialog = open_dialog(j, md, "DIVIDE button", "CDivideDlg")
+    first = j.wait(lambda: point_shown(j, dialog), "the divide point shown")
+    j.key("Right", "Right", "Right")
+    moved = j.wait(lambda: (p := point_shown(j, dialog)) and p != first and
+                   p[0] * FRAMES_PER_SECOND + p[1] == first[0] * FRAMES_PER_SECOND + first[1] + 3 and p,
+                   "the point shown three steps on")
+    j.shot("divide point moved")
+    j.key("Tab", "Return")
+    closed(j, "CDivideDlg")
+    m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 6, "the track divided")
+    got = m["disc"]["tracks"]
+    point_ms = (moved[0] * FRAMES_PER_SECOND + moved[1]) * 1000 / FRAMES_PER_SECOND
+    check(got[2]["ms"] + got[3]["ms"] == start[2]["ms"], f"Charlie divided in two: {got[2]['ms']} + {got[3]['ms']}")
+    check(abs(got[2]["ms"] - point_ms) <= 20, f"the first part ends at the point shown: {got[2]['ms']} ms, {moved}")
+
+
+def move_typed_as_it_opens(j, md):
+    """A digit typed the moment MOVE is pressed, before the dialog shows,
+    replaces the dialog's preset; Escape leaves the disc as it is."""
+    order = titles(j)
+    choose(j, md, "Echo")
+    x, y = j.centre(j.find_tip("MOVE button", md))
+    j.xdo("mousemove", x, y, "click", "1", "type", "--delay", "0", "2")
+    dialog = j.wait_window(cls="CMoveTrackDlg")
+
+    def field():
+        texts = [t["t"].strip() for t in j.texts(dialog)]
+        return texts[texts.index("to track") + 1] if "to track" in texts and texts.index("to track") + 1 < len(texts) \
+            else None
+    shown = j.wait(field, "the Move dialog's number")
+    check(shown == "2", f"the digit typed as the dialog opened replaces its preset: {shown!r}")
+    j.key("Escape")
+    closed(j, "CMoveTrackDlg")
+    check(titles(j) == order, f"Escape moves nothing: {titles(j)}")
+
+
+def fade_tab_walks_every_item(j, md):
+    """In the fade dialog Tab goes from the start's time through the end's,
+    the three curves and OK: Enter there closes it with the fade set."""
+    play(j, md, "Alpha")
+    open_dialog(j, md, "FADE IN button", "CFadeInDlg")
+    rate = j.wait_window(cls="CRateBar")
+    j.wait(lambda: [t["t"] for t in j.texts(rate) if "'" in t["t"]], "the fade's times")
+    j.key("Tab", "Tab", "Tab", "Tab", "Tab")
+    j.key("Return")
+    j.wait_no_window(cls="CFadeInDlg", deadline=15)
+    n = titles(j).index("Alpha")
+    j.wait_md(lambda m: m["disc"]["tracks"][n]["fade_in"] > 0, "Alpha's fade in", 90)
+    stop(j, md)
+
+
+def group_release_by_its_buttons(j, md, number):
+    """The Group Release question shows its OK and CANCEL: CANCEL keeps the
+    group, OK releases it, each pressed where a user sees it."""
+    def button(dialog, text):
+        return next(w for w in j.children(dialog) if w["class"] == "plat::Button" and w["title"] == text)
+    j.click(*j.centre(number))
+    j.click_tip("Group Release", md)
+    dialog = j.wait_window(cls="CChoiceDlg")
+    j.wait_text("CANCEL", dialog)
+    j.shot("group release question")
+    j.click(*j.centre(button(dialog, "CANCEL")))
+    j.wait_no_window(cls="CChoiceDlg", deadline=15)
+    check(j.md()["disc"]["title"].count("//") == 3, "CANCEL keeps the group")
+    j.click_tip("Group Release", md)
+    dialog = j.wait_window(cls="CChoiceDlg")
+    j.wait_text("OK", dialog)
+    j.click(*j.centre(button(dialog, "OK")))
+    j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
+
+
 def main():
     with Journey("md_edits", config=PROFILE, sim_speed=2) as j:
         j.start()
@@ -114,22 +219,15 @@ def main():
         order = titles(j)
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         check_fit(j, dialog, "the move dialog")
         j.key("Escape")
         closed(j, "CMoveTrackDlg")
         check(titles(j) == order, f"Escape moves nothing: {titles(j)}")
+        move_typed_as_it_opens(j, md)
 
-        # Divide: Charlie plays, DIVIDE, the point a few steps on with the
-        # arrow keys, Tab to OK and Enter: two tracks, the same time.
-        play(j, md, "Charlie", pause=True)
-        dialog = open_dialog(j, md, "DIVIDE button", "CDivideDlg")
-        j.key("Right", "Right", "Right", "Tab", "Return")
-        closed(j, "CDivideDlg")
-        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 6, "the track divided")
-        got = m["disc"]["tracks"]
-        check(got[2]["ms"] + got[3]["ms"] == start[2]["ms"] and got[2]["ms"] > 0,
-              f"Charlie divided in two: {got[2]['ms']} + {got[3]['ms']}")
+        divide_at_a_moved_point(j, md, start)
         j.shot("divided")
 
         # Undo: the question takes Enter at once.
@@ -174,6 +272,7 @@ def main():
         # group asks where the track goes: Enter takes "Outside a group".
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
+        track_field_focused(j, dialog)
         j.type("1")
         j.key("Return")
         j.wait_window(cls="CChoiceDlg")
@@ -224,6 +323,7 @@ def main():
         j.wait_md(lambda m: m["disc"]["tracks"][n]["level_db"] > 0, "the level shifted", 90)
         j.shot("level shifted")
         stop(j, md)
+        fade_tab_walks_every_item(j, md)
 
         # Groups, in the list's Group Mode: the last track, outside the
         # group, becomes a group of its own; released again.
@@ -241,12 +341,51 @@ def main():
                 (t for t in j.texts(md) if t["t"].strip() == "002" and abs(t["y"] - groups[1]["y"]) < 4), None)
         number = j.wait(new_group, "the new group in the list")
         j.shot("group made")
-        j.click(*j.centre(number))
-        j.click_tip("Group Release", md)
-        dialog = j.wait_window(cls="CChoiceDlg")
-        j.key("Return")
-        j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
+        group_release_by_its_buttons(j, md, number)
         j.shot("group released")
+
+        # Combine with the line stalled: the deck combines Alpha and Charlie
+        # but its answer is lost on the line, and the program says so. The
+        # list then shows what the disc holds (the combined track, no
+        # Charlie) once the stereo answers again, and the erase of the
+        # combined track takes that track.
+        closed(j, "CChoiceDlg")
+        # Back to Normal Mode. (Right after the choice dialog closes, the
+        # window takes the first click on its selector as the one that
+        # brings it back; the selector's key then opens the menu.)
+        j.click_tip("Text display mode selector", md)
+        try:
+            j.wait_menu_item("Normal Mode", 3)
+        except AssertionError:
+            j.key("ctrl+l")
+        j.click_menu("Normal Mode")
+        j.wait_no_text("Pair", md)
+        check([t["title"].endswith(n) for t, n in zip(tracks(j), ["Echo", "Alpha", "Charlie"])] == [True] * 3
+              and len(tracks(j)) == 3, f"the disc before: {titles(j)}")
+        alpha, charlie = tracks(j)[1]["ms"], tracks(j)[2]["ms"]
+        choose(j, md, "Alpha", "Charlie")
+        open_dialog(j, md, "COMBINE button", "CCombineDlg")
+        # The deck's answer to the combine is lost, and the line stalls.
+        check(j.sim("fault lost:md-a:33").startswith("fault: lost"), "the answer is lost")
+        check(j.sim("fault drop:6000").startswith("fault: drop"), "the line stalls")
+        j.key("Return")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 2, "the deck to combine")
+        check(m["disc"]["tracks"][1]["ms"] == alpha + charlie, "the deck combined Alpha and Charlie")
+        j.wait(lambda: j.message_text() == "No response from disc device.", "the program to say the deck did not answer",
+               60)
+        j.shot("combine: no answer")
+        j.answer_message("OK")
+        closed(j, "CCombineDlg")
+        j.wait_no_text("Charlie", md, deadline=60)
+        check(j.find_text("Alpha", md) and j.find_text("Echo", md), "the list shows the disc's two tracks")
+        j.shot("list read again")
+        choose(j, md, "Alpha")
+        open_dialog(j, md, "ERASE", "CEraseDlg")
+        j.key("Tab", "Return")
+        closed(j, "CEraseDlg")
+        m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 1, "the erase")
+        check(m["disc"]["tracks"][0]["title"].endswith("Echo"), f"the erase took Alpha, not another: {titles(j)}")
+        j.shot("erased after the stall")
         j.quit_program()
 
 

@@ -63,11 +63,9 @@ def main():
         missing = [k for k in KINDS if k not in kinds]
         check(not missing, f"the file picker does not offer {missing}: {kinds!r}")
         j.shot("file picker")
-        j.type(folder)
-        j.key("Return")
+        j.enter_file_name(folder)
         j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the music folder")
-        j.type('"harbour.mp3" "tide.flac"')
-        j.key("Return")
+        j.enter_file_name('"harbour.mp3" "tide.flac"')
         rows = wait_tracks(j, sw, "the music files")
         check(not any("/" in r[1] for r in rows), f"a path shows where a title should: {rows}")
         check(j.clipped(sw) == [], f"texts cut: {[t['t'] for t in j.clipped(sw)]}")

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Record CDs to the MD in the recording window: the strip's buttons tell
-their names; REC alone holds the MD in recording pause, which the MD's Stop
-ends; a whole CD (its name box, ADD, REC), two chosen tracks of another CD,
-and a track into an MD group are recorded with their titles."""
+their names; with SYNCHRO lit and nothing registered REC is disabled and
+looks it from the window's first paint; with MANUAL, REC alone holds the MD
+in recording pause, which the MD's Stop ends; a whole CD (its name box, ADD,
+REC), two chosen tracks of another CD, and a track into an MD group are
+recorded with their titles. UNDO of the last registered track leaves the
+MD as it was, and no line of the registered row behind; while a run
+records, the MD pane lists each new track once, and after it shows the
+disc's total again; message boxes take Return; MANUAL with a grouped track
+chosen records into its group."""
 import os
+import subprocess
 import time
 
 from journey import Journey, check, run
@@ -18,6 +25,10 @@ CD_STOP = 16
 # selector) that the source windows' own checks cover; the source tree's
 # function names are checked here.
 SHARED_PARTS = {"STEREO", "Repeat OFF"}
+# REC's glyph: its red at full strength, and at half contrast when disabled.
+REC_RED_ENABLED, REC_RED_DISABLED_MOST = 200, 170
+# The orange of a registered row.
+REGISTERED_ORANGE = (253, 162, 2)
 
 
 def open_recording_window(j):
@@ -39,6 +50,13 @@ def side_tip(j, view, name, target):
     raise AssertionError(f"no {name!r} on the {'MD' if target else 'CD'} side")
 
 
+def side_text(j, view, text, target):
+    """The text shown on the MD side (target) or the CD side."""
+    middle = view["x"] + view["w"] // 2
+    return j.wait(lambda: next((t for t in j.texts(view) if t["t"].strip() == text and (t["x"] > middle) == target),
+                               None), f"{text!r} on the {'MD' if target else 'CD'} side")
+
+
 def md_titles(j):
     return [t["title"] for t in j.md()["disc"]["tracks"]]
 
@@ -54,6 +72,10 @@ def md_rows(j, view):
                                if u["x"] > t["x"] + t["w"] and abs(u["y"] - t["y"]) < 4 and "'" not in u["t"]
                                and u["t"].strip() not in ("LP2", "2Tr", "3Tr"))
     return rows
+
+
+WHOLE_DISC_REFUSAL = ("Cannot execute when some candidate tracks were registered by dragging and dropping "
+                      "from Disc No.")
 
 
 def add(j, registered):
@@ -72,13 +94,16 @@ def add(j, registered):
             raise AssertionError("ADD was refused for 90 s")
 
 
-def record(j, view, added):
+def record(j, view, added, during=None):
     """REC, then the recording runs to its end: the MD holds `added` more
-    tracks and the window lists them under their titles."""
+    tracks and the window lists them under their titles. `during(before)`
+    acts while it records."""
     before = len(j.md()["disc"]["tracks"])
     j.click_tip("REC button")
     j.wait_md(lambda m: m["state"] != MD_STOP, "the MD to start recording")
     j.shot("recording")
+    if during:
+        during(before)
     j.wait_md(lambda m: len(m["disc"]["tracks"]) == before + len(added) and m["state"] == MD_STOP,
               "the recording to end", 180)
     m = j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][before:] == added,
@@ -86,6 +111,192 @@ def record(j, view, added):
     # The window shows the run ended: no row past the disc's tracks.
     j.wait(lambda: max(md_rows(j, view) or [0]) == before + len(added), "the MD list to show the recorded tracks")
     return m
+
+
+def screen_pixels(path):
+    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
+    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+    fields = ppm.split(b"\n", 3)
+    width = int(fields[1].split()[0])
+    data = fields[3]
+    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
+def grab(j):
+    """A screenshot to look at, outside the numbered steps."""
+    path = os.path.join(j.work, "grab.png")
+    subprocess.run(["import", "-window", "root", path], env=j._env(), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
+
+
+def rec_red(j, view):
+    """The red of REC's glyph (at the button's middle) as the screen shows it."""
+    return screen_pixels(grab(j))(*j.centre(j.find_tip("REC button", view)))[0]
+
+
+def md_side(j, view, text):
+    middle = view["x"] + view["w"] // 2
+    return [t for t in j.texts(view) if t["t"].strip() == text and t["x"] > middle]
+
+
+def md_times(j, view):
+    """The MD list's rows (number, time) as the window shows them."""
+    middle = view["x"] + view["w"] // 2
+    texts = j.texts(view)
+    times = {}
+    for t in texts:
+        if t["x"] > middle and t["t"].strip().isdigit() and len(t["t"].strip()) == 3:
+            times[int(t["t"])] = next((u["t"].strip() for u in texts
+                                       if u["x"] > t["x"] and abs(u["y"] - t["y"]) < 4 and "'" in u["t"]), None)
+    return times
+
+
+def orange_under_the_rows(j, view, label):
+    """Pixels of a registered row's orange in the MD list's title column
+    below its last row."""
+    middle = view["x"] + view["w"] // 2
+    numbers = [t for t in j.texts(view) if t["x"] > middle and t["t"].strip().isdigit() and len(t["t"].strip()) == 3]
+    last = max(numbers, key=lambda t: t["y"])
+    left = last["x"] + last["w"] + 2
+    pixel = screen_pixels(j.shot(label))
+    found = 0
+    for y in range(last["y"] + last["h"] + 2, last["y"] + 6 * 16):
+        for x in range(left, left + 140):
+            found += all(abs(a - b) <= 24 for a, b in zip(pixel(x, y), REGISTERED_ORANGE))
+    return found
+
+
+def rec_waits_for_a_registration(j, view):
+    """SYNCHRO lit and nothing registered: REC is disabled from the window's
+    first paint and looks it, and a press starts nothing. With MANUAL, REC
+    alone holds the MD in recording pause for the CD the stereo plays; a
+    second REC starts nothing; the MD's Stop ends it. SYNCHRO again: REC is
+    disabled again."""
+    tracks = len(j.md()["disc"]["tracks"])
+    j.shot("REC disabled with nothing registered")
+    red = rec_red(j, view)
+    check(red <= REC_RED_DISABLED_MOST, f"REC looks disabled with nothing registered (its red {red})")
+    j.click_tip("REC button")
+    check(j.hover_tip("Add button").startswith("Add"), "the window answers")
+    check(j.md()["state"] == MD_STOP, "REC with nothing registered starts nothing")
+
+    j.click_tip("Manual")
+    j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL")
+    j.click_tip("REC button")
+    j.wait_md(lambda m: m["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
+    j.wait_text(f"{tracks + 1:03d}", view)
+    check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo stays on the CD")
+    j.shot("REC alone - recording pause")
+    j.click_tip("REC button")
+    check(j.hover_tip("Synchro").startswith("Synchro"), "the window answers")
+    check(j.md()["state"] == MD_RECORD_PAUSE and len(j.md()["disc"]["tracks"]) == tracks,
+          "a second REC starts no recording")
+    stop = side_tip(j, view, "Stop button", target=True)
+    j.click(*j.centre(stop))
+    j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
+    j.wait_no_text(f"{tracks + 1:03d}", view)
+    check(len(j.md()["disc"]["tracks"]) == tracks, "nothing was recorded")
+    check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo is still on the CD")
+    check(j.window(cls="CDubbingView"), "the recording window stays open")
+    j.shot("the MD stopped")
+
+    j.click_tip("Synchro")
+    j.wait(lambda: rec_red(j, view) <= REC_RED_DISABLED_MOST, "REC disabled again with SYNCHRO")
+    j.shot("SYNCHRO again")
+
+
+def undo_of_the_last_registration(j, view):
+    """One track of CD1 registered, then UNDO: the registration goes, the
+    MD keeps its tracks, no message shows, and no line of the registered
+    row's orange stays under the list's rows."""
+    titles = md_titles(j)
+    n = len(titles)
+    j.click_text("CD1", view)
+    j.click_text("Gull Song", view)
+    add(j, lambda: md_rows(j, view).get(n + 1) == "Gull Song")
+    j.shot("one track registered")
+    j.click_tip("Undo registration")
+    j.wait(lambda: n + 1 not in md_rows(j, view) or j.message_text(), "the registration undone")
+    check(j.message_text() is None, f"UNDO of the last registered track says nothing: {j.message_text()!r}")
+    check(j.hover_tip("Synchro").startswith("Synchro"), "the window answers")
+    check(j.message_text() is None, f"UNDO of the last registered track says nothing: {j.message_text()!r}")
+    check(md_titles(j) == titles, f"no track of the MD is erased: {md_titles(j)}")
+    orange = orange_under_the_rows(j, view, "registration undone")
+    check(orange == 0, f"no line of the registered row stays under the rows ({orange} orange pixels)")
+    # The track is no longer chosen, so that ADD takes the whole disc next.
+    j.xdo("keydown", "ctrl")
+    j.click(*j.centre(j.find_text("Gull Song", view)))
+    j.xdo("keyup", "ctrl")
+
+
+def whole_disc_undo_refusals_take_return(j, view):
+    """A whole CD registered: UNDO cannot take one of its tracks, and each
+    box that says so takes Return at once."""
+    for attempt in range(5):
+        j.click_tip("Undo registration")
+        j.wait(lambda: j.message_text() == WHOLE_DISC_REFUSAL, f"the refusal of UNDO {attempt + 1}")
+        j.key("Return")
+        j.wait(lambda: j.message_text() is None, f"box {attempt + 1} to take Return", deadline=15)
+    j.shot("refusals answered with Return")
+
+
+def record_watching_the_md_list(j, view, added):
+    """As record(), and while the run records, the MD list shows each new
+    track once, with its time: no row past the registered ones, no track
+    at 0'00". After the run the MD pane shows the disc's total time."""
+    before = len(j.md()["disc"]["tracks"])
+    last = before + len(added)
+    j.click_tip("REC button")
+    j.wait_md(lambda m: m["state"] != MD_STOP, "the MD to start recording")
+    seen = []
+
+    def run_ended():
+        times = md_times(j, view)
+        check(max(times or [0]) <= last, f"no row past the registered tracks while recording: {times}")
+        zero = [n for n, t in times.items() if n > before and t == '0\'00"']
+        check(zero == [], f"no track of the run shows 0'00\": {times}")
+        seen.append(times)
+        m = j.md()
+        return len(m["disc"]["tracks"]) == last and m["state"] == MD_STOP
+    j.wait(run_ended, "the recording to end", 180)
+    j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][before:] == added,
+              f"the new tracks to carry their titles {added}")
+    j.wait(lambda: max(md_rows(j, view) or [0]) == last, "the MD list to show the recorded tracks")
+    j.wait(lambda: md_side(j, view, "Total Time") and not md_side(j, view, "Elapsed Time"),
+           "the MD pane to show the disc's total time after the run")
+    check(len(seen) > 3, "the list was watched while the run recorded")
+
+
+def manual_rec_into_the_group(j, view):
+    """MANUAL with one grouped MD track chosen: REC holds the MD in
+    recording pause for a recording into that group, without a refusal;
+    the MD's Stop ends it with nothing recorded."""
+    tracks = md_titles(j)
+    title = j.md()["disc"]["title"]
+    j.click_tip("Manual")
+    j.click_text("Bravo", view)
+    j.click_tip("REC button")
+    j.wait(lambda: j.message_text() or j.md()["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
+    check(j.message_text() is None, f"REC with one grouped track chosen is not refused: {j.message_text()!r}")
+    j.shot("MANUAL into the group - recording pause")
+    j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
+    j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
+    # SYNCHRO again, pressed again while the window waits for the deck's
+    # report that it stopped (it writes the disc first), as a user would:
+    # once taken, REC looks disabled.
+    until = time.monotonic() + 120
+    while True:
+        j.click_tip("Synchro")
+        try:
+            j.wait(lambda: j.message_text() or rec_red(j, view) <= REC_RED_DISABLED_MOST, "the window to take SYNCHRO",
+                   deadline=5)
+            break
+        except AssertionError:
+            if time.monotonic() > until:
+                raise
+    check(j.message_text() is None, f"stopping says nothing: {j.message_text()!r}")
+    check(md_titles(j) == tracks and j.md()["disc"]["title"] == title, "nothing was recorded")
 
 
 def main():
@@ -101,36 +312,21 @@ def main():
             check(j.hover_tip(name) == text, f"the tool tip of {name}")
         j.shot("tool tip of MANUAL")
 
-        # REC alone: the MD waits in recording pause for the CD the stereo
-        # plays; a second REC starts nothing; the MD's Stop ends it.
+        rec_waits_for_a_registration(j, view)
+        undo_of_the_last_registration(j, view)
         tracks = len(j.md()["disc"]["tracks"])
-        j.click_tip("REC button")
-        j.wait_md(lambda m: m["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
-        j.wait_text(f"{tracks + 1:03d}", view)
-        check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo stays on the CD")
-        j.shot("REC alone - recording pause")
-        j.click_tip("REC button")
-        check(j.hover_tip("Synchro").startswith("Synchro"), "the window answers")
-        check(j.md()["state"] == MD_RECORD_PAUSE and len(j.md()["disc"]["tracks"]) == tracks,
-              "a second REC starts no recording")
-        stop = side_tip(j, view, "Stop button", target=True)
-        j.click(*j.centre(stop))
-        j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
-        j.wait_no_text(f"{tracks + 1:03d}", view)
-        check(len(j.md()["disc"]["tracks"]) == tracks, "nothing was recorded")
-        check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo is still on the CD")
-        check(j.window(cls="CDubbingView"), "the recording window stays open")
-        j.shot("the MD stopped")
 
         # A whole CD: its name box chooses the disc, ADD registers every
         # track, REC records them with their titles.
         j.click_text("CD1", view)
         add(j, lambda: md_rows(j, view).get(tracks + 3) == "Evening Tide")
         j.shot("whole CD registered")
+        whole_disc_undo_refusals_take_return(j, view)
         record(j, view, ["Cast Off", "Gull Song", "Evening Tide"])
         j.shot("whole CD recorded")
         clipped = [t["t"] for t in j.clipped(view) if t["t"].strip() not in SHARED_PARTS]
         check(clipped == [], f"no text of the recording window is cut: {clipped}")
+
 
         # Two tracks of CD 2: the disc is played and stopped so that the
         # program reads it, then two tracks are chosen.
@@ -147,7 +343,7 @@ def main():
         n = len(j.md()["disc"]["tracks"])
         add(j, lambda: md_rows(j, view).get(n + 2) == "Last Pocket")
         j.shot("two tracks registered")
-        record(j, view, ["Second Pocket", "Last Pocket"])
+        record_watching_the_md_list(j, view, ["Second Pocket", "Last Pocket"])
 
         # Into a group: the MD pane shows the groups, a track of "Pair" is
         # chosen, and the new track joins the group.
@@ -172,6 +368,43 @@ def main():
               f"the recorded track follows Bravo in the group: {md_titles(j)}")
         j.wait_text("3Tr", view)
         j.shot("recorded into the group")
+        manual_rec_into_the_group(j, view)
+
+        # The first CD again, and the line stalls in the middle: once the
+        # first new track nears its end, every byte the stereo sends is lost
+        # for 15 s of its time (the track changes and disc summaries with
+        # them) while it goes on recording. Every track still gets its
+        # title, and the window lists them. (The window, maximised, shows
+        # every row of the MD, in its list of tracks.)
+        width = view["w"]
+        j.click_tip("Maximize button")
+        view = j.wait(lambda: (lambda v: v if v and v["w"] > width else None)(j.window(cls="CDubbingView")),
+                      "the recording window maximised")
+        j.click(*j.centre(side_tip(j, view, "Text display mode selector", target=True)))
+        j.click_menu("Normal Mode")
+        j.wait_no_text("Pair", view)
+        def stall(before):
+            j.wait_md(lambda m: len(m["disc"]["tracks"]) > before and m["disc"]["tracks"][before]["ms"] >= 9000,
+                      "the first new track near its end", 90)
+            check(j.sim("fault drop:15000").startswith("fault: drop"), "the line stalls")
+            j.shot("line stalled")
+        n = len(j.md()["disc"]["tracks"])
+        # An MD track outside the group (the new ones join none), then the
+        # first CD's tracks: two chosen together, the third after them.
+        j.click(*j.centre(side_text(j, view, "Last Pocket", target=True)))
+        j.click_text("CD1", view)
+        j.click(*j.centre(side_text(j, view, "Cast Off", target=False)))
+        j.xdo("keydown", "ctrl")
+        j.click(*j.centre(side_text(j, view, "Gull Song", target=False)))
+        j.xdo("keyup", "ctrl")
+        add(j, lambda: md_rows(j, view).get(n + 2) == "Gull Song")
+        j.click(*j.centre(side_text(j, view, "Evening Tide", target=False)))
+        add(j, lambda: md_rows(j, view).get(n + 3) == "Evening Tide")
+        record(j, view, ["Cast Off", "Gull Song", "Evening Tide"], during=stall)
+        j.wait(lambda: [md_rows(j, view).get(n + i) for i in (1, 2, 3)] == ["Cast Off", "Gull Song", "Evening Tide"],
+               "the window to list the recorded tracks under their titles")
+        check(j.message_text() is None, f"no end report: every title was written ({j.message_text()!r})")
+        j.shot("recorded across the stall")
         j.quit_program()
 
 

@@ -2,8 +2,10 @@
 """Search the disc library and the hard disk from the Search dialog, as a
 user opens it with the Integrated search button: the disc-library results
 list the hits newest row first (the last track found on top), a click on a
-result shows its disc in the library; a hard-disk search without a hit
-opens the result window with an empty list and no message."""
+result shows its disc in the library. The hard disk is searched for the
+title of a track it holds: the unit's texts never reach the program (its
+data channel carries none of its album database), so the result window
+opens with an empty list and no message."""
 import os
 
 from journey import LEFT_OUT, SOURCE, Journey, JourneyFailure, check, run
@@ -83,16 +85,18 @@ def hard_disk_search():
         j.click_text("HardDisc Search", dialog)
         j.wait_text("Item", dialog)
         check(j.clipped(dialog) == [], f"the search dialog's texts show whole: {j.clipped(dialog)}")
-        type_keyword(j, "Nothing Like This")
+        # Album 1's first track, on the unit and in its window.
+        j.wait_text("001", hd)
+        type_keyword(j, "Harbour Lights")
         j.shot("hard-disk search")
         j.click_button("OK")
         results = j.wait_window(cls="CDbResultDlg")
         j.wait_text("Album Artist", results)
         rows = j.rows(results)
         check(rows == [["Media", "Album Artist", "Track Artist", "Album Name", "Track Name"]],
-              f"no hit: the result window lists nothing under its columns: {rows}")
+              f"the unit's texts are not read: the result window lists nothing under its columns: {rows}")
         check(j.message_text() is None, "no message box")
-        j.shot("no hit")
+        j.shot("nothing found")
         j.quit_program()
 
 

@@ -2,17 +2,17 @@
 // arguments and then rest for 10 s, a missing installer shows its failure
 // text, the manual ends the launcher, and the help setup gives its four
 // results; screenshots in English and French.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launcher/launcher_dlg.h"
@@ -26,6 +26,7 @@
 #include "tests/common/drain_after_each_test.h"
 #include "tests/common/scoped_home.h"
 #include "tests/common/test_home.h"
+#include "tests/common/test_util.h"
 #include "tests/common/text_fit.h"
 
 namespace test = plat::test;
@@ -176,16 +177,21 @@ TEST_F(LauncherTest, AMissingInstallerShowsItsFailureTextAndTheButtonsComeBack) 
 }
 
 TEST_F(LauncherTest, AFailingDriverInstallerShowsItsReason) {
-  // The installer really runs (the hook passes it on) and fails.
+  // The installer really runs (the hook passes it on) and fails, once the
+  // test has seen its button greyed and lets it go on (a line through a
+  // pipe it reads first).
   test::SetShellHook([](const test::ShellRequest&) { return test::ShellAnswer::PassOn; });
+  const std::string go = m_medium + "go";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  const std::string wait = "#!/bin/sh\nread line < '" + go + "'\n";
   const struct {
     const char* name;
-    const char* script;
+    std::string script;
     std::string box;
   } cases[] = {
-      {"failure with a reason", "#!/bin/sh\necho first >&2\necho 'setup: the ids are not known' >&2\nexit 1\n",
+      {"failure with a reason", wait + "echo first >&2\necho 'setup: the ids are not known' >&2\nexit 1\n",
        plat::LoadString(118) + "\n\nfirst\nsetup: the ids are not known"},
-      {"failure without a word", "#!/bin/sh\nexit 3\n", plat::LoadString(118)},
+      {"failure without a word", wait + "exit 3\n", plat::LoadString(118)},
   };
   CLauncherDlg& dlg = Open();
   for (const auto& c : cases) {
@@ -196,11 +202,19 @@ TEST_F(LauncherTest, AFailingDriverInstallerShowsItsReason) {
     test::AdvanceTimers(CLauncherDlg::kRestMs);  // the buttons rest no more
     ClickButton(CLauncherDlg::kDriverSetup);
     EXPECT_FALSE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
-    // Until the installer has ended and its end was taken (a bounded wait).
-    for (int i = 0; i < 1000 && m_boxes.empty(); ++i) {
+    // The installer goes on once it reads the pipe.
+    ASSERT_TRUE(tavtest::WaitUntil([&] {
+      const int fd = ::open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
+      const bool written = ::write(fd, "go\n", 3) == 3;
+      ::close(fd);
+      return written;
+    })) << "the installer never read its pipe";
+    // Until the installer has ended and its end was taken.
+    ASSERT_TRUE(tavtest::WaitUntil([&] {
       test::Flush();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+      return !m_boxes.empty();
+    })) << "no box after the installer ended";
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], c.box);
     EXPECT_TRUE(dlg.GetButton(CLauncherDlg::kDriverSetup).enabled);
@@ -304,11 +318,11 @@ TEST_F(LauncherTest, MainProgramInstallerInstallsSaysWhereAndTheHelpSetupFindsIt
   EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpNotSetUp) << "not installed yet";
 
   ClickButton(CLauncherDlg::kMainSetup);
-  // Until the installer has ended and its end was taken (a bounded wait).
-  for (int i = 0; i < 1000 && m_boxes.empty(); ++i) {
+  // Until the installer has ended and its end was taken.
+  EXPECT_TRUE(tavtest::WaitUntil([&] {
     test::Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return !m_boxes.empty();
+  })) << "no box after the installer ended";
   if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
   else ::unsetenv("HOME");
   const std::string appPath = m_home.Path() + "/data/";

@@ -136,15 +136,15 @@ TEST_F(UsbDriverTest, HeldReportsAreRoutedWhenRoutingResumesAndBurstsWhole) {
   driver.SuspendRouting(0);
   for (int i = 0; i < 3; ++i) adapter.Send(UnitFrame(0xB8, 0x70, {static_cast<std::uint8_t>(i)}));
   EXPECT_TRUE(driver.WaitForPacket(5000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all queued, none routed
-  EXPECT_EQ(catcher.Count(), 0u);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return adapter.AllRead(); }));
+  EXPECT_EQ(catcher.Count(), 0u);  // all taken, none routed
   driver.SuspendRouting(1);
   EXPECT_TRUE(catcher.WaitCount(3));
 
   driver.SuspendRouting(0);
   const int burst = 3 * CCommDriver::kDispatchPerRound + 5;
   for (int i = 0; i < burst; ++i) adapter.Send(UnitFrame(0xB8, 0x70, {static_cast<std::uint8_t>(i)}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the whole burst queued
+  ASSERT_TRUE(linktest::WaitUntil([&] { return adapter.AllRead(); }));  // the whole burst taken
   driver.SuspendRouting(1);
   EXPECT_TRUE(catcher.WaitCount(3 + static_cast<std::size_t>(burst)));
 }
@@ -206,6 +206,15 @@ TEST_F(UsbDriverTest, DeviceRemovalMarksTheLinkDown) {
   EXPECT_EQ(driver.OnDeviceChange(CCommDriver::kDeviceChangeNodesChanged, 0), 1);
   EXPECT_FALSE(driver.IsConnected());
   EXPECT_TRUE(catcher.WaitFor(appmsg::kExitRequest, 0));
+}
+
+// The adapter's pipes stop working (unplugged): the link goes down by
+// itself, also where no device-change notice comes.
+TEST_F(UsbDriverTest, PipesThatStopWorkingTakeTheLinkDown) {
+  EXPECT_FALSE(driver.IsTransportLost());
+  adapter.Hangup();
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsTransportLost(); }));
+  EXPECT_FALSE(driver.IsConnected());
 }
 
 TEST(CommDriver, PortWithoutTransportConnectsButCannotSend) {

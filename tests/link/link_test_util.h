@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <linux/sockios.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +81,8 @@ inline void WriteAll(int fd, const Bytes& b) {
 }
 
 // The stereo's end of a COM port: a pseudo-terminal whose slave is COM`port`.
+// While it lives, the test clocks move only once the link has read what it
+// sent (tavtest::ClockPacing).
 class PtyPort {
  public:
   explicit PtyPort(int port = 1) {
@@ -86,8 +90,17 @@ class PtyPort {
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return;
     m_path = name;
     ::setenv(("TAVREL_COM" + std::to_string(port)).c_str(), name, 1);
+    m_pacing = tavtest::ClockPacing::Add([this] {
+      // Polling moves what the terminal layer holds to where it is counted.
+      pollfd p{m_slave, POLLIN, 0};
+      ::poll(&p, 1, 0);
+      int unread = 0;
+      if (::ioctl(m_slave, FIONREAD, &unread) != 0) unread = 0;
+      return !m_unread.StillAwaited(unread);
+    });
   }
   ~PtyPort() {
+    if (m_pacing != 0) tavtest::ClockPacing::Remove(m_pacing);
     if (m_master >= 0) ::close(m_master);
     if (m_slave >= 0) ::close(m_slave);
   }
@@ -101,6 +114,8 @@ class PtyPort {
   int m_master = -1;
   int m_slave = -1;  // kept open so that the master never sees a hang-up
   std::string m_path;
+  tavtest::UnreadBytes m_unread;
+  int m_pacing = 0;
 };
 
 // Another thread holds the send lock ("Send Mutex") from construction until
@@ -133,7 +148,8 @@ class SendLockHolder {
 };
 
 // The USB adapter's end of a socket pair; the other end becomes the link's
-// pipe pair.
+// pipe pair. While it lives, the test clocks move only once the link has
+// read what it sent (tavtest::ClockPacing).
 class FakeAdapter {
  public:
   FakeAdapter() {
@@ -141,9 +157,11 @@ class FakeAdapter {
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) == 0) {
       m_fd = fds[0];
       m_linkFd = fds[1];
+      m_pacing = tavtest::ClockPacing::Add([this] { return !m_unread.StillAwaited(Unread()); });
     }
   }
   ~FakeAdapter() {
+    if (m_pacing != 0) tavtest::ClockPacing::Remove(m_pacing);
     if (m_fd >= 0) ::close(m_fd);
     if (m_linkFd >= 0) ::close(m_linkFd);
   }
@@ -174,14 +192,26 @@ class FakeAdapter {
     }
     return false;
   }
+  // The link has read everything sent so far.
+  bool AllRead() const { return Unread() == 0; }
   void Hangup() {
+    if (m_pacing != 0) tavtest::ClockPacing::Remove(m_pacing);
+    m_pacing = 0;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
   }
 
  private:
+  // Bytes sent that the link has not read yet.
+  int Unread() const {
+    int n = 0;
+    return m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQ, &n) == 0 ? n : 0;
+  }
+
   int m_fd = -1;
   int m_linkFd = -1;
+  tavtest::UnreadBytes m_unread;
+  int m_pacing = 0;
 };
 
 // Catches what the driver posts and sends to the notify window.
@@ -221,12 +251,12 @@ class MessageCatcher {
     return m_msgs.size();
   }
   // Waits until `n` messages have arrived.
-  bool WaitCount(std::size_t n, int realMs = 5000) {
+  bool WaitCount(std::size_t n, int realMs = tavtest::kPatienceMs) {
     std::unique_lock<std::mutex> g(m_lock);
     return m_cv.wait_for(g, std::chrono::milliseconds(realMs), [&] { return m_msgs.size() >= n; });
   }
   // Waits for a message with this id and wParam; returns it.
-  bool WaitFor(plat::UINT msg, plat::WPARAM w, Message* out = nullptr, int realMs = 5000) {
+  bool WaitFor(plat::UINT msg, plat::WPARAM w, Message* out = nullptr, int realMs = tavtest::kPatienceMs) {
     std::unique_lock<std::mutex> g(m_lock);
     bool found = m_cv.wait_for(g, std::chrono::milliseconds(realMs), [&] {
       for (const auto& m : m_msgs) {

@@ -10,8 +10,10 @@
 
 #include "link/program_messages.h"
 #include "link/comm_driver.h"
+#include "link/device_command.h"
 #include "platform/core/sync.h"
 #include "sim/stereo.h"
+#include "tests/common/stereo_watch.h"
 #include "tests/link/link_test_util.h"
 
 using linktest::Message;
@@ -61,17 +63,20 @@ class SimSerialTest : public ::testing::Test {
     trace.Attach(*stereo);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     catcher.Attach(driver);
     ASSERT_EQ(driver.Connect(1), 0);
   }
   void TearDown() override {
     driver.Disconnect();
+    watch.reset();
     stereo.reset();
   }
 
   linktest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;
   StereoTrace trace;
   CCommDriver driver;
   MessageCatcher catcher;
@@ -87,6 +92,7 @@ TEST_P(SimProfileTest, ConnectFindsThePresenceBits) {
   sim::Stereo stereo(profile);
   const std::string path = stereo.OpenPty();
   ASSERT_FALSE(path.empty());
+  tavtest::StereoWatch watch(stereo, path);
   ::setenv("TAVREL_COM1", path.c_str(), 1);
   CCommDriver driver;
   ASSERT_EQ(driver.Connect(1), 0);
@@ -136,8 +142,16 @@ TEST_F(SimSerialTest, GarbledAndSplitFramesResynchronise) {
   stereo->InjectFault(sim::Fault::Split(3));
   stereo->InjectFault(sim::Fault::Burst(6, 0xC0));
   ASSERT_TRUE(catcher.WaitCount(6));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const auto msgs = catcher.All();
+  // Whatever the junk could have made up arrives before a report sent last.
+  tavtest::ReportMarker marker;
+  ASSERT_TRUE(marker.Send(*stereo, driver));
+  std::vector<Message> msgs;
+  ASSERT_TRUE(linktest::WaitUntil([&] {
+    msgs = catcher.All();
+    return !msgs.empty() && marker.Take(static_cast<DeviceEventCode>(msgs.back().wParam),
+                                        static_cast<std::uint32_t>(msgs.back().lParam));
+  }));
+  msgs.pop_back();
   ASSERT_EQ(msgs.size(), 6u);  // every report once, none made up from the junk
   for (const auto& msg : msgs) {
     EXPECT_EQ(msg.wParam, 0xC870u);
@@ -153,6 +167,77 @@ TEST_F(SimSerialTest, UnitOffIsPostedOnceAndEndsPosting) {
   stereo->InjectFault(sim::Fault::UnitOff());
   ASSERT_TRUE(catcher.WaitFor(appmsg::kDeviceReport, 0xC82F));
   EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsUnitOff(); }));
+}
+
+// The stereo's terminal hangs up: the link goes down at once (a request
+// then fails at once instead of waiting for its time-outs) and says so;
+// when the stereo's terminal comes back under the same name, connecting
+// again reaches the stereo.
+TEST(SimLinkLoss, HangUpTakesTheLinkDownAndAReconnectAnswersAgain) {
+  linktest::FastClock fast;
+  sim::Stereo stereo(sim::Profile::Named("k704vt"));
+  const std::string link = std::string(TAVREL_TEST_OUT_DIR) + "/hangup-com1";
+  ASSERT_FALSE(stereo.OpenPty(link).empty());
+  ::setenv("TAVREL_COM1", link.c_str(), 1);
+  CCommDriver driver;
+  ASSERT_EQ(driver.Connect(1), 0);
+  ASSERT_EQ(driver.ProbeUnits(), 0);
+  EXPECT_FALSE(driver.IsTransportLost());
+
+  stereo.InjectFault(sim::Fault::HangUp(3000));
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.IsTransportLost(); }));
+  EXPECT_FALSE(driver.IsConnected());
+  CDeviceCommand main(unit::kMainUnit, &driver);
+  std::string name;
+  const std::uint64_t before = plat::GetTickCount64();
+  EXPECT_EQ(main.GetModelName(&name), lres::kCommError);
+  EXPECT_LT(plat::GetTickCount64() - before, 1000u);
+
+  stereo.Advance(3000);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !stereo.PtyPath().empty(); }));
+  driver.Disconnect();
+  ASSERT_EQ(driver.Connect(1), 0);
+  EXPECT_FALSE(driver.IsTransportLost());
+  ASSERT_EQ(driver.ProbeUnits(), 0);
+  EXPECT_EQ(main.GetModelName(&name), 0);
+  EXPECT_EQ(name, "HXR-K704VT");
+  driver.Disconnect();
+}
+
+// What the link watch reads: every frame from the stereo is counted, the
+// probe asks an answering unit for what every unit answers, and a request
+// the stereo never answers is counted once its resend went unanswered too.
+TEST(SimLinkLoss, FramesProbesAndUnansweredRequestsAreCounted) {
+  sim::Stereo stereo(sim::Profile::Named("k704vt"));
+  StereoTrace trace;
+  trace.Attach(stereo);
+  const std::string path = stereo.OpenPty();
+  ASSERT_FALSE(path.empty());
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  CCommDriver driver;
+  EXPECT_EQ(driver.SendProbe(), lres::kNoTransport);  // nobody answered yet
+  ASSERT_EQ(driver.Connect(1), 0);
+  {
+    linktest::FastClock fast;
+    ASSERT_EQ(driver.ProbeUnits(), 0);
+  }
+  const std::uint32_t frames = driver.GetFramesReceived();
+  EXPECT_GT(frames, 0u);
+  ASSERT_EQ(driver.SendProbe(), 0);
+  EXPECT_TRUE(trace.Received("05006" "0C0F400"));  // the main unit's version
+  EXPECT_TRUE(linktest::WaitUntil([&] { return driver.GetFramesReceived() == frames + 1; }));
+
+  stereo.InjectFault(sim::Fault::Drop());
+  plat::FakeClock clock;
+  clock.SetAutoAdvance(true);
+  plat::ScopedClock scoped(clock);
+  CDeviceCommand md(unit::kMdA, &driver);
+  MdStatus status{};
+  EXPECT_EQ(md.GetMdStatus(&status), lres::kNoResponse);
+  EXPECT_EQ(driver.GetUnanswered(), 1u);
+  EXPECT_EQ(driver.GetFramesReceived(), frames + 1);
+  EXPECT_TRUE(driver.IsConnected());  // a silent stereo is no lost line
+  driver.Disconnect();
 }
 
 TEST(SimLinkTimeouts, SilentLinkGives10105AndHeldSendLockGives10308) {
@@ -182,6 +267,7 @@ TEST(SimUsb, ResetValueQueryPauseNoticeAndPcAudio) {
   sim::Stereo stereo(sim::Profile::Named("k704vt"));
   const int fd = stereo.OpenUsbSocketPair();
   ASSERT_GE(fd, 0);
+  tavtest::StereoWatch watch(stereo, fd);
   CCommDriver driver;
   MessageCatcher catcher;
   catcher.Attach(driver);

@@ -35,6 +35,8 @@
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
 #include "sim/stereo.h"
+#include "tests/common/stereo_watch.h"
+#include "tests/common/test_util.h"
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -68,15 +70,17 @@ class ScopedHome {
 };
 
 // A manual clock that a ticker moves on 5 ms per real millisecond while it
-// runs (the link's fixed waits pass quickly), and that a test can stop to
-// move it by hand (press-and-hold timing). While stopped, a wait that would
-// block moves the clock to its end (the link's pause before each write).
+// runs and the stereo has caught up with the program (tavtest::ClockPacing:
+// the link's fixed waits pass quickly, an answer on its way holds the
+// time), and that a test can stop to move it by hand (press-and-hold
+// timing). While stopped, a wait that would block moves the clock to its
+// end (the link's pause before each write).
 class SteerableClock {
  public:
   SteerableClock() : m_scoped(m_clock), m_ticker([this] {
     while (!m_stop.load()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (m_running.load()) m_clock.Advance(5);
+      if (m_running.load() && tavtest::ClockPacing::AllCaughtUp()) m_clock.Advance(5);
     }
   }) {}
   ~SteerableClock() {
@@ -105,7 +109,7 @@ class SteerableClock {
 
 // The stand-in of the main frame: the driver's notify window. Reports go to
 // the main unit, the recording job (when the rig has one), the decks and the
-// tuner, in the frame's order.
+// tuner, in the frame's order; the rig's markers go no further.
 class HostFrame : public plat::Window {
  public:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
@@ -117,7 +121,7 @@ class HostFrame : public plat::Window {
   }
   void Route(DeviceEventCode code, std::uint32_t param) {
     CQuendayDoc* doc = application != nullptr ? application->Document() : nullptr;
-    if (doc == nullptr) return;
+    if (doc == nullptr || marker.Take(code, param)) return;
     ++reports;
     if (doc->GetMainUnit() != nullptr && doc->GetMainUnit()->OnDeviceEvent(code, param)) return;
     if (doc->GetRecJob() != nullptr && doc->GetRecJob()->OnDeviceEvent(code, param)) return;
@@ -131,6 +135,7 @@ class HostFrame : public plat::Window {
   // The application whose document takes the reports.
   CAppHost* application = nullptr;
   int reports = 0;
+  tavtest::ReportMarker marker;
 };
 
 // The rig's application object; a test may give it a watcher of the
@@ -168,6 +173,7 @@ class BarRig {
     if (options.equipment) {
       const std::string path = stereo.OpenPty();
       if (path.empty()) return;
+      watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
       ::setenv("TAVREL_COM1", path.c_str(), 1);
       app.m_pLink = std::make_unique<CCommDriver>();
       CCommDriver* link = app.m_pLink.get();
@@ -216,7 +222,7 @@ class BarRig {
   BarRig& operator=(const BarRig&) = delete;
 
   // Pumps the user-interface thread until pred() holds (real time, bounded).
-  bool PumpUntil(const std::function<bool()>& pred, int realMs = 5000) {
+  bool PumpUntil(const std::function<bool()>& pred, int realMs = tavtest::kPatienceMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
     while (!pred()) {
       if (std::chrono::steady_clock::now() >= until) return false;
@@ -224,11 +230,15 @@ class BarRig {
     }
     return true;
   }
-  // Lets what the stereo sends arrive and be routed.
-  void Settle(int realMs = 40) {
-    stereo.Sync();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-    while (std::chrono::steady_clock::now() < until) plat::PumpOneMessage(std::chrono::milliseconds(2));
+  // Handles what is queued, then routes until the stereo and the program
+  // have nothing more to say to each other (the reports in flight, the
+  // requests they cause, the reports those cause).
+  void Settle() {
+    plat::PumpPending();
+    if (watch && app.m_pLink) {
+      tavtest::Drain(stereo, *app.m_pLink, *watch, host.marker,
+                     [] { plat::PumpOneMessage(std::chrono::milliseconds(1)); });
+    }
     plat::PumpPending();
   }
   // A key or request on the stereo's front panel, then its reports routed.
@@ -258,6 +268,7 @@ class BarRig {
   ScopedHome home;
   SteerableClock clock;
   sim::Stereo stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   RigApp app;
   HostFrame host;
   std::unique_ptr<CQuendayDoc> doc;

@@ -312,6 +312,32 @@ TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
   EXPECT_EQ(Titles()[3], "Coming Home");
 }
 
+// Every answer of the choice dialog shows: no button lies under the question
+// (which would paint over it) or outside the dialog.
+TEST_F(EditDialogs, TheChoiceQuestionLeavesItsAnswersInSight) {
+  Connect("k704vt");
+  for (const int flags : {0x7, 0x30, 0x100, 0x200}) {
+    SCOPED_TRACE(flags);
+    CChoiceDlg dlg(&app(), nullptr, flags);
+    Run<CChoiceDlg>(dlg, [&](CChoiceDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      plat::RECT client, question;
+      plat::GetWindowRect(&d, &client);
+      plat::GetWindowRect(d.GetDlgItem(CChoiceDlg::kTextId), &question);
+      for (std::size_t i = 0; i < d.GetAnswers().size(); ++i) {
+        plat::RECT button, overlap;
+        plat::GetWindowRect(d.GetDlgItem(CChoiceDlg::kAnswerIds[i]), &button);
+        EXPECT_FALSE(plat::IntersectRect(&overlap, question, button)) << "answer " << i;
+        EXPECT_TRUE(button.left >= client.left && button.right <= client.right && button.top >= client.top &&
+                    button.bottom <= client.bottom)
+            << "answer " << i;
+      }
+      EXPECT_TRUE(Shot(d, "choice_" + std::to_string(flags) + ".png"));
+      d.EndDialog(plat::IDCANCEL);
+    });
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The frame: keys, busy, function change
 

@@ -139,6 +139,22 @@ TEST_F(ChoiceDialog, TwoAnswersHideTheThirdButtonAndReturnTheirValues) {
     const int code = Run(dlg, [&](CChoiceDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_FALSE(plat::IsWindowVisible(d.GetDlgItem(CChoiceDlg::kAnswerIds[2])));
+      // The question stands on the dialog's grey: its hatch lines and the
+      // ground between them are one colour, and only the letters differ.
+      const plat::Bitmap shot = test::Grab(&d);
+      plat::RECT text;
+      plat::GetWindowRect(d.GetDlgItem(CChoiceDlg::kTextId), &text);
+      plat::POINT corner{text.left, text.top};
+      plat::ScreenToClient(&d, &corner);
+      int grey = 0, light = 0;
+      for (int y = corner.y; y < corner.y + text.Height(); ++y)
+        for (int x = corner.x; x < corner.x + text.Width(); ++x) {
+          const plat::COLORREF p = shot.GetPixel(x, y);
+          grey += p == plat::ColorRef(CChoiceDlg::kControlColour);
+          light += plat::GetRValue(p) > 0xD8 && plat::GetGValue(p) > 0xD8 && plat::GetBValue(p) > 0xD8;
+        }
+      EXPECT_GT(grey, text.Width() * text.Height() / 2);
+      EXPECT_EQ(light, 0);
       EXPECT_TRUE(test::Snapshot(&d, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.shot));
       plat::SendMessage(&d, plat::WM_COMMAND,
                         plat::MAKEWPARAM(CChoiceDlg::kAnswerIds[c.button], plat::BN_CLICKED), 0);

@@ -103,7 +103,8 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
   Connect(kTracks);
   PlayTrack(1);
   CFadeOutDlg dlg(&app(), editcode::kMdA, nullptr);
-  Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
+  bool checked = false;
+  const int code = Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
     d.SetCurrent(0);
@@ -116,8 +117,30 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
     test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
     ASSERT_TRUE(test::Flush());
     EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
+    checked = true;
     d.EndDialog(plat::IDCANCEL);
   });
+  EXPECT_TRUE(checked) << "the fade-out dialog did not open";
+  EXPECT_EQ(code, plat::IDCANCEL);
+}
+
+TEST_F(FadeDialogs, TabVisitsEveryItemInTurn) {
+  Connect(kTracks);
+  PlayTrack(1);
+  CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
+  std::vector<int> seen;
+  const int code = Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    seen = {d.GetCurrent()};
+    for (int i = 0; i < 7; ++i) {
+      test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+      ASSERT_TRUE(test::Flush());
+      seen.push_back(d.GetCurrent());
+    }
+    d.EndDialog(plat::IDCANCEL);
+  });
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0})) << "the fade-in dialog did not open";
+  EXPECT_EQ(code, plat::IDCANCEL);
 }
 
 TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
@@ -139,7 +162,7 @@ TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
     EXPECT_EQ(Sim().sf_steps.back()[10], 0);
     Ok(d);
   });
-  EXPECT_EQ(code, IDOK);
+  ASSERT_EQ(code, IDOK);
   const sim::Bytes closing = Sim().sf_steps.back();
   EXPECT_EQ(closing[0], 1);
   EXPECT_EQ(Cluster(closing, 6), 0xFFFE);
@@ -166,7 +189,7 @@ TEST_F(FadeDialogs, FadeInStepsAndAStartPointNearTheEndOfALongTrack) {
     EXPECT_TRUE(Shot(d, "fade_in_dialog_moved.png"));
     Ok(d);
   });
-  EXPECT_EQ(code, IDOK);
+  ASSERT_EQ(code, IDOK);
   const sim::Bytes closing = Sim().sf_steps.back();
   int cluster = 0, sector = 0, group = 0;
   CMdDeck::SplitAddress(36685000, &cluster, &sector, &group);
@@ -193,7 +216,7 @@ TEST_F(FadeDialogs, FadeOutKnobBackAtTheEndAsksTheDeckAgain) {
     EXPECT_EQ(Cluster(asked, 6), 0xFFFF);
     Ok(d);
   });
-  EXPECT_EQ(code, IDOK);
+  ASSERT_EQ(code, IDOK);
   const sim::Bytes closing = Sim().sf_steps.back();
   EXPECT_EQ(closing[0], 2);
   EXPECT_EQ(Cluster(closing, 2), 0xFFFE);

@@ -153,6 +153,7 @@ TEST_F(LevelAdjust, HoldingUpStepsToTheMaximumAndCancelRestoresTheOpeningLevel) 
   Connect(Profile("HXR-K704VT"));
   SetDeckLevel(md, 175);
   CLevelAdjustDlg dlg(&app(), nullptr);
+  bool held = false;
   const int code = Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetScale().entries, 481);
@@ -173,8 +174,10 @@ TEST_F(LevelAdjust, HoldingUpStepsToTheMaximumAndCancelRestoresTheOpeningLevel) 
     EXPECT_EQ(d.GetKnobOffset(), 0);
     EXPECT_EQ(d.GetPressState(), CLevelAdjustDlg::kNone);
     EXPECT_TRUE(Shot(d, "rec_level_dialog.png"));
+    held = true;
     plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(IDCANCEL, plat::BN_CLICKED), 0);
   });
+  EXPECT_TRUE(held) << "the level dialog did not open";
   EXPECT_EQ(code, IDCANCEL);
   EXPECT_EQ(DeckLevel(*this), 175);
   EXPECT_EQ(Sim().level_reports, 0);
@@ -206,7 +209,8 @@ TEST_F(LevelAdjust, ResetReportsAndKeys) {
   Connect(Profile("HXR-K704VT"));
   SetDeckLevel(md, 0);
   CLevelAdjustDlg dlg(&app(), nullptr);
-  Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
+  bool checked = false;
+  const int code = Run<CLevelAdjustDlg>(dlg, [&](CLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     ASSERT_EQ(d.GetLevel(), 0);
     // Behind the dialog's back: a reset that sent would put the deck back to 0.
@@ -230,8 +234,19 @@ TEST_F(LevelAdjust, ResetReportsAndKeys) {
     EXPECT_EQ(d.GetLevel(), 1);
     EXPECT_EQ(DeckLevel(*this), 1);
     EXPECT_FALSE(d.IsEnded());
+    // Tab walks up, down, reset, OK and Cancel, and round again.
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+      test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
+      ASSERT_TRUE(test::Flush());
+      seen.push_back(d.GetCurrent());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 0}));
+    checked = true;
     d.EndDialog(IDOK);
   });
+  EXPECT_TRUE(checked) << "the level dialog did not open";
+  EXPECT_EQ(code, IDOK);
 }
 
 TEST_F(LevelAdjust, TheRegistryRunsTheDialogOfTheRecorder) {
@@ -260,6 +275,7 @@ TEST_F(LevelAdjust, HardDiskStepsWaitForTheUnitsConfirmation) {
   FakeHdUnit* unit = hd.made;
   ASSERT_NE(unit, nullptr);
   CRecLevelAdjustDlg dlg(&app(), nullptr);
+  bool stepped = false;
   const int code = Run<CRecLevelAdjustDlg>(dlg, [&](CRecLevelAdjustDlg& d) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(unit->levelReports, 1);
@@ -305,10 +321,13 @@ TEST_F(LevelAdjust, HardDiskStepsWaitForTheUnitsConfirmation) {
     d.StepUp();
     unit->ConfirmStep(&d);
     EXPECT_TRUE(Shot(d, "rec_level_dialog_hd.png"));
+    stepped = true;
     plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(IDCANCEL, plat::BN_CLICKED), 0);
   });
+  ASSERT_TRUE(stepped) << "the hard disk's level dialog did not open";
   EXPECT_EQ(code, IDCANCEL);
   // Cancel puts back the step read at opening.
+  ASSERT_FALSE(unit->sentSteps.empty());
   EXPECT_EQ(unit->sentSteps.back(), 20);
   EXPECT_EQ(unit->levelReports, 0);
 }

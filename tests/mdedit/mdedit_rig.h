@@ -191,9 +191,10 @@ class EditRig : public ::testing::Test {
     router.DestroyWindow();
   }
 
-  // Pumps until the condition holds (false after a few seconds).
+  // Pumps until the condition holds (false after a loaded machine's
+  // patience).
   static bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       plat::PumpOneMessage();

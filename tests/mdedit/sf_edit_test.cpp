@@ -44,8 +44,10 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(app().m_pModalDlg, &d);
     for (int s = 0; s < 15 && !d.IsEnded(); ++s) {
+      const int before = d.GetPercent();
       c->stereo->Advance(1000);
-      for (int i = 0; i < 50; ++i) plat::PumpOneMessage();
+      // The dialog takes the second's report before the next one.
+      ASSERT_TRUE(PumpUntil([&] { return d.GetPercent() != before || d.IsEnded(); })) << "second " << s;
       if (seen.empty() || seen.back() != d.GetPercent()) seen.push_back(d.GetPercent());
       if (d.GetPercent() == 40 && !shot) shot = Shot(d, "edit_progress_dialog.png");
       // Enter and Escape do not end it.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/ui/dialog.h"
 #include "skin/link_static.h"
@@ -399,12 +401,23 @@ TEST_F(OptionDlgTest, PressOnAPrintRowsTextChoosesIt) {
 
 // --------------------------------------------------------------------- CD DB
 
-TEST_F(OptionDlgTest, CddbPageHasNoItems) {
+// The page says that the model has no CDDB setting and offers nothing to
+// set: no focus item but the tabs and the dialog's own buttons, and the
+// three buttons the dialog keeps for pages (1109, 1130, 1131) stay hidden.
+TEST_F(OptionDlgTest, CddbPageSaysTheModelHasNoSettingAndOffersNothing) {
   MakeRig();
   WriteProfileInt(kOption, "DefaultTab", 3);
+  const std::string screen = OutPath("option_cddb_page.json");
+  plat::test::SetScreenTextFile(screen);
   Show();
+  Settle();
+  plat::test::WriteScreenTextNow();
+  plat::test::SetScreenTextFile("");
+  std::ifstream in(screen);
+  const std::string texts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texts.find("This model does not support CDDB setting."), std::string::npos) << texts;
   EXPECT_EQ(dlg->GetNavigator().GetCount(), 3);  // tab, OK, Cancel
-  for (plat::UINT id : COptionDlg::kHiddenIds) EXPECT_FALSE(plat::IsWindowVisible(dlg->GetDlgItem(id)));
+  for (plat::UINT id : {1109u, 1130u, 1131u}) EXPECT_FALSE(plat::IsWindowVisible(dlg->GetDlgItem(id))) << id;
 }
 
 // --------------------------------------------------------------------- PC CD

@@ -16,6 +16,7 @@
 #include "app/api/label_export.h"
 #include "app/part_registry.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/common/stereo_watch.h"
 #include "app/option_dlg.h"
 #include "app/pccd_drive_api.h"
 #include "app/quenday_app.h"
@@ -183,6 +184,7 @@ class Rig {
     app.SetMainWnd(&host);
     const std::string path = stereo.OpenPty();
     if (path.empty()) return;
+    watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     app.m_pLink = std::make_unique<CCommDriver>();
     CCommDriver* link = app.m_pLink.get();
@@ -222,6 +224,7 @@ class Rig {
   ScopedHome home;
   tavtest::FastClock clock;
   sim::Stereo stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   Factory factory;
   CQuendayApp app;
   HostFrame host;

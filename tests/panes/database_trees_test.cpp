@@ -50,7 +50,7 @@ struct DatabaseRig {
   CDiscDatabase* Db(CQuendayDoc::DbKind kind) { return bar.doc->GetDatabase(kind); }
   void Click(int row) {
     view.ClickRow(row);
-    bar.Settle(10);
+    bar.Settle();
   }
   Neighbours n;
   BarRig bar;
@@ -95,7 +95,7 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   ASSERT_EQ(tree.GetFocusRow(), 2);
   rig.view.hints.clear();
   tree.OnListEvent(nullptr, HintCode::kKeyPrevious, CUpdateHint(hint::kCategoryAll, HintCode::kKeyPrevious, 1));
-  rig.bar.Settle(10);
+  rig.bar.Settle();
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryAudioFiles, HintCode::kItemSelected), 1);
   EXPECT_EQ(rig.view.hints.front().v1, jazz);
   EXPECT_EQ(tree.GetCurrentRow(), 2);

@@ -267,7 +267,7 @@ TEST(GroupModeList, ATrackDraggedIntoAGroupMovesOnTheDisc) {
   EXPECT_EQ(rig.md->GetGroupLastTrack(0, 1), 4);
   EXPECT_NE(rig.bar.stereo.Md(0).disc->title.find("1-4;Morning"), std::string::npos)
       << rig.bar.stereo.Md(0).disc->title;
-  rig.bar.Settle(100);
+  rig.bar.Settle();
   EXPECT_EQ(list.GetRowCount(), 13) << "the list follows with every group still open";
   EXPECT_EQ(list.Index().FindByKey(1, T, false), list.Index().GetFirstChild(list.Index().FindPosition(G, 1), false));
   EXPECT_TRUE(boxes.texts.empty());
@@ -289,7 +289,7 @@ TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
   rig.md->GetErrorText(deckres::kMoveMultiple, &text);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], text);
-  rig.bar.Settle(100);
+  rig.bar.Settle();
   EXPECT_EQ(rig.DiscTitles(), before);
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->title, title);
 }

@@ -101,7 +101,7 @@ struct InfoRig {
   void ShowRecord(int record, int kind = 3) {
     panel().SetMediaSelection(record, kind, 0);
     sourcelist::Send(&bar.app, CUpdateHint(12, HintCode::kRecordDoubleClick, record));
-    bar.Settle(10);
+    bar.Settle();
   }
   panetest::MediaNeighbours n;
   mbtest::BarRig bar;
@@ -188,7 +188,7 @@ TEST(InformationPane, ListModeFollowsTheRecordAndTheDatabaseIndex) {
 
   // Hint 125 rebinds the panel, its lists, header and label to md1.2db.
   sourcelist::Send(&rig.bar.app, CUpdateHint(12, HintCode::kInfoRecordChosen, 2, disc));
-  rig.bar.Settle(10);
+  rig.bar.Settle();
   EXPECT_EQ(panel.GetIndex(), 2);
   EXPECT_EQ(panel.GetDiscs()->GetIndex(), 2);
   EXPECT_EQ(panel.GetTracks()->GetIndex(), 2);
@@ -345,7 +345,7 @@ TEST(InformationPane, DeletingDiscsKeepsTheLoadedDiscAndSaysSoOnce) {
   // OK: the loaded disc stays with one message, the other goes.
   answer = IDOK;
   panel.OnUpdate(nullptr, 0, CUpdateHint(12, HintCode::kEraseToList, 0, 0));
-  rig.bar.Settle(10);
+  rig.bar.Settle();
   EXPECT_EQ(runs, 2);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "Data cannot be deleted because it is in use.");
@@ -377,7 +377,7 @@ TEST(InformationPane, DoubleClickOpensADiscUnlessTheSelectionIsDeep) {
     discs.GetRowRect(1, &row);
     rig.view.hints.clear();
     panel.OnLButtonDblClk(0, row.left + 80, row.top + 8);
-    rig.bar.Settle(10);
+    rig.bar.Settle();
     int opened = 0;
     for (const auto& h : rig.view.hints) opened += h.category == hint::kCategoryInfoPane && h.code == HintCode::kRecordDoubleClick && h.v1 == disc ? 1 : 0;
     EXPECT_EQ(opened, c.opened);

@@ -295,7 +295,7 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   ASSERT_TRUE(stereo.CdTray(false));
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return Line1(groups, 1) == "-No Disc-"; }));
   EXPECT_EQ(groups.GetRowCount(), 5);
-  rig.bar.Settle(200);
+  rig.bar.Settle();
   EXPECT_EQ(Line1(groups, 1), "-No Disc-");
   ASSERT_EQ(stereo.Cd().disc, 2);
 
@@ -311,7 +311,7 @@ TEST(SourceLists, TrayOpenDiscOutAndInShowInTheLists) {
   ASSERT_NE(cd, nullptr);
   // The report of the new disc's TOC reached the deck (disc 2 had 5 tracks).
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetTocEntry(2).lastTrack == 6; }));
-  rig.bar.Settle(200);
+  rig.bar.Settle();
   // A double click opens it in the track list: no tracks yet.
   const POINT p = rig.view.RowPoint(groups, 2, false);
   test::DoubleClick(rig.view.GetSafeHwnd(), p.x, p.y);

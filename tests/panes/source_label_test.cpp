@@ -6,6 +6,7 @@
 
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/common/text_fit.h"
 #include "tests/mainbar/mainbar_rig.h"
@@ -226,6 +227,32 @@ TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
   label.CancelTitleEdit();
 }
 
+TEST(SourceLabel, ATitleNotStoredAsTypedIsToldAsItIsCommitted) {
+  LabelRig rig(slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourceLabel& label = rig.label();
+  struct Case {
+    const char* name;
+    std::string typed;  // UTF-8, as the keys type it
+    std::vector<std::string> told;
+  } cases[] = {
+      {"Hebrew", "Road \xD7\xA9\xD7\x9C", {LoadString(63965)}},
+      {"a combining accent composes", "Cafe\xCC\x81 Road", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelBoxes boxes;
+    rig.view.PressTitle(true);
+    ASSERT_NE(label.GetEditBox(), nullptr);
+    rig.Type("");
+    test::PostText(c.typed, label.GetEditBox()->GetSafeHwnd());
+    test::Flush();
+    label.EndTitleEdit(true, false);
+    EXPECT_EQ(label.GetEditBox(), nullptr);
+    EXPECT_EQ(boxes.texts, c.told);
+  }
+}
+
 TEST(SourceLabel, WriteBackOffOpensAReadOnlyBoxThatWritesNothing) {
   LabelRig rig(slot::kMd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
@@ -242,7 +269,7 @@ TEST(SourceLabel, WriteBackOffOpensAReadOnlyBoxThatWritesNothing) {
   EXPECT_NE(label.GetEditBox(), nullptr) << "stays open until cancelled";
   label.CancelTitleEdit();
   EXPECT_EQ(label.GetEditBox(), nullptr);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(rig.SimTitle(), before);
 }
 

@@ -138,12 +138,15 @@ TEST(SourcePanelParts, CaptionArtOfEachSource) {
     int source, listMode;
     std::set<int> drawn;  // places 0 to 5 that show a caption
     const char* picture;
+    // A place whose caption is narrower than the place (its width): the
+    // rest shows the panel's colour, in the list's upper band too.
+    int narrowPlace = -1, placeWidth = 0;
   };
   const Case cases[] = {
       {"CD tracks", slot::kCd, 0, {0, 1, 3, 4, 5}, "source_panel_captions_cd.png"},
       {"MD tracks", slot::kMd, 0, {0, 1, 2, 3, 4, 5}, "source_panel_captions_md.png"},
       {"MD groups", slot::kMd, 2, {0, 1, 2, 3, 4}, nullptr},
-      {"hard-disk albums", slot::kHd, 2, {2, 3, 4}, "source_panel_captions_hd.png"},
+      {"hard-disk albums", slot::kHd, 2, {2, 3, 4}, "source_panel_captions_hd.png", 4, 56},
       {"PC music files", slot::kAudioFile, 0, {0, 1, 2, 3, 4, 5}, "source_panel_captions_files.png"},
   };
   for (const Case& c : cases) {
@@ -159,6 +162,10 @@ TEST(SourcePanelParts, CaptionArtOfEachSource) {
       for (int y = r.top; y < r.bottom && !plate; ++y)
         for (int x = r.left; x < r.right && !plate; ++x) plate = rig.view.back.GetPixel(x, y) == kPlate;
       EXPECT_EQ(plate, c.drawn.count(place) != 0) << "place " << place;
+    }
+    if (c.narrowPlace >= 0) {
+      const RECT r = panel.GetPartRect(c.narrowPlace, c.placeWidth);
+      EXPECT_EQ(rig.view.back.GetPixel(r.right - 2, (r.top + r.bottom) / 2), CSourcePanel::kPaneColour);
     }
     if (c.picture != nullptr) {
       EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), std::string(TAVREL_TEST_OUT_DIR) + "/" + c.picture));
@@ -179,6 +186,25 @@ TEST(SourcePanelParts, CaptionArtOfEachSource) {
       light += GetRValue(c) > 0xD0 && GetGValue(c) > 0xD0 && GetBValue(c) > 0xD0 ? 1 : 0;
     }
   EXPECT_GT(light, 10) << "the caption is written";
+}
+
+// The panel's frame in its two forms (the source window's, and a dubbing
+// pane's with a display mode): a dark foot under the lists with the
+// outline along the bottom and up both sides, over the foot's ends too.
+TEST(SourcePanelParts, TheFrameOutlinesTheFootInBothForms) {
+  const COLORREF kOutline = RGB(0x2A, 0x2D, 0x32), kFoot = RGB(0x4E, 0x55, 0x78);
+  for (std::uint32_t flags : {0x104u, 0x20200u, 0x10204u}) {
+    SCOPED_TRACE(flags);
+    PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kTitle, 0, flags);
+    ASSERT_TRUE(rig.ok);
+    rig.view.Repaint();
+    const RECT r = rig.panel().GetArea(2);
+    const int mid = (r.left + r.right) / 2, foot = r.bottom - CSourcePanel::kFrameBottomHeight / 2;
+    EXPECT_EQ(rig.view.back.GetPixel(mid, foot), kFoot);
+    for (const plat::POINT p : {plat::POINT{mid, r.bottom - 1}, plat::POINT{r.left, foot}, plat::POINT{r.right - 1, foot}})
+      EXPECT_EQ(rig.view.back.GetPixel(p.x, p.y), kOutline) << p.x << "," << p.y;
+    EXPECT_EQ(rig.view.back.GetPixel(mid, rig.panel().GetArea(1).top + 1), CSourcePanel::kPaneColour);
+  }
 }
 
 TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
@@ -303,7 +329,7 @@ TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
   // The view is asked for new hot spots.
   rig.view.hints.clear();
   panel.RequestHotSpotRefresh();
-  rig.bar.Settle(10);
+  rig.bar.Settle();
   ASSERT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kFocusRedraw), 1);
   EXPECT_EQ(rig.view.hints.back().v1, -16);
 }

@@ -1,10 +1,13 @@
 // The time display part of a source pane: its text forms as a table, each
 // menu mode asking the simulated unit for its time kind, reports of other
-// kinds switching the mode, and the MD's usage bar.
+// kinds switching the mode, the MD's usage bar, and a recording's Elapsed
+// Time on the dubbing target giving way to the total again when it ends.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "app/api/recording.h"
+#include "app/part_registry.h"
 #include "panes/source_draw_part.h"
 #include "platform/ui/testing.h"
 #include "skin/mode_button.h"
@@ -81,10 +84,11 @@ class TimeView : public Window, public CView {
     part.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, int source, int height) {
+  bool Open(CAppHost* host, int source, int height,
+            std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "time", WS_POPUP | WS_VISIBLE, 40, 100, kWidth, kHeight, nullptr)) return false;
-    part = std::make_unique<CTimeDisplayPart>(host, source, this, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+    part = std::make_unique<CTimeDisplayPart>(host, source, this, flags, &backDc);
     part->SetRect(4, 4, kWidth - 4, 4 + height);
     part->CreateModeButton();
     if (CDiscDeck* deck = part->GetDevice()) part->SetCurrentItem(deck->GetCurrentDisc());
@@ -117,6 +121,10 @@ struct TimeRig {
   TimeRig(int source, int height) : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, height);
   }
+  TimeRig(int source, int height, std::uint32_t flags, mbtest::RigOptions options)
+      : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR, std::move(options)) {
+    ok = bar.ok && view.Open(&bar.app, source, height, flags);
+  }
   CTimeDisplayPart& part() { return *view.part; }
   mbtest::BarRig bar;
   TimeView view;
@@ -144,13 +152,13 @@ TEST(TimeDisplay, EachMenuModeAsksTheUnitForItsTime) {
   for (const Case& c : cases) {
     rig.bar.ClearReceived();
     part.ChangeTimeMode(CTimeDisplayPart::ModeOfCommand(CTimeDisplayPart::kModes[c.mode].command));
-    rig.bar.Settle(60);
+    rig.bar.Settle();
     EXPECT_GE(rig.bar.CountReceived(TimeRequest(c.kind)), 1) << "mode " << c.mode;
     EXPECT_EQ(part.GetTimeMode(), c.mode);
   }
   rig.bar.ClearReceived();
   part.ChangeTimeMode(CTimeDisplayPart::kModeTotal);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(rig.bar.CountReceived("28"), 0) << "Total Time asks nothing";
   std::string total = CTimeDisplayPart::FormatTime(1, part.GetDevice()->GetDiscTime(part.m_nCurrentItem, 0), false);
   EXPECT_EQ(part.GetShownText(), total);
@@ -161,7 +169,7 @@ TEST(TimeDisplay, AReportOfAnotherKindSwitchesTheMode) {
   ASSERT_TRUE(rig.ok);
   CTimeDisplayPart& part = rig.part();
   part.ChangeTimeMode(CTimeDisplayPart::kModeElapsed);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   // The unit is asked for its disc remainder elsewhere (its own display
   // key): the report of kind 4 turns the part to Disc Remain.
   part.GetDevice()->SetTimeMode(4);
@@ -197,7 +205,7 @@ TEST(TimeDisplay, TheMdUsageBarFollowsTheDeckFigures) {
   EXPECT_EQ(rig.view.backDc.GetPixel(bar.left + parts.used - 1, y), CTimeDisplayPart::kBarUsed);
   EXPECT_EQ(rig.view.backDc.GetPixel(bar.left + parts.used + parts.recording, y), CTimeDisplayPart::kBarBack);
   part.ChangeTimeMode(CTimeDisplayPart::kModeRecRemain);
-  rig.bar.Settle(60);
+  rig.bar.Settle();
   EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeRecRemain) << "the MD keeps its recording remainder";
   EXPECT_EQ(rig.bar.CountReceived(TimeRequest(16)), 0) << "asked only of the hard-disk unit";
   rig.view.Repaint();
@@ -205,6 +213,49 @@ TEST(TimeDisplay, TheMdUsageBarFollowsTheDeckFigures) {
   part.ChangeTimeMode(CTimeDisplayPart::kModeTotal);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("time_md_total_bar.png")));
+}
+
+// A recording job whose state the test sets.
+class StateRecJob : public CAppRecJob {
+ public:
+  int GetState() const override { return state; }
+  int state = 0;
+};
+
+TEST(TimeDisplay, TheTotalTimeComesBackWhenTheRecordingEnds) {
+  StateRecJob* job = nullptr;
+  mbtest::RigOptions options;
+  options.parts = [&job](CPartRegistry& parts) {
+    parts.Provide<CAppRecJob>([&job](const PartContext&) {
+      auto made = std::make_unique<StateRecJob>();
+      job = made.get();
+      return made;
+    });
+  };
+  TimeRig rig(slot::kMd, 20, dispflag::kDubbingWindow | dispflag::kDubbingTarget | dispflag::kModeDevice, options);
+  ASSERT_TRUE(rig.ok);
+  ASSERT_NE(job, nullptr);
+  CTimeDisplayPart& part = rig.part();
+  CDiscDeck* md = part.GetDevice();
+  ASSERT_NE(md, nullptr);
+  const int category = GetSourceFunctionCode(slot::kMd);
+  // A time report while a run records turns the target's total to the
+  // elapsed time.
+  job->state = 3;
+  part.OnUpdate(CUpdateHint(category, HintCode::kTime, 0));
+  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeElapsed);
+  // The run ends: the document's refresh shows the disc's total again.
+  job->state = 0;
+  part.OnUpdate(CUpdateHint(category, HintCode::kTimeRefresh, 0));
+  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeTotal);
+  EXPECT_EQ(part.GetShownText(), CTimeDisplayPart::FormatTime(CTimeDisplayPart::kModeTotal, md->GetDiscTime(part.m_nCurrentItem, 0), false));
+  // A mode the user chose during a recording stays after it.
+  job->state = 3;
+  part.OnUpdate(CUpdateHint(category, HintCode::kTime, 0));
+  part.ChangeTimeMode(CTimeDisplayPart::kModeDiscRemain);
+  job->state = 0;
+  part.OnUpdate(CUpdateHint(category, HintCode::kTimeRefresh, 0));
+  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeDiscRemain);
 }
 
 }  // namespace

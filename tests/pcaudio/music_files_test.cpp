@@ -26,7 +26,9 @@ std::vector<int> Children(CDiscDatabase& db, int record) {
 
 TEST(MusicFiles, AFreshDatabaseHoldsOnlyMyAlbumWhichCannotMove) {
   MusicRig r;
+  EXPECT_EQ(r.deck->HasDiscText(0), 0) << "nothing read yet";
   ASSERT_EQ(r.deck->Load(), 0);
+  EXPECT_EQ(r.deck->HasDiscText(0), 1) << "the loaded album is read";
   EXPECT_EQ(r.db.GetLiveCount(), 1);
   std::string title;
   r.deck->GetDiscText(0, &title, 0);

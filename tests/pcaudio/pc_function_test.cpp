@@ -29,14 +29,14 @@ constexpr char kPcSystem[] =
 
 class PcRig : public unittest::DeckRig {
  public:
-  PcRig() : DeckRig(30, 10) {
+  PcRig() {
     EXPECT_TRUE(StartWith(unittest::ParseProfile(kPcSystem), "pcfunc-", dbfmt::kFileMedia));
     // The clock runs five times faster than real time on a thread of its
     // own: the link spaces its frames on it, the worker's waits run out.
     scoped = std::make_unique<plat::ScopedClock>(clock);
     runner = std::thread([this] {
       while (!stopRunner) {
-        if (running) clock.Advance(5);
+        if (running && tavtest::ClockPacing::AllCaughtUp()) clock.Advance(5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -424,7 +424,7 @@ TEST(PcDisplayWorker, ABlinkingEntryEndsWhenWithdrawnAndTheIdleWorkerSleeps) {
     r.Pump();
     return std::count_if(r.frames.begin(), r.frames.end(), [&](const auto& f) { return ShowsBlock(f, second); });
   };
-  ASSERT_TRUE(unittest::WaitUntil([&] { return count("1--") >= 3; }, 5000)) << "it blinks";
+  ASSERT_TRUE(unittest::WaitUntil([&] { return count("1--") >= 3; })) << "it blinks";
   // The worker's first default block, sent before the blinking, must not
   // count as the idle one.
   r.frames.clear();
@@ -435,7 +435,7 @@ TEST(PcDisplayWorker, ABlinkingEntryEndsWhenWithdrawnAndTheIdleWorkerSleeps) {
   const auto blinks = count("1--");
   const std::size_t frames = r.frames.size();
   const std::uint64_t then = r.clock.NowMs();
-  ASSERT_TRUE(unittest::WaitUntil([&] { return r.clock.NowMs() >= then + 2000; }, 5000));
+  ASSERT_TRUE(unittest::WaitUntil([&] { return r.clock.NowMs() >= then + 2000; }));
   r.Pump();
   EXPECT_EQ(count("1--"), blinks);
   EXPECT_EQ(r.frames.size(), frames) << r.Dump();

@@ -87,7 +87,15 @@ TEST(PccdRecords, FirstVariantTitlesRefuseDoubleByteText) {
   EXPECT_EQ(r.deck->SetTrackTitle(kTextFirst, 1, sjis, 0), deckres::kDoubleByteText);
   EXPECT_EQ(r.deck->SetDiscTitle(kTextFirst, sjis, 0), deckres::kDoubleByteText);
   EXPECT_EQ(r.deck->SetDiscArtist(kTextFirst, sjis, 0), deckres::kDoubleByteText);
+  // A track's artist as the CD changer takes it: refused with a double-byte
+  // character, stored without one.
+  EXPECT_EQ(r.deck->SetTrackArtist(kTextFirst, 2, sjis, 0), deckres::kDoubleByteText);
   std::string text;
+  r.deck->GetTrackArtist(kTextFirst, 2, &text, 0);
+  EXPECT_EQ(text, "Sim Band") << "the disc's own artist stays";
+  EXPECT_EQ(r.deck->SetTrackArtist(kTextFirst, 2, "Lina Morrow", 0), 0);
+  r.deck->GetTrackArtist(kTextFirst, 2, &text, 0);
+  EXPECT_EQ(text, "Lina Morrow");
   r.deck->GetTrackTitle(kTextFirst, 1, &text, 0);
   EXPECT_EQ(text, "Tone 1") << "nothing stored";
   EXPECT_EQ(r.deck->SetTrackTitle(kTextSecond, 1, sjis, 0), 0);

@@ -35,7 +35,7 @@ inline sim::CdImageSpec Spec(int count, double seconds) { return sim::CdImageSpe
 class PccdRig : public unittest::DeckRig {
  public:
   explicit PccdRig(sim::CdImageSpec spec, double sinkSpeed = 10)
-      : DeckRig(30, 10), drive(std::move(spec)), installed(drive), m_speed(sinkSpeed) {
+      : drive(std::move(spec)), installed(drive), m_speed(sinkSpeed) {
     plat::SetCodePage(plat::kCodePageJapanese);
   }
   ~PccdRig() override {

@@ -1,13 +1,15 @@
 #pragma once
-// Polls a condition that other threads make true, for at most a few seconds
-// of real time (only a failing test waits that long).
+// Polls a condition that other threads make true, for at most a loaded
+// machine's patience of real time (only a failing test waits that long).
 #include <chrono>
 #include <thread>
+
+#include "tests/common/test_util.h"
 
 namespace pcaudio_test {
 
 template <typename Pred>
-bool WaitUntil(Pred pred, int realMs = 5000) {
+bool WaitUntil(Pred pred, int realMs = tavtest::kPatienceMs) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > until) return false;

@@ -18,22 +18,30 @@ profile="$(cd "$(dirname "$0")/../.." && pwd)/sim/profiles/k704vt.txt"
 "$sim_bin" --config "$profile" --console < "$work/console" > "$work/sim.out" 2>/dev/null &
 sim=$!
 exec 3> "$work/console"
-for _ in $(seq 1 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+wait_until "terminal from stereo-sim" test -s "$work/sim.out" || ok=0
 export TAVREL_COM1=$(head -1 "$work/sim.out" | awk '{print $NF}')
 TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 "$program" --port 1 2> "$work/app.err" &
 app=$!
-for _ in $(seq 1 600); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
-grep -q "started:" "$work/app.err" || { echo "the program did not connect"; tail -20 "$work/app.err"; ok=0; }
+wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { tail -20 "$work/app.err"; ok=0; }
 
-say() { echo "$1" >&3; sleep "${2:-0.5}"; }
-say "key power" 2
-say "key play" 3
+say() { echo "$1" >&3; }
+# The stereo's display as the console prints it once asked.
+display() {
+  local before
+  before=$(grep -c '^PC:' "$work/sim.out")
+  say pc
+  answered() { [ "$(grep -c '^PC:' "$work/sim.out")" -gt "$before" ]; }
+  wait_until "answer of the console" answered && grep '^PC:' "$work/sim.out" | tail -1
+}
+shows() { case "$(display)" in *"$1"*) return 0 ;; esac; return 1; }
+# The remote's POWER turns the PC function on: the display names the
+# library; then PLAY.
+say "key power"
+wait_until "library's name on the stereo's display" shows 'message "MUSIC LIB"' || ok=0
+say "key play"
 title=""
-for _ in $(seq 1 40); do
-  say "pc" 0.25
-  line=$(grep '^PC:' "$work/sim.out" | tail -1)
-  case "$line" in *'title 1 "Harbour Lights.w"'*) title=$line; break ;; esac
-done
+wait_until "title on the stereo's display" shows 'title 1 "Harbour Lights.w"' &&
+  title=$(grep '^PC:' "$work/sim.out" | tail -1)
 echo "the stereo's display: $(grep '^PC:' "$work/sim.out" | tail -1)"
 [ -n "$title" ] || { echo "the title did not reach the display"; grep -v '^PC:' "$work/sim.out" | tail -5; tail -20 "$work/app.err"; ok=0; }
 case "$title" in *"state 17"*) ;; *) echo "the library does not play"; ok=0 ;; esac

@@ -9,6 +9,7 @@ set -u
 program=$1 sim_bin=$2 out=$3
 . "$(dirname "$0")/../common/xvfb_program.sh"
 xvfb_start "$program" "$sim_bin"
+xvfb_wait_bar
 # The CD button, first of the toolbar's function buttons.
 xdotool mousemove 249 48 click 1
 xvfb_wait_window "Sub Window"
@@ -18,15 +19,15 @@ echo "source window at $x,$y, $single wide"
 # The pane's F tab (the music files), then the MUSIC LIBRARY button, the
 # last of the file panel's buttons at the window's right edge.
 xdotool mousemove $((x + 10)) $((y + 195)) click 1
-sleep 2
+wait_until "MUSIC LIBRARY button" screen_shows '"t":"MUSIC LIBRARY' || ok=0
 xdotool mousemove $((x + single - 40)) $((y + 364)) click 1
 width=""
-for _ in $(seq 1 50); do
-  info=$(xwininfo -id "$id" 2>/dev/null)
+doubled() {
+  [ -n "$id" ] && info=$(xwininfo -id "$id" 2>/dev/null)
   width=$(get 'Width')
-  [ "$width" = $((2 * single)) ] && break
-  sleep 0.1
-done
+  [ "$width" = $((2 * single)) ]
+}
+wait_until "window of double width" doubled
 echo "split: $width wide"
 [ "$width" = $((2 * single)) ] || { echo "the window did not double its width"; tail -20 "$work/app.err"; ok=0; }
 mkdir -p "$out"

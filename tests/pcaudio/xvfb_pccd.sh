@@ -14,12 +14,12 @@ mkdir -p "$out" "$work/home"
 
 "$sim_bin" --cd-drive "$work/cd.sock" > "$work/sim.out" 2>/dev/null &
 sim=$!
-for _ in $(seq 1 100); do [ -S "$work/cd.sock" ] && break; sleep 0.1; done
-[ -S "$work/cd.sock" ] || { echo "the drive is not served"; ok=0; }
+wait_until "CD-ROM drive served" test -S "$work/cd.sock" || ok=0
 TAVREL_HOME="$work/home" TAVREL_COM1="$work/no-stereo" TAVREL_CD_DRIVE="$work/cd.sock" TAVREL_SILENT_AUDIO=1 \
-  TAVREL_TRACE=1 TAVREL_BOX_ANSWER=5 "$program" --port 1 --nosplash 2> "$work/app.err" &
+  TAVREL_TRACE=1 TAVREL_BOX_ANSWER=5 TAVREL_SCREEN_TEXT="$work/screen.json" "$program" --port 1 --nosplash \
+  2> "$work/app.err" &
 app=$!
-for _ in $(seq 1 300); do grep -q "started:" "$work/app.err" && break; sleep 0.1; done
+wait_until "start-up" grep -q "started:" "$work/app.err" || ok=0
 grep -q "started: model No Connected" "$work/app.err" || { echo "the program did not start without equipment"; ok=0; }
 grep -q "message box: Equipment does not respond" "$work/app.err" || { echo "nobody asked about the equipment"; ok=0; }
 if grep -q "message box: Could not find a CD-ROM drive" "$work/app.err"; then echo "the drive was not found"; ok=0; fi
@@ -33,19 +33,23 @@ shot() { import -window root -crop "400x400+$((x - 10))+$((y - 10))" "$out/$1" &
 
 # The U tab: the device tree, where the PC CD is the one unit.
 xdotool mousemove $((x + 10)) $((y + 127)) click 1
-sleep 2
+wait_until "PC CD's tracks with their CD-TEXT titles" screen_shows '"t":"Tone 1"' || ok=0
 shot pccd_stopped_xvfb.png
 row=$(pixel $((x + 240)) $((y + 139)))
 # PLAY on the window's transport strip.
 xdotool mousemove $((x + 97)) $((y + 13)) click 1
-for _ in $(seq 1 100); do [ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ] && break; sleep 0.1; done
+elapsed_reports() { [ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ]; }
+wait_until "20 reports of the elapsed time" elapsed_reports || ok=0
 grep -q "route 3800" "$work/app.err" || { echo "playback did not start"; ok=0; }
 grep -q "route 3850" "$work/app.err" || { echo "no current track was reported"; ok=0; }
-[ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ] || { echo "no elapsed time was reported"; ok=0; }
-sleep 1
-playing=$(pixel $((x + 240)) $((y + 139)))
-echo "first row: $row stopped, $playing playing"
-[ "$row" != "$playing" ] || { echo "the playing row is not marked"; ok=0; }
+# Marked: the first row no longer looks like the second (16 pixels lower).
+marked() {
+  playing=$(pixel $((x + 240)) $((y + 139))) second=$(pixel $((x + 240)) $((y + 155)))
+  [ "$playing" != "$second" ]
+}
+wait_until "playing mark on the first row" marked || ok=0
+echo "first row: $row stopped, $playing playing; second row: $second"
+[ "$row" != "$playing" ] && [ "$playing" != "$second" ] || { echo "the playing row is not marked"; ok=0; }
 shot pccd_playing_xvfb.png
 [ "$ok" = 1 ] || tail -20 "$work/app.err"
 xvfb_finish

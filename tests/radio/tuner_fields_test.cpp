@@ -3,6 +3,8 @@
 // and the area box's menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/codepage.h"
 #include "platform/ui/testing.h"
 #include "radio/tuner_fields.h"
@@ -35,14 +37,18 @@ class FreqFieldTest : public radiotest::RadioRig {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Start(kFieldPresets));
+    // From here on only the test moves the clock between two presses.
+    fast.Hold();
     CFreqDisplay::ResetPressCounters();
     field.Create(plat::RECT{10, 10, 110, 38}, &parent, plat::RGB(255, 255, 255), plat::RGB(0, 0, 0));
     field.SetTuner(tuner.get());
   }
-  // A press 100 ms after the previous one (the test clock runs on, too).
-  void QuickPress() {
-    field.StepUp();
-    rig->Settle(5);
+  // A press 100 ms after the previous one.
+  void QuickPress() { QuickPress([this] { field.StepUp(); }); }
+  void QuickPress(const std::function<void()>& press) {
+    fast.Clock().Advance(100);
+    press();
+    rig->Settle();
   }
   void Report(int frequency) {
     const std::uint8_t p[6] = {0x00, 0xFF, 0x00, static_cast<std::uint8_t>(frequency >> 8),
@@ -85,17 +91,14 @@ TEST_F(FreqFieldTest, TenQuickPressesStepTheEleventhSeeksAndTwoEqualReportsEndIt
 }
 
 TEST_F(FreqFieldTest, DirectionsCountApartAndSlowPressesStep) {
-  for (int i = 0; i < 10; ++i) {
-    field.StepDown();
-    rig->Settle(5);
-  }
+  for (int i = 0; i < 10; ++i) QuickPress([this] { field.StepDown(); });
   QuickPress();  // the up direction has its own series
   EXPECT_EQ(Sent("C105"), 10);
   EXPECT_EQ(Sent("C104"), 1);
   for (int i = 0; i < 3; ++i) {
     fast.Clock().Advance(600);
     field.StepDown();
-    rig->Settle(5);
+    rig->Settle();
   }
   EXPECT_EQ(Sent("C105"), 13);
   EXPECT_EQ(Sent("C107"), 0);

@@ -24,7 +24,7 @@ while True:
     held.append(s.accept()[0])
 PY
 silent=$!
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_until "port of the silent address" test -s "$work/port" || ok=0
 mkdir -p "$work/home/data"
 # A whole preset file: the station, then the nineteen empty places.
 {
@@ -34,25 +34,28 @@ mkdir -p "$work/home/data"
 } > "$work/home/data/WebRadio_Preset.INF"
 
 xvfb_start "$program" "$sim_bin"
+xvfb_wait_bar
 xdotool mousemove 362 48 click 1
 xvfb_wait_window "Sub Window"
 [ "$(get 'Map State')" = "IsViewable" ] || { echo "the source window is not mapped"; ok=0; }
+menu_open() { screen_shows '"kind":"menu"'; }
+menu_closed_showing() { ! menu_open && screen_shows "$1"; }
 # The function box: PC LIBRARY; the disc box: WEB RADIO, second entry.
-xdotool mousemove 107 15 click 1; sleep 1
-xdotool mousemove 160 135 click 1; sleep 3
-xdotool mousemove 350 15 click 1; sleep 1
-xdotool mousemove 220 58 click 1; sleep 3
+xdotool mousemove 107 15 click 1
+wait_until "function menu" screen_shows '"t":"PC LIBRARY"' || ok=0
+xdotool mousemove 160 135 click 1
+wait_until "PC library's disc box" menu_closed_showing '"t":"MUSIC LIBRARY"' || ok=0
+xdotool mousemove 350 15 click 1
+wait_until "disc menu" menu_open || ok=0
+xdotool mousemove 220 58 click 1
+wait_until "web-radio station" menu_closed_showing '"t":"Silent Harbour"' || ok=0
 # The first station's title in the window at its stored place (20, 68).
 xdotool mousemove 260 160 click --repeat 2 --delay 80 1
 popup=""
-for _ in $(seq 1 50); do
-  popup=$(xwininfo -root -tree | grep '"Connect Dialog"' | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
+connect_dialog() { popup=$(xwininfo -root -tree | grep '"Connect Dialog"' | head -1); [ -n "$popup" ]; }
+wait_until "status popup while connecting" connect_dialog || { xwininfo -root -tree | grep tavrel; ok=0; }
 echo "status popup: ${popup:-none}"
-[ -n "$popup" ] || { echo "no status popup while connecting"; xwininfo -root -tree | grep tavrel; ok=0; }
-sleep 1
+wait_until "\"Connecting...\" on the popup" screen_shows '"t":"Connecting..."' || ok=0
 mkdir -p "$out"
 import -window root -crop "720x560+0+0" "$out/web_radio_connecting_xvfb.png" && echo "screenshot: $out/web_radio_connecting_xvfb.png"
 

@@ -7,6 +7,8 @@
 
 #include "app/part_registry.h"
 #include "hdunit/hd_deck.h"
+#include "sourcewin/disc_pane_variants.h"
+#include "sourcewin/rec_panel.h"
 #include "tests/recording/dubbing_window.h"
 #include "units/cd_deck.h"
 #include "units/source_type.h"
@@ -99,4 +101,49 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   EXPECT_EQ(recorded->tracks[2].title, "Beta");
   EXPECT_TRUE(PumpUntil([&] { return !view->IsAnimating() && view->IsReady(); }, true));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Without an MD deck the recording window still offers the dubbing speed:
+// the CD changer and the hard-disk unit both dub at high speed. The pair
+// shows the job's speed, a press turns it, and the unit is asked to record
+// at the speed shown (the second byte of its 0xD1 start).
+TEST_F(DubbingWindow, TheSpeedPairOfTheHardDiskTurnsTheSpeedItRecordsAt) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(HdRecorder());
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  test::Flush();
+  CDubbingView* view = OpenWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetTargetType(), slot::kHd);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetSourcePane()) == 3; }));
+  CRecFuncPanel* rec = view->GetStrip()->GetRecPanel();
+  ASSERT_NE(rec, nullptr);
+  CAppRecJob* job = rig->doc->GetRecJob();
+  ASSERT_NE(job, nullptr);
+  const auto shown = [&](int button) { return !rec->Button(button).IsHidden(); };
+  EXPECT_TRUE(job->IsHighSpeed());
+  EXPECT_TRUE(shown(CRecFuncPanel::kHighSpeed));
+  EXPECT_FALSE(shown(CRecFuncPanel::kNormalSpeed));
+  // Two dragged tracks registered; the speed is turned to normal.
+  for (int row : {1, 2}) Drag(view, RowPoint(view->GetSourcePane(), row), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(JobState(), recstate::kRegistered);
+  ASSERT_TRUE(PumpUntil([&] { return (rec->Button(CRecFuncPanel::kHighSpeed).GetState() & CSkinButton::kDisabled) == 0; }));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_hd_high_speed.png")));
+  const RECT r = rec->GetButtonRect(CRecFuncPanel::kHighSpeed);
+  test::Click(view->GetSafeHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  test::Flush();
+  EXPECT_FALSE(job->IsHighSpeed());
+  EXPECT_FALSE(shown(CRecFuncPanel::kHighSpeed));
+  EXPECT_TRUE(shown(CRecFuncPanel::kNormalSpeed));
+  // R: the unit is told normal speed (1).
+  rig->ClearReceived();
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
+  EXPECT_EQ(rig->CountReceived("60D1010101"), 1) << "0xD1 1, speed 1, form 1";
+  EXPECT_EQ(rig->CountReceived("60D101FF"), 0);
+  job->Abort();
+  EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
 }

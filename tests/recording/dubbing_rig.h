@@ -98,17 +98,20 @@ class DubbingProgram : public ::testing::Test {
     return job != nullptr ? job->GetState() : -100;
   }
   // Pumps until pred holds; with `playing` the stereo's time runs a second
-  // every 20 ms of pumping. The bound only ends a failing test.
+  // every 20 ms of pumping (the window's own timers run in real time), once
+  // the program has caught up with the second before. The bound only ends a
+  // failing test.
   template <class Pred>
-  bool PumpUntil(Pred pred, bool playing = false, int realMs = 20000) {
+  bool PumpUntil(Pred pred, bool playing = false, int realMs = tavtest::kPatienceMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
     auto next = std::chrono::steady_clock::now();
     while (!pred()) {
       const auto now = std::chrono::steady_clock::now();
       if (now > end) return false;
-      if (playing && now >= next) {
+      if (playing && now >= next && rig->watch &&
+          tavtest::CatchUp(rig->stereo, *rig->watch, [] { plat::test::Flush(); }) && !pred()) {
         rig->stereo.Advance(1000);
-        next = now + std::chrono::milliseconds(20);
+        next = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
       }
       plat::PumpOneMessage(std::chrono::milliseconds(2));
     }

@@ -171,7 +171,7 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
   }));
   // The changer's reports of the switch arrive before the drag: one that
   // came during it would rebuild the list under the pressed row.
-  rig->Settle(200);
+  rig->Settle();
   // With one, the window closes.
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRegistered; }));

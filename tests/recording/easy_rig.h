@@ -29,6 +29,7 @@
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/neighbour_parts.h"
+#include "tests/common/stereo_watch.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
 
@@ -127,9 +128,11 @@ class Program : public ::testing::Test {
     std::string error;
     auto profile = sim::Profile::Parse(profileText, &error);
     ASSERT_TRUE(profile.has_value()) << error;
+    watch.reset();
     stereo = std::make_unique<sim::Stereo>(*profile);
     const std::string path = stereo->OpenPty();
     ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
@@ -152,14 +155,17 @@ class Program : public ::testing::Test {
     plat::PumpPending();
     ::unsetenv("TAVREL_COM1");
   }
-  // Pumps (and lets the stereo's time pass a second a turn when asked)
-  // until the condition holds; the bound only ends a failing test.
+  // Pumps until the condition holds; asked to, lets the stereo's time pass
+  // a second a turn (the windows' own timers run in real time) once the
+  // program has caught up with the second before. The bound only ends a
+  // failing test.
   template <class Pred>
   bool PumpUntil(Pred pred, bool playing = false) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(tavtest::kPatienceMs);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
-      if (playing) stereo->Advance(1000);
+      if (playing && tavtest::CatchUp(*stereo, *watch, [] { plat::test::Flush(); }) && !pred())
+        stereo->Advance(1000);
       plat::PumpOneMessage(std::chrono::milliseconds(playing ? 20 : 5));
     }
     plat::test::Flush();
@@ -178,6 +184,7 @@ class Program : public ::testing::Test {
   apptest::ScopedHome home;
   apptest::FastClock fast;
   std::unique_ptr<sim::Stereo> stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   Factory factory;
   apptest::Answers answers;
   CQuendayMain app;

@@ -18,7 +18,7 @@ namespace rectest {
 
 class RecRig : public unittest::DeckRig {
  public:
-  RecRig() : DeckRig(80, 30) { plat::SetCodePage(plat::kCodePageJapanese); }
+  RecRig() { plat::SetCodePage(plat::kCodePageJapanese); }
   ~RecRig() override {
     job.reset();
     md.reset();
@@ -60,6 +60,7 @@ class RecRig : public unittest::DeckRig {
   }
   // Routes one report taken from the queue as Route does.
   void Deliver(const unittest::ReportQueue::Report& report) {
+    if (rig->marker.Take(report.code, report.param)) return;
     if (unit && unit->OnDeviceEvent(report.code, report.param)) {
       OfferMainUnitReport(report.code, report.param);
       return;

@@ -251,7 +251,7 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_EQ(steps[1].substr(12, 6), "000200");
   EXPECT_EQ(Job().GetState(), recstate::kRecording);
   for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
   ASSERT_EQ(md.Tracks().size(), 6u);
@@ -264,6 +264,34 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
   EXPECT_GT(r.consumed, 0);
+}
+
+// While a run records its entries the MD lists each of them once, as its
+// next track: a recorded entry is a track of the disc, and no row stands
+// past the last entry. A track the deck records shows its entry's time and
+// title before the disc gives them.
+TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(r.md->GetTrackCount(1), 4);
+  EXPECT_EQ(Job().Start(), 0);
+  r.Settle();
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+  std::vector<std::string> seen;
+  for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) {
+    r.Play(1);
+    if (Job().GetState() == recstate::kIdle) break;
+    const int count = r.md->GetTrackCount(1);
+    EXPECT_EQ(count, 4) << "second " << s;
+    for (int t = 2; t <= std::min(count, 4); ++t) {
+      std::string title;
+      r.md->GetTrackTitle(kTextFirst, t, &title, 1);
+      EXPECT_EQ(title, titles[static_cast<std::size_t>(t - 2)]) << "second " << s << ", track " << t;
+      EXPECT_GT(r.md->GetTrackTime(1, t), 0) << "second " << s << ", track " << t;
+    }
+  }
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.md->GetTrackCount(1), 4);
 }
 
 // Faults on the wire during a two-disc synchro run with titles: titles the
@@ -299,7 +327,7 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
   r.Settle();
   for (const sim::Fault& f : c.faults) r.rig->stereo.InjectFault(f);
   for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   const auto md = r.Sim();
   const auto untitled = r.job->GetUntitledTracks();
   const bool announced = r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0});
@@ -336,6 +364,91 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(WireFaults, RecJobTitleFaults, ::testing::ValuesIn(kTitleFaults),
                          [](const ::testing::TestParamInfo<TitleFaultCase>& info) { return info.param.name; });
+
+// A stall of the line across track changes: for 15 s every byte of the
+// stereo is lost (a track change, a disc summary, the run's end), while the
+// recording goes on. At the run's end the job compares what the deck holds
+// with what it recorded: every track gets its own title, none another's, or
+// is named in the end report. Stalls at several moments of the run; the
+// last one hides the run's end, which the job learns when the stereo
+// answers again.
+TEST(RecJobStall, StallAcrossATrackChangeLeavesNoTrackUntitled) {
+  unittest::FastClock fast;
+  for (const int at : {5, 8, 11, 20}) {
+    SCOPED_TRACE("stall " + std::to_string(at) + " s into the run");
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    r.Play(at);
+    r.rig->stereo.InjectFault(sim::Fault::Drop(15000));
+    for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) {
+      r.Play(1);
+      // The link watch hears the stereo answer again once the stall is
+      // over and the deck has nothing more to say (its run's end lost).
+      if (s == 40) r.job->OnLinkAnswered();
+    }
+    r.Settle();
+    r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    const auto untitled = r.job->GetUntitledTracks();
+    const auto md = r.Sim();
+    ASSERT_EQ(md.Tracks().size(), 4u);
+    const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      SCOPED_TRACE(titles[i]);
+      const std::string& onDisc = md.Tracks()[i + 1].title;
+      if (onDisc == titles[i]) continue;
+      EXPECT_EQ(onDisc, "");
+      EXPECT_NE(std::find(untitled.begin(), untitled.end(),
+                          CRecJobApi::UntitledTrack{1, static_cast<int>(i) + 2}),
+                untitled.end());
+    }
+    EXPECT_EQ(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0}),
+              !untitled.empty());
+    ExpectRecorded(r, 1, {{10, md.Tracks()[1].title}, {12, md.Tracks()[2].title}, {9, md.Tracks()[3].title}});
+  }
+}
+
+// The stereo is lost 15 s into a run (its line hung up): the run ends in a
+// known state (the job idle, its registration gone, the windows told the
+// run and the deck stopped) and the end report names exactly the recorded
+// tracks left without their titles.
+TEST(RecJobStall, LostLinkEndsTheRunAndNamesTheTitlesItOwed) {
+  unittest::FastClock fast;
+  RecRig r;
+  ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+  ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+  r.job->Start();
+  r.Settle();
+  r.Play(15);
+  ASSERT_EQ(r.job->GetState(), recstate::kRecording);
+  r.log.hints.clear();
+  // What the application does when its link watch finds the line gone.
+  r.rig->stereo.InjectFault(sim::Fault::HangUp());
+  ASSERT_TRUE(unittest::WaitUntil([&] { return r.rig->driver.IsTransportLost(); }));
+  r.rig->driver.Disconnect();
+  r.md->OnLinkLost();
+  r.job->OnLinkLost();
+  EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  EXPECT_EQ(r.job->GetRegisteredCount(1), 0);
+  EXPECT_EQ(r.md->GetPlayState(), playstate::kStop);
+  EXPECT_TRUE(r.md->IsTrackListUnsure());
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryMdA, mdhint::kTime, 0, 0, 0, 0}));
+  // Every recorded track without its title on the disc is named.
+  const auto untitled = r.job->GetUntitledTracks();
+  const auto md = r.Sim();
+  ASSERT_GE(md.Tracks().size(), 2u);
+  std::vector<CRecJobApi::UntitledTrack> bare;
+  for (std::size_t i = 1; i < md.Tracks().size(); ++i)
+    if (md.Tracks()[i].title.empty()) bare.push_back({1, static_cast<int>(i) + 1});
+  EXPECT_EQ(untitled, bare);
+  EXPECT_EQ(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0}),
+            !bare.empty());
+}
 
 // The last track's disc summary is still being handled when the run's end
 // reports come in: the deck's handling of the summary tells the windows
@@ -390,7 +503,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     for (int s = 0; s < 60; ++s) {
       r.rig->stereo.Advance(1000);
       if (r.Sim().Tracks().size() >= kTracksAtLastStart) break;
-      r.Settle(30);
+      r.Settle();
     }
     ASSERT_EQ(r.Sim().Tracks().size(), kTracksAtLastStart);
     ASSERT_EQ(r.job->GetState(), recstate::kRecording);
@@ -416,7 +529,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     r.doc.RemoveView(&inside);
     EXPECT_TRUE(inside.routed);
     EXPECT_TRUE(inside.reached);
-    r.Settle(300);
+    r.Settle();
     r.Play(1);
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
@@ -444,7 +557,7 @@ TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].substr(12, 6), "000100");
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   ExpectRecorded(r, 1, {{10, "Alpha"}, {12, "Beta"}, {9, "Gamma"}});
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -469,7 +582,7 @@ TEST_F(RecJobTest, EntriesOnAnotherMdSlotAreRecordedThere) {
   ASSERT_FALSE(select.empty());
   EXPECT_EQ(select.back().substr(10, 8), "00020000");  // slot 2, track 0
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().slot, 2);
   ExpectRecorded(r, 2, {{8, "Delta"}, {11, "Epsilon"}});
@@ -489,7 +602,7 @@ TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
   EXPECT_EQ(Job().Start(), 0);
   r.Settle();
   for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kNoRecordingTime, 0, 0, 0}));
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -530,7 +643,7 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_EQ(Job().Start(), 0);
   r.Settle();
   RunTrackByTrack(r, pc, 60);
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
   ASSERT_EQ(md.Tracks().size(), 3u);
@@ -598,7 +711,7 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
       }
     }
     for (int s = 0; s < 30 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-    r.Settle(300);
+    r.Settle();
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
@@ -644,7 +757,7 @@ TEST(RecJobSynchroErrors, AreAnnouncedByTheirCode) {
     EXPECT_EQ(r.log.Count(hint::kCategoryAll, HintCode::kResultCode), 1);
     EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, c.error, 0, 0, 0}));
     for (int s = 0; s < 80 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
-    r.Settle(300);
+    r.Settle();
     EXPECT_EQ(r.job->GetState(), recstate::kIdle);
     // The deck dropped the broken track and recorded it again: the disc and
     // the database hold each track once, whole and titled.
@@ -668,7 +781,7 @@ TEST_F(RecJobTest, RecordWithTitleTitlesTheNewTrackOnly) {
   r.rig->stereo.FrontPanel(unit::kMdA, 0x08);  // a new track
   r.Play(3);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stop
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   const auto md = r.Sim();
@@ -692,11 +805,37 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
   EXPECT_EQ(Job().GetRegisteredCount(1), 1);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
+}
+
+// A recording started from the recording window without a registration
+// goes into the one group the chosen MD tracks lie in, as a registration's
+// tracks do; tracks chosen in two groups refuse it.
+TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
+  const struct {
+    std::vector<int> chosen;
+    int group;  // the group the new tracks join, -1: refused
+  } cases[] = {{{}, 0}, {{2}, 1}, {{1, 2}, 1}, {{2, 3}, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.size());
+    RecRig rig;
+    ASSERT_TRUE(rig.Start(ParseProfile(Profile(Tracks(4) + "  group 1-2 Pair\n  group 3 Solo\n"))));
+    for (int t : c.chosen) rig.md->SetTrackFlags(t, rig.md->GetTrackFlags(t, 1) | trackflag::kSelected, 1);
+    rig.log.hints.clear();
+    EXPECT_EQ(rig.job->RecordFromFunction(slot::kCd, false), 0);
+    rig.Settle();
+    const bool refused = rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups);
+    EXPECT_EQ(refused, c.group < 0);
+    if (c.group >= 0) {
+      EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
+    }
+    rig.md->Stop();
+    rig.Settle();
+  }
 }
 
 // While a recording on the deck finishes, its last reads let other work
@@ -721,7 +860,7 @@ TEST_F(RecJobTest, ARecordingAskedForWhileTheLastOneFinishesIsRefused) {
   r.Play(1);
   ASSERT_EQ(Job().GetState(), recstate::kDeckArmed);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);  // stopped from the pause
-  r.Settle(300);
+  r.Settle();
   r.Play(1);
   r.doc.RemoveView(&watcher);
   EXPECT_EQ(watcher.answers, std::vector<int>{deckres::kRecordPause});

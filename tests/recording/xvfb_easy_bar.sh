@@ -9,20 +9,28 @@ program=$1 sim_bin=$2 out=$3
 export XVFB_MAINBAR_VALUES='"EasyMode"=dword:00000001'
 . "$(dirname "$0")/../common/xvfb_program.sh"
 xvfb_start "$program" "$sim_bin"
-sleep 1
-id=$(xwininfo -root -tree | grep -E '655x255\+' | head -1 | awk '{print $1}')
-[ -n "$id" ] || { echo "no 655 x 255 window"; xwininfo -root -tree | head -30; ok=0; }
+easy_bar() {
+  id=$(xwininfo -root -tree | grep -E '655x255\+' | head -1 | awk '{print $1}')
+  [ -n "$id" ] && info=$(xwininfo -id "$id") && [ "$(get 'Map State')" = "IsViewable" ]
+}
+id=""
+wait_until "655 x 255 window, viewable" easy_bar || { xwininfo -root -tree | head -30; ok=0; }
 if [ -n "$id" ]; then
-  info=$(xwininfo -id "$id")
   echo "easy bar: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" | tr -s ' \n' ' ')"
   [ "$(get 'Map State')" = "IsViewable" ] || { echo "the easy bar is not mapped"; ok=0; }
   x=$(get 'Absolute upper-left X') y=$(get 'Absolute upper-left Y')
   mkdir -p "$out"
-  import -window root -crop "700x300+0+0" "$out/easy_bar_xvfb.png" && echo "screenshot: $out/easy_bar_xvfb.png"
   # The top-left corner pixel lies outside the 15 x 15 rounded region: the
-  # screen behind shows there as it does right of the bar.
+  # screen behind shows there as it does right of the bar, once the bar is
+  # drawn.
   pixel() { convert "$out/easy_bar_xvfb.png" -format "%[pixel:p{$1,$2}]" info:; }
-  corner=$(pixel "$x" "$y") outside=$(pixel $((x + 660)) $((y + 5))) inside=$(pixel $((x + 20)) $((y + 20)))
+  drawn() {
+    import -window root -crop "700x300+0+0" "$out/easy_bar_xvfb.png" &&
+      corner=$(pixel "$x" "$y") outside=$(pixel $((x + 660)) $((y + 5))) inside=$(pixel $((x + 20)) $((y + 20))) &&
+      [ "$inside" != "$outside" ]
+  }
+  wait_until "easy bar drawn" drawn || ok=0
+  echo "screenshot: $out/easy_bar_xvfb.png"
   echo "corner $corner, outside $outside, inside $inside"
   [ "$corner" = "$outside" ] && [ "$corner" != "$inside" ] || { echo "the corner is not cut round"; ok=0; }
 fi

@@ -1,6 +1,7 @@
 // The simulated stereo behind its transports: socket pair, USB socket
 // pair, pseudo-terminal, and the stereo-sim program.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -151,6 +152,48 @@ TEST(SimStereo, PseudoTerminalWorksLikeAComPort) {
     EXPECT_EQ(std::string(name.begin() + 5, name.begin() + 15), "HXR-K704VT");
     close(fd);
   }
+}
+
+// A hang-up of the line: the client's terminal hangs up; when it ends a new
+// terminal opens, and the link names it, so that a client opening the link
+// again talks to the stereo again.
+TEST(SimStereo, HangUpClosesTheTerminalAndANewOneOpensUnderTheLink) {
+  sim::Stereo s(sim::Profile::Named("k704vt"));
+  const std::string link = ::testing::TempDir() + "stereo-link-" + std::to_string(getpid());
+  std::string reopened;
+  std::atomic<int> reopens{0};
+  s.OnReopened([&](const std::string& path) {
+    reopened = path;
+    ++reopens;
+  });
+  const std::string first = s.OpenPty(link);
+  ASSERT_FALSE(first.empty());
+  int fd = OpenPort(link);
+  ASSERT_GE(fd, 0);
+  Write(fd, Req(0x0A, 0xF0));
+  EXPECT_EQ(simtest::ReadBytes(fd, 25), Attention());
+
+  s.InjectFault(sim::Fault::HangUp(5000));
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  EXPECT_NE(p.revents & POLLHUP, 0);
+  EXPECT_EQ(s.PtyPath(), "");
+  s.Advance(4999);
+  s.Sync();
+  EXPECT_EQ(reopens.load(), 0);
+  s.Advance(1);
+  s.Sync();
+  ASSERT_EQ(reopens.load(), 1);
+  EXPECT_EQ(s.PtyPath(), reopened);
+  close(fd);
+
+  fd = OpenPort(link);
+  ASSERT_GE(fd, 0);
+  Write(fd, Req(0x0A, 0xF0));
+  EXPECT_EQ(simtest::ReadBytes(fd, 25), Attention());
+  close(fd);
+  s.Close();
+  EXPECT_NE(access(link.c_str(), F_OK), 0);  // the link goes with the stereo
 }
 
 // The program: first line, a client on its pseudo-terminal, and SIGTERM.

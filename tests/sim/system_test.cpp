@@ -339,7 +339,7 @@ TEST(SimSystem, MdDivideCombineAbEraseAndUndo) {
   EXPECT_EQ(r[0], Frame(0xB8, 0x32, {0, 0, 0}));
   EXPECT_EQ(r[1], Frame(0xB8, 0x46, sim::MdDeck::Address(60000, 0)));  // the middle
   Bytes at = sim::MdDeck::Address(30000, 0);
-  EXPECT_TRUE(Send(*s, 0xB0, 0x46, at).empty());
+  Send(*s, 0xB0, 0x46, at);  // its report: MdReportsWhereTheDividePointStands
   EXPECT_TRUE(Send(*s, 0xB0, 0xD3).size() == 1);  // prepare the undo
   EXPECT_EQ(Send(*s, 0xB0, 0x33, {0, 0, 0}), std::vector<Bytes>{Frame(0xB8, 0x33, {0})});
   const auto& tracks = s->md(0)->state().disc->tracks;
@@ -368,6 +368,30 @@ TEST(SimSystem, MdDivideCombineAbEraseAndUndo) {
   EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 5u);
   EXPECT_EQ(s->md(0)->state().disc->tracks[3].ms, 240000);
   EXPECT_EQ(Send(*s, 0xB0, 0x35), std::vector<Bytes>{Frame(0xB8, 0x0E, {0x35})});
+}
+
+TEST(SimSystem, MdReportsWhereTheDividePointStands) {
+  auto s = MakeText(kFiveTracks);
+  Send(*s, 0xB0, 0x25);
+  Send(*s, 0xB0, 0x50, {0, 1, 2, 1});  // pause at track 2 (2:00)
+  ASSERT_EQ(Send(*s, 0xB0, 0x32, {0, 0, 0}).size(), 2u);
+  // Each move is answered with the deck's report of the point; a point
+  // beyond the track's end stops at the end.
+  const Bytes at = sim::MdDeck::Address(30000, 0);
+  Bytes step = at;
+  ++step[3];  // one sound group on
+  const struct {
+    Bytes asked, reported;
+  } cases[] = {
+      {sim::MdDeck::Address(500000, 0), sim::MdDeck::Address(120000, 0)},
+      {at, at},
+      {step, step},
+      {at, at},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Send(*s, 0xB0, 0x46, c.asked), std::vector<Bytes>{Frame(0xB8, 0x46, c.reported)});
+  // The divide takes the last point.
+  EXPECT_EQ(Send(*s, 0xB0, 0x33, {0, 0, 0}).at(0), Frame(0xB8, 0x33, {0}));
+  EXPECT_NEAR(s->md(0)->state().disc->tracks[1].ms, 30000, 20);
 }
 
 TEST(SimSystem, MdTitlesAreWrittenInPieces) {
@@ -551,6 +575,59 @@ TEST(SimSystem, CannotExecuteFault) {
   }
 }
 
+TEST(SimSystem, LostReplyFault) {
+  auto s = Make("k704vt");
+  s->AddFault(sim::Fault::Lost(0xB0, 0x33));
+  // The deck erases the track, but its answer never comes.
+  EXPECT_TRUE(Only(Send(*s, 0xB0, 0x33, {1, 1, 0}), 0xB8, 0x33).empty());
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);
+  EXPECT_EQ(Only(Send(*s, 0xB0, 0x33, {1, 1, 0}), 0xB8, 0x33).size(), 1u);  // once
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 5u);
+}
+
+// The line between the stereo and the PC: the stereo's bytes are lost for
+// a while (the units still act on what the PC sends) or go out late, in
+// their order; a drop for good lasts until the faults are cleared.
+TEST(SimSystem, LineDropsAndDelaysTheStereosBytes) {
+  auto s = Make("k704vt");
+  s->AddFault(sim::Fault::Drop(3000, 1000));
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+  s->Advance(1000);
+  EXPECT_TRUE(Send(*s, 0xB0, 0x33, {1, 1, 0}).empty());
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);  // acted on
+  s->Advance(2999);
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  s->Advance(1);
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+
+  s->AddFault(sim::Fault::Delay(500, 2000));
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6A).empty());
+  s->Advance(499);
+  EXPECT_FALSE(s->HasOutput());
+  s->Advance(1);
+  const std::vector<Bytes> late = simtest::Cut(s->TakeBytes());
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[0], Frame(0xC8, 0x6B, {7}));
+  EXPECT_EQ(late[1][4], 0x6A);
+  s->Advance(1500);
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);  // the delay is over
+
+  s->AddFault(sim::Fault::Drop());
+  s->Advance(600000);
+  EXPECT_TRUE(Send(*s, 0xC0, 0x6B).empty());
+  s->ClearFaults();
+  EXPECT_EQ(Send(*s, 0xC0, 0x6B).size(), 1u);
+
+  s->AddFault(sim::Fault::HangUp(2000, 100));
+  int64_t down = 0;
+  EXPECT_FALSE(s->TakeHangUp(&down));
+  s->Advance(100);
+  EXPECT_TRUE(s->TakeHangUp(&down));
+  EXPECT_EQ(down, 2000);
+  EXPECT_FALSE(s->TakeHangUp(&down));  // once
+}
+
 TEST(SimSystem, GarbledAndSplitFrames) {
   auto s = Make("k704vt");
   s->AddFault(sim::Fault::Garble());
@@ -622,6 +699,10 @@ TEST(SimSystem, FaultSpecsFromTheCommandLine) {
       {"off@5000", sim::Fault::Kind::UnitOff, -1, -1, 1},
       {"burst:tuner:50", sim::Fault::Kind::Burst, 0xC1, -1, 1},
       {"usbpause:20@100", sim::Fault::Kind::UsbPause, -1, -1, 1},
+      {"lost:md-a:33", sim::Fault::Kind::Lost, 0xB0, 0x33, 1},
+      {"drop", sim::Fault::Kind::Drop, -1, -1, 1},
+      {"delay:800:5000@100", sim::Fault::Kind::Delay, -1, -1, 1},
+      {"hangup:20000", sim::Fault::Kind::HangUp, -1, -1, 1},
   };
   for (const Case& c : cases) {
     sim::Fault f;
@@ -639,7 +720,16 @@ TEST(SimSystem, FaultSpecsFromTheCommandLine) {
   EXPECT_EQ(f.code, 0x0F);
   ASSERT_TRUE(sim::Fault::Parse("off@5000", f));
   EXPECT_EQ(f.after_ms, 5000);
-  for (const char* bad : {"boom", "noanswer:radio", "error:cd:33:10", "usbpause", "late:c0:6a:x"})
+  ASSERT_TRUE(sim::Fault::Parse("drop:15000@2000", f));
+  EXPECT_EQ(f.for_ms, 15000);
+  EXPECT_EQ(f.after_ms, 2000);
+  ASSERT_TRUE(sim::Fault::Parse("drop", f));
+  EXPECT_EQ(f.for_ms, -1);
+  ASSERT_TRUE(sim::Fault::Parse("delay:800:5000@100", f));
+  EXPECT_EQ(f.delay_ms, 800);
+  EXPECT_EQ(f.for_ms, 5000);
+  for (const char* bad : {"boom", "noanswer:radio", "error:cd:33:10", "usbpause", "late:c0:6a:x", "delay", "drop:x",
+                          "hangup:-5"})
     EXPECT_FALSE(sim::Fault::Parse(bad, f)) << bad;
 }
 

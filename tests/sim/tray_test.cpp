@@ -135,6 +135,10 @@ TEST(SimCdTray, ConsoleLines) {
       {"close", "tray closed"},
       {"in 2", "in: open the tray first"},
       {"frobnicate", "unknown: frobnicate"},
+      {"fault drop:15000", "fault: drop delay=0 for=15000 after=0"},
+      {"fault lost:md-a:33", "fault: lost unit=176 op=51 count=1"},
+      {"fault wobble", "fault \"wobble\": unknown kind"},
+      {"clear", "faults cleared"},
   };
   for (const Case& c : cases) {
     const std::string answer = console.Run(c.line);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/testing.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "tests/skin/list_env.h"
@@ -83,11 +85,18 @@ TEST_F(ListEdit, ClickOpensALimitedBoxAndEnterCommitsWithTheHint) {
   EXPECT_EQ(Box()->GetBackColour(), RGB(255, 240, 0));
   EXPECT_EQ(list->Selected(), Rows{3});
 
-  // The whole text is selected: typing replaces it, up to 255 bytes.
+  // The whole text is selected: typing replaces it, up to 255 bytes, and
+  // the commit says that the rest was not taken.
+  std::vector<std::string> boxes;
+  test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
   Type(std::string(300, 'x'));
   EXPECT_EQ(BoxText(), std::string(255, 'x'));
   Key(VK_RETURN);
   EXPECT_EQ(list->rows[2].title, std::string(255, 'x'));
+  EXPECT_EQ(boxes, std::vector<std::string>{"The number of input characters exceeded the upper limit (255)."});
   ASSERT_NE(doc.log.Last(srchint::kTitleChanged), nullptr);
   EXPECT_EQ(doc.log.Last(srchint::kTitleChanged)->category, hint::kCategoryAll);
   EXPECT_EQ(doc.log.Last(srchint::kTitleChanged)->v1, 1);
@@ -105,6 +114,43 @@ TEST_F(ListEdit, ClickOpensALimitedBoxAndEnterCommitsWithTheHint) {
   EXPECT_EQ(list->GetEditRow(), 0);
   EXPECT_EQ(list->writes, 1);
   EXPECT_EQ(doc.log.Count(srchint::kTitleChanged), 1);
+}
+
+TEST_F(ListEdit, ATitleNotStoredAsTypedIsToldOnceAsItIsCommitted) {
+  Open(4);
+  std::vector<std::string> boxes;
+  test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  const std::string lostText = LoadString(kStringCharactersNotStored);
+  const std::string limitText = LoadString(kStringTitleTooLong);
+  struct Case {
+    const char* name;
+    std::vector<std::string> typed;  // what each key typed (UTF-8)
+    std::string stored;              // the title (code page 1252)
+    std::vector<std::string> told;
+    int row = 2;
+  } cases[] = {
+      {"Hebrew", {"\xD7\xA9", "\xD7\x9C", "\xD7\x95", "\xD7\x9D"}, "????", {lostText}},
+      {"a combining accent composes", {"Cafe", "\xCC\x81"}, "Caf\xE9", {}},
+      {"a thousand characters", {std::string(1000, 'k')}, std::string(255, 'k'), {limitText}},
+      {"both", {std::string(254, 'k'), "\xD8\xB3", "\xD8\xB3"}, std::string(254, 'k') + "?", {lostText + "\n" + limitText}},
+      {"a write the list refuses is told as its own failure", {"\xD7\xA9"}, "Title 3", {}, 3},
+  };
+  list->failAt = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    list->BeginEdit(c.row, 0, 2);
+    ASSERT_NE(Box(), nullptr);
+    for (const std::string& t : c.typed) test::PostText(t, Box());
+    skintest::Drain();
+    Key(VK_RETURN);
+    EXPECT_EQ(list->rows[static_cast<std::size_t>(c.row - 1)].title, c.stored);
+    EXPECT_EQ(boxes, c.told);
+    list->CloseEditBox();
+  }
 }
 
 TEST_F(ListEdit, EnterUpAndDownMoveTheEditBetweenCells) {

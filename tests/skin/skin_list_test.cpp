@@ -178,6 +178,24 @@ TEST_F(SkinList, RowsShowTheirStateColours) {
   EXPECT_EQ(view.At(150, 6 * 16 + 5), CSkinListBase::kColours[0].back);
 }
 
+TEST_F(SkinList, ARowPastTheRowsCoversTheRowThatStoodThere) {
+  Open(2);
+  for (const std::uint32_t mode : {listmode::kTitle, listmode::kTitleFile}) {
+    list->SetModeWord(mode);
+    const int height = list->GetRowHeight();
+    // What a registered row (orange) left in the slot.
+    const COLORREF before = CSkinListBase::kColours[1].back;
+    Canvas slot(300, height, before);
+    list->DrawRowFrame(slot.dc, 3, RECT{0, 0, 284, height - 1});
+    RECT title;
+    list->GetTitleRect(&title, RECT{0, 0, 284, height - 1});
+    int left = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = title.left; x < title.right; ++x) left += slot.At(x, y) == before;
+    EXPECT_EQ(left, 0) << "mode " << std::hex << mode;
+  }
+}
+
 TEST_F(SkinList, TimeCellFormatsMinutesAndSeconds) {
   Open(2);
   const struct {

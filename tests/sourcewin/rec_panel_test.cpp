@@ -47,6 +47,35 @@ struct RecPanelRig {
 
 const int kCategory = GetSourceFunctionCode(slot::kMd);
 
+// The dubbing window's view while the window is being made: it knows its two
+// sides, and the application does not list the window yet.
+class DubbingSidesView : public PanelView, public CDubbingSidesApi {
+ public:
+  DubbingSidesView() : PanelView(120, 400) {}
+  int GetSourceSideType() const override { return slot::kCd; }
+  int GetTargetSideType() const override { return slot::kMd; }
+};
+
+TEST(RecPanel, RecIsDisabledFromTheFirstRefreshInSynchroWithNothingRegistered) {
+  mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  ASSERT_EQ(bar.app.GetRecordingWindow(), nullptr);
+  DubbingSidesView view;
+  ASSERT_TRUE(view.Open(&bar.app, 30, 30));
+  auto p = std::make_unique<RecButtons>(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
+                                        &view.backDc);
+  ASSERT_NE(p->m_pDevice, nullptr);
+  p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
+  auto rects = paneltest::PaneRects();
+  rects[13] = RECT{0, 0, 200, 390};
+  RecButtons* panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  EXPECT_EQ(panel->GetDubbingSourceType(), slot::kCd);
+  EXPECT_EQ(panel->GetDubbingDestType(), slot::kMd);
+  EXPECT_EQ(panel->GetSynchroMode(), 1);
+  EXPECT_TRUE(panel->Button(RecButtons::kRec).GetState() & CSkinButton::kDisabled);
+  EXPECT_FALSE(panel->Button(RecButtons::kAdd).GetState() & CSkinButton::kDisabled);
+}
+
 TEST(RecPanel, SynchroAndManualShowTheirButtonsAndCtrlKPressesSynchro) {
   RecPanelRig rig;
   ASSERT_TRUE(rig.ok);

@@ -7,6 +7,7 @@ set -u
 program=$1 sim_bin=$2 out=$3
 . "$(dirname "$0")/../common/xvfb_program.sh"
 xvfb_start "$program" "$sim_bin"
+xvfb_wait_bar
 # The CD button, first of the toolbar's function buttons (the bar is docked
 # at the top of the screen).
 xdotool mousemove 249 48 click 1
@@ -21,7 +22,8 @@ echo "source window: $(echo "$info" | grep -E "Absolute|Width|Height|Map State" 
 [ "$(get 'Border width')" = "0" ] || { echo "the source window has a border"; ok=0; }
 # Shaped: the window has a bounding shape, and the screen shows the
 # desktop at its top-left corner pixel and the frame just inside it.
-shape=$(xwininfo -shape -id "$id" 2>/dev/null)
+shape=""
+[ -n "$id" ] && shape=$(xwininfo -shape -id "$id" 2>/dev/null)
 echo "$shape" | grep -q "Window shape extents" || { echo "the source window is not shaped"; echo "$shape"; ok=0; }
 pixel() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{print $3}'; }
 corner=$(pixel 20 68) inside=$(pixel 30 68) desktop=$(pixel 5 400)

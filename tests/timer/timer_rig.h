@@ -20,18 +20,19 @@ namespace timertest {
 using mbtest::BarRig;
 
 // The driver's notify window: each report goes through the main frame's
-// router (the models, then the timer window); it keeps the codes the timer
-// window was offered.
+// router (the models, then the timer window), but for the bar rig's
+// markers; it keeps the codes the timer window was offered.
 class TimerRouter : public plat::Window {
  public:
-  explicit TimerRouter(CQuendayApp* app) : m_frame(app) {
+  TimerRouter(CQuendayApp* app, tavtest::ReportMarker* marker) : m_frame(app), m_marker(marker) {
     m_frame.SetRouteObserver([this](const char* name, unsigned code, bool) {
       if (std::string(name) == "timer-window") codes.push_back(code);
     });
   }
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
     if (msg == appmsg::kDeviceReport) {
-      m_frame.RouteReport(wParam, lParam);
+      if (!m_marker->Take(static_cast<DeviceEventCode>(wParam), static_cast<std::uint32_t>(lParam)))
+        m_frame.RouteReport(wParam, lParam);
       return 0;
     }
     return Window::WindowProc(msg, wParam, lParam);
@@ -45,6 +46,7 @@ class TimerRouter : public plat::Window {
 
  private:
   CMainFrame m_frame;
+  tavtest::ReportMarker* m_marker;
 };
 
 class TimerRig {
@@ -57,7 +59,7 @@ class TimerRig {
     plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
     bar->app.Parts().ResetToCore();
     RegisterTimerParts(bar->app.Parts());
-    router = std::make_unique<TimerRouter>(&bar->app);
+    router = std::make_unique<TimerRouter>(&bar->app, &bar->host.marker);
     router->CreateEx(0, "router", plat::WS_POPUP, 0, 0, 1, 1, nullptr);
     bar->app.GetLink()->SetNotifyWnd(router.get());
   }
@@ -83,7 +85,7 @@ class TimerRig {
   void Panel(std::uint8_t opcode, const sim::Bytes& params) { bar->Panel(sim::kAddrTimer, opcode, params); }
   void Key(int vk) {
     plat::test::PressKey(vk, Win()->GetSafeHwnd());
-    bar->Settle(5);
+    bar->Settle();
   }
 
   std::unique_ptr<BarRig> bar;

@@ -56,11 +56,17 @@ TEST(TimerWindow, CreationReadsStateInfoAndClockShowingReadsStoredPrograms) {
   EXPECT_EQ(clock.DisplayMode(), 2);
   EXPECT_EQ(clock.hour, 9);
   EXPECT_EQ(clock.year, 2024);
-  // Its report filters while a transaction waits.
+  // Its report filters while a transaction waits: from the timer's address
+  // byte 0xC2 its reports 0xC0, 0x62, 0xE0, 0xE4, 0xBF, 0xE1, 0xE2, 0xF1, from
+  // 0xCA its reports 0xE0, 0x0F, 0x00, 0x01, 0xC0, 0xC1, 0xE1, 0xE2, 0xE3,
+  // 0xF1; the program reports (0xD2, 0xD3) still come.
   CCommDriver* link = rig.bar->app.GetLink();
-  for (std::uint8_t op : CTimerWin::kFilterC2) EXPECT_TRUE(link->IsFiltered(0xC2, op)) << int(op);
-  for (std::uint8_t op : CTimerWin::kFilterCA) EXPECT_TRUE(link->IsFiltered(0xCA, op)) << int(op);
-  EXPECT_FALSE(link->IsFiltered(0xCA, 0xD2));
+  for (int op : {0xC0, 0x62, 0xE0, 0xE4, 0xBF, 0xE1, 0xE2, 0xF1}) EXPECT_TRUE(link->IsFiltered(0xC2, op)) << op;
+  for (int op : {0xE0, 0x0F, 0x00, 0x01, 0xC0, 0xC1, 0xE1, 0xE2, 0xE3, 0xF1}) EXPECT_TRUE(link->IsFiltered(0xCA, op)) << op;
+  for (int op : {0xD2, 0xD3}) {
+    EXPECT_FALSE(link->IsFiltered(0xC2, op)) << op;
+    EXPECT_FALSE(link->IsFiltered(0xCA, op)) << op;
+  }
 
   rig.bar->ClearReceived();
   rig.Show();

@@ -9,6 +9,7 @@ set -u
 program=$1 sim_bin=$2 out=$3
 . "$(dirname "$0")/../common/xvfb_program.sh"
 xvfb_start "$program" "$sim_bin"
+xvfb_wait_bar
 # The TIMER button, fifth of the toolbar's function buttons (the bar is
 # docked at the top of the screen).
 xdotool mousemove 469 48 click 1

@@ -222,7 +222,7 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
   // ... and closes again: the slot is not loaded until it plays.
   deck->Eject(0);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
-  r.Settle(300);
+  r.Settle();
   EXPECT_EQ(deck->GetDiscState(1), discstate::kNotLoaded);
   EXPECT_EQ(deck->IsDiscPresent(1), 1);
 }

@@ -63,7 +63,7 @@ class FakeCddb : public CCddbService {
 // the changer models, started by Start().
 class ChangerRig : public unittest::DeckRig {
  public:
-  ChangerRig() : DeckRig(80, 30) {}
+  ChangerRig() = default;
   ~ChangerRig() override {
     cd.reset();
     dvd.reset();

@@ -7,13 +7,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "discdb/disc_database.h"
 #include "tests/units/units_test_util.h"
@@ -38,6 +36,7 @@ class DeckRig {
   void Route() {
     ReportQueue::Report r;
     while (rig->reports.Take(&r)) {
+      if (rig->marker.Take(r.code, r.param)) continue;
       if (unit && unit->OnDeviceEvent(r.code, r.param)) {
         OfferMainUnitReport(r.code, r.param);
         continue;
@@ -45,7 +44,7 @@ class DeckRig {
       OfferToDecks(r.code, r.param);
     }
   }
-  bool RouteUntil(const std::function<bool()>& pred, int realMs = 8000) {
+  bool RouteUntil(const std::function<bool()>& pred, int realMs = tavtest::kPatienceMs) {
     return WaitUntil(
         [&] {
           Route();
@@ -53,19 +52,16 @@ class DeckRig {
         },
         realMs);
   }
-  // Lets the reports in flight arrive and routes them.
-  void Settle() { Settle(m_settleMs); }
-  void Settle(int realMs) {
-    rig->stereo.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
-    Route();
-  }
-  // Time passes for the stereo, one second at a time, with the reports
-  // routed after each.
+  // Routes until the stereo and the models have nothing more to say to
+  // each other: the reports in flight, the requests they cause and the
+  // reports those cause.
+  void Settle() { rig->Drain([this] { Route(); }); }
+  // Time passes for the stereo, one second at a time, with everything it
+  // then reports routed after each.
   void Play(int seconds) {
     for (int i = 0; i < seconds; ++i) {
       rig->stereo.Advance(1000);
-      Settle(m_playSettleMs);
+      Settle();
     }
   }
 
@@ -77,9 +73,7 @@ class DeckRig {
   std::unique_ptr<CSystemUnit> unit;
 
  protected:
-  // settleMs: what Settle() waits; playSettleMs: what Play() waits after
-  // each second.
-  DeckRig(int settleMs, int playSettleMs) : m_settleMs(settleMs), m_playSettleMs(playSettleMs) {}
+  DeckRig() = default;
   virtual ~DeckRig() { Release(); }
 
   // Starts the stereo and the main unit and opens a fresh database of
@@ -115,10 +109,6 @@ class DeckRig {
     unit.reset();
     rig.reset();
   }
-
- private:
-  int m_settleMs;
-  int m_playSettleMs;
 };
 
 }  // namespace unittest

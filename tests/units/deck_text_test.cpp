@@ -194,7 +194,7 @@ TEST(DeckTitleDoubleByte, LeadByteInTheFirst256Bytes) {
     bool japanese, western;
   };
   const Case cases[] = {
-      {"plain text", "Abbey Road", false, false},
+      {"plain text", "Harbour Road", false, false},
       {"kanji", "Best \x88\x9F", true, false},
       {"half-width katakana", "\xB6\xDE", false, false},
       {"lead byte at byte 255", std::string(255, 'a') + "\x88\x9F", true, false},

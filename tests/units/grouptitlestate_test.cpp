@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/units/scoped_code_page.h"
+#include "units/disc_deck.h"
 
 namespace {
 
@@ -487,7 +488,9 @@ TEST_F(GroupTitleNames, NotationCharactersAreRefused) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(GroupTitleState::CheckGroupName(c.kind, c.name), c.result) << c.name;
-  EXPECT_EQ(kGroupNameRefused, -8061);
+  // What the user is told.
+  EXPECT_EQ(CDiscDeck::DeckErrorText(GroupTitleState::CheckGroupName(kTitleSingleByte, "A;B")),
+            "A group name cannot contain \";\" or \"//\".");
 }
 
 TEST_F(GroupTitleQueries, FindGroupOfTrack) {

@@ -4,6 +4,7 @@
 // title) must agree with what the deck holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ using mdtest::kHeader;
 using mdtest::kMdCategory;
 using mdtest::MdRig;
 using mdtest::Sjis;
+using unittest::FullHint;
 
 namespace {
 
@@ -279,6 +281,89 @@ TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// An edit whose answer never came, and a link that was lost
+
+bool Holds(const std::vector<std::string>& titles, const std::string& title) {
+  return std::find_if(titles.begin(), titles.end(), [&](const std::string& t) {
+           return CMdDeck::StripLpPrefix(t, 2) == title;
+         }) != titles.end();
+}
+
+// The deck combines Coffee at the Border and Wide Open Lanes, but its answer
+// is lost. The request is not sent again (a resend would combine the next
+// track into them as well); the list is unsure, so the erase asked for next
+// on the old list (its track 4, Dust and Chrome, is Night Drive on the
+// deck now) reads the disc first and is refused. Chosen again on the list
+// as the deck holds it, the erase takes the track it names.
+TEST_F(MdEditTest, EditWhoseAnswerIsLostIsSentOnceAndTheListIsReadBeforeTheNextEdit) {
+  Start();
+  ASSERT_EQ(deck->PrepareCombine(2, 3), 0);
+  r.rig->stereo.InjectFault(sim::Fault::Lost(unit::kMdA, 0x33, 1));
+  EXPECT_EQ(deck->Combine(2, 3), lres::kNoResponse);
+  r.Settle();
+  EXPECT_EQ(r.Sent(0x33), 1);
+  EXPECT_EQ(r.Sim().Tracks().size(), 6u);
+  EXPECT_TRUE(deck->IsTrackListUnsure());
+
+  Select({4});
+  EXPECT_EQ(TrackTitle(4), "Dust and Chrome");
+  EXPECT_EQ(deck->EraseTracks(), lres::kCannotExecute);
+  r.Settle();
+  EXPECT_EQ(r.Sent(0xCF), 0);
+  EXPECT_EQ(r.Sim().Tracks().size(), 6u);
+  EXPECT_FALSE(deck->IsTrackListUnsure());
+  ExpectInLine("read again");
+  std::vector<int> selected;
+  EXPECT_EQ(deck->GetSelectedTracks(&selected, 0), 0);  // the old choice is gone
+
+  ASSERT_EQ(TrackTitle(3), "Dust and Chrome");
+  Select({3});
+  ASSERT_EQ(deck->EraseTracks(), 0);
+  const auto titles = r.Sim().Titles();
+  EXPECT_FALSE(Holds(titles, "Dust and Chrome"));
+  EXPECT_TRUE(Holds(titles, "Night Drive"));
+  ExpectInLine("after the erase");
+}
+
+// A deck that does not answer the read of an unsure list is not edited:
+// the edit gets the read's code, and the list stays unsure.
+TEST_F(MdEditTest, UnsureListThatCannotBeReadRefusesEveryEdit) {
+  Start();
+  deck->OnLinkLost();
+  r.rig->stereo.InjectFault(sim::Fault::Drop());
+  r.rig->ClearTrace();
+  EXPECT_EQ(deck->EraseTrack(2, 0), lres::kNoResponse);
+  EXPECT_EQ(deck->MoveTrack(6, 1), lres::kNoResponse);
+  r.Settle();
+  EXPECT_EQ(r.Sent(0x33), 0);
+  EXPECT_EQ(r.Sim().Tracks().size(), 7u);
+  EXPECT_TRUE(deck->IsTrackListUnsure());
+}
+
+// The link is lost while the deck plays and the disc changes meanwhile (a
+// track erased on the deck, its reports lost): the deck shows stopped, and
+// when the stereo answers again the list is read as the deck holds it.
+TEST_F(MdEditTest, LostLinkShowsTheDeckStoppedAndTheListIsReadWhenItAnswersAgain) {
+  Start();
+  PlayTrack(2);
+  r.log.hints.clear();
+  r.rig->stereo.InjectFault(sim::Fault::Drop());
+  deck->OnLinkLost();
+  EXPECT_EQ(deck->GetPlayState(), playstate::kStop);
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kStop));
+  EXPECT_TRUE(r.log.Has(FullHint{kMdCategory, mdhint::kTime, 0, 0, 0, 0}));
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x01);       // stop
+  r.rig->stereo.FrontPanel(unit::kMdA, 0x33, {1, 1, 0});  // erase track 1
+  r.Settle();
+  r.rig->stereo.ClearFaults();
+  EXPECT_EQ(deck->GetTrackCount(0), 7);
+  EXPECT_EQ(deck->OnLinkAnswered(), 0);
+  EXPECT_FALSE(deck->IsTrackListUnsure());
+  ExpectInLine("answered again");
+  EXPECT_EQ(deck->GetTrackCount(0), 6);
+}
+
 TEST_F(MdEditTest, ProtectedTracksAreNotEdited) {
   Start(std::string(kHeader) + "version md-a 2.01\nmd-a\n  title T\n  track 3:00 protected Locked\n  track 2:00 Free\n");
   EXPECT_EQ(deck->IsTrackProtected(0, 1), 1);
@@ -473,6 +558,16 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   EXPECT_EQ(TrackTitle(5), "Dust and Chrome");
   ExpectInLine("after recording into group 1");
 
+  // A recording pause stopped before anything was recorded: nothing joins
+  // the group, and nothing goes wrong.
+  const std::string title = DiscTitle();
+  ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
+  r.log.hints.clear();
+  EXPECT_EQ(deck->FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(DiscTitle(), title);
+  EXPECT_FALSE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMemory));
+
   // Two selected groups: the recording cannot go into one of them.
   deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
   deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
@@ -518,6 +613,11 @@ TEST_F(MdEditTest, RegisteredTracksBelongToTheJob) {
   r.job.eraseResult = 0;
   EXPECT_EQ(deck->EraseTrack(8, 0), 0);
   EXPECT_EQ(r.job.erases, (std::vector<int>{8}));
+  // The job's last entry went, and the registration with it: the erase is
+  // done, and no track of the disc is erased.
+  r.job.eraseResult = deckres::kRegistrationDropped;
+  EXPECT_EQ(deck->EraseTrack(8, 0), 0);
+  EXPECT_EQ(r.job.erases, (std::vector<int>{8, 8}));
   EXPECT_EQ(deck->MoveTrack(8, 2), 0);
   EXPECT_EQ(r.job.moves.size(), 1u);
   EXPECT_EQ(r.Sent(0x33), 0);

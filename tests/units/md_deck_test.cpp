@@ -285,6 +285,7 @@ TEST_F(MdDeckTest, SourceWindowQueriesFollowTheDisc) {
   EXPECT_EQ(deck->IsDiscReady(0), 1);
   EXPECT_EQ(deck->IsDiscRecordable(0), 1);
   EXPECT_EQ(deck->CanWriteTitles(0), 1);
+  EXPECT_EQ(deck->HasDiscText(0), 1) << "the ready test";
   EXPECT_EQ(deck->GetDiscMaskBit(1), 1);
   EXPECT_EQ(deck->GetDiscMaskBit(2), 0);
   EXPECT_EQ(deck->IsHighSpeedCapable(), 0);  // no feature bit 0

@@ -105,7 +105,7 @@ class FakeRecJob : public CRecJobApi {
 // MD-A, started by Start().
 class MdRig : public unittest::DeckRig {
  public:
-  MdRig() : DeckRig(60, 20) { plat::SetCodePage(plat::kCodePageJapanese); }
+  MdRig() { plat::SetCodePage(plat::kCodePageJapanese); }
   ~MdRig() override {
     md.reset();
     Release();

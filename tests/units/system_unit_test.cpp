@@ -304,7 +304,7 @@ TEST_F(SystemUnitTest, FunctionChangedOnTheStereoIsFollowedOnceEvenAtFirst) {
 
   // A report that repeats the function changes nothing.
   rig->stereo.InjectFault(sim::Fault::Burst(2, unit::kMainUnit));
-  rig->Settle(100);
+  rig->Settle();
   EXPECT_EQ(doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged), 1);
 
   // Back to CD: the CD changer is asked for its status.

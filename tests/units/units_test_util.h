@@ -29,6 +29,7 @@
 #include "units/unit_document.h"
 #include "units/unit_timer.h"
 #include "tests/common/pty_peer.h"
+#include "tests/common/stereo_watch.h"
 #include "tests/common/test_util.h"
 #include "units/update_hint.h"
 
@@ -232,6 +233,7 @@ class SimRig {
     });
     const std::string path = stereo.OpenPty();
     if (path.empty()) return;
+    watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
     ::setenv("TAVREL_COM1", path.c_str(), 1);
     reports.Attach(driver);
     if (driver.Connect(1) != 0) return;
@@ -252,12 +254,13 @@ class SimRig {
   void Route() {
     ReportQueue::Report r;
     while (reports.Take(&r)) {
+      if (marker.Take(r.code, r.param)) continue;
       if (unit != nullptr && unit->OnDeviceEvent(r.code, r.param)) continue;
       if (tuner != nullptr) tuner->OnDeviceEvent(r.code, r.param);
     }
   }
   // Routes reports until pred() holds (bounded in real time).
-  bool RouteUntil(const std::function<bool()>& pred, int realMs = 5000) {
+  bool RouteUntil(const std::function<bool()>& pred, int realMs = tavtest::kPatienceMs) {
     return WaitUntil(
         [&] {
           Route();
@@ -265,11 +268,13 @@ class SimRig {
         },
         realMs);
   }
-  // Lets reports in flight arrive, then routes them.
-  void Settle(int realMs = 50) {
-    stereo.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
-    Route();
+  // Routes until the stereo and the models have nothing more to say to
+  // each other (the reports in flight, the requests they cause, the
+  // reports those cause).
+  void Settle() { Drain([this] { Route(); }); }
+  // The same with the caller's routing.
+  void Drain(const std::function<void()>& route) {
+    if (watch != nullptr) tavtest::Drain(stereo, driver, *watch, marker, route);
   }
 
   // The frames the stereo received, as upper-case hex ("rx" lines).
@@ -299,8 +304,10 @@ class SimRig {
   }
 
   sim::Stereo stereo;
+  std::unique_ptr<tavtest::StereoWatch> watch;  // after the stereo: it goes first
   CCommDriver driver;
   ReportQueue reports;
+  tavtest::ReportMarker marker;
   bool ok = false;
   CSystemUnit* unit = nullptr;
   CTuner* tuner = nullptr;

@@ -46,6 +46,36 @@ TEST_F(CodePageTest, WesternRoundTripsLatinLetters) {
   EXPECT_EQ(plat::ToUtf8("\x83\x65", 932), "\xE3\x83\x86");
 }
 
+TEST_F(CodePageTest, WhatCanBeComposedIsComposedAndWhatIsLostIsTold) {
+  struct Case {
+    const char* name;
+    int codePage;
+    const char* utf8;
+    const char* bytes;
+    bool lost;
+  } cases[] = {
+      {"a combining acute accent composes into e-acute", 1252, "Cafe\xCC\x81", "Caf\xE9", false},
+      {"a composed e-acute", 1252, "Caf\xC3\xA9", "Caf\xE9", false},
+      {"A and a combining ring above", 1252, "A\xCC\x8A", "\xC5", false},
+      {"a mark that composes with nothing", 1252, "x\xCC\x81", "x?", true},
+      {"Hebrew", 1252, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "????", true},
+      {"Arabic", 932, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "????", true},
+      {"ka and the combining voiced mark compose into ga", 932, "\xE3\x81\x8B\xE3\x82\x99", "\x82\xAA", false},
+      {"invalid UTF-8", 1252, "a\xFF" "b", "a?b", true},
+      {"ASCII", 932, "plain", "plain", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool lost = !c.lost;
+    EXPECT_EQ(plat::FromUtf8(c.utf8, c.codePage, &lost), c.bytes);
+    EXPECT_EQ(lost, c.lost);
+  }
+  EXPECT_EQ(plat::ComposeUtf8("e\xCC\x81"), "\xC3\xA9");
+  // A character that stays decomposed grows the text (Devanagari QA).
+  EXPECT_EQ(plat::ComposeUtf8("\xE0\xA5\x98"), "\xE0\xA4\x95\xE0\xA4\xBC");
+  EXPECT_EQ(plat::ComposeUtf8("a\xFF"), "a\xFF") << "what is no UTF-8 stays as it is";
+}
+
 TEST_F(CodePageTest, LeadBytesAndTruncationAtALimit) {
   plat::SetCodePage(932);
   for (int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(plat::IsDBCSLeadByte(static_cast<unsigned char>(b))) << b;

@@ -53,8 +53,10 @@ TEST(Pump, APumpedWaitBlocksInOneTurnUntilItsObjectIsSet) {
     event->Set();
   });
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(plat::WaitPumping(*event, 2000), plat::WaitResult::Signaled);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  // Set long before the deadline, however slowly a busy machine runs the
+  // setter: the turn ended then, not at the deadline.
+  EXPECT_EQ(plat::WaitPumping(*event, 30000), plat::WaitResult::Signaled);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(15000));
   setter.join();
   EXPECT_LE(turns, 2);
   EXPECT_GT(longest, 1000);

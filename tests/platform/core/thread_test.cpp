@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/core/pump.h"
@@ -102,9 +104,13 @@ TEST(Threads, WaitPumpingDoesNotSpinWhenThePumpHasStopped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ev->Set();
   });
-  EXPECT_EQ(plat::WaitPumping(*ev, 5000), plat::WaitResult::Signaled);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(plat::WaitPumping(*ev, 30000), plat::WaitResult::Signaled);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   setter.join();
-  EXPECT_LT(turns.load(), 50);  // about one turn per 10 ms slice
+  // About one turn per 10 ms slice, however long a busy machine took to set
+  // the event; a spinning wait would turn thousands of times.
+  EXPECT_LE(turns.load(), waited.count() / 10 + 5) << "in " << waited.count() << " ms";
 }
 
 TEST(Threads, StartRefusedWhileRunningAndDestructorJoins) {

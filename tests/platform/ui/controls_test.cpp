@@ -2,6 +2,9 @@
 // refusals, notifications), buttons and static text.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "platform/core/codepage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shell.h"
@@ -98,6 +101,60 @@ TEST(EditField, RefusesTypingBeyondItsLimitInBytesOfTheCodePage) {
   e.SetSel(10, 10);
   Type(&e, "x");
   EXPECT_EQ(e.GetText(), "0123456789");
+}
+
+TEST(EditField, TypedCharactersTheCodePageLacksAreComposedOrMarked) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 60));
+  Edit e;
+  ASSERT_TRUE(e.Create(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{4, 4, 200, 26}, &host, 667));
+  SetFocus(&e);
+  struct Case {
+    const char* name;
+    int codePage;
+    std::vector<std::string> typed;  // what each key or input-method commit typed (UTF-8)
+    std::string text;                // the box's text (code page)
+    bool lost;
+  } cases[] = {
+      {"Hebrew", kCodePageWestern, {"\xD7\xA9", "\xD7\x9C", "\xD7\x95", "\xD7\x9D"}, "????", true},
+      {"Arabic in one commit", kCodePageWestern, {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"}, "????", true},
+      {"e, then a combining acute accent", kCodePageWestern, {"Caf", "e", "\xCC\x81"}, "Caf\xE9", false},
+      {"a decomposed e-acute in one commit", kCodePageWestern, {"e\xCC\x81"}, "\xE9", false},
+      {"a mark that composes with nothing", kCodePageWestern, {"x", "\xCC\x81"}, "x?", true},
+      {"a mark at the start", kCodePageWestern, {"\xCC\x81"}, "?", true},
+      {"ka, then the combining voiced mark", kCodePageJapanese, {"\xE3\x81\x8B", "\xE3\x82\x99"}, "\x82\xAA", false},
+      {"plain text", kCodePageWestern, {"a", "b"}, "ab", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodePage page(c.codePage);
+    e.SetText("");
+    for (const std::string& t : c.typed) test::PostText(t, &e);
+    test::Flush();
+    EXPECT_EQ(e.GetText(), c.text);
+    EXPECT_EQ(e.LostCharacters(), c.lost);
+    EXPECT_FALSE(e.LostAtLimit());
+  }
+  // The box remembers until its text is set again, also what a paste and
+  // the limit took.
+  CodePage western(kCodePageWestern);
+  e.SetText("");
+  e.LimitText(6);
+  // A text in a script the code page lacks (Hebrew), as another program
+  // puts it on the clipboard.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\xD7\xA9 and more than fits"));
+  e.Paste();
+  EXPECT_EQ(e.GetText(), "? and ");
+  EXPECT_TRUE(e.LostCharacters());
+  EXPECT_TRUE(e.LostAtLimit());
+  e.SetText("abcdef");
+  EXPECT_FALSE(e.LostCharacters());
+  EXPECT_FALSE(e.LostAtLimit());
+  e.SetSel(6, 6);
+  test::PostText("g", &e);
+  test::Flush();
+  EXPECT_EQ(e.GetText(), "abcdef");
+  EXPECT_TRUE(e.LostAtLimit());
 }
 
 TEST(EditField, KeysSelectionUndoPasswordAndMouse) {

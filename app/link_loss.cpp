@@ -1,0 +1,162 @@
+#include "app/link_loss.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "app/api/recording.h"
+#include "app/quenday_app.h"
+#include "app/quenday_doc.h"
+#include "link/comm_driver.h"
+#include "link/device_command.h"
+#include "link/program_messages.h"
+#include "platform/core/trace.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "units/cd_deck.h"
+#include "units/dvd_deck.h"
+#include "units/md_deck.h"
+
+namespace {
+
+constexpr int kIdsNoResponse = 61220;  // "Equipment does not respond. Check connection."
+
+bool Records(int state) { return state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27; }
+
+// The decks that tell their time every second while they play or record.
+bool Reports(CDiscDeck* deck, bool md) {
+  if (deck == nullptr) return false;
+  const int state = deck->GetPlayState();
+  return state == playstate::kPlay || (md && (state == mdstate::kRecord || state == mdstate::kRecord27));
+}
+
+}  // namespace
+
+CLinkLoss::CLinkLoss(CQuendayApp& app) : m_app(app) {}
+
+CLinkLoss::~CLinkLoss() { Stop(); }
+
+void CLinkLoss::Start() {
+  Stop();
+  CQuendayDoc* doc = m_app.Document();
+  if (m_app.GetLink() == nullptr || doc == nullptr) return;
+  m_pWatch = std::make_unique<CLinkWatch>(m_app.GetLink(), this);
+  m_pWatch->Start(doc->GetTimers());
+}
+
+void CLinkLoss::Stop() { m_pWatch.reset(); }
+
+bool CLinkLoss::ExpectsReports() {
+  CQuendayDoc* doc = m_app.Document();
+  if (doc == nullptr) return false;
+  return Reports(doc->GetMdA(), true) || Reports(doc->GetMdB(), true) || Reports(doc->GetCdChanger(), false) ||
+         Reports(doc->GetDvdChanger(), false);
+}
+
+void CLinkLoss::OnLinkLost(bool hungUp) {
+  plat::Trace("link lost: %s", hungUp ? "the line hung up" : "the stereo does not answer");
+  // Nothing waits for the stereo's time-outs from now on.
+  if (CCommDriver* link = m_app.GetLink()) {
+    m_nEventMask = link->GetEventMask();
+    link->Disconnect();
+  }
+  if (m_app.m_pModalDlg != nullptr && m_app.m_pModalDlg->IsWindow()) m_app.m_pModalDlg->EndDialog(plat::IDCANCEL);
+  m_bRecordingStopped = false;
+  if (CQuendayDoc* doc = m_app.Document()) {
+    for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
+      if (md != nullptr && Records(md->GetPlayState())) m_bRecordingStopped = true;
+    if (CAppRecJob* job = doc->GetRecJob(); job != nullptr && job->GetState() != 0) job->OnLinkLost();
+    for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
+      if (md != nullptr) md->OnLinkLost();
+  }
+  if (plat::Window* main = m_app.GetMainWnd())
+    plat::PostMessage(main->GetSafeHwnd(), appmsg::kLinkLost, 0, 0);
+}
+
+void CLinkLoss::OnLinkAnswered() {
+  CQuendayDoc* doc = m_app.Document();
+  if (doc == nullptr) return;
+  if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
+  for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
+    if (md != nullptr) md->OnLinkAnswered();
+}
+
+bool CLinkLoss::AskUser() {
+  if (m_bAsking || m_pWatch == nullptr || m_pWatch->GetState() != CLinkWatch::State::kLost) return false;
+  m_bAsking = true;
+  std::string text = plat::LoadString(kIdsNoResponse);
+  if (m_bRecordingStopped) text += "\n" + plat::LoadString(kIdsRecordingStopped);
+  bool up = false;
+  while (!up) {
+    if (plat::MessageBox(nullptr, text, "", plat::MB_RETRYCANCEL | plat::MB_ICONWARNING | plat::MB_SYSTEMMODAL) !=
+        plat::IDRETRY) {
+      // As a removed device: the program ends.
+      if (plat::Window* main = m_app.GetMainWnd())
+        plat::PostMessage(main->GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
+      break;
+    }
+    up = Reconnect();
+  }
+  if (up) {
+    ReadDecksAgain();
+    if (m_pWatch) m_pWatch->Reset();
+    plat::Trace("link lost: connected again");
+  }
+  m_bAsking = false;
+  return up;
+}
+
+bool CLinkLoss::Reconnect() {
+  CCommDriver* link = m_app.GetLink();
+  if (link == nullptr) return false;
+  link->Disconnect();
+  if (link->Connect(m_app.m_nPort) != 0) return false;
+  link->SetNotifyWnd(m_app.GetMainWnd());
+  link->ResetLink();
+  if (link->ProbeUnits() != 0) {
+    link->Disconnect();
+    return false;
+  }
+  link->SetEventMask(m_nEventMask);
+  link->SetEventMode(1);
+  return true;
+}
+
+void CLinkLoss::ReadDecksAgain() {
+  CQuendayDoc* doc = m_app.Document();
+  if (doc == nullptr) return;
+  for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()}) {
+    if (md == nullptr) continue;
+    // The run ended with the loss: a deck that still records stops.
+    MdStatus status{};
+    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && Records(status.s[1]))
+      md->GetCommand()->Stop();
+    md->ResetDiscs();
+    md->Load();
+    md->OnLinkAnswered();  // its list is read from the deck
+  }
+  if (CCdDeck* cd = doc->GetCdChanger()) {
+    cd->ResetDiscs();
+    cd->Refresh();
+  }
+  if (CDvdDeck* dvd = doc->GetDvdChanger()) {
+    dvd->ResetDiscs();
+    dvd->Refresh();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The application's side
+
+void CQuendayApp::StartLinkWatch() {
+  if (!m_pLinkLoss) m_pLinkLoss = std::make_unique<CLinkLoss>(*this);
+  m_pLinkLoss->Start();
+}
+
+void CQuendayApp::StopLinkWatch() {
+  if (m_pLinkLoss) m_pLinkLoss->Stop();
+}
+
+void CQuendayApp::OnLinkLostMessage() {
+  if (m_pLinkLoss) m_pLinkLoss->AskUser();
+}

@@ -1,0 +1,86 @@
+// The program when the stereo is gone, in one process against the
+// simulated stereo on a fast clock: the line hangs up (the user is told,
+// Retry connects again once the stereo is back and the MD disc is read
+// again), and the stereo falls silent while the MD plays (the deck shows
+// stopped, the user is told, Cancel ends the program).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/link_loss.h"
+#include "app/quenday_doc.h"
+#include "link/comm_driver.h"
+#include "platform/ui/app.h"
+#include "sim/stereo.h"
+#include "tests/app/app_test_util.h"
+#include "tests/frame/program_fixture.h"
+#include "units/md_deck.h"
+
+namespace {
+
+using apptest::Answers;
+using frametest::Program;
+
+constexpr char kNoAnswerText[] = "Equipment does not respond. Check connection.";
+constexpr std::uint8_t kLossMdA = 0xB0, kLossMdPlay = 0x00;
+// The fixture's clock runs about this many times faster than real time.
+constexpr double kLossClockFactor = 5;
+
+bool PumpWithin(const std::function<bool()>& pred, int seconds = 20) {
+  return plat::PumpWaitUntil(pred, std::chrono::seconds(seconds));
+}
+
+TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
+  // COM1 names the stereo's terminal by a fixed link, as a device's name
+  // stays when its cable is plugged in again.
+  const std::string link = home.Path() + "/com1";
+  ASSERT_FALSE(stereo->OpenPty(link).empty());
+  ::setenv("TAVREL_COM1", link.c_str(), 1);
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  ASSERT_NE(app.GetLinkLoss(), nullptr);
+
+  // The first Retry comes before the stereo is back: the box comes again;
+  // the second finds it.
+  answers.QueueBoxAnswers({plat::IDRETRY, plat::IDRETRY});
+  answers.onBox = [&](const Answers::Box&) {
+    if (answers.boxes.size() != 2) return;
+    stereo->Advance(5000);
+    ASSERT_TRUE(tavtest::WaitUntil([&] { return !stereo->PtyPath().empty(); }));
+  };
+  stereo->InjectFault(sim::Fault::HangUp(5000));
+  ASSERT_TRUE(PumpWithin([&] { return answers.boxes.size() == 2 && app.GetLink()->IsConnected(); }))
+      << answers.boxes.size() << " boxes";
+  ASSERT_TRUE(PumpWithin([&] {
+    return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering && !md->IsTrackListUnsure();
+  }));
+  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
+  EXPECT_EQ(answers.boxes[1].text, kNoAnswerText);
+  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
+  EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
+  EXPECT_EQ(md->GetDiscState(0), discstate::kLoaded);
+  EXPECT_EQ(md->GetTrackCount(0), 7);
+  EXPECT_EQ(app.m_nExitRequested, 0);
+}
+
+TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  stereo->RunInRealTime(true, kLossClockFactor);
+  stereo->FrontPanel(kLossMdA, kLossMdPlay);
+  ASSERT_TRUE(PumpWithin([&] { return md->GetPlayState() == playstate::kPlay; }));
+
+  answers.QueueBoxAnswers({plat::IDCANCEL});
+  stereo->InjectFault(sim::Fault::Drop());
+  ASSERT_TRUE(PumpWithin([&] { return !answers.boxes.empty() && app.m_nExitRequested != 0; }, 60));
+  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
+  EXPECT_EQ(md->GetPlayState(), playstate::kStop);
+  EXPECT_TRUE(md->IsTrackListUnsure());
+  EXPECT_FALSE(app.GetLink()->IsConnected());
+}
+
+}  // namespace

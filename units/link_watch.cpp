@@ -1,0 +1,104 @@
+#include "units/link_watch.h"
+
+#include "link/comm_driver.h"
+#include "platform/core/clock.h"
+#include "platform/core/trace.h"
+
+CLinkWatch::CLinkWatch(CCommDriver* link, CLinkWatchHost* host) : m_pLink(link), m_pHost(host) { Reset(); }
+
+CLinkWatch::~CLinkWatch() { Stop(); }
+
+void CLinkWatch::Start(CUnitTimers* timers) {
+  Stop();
+  m_pTimers = timers;
+  Schedule();
+}
+
+void CLinkWatch::Stop() {
+  if (m_pTimers != nullptr && m_timer != 0) m_pTimers->Cancel(m_timer);
+  m_timer = 0;
+  m_pTimers = nullptr;
+}
+
+void CLinkWatch::Schedule() {
+  if (m_pTimers == nullptr) return;
+  m_timer = m_pTimers->StartOneShot(kTickMs, [this] {
+    m_timer = 0;
+    Tick();
+    Schedule();
+  });
+}
+
+void CLinkWatch::Reset() {
+  m_state = State::kAnswering;
+  m_lastFrameAt = plat::GetTickCount64();
+  if (m_pLink == nullptr) return;
+  m_nFrames = m_pLink->GetFramesReceived();
+  m_nUnanswered = m_pLink->GetUnanswered();
+  m_nSent = m_pLink->GetFramesSent();
+  m_unheardSince = 0;
+}
+
+void CLinkWatch::StartProbe(std::uint64_t now) {
+  plat::Trace("link watch: no answer from the stereo; probing");
+  m_state = State::kProbing;
+  m_probeAt = m_lastProbeAt = now;
+  m_pLink->SendProbe();
+}
+
+void CLinkWatch::Lose(bool hungUp) {
+  plat::Trace(hungUp ? "link watch: the line hung up" : "link watch: the stereo does not answer");
+  m_state = State::kLost;
+  if (m_pHost != nullptr) m_pHost->OnLinkLost(hungUp);
+}
+
+void CLinkWatch::Tick() {
+  // A stereo that switched itself off says so, and the program ends.
+  if (m_pLink == nullptr || m_bInTick || m_state == State::kLost || m_pLink->IsUnitOff()) return;
+  struct InTick {
+    bool& flag;
+    ~InTick() { flag = false; }
+  } inTick{m_bInTick};
+  m_bInTick = true;
+
+  const std::uint64_t now = plat::GetTickCount64();
+  const std::uint32_t frames = m_pLink->GetFramesReceived();
+  const bool heard = frames != m_nFrames;
+  if (heard) {
+    m_nFrames = frames;
+    m_lastFrameAt = now;
+  }
+  const std::uint32_t unanswered = m_pLink->GetUnanswered();
+  const bool unansweredNow = unanswered != m_nUnanswered;
+  m_nUnanswered = unanswered;
+  const std::uint32_t sent = m_pLink->GetFramesSent();
+  if (heard) m_unheardSince = 0;
+  if (sent != m_nSent) {
+    m_nSent = sent;
+    if (!heard && m_unheardSince == 0) m_unheardSince = now;
+  }
+
+  if (m_pLink->IsTransportLost()) {
+    Lose(true);
+    return;
+  }
+  if (m_state == State::kProbing) {
+    if (heard) {
+      plat::Trace("link watch: the stereo answers again");
+      m_state = State::kAnswering;
+      m_unheardSince = 0;
+      if (m_pHost != nullptr) m_pHost->OnLinkAnswered();
+    } else if (now - m_probeAt >= kSilenceMs) {
+      Lose(false);
+    } else if (now - m_lastProbeAt >= kProbeEveryMs) {
+      m_lastProbeAt = now;
+      m_pLink->SendProbe();
+    }
+    return;
+  }
+  // A request that went unanswered is probed even when other frames came
+  // meanwhile: only its own unit may have fallen silent.
+  if (unansweredNow || (m_unheardSince != 0 && now - m_unheardSince >= kSilenceMs) ||
+      (now - m_lastFrameAt >= kSilenceMs && m_pHost != nullptr && m_pHost->ExpectsReports()))
+    StartProbe(now);
+}
