@@ -26,7 +26,6 @@
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/media_stream.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_button.h"
@@ -85,8 +84,6 @@ void CQuendayMain::PrepareDuringPause() {
   // the models finds it drawn.
   plat::LoadBitmap(CSkinButton::kAtlasId);
   plat::LoadBitmap(CSkinButton::kAtlasMaskId);
-  // A stream player is made with the models, right after the pause.
-  plat::MediaStream::PrepareBackend();
 }
 
 void CQuendayMain::ReadInputAssignments() {
