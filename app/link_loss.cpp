@@ -49,8 +49,9 @@ void CLinkLoss::Stop() { m_pWatch.reset(); }
 bool CLinkLoss::ExpectsReports() {
   CQuendayDoc* doc = m_app.Document();
   if (doc == nullptr) return false;
+  const CAppRecJob* job = doc->GetRecJob();
   return Reports(doc->GetMdA(), true) || Reports(doc->GetMdB(), true) || Reports(doc->GetCdChanger(), false) ||
-         Reports(doc->GetDvdChanger(), false);
+         Reports(doc->GetDvdChanger(), false) || (job != nullptr && job->RecordsElsewhere());
 }
 
 void CLinkLoss::OnLinkLost(bool hungUp) {
@@ -65,7 +66,9 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr && Records(md->GetPlayState())) m_bRecordingStopped = true;
-    if (CAppRecJob* job = doc->GetRecJob(); job != nullptr && job->GetState() != 0) job->OnLinkLost();
+    CAppRecJob* job = doc->GetRecJob();
+    if (job != nullptr && job->RecordsElsewhere()) m_bRecordingStopped = true;
+    if (job != nullptr && job->GetState() != 0) job->OnLinkLost();
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr) md->OnLinkLost();
   }
@@ -143,6 +146,9 @@ void CLinkLoss::ReadDecksAgain() {
     dvd->ResetDiscs();
     dvd->Refresh();
   }
+  // The job reads the deck it records to that the application does not
+  // (the hard-disk unit's) again.
+  if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
 }
 
 // ---------------------------------------------------------------------------
