@@ -2,9 +2,6 @@
 // program.
 #include "app/startup.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "app/app_watcher.h"
@@ -54,9 +51,8 @@ constexpr std::uint32_t kOperationWaitMs = 120000;
 // A folder of the program that nothing can be written in (a read-only home,
 // another user's, files of root's): named once, with why, in place of
 // whatever else its files would have said. `error` is that of making a file
-// there; when the folder itself is missing, that of making it.
+// there, or the folder itself.
 void TellFolderNotWritable(const std::string& folder, int error) {
-  if (error == ENOENT && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) error = errno;
   SilenceSaveFailureNotices();
   plat::MessageBox(nullptr, plat::LoadString(kIdsFolderNotWritable) + "\n" + folder + "\n" + std::strerror(error), "",
                    plat::MB_OK | plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
