@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kIdsNoResponse = 61220;  // "Equipment does not respond. Check connection."
 
-bool Records(int state) { return state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27; }
-
 // The decks that tell their time every second while they play or record.
 bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;
@@ -65,7 +63,7 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
   m_bRecordingStopped = false;
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-      if (md != nullptr && Records(md->GetPlayState())) m_bRecordingStopped = true;
+      if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecordingStopped = true;
     CAppRecJob* job = doc->GetRecJob();
     if (job != nullptr && job->RecordsElsewhere()) m_bRecordingStopped = true;
     if (job != nullptr && job->GetState() != 0) job->OnLinkLost();
@@ -132,7 +130,7 @@ void CLinkLoss::ReadDecksAgain() {
     if (md == nullptr) continue;
     // The run ended with the loss: a deck that still records stops.
     MdStatus status{};
-    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && Records(status.s[1]))
+    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && mdstate::IsRecording(status.s[1]))
       md->GetCommand()->Stop();
     md->ResetDiscs();
     md->Load();

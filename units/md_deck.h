@@ -64,6 +64,8 @@ inline constexpr int kState28 = 28;
 inline constexpr int kBusyFirst = 48;
 inline constexpr int kBusyLast = 51;
 inline constexpr int kSfEditByte = 4;  // status byte s2 while S.F Edit runs
+// The deck records, or stands by to record.
+constexpr bool IsRecording(int state) { return state == kRecord || state == kRecordStandby || state == kRecord27; }
 }  // namespace mdstate
 
 class CMdDeck : public CDiscDeck {

@@ -121,7 +121,7 @@ void CMdDeck::OnLinkLost() {
 
 int CMdDeck::OnLinkAnswered() {
   const int state = GetPlayState();
-  const bool recording = state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27;
+  const bool recording = mdstate::IsRecording(state);
   if (!m_bTracksUnsure || recording || JobActive()) return 0;
   return RereadTrackList();
 }
