@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kIdsNoResponse = 61220;  // "Equipment does not respond. Check connection."
-
 // The decks that tell their time every second while they play or record.
 bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;

@@ -34,7 +34,6 @@ namespace {
 
 constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
 constexpr int kIdsAlreadyRunning = 61204;
-constexpr int kIdsNoResponse = 61220;
 constexpr int kIdsDatabaseFailed = 63195;
 constexpr int kIdsFolderNotWritable = 63952;
 constexpr int kIdsMdGroupOn = 63468;
@@ -44,7 +43,6 @@ constexpr int kIdsOtherRunning = 63458;
 constexpr int kIdsResidentAfterRecording = 63461;
 constexpr int kIdsResident = 63460;
 constexpr int kIdsRestarting = 63444;
-constexpr int kEventMaskAll = 0x55B;
 constexpr int kEventMaskMainOnly = 0x010;
 constexpr std::uint32_t kOperationWaitMs = 120000;
 

@@ -31,7 +31,6 @@ namespace {
 using apptest::Answers;
 using frametest::Program;
 
-constexpr char kNoAnswerText[] = "Equipment does not respond. Check connection.";
 constexpr std::uint8_t kLossMdA = 0xB0, kLossMdPlay = 0x00;
 // The fixture's clock runs about this many times faster than real time.
 constexpr double kLossClockFactor = 5;
@@ -65,9 +64,9 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
   ASSERT_TRUE(PumpWithin([&] {
     return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering && !md->IsTrackListUnsure();
   }));
-  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
-  EXPECT_EQ(answers.boxes[1].text, kNoAnswerText);
-  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
+  EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
+  EXPECT_EQ(answers.boxes[1].text, plat::LoadString(kIdsNoResponse));
+  EXPECT_EQ(app.GetLink()->GetEventMask(), kEventMaskAll);
   EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
   EXPECT_EQ(md->GetDiscState(0), discstate::kLoaded);
   EXPECT_EQ(md->GetTrackCount(0), 7);
@@ -85,7 +84,7 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   answers.QueueBoxAnswers({plat::IDCANCEL});
   stereo->InjectFault(sim::Fault::Drop());
   ASSERT_TRUE(PumpWithin([&] { return !answers.boxes.empty() && app.m_nExitRequested != 0; }, 60));
-  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
+  EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
   EXPECT_EQ(md->GetPlayState(), playstate::kStop);
   EXPECT_TRUE(md->IsTrackListUnsure());
   EXPECT_FALSE(app.GetLink()->IsConnected());
@@ -105,7 +104,7 @@ TEST_F(HdLinkLoss, ALineHungUpWhileTheHardDiskUnitRecordsEndsTheRunAndIsTold) {
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
 
   stereo->InjectFault(sim::Fault::HangUp(5000));
-  const std::string told = std::string(kNoAnswerText) + "\n" +
+  const std::string told = plat::LoadString(kIdsNoResponse) + "\n" +
                            plat::LoadString(CLinkLoss::kIdsRecordingStopped);
   auto toldBox = [&] {
     return std::any_of(answers.boxes.begin(), answers.boxes.end(),
