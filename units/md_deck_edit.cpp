@@ -220,13 +220,17 @@ int CMdDeck::CheckEditable() {
   return 0;
 }
 
+int CMdDeck::RefuseStaleList() {
+  if (!m_bTracksUnsure) return 0;
+  if (!m_pCommand) return lres::kCannotExecute;
+  // What the user chose was chosen on the old list.
+  const int rc = RereadTrackList();
+  return rc != 0 ? rc : lres::kCannotExecute;
+}
+
 int CMdDeck::CheckEditDisc() {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) {
-    // What the user chose was chosen on the old list.
-    const int rc = RereadTrackList();
-    return rc != 0 ? rc : lres::kCannotExecute;
-  }
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int s = SlotIndex(0);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return deckres::kCannotEdit;
   return 0;
@@ -237,7 +241,7 @@ int CMdDeck::CheckEditDisc() {
 
 int CMdDeck::GetDividePoint(MdPoint* point) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int rc = m_pCommand->MdReadPosition(point);
   ReadStatus();
   return rc;
@@ -433,7 +437,7 @@ int CMdDeck::EraseTrack(int track, int disc) {
     if (track > GetTocTrackCount(disc)) return 0;
   }
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int count = GetTocTrackCount(disc);
   bool isProtected = false;
   if (track == 0) {
@@ -537,7 +541,7 @@ int CMdDeck::EraseTracks(int firstByte) {
 
 int CMdDeck::GetErasePoint(int a, AbEraseInfo* point) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   if (const int rc = CheckProtection(); rc != 0) return rc;
   const int rc = m_pCommand->MdQueryAbErase(a, point);
   if (a == 0) ReadStatus();
@@ -585,7 +589,7 @@ int CMdDeck::SendEditKey() { return m_pCommand ? m_pCommand->Send0B() : lres::kC
 
 int CMdDeck::Undo() {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int kind = m_lastEdit.kind;
   if (kind == mdedit::kNone) return lres::kCannotExecute;
   int rc = 0;
@@ -613,7 +617,7 @@ int CMdDeck::Undo() {
 
 int CMdDeck::StartSfEdit(SfEditRecord* request, int wait) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   if (IsTrackProtected(0, m_nCurrentTrack)) return deckres::kWriteProtected;
   int mode = 0;
   if (m_nCurrentTrack > 0) GetTrackTimeAndMode(0, m_nCurrentTrack, &mode);
