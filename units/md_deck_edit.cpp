@@ -22,20 +22,6 @@ std::vector<std::int32_t> TrackList(const std::vector<int>& tracks) {
 // A request that failed for want of an answer: the deck may have done it.
 bool Unanswered(int rc) { return rc == lres::kNoResponse || rc == lres::kCommError || rc == lres::kLinkDown; }
 
-// An edit request sent once: a resend would do again what the deck did
-// without its answer reaching us.
-class SentOnce {
- public:
-  explicit SentOnce(CDeviceCommand& command) : m_command(command), m_before(command.SetResend(false)) {}
-  ~SentOnce() { m_command.SetResend(m_before); }
-  SentOnce(const SentOnce&) = delete;
-  SentOnce& operator=(const SentOnce&) = delete;
-
- private:
-  CDeviceCommand& m_command;
-  bool m_before;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -65,6 +51,7 @@ int CMdDeck::EndEditFailed(int rc) {
 int CMdDeck::EditRequest(const std::function<int()>& request, int kind) {
   EditFilter filter(*this);
   m_pCommand->MdPrepareUndo();
+  // A resend would do again what the deck did without its answer reaching us.
   const SentOnce once(*m_pCommand);
   const int rc = request();
   NoteEditResult(rc, kind);
