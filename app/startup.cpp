@@ -72,7 +72,13 @@ void CQuendayMain::OnFrameDestroyed() {
 
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
-void CQuendayMain::PrepareDuringPause() { CQuendayView::PrepareResources(); }
+void CQuendayMain::PrepareDuringPause() {
+  CQuendayView::PrepareResources();
+  // The shared button sheet is drawn now too: the step that takes it after
+  // the models finds it drawn.
+  plat::LoadBitmap(CSkinButton::kAtlasId);
+  plat::LoadBitmap(CSkinButton::kAtlasMaskId);
+}
 
 void CQuendayMain::ReadInputAssignments() {
   CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
