@@ -1,10 +1,13 @@
 #pragma once
-// CAppHost: what the windows and dialogs of the subsystems use of the
-// application. The application object implements it; a window or dialog is
-// handed the host when it is made (a frame or dialog of the part registry
-// by its factory, a child by the window that makes it) and keeps it, instead
-// of reaching for the application object. A window made without a host (a
-// test's window on its own) behaves as with no equipment and no document.
+// What the windows and dialogs of the subsystems use of the application, in
+// small interfaces by role: the program's objects, the modal dialog open now,
+// sounds, waiting, frames and the settings the windows share. CAppHost is
+// all of them; the application object implements it. A window or dialog is
+// handed the roles it uses when it is made (a frame or dialog of the part
+// registry from the registry's host, a child by the window that makes it)
+// and keeps them, instead of reaching for the application object. A window
+// made without them (a test's window on its own) behaves as with no
+// equipment and no document.
 //
 // User-interface thread only.
 #include <string>
@@ -30,11 +33,11 @@ class Window;
 struct RECT;
 }  // namespace plat
 
-class CAppHost {
+// The program's objects.
+class CAppObjects {
  public:
-  virtual ~CAppHost() = default;
+  virtual ~CAppObjects() = default;
 
-  // --- The program's objects ----------------------------------------------------
   // The document with the unit models (null before it exists and after it
   // is gone).
   virtual CQuendayDoc* Document() const = 0;
@@ -61,13 +64,23 @@ class CAppHost {
   virtual bool IsReady() const = 0;
   // The watcher of the maker's other device programs (null: none).
   virtual CAppWatcher* GetWatcher() const = 0;
+};
 
-  // --- The modal dialog open now (closed by the program's own boxes and
-  // --- the power-off dialog) ------------------------------------------------------
+// The modal dialog open now (closed by the program's own boxes and the
+// power-off dialog).
+class CAppModal {
+ public:
+  virtual ~CAppModal() = default;
+
   virtual plat::Dialog* ModalDialog() const = 0;
   virtual void SetModalDialog(plat::Dialog* dialog) = 0;
+};
 
-  // --- Sounds -------------------------------------------------------------------
+// The effect, loop and recording sounds.
+class CAppSounds {
+ public:
+  virtual ~CAppSounds() = default;
+
   virtual int PlayEffectSound(int index, int loop, int wait) = 0;
   virtual int StopEffectSound(int wait) = 0;
   virtual int SetLoopSound(int index, int channel) = 0;
@@ -82,8 +95,13 @@ class CAppHost {
   virtual void SetEffectSoundPattern(int pattern) = 0;
   // The music library's own effect sounds on or off (kept in the profile).
   virtual void SetLibraryEffectSound(int on) = 0;
+};
 
-  // --- Waiting --------------------------------------------------------------------
+// Waiting: the message pump, the wait cursor, the end of the program.
+class CAppWaiting {
+ public:
+  virtual ~CAppWaiting() = default;
+
   // One turn of the message pump; whether the left mouse button is down now.
   virtual bool PumpOneMessage() = 0;
   virtual int DoWaitCursor(int step) = 0;
@@ -93,8 +111,13 @@ class CAppHost {
   // The deck state a recording start waits for (0: none).
   virtual int AwaitedDeckState() const = 0;
   virtual void SetAwaitedDeckState(int state) = 0;
+};
 
-  // --- Frames -------------------------------------------------------------------
+// The frame windows: finding, opening and closing them.
+class CAppFrames {
+ public:
+  virtual ~CAppFrames() = default;
+
   virtual CAppFrameApi* GetFrame(WindowKind kind) const = 0;
   virtual void SetFrame(WindowKind kind, CAppFrameApi* frame) = 0;
   virtual void CloseFrame(WindowKind kind) = 0;
@@ -116,8 +139,13 @@ class CAppHost {
   virtual bool IsClipWindowVisible() const = 0;
   // The skinned frame of a floating window around `rc`.
   virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
+};
 
-  // --- Settings the windows share -----------------------------------------------
+// The settings the windows share.
+class CAppSettings {
+ public:
+  virtual ~CAppSettings() = default;
+
   virtual std::string AppPath() const = 0;
   virtual std::string JacketPath() const = 0;
   virtual std::string ClipPath() const = 0;
@@ -150,5 +178,14 @@ class CAppHost {
   virtual int BarOffset() const = 0;
 };
 
+// Every role at once: what the part registry hands its factories, and what a
+// window keeps that makes children of several roles.
+class CAppHost : public CAppObjects,
+                 public CAppModal,
+                 public CAppSounds,
+                 public CAppWaiting,
+                 public CAppFrames,
+                 public CAppSettings {};
+
 // The host's document; null without a host or before the document exists.
-inline CQuendayDoc* DocumentOf(const CAppHost* host) { return host != nullptr ? host->Document() : nullptr; }
+inline CQuendayDoc* DocumentOf(const CAppObjects* host) { return host != nullptr ? host->Document() : nullptr; }
