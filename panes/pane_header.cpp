@@ -13,7 +13,9 @@ using namespace plat;
 
 namespace {
 
-std::string ProgramFolder(const CAppHost* host) { return host != nullptr ? host->AppPath() : std::string(); }
+std::string ProgramFolder(const CAppSettings* settings) {
+  return settings != nullptr ? settings->AppPath() : std::string();
+}
 
 // The name box of the information pane's label: 56 pixels from 10 pixels
 // into the label.
@@ -24,12 +26,12 @@ constexpr int kNameBoxWidth = 56;
 
 // -------------------------------------------------------------- header
 
-CPaneHeader::CPaneHeader(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
-    : CMediaSourceBinding(host, dbIndex),
-      CSourcePart(host, sourceType, view, flags),
+CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+    : CMediaSourceBinding(objects, dbIndex),
+      CSourcePart(objects, frames, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")),
-      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder(host))) {
+      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder(settings))) {
   Refresh();
 }
 

@@ -20,6 +20,9 @@
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 
+class CAppFrames;
+class CAppHost;
+class CAppObjects;
 class CGenreTable;
 class CUpdateHint;
 
@@ -33,7 +36,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
   static constexpr int kValueLeft = 57;
   static constexpr int kTextLeft = 60;
 
-  CPaneHeader(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPaneHeader() override;
 
   void Paint(plat::Dc& dc) override;

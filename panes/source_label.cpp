@@ -67,8 +67,8 @@ void CSourceLabel::Element::BlitAll() {
 // ------------------------------------------------------------ construction
 
 CSourceLabel::CSourceLabel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), m_draw(*this, view, backBuffer),
-      m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
+    : CSourcePart(host, host, sourceType, view, flags), m_draw(*this, view, backBuffer),
+      m_font(Font::Create(14, FW_NORMAL, "Arial")), m_pHost(host) {}
 
 CSourceLabel::~CSourceLabel() = default;
 

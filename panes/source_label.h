@@ -21,6 +21,7 @@
 #include "skin/draw_element.h"
 #include "skin/title_edit.h"
 
+class CAppHost;
 class CUpdateHint;
 
 class CSourceLabel : public CSourcePart {
@@ -43,6 +44,8 @@ class CSourceLabel : public CSourcePart {
 
   CSourceLabel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CSourceLabel() override;
+  // The whole host: the label opens the edit notice, which takes it.
+  CAppHost* Host() const { return m_pHost; }
 
   int SetCurrentItem(int item) override;
   virtual void OnUpdate(const CUpdateHint& hint);
@@ -146,4 +149,7 @@ class CSourceLabel : public CSourcePart {
   bool m_bPressed = false;
   std::string m_strOriginal;
   bool m_bGroupMode = false;
+
+ private:
+  CAppHost* m_pHost;
 };

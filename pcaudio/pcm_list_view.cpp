@@ -80,7 +80,7 @@ constexpr std::uint32_t kPlayListFlags = 0x104;
 constexpr int kItemMask = 0xF;
 constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
-int FirstPlayList(const CAppHost* host) {
+int FirstPlayList(const CAppObjects* host) {
   auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
 }
@@ -195,7 +195,7 @@ bool CPcmSplitView::HasPaneKind(int kind) const {
 
 int CPcmSplitView::FunctionForDisplayMode(int mode) {
   if (mode == 2 && m_table.paneKind2) {
-    const CAppHost* app = m_pHost;
+    const CAppObjects* app = m_pHost;
     return app != nullptr && app->Document() != nullptr ? app->Document()->GetPcSideSlot() : slot::kPcLibrary;
   }
   return CDiscView::FunctionForDisplayMode(mode);
@@ -231,8 +231,8 @@ void CPcmSplitView::CreateSecondParts() {
                     client.bottom);
   }
   if (!m_pBar) {
-    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), slot::kHd, this, m_nDisplayFlags);
-    else m_pBar = std::make_unique<CPcmToolBar>(Host(), m_nSourceType, this, m_nDisplayFlags);
+    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), Host(), slot::kHd, this, m_nDisplayFlags);
+    else m_pBar = std::make_unique<CPcmToolBar>(Host(), Host(), m_nSourceType, this, m_nDisplayFlags);
     const RECT strip = GetPaneRect(2, client);
     m_pBar->Create(strip.left, strip.top, strip.right, strip.bottom);
   }

@@ -12,7 +12,7 @@ class CPcmMediaMaker : public CPcmMediaFactory {
   explicit CPcmMediaMaker(CAppHost* host) : m_pHost(host) {}
   std::unique_ptr<CMediaBase> NewPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags,
                                           plat::Dc* backBuffer) override {
-    return std::make_unique<CPcmMedia>(m_pHost, sourceType, view, flags, backBuffer);
+    return std::make_unique<CPcmMedia>(m_pHost, m_pHost, sourceType, view, flags, backBuffer);
   }
 
  private:

@@ -120,7 +120,7 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 };
 
 CDiscPanel::CDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
+    : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_bStripShown = statusStrip ? 1 : 0;
   // The source side's tree lists the functions by name (the recording
   // window's destination tree only its deck).

@@ -32,6 +32,7 @@
 #include "skin/skin_part_painter.h"
 #include "sourcewin/list_layout.h"
 
+class CAppHost;
 class CDiscDatabase;
 class CFileRegisterApi;
 class CFuncPanel;
@@ -101,6 +102,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   CDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDiscPanel() override;
+  // The whole host: the panel makes the source and function panels of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- Virtual operations, in the order the views rely on -----------------------
   int SetCurrentItem(int item) override;
@@ -334,4 +337,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int m_nLoopDepth = 0;
   // The association message is shown once per source change.
   int m_nAssociationShownFor = -1;
+
+ private:
+  CAppHost* m_pHost;
 };

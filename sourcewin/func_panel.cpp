@@ -75,11 +75,12 @@ bool FuncPanelPumpTurn(CAppHost* host) {
 
 CFuncPanel::CFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                        std::span<const FuncButtonRow> rows, int toolIdBase)
-    : CSourcePart(host, sourceType, view, flags),
+    : CSourcePart(host, host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_buttons(std::make_unique<CSkinButton[]>(rows.size())),
       m_rows(rows),
-      m_nCreateIdBase(toolIdBase) {}
+      m_nCreateIdBase(toolIdBase),
+      m_pHost(host) {}
 
 CFuncPanel::~CFuncPanel() {
   *m_life = false;

@@ -27,9 +27,10 @@
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
 
-class CSkinListBase;
+class CAppHost;
 class CMdEditDialogsApi;
 class CQuendayDoc;
+class CSkinListBase;
 class CUpdateHint;
 namespace plat {
 class CView;
@@ -144,6 +145,8 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   CFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
              std::span<const FuncButtonRow> rows, int toolIdBase);
   ~CFuncPanel() override;
+  // The whole host: the panel makes the MD edit dialogs of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- What the owner calls --------------------------------------------------
   // Places the buttons, loads their backgrounds, makes the tool-tip control.
@@ -306,6 +309,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nCreateIdBase = 0;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;
+
+ private:
+  CAppHost* m_pHost;
 };
 
 // One turn of the host's pump (the platform's without a host); whether the

@@ -95,7 +95,7 @@ std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host) {
 }
 
 CTrackArea::CTrackArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
+    : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_frame.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                nullptr);
   CreateMediaTree();
@@ -112,13 +112,13 @@ void CTrackArea::CreateMediaTree() {
   if (!m_pTree) {
     const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[mode & 3];
     switch (mode) {
-      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
-      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
       case 2:
         if (auto factory = MakeFactory<CPcmMediaFactory>(Host()))
           m_pTree = factory->NewPcmMedia(m_nSourceType, m_pView, flags, GetBackBuffer());
         break;
-      default: m_pTree = std::make_unique<CSourceSelector>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      default: m_pTree = std::make_unique<CSourceSelector>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
     }
   }
   m_dwCapabilities = Capabilities(Host());

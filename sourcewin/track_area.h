@@ -25,6 +25,7 @@
 #include "skin/mode_button.h"
 #include "skin/skin_part_painter.h"
 
+class CAppHost;
 class CMediaBase;
 class CUpdateHint;
 
@@ -53,6 +54,8 @@ class CTrackArea : public CSourcePart, public CDrawElement {
 
   CTrackArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTrackArea() override;
+  // The whole host: the area makes the jacket and music-list parts of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   void Paint(plat::Dc& dc) override;
   void BlitAll() override { BlitRect(m_rcInner); }
@@ -138,4 +141,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   std::unique_ptr<CModeButton> m_pRepeat;
   std::unique_ptr<CModeButton> m_pPlayMode;
   std::unique_ptr<CModeButton> m_pSeamless;
+
+ private:
+  CAppHost* m_pHost;
 };
