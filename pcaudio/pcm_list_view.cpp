@@ -136,7 +136,7 @@ static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
 }  // namespace
 
 CPcmSplitView::CPcmSplitView(CAppHost* host, const SplitViewTable& table)
-    : CDiscView(host), m_pHost(host), m_table(table) {}
+    : CDiscView(host), m_table(table) {}
 
 CPcmSplitView::~CPcmSplitView() {
   m_pBar.reset();
@@ -195,7 +195,7 @@ bool CPcmSplitView::HasPaneKind(int kind) const {
 
 int CPcmSplitView::FunctionForDisplayMode(int mode) {
   if (mode == 2 && m_table.paneKind2) {
-    const CAppObjects* app = m_pHost;
+    const CAppObjects* app = Host();
     return app != nullptr && app->Document() != nullptr ? app->Document()->GetPcSideSlot() : slot::kPcLibrary;
   }
   return CDiscView::FunctionForDisplayMode(mode);
@@ -514,9 +514,9 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const bool split = m_bSplit != 0 && m_pArea && m_pBar;
   if (mine && h.m_nCode == splitview::kHintToggleSplit) {
     if (m_bSplit != 0) {
-      CAppHost* app = m_pHost;
+      CAppHost* app = Host();
       if (!m_table.playLists && app != nullptr && app->CurrentFunction() == slot::kMusicLibrary)
-        if (CSystemUnit* unit = pcmpane::MainUnit(m_pHost)) unit->SelectFunction(slot::kAudioFile);
+        if (CSystemUnit* unit = pcmpane::MainUnit(Host())) unit->SelectFunction(slot::kAudioFile);
       SetSplit(false);
     } else {
       if (!m_table.playLists) {
@@ -552,7 +552,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const HintCode code = h.m_nCode;
   if (!mine) {
     if (code == HintCode::kItemSelected) {
-      if (m_table.playLists && h.m_nValue1 < FirstPlayList(m_pHost)) CDiscView::OnUpdate(sender, lHint, &h);
+      if (m_table.playLists && h.m_nValue1 < FirstPlayList(Host())) CDiscView::OnUpdate(sender, lHint, &h);
       else ToArea(h);
       return true;
     }
@@ -576,7 +576,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         return true;
       }
       ToBar(h);
-      if (h.m_nValue1 < FirstPlayList(m_pHost)) {
+      if (h.m_nValue1 < FirstPlayList(Host())) {
         CDiscView::OnUpdate(sender, lHint, &h);
         CUpdateHint own = h;
         own.m_nValue1 = m_pArea->m_nCurrentItem;
@@ -710,7 +710,7 @@ bool CPcmSplitView::OnCommand(unsigned command) {
 // ===================================================================== mouse
 
 void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
-  CAppHost* app = m_pHost;
+  CAppHost* app = Host();
   if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) return;
   ActivateAreaAt(pt);
   const bool onCaption = [&] {
@@ -888,7 +888,7 @@ void CPCMListView::Transfer(bool whole) {
   // go, as for a drag of the album.
   const bool all = whole || m_pDiscPane->IsLabelStateSet();
   const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, all);
-  pcmtransfer::RegisterInLibrary(m_pHost, m_nSourceType, record, tracks, area->m_nCurrentItem);
+  pcmtransfer::RegisterInLibrary(Host(), m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 
 CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kPlayList) {}
@@ -896,7 +896,7 @@ CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kP
 void CPlayListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
   if (area == nullptr || !m_pDiscPane) return;
-  CDiscDeck* hd = GetSourceDevice(m_pHost, slot::kHd);
+  CDiscDeck* hd = GetSourceDevice(Host(), slot::kHd);
   const int album = m_pDiscPane->m_nCurrentItem;
   pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
 }
