@@ -39,7 +39,7 @@ int CurrentFunction(const CSystemUnit* unit) {
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
-void StopEffectSound(CAppHost* app) {
+void StopEffectSound(CAppSounds* app) {
   if (app != nullptr) app->StopEffectSound(0);
 }
 

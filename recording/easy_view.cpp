@@ -36,7 +36,7 @@
 namespace {
 
 // The volume bar's link, mode and message pump, from the application.
-VolumeBarContext VolumeContext(CAppHost* app) {
+VolumeBarContext VolumeContext(CAppObjects* app) {
   return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
 }
 

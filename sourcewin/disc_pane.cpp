@@ -76,7 +76,7 @@ int RecordTypeOf(CDiscDatabase& db, int record) {
 
 // ================================================================= splitter
 
-int CSplitterTracker::Track(CAppHost* host, Window* view, int x, int minX, int maxX) {
+int CSplitterTracker::Track(CAppWaiting* host, Window* view, int x, int minX, int maxX) {
   m_trace.clear();
   const HWND hwnd = view != nullptr ? view->GetSafeHwnd() : nullptr;
   if (hwnd == nullptr) return 0;

@@ -33,6 +33,7 @@
 #include "sourcewin/list_layout.h"
 
 class CAppHost;
+class CAppWaiting;
 class CDiscDatabase;
 class CFileRegisterApi;
 class CFuncPanel;
@@ -49,7 +50,7 @@ class CSplitterTracker {
   // between minX and maxX; returns the distance moved. The view's client
   // height gives the line's length. The loop pumps other messages (through
   // the host's pump; the platform's without a host).
-  int Track(CAppHost* host, plat::Window* view, int x, int minX, int maxX);
+  int Track(CAppWaiting* host, plat::Window* view, int x, int minX, int maxX);
   // The line's places while the last drag ran (tests look at them).
   const std::vector<int>& GetTrace() const { return m_trace; }
 

@@ -36,7 +36,7 @@ int PlayClassOf(int playState) {
   }
 }
 
-int EditFunctionCode(CAppHost* host, int displayMode, int sourceType) {
+int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType) {
   if (displayMode == 3) return 20;
   // The function code of a source whose tracks are edited is its hint
   // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).

@@ -28,6 +28,7 @@
 #include "units/update_hint.h"
 
 class CAppHost;
+class CAppObjects;
 class CMdEditDialogsApi;
 class CQuendayDoc;
 class CSkinListBase;
@@ -115,7 +116,7 @@ struct FuncStateTables {
 // The edit dialogs' function code of a source: 20 in the database mode (3),
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
 // a source without edit dialogs (the host's source table tells).
-int EditFunctionCode(CAppHost* host, int displayMode, int sourceType);
+int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType);
 // Whether the numbers of a button table are its positions (every panel's
 // rules switch on the number).
 constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {

@@ -26,6 +26,7 @@
 #include "skin/skin_part_painter.h"
 
 class CAppHost;
+class CAppObjects;
 class CMediaBase;
 class CUpdateHint;
 
@@ -33,7 +34,7 @@ class CUpdateHint;
 // job, MD-A and DVD decks, the stereo's function) to decide whether they are
 // locked, for as long as the returned state lives: when it goes, the buttons
 // go back to their defaults.
-std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host);
+std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppObjects* objects);
 
 class CTrackArea : public CSourcePart, public CDrawElement {
  public:
