@@ -16,6 +16,7 @@
 #include "skin/focus_navigator.h"
 
 class CAppHost;
+class CAppObjects;
 
 class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
@@ -32,8 +33,9 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
     int value;
   };
 
-  // The host is the application whose MD-A deck is told while the question
-  // shows (null: none).
+  // The host paints the skinned frame; the dialog keeps the program's
+  // objects only, whose MD-A deck is told while the question shows (null:
+  // none).
   CChoiceDlg(CAppHost* host, plat::Window* parent, int flags);
   ~CChoiceDlg() override;
 
@@ -54,7 +56,7 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  private:
   void Paint();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   std::string m_strQuestion;
   std::vector<Answer> m_answers;
   int m_nTitlePart = -1;

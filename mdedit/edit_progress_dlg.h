@@ -17,6 +17,8 @@
 #include "skin/focus_navigator.h"
 
 class CAppHost;
+class CAppModal;
+class CAppObjects;
 
 namespace plat {
 class ProgressBar;
@@ -32,7 +34,8 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr int kReportProgress = 0xB891;
   static constexpr int kDone = 0xFF, kFailed = 0xFE;
 
-  // The host is the application of the edited deck (null: none).
+  // The host paints the skinned frame; the dialog keeps the program's
+  // objects (the edited deck) and its modal dialog role (null: none).
   CEditProgressDlg(CAppHost* host, plat::Window* parent);
   ~CEditProgressDlg() override;
 
@@ -55,7 +58,8 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   void StopWatch();
   void Paint();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
   int m_nPercent = 0;
   plat::RECT m_upper{}, m_lower{};
   plat::Font m_font;

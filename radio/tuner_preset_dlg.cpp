@@ -66,7 +66,7 @@ CTunerPresetDlg::CTunerPresetDlg(CAppHost* host, CStationDatabase* stations, pla
       m_nav(this),
       m_pStations(stations),
       m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),
-      m_freq(m_pHost != nullptr ? m_pHost->TunerArea() : 7) {
+      m_freq(host != nullptr ? host->TunerArea() : 7) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
