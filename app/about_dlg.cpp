@@ -14,7 +14,8 @@ plat::DialogTemplate AboutTemplate() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(CAppHost* host, plat::Window* parent) : plat::Dialog(AboutTemplate(), parent), m_pHost(host) {}
+CAboutDlg::CAboutDlg(CAppSettings* settings, plat::Window* parent)
+    : plat::Dialog(AboutTemplate(), parent), m_pSettings(settings) {}
 
 CAboutDlg::~CAboutDlg() { StopAnimation(); }
 
@@ -46,7 +47,7 @@ void CAboutDlg::Paint() {
     dc.BitBlt(0, 0, m_bmBack.Width(), m_bmBack.Height(), &mem, 0, 0, plat::SRCCOPY);
   }
   std::string version;
-  if (m_pHost != nullptr) m_pHost->GetVersionText(&version);
+  if (m_pSettings != nullptr) m_pSettings->GetVersionText(&version);
   if (version.empty()) return;
   const plat::Font font = plat::Font::Create(16, plat::FW_BOLD, "Arial");
   dc.SelectFont(font);

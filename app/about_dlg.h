@@ -8,7 +8,7 @@
 #include "app/tile_effect.h"
 #include "platform/ui/dialog.h"
 
-class CAppHost;
+class CAppSettings;
 
 class CAboutDlg : public plat::Dialog {
  public:
@@ -22,8 +22,8 @@ class CAboutDlg : public plat::Dialog {
   static constexpr plat::POINT kVersionAt{20, 160};
   static constexpr plat::COLORREF kVersionColor = plat::ColorRef(0xA7A7A7);
 
-  // The version text is the host's (none without a host).
-  explicit CAboutDlg(CAppHost* host, plat::Window* parent = nullptr);
+  // The version text is the settings' (none without them).
+  explicit CAboutDlg(CAppSettings* settings, plat::Window* parent = nullptr);
   ~CAboutDlg() override;
 
   CTileEffect* GetTileEffect() const { return m_pEffect.get(); }
@@ -38,7 +38,7 @@ class CAboutDlg : public plat::Dialog {
   void Paint();
   void StopAnimation();
 
-  CAppHost* m_pHost;
+  CAppSettings* m_pSettings;
   plat::Bitmap m_bmBack;
   plat::Bitmap m_bmTiles;
   std::unique_ptr<CTileEffect> m_pEffect;

@@ -79,7 +79,7 @@ void CQuendayApp::SetNoConnectedMode() {
 
 void CQuendayApp::ShowInfoPopup() {
   if (m_pInfoPopup) m_pInfoPopup->DestroyWindow();
-  m_pInfoPopup = std::make_unique<CMessagePopupDlg>(this, m_pMainWnd, plat::LoadString(kIdsSwitching), 0);
+  m_pInfoPopup = std::make_unique<CMessagePopupDlg>(this, this, m_pMainWnd, plat::LoadString(kIdsSwitching), 0);
   m_pInfoPopup->SetAnimationOffset(10, 10);
   m_pInfoPopup->SetTextOffset(80, 35);
   if (!m_pInfoPopup->Create(m_pMainWnd)) {

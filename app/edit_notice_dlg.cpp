@@ -32,10 +32,11 @@ DialogTemplate EditNoticeTemplate() {
 
 }  // namespace
 
-CEditNoticeDlg::CEditNoticeDlg(CAppHost* host, Window* parent) : Dialog(EditNoticeTemplate(), parent), m_pHost(host) {}
+CEditNoticeDlg::CEditNoticeDlg(CAppObjects* objects, Window* parent)
+    : Dialog(EditNoticeTemplate(), parent), m_pObjects(objects) {}
 
 CMdDeck* CEditNoticeDlg::NoticeDeck() const {
-  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   return doc != nullptr ? doc->GetMdA() : nullptr;
 }
 

@@ -8,7 +8,7 @@
 // User-interface thread only.
 #include "platform/ui/dialog.h"
 
-class CAppHost;
+class CAppObjects;
 class CMdDeck;
 
 class CEditNoticeDlg : public plat::Dialog {
@@ -16,8 +16,9 @@ class CEditNoticeDlg : public plat::Dialog {
   static constexpr int kDialogId = 974;
   static constexpr plat::UINT kIdDontShow = 1111;
 
-  // The flag is the MD-A deck's of the host's document (none without a host).
-  explicit CEditNoticeDlg(CAppHost* host, plat::Window* parent = nullptr);
+  // The flag is the MD-A deck's of the program's document (none without
+  // the program's objects).
+  explicit CEditNoticeDlg(CAppObjects* objects, plat::Window* parent = nullptr);
 
  protected:
   bool OnInitDialog() override;
@@ -25,9 +26,9 @@ class CEditNoticeDlg : public plat::Dialog {
   void OnCancel() override;
 
  private:
-  // The MD-A deck of the host's document (null without one).
+  // The MD-A deck of the program's document (null without one).
   CMdDeck* NoticeDeck() const;
   void StoreChoice();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
 };

@@ -165,7 +165,7 @@ int CMainFrame::ShowStatusPopupText(int kind, const std::string& text, plat::UIN
     m_hPrevActive = plat::GetActiveWindow();
     CQuendayApp* app = m_pApp;
     plat::Window* owner = app != nullptr && app->m_pMainView != nullptr ? app->m_pMainView : this;
-    m_pPopup = std::make_unique<CMessagePopupDlg>(m_pApp, owner, text, style);
+    m_pPopup = std::make_unique<CMessagePopupDlg>(m_pApp, m_pApp, owner, text, style);
     if (!m_pPopup->Create(owner)) {
       m_pPopup.reset();
       return 0;

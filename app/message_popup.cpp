@@ -19,8 +19,12 @@ plat::DialogTemplate PopupTemplate() {
 
 }  // namespace
 
-CMessagePopupDlg::CMessagePopupDlg(CAppHost* host, plat::Window* parent, std::string text, int withButton)
-    : CSkinnedDialog(host, PopupTemplate(), parent), m_pHost(host), m_strText(std::move(text)), m_nWithButton(withButton) {
+CMessagePopupDlg::CMessagePopupDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, std::string text,
+                                   int withButton)
+    : CSkinnedDialog(frames, PopupTemplate(), parent),
+      m_pObjects(objects),
+      m_strText(std::move(text)),
+      m_nWithButton(withButton) {
   SetSysCloseIgnored(true);
   SetDragByBody(true);
 }
@@ -89,7 +93,7 @@ void CMessagePopupDlg::Paint() {
 }
 
 void CMessagePopupDlg::StopWebRadio() {
-  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   if (doc != nullptr && doc->GetWebRadio() != nullptr) doc->GetWebRadio()->Stop();
 }
 

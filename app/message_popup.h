@@ -14,6 +14,7 @@
 #include "skin/skin_button.h"
 
 class CAnimeBitmap;
+class CAppObjects;
 
 class CMessagePopupDlg : public CSkinnedDialog {
  public:
@@ -29,8 +30,9 @@ class CMessagePopupDlg : public CSkinnedDialog {
   static constexpr plat::RECT kButtonSource{2397, 65, 2447, 91};  // the Stop face of the glyph atlas
   static constexpr int kButtonAnimationY = 38;
 
-  // The Stop button stops the web radio of the host's document.
-  CMessagePopupDlg(CAppHost* host, plat::Window* parent, std::string text, int withButton);
+  // The Stop button stops the web radio of the program's document; the
+  // frames paint the dialog frame.
+  CMessagePopupDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, std::string text, int withButton);
   ~CMessagePopupDlg() override;
 
   // Takes effect at the window's next size change (or when it is created).
@@ -63,7 +65,7 @@ class CMessagePopupDlg : public CSkinnedDialog {
   void StopWebRadio();
   void Teardown();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   CFocusNavigator m_navigator;
   std::unique_ptr<CAnimeBitmap> m_pAnimator;
   plat::RECT m_rcAnimation;

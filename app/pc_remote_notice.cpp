@@ -29,7 +29,8 @@ void CPcRemoteDlg::Navigator::RegisterItems() {
   SetCount(1);
 }
 
-CPcRemoteDlg::CPcRemoteDlg(CAppHost* host, plat::Window* view) : plat::Dialog(NoticeTemplate(), view), m_pHost(host) {
+CPcRemoteDlg::CPcRemoteDlg(CAppObjects* objects, CAppWaiting* waiting, plat::Window* view)
+    : plat::Dialog(NoticeTemplate(), view), m_pObjects(objects), m_pWaiting(waiting) {
   SetSysCloseIgnored(true);
   SetDragByBody(true);
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
@@ -42,8 +43,8 @@ CPcRemoteDlg::~CPcRemoteDlg() {
   Teardown();
 }
 
-std::unique_ptr<CPcRemoteDlg> CPcRemoteDlg::Open(CAppHost* host, plat::Window* view) {
-  auto notice = std::make_unique<CPcRemoteDlg>(host, view);
+std::unique_ptr<CPcRemoteDlg> CPcRemoteDlg::Open(CAppObjects* objects, CAppWaiting* waiting, plat::Window* view) {
+  auto notice = std::make_unique<CPcRemoteDlg>(objects, waiting, view);
   if (!notice->Create(view)) return nullptr;
   return notice;
 }
@@ -76,7 +77,7 @@ void CPcRemoteDlg::Teardown() {
 }
 
 void CPcRemoteDlg::CancelAction() {
-  if (m_pHost != nullptr && m_pHost->Document() != nullptr) m_pHost->Document()->EnablePcFunction(0);
+  if (CQuendayDoc* doc = DocumentOf(m_pObjects)) doc->EnablePcFunction(0);
 }
 
 void CPcRemoteDlg::OnOK() { CancelAction(); }
@@ -108,7 +109,7 @@ void CPcRemoteDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     plat::ClientDc dc(this);
     m_button.SetPressed(dc, 1);
   }
-  CAppHost* app = m_pHost;
+  CAppWaiting* waiting = m_pWaiting;
   auto pointerOver = [this] {
     plat::POINT p;
     plat::GetCursorPos(&p);
@@ -116,7 +117,7 @@ void CPcRemoteDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     return m_button.HitTest(p);
   };
   // Held down: the pump runs, and the face follows the pointer.
-  while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
+  while (waiting != nullptr ? waiting->PumpOneMessage() : plat::PumpOneMessage()) {
     if (!GetSafeHwnd()) return;  // the view closed the notice meanwhile
     plat::ClientDc dc(this);
     m_button.SetPressed(dc, pointerOver() ? 1 : 0);

@@ -15,7 +15,8 @@
 #include "skin/skin_part_painter.h"
 
 class CAnimeBitmap;
-class CAppHost;
+class CAppObjects;
+class CAppWaiting;
 
 class CPcRemoteDlg : public plat::Dialog {
  public:
@@ -32,13 +33,14 @@ class CPcRemoteDlg : public plat::Dialog {
   static constexpr plat::UINT kFrameIntervalMs = 1000;
   static constexpr const char* kTitle = "PcRemote Dialog";
 
-  // Cancel ends the PC function of the host's document.
-  CPcRemoteDlg(CAppHost* host, plat::Window* view);
+  // Cancel ends the PC function of the program's document; a held press on
+  // it runs the program's message pump (the plain pump without one).
+  CPcRemoteDlg(CAppObjects* objects, CAppWaiting* waiting, plat::Window* view);
   ~CPcRemoteDlg() override;
 
   // Creates the notice modeless for the view (shown at once); null when its
   // window could not be made.
-  static std::unique_ptr<CPcRemoteDlg> Open(CAppHost* host, plat::Window* view);
+  static std::unique_ptr<CPcRemoteDlg> Open(CAppObjects* objects, CAppWaiting* waiting, plat::Window* view);
 
   const CSkinButton& GetButton() const { return m_button; }
   const CFocusNavigator& GetNavigator() const { return m_navigator; }
@@ -69,7 +71,8 @@ class CPcRemoteDlg : public plat::Dialog {
   void OnSize(int width, int height);
   void Teardown();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppWaiting* m_pWaiting;
   Navigator m_navigator;
   CSkinPartPainter m_framePainter;
   CSkinButton m_button;

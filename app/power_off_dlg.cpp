@@ -31,12 +31,13 @@ plat::DialogTemplate PowerOffTemplate() {
 
 }  // namespace
 
-void ClearModalDialogOnDestroy(CAppHost* host) {
-  if (host != nullptr) host->SetModalDialog(nullptr);
+void ClearModalDialogOnDestroy(CAppModal* modal) {
+  if (modal != nullptr) modal->SetModalDialog(nullptr);
 }
 
-CPowerOffDlg::CPowerOffDlg(CAppHost* host, plat::Window* parent, int powerOff)
-    : CSkinnedDialog(host, PowerOffTemplate(), parent), m_pHost(host), m_nPowerOff(powerOff) {
+CPowerOffDlg::CPowerOffDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::Window* parent,
+                           int powerOff)
+    : CSkinnedDialog(frames, PowerOffTemplate(), parent), m_pObjects(objects), m_pModal(modal), m_nPowerOff(powerOff) {
   SetFocusNavigator(&m_navigator);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -50,7 +51,7 @@ bool CPowerOffDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (auto* text = dynamic_cast<plat::Static*>(GetDlgItem(kTextId)))
     text->SetColors(plat::RGB(0, 0, 0), plat::CLR_INVALID);
-  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   if (doc != nullptr) {
     const bool cdBusy = doc->GetCdChanger() != nullptr && doc->GetCdChanger()->IsBusy();
     const bool mdBusy = doc->GetMdA() != nullptr && doc->GetMdA()->IsBusy();
@@ -60,7 +61,7 @@ bool CPowerOffDlg::OnInitDialog() {
   // The quit form is in place before the focus goes to the first button,
   // so that the focus never starts on the hidden one.
   if (m_nPowerOff == 0) ApplyQuitForm();
-  if (m_pHost != nullptr) m_pHost->SetModalDialog(this);
+  if (m_pModal != nullptr) m_pModal->SetModalDialog(this);
   return true;
 }
 
@@ -95,7 +96,7 @@ void CPowerOffDlg::TurnOffPower() {
   for (plat::UINT id : {kTurnOffId, kKeepOnId, kCancelId}) plat::EnableWindow(GetDlgItem(id), false);
   SetDlgItemText(kTextId, kPoweringOffText);
   plat::UpdateWindow(GetDlgItem(kTextId));
-  CQuendayDoc* doc = m_pHost != nullptr ? m_pHost->Document() : nullptr;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   if (doc != nullptr) {
     if (CCdDeck* cd = doc->GetCdChanger()) cd->RequestAbort();
     if (CMdDeck* md = doc->GetMdA()) md->RequestAbort();
@@ -141,7 +142,7 @@ plat::LRESULT CPowerOffDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat
       Paint();
       return 0;
     case plat::WM_DESTROY: {
-      if (m_pHost != nullptr && m_pHost->ModalDialog() == this) ClearModalDialogOnDestroy(m_pHost);
+      if (m_pModal != nullptr && m_pModal->ModalDialog() == this) ClearModalDialogOnDestroy(m_pModal);
       break;
     }
     default:

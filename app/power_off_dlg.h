@@ -14,6 +14,9 @@
 #include "app/skinned_dialog.h"
 #include "skin/focus_navigator.h"
 
+class CAppModal;
+class CAppObjects;
+
 class CPowerOffDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 115;
@@ -26,8 +29,9 @@ class CPowerOffDlg : public CSkinnedDialog {
   static constexpr const char* kPoweringOffText = "Now doing power off procedure...";
 
   // powerOff 1: the dialog may turn the stereo off; 0: the quit form. The
-  // host's document holds the decks it stops and the main unit it turns off.
-  CPowerOffDlg(CAppHost* host, plat::Window* parent, int powerOff);
+  // program's document holds the decks it stops and the main unit it turns
+  // off; the frames paint the dialog frame.
+  CPowerOffDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::Window* parent, int powerOff);
   ~CPowerOffDlg() override;
 
   int GetPowerOffFlag() const { return m_nPowerOff; }
@@ -50,12 +54,13 @@ class CPowerOffDlg : public CSkinnedDialog {
   void TurnOffPower();
   void Paint();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
   CFocusNavigator m_navigator;
   int m_nPowerOff;
   bool m_bPoweringOff = false;
 };
 
-// The destruction step of the dialogs that are the host's current modal
+// The destruction step of the dialogs that are the program's current modal
 // dialog while they are open: the pointer is cleared.
-void ClearModalDialogOnDestroy(CAppHost* host);
+void ClearModalDialogOnDestroy(CAppModal* modal);

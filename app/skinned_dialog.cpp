@@ -6,8 +6,8 @@
 #include "platform/ui/resources.h"
 #include "skin/focus_navigator.h"
 
-CSkinnedDialog::CSkinnedDialog(CAppHost* host, plat::DialogTemplate t, plat::HWND parent)
-    : plat::Dialog(std::move(t), parent), m_pFrameHost(host) {}
+CSkinnedDialog::CSkinnedDialog(CAppFrames* frames, plat::DialogTemplate t, plat::HWND parent)
+    : plat::Dialog(std::move(t), parent), m_pFrameHost(frames) {}
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 

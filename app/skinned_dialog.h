@@ -15,13 +15,13 @@
 // User-interface thread only.
 #include "platform/ui/dialog.h"
 
-class CAppHost;
+class CAppFrames;
 class CFocusNavigator;
 
 class CSkinnedDialog : public plat::Dialog {
  public:
-  // The host paints the skin frame (null: the plain face).
-  explicit CSkinnedDialog(CAppHost* host, plat::DialogTemplate t = {}, plat::HWND parent = nullptr);
+  // The frames paint the skin frame (null: the plain face).
+  explicit CSkinnedDialog(CAppFrames* frames, plat::DialogTemplate t = {}, plat::HWND parent = nullptr);
   ~CSkinnedDialog() override;
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -39,6 +39,6 @@ class CSkinnedDialog : public plat::Dialog {
   CFocusNavigator* FocusNavigator() const { return m_pFocusNav; }
 
  private:
-  CAppHost* m_pFrameHost;
+  CAppFrames* m_pFrameHost;
   CFocusNavigator* m_pFocusNav = nullptr;
 };

@@ -104,8 +104,8 @@ void CSmallDialogFocus::Move(bool backwards) {
 
 // ------------------------------------------------------------ the dialog
 
-CSmallDialog::CSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent)
-    : CSkinnedDialog(host, std::move(t), parent ? parent->GetSafeHwnd() : nullptr) {
+CSmallDialog::CSmallDialog(CAppFrames* frames, plat::DialogTemplate t, plat::Window* parent)
+    : CSkinnedDialog(frames, std::move(t), parent ? parent->GetSafeHwnd() : nullptr) {
   SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }

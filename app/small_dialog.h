@@ -58,7 +58,7 @@ class CSmallDialog : public CSkinnedDialog {
 
  protected:
   bool ButtonPictures(plat::UINT id, int* up, int* down) const override;
-  CSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent);
+  CSmallDialog(CAppFrames* frames, plat::DialogTemplate t, plat::Window* parent);
   // The first steps of opening: the font, the client size, OK and Cancel.
   void OpenWith(int fontHeight, int width, int height);
   // The texts' colours and font; returns the font it replaced.

@@ -92,19 +92,19 @@ std::string RemoveLine(const std::string& text, const std::string& line) {
 
 std::string Folder() { return plat::AppPath(); }
 
-std::string ProgramFolder(const CAppHost* host) {
-  const std::string folder = host != nullptr ? host->AppPath() : std::string();
+std::string ProgramFolder(const CAppSettings* settings) {
+  const std::string folder = settings != nullptr ? settings->AppPath() : std::string();
   return !folder.empty() ? folder : Folder();
 }
 
 int BackupNumber(int nDefault) { return plat::GetProfileInt(appsec::kSound, "regbkup", nDefault); }
 
-std::string WinCopyPath(const CAppHost* host) {
+std::string WinCopyPath(const CAppSettings* settings) {
   int n = BackupNumber(1);
   if (n == 0) n = 1;
   char name[32];
   std::snprintf(name, sizeof name, "Win%d.ini", n);
-  return ProgramFolder(host) + name;
+  return ProgramFolder(settings) + name;
 }
 
 std::string DoubleBackslashes(const std::string& s) {
@@ -138,7 +138,7 @@ std::string SystemFolder() { return plat::ConfigDir() + "system/"; }
 
 void ResetRunState() { g_run = RunState{}; }
 
-void BackupSoundScheme(const CAppHost* host) {
+void BackupSoundScheme(const CAppSettings* settings) {
   const int n = BackupNumber(0);
   char name[32];
   std::snprintf(name, sizeof name, "reg%d.reg", n);
@@ -151,7 +151,7 @@ void BackupSoundScheme(const CAppHost* host) {
     out += "@=\"" + DoubleBackslashes(*sound) + "\"\r\n\r\n";
     ++written;
   }
-  if (!WriteAll(ProgramFolder(host) + name, out)) return;
+  if (!WriteAll(ProgramFolder(settings) + name, out)) return;
   if (written > kMinEventsForRotation) plat::WriteProfileInt(appsec::kSound, "regbkup", n >= 3 ? 1 : n + 1);
 }
 
@@ -185,13 +185,13 @@ void RestoreSystemSounds() {
   }
 }
 
-void BackupIniFiles(const CAppHost* host) {
+void BackupIniFiles(const CAppSettings* settings) {
   const std::string w = SystemFolder();
-  const std::string p = ProgramFolder(host);
+  const std::string p = ProgramFolder(settings);
   if (!plat::DirectoryExists(p) || !plat::FileExists(w + "System.ini") || !plat::FileExists(w + "Win.ini")) return;
   if (!plat::FileExists(p + "System.ini")) CopyFile(w + "System.ini", p + "System.ini");
   if (!plat::FileExists(p + "Win0.ini")) CopyFile(w + "Win.ini", p + "Win0.ini");
-  const std::string copy = WinCopyPath(host);
+  const std::string copy = WinCopyPath(settings);
   if (CopyFile(w + "Win.ini", copy)) g_run.backupPath = copy;
 }
 
@@ -229,11 +229,11 @@ void AddMp3MciExtension() {
   }
 }
 
-void RestoreIniFiles(const CAppHost* host) {
+void RestoreIniFiles(const CAppSettings* settings) {
   if (plat::GetProfileInt(appsec::kSound, "INI_FILE", 255) != 2) return;
   if (BackupNumber(255) == 255) return;
   const std::string win = SystemFolder() + "Win.ini";
-  const std::string copy = WinCopyPath(host);
+  const std::string copy = WinCopyPath(settings);
   // Only this run's copy, and only over the text this run left.
   if (g_run.backupPath != copy || !plat::FileExists(copy)) return;
   std::string now;

@@ -17,7 +17,7 @@
 // User-interface thread only.
 #include <string>
 
-class CAppHost;
+class CAppSettings;
 
 namespace soundscheme {
 
@@ -27,15 +27,15 @@ std::string SystemFolder();
 // The other device program's flags for the same events.
 inline constexpr const char* kOtherSoundKey = "Software\\Zelmora Corporation\\Mediarch\\Sound";
 
-// The copies are kept in the host's program folder (the process's program
-// folder without a host or while the host has none).
-void BackupSoundScheme(const CAppHost* host);
+// The copies are kept in the settings' program folder (the process's
+// program folder without settings or while they name none).
+void BackupSoundScheme(const CAppSettings* settings);
 void SilenceSystemSounds();
-void BackupIniFiles(const CAppHost* host);
+void BackupIniFiles(const CAppSettings* settings);
 void AddMp3MciDriver();
 void AddMp3MciExtension();
 void RestoreSystemSounds();
-void RestoreIniFiles(const CAppHost* host);
+void RestoreIniFiles(const CAppSettings* settings);
 
 // Forgets what this run did (tests that simulate a new run).
 void ResetRunState();

@@ -16,7 +16,7 @@ CAnimeBitmap& Animator() {
 
 }  // namespace
 
-CSplashWnd::CSplashWnd(CAppHost* host) : m_pHost(host) {}
+CSplashWnd::CSplashWnd(CAppSettings* settings) : m_pSettings(settings) {}
 
 CSplashWnd::~CSplashWnd() {
   if (g_splash == this) g_splash = nullptr;
@@ -40,9 +40,9 @@ bool CSplashWnd::Create(plat::Window* parent) {
   return CreateEx(0, "", plat::WS_POPUP, x, y, size.cx, size.cy, parent != nullptr ? parent->GetSafeHwnd() : nullptr);
 }
 
-void CSplashWnd::ShowSplash(CAppHost* host, plat::Window* parent) {
+void CSplashWnd::ShowSplash(CAppSettings* settings, plat::Window* parent) {
   if (!g_enabled || g_splash != nullptr) return;
-  auto* splash = new CSplashWnd(host);
+  auto* splash = new CSplashWnd(settings);
   if (!splash->Create(parent)) {
     delete splash;
     return;
@@ -58,14 +58,14 @@ void CSplashWnd::ShowSplash(CAppHost* host, plat::Window* parent) {
   anim.Start();
 }
 
-void CSplashWnd::HideSplash(CAppHost* host) {
+void CSplashWnd::HideSplash(CAppObjects* objects) {
   Animator().Stop();
   if (g_splash != nullptr) {
     CSplashWnd* s = g_splash;
     g_splash = nullptr;
     s->DestroyWindow();
   }
-  if (host != nullptr && host->GetMainWnd() != nullptr) plat::UpdateWindow(host->GetMainWnd()->GetSafeHwnd());
+  if (objects != nullptr && objects->GetMainWnd() != nullptr) plat::UpdateWindow(objects->GetMainWnd()->GetSafeHwnd());
 }
 
 void CSplashWnd::PostNcDestroy() {
@@ -81,7 +81,7 @@ void CSplashWnd::OnPaint() {
     dc.BitBlt(0, 0, s.cx, s.cy, &mem, 0, 0, plat::SRCCOPY);
   }
   std::string version;
-  if (m_pHost != nullptr) m_pHost->GetVersionText(&version);
+  if (m_pSettings != nullptr) m_pSettings->GetVersionText(&version);
   plat::Font font = plat::Font::Create(16, plat::FW_BOLD, "Arial");
   dc.SelectFont(font);
   dc.SetTextColor(plat::ColorRef(0xA7A7A7));

@@ -9,7 +9,8 @@
 #include "platform/ui/window.h"
 #include "skin/anime_bitmap.h"
 
-class CAppHost;
+class CAppObjects;
+class CAppSettings;
 
 class CSplashWnd : public plat::Window {
  public:
@@ -17,22 +18,22 @@ class CSplashWnd : public plat::Window {
   static constexpr int kAnimation = 1024;
 
   static void EnableSplash(bool enable);
-  // The splash shows the host's version text (none without a host).
-  static void ShowSplash(CAppHost* host, plat::Window* parent);
-  // Also repaints the host's main window, which the splash covered.
-  static void HideSplash(CAppHost* host);
+  // The splash shows the settings' version text (none without them).
+  static void ShowSplash(CAppSettings* settings, plat::Window* parent);
+  // Also repaints the program's main window, which the splash covered.
+  static void HideSplash(CAppObjects* objects);
   // The splash window while it is shown.
   static CSplashWnd* Current();
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
  private:
-  explicit CSplashWnd(CAppHost* host);
+  explicit CSplashWnd(CAppSettings* settings);
   ~CSplashWnd() override;
   bool Create(plat::Window* parent);
   void PostNcDestroy() override;
   void OnPaint();
 
-  CAppHost* m_pHost;
+  CAppSettings* m_pSettings;
   plat::Bitmap m_bitmap;
 };

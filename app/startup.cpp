@@ -347,7 +347,7 @@ int CQuendayMain::Restart() {
     plat::MessageBox(nullptr, plat::LoadString(kIdsPcConnectionMode), "", plat::MB_OK);
     return 0;
   }
-  auto popup = std::make_unique<CMessagePopupDlg>(this, m_pFrame, plat::LoadString(kIdsRestarting), 0);
+  auto popup = std::make_unique<CMessagePopupDlg>(this, this, m_pFrame, plat::LoadString(kIdsRestarting), 0);
   popup->SetAnimationOffset(10, 10);
   popup->SetTextOffset(85, 35);
   if (popup->Create(m_pFrame)) {

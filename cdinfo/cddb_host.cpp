@@ -46,7 +46,8 @@ int FailureMessage(const plat::HttpResponse& response, cddbproto::AnswerFault fa
 }
 }  // namespace
 
-CCddbHostDlg::CCddbHostDlg(CAppHost* appHost, CCddbManagerWnd* manager) : m_pAppHost(appHost), m_pManager(manager) {
+CCddbHostDlg::CCddbHostDlg(CAppModal* modal, CAppFrames* frames, CCddbManagerWnd* manager)
+    : m_pModal(modal), m_pFrames(frames), m_pManager(manager) {
   m_hello.version = appver::kFileVersion;
 }
 
@@ -246,7 +247,7 @@ void CCddbHostDlg::OnQueryAnswer(const plat::HttpResponse& response) {
 int CCddbHostDlg::SelectDisc() {
   if (m_pSelectDlg != nullptr) return kNone;
   m_nRegister = 0;
-  CCddbSelectDlg dlg(m_pAppHost, this, m_nLookupMode);
+  CCddbSelectDlg dlg(m_pModal, m_pFrames, this, m_nLookupMode);
   m_pSelectDlg = &dlg;
   const int rc = dlg.DoModal();
   m_pSelectDlg = nullptr;

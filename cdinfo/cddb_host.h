@@ -21,13 +21,13 @@
 #include "platform/net/http_client.h"
 #include "platform/ui/window.h"
 
-class CAppHost;
+class CAppModal;
 class CCddbManagerWnd;
 
 class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
  public:
-  // appHost: the application the selection dialog works with (null: none).
-  CCddbHostDlg(CAppHost* appHost, CCddbManagerWnd* manager);
+  // modal and frames: what the selection dialog works with (null: none).
+  CCddbHostDlg(CAppModal* modal, CAppFrames* frames, CCddbManagerWnd* manager);
   ~CCddbHostDlg() override;
 
   // The hidden window under the manager; true on success.
@@ -93,7 +93,8 @@ class CCddbHostDlg : public plat::Window, public CCddbMatchSource {
   static constexpr int kNone = -1;
   static constexpr int kNewDisc = -2;
 
-  CAppHost* m_pAppHost;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   CCddbManagerWnd* m_pManager;
   CCddbSelectDlg* m_pSelectDlg = nullptr;
   int m_nLookupMode = 0;

@@ -48,7 +48,7 @@ char FoldByte(unsigned char b) {
 
 }  // namespace
 
-CCddbManagerWnd::CCddbManagerWnd(CAppHost* host) : m_pAppHost(host) {
+CCddbManagerWnd::CCddbManagerWnd(CAppModal* modal, CAppFrames* frames) : m_pModal(modal), m_pFrames(frames) {
   m_hActiveWnd = plat::GetActiveWindow();
   GetAutoLookup();
   GetProxyUse();
@@ -81,7 +81,7 @@ void CCddbManagerWnd::SetTransferTimeLimit(long ms) {
 int CCddbManagerWnd::EnsureHost() {
   if (m_bHostReady) return 0;
   if (!m_pHost) {
-    m_pHost = std::make_unique<CCddbHostDlg>(m_pAppHost, this);
+    m_pHost = std::make_unique<CCddbHostDlg>(m_pModal, m_pFrames, this);
     if (!m_pHost->Create()) {
       m_pHost.reset();
       return cddb::kNoHost;

@@ -18,7 +18,8 @@
 #include "app/api/cddb.h"
 #include "platform/ui/window.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppModal;
 class CCddbHostDlg;
 
 struct CCddbProxySettings {
@@ -38,8 +39,8 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   static constexpr const char* kLanguageNotSupported =
       "The selected language of the CDDB information is not supported.";
 
-  // host: the application its selection dialog works with (null: none).
-  explicit CCddbManagerWnd(CAppHost* host);
+  // modal and frames: what its selection dialog works with (null: none).
+  CCddbManagerWnd(CAppModal* modal, CAppFrames* frames);
   ~CCddbManagerWnd() override;
 
   bool Create(plat::Window* parent);
@@ -106,8 +107,10 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   int ReadOptionInt(const char* name, int whenMissing, bool negativeMissing = false);
   std::string ReadOptionString(const char* name, const std::string& whenMissing);
 
-  // The application (m_pHost is the window that does the work).
-  CAppHost* m_pAppHost;
+  // What the selection dialog works with (m_pHost is the window that does
+  // the work).
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   plat::HWND m_hResultWnd = nullptr;
   plat::HWND m_hActiveWnd = nullptr;
   std::string m_strTocText;

@@ -37,8 +37,8 @@ plat::DialogTemplate SelectTemplate() {
 
 }  // namespace
 
-CCddbSelectDlg::CCddbSelectDlg(CAppHost* host, const CCddbMatchSource* source, int lookupMode)
-    : CSkinnedDialog(host, SelectTemplate(), nullptr), m_pHost(host), m_pSource(source), m_nLookupMode(lookupMode) {
+CCddbSelectDlg::CCddbSelectDlg(CAppModal* modal, CAppFrames* frames, const CCddbMatchSource* source, int lookupMode)
+    : CSkinnedDialog(frames, SelectTemplate(), nullptr), m_pModal(modal), m_pSource(source), m_nLookupMode(lookupMode) {
   SetFocusNavigator(&m_focus.Navigator());
   SetDragByBody(true);
 }
@@ -60,7 +60,7 @@ bool CCddbSelectDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   FitClientArea(*this, kClientWidth, kClientHeight);
   plat::RECT client;
-  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
+  if (m_pModal != nullptr) m_pModal->SetModalDialog(this);
 
   auto list = std::make_unique<plat::ListView>();
   list->Create(plat::WS_VISIBLE | plat::WS_TABSTOP, plat::RECT{18, 68, 18 + 302, 68 + 135}, GetSafeHwnd(), kListId);
@@ -258,8 +258,7 @@ plat::LRESULT CCddbSelectDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
     case plat::WM_DESTROY: {
       m_font.DeleteObject();
       m_smallFont.DeleteObject();
-      CAppHost* app = m_pHost;
-      if (app != nullptr && app->ModalDialog() == this) ClearModalDialogOnDestroy(app);
+      if (m_pModal != nullptr && m_pModal->ModalDialog() == this) ClearModalDialogOnDestroy(m_pModal);
       break;
     }
     default:

@@ -31,7 +31,7 @@ class CCddbMatchSource {
   virtual int GetMatchState() const = 0;
 };
 
-class CAppHost;
+class CAppModal;
 
 class CCddbSelectDlg : public CSkinnedDialog {
  public:
@@ -41,8 +41,9 @@ class CCddbSelectDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 338;
   static constexpr int kClientHeight = 259;
 
-  // host: the application whose modal-dialog slot it takes (null: none).
-  CCddbSelectDlg(CAppHost* host, const CCddbMatchSource* source, int lookupMode);
+  // modal: the program's modal-dialog slot it takes (null: none); frames
+  // paint its frame.
+  CCddbSelectDlg(CAppModal* modal, CAppFrames* frames, const CCddbMatchSource* source, int lookupMode);
   ~CCddbSelectDlg() override;
 
   int GetChosenEntry() const { return m_nChosen; }
@@ -71,7 +72,7 @@ class CCddbSelectDlg : public CSkinnedDialog {
   void MoveFocus(bool backwards);
   void FocusChanged();
 
-  CAppHost* m_pHost;
+  CAppModal* m_pModal;
   const CCddbMatchSource* m_pSource;
   int m_nLookupMode;
   int m_nChosen = 0;

@@ -16,9 +16,9 @@ namespace {
 using smalldlg::kFrame;
 constexpr int kBoxLeft = 90;  // right of the longest label
 
-CCddbManagerWnd* DocumentManager(CAppHost* app) {
-  if (app == nullptr || app->Document() == nullptr) return nullptr;
-  return dynamic_cast<CCddbManagerWnd*>(app->Document()->GetCddbManager());
+CCddbManagerWnd* DocumentManager(const CAppObjects* objects) {
+  CQuendayDoc* doc = DocumentOf(objects);
+  return doc != nullptr ? dynamic_cast<CCddbManagerWnd*>(doc->GetCddbManager()) : nullptr;
 }
 
 // Tab, Shift+Tab, Enter and Space of a small dialog; true when taken.
@@ -41,16 +41,16 @@ bool SmallDialogKey(const plat::MSG& msg, CSmallDialogFocus& focus, Act act) {
 
 // ------------------------------------------------------------ shared part
 
-CCddbSmallDialog::CCddbSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent,
-                                   CCddbManagerWnd* manager)
-    : CSmallDialog(host, std::move(t), parent),
-      m_pHost(host),
-      m_pManager(manager != nullptr ? manager : DocumentManager(host)) {}
+CCddbSmallDialog::CCddbSmallDialog(CAppObjects* objects, CAppFrames* frames, plat::DialogTemplate t,
+                                   plat::Window* parent, CCddbManagerWnd* manager)
+    : CSmallDialog(frames, std::move(t), parent),
+      m_pManager(manager != nullptr ? manager : DocumentManager(objects)) {}
 
 // ---------------------------------------------------------- cache question
 
-CCddbConfirmDlg::CCddbConfirmDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(host, OkCancelTemplate(140, 62, 30, 80, 42), parent, manager) {}
+CCddbConfirmDlg::CCddbConfirmDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent,
+                                 CCddbManagerWnd* manager)
+    : CCddbSmallDialog(objects, frames, OkCancelTemplate(140, 62, 30, 80, 42), parent, manager) {}
 
 bool CCddbConfirmDlg::OnInitDialog() {
   // Room for the question at (35, 50) and the buttons below it.
@@ -89,8 +89,9 @@ bool CCddbConfirmDlg::PreTranslateMessage(plat::MSG* msg) {
 
 // ------------------------------------------------------------ proxy login
 
-CProxyPasswordDlg::CProxyPasswordDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager)
-    : CCddbSmallDialog(host, OkCancelTemplate(171, 82, 103, 135, 61), parent, manager) {}
+CProxyPasswordDlg::CProxyPasswordDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent,
+                                     CCddbManagerWnd* manager)
+    : CCddbSmallDialog(objects, frames, OkCancelTemplate(171, 82, 103, 135, 61), parent, manager) {}
 
 bool CProxyPasswordDlg::OnInitDialog() {
   // Room for the boxes' right edge at 310 and the buttons below the check box.

@@ -20,7 +20,7 @@
 #include "app/small_dialog.h"
 #include "platform/ui/gdi.h"
 
-class CAppHost;
+class CAppObjects;
 class CCddbManagerWnd;
 
 // The edit boxes of the CD-information dialogs: white text on blue.
@@ -34,12 +34,13 @@ class Edit;
 }
 
 // The two CD-information dialogs: a small dialog with the manager (given,
-// or the document's of the host; null host: none).
+// or the program's document's; without the program's objects: none). The
+// frames paint the dialog frame.
 class CCddbSmallDialog : public CSmallDialog {
  protected:
-  CCddbSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent, CCddbManagerWnd* manager);
+  CCddbSmallDialog(CAppObjects* objects, CAppFrames* frames, plat::DialogTemplate t, plat::Window* parent,
+                   CCddbManagerWnd* manager);
 
-  CAppHost* m_pHost;
   CCddbManagerWnd* m_pManager;
 };
 
@@ -49,7 +50,7 @@ class CCddbConfirmDlg : public CCddbSmallDialog {
 
  public:
   static constexpr int kMessageString = 63356;
-  CCddbConfirmDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  CCddbConfirmDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, CCddbManagerWnd* manager = nullptr);
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
@@ -65,7 +66,8 @@ class CProxyPasswordDlg : public CCddbSmallDialog {
   // Focus items.
   enum { kItemUser, kItemPassword, kItemCheck, kItemOk, kItemCancel, kItemCount };
 
-  CProxyPasswordDlg(CAppHost* host, plat::Window* parent, CCddbManagerWnd* manager = nullptr);
+  CProxyPasswordDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent,
+                    CCddbManagerWnd* manager = nullptr);
 
   const std::string& GetUsername() const { return m_strUsername; }
   const std::string& GetPassword() const { return m_strPassword; }

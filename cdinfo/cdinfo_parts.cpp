@@ -28,7 +28,7 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
   registry.Provide<CDiscPropertyApi>(
       [&registry](const PartContext&) { return std::make_unique<CDiscProperties>(registry.Host()); });
   registry.Provide<CCddbManagerApi>([](const PartContext& c) -> std::unique_ptr<CCddbManagerApi> {
-    return std::make_unique<CCddbManagerWnd>(c.host);
+    return std::make_unique<CCddbManagerWnd>(c.host, c.host);
   });
   // The disc search of the panels: a library or hard-disk search that ends
   // with OK shows its results in the main frame, hard-disk names in the
@@ -36,7 +36,7 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
   registry.RegisterDialog(DialogKind::kDiscSearch, [&registry](int, plat::Window* parent) {
     CAppHost* app = registry.Host();
     const search::Context context = search::Context::FromApp(app);
-    CSearchDlg dlg(app, parent, &context);
+    CSearchDlg dlg(app, app, app, parent, &context);
     const int result = dlg.DoModal();
     const SearchRequest& request = dlg.GetRequest();
     if (result != plat::IDOK || (request.kind != SearchRequest::kLibrary && request.kind != SearchRequest::kHardDisk))

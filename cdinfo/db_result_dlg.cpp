@@ -80,13 +80,15 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- window
 
-CDbResultDlg::CDbResultDlg(CAppHost* host) : CSkinnedDialog(host, ResultTemplate(), nullptr), m_pHost(host) {
+CDbResultDlg::CDbResultDlg(CAppObjects* objects, CAppFrames* frames)
+    : CSkinnedDialog(frames, ResultTemplate(), nullptr), m_pObjects(objects), m_pFrames(frames) {
   ++s_instances;
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }
 
-CDbResultDlg::CDbResultDlg(CAppHost* host, const dbresult::Sources& sources) : CDbResultDlg(host) {
+CDbResultDlg::CDbResultDlg(CAppObjects* objects, CAppFrames* frames, const dbresult::Sources& sources)
+    : CDbResultDlg(objects, frames) {
   m_bOwnSources = true;
   m_sources = sources;
 }
@@ -97,8 +99,9 @@ CDbResultDlg::~CDbResultDlg() {
 }
 
 void CDbResultDlg::PostNcDestroy() {
-  CAppHost* app = m_pHost;
-  if (app != nullptr && app->GetFrame(WindowKind::kSearchResult) == this) app->SetFrame(WindowKind::kSearchResult, nullptr);
+  CAppFrames* frames = m_pFrames;
+  if (frames != nullptr && frames->GetFrame(WindowKind::kSearchResult) == this)
+    frames->SetFrame(WindowKind::kSearchResult, nullptr);
   delete this;
 }
 
@@ -112,10 +115,10 @@ bool CDbResultDlg::OpenResults(Window* owner, int media, int item, const std::st
 dbresult::Sources CDbResultDlg::SourcesOf() const {
   if (m_bOwnSources) return m_sources;
   dbresult::Sources s;
-  CAppHost* app = m_pHost;
-  if (app == nullptr) return s;
-  s.genres = app->Genres();
-  CQuendayDoc* doc = app->Document();
+  const CAppObjects* objects = m_pObjects;
+  if (objects == nullptr) return s;
+  s.genres = objects->Genres();
+  CQuendayDoc* doc = objects->Document();
   if (doc == nullptr) return s;
   if (const CSystemUnit* unit = doc->GetMainUnit()) s.capabilities = unit->GetCapabilities();
   s.cd = doc->GetDatabase(CQuendayDoc::kDbCd);
@@ -216,9 +219,8 @@ void CDbResultDlg::ActOn(int row, int play) {
     return;
   }
   m_lastAct = {r.tag, r.value, 0};
-  CAppHost* app = m_pHost;
-  if (app != nullptr && app->Document() != nullptr)
-    app->Document()->Broadcast(CUpdateHint(kHintCategory, kHintCode, r.tag, r.value));
+  if (CQuendayDoc* doc = DocumentOf(m_pObjects))
+    doc->Broadcast(CUpdateHint(kHintCategory, kHintCode, r.tag, r.value));
 }
 
 void CDbResultDlg::OnListKey(int vk) {
@@ -367,17 +369,17 @@ bool CDbResultDlg::PreTranslateMessage(MSG* msg) {
   const int vk = static_cast<int>(msg->wParam);
   const bool onList = ListHasFocus();
   if (vk == VK_TAB && IsKeyDown(VK_CONTROL)) {
-    CAppHost* app = m_pHost;
-    if (app == nullptr) return true;
+    if (m_pFrames == nullptr) return true;
     for (WindowKind kind : {WindowKind::kTimerWindow, WindowKind::kClipEditor, WindowKind::kClipViewer}) {
-      CAppFrameApi* frame = app->GetFrame(kind);
+      CAppFrameApi* frame = m_pFrames->GetFrame(kind);
       Window* w = frame != nullptr ? frame->GetFrameWindow() : nullptr;
       if (w != nullptr && w->GetSafeHwnd() && IsWindowVisible(w->GetSafeHwnd())) {
         SetForegroundWindow(w->GetSafeHwnd());
         return true;
       }
     }
-    if (Window* main = app->GetMainWnd()) SetForegroundWindow(main->GetSafeHwnd());
+    Window* main = m_pObjects != nullptr ? m_pObjects->GetMainWnd() : nullptr;
+    if (main != nullptr) SetForegroundWindow(main->GetSafeHwnd());
     return true;
   }
   switch (vk) {
@@ -409,6 +411,8 @@ bool CDbResultDlg::PreTranslateMessage(MSG* msg) {
 // ------------------------------------------------------------- registry
 
 void RegisterSearchResultParts(CPartRegistry& registry) {
-  registry.RegisterWindow(WindowKind::kSearchResult,
-                          [&registry](int) -> CAppFrameApi* { return new CDbResultDlg(registry.Host()); });
+  registry.RegisterWindow(WindowKind::kSearchResult, [&registry](int) -> CAppFrameApi* {
+    CAppHost* host = registry.Host();
+    return new CDbResultDlg(host, host);
+  });
 }

@@ -23,7 +23,7 @@
 #include "skin/focus_navigator.h"
 #include "units/update_hint.h"
 
-class CAppHost;
+class CAppObjects;
 class CDbResultDlg;
 
 // The report list with the medium's icon in column 0 and the notices the
@@ -54,11 +54,12 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   static constexpr int kHintCategory = hint::kCategoryAll;
   static constexpr HintCode kHintCode = HintCode::kOpenRequest;
 
-  // host: the application (null: no document and no frames).
-  explicit CDbResultDlg(CAppHost* host);
+  // objects: the program's document and genres (null: none); frames: the
+  // other frame windows, and the dialog frame's painter (null: none).
+  CDbResultDlg(CAppObjects* objects, CAppFrames* frames);
   // Databases, genres and hard-disk search of its own instead of the
-  // application's (set before the window opens).
-  CDbResultDlg(CAppHost* host, const dbresult::Sources& sources);
+  // program's (set before the window opens).
+  CDbResultDlg(CAppObjects* objects, CAppFrames* frames, const dbresult::Sources& sources);
   ~CDbResultDlg() override;
 
   // CDbResultApi
@@ -104,7 +105,8 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool ListHasFocus() const;
   dbresult::Sources SourcesOf() const;
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppFrames* m_pFrames;
   dbresult::Request m_request;
   bool m_bOwnSources = false;
   dbresult::Sources m_sources;

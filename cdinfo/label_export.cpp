@@ -94,15 +94,16 @@ bool Start(const std::string& program, const std::vector<std::string>& args, siz
 }
 
 // Tells the MD-A deck that a dialog is up (its remote mode).
-void NotifyMdDeck(CAppHost* app, int open) {
-  if (app == nullptr || app->Document() == nullptr) return;
-  if (CMdDeck* md = app->Document()->GetMdA()) md->NotifyDialog(open);
+void NotifyMdDeck(const CAppObjects* objects, int open) {
+  CQuendayDoc* doc = DocumentOf(objects);
+  if (doc == nullptr) return;
+  if (CMdDeck* md = doc->GetMdA()) md->NotifyDialog(open);
 }
 
 }  // namespace
 
-CLabelExport::CLabelExport(CAppHost* host, std::string appFolder, std::string jacketFolder)
-    : m_pHost(host), m_appFolder(std::move(appFolder)), m_jacketFolder(std::move(jacketFolder)) {
+CLabelExport::CLabelExport(CAppObjects* objects, std::string appFolder, std::string jacketFolder)
+    : m_pObjects(objects), m_appFolder(std::move(appFolder)), m_jacketFolder(std::move(jacketFolder)) {
   if (!m_appFolder.empty() && m_appFolder.back() != '/') m_appFolder += '/';
   if (!m_jacketFolder.empty() && m_jacketFolder.back() != '/') m_jacketFolder += '/';
   m_photoRoot = Read(plat::HKLM, kPhotoKey, "RootPath");
@@ -272,10 +273,10 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
   request.defaultName = defaultName;
   request.defaultExt = ext;
   request.filter = filter;
-  NotifyMdDeck(m_pHost, 1);
+  NotifyMdDeck(m_pObjects, 1);
   const std::optional<std::string> path =
-      plat::RunFileDialog(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr, request);
-  NotifyMdDeck(m_pHost, 0);
+      plat::RunFileDialog(m_pObjects != nullptr ? m_pObjects->GetMainWnd() : nullptr, request);
+  NotifyMdDeck(m_pObjects, 0);
   if (!path) return 1;  // cancelled: nothing written
   if (const auto written = WriteWhole(*path, text); !written) {
     ShowError(plat::LoadString(kCannotSave) + WhyNotWritten(*path, written));
@@ -321,9 +322,9 @@ int CLabelExport::SaveReport(const labels::LabelDisc& disc, int titleMode, int k
 
 namespace {
 
-std::unique_ptr<CLabelExport> NewLabelExport(CAppHost* app) {
-  if (app == nullptr) return std::make_unique<CLabelExport>(nullptr, plat::AppPath(), plat::AppPath() + "Jacket/");
-  return std::make_unique<CLabelExport>(app, app->AppPath(), app->JacketPath());
+std::unique_ptr<CLabelExport> NewLabelExport(CAppObjects* objects, const CAppSettings* settings) {
+  if (settings == nullptr) return std::make_unique<CLabelExport>(objects, plat::AppPath(), plat::AppPath() + "Jacket/");
+  return std::make_unique<CLabelExport>(objects, settings->AppPath(), settings->JacketPath());
 }
 
 // The disc pane's exports over the document's label exporter (its program
@@ -331,9 +332,9 @@ std::unique_ptr<CLabelExport> NewLabelExport(CAppHost* app) {
 // exporter of its own.
 class CDiscExport : public CDiscExportApi {
  public:
-  CDiscExport(CAppHost* host, CLabelExportApi* label) : m_label(label) {
+  CDiscExport(CAppObjects* objects, const CAppSettings* settings, CLabelExportApi* label) : m_label(label) {
     if (m_label == nullptr) {
-      m_own = NewLabelExport(host);
+      m_own = NewLabelExport(objects, settings);
       m_label = m_own.get();
     }
   }
@@ -366,13 +367,13 @@ class CDiscExport : public CDiscExportApi {
 
 void RegisterLabelExportParts(CPartRegistry& registry) {
   registry.Provide<CLabelExportApi>(
-      [](const PartContext& c) -> std::unique_ptr<CLabelExportApi> { return NewLabelExport(c.host); });
+      [](const PartContext& c) -> std::unique_ptr<CLabelExportApi> { return NewLabelExport(c.host, c.host); });
   // The disc pane asks with a context of its own (no host in it): the
   // registry's application is the one whose document and folders count.
   registry.Provide<CDiscExportApi>([&registry](const PartContext& c) -> std::unique_ptr<CDiscExportApi> {
     CAppHost* app = registry.Host();
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
     if (doc == nullptr && app != nullptr) doc = app->Document();
-    return std::make_unique<CDiscExport>(app, doc != nullptr ? doc->GetLabelExport() : nullptr);
+    return std::make_unique<CDiscExport>(app, app, doc != nullptr ? doc->GetLabelExport() : nullptr);
   });
 }

@@ -15,7 +15,7 @@
 #include "app/api/label_export.h"
 #include "cdinfo/label_files.h"
 
-class CAppHost;
+class CAppObjects;
 class CDiscDatabase;
 
 class CLabelExport : public CLabelExportApi {
@@ -44,9 +44,9 @@ class CLabelExport : public CLabelExportApi {
   static constexpr size_t kEtikonCommandMax = 4096;
   static constexpr size_t kPhotoCommandMax = 2048;
 
-  // Detection and choice; appFolder and jacketFolder end in '/'. host: the
-  // application (its main window owns the save dialog; null: none).
-  CLabelExport(CAppHost* host, std::string appFolder, std::string jacketFolder);
+  // Detection and choice; appFolder and jacketFolder end in '/'. objects:
+  // the program's (its main window owns the save dialog; null: none).
+  CLabelExport(CAppObjects* objects, std::string appFolder, std::string jacketFolder);
   ~CLabelExport() override;
 
   int GetSelectedProgram() const override { return m_nChoice; }
@@ -79,7 +79,7 @@ class CLabelExport : public CLabelExportApi {
   int SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
                  const std::string& text);
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   std::string m_appFolder;
   std::string m_jacketFolder;
   std::string m_photoRoot, m_templateFolder, m_labelRoot;

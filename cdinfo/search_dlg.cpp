@@ -19,10 +19,10 @@ using namespace plat;
 
 namespace search {
 
-Context Context::FromApp(const CAppHost* app) {
+Context Context::FromApp(const CAppObjects* objects) {
   Context c;
-  if (app == nullptr || app->Document() == nullptr) return c;
-  const CQuendayDoc* doc = app->Document();
+  const CQuendayDoc* doc = DocumentOf(objects);
+  if (doc == nullptr) return c;
   const auto open = [doc](CQuendayDoc::DbKind kind) {
     const CDiscDatabase* db = doc->GetDatabase(kind);
     return db != nullptr && db->IsOpen();
@@ -126,10 +126,12 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-CSearchDlg::CSearchDlg(CAppHost* host, Window* parent, const search::Context* context)
-    : CSkinnedDialog(host, OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
-      m_pHost(host),
-      m_context(context != nullptr ? *context : search::Context::FromApp(host)) {
+CSearchDlg::CSearchDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, Window* parent,
+                       const search::Context* context)
+    : CSkinnedDialog(frames, OkCancelTemplate(262, 140, 150, 200, 120), parent != nullptr ? parent->GetSafeHwnd() : nullptr),
+      m_pObjects(objects),
+      m_pModal(modal),
+      m_context(context != nullptr ? *context : search::Context::FromApp(objects)) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);  // a press on the body moves the dialog
 }
@@ -144,7 +146,7 @@ search::PageKind CSearchDlg::PageKind(int tab) const {
 
 bool CSearchDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (CAppHost* app = m_pHost; app != nullptr && app->Document() != nullptr) app->Document()->NotifyMdDialog(1);
+  if (CQuendayDoc* doc = DocumentOf(m_pObjects)) doc->NotifyMdDialog(1);
   m_font = Font::Create(13, FW_NORMAL, "Arial");
   FitClientArea(*this, kClientWidth, kClientHeight);
   PlaceOkCancel(*this);
@@ -163,9 +165,9 @@ bool CSearchDlg::OnInitDialog() {
   m_nav.SetOwner(this);
   m_nav.Init(10);
   RegisterItems();
-  if (CAppHost* app = m_pHost) {
-    m_pPrevModal = app->ModalDialog();
-    app->SetModalDialog(this);
+  if (m_pModal != nullptr) {
+    m_pPrevModal = m_pModal->ModalDialog();
+    m_pModal->SetModalDialog(this);
   }
   return true;
 }
@@ -326,10 +328,8 @@ LRESULT CSearchDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_DESTROY) {
-    if (CAppHost* app = m_pHost) {
-      if (app->ModalDialog() == this) app->SetModalDialog(m_pPrevModal);
-      if (app->Document() != nullptr) app->Document()->NotifyMdDialog(0);
-    }
+    if (m_pModal != nullptr && m_pModal->ModalDialog() == this) m_pModal->SetModalDialog(m_pPrevModal);
+    if (CQuendayDoc* doc = DocumentOf(m_pObjects)) doc->NotifyMdDialog(0);
     m_pTabs.reset();
     m_font.DeleteObject();
   }

@@ -22,7 +22,8 @@
 #include "skin/skin_combo_box.h"
 #include "skin/tab_strip.h"
 
-class CAppHost;
+class CAppModal;
+class CAppObjects;
 
 struct SearchRequest {
   enum Kind { kNone = -1, kInternet = 0, kLibrary = 1, kHardDisk = 2 };
@@ -50,8 +51,8 @@ struct Context {
   int registeredDiscs = 0;
   std::uint32_t capabilities = 0;
   bool cdOpen = false, md1Open = false, md2Open = false, fileOpen = false;
-  // From the application's document (all zero without one).
-  static Context FromApp(const CAppHost* app);
+  // From the program's document (all zero without one).
+  static Context FromApp(const CAppObjects* objects);
 };
 
 // The media the library page offers.
@@ -88,8 +89,11 @@ class CSearchDlg : public CSkinnedDialog {
   static constexpr int kClientWidth = 450;
   static constexpr int kClientHeight = 280;
 
-  // host: the application (null: none); context null: the host's.
-  explicit CSearchDlg(CAppHost* host, plat::Window* parent = nullptr, const search::Context* context = nullptr);
+  // objects: the program's document (null: none); modal: the modal-dialog
+  // slot it takes while open (null: none); frames paint its frame. context
+  // null: the program's.
+  CSearchDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::Window* parent = nullptr,
+             const search::Context* context = nullptr);
   ~CSearchDlg() override;
 
   const SearchRequest& GetRequest() const { return m_request; }
@@ -131,7 +135,8 @@ class CSearchDlg : public CSkinnedDialog {
   void RunHardDiskSearch();
   std::vector<plat::Window*> PageControls(int tab);
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
   search::Context m_context;
   search::Media m_available;
   SearchRequest m_request;

@@ -13,19 +13,19 @@ constexpr plat::COLORREF kFocusNormal = plat::ColorRef(0xCCCCCC);
 
 plat::Font LabelFont(int height) { return plat::Font::Create(height, plat::FW_NORMAL, "MS UI Gothic"); }
 
-void EnterModalSlot(CAppHost* host, plat::Dialog* dlg) {
-  if (host != nullptr) host->SetModalDialog(dlg);
+void EnterModalSlot(CAppModal* modal, plat::Dialog* dlg) {
+  if (modal != nullptr) modal->SetModalDialog(dlg);
 }
 
-void LeaveModalSlot(CAppHost* host, plat::Dialog* dlg) {
-  if (host != nullptr && host->ModalDialog() == dlg) host->SetModalDialog(nullptr);
+void LeaveModalSlot(CAppModal* modal, plat::Dialog* dlg) {
+  if (modal != nullptr && modal->ModalDialog() == dlg) modal->SetModalDialog(nullptr);
 }
 
-void PaintFrame(CAppHost* host, plat::Dc& dc, plat::HWND hwnd) {
+void PaintFrame(const CAppFrames* frames, plat::Dc& dc, plat::HWND hwnd) {
   plat::RECT rc;
   plat::GetClientRect(hwnd, &rc);
-  if (host != nullptr)
-    host->PaintSkinFrame(dc, rc);
+  if (frames != nullptr)
+    frames->PaintSkinFrame(dc, rc);
   else
     dc.FillSolidRect(rc, plat::RGB(204, 204, 204));
 }
@@ -107,8 +107,8 @@ plat::DialogTemplate AdjustTemplate() {
 }
 }  // namespace
 
-CClipAdjustDlg::CClipAdjustDlg(CAppHost* host, plat::Window* parent, plat::HWND view)
-    : CSkinnedDialog(host, AdjustTemplate(), parent), m_pHost(host), m_view(view) {
+CClipAdjustDlg::CClipAdjustDlg(CAppModal* modal, CAppFrames* frames, plat::Window* parent, plat::HWND view)
+    : CSkinnedDialog(frames, AdjustTemplate(), parent), m_pModal(modal), m_pFrames(frames), m_view(view) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }
@@ -146,7 +146,7 @@ bool CClipAdjustDlg::OnInitDialog() {
   m_pSpin->SetText("0");
   m_navigator.SetOwner(this);
   m_navigator.Init(2);
-  EnterModalSlot(m_pHost, this);
+  EnterModalSlot(m_pModal, this);
   return false;
 }
 
@@ -160,7 +160,7 @@ void CClipAdjustDlg::DrawCloseBox(plat::Dc& dc, bool pressed) {
 
 void CClipAdjustDlg::Paint() {
   plat::PaintDc dc(this);
-  PaintFrame(m_pHost, dc, this);
+  PaintFrame(m_pFrames, dc, this);
   DrawCloseBox(dc, false);
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
@@ -222,7 +222,7 @@ plat::LRESULT CClipAdjustDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
       return 0;
     case plat::WM_DESTROY:
       if (m_pSpin && m_pSpin->GetSafeHwnd()) m_pSpin->DestroyWindow();
-      LeaveModalSlot(m_pHost, this);
+      LeaveModalSlot(m_pModal, this);
       break;
     default:
       break;
@@ -261,8 +261,8 @@ plat::RECT ChildRect(plat::HWND dlg, plat::HWND child) {
 }
 }  // namespace
 
-CClipConfirmDlg::CClipConfirmDlg(CAppHost* host, plat::Window* parent)
-    : CSkinnedDialog(host, ConfirmTemplate(), parent), m_pHost(host) {
+CClipConfirmDlg::CClipConfirmDlg(CAppModal* modal, CAppFrames* frames, plat::Window* parent)
+    : CSkinnedDialog(frames, ConfirmTemplate(), parent), m_pModal(modal), m_pFrames(frames) {
   SetFocusNavigator(&m_navigator);
   SetDragByBody(true);
 }
@@ -294,7 +294,7 @@ bool CClipConfirmDlg::OnInitDialog() {
   }
   if (auto* picture = dynamic_cast<plat::Static*>(GetDlgItem(0xFFFF)))
     picture->SetBitmap(plat::LoadBitmap(kPictureBitmap));
-  EnterModalSlot(m_pHost, this);
+  EnterModalSlot(m_pModal, this);
   m_navigator.SetOwner(this);
   m_navigator.Init(2);
   m_navigator.Rebuild();
@@ -312,7 +312,7 @@ void CClipConfirmDlg::DrawButton(const plat::DrawItemStruct& item) {
 
 void CClipConfirmDlg::Paint() {
   plat::PaintDc dc(this);
-  PaintFrame(m_pHost, dc, this);
+  PaintFrame(m_pFrames, dc, this);
   plat::RECT rc;
   plat::GetClientRect(this, &rc);
   plat::RECT text{rc.left + kQuestionRect.left, rc.top + kQuestionRect.top, rc.left + kQuestionRect.right,
@@ -349,7 +349,7 @@ plat::LRESULT CClipConfirmDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, p
       if (auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lParam)) DrawButton(*item);
       return 1;
     case plat::WM_DESTROY:
-      LeaveModalSlot(m_pHost, this);
+      LeaveModalSlot(m_pModal, this);
       break;
     default:
       break;

@@ -4,8 +4,8 @@
 // editor view as message 0x8019 with the mark's new time), CClipConfirmDlg
 // asks before a picture, a mark or a mark's picture is deleted.
 //
-// While open each is the current modal dialog of the host it is handed
-// (none without a host).
+// While open each is the current modal dialog of the modal-dialog slot it
+// is handed (none without one); the frames it is handed paint its frame.
 //
 // User-interface thread only.
 #include <memory>
@@ -16,7 +16,7 @@
 #include "skin/focus_navigator.h"
 #include "skin/spin_edit.h"
 
-class CAppHost;
+class CAppModal;
 
 // The times a mark at t may move to: at most 10 s either way, never onto or
 // past its neighbours (-1: none), never past the track's end.
@@ -56,7 +56,7 @@ class CClipAdjustDlg : public CSkinnedDialog {
   static constexpr int kCloseBoxSize = 12;
 
   // view: where the new times go (the clip editor view).
-  CClipAdjustDlg(CAppHost* host, plat::Window* parent, plat::HWND view);
+  CClipAdjustDlg(CAppModal* modal, CAppFrames* frames, plat::Window* parent, plat::HWND view);
   ~CClipAdjustDlg() override;
 
   // Set by the caller before the dialog runs.
@@ -94,7 +94,8 @@ class CClipAdjustDlg : public CSkinnedDialog {
   void PressCloseBox();
   void Close();
 
-  CAppHost* m_pHost;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   plat::HWND m_view;
   std::unique_ptr<CClipAdjustSpin> m_pSpin;
   plat::Font m_font;
@@ -113,7 +114,7 @@ class CClipConfirmDlg : public CSkinnedDialog {
   static constexpr int kCancelPressedBitmap = 436;
   static constexpr plat::RECT kQuestionRect{50, 55, 270, 105};
 
-  CClipConfirmDlg(CAppHost* host, plat::Window* parent);
+  CClipConfirmDlg(CAppModal* modal, CAppFrames* frames, plat::Window* parent);
   ~CClipConfirmDlg() override;
 
   // The question, set before the dialog runs; the answer is IDOK or IDCANCEL.
@@ -139,7 +140,8 @@ class CClipConfirmDlg : public CSkinnedDialog {
   void Paint();
   void DrawButton(const plat::DrawItemStruct& item);
 
-  CAppHost* m_pHost;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   plat::Font m_font;
   plat::Bitmap m_ok[2];
   plat::Bitmap m_cancel[2];

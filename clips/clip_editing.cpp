@@ -393,7 +393,7 @@ void CClipView::DeleteSelection(int kind, int index) {
                                [kind](const DeleteQuestion& d) { return d.kind == kind; });
   if (q == std::end(kQuestions)) return;
   if (kind == clipsel::kStock ? (index < 0 || index > kStockSize) : (index < 1 || index > m_nMarkCount)) return;
-  CClipConfirmDlg confirm(m_pHost, m_pFrame);
+  CClipConfirmDlg confirm(m_pHost, m_pHost, m_pFrame);
   confirm.m_strQuestion = LoadString(q->stringId);
   if (confirm.DoModal() != IDOK || !IsWindow()) return;
 
@@ -439,7 +439,7 @@ void CClipView::AdjustMarkTime(int pin) {
   int length = 0;
   if (m_pAccess->GetTrackLength(&length) != 1 || length <= 0) return;
   m_nAdjustMark = pin;
-  CClipAdjustDlg dlg(m_pHost, m_pFrame, GetSafeHwnd());
+  CClipAdjustDlg dlg(m_pHost, m_pHost, m_pFrame, GetSafeHwnd());
   dlg.m_nMarkCount = m_nMarkCount;
   dlg.m_nMarkNo = pin;
   dlg.m_nMarkTime = m_markTimes[pin - 1];

@@ -15,8 +15,8 @@ using namespace plat;
 
 namespace clipframe {
 
-std::string ProgramClipFolder(const CAppHost* host) {
-  return host != nullptr ? host->ClipPath() : AppPath() + "CLIP/";
+std::string ProgramClipFolder(const CAppSettings* settings) {
+  return settings != nullptr ? settings->ClipPath() : AppPath() + "CLIP/";
 }
 
 RECT PlaceFromProfile(CreateStruct& cs, const char* entry, const RECT& fallback) {
@@ -56,13 +56,13 @@ void LeaveTaskBar(HWND frame) {
   if (visible) ShowWindow(frame, SW_SHOW);
 }
 
-bool HoldPress(CAppHost* host, HWND hwnd, CSkinButton& button) {
+bool HoldPress(CAppWaiting* waiting, HWND hwnd, CSkinButton& button) {
   {
     WindowOrScratchDc dc(hwnd);
     button.SetPressed(dc.dc(), 1);
   }
   SetCapture(hwnd);
-  while (host != nullptr ? host->PumpOneMessage() : PumpOneMessage(std::chrono::milliseconds(5)))
+  while (waiting != nullptr ? waiting->PumpOneMessage() : PumpOneMessage(std::chrono::milliseconds(5)))
     if (!plat::IsWindow(hwnd)) return false;
   if (!plat::IsWindow(hwnd)) return false;
   if (GetCapture() == hwnd) ReleaseCapture();

@@ -8,7 +8,8 @@
 
 #include "platform/ui/window.h"
 
-class CAppHost;
+class CAppSettings;
+class CAppWaiting;
 class CSkinButton;
 namespace plat {
 class ToolTip;
@@ -16,9 +17,9 @@ class ToolTip;
 
 namespace clipframe {
 
-// The application's clip folder (ends in '/'); without a host, the program
+// The settings' clip folder (ends in '/'); without settings, the program
 // folder's.
-std::string ProgramClipFolder(const CAppHost* host);
+std::string ProgramClipFolder(const CAppSettings* settings);
 
 inline constexpr const char* kRectSection = "K704VT\\SubWindow\\Position";
 
@@ -34,9 +35,9 @@ void MinimizeToTaskBar(plat::HWND frame);
 void LeaveTaskBar(plat::HWND frame);
 
 // The button looks pressed while the left button is held (the message
-// pump runs meanwhile, the host's when there is one), then normal; false
+// pump runs meanwhile, the program's when there is one), then normal; false
 // when the window went away.
-bool HoldPress(CAppHost* host, plat::HWND hwnd, CSkinButton& button);
+bool HoldPress(CAppWaiting* waiting, plat::HWND hwnd, CSkinButton& button);
 
 // Relays the mouse messages of the view to its tool tips.
 void RelayToTips(plat::HWND view, plat::ToolTip& tips, const plat::MSG* msg);

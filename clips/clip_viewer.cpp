@@ -31,8 +31,8 @@ constexpr ViewerButton kViewerButtons[] = {
     {CClipViewerView::kMinimize, 11, 8, 1657, 1, 61349},
 };
 
-CClipView* ProgramEditorView(CAppHost* host) {
-  auto* editor = host != nullptr ? dynamic_cast<CClipWin*>(host->GetClipWindow()) : nullptr;
+CClipView* ProgramEditorView(const CAppFrames* frames) {
+  auto* editor = frames != nullptr ? dynamic_cast<CClipWin*>(frames->GetClipWindow()) : nullptr;
   return editor != nullptr ? editor->View() : nullptr;
 }
 
@@ -47,12 +47,13 @@ void LevelLine(Dc& dc, int x1, int y, int x2, COLORREF c) {
 
 // ================================================================ the view
 
-CClipViewerView::CClipViewerView(CAppHost* host, CClipViewerWin* frame, std::string clipFolder)
-    : m_pHost(host), m_pFrame(frame), m_folder(std::move(clipFolder)) {}
+CClipViewerView::CClipViewerView(CAppWaiting* waiting, CAppFrames* frames, CClipViewerWin* frame,
+                                 std::string clipFolder)
+    : m_pWaiting(waiting), m_pFrames(frames), m_pFrame(frame), m_folder(std::move(clipFolder)) {}
 
 CClipViewerView::~CClipViewerView() = default;
 
-CClipView* CClipViewerView::EditorView() const { return ProgramEditorView(m_pHost); }
+CClipView* CClipViewerView::EditorView() const { return ProgramEditorView(m_pFrames); }
 
 RECT CClipViewerView::ButtonRect(int tool) const {
   RECT client{};
@@ -149,7 +150,7 @@ void CClipViewerView::DrawArea(Dc& dc) {
 void CClipViewerView::Draw(Dc& dc) {
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
+  if (m_pFrames != nullptr) m_pFrames->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(204, 204, 204));
   LayoutButtons();
   for (const ViewerButton& b : kViewerButtons) m_buttons[b.tool].Draw(dc);
@@ -167,7 +168,7 @@ void CClipViewerView::OnLButtonDown(POINT p) {
   for (int tool : {kClose, kMinimize, kFullScreen}) {
     if (!m_buttons[tool].HitTest(p)) continue;
     if (tool == kFullScreen && EditorView() == nullptr) break;  // dragged like the rest
-    if (!clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool])) return;
+    if (!clipframe::HoldPress(m_pWaiting, GetSafeHwnd(), m_buttons[tool])) return;
     if (tool == kClose) CloseViewer();
     else if (tool == kMinimize) MinimizeViewer();
     else OpenFullScreen();
@@ -238,7 +239,7 @@ void CClipViewerWin::CreateViewerView() {
   if (m_pView != nullptr) return;
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  m_pView = new CClipViewerView(m_pHost, this, m_folder);
+  m_pView = new CClipViewerView(m_pHost, m_pHost, this, m_folder);
   if (!m_pView->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, CClipViewerView::kViewId)) {
     delete m_pView;
     m_pView = nullptr;

@@ -21,7 +21,9 @@
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
 
+class CAppFrames;
 class CAppHost;
+class CAppWaiting;
 class CClipBmpDB;
 class CClipView;
 class CClipViewerWin;
@@ -33,8 +35,10 @@ class CClipViewerView : public plat::Window {
   static constexpr int kBmpRightEdge = 2359;
   enum Tool { kClose = 1, kFullScreen = 2, kMinimize = 3 };
 
-  // clipFolder ends in '/'.
-  CClipViewerView(CAppHost* host, CClipViewerWin* frame, std::string clipFolder);
+  // waiting: the message pump a held button runs (null: the plain pump);
+  // frames: the clip editor and the skinned frame (null: none, the plain
+  // face). clipFolder ends in '/'.
+  CClipViewerView(CAppWaiting* waiting, CAppFrames* frames, CClipViewerWin* frame, std::string clipFolder);
   ~CClipViewerView() override;
 
   void ShowPicture(int recordNo);
@@ -66,7 +70,8 @@ class CClipViewerView : public plat::Window {
   void OnKeyDown(int key, std::uint32_t flags);
   CClipView* EditorView() const;
 
-  CAppHost* m_pHost;
+  CAppWaiting* m_pWaiting;
+  CAppFrames* m_pFrames;
   CClipViewerWin* m_pFrame;
   CClipBmpDB* m_pBmpDb = nullptr;  // the editor view's, borrowed
   bool m_bMinimized = false;

@@ -79,7 +79,8 @@ class CJacketPart::CElement : public CDrawElement {
 CJacketPart::CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                          plat::Dc* backBuffer)
     : CSourcePart(host, host, sourceType, view, flags),
-      m_pHost(host),
+      m_pObjects(host),
+      m_pSettings(host),
       m_element(std::make_unique<CElement>(this, view, backBuffer)),
       m_atlas(plat::LoadBitmap(kAtlasBitmap)) {}
 
@@ -152,8 +153,7 @@ void CJacketPart::GetJacketPaths(std::string* first, std::string* second) const 
   second->clear();
   if (GetDisplayMode() == 3) {
     if (m_nRecordLevel <= 1 || m_pDatabase == nullptr || m_nRecord < 0) return;
-    const CAppHost* app = m_pHost;
-    const std::string folder = app != nullptr ? app->JacketPath() : std::string();
+    const std::string folder = m_pSettings != nullptr ? m_pSettings->JacketPath() : std::string();
     const std::string name = m_pDatabase->GetJacketFile(m_nRecord);
     if (!name.empty()) *first = folder + name;
     const std::string name2 = m_pDatabase->GetJacketFile2(m_nRecord);
@@ -237,10 +237,10 @@ bool CJacketPart::OnClick(int x, int y) {
 
 void CJacketPart::NotifyJacketClick() {
   if (!IsListedSource(m_nSourceType)) return;
-  CAppHost* app = m_pHost;
-  if (app == nullptr || app->Document() == nullptr) return;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
+  if (doc == nullptr) return;
   const CUpdateHint h(GetSourceFunctionCode(m_nSourceType), HintCode::kSelectAll, static_cast<int>(m_dwFlags));
-  app->Document()->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
 }
 
 void CJacketPart::OnUpdate(const CUpdateHint& hint) {
@@ -401,8 +401,7 @@ void CJacketPart::ResetJacket() {
 
 std::string CJacketPart::JacketFolder() const {
   if (IsTuner()) {
-    const CAppHost* app = m_pHost;
-    return app != nullptr ? app->JacketPath() : std::string();
+    return m_pSettings != nullptr ? m_pSettings->JacketPath() : std::string();
   }
   CDiscDeck* deck = GetDevice();
   return deck != nullptr ? deck->GetJacketFolder() : std::string();

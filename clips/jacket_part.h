@@ -20,6 +20,8 @@
 #include "platform/ui/gdi.h"
 
 class CAppHost;
+class CAppObjects;
+class CAppSettings;
 class CDiscDatabase;
 class CStationDatabaseApi;
 
@@ -38,7 +40,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   static constexpr int kRectJacket = 1;
 
   // host: the application whose document and jacket folder the box uses
-  // (null: none).
+  // (null: none); the box keeps those two roles, the source part the host.
   CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CJacketPart() override;
 
@@ -94,7 +96,8 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   CStationDatabaseApi* CurrentPreset(int* band, int* preset, const char* offPresetText) const;
   void ErrorMessage(int stringId) const;
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppSettings* m_pSettings;
   std::unique_ptr<CElement> m_element;
   plat::RECT m_rc{};
   int m_nLastType = -1;

@@ -64,8 +64,8 @@ void CDbDisplay::Step(int by) {
 
 // ------------------------------------------------------------- shared part
 
-CHdSmallDialog::CHdSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent)
-    : CSmallDialog(host, std::move(t), parent) {}
+CHdSmallDialog::CHdSmallDialog(CAppFrames* frames, plat::DialogTemplate t, plat::Window* parent)
+    : CSmallDialog(frames, std::move(t), parent) {}
 
 void CHdSmallDialog::DrawMark(plat::Dc& dc, int x, int y, bool on) {
   const plat::RECT box{x, y, x + 14, y + 14};
@@ -151,8 +151,8 @@ bool CHdSmallDialog::PreTranslateMessage(plat::MSG* msg) {
 
 // ------------------------------------------------------------- scope dialog
 
-CHdCddbDlg::CHdCddbDlg(CAppHost* host, int album, int track, plat::HWND manager, plat::Window* parent)
-    : CHdSmallDialog(host, OkCancelTemplate(207, 76, 120, 165, 58), parent),
+CHdCddbDlg::CHdCddbDlg(CAppFrames* frames, int album, int track, plat::HWND manager, plat::Window* parent)
+    : CHdSmallDialog(frames, OkCancelTemplate(207, 76, 120, 165, 58), parent),
       m_nAlbum(album),
       m_nTrack(track),
       m_hManager(manager) {}
@@ -204,11 +204,10 @@ void CHdCddbDlg::PaintBackground(plat::Dc& dc) {
 
 // ------------------------------------------------------------- hard-disk options
 
-CRecOptionDlg::CRecOptionDlg(CAppHost* host, plat::Window* parent, CHdDeck* deck)
-    : CHdSmallDialog(host, OkCancelTemplate(140, 102, 60, 100, 84), parent),
-      m_pHost(host),
+CRecOptionDlg::CRecOptionDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, CHdDeck* deck)
+    : CHdSmallDialog(frames, OkCancelTemplate(140, 102, 60, 100, 84), parent),
       m_pDeck(deck != nullptr ? deck
-                              : (DocumentOf(m_pHost) != nullptr ? dynamic_cast<CHdDeck*>(DocumentOf(m_pHost)->GetHdUnit()) : nullptr)) {}
+                              : (DocumentOf(objects) != nullptr ? dynamic_cast<CHdDeck*>(DocumentOf(objects)->GetHdUnit()) : nullptr)) {}
 
 bool CRecOptionDlg::OnInitDialog() {
   if (m_pDeck == nullptr) {
@@ -287,10 +286,9 @@ void CRecOptionDlg::PaintBackground(plat::Dc& dc) {
 
 // ------------------------------------------------------------- MD fader
 
-CRecFaderDlg::CRecFaderDlg(CAppHost* host, plat::Window* parent, CMdDeck* deck)
-    : CHdSmallDialog(host, OkCancelTemplate(140, 160, 60, 100, 142), parent),
-      m_pHost(host),
-      m_pDeck(deck != nullptr ? deck : (DocumentOf(m_pHost) != nullptr ? DocumentOf(m_pHost)->GetMdA() : nullptr)) {}
+CRecFaderDlg::CRecFaderDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, CMdDeck* deck)
+    : CHdSmallDialog(frames, OkCancelTemplate(140, 160, 60, 100, 142), parent),
+      m_pDeck(deck != nullptr ? deck : (DocumentOf(objects) != nullptr ? DocumentOf(objects)->GetMdA() : nullptr)) {}
 
 plat::RECT CRecFaderDlg::ArrowRect(int arrow) {
   const plat::RECT t = arrow < 2 ? kFadeInRect : kFadeOutRect;

@@ -29,7 +29,7 @@
 #include "skin/level_ctrl.h"
 #include "skin/spin_edit.h"
 
-class CAppHost;
+class CAppObjects;
 class CHdDeck;
 class CMdDeck;
 
@@ -70,7 +70,7 @@ class CHdSmallDialog : public CSmallDialog {
   void ActivateFocused();
 
  protected:
-  CHdSmallDialog(CAppHost* host, plat::DialogTemplate t, plat::Window* parent);
+  CHdSmallDialog(CAppFrames* frames, plat::DialogTemplate t, plat::Window* parent);
   bool PreTranslateMessage(plat::MSG* msg) override;
   // Space on item `item` (OK and Cancel are handled here).
   virtual void Activate(int item) = 0;
@@ -94,7 +94,7 @@ class CHdCddbDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 2300;
   static constexpr int kTitleBitmap = 2293;
-  CHdCddbDlg(CAppHost* host, int album, int track, plat::HWND manager, plat::Window* parent = nullptr);
+  CHdCddbDlg(CAppFrames* frames, int album, int track, plat::HWND manager, plat::Window* parent = nullptr);
   int GetChoice() const { return m_nChoice; }
   // A click at a point of the client area.
   void ClickAt(plat::POINT pt);
@@ -115,9 +115,9 @@ class CHdCddbDlg : public CHdSmallDialog {
 class CRecOptionDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 1020;
-  // Without a deck, the hard-disk unit of the host's document (none
-  // without a host).
-  explicit CRecOptionDlg(CAppHost* host, plat::Window* parent = nullptr, CHdDeck* deck = nullptr);
+  // Without a deck, the hard-disk unit of the program's document (none
+  // without the program's objects). The frames paint the dialog frame.
+  CRecOptionDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent = nullptr, CHdDeck* deck = nullptr);
   int GetSmartSpace() const { return m_nSmartSpace; }
   int GetLevelSync() const { return m_nLevelSync; }
   CDbDisplay& Display() { return m_display; }
@@ -133,7 +133,6 @@ class CRecOptionDlg : public CHdSmallDialog {
   void Activate(int item) override;
 
  private:
-  CAppHost* m_pHost;
   CHdDeck* m_pDeck;
   int m_nSmartSpace = 0, m_nLevelSync = 0;
   int m_nLevelAtOpen = 0;
@@ -144,9 +143,9 @@ class CRecFaderDlg : public CHdSmallDialog {
  public:
   static constexpr int kDialogId = 849;
   static constexpr int kHandleY = 214;
-  // Without a deck, the MD deck of the host's document (none without a
-  // host).
-  explicit CRecFaderDlg(CAppHost* host, plat::Window* parent = nullptr, CMdDeck* deck = nullptr);
+  // Without a deck, the MD deck of the program's document (none without
+  // the program's objects). The frames paint the dialog frame.
+  CRecFaderDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent = nullptr, CMdDeck* deck = nullptr);
   int GetFadeIn() const { return m_nFadeIn; }
   int GetFadeOut() const { return m_nFadeOut; }
   int GetFadeInX() const { return m_nFadeInX; }
@@ -172,7 +171,6 @@ class CRecFaderDlg : public CHdSmallDialog {
   void SetFadeIn(int tenths);
   void SetFadeOut(int tenths);
   void DragTo(int x);
-  CAppHost* m_pHost;
   CMdDeck* m_pDeck;
   int m_nSmartSpace = 0, m_nLevelSync = 0;
   int m_nFadeIn = hddlg::kFadeMin, m_nFadeOut = hddlg::kFadeMin;

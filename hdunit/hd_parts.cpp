@@ -29,8 +29,8 @@ void RegisterHdUnitParts(CPartRegistry& registry) {
     return std::make_unique<CHdRecJob>(c.mainUnit);
   });
   registry.RegisterDialog(DialogKind::kRecSetup, [&registry](int sourceType, plat::Window* parent) {
-    if (sourceType == kRecSetupMd) return CRecFaderDlg(registry.Host(), parent).DoModal();
-    if (sourceType == kRecSetupHd) return CRecOptionDlg(registry.Host(), parent).DoModal();
+    if (sourceType == kRecSetupMd) return CRecFaderDlg(registry.Host(), registry.Host(), parent).DoModal();
+    if (sourceType == kRecSetupHd) return CRecOptionDlg(registry.Host(), registry.Host(), parent).DoModal();
     return -1;
   });
 }

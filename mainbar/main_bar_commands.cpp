@@ -813,7 +813,7 @@ void CQuendayView::OnExit() {
     m_bExiting = false;
     return;
   }
-  auto dlg = std::make_unique<CPowerOffDlg>(app, this, 1);
+  auto dlg = std::make_unique<CPowerOffDlg>(app, app, app, this, 1);
   if (dlg->DoModal() == IDOK) {
     CQuendayDoc* doc = Doc();
     CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;

@@ -1297,7 +1297,7 @@ void CQuendayView::OpenPcRemoteNotice() {
   const NoticeFactory& factory = NoticeFactoryHook();
   app->SetPcRemoteNotice(1);
   if (factory) m_pPcRemote = factory(*this);
-  else m_pPcRemote = CPcRemoteDlg::Open(app, this);
+  else m_pPcRemote = CPcRemoteDlg::Open(app, app, this);
   if (!m_pPcRemote) app->SetPcRemoteNotice(0);
 }
 

@@ -295,7 +295,7 @@ void CEasyMdSpacePanel::Erase() {
   }
   m_bErasing = true;
   Wizard()->BlockView();
-  auto popup = std::make_unique<CMessagePopupDlg>(m_pHost, this, plat::LoadString(kStrErasing), 0);
+  auto popup = std::make_unique<CMessagePopupDlg>(m_pHost, m_pHost, this, plat::LoadString(kStrErasing), 0);
   if (popup->Create(this)) {
     plat::RECT rc;
     plat::GetWindowRect(this, &rc);

@@ -200,7 +200,7 @@ void CEasyView::OpenPcRemoteNotice() {
   CAppHost* app = m_pHost;
   if (app == nullptr || m_pPcRemote) return;
   app->SetPcRemoteNotice(1);
-  m_pPcRemote = CPcRemoteDlg::Open(app, this);
+  m_pPcRemote = CPcRemoteDlg::Open(app, app, this);
   if (!m_pPcRemote) app->SetPcRemoteNotice(0);
 }
 

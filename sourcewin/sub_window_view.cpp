@@ -403,7 +403,7 @@ void CSubWindowView::HideOrAskToQuit() {
   if (app != nullptr && app->IsNoConnectedMode()) {
     // Without a main bar, closing the window ends the program.
     m_bHidden = 0;
-    CPowerOffDlg dlg(app, this, 0);
+    CPowerOffDlg dlg(app, app, app, this, 0);
     if (dlg.DoModal() == IDOK) {
       if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow()) PostMessage(main, WM_CLOSE, 0, 0);
     }

@@ -29,16 +29,16 @@ constexpr COLORREF kTitleColour = ColorRef(0x954332);
 constexpr unsigned kFunctionChangedEvent = 0xC870;
 
 
-// The application's modal-dialog slot and MD-A's dialog notice.
-void EnterModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
-  if (app != nullptr) app->SetModalDialog(dynamic_cast<Dialog*>(dlg));
-  if (notifyMd && DocumentOf(app) != nullptr)
-    if (CMdDeck* md = DocumentOf(app)->GetMdA()) md->NotifyDialog(1);
+// The program's modal-dialog slot and MD-A's dialog notice.
+void EnterModalSlot(const CAppObjects* objects, CAppModal* modal, Window* dlg, bool notifyMd) {
+  if (modal != nullptr) modal->SetModalDialog(dynamic_cast<Dialog*>(dlg));
+  if (notifyMd && DocumentOf(objects) != nullptr)
+    if (CMdDeck* md = DocumentOf(objects)->GetMdA()) md->NotifyDialog(1);
 }
-void LeaveModalSlot(CAppHost* app, Window* dlg, bool notifyMd) {
-  if (notifyMd && DocumentOf(app) != nullptr)
-    if (CMdDeck* md = DocumentOf(app)->GetMdA()) md->NotifyDialog(0);
-  if (app != nullptr && app->ModalDialog() == dlg) app->SetModalDialog(nullptr);
+void LeaveModalSlot(const CAppObjects* objects, CAppModal* modal, Window* dlg, bool notifyMd) {
+  if (notifyMd && DocumentOf(objects) != nullptr)
+    if (CMdDeck* md = DocumentOf(objects)->GetMdA()) md->NotifyDialog(0);
+  if (modal != nullptr && modal->ModalDialog() == dlg) modal->SetModalDialog(nullptr);
 }
 
 bool IsFunctionChange(WPARAM wParam) { return (wParam & 0xFFFF) == kFunctionChangedEvent; }
@@ -80,10 +80,10 @@ void Blit(Dc& dc, const Bitmap& bm, int x, int y) {
   dc.BitBlt(x, y, bm.Width(), bm.Height(), &mem, 0, 0, SRCCOPY);
 }
 
-void PaintFrame(CAppHost* app, Window& w, Dc& dc) {
+void PaintFrame(const CAppFrames* frames, Window& w, Dc& dc) {
   RECT client;
   GetClientRect(w.GetSafeHwnd(), &client);
-  if (app != nullptr) app->PaintSkinFrame(dc, client);
+  if (frames != nullptr) frames->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, RGB(0xE6, 0xE1, 0xD7));
 }
 
@@ -140,12 +140,15 @@ void RegisterButton(CFocusNavigator& nav, int index, Dialog& dlg, UINT id) {
 
 // =========================================================== program dialogs
 
-CTimerProgramDlg::CTimerProgramDlg(CAppHost* host, CTimerWin* win, bool record)
-    : CSkinnedDialog(host, SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
-                                     {PictureButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
-                                      PictureButton(kCancelId, "Cancel")}),
+CTimerProgramDlg::CTimerProgramDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win,
+                                   bool record)
+    : CSkinnedDialog(frames, SkinnedTemplate(record ? 300 : 210, record ? 120 : 100,
+                                       {PictureButton(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId, "Memory"),
+                                        PictureButton(kCancelId, "Cancel")}),
                      win),
-      m_pHost(host),
+      m_pObjects(objects),
+      m_pModal(modal),
+      m_pFrames(frames),
       m_pWin(win),
       m_bRecord(record),
       m_nMemoryId(record ? CTimerRecDlg::kMemoryId : CTimerPlayDlg::kMemoryId) {
@@ -162,8 +165,8 @@ void CTimerProgramDlg::TakeOffer() {
   timer::SourceOffer& o = m_offer;
   SourceCapabilities caps;
   if (m_pWin != nullptr) m_pWin->GetCapabilities(caps.bytes.data());
-  const UnitPresence units = m_pHost != nullptr ? m_pHost->UnitsPresent() : 0;
-  CQuendayDoc* doc = DocumentOf(m_pHost);
+  const UnitPresence units = m_pObjects != nullptr ? m_pObjects->UnitsPresent() : 0;
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   o.tuner = caps.Has(0, 0);
   if (CTuner* tuner = doc != nullptr ? doc->GetTuner() : nullptr) {
     auto counts = [&] {
@@ -186,7 +189,7 @@ void CTimerProgramDlg::TakeOffer() {
   o.tapeA = caps.Has(0, 6) && tapeUnit;
   o.csbs = caps.Has(0, 7);
   if (o.tapeA || o.tapeB) {
-    CDeviceCommand tape(unit::kUnitA4, m_pHost != nullptr ? m_pHost->GetLink() : nullptr);
+    CDeviceCommand tape(unit::kUnitA4, m_pObjects != nullptr ? m_pObjects->GetLink() : nullptr);
     std::uint8_t b[2] = {};
     o.singleTapeDeck = tape.GetTimerInfo(b) != 0 || (b[0] & 0x07) <= 1;
   }
@@ -203,7 +206,7 @@ void CTimerProgramDlg::Place(CSpinEdit& field, int left, int top, int right, int
 
 bool CTimerProgramDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  EnterModalSlot(m_pHost, this, true);
+  EnterModalSlot(m_pObjects, m_pModal, this, true);
   m_font = Font::Create(14, FW_NORMAL, "Arial");
   m_bmColon = LoadBitmap(kColonBitmap);
   TakeOffer();
@@ -391,7 +394,7 @@ bool CTimerProgramDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CTimerProgramDlg::PaintBackground(Dc& dc) {
-  PaintFrame(m_pHost, *this, dc);
+  PaintFrame(m_pFrames, *this, dc);
   const bool rec = m_bRecord;
   const int colonY = rec ? 134 : 88;
   Blit(dc, m_bmColon, rec ? 168 : 79, colonY);
@@ -433,7 +436,7 @@ LRESULT CTimerProgramDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      LeaveModalSlot(m_pHost, this, true);
+      LeaveModalSlot(m_pObjects, m_pModal, this, true);
       break;
     default:
       break;
@@ -441,11 +444,13 @@ LRESULT CTimerProgramDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CSkinnedDialog::WindowProc(msg, wParam, lParam);
 }
 
-CTimerPlayDlg::CTimerPlayDlg(CAppHost* host, CTimerWin* win) : CTimerProgramDlg(host, win, false) {}
+CTimerPlayDlg::CTimerPlayDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win)
+    : CTimerProgramDlg(objects, modal, frames, win, false) {}
 
 // ============================================================ record dialog
 
-CTimerRecDlg::CTimerRecDlg(CAppHost* host, CTimerWin* win) : CTimerProgramDlg(host, win, true) {}
+CTimerRecDlg::CTimerRecDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win)
+    : CTimerProgramDlg(objects, modal, frames, win, true) {}
 
 void CTimerRecDlg::CreateExtraControls() {
   auto box = [this](CSkinComboBox& b, int left) {
@@ -557,8 +562,15 @@ int CorrectedDay(int year, int month, int day) {
 
 }  // namespace timer
 
-CClockDialog::CClockDialog(CAppHost* host, DialogTemplate t, CTimerWin* win, UINT okId, bool notifyMd)
-    : CSkinnedDialog(host, std::move(t), win), m_pHost(host), m_pWin(win), m_nOkId(okId), m_bNotifyMd(notifyMd) {
+CClockDialog::CClockDialog(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, DialogTemplate t, CTimerWin* win,
+                           UINT okId, bool notifyMd)
+    : CSkinnedDialog(frames, std::move(t), win),
+      m_pObjects(objects),
+      m_pModal(modal),
+      m_pFrames(frames),
+      m_pWin(win),
+      m_nOkId(okId),
+      m_bNotifyMd(notifyMd) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -569,7 +581,7 @@ CClockDialog::~CClockDialog() {
 }
 
 void CClockDialog::Open() {
-  EnterModalSlot(m_pHost, this, m_bNotifyMd);
+  EnterModalSlot(m_pObjects, m_pModal, this, m_bNotifyMd);
   if (m_pWin != nullptr) m_pWin->GetClockSetting(&m_clock);
 }
 
@@ -607,7 +619,7 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      LeaveModalSlot(m_pHost, this, m_bNotifyMd);
+      LeaveModalSlot(m_pObjects, m_pModal, this, m_bNotifyMd);
       break;
     default:
       break;
@@ -617,8 +629,9 @@ LRESULT CClockDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ------------------------------------------------------------ weekday clock
 
-CClockSetDlg::CClockSetDlg(CAppHost* host, CTimerWin* win)
-    : CClockDialog(host, SkinnedTemplate(200, 110, {PictureButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
+CClockSetDlg::CClockSetDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win)
+    : CClockDialog(objects, modal, frames,
+                   SkinnedTemplate(200, 110, {PictureButton(kGetPcTimeId, LoadString(kIdsGetPcTime)),
                                               PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
                    win, kOkId, true) {}
 
@@ -711,7 +724,7 @@ void CClockSetDlg::OnEnterItem(int item) {
 }
 
 void CClockSetDlg::PaintBackground(Dc& dc) {
-  PaintFrame(m_pHost, *this, dc);
+  PaintFrame(m_pFrames, *this, dc);
   // The colon between the hour and minute fields, wherever they sit, and
   // the fields' labels above them.
   const int s = m_clock.DisplayMode() == 2 ? 40 : 0;
@@ -759,9 +772,10 @@ LRESULT CClockSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // =============================================================== date dialog
 
-CDateTimeSetDlg::CDateTimeSetDlg(CAppHost* host, CTimerWin* win)
-    : CClockDialog(host, SkinnedTemplate(200, 100, {PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}),
-                   win, kOkId, false) {}
+CDateTimeSetDlg::CDateTimeSetDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win)
+    : CClockDialog(objects, modal, frames,
+                   SkinnedTemplate(200, 100, {PictureButton(kOkId, "OK"), PictureButton(kCancelId, "Cancel")}), win,
+                   kOkId, false) {}
 
 bool CDateTimeSetDlg::OnInitDialog() {
   Dialog::OnInitDialog();
@@ -791,7 +805,7 @@ bool CDateTimeSetDlg::OnInitDialog() {
 }
 
 void CDateTimeSetDlg::PaintBackground(Dc& dc) {
-  PaintFrame(m_pHost, *this, dc);
+  PaintFrame(m_pFrames, *this, dc);
   Picture(dc, labelpic::kYear, 35, 48);
   Picture(dc, labelpic::kMonth, 110, 48);
   Picture(dc, labelpic::kDay, 165, 48);

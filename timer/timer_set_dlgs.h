@@ -19,7 +19,8 @@
 #include "timer/program_form.h"
 #include "timer/timer_fields.h"
 
-class CAppHost;
+class CAppModal;
+class CAppObjects;
 class CTimerWin;
 
 // What the two program dialogs share; the record dialog adds its lists and
@@ -53,8 +54,9 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
-  // The host is the application the dialog works in (null: none).
-  CTimerProgramDlg(CAppHost* host, CTimerWin* win, bool record);
+  // objects: the program's document and link; modal: the modal-dialog slot
+  // it takes while open; frames paint its frame (each null: none).
+  CTimerProgramDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win, bool record);
   bool OnInitDialog() override;
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   void PaintBackground(plat::Dc& dc) override;
@@ -66,7 +68,9 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
   std::string SourceTextForBuild() const;
   void Place(CSpinEdit& field, int left, int top, int right, int bottom);
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   CTimerWin* m_pWin;
   bool m_bRecord;
   plat::UINT m_nMemoryId;
@@ -95,14 +99,14 @@ class CTimerPlayDlg : public CTimerProgramDlg {
  public:
   static constexpr int kDialogId = 109;
   static constexpr plat::UINT kMemoryId = 1043;
-  CTimerPlayDlg(CAppHost* host, CTimerWin* win);
+  CTimerPlayDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win);
 };
 
 class CTimerRecDlg : public CTimerProgramDlg {
  public:
   static constexpr int kDialogId = 110;
   static constexpr plat::UINT kMemoryId = 1044;
-  CTimerRecDlg(CAppHost* host, CTimerWin* win);
+  CTimerRecDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win);
 
   CPopupMenuCombo& ModeList() { return m_mode; }
   CMenuDropList& RecordList() { return m_record; }
@@ -146,15 +150,20 @@ class CClockDialog : public CSkinnedDialog, public CFocusNavigator {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
-  // The host is the application the dialog works in (null: none).
-  CClockDialog(CAppHost* host, plat::DialogTemplate t, CTimerWin* win, plat::UINT okId, bool notifyMd);
+  // objects: the program's document (MD-A's notice); modal: the
+  // modal-dialog slot it takes while open; frames paint its frame (each
+  // null: none).
+  CClockDialog(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::DialogTemplate t, CTimerWin* win,
+               plat::UINT okId, bool notifyMd);
   bool OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
   // Enter on an item other than "OK" and "Cancel".
   virtual void OnEnterItem(int /*item*/) {}
   // The modal-dialog slot (and MD-A's notice) and the clock record.
   void Open();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   CTimerWin* m_pWin;
   CClockSetting m_clock;
 
@@ -175,7 +184,7 @@ class CClockSetDlg : public CClockDialog {
   static constexpr plat::RECT kGetPcTimeCell{2966, 0, 3116, 26};
   static constexpr plat::POINT kGetPcTimeLabel{35, 7};
 
-  CClockSetDlg(CAppHost* host, CTimerWin* win);
+  CClockSetDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win);
   CWeekdaySpin& Weekday() { return m_weekday; }
   CTimeEdit& Hour() { return m_hour; }
   CTimeEdit& Minute() { return m_minute; }
@@ -211,7 +220,7 @@ class CDateTimeSetDlg : public CClockDialog {
   static constexpr int kDialogId = 112;
   static constexpr plat::UINT kOkId = 1057;
 
-  CDateTimeSetDlg(CAppHost* host, CTimerWin* win);
+  CDateTimeSetDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, CTimerWin* win);
   CDateSpinField& Year() { return m_year; }
   CDateSpinField& Month() { return m_month; }
   CDateSpinField& Day() { return m_day; }

@@ -48,12 +48,13 @@ constexpr unsigned kReportDate = 0xCAD0;
 constexpr unsigned kReportState = 0xCAD2;
 constexpr unsigned kReportProgram = 0xCAD3;
 
-CCommDriver* Link(CAppHost* app) { return app != nullptr ? app->GetLink() : nullptr; }
+CCommDriver* Link(const CAppObjects* objects) { return objects != nullptr ? objects->GetLink() : nullptr; }
 
 }  // namespace
 
-CTimerWin::CTimerWin(CAppHost* host) : m_pHost(host) {
-  if (CQuendayDoc* doc = DocumentOf(m_pHost)) m_pMainUnit = doc->GetMainUnit();
+CTimerWin::CTimerWin(CAppObjects* objects, CAppModal* modal, CAppFrames* frames)
+    : m_pObjects(objects), m_pModal(modal), m_pFrames(frames) {
+  if (CQuendayDoc* doc = DocumentOf(m_pObjects)) m_pMainUnit = doc->GetMainUnit();
   if (m_pMainUnit != nullptr) {
     UnitInfo info{};
     if (m_pMainUnit->ReadCapabilities(&info) == 0)
@@ -166,7 +167,7 @@ void CTimerWin::GetCapabilities(std::uint8_t out[5]) const {
 
 timer::TextContext CTimerWin::GetTextContext() const {
   timer::TextContext ctx;
-  CQuendayDoc* doc = DocumentOf(m_pHost);
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
   if (doc != nullptr) {
     ctx.stations = doc->GetStationDatabase();
     if (CMdDeck* md = doc->GetMdA()) ctx.mdDiscSlots = md->GetDiscSlotCount();
@@ -177,7 +178,7 @@ timer::TextContext CTimerWin::GetTextContext() const {
 
 bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
   if ((code & 0xF700) != 0xC200) return false;
-  CCommDriver* link = Link(m_pHost);
+  CCommDriver* link = Link(m_pObjects);
   std::uint8_t p[64] = {};
   auto take = [&] { return link != nullptr && link->TakeDeviceEvent(static_cast<std::uint16_t>(param), p) >= 0; };
   switch (code) {
@@ -209,7 +210,7 @@ bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
 
 void CTimerWin::TellViews() {
   const CUpdateHint hint(kHintCategory, kHintCode);
-  if (CQuendayDoc* doc = DocumentOf(m_pHost);
+  if (CQuendayDoc* doc = DocumentOf(m_pObjects);
       doc != nullptr && m_pPlayView != nullptr && m_pPlayView->GetDocument() != nullptr) {
     doc->UpdateAllViews(nullptr, kHintNumber, &hint);
     return;
@@ -236,8 +237,8 @@ void CTimerWin::OpenSetDialog() {
   m_nDialogProgram = program;
   if (program >= 1) {
     std::unique_ptr<CTimerProgramDlg> dlg;
-    if (record) dlg = std::make_unique<CTimerRecDlg>(m_pHost, this);
-    else dlg = std::make_unique<CTimerPlayDlg>(m_pHost, this);
+    if (record) dlg = std::make_unique<CTimerRecDlg>(m_pObjects, m_pModal, m_pFrames, this);
+    else dlg = std::make_unique<CTimerPlayDlg>(m_pObjects, m_pModal, m_pFrames, this);
     dlg->SetProgram(program);
     dlg->DoModal();
   }
@@ -251,10 +252,10 @@ bool CTimerWin::RefusesSize(int cx, int cy, const RECT& work) {
 }
 
 void CTimerWin::LoadWindowRect() {
-  CDeviceCommand ask(unit::kTimer, Link(m_pHost));
+  CDeviceCommand ask(unit::kTimer, Link(m_pObjects));
   std::uint8_t b[6] = {};
   int play = 0, record = 0;
-  if (Link(m_pHost) != nullptr && ask.GetTimerUnitInfo(b) == 0) {
+  if (Link(m_pObjects) != nullptr && ask.GetTimerUnitInfo(b) == 0) {
     play = b[2];
     record = b[4];
   }
@@ -286,7 +287,7 @@ bool CTimerWin::PreCreateWindow(CreateStruct& cs) {
 int CTimerWin::OnCreate() {
   SetAutoDelete(true);
   SetOwner(this);
-  m_pCommand = std::make_unique<CDeviceCommand>(unit::kTimer, Link(m_pHost));
+  m_pCommand = std::make_unique<CDeviceCommand>(unit::kTimer, Link(m_pObjects));
   m_bmTitle = LoadBitmap(kTitleBitmap);
   m_bmPlayCaption = LoadBitmap(kPlayCaptionBitmap);
   m_bmRecCaption = LoadBitmap(kRecCaptionBitmap);
@@ -308,7 +309,7 @@ int CTimerWin::OnCreate() {
   m_clock = {};
   m_play = {};
   m_record = {};
-  if (Link(m_pHost) != nullptr) {
+  if (Link(m_pObjects) != nullptr) {
     ReadTimerState();
     std::uint8_t b[6] = {};
     if (m_pCommand->GetTimerUnitInfo(b) == 0) m_info = TimerUnitInfo::FromBytes(std::span<const std::uint8_t, 6>(b, 6));
@@ -316,7 +317,7 @@ int CTimerWin::OnCreate() {
   }
   m_toolTip.AddTool(kCloseTool, m_btnClose.GetRect(), LoadString(kIdsCloseTip));
   m_toolTip.AddTool(kSetTool, m_btnSet.GetRect(), LoadString(kIdsSetTip));
-  if (CCommDriver* link = Link(m_pHost)) {
+  if (CCommDriver* link = Link(m_pObjects)) {
     link->SetReportFilter(unit::kTimer, kFilterC2.data(), static_cast<int>(kFilterC2.size()));
     link->SetReportFilter(kAddressReport, kFilterCA.data(), static_cast<int>(kFilterCA.size()));
   }
@@ -331,14 +332,14 @@ void CTimerWin::CreateViews() {
   for (CTimerListView* v : {static_cast<CTimerListView*>(m_pRecView), static_cast<CTimerListView*>(m_pPlayView)}) {
     v->SetAutoDelete(true);
     if (!v->CreateEx(0, "", WS_CHILD, 0, 0, client.Width(), client.Height(), this, kViewId)) continue;
-    if (CQuendayDoc* doc = DocumentOf(m_pHost)) doc->AddView(v);
+    if (CQuendayDoc* doc = DocumentOf(m_pObjects)) doc->AddView(v);
     ShowWindow(v->GetSafeHwnd(), SW_SHOW);
     v->OnInitialUpdate();
   }
 }
 
 void CTimerWin::OnShow() {
-  if (Link(m_pHost) != nullptr) {
+  if (Link(m_pObjects) != nullptr) {
     ReadTimerState();
     ReadStoredPrograms();
     ReadTimerStatus();
@@ -352,7 +353,7 @@ void CTimerWin::OnShow() {
 void CTimerWin::Paint(Dc& dc) {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  if (CAppHost* app = m_pHost) app->PaintSkinFrame(dc, client);
+  if (m_pFrames != nullptr) m_pFrames->PaintSkinFrame(dc, client);
   else dc.FillSolidRect(client, kClockBack);
   auto blit = [&dc](const Bitmap& bm, int x, int y) {
     if (bm.IsNull()) return;
@@ -490,16 +491,15 @@ void CTimerWin::ClickRecordRow(int row, int x) {
 }
 
 void CTimerWin::ActivateNext() {
-  CAppHost* app = m_pHost;
-  if (app == nullptr) return;
-  CClipWinApi* clip = app->GetClipWindow();
-  CClipViewerApi* viewer = app->GetClipViewer();
+  if (m_pFrames == nullptr) return;
+  CClipWinApi* clip = m_pFrames->GetClipWindow();
+  CClipViewerApi* viewer = m_pFrames->GetClipViewer();
   Window* next = nullptr;
   if (clip != nullptr && clip->IsViewVisible()) next = clip->GetFrameWindow();
   else if (viewer != nullptr && viewer->GetFrameWindow() != nullptr &&
            IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd()))
     next = viewer->GetFrameWindow();
-  else next = app->GetMainWnd();
+  else next = m_pObjects != nullptr ? m_pObjects->GetMainWnd() : nullptr;
   if (next != nullptr && next->IsWindow()) SetForegroundWindow(next->GetSafeHwnd());
 }
 
@@ -609,8 +609,8 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_toolTip.DestroyWindow();
       SaveWindowRect();
       m_pCommand.reset();
-      if (CAppHost* app = m_pHost; app != nullptr && app->GetFrame(WindowKind::kTimerWindow) == this)
-        app->SetFrame(WindowKind::kTimerWindow, nullptr);
+      if (m_pFrames != nullptr && m_pFrames->GetFrame(WindowKind::kTimerWindow) == this)
+        m_pFrames->SetFrame(WindowKind::kTimerWindow, nullptr);
       break;
     default: break;
   }
@@ -619,23 +619,27 @@ LRESULT CTimerWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CTimerWin::PostNcDestroy() {}
 
-int RunClockDialog(CAppHost* app, bool withDate, plat::Window* /*parent*/) {
-  if (app == nullptr) return -1;
+int RunClockDialog(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, bool withDate,
+                   plat::Window* /*parent*/) {
+  if (frames == nullptr) return -1;
   // The dialogs start from the clock the timer window holds, read from the
   // unit now: the copy the window read when it opened is minutes behind
   // the unit's running clock, and OK sends the time back with the date.
-  if (app->GetTimerWindow() == nullptr) app->OpenTimerWindow();
-  auto* win = dynamic_cast<CTimerWin*>(app->GetTimerWindow());
+  if (frames->GetTimerWindow() == nullptr) frames->OpenTimerWindow();
+  auto* win = dynamic_cast<CTimerWin*>(frames->GetTimerWindow());
   if (win == nullptr) return -1;
   win->ReadTimerStatus();
-  if (withDate) return CDateTimeSetDlg(app, win).DoModal();
-  return CClockSetDlg(app, win).DoModal();
+  if (withDate) return CDateTimeSetDlg(objects, modal, frames, win).DoModal();
+  return CClockSetDlg(objects, modal, frames, win).DoModal();
 }
 
 void RegisterTimerParts(CPartRegistry& registry) {
-  registry.RegisterWindow(WindowKind::kTimerWindow,
-                          [&registry](int) -> CAppFrameApi* { return new CTimerWin(registry.Host()); });
+  registry.RegisterWindow(WindowKind::kTimerWindow, [&registry](int) -> CAppFrameApi* {
+    CAppHost* host = registry.Host();
+    return new CTimerWin(host, host, host);
+  });
   registry.RegisterDialog(DialogKind::kClockSetting, [&registry](int withDate, plat::Window* parent) {
-    return RunClockDialog(registry.Host(), withDate != 0, parent);
+    CAppHost* host = registry.Host();
+    return RunClockDialog(host, host, host, withDate != 0, parent);
   });
 }

@@ -25,7 +25,9 @@
 #include "timer/timer_texts.h"
 #include "units/update_hint.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppModal;
+class CAppObjects;
 class CCommDriver;
 class CTimerPlayView;
 class CTimerRecView;
@@ -50,9 +52,10 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   static constexpr std::array<std::uint8_t, 10> kFilterCA = {0xE0, 0x0F, 0x00, 0x01, 0xC0,
                                                              0xC1, 0xE1, 0xE2, 0xE3, 0xF1};
 
-  // The host is the application the window works in (null: none, as with
-  // no equipment and no document).
-  explicit CTimerWin(CAppHost* host);
+  // objects: the program's document and link; frames: the other frame
+  // windows and the skinned frame; modal: the modal-dialog slot its set
+  // dialogs take (each null: none, as with no equipment and no document).
+  CTimerWin(CAppObjects* objects, CAppModal* modal, CAppFrames* frames);
   ~CTimerWin() override;
 
   // CAppFrameApi / CTimerWinApi.
@@ -159,7 +162,9 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   plat::Bitmap m_bmRecCaption;
   timer::WindowRect m_rect;
   plat::ToolTip m_toolTip;
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
+  CAppFrames* m_pFrames;
   CSystemUnit* m_pMainUnit = nullptr;
   SourceCapabilities m_caps;
   std::uint32_t m_dwLastKey = 0;
@@ -169,6 +174,6 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
 
 // The main bar's clock command: the date dialog (withDate) or the weekday
 // dialog over the timer window's clock, the window created when missing.
-int RunClockDialog(CAppHost* app, bool withDate, plat::Window* parent);
+int RunClockDialog(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, bool withDate, plat::Window* parent);
 
 void RegisterTimerParts(CPartRegistry& registry);

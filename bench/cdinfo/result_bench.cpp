@@ -67,7 +67,7 @@ void BM_FillResultWindow(benchmark::State& state) {
     const char* keyword;
   } kRequests[] = {{3, "Disc"}, {2, "Artist"}, {1, "Blues"}};
   const auto& req = kRequests[state.range(0)];
-  auto* dlg = new CDbResultDlg(nullptr, sources);
+  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
   if (!dlg->OpenResults(nullptr, 1, req.item, "", 0)) state.SkipWithError("no window");
   for (auto _ : state) {
     dlg->ShowResults(1, req.item, req.keyword, 0);

@@ -91,7 +91,7 @@ class MessagePopup : public ::testing::Test {
     plat::test::SetManualTimers(false);
   }
   void Open(const std::string& text, int withButton, plat::POINT anim, plat::POINT txt, int w, int h) {
-    popup = std::make_unique<CMessagePopupDlg>(&app, nullptr, text, withButton);
+    popup = std::make_unique<CMessagePopupDlg>(&app, &app, nullptr, text, withButton);
     if (anim.x >= 0) popup->SetAnimationOffset(anim.x, anim.y);
     if (txt.x >= 0) popup->SetTextOffset(txt.x, txt.y);
     ASSERT_TRUE(popup->Create(nullptr));

@@ -197,7 +197,7 @@ TEST(DbResultSort, ByColumnBothWays) {
 TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   tavtest::TextFitWatch fit;
   plat::WriteProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "0,0,10,10,30,30,30,30,30");
-  auto* dlg = new CDbResultDlg(nullptr, sources);
+  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
   ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0));
   plat::test::Flush();
   CResultList& list = dlg->List();
@@ -256,7 +256,7 @@ TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
   FakeHd hd;
   hd.albums = {{"A1", "T1", "Album 1", "Song 1"}, {"A2", "T2", "Album 2", "Song 2"}};
   sources.hd = &hd;
-  auto* dlg = new CDbResultDlg(nullptr, sources);
+  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
   ASSERT_TRUE(dlg->OpenResults(nullptr, 7, 5, "x", 0));
   CResultList& list = dlg->List();
   ASSERT_EQ(list.GetItemCount(), 2);

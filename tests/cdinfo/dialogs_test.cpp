@@ -92,7 +92,7 @@ TEST(CddbSelectDlg, ButtonsAndKeysGiveTheChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CCddbSelectDlg dlg(nullptr, c.source, c.mode);
+    CCddbSelectDlg dlg(nullptr, nullptr, c.source, c.mode);
     std::vector<plat::UINT> order;
     int focusAtStart = -1;
     const int rc = RunModal(dlg, [&](plat::Dialog&) {
@@ -119,7 +119,7 @@ TEST(CddbSelectDlg, ShowsTheMessageOfTheMatchStateAndTheCandidates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
     tavtest::TextFitWatch fit;
-    CCddbSelectDlg dlg(nullptr, c.source, 0);
+    CCddbSelectDlg dlg(nullptr, nullptr, c.source, 0);
     RunModal(dlg, [&](plat::Dialog& d) {
       plat::RECT rc;
       plat::GetClientRect(d.GetSafeHwnd(), &rc);
@@ -142,7 +142,7 @@ class SmallDialogs : public ::testing::Test {
     auto store = std::make_unique<plat::MemorySecretStore>();
     secrets = store.get();
     plat::InstallSecretStore(std::move(store));
-    manager = std::make_unique<CCddbManagerWnd>(nullptr);
+    manager = std::make_unique<CCddbManagerWnd>(nullptr, nullptr);
     ASSERT_TRUE(owner.CreateEx(0, "owner", plat::WS_POPUP, 0, 0, 10, 10, nullptr));
     ASSERT_TRUE(manager->Create(&owner));
   }
@@ -187,7 +187,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
     ASSERT_EQ(manager->ClearCache(), 0);  // makes the folder
     const std::string file = manager->GetHost()->LocalFolder() + "rock-1402ce03";
     std::ofstream(file) << "210 cached\n";
-    CCddbConfirmDlg dlg(nullptr, &owner, manager.get());
+    CCddbConfirmDlg dlg(nullptr, nullptr, &owner, manager.get());
     RunModal(dlg, [&](plat::Dialog& d) {
       if (first) {
         EXPECT_TRUE(plat::test::Snapshot(d.GetSafeHwnd(), Shot("cddb_confirm_cache")));
@@ -203,7 +203,7 @@ TEST_F(SmallDialogs, ConfirmClearsTheCacheOnlyOnOk) {
 TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
   plat::WriteProfileInt(kOption, "CDDBPwdSaveStatus", 7);  // not 0 or 1: unchecked
   manager->StoreProxyCredentials("alice", "");
-  CProxyPasswordDlg dlg(nullptr, &owner, manager.get());
+  CProxyPasswordDlg dlg(nullptr, nullptr, &owner, manager.get());
   int saveAtStart = -1;
   RunModal(dlg, [&](plat::Dialog& d) {
     saveAtStart = dlg.GetSavePassword();
@@ -231,7 +231,7 @@ TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
   EXPECT_EQ(ProfileText().find("12345"), std::string::npos);
 
   // Unchecked: the caller still gets the texts, the kept password goes.
-  CProxyPasswordDlg again(nullptr, &owner, manager.get());
+  CProxyPasswordDlg again(nullptr, nullptr, &owner, manager.get());
   RunModal(again, [&](plat::Dialog& d) {
     EXPECT_EQ(again.PasswordBox()->GetText(), "12345");
     plat::test::Click(d.GetSafeHwnd(), again.CheckRect().left + 7, again.CheckRect().top + 7);
@@ -244,7 +244,7 @@ TEST_F(SmallDialogs, ProxyPasswordIsKeptOnlyInTheSecretStoreWhenSaved) {
 
 TEST_F(SmallDialogs, WithoutAManagerTheProxyDialogWritesNothing) {
   plat::WriteProfileString(kOption, "CDDBProxyUsername", "kept");
-  CProxyPasswordDlg dlg(nullptr, &owner);  // no document: no manager
+  CProxyPasswordDlg dlg(nullptr, nullptr, &owner);  // no document: no manager
   RunModal(dlg, [&](plat::Dialog& d) {
     EXPECT_EQ(dlg.UserBox()->GetText(), "");
     dlg.UserBox()->SetText("typed");

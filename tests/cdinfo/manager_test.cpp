@@ -87,7 +87,7 @@ class CddbManagerTest : public ::testing::Test {
       boxes.push_back(text);
       return plat::IDOK;
     });
-    manager = std::make_unique<CCddbManagerWnd>(nullptr);
+    manager = std::make_unique<CCddbManagerWnd>(nullptr, nullptr);
     ASSERT_TRUE(manager->Create(&result));
   }
   void TearDown() override {
@@ -546,7 +546,7 @@ TEST_F(CddbManagerTest, APasswordNoKeyringTakesIsNeitherLostNorWrittenInTheClear
   plat::InstallSecretStore(std::make_unique<RefusingSecretStore>());
   // One a former version left in the profile stays there, still used.
   plat::WriteProfileString(kOption, "CDDBProxyPassword", "old-plain");
-  manager = std::make_unique<CCddbManagerWnd>(nullptr);
+  manager = std::make_unique<CCddbManagerWnd>(nullptr, nullptr);
   ASSERT_TRUE(manager->Create(&result));
   EXPECT_EQ(boxes, (std::vector<std::string>{plat::LoadString(63940)}));
   EXPECT_EQ(plat::GetProfileString(kOption, "CDDBProxyPassword", "gone"), "old-plain");
@@ -561,7 +561,7 @@ TEST_F(CddbManagerTest, APasswordNoKeyringTakesIsNeitherLostNorWrittenInTheClear
   // A fresh manager (with nothing in the profile) tells about the new one.
   manager.reset();
   boxes.clear();
-  manager = std::make_unique<CCddbManagerWnd>(nullptr);
+  manager = std::make_unique<CCddbManagerWnd>(nullptr, nullptr);
   ASSERT_TRUE(manager->Create(&result));
   ASSERT_EQ(manager->SetProxySettings({1, "127.0.0.1", responder.Port(), 1, 1, "alice", "another"}), 0);
   EXPECT_EQ(boxes, (std::vector<std::string>{plat::LoadString(63939)}));

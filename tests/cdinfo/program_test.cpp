@@ -29,7 +29,7 @@ namespace {
 class WithRealCddb : public frametest::Program {
  protected:
   struct Factory : apptest::FakeFactory {
-    std::unique_ptr<CCddbManagerApi> NewCddbManager() override { return std::make_unique<CCddbManagerWnd>(host); }
+    std::unique_ptr<CCddbManagerApi> NewCddbManager() override { return std::make_unique<CCddbManagerWnd>(host, host); }
     CAppHost* host = nullptr;
   };
   void SetUp() override {

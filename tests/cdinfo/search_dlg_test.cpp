@@ -108,7 +108,7 @@ TEST_F(SearchDlgTest, TabsByAvailabilityAndStoredTab) {
   };
   for (const Case& c : cases) {
     plat::WriteProfileInt(appsec::kConfiguration, CSearchDlg::kTabValue, c.stored);
-    CSearchDlg dlg(nullptr, nullptr, &c.context);
+    CSearchDlg dlg(nullptr, nullptr, nullptr, nullptr, &c.context);
     Run(dlg, [&](CSearchDlg& d) {
       std::vector<search::PageKind> tabs;
       for (int i = 0; i < d.GetTabCount(); ++i) tabs.push_back(d.PageKind(i));
@@ -124,7 +124,7 @@ TEST_F(SearchDlgTest, InternetSearchOpensOnlyWebAddresses) {
   plat::WriteProfileInt(appsec::kOption, "SearchEngine", 1);
   plat::WriteProfileString(appsec::kOption, "URL1", "https://s.example/?q=");
   const Context none{0, 0};
-  CSearchDlg dlg(nullptr, nullptr, &none);
+  CSearchDlg dlg(nullptr, nullptr, nullptr, nullptr, &none);
   const int rc = Run(dlg, [&](CSearchDlg& d) {
     d.KeywordBox(search::kPageInternet).SetText("   ");
     Ok(d);
@@ -138,7 +138,7 @@ TEST_F(SearchDlgTest, InternetSearchOpensOnlyWebAddresses) {
 
   plat::WriteProfileInt(appsec::kOption, "SearchEngine", 4);  // no prefix stored
   opened.clear();
-  CSearchDlg bare(nullptr, nullptr, &none);
+  CSearchDlg bare(nullptr, nullptr, nullptr, nullptr, &none);
   Run(bare, [&](CSearchDlg& d) {
     d.KeywordBox(search::kPageInternet).SetText("word");
     Ok(d);
@@ -150,7 +150,7 @@ TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
   tavtest::TextFitWatch fit;
   // Library: the PC CD source alone gives media code 5; spaces are a keyword.
   const Context pccd{1, kPcCd};
-  CSearchDlg lib(nullptr, nullptr, &pccd);
+  CSearchDlg lib(nullptr, nullptr, nullptr, nullptr, &pccd);
   Run(lib, [&](CSearchDlg& d) {
     d.SelectTab(1);
     EXPECT_EQ(d.MediaList().GetText(), "PC CD");
@@ -171,7 +171,7 @@ TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
   // Nothing searchable: the message when the page is made and on OK.
   messages.clear();
   const Context empty{1, 0};
-  CSearchDlg none(nullptr, nullptr, &empty);
+  CSearchDlg none(nullptr, nullptr, nullptr, nullptr, &empty);
   Run(none, [&](CSearchDlg& d) {
     d.SelectTab(1);
     d.KeywordBox(search::kPageLibrary).SetText("x");
@@ -182,7 +182,7 @@ TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
 
   // Hard disk: item TRACK ARTIST (7), keyword as typed.
   const Context hd{0, kHd};
-  CSearchDlg disk(nullptr, nullptr, &hd);
+  CSearchDlg disk(nullptr, nullptr, nullptr, nullptr, &hd);
   Run(disk, [&](CSearchDlg& d) {
     d.SelectTab(1);
     plat::test::Snapshot(d.GetSafeHwnd(), Shot("search_hard_disk"));
@@ -199,7 +199,7 @@ TEST_F(SearchDlgTest, LibraryAndHardDiskRequestsAndMessages) {
 
 TEST_F(SearchDlgTest, Keyboard) {
   const Context all{2, kHd, true};
-  CSearchDlg dlg(nullptr, nullptr, &all);
+  CSearchDlg dlg(nullptr, nullptr, nullptr, nullptr, &all);
   const int rc = Run(dlg, [&](CSearchDlg& d) {
     plat::test::Snapshot(d.GetSafeHwnd(), Shot("search_internet"));
     d.KeywordBox(search::kPageInternet).SetText("word");

@@ -70,7 +70,7 @@ TEST_F(ClipWindowsTest, AdjustRangeKeepsToNeighboursAndTrackEnd) {
 }
 
 TEST_F(ClipWindowsTest, AdjustStepsPostTheNewTimeUntilTheRangeEnds) {
-  CClipAdjustDlg dlg(&app, &owner, &target);
+  CClipAdjustDlg dlg(&app, &app, &owner, &target);
   dlg.m_nMarkCount = 3;
   dlg.m_nMarkNo = 2;
   dlg.m_nMarkTime = 35;
@@ -101,7 +101,7 @@ TEST_F(ClipWindowsTest, AdjustStepsPostTheNewTimeUntilTheRangeEnds) {
 }
 
 TEST_F(ClipWindowsTest, AdjustKeysMoveTheFocusAndCloseOnTheCloseBox) {
-  CClipAdjustDlg dlg(&app, &owner, &target);
+  CClipAdjustDlg dlg(&app, &app, &owner, &target);
   dlg.m_nMarkTime = 4;
   dlg.m_nNextTime = 30;
   dlg.m_nTrackLength = 100;
@@ -133,7 +133,7 @@ TEST_F(ClipWindowsTest, ConfirmationAnswersWithTheFocusedButton) {
   bool shot = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CClipConfirmDlg dlg(&app, &owner);
+    CClipConfirmDlg dlg(&app, &app, &owner);
     dlg.m_strQuestion = "Do you want to delete the picture\nfrom the mark?";
     const int code = RunDialog(dlg, [&] {
       EXPECT_EQ(app.m_pModalDlg, &dlg);

@@ -45,7 +45,7 @@ class PcRemoteNotice : public ::testing::Test {
     ASSERT_EQ(doc->CreateComponents(), 0);
     ASSERT_NE(doc->GetPcFunction(), nullptr);
     ASSERT_TRUE(view.CreateEx(0, "view", plat::WS_POPUP, 0, 0, 200, 30, nullptr));
-    notice = std::make_unique<RecordedNotice>(&app, &view);
+    notice = std::make_unique<RecordedNotice>(&app, &app, &view);
     ASSERT_TRUE(notice->Create(&view));
     ASSERT_TRUE(test::Flush());
     plat::UpdateWindow(notice.get());  // the first paint shows the button
@@ -233,7 +233,7 @@ TEST_F(PcRemoteNotice, DestructionStopsTheAnimation) {
 TEST(PcRemoteNoticeOpen, OpenMakesAShownNotice) {
   plat::Window view;
   ASSERT_TRUE(view.CreateEx(0, "view", plat::WS_POPUP, 0, 0, 200, 30, nullptr));
-  std::unique_ptr<CPcRemoteDlg> n = CPcRemoteDlg::Open(nullptr, &view);
+  std::unique_ptr<CPcRemoteDlg> n = CPcRemoteDlg::Open(nullptr, nullptr, &view);
   ASSERT_NE(n, nullptr);
   EXPECT_TRUE(plat::IsWindowVisible(n.get()));
   EXPECT_EQ(plat::GetOwner(n.get()), &view);

@@ -86,7 +86,7 @@ class PowerOffDialog : public ::testing::Test {
 };
 
 TEST_F(PowerOffDialog, PowerOffFormShowsThreeChoicesAndRegistersItself) {
-  CPowerOffDlg dlg(&app, &owner, 1);
+  CPowerOffDlg dlg(&app, &app, &app, &owner, 1);
   const int code = RunDialog(dlg, [&](CPowerOffDlg& d) {
     EXPECT_EQ(app.m_pModalDlg, &d);
     EXPECT_EQ(d.GetDlgItemText(kText), "Exit by the following method");
@@ -119,7 +119,7 @@ TEST_F(PowerOffDialog, PowerOffFormShowsThreeChoicesAndRegistersItself) {
 }
 
 TEST_F(PowerOffDialog, QuitFormOffersEndAndCancelOnly) {
-  CPowerOffDlg dlg(&app, &owner, 0);
+  CPowerOffDlg dlg(&app, &app, &app, &owner, 0);
   const int code = RunDialog(dlg, [&](CPowerOffDlg& d) {
     ASSERT_TRUE(test::Flush());  // the first paint
     EXPECT_EQ(d.GetDlgItemText(kText), "Do you want to quit?");
@@ -180,14 +180,14 @@ TEST_F(PowerOffDialog, EveryWayOutEndsWithItsCode) {
       {"turn off power without equipment", 1, [](CPowerOffDlg&) { Keys({plat::VK_RETURN}); }, plat::IDOK},
   };
   for (const Way& w : ways) {
-    CPowerOffDlg dlg(&app, &owner, w.powerOff);
+    CPowerOffDlg dlg(&app, &app, &app, &owner, w.powerOff);
     EXPECT_EQ(RunDialog(dlg, w.drive), w.code) << w.name;
     EXPECT_EQ(app.m_pModalDlg, nullptr) << w.name;
   }
 }
 
 TEST_F(PowerOffDialog, ExitRequestCancelsTheRegisteredDialog) {
-  CPowerOffDlg dlg(&app, &owner, 1);
+  CPowerOffDlg dlg(&app, &app, &app, &owner, 1);
   // What the main frame does on its cancel message and the idle handler on
   // an exit request: end the registered dialog with IDCANCEL.
   const int code = RunDialog(dlg, [&](CPowerOffDlg&) {
@@ -201,14 +201,14 @@ TEST_F(PowerOffDialog, ExitRequestCancelsTheRegisteredDialog) {
 }
 
 TEST_F(PowerOffDialog, SharedDestroyStepClearsTheModalDialog) {
-  CPowerOffDlg other(&app, &owner, 1);
+  CPowerOffDlg other(&app, &app, &app, &owner, 1);
   app.m_pModalDlg = &other;
   ClearModalDialogOnDestroy(&app);
   EXPECT_EQ(app.m_pModalDlg, nullptr);
 }
 
 TEST_F(PowerOffDialog, BodyPressDragsTheDialog) {
-  RecordedPowerOff dlg(&app, &owner, 1);
+  RecordedPowerOff dlg(&app, &app, &app, &owner, 1);
   RunDialog(dlg, [&](CPowerOffDlg& d) {
     test::PostMouseDown(&d, 5, 10);
     test::PostMouseUp(&d, 5, 10);
@@ -218,7 +218,7 @@ TEST_F(PowerOffDialog, BodyPressDragsTheDialog) {
 }
 
 TEST_F(PowerOffDialog, ActivationFollowsTheIndicator) {
-  CPowerOffDlg dlg(&app, &owner, 1);
+  CPowerOffDlg dlg(&app, &app, &app, &owner, 1);
   RunDialog(dlg, [&](CPowerOffDlg& d) {
     plat::SendMessage(&d, plat::WM_ACTIVATE, plat::WA_INACTIVE, 0);
     EXPECT_FALSE(d.GetNavigator().IsActive());
@@ -249,7 +249,7 @@ TEST_F(PowerOffWithStereo, TurnOffPowerAbortsTheDecksAndTurnsTheStereoOff) {
   ASSERT_TRUE(c.ok);
   ASSERT_NE(c.doc->GetMdA(), nullptr);
   ASSERT_TRUE(c.stereo->Powered());
-  CPowerOffDlg dlg(&c.app, &c.main, 1);
+  CPowerOffDlg dlg(&c.app, &c.app, &c.app, &c.main, 1);
   std::string during;
   std::vector<bool> enabledDuring;
   const int code = RunDialog(dlg, [&](CPowerOffDlg& d) {
@@ -293,7 +293,7 @@ TEST_F(PowerOffWithStereo, WithoutMdDeckThePowerStillGoesOff) {
   ASSERT_EQ(c.doc->GetMdA(), nullptr);
   ASSERT_NE(c.doc->GetCdChanger(), nullptr);
   ASSERT_TRUE(c.stereo->Powered());
-  CPowerOffDlg dlg(&c.app, &c.main, 1);
+  CPowerOffDlg dlg(&c.app, &c.app, &c.app, &c.main, 1);
   EXPECT_EQ(RunDialog(dlg, [&](CPowerOffDlg& d) { PostClick(d, kTurnOff); }), plat::IDOK);
   // Nothing to wait for without an MD deck: the dialog ends once the request
   // is written, so the stereo may take the frame a moment later.
@@ -308,7 +308,7 @@ TEST_F(PowerOffWithStereo, EscapeAndKeepingThePowerSendNothing) {
                      std::function<void(CPowerOffDlg&)>([](CPowerOffDlg& d) { PostClick(d, kKeepOn); })}) {
     ASSERT_TRUE(c.stereo->Sync());
     const size_t before = c.stereo->FramesHandled();
-    CPowerOffDlg dlg(&c.app, &c.main, 1);
+    CPowerOffDlg dlg(&c.app, &c.app, &c.app, &c.main, 1);
     RunDialog(dlg, drive);
     ASSERT_TRUE(c.stereo->Sync());
     EXPECT_EQ(c.stereo->FramesHandled(), before);
@@ -328,7 +328,7 @@ TEST_F(PowerOffWithStereo, BusyCdChangerLeavesOnlyEndingWithoutPowerOff) {
   // (the read waits for the stereo and pumps meanwhile).
   test::PostCall([&] {
     EXPECT_TRUE(cd->IsBusy());
-    CPowerOffDlg dlg(&c.app, &c.main, 1);
+    CPowerOffDlg dlg(&c.app, &c.app, &c.app, &c.main, 1);
     code = RunDialog(dlg, [&](CPowerOffDlg& d) {
       opened = true;
       EXPECT_FALSE(plat::IsWindowEnabled(d.GetDlgItem(kTurnOff)));

@@ -240,7 +240,7 @@ class HdCdInfoProgram : public HdCopyProgram {
     plat::InstallSecretStore(std::make_unique<plat::MemorySecretStore>());
     moreParts = [](CPartRegistry& r) {
       r.Provide<CCddbManagerApi>([](const PartContext& c) -> std::unique_ptr<CCddbManagerApi> {
-        return std::make_unique<CCddbManagerWnd>(c.host);
+        return std::make_unique<CCddbManagerWnd>(c.host, c.host);
       });
     };
   }

@@ -64,7 +64,7 @@ TEST_F(RecOption, LevelGoesOutAtEachStepAndBackOnCancelSwitchesOnlyOnOk) {
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
-  CRecOptionDlg cancelled(&app, app.GetFrame(), deck);
+  CRecOptionDlg cancelled(&app, &app, app.GetFrame(), deck);
   cancelled.DoModal();
   EXPECT_EQ(levels, (std::vector<int>{4, 5}));
   EXPECT_EQ(UnitLevel(), 3) << "the level at opening is sent back";
@@ -77,7 +77,7 @@ TEST_F(RecOption, LevelGoesOutAtEachStepAndBackOnCancelSwitchesOnlyOnOk) {
     Command(dlg, plat::IDOK);
     return plat::IDOK;
   };
-  CRecOptionDlg accepted(&app, app.GetFrame(), deck);
+  CRecOptionDlg accepted(&app, &app, app.GetFrame(), deck);
   accepted.DoModal();
   EXPECT_EQ(UnitOptions(), 3);
   EXPECT_EQ(UnitLevel(), 3);
@@ -113,7 +113,7 @@ TEST_F(HdProgram, FaderTimesStayWithinOneToFifteenSeconds) {
     Command(dlg, plat::IDCANCEL);
     return plat::IDCANCEL;
   };
-  CRecFaderDlg dlg(&app, app.GetFrame(), md);
+  CRecFaderDlg dlg(&app, &app, app.GetFrame(), md);
   dlg.DoModal();
 }
 
