@@ -74,8 +74,8 @@ int CChoiceDlg::QuestionOf(int flags, std::vector<Answer>* answers, int* titlePa
   return 0;
 }
 
-CChoiceDlg::CChoiceDlg(CAppHost* host, Window* parent, int flags)
-    : CSkinnedDialog(host, ChoiceTemplate(), parent), m_pObjects(host) {
+CChoiceDlg::CChoiceDlg(CAppObjects* objects, CAppFrames* frames, Window* parent, int flags)
+    : CSkinnedDialog(frames, ChoiceTemplate(), parent), m_pObjects(objects) {
   SetFocusNavigator(this);
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);

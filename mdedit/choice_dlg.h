@@ -15,7 +15,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
-class CAppHost;
+class CAppFrames;
 class CAppObjects;
 
 class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
@@ -33,10 +33,9 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
     int value;
   };
 
-  // The host paints the skinned frame; the dialog keeps the program's
-  // objects only, whose MD-A deck is told while the question shows (null:
-  // none).
-  CChoiceDlg(CAppHost* host, plat::Window* parent, int flags);
+  // The MD-A deck of the program's objects is told while the question
+  // shows; the frames paint the skinned frame (null: none).
+  CChoiceDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, int flags);
   ~CChoiceDlg() override;
 
   // What the flags ask: the question's string id, the answers in button

@@ -37,8 +37,8 @@ DialogTemplate ProgressTemplate() {
 
 }  // namespace
 
-CEditProgressDlg::CEditProgressDlg(CAppHost* host, Window* parent)
-    : CSkinnedDialog(host, ProgressTemplate(), parent), m_pObjects(host), m_pModal(host) {
+CEditProgressDlg::CEditProgressDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, Window* parent)
+    : CSkinnedDialog(frames, ProgressTemplate(), parent), m_pObjects(objects), m_pModal(modal) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);

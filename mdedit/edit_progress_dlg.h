@@ -16,7 +16,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
-class CAppHost;
+class CAppFrames;
 class CAppModal;
 class CAppObjects;
 
@@ -34,9 +34,9 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr int kReportProgress = 0xB891;
   static constexpr int kDone = 0xFF, kFailed = 0xFE;
 
-  // The host paints the skinned frame; the dialog keeps the program's
-  // objects (the edited deck) and its modal dialog role (null: none).
-  CEditProgressDlg(CAppHost* host, plat::Window* parent);
+  // objects: the edited deck's program; modal: where the dialog announces
+  // itself; frames: the skinned frame's painter (null: none).
+  CEditProgressDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::Window* parent);
   ~CEditProgressDlg() override;
 
   int GetPercent() const { return m_nPercent; }

@@ -79,7 +79,7 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     m_pPaneHeader->Refresh();
   }
   if (m_pItem == nullptr) {
-    auto item = std::make_unique<CPccdPaneItem>(Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
+    auto item = std::make_unique<CPccdPaneItem>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
     item->SetTitleMode(titleMode);
     item->SetFileContext(node, kind, position);
     m_pItem = item.get();

@@ -21,8 +21,8 @@
 #include "skin/draw_element.h"
 
 class CAppFrames;
-class CAppHost;
 class CAppObjects;
+class CAppSettings;
 class CGenreTable;
 class CUpdateHint;
 
@@ -70,7 +70,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
 
 class CPccdPaneItem : public CSourceLabel, public CMediaSourceBinding {
  public:
-  CPccdPaneItem(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPccdPaneItem() override;
 
   void OnUpdate(const CUpdateHint& hint) override;

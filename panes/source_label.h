@@ -21,7 +21,8 @@
 #include "skin/draw_element.h"
 #include "skin/title_edit.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CUpdateHint;
 
 class CSourceLabel : public CSourcePart {
@@ -42,10 +43,8 @@ class CSourceLabel : public CSourcePart {
   static constexpr Colours kColours[3] = {
       {0xAC847C, 0xFFFFFF, 0xA95645}, {0x0DBFF2, 0x000000, 0x00F0FF}, {0x8F878A, 0xFFFFFF, 0x7B5C64}};
 
-  CSourceLabel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CSourceLabel() override;
-  // The whole host: the label opens the edit notice, which takes it.
-  CAppHost* Host() const { return m_pHost; }
 
   int SetCurrentItem(int item) override;
   virtual void OnUpdate(const CUpdateHint& hint);
@@ -149,7 +148,4 @@ class CSourceLabel : public CSourcePart {
   bool m_bPressed = false;
   std::string m_strOriginal;
   bool m_bGroupMode = false;
-
- private:
-  CAppHost* m_pHost;
 };

@@ -19,11 +19,11 @@
 #include "panes/title_lines.h"
 #include "skin/skin_list.h"
 
-class CAnimeBitmap;
 class CAppFrames;
 class CAppObjects;
 class CDiscDatabase;
 class CMdDeck;
+class CAnimeBitmap;
 
 // The background the source panel gives its lists.
 inline constexpr plat::COLORREF kSourceListBackground = 0xAC847C;

@@ -115,7 +115,7 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   }
   if (IsDiscSource(m_nSourceType)) {
     if (!m_pLabel) {
-      m_pLabel = std::make_unique<CSourceLabel>(Host(), m_nSourceType, m_pView, m_dwFlags, back);
+      m_pLabel = std::make_unique<CSourceLabel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pLabel->SetTitleMode(sideMode);
       m_pLabel->SetGroupMode(m_bGroupMode);
       m_pLabel->SetCurrentItem(m_nCurrentItem);

@@ -23,8 +23,8 @@ plat::DialogTemplate PresetTemplate() {
 }
 }  // namespace
 
-CPresetMemoryDlg::CPresetMemoryDlg(CAppHost* host, plat::HWND parent)
-    : CSkinnedDialog(host, PresetTemplate(), parent), m_pModal(host) {}
+CPresetMemoryDlg::CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::HWND parent)
+    : CSkinnedDialog(frames, PresetTemplate(), parent), m_pModal(modal) {}
 
 void CPresetMemoryDlg::AnnounceOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);

@@ -12,7 +12,7 @@
 
 #include "app/skinned_dialog.h"
 
-class CAppHost;
+class CAppFrames;
 class CAppModal;
 class CUnitDocument;
 
@@ -20,9 +20,9 @@ class CPresetMemoryDlg : public CSkinnedDialog {
  public:
   // Both dialogs stand on one template with the Memory and Memory Cancel
   // buttons (the web radio's window is made smaller when it opens). The
-  // host paints the skinned frame; the dialog keeps its modal dialog role
-  // only, announcing itself there (null: none).
-  CPresetMemoryDlg(CAppHost* host, plat::HWND parent);
+  // dialog announces itself as the modal dialog and the frames paint its
+  // skinned frame (null: none).
+  CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::HWND parent);
 
   virtual void OnMemory() = 0;
   virtual void OnMemoryCancel() = 0;

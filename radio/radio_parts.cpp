@@ -42,6 +42,6 @@ void RegisterRadioParts(CPartRegistry& registry) {
     CAppHost* app = registry.Host();
     CQuendayDoc* doc = app != nullptr ? app->Document() : nullptr;
     auto* deck = doc != nullptr ? dynamic_cast<CWebRadioDeck*>(doc->GetDeck(SourceId::kWebRadio)) : nullptr;
-    return CWebRadioPresetDlg(app, deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
+    return CWebRadioPresetDlg(app, app, deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
   });
 }

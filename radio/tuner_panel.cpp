@@ -219,7 +219,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     case kPresetDown: if (m_pTuner != nullptr) m_pTuner->PresetDown(); break;
     case kPresetUp: if (m_pTuner != nullptr) m_pTuner->PresetUp(); break;
     case kEdit:
-      if (db != nullptr) CTunerPresetDlg(Host(), db, nullptr).DoModal();
+      if (db != nullptr) CTunerPresetDlg(Host(), Host(), Host(), db, nullptr).DoModal();
       break;
     case kUrl: {
       std::string url;

@@ -27,11 +27,11 @@
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
 
+class CSkinListBase;
 class CAppHost;
 class CAppObjects;
 class CMdEditDialogsApi;
 class CQuendayDoc;
-class CSkinListBase;
 class CUpdateHint;
 namespace plat {
 class CView;

@@ -81,7 +81,7 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
     ShowAndCancel(*this, dlg, "fit_undo.png");
   }
   for (int flags : {0x5, 0x300}) {
-    CChoiceDlg dlg(&app(), nullptr, flags);
+    CChoiceDlg dlg(&app(), &app(), nullptr, flags);
     ShowAndCancel(*this, dlg, "fit_choice_" + std::to_string(flags) + ".png");
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
