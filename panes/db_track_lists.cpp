@@ -67,7 +67,8 @@ std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::strin
   return column == 0 ? line1 : line2;
 }
 
-void dbtitle::ShownTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
+void dbtitle::ShownTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::string* first,
+                          std::string* second) {
   first->clear();
   second->clear();
   if (db == nullptr || record < 0) return;
@@ -85,7 +86,8 @@ void ReadTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::str
 }
 }  // namespace
 
-void dbtitle::RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2) {
+void dbtitle::RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode,
+                          std::string* line1, std::string* line2) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   LinesByMode(mode, f, s, line1, line2);
@@ -334,8 +336,8 @@ void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // ---------------------------------------------------------- track list
 
-CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, COLORREF background,
-                                   int dbIndex, Dc* backBuffer)
+CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                   std::uint32_t flags, COLORREF background, int dbIndex, Dc* backBuffer)
     : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 
 CMdTrackListPart::~CMdTrackListPart() = default;

@@ -47,7 +47,8 @@ void LinesByMode(std::uint32_t mode, const std::string& first, const std::string
 std::string CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second);
 // The same read from a record of a database (empty without either); the
 // host tells which database is md1.2db.
-void RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2);
+void RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1,
+                 std::string* line2);
 std::string RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, int column);
 // The title field of a variant of a record.
 std::string RecordField(const CAppObjects* host, CDiscDatabase* db, int record, int variant);
@@ -126,8 +127,8 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
 
 class CMdTrackListPart : public CSourceListEx, public CMediaSourceBinding {
  public:
-  CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
-                   plat::Dc* backBuffer);
+  CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::COLORREF background, int dbIndex, plat::Dc* backBuffer);
   ~CMdTrackListPart() override;
 
   // --- the skinned list's part

@@ -106,7 +106,8 @@ int PlayMarkStrip(int sourceType, int colourIndex) {
 
 }  // namespace
 
-CDeviceMedia::CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CDeviceMedia::CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                           Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   m_dwViewFlags = (flags & dispflag::kDubbingWindow) != 0 ? 0x2 : 0;
   mediaart::BindGlyphs(m_glyphs, this);

@@ -51,7 +51,8 @@ class CDeviceMedia : public CMediaBase {
     std::string name;
   };
 
-  CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+               plat::Dc* backBuffer);
   ~CDeviceMedia() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

@@ -31,8 +31,8 @@ constexpr int kPartSelectedOffset = 2;
 
 }  // namespace
 
-CGroupListCtrl::CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, COLORREF background,
-                               Dc* backBuffer)
+CGroupListCtrl::CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags, COLORREF background, Dc* backBuffer)
     : CTrackList(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
 CMdDeck* CGroupListCtrl::Md() const { return sourcelist::AsMd(m_pDevice); }

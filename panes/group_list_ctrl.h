@@ -50,8 +50,8 @@ class CGroupListCtrl : public CTrackList {
   static constexpr HintCode kHintExpandFocus = HintCode::kKeyNext;
   static constexpr HintCode kHintCollapseFocus = HintCode::kKeyPrevious;
 
-  CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                 plat::Dc* backBuffer);
+  CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::COLORREF background, plat::Dc* backBuffer);
   ~CGroupListCtrl() override = default;
 
   // --- the skinned list's part

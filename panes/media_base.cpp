@@ -21,7 +21,8 @@
 
 using namespace plat;
 
-CMediaBase::CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CMediaBase::CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                       Dc* backBuffer)
     : CTreeList(view, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 CMediaBase::~CMediaBase() = default;

@@ -42,7 +42,8 @@ class CMediaBase : public CTreeList, public CSourcePart {
  public:
   static constexpr plat::COLORREF kFillColour = 0x00916C7A;
 
-  CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+             plat::Dc* backBuffer);
   ~CMediaBase() override;
 
   // ------------------------------------------------ drawing and mouse

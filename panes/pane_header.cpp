@@ -26,7 +26,8 @@ constexpr int kNameBoxWidth = 56;
 
 // -------------------------------------------------------------- header
 
-CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                         Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
     : CMediaSourceBinding(objects, dbIndex),
       CSourcePart(objects, frames, sourceType, view, flags),
       CDrawElement(view, backBuffer),
@@ -119,7 +120,8 @@ void CPaneHeader::Paint(Dc& dc) {
 
 // ---------------------------------------------------------- pane item
 
-CPccdPaneItem::CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+CPccdPaneItem::CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                             std::uint32_t flags, int dbIndex, Dc* backBuffer)
     : CSourceLabel(objects, frames, sourceType, view, flags, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 
 CPccdPaneItem::~CPccdPaneItem() = default;

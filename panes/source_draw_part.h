@@ -26,7 +26,8 @@ class CUpdateHint;
 
 class CSourceDrawPart : public CSourcePart {
  public:
-  CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer);
   ~CSourceDrawPart() override;
 
   virtual void Layout() {}
@@ -110,7 +111,8 @@ class CTimeDisplayPart : public CSourceDrawPart {
   };
   static BarParts SplitBar(int width, int total, int used, int end);
 
-  CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::Dc* backBuffer);
   ~CTimeDisplayPart() override;
 
   void Layout() override;

@@ -66,7 +66,8 @@ void CSourceLabel::Element::BlitAll() {
 
 // ------------------------------------------------------------ construction
 
-CSourceLabel::CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CSourceLabel::CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                           Dc* backBuffer)
     : CSourcePart(objects, frames, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
 

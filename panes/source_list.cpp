@@ -102,8 +102,8 @@ void SendAnimationHint(const CAppObjects* host, int sourceType, std::uint32_t fl
 
 }  // namespace sourcelist
 
-CSourceList::CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                         plat::Dc* backBuffer)
+CSourceList::CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                         std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
     : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 void CSourceList::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }
@@ -116,8 +116,8 @@ void CSourceList::SetSelection(int first, int second, int third) {
 
 void CSourceList::SetGroupFilter(int value, int) { m_nGroupFilter = value; }
 
-CSourceListEx::CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                             plat::Dc* backBuffer)
+CSourceListEx::CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                             std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
     : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 void CSourceListEx::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }

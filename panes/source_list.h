@@ -91,8 +91,8 @@ void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int v
 
 class CSourceList : public CSkinListBase, public CSourcePart {
  public:
-  CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-              plat::Dc* backBuffer);
+  CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+              plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceList() override = default;
 
   // A derived list that reacts to presses takes them itself.
@@ -121,8 +121,8 @@ class CSourceList : public CSkinListBase, public CSourcePart {
 
 class CSourceListEx : public CSkinListBase, public CSourcePart {
  public:
-  CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                plat::Dc* backBuffer);
+  CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceListEx() override = default;
 
   // Only the scroll bar takes a press; no row is selected.

@@ -101,7 +101,8 @@ std::uint32_t MainUnitCapabilities(const CAppObjects* host) {
   return unit != nullptr ? unit->GetCapabilities() : 0;
 }
 
-CSourcePart::CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags)
+CSourcePart::CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                         std::uint32_t flags)
     : m_pView(view),
       m_nSourceType(sourceType),
       m_pDevice(::GetSourceDevice(objects, sourceType)),

@@ -28,7 +28,8 @@ constexpr DatabaseRow kDatabaseRows[] = {
 
 // ----------------------------------------------------------------- binding
 
-CMediaSourceBinding::CMediaSourceBinding(const CAppObjects* host, int dbIndex) : m_pBindingHost(host), m_nIndex(dbIndex) {
+CMediaSourceBinding::CMediaSourceBinding(const CAppObjects* host, int dbIndex)
+    : m_pBindingHost(host), m_nIndex(dbIndex) {
   Bind();
 }
 
@@ -53,7 +54,8 @@ bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
 
 // ---------------------------------------------------------------- selector
 
-CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                 std::uint32_t flags, Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer), m_binding(objects, 1) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindKindIcons(m_icons, this, m_kindSheet);

@@ -48,7 +48,8 @@ class CSourceSelector : public CMediaBase {
   // The hint a disc-row click sends and takes back.
   static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 
-  CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer);
   ~CSourceSelector() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

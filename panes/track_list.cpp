@@ -69,7 +69,8 @@ bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMus
 
 }  // namespace
 
-CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                       COLORREF background, Dc* backBuffer)
     : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
 CTrackList::~CTrackList() {

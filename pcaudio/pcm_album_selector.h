@@ -77,7 +77,8 @@ class CPcmAlbumSelector : public CSourcePart {
   plat::RECT GetBounds() const { return m_rcBounds; }
 
  protected:
-  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table, int sourceType,
+                    plat::Window* view, std::uint32_t flags);
 
  private:
   int RowOfItem(int item) const;

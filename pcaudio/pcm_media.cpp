@@ -31,7 +31,8 @@ bool IsPcSource(int type) { return type == slot::kPcLibrary || type == slot::kMu
 
 }  // namespace
 
-CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                     Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindSourceIcons(m_icons, this, m_iconSheet);

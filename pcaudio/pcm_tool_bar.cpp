@@ -44,7 +44,8 @@ bool IsFileAlbum(const CAppObjects* host, int record) {
 CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
     : CPcmToolBar(objects, frames, toolbar::kLibrary, sourceType, view, flags) {}
 
-CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType, Window* view, std::uint32_t flags)
+CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType,
+                         Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {
   m_rcButton = RECT{0, 0, table.width, kHeight};
 }

@@ -68,7 +68,8 @@ class CPcmToolBar : public CSourcePart {
   const plat::ToolTip& ToolTips() const { return m_toolTip; }
 
  protected:
-  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType, plat::Window* view,
+              std::uint32_t flags);
   // The greying rule of the bar, by hint code and value.
   virtual void UpdateButtonState(HintCode code, int value);
   void SetButtonState(std::uint32_t state);

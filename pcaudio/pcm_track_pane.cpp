@@ -51,7 +51,8 @@ void SendToAllViews(const CAppObjects* host, const CUpdateHint& hint) {
 CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
     : CPcmTrackPane(objects, frames, trackpane::kLibrary, sourceType, view, flags) {}
 
-CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType, Window* view, std::uint32_t flags)
+CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+                             Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {}
 
 CPcmTrackPane::~CPcmTrackPane() {
@@ -289,5 +290,6 @@ int CPcmTrackPane::SendTimePartValue(const MSG& msg) {
   return 1;
 }
 
-CPlayTrackPane::CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+CPlayTrackPane::CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags)
     : CPcmTrackPane(objects, frames, trackpane::kPlayList, sourceType, view, flags) {}

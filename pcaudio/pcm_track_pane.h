@@ -86,7 +86,8 @@ class CPcmTrackPane : public CSourcePart {
   plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
-  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+                plat::Window* view, std::uint32_t flags);
 
  private:
   void EditOff();

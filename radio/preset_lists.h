@@ -45,8 +45,8 @@ class CTunerPresetList : public CSourceListEx {
 
   // settings give the tuner's area, objects the document whose main unit a
   // click switches (null: neither).
-  CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType, plat::Window* view, std::uint32_t flags,
-                   plat::COLORREF background, plat::Dc* backBuffer);
+  CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                   plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CTunerPresetList() override = default;
 
   void SetRegionCode(int code) { m_nRegion = code; }
@@ -123,8 +123,8 @@ class CWebRadioPresetList : public CTunerPresetList {
   // A stored rename tells the panes (category 21, this code, 0).
   static constexpr HintCode kHintRenamed = HintCode::kTextsChanged;
 
-  CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType, plat::Window* view, std::uint32_t flags,
-                      plat::COLORREF background, plat::Dc* backBuffer);
+  CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                      plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CWebRadioPresetList() override;
 
   // Selects the station's row alone; nothing is played.

@@ -89,8 +89,8 @@ void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // --- the lower parts -----------------------------------------------------------------
 
-CRadioLinePart::CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, int leftInset,
-                               int rightInset)
+CRadioLinePart::CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags, Dc* backBuffer, int leftInset, int rightInset)
     : CSourceDrawPart(objects, frames, sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
 
 void CRadioLinePart::SetRect(int left, int top, int right, int bottom) {

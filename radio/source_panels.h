@@ -51,8 +51,8 @@ class CTunerBandList : public CGroupListVariant {
 // redraw it.
 class CRadioLinePart : public CSourceDrawPart {
  public:
-  CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, int leftInset,
-                 int rightInset);
+  CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::Dc* backBuffer, int leftInset, int rightInset);
   void SetRect(int left, int top, int right, int bottom) override;
   void OnUpdate(const CUpdateHint& hint) override;
   plat::RECT GetTextRect() const { return m_rcText; }
@@ -72,7 +72,8 @@ class CRadioLinePart : public CSourceDrawPart {
 // redrawn on a state change and a station change.
 class CPresetUrlPart : public CRadioLinePart {
  public:
-  CPresetUrlPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
+  CPresetUrlPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::Dc* backBuffer)
       : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 16, 24) {}
   void PaintPart(plat::Dc& dc) override;
   std::string Text() const;
@@ -89,7 +90,8 @@ class CElapsedTimePart : public CRadioLinePart {
  public:
   // The address line lies this far under the time's.
   static constexpr int kUrlLineOffset = 17;
-  CElapsedTimePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
+  CElapsedTimePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::Dc* backBuffer)
       : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 6, 14) {}
   void PaintPart(plat::Dc& dc) override;
   std::string TimeText() const;

@@ -88,7 +88,8 @@ std::string BgmdAlbumRowText(int number) {
 
 // ================================================================ disc rows
 
-CAlbumNoPanel::CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags) : CSourcePart(objects, frames, sourceType, view, flags) {
+CAlbumNoPanel::CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+    : CSourcePart(objects, frames, sourceType, view, flags) {
   Bind(m_selected, this, bgmd::kSelectedRowParts, 5);
   Bind(m_endCap, this, bgmd::kRowEndParts, 2);
 }
@@ -283,7 +284,8 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
 
 // =============================================================== track pane
 
-CAlbumTextPanel::CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CAlbumTextPanel::CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                 std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(objects, frames, sourceType, view, flags), m_pBackBuffer(backBuffer) {}
 
 CAlbumTextPanel::~CAlbumTextPanel() = default;

@@ -139,7 +139,8 @@ class CAlbumTextPanel : public CSourcePart {
   static constexpr int kHitTime = 3;
   static constexpr int kHitElsewhere = 2048;
 
-  CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
+  CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer = nullptr);
   ~CAlbumTextPanel() override;
 
   void CreateParts(std::uint32_t columnMode);
