@@ -204,6 +204,12 @@ std::string CTunerPresetList::FrequencyText(int row) const {
   return FormatPresetFrequency(band, value, m_nRegion);
 }
 
+// The number's cell runs from the glyph's edge to 40 pixels in; the glyph
+// fills its 16 pixels, so the number starts two pixels into its cell.
+void CTunerPresetList::GetNumberRect(RECT* rc, RECT rowRect) {
+  *rc = RECT{rowRect.left + 18, rowRect.top, rowRect.left + 40, rowRect.bottom};
+}
+
 void CTunerPresetList::GetMarkRect(RECT* rc, RECT rowRect) {
   *rc = RECT{rowRect.right - 43, rowRect.top, rowRect.right - 7, rowRect.bottom};
 }

@@ -146,10 +146,14 @@ void DropUrls(HWND hwnd, int x, int y, const std::vector<std::string>& urls);
 HWND TrayStandInWindow(HWND owner, UINT id);
 
 // ---------------------------------------------------------------- text fit
-// A text drawn into a box that cuts its ink: a label too long or too tall
-// for its place. `window` is the window whose handler drew it (its top-level
-// window's title in `title`); the box is in the coordinates of the picture
-// it was drawn on; `inkWidth` and `inkHeight` are what the text needs.
+// A text that does not stand free: its box, the clip or the picture's edge
+// cuts its ink (a label too long or too tall for its place, a glyph's top
+// cut by its row), or it lies over or touches something else drawn (another
+// text, a face, a frame line, a control), or a control stands on a line.
+// `window` is the window whose handler drew it (its top-level window's title
+// in `title`); the box is in the coordinates of the picture it was drawn on
+// (a control's: its parent's client area); `inkWidth` and `inkHeight` are
+// what the text needs; `meets` says what it meets, empty when it is cut.
 struct ClippedText {
   HWND window = nullptr;
   std::string title;
@@ -157,6 +161,7 @@ struct ClippedText {
   RECT box{};
   int inkWidth = 0;
   int inkHeight = 0;
+  std::string meets;
 };
 // Told about every such text while set (null stops it). Texts cut on
 // purpose (an ellipsis asked for, no clipping asked for) are not told.

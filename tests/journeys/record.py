@@ -8,12 +8,13 @@ recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
 records, the MD pane lists each new track once, and after it shows the
 disc's total again; message boxes take Return; MANUAL with a grouped track
-chosen records into its group."""
+chosen records into its group. The CD side's time-mode arrow shows whole
+beside the separator before the strip."""
 import os
 import subprocess
 import time
 
-from journey import Journey, check, run
+from journey import Journey, check, covered_columns, run
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
@@ -29,6 +30,8 @@ SHARED_PARTS = {"STEREO", "Repeat OFF"}
 REC_RED_ENABLED, REC_RED_DISABLED_MOST = 200, 170
 # The orange of a registered row.
 REGISTERED_ORANGE = (253, 162, 2)
+# The flat grey between the panes and the strip.
+SEPARATOR = (204, 204, 204)
 
 
 def open_recording_window(j):
@@ -304,6 +307,11 @@ def main():
         j.start()
         view = open_recording_window(j)
         j.shot("recording window")
+        # The CD side's time-mode arrow and scroll bar show whole: the
+        # separator before the strip covers no column of the arrow.
+        arrow = side_tip(j, view, "Time display mode selector", target=False)
+        hidden = covered_columns(j, arrow, SEPARATOR, "CD side's time-mode arrow")
+        check(not hidden, f"the separator covers {len(hidden)} of the time-mode arrow's {arrow['w']} columns")
 
         # The strip's buttons tell their names.
         for name, text in [("REC button", "REC button(Ctrl+R)"), ("Add button", "Add button(Ctrl+A)"),
