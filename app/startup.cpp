@@ -26,7 +26,6 @@
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/media_stream.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_button.h"
@@ -79,11 +78,7 @@ void CQuendayMain::OnFrameDestroyed() {
 
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
-void CQuendayMain::PrepareDuringPause() {
-  CQuendayView::PrepareResources();
-  // A stream player is made with the models, right after the pause.
-  plat::MediaStream::PrepareBackend();
-}
+void CQuendayMain::PrepareDuringPause() { CQuendayView::PrepareResources(); }
 
 void CQuendayMain::ReadInputAssignments() {
   CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
