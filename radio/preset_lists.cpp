@@ -187,7 +187,6 @@ int CTunerPresetList::SetRowName(int, int row, const std::string& text, int) {
   auto* db = dynamic_cast<CStationDatabase*>(GetStationDatabase());
   if (db == nullptr || m_pTuner == nullptr) return 0;
   db->SetPresetName(row, m_pTuner->GetBand(), text);
-  db->SavePresets();
   return 0;
 }
 

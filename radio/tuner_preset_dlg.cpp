@@ -388,10 +388,12 @@ void CTunerPresetDlg::OnMemory() {
     CStackMarker box;
     if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
   }
-  m_pStations->SetPresetName(n, band, m_nameBox.GetText());
-  m_pStations->SetPresetUrl(n, band, m_url.GetText());
-  m_pStations->SetPresetFrequency(n, band, m_station.frequency);
-  m_pStations->SavePresets();
+  {
+    CStationDatabase::SaveHold hold(*m_pStations);
+    m_pStations->SetPresetName(n, band, m_nameBox.GetText());
+    m_pStations->SetPresetUrl(n, band, m_url.GetText());
+    m_pStations->SetPresetFrequency(n, band, m_station.frequency);
+  }
   m_pTuner->MemorizePreset(band, n);
   m_pTuner->SendBandKey(2);
   m_pTuner->SelectPreset(band, n);
@@ -447,17 +449,19 @@ void CTunerPresetDlg::OnAreaCall() {
   std::unique_ptr<CPresetProgress> progress = doc != nullptr ? doc->CreatePresetProgress() : nullptr;
   if (!progress) progress = std::make_unique<CPresetProgress>();
   progress->Begin(kAreaCallProgress, 0, static_cast<int>(filled.size()));
-  for (const AreaStation& s : filled) {
-    const int band = s.band == "FM" || s.band == "fm" ? CTuner::kBandFm : CTuner::kBandAm;
-    m_pTuner->WritePreset(band, static_cast<int>(s.frequency));
-    if (band == CTuner::kBandFm) m_pTuner->SetFmStereo();
-    m_pTuner->MemorizePreset(band, s.preset);
-    m_pStations->SetPresetName(s.preset, band, s.station);
-    m_pStations->SetPresetUrl(s.preset, band, s.url);
-    m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
-    progress->StepIt();
+  {
+    CStationDatabase::SaveHold hold(*m_pStations);
+    for (const AreaStation& s : filled) {
+      const int band = s.band == "FM" || s.band == "fm" ? CTuner::kBandFm : CTuner::kBandAm;
+      m_pTuner->WritePreset(band, static_cast<int>(s.frequency));
+      if (band == CTuner::kBandFm) m_pTuner->SetFmStereo();
+      m_pTuner->MemorizePreset(band, s.preset);
+      m_pStations->SetPresetName(s.preset, band, s.station);
+      m_pStations->SetPresetUrl(s.preset, band, s.url);
+      m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
+      progress->StepIt();
+    }
   }
-  m_pStations->SavePresets();
   progress->End();
   progress.reset();
   if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, mainhint::kTunerStation, 0));

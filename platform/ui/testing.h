@@ -75,6 +75,25 @@ void SetPaintedShapes(int on);
 // 0xAARRGGBB (the window's width a row).
 std::vector<std::uint32_t> GrabSurface(HWND hwnd);
 
+// A plain toolkit window, frameless like the layer's top-levels, that fills
+// what it is asked to paint with one colour: what the window benchmarks
+// measure the layer's windows against. Shown at once.
+class PlainWindow {
+ public:
+  PlainWindow(int x, int y, int width, int height);
+  ~PlainWindow();
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  // The new size applied; the repaint follows on the next pump turn.
+  void Resize(int width, int height);
+  // Whether the display shows it (as IsExposed for the layer's windows).
+  bool IsExposed() const;
+
+ private:
+  struct Impl;
+  Impl* m_impl;
+};
+
 // The window as it is now (pending paints handled first), child windows
 // included; and saved as PNG.
 Bitmap Grab(HWND hwnd);

@@ -388,6 +388,9 @@ bool PumpTurn(std::chrono::milliseconds maxWait);
 // turn never comes once the main loop has ended).
 void DeleteWindowsLeftPending();
 void PostInternal(std::function<void()> fn, bool lowPriority = false);
+// Messages or tasks wait in the queue (the paints, which come after them,
+// not counted).
+bool MessagesWaiting();
 bool ManualTimersOn();
 void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);
 void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id);

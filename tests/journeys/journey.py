@@ -800,6 +800,15 @@ class Journey:
         return int(place["X"]), int(place["Y"])
 
 
+def screen_pixels(path):
+    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
+    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+    fields = ppm.split(b"\n", 3)
+    width = int(fields[1].split()[0])
+    data = fields[3]
+    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
 def check(condition, message):
     if not condition:
         raise JourneyFailure(message)

@@ -14,7 +14,7 @@ import os
 import subprocess
 import time
 
-from journey import Journey, check, covered_columns, run
+from journey import Journey, check, covered_columns, run, screen_pixels
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
@@ -114,15 +114,6 @@ def record(j, view, added, during=None):
     # The window shows the run ended: no row past the disc's tracks.
     j.wait(lambda: max(md_rows(j, view) or [0]) == before + len(added), "the MD list to show the recorded tracks")
     return m
-
-
-def screen_pixels(path):
-    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
-    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
-    fields = ppm.split(b"\n", 3)
-    width = int(fields[1].split()[0])
-    data = fields[3]
-    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
 
 
 def grab(j):
