@@ -78,7 +78,7 @@ class CJacketPart::CElement : public CDrawElement {
 
 CJacketPart::CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
                          plat::Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags),
+    : CSourcePart(host, host, sourceType, view, flags),
       m_pObjects(host),
       m_pSettings(host),
       m_element(std::make_unique<CElement>(this, view, backBuffer)),

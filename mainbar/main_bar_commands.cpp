@@ -87,7 +87,7 @@ constexpr std::uint32_t kCapsAudioFileRefused = caps::kUsb | caps::kPcFunction;
 constexpr std::uint32_t kCapsPcLibrary = 0x200000;
 
 // One turn of the pump; whether the left mouse button is still down.
-bool PumpHeld(CAppHost* app) {
+bool PumpHeld(CAppWaiting* app) {
   return app != nullptr ? app->PumpOneMessage() : PumpOneMessage();
 }
 
@@ -98,7 +98,7 @@ POINT CursorIn(const Window* view) {
   return pt;
 }
 
-Window* MainWindow(const CAppHost* app) {
+Window* MainWindow(const CAppObjects* app) {
   return app != nullptr ? app->GetMainWnd() : nullptr;
 }
 

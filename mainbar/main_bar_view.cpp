@@ -39,7 +39,7 @@ using namespace plat;
 namespace {
 
 // The volume bar's link, mode and message pump, from the application.
-VolumeBarContext VolumeContext(CAppHost* app) {
+VolumeBarContext VolumeContext(CAppObjects* app) {
   return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
 }
 

@@ -128,9 +128,9 @@ void CABEraseDlg::InitControls() {
   m_nTrackTime = std::max(md->GetTrackTimeAndMode(0, 0, &m_nRecMode), 0);
   m_pSlider = std::make_unique<CAbRangeSlider>(App(), m_nTrackTime);
   m_pSlider->Create(this, kAbSliderRect, kAbSliderSkip);
-  m_pA = std::make_unique<CAPointDisplay>(App());
+  m_pA = std::make_unique<CAPointDisplay>(App(), App());
   m_pA->Create(this, kARect, kDisplaySkip);
-  m_pB = std::make_unique<CBPointDisplay>(App());
+  m_pB = std::make_unique<CBPointDisplay>(App(), App());
   m_pB->Create(this, kBRect, kDisplaySkip);
   SetState(0);
   UpdateDisplays();

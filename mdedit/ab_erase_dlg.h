@@ -19,7 +19,7 @@ class CAbRangeSlider : public CEditSlider {
  public:
   static constexpr int kRange = 292;
 
-  CAbRangeSlider(CAppHost* host, int totalSeconds) : CEditSlider(host, totalSeconds, kRange) {}
+  CAbRangeSlider(CAppFrames* frames, int totalSeconds) : CEditSlider(frames, totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void SetSliderMode(int mode);

@@ -53,7 +53,7 @@ DialogTemplate ChoiceTemplate() {
 // The room between the release question and its OK and CANCEL buttons.
 constexpr int kQuestionGap = 4;
 
-CMdDeck* MdA(CAppHost* app) {
+CMdDeck* MdA(CAppObjects* app) {
   return app != nullptr && app->Document() != nullptr ? app->Document()->GetMdA() : nullptr;
 }
 
@@ -74,8 +74,8 @@ int CChoiceDlg::QuestionOf(int flags, std::vector<Answer>* answers, int* titlePa
   return 0;
 }
 
-CChoiceDlg::CChoiceDlg(CAppHost* host, Window* parent, int flags)
-    : CSkinnedDialog(host, ChoiceTemplate(), parent), m_pHost(host) {
+CChoiceDlg::CChoiceDlg(CAppObjects* objects, CAppFrames* frames, Window* parent, int flags)
+    : CSkinnedDialog(frames, ChoiceTemplate(), parent), m_pObjects(objects) {
   SetFocusNavigator(this);
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);
@@ -87,7 +87,7 @@ CChoiceDlg::~CChoiceDlg() {
 }
 
 bool CChoiceDlg::OnInitDialog() {
-  if (CMdDeck* md = MdA(m_pHost)) {
+  if (CMdDeck* md = MdA(m_pObjects)) {
     md->NotifyDialog(1);
     m_bNotified = true;
   }
@@ -183,7 +183,7 @@ LRESULT CChoiceDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (m_bNotified) {
         m_bNotified = false;
-        if (CMdDeck* md = MdA(m_pHost)) md->NotifyDialog(0);
+        if (CMdDeck* md = MdA(m_pObjects)) md->NotifyDialog(0);
       }
       break;
     default:

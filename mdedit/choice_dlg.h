@@ -15,7 +15,8 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 
 class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  public:
@@ -32,9 +33,9 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
     int value;
   };
 
-  // The host is the application whose MD-A deck is told while the question
-  // shows (null: none).
-  CChoiceDlg(CAppHost* host, plat::Window* parent, int flags);
+  // The MD-A deck of the program's objects is told while the question
+  // shows; the frames paint the skinned frame (null: none).
+  CChoiceDlg(CAppObjects* objects, CAppFrames* frames, plat::Window* parent, int flags);
   ~CChoiceDlg() override;
 
   // What the flags ask: the question's string id, the answers in button
@@ -54,7 +55,7 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
  private:
   void Paint();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   std::string m_strQuestion;
   std::vector<Answer> m_answers;
   int m_nTitlePart = -1;

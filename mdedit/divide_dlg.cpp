@@ -95,7 +95,7 @@ void CDivideDlg::InitControls() {
   m_nTrackTime = std::max(m_nTrackTime, 0);
   m_pSlider = std::make_unique<CDividePosSlider>(App(), m_nTrackTime);
   m_pSlider->Create(this, kDivideSliderRect, kDivideSliderSkip);
-  m_pPoint = std::make_unique<CDividePointWnd>(App());
+  m_pPoint = std::make_unique<CDividePointWnd>(App(), App());
   m_pPoint->Create(this, kPointRect, kPointSkip);
   UpdateDisplays();
 }

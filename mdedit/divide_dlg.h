@@ -22,7 +22,7 @@ class CDividePosSlider : public CEditSlider {
  public:
   static constexpr int kRange = 259;
 
-  CDividePosSlider(CAppHost* host, int totalSeconds) : CEditSlider(host, totalSeconds, kRange) {}
+  CDividePosSlider(CAppFrames* frames, int totalSeconds) : CEditSlider(frames, totalSeconds, kRange) {}
   bool Create(plat::Window* owner, const plat::RECT& rc, int skip);
 
   void MovePosKnob(int delta);

@@ -37,8 +37,8 @@ DialogTemplate ProgressTemplate() {
 
 }  // namespace
 
-CEditProgressDlg::CEditProgressDlg(CAppHost* host, Window* parent)
-    : CSkinnedDialog(host, ProgressTemplate(), parent), m_pHost(host) {
+CEditProgressDlg::CEditProgressDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, Window* parent)
+    : CSkinnedDialog(frames, ProgressTemplate(), parent), m_pObjects(objects), m_pModal(modal) {
   SetFocusNavigator(this);
   SetSysCloseIgnored(true);
   SetDragByBody(true);
@@ -49,7 +49,7 @@ CEditProgressDlg::~CEditProgressDlg() {
 }
 
 Window* CEditProgressDlg::WatchWindow() {
-  CAppHost* app = m_pHost;
+  CAppObjects* app = m_pObjects;
   Window* view = app != nullptr ? app->MainBarWindow() : nullptr;
   if (view != nullptr && view->IsWindow()) return view;
   return this;
@@ -65,7 +65,7 @@ void CEditProgressDlg::StopWatch() { KillTimer(WatchWindow()->GetSafeHwnd(), kWa
 
 bool CEditProgressDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
+  if (CAppModal* app = m_pModal) app->SetModalDialog(this);
   RECT win, client;
   GetWindowRect(this, &win);
   GetClientRect(this, &client);
@@ -122,7 +122,7 @@ void CEditProgressDlg::OnWatchdog() {
   StopWatch();
   CStackMarker marker;
   marker.ShowErrorMessage(kCouldNotBegin, MB_OK | MB_ICONEXCLAMATION);
-  CAppHost* app = m_pHost;
+  CAppObjects* app = m_pObjects;
   if (app != nullptr && app->Document() != nullptr && app->Document()->GetMdA() != nullptr)
     app->Document()->GetMdA()->CancelEdit();
   PostMessage(this, WM_CLOSE, 0, 0);
@@ -167,7 +167,7 @@ LRESULT CEditProgressDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       StopWatch();
       m_font.DeleteObject();
-      CAppHost* app = m_pHost;
+      CAppModal* app = m_pModal;
       if (app != nullptr && app->ModalDialog() == this) app->SetModalDialog(nullptr);
       break;
     }

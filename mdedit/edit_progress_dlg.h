@@ -16,7 +16,9 @@
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppModal;
+class CAppObjects;
 
 namespace plat {
 class ProgressBar;
@@ -32,8 +34,9 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   static constexpr int kReportProgress = 0xB891;
   static constexpr int kDone = 0xFF, kFailed = 0xFE;
 
-  // The host is the application of the edited deck (null: none).
-  CEditProgressDlg(CAppHost* host, plat::Window* parent);
+  // objects: the edited deck's program; modal: where the dialog announces
+  // itself; frames: the skinned frame's painter (null: none).
+  CEditProgressDlg(CAppObjects* objects, CAppModal* modal, CAppFrames* frames, plat::Window* parent);
   ~CEditProgressDlg() override;
 
   int GetPercent() const { return m_nPercent; }
@@ -55,7 +58,8 @@ class CEditProgressDlg : public CSkinnedDialog, public CFocusNavigator {
   void StopWatch();
   void Paint();
 
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppModal* m_pModal;
   int m_nPercent = 0;
   plat::RECT m_upper{}, m_lower{};
   plat::Font m_font;

@@ -23,26 +23,26 @@
 #include "units/md_deck.h"
 
 int CMdEditHost::RunChoiceDlg(int flags) {
-  CAppHost* app = m_pHost;
+  CAppObjects* app = m_pObjects;
   // The edit dialog that asks holds the mouse while its edit runs: the
   // question gets it for its answer.
   plat::HWND held = plat::GetCapture();
   if (held != nullptr) plat::ReleaseCapture();
-  CChoiceDlg dlg(app, app != nullptr ? app->GetMainWnd() : nullptr, flags);
+  CChoiceDlg dlg(app, m_pFrames, app != nullptr ? app->GetMainWnd() : nullptr, flags);
   const int answer = dlg.DoModal();
   if (held != nullptr && plat::IsWindow(held)) plat::SetCapture(held);
   return answer;
 }
 
 void CMdEditHost::PrepareClipStore() {
-  CAppHost* app = m_pHost;
+  CAppFrames* app = m_pFrames;
   if (app == nullptr) return;
   if (app->GetClipWindow() == nullptr) app->OpenClipWindow(1, -1, 0, 0, 0);
   if (CClipWinApi* clip = app->GetClipWindow()) clip->SaveClipDatabases();
 }
 
 void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
-  CAppHost* app = m_pHost;
+  CAppFrames* app = m_pFrames;
   if (CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr) clip->DeleteTrackClip(sourceType, discRecord, track);
 }
 
@@ -66,8 +66,8 @@ class CMdEditDialogs : public CMdEditDialogsApi {
       default: return 0;
     }
   }
-  int RunEditProgress(int) override { return CEditProgressDlg(m_pHost, nullptr).DoModal(); }
-  int RunChoice(int flags) override { return CMdEditHost(m_pHost).RunChoiceDlg(flags); }
+  int RunEditProgress(int) override { return CEditProgressDlg(m_pHost, m_pHost, m_pHost, nullptr).DoModal(); }
+  int RunChoice(int flags) override { return CMdEditHost(m_pHost, m_pHost).RunChoiceDlg(flags); }
   int RunErase(int code, bool editMode, int number, bool eraseAll, const std::vector<int>* tracks) override {
     CEraseDlg dlg(m_pHost, code, nullptr, nullptr, editMode, number);
     dlg.SetEraseAll(eraseAll);
@@ -108,7 +108,7 @@ void RegisterMdEditParts(CPartRegistry& registry) {
       [&registry](const PartContext&) { return std::make_unique<CListEraseDialog>(registry.Host()); });
   // The MD decks as the core makes them, with the host set: one host of the
   // registry's application, which lives as long as the factories.
-  auto deckHost = std::make_shared<CMdEditHost>(registry.Host());
+  auto deckHost = std::make_shared<CMdEditHost>(registry.Host(), registry.Host());
   for (SourceId id : {SourceId::kMdA, SourceId::kMdB}) {
     const CPartRegistry::ModelFactory* core = registry.FindModelFactory(id);
     if (core == nullptr) continue;

@@ -3,21 +3,25 @@
 // group registration choice dialog.
 #include "units/md_services.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CPartRegistry;
 
 // What MD editing offers the MD decks: the group registration choice and
 // the clip store of erased tracks (through the clip editor, made hidden
-// when it is not there yet), in the application it is handed (null: none).
+// when it is not there yet), with the program's objects (the main window the
+// question stands over) and frames (the clip editor) it is handed (null:
+// none).
 class CMdEditHost : public CMdDeckHost {
  public:
-  explicit CMdEditHost(CAppHost* host) : m_pHost(host) {}
+  CMdEditHost(CAppObjects* objects, CAppFrames* frames) : m_pObjects(objects), m_pFrames(frames) {}
   int RunChoiceDlg(int flags) override;
   void PrepareClipStore() override;
   void DeleteTrackClip(int sourceType, int discRecord, int track) override;
 
  private:
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppFrames* m_pFrames;
 };
 
 // Registers the edit dialogs; the MD decks the core makes get a host of

@@ -75,7 +75,7 @@ bool CEditChildWnd::HandlePaint(UINT msg) {
   RECT ownerRc;
   GetClientRect(owner, &ownerRc);
   OffsetRect(&ownerRc, -at.x, -at.y + m_nSkip);
-  if (CAppHost* app = m_pHost) app->PaintSkinFrame(mem, ownerRc);
+  if (CAppFrames* frames = m_pFrames) frames->PaintSkinFrame(mem, ownerRc);
   else mem.FillSolidRect(RECT{0, 0, rc.Width(), rc.Height() + m_nSkip}, kFrameFace);
   PaintChild(mem);
   dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, m_nSkip, SRCCOPY);
@@ -149,8 +149,8 @@ LRESULT CEditSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------
 // The point bar
 
-CPointAdjustBar::CPointAdjustBar(CAppHost* host, const Config& config)
-    : CEditChildWnd(host), m_config(config), m_nKnob(config.knobMin) {}
+CPointAdjustBar::CPointAdjustBar(CAppFrames* frames, CAppWaiting* waiting, const Config& config)
+    : CEditChildWnd(frames), m_pWaiting(waiting), m_config(config), m_nKnob(config.knobMin) {}
 
 bool CPointAdjustBar::Create(Window* owner, const RECT& rc, int skip) {
   // The parts first, then the window.
@@ -241,7 +241,7 @@ void CPointAdjustBar::HoldArrow(CSkinButton& arrow, LPARAM step) {
   UpdateWindow(this);
   PostToOwner(editmsg::kPointStep, static_cast<WPARAM>(-1), step);
   std::uint32_t last = GetTickCount();
-  CAppHost* app = m_pHost;
+  CAppWaiting* app = m_pWaiting;
   while (app != nullptr && app->PumpOneMessage()) {
     if (!IsWindow()) return;
     const std::uint32_t now = GetTickCount();
@@ -373,8 +373,8 @@ void DrawLabel(Dc& dc, const Font& font, const char* text, RECT rc) {
 
 }  // namespace
 
-CAPointDisplay::CAPointDisplay(CAppHost* host)
-    : CPointAdjustBar(host, Config{852, 676, 677, {23, 110}, {34, 174}, 2, 62, 124, {51, 192, 137, 205}}) {}
+CAPointDisplay::CAPointDisplay(CAppFrames* frames, CAppWaiting* waiting)
+    : CPointAdjustBar(frames, waiting, Config{852, 676, 677, {23, 110}, {34, 174}, 2, 62, 124, {51, 192, 137, 205}}) {}
 
 void CAPointDisplay::PaintBar(Dc& dc) {
   DrawBackground(dc);
@@ -385,8 +385,8 @@ void CAPointDisplay::PaintBar(Dc& dc) {
   DrawDisplayFocus(dc, 0);
 }
 
-CBPointDisplay::CBPointDisplay(CAppHost* host)
-    : CPointAdjustBar(host, Config{853, 678, 679, {0, 110}, {19, 174}, 2, 62, 124, {39, 192, 125, 205}}) {}
+CBPointDisplay::CBPointDisplay(CAppFrames* frames, CAppWaiting* waiting)
+    : CPointAdjustBar(frames, waiting, Config{853, 678, 679, {0, 110}, {19, 174}, 2, 62, 124, {39, 192, 125, 205}}) {}
 
 void CBPointDisplay::PaintBar(Dc& dc) {
   const int want = GetMode() == 2 ? 854 : 853;
@@ -403,8 +403,8 @@ void CBPointDisplay::PaintBar(Dc& dc) {
   DrawDisplayFocus(dc, 2);
 }
 
-CDividePointWnd::CDividePointWnd(CAppHost* host)
-    : CPointAdjustBar(host, Config{847, 678, 679, {23, 89}, {29, 151}, 2, 129, 258, {108, 171, 208, 184}}) {}
+CDividePointWnd::CDividePointWnd(CAppFrames* frames, CAppWaiting* waiting)
+    : CPointAdjustBar(frames, waiting, Config{847, 678, 679, {23, 89}, {29, 151}, 2, 129, 258, {108, 171, 208, 184}}) {}
 
 void CDividePointWnd::PaintBar(Dc& dc) {
   DrawBackground(dc);

@@ -17,7 +17,9 @@
 #include "platform/ui/window.h"
 #include "skin/skin_button.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppWaiting;
+
 
 // Shows a part at once, so that it takes presses before its first paint.
 void ShowSkinPart(CSkinButton& part);
@@ -25,11 +27,11 @@ void ShowSkinPart(CSkinButton& part);
 // A child window of an edit dialog laid out in the dialog's client pixels
 // from the rectangle it is created at: it paints whole in those coordinates
 // over the dialog's face and shows only what lies below its top `skip`
-// pixels (the dialog's title shows there). The host is the application of
-// its dialog (null: none; the face is then painted plain).
+// pixels (the dialog's title shows there). The frames paint its dialog's
+// face (null: none; the face is then painted plain).
 class CEditChildWnd : public plat::Window {
  public:
-  explicit CEditChildWnd(CAppHost* host) : m_pHost(host) {}
+  explicit CEditChildWnd(CAppFrames* frames) : m_pFrames(frames) {}
   ~CEditChildWnd() override;
   int GetSkip() const { return m_nSkip; }
   // The window's client point in the child's own coordinates.
@@ -42,7 +44,7 @@ class CEditChildWnd : public plat::Window {
   bool HandlePaint(plat::UINT msg);
   void PostToOwner(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
-  CAppHost* m_pHost;
+  CAppFrames* m_pFrames;
 
  private:
   int m_nSkip = 0;
@@ -55,8 +57,8 @@ class CEditSlider : public CEditChildWnd {
  public:
   static constexpr int kKnobWidth = 14;
 
-  CEditSlider(CAppHost* host, int totalSeconds, int range)
-      : CEditChildWnd(host), m_nTotal(totalSeconds), m_nRange(range) {}
+  CEditSlider(CAppFrames* frames, int totalSeconds, int range)
+      : CEditChildWnd(frames), m_nTotal(totalSeconds), m_nRange(range) {}
   bool IsDragging() const { return m_bDragging; }
   // The knob in the slider's coordinates.
   plat::RECT KnobRect() const { return m_knob.GetRect(); }
@@ -97,7 +99,9 @@ class CPointAdjustBar : public CEditChildWnd {
     plat::RECT timeRect;
   };
 
-  CPointAdjustBar(CAppHost* host, const Config& config);
+  // waiting: the message pump that runs while an arrow is held (null: the
+  // hold ends at once).
+  CPointAdjustBar(CAppFrames* frames, CAppWaiting* waiting, const Config& config);
 
   // Creates the parts and the window, child of the owner at rc (skip as
   // CEditChildWnd), and shows it.
@@ -140,6 +144,7 @@ class CPointAdjustBar : public CEditChildWnd {
   void DrawFocusFrameNow(plat::Dc& dc, const plat::RECT& rc);
   void SetBackgroundBitmap(int id);
 
+  CAppWaiting* m_pWaiting;
   Config m_config;
   plat::Font m_font;
   bool m_bBarFocus = false;
@@ -169,7 +174,7 @@ class CPointAdjustBar : public CEditChildWnd {
 // The A point of the A-B Erase dialog (owner state 0 is its own).
 class CAPointDisplay : public CPointAdjustBar {
  public:
-  explicit CAPointDisplay(CAppHost* host);
+  CAPointDisplay(CAppFrames* frames, CAppWaiting* waiting);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
@@ -178,7 +183,7 @@ class CAPointDisplay : public CPointAdjustBar {
 // The B point (owner state 2 is its own; drawn only then).
 class CBPointDisplay : public CPointAdjustBar {
  public:
-  explicit CBPointDisplay(CAppHost* host);
+  CBPointDisplay(CAppFrames* frames, CAppWaiting* waiting);
 
  protected:
   void PaintBar(plat::Dc& dc) override;
@@ -187,7 +192,7 @@ class CBPointDisplay : public CPointAdjustBar {
 // The divide point of the Divide dialog.
 class CDividePointWnd : public CPointAdjustBar {
  public:
-  explicit CDividePointWnd(CAppHost* host);
+  CDividePointWnd(CAppFrames* frames, CAppWaiting* waiting);
 
  protected:
   void PaintBar(plat::Dc& dc) override;

@@ -40,7 +40,7 @@ std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   return out;
 }
 
-void SendInfo(const CAppHost* host, HintCode code, int v1 = 0, int v2 = 0) {
+void SendInfo(const CAppObjects* host, HintCode code, int v1 = 0, int v2 = 0) {
   sourcelist::Send(host, CUpdateHint(kInfoCategory, code, v1, v2));
 }
 
@@ -69,7 +69,8 @@ std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::strin
   return column == 0 ? line1 : line2;
 }
 
-void dbtitle::ShownTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
+void dbtitle::ShownTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::string* first,
+                          std::string* second) {
   first->clear();
   second->clear();
   if (db == nullptr || record < 0) return;
@@ -82,30 +83,31 @@ void dbtitle::ShownTitles(const CAppHost* host, CDiscDatabase* db, int record, s
 }
 
 namespace {
-void ReadTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
+void ReadTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::string* first, std::string* second) {
   dbtitle::ShownTitles(host, db, record, first, second);
 }
 }  // namespace
 
-void dbtitle::RecordLines(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2) {
+void dbtitle::RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode,
+                          std::string* line1, std::string* line2) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   LinesByMode(mode, f, s, line1, line2);
 }
 
-std::string dbtitle::RecordCell(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, int column) {
+std::string dbtitle::RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, int column) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   return CellByMode(mode, column, f, s);
 }
 
-std::string dbtitle::RecordField(const CAppHost* host, CDiscDatabase* db, int record, int variant) {
+std::string dbtitle::RecordField(const CAppObjects* host, CDiscDatabase* db, int record, int variant) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   return FieldOf(variant) == 0 ? f : s;
 }
 
-std::vector<int> LoadedDiscRecords(CAppHost* host, int dbIndex) {
+std::vector<int> LoadedDiscRecords(CAppObjects* host, int dbIndex) {
   std::vector<CDiscDeck*> decks;
   switch (dbIndex) {
     case 1:
@@ -133,7 +135,9 @@ std::vector<int> LoadedDiscRecords(CAppHost* host, int dbIndex) {
 
 CTrackListPart::CTrackListPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
                                Dc* backBuffer)
-    : CSourceList(host, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(host, dbIndex) {
+    : CSourceList(host, host, sourceType, view, flags, background, backBuffer),
+      CMediaSourceBinding(host, dbIndex),
+      m_pHost(host) {
   m_selection[0] = -1;
 }
 
@@ -207,15 +211,15 @@ void CTrackListPart::DrawRow(int row, Dc& dc, RECT rowRect) {
 }
 
 void CTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = dbtitle::RecordField(Host(), GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(Objects(), GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -225,7 +229,7 @@ int CTrackListPart::SetRowName(int variant, int row, const std::string& text, in
 }
 
 void CTrackListPart::ReportEditResult(int /*result*/) {
-  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackListPart::GetTitleRect(RECT* rc, RECT rowRect) {
@@ -264,7 +268,7 @@ void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
 
 void CTrackListPart::ClickOutside() {
   CSkinListBase::ClearSelection();
-  SendInfo(Host(), srchint::kSelectionCleared, static_cast<int>(m_dwFlags));
+  SendInfo(Objects(), srchint::kSelectionCleared, static_cast<int>(m_dwFlags));
 }
 
 int CTrackListPart::HitTestChecked(int x, int y) {
@@ -291,8 +295,8 @@ void CTrackListPart::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount) return;
   const int record = RecordOfRow(row);
   ClickOutside();
-  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(Host(), srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
-  SendInfo(Host(), srchint::kRecordDoubleClick, record);
+  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(Objects(), srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
+  SendInfo(Objects(), srchint::kRecordDoubleClick, record);
 }
 
 void CTrackListPart::DeleteSelectedItems() {
@@ -306,7 +310,7 @@ void CTrackListPart::DeleteSelectedItems() {
   }
   if (dialog->Run(kInfoCategory, {}, 1, 0) == IDCANCEL) return;
   CDiscDatabase* db = GetDatabase();
-  const std::vector<int> loaded = LoadedDiscRecords(Host(), GetIndex());
+  const std::vector<int> loaded = LoadedDiscRecords(Objects(), GetIndex());
   for (int record : records) {
     if (std::find(loaded.begin(), loaded.end(), record) != loaded.end()) {
       sourcelist::Ask(kIdsDataInUse, MB_OK | MB_ICONWARNING);
@@ -314,7 +318,7 @@ void CTrackListPart::DeleteSelectedItems() {
     }
     if (db != nullptr) db->DeleteRecord(record);
   }
-  SendInfo(Host(), srchint::kRecordsDeleted, static_cast<int>(m_dwFlags));
+  SendInfo(Objects(), srchint::kRecordsDeleted, static_cast<int>(m_dwFlags));
 }
 
 void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
@@ -334,9 +338,9 @@ void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // ---------------------------------------------------------- track list
 
-CMdTrackListPart::CMdTrackListPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background,
-                                   int dbIndex, Dc* backBuffer)
-    : CSourceListEx(host, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(host, dbIndex) {}
+CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                   std::uint32_t flags, COLORREF background, int dbIndex, Dc* backBuffer)
+    : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 
 CMdTrackListPart::~CMdTrackListPart() = default;
 
@@ -381,15 +385,15 @@ void CMdTrackListPart::DrawRow(int row, Dc& dc, RECT r) {
 }
 
 void CMdTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
-  *out = dbtitle::RecordField(Host(), GetDatabase(), RecordOfRow(row), variant);
+  *out = dbtitle::RecordField(Objects(), GetDatabase(), RecordOfRow(row), variant);
 }
 
 void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
 }
 
 void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Host(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
 }
 
 int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {

@@ -22,6 +22,9 @@
 #include "panes/source_list.h"
 #include "panes/source_selector.h"
 
+class CAppFrames;
+class CAppHost;
+class CAppObjects;
 class CDiscDatabase;
 
 // The background the information pane gives its lists and labels.
@@ -44,20 +47,21 @@ void LinesByMode(std::uint32_t mode, const std::string& first, const std::string
 std::string CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second);
 // The same read from a record of a database (empty without either); the
 // host tells which database is md1.2db.
-void RecordLines(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1, std::string* line2);
-std::string RecordCell(const CAppHost* host, CDiscDatabase* db, int record, std::uint32_t mode, int column);
+void RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1,
+                 std::string* line2);
+std::string RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, int column);
 // The title field of a variant of a record.
-std::string RecordField(const CAppHost* host, CDiscDatabase* db, int record, int variant);
+std::string RecordField(const CAppObjects* host, CDiscDatabase* db, int record, int variant);
 // A record's two titles as the windows show them (empty without either):
 // an MD disc's (the host's md1.2db) without the group notation its title
 // carries.
-void ShownTitles(const CAppHost* host, CDiscDatabase* db, int record, std::string* first, std::string* second);
+void ShownTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::string* first, std::string* second);
 }  // namespace dbtitle
 
 // The disc records loaded in the units that use a database, as record
 // numbers (the CD changer, else the DVD changer for index 1; MD deck A for
 // 2; the PC CD drive for 5).
-std::vector<int> LoadedDiscRecords(CAppHost* host, int dbIndex);
+std::vector<int> LoadedDiscRecords(CAppObjects* host, int dbIndex);
 
 class CTrackListPart : public CSourceList, public CMediaSourceBinding {
  public:
@@ -67,6 +71,8 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
   CTrackListPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
                  plat::Dc* backBuffer);
   ~CTrackListPart() override;
+  // The whole host: the list makes the erase dialog of the part registry, which is handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- the skinned list's part
   void Paint(plat::Dc& dc) override;
@@ -116,12 +122,13 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
 
   std::vector<int> m_states;   // row n at n - 1
   std::vector<int> m_records;  // row n at n - 1
+  CAppHost* m_pHost;
 };
 
 class CMdTrackListPart : public CSourceListEx, public CMediaSourceBinding {
  public:
-  CMdTrackListPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
-                   plat::Dc* backBuffer);
+  CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::COLORREF background, int dbIndex, plat::Dc* backBuffer);
   ~CMdTrackListPart() override;
 
   // --- the skinned list's part

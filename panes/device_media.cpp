@@ -28,18 +28,18 @@ using namespace mediaitem;
 
 namespace {
 
-int LinkClass(const CAppHost* host) {
+int LinkClass(const CAppObjects* host) {
   CSystemUnit* unit = PaneMainUnit(host);
   return unit != nullptr ? unit->GetLinkClass() : -1;
 }
 
-std::string FunctionName(const CAppHost* host, int type) {
+std::string FunctionName(const CAppObjects* host, int type) {
   std::string name;
   if (CSystemUnit* unit = PaneMainUnit(host)) unit->GetFunctionName(type, &name);
   return name;
 }
 
-CHdUnitApi* HdApi(const CAppHost* host) { return dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd)); }
+CHdUnitApi* HdApi(const CAppObjects* host) { return dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd)); }
 
 std::string FormatName(const char* format, const std::string& name, int n) {
   char text[300];
@@ -106,8 +106,9 @@ int PlayMarkStrip(int sourceType, int colourIndex) {
 
 }  // namespace
 
-CDeviceMedia::CDeviceMedia(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(host, sourceType, view, flags, backBuffer) {
+CDeviceMedia::CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                           Dc* backBuffer)
+    : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   m_dwViewFlags = (flags & dispflag::kDubbingWindow) != 0 ? 0x2 : 0;
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindSourceIcons(m_icons, this, m_iconSheet);
@@ -164,7 +165,7 @@ void CDeviceMedia::AddDiscUnitEntries(int type) {
 
 void CDeviceMedia::BuildEntries() {
   m_nEntries = 0;
-  const std::uint32_t capabilities = MainUnitCapabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Objects());
   const bool sourceSide = IsSourceSide() != 0;
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
   const bool dubbingSource = (m_dwFlags & dispflag::kDubbingSource) != 0;
@@ -196,7 +197,7 @@ void CDeviceMedia::BuildEntries() {
         break;
       case RowRule::kHd: {
         if (dubbingSource) break;
-        CHdUnitApi* hd = HdApi(Host());
+        CHdUnitApi* hd = HdApi(Objects());
         if (hd == nullptr) break;
         const int albums = hd->GetAlbumCount();
         const bool recordedOnly = (m_dwViewFlags & kRecordedAlbumsOnly) != 0;
@@ -216,11 +217,11 @@ void CDeviceMedia::BuildEntries() {
       case RowRule::kInput:
         // An input the system's name table leaves unnamed cannot be told
         // apart from the others, so it gets no row.
-        if (sourceSide && (dubbing || LinkClass(Host()) == linkclass::kMainUnit) && !FunctionName(Host(), row.type).empty())
+        if (sourceSide && (dubbing || LinkClass(Objects()) == linkclass::kMainUnit) && !FunctionName(Objects(), row.type).empty())
           AddEntry(row.type, 0);
         break;
       case RowRule::kPcSide:
-        if (sourceSide && !dubbing && LinkClass(Host()) == linkclass::kMainUnit) AddEntry(row.type, 0);
+        if (sourceSide && !dubbing && LinkClass(Objects()) == linkclass::kMainUnit) AddEntry(row.type, 0);
         break;
     }
   }
@@ -228,7 +229,7 @@ void CDeviceMedia::BuildEntries() {
 
 std::string CDeviceMedia::GetRowText(int type, int item) const {
   if (type > 18 || type == slot::kAudioFile || type == 15 || type == 17) return "XX0";
-  const std::string name = FunctionName(Host(), type);
+  const std::string name = FunctionName(Objects(), type);
   CDiscDeck* deck = GetSourceDevice(type);
   const int slots = deck != nullptr ? deck->GetDiscSlotCount() : 0;
   const SourceRow* row = SourceRowOfSlot(type);
@@ -245,7 +246,7 @@ std::string CDeviceMedia::GetRowText(int type, int item) const {
         if (m_bands[b].code + 1 == item) return m_bands[b].name;
       return name;
     case pane::TreeText::kHdAlbums: {
-      CHdUnitApi* hd = HdApi(Host());
+      CHdUnitApi* hd = HdApi(Objects());
       const int albums = hd != nullptr ? hd->GetAlbumCount() : 0;
       if (item == kAlbumHeader) return "ALBUM";
       if (item == kPlayListHeader) return "PLAY LIST";
@@ -327,7 +328,7 @@ const MediaRowEntry* CDeviceMedia::EntryOf(int node) const {
 }
 
 int CDeviceMedia::AppFunction() const {
-  CSystemUnit* unit = PaneMainUnit(Host());
+  CSystemUnit* unit = PaneMainUnit(Objects());
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
@@ -384,7 +385,7 @@ int CDeviceMedia::CurrentEntry() const {
 // ----------------------------------------------------------- the operations
 
 void CDeviceMedia::GetSourceLabel(int sourceType, std::string* out) {
-  if (out != nullptr) *out = FunctionName(Host(), sourceType);
+  if (out != nullptr) *out = FunctionName(Objects(), sourceType);
 }
 
 void CDeviceMedia::SwitchSource(int sourceType) {
@@ -422,7 +423,7 @@ void CDeviceMedia::ActivateRow(int node) {
   const MediaRowEntry* e = EntryOf(node);
   if (e == nullptr) return;
   if ((e->sourceType != AppFunction() && IsSourceSide() != 0) || e->sourceType != m_nSourceType) {
-    if (CSystemUnit* unit = PaneMainUnit(Host())) unit->SelectFunction(e->sourceType);
+    if (CSystemUnit* unit = PaneMainUnit(Objects())) unit->SelectFunction(e->sourceType);
   } else if (e->item != m_nCurrentItem) {
     SelectItem(e->item, 0);
   }
@@ -430,7 +431,7 @@ void CDeviceMedia::ActivateRow(int node) {
 
 void CDeviceMedia::UpdateVideoRows() {
   if (IsSourceSide() == 0) return;
-  const std::uint32_t capabilities = MainUnitCapabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Objects());
   for (auto [bit, from, to] : {std::array<int, 3>{static_cast<int>(caps::kVideo), slot::kDvd, slot::kVideo},
                                std::array<int, 3>{static_cast<int>(caps::kDvd), slot::kVideo, slot::kDvd}}) {
     if ((capabilities & static_cast<std::uint32_t>(bit)) == 0) continue;
@@ -575,7 +576,7 @@ bool CDeviceMedia::IsOwnDisc(const MediaRowEntry& e) const {
   if (e.sourceType != m_nSourceType || e.sourceType == slot::kPcCd || e.item < 1) return false;
   if (!IsDiscUnitType(e.sourceType)) return false;
   if (e.sourceType == slot::kHd) {
-    CHdUnitApi* hd = HdApi(Host());
+    CHdUnitApi* hd = HdApi(Objects());
     return hd != nullptr && (hd->GetAlbumState(e.item) & 0x2) != 0;
   }
   CDiscDeck* deck = GetSourceDevice(e.sourceType);
@@ -706,7 +707,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
     auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
     if ((m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput()) || m_nSourceType == slot::kHd) {
       SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, entry.sourceType));
-    } else if (CSystemUnit* unit = PaneMainUnit(Host())) {
+    } else if (CSystemUnit* unit = PaneMainUnit(Objects())) {
       unit->SelectFunction(entry.sourceType);
     }
   }
@@ -726,7 +727,7 @@ void CDeviceMedia::SelectTunerRow(int type, int item) {
   } else {
     const bool open = IsItemExpanded(type, kSourceRow);
     if (open) selectBand();
-    if (CSystemUnit* unit = PaneMainUnit(Host())) unit->SelectFunction(slot::kTuner);
+    if (CSystemUnit* unit = PaneMainUnit(Objects())) unit->SelectFunction(slot::kTuner);
     if (open) {
       selectBand();
       item = tuner != nullptr ? tuner->GetBand() + 1 : item;

@@ -19,6 +19,8 @@
 #include "panes/media_base.h"
 
 class CAnimeBitmap;
+class CAppFrames;
+class CAppObjects;
 
 // Items of the row entries beside disc numbers.
 namespace mediaitem {
@@ -49,7 +51,8 @@ class CDeviceMedia : public CMediaBase {
     std::string name;
   };
 
-  CDeviceMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+               plat::Dc* backBuffer);
   ~CDeviceMedia() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

@@ -16,8 +16,9 @@ namespace {
 constexpr int kDbFileMedia = 3;
 }  // namespace
 
-CFileMedia::CFileMedia(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(host, sourceType, view, flags, backBuffer) {
+CFileMedia::CFileMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                       Dc* backBuffer)
+    : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindKindIcons(m_icons, this, m_kindSheet);
 }

@@ -13,6 +13,8 @@
 
 #include "panes/media_base.h"
 
+class CAppFrames;
+class CAppObjects;
 class CFileMediaApi;
 
 class CFileMedia : public CMediaBase {
@@ -21,7 +23,8 @@ class CFileMedia : public CMediaBase {
   static constexpr int kKindFolder = 5;
   static constexpr int kKindAlbum = 4;
 
-  CFileMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CFileMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+             plat::Dc* backBuffer);
   ~CFileMedia() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

@@ -36,7 +36,7 @@ bool CanOpenForReading(const std::string& path) {
 }  // namespace
 
 CGroupList::CGroupList(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
-    : CSourceList(host, sourceType, view, flags, background, backBuffer) {}
+    : CSourceList(host, host, sourceType, view, flags, background, backBuffer), m_pHost(host) {}
 
 CPcAlbumsApi* CGroupList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
 
@@ -255,9 +255,9 @@ int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CGroupList::ReportEditResult(int result) {
   if (IsPcAudio())
-    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 bool CGroupList::IsEditClick(int x, int y, int row) {
@@ -302,9 +302,9 @@ void CGroupList::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(Host(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Objects(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   const int value = IsPcAudio() ? RecordOfRow(row) : item;
-  sourcelist::Send(Host(), CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
 int CGroupList::GetDropRow(int x, int y, int flag, int limit) {
@@ -373,7 +373,7 @@ void CGroupList::RunItemCommand(int command) {
     return;
   }
   dialog->Run(GetSourceFunctionCode(m_nSourceType), items, 1, 0);
-  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
 }
 
 // ----------------------------------------------------------------- hints
@@ -533,11 +533,11 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(Host(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Objects(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   int value = row;
   if (IsHd()) value = m_nCurrentItem - row;
   else if (GetDisplayMode() != 0) value = RecordOfRow(row);
-  sourcelist::Send(Host(), CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
 void CGroupListVariant::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {

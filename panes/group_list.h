@@ -19,6 +19,8 @@
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
 
+class CAppFrames;
+class CAppObjects;
 class CDiscDatabase;
 class CPcAlbumsApi;
 
@@ -32,6 +34,8 @@ class CGroupList : public CSourceList {
   CGroupList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
              plat::Dc* backBuffer);
   ~CGroupList() override = default;
+  // The whole host: the list makes the erase dialog of the part registry, which is handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- the skinned list's part
   void Initialize() override;
@@ -102,6 +106,9 @@ class CGroupList : public CSourceList {
   CDiscDatabase* m_pDatabase = nullptr;
   bool m_bTitleWrite = true;
   CDropMarker m_drop;
+
+ private:
+  CAppHost* m_pHost;
 };
 
 class CGroupListVariant : public CGroupList {

@@ -31,9 +31,9 @@ constexpr int kPartSelectedOffset = 2;
 
 }  // namespace
 
-CGroupListCtrl::CGroupListCtrl(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background,
-                               Dc* backBuffer)
-    : CTrackList(host, sourceType, view, flags, background, backBuffer) {}
+CGroupListCtrl::CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags, COLORREF background, Dc* backBuffer)
+    : CTrackList(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
 CMdDeck* CGroupListCtrl::Md() const { return sourcelist::AsMd(m_pDevice); }
 
@@ -336,7 +336,7 @@ int CGroupListCtrl::SetSource(int sourceType) {
 // ------------------------------------------------------------------ mouse
 
 void CGroupListCtrl::SendToggled(int row) {
-  sourcelist::Send(Host(), CUpdateHint(m_nWindowCategory >= 0 ? m_nWindowCategory : GetSourceFunctionCode(m_nSourceType), kHintGroupToggled, 1, row, 1));
+  sourcelist::Send(Objects(), CUpdateHint(m_nWindowCategory >= 0 ? m_nWindowCategory : GetSourceFunctionCode(m_nSourceType), kHintGroupToggled, 1, row, 1));
 }
 
 void CGroupListCtrl::ToggleGroup(int row) {

@@ -22,6 +22,8 @@
 #include "skin/skin_part_painter.h"
 #include "units/update_hint.h"
 
+class CAppFrames;
+class CAppObjects;
 class CMdDeck;
 
 class CGroupListCtrl : public CTrackList {
@@ -48,8 +50,8 @@ class CGroupListCtrl : public CTrackList {
   static constexpr HintCode kHintExpandFocus = HintCode::kKeyNext;
   static constexpr HintCode kHintCollapseFocus = HintCode::kKeyPrevious;
 
-  CGroupListCtrl(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                 plat::Dc* backBuffer);
+  CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::COLORREF background, plat::Dc* backBuffer);
   ~CGroupListCtrl() override = default;
 
   // --- the skinned list's part

@@ -61,7 +61,7 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   const int index = GetIndex();
   const auto [node, kind, position] = std::tuple{m_selection[0], m_selection[1], m_selection[2]};
   if (!m_pTracks) {
-    m_pTracks = std::make_unique<CMdTrackListPart>(Host(), m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
+    m_pTracks = std::make_unique<CMdTrackListPart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kListBackground, index, back);
     m_pTracks->SetModeWord(titleMode);
     m_pTracks->SetSelection(node, kind, position);
     // The list then takes the mode word of its database.
@@ -74,12 +74,12 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     m_pDiscs->Initialize();
   }
   if (!m_pPaneHeader) {
-    m_pPaneHeader = std::make_unique<CPaneHeader>(Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
+    m_pPaneHeader = std::make_unique<CPaneHeader>(Host(), Host(), Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
     m_pPaneHeader->SetMediaSelection(node, kind, position);
     m_pPaneHeader->Refresh();
   }
   if (m_pItem == nullptr) {
-    auto item = std::make_unique<CPccdPaneItem>(Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
+    auto item = std::make_unique<CPccdPaneItem>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, index, back);
     item->SetTitleMode(titleMode);
     item->SetFileContext(node, kind, position);
     m_pItem = item.get();

@@ -21,8 +21,9 @@
 
 using namespace plat;
 
-CMediaBase::CMediaBase(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CTreeList(view, backBuffer), CSourcePart(host, sourceType, view, flags) {}
+CMediaBase::CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                       Dc* backBuffer)
+    : CTreeList(view, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 CMediaBase::~CMediaBase() = default;
 
@@ -158,7 +159,7 @@ void CMediaBase::OnMouseHover(int x, int y, UINT) {
   if (m_nHoverRow > 0) RedrawRow(m_nHoverRow);
 }
 
-void CMediaBase::SendToAll(const CUpdateHint& hint) const { sourcelist::Send(Host(), hint); }
+void CMediaBase::SendToAll(const CUpdateHint& hint) const { sourcelist::Send(Objects(), hint); }
 
 // ------------------------------------------------------------ keyboard focus
 
@@ -284,5 +285,5 @@ void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
 }
 
 bool CMediaBase::ConfirmFunctionChange(int type) {
-  return type == m_nSourceType || ConfirmRecordingAbort(Host());
+  return type == m_nSourceType || ConfirmRecordingAbort(Objects());
 }

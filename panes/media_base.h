@@ -22,6 +22,8 @@
 #include "skin/skin_part_painter.h"
 #include "units/update_hint.h"
 
+class CAppFrames;
+class CAppObjects;
 class CDiscDatabase;
 class CUpdateHint;
 
@@ -40,7 +42,8 @@ class CMediaBase : public CTreeList, public CSourcePart {
  public:
   static constexpr plat::COLORREF kFillColour = 0x00916C7A;
 
-  CMediaBase(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+             plat::Dc* backBuffer);
   ~CMediaBase() override;
 
   // ------------------------------------------------ drawing and mouse

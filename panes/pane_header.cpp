@@ -13,7 +13,9 @@ using namespace plat;
 
 namespace {
 
-std::string ProgramFolder(const CAppHost* host) { return host != nullptr ? host->AppPath() : std::string(); }
+std::string ProgramFolder(const CAppSettings* settings) {
+  return settings != nullptr ? settings->AppPath() : std::string();
+}
 
 // The name box of the information pane's label: 56 pixels from 10 pixels
 // into the label.
@@ -24,12 +26,13 @@ constexpr int kNameBoxWidth = 56;
 
 // -------------------------------------------------------------- header
 
-CPaneHeader::CPaneHeader(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
-    : CMediaSourceBinding(host, dbIndex),
-      CSourcePart(host, sourceType, view, flags),
+CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                         Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
+    : CMediaSourceBinding(objects, dbIndex),
+      CSourcePart(objects, frames, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")),
-      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder(host))) {
+      m_pGenres(std::make_unique<CGenreTable>(ProgramFolder(settings))) {
   Refresh();
 }
 
@@ -117,8 +120,9 @@ void CPaneHeader::Paint(Dc& dc) {
 
 // ---------------------------------------------------------- pane item
 
-CPccdPaneItem::CPccdPaneItem(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
-    : CSourceLabel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {}
+CPccdPaneItem::CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                             std::uint32_t flags, int dbIndex, Dc* backBuffer)
+    : CSourceLabel(objects, frames, sourceType, view, flags, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 
 CPccdPaneItem::~CPccdPaneItem() = default;
 
@@ -152,15 +156,15 @@ bool CPccdPaneItem::IsHighlighted() { return m_pEdit != nullptr; }
 bool CPccdPaneItem::IsTwoLine() const { return m_dwTitleMode == listmode::kTitleFile; }
 
 void CPccdPaneItem::GetDiscTitleVariant(int variant, std::string* text) {
-  *text = dbtitle::RecordField(Host(), GetDatabase(), GetRecord(), variant);
+  *text = dbtitle::RecordField(Objects(), GetDatabase(), GetRecord(), variant);
 }
 
 void CPccdPaneItem::GetTitleTexts(std::string* first, std::string* second) {
-  dbtitle::RecordLines(Host(), GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
 }
 
 void CPccdPaneItem::GetEditText(std::string* text, int line) {
-  *text = dbtitle::RecordCell(Host(), GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
 }
 
 void CPccdPaneItem::DrawSourceName(Dc& dc) {
@@ -191,7 +195,7 @@ void CPccdPaneItem::EndTitleEdit(bool close, bool backward) {
   if (db != nullptr && record >= 0) db->SetTitle(record, dbtitle::FieldOf(variant), text);
   const int item = m_nEditItem;
   DropEditBox();
-  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
   if (!close && IsTwoLine()) {
     if (backward && line == 2) BeginTitleEdit(item, 1, true);
     else if (!backward && line == 1) BeginTitleEdit(item, 2, true);

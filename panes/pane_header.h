@@ -20,6 +20,9 @@
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 
+class CAppFrames;
+class CAppObjects;
+class CAppSettings;
 class CGenreTable;
 class CUpdateHint;
 
@@ -33,7 +36,8 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
   static constexpr int kValueLeft = 57;
   static constexpr int kTextLeft = 60;
 
-  CPaneHeader(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+              plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPaneHeader() override;
 
   void Paint(plat::Dc& dc) override;
@@ -67,7 +71,8 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
 
 class CPccdPaneItem : public CSourceLabel, public CMediaSourceBinding {
  public:
-  CPccdPaneItem(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                int dbIndex, plat::Dc* backBuffer);
   ~CPccdPaneItem() override;
 
   void OnUpdate(const CUpdateHint& hint) override;

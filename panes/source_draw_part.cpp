@@ -14,8 +14,9 @@
 
 using namespace plat;
 
-CSourceDrawPart::CSourceDrawPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), m_draw(*this, view, backBuffer),
+CSourceDrawPart::CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                 std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
 
 CSourceDrawPart::~CSourceDrawPart() = default;
@@ -69,8 +70,9 @@ CTimeDisplayPart::BarParts CTimeDisplayPart::SplitBar(int width, int total, int 
 
 // ---------------------------------------------------------------- the part
 
-CTimeDisplayPart::CTimeDisplayPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourceDrawPart(host, sourceType, view, flags, backBuffer) {}
+CTimeDisplayPart::CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                   std::uint32_t flags, Dc* backBuffer)
+    : CSourceDrawPart(objects, frames, sourceType, view, flags, backBuffer) {}
 
 CTimeDisplayPart::~CTimeDisplayPart() = default;
 

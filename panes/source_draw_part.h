@@ -18,13 +18,16 @@
 #include "skin/draw_element.h"
 #include "units/update_hint.h"
 
+class CAppFrames;
+class CAppObjects;
 class CDiscDeck;
 class CModeButton;
 class CUpdateHint;
 
 class CSourceDrawPart : public CSourcePart {
  public:
-  CSourceDrawPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer);
   ~CSourceDrawPart() override;
 
   virtual void Layout() {}
@@ -108,7 +111,8 @@ class CTimeDisplayPart : public CSourceDrawPart {
   };
   static BarParts SplitBar(int width, int total, int used, int end);
 
-  CTimeDisplayPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::Dc* backBuffer);
   ~CTimeDisplayPart() override;
 
   void Layout() override;

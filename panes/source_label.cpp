@@ -66,8 +66,9 @@ void CSourceLabel::Element::BlitAll() {
 
 // ------------------------------------------------------------ construction
 
-CSourceLabel::CSourceLabel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), m_draw(*this, view, backBuffer),
+CSourceLabel::CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                           Dc* backBuffer)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
 
 CSourceLabel::~CSourceLabel() = default;
@@ -362,7 +363,7 @@ void CSourceLabel::DrawDragFrame(int x, int y) {
 // ----------------------------------------------------------------- editing
 
 void CSourceLabel::SetBusy(int flag) {
-  sourcelist::Send(Host(),
+  sourcelist::Send(Objects(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
@@ -398,7 +399,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
     }
     // Names on a disc with groups carry the group notation: warn first.
     if (md->IsEditNoticeOff() == 0 && md->GetGroupCount(0) > 0) {
-      CEditNoticeDlg notice(Host(), m_pView);
+      CEditNoticeDlg notice(Objects(), m_pView);
       if (notice.DoModal() != IDOK) return;
     }
   }
@@ -410,7 +411,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
 
 void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   if (item <= 0 || line < 0 || m_pView == nullptr) return;
-  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
   m_nEditItem = item;
   m_nEditLine = line;
   RECT r = m_rcTitle;
@@ -461,7 +462,7 @@ void CSourceLabel::CancelTitleEdit() {
 void CSourceLabel::SendListChanged() {
   const bool files = GetDisplayMode() == 1;
   const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
-  sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
 }
 
 void CSourceLabel::EndTitleEdit(bool close, bool backward) {
@@ -519,7 +520,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
   if (result != 0) {
     sourcelist::ShowDeckError(m_pDevice, result);
   } else {
-    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
     // Stored, but not as it was typed: said once, as it is committed.
     TellTitleInputLoss(loss);
     if (!close && IsTwoLine()) {

@@ -21,6 +21,8 @@
 #include "skin/draw_element.h"
 #include "skin/title_edit.h"
 
+class CAppFrames;
+class CAppObjects;
 class CUpdateHint;
 
 class CSourceLabel : public CSourcePart {
@@ -41,7 +43,8 @@ class CSourceLabel : public CSourcePart {
   static constexpr Colours kColours[3] = {
       {0xAC847C, 0xFFFFFF, 0xA95645}, {0x0DBFF2, 0x000000, 0x00F0FF}, {0x8F878A, 0xFFFFFF, 0x7B5C64}};
 
-  CSourceLabel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+               plat::Dc* backBuffer);
   ~CSourceLabel() override;
 
   int SetCurrentItem(int item) override;

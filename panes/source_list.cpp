@@ -11,7 +11,7 @@
 
 namespace sourcelist {
 
-void Send(const CAppHost* host, const CUpdateHint& hint) {
+void Send(const CAppObjects* host, const CUpdateHint& hint) {
   if (CQuendayDoc* doc = PaneDocument(host)) doc->Broadcast(hint);
   else CSkinContext::Broadcast(hint);
 }
@@ -23,7 +23,7 @@ void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdate
     if (hint.m_nValue1 != -3) return;
     const HintCode code = hint.m_nValue2 == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack;
     if (!list.EnterFocus() && list.GetRowCount() == 0)
-      Send(part.Host(), CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
+      Send(part.Objects(), CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
     return;
   }
   list.HandleListKeyHint(hint);
@@ -95,16 +95,16 @@ void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot) {
   *slot = -1;
 }
 
-void SendAnimationHint(const CAppHost* host, int sourceType, std::uint32_t flags, int value) {
+void SendAnimationHint(const CAppObjects* host, int sourceType, std::uint32_t flags, int value) {
   Send(host, CUpdateHint(GetSourceFunctionCode(sourceType), listhint::kAnimation, value, sourceType,
                    static_cast<int>(flags)));
 }
 
 }  // namespace sourcelist
 
-CSourceList::CSourceList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                         plat::Dc* backBuffer)
-    : CSkinListBase(view, background, backBuffer), CSourcePart(host, sourceType, view, flags) {}
+CSourceList::CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                         std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
+    : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 void CSourceList::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }
 
@@ -116,8 +116,8 @@ void CSourceList::SetSelection(int first, int second, int third) {
 
 void CSourceList::SetGroupFilter(int value, int) { m_nGroupFilter = value; }
 
-CSourceListEx::CSourceListEx(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                             plat::Dc* backBuffer)
-    : CSkinListBase(view, background, backBuffer), CSourcePart(host, sourceType, view, flags) {}
+CSourceListEx::CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                             std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
+    : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
 void CSourceListEx::OnListEvent(const CUpdateHint& hint, int, int) { sourcelist::HandleFocusHint(*this, *this, hint); }

@@ -19,7 +19,8 @@
 #include "panes/title_lines.h"
 #include "skin/skin_list.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CDiscDatabase;
 class CMdDeck;
 class CAnimeBitmap;
@@ -53,7 +54,7 @@ inline constexpr int kIdsDiscNotLoaded = 61247;
 namespace sourcelist {
 // Sends a hint to every view of the host's document (without a document, to
 // the skin's listeners).
-void Send(const CAppHost* host, const CUpdateHint& hint);
+void Send(const CAppObjects* host, const CUpdateHint& hint);
 // 127 for the hard-disk unit, 256 for every other source.
 int TitleLimit(int sourceType);
 // The keyboard hints 134 to 146: an empty list asked for the focus (136,
@@ -75,7 +76,7 @@ void PaintPage(CSkinListBase& list, plat::Dc& dc);
 // count when it starts, 0xFFFF when it stops, source type, flags).
 bool StopsPlayAnimation(std::uint32_t flags);
 void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot);
-void SendAnimationHint(const CAppHost* host, int sourceType, std::uint32_t flags, int value);
+void SendAnimationHint(const CAppObjects* host, int sourceType, std::uint32_t flags, int value);
 // A question of the string table; true for Yes or OK.
 bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),
@@ -90,8 +91,8 @@ void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int v
 
 class CSourceList : public CSkinListBase, public CSourcePart {
  public:
-  CSourceList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-              plat::Dc* backBuffer);
+  CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+              plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceList() override = default;
 
   // A derived list that reacts to presses takes them itself.
@@ -120,8 +121,8 @@ class CSourceList : public CSkinListBase, public CSourcePart {
 
 class CSourceListEx : public CSkinListBase, public CSourcePart {
  public:
-  CSourceListEx(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-                plat::Dc* backBuffer);
+  CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceListEx() override = default;
 
   // Only the scroll bar takes a press; no row is selected.

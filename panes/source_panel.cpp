@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "app/api/app_host.h"
 #include "app/api/recording.h"
 #include "app/quenday_doc.h"
 #include "panes/group_list.h"
@@ -48,7 +49,7 @@ std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sour
   return maker ? maker(host, kind, sourceType, view, flags, backBuffer) : nullptr;
 }
 
-bool ConfirmRecordingAbort(CAppHost* host) {
+bool ConfirmRecordingAbort(CAppObjects* host) {
   const int state = GetRecordingState(host);
   if (state == 0) return true;
   if (!sourcelist::Ask(CSourcePanel::kIdsAbortRecording, MB_ICONWARNING | MB_OKCANCEL)) return false;
@@ -64,9 +65,10 @@ bool ConfirmRecordingAbort(CAppHost* host) {
 }
 
 CSourcePanel::CSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags),
+    : CSourcePart(host, host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
-      m_font(Font::Create(-12, 700, "Sans")) {
+      m_font(Font::Create(-12, 700, "Sans")),
+      m_pHost(host) {
   m_nRememberedDisc = m_nCurrentItem;
   if (GetDisplayMode() != 3) InitSkins();
 }
@@ -75,8 +77,8 @@ CSourcePanel::~CSourcePanel() = default;
 
 void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
   Dc* back = GetBackBuffer();
-  if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  else m_pTrackList = std::make_unique<CTrackList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  else m_pTrackList = std::make_unique<CTrackList>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   m_pTrackList->SetModeWord(titleMode);
   m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
   m_pTrackList->Initialize();
@@ -113,13 +115,13 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   }
   if (IsDiscSource(m_nSourceType)) {
     if (!m_pLabel) {
-      m_pLabel = std::make_unique<CSourceLabel>(Host(), m_nSourceType, m_pView, m_dwFlags, back);
+      m_pLabel = std::make_unique<CSourceLabel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pLabel->SetTitleMode(sideMode);
       m_pLabel->SetGroupMode(m_bGroupMode);
       m_pLabel->SetCurrentItem(m_nCurrentItem);
     }
     if (!m_pTimePart) {
-      m_pTimePart = std::make_unique<CTimeDisplayPart>(Host(), m_nSourceType, m_pView, m_dwFlags, back);
+      m_pTimePart = std::make_unique<CTimeDisplayPart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pTimePart->SetCurrentItem(m_nCurrentItem);
     }
     if (!m_pFileEditPanel)

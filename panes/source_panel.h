@@ -26,6 +26,7 @@
 #include "skin/skin_part_painter.h"
 
 class CAppHost;
+class CAppObjects;
 class CDiscDatabase;
 class CGroupList;
 class CModeButton;
@@ -40,7 +41,7 @@ class CUpdateHint;
 // the recording job is busy and, on OK, stops the recording (the job for a
 // positive state, MD deck A or else the hard-disk unit for a negative one).
 // True when the change may go on (idle, or OK; always without a host).
-bool ConfirmRecordingAbort(CAppHost* host);
+bool ConfirmRecordingAbort(CAppObjects* host);
 
 // The title copy file in the program folder.
 inline constexpr const char* kTitleCopyFileName = "dbcpytmp.txt";
@@ -57,9 +58,9 @@ bool HaveCopiedTitles();
 int TitleCopyField(int databaseIndex);
 // Whether a copy of the source's titles writes anything ("Copy all text
 // information" is greyed otherwise, as for the music library).
-bool CanCopyTitles(CAppHost* host, int sourceType);
+bool CanCopyTitles(CAppObjects* host, int sourceType);
 // Whether the host's system keeps an artist per track (capability 0x20).
-bool HasTrackArtists(const CAppHost* host);
+bool HasTrackArtists(const CAppObjects* host);
 
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
@@ -144,6 +145,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kPhasePanel = 1;
   static constexpr int kPhaseUpper = 2;
   ~CSourcePanel() override;
+  // The whole host: the panel makes the edit buttons of the registered maker, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   virtual void Create(std::uint32_t titleMode, int listMode);
   virtual void OnLButtonDown(plat::UINT flags, int x, int y);
@@ -373,4 +376,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   std::uint32_t m_dwTitleMode = 0x40000;
   bool m_bGroupMode = false;
   plat::Font m_font;
+
+ private:
+  CAppHost* m_pHost;
 };

@@ -28,8 +28,8 @@ constexpr std::uint32_t kCapTrackArtists = 0x20;
 
 bool g_copied = false;
 
-std::string CopyFilePath(const CAppHost* host) {
-  const std::string folder = host != nullptr ? host->AppPath() : std::string();
+std::string CopyFilePath(const CAppSettings* settings) {
+  const std::string folder = settings != nullptr ? settings->AppPath() : std::string();
   return folder + kTitleCopyFileName;
 }
 
@@ -68,11 +68,11 @@ bool HaveCopiedTitles() { return g_copied; }
 
 int TitleCopyField(int databaseIndex) { return CopyFieldOf(databaseIndex); }
 
-bool CanCopyTitles(CAppHost* host, int sourceType) {
+bool CanCopyTitles(CAppObjects* host, int sourceType) {
   return sourceType == slot::kHd || CopyFieldOf(GetDiscDatabaseIndex(host, sourceType)) >= 0;
 }
 
-bool HasTrackArtists(const CAppHost* host) {
+bool HasTrackArtists(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr && (unit->GetCapabilities() & kCapTrackArtists) != 0;

@@ -12,7 +12,7 @@
 #include "units/system_unit.h"
 #include "units/tuner.h"
 
-CQuendayDoc* PaneDocument(const CAppHost* host) { return DocumentOf(host); }
+CQuendayDoc* PaneDocument(const CAppObjects* host) { return DocumentOf(host); }
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr DbIndexRow kDbIndexRows[] = {
 
 }  // namespace
 
-const SourceRow* SourceRowOfSlot(CAppHost* host, int sourceType) {
+const SourceRow* SourceRowOfSlot(CAppObjects* host, int sourceType) {
   if (host != nullptr) return host->Parts().Sources().FindBySlot(sourceType);
   if (sourceType == slot::kNone) return nullptr;
   for (const SourceRow& row : BuiltInSourceRows())
@@ -37,12 +37,12 @@ const SourceRow* SourceRowOfSlot(CAppHost* host, int sourceType) {
   return nullptr;
 }
 
-CDiscDeck* GetSourceDevice(const CAppHost* host, int sourceType) {
+CDiscDeck* GetSourceDevice(const CAppObjects* host, int sourceType) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
-bool IsDiscUnit(CAppHost* host, int sourceType) {
+bool IsDiscUnit(CAppObjects* host, int sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   return row != nullptr && row->discUnit;
 }
@@ -51,14 +51,14 @@ bool IsListedSource(int sourceType) {
   return IsDiscSource(sourceType) || sourceType == slot::kTuner || sourceType == slot::kWebRadio;
 }
 
-int GetViewKind(CAppHost* host, int sourceType) {
+int GetViewKind(CAppObjects* host, int sourceType) {
   if (const SourceRow* row = SourceRowOfSlot(host, sourceType)) return static_cast<int>(row->paneView);
   // A number that names no function opens the window in a mode of its own.
   if (sourceType >= 0 && !IsFunctionSlot(sourceType)) return sourceType;
   return 0;
 }
 
-CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index) {
+CDiscDatabase* GetDiscDatabase(const CAppObjects* host, int index) {
   CQuendayDoc* doc = PaneDocument(host);
   if (doc == nullptr) return nullptr;
   for (const DbIndexRow& r : kDbIndexRows)
@@ -66,7 +66,7 @@ CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index) {
   return nullptr;
 }
 
-int GetDiscDatabaseIndex(CAppHost* host, int sourceType) {
+int GetDiscDatabaseIndex(CAppObjects* host, int sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   if (row == nullptr) return -1;
   for (const DbIndexRow& r : kDbIndexRows) {
@@ -80,33 +80,35 @@ int GetDiscDatabaseIndex(CAppHost* host, int sourceType) {
   return -1;
 }
 
-int GetRecordingState(const CAppHost* host) {
+int GetRecordingState(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   return job != nullptr ? job->GetState() : 0;
 }
 
-CSystemUnit* PaneMainUnit(const CAppHost* host) {
+CSystemUnit* PaneMainUnit(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
-CTuner* PaneTuner(const CAppHost* host) {
+CTuner* PaneTuner(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetTuner() : nullptr;
 }
 
-std::uint32_t MainUnitCapabilities(const CAppHost* host) {
+std::uint32_t MainUnitCapabilities(const CAppObjects* host) {
   CSystemUnit* unit = PaneMainUnit(host);
   return unit != nullptr ? unit->GetCapabilities() : 0;
 }
 
-CSourcePart::CSourcePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags)
+CSourcePart::CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+                         std::uint32_t flags)
     : m_pView(view),
       m_nSourceType(sourceType),
-      m_pDevice(::GetSourceDevice(host, sourceType)),
+      m_pDevice(::GetSourceDevice(objects, sourceType)),
       m_dwFlags(flags),
-      m_pHost(host) {
+      m_pObjects(objects),
+      m_pFrames(frames) {
   CQuendayDoc* doc = PaneDocument();
   m_pTuner = doc != nullptr ? doc->GetTuner() : nullptr;
   m_pStationDb = doc != nullptr ? doc->GetStationDatabase() : nullptr;
@@ -150,22 +152,22 @@ namespace {
 // dubbing window's view (so the part knows them while the window is still
 // being made, before the application lists it), else the application's
 // dubbing window.
-const CDubbingSidesApi* DubbingSides(const plat::Window* view, const CAppHost* host) {
+const CDubbingSidesApi* DubbingSides(const plat::Window* view, const CAppFrames* frames) {
   if (const auto* own = dynamic_cast<const CDubbingSidesApi*>(view)) return own;
-  return host != nullptr ? dynamic_cast<const CDubbingSidesApi*>(host->GetRecordingWindow()) : nullptr;
+  return frames != nullptr ? dynamic_cast<const CDubbingSidesApi*>(frames->GetRecordingWindow()) : nullptr;
 }
 
 }  // namespace
 
 int CSourcePart::GetDubbingSourceType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pHost);
+  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pFrames);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;
 }
 
 int CSourcePart::GetDubbingDestType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
-  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pHost);
+  const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pFrames);
   return sides != nullptr ? sides->GetTargetSideType() : kNoSourceType;
 }
 

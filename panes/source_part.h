@@ -20,7 +20,8 @@
 namespace plat {
 class Window;
 }
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CDiscDatabase;
 class CDiscDeck;
 class CQuendayDoc;
@@ -45,40 +46,41 @@ inline constexpr std::uint32_t kDubbingTarget = 0x20000;
 inline constexpr int kNoSourceType = 255;
 
 // The program's document, null before it exists (and without a host).
-CQuendayDoc* PaneDocument(const CAppHost* host);
+CQuendayDoc* PaneDocument(const CAppObjects* host);
 // The source-table row of a source type (the built-in rows without a
 // host), null for a type no source drives.
-const SourceRow* SourceRowOfSlot(CAppHost* host, int sourceType);
+const SourceRow* SourceRowOfSlot(CAppObjects* host, int sourceType);
 // The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.
-CDiscDeck* GetSourceDevice(const CAppHost* host, int sourceType);
+CDiscDeck* GetSourceDevice(const CAppObjects* host, int sourceType);
 // 0, 1, 9, 13 and 14.
-bool IsDiscUnit(CAppHost* host, int sourceType);
+bool IsDiscUnit(CAppObjects* host, int sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
 bool IsListedSource(int sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17
 // and every type above 21 give the type itself; any other 0.
-int GetViewKind(CAppHost* host, int sourceType);
+int GetViewKind(CAppObjects* host, int sourceType);
 // The document's disc database of an index: 1 "cd.2db", 2 "md1.2db", 3
 // "vrmedia.2db", 5 "pccd.2db", 6 "pcmusic.2db"; null for any other.
-CDiscDatabase* GetDiscDatabase(const CAppHost* host, int index);
+CDiscDatabase* GetDiscDatabase(const CAppObjects* host, int index);
 // The database index of a source type, -1 for none (14: 1 when the DVD
 // changer keeps its titles in the document's CD database).
-int GetDiscDatabaseIndex(CAppHost* host, int sourceType);
+int GetDiscDatabaseIndex(CAppObjects* host, int sourceType);
 // The recording job's state (0 idle; 0 when there is no job).
-int GetRecordingState(const CAppHost* host);
+int GetRecordingState(const CAppObjects* host);
 // The document's main unit and tuner, null without them.
-CSystemUnit* PaneMainUnit(const CAppHost* host);
-CTuner* PaneTuner(const CAppHost* host);
+CSystemUnit* PaneMainUnit(const CAppObjects* host);
+CTuner* PaneTuner(const CAppObjects* host);
 // The capability bits of the document's main unit; 0 without one.
-std::uint32_t MainUnitCapabilities(const CAppHost* host);
+std::uint32_t MainUnitCapabilities(const CAppObjects* host);
 
 class CSourcePart {
  public:
   // Binds the element to its owner view and source, with its display flags;
-  // host: the application (null: no document, no equipment).
-  CSourcePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  // objects: the program's objects (null: no document, no equipment);
+  // frames: the frame windows (the dubbing window's sides; null: none).
+  CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
   virtual ~CSourcePart() = default;
   CSourcePart(const CSourcePart&) = delete;
   CSourcePart& operator=(const CSourcePart&) = delete;
@@ -104,17 +106,18 @@ class CSourcePart {
   // Whether the recording job lets the dubbing window switch to a source.
   int CanSwitchSource(int deckType, int newSourceType) const;
 
-  // The application the element was handed (null: none).
-  CAppHost* Host() const { return m_pHost; }
-  // The helpers above, asked of this element's host.
-  CQuendayDoc* PaneDocument() const { return ::PaneDocument(m_pHost); }
-  const SourceRow* SourceRowOfSlot(int sourceType) const { return ::SourceRowOfSlot(m_pHost, sourceType); }
-  CDiscDeck* GetSourceDevice(int sourceType) const { return ::GetSourceDevice(m_pHost, sourceType); }
-  bool IsDiscUnit(int sourceType) const { return ::IsDiscUnit(m_pHost, sourceType); }
-  int GetViewKind(int sourceType) const { return ::GetViewKind(m_pHost, sourceType); }
-  CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pHost, index); }
-  int GetDiscDatabaseIndex(int sourceType) const { return ::GetDiscDatabaseIndex(m_pHost, sourceType); }
-  int GetRecordingState() const { return ::GetRecordingState(m_pHost); }
+  // The program's objects and frames the element was handed (null: none).
+  CAppObjects* Objects() const { return m_pObjects; }
+  CAppFrames* Frames() const { return m_pFrames; }
+  // The helpers above, asked of this element's objects.
+  CQuendayDoc* PaneDocument() const { return ::PaneDocument(m_pObjects); }
+  const SourceRow* SourceRowOfSlot(int sourceType) const { return ::SourceRowOfSlot(m_pObjects, sourceType); }
+  CDiscDeck* GetSourceDevice(int sourceType) const { return ::GetSourceDevice(m_pObjects, sourceType); }
+  bool IsDiscUnit(int sourceType) const { return ::IsDiscUnit(m_pObjects, sourceType); }
+  int GetViewKind(int sourceType) const { return ::GetViewKind(m_pObjects, sourceType); }
+  CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pObjects, index); }
+  int GetDiscDatabaseIndex(int sourceType) const { return ::GetDiscDatabaseIndex(m_pObjects, sourceType); }
+  int GetRecordingState() const { return ::GetRecordingState(m_pObjects); }
 
   plat::Window* m_pView = nullptr;
   int m_nSourceType = 0;
@@ -125,7 +128,8 @@ class CSourcePart {
   int m_nCurrentItem = 0;
 
  private:
-  CAppHost* m_pHost = nullptr;
+  CAppObjects* m_pObjects = nullptr;
+  CAppFrames* m_pFrames = nullptr;
 };
 
 // The dubbing window's two source types, as its view reports them; a view

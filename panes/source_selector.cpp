@@ -28,7 +28,8 @@ constexpr DatabaseRow kDatabaseRows[] = {
 
 // ----------------------------------------------------------------- binding
 
-CMediaSourceBinding::CMediaSourceBinding(const CAppHost* host, int dbIndex) : m_pBindingHost(host), m_nIndex(dbIndex) {
+CMediaSourceBinding::CMediaSourceBinding(const CAppObjects* host, int dbIndex)
+    : m_pBindingHost(host), m_nIndex(dbIndex) {
   Bind();
 }
 
@@ -53,8 +54,9 @@ bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
 
 // ---------------------------------------------------------------- selector
 
-CSourceSelector::CSourceSelector(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(host, sourceType, view, flags, backBuffer), m_binding(host, 1) {
+CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                 std::uint32_t flags, Dc* backBuffer)
+    : CMediaBase(objects, frames, sourceType, view, flags, backBuffer), m_binding(objects, 1) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindKindIcons(m_icons, this, m_kindSheet);
 }
@@ -62,7 +64,7 @@ CSourceSelector::CSourceSelector(CAppHost* host, int sourceType, Window* view, s
 CSourceSelector::~CSourceSelector() = default;
 
 int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) {
-  CMediaSourceBinding binding(Host(), dbIndex);
+  CMediaSourceBinding binding(Objects(), dbIndex);
   CDiscDatabase* db = binding.GetDatabase();
   if (db == nullptr) return anchor;
   // Each record is read from the file once for its links, kind and titles.
@@ -73,7 +75,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
   const int kind = dbIndex == 2 ? 2 : 3;
   auto add = [&](int parent, int rec) {
     std::string title, title2;
-    dbtitle::ShownTitles(Host(), db, rec, &title, &title2);
+    dbtitle::ShownTitles(Objects(), db, rec, &title, &title2);
     return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
   };
   // Top-level records, the children of folder records and their children.
@@ -91,7 +93,7 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
 
 void CSourceSelector::FillRows() {
   Clear();
-  const bool pcCd = (MainUnitCapabilities(Host()) & caps::kPcCdSource) != 0;
+  const bool pcCd = (MainUnitCapabilities(Objects()) & caps::kPcCdSource) != 0;
   int anchor = -1;
   for (const DatabaseRow& r : kDatabaseRows) {
     if (r.dbIndex == 5 && !pcCd) continue;
@@ -171,7 +173,7 @@ void CSourceSelector::SetTitleMode(std::uint32_t mode) {
 }
 
 void CSourceSelector::RenameRows() {
-  const std::uint32_t capabilities = MainUnitCapabilities(Host());
+  const std::uint32_t capabilities = MainUnitCapabilities(Objects());
   const bool second = m_dwTitleMode == kTitleSecond;
   for (int i = 1; i <= GetNodeCount(); ++i) {
     const int index = GetNodeDbIndex(i);
@@ -180,9 +182,9 @@ void CSourceSelector::RenameRows() {
                          (index == 5 && (capabilities & caps::kPcCdSource) != 0);
     const int record = GetNodeRecord(i);
     if (!present || record < 0) continue;
-    CMediaSourceBinding binding(Host(), index);
+    CMediaSourceBinding binding(Objects(), index);
     std::string title, title2;
-    dbtitle::ShownTitles(Host(), binding.GetDatabase(), record, &title, &title2);
+    dbtitle::ShownTitles(Objects(), binding.GetDatabase(), record, &title, &title2);
     SetNodeName(i, second ? title2 : title);
   }
 }
@@ -191,10 +193,10 @@ void CSourceSelector::RenameRecordRow(int sourceType, int record) {
   const int index = sourceType == 0 ? 1 : sourceType == 1 ? 2 : sourceType == 9 ? 5 : 0;
   if (index == 0) return;
   const int node = FindNodeByRecord(index, record);
-  CMediaSourceBinding binding(Host(), index);
+  CMediaSourceBinding binding(Objects(), index);
   if (node <= 0 || binding.GetDatabase() == nullptr) return;
   std::string title, title2;
-  dbtitle::ShownTitles(Host(), binding.GetDatabase(), record, &title, &title2);
+  dbtitle::ShownTitles(Objects(), binding.GetDatabase(), record, &title, &title2);
   SetNodeName(node, sourceType == 9 ? title2 : title);
 }
 

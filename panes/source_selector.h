@@ -16,13 +16,14 @@
 #include "panes/media_base.h"
 #include "units/update_hint.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CDiscDatabase;
 
 class CMediaSourceBinding {
  public:
   // host: the application whose document holds the databases (null: none).
-  CMediaSourceBinding(const CAppHost* host, int dbIndex);
+  CMediaSourceBinding(const CAppObjects* host, int dbIndex);
   virtual ~CMediaSourceBinding() = default;
 
   // Looks the database up in the host's document: 1, 2 and 5 bind, others
@@ -35,7 +36,7 @@ class CMediaSourceBinding {
   static bool IsFolderRecord(CDiscDatabase* db, int record);
 
  private:
-  const CAppHost* m_pBindingHost;
+  const CAppObjects* m_pBindingHost;
   int m_nIndex = 0;
   CDiscDatabase* m_pDatabase = nullptr;
 };
@@ -47,7 +48,8 @@ class CSourceSelector : public CMediaBase {
   // The hint a disc-row click sends and takes back.
   static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 
-  CSourceSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer);
   ~CSourceSelector() override;
 
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

@@ -69,8 +69,9 @@ bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMus
 
 }  // namespace
 
-CTrackList::CTrackList(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
-    : CSourceListEx(host, sourceType, view, flags, background, backBuffer) {}
+CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                       COLORREF background, Dc* backBuffer)
+    : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
 CTrackList::~CTrackList() {
   if (m_pAnim) m_pAnim->Stop();
@@ -322,7 +323,7 @@ void CTrackList::StartPlayAnimation(int row, int state, RECT cell) {
   m_nAnimRow = row;
   m_nAnimTop = GetFirstVisible();
   m_nAnimState = state;
-  sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
+  sourcelist::SendAnimationHint(Objects(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CTrackList::DeleteAnimation(bool hint) {
@@ -331,7 +332,7 @@ void CTrackList::DeleteAnimation(bool hint) {
   m_nAnimRow = 0;
   m_bAnimating = false;
   m_bAnimMoved = false;
-  if (hint) sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, 0xFFFF);
+  if (hint) sourcelist::SendAnimationHint(Objects(), m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CTrackList::StopPlayAnimation() {
@@ -364,7 +365,7 @@ void CTrackList::ClickOutside() {
 }
 
 void CTrackList::OnSelectionChanged() {
-  sourcelist::Send(Host(),
+  sourcelist::Send(Objects(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
 }
 
@@ -462,19 +463,19 @@ int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CTrackList::ReportEditResult(int result) {
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
-  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }
 
 void CTrackList::BeginUpdate(int flag) {
-  sourcelist::Send(Host(),
+  sourcelist::Send(Objects(),
       CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::AfterTitleChanged() {
   if (m_nSourceType == slot::kMd)
-    sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
 }
 
 void CTrackList::CancelRowEdit(int row) {

@@ -20,6 +20,8 @@
 #include "units/update_hint.h"
 
 class CAnimeBitmap;
+class CAppFrames;
+class CAppObjects;
 class CPcAlbumsApi;
 
 class CTrackList : public CSourceListEx {
@@ -38,8 +40,8 @@ class CTrackList : public CSourceListEx {
   // The missing-file colour of a track without state bits.
   static constexpr plat::COLORREF kMissingFileColour = 0xB47E7A;
 
-  CTrackList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
-             plat::Dc* backBuffer);
+  CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+             plat::COLORREF background, plat::Dc* backBuffer);
   ~CTrackList() override;
 
   // --- the skinned list's part

@@ -43,18 +43,20 @@ constexpr SkinPart kTab[] = {
 };
 
 
-CFocusHighlight* Highlight(const CAppHost* host) {
+CFocusHighlight* Highlight(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? &doc->GetFocusHighlight() : nullptr;
 }
 
 }  // namespace
 
-CPcmAlbumSelector::CPcmAlbumSelector(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmAlbumSelector(host, selector::kLibrary, sourceType, view, flags) {}
+CPcmAlbumSelector::CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                     std::uint32_t flags)
+    : CPcmAlbumSelector(objects, frames, selector::kLibrary, sourceType, view, flags) {}
 
-CPcmAlbumSelector::CPcmAlbumSelector(CAppHost* host, const SelectorTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(host, sourceType, view, flags), m_table(table) {
+CPcmAlbumSelector::CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table,
+                                     int sourceType, Window* view, std::uint32_t flags)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {
   m_frame.Init(view, kSelectorFrame, static_cast<int>(std::size(kSelectorFrame)), pcmpane::FramesSheet(), nullptr);
   m_tab.Init(view, kTab, static_cast<int>(std::size(kTab)), pcmpane::FramesSheet(), nullptr);
 }
@@ -169,7 +171,7 @@ int CPcmAlbumSelector::AddFocusStop(KeyHotSpot* table, int index, int value) {
 }
 
 void CPcmAlbumSelector::ShowFocus() {
-  CFocusHighlight* focus = Highlight(Host());
+  CFocusHighlight* focus = Highlight(Objects());
   if (focus == nullptr) return;
   const RECT rc = GetRowRect(m_nFocusRow);
   focus->Set(2, rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2, selector::kFocusId);
@@ -189,7 +191,7 @@ void CPcmAlbumSelector::FocusPrevRow() {
 }
 
 void CPcmAlbumSelector::RepaintFocusIfOurs() {
-  CFocusHighlight* focus = Highlight(Host());
+  CFocusHighlight* focus = Highlight(Objects());
   if (focus != nullptr && focus->GetId() == selector::kFocusId && m_pView != nullptr)
     focus->Repaint(m_pView->GetSafeHwnd());
 }
@@ -210,7 +212,7 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
     case HintCode::kFocusLeavesBack:
     case HintCode::kFocusLeavesForward:
       m_nFocusRow = 0;
-      if (CFocusHighlight* focus = Highlight(Host())) focus->Clear(m_pView != nullptr ? m_pView->GetSafeHwnd() : nullptr);
+      if (CFocusHighlight* focus = Highlight(Objects())) focus->Clear(m_pView != nullptr ? m_pView->GetSafeHwnd() : nullptr);
       return;
     case HintCode::kFocusEnters:
       if (hint.m_nValue1 != selector::kFocusId) return;
@@ -221,7 +223,7 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
     case HintCode::kKeyNext: FocusNextRow(); return;
     case HintCode::kKeyPrevious: FocusPrevRow(); return;
     case HintCode::kActivate: {
-      CFocusHighlight* focus = Highlight(Host());
+      CFocusHighlight* focus = Highlight(Objects());
       if (m_nFocusRow == 0 || focus == nullptr || focus->GetId() != selector::kFocusId || hint.m_nValue1 != 0) return;
       if (m_pView == nullptr || !m_pView->GetSafeHwnd()) return;
       const RECT rc = GetRowRect(m_nFocusRow);
@@ -250,5 +252,6 @@ void CPcmAlbumSelector::OnClick(UINT, int x, int y) {
   if (m_nFocusRow > 0) RepaintFocusIfOurs();
 }
 
-CPlayAlbumSelector::CPlayAlbumSelector(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmAlbumSelector(host, selector::kPlayLists, sourceType, view, flags) {}
+CPlayAlbumSelector::CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                       std::uint32_t flags)
+    : CPcmAlbumSelector(objects, frames, selector::kPlayLists, sourceType, view, flags) {}

@@ -19,6 +19,8 @@
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
 
+class CAppFrames;
+class CAppObjects;
 class CUpdateHint;
 
 struct SelectorTable {
@@ -40,7 +42,7 @@ plat::COLORREF GetRowColour(std::uint16_t word, int mode);
 
 class CPcmAlbumSelector : public CSourcePart {
  public:
-  CPcmAlbumSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the range of rows from the source's unit and selects row 0.
   void Attach();
@@ -75,7 +77,8 @@ class CPcmAlbumSelector : public CSourcePart {
   plat::RECT GetBounds() const { return m_rcBounds; }
 
  protected:
-  CPcmAlbumSelector(CAppHost* host, const SelectorTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table, int sourceType,
+                    plat::Window* view, std::uint32_t flags);
 
  private:
   int RowOfItem(int item) const;
@@ -95,5 +98,5 @@ class CPcmAlbumSelector : public CSourcePart {
 
 class CPlayAlbumSelector : public CPcmAlbumSelector {
  public:
-  CPlayAlbumSelector(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/quenday_doc.h"
@@ -66,7 +67,7 @@ CPcmListArea::CPcmListArea(CAppHost* host, int sourceType, Window* view, std::ui
     : CPcmListArea(host, listarea::kLibrary, sourceType, view, flags) {}
 
 CPcmListArea::CPcmListArea(CAppHost* host, const ListAreaTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(host, sourceType, view, flags), m_table(table) {}
+    : CSourcePart(host, host, sourceType, view, flags), m_table(table), m_pHost(host) {}
 
 CPcmListArea::~CPcmListArea() {
   m_pSelector.reset();
@@ -107,15 +108,15 @@ void CPcmListArea::Create(std::uint32_t columnMode, int left, int top, int right
   m_painter.Init(m_pView, m_table.parts, m_table.partCount,
                  &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
   if (!m_pPane) {
-    if (m_table.playLists) m_pPane = std::make_unique<CPlayTrackPane>(Host(), m_nSourceType, m_pView, m_dwFlags);
-    else m_pPane = std::make_unique<CPcmTrackPane>(Host(), m_nSourceType, m_pView, m_dwFlags);
+    if (m_table.playLists) m_pPane = std::make_unique<CPlayTrackPane>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
+    else m_pPane = std::make_unique<CPcmTrackPane>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
     m_pPane->CreateParts(columnMode);
     m_pPane->SetRect(m_rcPane.left, m_rcPane.top, m_rcPane.right, m_rcPane.bottom);
     m_pPane->UpdateTimeDisplay();
   }
   if (!m_pSelector) {
-    if (m_table.playLists) m_pSelector = std::make_unique<CPlayAlbumSelector>(Host(), m_nSourceType, m_pView, m_dwFlags);
-    else m_pSelector = std::make_unique<CPcmAlbumSelector>(Host(), m_nSourceType, m_pView, m_dwFlags);
+    if (m_table.playLists) m_pSelector = std::make_unique<CPlayAlbumSelector>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
+    else m_pSelector = std::make_unique<CPcmAlbumSelector>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
     m_pSelector->Attach();
     m_pSelector->SetBounds(m_rcSelector.left, m_rcSelector.top, m_rcSelector.right, m_rcSelector.bottom);
   }

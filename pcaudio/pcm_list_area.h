@@ -19,6 +19,7 @@
 #include "skin/skin_part_painter.h"
 #include "sourcewin/list_layout.h"
 
+class CAppHost;
 class CListEditPanel;
 class CModeButton;
 class CPcmAlbumSelector;
@@ -54,6 +55,8 @@ class CPcmListArea : public CSourcePart {
  public:
   CPcmListArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmListArea() override;
+  // The whole host: the area makes the transport and edit panels, which take it.
+  CAppHost* Host() const { return m_pHost; }
 
   void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);
   void Move(int width, int height, int x, int y);
@@ -143,6 +146,7 @@ class CPcmListArea : public CSourcePart {
   plat::RECT m_rcModeArrow{};
   int m_nDragStartRow = 0;
   std::uint32_t m_dwColumnMode = 0;
+  CAppHost* m_pHost;
 };
 
 class CPlayListArea : public CPcmListArea {

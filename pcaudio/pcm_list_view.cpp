@@ -81,7 +81,7 @@ constexpr std::uint32_t kPlayListFlags = 0x104;
 constexpr int kItemMask = 0xF;
 constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 
-int FirstPlayList(const CAppHost* host) {
+int FirstPlayList(const CAppObjects* host) {
   auto* hd = dynamic_cast<CHdUnitApi*>(GetSourceDevice(host, slot::kHd));
   return hd != nullptr ? hd->GetSecondRangeStart() : 0;
 }
@@ -137,7 +137,7 @@ static_assert(hint::OneRouteEach(kSplitRoutes), "a hint has one route");
 }  // namespace
 
 CPcmSplitView::CPcmSplitView(CAppHost* host, const SplitViewTable& table)
-    : CDiscView(host), m_pHost(host), m_table(table) {}
+    : CDiscView(host), m_table(table) {}
 
 CPcmSplitView::~CPcmSplitView() {
   m_pBar.reset();
@@ -196,7 +196,7 @@ bool CPcmSplitView::HasPaneKind(int kind) const {
 
 int CPcmSplitView::FunctionForDisplayMode(int mode) {
   if (mode == 2 && m_table.paneKind2) {
-    const CAppHost* app = m_pHost;
+    const CAppObjects* app = Host();
     return app != nullptr && app->Document() != nullptr ? app->Document()->GetPcSideSlot() : slot::kPcLibrary;
   }
   return CDiscView::FunctionForDisplayMode(mode);
@@ -235,8 +235,8 @@ void CPcmSplitView::CreateSecondParts() {
     m_pArea->Create(mode, client.right, client.top, client.right + client.Width(), client.bottom);
   }
   if (!m_pBar) {
-    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), slot::kHd, this, m_nDisplayFlags);
-    else m_pBar = std::make_unique<CPcmToolBar>(Host(), m_nSourceType, this, m_nDisplayFlags);
+    if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), Host(), slot::kHd, this, m_nDisplayFlags);
+    else m_pBar = std::make_unique<CPcmToolBar>(Host(), Host(), m_nSourceType, this, m_nDisplayFlags);
     const RECT strip = GetPaneRect(2, client);
     m_pBar->Create(strip.left, strip.top, strip.right, strip.bottom);
   }
@@ -518,9 +518,9 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const bool split = m_bSplit != 0 && m_pArea && m_pBar;
   if (mine && h.m_nCode == splitview::kHintToggleSplit) {
     if (m_bSplit != 0) {
-      CAppHost* app = m_pHost;
+      CAppHost* app = Host();
       if (!m_table.playLists && app != nullptr && app->CurrentFunction() == slot::kMusicLibrary)
-        if (CSystemUnit* unit = pcmpane::MainUnit(m_pHost)) unit->SelectFunction(slot::kAudioFile);
+        if (CSystemUnit* unit = pcmpane::MainUnit(Host())) unit->SelectFunction(slot::kAudioFile);
       SetSplit(false);
     } else {
       if (!m_table.playLists) {
@@ -556,7 +556,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const HintCode code = h.m_nCode;
   if (!mine) {
     if (code == HintCode::kItemSelected) {
-      if (m_table.playLists && h.m_nValue1 < FirstPlayList(m_pHost)) CDiscView::OnUpdate(sender, lHint, &h);
+      if (m_table.playLists && h.m_nValue1 < FirstPlayList(Host())) CDiscView::OnUpdate(sender, lHint, &h);
       else ToArea(h);
       return true;
     }
@@ -580,7 +580,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         return true;
       }
       ToBar(h);
-      if (h.m_nValue1 < FirstPlayList(m_pHost)) {
+      if (h.m_nValue1 < FirstPlayList(Host())) {
         CDiscView::OnUpdate(sender, lHint, &h);
         CUpdateHint own = h;
         own.m_nValue1 = m_pArea->m_nCurrentItem;
@@ -714,7 +714,7 @@ bool CPcmSplitView::OnCommand(unsigned command) {
 // ===================================================================== mouse
 
 void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
-  CAppHost* app = m_pHost;
+  CAppHost* app = Host();
   if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) return;
   ActivateAreaAt(pt);
   const bool onCaption = [&] {
@@ -892,7 +892,7 @@ void CPCMListView::Transfer(bool whole) {
   // go, as for a drag of the album.
   const bool all = whole || m_pDiscPane->IsLabelStateSet();
   const std::vector<int> tracks = pcmtransfer::ChosenTracks(m_pDiscPane->GetSourceDevice(), record, all);
-  pcmtransfer::RegisterInLibrary(m_pHost, m_nSourceType, record, tracks, area->m_nCurrentItem);
+  pcmtransfer::RegisterInLibrary(Host(), m_nSourceType, record, tracks, area->m_nCurrentItem);
 }
 
 CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kPlayList) {}
@@ -900,7 +900,7 @@ CPlayListView::CPlayListView(CAppHost* host) : CPcmSplitView(host, splitview::kP
 void CPlayListView::Transfer(bool whole) {
   CPcmListArea* area = GetListArea();
   if (area == nullptr || !m_pDiscPane) return;
-  CDiscDeck* hd = GetSourceDevice(m_pHost, slot::kHd);
+  CDiscDeck* hd = GetSourceDevice(Host(), slot::kHd);
   const int album = m_pDiscPane->m_nCurrentItem;
   pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
 }

@@ -108,7 +108,6 @@ class CPcmSplitView : public CDiscView {
   plat::RECT GetStripRect() const { return m_rcStrip; }
 
  protected:
-  CAppHost* m_pHost;
   const SplitViewTable& m_table;
   // The music list has the PC media tree's pane (mode 2) too, reached by
   // the function the PC function drives (PC LIBRARY without one), and

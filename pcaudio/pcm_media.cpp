@@ -31,8 +31,9 @@ bool IsPcSource(int type) { return type == slot::kPcLibrary || type == slot::kMu
 
 }  // namespace
 
-CPcmMedia::CPcmMedia(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CMediaBase(host, sourceType, view, flags, backBuffer) {
+CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+                     Dc* backBuffer)
+    : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);
   mediaart::BindSourceIcons(m_icons, this, m_iconSheet);
   m_pRowEntries = m_entries.data();
@@ -44,13 +45,13 @@ CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(
 
 std::string CPcmMedia::GetSourceName(int sourceType) const {
   std::string name;
-  if (CSystemUnit* unit = pcmpane::MainUnit(Host())) unit->GetFunctionName(sourceType, &name);
+  if (CSystemUnit* unit = pcmpane::MainUnit(Objects())) unit->GetFunctionName(sourceType, &name);
   return name;
 }
 
 int CPcmMedia::BuildSourceTable() {
   m_nEntryCount = 0;
-  const std::uint32_t caps = pcmpane::MainUnit(Host()) != nullptr ? pcmpane::MainUnit(Host())->GetCapabilities() : 0;
+  const std::uint32_t caps = pcmpane::MainUnit(Objects()) != nullptr ? pcmpane::MainUnit(Objects())->GetCapabilities() : 0;
   const bool dubbingBoth = (m_dwFlags & dispflag::kDubbingWindow) != 0 && (m_dwFlags & dispflag::kDubbingSource) != 0;
   if (IsSourceSide() == 0 || dubbingBoth) return 0;
   CFileMediaApi* library = Library();
@@ -199,7 +200,7 @@ void CPcmMedia::BindSource(int sourceType) {
 void CPcmMedia::SelectRowFunction(int node) {
   if (node <= 0 || node > m_nEntryCount) return;
   const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
-  CSystemUnit* unit = pcmpane::MainUnit(Host());
+  CSystemUnit* unit = pcmpane::MainUnit(Objects());
   if (unit == nullptr) return;
   int current = -1;
   unit->GetFunction(&current);
@@ -257,7 +258,7 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
     SelectRowFunction(node);
   } else if (auto* pc = doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr) {
     pc->SetFunction(type);
-  } else if (CSystemUnit* unit = pcmpane::MainUnit(Host())) {
+  } else if (CSystemUnit* unit = pcmpane::MainUnit(Objects())) {
     unit->SelectFunction(type);
   }
   if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)

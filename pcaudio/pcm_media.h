@@ -12,6 +12,8 @@
 
 #include "panes/media_base.h"
 
+class CAppFrames;
+class CAppObjects;
 class CFileMediaApi;
 
 class CPcmMedia : public CMediaBase {
@@ -19,7 +21,8 @@ class CPcmMedia : public CMediaBase {
   static constexpr plat::COLORREF kBackground = 0x0084636C;
   static constexpr int kMaxEntries = 3;
 
-  CPcmMedia(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+            plat::Dc* backBuffer);
   ~CPcmMedia() override;
 
   // --- the tree as the track area drives it ---------------------------------

@@ -7,6 +7,9 @@
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
 
+class CAppObjects;
+
+
 namespace pcmpane {
 
 // The music files' database ("vrmedia.2db") among the document's databases.
@@ -15,7 +18,7 @@ inline constexpr int kDbAudioFiles = 3;
 inline const plat::Bitmap* FramesSheet() { return &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames); }
 
 // The document's main unit, null without a document.
-inline CSystemUnit* MainUnit(const CAppHost* host) {
+inline CSystemUnit* MainUnit(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }

@@ -9,21 +9,22 @@ namespace {
 
 class CPcmMediaMaker : public CPcmMediaFactory {
  public:
-  explicit CPcmMediaMaker(CAppHost* host) : m_pHost(host) {}
+  CPcmMediaMaker(CAppObjects* objects, CAppFrames* frames) : m_pObjects(objects), m_pFrames(frames) {}
   std::unique_ptr<CMediaBase> NewPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags,
                                           plat::Dc* backBuffer) override {
-    return std::make_unique<CPcmMedia>(m_pHost, sourceType, view, flags, backBuffer);
+    return std::make_unique<CPcmMedia>(m_pObjects, m_pFrames, sourceType, view, flags, backBuffer);
   }
 
  private:
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppFrames* m_pFrames;
 };
 
 }  // namespace
 
 void RegisterMusicPaneParts(CPartRegistry& registry) {
   registry.Provide<CPcmMediaFactory>(
-      [&registry](const PartContext&) { return std::make_unique<CPcmMediaMaker>(registry.Host()); });
+      [&registry](const PartContext&) { return std::make_unique<CPcmMediaMaker>(registry.Host(), registry.Host()); });
   // The trees and the source window's split views, by their class names,
   // with the registry's application.
   RegisterSplitSourceViews(registry.Host());

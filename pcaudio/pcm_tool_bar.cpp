@@ -33,7 +33,7 @@ constexpr SkinPart kToolBarStrip[] = {
 };
 
 // Whether a record of the music files is a File Album.
-bool IsFileAlbum(const CAppHost* host, int record) {
+bool IsFileAlbum(const CAppObjects* host, int record) {
   CDiscDatabase* db = GetDiscDatabase(host, pcmpane::kDbAudioFiles);
   DiscRecord rec;
   return db != nullptr && record >= 0 && db->ReadRecord(record, rec) >= 0 && rec.type == dbfmt::kAlbum;
@@ -41,11 +41,12 @@ bool IsFileAlbum(const CAppHost* host, int record) {
 
 }  // namespace
 
-CPcmToolBar::CPcmToolBar(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmToolBar(host, toolbar::kLibrary, sourceType, view, flags) {}
+CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmToolBar(objects, frames, toolbar::kLibrary, sourceType, view, flags) {}
 
-CPcmToolBar::CPcmToolBar(CAppHost* host, const ToolBarTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(host, sourceType, view, flags), m_table(table) {
+CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType,
+                         Window* view, std::uint32_t flags)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {
   m_rcButton = RECT{0, 0, table.width, kHeight};
 }
 
@@ -115,12 +116,12 @@ void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
   if (code == HintCode::kUnitState) {
     if (pcmpane::IsPlaying(value)) {
       if (m_nSourceType == kMusicLibrary) SetButtonState(2);
-    } else if (IsFileAlbum(Host(), m_nAlbum)) {
+    } else if (IsFileAlbum(Objects(), m_nAlbum)) {
       SetButtonState(0);
     }
   } else if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) {
     CDiscDeck* library = GetSourceDevice(kMusicLibrary);
-    if (!IsFileAlbum(Host(), value)) SetButtonState(2);
+    if (!IsFileAlbum(Objects(), value)) SetButtonState(2);
     else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
   }
 }
@@ -163,8 +164,8 @@ bool CPcmToolBar::OnToolTipNeedText(ToolTipText* request) const {
 
 // ---------------------------------------------------------------------------
 
-CPlayToolBar::CPlayToolBar(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmToolBar(host, toolbar::kPlayList, sourceType, view, flags) {}
+CPlayToolBar::CPlayToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmToolBar(objects, frames, toolbar::kPlayList, sourceType, view, flags) {}
 
 void CPlayToolBar::UpdateButtonState(HintCode code, int) {
   if (code != HintCode::kUnitState && code != HintCode::kItemSelected && code != HintCode::kRowDoubleClick) return;

@@ -19,6 +19,8 @@
 #include "skin/skin_part_painter.h"
 #include "units/update_hint.h"
 
+class CAppFrames;
+class CAppObjects;
 class CUpdateHint;
 
 struct ToolBarTable {
@@ -41,7 +43,7 @@ inline constexpr plat::COLORREF kFill = 0x00CCCCCC;
 
 class CPcmToolBar : public CSourcePart {
  public:
-  CPcmToolBar(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmToolBar() override;
 
   void Create(int left, int top, int right, int bottom);
@@ -66,7 +68,8 @@ class CPcmToolBar : public CSourcePart {
   const plat::ToolTip& ToolTips() const { return m_toolTip; }
 
  protected:
-  CPcmToolBar(CAppHost* host, const ToolBarTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType, plat::Window* view,
+              std::uint32_t flags);
   // The greying rule of the bar, by hint code and value.
   virtual void UpdateButtonState(HintCode code, int value);
   void SetButtonState(std::uint32_t state);
@@ -86,7 +89,7 @@ class CPcmToolBar : public CSourcePart {
 
 class CPlayToolBar : public CPcmToolBar {
  public:
-  CPlayToolBar(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
 
  protected:
   void UpdateButtonState(HintCode code, int value) override;

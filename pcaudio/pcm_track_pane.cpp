@@ -42,17 +42,18 @@ constexpr SkinPart kLabels[] = {
 constexpr int kSideCells[4][3] = {{0, 4, 6}, {1, 5, 7}, {2, 4, 5}, {3, 6, 7}};
 
 
-void SendToAllViews(const CAppHost* host, const CUpdateHint& hint) {
+void SendToAllViews(const CAppObjects* host, const CUpdateHint& hint) {
   if (CQuendayDoc* doc = PaneDocument(host)) doc->UpdateAllViews(nullptr, 1, const_cast<CUpdateHint*>(&hint));
 }
 
 }  // namespace
 
-CPcmTrackPane::CPcmTrackPane(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmTrackPane(host, trackpane::kLibrary, sourceType, view, flags) {}
+CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+    : CPcmTrackPane(objects, frames, trackpane::kLibrary, sourceType, view, flags) {}
 
-CPcmTrackPane::CPcmTrackPane(CAppHost* host, const TrackPaneTable& table, int sourceType, Window* view, std::uint32_t flags)
-    : CSourcePart(host, sourceType, view, flags), m_table(table) {}
+CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+                             Window* view, std::uint32_t flags)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {}
 
 CPcmTrackPane::~CPcmTrackPane() {
   // The music-list pane gives up its list first, the play-list pane its
@@ -70,20 +71,20 @@ bool CPcmTrackPane::InList(int x, int y) const { return PtInRect(m_rcList, POINT
 
 void CPcmTrackPane::CreateParts(std::uint32_t columnMode) {
   if (!m_pTrackList) {
-    m_pTrackList = std::make_unique<CTrackList>(Host(), m_nSourceType, m_pView, m_dwFlags, trackpane::kColour, nullptr);
+    m_pTrackList = std::make_unique<CTrackList>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, trackpane::kColour, nullptr);
     m_pTrackList->SetModeWord(columnMode);
     m_pTrackList->Initialize();
     m_pTrackList->SetListKind(4);
     m_pTrackList->EnableEdit(false);
   }
   if (!m_pTimePart) {
-    m_pTimePart = std::make_unique<CTimeDisplayPart>(Host(), m_nSourceType, m_pView, m_dwFlags, nullptr);
+    m_pTimePart = std::make_unique<CTimeDisplayPart>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, nullptr);
     m_pTimePart->SetStyle(CTimeDisplayPart::kStylePcAudio);
   }
   m_frame.Init(m_pView, kPaneFrame, static_cast<int>(std::size(kPaneFrame)), pcmpane::FramesSheet(), nullptr);
   m_strip.Init(m_pView, kPaneStrip, static_cast<int>(std::size(kPaneStrip)), pcmpane::FramesSheet(), nullptr);
   m_labels.Init(m_pView, kLabels, static_cast<int>(std::size(kLabels)), pcmpane::FramesSheet(), nullptr);
-  SendToAllViews(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
+  SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
 }
 
 void CPcmTrackPane::SetRect(int l, int t, int r, int b) {
@@ -200,7 +201,7 @@ void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int not
   else m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
   EditOff();
   if (notify != 1) return;
-  if (m_table.notifyAllViews) SendToAllViews(Host(), CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
+  if (m_table.notifyAllViews) SendToAllViews(Objects(), CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
   else OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
 }
 
@@ -217,7 +218,7 @@ void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
                       // redraws it. (Each view draws on its own DC; the hint
                       // carries none.)
                       [&] {
-                        SendToAllViews(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0,
+                        SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0,
                                                    static_cast<int>(m_dwFlags)));
                       }});
 }
@@ -289,5 +290,6 @@ int CPcmTrackPane::SendTimePartValue(const MSG& msg) {
   return 1;
 }
 
-CPlayTrackPane::CPlayTrackPane(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
-    : CPcmTrackPane(host, trackpane::kPlayList, sourceType, view, flags) {}
+CPlayTrackPane::CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags)
+    : CPcmTrackPane(objects, frames, trackpane::kPlayList, sourceType, view, flags) {}

@@ -17,6 +17,8 @@
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
 
+class CAppFrames;
+class CAppObjects;
 class CTimeDisplayPart;
 class CTrackList;
 class CUpdateHint;
@@ -38,7 +40,7 @@ inline constexpr int kHitElsewhere = 2048;
 
 class CPcmTrackPane : public CSourcePart {
  public:
-  CPcmTrackPane(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmTrackPane() override;
 
   void CreateParts(std::uint32_t columnMode);
@@ -84,7 +86,8 @@ class CPcmTrackPane : public CSourcePart {
   plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
-  CPcmTrackPane(CAppHost* host, const TrackPaneTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+                plat::Window* view, std::uint32_t flags);
 
  private:
   void EditOff();
@@ -105,5 +108,5 @@ class CPcmTrackPane : public CSourcePart {
 
 class CPlayTrackPane : public CPcmTrackPane {
  public:
-  CPlayTrackPane(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -42,11 +42,12 @@ int PresetDropRow(int under, bool lowerHalf, int dragged, int count) {
 
 // ------------------------------------------------------------------ tuner
 
-CTunerPresetList::CTunerPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
-                                   plat::COLORREF background, plat::Dc* backBuffer)
-    : CSourceListEx(host, sourceType, view, flags, background, backBuffer), m_pHost(host) {
+CTunerPresetList::CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings,
+                                   int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+                                   plat::Dc* backBuffer)
+    : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer) {
   SetListKind(kListKind);
-  if (const CAppHost* app = m_pHost) m_nRegion = app->TunerArea();
+  if (settings != nullptr) m_nRegion = settings->TunerArea();
 }
 
 void CTunerPresetList::Paint(plat::Dc& dc) {
@@ -236,7 +237,7 @@ int CTunerPresetList::OnRowClicked(int row) {
 int CTunerPresetList::ActivatePreset(int n) {
   if (m_pTuner == nullptr || n < 1 || n > m_nRowCount) return -1;
   const int band = m_pTuner->GetBand();
-  CAppHost* app = m_pHost;
+  CAppObjects* app = Objects();
   CSystemUnit* unit = app != nullptr && app->Document() != nullptr ? app->Document()->GetMainUnit() : nullptr;
   if (unit == nullptr) return -1;
   if (unit->GetCurrentSlot() == slot::kTuner) {
@@ -275,9 +276,10 @@ int CTunerPresetList::GetDropRow(int x, int y, int, int limit) {
 
 // -------------------------------------------------------------- web radio
 
-CWebRadioPresetList::CWebRadioPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+CWebRadioPresetList::CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings,
+                                         int sourceType, plat::Window* view, std::uint32_t flags,
                                          plat::COLORREF background, plat::Dc* backBuffer)
-    : CTunerPresetList(host, sourceType, view, flags, background, backBuffer) {}
+    : CTunerPresetList(objects, frames, settings, sourceType, view, flags, background, backBuffer) {}
 
 CWebRadioPresetList::~CWebRadioPresetList() { DeleteAnimation(false); }
 
@@ -306,7 +308,7 @@ int CWebRadioPresetList::SetRowName(int, int row, const std::string& text, int) 
   if (deck == nullptr) return 0;
   const int rc = deck->SetPresetName(row, text);
   if (rc != 0) CStackMarker().ShowErrorMessage(plat::Utf8{deck->GetErrorTextUtf8(rc)}, plat::MB_OK);
-  else sourcelist::Send(Host(), CUpdateHint(hint::kCategoryTitleWrite, kHintRenamed, 0));
+  else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, kHintRenamed, 0));
   return rc;
 }
 
@@ -355,14 +357,14 @@ void CWebRadioPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int m
   m_nAnimRow = row;
   m_nAnimState = state;
   m_nAnimTop = GetFirstVisible();
-  sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
+  sourcelist::SendAnimationHint(Objects(), m_nSourceType, m_dwFlags, m_pAnim->GetFrameCount());
 }
 
 void CWebRadioPresetList::DeleteAnimation(bool hint) {
   if (!m_pAnim) return;
   sourcelist::EndAnimation(m_pAnim, &m_nAnimSlot);
   m_nAnimRow = 0;
-  if (hint) sourcelist::SendAnimationHint(Host(), m_nSourceType, m_dwFlags, 0xFFFF);
+  if (hint) sourcelist::SendAnimationHint(Objects(), m_nSourceType, m_dwFlags, 0xFFFF);
 }
 
 void CWebRadioPresetList::Paint(plat::Dc& dc) {

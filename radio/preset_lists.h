@@ -19,7 +19,9 @@
 #include "units/update_hint.h"
 
 class CAnimeBitmap;
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
+class CAppSettings;
 
 // The frequency cell's text of a band (0 FM in 10 kHz steps, 4 SW in kHz,
 // others in kHz); FM shows one decimal for region codes 0, 1 and 7. A
@@ -41,10 +43,10 @@ class CTunerPresetList : public CSourceListEx {
   static constexpr int kGlyphFree = 45;
   static constexpr int kGlyphChosen = 46;
 
-  // The host gives the tuner's area and the document whose main unit a
+  // settings give the tuner's area, objects the document whose main unit a
   // click switches (null: neither).
-  CTunerPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
-                   plat::COLORREF background, plat::Dc* backBuffer);
+  CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                   plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CTunerPresetList() override = default;
 
   void SetRegionCode(int code) { m_nRegion = code; }
@@ -104,7 +106,6 @@ class CTunerPresetList : public CSourceListEx {
   // Whether a point lies on the row's title cell.
   bool OnTitle(int x, int y, int row);
 
-  CAppHost* m_pHost;
   int m_nRegion = kRegionUnread;
   int m_nPressX = -1;
   int m_nPressY = -1;
@@ -123,8 +124,8 @@ class CWebRadioPresetList : public CTunerPresetList {
   // A stored rename tells the panes (category 21, this code, 0).
   static constexpr HintCode kHintRenamed = HintCode::kTextsChanged;
 
-  CWebRadioPresetList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
-                      plat::COLORREF background, plat::Dc* backBuffer);
+  CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+                      plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CWebRadioPresetList() override;
 
   // Selects the station's row alone; nothing is played.

@@ -23,12 +23,12 @@ plat::DialogTemplate PresetTemplate() {
 }
 }  // namespace
 
-CPresetMemoryDlg::CPresetMemoryDlg(CAppHost* host, plat::HWND parent)
-    : CSkinnedDialog(host, PresetTemplate(), parent), m_pHost(host) {}
+CPresetMemoryDlg::CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::HWND parent)
+    : CSkinnedDialog(frames, PresetTemplate(), parent), m_pModal(modal) {}
 
 void CPresetMemoryDlg::AnnounceOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
-  if (CAppHost* app = m_pHost) app->SetModalDialog(this);
+  if (CAppModal* app = m_pModal) app->SetModalDialog(this);
 }
 
 void CPresetMemoryDlg::DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text) {
@@ -72,7 +72,7 @@ plat::LRESULT CPresetMemoryDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, 
       if (wParam == kFunctionChangeReport && EndsOnFunctionChange(lParam)) EndDialog(plat::IDCANCEL);
       return 0;
     case plat::WM_DESTROY: {
-      CAppHost* app = m_pHost;
+      CAppModal* app = m_pModal;
       if (app != nullptr && app->ModalDialog() == this) app->SetModalDialog(nullptr);
       OnClosing();
       if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(0);

@@ -12,15 +12,17 @@
 
 #include "app/skinned_dialog.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppModal;
 class CUnitDocument;
 
 class CPresetMemoryDlg : public CSkinnedDialog {
  public:
   // Both dialogs stand on one template with the Memory and Memory Cancel
   // buttons (the web radio's window is made smaller when it opens). The
-  // host is the application the dialog announces itself to (null: none).
-  CPresetMemoryDlg(CAppHost* host, plat::HWND parent);
+  // dialog announces itself as the modal dialog and the frames paint its
+  // skinned frame (null: none).
+  CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::HWND parent);
 
   virtual void OnMemory() = 0;
   virtual void OnMemoryCancel() = 0;
@@ -55,5 +57,5 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // or the page's edge (the window layer tells when the box cuts it).
   static void DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text);
 
-  CAppHost* m_pHost;
+  CAppModal* m_pModal;
 };

@@ -35,12 +35,13 @@ void RegisterRadioParts(CPartRegistry& registry) {
       });
   registry.RegisterModel(SourceId::kWebRadio, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CWebRadioDeck>(c.link, c.document, c.mainUnit, dynamic_cast<CWebRadioStationList*>(c.webStations),
-                                           std::make_unique<CWebRadioPlayer>(), MakeAppWebRadioHost(c.host, c.document, c.mainWindow));
+                                           std::make_unique<CWebRadioPlayer>(),
+                                           MakeAppWebRadioHost(c.host, c.host, c.host, c.document, c.mainWindow));
   });
   registry.RegisterDialog(DialogKind::kWebRadioPresets, [&registry](int, plat::Window* parent) {
     CAppHost* app = registry.Host();
     CQuendayDoc* doc = app != nullptr ? app->Document() : nullptr;
     auto* deck = doc != nullptr ? dynamic_cast<CWebRadioDeck*>(doc->GetDeck(SourceId::kWebRadio)) : nullptr;
-    return CWebRadioPresetDlg(app, deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
+    return CWebRadioPresetDlg(app, app, deck, parent != nullptr ? parent->GetSafeHwnd() : nullptr).DoModal();
   });
 }

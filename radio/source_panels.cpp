@@ -89,9 +89,9 @@ void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // --- the lower parts -----------------------------------------------------------------
 
-CRadioLinePart::CRadioLinePart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, int leftInset,
-                               int rightInset)
-    : CSourceDrawPart(host, sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
+CRadioLinePart::CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                               std::uint32_t flags, Dc* backBuffer, int leftInset, int rightInset)
+    : CSourceDrawPart(objects, frames, sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
 
 void CRadioLinePart::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};
@@ -164,7 +164,7 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
 
 CTunerSourcePanel::CTunerSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags,
                                      Dc* backBuffer)
-    : CSourcePanel(host, sourceType, view, flags, backBuffer), m_pHost(host) {}
+    : CSourcePanel(host, sourceType, view, flags, backBuffer) {}
 
 CTunerSourcePanel::~CTunerSourcePanel() = default;
 
@@ -178,9 +178,9 @@ void CTunerSourcePanel::ResetRowMarks() {
 
 void CTunerSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
-  if (!m_pPresets) m_pPresets = std::make_unique<CTunerPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(m_pHost, m_nSourceType, m_pView, m_dwFlags, back);
+  if (!m_pPresets) m_pPresets = std::make_unique<CTunerPresetList>(Host(), Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
 }
 
 void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
@@ -322,9 +322,9 @@ void CTunerSourcePanel::Paint(Dc& dc) {
 void CWebRadioSourcePanel::MakeChildren() {
   Dc* back = GetBackBuffer();
   if (!m_pPresets)
-    m_pPresets = std::make_unique<CWebRadioPresetList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(m_pHost, m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
-  if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(m_pHost, m_nSourceType, m_pView, m_dwFlags, back);
+    m_pPresets = std::make_unique<CWebRadioPresetList>(Host(), Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pBands) m_pBands = std::make_unique<CTunerBandList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+  if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
 }
 
 void CWebRadioSourcePanel::Create(std::uint32_t titleMode, int) { CTunerSourcePanel::Create(titleMode, kListPresets); }

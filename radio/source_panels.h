@@ -51,8 +51,8 @@ class CTunerBandList : public CGroupListVariant {
 // redraw it.
 class CRadioLinePart : public CSourceDrawPart {
  public:
-  CRadioLinePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, int leftInset,
-                 int rightInset);
+  CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::Dc* backBuffer, int leftInset, int rightInset);
   void SetRect(int left, int top, int right, int bottom) override;
   void OnUpdate(const CUpdateHint& hint) override;
   plat::RECT GetTextRect() const { return m_rcText; }
@@ -72,8 +72,9 @@ class CRadioLinePart : public CSourceDrawPart {
 // redrawn on a state change and a station change.
 class CPresetUrlPart : public CRadioLinePart {
  public:
-  CPresetUrlPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
-      : CRadioLinePart(host, sourceType, view, flags, backBuffer, 16, 24) {}
+  CPresetUrlPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                 plat::Dc* backBuffer)
+      : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 16, 24) {}
   void PaintPart(plat::Dc& dc) override;
   std::string Text() const;
 
@@ -89,8 +90,9 @@ class CElapsedTimePart : public CRadioLinePart {
  public:
   // The address line lies this far under the time's.
   static constexpr int kUrlLineOffset = 17;
-  CElapsedTimePart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)
-      : CRadioLinePart(host, sourceType, view, flags, backBuffer, 6, 14) {}
+  CElapsedTimePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                   plat::Dc* backBuffer)
+      : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 6, 14) {}
   void PaintPart(plat::Dc& dc) override;
   std::string TimeText() const;
   std::string Url() const;
@@ -161,7 +163,6 @@ class CTunerSourcePanel : public CSourcePanel {
   std::unique_ptr<CTunerBandList> m_pBands;
   std::unique_ptr<CRadioLinePart> m_pLower;
   plat::RECT m_rcLower{};
-  CAppHost* m_pHost;
 };
 
 class CWebRadioSourcePanel : public CTunerSourcePanel {
@@ -181,5 +182,8 @@ class CWebRadioSourcePanel : public CTunerSourcePanel {
 };
 
 // The radio subsystem's panels in the program's disc panes.
+class CAppFrames;
+class CAppHost;
+class CAppObjects;
 class CPartRegistry;
 void RegisterRadioPanels(CPartRegistry& registry);

@@ -45,7 +45,7 @@ constexpr bool kShown[10][3] = {
     {true, true, true},  {true, false, true},  {true, true, false}, {true, true, false}, {true, false, false},
 };
 
-CSystemUnit* MainUnit(const CAppHost* host) {
+CSystemUnit* MainUnit(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
@@ -53,7 +53,7 @@ CSystemUnit* MainUnit(const CAppHost* host) {
 }  // namespace
 
 CTunerPanel::CTunerPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase), m_pHost(host) {
+    : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetMorePair(kMoreFirst);
 }
 
@@ -80,7 +80,7 @@ bool CTunerPanel::IsButtonShown(int button) {
   if (button == kMoreFirst) return m_nMore == 0;
   if (button == kMoreSecond) return m_nMore == 1;
   if (button == kBgmd) {
-    const CSystemUnit* unit = MainUnit(m_pHost);
+    const CSystemUnit* unit = MainUnit(Host());
     return unit != nullptr && unit->IsDvdSystem();
   }
   return true;
@@ -198,7 +198,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
   if (button == kReload && db != nullptr && db->IsSyncing()) return;
   const bool switches = button <= kEdit || button == kSearch;
   if (switches && StereoFunction() != slot::kTuner) {
-    if (CSystemUnit* unit = MainUnit(m_pHost)) unit->SelectFunction(slot::kTuner);
+    if (CSystemUnit* unit = MainUnit(Host())) unit->SelectFunction(slot::kTuner);
     if (button == kBand) {
       if (m_pTuner != nullptr) m_pTuner->ReadCurrentStation();
     } else {
@@ -219,7 +219,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     case kPresetDown: if (m_pTuner != nullptr) m_pTuner->PresetDown(); break;
     case kPresetUp: if (m_pTuner != nullptr) m_pTuner->PresetUp(); break;
     case kEdit:
-      if (db != nullptr) CTunerPresetDlg(m_pHost, db, nullptr).DoModal();
+      if (db != nullptr) CTunerPresetDlg(Host(), Host(), Host(), db, nullptr).DoModal();
       break;
     case kUrl: {
       std::string url;
@@ -231,7 +231,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kSearch: {
       SendHint(kHintEndEdits, 0);
-      CAppHost* app = m_pHost;
+      CAppHost* app = Host();
       if (*alive && app != nullptr && app->Parts().RunDialog(DialogKind::kDiscSearch, m_nSourceType, m_pView, -1) == -1)
         Trace("tuner panel: no search dialog");
       break;
@@ -241,7 +241,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
       ToggleMore(kHintMore);
       break;
     case kBgmd: {
-      CSystemUnit* unit = MainUnit(m_pHost);
+      CSystemUnit* unit = MainUnit(Host());
       int mode = 0;
       if (unit != nullptr && unit->GetBgmdMode(&mode) == 0) unit->SetBgmdMode(mode != 0 ? 0 : 1);
       break;

@@ -65,6 +65,4 @@ class CTunerPanel : public CFuncPanel {
   void SetStepButtonsEnabled(bool on);
   void Reload();
   std::string CurrentUrl() const;
-
-  CAppHost* m_pHost;
 };

@@ -69,12 +69,13 @@ std::string ShortName(const std::string& name) {
 
 }  // namespace
 
-CTunerPresetDlg::CTunerPresetDlg(CAppHost* host, CStationDatabase* stations, plat::HWND parent)
-    : CPresetMemoryDlg(host, parent),
+CTunerPresetDlg::CTunerPresetDlg(CAppModal* modal, CAppFrames* frames, const CAppSettings* settings,
+                                 CStationDatabase* stations, plat::HWND parent)
+    : CPresetMemoryDlg(modal, frames, parent),
       m_nav(this),
       m_pStations(stations),
       m_pTuner(stations != nullptr ? stations->GetNeighbours().tuner : nullptr),
-      m_freq(m_pHost != nullptr ? m_pHost->TunerArea() : 7) {
+      m_freq(settings != nullptr ? settings->TunerArea() : 7) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }

@@ -23,6 +23,9 @@
 #include "skin/tab_strip.h"
 #include "units/tuner.h"
 
+class CAppFrames;
+class CAppModal;
+class CAppSettings;
 class CStationDatabase;
 
 class CTunerPresetDlg : public CPresetMemoryDlg {
@@ -37,7 +40,9 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
   static constexpr int kTabTuning = 0;
   static constexpr int kTabMemory = 1;
 
-  CTunerPresetDlg(CAppHost* host, CStationDatabase* stations, plat::HWND parent = nullptr);
+  // settings: the tuner's area (null: area 7).
+  CTunerPresetDlg(CAppModal* modal, CAppFrames* frames, const CAppSettings* settings, CStationDatabase* stations,
+                  plat::HWND parent = nullptr);
   ~CTunerPresetDlg() override;
 
   // True while Area Call runs.

@@ -19,15 +19,16 @@ namespace {
 
 class CAppWebRadioHost : public CWebRadioHost {
  public:
-  CAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow)
-      : m_pApp(app), m_pDocument(document), m_hMain(mainWindow) {}
+  CAppWebRadioHost(CAppObjects* objects, CAppSounds* sounds, CAppWaiting* waiting, CUnitDocument* document,
+                   plat::HWND mainWindow)
+      : m_pObjects(objects), m_pSounds(sounds), m_pWaiting(waiting), m_pDocument(document), m_hMain(mainWindow) {}
 
   CPcFunctionApi* PcFunction() override {
     auto* doc = dynamic_cast<CQuendayDoc*>(m_pDocument);
     return doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr;
   }
   CStatusPopupApi* StatusPopup() override {
-    CAppHost* app = m_pApp;
+    CAppObjects* app = m_pObjects;
     return app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
   }
   void ShowMessage(int stringId) override { CStackMarker().ShowErrorMessage(stringId, plat::MB_OK); }
@@ -37,7 +38,7 @@ class CAppWebRadioHost : public CWebRadioHost {
     CStackMarker().ShowErrorMessage(plat::Utf8{text}, plat::MB_OK);
   }
   bool EffectSoundOn() override {
-    CAppHost* app = m_pApp;
+    CAppSounds* app = m_pSounds;
     return app != nullptr && app->IsLibraryEffectSoundOn() != 0;
   }
   bool FrenchLanguage() override {
@@ -58,17 +59,20 @@ class CAppWebRadioHost : public CWebRadioHost {
     if (m_hMain != nullptr) plat::KillTimer(m_hMain, id);
   }
   void PumpOneMessage() override {
-    if (CAppHost* app = m_pApp) app->PumpOneMessage();
+    if (CAppWaiting* app = m_pWaiting) app->PumpOneMessage();
   }
 
  private:
-  CAppHost* m_pApp;
+  CAppObjects* m_pObjects;
+  CAppSounds* m_pSounds;
+  CAppWaiting* m_pWaiting;
   CUnitDocument* m_pDocument;
   plat::HWND m_hMain;
 };
 
 }  // namespace
 
-std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow) {
-  return std::make_unique<CAppWebRadioHost>(app, document, mainWindow);
+std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppObjects* objects, CAppSounds* sounds, CAppWaiting* waiting,
+                                                   CUnitDocument* document, plat::HWND mainWindow) {
+  return std::make_unique<CAppWebRadioHost>(objects, sounds, waiting, document, mainWindow);
 }

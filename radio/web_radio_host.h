@@ -8,7 +8,9 @@
 
 #include "platform/ui/message.h"
 
-class CAppHost;
+class CAppObjects;
+class CAppSounds;
+class CAppWaiting;
 class CPcFunctionApi;
 class CStatusPopupApi;
 class CUnitDocument;
@@ -42,6 +44,7 @@ class CWebRadioHost {
 };
 
 // The program's host: the document's PC function, the application's main
-// frame, effect sound setting and message pump (none with a null
-// application), timers on `mainWindow`.
-std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppHost* app, CUnitDocument* document, plat::HWND mainWindow);
+// frame (objects), effect sound setting (sounds) and message pump (waiting),
+// none where a role is null; timers on `mainWindow`.
+std::unique_ptr<CWebRadioHost> MakeAppWebRadioHost(CAppObjects* objects, CAppSounds* sounds, CAppWaiting* waiting,
+                                                   CUnitDocument* document, plat::HWND mainWindow);

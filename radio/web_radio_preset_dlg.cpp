@@ -25,8 +25,8 @@ constexpr const char* kAddressRefused = "This address cannot be played, so the p
 
 }  // namespace
 
-CWebRadioPresetDlg::CWebRadioPresetDlg(CAppHost* host, CWebRadioDeck* deck, plat::HWND parent)
-    : CPresetMemoryDlg(host, parent), m_nav(this), m_pDeck(deck) {
+CWebRadioPresetDlg::CWebRadioPresetDlg(CAppModal* modal, CAppFrames* frames, CWebRadioDeck* deck, plat::HWND parent)
+    : CPresetMemoryDlg(modal, frames, parent), m_nav(this), m_pDeck(deck) {
   SetFocusNavigator(&m_nav);
   SetDragByBody(true);
 }

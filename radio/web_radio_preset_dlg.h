@@ -16,6 +16,8 @@
 #include "skin/menu_combo.h"
 #include "skin/skin_button.h"
 
+class CAppFrames;
+class CAppModal;
 class CWebRadioDeck;
 
 class CWebRadioPresetDlg : public CPresetMemoryDlg {
@@ -30,7 +32,7 @@ class CWebRadioPresetDlg : public CPresetMemoryDlg {
   static constexpr plat::RECT kUrlRect{28, 179, 276, 207};
 
   // The deck is not owned; without one the dialog stores nothing.
-  CWebRadioPresetDlg(CAppHost* host, CWebRadioDeck* deck, plat::HWND parent = nullptr);
+  CWebRadioPresetDlg(CAppModal* modal, CAppFrames* frames, CWebRadioDeck* deck, plat::HWND parent = nullptr);
   ~CWebRadioPresetDlg() override;
 
   void OnMemory() override;

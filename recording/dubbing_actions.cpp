@@ -39,7 +39,7 @@ int CurrentFunction(const CSystemUnit* unit) {
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
-void StopEffectSound(CAppHost* app) {
+void StopEffectSound(CAppSounds* app) {
   if (app != nullptr) app->StopEffectSound(0);
 }
 
@@ -316,7 +316,7 @@ void CDubbingView::Record() {
       return;
     }
     if (state == recstate::kDeckArmed) {
-      StopEffectSound(m_pHost);
+      StopEffectSound(Host());
       if (target != nullptr) target->Play();
       return;
     }
@@ -329,7 +329,7 @@ void CDubbingView::Record() {
   if (state >= recstate::kRegistered && state <= recstate::kStopping) {
     RefreshBothDiscs();
     StartRecordingWait(kRecordWaitMs);
-    StopEffectSound(m_pHost);
+    StopEffectSound(Host());
     const int rc = job->RecordInto(m_nSourceType, true, TargetDisc());
     if (rc != 0) {
       ShowTargetError(rc);
@@ -349,7 +349,7 @@ void CDubbingView::Record() {
     return;
   }
   // Armed on the deck: the pause is released.
-  StopEffectSound(m_pHost);
+  StopEffectSound(Host());
   if (target != nullptr) target->Pause();
   ResumePausedSource();
 }

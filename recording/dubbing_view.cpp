@@ -69,7 +69,7 @@ bool ShuttingDown(const CAppHost* app) {
 
 }  // namespace
 
-CQuendayDoc* CDubbingView::Doc() const { return DocumentOf(m_pHost); }
+CQuendayDoc* CDubbingView::Doc() const { return DocumentOf(Host()); }
 
 CSystemUnit* CDubbingView::MainUnit() const {
   CQuendayDoc* doc = Doc();
@@ -104,7 +104,7 @@ std::uint32_t CDubbingView::ModeNibble(int mode) {
 
 // ================================================================= creation
 
-CDubbingView::CDubbingView(CAppHost* host) : CSubWindowView(host), m_pHost(host) {
+CDubbingView::CDubbingView(CAppHost* host) : CSubWindowView(host) {
   m_pHotSpots = nullptr;
   m_pHotSpotIndex = &m_nSpot;
 }
@@ -119,9 +119,9 @@ CDubbingView::~CDubbingView() {
 
 std::unique_ptr<CDiscPanel> CDubbingView::MakePane(int sourceType, std::uint32_t flags, int mode) {
   switch (mode) {
-    case 1: return std::make_unique<CDiscPanelAlt>(m_pHost, sourceType, this, flags, &m_backDc, false);
-    case 3: return std::make_unique<CDiscPanelInfo>(m_pHost, sourceType, this, flags, &m_backDc, false);
-    default: return std::make_unique<CDiscPanelStd>(m_pHost, sourceType, this, flags, &m_backDc, false);
+    case 1: return std::make_unique<CDiscPanelAlt>(Host(), sourceType, this, flags, &m_backDc, false);
+    case 3: return std::make_unique<CDiscPanelInfo>(Host(), sourceType, this, flags, &m_backDc, false);
+    default: return std::make_unique<CDiscPanelStd>(Host(), sourceType, this, flags, &m_backDc, false);
   }
 }
 
@@ -167,7 +167,7 @@ void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, int sourceType, int
   if (m_nTargetType == slot::kNone) m_nTargetType = slot::kMd;
   CreateSourcePane(LoadSubWindowViewMode(kSourceFlags));
   CreateTargetPane(LoadSubWindowViewMode(kTargetFlags));
-  m_pStrip = std::make_unique<CDubDiscPanel>(m_pHost, m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
+  m_pStrip = std::make_unique<CDubDiscPanel>(Host(), m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
   m_pStrip->SetCursorTable(m_cursors.data());
   m_pStrip->Attach(0, l.strip.left, l.strip.top, l.strip.right, l.strip.bottom);
   m_bSetUp = true;
@@ -676,7 +676,7 @@ void CDubbingView::ClickForKey(int key, int right) {
 void CDubbingView::OnKey(int key, int repeat, int flags) {
   if (key == VK_TAB) return;
   if (!IsReady() || IsBusy()) {
-    if (CAppHost* app = m_pHost) app->PlayEffectSound(0, 0, 0);
+    if (CAppHost* app = Host()) app->PlayEffectSound(0, 0, 0);
     return;
   }
   CSubWindowView::OnKey(key, repeat, flags);
@@ -834,10 +834,10 @@ LRESULT CDubbingView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // =================================================================== hints
 
 void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObject* pHint) {
-  if (lHint != hint::kHintNumber || ShuttingDown(m_pHost) || !m_bSetUp) return;
+  if (lHint != hint::kHintNumber || ShuttingDown(Host()) || !m_bSetUp) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
   if (h == nullptr) return;
-  CAppHost* app = m_pHost;
+  CAppHost* app = Host();
   if (app != nullptr && app->EasyMode() != 0 && app->IsEasyBarActive()) return;
   OnHint(*h);
   // Panes replaced during the hint are gone once it is handled.
@@ -939,7 +939,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
         HintBoth(h);
         return;
       }
-      if (CAppHost* app = m_pHost; app != nullptr && app->GetLoopSound(0) >= 0) {
+      if (CAppHost* app = Host(); app != nullptr && app->GetLoopSound(0) >= 0) {
         app->SetLoopSound(-1, 0);
         app->PlayEffectSound(1, 0, 0);
       }
@@ -995,7 +995,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
 }
 
 void CDubbingView::EndAwaitedState() {
-  CAppHost* app = m_pHost;
+  CAppHost* app = Host();
   CDiscDeck* target = TargetDevice();
   if (app == nullptr || target == nullptr) return;
   const int awaited = app->AwaitedDeckState();
@@ -1007,7 +1007,7 @@ void CDubbingView::EndAwaitedState() {
 
 void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
   if (h.m_nValue1 == 1) {
-    if (CAppHost* app = m_pHost) {
+    if (CAppHost* app = Host()) {
       app->SetRecordingSound(1);
       app->StopEffectSound(0);
     }
@@ -1026,7 +1026,7 @@ void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
   } else {
     EndRecordingWait();
   }
-  if (CAppHost* app = m_pHost) app->SetRecordingSound(0);
+  if (CAppHost* app = Host()) app->SetRecordingSound(0);
   HintAll(h);
 }
 

@@ -262,7 +262,6 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void StopAnimation();
   void DrawAnimationFrame(plat::Dc& dc);
 
-  CAppHost* m_pHost;
   std::unique_ptr<CDiscPanel> m_pSource;
   std::unique_ptr<CDiscPanel> m_pTarget;
   std::unique_ptr<CDubDiscPanel> m_pStrip;

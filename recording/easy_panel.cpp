@@ -40,7 +40,7 @@ void DrawEasyChoice(plat::Dc& dc, plat::RECT cell, plat::POINT at, bool chosen) 
   dc.Ellipse(at.x + 3, at.y + 3, at.x + w - 3, at.y + h - 3);
 }
 
-bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppHost* host) {
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppWaiting* waiting) {
   auto draw = [owner, &button](int pressed) {
     plat::ClientDc dc(owner);
     button.SetPressed(dc, pressed);
@@ -52,8 +52,7 @@ bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppHost* host) {
     return button.HitTestAny(p);
   };
   draw(1);
-  CAppHost* app = host;
-  while (app != nullptr ? app->PumpOneMessage() : plat::PumpOneMessage()) {
+  while (waiting != nullptr ? waiting->PumpOneMessage() : plat::PumpOneMessage()) {
     if (!owner->GetSafeHwnd()) return false;
     draw(pointerOver() ? 1 : 0);
   }

@@ -21,6 +21,7 @@
 #include "skin/skin_part_painter.h"
 
 class CAppHost;
+class CAppWaiting;
 class CEasyWizard;
 
 class CEasyStepPanel : public plat::Dialog {
@@ -127,7 +128,7 @@ class CEasyStepPanel : public plat::Dialog {
 // left button is held over it (one message pumped at a time, by the host's
 // pump when there is a host); true when it was released over it and the
 // owner still exists.
-bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppHost* host);
+bool TrackHeldButton(plat::Window* owner, CSkinButton& button, CAppWaiting* waiting);
 
 // The choice glyphs of the easy panels, drawn from the shared atlas: row 0
 // free, row 1 chosen.

@@ -108,8 +108,9 @@ bool FollowSource(CSourcePart& part, const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ function bar
 
-CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppHost* host)
-    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow), m_pHost(host) {}
+CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+                                   const CAppSettings* settings)
+    : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow), m_pSettings(settings) {}
 
 std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
                                                  int bands) {
@@ -163,9 +164,9 @@ int CEasyFunctionBar::DiscPicture(int type, int disc) {
 void CEasyFunctionBar::Layout(plat::RECT rc) {
   m_rc = rc;
   m_bands.clear();
-  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
-  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
-  for (const auto& band : CEasyWizard::TunerBands(m_pHost)) m_bands.push_back({band.code, band.name.substr(0, 16)});
+  CSystemUnit* unit = CEasyWizard::MainUnit(Objects());
+  CTuner* tuner = CEasyWizard::Tuner(Objects());
+  for (const auto& band : CEasyWizard::TunerBands(Objects())) m_bands.push_back({band.code, band.name.substr(0, 16)});
   m_nLinkClass = unit != nullptr ? unit->GetLinkClass() : 0;
   const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
   m_icons = IconsFor(
@@ -243,7 +244,7 @@ int CEasyFunctionBar::IconAt(plat::POINT pt) const {
 }
 
 bool CEasyFunctionBar::MayChangeFunction() const {
-  CRecJob* job = CEasyWizard::Job(m_pHost);
+  CRecJob* job = CEasyWizard::Job(Objects());
   if (job == nullptr || job->GetState() <= 0) return true;
   CStackMarker marker;
   if (marker.ShowErrorMessage(plat::LoadString(kStrChangeAborts), plat::MB_OKCANCEL | plat::MB_ICONWARNING) !=
@@ -258,7 +259,7 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
   const int i = IconAt(pt);
   if (i < 0) return;
   const EasyIcon icon = m_icons[static_cast<size_t>(i)];
-  CQuendayDoc* doc = CEasyWizard::Doc(m_pHost);
+  CQuendayDoc* doc = CEasyWizard::Doc(Objects());
   if (IsDiscUnit(icon.type)) {
     if (icon.type == m_nSourceType) {
       m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
@@ -266,27 +267,27 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
     } else {
       // The unit becomes the function; once it is, the disc pressed shows.
       m_pendingDisc = EasyIcon{icon.type, icon.number == 0 ? 1 : icon.number};
-      CEasyWizard::SelectFunction(m_pHost, icon.type);
+      CEasyWizard::SelectFunction(Objects(), icon.type);
     }
     return;
   }
   if (icon.type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+    CTuner* tuner = CEasyWizard::Tuner(Objects());
     const int band = icon.number >= 1 && icon.number <= static_cast<int>(m_bands.size())
                          ? m_bands[static_cast<size_t>(icon.number - 1)].code
                          : 0;
     if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
-    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction(m_pHost) != slot::kTuner)
-      CEasyWizard::SelectFunction(m_pHost, slot::kTuner);
+    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction(m_pSettings) != slot::kTuner)
+      CEasyWizard::SelectFunction(Objects(), slot::kTuner);
     if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
     return;
   }
-  CMdDeck* md = CEasyWizard::MdDeck(m_pHost);
+  CMdDeck* md = CEasyWizard::MdDeck(Objects());
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
     if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, icon.type));
     return;
   }
-  CEasyWizard::SelectFunction(m_pHost, icon.type);
+  CEasyWizard::SelectFunction(Objects(), icon.type);
 }
 
 void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
@@ -309,21 +310,21 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
     case HintCode::kItemSelected:
     case HintCode::kTunerStation: {
-      CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+      CTuner* tuner = CEasyWizard::Tuner(Objects());
       m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
       break;
     }
     case HintCode::kFunctionChanged: {
       if (!FollowSource(*this, hint)) break;
-      if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(m_pHost) != nullptr)
-        m_nCurrentItem = CEasyWizard::Tuner(m_pHost)->GetBand() + 1;
+      if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(Objects()) != nullptr)
+        m_nCurrentItem = CEasyWizard::Tuner(Objects())->GetBand() + 1;
       const EasyIcon pending = m_pendingDisc;
       m_pendingDisc = EasyIcon{-1, 0};
       if (pending.type == m_nSourceType && pending.number != m_nCurrentItem) {
         // The disc pressed on the bar, shown by every part once they have all
         // followed the function change.
         m_nCurrentItem = pending.number;
-        CAppHost* host = m_pHost;
+        CAppObjects* host = Objects();
         plat::PostTask([host, pending] {
           if (CQuendayDoc* doc = CEasyWizard::Doc(host))
             doc->Broadcast(CUpdateHint(GetSourceFunctionCode(pending.type), HintCode::kItemSelected, pending.number));
@@ -338,8 +339,9 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ source part
 
-CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view, CAppHost* host)
-    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow), m_pHost(host) {
+CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+                                 const CAppSettings* settings)
+    : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow), m_pSettings(settings) {
   m_font = plat::Font::Create(14, 400, "Arial");
   m_bandPicture = plat::LoadBitmap(kBandPicture);
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
@@ -358,13 +360,13 @@ plat::RECT CEasySourcePart::LowerHit() const {
 std::string CEasySourcePart::UpperText() const {
   const int type = m_nSourceType;
   std::string text;
-  CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
+  CSystemUnit* unit = CEasyWizard::MainUnit(Objects());
   if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
     if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
                                                       type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
-    for (const auto& band : CEasyWizard::TunerBands(m_pHost))
+    CTuner* tuner = CEasyWizard::Tuner(Objects());
+    for (const auto& band : CEasyWizard::TunerBands(Objects()))
       if (tuner != nullptr && band.code == tuner->GetBand()) text = band.name;
   } else if (type == 15 || type == 17) {
   } else if (type >= 19 && type <= 21) {
@@ -378,7 +380,7 @@ std::string CEasySourcePart::UpperText() const {
 void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const {
   const int type = m_nSourceType;
   if (type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+    CTuner* tuner = CEasyWizard::Tuner(Objects());
     CStationDatabaseApi* stations = GetStationDatabase();
     CTuner::Station station;
     if (tuner == nullptr) return;
@@ -468,7 +470,7 @@ int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) cons
 }
 
 plat::Menu CEasySourcePart::UpperMenu() const {
-  const int slotNow = CEasyWizard::CurrentFunction(m_pHost);
+  const int slotNow = CEasyWizard::CurrentFunction(m_pSettings);
   plat::Menu menu;
   if (slotNow == 0 || slotNow == 1 || slotNow == 9 || slotNow == 14) {
     CDiscDeck* deck = GetSourceDevice(slotNow);
@@ -617,12 +619,11 @@ plat::Menu CEasySourcePart::LowerMenu() const {
   if (type == 0 || type == 1 || type == 9 || type == 10 || type == 13 || type == 14) return TrackMenu();
   plat::Menu menu;
   if (type != slot::kTuner) return menu;
-  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  CTuner* tuner = CEasyWizard::Tuner(Objects());
   if (tuner == nullptr) return menu;
   menu = plat::Menu::CreatePopupMenu();
   CStationDatabaseApi* stations = GetStationDatabase();
-  CAppHost* app = m_pHost;
-  const int area = app != nullptr ? app->TunerArea() : 7;
+  const int area = m_pSettings != nullptr ? m_pSettings->TunerArea() : 7;
   const int band = tuner->GetBand();
   CTuner::Station station;
   tuner->GetCurrentStation(&station);
@@ -681,8 +682,8 @@ bool CEasySourcePart::OnMenuButton(plat::POINT pt) {
 }
 
 void CEasySourcePart::OnCommand(int id) {
-  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
-  if (CEasyWizard::CurrentFunction(m_pHost) == slot::kAudioFile && id >= kCmdFolderItem && id < kCmdTrack) {
+  CTuner* tuner = CEasyWizard::Tuner(Objects());
+  if (CEasyWizard::CurrentFunction(m_pSettings) == slot::kAudioFile && id >= kCmdFolderItem && id < kCmdTrack) {
     // A music-files album: loaded by its record through the menu's table.
     const int record = FolderMenuRecord(id);
     if (CDiscDeck* files = GetSourceDevice(slot::kAudioFile); record >= 0 && files != nullptr)
@@ -721,8 +722,8 @@ void CEasySourcePart::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hi
 
 // ------------------------------------------------------------------ play-time bar
 
-CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppHost* host)
-    : CSourcePart(host, sourceType, view, dispflag::kSourceWindow) {
+CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames)
+    : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow) {
   m_font = plat::Font::Create(14, 400, "Arial");
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
 }

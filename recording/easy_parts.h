@@ -17,7 +17,9 @@
 #include "platform/ui/menu.h"
 #include "skin/key_hot_spot.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
+class CAppSettings;
 class CUpdateHint;
 
 struct EasyIcon {
@@ -34,8 +36,10 @@ class CEasyFunctionBar : public CSourcePart {
   static constexpr int kFunctionSheet = 2426;  // normal row y 0, lit row y 39
   static constexpr int kDiscSheet = 2427;      // CD 1-5, MD 1-3; rows as above
 
-  // host: the application (null: no units, no functions).
-  CEasyFunctionBar(int sourceType, plat::Window* view, CAppHost* host);
+  // objects: the program's objects (null: no units, no functions); settings:
+  // the source shown.
+  CEasyFunctionBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+                   const CAppSettings* settings);
 
   // The icons of a system: its capability flags, the disc slots of a
   // source type and the tuner's band count. As many as the table gives.
@@ -73,7 +77,7 @@ class CEasyFunctionBar : public CSourcePart {
   std::vector<EasyIcon> m_icons;
   plat::RECT m_rc{};
   int m_nLinkClass = 0;
-  CAppHost* m_pHost;
+  const CAppSettings* m_pSettings;
 };
 
 class CEasySourcePart : public CSourcePart {
@@ -96,8 +100,10 @@ class CEasySourcePart : public CSourcePart {
   static constexpr int kCmdFm = 32773;
   static constexpr int kCmdAm = 32775;
 
-  // host: the application (null: no units, no functions).
-  CEasySourcePart(int sourceType, plat::Window* view, CAppHost* host);
+  // objects: the program's objects (null: no units, no functions); settings:
+  // the source shown and the tuner's area.
+  CEasySourcePart(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+                  const CAppSettings* settings);
 
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
@@ -132,13 +138,13 @@ class CEasySourcePart : public CSourcePart {
   mutable std::vector<int> m_folderRecords;
   plat::Font m_font;
   plat::Bitmap m_bandPicture;
-  CAppHost* m_pHost;
+  const CAppSettings* m_pSettings;
 };
 
 class CEasyPlayTimeBar : public CSourcePart {
  public:
   static constexpr plat::RECT kRect{20, 177, 625, 199};
-  CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppHost* host);
+  CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames);
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
   // The texts as drawn: elapsed and total.

@@ -36,7 +36,7 @@ constexpr int kStrBadRange = 61211;
 constexpr int kStrNoDisc = 61228;
 constexpr int kPlayStateNoDisc = 19;
 
-std::string FunctionName(CAppHost* host, int slot) {
+std::string FunctionName(CAppObjects* host, int slot) {
   std::string name;
   if (CSystemUnit* unit = CEasyWizard::MainUnit(host)) unit->GetFunctionName(slot, &name);
   return name;
@@ -63,9 +63,9 @@ bool ParseTrack(const std::string& text, int* out) {
 
 // ------------------------------------------------------------------ album picker
 
-plat::Menu CEasyMenuWnd::BuildMenu(CAppHost* host) {
+plat::Menu CEasyMenuWnd::BuildMenu(const CAppSettings* settings) {
   plat::Menu menu;
-  if (CEasyWizard::CurrentFunction(host) != slot::kHd) return menu;
+  if (CEasyWizard::CurrentFunction(settings) != slot::kHd) return menu;
   menu = plat::Menu::CreatePopupMenu();
   const int limit = CSkinComboBox::GetMenuTextLimit();
   auto item = [limit](int album) {
@@ -101,15 +101,15 @@ int CEasyMenuWnd::AlbumOfCommand(plat::UINT_PTR command) {
 }
 
 bool CEasyMenuWnd::OpenList() {
-  plat::Menu menu = BuildMenu(m_pHost);
+  plat::Menu menu = BuildMenu(m_pSettings);
   if (menu.IsNull()) return false;
   plat::POINT at{m_rc.left, m_rc.top};
   plat::ClientToScreen(m_pOwner, &at);
   const plat::UINT_PTR command =
       menu.TrackPopupMenu(plat::TPM_RIGHTALIGN | plat::TPM_RETURNCMD | plat::TPM_NONOTIFY, at.x, at.y, m_pOwner);
   const int album = AlbumOfCommand(command);
-  if (album == 0 || CEasyWizard::CurrentFunction(m_pHost) != slot::kHd) return true;
-  CQuendayDoc* doc = CEasyWizard::Doc(m_pHost);
+  if (album == 0 || CEasyWizard::CurrentFunction(m_pSettings) != slot::kHd) return true;
+  CQuendayDoc* doc = CEasyWizard::Doc(m_pObjects);
   if (auto* hd = doc != nullptr ? dynamic_cast<CHdUnitApi*>(doc->GetHdUnit()) : nullptr) hd->SelectAlbum(album);
   return true;
 }
@@ -316,7 +316,7 @@ void CEasyMdSpacePanel::Erase() {
 }
 
 CEasyMdSpacePanelEx::CEasyMdSpacePanelEx(CEasyWizard* wizard, CEasyRecordPanel* recordPanel)
-    : CEasyMdSpacePanel(wizard, recordPanel, kAlbumPicture), m_menu(this, m_pHost) {
+    : CEasyMdSpacePanel(wizard, recordPanel, kAlbumPicture), m_menu(this, m_pHost, m_pHost) {
   m_captionAlbum = plat::LoadBitmap(kCaptionAlbum);
 }
 

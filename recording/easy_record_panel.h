@@ -13,6 +13,8 @@
 #include "platform/ui/menu.h"
 #include "recording/easy_panel.h"
 
+class CAppObjects;
+class CAppSettings;
 class CEasyRecordPanel;
 
 // The album picker: a menu button whose list is the album menu of the
@@ -23,12 +25,13 @@ class CEasyMenuWnd {
   static constexpr int kAlbums = 500;
   static constexpr int kPlayLists = 10;
 
-  CEasyMenuWnd(plat::Window* owner, CAppHost* host) : m_pOwner(owner), m_pHost(host) {}
+  CEasyMenuWnd(plat::Window* owner, CAppObjects* objects, const CAppSettings* settings)
+      : m_pOwner(owner), m_pObjects(objects), m_pSettings(settings) {}
   void Place(plat::RECT rc) { m_rc = rc; }
   plat::RECT GetRect() const { return m_rc; }
   // Builds the album menu (null while the main unit is on another
-  // function than the hard-disk unit, and without a host).
-  static plat::Menu BuildMenu(CAppHost* host);
+  // function than the hard-disk unit, and without settings).
+  static plat::Menu BuildMenu(const CAppSettings* settings);
   // Opens the list at the button and selects the chosen album; false when
   // it did not open.
   bool OpenList();
@@ -38,7 +41,8 @@ class CEasyMenuWnd {
 
  private:
   plat::Window* m_pOwner;
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  const CAppSettings* m_pSettings;
   plat::RECT m_rc{};
 };
 

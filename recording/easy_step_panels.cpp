@@ -178,11 +178,11 @@ bool CEasyDiscPanel::OnContentPress(plat::POINT pt) {
 
 // ------------------------------------------------------------------ preset list
 
-CEasyPresetList::CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppHost* host)
-    : CScrollList(owner, nullptr), m_pFont(font), m_pHost(host) {}
+CEasyPresetList::CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppObjects* objects)
+    : CScrollList(owner, nullptr), m_pFont(font), m_pObjects(objects) {}
 
 void CEasyPresetList::ShowBand(int band) {
-  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  CTuner* tuner = CEasyWizard::Tuner(m_pObjects);
   m_nBand = band;
   m_nCount = tuner != nullptr ? tuner->GetPresetCount(band) : 0;
   m_nSelected = tuner != nullptr && tuner->GetBand() == band ? tuner->GetPresetNo() : -1;
@@ -218,7 +218,7 @@ void CEasyPresetList::DrawRow(int row, plat::Dc& dc, plat::RECT rc) {
   char num[16];
   std::snprintf(num, sizeof num, "%02d  ", row);
   std::string text = num;
-  if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost); doc != nullptr && doc->GetStationDatabase() != nullptr)
+  if (CQuendayDoc* doc = CEasyWizard::Doc(m_pObjects); doc != nullptr && doc->GetStationDatabase() != nullptr)
     text += doc->GetStationDatabase()->GetPresetName(row, m_nBand);
   dc.TextOut(name.left + 5, y + 5, text);
   const int k = row - GetFirstVisible();
@@ -226,7 +226,7 @@ void CEasyPresetList::DrawRow(int row, plat::Dc& dc, plat::RECT rc) {
 }
 
 void CEasyPresetList::SelectRow(int row) {
-  CTuner* tuner = CEasyWizard::Tuner(m_pHost);
+  CTuner* tuner = CEasyWizard::Tuner(m_pObjects);
   m_nSelected = row;
   if (GetOwner() != nullptr) plat::InvalidateRect(GetOwner(), nullptr, false);
   if (tuner == nullptr) return;

@@ -12,6 +12,7 @@
 #include "skin/scroll_list.h"
 
 class CAnimeBitmap;
+class CAppObjects;
 class CTuner;
 
 class CEasySourcePanel : public CEasyStepPanel {
@@ -85,7 +86,7 @@ class CEasyPresetList : public CScrollList {
   static constexpr int kRowHeight = 21;
   static constexpr int kVisibleRows = 4;
 
-  CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppHost* host);
+  CEasyPresetList(plat::Window* owner, const plat::Font* font, CAppObjects* objects);
   void ShowBand(int band);
   int GetBand() const { return m_nBand; }
   int GetSelected() const { return m_nSelected; }
@@ -101,7 +102,7 @@ class CEasyPresetList : public CScrollList {
  private:
   void SelectRow(int row);
   const plat::Font* m_pFont;
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   int m_nBand = 0;
   int m_nCount = 0;
   int m_nSelected = -1;

@@ -36,7 +36,7 @@
 namespace {
 
 // The volume bar's link, mode and message pump, from the application.
-VolumeBarContext VolumeContext(CAppHost* app) {
+VolumeBarContext VolumeContext(CAppObjects* app) {
   return app != nullptr ? app->MakeVolumeBarContext() : VolumeBarContext{};
 }
 
@@ -285,9 +285,9 @@ void CEasyView::OnCreate() {
   if (available && CEasyWizard::MainUnit(m_pHost) != nullptr && CEasyWizard::MainUnit(m_pHost)->GetVolume(&level) != 0)
     level = 0;
   m_pVolume->SetLevel(available ? level : 0, false);
-  m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this, m_pHost);
-  m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this, m_pHost);
-  m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this, m_pHost);
+  m_pFunctionBar = std::make_unique<CEasyFunctionBar>(m_nSourceType, this, m_pHost, m_pHost, m_pHost);
+  m_pSourcePart = std::make_unique<CEasySourcePart>(m_nSourceType, this, m_pHost, m_pHost, m_pHost);
+  m_pTimeBar = std::make_unique<CEasyPlayTimeBar>(m_nSourceType, this, m_pHost, m_pHost);
   m_pFunctionBar->Layout(plat::RECT{0, kBandTop, kWidth, kBandBottom});
   LayoutParts(kWidth, kHeight);
   BuildHotSpots(true);

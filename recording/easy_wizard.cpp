@@ -33,19 +33,19 @@ CEasyWizard::CEasyWizard(plat::Window* view, CAppHost* host) : m_pView(view), m_
 
 CEasyWizard::~CEasyWizard() { DropPanel(); }
 
-CQuendayDoc* CEasyWizard::Doc(CAppHost* host) { return DocumentOf(host); }
-CSystemUnit* CEasyWizard::MainUnit(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMainUnit() : nullptr; }
-CMdDeck* CEasyWizard::MdDeck(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetMdA() : nullptr; }
-CTuner* CEasyWizard::Tuner(CAppHost* host) { return Doc(host) != nullptr ? Doc(host)->GetTuner() : nullptr; }
-CRecJob* CEasyWizard::Job(CAppHost* host) {
+CQuendayDoc* CEasyWizard::Doc(CAppObjects* host) { return DocumentOf(host); }
+CSystemUnit* CEasyWizard::MainUnit(CAppObjects* host) { return Doc(host) != nullptr ? Doc(host)->GetMainUnit() : nullptr; }
+CMdDeck* CEasyWizard::MdDeck(CAppObjects* host) { return Doc(host) != nullptr ? Doc(host)->GetMdA() : nullptr; }
+CTuner* CEasyWizard::Tuner(CAppObjects* host) { return Doc(host) != nullptr ? Doc(host)->GetTuner() : nullptr; }
+CRecJob* CEasyWizard::Job(CAppObjects* host) {
   return Doc(host) != nullptr ? dynamic_cast<CRecJob*>(Doc(host)->GetRecJob()) : nullptr;
 }
 
-int CEasyWizard::CurrentFunction(CAppHost* host) {
-  return host != nullptr ? host->CurrentFunction() : slot::kNone;
+int CEasyWizard::CurrentFunction(const CAppSettings* settings) {
+  return settings != nullptr ? settings->CurrentFunction() : slot::kNone;
 }
 
-std::vector<CEasyWizard::Band> CEasyWizard::TunerBands(CAppHost* host) {
+std::vector<CEasyWizard::Band> CEasyWizard::TunerBands(CAppObjects* host) {
   std::vector<Band> bands;
   CTuner* tuner = Tuner(host);
   if (tuner == nullptr) return bands;
@@ -57,7 +57,7 @@ std::vector<CEasyWizard::Band> CEasyWizard::TunerBands(CAppHost* host) {
   return bands;
 }
 
-void CEasyWizard::SelectFunction(CAppHost* host, int slot) {
+void CEasyWizard::SelectFunction(CAppObjects* host, int slot) {
   if (CSystemUnit* unit = MainUnit(host)) unit->SelectFunction(slot);
 }
 

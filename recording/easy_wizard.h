@@ -20,6 +20,8 @@
 #include "recording/easy_steps.h"
 
 class CAppHost;
+class CAppObjects;
+class CAppSettings;
 class CDiscDeck;
 class CEasyStepPanel;
 class CMdDeck;
@@ -92,19 +94,19 @@ class CEasyWizard {
 
   // The units the steps work on, of the host's document (null when the
   // system has none, or without a host).
-  static CQuendayDoc* Doc(CAppHost* host);
-  static CSystemUnit* MainUnit(CAppHost* host);
-  static CMdDeck* MdDeck(CAppHost* host);
-  static CTuner* Tuner(CAppHost* host);
-  static CRecJob* Job(CAppHost* host);
-  static int CurrentFunction(CAppHost* host);
+  static CQuendayDoc* Doc(CAppObjects* host);
+  static CSystemUnit* MainUnit(CAppObjects* host);
+  static CMdDeck* MdDeck(CAppObjects* host);
+  static CTuner* Tuner(CAppObjects* host);
+  static CRecJob* Job(CAppObjects* host);
+  static int CurrentFunction(const CAppSettings* settings);
   // The tuner's band list (at most three; empty without a tuner).
   struct Band {
     int code = 0;
     std::string name;
   };
-  static std::vector<Band> TunerBands(CAppHost* host);
-  static void SelectFunction(CAppHost* host, int slot);
+  static std::vector<Band> TunerBands(CAppObjects* host);
+  static void SelectFunction(CAppObjects* host, int slot);
 
  private:
   void ShowStep();

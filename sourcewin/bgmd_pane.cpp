@@ -88,7 +88,8 @@ std::string BgmdAlbumRowText(int number) {
 
 // ================================================================ disc rows
 
-CAlbumNoPanel::CAlbumNoPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags) : CSourcePart(host, sourceType, view, flags) {
+CAlbumNoPanel::CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+    : CSourcePart(objects, frames, sourceType, view, flags) {
   Bind(m_selected, this, bgmd::kSelectedRowParts, 5);
   Bind(m_endCap, this, bgmd::kRowEndParts, 2);
 }
@@ -195,7 +196,7 @@ void CAlbumNoPanel::RepaintFocusIfOurs() {
 }
 
 void CAlbumNoPanel::SelectDisc(int number) {
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, number, number));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, number, number));
 }
 
 void CAlbumNoPanel::OnButtonDown(UINT, int x, int y) {
@@ -283,8 +284,9 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
 
 // =============================================================== track pane
 
-CAlbumTextPanel::CAlbumTextPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), m_pBackBuffer(backBuffer) {}
+CAlbumTextPanel::CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+                                 std::uint32_t flags, Dc* backBuffer)
+    : CSourcePart(objects, frames, sourceType, view, flags), m_pBackBuffer(backBuffer) {}
 
 CAlbumTextPanel::~CAlbumTextPanel() = default;
 
@@ -294,20 +296,20 @@ void CAlbumTextPanel::EditOff() {
 
 void CAlbumTextPanel::CreateParts(std::uint32_t columnMode) {
   if (!m_pList) {
-    m_pList = std::make_unique<CTrackList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPanelColour, m_pBackBuffer);
+    m_pList = std::make_unique<CTrackList>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, kPanelColour, m_pBackBuffer);
     m_pList->SetModeWord(columnMode);
     m_pList->Initialize();
     m_pList->SetListKind(4);
     EditOff();
   }
   if (!m_pTime) {
-    m_pTime = std::make_unique<CTimeDisplayPart>(Host(), m_nSourceType, m_pView, m_dwFlags, m_pBackBuffer);
+    m_pTime = std::make_unique<CTimeDisplayPart>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, m_pBackBuffer);
     m_pTime->SetStyle(CTimeDisplayPart::kStylePcAudio);
   }
   Bind(m_frame, this, bgmd::kTrackFrameParts, 8);
   Bind(m_bar, this, bgmd::kTrackBarParts, 3);
   Bind(m_labels, this, bgmd::kTrackLabelParts, 3);
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
 }
 
 int CAlbumTextPanel::SetCurrentItem(int item) {
@@ -386,7 +388,7 @@ void CAlbumTextPanel::ShowFocus() {
 }
 
 void CAlbumTextPanel::RedrawFocus(int id) {
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, id, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, id, 0, static_cast<int>(m_dwFlags)));
 }
 
 void CAlbumTextPanel::OnUpdate(const CUpdateHint& h) {
@@ -480,7 +482,7 @@ void CAlbumTextPanel::RelayEvent(const MSG& msg) {
 // ===================================================================== pane
 
 CBgmdPaneElement::CBgmdPaneElement(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), m_pBackBuffer(backBuffer) {}
+    : CSourcePart(host, host, sourceType, view, flags), m_pBackBuffer(backBuffer), m_pHost(host) {}
 
 CBgmdPaneElement::~CBgmdPaneElement() = default;
 
@@ -531,13 +533,13 @@ void CBgmdPaneElement::Create(std::uint32_t columnMode, int left, int top, int r
 
 void CBgmdPaneElement::CreateParts(std::uint32_t columnMode) {
   if (!m_pTracks) {
-    m_pTracks = std::make_unique<CAlbumTextPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, m_pBackBuffer);
+    m_pTracks = std::make_unique<CAlbumTextPanel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, m_pBackBuffer);
     m_pTracks->CreateParts(columnMode);
     m_pTracks->SetRect(m_rcTracks);
     m_pTracks->UpdateTimeDisplay();
   }
   if (!m_pRows) {
-    m_pRows = std::make_unique<CAlbumNoPanel>(Host(), m_nSourceType, m_pView, m_dwFlags);
+    m_pRows = std::make_unique<CAlbumNoPanel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags);
     m_pRows->Attach();
     m_pRows->SetRect(m_rcRows);
   }

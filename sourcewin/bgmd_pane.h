@@ -24,6 +24,9 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_part_painter.h"
 
+class CAppFrames;
+class CAppHost;
+class CAppObjects;
 class CPlayTransportPanel;
 class CTimeDisplayPart;
 class CTrackList;
@@ -74,7 +77,7 @@ class CAlbumNoPanel : public CSourcePart {
   static constexpr int kFocusId = -6;
   static constexpr plat::COLORREF kFocusColour = 0x916C7A;
 
-  CAlbumNoPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the source's device, its rows and their states; row 0 current.
   void Attach();
@@ -136,7 +139,8 @@ class CAlbumTextPanel : public CSourcePart {
   static constexpr int kHitTime = 3;
   static constexpr int kHitElsewhere = 2048;
 
-  CAlbumTextPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
+  CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+                  plat::Dc* backBuffer = nullptr);
   ~CAlbumTextPanel() override;
 
   void CreateParts(std::uint32_t columnMode);
@@ -198,6 +202,8 @@ class CBgmdPaneElement : public CSourcePart {
 
   CBgmdPaneElement(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
   ~CBgmdPaneElement() override;
+  // The whole host: the element makes the transport panel, which takes it.
+  CAppHost* Host() const { return m_pHost; }
 
   void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);
   void CreateParts(std::uint32_t columnMode);
@@ -272,6 +278,9 @@ class CBgmdPaneElement : public CSourcePart {
   int m_nHoldValue = 0;
   int m_nSettled = 1;
   int m_nDragAnswer = 0;
+
+ private:
+  CAppHost* m_pHost;
 };
 
 // The hard-disk unit's albums on the rows: "Album%3d".

@@ -54,7 +54,7 @@ constexpr unsigned kCmdAllAlbums = 32909;
 constexpr unsigned kCmdRegisteredAlbums = 32910;
 constexpr int kCaptionSpotColour = 0xCCCCCC;
 
-void TakeMdAOutOfGroupMode(const CAppHost* host) {
+void TakeMdAOutOfGroupMode(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
   if (md != nullptr && md->IsGroupMode()) md->SetGroupMode(0);

@@ -76,7 +76,7 @@ int RecordTypeOf(CDiscDatabase& db, int record) {
 
 // ================================================================= splitter
 
-int CSplitterTracker::Track(CAppHost* host, Window* view, int x, int minX, int maxX) {
+int CSplitterTracker::Track(CAppWaiting* host, Window* view, int x, int minX, int maxX) {
   m_trace.clear();
   const HWND hwnd = view != nullptr ? view->GetSafeHwnd() : nullptr;
   if (hwnd == nullptr) return 0;
@@ -120,7 +120,7 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 };
 
 CDiscPanel::CDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
+    : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_bStripShown = statusStrip ? 1 : 0;
   // The source side's tree lists the functions by name, and the hard-disk
   // unit's tree its albums (the recording window's destination tree of the

@@ -32,6 +32,8 @@
 #include "skin/skin_part_painter.h"
 #include "sourcewin/list_layout.h"
 
+class CAppHost;
+class CAppWaiting;
 class CDiscDatabase;
 class CFileRegisterApi;
 class CFuncPanel;
@@ -48,7 +50,7 @@ class CSplitterTracker {
   // between minX and maxX; returns the distance moved. The view's client
   // height gives the line's length. The loop pumps other messages (through
   // the host's pump; the platform's without a host).
-  int Track(CAppHost* host, plat::Window* view, int x, int minX, int maxX);
+  int Track(CAppWaiting* host, plat::Window* view, int x, int minX, int maxX);
   // The line's places while the last drag ran (tests look at them).
   const std::vector<int>& GetTrace() const { return m_trace; }
 
@@ -101,6 +103,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   CDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDiscPanel() override;
+  // The whole host: the panel makes the source and function panels of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- Virtual operations, in the order the views rely on -----------------------
   int SetCurrentItem(int item) override;
@@ -337,4 +341,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int m_nLoopDepth = 0;
   // The association message is shown once per source change.
   int m_nAssociationShownFor = -1;
+
+ private:
+  CAppHost* m_pHost;
 };

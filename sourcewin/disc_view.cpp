@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kGripSize = 20;
 
-CMainBarApi* MainBarView(const CAppHost* host) {
+CMainBarApi* MainBarView(const CAppObjects* host) {
   return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr;
 }
 

@@ -14,17 +14,18 @@ using namespace plat;
 
 namespace {
 
-bool NoConnected(const CAppHost* host) { return host != nullptr && host->IsNoConnectedMode(); }
+bool NoConnected(const CAppObjects* host) { return host != nullptr && host->IsNoConnectedMode(); }
 
 }  // namespace
 
-CDiscWinBase::CDiscWinBase(CAppHost* host, int kindWord) : m_nWindowKind(kindWord), m_pHost(host) {}
+CDiscWinBase::CDiscWinBase(CAppObjects* objects, CAppFrames* frames, int kindWord)
+    : m_nWindowKind(kindWord), m_pObjects(objects), m_pFrames(frames) {}
 
 CDiscWinBase::~CDiscWinBase() = default;
 
 void CDiscWinBase::PostNcDestroy() {
   // The application forgets a frame that goes with its owner.
-  CAppHost* app = m_pHost;
+  CAppFrames* app = m_pFrames;
   if (app == nullptr) return;
   for (WindowKind kind : {WindowKind::kSourceWindow, WindowKind::kRecordingWindow})
     if (app->GetFrame(kind) == this) app->SetFrame(kind, nullptr);
@@ -70,7 +71,7 @@ int CDiscWinBase::OnCreateFrame() {
   SetAutoDelete(true);
   const int kind = GetWindowKind();
   if (kind != 1 && kind != 2) return 0;
-  const CQuendayDoc* doc = PaneDocument(m_pHost);
+  const CQuendayDoc* doc = PaneDocument(m_pObjects);
   const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   const ViewChoice choice =
       ChooseSubWindowView(kind, unit != nullptr ? unit->GetCapabilities() : 0, unit != nullptr && unit->IsDvdSystem());
@@ -87,7 +88,7 @@ int CDiscWinBase::OnCreateFrame() {
   m_nViewClass = choice.viewClass;
   view->SetUp(m_nWindowKind, -1, kNoSourceType, 0);
   // Without the main bar the window stands on the taskbar itself.
-  if (NoConnected(m_pHost)) {
+  if (NoConnected(m_pObjects)) {
     SetWindowStyle(this, GetWindowStyle(this) | WS_POPUP);
     SetWindowExStyle(this, GetWindowExStyle(this) | WS_EX_APPWINDOW);
   }
@@ -249,7 +250,7 @@ void CDiscWinBase::OnWindowPosChanging(WindowPos* pos) {
 }
 
 void CDiscWinBase::MinimiseToTaskbar() {
-  if (!NoConnected(m_pHost)) {
+  if (!NoConnected(m_pObjects)) {
     if (m_bMinimisedToTaskbar != 0) return;
     m_bMinimisedToTaskbar = 1;
     const bool visible = IsWindowVisible(this);

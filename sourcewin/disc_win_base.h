@@ -21,7 +21,8 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 
-class CAppHost;
+class CAppFrames;
+class CAppObjects;
 class CSubWindowView;
 
 class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSidesApi {
@@ -39,9 +40,10 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   // The pane id of the view.
   static constexpr plat::UINT kViewId = 0xE900;
 
-  // host: the application (null: no document, no equipment); kindWord: the
-  // window kind in its second byte and the view's flags.
-  explicit CDiscWinBase(CAppHost* host, int kindWord = 0);
+  // objects: the program's objects (null: no document, no equipment);
+  // frames: the frame windows, which forget this one when it goes; kindWord:
+  // the window kind in its second byte and the view's flags.
+  CDiscWinBase(CAppObjects* objects, CAppFrames* frames, int kindWord = 0);
   ~CDiscWinBase() override;
 
   // CAppFrameApi / CDiscWinApi.
@@ -62,7 +64,6 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
 
   int GetWindowKind() const { return (m_nWindowKind >> 8) & 0xFF; }
   CSubWindowView* GetView() const { return m_pPaneView; }
-  CAppHost* Host() const { return m_pHost; }
   // The right edges of the last animation's steps (in order).
   const std::vector<int>& GetAnimationSteps() const { return m_animationSteps; }
 
@@ -88,7 +89,8 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   plat::Region BodyRegion(const plat::RECT& body) const;
 
  private:
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
+  CAppFrames* m_pFrames;
   std::vector<int> m_animationSteps;
 };
 

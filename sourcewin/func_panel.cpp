@@ -36,7 +36,7 @@ int PlayClassOf(int playState) {
   }
 }
 
-int EditFunctionCode(CAppHost* host, int displayMode, int sourceType) {
+int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType) {
   if (displayMode == 3) return 20;
   // The function code of a source whose tracks are edited is its hint
   // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).
@@ -75,11 +75,12 @@ bool FuncPanelPumpTurn(CAppHost* host) {
 
 CFuncPanel::CFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                        std::span<const FuncButtonRow> rows, int toolIdBase)
-    : CSourcePart(host, sourceType, view, flags),
+    : CSourcePart(host, host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_buttons(std::make_unique<CSkinButton[]>(rows.size())),
       m_rows(rows),
-      m_nCreateIdBase(toolIdBase) {}
+      m_nCreateIdBase(toolIdBase),
+      m_pHost(host) {}
 
 CFuncPanel::~CFuncPanel() {
   *m_life = false;

@@ -28,6 +28,8 @@
 #include "units/update_hint.h"
 
 class CSkinListBase;
+class CAppHost;
+class CAppObjects;
 class CMdEditDialogsApi;
 class CQuendayDoc;
 class CUpdateHint;
@@ -114,7 +116,7 @@ struct FuncStateTables {
 // The edit dialogs' function code of a source: 20 in the database mode (3),
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
 // a source without edit dialogs (the host's source table tells).
-int EditFunctionCode(CAppHost* host, int displayMode, int sourceType);
+int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType);
 // Whether the numbers of a button table are its positions (every panel's
 // rules switch on the number).
 constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
@@ -144,6 +146,8 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   CFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
              std::span<const FuncButtonRow> rows, int toolIdBase);
   ~CFuncPanel() override;
+  // The whole host: the panel makes the MD edit dialogs of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   // --- What the owner calls --------------------------------------------------
   // Places the buttons, loads their backgrounds, makes the tool-tip control.
@@ -306,6 +310,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nCreateIdBase = 0;
   std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
   std::unique_ptr<CMdEditDialogsApi> m_pEditDialogs;
+
+ private:
+  CAppHost* m_pHost;
 };
 
 // One turn of the host's pump (the platform's without a host); whether the

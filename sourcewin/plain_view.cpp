@@ -109,7 +109,7 @@ void RegisterSourceWindowParts(CPartRegistry& registry) {
   // The mode buttons read the host's document while the frames' factory is
   // kept (until the registry goes or forgets it).
   auto make = [host, state = InstallModeButtonState(host)](int kindWord) -> CAppFrameApi* {
-    return new CDiscWinBase(host, kindWord);
+    return new CDiscWinBase(host, host, kindWord);
   };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);

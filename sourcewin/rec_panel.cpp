@@ -53,7 +53,7 @@ constexpr bool kShownManual[] = {true, false, false, true, true, true, false, fa
 constexpr bool kShownSynchro[] = {true, true, true, false, true, true, true, true, true, false};
 
 // Media kinds 2 and 3 of the DVD changer cannot be dubbed synchronously.
-bool DvdNotDubbable(const CAppHost* host, int item) {
+bool DvdNotDubbable(const CAppObjects* host, int item) {
   CQuendayDoc* doc = PaneDocument(host);
   auto* dvd = doc != nullptr ? dynamic_cast<CDvdDeck*>(doc->GetDeck(SourceId::kDvdChanger)) : nullptr;
   if (dvd == nullptr) return false;
@@ -61,7 +61,7 @@ bool DvdNotDubbable(const CAppHost* host, int item) {
   return kind == 2 || kind == 3;
 }
 
-bool DubCapable(const CAppHost* host, int sourceType) {
+bool DubCapable(const CAppObjects* host, int sourceType) {
   CDiscDeck* deck = GetSourceDevice(host, sourceType);
   return deck != nullptr && deck->HasDubCapability() != 0;
 }

@@ -29,7 +29,7 @@ constexpr int kGroupListRows = -3;
 constexpr int kGroupLabel = -4;
 
 // The main bar, whose help key and effect-sound cycle the view's keys reach.
-CMainBarApi* MainBar(const CAppHost* host) { return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr; }
+CMainBarApi* MainBar(const CAppObjects* host) { return host != nullptr ? MainBarOf(host->MainBarWindow()) : nullptr; }
 
 // Effect sounds.
 constexpr int kSoundSelect = 0;
@@ -52,11 +52,11 @@ CDiscDeck* CurrentDeck(CAppHost* host) {
   return host != nullptr ? GetSourceDevice(host, host->CurrentFunction()) : nullptr;
 }
 
-void StartLoopSound(CAppHost* host) {
+void StartLoopSound(CAppSounds* host) {
   if (host != nullptr) host->SetLoopSound(kLoopSearch, 0);
 }
 
-void PlaySound(CAppHost* host, int index) {
+void PlaySound(CAppSounds* host, int index) {
   if (host != nullptr) host->PlayEffectSound(index, 0, 0);
 }
 

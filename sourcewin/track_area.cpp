@@ -34,7 +34,7 @@ constexpr int kTabsPlain[] = {819, 822, 820, 823, 818, 821};
 constexpr std::uint32_t kModeNibble[4] = {dispflag::kModeDevice, dispflag::kModeFiles, dispflag::kModeList,
                                           dispflag::kModeInfo};
 
-std::uint32_t Capabilities(const CAppHost* host) {
+std::uint32_t Capabilities(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr ? unit->GetCapabilities() : 0;
@@ -60,7 +60,7 @@ RECT Grown(RECT r, int left, int top, int right, int bottom) {
 // are made anew when the stereo reconnects).
 class CDocumentModeState final : public CModeSelectorState {
  public:
-  explicit CDocumentModeState(CAppHost* host) : m_pHost(host) {}
+  explicit CDocumentModeState(CAppObjects* objects) : m_pObjects(objects) {}
   ~CDocumentModeState() override {
     if (&CModeButton::GetState() == this) CModeButton::SetState(nullptr);
   }
@@ -74,7 +74,7 @@ class CDocumentModeState final : public CModeSelectorState {
 
  private:
   const CModeSelectorModels& Models() const {
-    CQuendayDoc* doc = PaneDocument(m_pHost);
+    CQuendayDoc* doc = PaneDocument(m_pObjects);
     CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
     m_models.recJob = doc != nullptr ? doc->GetRecJob() : nullptr;
     m_models.mdDeckA = doc != nullptr ? doc->GetMdA() : nullptr;
@@ -82,20 +82,20 @@ class CDocumentModeState final : public CModeSelectorState {
     m_models.currentFunction = unit != nullptr ? unit->GetCurrentSlot() : 255;
     return m_models;
   }
-  CAppHost* m_pHost;
+  CAppObjects* m_pObjects;
   mutable CModeSelectorModels m_models;
 };
 
 }  // namespace
 
-std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host) {
-  auto state = std::make_shared<CDocumentModeState>(host);
+std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppObjects* objects) {
+  auto state = std::make_shared<CDocumentModeState>(objects);
   CModeButton::SetState(state.get());
   return state;
 }
 
 CTrackArea::CTrackArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
-    : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
+    : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_frame.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                nullptr);
   CreateMediaTree();
@@ -112,13 +112,13 @@ void CTrackArea::CreateMediaTree() {
   if (!m_pTree) {
     const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[mode & 3];
     switch (mode) {
-      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
-      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
       case 2:
         if (auto factory = MakeFactory<CPcmMediaFactory>(Host()))
           m_pTree = factory->NewPcmMedia(m_nSourceType, m_pView, flags, GetBackBuffer());
         break;
-      default: m_pTree = std::make_unique<CSourceSelector>(Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      default: m_pTree = std::make_unique<CSourceSelector>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
     }
   }
   m_dwCapabilities = Capabilities(Host());

@@ -25,6 +25,8 @@
 #include "skin/mode_button.h"
 #include "skin/skin_part_painter.h"
 
+class CAppHost;
+class CAppObjects;
 class CMediaBase;
 class CUpdateHint;
 
@@ -32,7 +34,7 @@ class CUpdateHint;
 // job, MD-A and DVD decks, the stereo's function) to decide whether they are
 // locked, for as long as the returned state lives: when it goes, the buttons
 // go back to their defaults.
-std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppHost* host);
+std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppObjects* objects);
 
 class CTrackArea : public CSourcePart, public CDrawElement {
  public:
@@ -53,6 +55,8 @@ class CTrackArea : public CSourcePart, public CDrawElement {
 
   CTrackArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTrackArea() override;
+  // The whole host: the area makes the jacket and music-list parts of the part registry, which are handed it.
+  CAppHost* Host() const { return m_pHost; }
 
   void Paint(plat::Dc& dc) override;
   void BlitAll() override { BlitRect(m_rcInner); }
@@ -138,4 +142,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   std::unique_ptr<CModeButton> m_pRepeat;
   std::unique_ptr<CModeButton> m_pPlayMode;
   std::unique_ptr<CModeButton> m_pSeamless;
+
+ private:
+  CAppHost* m_pHost;
 };

@@ -67,7 +67,7 @@ BENCHMARK(BM_ResizeStep)->Unit(benchmark::kMicrosecond);
 // Its parts: the shape alone, and the repaint alone.
 void BM_ShapeOnly(benchmark::State& state) {
   App();
-  CDiscWinBase frame(nullptr, 0x104);
+  CDiscWinBase frame(nullptr, nullptr, 0x104);
   for (auto _ : state) benchmark::DoNotOptimize(frame.MakeSkinRegion(844, 445).IsEmpty());
 }
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMicrosecond);

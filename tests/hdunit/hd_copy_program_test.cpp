@@ -149,7 +149,7 @@ TEST_F(HdCopyProgram, SourceLabelShowsAndWritesTheAlbumArtist) {
   plat::Bitmap back = plat::Bitmap::Create(360, 48);
   plat::Dc backDc = plat::Dc::CreateCompatible();
   backDc.SelectBitmap(back);
-  CSourceLabel label(&app, slot::kHd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+  CSourceLabel label(&app, &app, slot::kHd, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
   label.SetRect(4, 4, 356, 44);
   label.SetCurrentItem(1);
   struct Case {

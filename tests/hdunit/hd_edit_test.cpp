@@ -120,7 +120,7 @@ TEST_F(HdEdits, AlbumRangesComeFromTheUnitInformation) {
   }
 
   // The play-list selector lists the unit's play lists from the first one.
-  CPlayAlbumSelector selector(&app, slot::kHd, app.GetFrame(), 0);
+  CPlayAlbumSelector selector(&app, &app, slot::kHd, app.GetFrame(), 0);
   selector.Attach();
   EXPECT_EQ(selector.GetFirstNumber(), 501);
   EXPECT_EQ(selector.GetRowCount(), 10);

@@ -318,7 +318,7 @@ TEST_F(EditDialogs, TheChoiceQuestionLeavesItsAnswersInSight) {
   Connect("k704vt");
   for (const int flags : {0x7, 0x30, 0x100, 0x200}) {
     SCOPED_TRACE(flags);
-    CChoiceDlg dlg(&app(), nullptr, flags);
+    CChoiceDlg dlg(&app(), &app(), nullptr, flags);
     Run<CChoiceDlg>(dlg, [&](CChoiceDlg& d) {
       ASSERT_TRUE(test::Flush());
       plat::RECT client, question;

@@ -117,7 +117,7 @@ class ChoiceDialog : public ::testing::Test {
 };
 
 TEST_F(ChoiceDialog, NoFlagsEndBeforeItShows) {
-  CChoiceDlg dlg(nullptr, nullptr, 0);
+  CChoiceDlg dlg(nullptr, nullptr, nullptr, 0);
   EXPECT_EQ(Run(dlg, [](CChoiceDlg& d) { d.EndDialog(2); }), -1);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ChoiceDialog, TwoAnswersHideTheThirdButtonAndReturnTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CChoiceDlg dlg(nullptr, nullptr, c.flags);
+    CChoiceDlg dlg(nullptr, nullptr, nullptr, c.flags);
     const int code = Run(dlg, [&](CChoiceDlg& d) {
       ASSERT_TRUE(test::Flush());
       EXPECT_FALSE(plat::IsWindowVisible(d.GetDlgItem(CChoiceDlg::kAnswerIds[2])));

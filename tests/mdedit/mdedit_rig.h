@@ -169,7 +169,7 @@ class EditRig : public ::testing::Test {
     c->app.GetLink()->SetEventMode(1);
     md = c->doc->GetMdA();
     ASSERT_NE(md, nullptr);
-    deckHost = std::make_unique<CMdEditHost>(&c->app);
+    deckHost = std::make_unique<CMdEditHost>(&c->app, &c->app);
     md->SetHost(deckHost.get());
     ASSERT_TRUE(PumpUntil([&] { return md->GetTrackCount(0) > 0; }));
     test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {

@@ -37,7 +37,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
   ASSERT_EQ(md->StartSfEdit(&request, 1), 0);
   request = SfEditRecord{0, 1, 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 2};
   ASSERT_EQ(md->ContinueSfEdit(request), 0);
-  CEditProgressDlg dlg(&app(), nullptr);
+  CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
   std::vector<int> seen;
   bool shot = false;
   Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
@@ -73,7 +73,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
 // 100 other than the two codes are ignored.
 TEST_F(ProgressDialog, ErrorReportEndsItWithItsMessage) {
   Connect(kTwoTracks);
-  CEditProgressDlg dlg(&app(), nullptr);
+  CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
   Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
     ASSERT_TRUE(test::Flush());
     Send(d, appmsg::kDialogReport, CEditProgressDlg::kReportProgress, Percent(30));
@@ -104,7 +104,7 @@ TEST_F(ProgressDialog, SilentDeckIsGivenUpOnTheWatchdog) {
     Connect(kTwoTracks);
     boxes.clear();
     test::SetManualTimers(true);
-    CEditProgressDlg dlg(&app(), nullptr);
+    CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
     unsigned endedAt = 0;
     Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
       ASSERT_TRUE(test::Flush());

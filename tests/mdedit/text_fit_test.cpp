@@ -89,7 +89,7 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
   }
   {
     // The progress of a long edit, with its percentage under the bar.
-    CEditProgressDlg dlg(&app(), nullptr);
+    CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
     Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
       ASSERT_TRUE(plat::test::Flush());
       Send(d, appmsg::kDialogReport, CEditProgressDlg::kReportProgress, plat::LPARAM{40} << 16);
@@ -99,7 +99,7 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
     });
   }
   for (int flags : {0x5, 0x300}) {
-    CChoiceDlg dlg(&app(), nullptr, flags);
+    CChoiceDlg dlg(&app(), &app(), nullptr, flags);
     ShowAndCancel(*this, dlg, "fit_choice_" + std::to_string(flags) + ".png");
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();

@@ -74,7 +74,7 @@ struct DeviceRig {
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0) return;
     ok = view.Open(&bar.app, [&](Window* w, Dc* dc) {
-      auto tree = std::make_unique<CDeviceMedia>(&bar.app, source, w, flags, dc);
+      auto tree = std::make_unique<CDeviceMedia>(&bar.app, &bar.app, source, w, flags, dc);
       tree->SetViewFlags(viewFlags);
       return tree;
     });
@@ -279,7 +279,7 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   ASSERT_TRUE(bar.ok);
   MediaView empty;
   ASSERT_TRUE(empty.Open(&bar.app, [&](Window* w, Dc* dc) {
-    return std::make_unique<CMediaBase>(&bar.app, slot::kCd, w, 0x104, dc);
+    return std::make_unique<CMediaBase>(&bar.app, &bar.app, slot::kCd, w, 0x104, dc);
   }));
   for (const int edge : {0, 1}) {
     empty.hints.clear();

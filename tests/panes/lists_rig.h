@@ -74,7 +74,7 @@ class ListsView : public plat::Window, public plat::CView {
     group->SetListRect(kGroupRect.left, kGroupRect.top, kGroupRect.right, kGroupRect.bottom);
     group->Initialize();
     group->SetScrollTag(kSourceListScrollTag);
-    tracks = std::make_unique<CTrackList>(host, sourceType, this, flags, kSourceListBackground, &backDc);
+    tracks = std::make_unique<CTrackList>(host, host, sourceType, this, flags, kSourceListBackground, &backDc);
     tracks->SetModeWord(mode);
     tracks->SetListRectEx(kTrackRect.left, kTrackRect.top, kTrackRect.right, kTrackRect.bottom);
     tracks->Initialize();

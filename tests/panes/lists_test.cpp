@@ -246,7 +246,7 @@ class CountingTracks : public CTrackList {
 TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
-  CountingTracks list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CountingTracks list(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
                      ListsView::kTrackRect.bottom);
   list.Initialize();
@@ -589,14 +589,14 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   // Where the lists lie in a view of 800 x 500, and in the dubbing window.
   const RECT client{0, 0, 800, 500};
   EXPECT_EQ(rig.view.tracks->GetListArea(client), (RECT{0, 100, 776, 433}));
-  CTrackList dubbing(&rig.bar.app, slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
+  CTrackList dubbing(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource, kSourceListBackground,
                      &rig.view.backDc);
   EXPECT_EQ(dubbing.GetListArea(client), (RECT{0, 100, 358, 433}));
   CGroupListVariant variant(&rig.bar.app, slot::kCd, &rig.view, dispflag::kDubbingWindow | dispflag::kDubbingSource,
                             kSourceListBackground, &rig.view.backDc);
   EXPECT_EQ(variant.GetListArea(client), (RECT{105, 44, 358, 433}));
   // A bare track-list base takes no row selection from a press.
-  CSourceListEx bare(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CSourceListEx bare(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   bare.SetListRect(0, 0, 200, 100);
   bare.Initialize();
   rig.view.hints.clear();
@@ -793,7 +793,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  CTrackList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(0, 0, 300, 200);
   list.Initialize();
@@ -805,7 +805,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   list.GetNumberText(7, &number);
   EXPECT_EQ(number, "07");
   // A source without a number format draws an empty number.
-  CTrackList tuner(&rig.bar.app, slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList tuner(&rig.bar.app, &rig.bar.app, slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
   number = "stale";
   tuner.GetNumberText(3, &number);
   EXPECT_EQ(number, "");

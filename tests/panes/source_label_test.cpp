@@ -39,7 +39,7 @@ class LabelView : public Window, public CView {
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
-    label = std::make_unique<CSourceLabel>(host, source, this, flags, &backDc);
+    label = std::make_unique<CSourceLabel>(host, host, source, this, flags, &backDc);
     label->SetRect(4, 4, kWidth - 4, 4 + height);
     label->SetTitleMode(mode);
     doc->AddView(this);
@@ -149,14 +149,14 @@ TEST(SourceLabel, NameBoxTexts) {
   dc.SelectBitmap(surface);
   dc.SelectFont(Font::Create(14, FW_NORMAL, "Arial"));
   for (const Case& c : cases) {
-    CSourceLabel label(&bar.app, c.source, nullptr, dispflag::kSourceWindow, nullptr);
+    CSourceLabel label(&bar.app, &bar.app, c.source, nullptr, dispflag::kSourceWindow, nullptr);
     label.CSourcePart::SetCurrentItem(c.item);
     EXPECT_EQ(label.GetSourceName(), c.text) << c.name;
     label.SetRect(0, 0, 300, 40);
     label.DrawSourceName(dc);
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
-  CSourceLabel hd(&bar.app, slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
+  CSourceLabel hd(&bar.app, &bar.app, slot::kHd, nullptr, dispflag::kSourceWindow, nullptr);
   hd.CSourcePart::SetCurrentItem(-3);
   std::string a, b;
   hd.GetTitleTexts(&a, &b);

@@ -35,7 +35,7 @@ TEST(TimeDisplayDvd, AVideoCdWithScenesShowsSceneElapsed) {
   Bitmap back = Bitmap::Create(420, 30);
   Dc backDc = Dc::CreateCompatible();
   backDc.SelectBitmap(back);
-  CTimeDisplayPart part(&bar.app, slot::kDvdChanger, &host, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
+  CTimeDisplayPart part(&bar.app, &bar.app, slot::kDvdChanger, &host, dispflag::kSourceWindow | dispflag::kModeDevice, &backDc);
   auto* dvd = dynamic_cast<CDvdDeck*>(part.GetDevice());
   ASSERT_NE(dvd, nullptr);
   part.SetRect(4, 4, 416, 24);

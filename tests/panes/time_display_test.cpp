@@ -88,7 +88,7 @@ class TimeView : public Window, public CView {
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "time", WS_POPUP | WS_VISIBLE, 40, 100, kWidth, kHeight, nullptr)) return false;
-    part = std::make_unique<CTimeDisplayPart>(host, source, this, flags, &backDc);
+    part = std::make_unique<CTimeDisplayPart>(host, host, source, this, flags, &backDc);
     part->SetRect(4, 4, kWidth - 4, 4 + height);
     part->CreateModeButton();
     if (CDiscDeck* deck = part->GetDevice()) part->SetCurrentItem(deck->GetCurrentDisc());

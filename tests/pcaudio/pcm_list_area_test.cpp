@@ -155,7 +155,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CPcmAlbumSelector sel(&rig.bar.app, c.source, &rig.view, kLibraryFlags);
+    CPcmAlbumSelector sel(&rig.bar.app, &rig.bar.app, c.source, &rig.view, kLibraryFlags);
     sel.Attach();
     sel.SetBounds(10, 20, 90, 200);
     std::vector<std::string> rows;
@@ -185,7 +185,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
 TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
-  CPcmAlbumSelector sel(&rig.bar.app, 0, &rig.view, kLibraryFlags);
+  CPcmAlbumSelector sel(&rig.bar.app, &rig.bar.app, 0, &rig.view, kLibraryFlags);
   sel.Attach();
   sel.SetBounds(10, 20, 90, 200);
   const int rows = sel.GetRowCount();
@@ -238,7 +238,7 @@ TEST(PcmTrackPane, ZonesAndDraggedRows) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"a.wav", "b.wav", "c.wav"});
-  CPcmTrackPane pane(&rig.bar.app, kLibrarySlot, &rig.view, kLibraryFlags);
+  CPcmTrackPane pane(&rig.bar.app, &rig.bar.app, kLibrarySlot, &rig.view, kLibraryFlags);
   pane.SetRect(100, 50, 400, 350);
   EXPECT_EQ(pane.HitTest(200, 100), -1) << "before the parts exist";
   int from = 0, to = 0;
@@ -373,7 +373,7 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"Morning Tide.wav", "Harbour Lights.wav", "Slow River.wav", "Quiet Hours.wav"});
   rig.OpenArea();
-  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, 10, &rig.view, 0x100);
+  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, &rig.bar.app, 10, &rig.view, 0x100);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));
@@ -596,7 +596,7 @@ TEST(PcmTransfer, HardDiskTracksAreAddedToAPlayList) {
 TEST(PlayListArea, PlayListAreaPicture) {
   PlayRig rig;
   ASSERT_TRUE(rig.ok);
-  rig.view.bar = std::make_unique<CPlayToolBar>(&rig.bar.app, kHd, &rig.view, kPlayFlags);
+  rig.view.bar = std::make_unique<CPlayToolBar>(&rig.bar.app, &rig.bar.app, kHd, &rig.view, kPlayFlags);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   EXPECT_TRUE(rig.view.Save("play_list_area.png"));
 }

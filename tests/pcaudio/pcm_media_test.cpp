@@ -37,7 +37,7 @@ struct Rig {
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0 || n.library == nullptr) return;
     bar.Unit()->ClearCapabilities(dropCaps);
-    ok = view.Open(&bar.app, [&](Window* w, Dc* dc) { return std::make_unique<CPcmMedia>(&bar.app, source, w, flags, dc); });
+    ok = view.Open(&bar.app, [&](Window* w, Dc* dc) { return std::make_unique<CPcmMedia>(&bar.app, &bar.app, source, w, flags, dc); });
   }
   ~Rig() { testparts::SetNeighbours(bar.app, nullptr); }
   CPcmMedia& Tree() { return static_cast<CPcmMedia&>(*view.tree); }
@@ -180,7 +180,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   rig.n.files->lengthMs[wav] = 20000;
   ASSERT_EQ(rig.n.library->RegisterFile(wav, 0), 0);
 
-  CPcmToolBar bar(&rig.bar.app, kAudioFilesSlot, &rig.view, 0x100);
+  CPcmToolBar bar(&rig.bar.app, &rig.bar.app, kAudioFilesSlot, &rig.view, 0x100);
   bar.Create(200, 0, 243, 300);
   EXPECT_EQ(bar.GetButtonRect(), (RECT{200, 134, 243, 164}));
   auto feed = [&] {
@@ -221,7 +221,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   tip.hdr.idFrom = toolbar::kToolId;
   ASSERT_TRUE(bar.OnToolTipNeedText(&tip));
   EXPECT_EQ(tip.text, "Register to MUSIC LIBRARY.");
-  CPlayToolBar play(&rig.bar.app, 13, &rig.view, 0x104);
+  CPlayToolBar play(&rig.bar.app, &rig.bar.app, 13, &rig.view, 0x104);
   play.Create(200, 0, 243, 300);
   EXPECT_EQ(play.GetButtonRect(), (RECT{207, 134, 233, 164}));
   ASSERT_TRUE(play.OnToolTipNeedText(&tip));

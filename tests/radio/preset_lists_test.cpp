@@ -70,7 +70,7 @@ TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   ASSERT_NE(tuner, nullptr);
   ASSERT_TRUE(rig.PumpUntil([&] { return tuner->GetPresetCount(tuner->GetBand()) >= 2; }));
   ASSERT_NE(rig.Unit()->GetCurrentSlot(), slot::kTuner);
-  CTunerPresetList list(&rig.app, slot::kTuner, nullptr, 0x104, 0, nullptr);
+  CTunerPresetList list(&rig.app, &rig.app, &rig.app, slot::kTuner, nullptr, 0x104, 0, nullptr);
   list.CountRows();
   ASSERT_GE(list.GetRowCount(), 2);
 

@@ -64,7 +64,7 @@ TEST_F(TunerDialogsFit, ThePresetDialogInEveryState) {
   tuner->SelectPreset(CTuner::kBandFm, 2);
   rig->Settle();
   tavtest::TextFitWatch fit;
-  CTunerPresetDlg dlg(nullptr, db.get());
+  CTunerPresetDlg dlg(nullptr, nullptr, nullptr, db.get());
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     doc.forwardTo = d.GetSafeHwnd();
     Show(dlg, "fit_tuner_dialog_fm.png");
@@ -145,7 +145,7 @@ TEST(RadioPanelsFit, TheTunerAndWebRadioPanelsAndTheWebRadioDialog) {
     rig.view.Repaint();
     EXPECT_TRUE(plat::test::Snapshot(rig.view.GetSafeHwnd(), OutPath("fit_web_radio_panel.png")));
 
-    CWebRadioPresetDlg dlg(&rig.bar.app, deck);
+    CWebRadioPresetDlg dlg(&rig.bar.app, &rig.bar.app, deck);
     ShowAndEnd(dlg, "fit_web_radio_dialog.png");
   }
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();

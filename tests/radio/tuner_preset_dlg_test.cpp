@@ -38,7 +38,7 @@ class PresetDialogTest : public radiotest::RadioRig {
   // Runs the dialog with `body` in its loop; ends it with Cancel unless the
   // body ended it. Returns the dialog's result.
   int Run(const std::function<void(CTunerPresetDlg&)>& body) {
-    CTunerPresetDlg dlg(nullptr, db.get());
+    CTunerPresetDlg dlg(nullptr, nullptr, nullptr, db.get());
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       doc.forwardTo = d.GetSafeHwnd();
       body(dlg);

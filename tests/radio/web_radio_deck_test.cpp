@@ -439,7 +439,7 @@ class WebRadioPresetDialog : public WebRadioDeckTest {
   // Runs the dialog with `body` in its loop; ends it with Cancel unless the
   // body ended it.
   int Run(const std::function<void(CWebRadioPresetDlg&)>& body) {
-    CWebRadioPresetDlg dlg(nullptr, deck.get());
+    CWebRadioPresetDlg dlg(nullptr, nullptr, deck.get());
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       if (&d != &dlg) return d.EndDialog(plat::IDCANCEL);
       EXPECT_TRUE(plat::test::Flush());

@@ -142,7 +142,7 @@ TEST(SourcePart, HelpersAndDisplayMode) {
   EXPECT_TRUE(IsListedSource(2));
   EXPECT_FALSE(IsListedSource(5));
 
-  CSourcePart part(nullptr, 5, nullptr, 0x104);
+  CSourcePart part(nullptr, nullptr, 5, nullptr, 0x104);
   EXPECT_EQ(part.GetDisplayMode(), 0);
   part.SetDisplayMode(1);
   EXPECT_EQ(part.m_dwFlags, 0x102u);

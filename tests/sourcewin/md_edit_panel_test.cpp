@@ -211,7 +211,7 @@ TEST(EditPanelErase, TheTrackListsTracksGoToTheEraseDialog) {
   ASSERT_NE(rig.md, nullptr);
   const int disc = rig.md->GetCurrentDisc();
   const std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice;
-  CTrackList list(&rig.bar.app, slot::kMd, &rig.view, flags, 0xAC847C, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kMd, &rig.view, flags, 0xAC847C, &rig.view.backDc);
   list.SetDisc(disc, false);
   rig.Select({2, 3});
   const std::string number = " number " + std::to_string(disc);
