@@ -149,8 +149,8 @@ constexpr const char* kBandNames[] = {"FM", "AM", "LW", "MW", "SW", "TV", "UKV"}
 // Play states that light the play button, and those that light both.
 bool LightsPlay(int state) {
   switch (state) {
-    case 17: case 21: case 32: case 33: case 48: case 49: case 52: case 54: case 64: case 65: case 66:
-    case 81:
+    case playstate::kPlay: case mdstate::kRecord: case playstate::kDvdSearch: case playstate::kDvdSearch2:
+    case mdstate::kBusyFirst: case 49: case 52: case 54: case 64: case 65: case 66: case 81:
       return true;
     default:
       return false;
@@ -158,7 +158,7 @@ bool LightsPlay(int state) {
 }
 bool LightsBoth(int state) {
   switch (state) {
-    case 18: case 22: case 34: case 35: case 82: return true;
+    case playstate::kPause: case mdstate::kRecordStandby: case 34: case 35: case 82: return true;
     default: return false;
   }
 }
