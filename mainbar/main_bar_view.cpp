@@ -21,6 +21,7 @@
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/wire.h"
+#include "mainbar/bar_commands.h"
 #include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
@@ -805,8 +806,9 @@ std::string CQuendayView::FormatTime(int mode, int seconds) {
   if (seconds < 0) return "--'--\"";
   const int m = seconds / 60, s = seconds % 60;
   switch (mode) {
-    case 0: return FormatDisplay("%02d'%02d\"", m, s);
-    case 2: case 3: case 7: return FormatDisplay("-%d'%02d\"", m, s);
+    case apptime::kTotal: return FormatDisplay("%02d'%02d\"", m, s);
+    case apptime::kTrackRemain: case apptime::kDiscRemain: case apptime::kChapterRemain:
+      return FormatDisplay("-%d'%02d\"", m, s);
     default: return FormatDisplay("%d'%02d\"", m, s);
   }
 }
