@@ -1,6 +1,7 @@
 #pragma once
 // The fixed command ids that both the bar's command table
-// (main_bar_commands.cpp) and its popup menus (main_bar_menus.cpp) use.
+// (main_bar_commands.cpp) and its popup menus (main_bar_menus.cpp) use, and
+// the application's time modes that the time commands choose.
 #include "platform/ui/wintypes.h"
 
 inline constexpr plat::UINT kCmdClockSetting = 32783;
@@ -39,6 +40,7 @@ inline constexpr plat::UINT kCmdTimeChapterElapsed = 32853;
 inline constexpr plat::UINT kCmdTimeChapterRemain = 32854;
 
 // The application's time modes, which those commands choose in this order.
+// The settings keep the mode ("MainBar", "TimeMode"): the values stay.
 namespace apptime {
 inline constexpr int kTotal = 0;
 inline constexpr int kElapsed = 1;
