@@ -19,7 +19,6 @@ namespace {
 
 // String ids of the connection's boxes.
 constexpr int kIdsPortFailed = 61205;       // "Equipment does not respond. Check connection."
-constexpr int kIdsNoResponse = 61220;       // "Equipment does not respond. Check connection."
 constexpr int kIdsForeign = 63263;          // "This application does not permit control of ..."
 constexpr int kIdsSwitching = 63439;        // "Switching functions temporarily in order to ..."
 constexpr int kIdsSeparateApp = 63456;      // "The connection with the equipment could not be confirmed. ..."

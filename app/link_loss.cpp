@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kIdsNoResponse = 61220;  // "Equipment does not respond. Check connection."
-
-bool Records(int state) { return state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27; }
-
 // The decks that tell their time every second while they play or record.
 bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;
@@ -49,8 +45,9 @@ void CLinkLoss::Stop() { m_pWatch.reset(); }
 bool CLinkLoss::ExpectsReports() {
   CQuendayDoc* doc = m_app.Document();
   if (doc == nullptr) return false;
+  const CAppRecJob* job = doc->GetRecJob();
   return Reports(doc->GetMdA(), true) || Reports(doc->GetMdB(), true) || Reports(doc->GetCdChanger(), false) ||
-         Reports(doc->GetDvdChanger(), false);
+         Reports(doc->GetDvdChanger(), false) || (job != nullptr && job->RecordsElsewhere());
 }
 
 void CLinkLoss::OnLinkLost(bool hungUp) {
@@ -64,8 +61,10 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
   m_bRecordingStopped = false;
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-      if (md != nullptr && Records(md->GetPlayState())) m_bRecordingStopped = true;
-    if (CAppRecJob* job = doc->GetRecJob(); job != nullptr && job->GetState() != 0) job->OnLinkLost();
+      if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecordingStopped = true;
+    CAppRecJob* job = doc->GetRecJob();
+    if (job != nullptr && job->RecordsElsewhere()) m_bRecordingStopped = true;
+    if (job != nullptr && job->GetState() != 0) job->OnLinkLost();
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr) md->OnLinkLost();
   }
@@ -129,7 +128,7 @@ void CLinkLoss::ReadDecksAgain() {
     if (md == nullptr) continue;
     // The run ended with the loss: a deck that still records stops.
     MdStatus status{};
-    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && Records(status.s[1]))
+    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && mdstate::IsRecording(status.s[1]))
       md->GetCommand()->Stop();
     md->ResetDiscs();
     md->Load();
@@ -143,6 +142,9 @@ void CLinkLoss::ReadDecksAgain() {
     dvd->ResetDiscs();
     dvd->Refresh();
   }
+  // The job reads the deck it records to that the application does not
+  // (the hard-disk unit's) again.
+  if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,10 @@ SIZE COptionDlg::TextSize(const std::string& text) const {
 void COptionDlg::DrawText(Dc& dc, int x, int y, const std::string& text) { dc.TextOut(x, y, text); }
 
 void COptionDlg::DrawGroupFrame(Dc& dc, RECT frame, RECT gap, POINT caption, const std::string& text) {
+  // The gap in the frame holds its caption whole: as wide as the caption
+  // and a pixel more, and down through both lines of the etched edge.
+  gap.right = std::max(gap.right, caption.x + dc.GetTextExtent(text).cx + 1);
+  gap.bottom = std::max(gap.bottom, frame.top + 2);
   const Pen oldPen = dc.SelectPen(Pen::Solid(1, kWhite));
   const Brush oldBrush = dc.SelectBrush(Brush::Null());
   dc.Rectangle(frame.left + 1, frame.top + 1, frame.right + 1, frame.bottom + 1);

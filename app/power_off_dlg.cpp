@@ -21,7 +21,9 @@ plat::DialogTemplate PowerOffTemplate() {
   using plat::ControlKind;
   const plat::DWORD push = plat::BS_PUSHBUTTON | plat::WS_TABSTOP;
   t.controls = {
-      {ControlKind::Button, CPowerOffDlg::kTurnOffId, "Turn off power", 4, 28, 52, 17, push},
+      // Eight dialog units wider than the layout's 52: its label filled the
+      // button up to the focus frame.
+      {ControlKind::Button, CPowerOffDlg::kTurnOffId, "Turn off power", 4, 28, 60, 17, push},
       {ControlKind::Button, CPowerOffDlg::kKeepOnId, "Do not turn off power", 68, 28, 72, 17, push},
       {ControlKind::Button, CPowerOffDlg::kCancelId, "Cancel", 152, 28, 52, 17, push},
       {ControlKind::Static, CPowerOffDlg::kTextId, "Exit by the following method", 38, 7, 135, 8, plat::SS_CENTER},
@@ -72,7 +74,7 @@ void CPowerOffDlg::ApplyQuitForm() {
   if (GetDlgItemText(kTextId) != quit) SetDlgItemText(kTextId, quit);
   // "End" takes the place of "Turn off power".
   plat::HWND keepOn = GetDlgItem(kKeepOnId);
-  const plat::RECT was = MapDialogRect(4, 28, 52, 17);
+  const plat::RECT was = MapDialogRect(4, 28, 60, 17);
   plat::RECT rc;
   plat::GetWindowRect(keepOn, &rc);
   plat::POINT at{rc.left, rc.top};

@@ -41,6 +41,12 @@ namespace plat {
 class Dialog;
 }
 
+// The box of a stereo that does not answer: "Equipment does not respond.
+// Check connection."
+inline constexpr int kIdsNoResponse = 61220;
+// The link's reports a connected program asks for: those of every unit.
+inline constexpr int kEventMaskAll = 0x55B;
+
 // The names of the Windows sound events that the sound-scheme handling
 // backs up, silences and restores (16 entries).
 extern const std::array<const char*, 16> SoundEventNames;

@@ -2,9 +2,6 @@
 // program.
 #include "app/startup.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "app/app_watcher.h"
@@ -26,7 +23,6 @@
 #include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/media_stream.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_button.h"
@@ -37,7 +33,6 @@ namespace {
 
 constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
 constexpr int kIdsAlreadyRunning = 61204;
-constexpr int kIdsNoResponse = 61220;
 constexpr int kIdsDatabaseFailed = 63195;
 constexpr int kIdsFolderNotWritable = 63952;
 constexpr int kIdsMdGroupOn = 63468;
@@ -47,16 +42,14 @@ constexpr int kIdsOtherRunning = 63458;
 constexpr int kIdsResidentAfterRecording = 63461;
 constexpr int kIdsResident = 63460;
 constexpr int kIdsRestarting = 63444;
-constexpr int kEventMaskAll = 0x55B;
 constexpr int kEventMaskMainOnly = 0x010;
 constexpr std::uint32_t kOperationWaitMs = 120000;
 
 // A folder of the program that nothing can be written in (a read-only home,
 // another user's, files of root's): named once, with why, in place of
 // whatever else its files would have said. `error` is that of making a file
-// there; when the folder itself is missing, that of making it.
+// there, or the folder itself.
 void TellFolderNotWritable(const std::string& folder, int error) {
-  if (error == ENOENT && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) error = errno;
   SilenceSaveFailureNotices();
   plat::MessageBox(nullptr, plat::LoadString(kIdsFolderNotWritable) + "\n" + folder + "\n" + std::strerror(error), "",
                    plat::MB_OK | plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
@@ -81,8 +74,10 @@ bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_p
 
 void CQuendayMain::PrepareDuringPause() {
   CQuendayView::PrepareResources();
-  // A stream player is made with the models, right after the pause.
-  plat::MediaStream::PrepareBackend();
+  // The shared button sheet is drawn now too: the step that takes it after
+  // the models finds it drawn.
+  plat::LoadBitmap(CSkinButton::kAtlasId);
+  plat::LoadBitmap(CSkinButton::kAtlasMaskId);
 }
 
 void CQuendayMain::ReadInputAssignments() {

@@ -1,8 +1,25 @@
 #include "clips/clip_bmp_db.h"
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
 
 #include "clips/register_text.h"
+
+namespace {
+
+// The longest text one entry of a register can take as Save writes it: its
+// numbers at their widest and both paths as long as a path can be (each
+// names a picture file in the clip folder). A register file is read whole
+// up to its table's count of such entries: a full register of long paths
+// is far larger than its usual few megabytes, and is still no damage.
+constexpr std::size_t kWidestNumber = 11;  // "-2147483648"
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+constexpr std::size_t kLongestEntry = std::string_view("Record No.\r\n").size() + kWidestNumber +
+                                      2 * (std::string_view("ORGPATH:\"\"\r\n").size() + kLongestPath) +
+                                      std::string_view("Sam Num.\r\n").size() + kWidestNumber;
+
+}  // namespace
 
 std::string ClipFileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -21,6 +38,8 @@ class CClipBmpDB::Table {
   explicit Table(int size) : m_size(size) {}
 
   int Size() const { return m_size; }
+  // The largest file the table can be saved as.
+  std::size_t LongestFile() const { return static_cast<std::size_t>(m_size) * kLongestEntry; }
   // The entries held; every entry from here on is free.
   int Held() const { return static_cast<int>(m_entries.size()); }
   const ClipBmpEntry& At(int i) const { return i < Held() ? m_entries[static_cast<size_t>(i)] : kFree; }
@@ -178,7 +197,7 @@ int CClipBmpDB::LoadMain() { return m_main && LoadTable(m_mainFile, *m_main) ? 1
 bool CClipBmpDB::LoadTable(CLockedTextFile& file, Table& table) {
   if (!file.IsOpen()) return true;  // held by another: this run works in memory
   std::string text;
-  if (!file.ReadAll(&text)) return false;
+  if (!file.ReadAll(&text, table.LongestFile())) return false;
   CRegisterTextWalker walk(text);
   while (!walk.AtEnd() && table.count < table.Size()) {
     ClipBmpEntry& e = table.Mutable(table.count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clips/register_text.h"
+#include "platform/core/whole_file.h"
 
 namespace {
 // Marks that a record really holds, whatever its count says.
@@ -38,7 +39,7 @@ int CClipDB::Load() {
   if (!m_slots) return 0;
   if (!m_file.IsOpen()) return 1;  // held by another: this run works in memory
   std::string text;
-  if (!m_file.ReadAll(&text)) return 0;
+  if (!m_file.ReadAll(&text, plat::filelimit::kClipDatabase)) return 0;
   CRegisterTextWalker walk(text);
   int pair = 0;
   while (!walk.AtEnd()) {

@@ -37,6 +37,22 @@ void WriteText(Dc& dc, const Font& font, COLORREF colour, int x, int y, const st
   dc.SelectFont(oldFont);
 }
 
+void WriteTextUpTo(Dc& dc, const Font& font, COLORREF colour, int x, int y, int right, const std::string& text,
+                   int mode, COLORREF back) {
+  const Font oldFont = dc.SelectFont(font);
+  const COLORREF oldColour = dc.SetTextColor(colour);
+  const int oldMode = dc.SetBkMode(mode);
+  const COLORREF oldBack = dc.SetBkColor(back);
+  TextMetric tm;
+  dc.GetTextMetrics(&tm);
+  RECT rc{x, y, right, y + tm.tmHeight};
+  dc.DrawText(text, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  dc.SetBkColor(oldBack);
+  dc.SetBkMode(oldMode);
+  dc.SetTextColor(oldColour);
+  dc.SelectFont(oldFont);
+}
+
 // Texts are UTF-8 here; a character of more than one byte takes the width
 // of a double-byte character (two).
 std::string ShortenText(const std::string& text, int n) {

@@ -507,7 +507,9 @@ void CClipView::DrawPanelFrame(Dc& dc) {
   dc.FillSolidRect(RECT{132, bottom, 560, bottom + 6}, kListColour);
   PenLine(dc, 132, 180, 560, 180, RGB(83, 90, 141));
   PenLine(dc, 126, 186, 126, bottom, RGB(83, 90, 141));
-  PenLine(dc, 565, 186, 565, bottom, RGB(116, 122, 169));
+  // The panel's scroll bar stands on its right edge as far as its rows go;
+  // the edge's line runs on below it.
+  PenLine(dc, 565, std::max(186, static_cast<int>(m_pPanel->GetPartRect().bottom)), 565, bottom, RGB(116, 122, 169));
   PenLine(dc, 132, bottom + 5, 560, bottom + 5, RGB(133, 140, 186));
   m_pPanel->DrawRows(dc);
 }

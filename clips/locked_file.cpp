@@ -37,12 +37,12 @@ int CLockedTextFile::Open(const std::string& path) {
   return m_fd >= 0 || heldElsewhere ? 1 : 0;
 }
 
-bool CLockedTextFile::ReadAll(std::string* text) {
+bool CLockedTextFile::ReadAll(std::string* text, std::size_t limit) {
   text->clear();
   if (m_fd < 0) return false;
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) return false;
-  if (!plat::WithinLimit(st.st_size, plat::filelimit::kClipDatabase)) {
+  if (!plat::WithinLimit(st.st_size, limit)) {
     // Kept aside while still locked; a fresh file takes its place.
     const std::string aside = plat::SetAsideDamaged(m_path);
     if (aside.empty()) return false;

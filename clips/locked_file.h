@@ -5,6 +5,7 @@
 // stays closed: the caller then works in memory for this run (loads nothing,
 // saves nothing). A save writes a new file beside the old one and puts it
 // in its place in one step, so a failed save keeps the previous file.
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -21,10 +22,10 @@ class CLockedTextFile {
   int Open(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
   // The whole file; false when it cannot be read. A file larger than
-  // plat::filelimit::kClipDatabase is damaged: it is not read but kept under
-  // its damaged name (TakeSetAside), and an empty file, locked, takes its
-  // place.
-  bool ReadAll(std::string* text);
+  // `limit` (the most its kind of file can hold) is damaged: it is not read
+  // but kept under its damaged name (TakeSetAside), and an empty file,
+  // locked, takes its place.
+  bool ReadAll(std::string* text, std::size_t limit);
   // The (file, where it now lies) of a file ReadAll set aside, once; empty
   // when none.
   std::pair<std::string, std::string> TakeSetAside();

@@ -140,22 +140,30 @@ int CDiscDatabase::AddFolder(int parent, std::string_view name) {
   return NewRecord(kFolder, parent, rec);
 }
 
-int CDiscDatabase::InsertTrack(int record, int b) {
+int CDiscDatabase::InsertTrack(int record, int b) { return InsertTrack(record, b, {}); }
+
+int CDiscDatabase::InsertTrack(int record, int b, const std::function<void(DiscRecord&)>& fill,
+                               const std::function<void(DiscRecord&)>& editParent) {
   if (!IsOpen()) return res::kNotOpen;
   record = Resolve(record);
   if (record == kNone) return res::kNoCurrent;
   DiscRecord parent;
-  std::vector<std::int32_t> tracks;
-  int r = ReadWithChildren(record, parent, tracks);
+  int r = ReadRecord(record, parent);
   if (r < 0) return r;
+  // The tracks after track b, found in one walk along the list.
+  std::vector<std::int32_t> later;
+  DiscRecord track;
+  int walked = 0;
+  for (std::int32_t c = parent.firstChild; c != kNone; c = track.next) {
+    if (++walked > GetRecordCount()) return res::kReadFailed;  // a loop
+    r = ReadRecordHead(c, track);
+    if (r < 0) return r;
+    if (static_cast<int>(track.trackNumber) > b) later.push_back(c);
+  }
 
   CChange change(*this);
   // The tracks after track b move up by one.
-  DiscRecord track;
-  for (std::int32_t n : tracks) {
-    r = ReadRecordHead(n, track);
-    if (r < 0) return change.End(r);
-    if (static_cast<int>(track.trackNumber) <= b) continue;
+  for (std::int32_t n : later) {
     r = ReadRecord(n, track);
     if (r < 0) return change.End(r);
     ++track.trackNumber;
@@ -163,8 +171,9 @@ int CDiscDatabase::InsertTrack(int record, int b) {
     if (r < 0) return change.End(r);
   }
   DiscRecord rec;
+  if (fill) fill(rec);
   rec.trackNumber = static_cast<std::uint16_t>(b + 1);
-  return change.End(NewRecord(parent.type == kDisc ? kDiscTrack : kFileTrack, record, rec));
+  return change.End(NewRecord(parent.type == kDisc ? kDiscTrack : kFileTrack, record, rec, editParent));
 }
 
 int CDiscDatabase::GetLink(int record, int what) {
@@ -389,18 +398,20 @@ int CDiscDatabase::GetTrackInfo(int record, int b, TrackInfo& info) {
   return 0;
 }
 
+void CDiscDatabase::PutTrackInfo(DiscRecord& rec, const TrackInfo& info) {
+  rec.trackFlags = info.flags;
+  rec.mediaKind = info.mediaKind;
+  rec.genre = info.genre;
+  rec.time = info.time;
+  CopyNames(rec, info);
+  CopyField(rec.pictures, info.path);
+  CopyField(rec.url, info.url);
+  rec.offsetsFlag = 0xFF;
+  rec.cdStart = rec.cdEnd = rec.clipLink = -1;
+}
+
 int CDiscDatabase::UpdateTrackInfo(int record, int b, const TrackInfo& info) {
-  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) {
-    rec.trackFlags = info.flags;
-    rec.mediaKind = info.mediaKind;
-    rec.genre = info.genre;
-    rec.time = info.time;
-    CopyNames(rec, info);
-    CopyField(rec.pictures, info.path);
-    CopyField(rec.url, info.url);
-    rec.offsetsFlag = 0xFF;
-    rec.cdStart = rec.cdEnd = rec.clipLink = -1;
-  });
+  return UpdateTrackRecord(record, b, [&](DiscRecord& rec) { PutTrackInfo(rec, info); });
 }
 
 int CDiscDatabase::UpdateTrack(int record, int b, const DeckTrackInfo& info) {

@@ -8,6 +8,7 @@
 // means the current record (SetCurrent). Operations return 0 or a record
 // number on success and a dbres code otherwise, unless noted.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,6 +104,12 @@ class CDiscDatabase : public CRecordFile {
   int AddFolder(int parent, std::string_view name);
   // An empty track after track b (0: in front); later tracks move up by one.
   int InsertTrack(int record, int b);
+  // The same, the new track's record filled by `fill` before it is first
+  // written (its kind, number and links stay the database's), and the disc's
+  // or album's record changed by `editParent` in the write that counts the
+  // new track (its count and links stay the database's).
+  int InsertTrack(int record, int b, const std::function<void(DiscRecord&)>& fill,
+                  const std::function<void(DiscRecord&)>& editParent = {});
 
   void SetCurrent(int n) { m_nCurrent = n; }
   // what: 1 first top-level record, 2 parent, 3 first child, 4 next sibling;
@@ -154,6 +161,8 @@ class CDiscDatabase : public CRecordFile {
 
   int GetTrackInfo(int record, int b, TrackInfo& info);
   int UpdateTrackInfo(int record, int b, const TrackInfo& info);
+  // What UpdateTrackInfo writes into a track's record.
+  static void PutTrackInfo(DiscRecord& rec, const TrackInfo& info);
   int UpdateTrack(int record, int b, const DeckTrackInfo& info);
 
   int MarkOffsetsStored(int disc);

@@ -1,14 +1,24 @@
 #include "discdb/genre_table.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/ini.h"
+#include "platform/core/whole_file.h"
 
 namespace {
 
 constexpr const char* kId3 = "ID3";
 constexpr const char* kUser = "USER";
+
+// A file's times are kept in steps of up to two seconds (the kernel's
+// clock tick on most file systems, two seconds on the oldest): a change in
+// the same step as the stamp last seen may leave the stamp as it was.
+constexpr std::chrono::seconds kTimeStep{2};
+
+std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 std::string Key(const char* form, int n) {
   char buf[32];
@@ -24,25 +34,56 @@ CGenreTable::CGenreTable(const std::string& folder) : m_path(folder + kFileName)
 
 CGenreTable::~CGenreTable() = default;
 
+CGenreTable::Stamp CGenreTable::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+std::shared_ptr<const plat::IniSnapshot> CGenreTable::File() const {
+  std::lock_guard<std::mutex> lock(m_fileLock);
+  const auto now = std::chrono::system_clock::now();
+  const Stamp stamp = StampOf(m_path);
+  // The stamp proves the file unchanged once its times lie a whole step
+  // before the last read: a later change gets later times. A missing file
+  // proves itself: one made is there.
+  const auto settled = [&] {
+    const std::chrono::nanoseconds newest(std::max(stamp.modified, stamp.changed));
+    return !stamp.exists || newest + kTimeStep < m_checkedAt.time_since_epoch();
+  };
+  if (m_file && stamp == m_stamp && settled()) return m_file;
+  std::string text;
+  if (plat::ReadWholeFile(m_path, plat::filelimit::kIniFile, &text) != plat::WholeFile::kRead) text.clear();
+  if (!m_file || text != m_text) {
+    m_file = std::make_shared<const plat::IniSnapshot>(text);
+    m_text = std::move(text);
+  }
+  m_stamp = stamp;
+  m_checkedAt = now;
+  return m_file;
+}
+
 int CGenreTable::GetGenreName(int number, std::string& name) const {
-  name = plat::GetPrivateProfileString(kId3, Key("ID_%d", number), "", m_path, kBuffer);
+  const auto file = File();
+  name = file->GetString(kId3, Key("ID_%d", number), "", kBuffer);
   if (!name.empty()) return 0;
   for (int k = 1; k <= kUserGenres; ++k) {
-    const std::string id = plat::GetPrivateProfileString(kUser, Key("USERID_%d", k), "", m_path, kBuffer);
+    const std::string id = file->GetString(kUser, Key("USERID_%d", k), "", kBuffer);
     if (id.empty() || std::atoi(id.c_str()) != number) continue;
-    name = plat::GetPrivateProfileString(kUser, Key("USER_%d", k), "", m_path, kBuffer);
+    name = file->GetString(kUser, Key("USER_%d", k), "", kBuffer);
     return 0;
   }
   name.clear();
   return -1;
 }
 
-int CGenreTable::GetMaxId() const { return plat::GetPrivateProfileInt(kId3, "ID_MAX", 0, m_path); }
+int CGenreTable::GetMaxId() const { return File()->GetInt(kId3, "ID_MAX", 0); }
 
 int CGenreTable::GetUserGenre(int index, std::string& name) const {
-  name = plat::GetPrivateProfileString(kUser, Key("USER_%d", index + 1), "", m_path, kBuffer);
+  const auto file = File();
+  name = file->GetString(kUser, Key("USER_%d", index + 1), "", kBuffer);
   if (name.empty()) return -1;
-  return plat::GetPrivateProfileInt(kUser, Key("USERID_%d", index + 1), 0, m_path);
+  return file->GetInt(kUser, Key("USERID_%d", index + 1), 0);
 }
 
 int CGenreTable::SetUserGenreName(int index, const std::string& name) {
@@ -52,7 +93,7 @@ int CGenreTable::SetUserGenreName(int index, const std::string& name) {
 void CGenreTable::LoadRanges() {
   for (auto& r : m_ranges) r = {-1, -1};
   m_nRanges = 0;
-  const std::string text = plat::GetPrivateProfileString(kId3, "ID_RANGE", "", m_path, kBuffer);
+  const std::string text = File()->GetString(kId3, "ID_RANGE", "", kBuffer);
   if (text.empty()) return;
   size_t start = 0;
   for (;;) {

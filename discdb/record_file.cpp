@@ -82,13 +82,18 @@ class CRecordFile::CRecordCache {
   // records (an album's tracks) shares none.
   // The first `size` bytes of record n.
   bool Get(int n, std::uint8_t* out, std::size_t size = kRecordSize) const {
-    const Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
     if (s.record != n) return false;
     std::memcpy(out, s.bytes, size);
     return true;
   }
+  // Whether record n is held with exactly these bytes.
+  bool Holds(int n, const std::uint8_t* bytes) const {
+    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
+    return s.record == n && std::memcmp(s.bytes, bytes, kRecordSize) == 0;
+  }
   void Put(int n, const std::uint8_t* bytes) {
-    Slot& s = m_slots[static_cast<std::size_t>(n) % m_slots.size()];
+    Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
     s.record = n;
     std::memcpy(s.bytes, bytes, kRecordSize);
   }
@@ -555,9 +560,12 @@ bool CRecordFile::Rollback() {
 int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
   if (n < 0) return res::kWriteFailed;
   if (!IsRecord(n)) return res::kDamaged;  // a number taken from a broken record
-  if (!Protect(n)) return res::kWriteFailed;
   std::uint8_t bytes[kRecordSize];
   EncodeRecord(rec, bytes);
+  // A held record is what the file holds: the same bytes need no write.
+  if (const CRecordCache* held = HeldRecords(); held != nullptr && !m_bHeaderPending && held->Holds(n, bytes))
+    return m_bChangeFailed && m_nDepth > 0 ? res::kWriteFailed : 0;
+  if (!Protect(n)) return res::kWriteFailed;
   if (!WriteRaw(RecordOffset(n), bytes, kRecordSize)) {
     // What the file holds there now is not known.
     m_index.Drop();
@@ -622,7 +630,7 @@ int CRecordFile::WriteRecord(int n, const DiscRecord& rec) {
   return change.End(PutRecordAt(n, rec));
 }
 
-int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
+int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent) {
   if (!m_pStream) return res::kNotOpen;
   const bool track = type == kDiscTrack || type == kFileTrack;
   if (track && parent == -1 && m_nCurrent == -1) return res::kNoCurrent;
@@ -681,7 +689,7 @@ int CRecordFile::NewRecord(int type, int parent, DiscRecord& rec) {
     }
   } else {
     rec.parent = parent == kNone ? m_nCurrent : parent;
-    r = LinkChild(rec.parent, rec);
+    r = LinkChild(rec.parent, rec, editParent);
   }
   m_bHeaderPending = false;
   r = change.End(r);
@@ -705,9 +713,22 @@ int CRecordFile::ChildList(const DiscRecord& parent, std::vector<std::int32_t>& 
   return 0;
 }
 
-int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
+int CRecordFile::LinkChild(int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent) {
   DiscRecord par;
   if (ReadRecord(parent, par) != 0) return res::kReadFailed;
+  if (editParent) {
+    // The links and the count are the file's, whatever the edit did.
+    DiscRecord edited = par;
+    editParent(edited);
+    edited.recordNumber = par.recordNumber;
+    edited.type = par.type;
+    edited.next = par.next;
+    edited.parent = par.parent;
+    edited.firstChild = par.firstChild;
+    edited.lastChild = par.lastChild;
+    edited.childCount = par.childCount;
+    par = edited;
+  }
   ForgetChild();
   rec.parent = parent;
   int r;
@@ -744,7 +765,11 @@ int CRecordFile::LinkChild(int parent, DiscRecord& rec) {
     if (r < 0) return r;
   }
   ++par.childCount;
-  return PutRecordAt(parent, par);
+  r = PutRecordAt(parent, par);
+  // A track now stands in front of every other of its number or above: it
+  // is the one a find of its number meets first.
+  if (r == 0 && rec.IsTrack()) m_cache = {rec.recordNumber, rec.trackNumber, parent};
+  return r;
 }
 
 int CRecordFile::LinkAfter(int after, DiscRecord& rec) {

@@ -13,6 +13,7 @@
 // the next Open puts it back.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -65,8 +66,10 @@ class CRecordFile {
   int WriteRecord(int n, const DiscRecord& rec);
   // Allocates a record for the image, sets its type, links it (top level, or
   // under `parent`; a track without parent goes under the current record)
-  // and writes it. Returns the new record number.
-  int NewRecord(int type, int parent, DiscRecord& rec);
+  // and writes it. Returns the new record number. `editParent` changes the
+  // parent's record in the same write that counts the new child (its count
+  // and links stay the file's).
+  int NewRecord(int type, int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent = {});
   // Deletes a record and, for discs, albums and folders, all below it.
   int DeleteRecord(int n);
   // Reads the child of `parent` with that track number: 0, kNotFound, or
@@ -109,7 +112,7 @@ class CRecordFile {
  protected:
   // List operations; the record image must carry its own number, next and
   // parent.
-  int LinkChild(int parent, DiscRecord& rec);
+  int LinkChild(int parent, DiscRecord& rec, const std::function<void(DiscRecord&)>& editParent = {});
   int LinkAfter(int after, DiscRecord& rec);
   int LinkTopAfter(int after, DiscRecord& rec);
   int Unlink(DiscRecord& rec);

@@ -42,8 +42,10 @@ class CRecordJournal {
 
   enum class Replayed { kNothing, kPutBack, kFailed };
   // Plays back a whole journal found beside the database into `db` (open
-  // for writing), makes the file durable and removes the journal. A journal
-  // that is cleared, cut in its head or of another kind is removed unread.
+  // for writing) and makes the file durable. A journal that is cleared, cut
+  // in its head or of another kind is passed over unread. Either way the
+  // journal file stays: the opener removes it (CRecordFile::Open), and the
+  // next change starts it again (Begin).
   static Replayed PlayBack(CFileSystem& fs, const std::string& dbPath, CFileStream& db);
 
  private:

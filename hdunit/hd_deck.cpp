@@ -539,6 +539,13 @@ void CHdDeck::Reload() {
   if (album > 0) m_mgr->OnMessage(hdmsg::kAlbumChanged, static_cast<std::uintptr_t>(album));
 }
 
+int CHdDeck::ReadStatus() {
+  HdStatus status{};
+  const int rc = UnitCommand()->HdGetStatus(&status);
+  if (rc == 0) m_mgr->StatusChannel()->TakeStatus(status);
+  return rc;
+}
+
 int CHdDeck::GetPlayState() { return State().state; }
 int CHdDeck::GetPlayMode2() { return State().statusFlag != 0 ? 1 : 0; }
 int CHdDeck::GetPlayMode1() { return State().errorByte; }

@@ -509,6 +509,26 @@ void CHdRecJob::Finish() {
   m_bFinishing = false;
 }
 
+// --- The link ---------------------------------------------------------------------------------
+
+bool CHdRecJob::RecordsElsewhere() const { return m_nState < 0 || (m_nState > kRegistered && m_nState <= kStopping); }
+
+void CHdRecJob::OnLinkLost() {
+  m_bRunLost = RecordsElsewhere();
+  // Nothing reaches the unit any more: the owed texts' last tries fail at
+  // once and are named in the end report.
+  if (m_nState < 0) OnStopped();
+  else if (m_nState != kIdle) Finish();
+}
+
+void CHdRecJob::OnLinkAnswered() {
+  if (m_pHd == nullptr || m_pHd->ReadStatus() != 0) return;
+  if (!m_bRunLost) return;
+  m_bRunLost = false;
+  const int unit = m_pHd->GetPlayState();
+  if (unit == hddeck::kUnitRecording || unit == hddeck::kUnitRecordPause) m_pHd->Stop();
+}
+
 // --- Notices and reports ------------------------------------------------------------------------
 
 void CHdRecJob::OnNotice(unsigned message, std::uintptr_t wParam) {

@@ -49,6 +49,14 @@ class CHdRecJob : public CAppRecJob {
   int Abort() override { return Stop(); }
   int CancelRegistration() override { return Stop(); }
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
+  // The link is lost: the run ends here (a recording of the unit's own as
+  // well), and its end report names the texts it still owed.
+  void OnLinkLost() override;
+  // The stereo answers again: the unit's state is read, and a recording
+  // that ended meanwhile ends the job's run; one the loss of the link ended
+  // stops in the unit.
+  void OnLinkAnswered() override;
+  bool RecordsElsewhere() const override;
   // Registers the source's selected tracks of a disc (whole disc: every
   // track) for recording into an album.
   int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int album) override;
@@ -180,5 +188,8 @@ class CHdRecJob : public CAppRecJob {
   bool m_bWritingOwed = false;
   // Set while a recording ends: its last tries pump messages.
   bool m_bFinishing = false;
+  // Set when the loss of the link ended a run: the unit stops it once the
+  // stereo answers again.
+  bool m_bRunLost = false;
   std::vector<UntitledTrack> m_untitled;  // of the last recording
 };

@@ -15,6 +15,7 @@
 #include "link/program_messages.h"
 #include "link/serial_link.h"
 #include "platform/core/clock.h"
+#include "platform/core/pump.h"
 #include "platform/core/sync.h"
 #include "platform/core/thread.h"
 #include "platform/core/trace.h"
@@ -174,6 +175,7 @@ int CCommDriver::Connect(int port) {
   if (port >= 1 && port <= 4) {
     auto serial = std::make_unique<CSerialLink>();
     serial->SetArrivalSignal(&m_arrival);
+    serial->SetArrivalHandler([this] { OnSerialArrival(); });
     if (serial->Open(port) != 0) return lres::kOpenFailed;
     m_pSerial = std::move(serial);
   } else if (port == kPortUsb) {
@@ -203,6 +205,10 @@ int CCommDriver::Connect(int port) {
     ReleaseTransports();
     return lres::kThreadStart;
   }
+  {
+    std::lock_guard<std::mutex> g(m_passLock);
+    m_bSerialPasses = true;
+  }
   return lres::kOk;
 }
 
@@ -228,6 +234,7 @@ void CCommDriver::SendAttention() {
 int CCommDriver::Disconnect() {
   m_nEventMode = 0;
   MarkDown();
+  CloseSerialPasses();
   if (m_pThread) {
     m_nStop = 1;
     m_wake.Signal();
@@ -419,20 +426,12 @@ void CCommDriver::ReaderThread(plat::Thread& self) {
         m_dataQueue.Push(frame, n);
       }
     }
-    if (m_pSerial) {
-      int n;
-      while ((n = m_pSerial->Read(frame)) > 0) {
-        if (m_nStop.load()) {
-          m_nStop = 0;
-          return;
-        }
-        if (!HandleFrame(frame, n, false)) break;
-      }
+    {
+      std::lock_guard<std::mutex> g(m_passLock);
+      if (SerialAndRoutingPass()) more = true;
     }
     if (m_nStop.load()) break;
     CheckTransport();
-    if (m_nRouting.load() > 0 && DispatchQueued()) more = true;
-    if (m_nStop.load()) break;
     if (m_nDataRouting.load() > 0 && m_pDataLive.load() != nullptr) {
       std::uint8_t scrap[wire::kPacketBufferBytes];
       int i = 0;
@@ -443,6 +442,37 @@ void CCommDriver::ReaderThread(plat::Thread& self) {
     if (!more) WaitForWork();
   }
   m_nStop = 0;
+}
+
+bool CCommDriver::SerialAndRoutingPass() {
+  if (m_pSerial) {
+    std::uint8_t frame[wire::kMaxFrameBytes];
+    int n;
+    while (m_nStop.load() == 0 && (n = m_pSerial->Read(frame)) > 0) {
+      if (!HandleFrame(frame, n, false)) break;
+    }
+  }
+  return m_nStop.load() == 0 && m_nRouting.load() > 0 && DispatchQueued();
+}
+
+void CCommDriver::OnSerialArrival() {
+  // A report then reaches its window without a hand-over to another thread.
+  std::unique_lock<std::mutex> g(m_passLock, std::try_to_lock);
+  if (g.owns_lock() && m_bSerialPasses && !SerialAndRoutingPass()) return;
+  m_arrival.Signal();
+}
+
+void CCommDriver::CloseSerialPasses() {
+  // A pass under way ends first; it may wait for the user-interface thread
+  // (a message sent to the window), so that thread pumps meanwhile.
+  for (;;) {
+    std::unique_lock<std::mutex> g(m_passLock, std::try_to_lock);
+    if (g.owns_lock()) {
+      m_bSerialPasses = false;
+      return;
+    }
+    plat::PumpOnce(std::chrono::milliseconds(1));
+  }
 }
 
 void CCommDriver::WaitForWork() {

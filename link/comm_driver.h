@@ -180,6 +180,15 @@ class CCommDriver {
   // Handles one frame from a transport; false ends this transport's part of
   // the round.
   bool HandleFrame(const std::uint8_t* frame, int length, bool fromUsb);
+  // The serial link's frames handled and up to kDispatchPerRound queued
+  // reports routed, m_passLock held; true when reports remain.
+  bool SerialAndRoutingPass();
+  // On the serial link's reader thread, after it queued frames: it takes
+  // them through the pass itself when no other pass runs, else the reader
+  // thread here is woken for them.
+  void OnSerialArrival();
+  // Ends the passes of the serial link's reader thread (Disconnect).
+  void CloseSerialPasses();
   // Takes the link down once when its transport hung up or failed.
   void CheckTransport();
   // Routes up to kDispatchPerRound queued reports; true when more remain.
@@ -231,6 +240,11 @@ class CCommDriver {
   mutable std::mutex m_filterLock;
   std::array<std::vector<std::uint8_t>, 256> m_discard;
 
+  // One pass at a time over the serial link's frames and the queued
+  // reports, on the reader thread here or on the serial link's; the serial
+  // link's takes passes only while m_bSerialPasses (guarded by this lock).
+  std::mutex m_passLock;
+  bool m_bSerialPasses = false;
   CWakeSignal m_arrival;  // the transports' readers queued frames
   CWakeSignal m_wake;     // the reader thread has something to look at
   std::shared_ptr<plat::Event> m_evtReceived;   // a packet was queued, the link went down, unit off

@@ -290,3 +290,17 @@ class CDeviceCommand {
   int m_nTimeout;
   bool m_bResend = true;
 };
+
+// While it lives, the command's requests go out once (SetResend); the
+// choice before it comes back at its end.
+class SentOnce {
+ public:
+  explicit SentOnce(CDeviceCommand& command) : m_command(command), m_before(command.SetResend(false)) {}
+  ~SentOnce() { m_command.SetResend(m_before); }
+  SentOnce(const SentOnce&) = delete;
+  SentOnce& operator=(const SentOnce&) = delete;
+
+ private:
+  CDeviceCommand& m_command;
+  bool m_before;
+};

@@ -187,7 +187,8 @@ void CSerialLink::ReaderThread(plat::Thread& self) {
           m_pQueue->Push(frame, len);
           queued = true;
         });
-        if (queued && m_pArrival) m_pArrival->Signal();
+        if (queued && m_onArrival) m_onArrival();
+        else if (queued && m_pArrival) m_pArrival->Signal();
       } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
         lost = true;  // a terminal whose other end closed reads as an error
       }

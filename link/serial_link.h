@@ -3,6 +3,7 @@
 // with its own reader thread that collects whole unit-to-PC frames.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,9 @@ class CSerialLink {
   // Signalled by the reader thread each time it has queued frames (not
   // owned; set before Open).
   void SetArrivalSignal(const CWakeSignal* signal) { m_pArrival = signal; }
+  // Called instead, on the reader thread, each time it has queued frames
+  // (set before Open): the driver may take them from there at once.
+  void SetArrivalHandler(std::function<void()> handler) { m_onArrival = std::move(handler); }
 
  private:
   void ReaderThread(plat::Thread& self);
@@ -60,5 +64,6 @@ class CSerialLink {
   std::unique_ptr<CFrameQueue> m_pQueue;
   std::shared_ptr<plat::Mutex> m_mtxSend;
   const CWakeSignal* m_pArrival = nullptr;
+  std::function<void()> m_onArrival;
   std::atomic<bool> m_bLost{false};
 };

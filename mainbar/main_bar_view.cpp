@@ -344,7 +344,10 @@ CDiscDeck* CQuendayView::GetCurrentSource() const { return SourceDeviceOf(GetCur
 
 RECT CQuendayView::ElementRect(int element, int w, const bar::Rules& rules) {
   switch (element) {
-    case kElFunction: return RECT{61, 6, 152, 26};
+    // Four pixels wider than the layout's 152 at the right, into the gap
+    // before the disc display: the longest names ("OPTICAL1 IN") then end
+    // before the display's frame instead of running under it.
+    case kElFunction: return RECT{61, 6, 156, 26};
     case kElClose: return RECT{w - 19, 5, w - 9, 15};
     case kElHelp: return RECT{w - 32, 16, w - 22, 26};
     case kElToolbarSwitch: return RECT{w - 50, 4, w - 34, 28};

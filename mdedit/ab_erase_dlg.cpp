@@ -71,6 +71,9 @@ void CAbRangeSlider::PaintChild(Dc& mem) {
     mem.FillRgn(fill, Brush::Solid(kEditMeterColour));
     mem.RestoreDC(-1);
   }
+  // The point letters on their own ground: near the track's start "A"
+  // stands on the face's edge, which it breaks instead of crossing.
+  mem.SetBkMode(OPAQUE);
   RECT a{m_nA + 17, 85, m_nA + 27, 97};
   mem.DrawText("A", &a, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (m_nMode == 2) {

@@ -19,6 +19,17 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kArrowW = 10, kArrowH = 13;
 constexpr int kKnobW = 14, kKnobH = 16;
 
+// The figures stand on the face's top edge: each on its own ground, a pixel
+// wider than its letters, which breaks the edge's line behind it.
+void EdgeCaption(Dc& dc, const std::string& text, RECT rc, UINT align) {
+  RECT size = rc;
+  dc.DrawText(text, &size, align | DT_SINGLELINE | DT_CALCRECT);
+  const int w = size.right - size.left;
+  const int x = (align & DT_RIGHT) != 0 ? rc.right - w : (align & DT_CENTER) != 0 ? rc.left + (rc.Width() - w) / 2 : rc.left;
+  dc.FillSolidRect(RECT{x - 1, rc.top, x + w + 1, rc.bottom}, dc.GetBkColor());
+  dc.DrawText(text, &rc, align | DT_VCENTER | DT_SINGLELINE);
+}
+
 }  // namespace
 
 void ShowSkinPart(CSkinButton& part) {
@@ -93,10 +104,10 @@ void CEditSlider::DrawFace(Dc& dc, POINT at, RECT zero, RECT total) {
   dc.SetTextColor(kEditTextColour);
   dc.SetBkColor(kEditTextBack);
   dc.SetBkMode(TRANSPARENT);
-  dc.DrawText("0:00", &zero, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EdgeCaption(dc, "0:00", zero, DT_CENTER);
   char text[16];
   std::snprintf(text, sizeof text, "%d:%02d", m_nTotal / 60, m_nTotal % 60);
-  dc.DrawText(text, &total, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  EdgeCaption(dc, text, total, DT_RIGHT);
 }
 
 LRESULT CEditSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -348,11 +359,15 @@ void DrawMeter(Dc& dc, const RECT& meter, int clipRight) {
   dc.RestoreDC(-1);
 }
 
+// A point's caption on its frame's top edge, on its own ground (which breaks
+// the edge behind it); its 16-pixel line takes a pixel more above and below
+// the caption's 14-pixel place, so that no letter's descender is cut.
 void DrawLabel(Dc& dc, const Font& font, const char* text, RECT rc) {
   dc.SelectFont(font);
   dc.SetTextColor(kEditTextColour);
   dc.SetBkColor(kEditTextBack);
-  dc.SetBkMode(TRANSPARENT);
+  dc.SetBkMode(OPAQUE);
+  InflateRect(&rc, 0, 1);
   dc.DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 

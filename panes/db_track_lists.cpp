@@ -31,7 +31,9 @@ std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   if (db == nullptr) return out;
   int r = record < 0 ? db->GetLink(0, 1) : db->GetLink(record, 3);
   // A damaged chain must not loop for ever: a record seen twice ends it.
-  while (r >= 0 && std::find(out.begin(), out.end(), r) == out.end()) {
+  std::vector<bool> seen(static_cast<std::size_t>(std::max(db->GetRecordCount(), 0)));
+  while (r >= 0 && static_cast<std::size_t>(r) < seen.size() && !seen[static_cast<std::size_t>(r)]) {
+    seen[static_cast<std::size_t>(r)] = true;
     out.push_back(r);
     r = db->GetLink(r, 4);
   }

@@ -43,8 +43,13 @@ void CMediaBase::BeginRow(Dc& dc, RECT rc, int colourIndex) const {
 
 void CMediaBase::EndRow(Dc& dc, RECT rc, int textLeft, const std::string& name, COLORREF lineColour,
                         bool userTitle) const {
+  // The name's glyphs may use the whole row: an accented capital ("Ü")
+  // rises a pixel over the name's place and stays whole.
   RECT t{textLeft, rc.top + 2, rc.right, rc.bottom};
-  dc.DrawText(name, &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (userTitle ? DT_END_ELLIPSIS : 0u));
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(RECT{textLeft, rc.top, rc.right, rc.bottom});
+  dc.DrawText(name, &t, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | (userTitle ? DT_END_ELLIPSIS : 0u));
+  dc.RestoreDC(saved);
   dc.FillSolidRect(RECT{rc.left, rc.bottom, rc.right, rc.bottom + 1}, lineColour);
 }
 

@@ -324,8 +324,14 @@ void CSourceLabel::DrawTitle(Dc& dc) {
     return;
   }
   dc.FillSolidRect(t, c.back);
+  // The title's glyphs may use the whole coloured strip: an accented capital
+  // ("Ü") rises a pixel over the title's place and an underscore sits a
+  // pixel under it, and both stay whole.
   RECT line{t.left + 2 + 2, t.top + 1, t.right - 2, t.bottom - 1};
-  dc.DrawText(first, &line, flags);
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(RECT{line.left, t.top, line.right, t.bottom});
+  dc.DrawText(first, &line, flags | DT_NOCLIP);
+  dc.RestoreDC(saved);
 }
 
 void CSourceLabel::Redraw() {

@@ -65,6 +65,8 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
   CMediaSourceBinding binding(Host(), dbIndex);
   CDiscDatabase* db = binding.GetDatabase();
   if (db == nullptr) return anchor;
+  // Each record is read from the file once for its links, kind and titles.
+  const CRecordFile::CRecordHold hold(*db);
   int record = db->GetLink(0, 1);
   if (record < 0) return anchor;
   const int top = anchor < 0 ? AddNode(-1, 0, 1, 0, -1, name, dbIndex) : AddNode(anchor, 1, 1, 0, -1, name, dbIndex);

@@ -46,17 +46,20 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
     m_nShown = node.row != 0 ? 1 : 0;
     return 1;
   }
-  if (m_nCount >= m_nCapacity) {
-    m_nCapacity += kGrowBy;
-    m_nodes.reserve(static_cast<std::size_t>(m_nCapacity) + 1);
-  }
+  // The room the store counts grows by its steps; the array itself grows
+  // as a vector does, so that a large fill copies it a few times only.
+  if (m_nCount >= m_nCapacity) m_nCapacity += kGrowBy;
 
   int pos = 0;
   if (where == 0) {
     CTreeNode& parent = m_nodes[index];
     node.level = parent.level + 1;
     node.parent = index;
-    const int last = GetLastChild(index);
+    // The child added last stands at the end of the list when it still is
+    // a child of this node without a next sibling.
+    const bool lastKnown = IsValid(m_nLastAdded) && m_nodes[m_nLastAdded].parent == index &&
+                           m_nodes[m_nLastAdded].nextSibling == 0;
+    const int last = lastKnown ? m_nLastAdded : GetLastChild(index);
     if (last > 0) {
       pos = SubtreeEnd(last) + 1;
       m_nodes[last].nextSibling = pos;
@@ -94,6 +97,7 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
     ++m_nShown;
     RenumberRows(pos);
   }
+  m_nLastAdded = where == 0 ? pos : 0;
   return pos;
 }
 
@@ -257,6 +261,7 @@ void CTreeList::Clear() {
   m_nodes.resize(1);
   m_nCount = 0;
   m_nCapacity = 0;
+  m_nLastAdded = 0;
   m_nShown = 0;
   m_nCurrentRow = 1;
 }

@@ -98,6 +98,9 @@ class CTreeList : public CScrollList {
   std::vector<CTreeNode> m_nodes;   // m_nodes[0] unused
   int m_nCount = 0;
   int m_nCapacity = 0;
+  // The node last added as a child: a fill adds the children of a node one
+  // after the other, each after the one before.
+  int m_nLastAdded = 0;
   plat::COLORREF m_crBack = kBackground;
   int m_nShown = 0;
   int m_nCurrentRow = 1;

@@ -91,25 +91,37 @@ CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, i
   return facts;
 }
 
-void CFileMediaDeck::WriteTags(int album, int track, int record, const std::string& path, int kind,
-                               const FileFacts& facts) {
-  bool fromV1 = false;
+CFileMediaDeck::TrackTags CFileMediaDeck::TagsOf(const std::string& path, int kind, const FileFacts& facts) {
+  TrackTags t;
   if (kind == musicfile::kMp3) {
     const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
-    m_pDatabase->SetTrackType(album, track, tags.emphasis);
+    t.type = tags.emphasis;
     if (tags.hasV1) {
-      fromV1 = true;
-      if (TakesTagTitle(tags.title)) m_pDatabase->SetTrackTitle(album, track, 1, tags.title);
-      m_pDatabase->SetTrackArtist(album, track, 1, tags.artist);
-      m_pDatabase->SetGenre(record, tags.genre);
+      if (TakesTagTitle(tags.title)) t.title2 = tags.title;
+      t.artist2 = tags.artist;
+      t.genre = tags.genre;
+      return t;
     }
   }
   // Without a version 1 tag, the file's other tags (an MP3's version 2,
   // FLAC and Ogg comments) give the title and the artist.
-  if (fromV1) return;
-  if (!facts.tagTitle.empty() && TakesTagTitle(facts.tagTitle))
-    m_pDatabase->SetTrackTitle(album, track, 1, facts.tagTitle);
-  if (!facts.tagArtist.empty()) m_pDatabase->SetTrackArtist(album, track, 1, facts.tagArtist);
+  if (!facts.tagTitle.empty() && TakesTagTitle(facts.tagTitle)) t.title2 = facts.tagTitle;
+  if (!facts.tagArtist.empty()) t.artist2 = facts.tagArtist;
+  return t;
+}
+
+void CFileMediaDeck::PutTags(DiscRecord& rec, const TrackTags& tags) {
+  if (tags.type) rec.trackType = *tags.type;
+  if (tags.title2) PutText(rec.title2, *tags.title2);
+  if (tags.artist2) PutText(rec.artist2, *tags.artist2);
+  if (tags.genre) rec.genre = *tags.genre;
+}
+
+void CFileMediaDeck::WriteTags(int album, int track, int record, const TrackTags& tags) {
+  if (tags.type) m_pDatabase->SetTrackType(album, track, *tags.type);
+  if (tags.title2) m_pDatabase->SetTrackTitle(album, track, 1, *tags.title2);
+  if (tags.artist2) m_pDatabase->SetTrackArtist(album, track, 1, *tags.artist2);
+  if (tags.genre) m_pDatabase->SetGenre(record, *tags.genre);
 }
 
 CFileMediaDeck::CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document,
@@ -391,7 +403,7 @@ void CFileMediaDeck::Reload() {
     const FileFacts facts = MeasureFile(path, kind);
     if (facts.opened)
       m_pDatabase->SetTrackTime(album, t, static_cast<std::uint16_t>(std::min(facts.seconds, kMaxTrackSeconds)));
-    WriteTags(album, t, record, path, kind, facts);
+    WriteTags(album, t, record, TagsOf(path, kind, facts));
   }
   RecountAlbum(album);
   ReadAlbumKey();
@@ -439,21 +451,27 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
   info.genre = kNoGenre;
   info.mediaKind = static_cast<std::uint8_t>(kind);
   info.time = static_cast<std::uint16_t>(m_nFileSeconds);
-  const int record = m_pDatabase->InsertTrack(album, count);
+  // The track is written whole at once (its facts, its path and its tags),
+  // and the album's count and time grow in the write that counts it (the
+  // first-track byte waits for a recount).
+  const TrackTags tags = TagsOf(path, kind, facts);
+  const int seconds = m_nFileSeconds;
+  const int record = m_pDatabase->InsertTrack(
+      album, count,
+      [&](DiscRecord& rec) {
+        CDiscDatabase::PutTrackInfo(rec, info);
+        PutText(rec.pictures, path);
+        PutTags(rec, tags);
+      },
+      [&](DiscRecord& par) {
+        const TocKey key = par.tocKey;
+        TocKey grown = KeyOf(key[1] + 1, KeySeconds(key) + seconds);
+        grown[0] = key[0];
+        par.tocKey = grown;
+      });
   if (record < 0) return kMsgDatabase;
-  if (m_pDatabase->UpdateTrackInfo(album, count + 1, info) < 0 || m_pDatabase->SetFilePath(record, path) < 0)
-    return kMsgDatabase;
   if (int list = ListOf(album); list != 0) FlagArray(list)->push_back(0);
   if (album == m_nLoadedAlbum) m_loadedMissing.push_back(0);
-
-  TocKey key{};
-  m_pDatabase->GetTocKey(album, key);
-  // Count and time grow; the first-track byte waits for a recount.
-  TocKey grown = KeyOf(key[1] + 1, KeySeconds(key) + m_nFileSeconds);
-  grown[0] = key[0];
-  m_pDatabase->SetTocKey(album, grown);
-
-  WriteTags(album, count + 1, record, path, kind, facts);
   if (album == m_nLoadedAlbum) ReadAlbumKey();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,8 +202,18 @@ class CFileMediaDeck : public CDiscDeck,
     std::string tagTitle, tagArtist;
   };
   FileFacts MeasureFile(const std::string& path, int kind);
-  // The tags of a registered or re-read file into its track record.
-  void WriteTags(int album, int track, int record, const std::string& path, int kind, const FileFacts& facts);
+  // What a file's tags give its track record: an MP3 file's emphasis flag,
+  // the second title and artist, an MP3 file's version 1 genre.
+  struct TrackTags {
+    std::optional<std::uint8_t> type;
+    std::optional<std::string> title2, artist2;
+    std::optional<std::uint8_t> genre;
+  };
+  TrackTags TagsOf(const std::string& path, int kind, const FileFacts& facts);
+  // The tags into a track's record image (a file being registered), or into
+  // the stored record (a file read again).
+  static void PutTags(DiscRecord& rec, const TrackTags& tags);
+  void WriteTags(int album, int track, int record, const TrackTags& tags);
   std::uint32_t Report(std::uint32_t code) const { return (m_table.reportBase & 0xFF00) | code; }
   void PostReport(std::uint32_t code, std::uint32_t argument = 0);
   unsigned TimerId(int which) const { return m_table.firstTimer + static_cast<unsigned>(which); }

@@ -12,6 +12,7 @@
 #include "pcaudio/pcm_album_selector.h"
 #include "pcaudio/pcm_track_pane.h"
 #include "skin/mode_button.h"
+#include "skin/skin_list.h"
 #include "skin/skin_context.h"
 #include "sourcewin/list_edit_panel.h"
 #include "sourcewin/sub_window_view.h"
@@ -47,7 +48,8 @@ struct ColumnCommand {
   std::uint32_t mode;
   UINT command;
 };
-constexpr ColumnCommand kColumnCommands[] = {{0x40000, 32774}, {0x80000, 32778}, {0x100000, 32780}};
+constexpr ColumnCommand kColumnCommands[] = {
+    {listmode::kTitle, 32774}, {listmode::kFileName, 32778}, {listmode::kTitleFile, 32780}};
 
 bool Inside(const RECT& r, int x, int y) { return PtInRect(r, POINT{x, y}) != 0; }
 
@@ -133,10 +135,7 @@ void CPcmListArea::Create(std::uint32_t columnMode, int left, int top, int right
   if (m_table.modeButton && m_pView != nullptr) {
     m_pModeButton = std::make_unique<CModeButton>(m_pView, kModeButtonType, m_nSourceType);
     m_pModeButton->Place(m_rcModeButton, m_rcModeArrow);
-    int position = 3;
-    for (const ColumnCommand& c : kColumnCommands)
-      if (c.mode == columnMode) position = std::max(0, m_pModeButton->CommandToPosition(c.command));
-    m_pModeButton->SetMode(position & 7);
+    ShowColumnMode();
   }
   int item = 0;
   if (m_table.playLists) {
@@ -427,9 +426,23 @@ std::uint32_t CPcmListArea::ColumnModeFlags(int a, int b, int c, int twoLine) co
   return m_dwColumnMode;
 }
 
+void CPcmListArea::ShowColumnMode() {
+  if (!m_pModeButton) return;
+  int position = 3;
+  for (const ColumnCommand& c : kColumnCommands)
+    if (c.mode == m_dwColumnMode) position = std::max(0, m_pModeButton->CommandToPosition(c.command));
+  m_pModeButton->SetMode(position & 7);
+}
+
 void CPcmListArea::ApplyColumnMode(int a, int b, int c, int twoLine, int notify) {
   if (m_table.modeButton) m_dwColumnMode = ColumnModeFlags(a, b, c, twoLine);
   if (m_pPane) m_pPane->SetTitleColumnMode(a, b, c, twoLine, notify);
+  // The selector names the mode the list now shows.
+  ShowColumnMode();
+  if (notify == 1 && m_pModeButton && Hwnd(m_pView)) {
+    ClientDc dc(Hwnd(m_pView));
+    DrawModeButton(dc);
+  }
 }
 
 void CPcmListArea::SetTitleColumnMode(int a, int b, int c, int notify) { ApplyColumnMode(a, b, c, 0, notify); }

@@ -117,6 +117,8 @@ class CPcmListArea : public CSourcePart {
   void DrawModeButton(plat::Dc& dc);
   void RedrawHeaderMark();
   void ApplyColumnMode(int a, int b, int c, int twoLine, int notify);
+  // The mode selector's shown position for the column mode word.
+  void ShowColumnMode();
   // The device's move of a track inside the current album.
   int MoveTrack(int from, int to);
   void RedrawAll();

@@ -18,6 +18,7 @@
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "skin/skin_list.h"
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
@@ -226,9 +227,12 @@ void CPcmSplitView::CreateSecondParts() {
   if (!m_pArea) {
     if (m_table.playLists) m_pArea = std::make_unique<CPlayListArea>(Host(), slot::kHd, this, kPlayListFlags);
     else m_pArea = std::make_unique<CPcmListArea>(Host(), slot::kMusicLibrary, this, kLibraryFlags);
+    // The music library lists its tracks by their titles, as the files'
+    // own pane does, whatever the main pane shows at the window's opening
+    // (a CD shows its file-name column).
+    const std::uint32_t mode = m_table.playLists ? static_cast<std::uint32_t>(m_nViewMode) : listmode::kTitle;
     // Placed beyond the single window until a split shows it.
-    m_pArea->Create(static_cast<std::uint32_t>(m_nViewMode), client.right, client.top, client.right + client.Width(),
-                    client.bottom);
+    m_pArea->Create(mode, client.right, client.top, client.right + client.Width(), client.bottom);
   }
   if (!m_pBar) {
     if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), slot::kHd, this, m_nDisplayFlags);

@@ -186,7 +186,6 @@ int CTunerPresetList::SetRowName(int, int row, const std::string& text, int) {
   auto* db = dynamic_cast<CStationDatabase*>(GetStationDatabase());
   if (db == nullptr || m_pTuner == nullptr) return 0;
   db->SetPresetName(row, m_pTuner->GetBand(), text);
-  db->SavePresets();
   return 0;
 }
 
@@ -201,6 +200,12 @@ std::string CTunerPresetList::FrequencyText(int row) const {
     value = unit > 0 ? unit : 0;
   }
   return FormatPresetFrequency(band, value, m_nRegion);
+}
+
+// The number's cell runs from the glyph's edge to 40 pixels in; the glyph
+// fills its 16 pixels, so the number starts two pixels into its cell.
+void CTunerPresetList::GetNumberRect(RECT* rc, RECT rowRect) {
+  *rc = RECT{rowRect.left + 18, rowRect.top, rowRect.left + 40, rowRect.bottom};
 }
 
 void CTunerPresetList::GetMarkRect(RECT* rc, RECT rowRect) {

@@ -89,6 +89,7 @@ class CTunerPresetList : public CSourceListEx {
   void MarkRow(int n);
   void DrawTimeCell(plat::Dc& dc, int row, plat::RECT rowRect) override;
   void GetMarkRect(plat::RECT* rc, plat::RECT rowRect) override;
+  void GetNumberRect(plat::RECT* rc, plat::RECT rowRect) override;
   int GetDropRow(int x, int y, int flag, int limit) override;
   // The glyph cell: the chosen mark on a selected row, the free one
   // elsewhere, lit when the row is selected or the unit plays its preset.

@@ -115,10 +115,9 @@ int CStationDatabase::ComparePresets() {
         }
         ++written;
       } else if (answer == 2 || answer == 3) {
-        StationPreset* p = Entry(n, b.band);
-        p->name.clear();
-        p->url.clear();
-        p->frequency = static_cast<std::uint32_t>(unit);
+        SetPresetName(n, b.band, {});
+        SetPresetUrl(n, b.band, {});
+        SetPresetFrequency(n, b.band, static_cast<std::uint32_t>(unit));
       }
     }
     if (progress) progress->End();
@@ -133,8 +132,11 @@ void CStationDatabase::SyncWithUnit() {
   if (m_n.tuner == nullptr) return;
   CWaitCursor wait(m_n.document);
   m_nSyncing = 1;
-  m_n.tuner->ReadAllPresets();
-  ComparePresets();
-  SavePresets();
+  {
+    // What the comparison changed is saved once; nothing when it changed nothing.
+    SaveHold hold(*this);
+    m_n.tuner->ReadAllPresets();
+    ComparePresets();
+  }
   m_nSyncing = 0;
 }

@@ -139,6 +139,7 @@ bool CStationDatabase::SaveFile(const PresetFile& file, int band) {
 }
 
 bool CStationDatabase::SavePresets() {
+  m_bChanged = false;
   if (!m_open[0]) return true;
   bool ok = SaveFile({"FM_Preset.INF", PresetFileKind::kFm, 0}, kBandFm);
   ok = SaveFile({"AM_Preset.INF", PresetFileKind::kAm, 1}, AmFileBand()) && ok;
@@ -182,6 +183,19 @@ StationPreset* CStationDatabase::Entry(int n, int band) {
   return const_cast<StationPreset*>(std::as_const(*this).Entry(n, band, GetPresetCount(band)));
 }
 
+template <class T>
+void CStationDatabase::Store(int n, int band, T StationPreset::*field, const T& value) {
+  StationPreset* p = Entry(n, band);
+  if (p == nullptr || p->*field == value) return;
+  p->*field = value;
+  Changed();
+}
+
+void CStationDatabase::Changed() {
+  m_bChanged = true;
+  if (m_nHolds == 0) SavePresets();
+}
+
 const StationPreset* CStationDatabase::GetPreset(int n, int band) const { return Entry(n, band, GetPresetCount(band)); }
 
 int CStationDatabase::TunerCount(int band) const {
@@ -198,7 +212,7 @@ std::uint32_t CStationDatabase::GetPresetFrequency(int n, int band) const {
 }
 
 void CStationDatabase::SetPresetFrequency(int n, int band, std::uint32_t frequency) {
-  if (StationPreset* p = Entry(n, band)) p->frequency = frequency;
+  Store(n, band, &StationPreset::frequency, frequency);
 }
 
 std::string CStationDatabase::GetPresetName(int n, int band) const {
@@ -207,7 +221,7 @@ std::string CStationDatabase::GetPresetName(int n, int band) const {
 }
 
 void CStationDatabase::SetPresetName(int n, int band, const std::string& name) {
-  if (StationPreset* p = Entry(n, band)) p->name = name;
+  Store(n, band, &StationPreset::name, name);
 }
 
 std::string CStationDatabase::GetPresetUrl(int band, int n) const {
@@ -216,7 +230,7 @@ std::string CStationDatabase::GetPresetUrl(int band, int n) const {
 }
 
 void CStationDatabase::SetPresetUrl(int n, int band, const std::string& url) {
-  if (StationPreset* p = Entry(n, band)) p->url = url;
+  Store(n, band, &StationPreset::url, url);
 }
 
 std::string CStationDatabase::GetCurrentPresetUrl() const {
@@ -238,24 +252,22 @@ void CStationDatabase::GetJacketOrgPath(std::string* out, int band, int n) const
 }
 
 void CStationDatabase::SetJacketSam(const std::string& path, int band, int n) {
-  if (StationPreset* p = Entry(n, band)) p->jacketSam = path;
+  Store(n, band, &StationPreset::jacketSam, path);
 }
 
 void CStationDatabase::SetJacketOrg(const std::string& path, int band, int n) {
-  if (StationPreset* p = Entry(n, band)) p->jacketOrg = path;
+  Store(n, band, &StationPreset::jacketOrg, path);
 }
 
 int CStationDatabase::ClearJacketSam(int band, int n) {
   if (n == 0) return 1;
-  if (StationPreset* p = Entry(n, band)) p->jacketSam.clear();
-  SavePresets();
+  Store(n, band, &StationPreset::jacketSam, std::string());
   return 0;
 }
 
 int CStationDatabase::ClearJacketOrg(int band, int n) {
   if (n == 0) return 1;
-  if (StationPreset* p = Entry(n, band)) p->jacketOrg.clear();
-  SavePresets();
+  Store(n, band, &StationPreset::jacketOrg, std::string());
   return 0;
 }
 
@@ -264,10 +276,7 @@ int CStationDatabase::ImportJacket(const std::string& source, int band, int n, s
   if (!taken) return kJacketCopyFailed;
   const auto path = plat::JoinInside(m_strJacketFolder, taken->name);
   if (!path) return kJacketCopyFailed;
-  if (StationPreset* p = Entry(n, band)) {
-    p->*field = *path;
-    SavePresets();
-  }
+  Store(n, band, field, *path);
   return 0;
 }
 
@@ -289,7 +298,7 @@ int CStationDatabase::MovePreset(int band, int from, int to) {
     std::rotate(a, a + 1, b + 1);
   else
     std::rotate(b, a, a + 1);
-  SavePresets();
+  Changed();
   return 1;
 }
 

@@ -22,9 +22,11 @@
 // A save writes each file whole aside and renames it over the old one, so
 // a failed save keeps the previous file (and is told, plat::ReportSave). A
 // missing preset file is not made at load: it is written at the first save.
-// The presets are saved when the user stores them: the callers of the
-// setters save (SavePresets) once the stored preset is complete; moving a
-// preset and importing a jacket picture save by themselves.
+// The presets are saved when they change: each setter, move, clearing and
+// jacket import saves by itself, unless a SaveHold lives; then the changes
+// are saved once, when the last hold ends (a preset the user stores with
+// its name, URL and frequency, the area call, the synchronisation). Nothing
+// unchanged is written again.
 //
 // User-interface thread only.
 #include <array>
@@ -69,6 +71,20 @@ class CStationDatabase : public CStationDatabaseApi {
   ~CStationDatabase() override;
   CStationDatabase(const CStationDatabase&) = delete;
   CStationDatabase& operator=(const CStationDatabase&) = delete;
+
+  // While one lives, changes are saved when the last one ends, once.
+  class SaveHold {
+   public:
+    explicit SaveHold(CStationDatabase& db) : m_db(db) { ++m_db.m_nHolds; }
+    ~SaveHold() {
+      if (--m_db.m_nHolds == 0 && m_db.m_bChanged) m_db.SavePresets();
+    }
+    SaveHold(const SaveHold&) = delete;
+    SaveHold& operator=(const SaveHold&) = delete;
+
+   private:
+    CStationDatabase& m_db;
+  };
 
   void LoadAll();
   // Rewrites the preset files from the tables: false when one of them could
@@ -132,6 +148,11 @@ class CStationDatabase : public CStationDatabaseApi {
   std::span<StationPreset> Table(int band);
   std::span<const StationPreset> Table(int band) const;
   StationPreset* Entry(int n, int band);
+  // Stores a field of a preset; a change is saved (Changed).
+  template <class T>
+  void Store(int n, int band, T StationPreset::*field, const T& value);
+  // A preset changed: saved now, or when the last hold ends.
+  void Changed();
   const StationPreset* Entry(int n, int band, int count) const;
   int TunerCount(int band) const;
   // The band whose count a file is read and written with, -1 for none.
@@ -157,5 +178,7 @@ class CStationDatabase : public CStationDatabaseApi {
   StationFileNotes m_notes;
   int m_nSyncing = 0;
   bool m_bClosed = false;
+  int m_nHolds = 0;
+  bool m_bChanged = false;  // since the last save
   MismatchQuestion m_ask;
 };

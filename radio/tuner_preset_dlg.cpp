@@ -39,8 +39,10 @@ constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 1
 // 12: the MONO button with its label, and the TUNED lamp, stand a little
 // further right than the bare layout puts them, so that neither label runs
 // into them.
+// The button's face is its glyph cell, 16 pixels wide: "STEREO" starts
+// three pixels after it, as the band labels do, instead of touching it.
 constexpr plat::POINT kStereoButton{44, 174};
-constexpr plat::POINT kStereoLabel{60, 176};
+constexpr plat::POINT kStereoLabel{63, 176};
 constexpr plat::POINT kMonoButton{112, 174};
 constexpr plat::POINT kMonoLabel{131, 176};
 constexpr plat::POINT kTunedLabel{148, 213};
@@ -48,6 +50,12 @@ constexpr plat::POINT kTunedLamp{190, 212};
 constexpr int kGlyphSize = 14;
 // The tab page's right edge: the room of a label with nothing beside it.
 constexpr int kPageRight = 26 + 297;
+// "Memory" and "Memory Cancel" stand inside the page, above its bottom
+// edge (their place in dialog units put them across it).
+constexpr int kButtonsTop = 240;
+// The current preset's name starts a little into its cleared area, so that
+// it does not run on from "Station Name:".
+constexpr int kNameIndent = 4;
 constexpr int kLineHeight = 14;
 
 // A name of more than 20 bytes ends with "..." after the characters that
@@ -97,6 +105,15 @@ bool CTunerPresetDlg::OnInitDialog() {
   m_nTab = plat::GetProfileInt("K704VT\\Configuration", "TunerTab", 0);
   if (m_nTab != kTabTuning && m_nTab != kTabMemory) m_nTab = kTabTuning;
   m_pTabs->SetCurrentTab(m_nTab);
+  for (const plat::UINT id : {kMemoryId, kMemoryCancelId}) {
+    plat::HWND button = GetDlgItem(id);
+    plat::RECT rc;
+    plat::GetWindowRect(button, &rc);
+    plat::POINT at{rc.left, rc.top};
+    plat::ScreenToClient(this, &at);
+    plat::SetWindowPos(button, nullptr, at.x, kButtonsTop, 0, 0,
+                       plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  }
   for (int i = 0; i < 2; ++i) m_tabRects[static_cast<std::size_t>(i)] = plat::RECT{26 + 90 * i, 43, 116 + 90 * i, 62};
   m_font14 = plat::Font::Create(14, plat::FW_NORMAL, "Arial");
   m_font12 = plat::Font::Create(12, plat::FW_NORMAL, "Arial");
@@ -208,8 +225,12 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
     DrawLabel(dc, {118, 101, kNameArea.left, 101 + kLineHeight}, "Station Name:");
     dc.FillSolidRect(kNameArea, kNameBack);
     if (m_pStations != nullptr && m_station.preset != CTuner::kNoPreset)
-      DrawLabel(dc, kNameArea, ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
-    DrawLabel(dc, {48, 131, kPageRight, kBandButtons[0].y - 1}, "BAND");
+      DrawLabel(dc, {kNameArea.left + kNameIndent, kNameArea.top, kNameArea.right, kNameArea.bottom},
+                ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
+    // "BAND" and "Frequency" stand two and three pixels above the layout's
+    // places: the focus frame round the controls below them (two pixels out
+    // from each) touched their last pixel rows.
+    DrawLabel(dc, {48, 129, kPageRight, kBandButtons[0].y - 3}, "BAND");
     const std::array<std::string, 3> labels{"FM", HasBand(CTuner::kBandMw) ? "MW" : "AM",
                                             HasBand(CTuner::kBandLw) ? "LW" : "SW"};
     const std::size_t shown = HasBand(CTuner::kBandSw) || HasBand(CTuner::kBandLw) ? 3 : 2;
@@ -220,7 +241,7 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
     DrawLabel(dc, {48, 163, kPageRight, kStereoButton.y - 1}, "STEREO");
     DrawLabel(dc, {kStereoLabel.x, kStereoLabel.y, kMonoButton.x, kStereoLabel.y + kLineHeight}, "STEREO");
     DrawLabel(dc, {kMonoLabel.x, kMonoLabel.y, kPageRight, kMonoLabel.y + kLineHeight}, "MONO");
-    DrawLabel(dc, {48, 198, kPageRight, kFreqRect.top - 1}, "Frequency");
+    DrawLabel(dc, {48, 195, kPageRight, kFreqRect.top - 3}, "Frequency");
     DrawLabel(dc, {kTunedLabel.x, kTunedLabel.y, kTunedLamp.x, kTunedLabel.y + kLineHeight}, "TUNED");
   } else {
     // Three pixels above the layout's places, as on the Tuning tab, so that
@@ -366,10 +387,12 @@ void CTunerPresetDlg::OnMemory() {
     CStackMarker box;
     if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
   }
-  m_pStations->SetPresetName(n, band, m_nameBox.GetText());
-  m_pStations->SetPresetUrl(n, band, m_url.GetText());
-  m_pStations->SetPresetFrequency(n, band, m_station.frequency);
-  m_pStations->SavePresets();
+  {
+    CStationDatabase::SaveHold hold(*m_pStations);
+    m_pStations->SetPresetName(n, band, m_nameBox.GetText());
+    m_pStations->SetPresetUrl(n, band, m_url.GetText());
+    m_pStations->SetPresetFrequency(n, band, m_station.frequency);
+  }
   m_pTuner->MemorizePreset(band, n);
   m_pTuner->SendBandKey(2);
   m_pTuner->SelectPreset(band, n);
@@ -425,17 +448,19 @@ void CTunerPresetDlg::OnAreaCall() {
   std::unique_ptr<CPresetProgress> progress = doc != nullptr ? doc->CreatePresetProgress() : nullptr;
   if (!progress) progress = std::make_unique<CPresetProgress>();
   progress->Begin(kAreaCallProgress, 0, static_cast<int>(filled.size()));
-  for (const AreaStation& s : filled) {
-    const int band = s.band == "FM" || s.band == "fm" ? CTuner::kBandFm : CTuner::kBandAm;
-    m_pTuner->WritePreset(band, static_cast<int>(s.frequency));
-    if (band == CTuner::kBandFm) m_pTuner->SetFmStereo();
-    m_pTuner->MemorizePreset(band, s.preset);
-    m_pStations->SetPresetName(s.preset, band, s.station);
-    m_pStations->SetPresetUrl(s.preset, band, s.url);
-    m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
-    progress->StepIt();
+  {
+    CStationDatabase::SaveHold hold(*m_pStations);
+    for (const AreaStation& s : filled) {
+      const int band = s.band == "FM" || s.band == "fm" ? CTuner::kBandFm : CTuner::kBandAm;
+      m_pTuner->WritePreset(band, static_cast<int>(s.frequency));
+      if (band == CTuner::kBandFm) m_pTuner->SetFmStereo();
+      m_pTuner->MemorizePreset(band, s.preset);
+      m_pStations->SetPresetName(s.preset, band, s.station);
+      m_pStations->SetPresetUrl(s.preset, band, s.url);
+      m_pStations->SetPresetFrequency(s.preset, band, s.frequency);
+      progress->StepIt();
+    }
   }
-  m_pStations->SavePresets();
   progress->End();
   progress.reset();
   if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, mainhint::kTunerStation, 0));

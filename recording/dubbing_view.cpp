@@ -236,10 +236,12 @@ bool CDubbingView::PaintFrame(Dc& dc) {
   m_backDc.FillSolidRect(client, kBackColour);
   if (m_pSource) m_pSource->Paint(m_backDc);
   if (m_pTarget) m_pTarget->Paint(m_backDc);
-  // The separators between the panes and the strip.
+  // The separators between the panes and the strip. The source pane's
+  // keeps clear of its scroll bar and time-mode arrow, which reach to 4
+  // pixels from its edge.
   const RECT& s = m_rcArea[kAreaSource];
   const RECT& t = m_rcArea[kAreaTarget];
-  m_backDc.FillSolidRect(RECT{s.right - 10, s.top + 8, s.right + 5, s.bottom - 8}, kBackColour);
+  m_backDc.FillSolidRect(RECT{s.right - kSourceSeparatorInset, s.top + 8, s.right + 5, s.bottom - 8}, kBackColour);
   m_backDc.FillSolidRect(RECT{t.left, t.top + 8, t.left + 7, t.bottom - 8}, kBackColour);
   if (m_pStrip) m_pStrip->Paint(m_backDc);
   DrawAnimationFrame(m_backDc);

@@ -50,6 +50,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   static constexpr int kAnimationHeight = 62;
   static constexpr unsigned kAnimationFrameMs = 200;
   static constexpr plat::COLORREF kBackColour = 0xCCCCCC;
+  // How far the separator right of the source pane reaches into it (the
+  // layout's 10 pixels covered the pane's scroll bar and time-mode arrow).
+  static constexpr int kSourceSeparatorInset = 3;
   // Timers.
   static constexpr plat::UINT_PTR kTimerStartWait = 11;  // a recording to start
   static constexpr plat::UINT_PTR kTimerBusy = 12;       // a busy period another part announced

@@ -89,16 +89,19 @@ void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w,
 
 // A part's disc follows hint 7; a function change (22) binds it to the new
 // source and its current disc. The function it shows announced again (the
-// unit confirms a change the program made) keeps the disc shown.
-void FollowSource(CSourcePart& part, const CUpdateHint& hint) {
+// unit confirms a change the program made) keeps the disc shown. True when
+// it bound the part to a new source.
+bool FollowSource(CSourcePart& part, const CUpdateHint& hint) {
   if (hint.m_nCode == HintCode::kItemSelected) {
     part.m_nCurrentItem = hint.m_nValue1;
   } else if (hint.m_nCode == HintCode::kFunctionChanged) {
-    if (hint.m_nValue1 == part.m_nSourceType && part.m_pDevice != nullptr) return;
+    if (hint.m_nValue1 == part.m_nSourceType && part.m_pDevice != nullptr) return false;
     part.BindSource(hint.m_nValue1);
     if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
       part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
+    return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -311,9 +314,7 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
       break;
     }
     case HintCode::kFunctionChanged: {
-      if (hint.m_nValue1 == m_nSourceType && m_pDevice != nullptr) break;  // announced again: the disc shown stays
-      BindSource(hint.m_nValue1);
-      if (m_pDevice != nullptr && IsDiscSource(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+      if (!FollowSource(*this, hint)) break;
       if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(m_pHost) != nullptr)
         m_nCurrentItem = CEasyWizard::Tuner(m_pHost)->GetBand() + 1;
       const EasyIcon pending = m_pendingDisc;

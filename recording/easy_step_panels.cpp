@@ -143,7 +143,8 @@ void CEasyDiscPanel::PaintRows(plat::Dc& dc) {
     std::string text;
     unit->GetShownDiscTitle(kTextFirst, &text, row);
     dc.SetTextColor(plat::RGB(255, 255, 255));
-    plat::RECT rc{title.left + 18, y + 5, title.right - 8, y + 15};
+    // Down to the title box's last pixels: a descender ("g") stays whole.
+    plat::RECT rc{title.left + 18, y + 5, title.right - 8, y + 19};
     dc.DrawText(text, &rc, plat::DT_SINGLELINE | plat::DT_NOPREFIX | plat::DT_END_ELLIPSIS);
     DrawEasyChoice(dc, kEasyRadioCell, ChoiceAt(row), row == m_nPressed);
   }

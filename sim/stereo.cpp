@@ -308,10 +308,17 @@ void Stereo::IoLoop() {
         sync_done_ = sync_ticket;
         sync_cv_.notify_all();
       }
+      parked_ = !timed && out_.empty();
+      parked_fd_ = open ? fd_ : -1;
+      ++parks_;
     }
     pollfd fds[2] = {{wake_[0], POLLIN, 0}, {open ? fd_ : -1, POLLIN, 0}};
     if (!out_.empty()) fds[1].events |= POLLOUT;
     poll(fds, 2, timed ? 5 : (out_.empty() || hung_ ? -1 : 50));
+    {
+      std::lock_guard<std::mutex> lock(sync_mu_);
+      parked_ = false;
+    }
     if (fds[0].revents & POLLIN) {
       char buf[64];
       while (read(wake_[0], buf, sizeof buf) > 0) {
@@ -369,8 +376,27 @@ void Stereo::SetTrace(TraceFn fn) {
   sys_.SetTrace(std::move(fn));
 }
 
+bool Stereo::Quiet() {
+  uint64_t park;
+  int fd;
+  {
+    std::lock_guard<std::mutex> lock(sync_mu_);
+    if (!parked_) return false;
+    park = parks_;
+    fd = parked_fd_;
+  }
+  // Polling the terminal moves what its layer still holds to where the
+  // thread would read it.
+  pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+  if (poll(fds, 2, 0) != 0) return false;
+  // Still the same wait: nothing woke the thread meanwhile.
+  std::lock_guard<std::mutex> lock(sync_mu_);
+  return parked_ && parks_ == park;
+}
+
 bool Stereo::Sync(int timeout_ms) {
   if (!io_.joinable()) return false;
+  if (Quiet()) return true;
   std::unique_lock<std::mutex> lock(sync_mu_);
   uint64_t ticket = ++sync_req_;
   lock.unlock();

@@ -77,7 +77,10 @@ class Stereo {
 
   // Waits until everything written to the socket pair so far has been
   // handled and every answer written out; false on time-out. (Over a
-  // pseudo-terminal the terminal layer may still hold bytes.)
+  // pseudo-terminal the terminal layer may still hold bytes.) A stereo
+  // whose I/O thread waits with nothing to write, no clock to follow, and
+  // nothing to read or to wake it has handled everything: it answers at
+  // once, without a round of that thread.
   bool Sync(int timeout_ms = 5000);
 
   // A key or request given on the stereo itself (no reply to the PC).
@@ -135,6 +138,8 @@ class Stereo {
  private:
   void Start(int fd, bool packets, int keep_slave);
   void IoLoop();
+  // Whether the I/O thread waits as Sync describes.
+  bool Quiet();
   // The line's hang-up and its end (I/O thread).
   void HangUp();
   bool Reopen();
@@ -173,6 +178,11 @@ class Stereo {
   std::mutex sync_mu_;
   std::condition_variable sync_cv_;
   uint64_t sync_req_ = 0, sync_done_ = 0;
+  // The I/O thread's wait for its wake-up or for input on parked_fd_ (-1
+  // none) alone (under sync_mu_); each such wait counts in parks_.
+  bool parked_ = false;
+  int parked_fd_ = -1;
+  uint64_t parks_ = 0;
 };
 
 }  // namespace sim

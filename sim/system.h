@@ -97,10 +97,10 @@ class System {
   void AddFault(const Fault& fault);
   // Ends every fault, the line's as well (a drop or delay stops now).
   void ClearFaults();
-  // A hang-up of the line that fell due: true once per hang-up, with how
-  // long the line stays down (-1 for good). The transport acts on it.
   // The line loses or holds back the stereo's bytes now (Drop, Delay).
   bool LineFaulted() const { return now_ < drop_until_ || now_ < delay_until_; }
+  // A hang-up of the line that fell due: true once per hang-up, with how
+  // long the line stays down (-1 for good). The transport acts on it.
   bool TakeHangUp(int64_t* for_ms);
 
   // --- Trace ---

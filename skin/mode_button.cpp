@@ -280,8 +280,17 @@ void CModeText::Draw(Dc& dc, int position, const CModeSelectorState& state) {
   const COLORREF oldText = dc.SetTextColor(m_crText);
   const COLORREF oldBk = dc.SetBkColor(m_crBack);
   dc.FillSolidRect(m_rc, m_crBack);
+  // Centred on the field's middle, a half pixel rounded up: a name whose
+  // line is a pixel taller than the field ("Group Mode" in 11 pixels) keeps
+  // its descender inside, where its line's unused top pixel goes.
   RECT rc = m_rc;
+  TextMetric tm;
+  dc.GetTextMetrics(&tm);
+  const int spare = (m_rc.bottom - m_rc.top) - tm.tmHeight;
+  if (spare < 0 && spare % 2 != 0) rc.top -= 1;
+  const int oldMode = dc.SetBkMode(TRANSPARENT);
   dc.DrawText(LoadString(id), &rc, m_nAlign | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  dc.SetBkMode(oldMode);
   dc.SetBkColor(oldBk);
   dc.SetTextColor(oldText);
   dc.SelectFont(oldFont);

@@ -48,10 +48,16 @@ void Text(Dc& dc, const std::string& text, RECT rc, UINT flags, COLORREF fg, COL
 // A title line's text: inside the line by one pixel at the left and two at
 // the right and the top (the bottom stays); one line, vertically centred,
 // tabs four characters wide; a user's title longer than its line ends in an
-// ellipsis, as in the trees.
-constexpr UINT kTitleLineFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS;
+// ellipsis, as in the trees. Its glyphs may use the whole line as filled (a
+// pixel below the line's rectangle): an accented capital ("Ü", "Å") rises a
+// pixel over the text's place and an underscore sits a pixel under it, and
+// both stay whole.
+constexpr UINT kTitleLineFlags =
+    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOCLIP;
 
 void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin) {
+  DcKeep keep(dc);
+  dc.IntersectClipRect(RECT{line.left, line.top, line.right, line.bottom + 1});
   InflateRect(&line, -2, -1);
   OffsetRect(&line, 0, 1);
   line.left -= 1;
@@ -542,6 +548,9 @@ void CSkinListBase::DrawIconCell(Dc& dc, int row, RECT r) {
   GetNumberText(row, &text);
   RECT rc = number;
   OffsetRect(&rc, 0, 1);
+  // A three-digit number is as wide as its cell: it starts a pixel into the
+  // icon cell's free edge, so that it does not touch the title cell.
+  if (dc.GetTextExtent(text).cx >= rc.right - rc.left) OffsetRect(&rc, -1, 0);
   Text(dc, text, rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, c.text, c.frame);
 }
 
@@ -594,6 +603,8 @@ void CSkinListBase::DrawTimeCell(Dc& dc, int row, RECT r) {
   else std::snprintf(text, sizeof text, "%2d'%02d\"", value / 60, value % 60);
   RECT rc = time;
   OffsetRect(&rc, 0, 1);
+  // A pixel inside the cell's right edge: a coloured row ends there.
+  rc.right -= 1;
   Text(dc, text, rc, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, c.text, c.frame);
   m_rcTimeExtent = RECT{0, 0, time.right, 0};
 }

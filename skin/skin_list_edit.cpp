@@ -214,10 +214,13 @@ void CSkinListBase::TrackEditWindow() {
     ShowWindow(m_pEdit.get(), SW_HIDE);
     return;
   }
+  // The box keeps the place it opened in (a pixel lower than the cell and as
+  // tall): a box two pixels lower than the cell would cut its title's
+  // accents and descenders.
   RECT rc;
   GetEditRect(m_nEditRow, &rc);
-  rc.top += 1;
-  rc.bottom -= 1;
+  rc.bottom += 1;
+  OffsetRect(&rc, 0, 1);
   MoveWindow(m_pEdit.get(), rc.left, rc.top, rc.Width(), rc.Height(), true);
   ShowWindow(m_pEdit.get(), SW_SHOW);
   m_rcEditBox = rc;

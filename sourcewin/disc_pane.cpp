@@ -122,9 +122,10 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 CDiscPanel::CDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CSourcePart(host, sourceType, view, flags), CDrawElement(view, backBuffer) {
   m_bStripShown = statusStrip ? 1 : 0;
-  // The source side's tree lists the functions by name (the recording
-  // window's destination tree only its deck).
-  if (IsSourceSide() != 0) m_nSplitterOffset = kTreeNameRoom;
+  // The source side's tree lists the functions by name, and the hard-disk
+  // unit's tree its albums (the recording window's destination tree of the
+  // MD only its deck).
+  if (NamesItsTree()) m_nSplitterOffset = kTreeNameRoom;
   CSkinContext::LoadSkinSheets();
   m_stripPainter.Init(view, kStripParts, 5, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
 }
@@ -156,12 +157,14 @@ void CDiscPanel::SetFuncPanel(int index, std::unique_ptr<CFuncPanel> panel) {
 
 int CDiscPanel::SetCurrentItem(int item) { return CSourcePart::SetCurrentItem(item); }
 
+bool CDiscPanel::NamesItsTree() const { return IsSourceSide() != 0 || m_nSourceType == slot::kHd; }
+
 void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, int dy) {
   if (!m_pLayout) m_pLayout = std::make_unique<CListLayout>(m_pView);
   // Until the user drags the splitter, a tree of function names asks for its
   // names' room again at every layout (a narrow moment gives it back only
   // for as long as it lasts).
-  if (!m_bSplitterDragged && IsSourceSide() != 0) m_nSplitterOffset = kTreeNameRoom;
+  if (!m_bSplitterDragged && NamesItsTree()) m_nSplitterOffset = kTreeNameRoom;
   m_pLayout->m_nSplitOffset = m_nSplitterOffset;
   if (m_nSourceType == slot::kHd)
     m_pLayout->ComputeTall(left, top, right, bottom, m_rects.data(), dx, dy, IsStatusStripShown());

@@ -248,6 +248,9 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   // list ("OPTICAL IN", "MUSIC LIBRARY") show whole; a window too narrow for
   // the lists beside gives it back.
   static constexpr int kTreeNameRoom = 54;
+  // Whether the tree lists names that need that room: the source side's
+  // functions, or the hard-disk unit's albums on either side.
+  bool NamesItsTree() const;
   int GetDragStartRow() const { return m_nDragStartRow; }
   std::uint32_t GetDisplayFlags() const { return m_dwFlags; }
   CSplitterTracker& GetSplitterTracker() { return m_splitter; }

@@ -266,6 +266,28 @@ bool CTrackArea::SeamlessShown() const {
   return m_pSeamless && m_nSourceType == slot::kMd && SlotCount() > 1;
 }
 
+namespace {
+
+// A button of the type asked for at its face and arrow: one of that type
+// and source already there moves (every layout comes here, each step of a
+// border drag among them, and building a button anew makes its tool tip and
+// font anew).
+void PlaceModeButton(std::unique_ptr<CModeButton>& button, Window* owner, int type, int sourceType, const RECT& face,
+                     const RECT& arrow) {
+  if (button && button->GetModeType() == type && !button->IsFixed() && button->GetSourceType() == sourceType) {
+    RECT moved = button->GetButtonRect();
+    OffsetRect(&moved, face.right - button->GetTextRect().right, face.top - button->GetTextRect().top);
+    if (moved == arrow) {
+      button->Move(face);
+      return;
+    }
+  }
+  button = std::make_unique<CModeButton>(owner, type, sourceType);
+  button->Place(face, arrow);
+}
+
+}  // namespace
+
 void CTrackArea::CreateModeButtons() {
   CDiscDeck* deck = GetDevice();
   if (IsSourceSide() != 0) {
@@ -274,8 +296,7 @@ void CTrackArea::CreateModeButtons() {
       const int kind = dvd->GetDiscKind(dvd->GetCurrentDisc());
       if (kind == 0 || kind == 3 || kind == 255) type = 13;
     }
-    m_pRepeat = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
-    m_pRepeat->Place(m_rcRepeatFace, m_rcRepeatArrow);
+    PlaceModeButton(m_pRepeat, m_pView, type, m_nSourceType, m_rcRepeatFace, m_rcRepeatArrow);
     m_pRepeat->SetMode(deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
   } else if (m_nSourceType == slot::kMd) {
     m_pSeamless.reset();
@@ -285,8 +306,7 @@ void CTrackArea::CreateModeButtons() {
       m_pSeamless->SetMode((md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
     }
   }
-  m_pPlayMode = std::make_unique<CModeButton>(m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType);
-  m_pPlayMode->Place(m_rcPlayFace, m_rcPlayArrow);
+  PlaceModeButton(m_pPlayMode, m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType, m_rcPlayFace, m_rcPlayArrow);
   m_pPlayMode->SetMode(deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
 }
 

@@ -133,7 +133,9 @@ void CTimerListView::DrawRowFrame(Dc& dc, bool selected, const RECT& row) {
 
 void CTimerListView::DrawText(Dc& dc, const std::string& text, Cell cell, int y) {
   if (text.empty()) return;
-  RECT rc{cell.left, y + 1, cell.right, y + 17};
+  // Two pixels inside the cell: the first cell begins right after the row's
+  // divider line, where a chosen row also has its frame.
+  RECT rc{cell.left + 2, y + 1, cell.right, y + 17};
   dc.DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 

@@ -11,11 +11,12 @@
 //   request's time-out after a frame was sent (a key such as Play, which
 //   the stereo answers only with reports), or a silence of a request's
 //   time-out while the stereo reports on its own (a deck plays or records
-//   and tells its time every second), has the watch probe the stereo, as a request is resent once (again every kProbeEveryMs, so that
-//   a stereo back within the time-out is heard even when it has nothing to
-//   report). A frame coming back within another time-out means the stereo
-//   answers again; none means the link is lost. A silence is thus told in
-//   the time a request takes to fail: a time-out and one resend.
+//   and tells its time every second), has the watch probe the stereo, as a
+//   request is resent once (again every kProbeEveryMs, so that a stereo
+//   back within the time-out is heard even when it has nothing to report).
+//   A frame coming back within another time-out means the stereo answers
+//   again; none means the link is lost. A silence is thus told in the time
+//   a request takes to fail: a time-out and one resend.
 //
 // The host ends what runs and tells the user when the link is lost, and
 // reads what changed while the stereo was silent when it answers again. A

@@ -609,8 +609,8 @@ void CMdDeck::OnStatus(const MdStatus& status) {
 }
 
 void CMdDeck::OnPlayStateChange(int from, int to) {
-  const bool wasRecording = from == mdstate::kRecord || from == mdstate::kRecordStandby || from == mdstate::kRecord27;
-  const bool recording = to == mdstate::kRecord || to == mdstate::kRecordStandby || to == mdstate::kRecord27;
+  const bool wasRecording = mdstate::IsRecording(from);
+  const bool recording = mdstate::IsRecording(to);
   m_bDeckBusy = to >= mdstate::kBusyFirst && to <= mdstate::kBusyLast;
   switch (to) {
     case playstate::kStop:
@@ -886,7 +886,7 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
 
 void CMdDeck::OnRecordingTick() {
   const int state = GetPlayState();
-  const bool recording = state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27;
+  const bool recording = mdstate::IsRecording(state);
   if (!m_bTocChanged && !JobActive() && !recording) return;
   m_bTocChanged = false;
   const int disc = m_nCurrentDisc;
@@ -1201,7 +1201,7 @@ void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) 
 
 namespace {
 bool IsRecordingState(int s) {
-  return s == mdstate::kRecord || s == mdstate::kRecordStandby || s == mdstate::kRecord27 || s == mdstate::kState28;
+  return mdstate::IsRecording(s) || s == mdstate::kState28;
 }
 }  // namespace
 

@@ -64,6 +64,8 @@ inline constexpr int kState28 = 28;
 inline constexpr int kBusyFirst = 48;
 inline constexpr int kBusyLast = 51;
 inline constexpr int kSfEditByte = 4;  // status byte s2 while S.F Edit runs
+// The deck records, or stands by to record.
+constexpr bool IsRecording(int state) { return state == kRecord || state == kRecordStandby || state == kRecord27; }
 }  // namespace mdstate
 
 class CMdDeck : public CDiscDeck {
@@ -406,6 +408,10 @@ class CMdDeck : public CDiscDeck {
   // The disc can be edited: the deck loaded it and its list is the deck's
   // (an unsure list is read first, and the edit refused).
   int CheckEditDisc();
+  // 0 while the track list is sure; an unsure list is read from the deck
+  // and the operation refused (what the user chose was chosen on the old
+  // list).
+  int RefuseStaleList();
   // Reads an unsure list from the deck: 0 once it was read.
   int RereadTrackList();
   // A request of an edit that failed for want of an answer leaves the list

@@ -22,20 +22,6 @@ std::vector<std::int32_t> TrackList(const std::vector<int>& tracks) {
 // A request that failed for want of an answer: the deck may have done it.
 bool Unanswered(int rc) { return rc == lres::kNoResponse || rc == lres::kCommError || rc == lres::kLinkDown; }
 
-// An edit request sent once: a resend would do again what the deck did
-// without its answer reaching us.
-class SentOnce {
- public:
-  explicit SentOnce(CDeviceCommand& command) : m_command(command), m_before(command.SetResend(false)) {}
-  ~SentOnce() { m_command.SetResend(m_before); }
-  SentOnce(const SentOnce&) = delete;
-  SentOnce& operator=(const SentOnce&) = delete;
-
- private:
-  CDeviceCommand& m_command;
-  bool m_before;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -65,6 +51,7 @@ int CMdDeck::EndEditFailed(int rc) {
 int CMdDeck::EditRequest(const std::function<int()>& request, int kind) {
   EditFilter filter(*this);
   m_pCommand->MdPrepareUndo();
+  // A resend would do again what the deck did without its answer reaching us.
   const SentOnce once(*m_pCommand);
   const int rc = request();
   NoteEditResult(rc, kind);
@@ -121,7 +108,7 @@ void CMdDeck::OnLinkLost() {
 
 int CMdDeck::OnLinkAnswered() {
   const int state = GetPlayState();
-  const bool recording = state == mdstate::kRecord || state == mdstate::kRecordStandby || state == mdstate::kRecord27;
+  const bool recording = mdstate::IsRecording(state);
   if (!m_bTracksUnsure || recording || JobActive()) return 0;
   return RereadTrackList();
 }
@@ -220,13 +207,17 @@ int CMdDeck::CheckEditable() {
   return 0;
 }
 
+int CMdDeck::RefuseStaleList() {
+  if (!m_bTracksUnsure) return 0;
+  if (!m_pCommand) return lres::kCannotExecute;
+  // What the user chose was chosen on the old list.
+  const int rc = RereadTrackList();
+  return rc != 0 ? rc : lres::kCannotExecute;
+}
+
 int CMdDeck::CheckEditDisc() {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) {
-    // What the user chose was chosen on the old list.
-    const int rc = RereadTrackList();
-    return rc != 0 ? rc : lres::kCannotExecute;
-  }
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int s = SlotIndex(0);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return deckres::kCannotEdit;
   return 0;
@@ -237,7 +228,7 @@ int CMdDeck::CheckEditDisc() {
 
 int CMdDeck::GetDividePoint(MdPoint* point) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int rc = m_pCommand->MdReadPosition(point);
   ReadStatus();
   return rc;
@@ -433,7 +424,7 @@ int CMdDeck::EraseTrack(int track, int disc) {
     if (track > GetTocTrackCount(disc)) return 0;
   }
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int count = GetTocTrackCount(disc);
   bool isProtected = false;
   if (track == 0) {
@@ -537,7 +528,7 @@ int CMdDeck::EraseTracks(int firstByte) {
 
 int CMdDeck::GetErasePoint(int a, AbEraseInfo* point) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   if (const int rc = CheckProtection(); rc != 0) return rc;
   const int rc = m_pCommand->MdQueryAbErase(a, point);
   if (a == 0) ReadStatus();
@@ -585,7 +576,7 @@ int CMdDeck::SendEditKey() { return m_pCommand ? m_pCommand->Send0B() : lres::kC
 
 int CMdDeck::Undo() {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   const int kind = m_lastEdit.kind;
   if (kind == mdedit::kNone) return lres::kCannotExecute;
   int rc = 0;
@@ -613,7 +604,7 @@ int CMdDeck::Undo() {
 
 int CMdDeck::StartSfEdit(SfEditRecord* request, int wait) {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (m_bTracksUnsure) return CheckEditDisc();
+  if (const int rc = RefuseStaleList(); rc != 0) return rc;
   if (IsTrackProtected(0, m_nCurrentTrack)) return deckres::kWriteProtected;
   int mode = 0;
   if (m_nCurrentTrack > 0) GetTrackTimeAndMode(0, m_nCurrentTrack, &mode);

@@ -33,6 +33,9 @@ class CAppRecJob : public CRecJobApi {
   // The stereo answers again after a silence: reports of that time may be
   // lost, and the job asks the deck where its run stands.
   virtual void OnLinkAnswered() {}
+  // Whether the job follows a recording on a deck other than the MD decks
+  // (those the application asks itself).
+  virtual bool RecordsElsewhere() const { return false; }
   // Dubbing at high speed: the speed the job sends with its synchro
   // recording (kSpeedHigh or kSpeedNormal; high when the job is made). A job
   // may switch it to normal by itself when the source or the target cannot.

@@ -1,12 +1,16 @@
-// The search result window over a library of 10,000 discs of two tracks:
-// one request run and listed (the search, the rows' texts and the list
-// filled), for a keyword that every disc's title holds, one that a tenth
-// of the artists hold, and a genre that a third of the discs carry.
+// The search result window over a library of 10,000 discs of two tracks,
+// with the program's own genre file: one request run and listed (the
+// search, the rows' texts and the list filled), for a keyword that every
+// disc's title holds, one that a tenth of the artists hold, a genre that a
+// third of the discs carry, and a track title that one track of every disc
+// holds (10,000 hits; a deck's tracks carry no genre of the file's, so each
+// row looks through the user genres too). The goal: 10,000 hits listed in
+// under 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 
+#include "app/genre_file.h"
 #include "bench/skin_app.h"
 #include "cdinfo/db_result_dlg.h"
 #include "discdb/disc_database.h"
@@ -27,7 +31,7 @@ struct Library {
   CDiscDatabase cd;
   std::unique_ptr<CGenreTable> genres;
   Library() {
-    std::ofstream(folder.path + "/genre.ini") << "[ID3]\nID_MAX=3\nID_RANGE=0..2\nID_0=Blues\nID_1=Classic Rock\nID_2=Country\n";
+    InstallGenreFile(folder.path + "/");
     genres = std::make_unique<CGenreTable>(folder.path + "/");
     const std::string path = folder.path + "/cd.2db";
     cd.Create(path, dbfmt::kFileCd);
@@ -43,7 +47,7 @@ struct Library {
         cd.InsertTrack(disc, t);
         DeckTrackInfo track;
         track.mediaKind = 1;
-        Put(track.title, "Track " + std::to_string(t + 1));
+        Put(track.title, (t == 0 ? "Song " : "Tune ") + std::to_string(d));
         cd.UpdateTrack(disc, t + 1, track);
       }
     }
@@ -65,7 +69,7 @@ void BM_FillResultWindow(benchmark::State& state) {
   static const struct {
     int item;
     const char* keyword;
-  } kRequests[] = {{3, "Disc"}, {2, "Artist"}, {1, "Blues"}};
+  } kRequests[] = {{3, "Disc"}, {2, "Artist"}, {1, "Blues"}, {4, "Song"}};
   const auto& req = kRequests[state.range(0)];
   auto* dlg = new CDbResultDlg(nullptr, sources);
   if (!dlg->OpenResults(nullptr, 1, req.item, "", 0)) state.SkipWithError("no window");
@@ -76,6 +80,6 @@ void BM_FillResultWindow(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(dlg->List().GetItemCount());
   dlg->DestroyWindow();
 }
-BENCHMARK(BM_FillResultWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillResultWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

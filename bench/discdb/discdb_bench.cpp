@@ -8,95 +8,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/discdb/big_disc_file.h"
 #include "discdb/disc_database.h"
 
 namespace {
 
-constexpr int kDiscs = 10000;
-constexpr int kTracks = 20;
-constexpr int kPerDisc = kTracks + 1;
-
-TocKey KeyOf(int disc) {
-  return {1, kTracks, static_cast<std::uint8_t>(disc >> 16), static_cast<std::uint8_t>(disc >> 8),
-          static_cast<std::uint8_t>(disc), 0};
-}
-
-// The file is written once per run, record by record as the database lays
-// it out after adding the discs one after the other.
-class CBigFile {
- public:
-  CBigFile() {
-    std::string dir = (std::filesystem::temp_directory_path() / "tavrel-discdb-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) std::abort();
-    m_dir = dir;
-    m_path = dir + "/cd.2db";
-    DbFileHeader header;
-    header.recordCount = kDiscs * kPerDisc;
-    header.firstTop = (kDiscs - 1) * kPerDisc;  // the newest disc heads the list
-    header.lastTop = 0;
-    std::vector<std::uint8_t> block(dbfmt::kRecordSize * kPerDisc);
-    FILE* f = std::fopen(m_path.c_str(), "wb");
-    std::uint8_t head[dbfmt::kHeaderSize];
-    EncodeHeader(header, head);
-    std::fwrite(head, 1, sizeof head, f);
-    char text[64];
-    for (int d = 0; d < kDiscs; ++d) {
-      const int n = d * kPerDisc;
-      DiscRecord disc;
-      disc.type = dbfmt::kDisc;
-      disc.recordNumber = n;
-      disc.next = d == 0 ? -1 : n - kPerDisc;
-      disc.firstChild = n + 1;
-      disc.lastChild = n + kTracks;
-      disc.parent = -1;
-      disc.mediaKind = 1;
-      disc.childCount = kTracks;
-      disc.tocKey = KeyOf(d);
-      std::snprintf(text, sizeof text, "Disc %05d", d);
-      PutText(disc.title, text);
-      std::snprintf(text, sizeof text, "Artist %d", d % 500);
-      PutText(disc.artist, text);
-      disc.cdStart = disc.cdEnd = disc.clipLink = -1;
-      EncodeRecord(disc, block.data());
-      for (int t = 1; t <= kTracks; ++t) {
-        DiscRecord track;
-        track.type = dbfmt::kDiscTrack;
-        track.recordNumber = n + t;
-        track.next = t == kTracks ? -1 : n + t + 1;
-        track.firstChild = track.lastChild = -1;
-        track.parent = n;
-        track.genre = CDiscDatabase::kDeckGenre;
-        track.mediaKind = 1;
-        track.offsetsFlag = 0xFF;
-        track.trackNumber = static_cast<std::uint16_t>(t);
-        track.time = static_cast<std::uint16_t>(180 + t);
-        std::snprintf(text, sizeof text, "Track %02d of disc %05d", t, d);
-        PutText(track.title, text);
-        track.cdStart = track.cdEnd = track.clipLink = -1;
-        EncodeRecord(track, block.data() + t * dbfmt::kRecordSize);
-      }
-      std::fwrite(block.data(), 1, block.size(), f);
-    }
-    std::fclose(f);
-  }
-  ~CBigFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_dir, m_path;
-};
-
-const std::string& BigFile() {
-  static CBigFile file;
-  return file.path();
-}
+using namespace bigdisc;
 
 int AddDiscAsADeck(CDiscDatabase& db, int serial) {
   DiscTextInfo info;
@@ -197,6 +119,35 @@ void BM_FirstFindAfterOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFindAfterOpen)->Unit(benchmark::kMillisecond);
+
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// What the index costs the program's memory: the file opened, the index
+// built beside it by the worker and taken over by a first search, as the
+// program does at start and at the user's first search. Counters: the
+// index's own count of the bytes it holds and how much the resident size
+// grew (building it must leave nothing behind). Run it alone
+// (--benchmark_filter=ResidentIndex): what the process freed before is
+// reused by it.
+void BM_ResidentIndex(benchmark::State& state) {
+  const std::string& path = BigFile();
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    CDiscDatabase db;
+    db.Open(path);
+    while (db.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    db.SearchText(0x113, "disc 04242");
+    state.counters["index_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
+    state.counters["resident_growth_MB"] = ResidentMB() - before;
+    db.Close();
+  }
+}
+BENCHMARK(BM_ResidentIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A disc and its 20 tracks, added as a deck reads a new disc (each one
 // removed again outside the timing).

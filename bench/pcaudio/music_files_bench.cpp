@@ -1,15 +1,27 @@
-// Registering music files in the library, beside TagLib's own read of the
-// same files in the same run (the goal: ours within 2x of TagLib's per file),
-// and the database side of a long registration (the goal: 65,000 records in
-// under 5 s).
-//   BM_TagLibRead        TagLib's length and tags of one 4-minute MP3
-//   BM_OurLengthAndTags  our frame walk and tag read of the same file
-//   BM_FileRead          the file read through once in 128 KiB reads: the
-//                        floor of any walk that sees every frame header
-//   BM_RegisterFile      one file registered, as the user adds it (player
-//                        open with TagLib, frame walk, tags, records)
-//   BM_Insert65000       65,000 files registered with a player that answers
-//                        at once: the database's part, per run
+// Registering music files in the library as a user's desktop does it, with a
+// sound output present, beside TagLib's own read and a plain read of the
+// same files in the same run; and the database side of a long registration.
+// The goals: a WAV or FLAC file registered within 2x of TagLib's read of it,
+// an MP3 file (whose frames are walked) within 1.5x of a plain read of it,
+// and 65,000 records in under 5 s.
+//   BM_TagLibRead/<kind>    TagLib's length and tags of one 4-minute file
+//   BM_FileRead             the MP3 file read through once in 128 KiB
+//                           reads: the floor of any walk that sees every
+//                           frame header
+//   BM_OurLengthAndTags     our frame walk and tag read of the MP3 file
+//   BM_RegisterFile/<kind>  one file registered, as the user adds it (the
+//                           player's open, the frame walk of an MP3 file,
+//                           tags, records) into albums of 20 files, with the
+//                           desktop's sound output
+//   BM_Insert65000          65,000 files registered with a player that
+//                           answers at once: the database's part, per run
+// Kinds: 0 MP3 (128 kbit/s, version 1 tag), 1 WAV (44.1 kHz 16-bit stereo),
+// 2 FLAC (with comments, made by ffmpeg: skipped without it).
+//
+// Run it on a desktop with a sound output, or under the private sound server:
+//   scripts/sound-server.sh run build/bench/pcaudio/music_files_bench
+// Without an output BM_RegisterFile reports an error rather than measure a
+// path no user's desktop runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <taglib/audioproperties.h>
@@ -17,7 +29,10 @@
 #include <taglib/tag.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,23 +43,54 @@
 #include "pcaudio/desktop_player.h"
 #include "pcaudio/file_media_deck.h"
 #include "pcaudio/music_file_info.h"
+#include "platform/ui/media_stream.h"
 #include "tests/pcaudio/mp3_bytes.h"
 
 namespace {
 
 constexpr int kFiles = 8;
+constexpr int kAlbumFiles = 20;
 constexpr int kFourMinutes = 9190;  // frames of 26.12 ms at 128 kbit/s
+constexpr int kSeconds = 240;
+enum Kind { kMp3, kWav, kFlac, kKinds };
+constexpr const char* kKindNames[kKinds] = {"mp3", "wav", "flac"};
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Eight 4-minute MP3 files with a version 1 tag, written once per run (the
-// page cache then holds them).
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 4-minute WAV file of silence: its header written, its samples left as a
+// hole of the file (TagLib and the player read the header only).
+bool WriteSilentWave(const std::string& path) {
+  constexpr std::uint32_t kRate = 44100, kChannels = 2, kBytesPerSample = 2;
+  constexpr std::uint32_t kData = kSeconds * kRate * kChannels * kBytesPerSample;
+  std::vector<std::uint8_t> head(44, 0);
+  const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
+  const std::size_t at[] = {0, 8, 12, 36};
+  for (int i = 0; i < 4; ++i) std::copy(tags[i], tags[i] + 4, head.begin() + static_cast<std::ptrdiff_t>(at[i]));
+  Put32(head, 4, 36 + kData);
+  Put32(head, 16, 16);
+  Put32(head, 20, 1 | (kChannels << 16));  // PCM, two channels
+  Put32(head, 24, kRate);
+  Put32(head, 28, kRate * kChannels * kBytesPerSample);
+  Put32(head, 32, (kChannels * kBytesPerSample) | (16 << 16));
+  Put32(head, 40, kData);
+  Write(path, head);
+  std::error_code ec;
+  std::filesystem::resize_file(path, head.size() + kData, ec);
+  return !ec;
+}
+
+// Eight files of each kind, written once per run (the page cache then holds
+// them).
 struct Folder {
   benchapp::TempFolder dir{"music-files-bench"};
-  std::vector<std::string> paths;
+  std::array<std::vector<std::string>, kKinds> paths;
   Folder() {
     for (int i = 0; i < kFiles; ++i) {
       musictest::Mp3Spec spec;
@@ -54,8 +100,22 @@ struct Folder {
       spec.title = "Song " + std::to_string(i);
       spec.artist = "Band";
       spec.genre = 17;
-      paths.push_back(dir.path + "/song" + std::to_string(i) + ".mp3");
-      Write(paths.back(), musictest::Mp3Bytes(spec));
+      paths[kMp3].push_back(dir.path + "/song" + std::to_string(i) + ".mp3");
+      Write(paths[kMp3].back(), musictest::Mp3Bytes(spec));
+      const std::string wav = dir.path + "/song" + std::to_string(i) + ".wav";
+      if (WriteSilentWave(wav)) paths[kWav].push_back(wav);
+    }
+    const std::string flac = dir.path + "/song0.flac";
+    const std::string encode = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=" +
+                               std::to_string(kSeconds) +
+                               " -ac 2 -ar 44100 -metadata title=Song -metadata artist=Band " + flac;
+    if (std::system(encode.c_str()) != 0) return;
+    paths[kFlac].push_back(flac);
+    for (int i = 1; i < kFiles; ++i) {
+      paths[kFlac].push_back(dir.path + "/song" + std::to_string(i) + ".flac");
+      std::error_code ec;
+      std::filesystem::copy_file(flac, paths[kFlac].back(), ec);
+      if (ec) paths[kFlac].pop_back();
     }
   }
 };
@@ -65,22 +125,35 @@ const Folder& Files() {
   return folder;
 }
 
+// The files of the benchmark's kind, or none (the benchmark then says why).
+const std::vector<std::string>* FilesOf(benchmark::State& state) {
+  const auto kind = static_cast<std::size_t>(state.range(0));
+  state.SetLabel(kKindNames[kind]);
+  const std::vector<std::string>& paths = Files().paths[kind];
+  if (paths.size() != kFiles) {
+    state.SkipWithError("the files could not be made (FLAC needs ffmpeg)");
+    return nullptr;
+  }
+  return &paths;
+}
+
 void BM_TagLibRead(benchmark::State& state) {
-  const Folder& f = Files();
+  const std::vector<std::string>* paths = FilesOf(state);
+  if (paths == nullptr) return;
   std::size_t i = 0;
   for (auto _ : state) {
-    TagLib::FileRef file(f.paths[i++ % kFiles].c_str(), true, TagLib::AudioProperties::Accurate);
+    TagLib::FileRef file((*paths)[i++ % kFiles].c_str(), true, TagLib::AudioProperties::Accurate);
     benchmark::DoNotOptimize(file.audioProperties()->lengthInMilliseconds());
     benchmark::DoNotOptimize(file.tag()->title().size());
   }
 }
-BENCHMARK(BM_TagLibRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TagLibRead)->DenseRange(kMp3, kFlac)->Unit(benchmark::kMicrosecond);
 
 void BM_OurLengthAndTags(benchmark::State& state) {
-  const Folder& f = Files();
+  const std::vector<std::string>& paths = Files().paths[kMp3];
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& path = f.paths[i++ % kFiles];
+    const std::string& path = paths[i++ % kFiles];
     benchmark::DoNotOptimize(musicfile::Mp3SecondsByFrames(path));
     benchmark::DoNotOptimize(musicfile::ReadMp3Tags(path).title.size());
   }
@@ -88,11 +161,11 @@ void BM_OurLengthAndTags(benchmark::State& state) {
 BENCHMARK(BM_OurLengthAndTags)->Unit(benchmark::kMicrosecond);
 
 void BM_FileRead(benchmark::State& state) {
-  const Folder& f = Files();
+  const std::vector<std::string>& paths = Files().paths[kMp3];
   std::vector<char> buffer(128 * 1024);
   std::size_t i = 0;
   for (auto _ : state) {
-    const int fd = ::open(f.paths[i++ % kFiles].c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(paths[i++ % kFiles].c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t total = 0;
     for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(got);
     ::close(fd);
@@ -101,13 +174,15 @@ void BM_FileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FileRead)->Unit(benchmark::kMicrosecond);
 
-// A fresh music-file database in a folder of its own and its deck.
+// A fresh music-file database in a folder of its own and its deck, filling
+// albums of so many tracks one after the other.
 struct Library {
   benchapp::TempFolder dir{"music-db-bench"};
   CDiscDatabase db;
   std::unique_ptr<CFileMediaDeck> deck;
   int album = 0;
-  explicit Library(MediaPlayerFactory players) {
+  int albumTracks = musicdeck::kMaxTracks;
+  Library(MediaPlayerFactory players, int tracks) : albumTracks(tracks) {
     const std::string path = dir.path + "/media.2db";
     if (db.Create(path, dbfmt::kFileMedia) != 0 || (!db.IsOpen() && db.Open(path) != 0)) return;
     deck = std::make_unique<CFileMediaDeck>(musicdeck::kFiles, nullptr, nullptr, nullptr, &db, nullptr,
@@ -116,16 +191,21 @@ struct Library {
   }
   // Registers one file; a full album makes way for a new one.
   bool Register(const std::string& path) {
-    if (deck->GetTrackCount(album) >= musicdeck::kMaxTracks) album = deck->CreateFileAlbum(-1);
+    if (deck->GetTrackCount(album) >= albumTracks) album = deck->CreateFileAlbum(-1);
     return album >= 0 && deck->RegisterFile(path, album) == 0;
   }
 };
 
 void BM_RegisterFile(benchmark::State& state) {
-  const Folder& f = Files();
-  plat::MediaFilePlayer::Options options;
-  options.soundOutput = false;
-  Library lib(CDesktopPlayer::Factory(options));
+  const std::vector<std::string>* paths = FilesOf(state);
+  if (paths == nullptr) return;
+  benchapp::SkinApp("music_files_bench");
+  if (!plat::MediaStream::HasAudioOutput()) {
+    state.SkipWithError("no sound output: run under scripts/sound-server.sh run");
+    return;
+  }
+  // A user's folder of an album's files into an album of its own.
+  Library lib(CDesktopPlayer::Factory(), kAlbumFiles);
   if (!lib.deck) {
     state.SkipWithError("no library");
     return;
@@ -134,9 +214,9 @@ void BM_RegisterFile(benchmark::State& state) {
   const std::shared_ptr<void> run = lib.deck->BeginRun();
   std::size_t i = 0;
   for (auto _ : state)
-    if (!lib.Register(f.paths[i++ % kFiles])) state.SkipWithError("registration refused");
+    if (!lib.Register((*paths)[i++ % kFiles])) state.SkipWithError("registration refused");
 }
-BENCHMARK(BM_RegisterFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterFile)->DenseRange(kMp3, kFlac)->Unit(benchmark::kMicrosecond);
 
 // Answers every open at once with a length of three minutes.
 class InstantPlayer : public CMediaPlayer {
@@ -159,7 +239,7 @@ void BM_Insert65000(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto lib = std::make_unique<Library>([] { return std::make_unique<InstantPlayer>(); });
+    auto lib = std::make_unique<Library>([] { return std::make_unique<InstantPlayer>(); }, musicdeck::kMaxTracks);
     // A WAV name: no frame walk or tag read, only the records.
     const std::string path = lib->dir.path + "/tone.wav";
     Write(path, {0, 0, 0, 0});

@@ -2,8 +2,16 @@
 // report (hint 5) reaching the repainted time part (target under 1 ms), and
 // a full repaint of the window at 844 x 445 (target under 8 ms). And one
 // step of a border resize of the window showing a disc of 255 tracks beside
-// the same step showing 6 (target under 1 ms at 255).
+// the same step showing 6 (target under 1 ms at 255). And a step of a
+// border drag as the mouse drives it beside a plain toolkit window's resize
+// by the same pixel (target: within 2x of the plain window's processor time
+// on a real display; bench/resize_under_x.py runs it under X).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
 
 #include "bench/skin_app.h"
 #include "panes/source_draw_part.h"
@@ -122,5 +130,105 @@ void BM_ResizeStepShowingTracks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResizeStepShowingTracks)->Arg(6)->Arg(255)->Unit(benchmark::kMicrosecond);
+
+// What the whole process used: system calls that read and wrote (the
+// display connection's among them), blocking waits, of every thread.
+struct ProcessUse {
+  long reads = 0, writes = 0, waits = 0;
+  static ProcessUse Now() {
+    ProcessUse u;
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);) {
+      if (line.rfind("syscr:", 0) == 0) u.reads = std::stol(line.substr(6));
+      if (line.rfind("syscw:", 0) == 0) u.writes = std::stol(line.substr(6));
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    u.waits = ru.ru_nvcsw;
+    return u;
+  }
+  void Count(benchmark::State& state) const {
+    const ProcessUse end = Now();
+    const auto perStep = [&](long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["reads"] = perStep(end.reads - reads);
+    state.counters["writes"] = perStep(end.writes - writes);
+    state.counters["waits"] = perStep(end.waits - waits);
+  }
+};
+
+// The window at 844 x 445 shows 844 x 430: its height snaps to whole rows of
+// its lists.
+constexpr int kDragWidth = 844, kDragHeight = 430;
+
+// One step of a drag of the window's right border: the pointer a pixel on,
+// the window resized to it (its shape, its view laid out) and repainted,
+// every event the step causes handled. The processor time is the whole
+// process's, the toolkit's own threads included.
+void BM_BorderDragStep(benchmark::State& state) {
+  ShownDisc w(sim::Profile::Named("k704vt"), 6);
+  if (!w.ok) {
+    state.SkipWithError("no disc view with its tracks");
+    return;
+  }
+  if (GetScreenSize().cx <= 844) {
+    state.SkipWithError("the screen is narrower than the window (run it under X)");
+    return;
+  }
+  const HWND view = w.view->GetSafeHwnd();
+  if (!PumpWaitUntil([&] { return test::IsExposed(w.frame); }, std::chrono::seconds(10))) {
+    state.SkipWithError("the window is not shown");
+    return;
+  }
+  PumpPending();
+  RECT rc;
+  GetClientRect(view, &rc);
+  if (rc.right != kDragWidth || rc.bottom != kDragHeight) {
+    state.SkipWithError("the window is not of the plain window's size");
+    return;
+  }
+  const int y = rc.bottom / 2;
+  int x = rc.right - 2;  // inside the right border's zone
+  test::MouseDown(view, x, y);
+  PumpPending();
+  // The rig's clock stands still: its ticking thread and the stereo it
+  // paces would be counted with the window's work.
+  w.bar.clock.Stop();
+  int step = 0;
+  const ProcessUse before = ProcessUse::Now();
+  for (auto _ : state) {
+    x += (step++ & 1) != 0 ? -1 : 1;
+    test::PostMouseMove(view, x, y);
+    PumpPending();
+  }
+  before.Count(state);
+  RECT after;
+  GetWindowRect(w.frame, &after);
+  test::MouseUp(view, x, y);
+  PumpPending();
+  if (state.iterations() % 2 == 1 && after.Width() != rc.right + 1) state.SkipWithError("the drag did not resize the window");
+  state.SetLabel(Application::PlatformName());
+}
+BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The anchor: a plain toolkit window of the same size, a pixel wider or
+// narrower a step and repainted.
+void BM_PlainWindowResizeStep(benchmark::State& state) {
+  benchapp::SkinApp("disc_view_bench");
+  test::PlainWindow w(10, 10, kDragWidth, kDragHeight);
+  if (!PumpWaitUntil([&] { return w.IsExposed(); }, std::chrono::seconds(10))) {
+    state.SkipWithError("the window is not shown");
+    return;
+  }
+  PumpPending();
+  int step = 0;
+  const ProcessUse before = ProcessUse::Now();
+  for (auto _ : state) {
+    w.Resize(kDragWidth + ((step++ & 1) == 0 ? 1 : 0), kDragHeight);
+    PumpPending();
+  }
+  before.Count(state);
+  state.SetLabel(Application::PlatformName());
+}
+BENCHMARK(BM_PlainWindowResizeStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -113,6 +113,13 @@ struct IniText {
   }
 };
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 bool HasLineBreak(std::string_view s) {
   return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
@@ -212,6 +219,41 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view section,
     if (!t.empty() && t[0] != ';') out.emplace_back(t);
   }
   return out;
+}
+
+IniSnapshot::IniSnapshot(const std::string& text) {
+  const IniText ini(text);
+  // The keys of a section met before (or of no section) are never found.
+  std::unordered_map<std::string, std::string>* keys = nullptr;
+  for (const std::string& line : ini.lines) {
+    std::string_view name, value;
+    if (IniText::IsHeader(line, &name)) {
+      const auto [it, added] = m_sections.try_emplace(Lower(name));
+      keys = added ? &it->second : nullptr;
+    } else if (keys != nullptr && IniText::IsKey(line, &name, &value)) {
+      keys->try_emplace(Lower(name), value);
+    }
+  }
+}
+
+const std::string* IniSnapshot::Find(std::string_view section, std::string_view key) const {
+  const auto s = m_sections.find(Lower(section));
+  if (s == m_sections.end()) return nullptr;
+  const auto k = s->second.find(Lower(key));
+  return k == s->second.end() ? nullptr : &k->second;
+}
+
+std::string IniSnapshot::GetString(std::string_view section, std::string_view key, std::string_view sDefault,
+                                   size_t bufferSize) const {
+  const std::string* value = Find(section, key);
+  std::string result(value != nullptr ? std::string_view(*value) : sDefault);
+  if (bufferSize > 0) result = TruncateBytes(result, bufferSize - 1);
+  return result;
+}
+
+int IniSnapshot::GetInt(std::string_view section, std::string_view key, int nDefault) const {
+  const std::string* value = Find(section, key);
+  return value != nullptr ? static_cast<int>(std::strtol(value->c_str(), nullptr, 10)) : nDefault;
 }
 
 }  // namespace plat

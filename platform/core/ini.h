@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -37,5 +38,25 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
 // left out), in file order; empty when missing.
 std::vector<std::string> GetPrivateProfileSection(std::string_view section,
                                                   const std::string& file);
+
+// A file's text parsed once, for many lookups: each answers what
+// GetPrivateProfileString and GetPrivateProfileInt answer over a file that
+// holds this text (an empty text: a missing file).
+class IniSnapshot {
+ public:
+  IniSnapshot() = default;
+  explicit IniSnapshot(const std::string& text);
+  std::string GetString(std::string_view section, std::string_view key, std::string_view sDefault,
+                        size_t bufferSize = 0) const;
+  int GetInt(std::string_view section, std::string_view key, int nDefault) const;
+
+ private:
+  // The value of a key, nullptr when it is missing.
+  const std::string* Find(std::string_view section, std::string_view key) const;
+
+  // By section and key in lower case: the first section of a name and the
+  // first key of a name in it.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> m_sections;
+};
 
 }  // namespace plat

@@ -66,6 +66,17 @@ bool InstanceLock::AcquireFile(const std::string& lockFilePath) {
   openError_ = 0;
   // Close-on-exec: a program we start must not inherit (and keep) the lock.
   int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ENOENT) {
+    // A missing folder is made, or says itself why it cannot be.
+    const std::size_t slash = lockFilePath.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+      if (const int error = MakeDirectories(lockFilePath.substr(0, slash)); error != 0) {
+        openError_ = error;
+        return false;
+      }
+      fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+  }
   if (fd < 0) {
     openError_ = errno;
     return false;

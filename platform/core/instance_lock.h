@@ -23,14 +23,15 @@ class InstanceLock {
   // another InstanceLock of this one) has it, or the lock file cannot be
   // made. A "Global\" or "Local\" prefix of the name is ignored.
   bool Acquire(std::string_view name);
-  // The same on a lock file of its own path (made when missing): a lock that
-  // belongs to a folder rather than to the runtime folder of one home.
+  // The same on a lock file of its own path (made when missing, with its
+  // folder): a lock that belongs to a folder rather than to the runtime
+  // folder of one home.
   bool AcquireFile(const std::string& lockFilePath);
   void Release();
   bool Held() const { return fd_ >= 0; }
   // Why the last Acquire failed: the system's error number when the lock
-  // file could not be made or opened (a folder this user cannot write), 0
-  // when another holder has the lock.
+  // file or its folder could not be made or opened (a folder this user
+  // cannot write), 0 when another holder has the lock.
   int OpenError() const { return openError_; }
 
   // Whether some holder has the lock `name` now (the "mutex exists" test).

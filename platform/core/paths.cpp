@@ -106,8 +106,8 @@ std::optional<std::string> JoinInside(std::string_view folder, std::string_view 
   return out + n;
 }
 
-bool CreateDirectories(const std::string& path) {
-  if (path.empty()) return false;
+int MakeDirectories(const std::string& path) {
+  if (path.empty()) return ENOENT;
   std::string cur;
   size_t i = 0;
   while (i <= path.size()) {
@@ -116,12 +116,15 @@ bool CreateDirectories(const std::string& path) {
     cur = path.substr(0, j);
     if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
       // A parent we may not create (it exists already, e.g. "/home") is fine.
-      if (!DirectoryExists(cur)) return false;
+      const int error = errno;
+      if (!DirectoryExists(cur)) return error;
     }
     i = j + 1;
   }
-  return DirectoryExists(path);
+  return DirectoryExists(path) ? 0 : ENOTDIR;
 }
+
+bool CreateDirectories(const std::string& path) { return MakeDirectories(path) == 0; }
 
 bool FileExists(const std::string& path) {
   struct stat st;

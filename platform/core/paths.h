@@ -40,6 +40,9 @@ std::optional<std::string> JoinInside(std::string_view folder, std::string_view 
 
 // Creates a folder and its missing parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
+// The same, saying why it failed: 0, or the system's error number of the
+// first folder that could not be made.
+int MakeDirectories(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 

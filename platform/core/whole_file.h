@@ -23,7 +23,7 @@ namespace filelimit {
 inline constexpr std::size_t kProfile = 8u << 20;        // the profile store
 inline constexpr std::size_t kIniFile = 4u << 20;        // INI files (genre.ini, the sound scheme's)
 inline constexpr std::size_t kStationFile = 1u << 20;    // tuner presets, AREA.INF, FM.INF, web-radio lists
-inline constexpr std::size_t kClipDatabase = 32u << 20;  // the clip database and picture register
+inline constexpr std::size_t kClipDatabase = 32u << 20;  // the clip database
 inline constexpr std::size_t kCddbAnswer = 1u << 20;     // a cached CD-information answer
 inline constexpr std::size_t kTitleCopy = 4u << 20;      // the copied titles of the source panels
 inline constexpr std::size_t kLabelFile = 16u << 20;     // a label program's file copied aside

@@ -266,6 +266,11 @@ bool PostMessageImpl(HWND hwnd, std::uint64_t serial, UINT msg, WPARAM wp, LPARA
   return true;
 }
 
+bool MessagesWaiting() {
+  std::lock_guard<std::mutex> g(g_postLock);
+  return !g_sends.empty() || !g_items.empty();
+}
+
 bool QueueEmpty() {
   std::lock_guard<std::mutex> g(g_postLock);
   return g_sends.empty() && g_items.empty() && g_low.empty();

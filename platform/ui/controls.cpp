@@ -252,8 +252,12 @@ RECT Edit::GetRect() const {
   Dc dc;
   dc.SelectFont(GetFont());
   dc.GetTextMetrics(&tm);
-  const int border = in.left;  // a framed field keeps a pixel between frame and text
-  const int top = in.top + (border > 0 ? 1 : 0);
+  // The text's cell stands a pixel below the field's top, where a frame
+  // keeps it from the text and an accented capital ("Ü") rises into; a
+  // field lower than that lifts the text into its cell's unused top (the
+  // internal leading), so that no descender is cut.
+  int top = in.top + 1;
+  if (top + tm.tmHeight > in.bottom) top = std::max(in.bottom - tm.tmHeight, in.top - tm.tmInternalLeading);
   return RECT{in.left + marginLeft_, top, in.right - marginRight_, top + tm.tmHeight};
 }
 
@@ -676,6 +680,7 @@ void Edit::Paint() {
   dc.IntersectClipRect(in);
   dc.SelectFont(GetFont());
   dc.SetBkMode(TRANSPARENT);
+  dc.state()->fieldTexts = true;
   const COLORREF fg = !enabled ? kGrayText : textColor_ != CLR_INVALID ? textColor_ : kText;
   if (Multi()) {
     PaintLines(dc, fg);

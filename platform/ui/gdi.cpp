@@ -482,14 +482,19 @@ Dc::Dc(std::unique_ptr<DcState> s) : s_(std::move(s)) {
 Dc::Dc(Dc&& o) noexcept : s_(std::move(o.s_)) { o.s_ = std::make_unique<DcState>(); }
 Dc& Dc::operator=(Dc&& o) noexcept {
   if (this != &o) {
-    if (s_) s_->Flush();
+    if (s_) {
+      EndWindowContext(*s_);
+      s_->Flush();
+    }
     s_ = std::move(o.s_);
     o.s_ = std::make_unique<DcState>();
   }
   return *this;
 }
 Dc::~Dc() {
-  if (s_) s_->Flush();
+  if (!s_) return;
+  EndWindowContext(*s_);
+  s_->Flush();
 }
 
 Dc Dc::CreateCompatible(const Dc*) { return Dc(); }
@@ -621,7 +626,10 @@ void Dc::FillSolidRect(const RECT& r, COLORREF c) {
   for (const QRect& q : area)
     for (int y = q.top(); y <= q.bottom(); ++y) FillRow(rows[y] + q.left(), q.width(), px);
   s_->Touch(area.boundingRect());
-  if (RecordingTexts()) NoteCover(*s_, area.region());
+  if (RecordingTexts()) {
+    NoteDrawn(*s_, area.region(), Drawn::kCover, ToQRgb(c) | 0xFF000000u);
+    for (const QRect& q : area) NoteLine(*s_, q);
+  }
 }
 
 void Dc::FillSolidRect(int x, int y, int w, int h, COLORREF c) {
@@ -646,7 +654,12 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
     p.fillRect(area.boundingRect(), ToQBrush(b));
   }
   s_->Touch(area.boundingRect());
-  if (RecordingTexts()) NoteCover(*s_, area);
+  if (RecordingTexts()) {
+    std::optional<QRgb> colour;
+    if (b.style == BS_SOLID) colour = ToQRgb(b.color) | 0xFF000000u;
+    NoteDrawn(*s_, area, Drawn::kCover, colour);
+    for (const QRect& q : area) NoteLine(*s_, q);
+  }
   return true;
 }
 
@@ -677,27 +690,42 @@ bool Dc::FrameRgn(const Region& rgn, const Brush& b, int w, int h) {
 bool Dc::PaintRgn(const Region& rgn) { return FillRgn(rgn, s_->brush); }
 
 namespace {
+// Draws with a painter; `touched` bounds what it may draw. While texts are
+// recorded, the drawing is checked against the texts it meets, and a
+// straight line (`line`) is kept for the check against the controls.
 template <typename F>
-bool WithPainter(DcState* s, const QRect& touched, F&& f) {
+bool WithPainter(DcState* s, const QRect& touched, F&& f, bool line = false) {
   QImage* t = s->Target();
   if (!t) return false;
   QPainter p(t);
   SetupPainter(p, *s);
   f(p);
   p.end();
-  s->Touch(touched.intersected(t->rect()));
+  const QRect drawn = touched.intersected(t->rect());
+  s->Touch(drawn);
+  if (RecordingTexts() && !s->Hidden()) {
+    NoteDrawn(*s, s->Area(drawn).region(), Drawn::kShape);
+    if (line) NoteLine(*s, drawn);
+  }
   return true;
 }
 }  // namespace
 
 bool Dc::Rectangle(int l, int t, int r, int b) {
   if (r <= l || b <= t) return true;
-  return WithPainter(s_.get(), QRect(l, t, r - l, b - t), [&](QPainter& p) {
+  const bool done = WithPainter(s_.get(), QRect(l, t, r - l, b - t), [&](QPainter& p) {
     p.setPen(ToQPen(s_->pen));
     p.setBrush(ToQBrush(s_->brush));
     p.setBrushOrigin(s_->brushOrg.x, s_->brushOrg.y);
     p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
   });
+  // Its sides, for the check of the texts and controls they meet.
+  if (done && RecordingTexts() && s_->pen.style != PS_NULL) {
+    const int w = std::max(s_->pen.width, 1);
+    for (const QRect& side : {QRect(l, t, r - l, w), QRect(l, b - w, r - l, w), QRect(l, t, w, b - t), QRect(r - w, t, w, b - t)})
+      NoteLine(*s_, side);
+  }
+  return done;
 }
 
 bool Dc::RoundRect(int l, int t, int r, int b, int w, int h) {
@@ -759,13 +787,20 @@ bool Dc::LineTo(int x, int y) {
       if (e2 <= dx) { err += dx; cy += sy; }
     }
     s_->Touch(touched);
+    if (RecordingTexts() && !touched.isEmpty()) {
+      NoteDrawn(*s_, QRegion(touched), Drawn::kShape);
+      NoteLine(*s_, touched);
+    }
     return true;
   }
-  return WithPainter(s_.get(), QRect(QPoint(from.x, from.y), QPoint(x, y)).normalized().adjusted(-pen.width, -pen.width, pen.width, pen.width),
-                     [&](QPainter& p) {
-                       p.setPen(ToQPen(pen));
-                       p.drawLine(from.x, from.y, x, y);
-                     });
+  return WithPainter(
+      s_.get(),
+      QRect(QPoint(from.x, from.y), QPoint(x, y)).normalized().adjusted(-pen.width, -pen.width, pen.width, pen.width),
+      [&](QPainter& p) {
+        p.setPen(ToQPen(pen));
+        p.drawLine(from.x, from.y, x, y);
+      },
+      true);
 }
 
 bool Dc::Polyline(const POINT* pts, int n) {
@@ -882,6 +917,7 @@ bool Dc::AlphaBlend(int x, int y, int w, int h, const Dc* src, int sx, int sy, i
     }
   }
   s_->Touch(area.boundingRect());
+  if (RecordingTexts()) NoteDrawn(*s_, area, Drawn::kRaster);
   return true;
 }
 
@@ -937,6 +973,7 @@ std::unique_ptr<DcState> WindowState_(HWND hwnd, bool paint) {
   auto s = std::make_unique<DcState>();
   s->window = StateOf(hwnd);
   s->isPaint = paint;
+  BeginWindowContext(*s);
   return s;
 }
 }  // namespace
@@ -963,6 +1000,8 @@ PaintDc::PaintDc(HWND hwnd) : Dc(WindowState_(hwnd, true)), hwnd_(hwnd) {
   w->eraseBg = false;
   s_->hasClip = true;
   s_->clip = rgn;
+  s_->hasRepaint = true;
+  s_->repaint = rgn;
   if (erase) ps_.fErase = Dispatch(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(this), 0) == 0;
 }
 

@@ -134,7 +134,10 @@ struct MediaFilePlayer::Impl {
   int baseMs = 0;            // the position when play last started, or the held one
   std::uint64_t startedAt = 0;
 
-  // WAV, MP3, WMA with a sound output.
+  // WAV, MP3, WMA with a sound output: the file's path, and the player made
+  // when the file first plays (a file opened only for its length, as every
+  // registered one is, opens no output).
+  std::string path;
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QAudioOutput> output;
 
@@ -159,10 +162,20 @@ struct MediaFilePlayer::Impl {
     return at;
   }
 
+  void OpenOutput() {
+    if (player || midi || !options.soundOutput || !detail::HasMediaOutput()) return;
+    detail::SelectMediaBackend();
+    player = std::make_unique<QMediaPlayer>();
+    output = std::make_unique<QAudioOutput>();
+    player->setAudioOutput(output.get());
+    player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+
   void Start(int fromMs) {
     baseMs = std::clamp(fromMs, 0, lengthMs);
     startedAt = CurrentClock().NowMs();
     state = kPlaying;
+    OpenOutput();
     if (player) {
       player->setPosition(baseMs);
       player->play();
@@ -220,6 +233,7 @@ struct MediaFilePlayer::Impl {
     if (sink) sink->Close();
     sink.reset();
     pcm.clear();
+    path.clear();
     open = false;
     midi = false;
     state = kStopped;
@@ -233,7 +247,6 @@ MediaFilePlayer::MediaFilePlayer() : MediaFilePlayer(Options{}) {}
 
 MediaFilePlayer::MediaFilePlayer(Options options) : m_impl(std::make_unique<Impl>()) {
   m_impl->options = std::move(options);
-  if (m_impl->options.soundFont.empty()) m_impl->options.soundFont = DefaultSoundFont();
 }
 
 MediaFilePlayer::~MediaFilePlayer() { m_impl->CloseAll(); }
@@ -253,6 +266,7 @@ int MediaFilePlayer::Open(const std::string& path) {
   std::error_code ec;
   if (path.empty() || path.find("://") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) return -1;
   if (IsMidiName(path)) {
+    if (d.options.soundFont.empty()) d.options.soundFont = DefaultSoundFont();
     d.pcm = RenderMidi(path, d.options.soundFont);
     if (d.pcm.empty()) return -1;
     d.midi = true;
@@ -266,13 +280,7 @@ int MediaFilePlayer::Open(const std::string& path) {
       d.tagTitle = tag->title().stripWhiteSpace().to8Bit(true);
       d.tagArtist = tag->artist().stripWhiteSpace().to8Bit(true);
     }
-    if (d.options.soundOutput && detail::HasMediaOutput()) {
-      detail::SelectMediaBackend();
-      d.player = std::make_unique<QMediaPlayer>();
-      d.output = std::make_unique<QAudioOutput>();
-      d.player->setAudioOutput(d.output.get());
-      d.player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    }
+    d.path = path;
   }
   d.open = true;
   d.state = Impl::kStopped;

@@ -3,7 +3,9 @@
 // Multimedia's media player (FFmpeg backend), MIDI rendered by FluidSynth
 // with the General MIDI sound font into a PCM sink. The length comes from
 // TagLib (for MIDI from the rendering) when the file opens, so opening
-// answers at once: loaded, or refused. Files are taken only as local paths.
+// answers at once: loaded, or refused. The media player and its sound output
+// are made when the file first plays: a file opened for its length alone
+// opens no output. Files are taken only as local paths.
 //
 // The position runs on the process clock (platform/core/clock.h) from the
 // moment play starts, so it advances also without a sound device and under

@@ -76,15 +76,14 @@ void SelectMediaBackend() {
 bool HasMediaOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
 }  // namespace detail
 
-namespace {
-std::unique_ptr<MediaStream::Impl> MakeImpl() {
-  detail::SelectMediaBackend();
-  return std::make_unique<MediaStream::Impl>();
-}
-}  // namespace
+MediaStream::MediaStream() = default;
 
-MediaStream::MediaStream() : m_impl(MakeImpl()) {
+MediaStream::Impl& MediaStream::Player() {
+  if (m_impl) return *m_impl;
+  detail::SelectMediaBackend();
+  m_impl = std::make_unique<Impl>();
   Impl* d = m_impl.get();
+  d->handler = m_handler;
   // Without a sound output the backend would write its samples nowhere
   // (and crash doing so): the stream is then opened without one.
   if (HasAudioOutput()) d->player.setAudioOutput(&d->output);
@@ -118,26 +117,24 @@ MediaStream::MediaStream() : m_impl(MakeImpl()) {
     }
   });
   QObject::connect(&d->player, &QMediaPlayer::sourceChanged, [d](const QUrl&) { d->Raise(6); });
+  return *d;
 }
 
 MediaStream::~MediaStream() {
+  if (!m_impl) return;
   m_impl->handler = nullptr;
   m_impl->player.stop();
 }
 
 bool MediaStream::HasAudioOutput() { return detail::HasMediaOutput(); }
 
-void MediaStream::PrepareBackend() {
-  static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
-  MakeImpl();
+void MediaStream::SetEventHandler(EventHandler handler) {
+  m_handler = std::move(handler);
+  if (m_impl) m_impl->handler = m_handler;
 }
 
-void MediaStream::SetEventHandler(EventHandler handler) { m_impl->handler = std::move(handler); }
-
 void MediaStream::Open(const std::string& url) {
-  Impl& d = *m_impl;
+  Impl& d = Player();
   ++d.source;
   d.error = 0;
   d.errorText.clear();
@@ -145,10 +142,17 @@ void MediaStream::Open(const std::string& url) {
   d.player.play();
 }
 
-void MediaStream::Resume() { m_impl->player.play(); }
-void MediaStream::Pause() { m_impl->player.pause(); }
-void MediaStream::Stop() { m_impl->player.stop(); }
+void MediaStream::Resume() {
+  if (m_impl) m_impl->player.play();
+}
+void MediaStream::Pause() {
+  if (m_impl) m_impl->player.pause();
+}
+void MediaStream::Stop() {
+  if (m_impl) m_impl->player.stop();
+}
 void MediaStream::Clear() {
+  if (!m_impl) return;  // nothing was ever opened
   Impl& d = *m_impl;
   d.player.setSource(QUrl());
   ++d.source;
@@ -156,11 +160,15 @@ void MediaStream::Clear() {
   d.errorText.clear();
 }
 
-int MediaStream::PlayState() const { return PlayStateOf(m_impl->player.playbackState()); }
-double MediaStream::Position() const { return static_cast<double>(m_impl->player.position()) / 1000.0; }
-int MediaStream::BufferProgress() const { return static_cast<int>(m_impl->player.bufferProgress() * 100.0f + 0.5f); }
-int MediaStream::ReadyState() const { return ReadyStateOf(m_impl->player.mediaStatus()); }
-int MediaStream::ErrorCode() const { return m_impl->error; }
-std::string MediaStream::ErrorText() const { return m_impl->errorText; }
+int MediaStream::PlayState() const { return m_impl ? PlayStateOf(m_impl->player.playbackState()) : kStopped; }
+double MediaStream::Position() const {
+  return m_impl ? static_cast<double>(m_impl->player.position()) / 1000.0 : 0.0;
+}
+int MediaStream::BufferProgress() const {
+  return m_impl ? static_cast<int>(m_impl->player.bufferProgress() * 100.0f + 0.5f) : 0;
+}
+int MediaStream::ReadyState() const { return m_impl ? ReadyStateOf(m_impl->player.mediaStatus()) : kNotReady; }
+int MediaStream::ErrorCode() const { return m_impl ? m_impl->error : 0; }
+std::string MediaStream::ErrorText() const { return m_impl ? m_impl->errorText : std::string(); }
 
 }  // namespace plat

@@ -1,7 +1,11 @@
 #pragma once
 // A network audio stream played on the desktop's media player (Qt
 // Multimedia): open an address, pause, resume, stop, and read its play
-// state, position, buffering and ready state. Its changes arrive as events
+// state, position, buffering and ready state. The player, and with it the
+// media backend (its plugin and codec libraries: a few hundred milliseconds
+// and some 20 MB the first time in a process), is made when the first
+// address opens; until then the stream reads as stopped and not ready, and
+// pausing, stopping or clearing it does nothing. Its changes arrive as events
 // (code, a, b) from the user-interface thread's queue, never inside a call
 // of the player (the handler may stop, clear or destroy it, or show a box);
 // events of an address given up since (another Open, a Clear) are dropped:
@@ -28,12 +32,8 @@ class MediaStream {
   MediaStream& operator=(const MediaStream&) = delete;
 
   // Whether the desktop has a sound output for streams to play on; without
-  // one a stream opens but does not advance.
+  // one a stream opens but does not advance. (Asking loads the backend.)
   static bool HasAudioOutput();
-  // Starts the media backend (its codec and device lists, a few hundred
-  // milliseconds the first time) so that the first stream made later does
-  // not wait for it. Once per process; later calls return at once.
-  static void PrepareBackend();
 
   void SetEventHandler(EventHandler handler);
   // Opens the address and starts playing it.
@@ -56,6 +56,10 @@ class MediaStream {
   struct Impl;
 
  private:
+  // The player, made on first use.
+  Impl& Player();
+
+  EventHandler m_handler;
   std::unique_ptr<Impl> m_impl;
 };
 

@@ -57,7 +57,11 @@ Bitmap LoadBitmap(int id) {
 
 bool HasBitmap(int id) {
   if (g_bitmapCache.count(id)) return true;
-  return g_tables.bitmap && !g_tables.bitmap(id).IsNull();
+  // Drawn to know: kept for the load that usually follows.
+  const Bitmap made = g_tables.bitmap ? g_tables.bitmap(id) : Bitmap();
+  if (made.IsNull()) return false;
+  g_bitmapCache.emplace(id, made.data()->img);
+  return true;
 }
 
 std::string LoadString(int id) {

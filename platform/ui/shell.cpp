@@ -261,7 +261,7 @@ bool StartWatchedProgram(const std::string& program, const std::vector<std::stri
   auto take = [](const QByteArray& chunk, std::string* into, std::FILE* passOn) {
     std::fwrite(chunk.constData(), 1, static_cast<size_t>(chunk.size()), passOn);
     into->append(chunk.constData(), static_cast<size_t>(chunk.size()));
-    if (into->size() > kWatchedErrorLimit) into->erase(0, into->size() - kWatchedErrorLimit);
+    if (into->size() > kWatchedOutputLimit) into->erase(0, into->size() - kWatchedOutputLimit);
   };
   QObject::connect(process, &QProcess::readyReadStandardOutput, process,
                    [process, kept, take] { take(process->readAllStandardOutput(), &kept->output, stdout); });

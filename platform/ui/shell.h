@@ -65,9 +65,9 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 // `ended` runs from the user-interface thread's queue (never inside the
 // process's own callback) with its exit status (-1 when it crashed) and
 // the last lines of its output and of its error output (at most
-// kWatchedErrorLimit bytes each; both are also passed on to ours). False
+// kWatchedOutputLimit bytes each; both are also passed on to ours). False
 // when it could not be started (then `ended` never runs).
-inline constexpr size_t kWatchedErrorLimit = 4096;
+inline constexpr size_t kWatchedOutputLimit = 4096;
 bool StartWatchedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
                          std::function<void(int status, const std::string& output, const std::string& errors)> ended);
 

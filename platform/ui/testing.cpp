@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QPixmap>
@@ -131,6 +132,36 @@ void PressKey(int vk, HWND hwnd) {
   PostKeyDown(vk, hwnd);
   PostKeyUp(vk, hwnd);
   Flush();
+}
+
+namespace {
+
+class PlainWidget : public QWidget {
+ public:
+  PlainWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override { QPainter(this).fillRect(e->rect(), QColor(0x2A, 0x2D, 0x32)); }
+};
+
+}  // namespace
+
+struct PlainWindow::Impl {
+  PlainWidget widget;
+};
+
+PlainWindow::PlainWindow(int x, int y, int width, int height) : m_impl(new Impl) {
+  m_impl->widget.setGeometry(x, y, width, height);
+  m_impl->widget.show();
+}
+
+PlainWindow::~PlainWindow() { delete m_impl; }
+
+void PlainWindow::Resize(int width, int height) { m_impl->widget.resize(width, height); }
+
+bool PlainWindow::IsExposed() const {
+  const QWindow* w = m_impl->widget.windowHandle();
+  return w != nullptr && w->isExposed();
 }
 
 Bitmap Grab(HWND hwnd) {

@@ -75,6 +75,25 @@ void SetPaintedShapes(int on);
 // 0xAARRGGBB (the window's width a row).
 std::vector<std::uint32_t> GrabSurface(HWND hwnd);
 
+// A plain toolkit window, frameless like the layer's top-levels, that fills
+// what it is asked to paint with one colour: what the window benchmarks
+// measure the layer's windows against. Shown at once.
+class PlainWindow {
+ public:
+  PlainWindow(int x, int y, int width, int height);
+  ~PlainWindow();
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  // The new size applied; the repaint follows on the next pump turn.
+  void Resize(int width, int height);
+  // Whether the display shows it (as IsExposed for the layer's windows).
+  bool IsExposed() const;
+
+ private:
+  struct Impl;
+  Impl* m_impl;
+};
+
 // The window as it is now (pending paints handled first), child windows
 // included; and saved as PNG.
 Bitmap Grab(HWND hwnd);
@@ -146,10 +165,14 @@ void DropUrls(HWND hwnd, int x, int y, const std::vector<std::string>& urls);
 HWND TrayStandInWindow(HWND owner, UINT id);
 
 // ---------------------------------------------------------------- text fit
-// A text drawn into a box that cuts its ink: a label too long or too tall
-// for its place. `window` is the window whose handler drew it (its top-level
-// window's title in `title`); the box is in the coordinates of the picture
-// it was drawn on; `inkWidth` and `inkHeight` are what the text needs.
+// A text that does not stand free: its box, the clip or the picture's edge
+// cuts its ink (a label too long or too tall for its place, a glyph's top
+// cut by its row), or it lies over or touches something else drawn (another
+// text, a face, a frame line, a control), or a control stands on a line.
+// `window` is the window whose handler drew it (its top-level window's title
+// in `title`); the box is in the coordinates of the picture it was drawn on
+// (a control's: its parent's client area); `inkWidth` and `inkHeight` are
+// what the text needs; `meets` says what it meets, empty when it is cut.
 struct ClippedText {
   HWND window = nullptr;
   std::string title;
@@ -157,6 +180,7 @@ struct ClippedText {
   RECT box{};
   int inkWidth = 0;
   int inkHeight = 0;
+  std::string meets;
 };
 // Told about every such text while set (null stops it). Texts cut on
 // purpose (an ellipsis asked for, no clipping asked for) are not told.

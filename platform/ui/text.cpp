@@ -32,6 +32,10 @@ QString MapFace(const QString& face) {
   if (f.isEmpty() || f.compare("System", Qt::CaseInsensitive) == 0 ||
       f.compare("Arial", Qt::CaseInsensitive) == 0)
     return QStringLiteral("Liberation Sans");
+  // The desktop's interface face of that system sets its Latin letters at
+  // Arial's widths (file names, times); its Japanese comes from the Gothic
+  // face that every font falls back to.
+  if (f.compare("MS UI Gothic", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
   if (f.contains("Gothic", Qt::CaseInsensitive) || f.contains(QStringLiteral("ゴシック")))
     return QStringLiteral("IPAPGothic");
   return f;  // the font configuration finds the nearest installed family
@@ -284,21 +288,77 @@ bool Dc::GetTextMetrics(TextMetric* tm) const {
 
 namespace {
 
+// The pixels a line's glyphs cover, drawn from x on the baseline: the
+// blanks around the text have none.
+QRect InkOf(const TextLayout& lay, const QString& s, int x, int baseline) {
+  qsizetype first = 0;
+  while (first < s.size() && s[first].isSpace()) ++first;
+  qsizetype end = s.size();
+  while (end > first && s[end - 1].isSpace()) --end;
+  if (first == end) return QRect();
+  const int lead = first > 0 ? lay.Advance(s.left(first)) : 0;
+  return lay.fm.tightBoundingRect(s.mid(first, end - first)).translated(x + lead, baseline);
+}
+
+// The part of the picture where drawing shows: `area`, and outside the part
+// a paint repaints, the picture as it was shown.
+QRegion MayShow(const DcState& st, const QRegion& area, const QRect& box) {
+  if (!st.hasRepaint) return area;
+  const QImage* t = st.Target();
+  return area + ((QRegion(box) & (t ? t->rect() : QRect())) - st.repaint);
+}
+
+// Whether the ink lies whole in `shown`; a glyph's bearing may reach a pixel
+// past it at the left and right without anyone seeing the loss.
+bool InkShown(const QRect& ink, const QRegion& shown) {
+  if (ink.isEmpty()) return true;
+  const QRegion lost = QRegion(ink) - shown;
+  return lost.isEmpty() || (lost & QRegion(ink.adjusted(1, 0, -1, 0))).isEmpty();
+}
+
+// Whether a text is cut: by the room it was given (`room`), or by the clip
+// or the picture's edge while a part of it shows (a text drawn wholly out
+// of sight, as a part laid out beyond its window, shows nothing to cut).
+bool InkCut(const DcState& st, QRect ink, const QRegion& room) {
+  if (!InkShown(ink, room)) return true;
+  const QRegion visible = MayShow(st, st.Drawable(), ink);
+  if (st.fieldTexts) {
+    const QRect v = visible.boundingRect();
+    ink = QRect(QPoint(std::max(ink.left(), v.left()), ink.top()), QPoint(std::min(ink.right(), v.right()), ink.bottom()));
+  }
+  return visible.intersects(ink) && !InkShown(ink, visible);
+}
+
 bool TextOutString(DcState* st, int x, int y, const QString& s) {
   QImage* t = st->Target();
   if (!t) return false;
   const FontData* f = st->font.data().get();
   const TextLayout lay(f, 0);
   QRect box(x, y, lay.Advance(s), f->tm.tmHeight);
+  const bool record = RecordingTexts() && !st->Hidden();
+  if (record && st->bkMode == OPAQUE) NoteDrawn(*st, QRegion(box), Drawn::kCover, ToQRgb(st->bk));
   QPainter p(t);
   p.setClipRegion(st->Drawable());
   if (st->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(st->bk)));
+  TextItem item;
+  item.box = box;
+  item.text = s;
+  if (record) {
+    item.ink = InkOf(lay, s, x, y + f->tm.tmAscent);
+    item.colour = ToQRgb(st->text) | 0xFF000000u;
+    item.field = st->fieldTexts;
+    LookUnderText(*st, item);
+    item.clipped = InkCut(*st, item.ink, QRegion(item.ink));
+  }
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(st->text)));
   DrawLine(p, lay, s, x, y + f->tm.tmAscent);
   p.end();
   st->Touch(box.intersected(t->rect()));
-  if (RecordingTexts()) NoteText(*st, box, s, false);
+  if (record) {
+    if (item.clipped) NoteClipped(s, box, item.ink.width(), item.ink.height());
+    NoteText(*st, std::move(item));
+  }
   return true;
 }
 
@@ -360,9 +420,10 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   p.setFont(f->font);
   p.setPen(QColor(ToQRgb(s_->text)));
   QRect touched;
-  // Texts cut on purpose are not counted as cut: an ellipsis asked for, or
-  // drawing asked to go past the box.
-  const bool record = RecordingTexts();
+  // Texts cut on purpose are not counted as cut at their sides: an ellipsis
+  // asked for, or drawing asked to go past the box. What the clip or the
+  // picture's edge cuts, and a box too low for the glyphs, is cut.
+  const bool record = RecordingTexts() && !s_->Hidden();
   const bool mayCut = (flags & (DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
   const QRect given(left, rect->top, avail, rect->bottom - rect->top);
   int ly = y;
@@ -372,17 +433,29 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     if (flags & DT_CENTER) x = left + (avail - w) / 2;
     else if (flags & DT_RIGHT) x = right - w;
     QRect box(x, ly, w, lineH);
+    if (record && s_->bkMode == OPAQUE) NoteDrawn(*s_, clip.region() & box, Drawn::kCover, ToQRgb(s_->bk));
     if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
+    TextItem item;
+    item.box = mayCut ? box : box.intersected(given);
+    item.text = l;
+    if (record) {
+      item.ink = l.contains('\t') ? box : InkOf(lay, l, x, ly + f->tm.tmAscent);
+      item.colour = ToQRgb(s_->text) | 0xFF000000u;
+      item.field = s_->fieldTexts;
+      LookUnderText(*s_, item);
+      // The room of a text: its box, running on past its sides where it may
+      // on purpose, anywhere without clipping.
+      QRegion room(given);
+      if (flags & DT_NOCLIP) room = QRegion(item.ink);
+      else if (mayCut) room += QRect(item.ink.left(), given.top(), item.ink.width(), given.height());
+      item.clipped = InkCut(*s_, item.ink, room);
+      if (item.clipped) NoteClipped(l, given, item.ink.width(), item.ink.height());
+      // Only what shows is this text's: an ellipsis keeps it in its box.
+      if (mayCut && !(flags & DT_NOCLIP)) item.ink &= given;
+    }
     DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
     touched |= box;
-    if (record) {
-      const QRect ink = l.contains('\t') ? box : lay.fm.tightBoundingRect(l).translated(x, ly + f->tm.tmAscent);
-      // A glyph's bearing may reach a pixel past its cell without anyone
-      // seeing the loss.
-      const bool cut = !mayCut && !ink.isEmpty() && !given.adjusted(-1, -1, 1, 1).contains(ink);
-      NoteText(*s_, mayCut ? box : box.intersected(given), l, cut);
-      if (cut) NoteClipped(l, given, ink.width(), ink.height());
-    }
+    if (record) NoteText(*s_, std::move(item));
     ly += lineH;
   }
   p.end();

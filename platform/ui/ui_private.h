@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,13 +39,24 @@ namespace plat::detail {
 void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop);
 
 // ------------------------------------------------------------- GDI records
-// A text as it stands on a picture: where it was drawn and whether the box
-// it was given cut it. Kept only while the screen's texts are recorded
-// (screen_text.cpp).
+// A text as it stands on a picture: where it was drawn, whether the box
+// it was given cut it, and what else drawn there it meets. Kept only while
+// the screen's texts are recorded (screen_text.cpp).
 struct TextItem {
   QRect box;
   QString text;
   bool clipped = false;
+  QRect ink;           // its glyphs' pixels; empty when not known
+  QRgb colour = 0;     // of its glyphs
+  QRgb back = 0;       // what lay under it when it was drawn
+  std::optional<QRgb> shadow;  // the colour of the same text drawn beside it
+  bool field = false;  // an edit field's text (see DcState::fieldTexts)
+  // Its pixels are not checked: copied at another size, or changed as a
+  // whole by a raster operation (a selection inverted over it).
+  bool unchecked = false;
+  QString meets;       // what it lies over or touches; empty when nothing
+  bool told = false;   // `meets` was told
+  std::uint64_t drawn = 0;  // when it came onto the picture (DrawingStep)
 };
 using TextItems = std::vector<TextItem>;
 
@@ -147,6 +159,14 @@ struct DcState {
   QRegion clip;  // device coordinates, when hasClip
   POINT pos;
   QRect dirty;  // window contexts: what was drawn since the last show
+  // A paint's context: the part of the window it repaints (outside it the
+  // picture stays as it was shown).
+  QRegion repaint;
+  bool hasRepaint = false;
+  // The texts of an edit field: they scroll past the field's sides and its
+  // selection and caret are drawn on them by design, so the text-fit check
+  // asks only that the field's top and bottom do not cut them.
+  bool fieldTexts = false;
   std::vector<DcSaved> saved;
 
   QImage* Target();
@@ -172,10 +192,27 @@ struct DcState {
 // wipes it. The file lists every shown window with its texts, and the
 // desktop's own widgets (menus, boxes, fields), in screen coordinates.
 bool RecordingTexts();
-// A text drawn at `box`; `clipped` when its box cut the ink.
-void NoteText(DcState& s, const QRect& box, const QString& text, bool clipped);
-// Drawing that covers `area` of the picture.
-void NoteCover(DcState& s, const QRegion& area);
+// Before a text's glyphs go onto the picture: the picture under and around
+// its ink (`item.ink`) gives its background, and the texts already there
+// whose glyphs it meets go into `item.meets`.
+void LookUnderText(DcState& s, TextItem& item);
+// A text drawn.
+void NoteText(DcState& s, TextItem item);
+// Drawing done on `area` of the picture: one that covers it (paints every
+// pixel, in `colour` when it is one colour) wipes the texts whose middle it
+// covers, and a text whose glyphs it paints over in part meets it; a raster
+// operation changes the area's pixels as a whole (an inverted selection, a
+// masked face); a shape draws some pixels inside it (a line, a frame).
+enum class Drawn { kCover, kRaster, kShape };
+void NoteDrawn(DcState& s, const QRegion& area, Drawn kind, std::optional<QRgb> colour = std::nullopt);
+// A thin piece of a line drawn on a window (checked against its controls).
+void NoteLine(DcState& s, const QRect& piece);
+// A window context begins and ends: when the window's last one ends, the
+// texts drawn on it are checked as they show (what else is drawn around
+// their glyphs, the controls beside them, the lines under its controls),
+// and the texts that meet something are told.
+void BeginWindowContext(DcState& s);
+void EndWindowContext(DcState& s);
 // A copy of the source picture's texts inside `from` onto `to` of the target.
 void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers);
 // A text that did not fit its box (the text-fit check).
@@ -226,6 +263,10 @@ struct WindowState {
   QRegion shape;
   std::map<UINT_PTR, TimerRec> timers;
   int depth = 0;               // handlers of this window running now
+  int openContexts = 0;        // device contexts on its picture now
+  QRect textCheckArea;         // drawn on since its texts were last checked
+  // The lines drawn since then, each with its DrawingStep.
+  std::vector<std::pair<QRect, std::uint64_t>> textCheckLines;
   bool autoDelete = false;
   bool deletePending = false;
   bool everShown = false;
@@ -347,6 +388,9 @@ bool PumpTurn(std::chrono::milliseconds maxWait);
 // turn never comes once the main loop has ended).
 void DeleteWindowsLeftPending();
 void PostInternal(std::function<void()> fn, bool lowPriority = false);
+// Messages or tasks wait in the queue (the paints, which come after them,
+// not counted).
+bool MessagesWaiting();
 bool ManualTimersOn();
 void ArmManualTimer(WindowState* st, UINT_PTR id, TimerRec& t);
 void OnWindowTimer(const std::shared_ptr<WindowState>& st, UINT_PTR id);

@@ -654,6 +654,24 @@ POINT GlobalOf(const QPointF& p) {
 
 }  // namespace
 
+namespace {
+
+// Before the toolkit puts an exposed top-level window's picture on the
+// screen (shown, resized, uncovered), the windows in it that wait for their
+// WM_PAINT paint now, once no message is left before the paints: their
+// pictures go out once, painted, instead of once as they were and again
+// after the paint. The toolkit's other updates (a picture drawn outside a
+// paint) leave the paints to their usual turn.
+void PaintWaitingWindows(const WindowState& top) {
+  if (!top.alive || MessagesWaiting()) return;
+  for (const auto& w : AllWindows()) {
+    if (w->alive && w->visible && !w->invalid.isEmpty() && (w->self == top.self || IsChild(top.self, w->self)))
+      UpdateWindow(w->self);
+  }
+}
+
+}  // namespace
+
 bool PaintsShapes() {
   if (g_paintedShapes >= 0) return g_paintedShapes != 0;
   // A Wayland compositor takes a shape as where input goes, not as the
@@ -724,6 +742,8 @@ void HostWidget::WatchExposure() {
 bool HostWidget::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
     if (auto s = st.lock(); s && s->alive) {
+      HandlerScope scope;
+      PaintWaitingWindows(*s);
       s->awaitingExpose = false;
       if (s->minimizeWhenExposed) {
         s->minimizeWhenExposed = false;
@@ -758,8 +778,14 @@ void HostWidget::paintEvent(QPaintEvent* e) {
       inside &= outline;
     }
   }
-  p.setClipRegion(inside);
-  p.drawImage(0, 0, s->surface);
+  // A rectangle at a time: under a clip of one rectangle the copy is a
+  // plain copy of rows, where a clip of many (a shape, child windows cut
+  // out) sends every row through the toolkit's span blending and its pool
+  // of threads.
+  for (const QRect& r : inside) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), s->surface, r);
+  }
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
@@ -1459,6 +1485,13 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   const bool moved = next.left != cur.left || next.top != cur.top;
   const bool sized = next.Width() != cur.Width() || next.Height() != cur.Height();
   st->normalRect = next;
+  // The surface first: the widget's own resize event, sent inside the
+  // geometry change, then finds nothing left to do, and the window gets
+  // one WM_SIZE below.
+  if (sized) {
+    ResizeSurface(*st, next.Width(), next.Height());
+    UpdateEdgeReservation(*st);
+  }
   if ((moved || sized) && st->widget)
     st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
   if (!(wp.flags & SWP_NOZORDER) && st->widget) {
@@ -1477,7 +1510,6 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
   if (sized) {
-    ResizeSurface(*st, next.Width(), next.Height());
     Dispatch(hwnd, WM_SIZE, st->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
              MAKELPARAM(next.Width(), next.Height()));
     if (!st->alive) return false;

@@ -147,7 +147,7 @@ TEST_F(Connect, UnreadableMdStatusIgnoredGivesNoConnectedWithoutNotice) {
   answers.QueueBoxAnswers({plat::IDIGNORE});
   ASSERT_EQ(app.ConnectEquipment(), 0);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].text, Text(61220));
+  EXPECT_EQ(answers.boxes[0].text, Text(kIdsNoResponse));
   EXPECT_EQ(answers.boxes[0].type, kAsk);
   EXPECT_TRUE(app.IsNoConnectedMode());
 }
@@ -215,7 +215,7 @@ TEST_F(Connect, SilentCdChangerAtTheGateIsNoResponseNotForeignEquipment) {
   answers.QueueBoxAnswers({plat::IDABORT});
   EXPECT_EQ(app.ConnectEquipment(), -1);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].text, Text(61220));
+  EXPECT_EQ(answers.boxes[0].text, Text(kIdsNoResponse));
   EXPECT_EQ(answers.boxes[0].type, kAsk);
   EXPECT_EQ(app.m_nAccepted, 0);
 }
@@ -236,7 +236,7 @@ TEST_F(Connect, RequiredUnitThatNeverAnswersFailsAfterTheWait) {
   Start("units main cd md-a timer\n");
   EXPECT_EQ(app.ConnectEquipment(), -1);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].text, Text(61220));
+  EXPECT_EQ(answers.boxes[0].text, Text(kIdsNoResponse));
   EXPECT_EQ(answers.boxes[0].type & plat::MB_TYPEMASK, plat::MB_OK);
   EXPECT_EQ(app.m_nAccepted, 1);  // the gate passed; the wait did not
   EXPECT_FALSE(app.GetLink()->IsConnected());

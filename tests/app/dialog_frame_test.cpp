@@ -10,6 +10,7 @@
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/text_fit.h"
 
 using apptest::FakeFactory;
 using apptest::ScopedHome;
@@ -112,6 +113,7 @@ class MessagePopup : public ::testing::Test {
 };
 
 TEST_F(MessagePopup, ConnectingLookWithThreeLinesAndAnimationScreenshot) {
+  tavtest::TextFitWatch fit;
   Open("Switching functions temporarily\nin order to acquire\ninformation.", 0, {10, 10}, {80, 35}, 450, 120);
   ASSERT_NE(popup->GetAnimator(), nullptr);
   EXPECT_EQ(popup->GetAnimationRect(), (plat::RECT{10, 10, 71, 71}));
@@ -140,6 +142,7 @@ TEST_F(MessagePopup, ConnectingLookWithThreeLinesAndAnimationScreenshot) {
   }
   EXPECT_EQ(shot.GetPixel(82, 35 + 3 * line + 2), kFrameFace);
   EXPECT_EQ(shot.GetPixel(78, 40), kFrameFace);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 
   popup->SetText("Restarting Tavrel...");
   EXPECT_EQ(popup->GetText(), "Restarting Tavrel...");
@@ -172,6 +175,7 @@ TEST_F(MessagePopup, StopButtonStopsTheWebRadioAndStaysOpen) {
   ASSERT_NE(doc.GetWebRadio(), nullptr);
   factory.log.clear();
 
+  tavtest::TextFitWatch fit;
   Open("Connecting", 1, {-1, -1}, {-1, -1}, 138, 140);
   EXPECT_TRUE(popup->HasButton());
   EXPECT_EQ(popup->GetAnimationRect().top, CMessagePopupDlg::kButtonAnimationY);
@@ -189,6 +193,7 @@ TEST_F(MessagePopup, StopButtonStopsTheWebRadioAndStaysOpen) {
   // The Stop face of the atlas, pressed (its second row).
   const plat::Bitmap& atlas = CSkinButton::GetSharedAtlas();
   EXPECT_EQ(shot.GetPixel(44 + 25, 104 + 13), atlas.GetPixel(2397 + 25, 65 + 26 + 13));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   popup->DestroyWindow();
   popup.reset();
 }

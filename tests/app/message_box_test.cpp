@@ -10,6 +10,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/sound.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/text_fit.h"
 
 using apptest::Answers;
 
@@ -82,6 +83,7 @@ TEST(MessageBoxes, FocusReturnsToTheWindowThatHadIt) {
 }
 
 TEST(MessageBoxes, ModelessNoticeHasItsOwnGuard) {
+  tavtest::TextFitWatch fit;
   Answers answers;
   CErrorMsgDlg first(nullptr), second(nullptr);
   int whileBox = 0, secondWhileBox = 0;
@@ -96,6 +98,8 @@ TEST(MessageBoxes, ModelessNoticeHasItsOwnGuard) {
   ASSERT_TRUE(first.GetSafeHwnd() != nullptr);
   EXPECT_TRUE(plat::IsWindowVisible(&first));
   EXPECT_EQ(first.GetDlgItemText(CErrorMsgDlg::kTextId), "Disc not found.");
+  plat::UpdateWindow(&first);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   EXPECT_FALSE(second.GetSafeHwnd() != nullptr);
   EXPECT_EQ(second.Show("again"), -1);
 

@@ -12,6 +12,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/text_fit.h"
 
 using apptest::Answers;
 
@@ -153,6 +154,7 @@ class AboutDialog : public ::testing::Test {
 };
 
 TEST_F(AboutDialog, PlainOpeningShowsPictureAndVersionAndClosesOnClick) {
+  tavtest::TextFitWatch fit;
   Answers answers;
   bool checked = false;
   answers.onDialog = [&](plat::Dialog& d) {
@@ -192,6 +194,7 @@ TEST_F(AboutDialog, PlainOpeningShowsPictureAndVersionAndClosesOnClick) {
   };
   app.OnAppAbout();
   EXPECT_TRUE(checked);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(AboutDialog, CtrlRunsTheTileEffectMidTransitionScreenshot) {

@@ -138,6 +138,27 @@ TEST_F(ClipBmpDbTest, SaveWritesFourLinesPerEntryAndLoadsBackByteForByte) {
   EXPECT_EQ(ReadText("CLIPBMPTEMPDB.inf"), "");
 }
 
+TEST_F(ClipBmpDbTest, ARegisterOfLongPathsLoadsBackWhole) {
+  // 40 MB of entries: pictures in a clip folder of a long path, as a full
+  // register of the usual paths grows as large.
+  const std::string deep = m_folder + std::string(900, 'd') + "/";
+  constexpr int kEntries = 20000;
+  {
+    auto db = Loaded();
+    for (int i = 0; i < kEntries; ++i) {
+      const std::string name = "PICTURE_" + std::to_string(i) + ".JPG.bmp";
+      const int record = db->AddPicture(kMainTable, deep + name);
+      ASSERT_EQ(db->SetSample(kMainTable, record, deep + "SAM_" + name), record);
+    }
+    ASSERT_EQ(db->Save(), 1);
+  }
+  ASSERT_GT(std::filesystem::file_size(m_folder + CClipBmpDB::kMainFileName), 32u << 20);
+  auto db = Loaded();
+  EXPECT_TRUE(db->TakeFilesSetAside().empty());
+  EXPECT_EQ(db->GetCount(kMainTable), kEntries);
+  EXPECT_EQ(db->EntryAt(kMainTable, kEntries - 1).samplePath, deep + "SAM_PICTURE_19999.JPG.bmp");
+}
+
 TEST_F(ClipBmpDbTest, ReleasingByIndex) {
   struct Case {
     const char* name;

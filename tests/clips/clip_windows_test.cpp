@@ -11,6 +11,7 @@
 #include "clips/clip_tool_wnd.h"
 #include "platform/ui/testing.h"
 #include "tests/clips/clip_folder_fixture.h"
+#include "tests/common/text_fit.h"
 
 namespace test = plat::test;
 
@@ -77,6 +78,7 @@ TEST_F(ClipWindowsTest, AdjustStepsPostTheNewTimeUntilTheRangeEnds) {
   dlg.m_nPrevTime = 30;
   dlg.m_nNextTime = 40;
   dlg.m_nTrackLength = 100;
+  tavtest::TextFitWatch fit;
   const int code = RunDialog(dlg, [&] {
     EXPECT_EQ(app.m_pModalDlg, &dlg);
     EXPECT_EQ(dlg.Range(), (ClipAdjustRange{31, 39}));
@@ -90,6 +92,7 @@ TEST_F(ClipWindowsTest, AdjustStepsPostTheNewTimeUntilTheRangeEnds) {
     for (int i = 0; i < 10; ++i) spin->StepDown();  // down to 31, then refused
     EXPECT_EQ(spin->GetText(), "-4");
     test::Flush();
+    EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
     EXPECT_EQ(target.times, (std::vector<int>{36, 37, 38, 39, 38, 37, 36, 35, 34, 33, 32, 31}));
     // A press on the close box ends the dialog.
     const plat::RECT box = dlg.CloseBoxRect();
@@ -131,6 +134,7 @@ TEST_F(ClipWindowsTest, ConfirmationAnswersWithTheFocusedButton) {
       {"Escape", {plat::VK_ESCAPE}, plat::IDCANCEL},
   };
   bool shot = false;
+  tavtest::TextFitWatch fit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CClipConfirmDlg dlg(&app, &owner);
@@ -144,6 +148,7 @@ TEST_F(ClipWindowsTest, ConfirmationAnswersWithTheFocusedButton) {
     EXPECT_EQ(app.m_pModalDlg, nullptr);
   }
   EXPECT_TRUE(shot);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 // The full-screen show with a register of one 60 x 40 picture, red on the

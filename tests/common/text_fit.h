@@ -1,7 +1,10 @@
 #pragma once
 // The text-fit check of window tests: while a watch lives, every text that
-// its box cuts (a label too long or too tall for its place) is collected;
-// Report() lists them, one a line, for a failure message.
+// does not stand free is collected: one its box, the clip or the picture's
+// edge cuts (a label too long or too tall for its place), one that lies over
+// or touches something else drawn (another text, a face, a line, a control),
+// a control standing on a line. Report() lists them, one a line, for a
+// failure message.
 //
 //   tavtest::TextFitWatch fit;
 //   ... open the window, show its states ...
@@ -26,14 +29,20 @@ class TextFitWatch {
   const std::vector<plat::test::ClippedText>& Clipped() const { return m_clipped; }
   void Clear() { m_clipped.clear(); }
 
-  // Each cut text once: "STEREO" needs 40x13 in 33x13 (window "Recording").
+  // Each text once: "STEREO" needs 40x13 in 33x13 (window "Recording"), or
+  // "A" meets a drawing under it at (112,40) (window "A-B Erase").
   std::string Report() const {
     std::ostringstream out;
     std::vector<std::string> seen;
     for (const auto& c : m_clipped) {
       std::ostringstream line;
-      line << '"' << c.text << "\" needs " << c.inkWidth << 'x' << c.inkHeight << " in "
-           << (c.box.right - c.box.left) << 'x' << (c.box.bottom - c.box.top) << " (window \"" << c.title << "\")";
+      line << '"' << c.text << '"';
+      if (c.meets.empty())
+        line << " needs " << c.inkWidth << 'x' << c.inkHeight << " in " << (c.box.right - c.box.left) << 'x'
+             << (c.box.bottom - c.box.top);
+      else
+        line << " meets " << c.meets << " at (" << c.box.left << ',' << c.box.top << ')';
+      line << " (window \"" << c.title << "\")";
       bool known = false;
       for (const auto& s : seen) known = known || s == line.str();
       if (known) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pc_remote_notice.h"
+#include "tests/common/text_fit.h"
 #include "tests/common/neighbour_parts.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -96,6 +97,7 @@ TEST_F(PcRemoteNotice, OpensCentredWithItsPartsInPlace) {
 }
 
 TEST_F(PcRemoteNotice, FaceFrameButtonAndAnimationArePainted) {
+  tavtest::TextFitWatch fit;
   test::AdvanceTimers(1000);  // the first frame
   ASSERT_TRUE(test::Flush());
   const plat::Bitmap shot = test::Grab(notice.get());
@@ -112,6 +114,10 @@ TEST_F(PcRemoteNotice, FaceFrameButtonAndAnimationArePainted) {
   for (auto [x, y] : {std::pair{40, 50}, std::pair{130, 60}, std::pair{200, 40}})
     EXPECT_EQ(shot.GetPixel(17 + x, 33 + y), strip.GetPixel(x, y)) << x << "," << y;
   EXPECT_TRUE(test::Snapshot(notice.get(), dlgtest::OutPath("pc_remote_notice.png")));
+  // Its texts, drawn whole again, stand free.
+  plat::InvalidateRect(notice.get(), nullptr, true);
+  ASSERT_TRUE(test::Flush());
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(PcRemoteNotice, CornersAreCutRoundAtEverySize) {

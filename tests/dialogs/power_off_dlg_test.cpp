@@ -9,6 +9,7 @@
 
 #include "app/power_off_dlg.h"
 #include "tests/common/test_util.h"
+#include "tests/common/text_fit.h"
 #include "app/quenday_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -127,7 +128,7 @@ TEST_F(PowerOffDialog, QuitFormOffersEndAndCancelOnly) {
     EXPECT_FALSE(plat::IsWindowEnabled(d.GetDlgItem(kTurnOff)));
     EXPECT_EQ(d.GetDlgItemText(kKeepOn), "End");
     // "End" stands where "Turn off power" was, with its own size.
-    const plat::RECT was = d.MapDialogRect(4, 28, 52, 17);
+    const plat::RECT was = d.MapDialogRect(4, 28, 60, 17);
     EXPECT_EQ(PlaceOf(d, kKeepOn).x, was.left);
     EXPECT_EQ(PlaceOf(d, kKeepOn).y, was.top);
     plat::RECT rc;
@@ -139,6 +140,24 @@ TEST_F(PowerOffDialog, QuitFormOffersEndAndCancelOnly) {
     test::PostKeyUp(plat::VK_RETURN);
   });
   EXPECT_EQ(code, plat::IDOK);
+}
+
+// Both forms' texts stand free in their buttons and on the dialog: no
+// label touches its button's edge or its focus frame.
+TEST_F(PowerOffDialog, EveryTextOfBothFormsStandsFree) {
+  tavtest::TextFitWatch fit;
+  for (int powerOff : {1, 0}) {
+    CPowerOffDlg dlg(&app, &owner, powerOff);
+    RunDialog(dlg, [&](CPowerOffDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      plat::InvalidateRect(&d, nullptr, true);
+      for (plat::UINT id : {kTurnOff, kKeepOn, kCancel, kText}) plat::InvalidateRect(d.GetDlgItem(id), nullptr, true);
+      ASSERT_TRUE(test::Flush());
+      EXPECT_TRUE(test::Snapshot(&d, dlgtest::OutPath(powerOff != 0 ? "fit_power_off.png" : "fit_power_off_quit.png")));
+      d.EndDialog(plat::IDCANCEL);
+    });
+  }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 struct Way {

@@ -3,7 +3,9 @@
 // file that answers -1 everywhere.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "discdb/genre_table.h"
@@ -65,6 +67,37 @@ TEST_F(GenreTableTest, NamesNumbersAndPositions) {
   CGenreTable other(dir.path() + "/");
   EXPECT_EQ(other.GetGenreName(250, name), 0);
   EXPECT_EQ(name, "Drum & Bass");
+}
+
+TEST_F(GenreTableTest, TheFileAsItIsNowAnswers) {
+  // Each change lands within the file system's time step of the read
+  // before it, so that its stamp alone may not tell.
+  const std::string path = dir.path() + "/genre.ini";
+  Write("0..147", "", "USERID_1=248\r\nUSER_1=Ska\r\n");
+  ASSERT_EQ(Name(248), "Ska");
+  EXPECT_EQ(Name(17), "G17");
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int number;
+    std::string expected;
+  } cases[] = {
+      {"written in place, same length", [&] { Write("0..147", "", "USERID_1=248\r\nUSER_1=Dub\r\n"); }, 248, "Dub"},
+      {"a user genre named through another table",
+       [&] { ASSERT_EQ(CGenreTable(dir.path() + "/").SetUserGenreName(0, "Reggae"), 0); }, 248, "Reggae"},
+      {"replaced by another file",
+       [&] {
+         std::ofstream(path + ".new", std::ios::binary) << "[ID3]\r\nID_17=Rock\r\n";
+         std::filesystem::rename(path + ".new", path);
+       },
+       17, "Rock"},
+      {"removed", [&] { std::filesystem::remove(path); }, 17, "-1:"},
+      {"made again", [&] { Write("0..147", "", ""); }, 17, "G17"},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    EXPECT_EQ(Name(c.number), c.expected) << c.change;
+  }
 }
 
 TEST_F(GenreTableTest, RangesAsWritten) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,5 +94,21 @@ class Child {
   bool m_done = false;
   std::string m_out, m_err;
 };
+
+// Starts the simulated stereo (`sim`, its program) on the K704VT profile
+// with `more` arguments, its output and error in `dir`; the path of its
+// terminal, empty when it named none.
+inline std::string StartStereo(const std::string& sim, const std::vector<std::string>& more, const std::string& dir,
+                               std::unique_ptr<Child>* child) {
+  std::vector<std::string> argv = {sim, "--profile", "k704vt"};
+  argv.insert(argv.end(), more.begin(), more.end());
+  *child = std::make_unique<Child>(argv, std::vector<std::string>{}, dir + "/sim.out", dir + "/sim.err");
+  if (!(*child)->WaitOut("\n", 10s)) return {};
+  const std::string line = (*child)->Out();
+  const auto on = line.find(" on ");
+  if (on == std::string::npos) return {};
+  const std::string pts = line.substr(on + 4);
+  return pts.substr(0, pts.find('\n'));
+}
 
 }  // namespace e2e

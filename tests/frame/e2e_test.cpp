@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Child;
 using e2e::ReadFile;
+using e2e::StartStereo;
 
 class ProgramE2e : public ::testing::Test {
  protected:
@@ -41,18 +42,13 @@ class ProgramE2e : public ::testing::Test {
 
   // Starts the simulated stereo with the faults; returns its terminal.
   std::string StartSim(const std::vector<std::string>& faults) {
-    std::vector<std::string> argv = {TAVREL_SIM, "--profile", "k704vt"};
+    std::vector<std::string> more;
     for (const std::string& f : faults) {
-      argv.push_back("--fault");
-      argv.push_back(f);
+      more.push_back("--fault");
+      more.push_back(f);
     }
-    m_sim = std::make_unique<Child>(argv, std::vector<std::string>{}, m_dir + "/sim.out", m_dir + "/sim.err");
-    EXPECT_TRUE(m_sim->WaitOut("\n", 10s)) << m_sim->Err();
-    const std::string line = m_sim->Out();
-    const auto on = line.find(" on ");
-    if (on == std::string::npos) return {};
-    std::string pts = line.substr(on + 4);
-    pts = pts.substr(0, pts.find('\n'));
+    const std::string pts = StartStereo(TAVREL_SIM, more, m_dir, &m_sim);
+    EXPECT_FALSE(pts.empty()) << m_sim->Err();
     return pts;
   }
 

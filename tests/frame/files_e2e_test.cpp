@@ -29,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Child;
 using e2e::ReadFile;
+using e2e::StartStereo;
 namespace fs = std::filesystem;
 
 // What follows each message box the program showed (TAVREL_BOX_ANSWER
@@ -72,14 +73,9 @@ class ProgramFiles : public ::testing::Test {
 
   // Starts the simulated stereo; its terminal (open to the other user).
   std::string StartSim() {
-    m_sim = std::make_unique<Child>(std::vector<std::string>{TAVREL_SIM, "--profile", "k704vt"},
-                                    std::vector<std::string>{}, m_dir + "/sim.out", m_dir + "/sim.err");
-    EXPECT_TRUE(m_sim->WaitOut("\n", 10s)) << m_sim->Err();
-    const std::string line = m_sim->Out();
-    const auto on = line.find(" on ");
-    if (on == std::string::npos) return {};
-    std::string pts = line.substr(on + 4);
-    pts = pts.substr(0, pts.find('\n'));
+    const std::string pts = StartStereo(TAVREL_SIM, {}, m_dir, &m_sim);
+    EXPECT_FALSE(pts.empty()) << m_sim->Err();
+    if (pts.empty()) return {};
     if (testuser::IsRoot()) ::chmod(pts.c_str(), 0666);
     return pts;
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/tray.h"
+#include "res/res.h"
 #include "sim/stereo.h"
+#include "skin/skin_button.h"
 #include "tests/app/app_test_util.h"
 #include "tests/frame/program_fixture.h"
 
@@ -428,6 +432,26 @@ TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExi
   }
   EXPECT_EQ(app.GetFrame(), nullptr) << "Exit closed the program";
   testparts::SetNeighbours(app, &factory);
+}
+
+// The fixed pause before connecting draws the shared button sheet and its
+// mask with the main bar's sheets: the start-up after the pause finds them
+// drawn.
+TEST(Startup, ThePauseBeforeConnectingDrawsTheSharedButtonSheet) {
+  struct Main : CQuendayMain {
+    using CQuendayMain::PrepareDuringPause;
+  };
+  std::set<int> drawn;
+  plat::ResourceTables tables;
+  tables.bitmap = [&](int id) {
+    drawn.insert(id);
+    return plat::Bitmap::Create(4, 4);
+  };
+  plat::InstallResources(tables);
+  Main().PrepareDuringPause();
+  res::Install();
+  EXPECT_EQ(drawn.count(CSkinButton::kAtlasId), 1u);
+  EXPECT_EQ(drawn.count(CSkinButton::kAtlasMaskId), 1u);
 }
 
 }  // namespace

@@ -2,20 +2,28 @@
 // simulated stereo on a fast clock: the line hangs up (the user is told,
 // Retry connects again once the stereo is back and the MD disc is read
 // again), and the stereo falls silent while the MD plays (the deck shows
-// stopped, the user is told, Cancel ends the program).
+// stopped, the user is told, Cancel ends the program); the line hangs up
+// while the hard-disk unit of a stereo without the MD deck records (the run
+// ends, the user is told that the recording stopped).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include <algorithm>
+
 #include "app/link_loss.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "platform/ui/app.h"
+#include "platform/ui/resources.h"
+#include "sim/fault.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/frame/program_fixture.h"
+#include "tests/hdunit/hd_program_rig.h"
+#include "units/cd_deck.h"
 #include "units/md_deck.h"
 
 namespace {
@@ -23,7 +31,6 @@ namespace {
 using apptest::Answers;
 using frametest::Program;
 
-constexpr char kNoAnswerText[] = "Equipment does not respond. Check connection.";
 constexpr std::uint8_t kLossMdA = 0xB0, kLossMdPlay = 0x00;
 // The fixture's clock runs about this many times faster than real time.
 constexpr double kLossClockFactor = 5;
@@ -57,9 +64,9 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
   ASSERT_TRUE(PumpWithin([&] {
     return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering && !md->IsTrackListUnsure();
   }));
-  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
-  EXPECT_EQ(answers.boxes[1].text, kNoAnswerText);
-  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
+  EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
+  EXPECT_EQ(answers.boxes[1].text, plat::LoadString(kIdsNoResponse));
+  EXPECT_EQ(app.GetLink()->GetEventMask(), kEventMaskAll);
   EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
   EXPECT_EQ(md->GetDiscState(0), discstate::kLoaded);
   EXPECT_EQ(md->GetTrackCount(0), 7);
@@ -77,10 +84,36 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   answers.QueueBoxAnswers({plat::IDCANCEL});
   stereo->InjectFault(sim::Fault::Drop());
   ASSERT_TRUE(PumpWithin([&] { return !answers.boxes.empty() && app.m_nExitRequested != 0; }, 60));
-  EXPECT_EQ(answers.boxes[0].text, kNoAnswerText);
+  EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
   EXPECT_EQ(md->GetPlayState(), playstate::kStop);
   EXPECT_TRUE(md->IsTrackListUnsure());
   EXPECT_FALSE(app.GetLink()->IsConnected());
+}
+
+using HdLinkLoss = hdtest::HdProgram;
+
+TEST_F(HdLinkLoss, ALineHungUpWhileTheHardDiskUnitRecordsEndsTheRunAndIsTold) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  CCdDeck* cd = doc->GetCdChanger();
+  ASSERT_TRUE(PumpUntil([&] { return cd->GetTrackCount(1) == 3; }));
+  for (int t = 1; t <= 3; ++t) cd->SetTrackFlags(t, trackflag::kSelected, 1);
+  ASSERT_EQ(job->Register(cd, false, 1, 2), 0);
+  // The unit refuses every text: the run still owes them when the line goes.
+  stereo->InjectFault(sim::Fault::Error(hddeck::kAddress, 0x98, 0x0E, -1));
+  ASSERT_EQ(job->Start(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
+
+  stereo->InjectFault(sim::Fault::HangUp(5000));
+  const std::string told = plat::LoadString(kIdsNoResponse) + "\n" +
+                           plat::LoadString(CLinkLoss::kIdsRecordingStopped);
+  auto toldBox = [&] {
+    return std::any_of(answers.boxes.begin(), answers.boxes.end(),
+                       [&](const apptest::Answers::Box& b) { return b.text == told; });
+  };
+  ASSERT_TRUE(PumpWithin([&] { return toldBox() && app.m_nExitRequested != 0; }, 60)) << answers.boxes.size();
+  EXPECT_EQ(job->GetState(), 0);
+  EXPECT_FALSE(job->GetUntitledTracks().empty());
+  EXPECT_TRUE(log.Has({hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten}));
 }
 
 }  // namespace

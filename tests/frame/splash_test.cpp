@@ -8,6 +8,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/text_fit.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int Count(const plat::Bitmap& b, const plat::RECT& r, const std::function<bool(p
 
 TEST(Splash, ShowsTheDrawnPictureAndMovesOnTheTimer) {
   CQuendayApp app;  // the version text
+  tavtest::TextFitWatch fit;
   plat::test::SetManualTimers(true);
   CSplashWnd::EnableSplash(true);
   CSplashWnd::ShowSplash(&app, nullptr);
@@ -65,6 +67,7 @@ TEST(Splash, ShowsTheDrawnPictureAndMovesOnTheTimer) {
     }
   EXPECT_GT(changed, 50);
   EXPECT_EQ(elsewhere, 0);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 
   CSplashWnd::HideSplash(&app);
   EXPECT_EQ(CSplashWnd::Current(), nullptr);

@@ -10,9 +10,8 @@ bar shows; the easy bar's close asks as the main bar's does, and easy mode
 comes back after a restart, where a press on the function bar's "1" shows
 the changer's first disc."""
 import os
-import subprocess
 
-from journey import Journey, check, run
+from journey import Journey, check, run, screen_pixels
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
@@ -41,15 +40,6 @@ def panel(j, cls):
 def check_fit(j, window, what):
     cut = [t["t"] for t in j.clipped(window)]
     check(cut == [], f"no text of {what} is cut: {cut}")
-
-
-def screen_pixels(path):
-    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
-    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
-    fields = ppm.split(b"\n", 3)
-    width = int(fields[1].split()[0])
-    data = fields[3]
-    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
 
 
 def near(colour, wanted, slack=24):

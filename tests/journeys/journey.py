@@ -466,6 +466,11 @@ class Journey:
         """Texts that their boxes cut, as shown now."""
         return [t for t in self.texts(window) if t["clip"]]
 
+    def overlapped(self, window=None):
+        """Texts that lie over or touch something else drawn (another text,
+        a face, a line, a control), as shown now."""
+        return [t for t in self.texts(window) if t.get("over")]
+
     def crowded(self, window=None, gap=2):
         """Pairs of texts of one window on one line that overlap or stand
         closer than `gap` pixels, so that they read as one ("ON/OFFStart")."""
@@ -523,6 +528,13 @@ class Journey:
                 return f.read().decode("utf-8", "replace")
         except OSError:
             return ""
+
+    def text_fit_reports(self, text=None):
+        """The text-fit check's reports in the program's trace (a text cut,
+        one that meets something else drawn, a control on a line), those
+        of `text` when given."""
+        lines = [line for line in self.log().splitlines() if line.startswith("text-fit: ")]
+        return [line for line in lines if text is None or line.startswith(f'text-fit: "{text}"')]
 
     def wait_log(self, pattern, what, deadline=DEFAULT_DEADLINE):
         rx = re.compile(pattern, re.M)
@@ -788,9 +800,37 @@ class Journey:
         return int(place["X"]), int(place["Y"])
 
 
+def screen_pixels(path):
+    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
+    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+    fields = ppm.split(b"\n", 3)
+    width = int(fields[1].split()[0])
+    data = fields[3]
+    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
 def check(condition, message):
     if not condition:
         raise JourneyFailure(message)
+
+
+def pixels(path, rect):
+    """The colours of a screenshot's rectangle (screen places, as `shot`
+    takes the whole screen), row by row."""
+    x, y, w, h = rect["x"], rect["y"], rect["w"], rect["h"]
+    ppm = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True).stdout
+    # P6, width height, maxval, then the pixels.
+    data = ppm.split(maxsplit=4)[4]
+    return [[tuple(data[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)] for r in range(h)]
+
+
+def covered_columns(j, tip, colour, label):
+    """The columns of the control at the tool-tip place `tip` that show
+    nothing but `colour` (something painted over them), in a screenshot
+    kept as `label`."""
+    shown = pixels(j.shot(label), tip)
+    return [c for c in range(tip["w"]) if all(row[c] == colour for row in shown)]
 
 
 def run(main):

@@ -246,6 +246,12 @@ def main():
         dialog = open_dialog(j, md, "A-B ERASE button", "CABEraseDlg")
         j.key("Tab")
         b_side = j.wait_window(cls="CBPointDisplay")
+        # The range's "A" mark, its times and the points' captions stand free
+        # of the slider's face and the points' frames.
+        j.wait_text("A", dialog)
+        j.wait_text("A point Setting", dialog)
+        check(j.overlapped(dialog) == [] and j.clipped(dialog) == [],
+              f"A-B erase crowds or cuts {[t['t'] for t in j.overlapped(dialog) + j.clipped(dialog)]}")
 
         def b_shown():
             return not j.window(cls="CABEraseDlg") or any("'" in t["t"] for t in j.texts(b_side))

@@ -3,18 +3,25 @@
 music library, as a new user does: the file picker offers every kind the
 program plays, the lists show the tags' titles (not the files' paths) and
 the files' real lengths, a file plays, the library's list is made of the
-album's tracks and plays under the PC function."""
+album's tracks and plays under the PC function. The source window is first
+opened on the CD and turned to the files; the library beside them lists its
+titles too, and its selector names the column it shows as its menu switches
+between the titles and the files' names."""
 import os
 import subprocess
 
 from journey import Journey, check, run
 
 KINDS = ("*.mp3", "*.wav", "*.wma", "*.mid", "*.flac", "*.ogg")
+# The FLAC file's title starts with an accented capital, whose diaeresis
+# rises above the other letters and must stay whole in the rows.
+SECOND = "\u00dcberfahrt"
 
 
 def make_files(folder):
     """A 22-second MP3 with a version 2.3 tag (its artist in UTF-16, as the
-    desktop's taggers write it) and a 9-second FLAC file with comments."""
+    desktop's taggers write it) and a 9-second FLAC file with comments (its
+    title with a capital U with diaeresis)."""
     os.makedirs(folder, exist_ok=True)
     common = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi"]
     subprocess.run(common + ["-i", "sine=frequency=440:duration=22", "-ac", "2", "-ar", "44100",
@@ -22,7 +29,7 @@ def make_files(folder):
                              "-metadata", "artist=Sea Test Band \u266a", "-c:a", "libmp3lame", "-b:a", "128k",
                              os.path.join(folder, "harbour.mp3")], check=True)
     subprocess.run(common + ["-i", "sine=frequency=660:duration=9", "-ac", "2", "-ar", "44100",
-                             "-metadata", "title=Tide Pool", "-metadata", "artist=Sea Test Band",
+                             "-metadata", f"title={SECOND}", "-metadata", "artist=Sea Test Band",
                              os.path.join(folder, "tide.flac")], check=True)
 
 
@@ -31,7 +38,7 @@ def track_rows(j, window):
 
 
 def wait_tracks(j, window, what):
-    want = [["01", "Harbour Lights", "0'22\""], ["02", "Tide Pool", "0'09\""]]
+    want = [["01", "Harbour Lights", "0'22\""], ["02", SECOND, "0'09\""]]
     return j.wait(lambda: [r[:3] for r in track_rows(j, window)][:2] == want and track_rows(j, window),
                   f"{what}: the tags' titles and the files' lengths")
 
@@ -44,12 +51,39 @@ def wait_playing(j, title):
     return bar
 
 
+def library_texts(j, window):
+    """The texts of the split window's right half: the music library."""
+    middle = window["x"] + window["w"] // 2
+    return [t for t in j.texts(window) if t["x"] >= middle]
+
+
+def check_library_column(j, sw, mode, titles):
+    """The library lists its tracks by their titles (or by the files' names
+    with their folders) and its selector names that column."""
+    sw = j.window(cls="CPCMListView")
+    shown = lambda: [t["t"].strip() for t in library_texts(j, sw)]
+    j.wait(lambda: mode in shown(), f"the library's selector naming {mode}")
+    if titles:
+        j.wait(lambda: "Harbour Lights" in shown() and not any("/" in t for t in shown()),
+               "the library's list of titles")
+    else:
+        j.wait(lambda: any(t.startswith("/") for t in shown()), "the library's list of the files")
+    check(mode in shown(), f"the library's selector does not name {mode}: {shown()}")
+    check(j.clipped(sw) == [] and j.overlapped(sw) == [],
+          f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
+
+
 def main():
     with Journey("music_library", sound=True) as j:
         folder = os.path.join(j.work, "music")
         make_files(folder)
         j.start()
         j.show_tool_bar()
+        # The source window opened on the CD (whose list shows its file-name
+        # column), then turned to the music files.
+        j.click_tip("CD window")
+        sw = j.wait_window(cls="CPCMListView")
+        j.wait_text("CD1", sw)
         j.click_tip("File Media window")
         sw = j.wait_window(cls="CPCMListView")
         j.wait_text("My Album", sw)
@@ -68,7 +102,8 @@ def main():
         j.enter_file_name('"harbour.mp3" "tide.flac"')
         rows = wait_tracks(j, sw, "the music files")
         check(not any("/" in r[1] for r in rows), f"a path shows where a title should: {rows}")
-        check(j.clipped(sw) == [], f"texts cut: {[t['t'] for t in j.clipped(sw)]}")
+        check(j.clipped(sw) == [] and j.overlapped(sw) == [],
+              f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
         j.shot("files registered")
 
         # One plays: its row chosen by its number, then the window's play.
@@ -88,8 +123,19 @@ def main():
         j.xdo("keyup", "ctrl")
         j.click_tip("Register to MUSIC LIBRARY", window=sw)
         j.wait(lambda: len([r for r in j.rows(sw) if "Harbour Lights" in r]) >= 1 and
-               sum(r.count("Tide Pool") for r in j.rows(sw)) >= 2, "the library's list of the album's tracks")
+               sum(r.count(SECOND) for r in j.rows(sw)) >= 2, "the library's list of the album's tracks")
         j.shot("library list made")
+        check_library_column(j, sw, "TitleName", titles=True)
+
+        # The library's own selector: its menu shows the files' names, then
+        # the titles again, and the selector names each.
+        selector = max((t for t in j.tips(sw) if t["t"].startswith("Text display mode selector")),
+                       key=lambda t: t["x"])
+        for mode, titles in (("FileName", False), ("TitleName", True)):
+            j.click(*j.centre(selector))
+            j.click_menu(mode)
+            check_library_column(j, sw, mode, titles)
+        j.shot("library column chosen")
 
         # The library under the PC function: its list plays.
         j.click_tip("PC window")

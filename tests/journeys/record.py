@@ -8,12 +8,13 @@ recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
 records, the MD pane lists each new track once, and after it shows the
 disc's total again; message boxes take Return; MANUAL with a grouped track
-chosen records into its group."""
+chosen records into its group. The CD side's time-mode arrow shows whole
+beside the separator before the strip."""
 import os
 import subprocess
 import time
 
-from journey import Journey, check, run
+from journey import Journey, check, covered_columns, run, screen_pixels
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
@@ -29,6 +30,8 @@ SHARED_PARTS = {"STEREO", "Repeat OFF"}
 REC_RED_ENABLED, REC_RED_DISABLED_MOST = 200, 170
 # The orange of a registered row.
 REGISTERED_ORANGE = (253, 162, 2)
+# The flat grey between the panes and the strip.
+SEPARATOR = (204, 204, 204)
 
 
 def open_recording_window(j):
@@ -111,15 +114,6 @@ def record(j, view, added, during=None):
     # The window shows the run ended: no row past the disc's tracks.
     j.wait(lambda: max(md_rows(j, view) or [0]) == before + len(added), "the MD list to show the recorded tracks")
     return m
-
-
-def screen_pixels(path):
-    """A screenshot's pixels: pixel(x, y) gives (r, g, b)."""
-    ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
-    fields = ppm.split(b"\n", 3)
-    width = int(fields[1].split()[0])
-    data = fields[3]
-    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
 
 
 def grab(j):
@@ -304,6 +298,11 @@ def main():
         j.start()
         view = open_recording_window(j)
         j.shot("recording window")
+        # The CD side's time-mode arrow and scroll bar show whole: the
+        # separator before the strip covers no column of the arrow.
+        arrow = side_tip(j, view, "Time display mode selector", target=False)
+        hidden = covered_columns(j, arrow, SEPARATOR, "CD side's time-mode arrow")
+        check(not hidden, f"the separator covers {len(hidden)} of the time-mode arrow's {arrow['w']} columns")
 
         # The strip's buttons tell their names.
         for name, text in [("REC button", "REC button(Ctrl+R)"), ("Add button", "Add button(Ctrl+A)"),

@@ -48,6 +48,14 @@ def main():
         j.click_tip("Close button")
         j.wait_text("Exit by the following method")
         j.shot("exit question")
+        # The focused "Turn off power" keeps clear of its focus frame (three
+        # pixels inside the button) instead of filling the button.
+        text = j.wait_text("Turn off power")
+        button = j.window(cls="plat::Button", title="Turn off power")
+        room = min(text["x"] - button["x"], button["x"] + button["w"] - text["x"] - text["w"])
+        check(room >= 8, f"'Turn off power' fills its button: {room} pixels at its side")
+        check(j.overlapped() == [] and j.clipped() == [],
+              f"texts cut or crowded: {[t['t'] for t in j.overlapped() + j.clipped()]}")
         j.click_text("Do not turn off power")
         j.expect_program_ended()
         check(j.stereo_state()["power"] == 1, "the stereo stays on")

@@ -59,6 +59,12 @@ def main():
         j.wait_text("TUNED", dlg)
         j.shot("tuning tab")
         check(j.clipped(dlg) == [], f"the Tuning tab cuts none of its labels: {j.clipped(dlg)}")
+        # Its labels stand free ("STEREO" beside its button, the preset's
+        # name after "Station Name:") and "Memory" and "Memory Cancel" stand
+        # inside the page, not on its edge.
+        check(j.overlapped(dlg) == [], f"the Tuning tab crowds its labels: {[t['t'] for t in j.overlapped(dlg)]}")
+        for button in ("Memory", "Memory Cancel"):
+            check(j.text_fit_reports(button) == [], f"{button!r} stands on a line: {j.text_fit_reports(button)}")
 
         # Two steps up with the frequency field's up arrow.
         press_up(j, "CFreqDisplay", 2)
@@ -72,6 +78,7 @@ def main():
         j.wait_text("Area Call", dlg)
         j.shot("memory tab")
         check(j.clipped(dlg) == [], f"the Memory tab cuts none of its labels: {j.clipped(dlg)}")
+        check(j.overlapped(dlg) == [], f"the Memory tab crowds its labels: {[t['t'] for t in j.overlapped(dlg)]}")
         j.wait_text("5", press_up(j, "CPresetNoSpin", 4))
         name_box = j.window(cls="CMenuCombo")
         j.click(name_box["x"] + 40, name_box["y"] + name_box["h"] // 2)

@@ -267,6 +267,7 @@ TEST_F(LauncherTest, HelpSetupResults) {
       {"a read-only copy replaced", "program/", true, "English", true, CLauncherDlg::kHelpDone, "<p>Help</p>"},
   };
   CLauncherDlg& dlg = Open();
+  tavtest::TextFitWatch fit;  // the progress window of each copy
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.appPath != nullptr) plat::RegSetString(plat::HKCU, key, "AppPath", m_home.Path() + "/" + c.appPath);
@@ -285,6 +286,7 @@ TEST_F(LauncherTest, HelpSetupResults) {
       EXPECT_TRUE(st.st_mode & S_IWUSR);
     }
   }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   // The button shows the result.
   m_boxes.clear();
   ClickButton(CLauncherDlg::kHelpSetup);

@@ -2,8 +2,13 @@
 // that plays the adapter, serial over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "link/program_messages.h"
@@ -273,6 +278,52 @@ TEST(SerialDriver, AttentionExchangeFindsTheUnitsThatAnswer) {
   EXPECT_NE(log.find("040060C8F0\r\n### Attend c8 ###\r\n"), std::string::npos);
   EXPECT_NE(log.find("### Attend 77 ###\r\n"), std::string::npos);
   EXPECT_EQ(driver.GetDebugDialog()->GetLogText(), "");  // level 1: the window stays empty
+}
+
+namespace {
+
+// Blocking waits so far of each thread of this process, by thread id.
+std::map<int, long> ThreadWaits() {
+  std::map<int, long> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(entry.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) out[std::stoi(entry.path().filename().string())] = std::stol(line.substr(24));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A report the line brings reaches the window from the thread that read it
+// off the line: the link's threads wake once a report, not once on each
+// side of a hand-over between two of them.
+TEST(SerialDriver, AReportWakesOneThreadOfTheLink) {
+  linktest::PtyPort pty(2);
+  ASSERT_TRUE(pty.ok());
+  const auto others = ThreadWaits();
+  CCommDriver driver;
+  MessageCatcher catcher;
+  catcher.Attach(driver);
+  ASSERT_EQ(driver.Connect(2), 0);
+  driver.SetEventMask(0x7FF);
+  driver.SetEventMode(1);
+  pty.Send(UnitFrame(0x98, 0x52, {0x05, 0x07}));
+  ASSERT_TRUE(catcher.WaitCount(1));
+  auto linkWaits = [&] {
+    long n = 0;
+    for (const auto& [tid, waits] : ThreadWaits())
+      if (others.count(tid) == 0 && tid != static_cast<int>(::gettid())) n += waits;
+    return n;
+  };
+  const long start = linkWaits();
+  constexpr int kReports = 40;
+  for (int i = 1; i <= kReports; ++i) {
+    pty.Send(UnitFrame(0x98, 0x52, {0x05, static_cast<std::uint8_t>(i)}));
+    ASSERT_TRUE(catcher.WaitCount(static_cast<std::size_t>(i) + 1));
+  }
+  EXPECT_LT(linkWaits() - start, kReports * 3 / 2);
+  EXPECT_EQ(catcher.All().back().lParam, 0x2805);
 }
 
 TEST(SerialDriver, SilentLinkGives10105) {

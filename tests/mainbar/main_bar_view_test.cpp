@@ -43,7 +43,7 @@ TEST(MainBarLayout, ElementRectanglesAtTheWidthsOfTheFormulas) {
     RECT expected;
   };
   const Case cases[] = {
-      {View::kElFunction, 800, 0, {61, 6, 152, 26}},    {View::kElDisc, 800, 0, {158, 6, 303, 26}},
+      {View::kElFunction, 800, 0, {61, 6, 156, 26}},    {View::kElDisc, 800, 0, {158, 6, 303, 26}},
       {View::kElTrack, 800, 0, {306, 6, 450, 26}},      {View::kElTime, 800, 0, {456, 6, 514, 26}},
       {View::kElTime, 800, 2, {456, 6, 533, 26}},       {View::kElPlay, 800, 0, {516, 8, 533, 22}},
       {View::kElVolume, 800, 0, {653, 6, 747, 25}},     {View::kElClose, 800, 0, {781, 5, 791, 15}},

@@ -1,7 +1,8 @@
 // The text-fit check over the MD edit dialogs: each dialog opened on a disc
 // with typical titles, in the state a user opens it in (a track playing for
-// the point edits, two tracks chosen for combine, a last edit to undo), and
-// none of its texts cut by its box. A picture of each is kept.
+// the point edits, two tracks chosen for combine, a last edit to undo, a long
+// edit under way), and none of its texts cut or crowded. A picture of each is
+// kept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +13,10 @@
 #include "mdedit/choice_dlg.h"
 #include "mdedit/combine_dlg.h"
 #include "mdedit/divide_dlg.h"
+#include "mdedit/edit_progress_dlg.h"
 #include "mdedit/erase_dlg.h"
 #include "mdedit/fade_dlg.h"
+#include "mdedit/level_adjust_dlg.h"
 #include "mdedit/level_shift_dlg.h"
 #include "mdedit/move_track_dlg.h"
 #include "mdedit/undo_dlg.h"
@@ -79,6 +82,21 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
   {
     CEditFuncDlg dlg(&app(), editcode::kMdA, nullptr);
     ShowAndCancel(*this, dlg, "fit_undo.png");
+  }
+  {
+    CLevelAdjustDlg dlg(&app(), nullptr);
+    ShowAndCancel(*this, dlg, "fit_level_adjust.png");
+  }
+  {
+    // The progress of a long edit, with its percentage under the bar.
+    CEditProgressDlg dlg(&app(), nullptr);
+    Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
+      ASSERT_TRUE(plat::test::Flush());
+      Send(d, appmsg::kDialogReport, CEditProgressDlg::kReportProgress, plat::LPARAM{40} << 16);
+      ASSERT_TRUE(plat::test::Flush());
+      EXPECT_TRUE(Shot(d, "fit_edit_progress.png"));
+      d.EndDialog(plat::IDCANCEL);
+    });
   }
   for (int flags : {0x5, 0x300}) {
     CChoiceDlg dlg(&app(), nullptr, flags);

@@ -4,6 +4,7 @@
 
 #include "app/edit_notice_dlg.h"
 #include "platform/ui/controls.h"
+#include "tests/common/text_fit.h"
 #include "tests/options/options_test_util.h"
 #include "units/md_deck.h"
 
@@ -87,6 +88,7 @@ TEST(EditNotice, ShownAgainAfterARestart) {
 TEST(EditNotice, Screenshot) {
   Rig rig;
   ASSERT_TRUE(rig.ok);
+  tavtest::TextFitWatch fit;
   CEditNoticeDlg dlg(&rig.app);
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     plat::test::Snapshot(&d, OutPath("edit_notice.png"));
@@ -95,6 +97,7 @@ TEST(EditNotice, Screenshot) {
   });
   EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
   plat::test::SetDialogHook(nullptr);
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/dialog.h"
 #include "skin/link_static.h"
 #include "skin/tab_strip.h"
+#include "tests/common/text_fit.h"
 #include "tests/options/options_test_util.h"
 #include "units/update_hint.h"
 
@@ -540,9 +541,11 @@ TEST_F(OptionDlgTest, PcInputSwitchesTheCurrentPcCdSource) {
 
 // --------------------------------------------------------------- screenshots
 
+// Every page, with its texts whole and standing free.
 TEST_F(OptionDlgTest, ScreenshotsOfEveryPage) {
   Open(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4});
   rig->factory.pccd->unavailable = {2};
+  tavtest::TextFitWatch fit;
   for (int page = 0; page < COptionDlg::kPageCount; ++page) {
     ClickTab(dlg.get(), page);
     ASSERT_EQ(dlg->GetCurrentPage(), page);
@@ -557,6 +560,7 @@ TEST_F(OptionDlgTest, ScreenshotsOfEveryPage) {
   const plat::Bitmap shot = plat::test::Grab(dlg.get());
   EXPECT_EQ(shot.GetPixel(51, 150), COptionDlg::kEtchColour);
   EXPECT_EQ(shot.GetPixel(52, 150), plat::RGB(255, 255, 255));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 }  // namespace

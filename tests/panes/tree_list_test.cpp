@@ -222,6 +222,22 @@ TEST(TreeList, AddingKeepsDisplayOrderRowsAndLinks) {
   EXPECT_EQ(store.FindParent(x), 5);
 }
 
+TEST(TreeList, ChildrenAddedInTurnUnderTwoNodesEachGoLast) {
+  CTreeList store(nullptr, nullptr);
+  Fill(store, kDeep);
+  auto indexOf = [&](const std::string& name) {
+    for (int i = 1; i <= store.GetNodeCount(); ++i)
+      if (store.GetNodeName(i) == name) return i;
+    return 0;
+  };
+  for (const char* add : {"B:X", "G:Y", "B:Z", "B:W", "A:V", "G:U"}) {
+    const std::string spec = add;
+    ASSERT_GT(store.AddNode(indexOf(spec.substr(0, 1)), 0, 1, 0, -1, spec.substr(2), 0), 0) << add;
+    ExpectInvariants(store);
+  }
+  EXPECT_EQ(Shown(store), "A B C D E F X Z W G Y U V H");
+}
+
 TEST(TreeList, CollapseHidesEveryLevelAndExpandRestoresOnlyExpandedSubtrees) {
   CTreeList store(nullptr, nullptr);
   Fill(store, kDeep);

@@ -11,6 +11,9 @@
 #include "pcaudio/pcm_list_view.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_track_pane.h"
+#include "panes/track_list.h"
+#include "skin/mode_button.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/sound.h"
 #include "sourcewin/disc_pane_variants.h"
@@ -246,6 +249,44 @@ TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   EXPECT_EQ(view->TreeViewFlags(), 0u);
 }
 
+// The library beside a window opened on the CD (which shows its file-name
+// column) lists its tracks by their titles, and its selector always names
+// the column it shows: at the split, and after each mode chosen from its
+// own menu.
+TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  CPcmListArea* area = view->GetListArea();
+  ASSERT_TRUE(view->IsSplit());
+  ASSERT_NE(area->ModeButton(), nullptr);
+  auto shown = [&] { return LoadString(area->ModeButton()->GetText().CurrentStringId(CModeButton::GetState())); };
+  auto listed = [&] { return area->Pane()->GetTrackList()->GetModeWord(); };
+  EXPECT_EQ(area->GetColumnMode(), listmode::kTitle);
+  EXPECT_EQ(listed(), listmode::kTitle);
+  EXPECT_EQ(shown(), "TitleName");
+  // The library's side chosen, then its column modes (its selector's menu).
+  const RECT list = view->GetListRect();
+  test::Click(view->GetSafeHwnd(), list.left + 30, list.bottom - 12);
+  r.rig->Settle();
+  ASSERT_EQ(view->GetFocusArea(), 1);
+  const struct {
+    unsigned command;
+    std::uint32_t mode;
+    const char* name;
+  } modes[] = {{32778, listmode::kFileName, "FileName"}, {32774, listmode::kTitle, "TitleName"}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SendMessage(view, WM_COMMAND, m.command, 0);
+    r.rig->Settle();
+    EXPECT_EQ(area->GetColumnMode(), m.mode);
+    EXPECT_EQ(listed(), m.mode);
+    EXPECT_EQ(shown(), m.name);
+  }
+}
+
 // The window over a File Album of three titled tracks.
 class PcmListViewOnAnAlbum : public ::testing::Test {
  protected:
@@ -262,14 +303,23 @@ class PcmListViewOnAnAlbum : public ::testing::Test {
 
 // The text-fit check of the PC audio panes: the music files over an album
 // of tracks in each title mode, the split view with the library beside, and
-// the PC pane of the music library and the web radio.
+// the PC pane of the music library and the web radio. The album's and a
+// track's titles carry accented capitals (and the track's an underscore),
+// which stay whole in the tree and the lists.
 TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
+  ASSERT_EQ(r.n.fileDeck->SetAlbumTitles("\xDC" "BER \xC5" "LBUM", album), 0);
+  ASSERT_EQ(r.n.fileDeck->SetTrackTitle(0, 1, "\xC9" "T\xC9_\xD1" "O", album), 0);
   tavtest::TextFitWatch fit;
   auto redraw = [&] {
     InvalidateRect(view->GetSafeHwnd(), nullptr, true);
     UpdateWindow(view->GetSafeHwnd());
     r.rig->Settle();
   };
+  // The tree reads the album's new name when the files are shown again.
+  for (int source : {slot::kCd, slot::kAudioFile}) {
+    r.rig->doc->GetMainUnit()->SelectFunction(source);
+    ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == source; })) << source;
+  }
   view->GetPane()->SetCurrentItem(album);
   redraw();
   for (unsigned command : {32774u, 32778u, 32780u}) {

@@ -193,13 +193,41 @@ class FailingFiles : public CFileSystem {
     return s;
   }
   bool Exists(const std::string& p) override { return Native().Exists(p); }
-  bool Rename(const std::string& f, const std::string& t) override { return !failRenames && Native().Rename(f, t); }
+  bool Rename(const std::string& f, const std::string& t) override {
+    ++renames;
+    return !failRenames && Native().Rename(f, t);
+  }
   bool Remove(const std::string& p) override { return Native().Remove(p); }
   std::optional<std::uint64_t> FreeSpace(const std::string& p) override { return Native().FreeSpace(p); }
   bool failWrites = false;
   bool failRenames = false;
   std::set<std::string> unreadable;
+  int renames = 0;  // one for each file saved
 };
+
+TEST_F(StationDatabaseTest, PresetsAreSavedWhenTheyChangeOnceForAHoldAndNeverUnchanged) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  FailingFiles files;
+  auto db = Open(&files);
+  files.renames = 0;  // the lists installed
+  db->SyncWithUnit();
+  EXPECT_EQ(files.renames, 0) << "a synchronisation that changed nothing writes nothing";
+  db->SetPresetName(1, kFm, "Kestrel");
+  EXPECT_EQ(files.renames, 2) << "the FM and AM files";
+  EXPECT_NE(File("FM_Preset.INF").find("Kestrel"), std::string::npos);
+  db->SetPresetName(1, kFm, "Kestrel");
+  EXPECT_EQ(files.renames, 2) << "nothing changed";
+  {
+    CStationDatabase::SaveHold hold(*db);
+    db->SetPresetName(2, kFm, "Heron");
+    db->SetPresetUrl(2, kFm, "http://heron.example/");
+    EXPECT_EQ(files.renames, 2) << "held";
+  }
+  EXPECT_EQ(files.renames, 4) << "once when the hold ends";
+  EXPECT_NE(File("FM_Preset.INF").find("Heron"), std::string::npos);
+  db->SyncWithUnit();
+  EXPECT_EQ(files.renames, 4);
+}
 
 TEST_F(StationDatabaseTest, AFailedSaveKeepsThePreviousFileAndIsToldOnce) {
   ASSERT_NO_FATAL_FAILURE(Start(kFmAm));

@@ -9,6 +9,7 @@
 #include "hdunit/hd_deck.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
+#include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_window.h"
 #include "units/cd_deck.h"
 #include "units/source_type.h"
@@ -101,6 +102,25 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   EXPECT_EQ(recorded->tracks[2].title, "Beta");
   EXPECT_TRUE(PumpUntil([&] { return !view->IsAnimating() && view->IsReady(); }, true));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The window over the hard-disk unit shows the unit's albums in its tree by
+// their names, whole, and every text of it stands free.
+TEST_F(DubbingWindow, TheHardDiskTreeShowsItsAlbumsWhole) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(HdRecorder());
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  test::Flush();
+  tavtest::TextFitWatch fit;
+  CDubbingView* view = OpenWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetSourcePane()) == 3; }));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  test::Flush();
+  EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("fit_dubbing_hd.png")));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 // Without an MD deck the recording window still offers the dubbing speed:

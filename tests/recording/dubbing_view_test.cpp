@@ -4,6 +4,8 @@
 // against the simulated stereo.
 #include <gtest/gtest.h>
 
+#include "panes/source_draw_part.h"
+#include "skin/mode_button.h"
 #include "panes/source_label.h"
 #include "panes/source_panel.h"
 #include "panes/track_list.h"
@@ -259,8 +261,8 @@ TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
   }
 }
 
-// The window's own texts show whole: open, with the whole CD registered,
-// and recording. (The source panels' shared parts have their own check.)
+// The window's texts show whole and stand free: open, with the whole CD
+// registered, and recording.
 TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
   tavtest::TextFitWatch fit;
   CDubbingView* view = OpenAndLoad();
@@ -286,10 +288,28 @@ TEST_F(DubbingWindow, ItsTextsShowWholeOpenRegisteredAndRecording) {
   CtrlR(view);
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
   show("fit_dubbing_recording.png");
-  std::vector<std::string> own;
-  for (const auto& c : fit.Clipped())
-    if (c.text != "STEREO" && c.text != "Repeat OFF") own.push_back(c.text);
-  EXPECT_TRUE(own.empty()) << fit.Report();
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
+
+// The source pane's time-mode arrow (at its right edge) shows whole beside
+// the separator that stands between the pane and the strip.
+TEST_F(DubbingWindow, TheSourcePanesTimeModeArrowShowsWhole) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CSourcePanel* panel = view->GetSourcePane()->GetSourcePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->GetTimePart(), nullptr);
+  ASSERT_NE(panel->GetTimePart()->GetModeButton(), nullptr);
+  const RECT arrow = panel->GetTimePart()->GetModeButton()->GetButtonRect();
+  ASSERT_FALSE(IsRectEmpty(arrow));
+  InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+  const Bitmap shown = test::Grab(view->GetSafeHwnd());
+  // The arrow's face: no column of it is the separator's flat grey.
+  for (int x = arrow.left; x < arrow.right; ++x) {
+    int grey = 0;
+    for (int y = arrow.top; y < arrow.bottom; ++y) grey += shown.GetPixel(x, y) == CDubbingView::kBackColour;
+    EXPECT_LT(grey, arrow.bottom - arrow.top) << "column " << x << " of the arrow " << arrow.left << ".." << arrow.right;
+  }
 }
 
 TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {

@@ -14,6 +14,7 @@
 #include "platform/core/profile.h"
 #include "recording/easy_parts.h"
 #include "skin/skin_context.h"
+#include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
@@ -91,6 +92,7 @@ class EasyViewProgram : public easytest::Program {
 TEST_F(EasyViewProgram, EasyBarComesAndGoesAndKeepsItsPlace) {
   StartWith(easytest::K704vt("  capacity 60\n"));
   CMainFrame* frame = app.GetFrame();
+  tavtest::TextFitWatch fit;
   EasyOn();
   EXPECT_EQ(frame->m_nViewMode, 2);
   EXPECT_EQ(app.m_pEasyView, View());
@@ -101,6 +103,7 @@ TEST_F(EasyViewProgram, EasyBarComesAndGoesAndKeepsItsPlace) {
   plat::Region shape;
   EXPECT_NE(plat::GetWindowRgn(frame, &shape), 0);
   Shot("easy_bar_cd.png");
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 
   plat::SetWindowPos(frame, nullptr, 40, 50, 655, 255, plat::SWP_NOZORDER);
   plat::test::Flush();
@@ -118,6 +121,7 @@ TEST_F(EasyViewProgram, EasyBarComesAndGoesAndKeepsItsPlace) {
 
 TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   StartWith(easytest::K704vt("  title Blank\n  capacity 60\n"));
+  tavtest::TextFitWatch fit;
   EasyOn();
   const Icons& icons = View()->FunctionBar()->Icons();
   ASSERT_GE(icons.size(), 7u);
@@ -140,6 +144,7 @@ TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   }));
   Shot("easy_bar_tuner.png");
   EXPECT_EQ(presets[0], " 1 - FM Station 1");
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST_F(EasyViewProgram, TrackMenuOfALongDiscComesInPagesOfTwenty) {
@@ -267,6 +272,7 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
       "model HXR-K704VT\nunits main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction dvd\n"
       "dvd 1 video\n  title Feature\n  video-title 1:00:00 25\n  video-title 0:30:00 20\n"
       "md-a\n  capacity 60\n");
+  tavtest::TextFitWatch fit;
   EasyOn();
   ASSERT_EQ(View()->SourceType(), slot::kDvdChanger);
   const Icons& icons = View()->FunctionBar()->Icons();
@@ -274,6 +280,7 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   EXPECT_EQ(icons.front().type, slot::kDvdChanger);
   EXPECT_TRUE(View()->FunctionBar()->IsLit(icons.front()));
   Shot("easy_bar_dvd.png");
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   const plat::Menu menu = View()->SourcePart()->LowerMenu();
   ASSERT_EQ(Items(menu), (std::vector<std::string>{"Title01", "Title02"}));
   EXPECT_EQ(Items(menu.GetSubMenu(0)), (std::vector<std::string>{"Chapter01-10", "Chapter11-20", "Chapter21-25"}));

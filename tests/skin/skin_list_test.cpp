@@ -214,7 +214,7 @@ TEST_F(SkinList, TimeCellFormatsMinutesAndSeconds) {
     expected.dc.SetTextColor(col.text);
     expected.dc.SetBkColor(col.frame);
     expected.dc.SetBkMode(OPAQUE);
-    RECT rc{234, 1, 277, 16};
+    RECT rc{234, 1, 276, 16};  // a pixel inside the cell's right edge
     expected.dc.DrawText(c.text, &rc, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     int diff = 0;
     for (int y = 0; y < 16; ++y)

@@ -15,6 +15,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/transport_panel.h"
 #include "sourcewin/view_registry.h"
+#include "tests/common/text_fit.h"
 #include "tests/sourcewin/sourcewin_rig.h"
 #include "units/update_hint.h"
 
@@ -23,13 +24,15 @@ using namespace swtest;
 
 namespace {
 
-constexpr int kSingleWidth = 387;
+// The source window at its first width, which gives its tree the room of the
+// function names.
+constexpr int kSingleWidth = 447;
 constexpr const char* kPositionSection = "K704VT\\SubWindow\\Position";
 
 struct ViewRig {
   explicit ViewRig(const char* profile = "dvd-model-bgmd") : rig(MakeRig(profile)) {
     RegisterBgmdViewParts(rig->app.Parts());
-    WriteProfileString(kPositionSection, "SingleWindow", "20,68,407,450");
+    WriteProfileString(kPositionSection, "SingleWindow", "20,68,467,450");
     rig->app.OpenDiscWindow(0x104);
     frame = SourceFrame(*rig);
     view = frame != nullptr ? dynamic_cast<CBGMDView*>(frame->GetView()) : nullptr;
@@ -64,6 +67,7 @@ struct ViewRig {
 // The window opens twice as wide with MD-A on the right; the unit's reports
 // narrow and widen it through the frame's animation.
 TEST(BgmdView, TheUnitsBgmdModeSwitchesTheLayout) {
+  tavtest::TextFitWatch fit;
   ViewRig r;
   ASSERT_NE(r.view, nullptr);
   ASSERT_TRUE(r.view->IsBgmdShown());
@@ -77,6 +81,7 @@ TEST(BgmdView, TheUnitsBgmdModeSwitchesTheLayout) {
   EXPECT_TRUE(r.view->IsWideLayout());
   EXPECT_EQ(r.frame->m_nViewClass, 2);
   EXPECT_TRUE(test::Grab(r.frame->GetSafeHwnd()).SavePng(OutPath("bgmd_view_two_panes.png")));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 
   r.FrontPanelBgmd(0);
   EXPECT_EQ(r.Width(), kSingleWidth);

@@ -12,6 +12,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/disc_info_panel.h"
+#include "tests/common/text_fit.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/md_deck.h"
 
@@ -121,6 +122,7 @@ TEST(DiscInfoPanel, UrlOpensWebAddressesOnlyAndATrackFallsBackToTheDisc) {
 TEST(DiscInfoPanel, ClipEditorWantsOneTrack) {
   InfoRig rig;
   ASSERT_TRUE(rig.ok);
+  tavtest::TextFitWatch fit;
   auto* panel = rig.Open<CDiscInfoPanel>(slot::kCd);
   CDiscDeck* deck = panel->m_pDevice;
   const int disc = deck->GetCurrentDisc();
@@ -136,11 +138,13 @@ TEST(DiscInfoPanel, ClipEditorWantsOneTrack) {
   }
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_disc_info.png")));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 TEST(PrintPanel, SeamlessFlipsTheDecksBitAndSwapsTheButtons) {
   InfoRig rig(SeamlessProfile());
   ASSERT_TRUE(rig.ok);
+  tavtest::TextFitWatch fit;
   auto* panel = rig.Open<CPrintPanel>(slot::kMd);
   auto* md = dynamic_cast<CMdDeck*>(panel->m_pDevice);
   ASSERT_NE(md, nullptr);
@@ -158,6 +162,7 @@ TEST(PrintPanel, SeamlessFlipsTheDecksBitAndSwapsTheButtons) {
   }
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_print_md.png")));
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
 }  // namespace

@@ -124,10 +124,11 @@ TEST(SourceWindowFrame, StoredRectanglesAreCheckedAndKept) {
     CDiscWinBase* frame = source ? SourceFrame(*rig) : DubbingFrame(*rig);
     ASSERT_NE(frame, nullptr) << c.name;
     ExpectRect(WindowRectOf(frame), c.expected, c.name);
-    // Moved, then closed with its owner: the place is kept for next time.
+    // Moved, then closed with its owner: the place is kept for next time,
+    // the source window's height snapped to whole rows of its lists.
     MoveWindow(frame, 30, 40, 500, 400, true);
     rig->app.CloseAllFrames();
-    EXPECT_EQ(GetProfileString(kPositionSection, value, ""), "30,40,530,440") << c.name;
+    EXPECT_EQ(GetProfileString(kPositionSection, value, ""), source ? "30,40,530,438" : "30,40,530,440") << c.name;
   }
   test::SetWorkArea(RECT{});
 }

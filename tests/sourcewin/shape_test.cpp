@@ -66,9 +66,16 @@ TEST(SourceWindowShape, RoundedOutlineAtSeveralSizes) {
   rig->app.OpenDiscWindow(0x104);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
-  const SIZE sizes[] = {{387, 382}, {500, 420}, {844, 445}, {1200, 900}};
-  for (const SIZE& s : sizes) {
-    MoveWindow(frame, 10, 10, s.cx, s.cy, true);
+  // Sizes between whole list rows snap to the rows above: the outline is
+  // that of the snapped window.
+  const struct {
+    SIZE asked, shown;
+  } sizes[] = {{{387, 382}, {387, 382}}, {{500, 420}, {500, 414}}, {{844, 445}, {844, 430}}, {{1200, 900}, {1200, 894}}};
+  for (const auto& [asked, s] : sizes) {
+    MoveWindow(frame, 10, 10, asked.cx, asked.cy, true);
+    RECT window;
+    GetWindowRect(frame, &window);
+    EXPECT_EQ(window, (RECT{10, 10, 10 + s.cx, 10 + s.cy}));
     Region shape;
     ASSERT_NE(GetWindowRgn(frame, &shape), RGN_ERROR);
     RECT box;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "discdb/disc_database.h"
 #include "panes/device_media.h"
@@ -13,6 +15,8 @@
 #include "platform/core/docview.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/tooltip.h"
+#include "skin/mode_button.h"
 #include "skin/skin_context.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/media_fakes.h"
@@ -117,6 +121,42 @@ TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(table[end - 2].value, 91);  // the repeat button
     EXPECT_EQ(rig.Area().GetFocusOffset(), 0);
+  }
+}
+
+// A new layout (a window resized) takes the mode buttons to their new
+// places, their focus spots and tool tips with them: the buttons and their
+// tool tips are moved, not made anew at each step of a border drag.
+TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
+  Rig rig("k704vt", slot::kCd, 0x104);
+  ASSERT_TRUE(rig.ok);
+  std::map<int, const ToolTip*> firstTips;
+  for (const int grow : {0, 40, -20}) {
+    SCOPED_TRACE(grow);
+    RECT rects[CTrackArea::kPaneRects]{};
+    rects[CTrackArea::kRectArea] = RECT{2, 2, areatest::AreaView::kWidth - 2 + grow, areatest::AreaView::kHeight - 2 + grow};
+    rects[CTrackArea::kRectTree] =
+        RECT{40, 82, areatest::AreaView::kWidth - 14 + grow, areatest::AreaView::kHeight - 60 + grow};
+    rects[1] = RECT{(areatest::AreaView::kWidth - 66) / 2, 8, (areatest::AreaView::kWidth - 66) / 2 + 66, 53};
+    rig.Area().SetLayout(rects);
+    KeyHotSpot table[16]{};
+    const int end = rig.Area().AddFocusItems(table, 0, 1);
+    for (const auto& [value, button] :
+         {std::pair{91, rig.Area().GetRepeatButton()}, std::pair{0, rig.Area().GetPlayModeButton()}}) {
+      ASSERT_NE(button, nullptr);
+      const RECT face = button->GetTextRect(), arrow = button->GetButtonRect();
+      const RECT spot{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom, arrow.bottom) - 2};
+      const auto* found = std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
+      ASSERT_NE(found, table + end) << value;
+      EXPECT_EQ(found->rc, spot) << value;
+      EXPECT_EQ(arrow.left, face.right + 2) << value;
+      ToolTip* tip = button->GetFace().GetToolTip();
+      ASSERT_NE(tip, nullptr);
+      EXPECT_EQ(firstTips.emplace(value, tip).first->second, tip) << value;
+      const auto tools = tip->Tools();
+      ASSERT_EQ(tools.size(), 1u);
+      EXPECT_EQ(tools[0].rect, arrow) << value;
+    }
   }
 }
 

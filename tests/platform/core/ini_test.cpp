@@ -63,14 +63,23 @@ TEST_F(IniTest, ReadsTable) {
       {"MISSING", "ID_0", "dflt"},
       {"ID3", "; shipped genre table", "dflt"},
   };
-  for (const Case& c : cases)
+  // The file's text parsed once answers the same.
+  const plat::IniSnapshot snapshot(kGenre);
+  for (const Case& c : cases) {
     EXPECT_EQ(plat::GetPrivateProfileString(c.section, c.key, "dflt", file_), c.expected)
         << c.section << "/" << c.key;
+    EXPECT_EQ(snapshot.GetString(c.section, c.key, "dflt"), c.expected) << "snapshot " << c.section << "/" << c.key;
+  }
   EXPECT_EQ(plat::GetPrivateProfileInt("ID3", "ID_MAX", 0, file_), 148);
   EXPECT_EQ(plat::GetPrivateProfileInt("ID3", "ID_1", 5, file_), 0);   // no digits
   EXPECT_EQ(plat::GetPrivateProfileInt("ID3", "nokey", -7, file_), -7);
   EXPECT_EQ(plat::GetPrivateProfileString("ID3", "ID_1", "", file_, 6), "Class");  // 128-byte buffers
   EXPECT_EQ(plat::GetPrivateProfileString("ID3", "ID_0", "x", Path("missing.ini")), "x");
+  EXPECT_EQ(snapshot.GetInt("ID3", "ID_MAX", 0), 148);
+  EXPECT_EQ(snapshot.GetInt("ID3", "ID_1", 5), 0);
+  EXPECT_EQ(snapshot.GetInt("ID3", "nokey", -7), -7);
+  EXPECT_EQ(snapshot.GetString("ID3", "ID_1", "", 6), "Class");
+  EXPECT_EQ(plat::IniSnapshot().GetString("ID3", "ID_0", "x"), "x");
   EXPECT_EQ(plat::GetPrivateProfileSection("user", file_),
             (std::vector<std::string>{"USERID_1=200", "USER_1=Mine"}));
   EXPECT_EQ(plat::GetPrivateProfileSection("ID3", file_).size(), 6u);

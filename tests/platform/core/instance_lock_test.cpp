@@ -105,4 +105,19 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(InstanceLockTest, AMissingFolderOfALockFileIsMadeOrSaysWhyItCannotBe) {
+  const std::string closed = Path("closed");
+  ::mkdir(closed.c_str(), 0755);
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  ASSERT_TRUE(testuser::MakeReadOnly(closed));
+  const int result = testuser::RunAsOtherUser([&] {
+    plat::InstanceLock lock;
+    if (lock.AcquireFile(closed + "/data/program.lock")) return 1;
+    return lock.OpenError() == EACCES ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "the folder that could not be made says why";
+  plat::InstanceLock lock;
+  EXPECT_TRUE(lock.AcquireFile(Path("new/data") + "/program.lock"));
+}
+
 }  // namespace

@@ -74,9 +74,15 @@ TEST(MediaStream, AnErrorOfAnAddressGivenUpOrOfAStreamDestroyedIsDropped) {
     stream.Stop();
     stream.Clear();
     PumpPending();
-    EXPECT_EQ(*errors, 0) << "the address was cleared before its error came";
     stream.Open(address);
   }
+  // A stream kept open gets its error: those of the others would have come
+  // before it.
+  MediaStream kept;
+  int keptErrors = 0;
+  kept.SetEventHandler([&keptErrors](int code, int, int) { keptErrors += code == kError; });
+  kept.Open(address);
+  ASSERT_TRUE(PumpWaitUntil([&] { return keptErrors == 1; }, 10s));
   PumpPending();
-  EXPECT_EQ(*errors, 0) << "the stream was destroyed before its error came";
+  EXPECT_EQ(*errors, 0) << "the address was given up, or its stream destroyed, before its error came";
 }

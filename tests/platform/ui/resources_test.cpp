@@ -6,6 +6,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/resources.h"
+#include "res/res.h"
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -33,6 +34,24 @@ TEST(Resources, SheetsHaveTheirSizesAndMasksMatchTheFaces) {
   Bitmap a = LoadBitmap(990), b = LoadBitmap(990);
   a.SetPixel(0, 0, RGB(1, 2, 3));
   EXPECT_NE(b.GetPixel(0, 0), RGB(1, 2, 3));
+}
+
+// Asking whether an id has a bitmap draws it once, for the load after.
+TEST(Resources, AskingForABitmapDrawsItOnceForTheLoadAfter) {
+  int drawn = 0;
+  ResourceTables tables;
+  tables.bitmap = [&](int id) {
+    if (id != 7) return Bitmap();
+    ++drawn;
+    return Bitmap::Create(4, 3);
+  };
+  InstallResources(tables);
+  EXPECT_FALSE(HasBitmap(8));
+  EXPECT_TRUE(HasBitmap(7));
+  EXPECT_EQ(LoadBitmap(7).Width(), 4);
+  EXPECT_TRUE(HasBitmap(7));
+  EXPECT_EQ(drawn, 1);
+  res::Install();
 }
 
 TEST(Resources, MissingIdsGiveAPlaceholderAndATraceLine) {

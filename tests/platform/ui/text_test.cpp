@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+
 #include "platform/core/codepage.h"
 #include "platform/ui/ui_private.h"
 #include "platform/ui/utf8_text.h"
@@ -212,36 +214,217 @@ TEST(DrawText, OpaqueModeFillsTheCellAndDoubleByteTextShows) {
 }
 
 // The text-fit check: a text whose box cuts its ink is told, with what it
-// needs; texts cut on purpose are not.
-TEST(TextFit, TextsCutByTheirBoxAreToldUnlessCutOnPurpose) {
+// needs; so is one that the clip or the picture's edge cuts, at its sides,
+// top or bottom. Texts cut on purpose at their sides are not.
+TEST(TextFit, TextsCutByTheirBoxOrTheClipAreToldUnlessCutOnPurpose) {
   std::vector<test::ClippedText> told;
   test::SetClippedTextHook([&](const test::ClippedText& c) { told.push_back(c); });
   struct Case {
     const char* text;
     RECT box;
     UINT flags;
+    RECT clip;  // empty: none
     bool cut;
   } cases[] = {
-      {"STEREO", {0, 0, 120, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, false},
-      {"STEREO", {0, 0, 30, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true},   // "TERE" shows
-      {"PCCD", {0, 0, 60, 6}, DT_LEFT | DT_SINGLELINE, true},                     // too low a box
-      {"Repeat", {0, 0, 120, 11}, DT_LEFT | DT_SINGLELINE, true},                 // the descender cut
-      {"STEREO", {0, 0, 30, 20}, DT_END_ELLIPSIS | DT_SINGLELINE, false},
-      {"STEREO", {0, 0, 30, 20}, DT_NOCLIP | DT_SINGLELINE, false},
-      {"a long label that wraps", {0, 0, 70, 120}, DT_WORDBREAK, false},
-      {"a long label that wraps", {0, 0, 70, 16}, DT_WORDBREAK, true},            // second line cut
+      {"STEREO", {0, 0, 120, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, {}, false},
+      {"STEREO", {0, 0, 30, 20}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, {}, true},   // "TERE" shows
+      {"PCCD", {0, 0, 60, 6}, DT_LEFT | DT_SINGLELINE, {}, true},                     // too low a box
+      {"Repeat", {0, 0, 120, 11}, DT_LEFT | DT_SINGLELINE, {}, true},                 // the descender cut
+      {"STEREO", {0, 0, 30, 20}, DT_END_ELLIPSIS | DT_SINGLELINE, {}, false},
+      {"Repeat", {0, 0, 30, 11}, DT_END_ELLIPSIS | DT_SINGLELINE, {}, true},          // short, and too low
+      {"STEREO", {0, 0, 30, 20}, DT_NOCLIP | DT_SINGLELINE, {}, false},
+      {"STEREO", {170, 0, 230, 20}, DT_NOCLIP | DT_SINGLELINE, {}, true},             // past the picture
+      {"PCCD", {0, 0, 60, 20}, DT_LEFT | DT_SINGLELINE, {0, 4, 200, 40}, true},       // its top clipped
+      {"PCCD", {0, 0, 60, 20}, DT_LEFT | DT_SINGLELINE, {0, 30, 200, 40}, false},     // wholly out of sight
+      {"a long label that wraps", {0, 0, 120, 40}, DT_WORDBREAK, {}, false},
+      {"a long label that wraps", {0, 0, 70, 16}, DT_WORDBREAK, {}, true},            // second line cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     told.clear();
     TextSurface s;
+    if (!IsRectEmpty(c.clip)) s.dc.IntersectClipRect(c.clip);
     RECT r = c.box;
     s.dc.DrawText(c.text, &r, c.flags);
     ASSERT_EQ(!told.empty(), c.cut) << (told.empty() ? "" : told[0].text + " " + std::to_string(told[0].inkWidth) + "x" + std::to_string(told[0].inkHeight));
     if (c.cut) {
-      EXPECT_EQ(told[0].box, c.box);
+      EXPECT_TRUE(told[0].meets.empty());
     }
   }
+  // TextOut has no box: only the clip and the picture's edge cut it.
+  for (const int y : {10, 34}) {
+    told.clear();
+    TextSurface s;
+    s.dc.TextOut(4, y, "PCCD");
+    EXPECT_EQ(told.size(), y == 34 ? 1u : 0u) << y;
+  }
+  test::SetClippedTextHook(nullptr);
+}
+
+// A text that lies over or touches something else drawn is told when the
+// window's drawing ends, with what it meets: a line or a face under or
+// beside its glyphs (drawn before or after it), another text, a control
+// beside it; and a control standing on a line is told too. A text on a
+// gently shaded face, one drawn again on itself or with its own shadow, one
+// under a selection, one over a text whose glyphs no longer show there, and
+// one whose place waits for its repaint are not.
+TEST(TextFit, TextsThatMeetOtherDrawingsAreTold) {
+  std::vector<test::ClippedText> told;
+  test::SetClippedTextHook([&](const test::ClippedText& c) { told.push_back(c); });
+  const COLORREF face = RGB(217, 217, 217), ink = RGB(50, 67, 149), line = RGB(130, 130, 130);
+  const Font font = Font::Create(14, FW_NORMAL, "Arial");
+  auto label = [&](Dc& dc, const char* text, int x, int y) {
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(ink);
+    RECT r{x, y, x + 100, y + 16};
+    dc.DrawText(text, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+  };
+  // The first pixel column right of the label's glyphs.
+  auto InkRight = [&](const char* text, int x) {
+    Bitmap scratch = Bitmap::Create(300, 60);
+    Dc sdc;
+    sdc.SelectBitmap(scratch);
+    sdc.FillSolidRect(0, 0, 300, 60, face);
+    label(sdc, text, x, 20);
+    return Ink(scratch, face).right;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Window& top, Dc& dc)> draw;
+    const char* meets;  // null: nothing told
+  } cases[] = {
+      {"a line through its letters",
+       [&](Window&, Dc& dc) {
+         dc.FillSolidRect(RECT{0, 26, 300, 27}, line);
+         label(dc, "A point Setting", 20, 20);
+       },
+       "a drawing"},
+      {"a frame drawn after it, touching its last letter",
+       [&](Window&, Dc& dc) {
+         label(dc, "Turn off power", 20, 20);
+         dc.FrameRect(RECT{10, 15, InkRight("Turn off power", 20) + 1, 40}, Brush::Solid(line));
+       },
+       "a drawing"},
+      {"a frame drawn over its last letter",
+       [&](Window&, Dc& dc) {
+         label(dc, "Turn off power", 20, 20);
+         dc.FrameRect(RECT{10, 15, InkRight("Turn off power", 20), 40}, Brush::Solid(line));
+       },
+       "a drawing over it"},
+      {"a dotted frame of its own colour drawn after it, touching it",
+       [&](Window&, Dc& dc) {
+         label(dc, "Turn off power", 20, 20);
+         dc.SelectPen(Pen::Create(PS_DOT, 1, ink));
+         dc.SelectBrush(Brush::Null());
+         dc.Rectangle(10, 15, InkRight("Turn off power", 20) + 1, 40);
+       },
+       "a line"},
+      {"a face beside it", [&](Window&, Dc& dc) {
+         dc.FillSolidRect(RECT{40, 18, 56, 34}, RGB(18, 19, 22));
+         label(dc, "STEREO", 56, 20);
+       },
+       "a drawing"},
+      {"another text on it",
+       [&](Window&, Dc& dc) {
+         label(dc, "Station Name:", 20, 20);
+         dc.SelectFont(font);
+         label(dc, "Harbour FM", 20 + dc.GetTextExtent("Station Name:").cx - 2, 20);
+       },
+       "the text \"Station Name:\""},
+      {"a control beside it",
+       [&](Window& top, Dc& dc) {
+         label(dc, "MONO", 20, 20);
+         static uitest::Probe control;
+         control.DestroyWindow();
+         dc.SelectFont(font);
+         ASSERT_TRUE(control.CreateEx(0, "knob", WS_CHILD | WS_VISIBLE, 20 + dc.GetTextExtent("MONO").cx, 16, 20, 20, &top));
+       },
+       "the control \"knob\""},
+      {"a line under a control",
+       [&](Window& top, Dc& dc) {
+         static uitest::Probe control;
+         control.DestroyWindow();
+         ASSERT_TRUE(control.CreateEx(0, "Memory", WS_CHILD | WS_VISIBLE, 100, 50, 50, 24, &top));
+         dc.FillSolidRect(RECT{10, 60, 290, 61}, line);
+       },
+       "a line under it"},
+      {"a shaded face",
+       [&](Window&, Dc& dc) {
+         for (int y = 10; y < 50; ++y) dc.FillSolidRect(RECT{0, y, 300, y + 1}, RGB(217 - (y - 10) / 4, 217 - (y - 10) / 4, 220));
+         label(dc, "Elapsed Time", 20, 20);
+       },
+       nullptr},
+      {"drawn again on itself, and with a shadow",
+       [&](Window&, Dc& dc) {
+         label(dc, "Total Time", 20, 20);
+         label(dc, "Total Time", 20, 20);
+         dc.SetTextColor(RGB(255, 255, 255));
+         dc.TextOut(41, 51, "Disc Remain");
+         dc.SetTextColor(ink);
+         dc.TextOut(40, 50, "Disc Remain");
+       },
+       nullptr},
+      {"under a selection",
+       [&](Window&, Dc& dc) {
+         label(dc, "Harbour Lights", 20, 20);
+         dc.InvertRect(RECT{18, 18, 130, 38});
+       },
+       nullptr},
+      {"over a text painted over around its middle",
+       [&](Window&, Dc& dc) {
+         label(dc, "Harbour Lights", 20, 20);
+         dc.FillSolidRect(RECT{0, 16, 60, 40}, face);  // a row's edit box, short of the old text's middle
+         label(dc, "Tide", 20, 20);
+       },
+       nullptr},
+      {"with room around it",
+       [&](Window&, Dc& dc) {
+         dc.FrameRect(RECT{10, 14, 160, 44}, Brush::Solid(line));
+         label(dc, "Tide Pool", 20, 20);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uitest::Probe top;
+    ASSERT_TRUE(top.Popup(40, 50, 300, 100));
+    UpdateWindow(&top);
+    {
+      ClientDc dc(&top);
+      dc.FillSolidRect(RECT{0, 0, 300, 100}, face);
+    }
+    told.clear();
+    {
+      ClientDc dc(&top);
+      c.draw(top, dc);
+    }
+    {
+      ClientDc dc(&top);  // the check runs when the window's drawing ends
+      dc.SetPixel(0, 99, face);
+    }
+    if (c.meets == nullptr) {
+      EXPECT_TRUE(told.empty()) << told[0].text << " meets " << told[0].meets;
+    } else {
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ(told[0].meets, c.meets) << told[0].text;
+    }
+  }
+  // A text cut where a repaint is due is told only if the repaint leaves it.
+  uitest::Probe top;
+  ASSERT_TRUE(top.Popup(40, 50, 300, 100));
+  UpdateWindow(&top);
+  told.clear();
+  {
+    ClientDc dc(&top);
+    dc.FillSolidRect(RECT{0, 0, 300, 100}, face);
+    label(dc, "Harbour Lights", 20, 20);
+    InvalidateRect(&top, nullptr, false);
+    dc.FillSolidRect(RECT{0, 0, 40, 100}, RGB(0, 0, 0));
+  }
+  EXPECT_TRUE(told.empty());
+  UpdateWindow(&top);
+  EXPECT_EQ(told.size(), 1u);
   test::SetClippedTextHook(nullptr);
 }
 
@@ -276,3 +459,4 @@ TEST(ScreenText, FollowsCopiesAndIsWrittenWithScreenPlaces) {
   test::SetScreenTextFile("");
   std::remove(file.c_str());
 }
+

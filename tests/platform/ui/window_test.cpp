@@ -86,6 +86,37 @@ TEST(Windows, PlacementChangesAreNotifiedAndMayBeCorrected) {
   EXPECT_FALSE(IsRectEmpty(GetWorkArea()));
 }
 
+// A resize is told once; a window that corrects its own size in its WM_SIZE
+// (as a list snaps to whole rows) keeps the corrected size: the size it was
+// asked for first is not applied again after it.
+TEST(Windows, ResizeIsToldOnceAndASizeCorrectedInWmSizeStands) {
+  Probe w;
+  int sizes = 0;
+  w.hook = [&](UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg != WM_SIZE) return false;
+    ++sizes;
+    const int cy = HIWORD(static_cast<WPARAM>(lp));
+    if (cy % 10 != 0) MoveWindow(&w, 0, 0, LOWORD(static_cast<WPARAM>(lp)), cy - cy % 10, true);
+    return false;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 100, 100));
+  const struct {
+    int cy, sizesTold, height;
+  } cases[] = {{120, 1, 120}, {126, 2, 120}, {133, 2, 130}};
+  for (const auto& c : cases) {
+    sizes = 0;
+    SetWindowPos(&w, nullptr, 0, 0, 100, c.cy, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(sizes, c.sizesTold) << c.cy;
+    RECT window, client;
+    GetWindowRect(&w, &window);
+    GetClientRect(&w, &client);
+    EXPECT_EQ(window.Height(), c.height) << c.cy;
+    EXPECT_EQ(client.Height(), c.height) << c.cy;
+    EXPECT_EQ(HIWORD(static_cast<WPARAM>(w.Last(WM_SIZE)->lp)), c.height) << c.cy;
+    EXPECT_EQ(test::Grab(&w).Height(), c.height) << c.cy;
+  }
+}
+
 TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground) {
   Probe w;
   // A window that paints nothing itself and skips the erase, like a skinned
