@@ -51,7 +51,7 @@ def one_run(build, profile, seconds):
     home = tempfile.mkdtemp()
     env = dict(os.environ, TAVREL_HOME=home, TAVREL_TRACE="1", TAVREL_BOX_ANSWER="1", TAVREL_COM1=pty)
     env.pop("TAVREL_CLOCK_SPEED", None)
-    app = subprocess.Popen([os.path.join(build, "app", "tavrel_k704vt"), "--port", "1", "--nosplash"],
+    app = subprocess.Popen([os.path.join(build, "program", "tavrel_k704vt"), "--port", "1", "--nosplash"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     threading.Thread(target=stamp_lines, args=(app.stderr, lines, lock), daemon=True).start()
     try:

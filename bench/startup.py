@@ -57,7 +57,7 @@ def one_run(build, home, profile):
     env = dict(os.environ, TAVREL_HOME=home, TAVREL_TRACE="1", TAVREL_BOX_ANSWER="1", TAVREL_COM1=pty)
     env.pop("TAVREL_CLOCK_SPEED", None)
     launch = time.monotonic()
-    app = subprocess.Popen([os.path.join(build, "app", "tavrel_k704vt"), "--port", "1"],
+    app = subprocess.Popen([os.path.join(build, "program", "tavrel_k704vt"), "--port", "1"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     threading.Thread(target=stamp_lines, args=(app.stderr, lines, lock), daemon=True).start()
     started = None

@@ -1,7 +1,7 @@
 // The CD-information subsystem's parts: the document's CDDB manager.
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
-#include "app/main_frame.h"
+#include "app/api/cddb.h"
 #include "cdinfo/cddb_manager.h"
 #include "cdinfo/property_dlg.h"
 #include "cdinfo/search_dlg.h"
@@ -41,7 +41,7 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
     const SearchRequest& request = dlg.GetRequest();
     if (result != plat::IDOK || (request.kind != SearchRequest::kLibrary && request.kind != SearchRequest::kHardDisk))
       return result;
-    if (auto* frame = app != nullptr ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr)
+    if (auto* frame = app != nullptr ? dynamic_cast<CDbResultHostApi*>(app->GetMainWnd()) : nullptr)
       frame->ShowDbResultDlg(request.media, request.item, request.keyword, request.textVariant);
     return result;
   });

@@ -518,6 +518,11 @@ bool CRecordFile::SaveOriginal(int n) {
 }
 
 bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t size) {
+  // What the journal keeps reaches it before anything it undoes is written.
+  if (m_nDepth > 0 && m_bTxJournaled && !m_pJournal->Flush()) {
+    m_bChangeFailed = true;
+    return false;
+  }
   ++m_nWriteGen;
   if (m_nDepth > 0) m_bTxWrote = true;
   if (m_pStream->WriteAt(offset, data, size)) {
@@ -748,6 +753,9 @@ int CRecordFile::LinkChild(int parent, DiscRecord& rec, const std::function<void
     // The record before the new one is written back whole.
     DiscRecord prev;
     if (prevNo != kNone && (r = ReadRecord(prevNo, prev)) < 0) return r;
+    // The journal takes both records the link rewrites before the first
+    // write, in one piece.
+    if ((prevNo != kNone && !Protect(prevNo)) || !Protect(parent)) return res::kWriteFailed;
     rec.next = curNo;
     r = PutRecord(rec);
     if (r < 0) return r;

@@ -8,7 +8,10 @@ using namespace dbfmt;
 
 namespace {
 
-constexpr char kJournalMagic[8] = {'2', 'D', 'B', 'U', 'N', 'D', 'O', '1'};
+// Journals of the first kind, written by earlier versions, sum their bytes
+// one by one; they are still played back.
+constexpr char kJournalMagic[8] = {'2', 'D', 'B', 'U', 'N', 'D', 'O', '2'};
+constexpr char kByteSumMagic[8] = {'2', 'D', 'B', 'U', 'N', 'D', 'O', '1'};
 constexpr std::size_t kOffSerial = 8;
 constexpr std::size_t kOffOldSize = 16;
 constexpr std::size_t kOffOldHeader = 24;
@@ -23,20 +26,31 @@ constexpr std::size_t kEntrySize = kOffEntrySum + 4;
 
 constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
 
-// FNV-1a: enough to tell an entry cut short or never written from a whole
-// one.
-std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-  return h;
-}
-
 void Put64(std::uint8_t* p, std::uint64_t v) {
   Put32(p, static_cast<std::uint32_t>(v));
   Put32(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
 
 std::uint64_t Get64(const std::uint8_t* p) { return Get32u(p) | (static_cast<std::uint64_t>(Get32u(p + 4)) << 32); }
+
+// FNV-1a over the bytes: the sum of the first kind of journal.
+std::uint32_t ByteChecksum(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
+// FNV-1a over little-endian 64-bit words, folded to 32 bits: enough to tell
+// an entry cut short or never written from a whole one, in an eighth of the
+// steps of a sum byte by byte (each change sums two or more records).
+std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t h = 14695981039346656037ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) h = (h ^ Get64(data + i)) * kPrime;
+  for (; i < size; ++i) h = (h ^ data[i]) * kPrime;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
 }  // namespace
 
@@ -48,30 +62,42 @@ bool CRecordJournal::Begin(const DbFileHeader& header, std::int64_t size) {
   if (!m_pStream) m_pStream = m_fs.Open(m_path, FileMode::kCreate);
   if (!m_pStream) return false;
   ++m_nSerial;
-  std::uint8_t head[kJournalHeadSize] = {};
+  m_pending.assign(kJournalHeadSize, 0);
+  std::uint8_t* head = m_pending.data();
   std::memcpy(head, kJournalMagic, sizeof kJournalMagic);
   Put32(head + kOffSerial, m_nSerial);
   Put64(head + kOffOldSize, size >= 0 ? static_cast<std::uint64_t>(size) : kUnknownSize);
   EncodeHeader(header, head + kOffOldHeader);
   Put32(head + kOffHeadSum, Checksum(head, kOffHeadSum));
+  m_nPendingAt = 0;
   m_nEnd = kJournalHeadSize;
-  return m_pStream->WriteAt(0, head, kJournalHeadSize);
+  return true;
 }
 
 bool CRecordJournal::Keep(std::int32_t n, const std::uint8_t* record) {
   if (!m_pStream) return false;
-  std::uint8_t entry[kEntrySize];
+  if (m_pending.empty()) m_nPendingAt = m_nEnd;
+  const std::size_t at = m_pending.size();
+  m_pending.resize(at + kEntrySize);
+  std::uint8_t* entry = m_pending.data() + at;
   Put32(entry, m_nSerial);
   Put32(entry + kOffEntryNumber, n);
   std::memcpy(entry + kOffEntryRecord, record, kRecordSize);
   Put32(entry + kOffEntrySum, Checksum(entry, kOffEntrySum));
-  if (!m_pStream->WriteAt(m_nEnd, entry, kEntrySize)) return false;
   m_nEnd += kEntrySize;
+  return true;
+}
+
+bool CRecordJournal::Flush() {
+  if (m_pending.empty()) return true;
+  if (!m_pStream || !m_pStream->WriteAt(m_nPendingAt, m_pending.data(), m_pending.size())) return false;
+  m_pending.clear();
   return true;
 }
 
 bool CRecordJournal::Clear() {
   static const std::uint8_t kZeros[kJournalHeadSize] = {};
+  m_pending.clear();
   return m_pStream && m_pStream->WriteAt(0, kZeros, kJournalHeadSize);
 }
 
@@ -88,9 +114,11 @@ CRecordJournal::Replayed CRecordJournal::PlayBack(CFileSystem& fs, const std::st
   std::uint8_t head[kJournalHeadSize];
   // A head cut short or cleared: the change it began wrote nothing yet, or
   // had ended.
-  if (!journal->ReadAt(0, head, kJournalHeadSize) || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0 ||
-      Get32u(head + kOffHeadSum) != Checksum(head, kOffHeadSum))
-    return Replayed::kNothing;
+  if (!journal->ReadAt(0, head, kJournalHeadSize)) return Replayed::kNothing;
+  const bool byteSums = std::memcmp(head, kByteSumMagic, sizeof kByteSumMagic) == 0;
+  if (!byteSums && std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0) return Replayed::kNothing;
+  const auto sum = byteSums ? ByteChecksum : Checksum;
+  if (Get32u(head + kOffHeadSum) != sum(head, kOffHeadSum)) return Replayed::kNothing;
   const std::uint32_t serial = Get32u(head + kOffSerial);
   const std::uint64_t oldSize = Get64(head + kOffOldSize);
   DbFileHeader old;
@@ -108,7 +136,7 @@ CRecordJournal::Replayed CRecordJournal::PlayBack(CFileSystem& fs, const std::st
   std::vector<std::uint8_t> entry(kEntrySize);
   for (std::uint64_t at = kJournalHeadSize; journal->ReadAt(at, entry.data(), kEntrySize); at += kEntrySize) {
     const std::int32_t n = Get32(entry.data() + kOffEntryNumber);
-    if (Get32u(entry.data()) != serial || Get32u(entry.data() + kOffEntrySum) != Checksum(entry.data(), kOffEntrySum) ||
+    if (Get32u(entry.data()) != serial || Get32u(entry.data() + kOffEntrySum) != sum(entry.data(), kOffEntrySum) ||
         n < 0 || n >= old.recordCount)
       break;
     if (!db.WriteAt(RecordOffset(n), entry.data() + kOffEntryRecord, kRecordSize)) return Replayed::kFailed;

@@ -9,15 +9,22 @@
 // the file as it was before that change. The database file's own format is
 // untouched by it.
 //
-// Layout (little-endian): a 160-byte head ("2DBUNDO1", the change's serial,
+// Layout (little-endian): a 160-byte head ("2DBUNDO2", the change's serial,
 // the old file length or all ones when unknown, the old 128-byte header, a
 // checksum of the head), then entries of 1244 bytes (serial, record number,
-// the 1232 bytes of the record, a checksum of the entry). An entry of
-// another serial, one cut short or one whose checksum fails ends the
-// journal; a cleared journal has a head of zeros.
+// the 1232 bytes of the record, a checksum of the entry). The checksum is
+// FNV-1a over 64-bit words folded to 32 bits ("2DBUNDO1", written by earlier
+// versions: FNV-1a over bytes). An entry of another serial, one cut short or
+// one whose checksum fails ends the journal; a cleared journal has a head of
+// zeros.
+//
+// What Begin and Keep make waits in memory until Flush writes it in one
+// piece: the file's owner flushes before each write to the database, so
+// that the journal always holds what that write overwrites.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "discdb/disc_record.h"
 #include "discdb/file_io.h"
@@ -31,10 +38,13 @@ class CRecordJournal {
   CRecordJournal& operator=(const CRecordJournal&) = delete;
 
   // Starts the journal of a change over a file whose header and length
-  // (-1: unknown) were these; false when it cannot be written.
+  // (-1: unknown) were these; false when the journal cannot be made.
   bool Begin(const DbFileHeader& header, std::int64_t size);
-  // Keeps record n as it was (1232 bytes); false when it cannot be written.
+  // Keeps record n as it was (1232 bytes).
   bool Keep(std::int32_t n, const std::uint8_t* record);
+  // Writes what Begin and Keep made since the last flush; false when it
+  // cannot be written.
+  bool Flush();
   // Ends the change: the journal no longer undoes anything.
   bool Clear();
   // Removes the journal file (the database is closed, nothing is pending).
@@ -54,4 +64,6 @@ class CRecordJournal {
   std::unique_ptr<CFileStream> m_pStream;
   std::uint32_t m_nSerial = 0;
   std::uint64_t m_nEnd = 0;  // where the next entry goes
+  std::vector<std::uint8_t> m_pending;  // not yet written, from m_nPendingAt
+  std::uint64_t m_nPendingAt = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -61,17 +60,6 @@ int FileKindOf(const std::string& path) {
   return kind;
 }
 
-// An MP3 file that starts with a version 2 tag: the frame walk would start
-// inside the tag, whose bytes can look like a frame header.
-bool StartsWithId3v2(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  char head[3] = {};
-  const bool tagged = std::fread(head, 1, 3, f) == 3 && std::memcmp(head, "ID3", 3) == 0;
-  std::fclose(f);
-  return tagged;
-}
-
 }  // namespace
 
 CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, int kind) {
@@ -85,16 +73,22 @@ CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, i
   facts.tagArtist = plat::FromUtf8(player->GetTagArtist());
   player->Close();
   // MP3 lengths come from their frames, unless a version 2 tag stands
-  // before them: then the player's measure holds.
-  if (kind == musicfile::kMp3 && !StartsWithId3v2(path))
-    if (auto s = musicfile::Mp3SecondsByFrames(path)) facts.seconds = *s;
+  // before them (the walk would start inside the tag, whose bytes can look
+  // like a frame header): then the player's measure holds. The tags are
+  // read in the same opening of the file.
+  if (kind == musicfile::kMp3) {
+    musicfile::Mp3Facts mp3 = musicfile::ReadMp3(path);
+    if (mp3.seconds) facts.seconds = *mp3.seconds;
+    facts.mp3Tags = std::move(mp3.tags);
+  }
   return facts;
 }
 
 CFileMediaDeck::TrackTags CFileMediaDeck::TagsOf(const std::string& path, int kind, const FileFacts& facts) {
   TrackTags t;
   if (kind == musicfile::kMp3) {
-    const musicfile::Mp3Tags tags = musicfile::ReadMp3Tags(path);
+    // Read with the frames, unless the player refused the file.
+    const musicfile::Mp3Tags tags = facts.mp3Tags ? *facts.mp3Tags : musicfile::ReadMp3Tags(path);
     t.type = tags.emphasis;
     if (tags.hasV1) {
       if (TakesTagTitle(tags.title)) t.title2 = tags.title;

@@ -22,6 +22,7 @@
 
 #include "app/api/pc_sources.h"
 #include "pcaudio/media_player.h"
+#include "pcaudio/music_file_info.h"
 #include "pcaudio/pccd_deck.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
@@ -200,6 +201,8 @@ class CFileMediaDeck : public CDiscDeck,
     bool opened = false;
     int seconds = 0;
     std::string tagTitle, tagArtist;
+    // An MP3 file's own tags, read with its frames.
+    std::optional<musicfile::Mp3Tags> mp3Tags;
   };
   FileFacts MeasureFile(const std::string& path, int kind);
   // What a file's tags give its track record: an MP3 file's emphasis flag,

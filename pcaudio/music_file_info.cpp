@@ -71,9 +71,14 @@ class CWindowReader {
     if (!Fill(at) || m_have < n) return nullptr;
     return m_window;
   }
-  // Exactly `n` bytes at `at` into `out`; false when they cannot be read.
+  // Exactly `n` bytes at `at` into `out` (from the window when it holds
+  // them); false when they cannot be read.
   bool ReadAt(std::uint64_t at, std::uint8_t* out, std::size_t n) {
     if (at >= m_size || m_size - at < n) return false;
+    if (at - m_base < m_have && m_have - (at - m_base) >= n) {
+      std::copy_n(m_window + (at - m_base), n, out);
+      return true;
+    }
     std::size_t done = 0;
     while (done < n) {
       const ssize_t got = ::pread(m_fd, out + done, n - done, static_cast<off_t>(at + done));
@@ -183,10 +188,11 @@ std::string FileNameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::optional<int> Mp3SecondsByFrames(const std::string& path) {
-  // Only the four header bytes of each frame are looked at; the walk jumps
-  // from header to header.
-  CWindowReader b(path);
+namespace {
+
+// Only the four header bytes of each frame are looked at; the walk jumps
+// from header to header.
+std::optional<int> WalkFrames(CWindowReader& b) {
   if (b.size() < 3 || b.size() > kWalkLimit) return std::nullopt;
   std::uint64_t at = 0;
   while (at + 1 < b.size() && !IsSync(b, at)) ++at;
@@ -224,11 +230,10 @@ std::optional<int> Mp3SecondsByFrames(const std::string& path) {
   return static_cast<int>(totalMs + 999) / 1000;
 }
 
-Mp3Tags ReadMp3Tags(const std::string& path) {
-  // The first four bytes, the last 128 and, behind a version 2 tag, the
-  // bytes up to the first frame header that decides.
+// The first four bytes, the last 128 and, behind a version 2 tag, the
+// bytes up to the first frame header that decides.
+Mp3Tags ReadTags(CWindowReader& b) {
   Mp3Tags tags;
-  CWindowReader b(path);
   std::array<std::uint8_t, 4> head{};
   if (!b.ReadAt(0, head.data(), head.size())) return tags;
   if (head[0] == 0xFF && (head[1] & 0xF0) == 0xF0) {
@@ -256,6 +261,29 @@ Mp3Tags ReadMp3Tags(const std::string& path) {
     }
   }
   return tags;
+}
+
+}  // namespace
+
+std::optional<int> Mp3SecondsByFrames(const std::string& path) {
+  CWindowReader b(path);
+  return WalkFrames(b);
+}
+
+Mp3Tags ReadMp3Tags(const std::string& path) {
+  CWindowReader b(path);
+  return ReadTags(b);
+}
+
+Mp3Facts ReadMp3(const std::string& path) {
+  Mp3Facts facts;
+  CWindowReader b(path);
+  // The window read here is the one the walk starts in.
+  const std::uint8_t* head = b.Peek(0, 3);
+  facts.startsWithId3v2 = head != nullptr && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
+  if (!facts.startsWithId3v2) facts.seconds = WalkFrames(b);
+  facts.tags = ReadTags(b);
+  return facts;
 }
 
 }  // namespace musicfile

@@ -33,6 +33,17 @@ struct Mp3Tags {
 // The emphasis flag and the version 1 tag (none behind a version 2 tag).
 Mp3Tags ReadMp3Tags(const std::string& path);
 
+// What registering an MPEG audio file reads of it, in one opening: whether
+// it starts with a version 2 tag (its frames are then not walked), the
+// seconds its frames count (nullopt: not walked, or fewer than 3 bytes), and
+// its tags, each as Mp3SecondsByFrames and ReadMp3Tags give them.
+struct Mp3Facts {
+  bool startsWithId3v2 = false;
+  std::optional<int> seconds;
+  Mp3Tags tags;
+};
+Mp3Facts ReadMp3(const std::string& path);
+
 // The file name: the text after the last "/" (or "\").
 std::string FileNameOf(std::string_view path);
 

@@ -102,8 +102,8 @@ else
   run=()
 fi
 
-if [ -x "$bin/app/tavrel_k704vt" ]; then
-  "${run[@]}" "$bin/app/tavrel_k704vt" --port 1 "${args[@]}"
+if [ -x "$bin/program/tavrel_k704vt" ]; then
+  "${run[@]}" "$bin/program/tavrel_k704vt" --port 1 "${args[@]}"
 elif [ -n "$sim_pid" ]; then
   echo "The program is not built yet; the simulated stereo runs until Ctrl+C."
   wait "$sim_pid"

@@ -39,6 +39,16 @@ class CDbResultApi : public CAppFrameApi {
   virtual int GetMediaCode() const = 0;
 };
 
+// The main frame as the disc search sees it: the frame opens the search
+// result window (CMainFrame::ShowDbResultDlg).
+class CDbResultHostApi {
+ public:
+  virtual ~CDbResultHostApi() = default;
+  // Opens the search result window on the first request and refills it on
+  // later ones (media 7: hard-disk results).
+  virtual void ShowDbResultDlg(int media, int item, const std::string& keyword, int variant) = 0;
+};
+
 // The disc property dialog (artist, URL and genre of a database record).
 class CDiscPropertyApi {
  public:

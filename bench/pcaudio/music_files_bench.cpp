@@ -8,7 +8,8 @@
 //   BM_FileRead             the MP3 file read through once in 128 KiB
 //                           reads: the floor of any walk that sees every
 //                           frame header
-//   BM_OurLengthAndTags     our frame walk and tag read of the MP3 file
+//   BM_OurLengthAndTags     our frame walk and tag read of the MP3 file, in
+//                           one opening of it, as registration reads it
 //   BM_RegisterFile/<kind>  one file registered, as the user adds it (the
 //                           player's open, the frame walk of an MP3 file,
 //                           tags, records) into albums of 20 files, with the
@@ -153,9 +154,9 @@ void BM_OurLengthAndTags(benchmark::State& state) {
   const std::vector<std::string>& paths = Files().paths[kMp3];
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& path = paths[i++ % kFiles];
-    benchmark::DoNotOptimize(musicfile::Mp3SecondsByFrames(path));
-    benchmark::DoNotOptimize(musicfile::ReadMp3Tags(path).title.size());
+    const musicfile::Mp3Facts facts = musicfile::ReadMp3(paths[i++ % kFiles]);
+    benchmark::DoNotOptimize(facts.seconds);
+    benchmark::DoNotOptimize(facts.tags.title.size());
   }
 }
 BENCHMARK(BM_OurLengthAndTags)->Unit(benchmark::kMicrosecond);

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "app/main_frame.h"
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
+#include "program/main_frame.h"
 #include "tests/common/text_fit.h"
 #include "tests/clips/clip_editor_fixture.h"
 

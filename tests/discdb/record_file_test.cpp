@@ -581,3 +581,59 @@ TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
   }
 }
+
+// A journal left by an earlier version (its head "2DBUNDO1", its sums taken
+// byte by byte) still puts the file back: a change killed after each of its
+// writes in turn, its journal rewritten in the earlier kind, opens as the
+// file was before the change.
+TEST(Journal, OneOfTheEarlierKindIsPlayedBack) {
+  auto byteSum = [](const std::uint8_t* p, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+  };
+  constexpr std::size_t kHeadSum = 152, kHead = 160, kEntrySum = 1240, kEntry = 1244;
+  TempDir dir;
+  const std::string path = dir / "discs.2db";
+  const std::string journal = path + ".journal";
+  // A disc with a track, to which a second is added.
+  WriteFile(path, ReadFile(DataFile("discs.2db")));
+  int disc;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    DiscTextInfo info;
+    info.tocKey = {1, 2, 0, 0, 0, 0};
+    disc = db.AddDisc(info);
+    ASSERT_GE(db.InsertTrack(disc, 0), 0);
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const auto base = ReadFile(path);
+  int converted = 0;
+  for (int k = 1; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    WriteFile(path, base);
+    std::remove(journal.c_str());
+    {
+      CKilledFileSystem fs;
+      fs.killAfter = k;
+      CDiscDatabase db(&fs);
+      ASSERT_EQ(db.Open(path), 0);
+      db.InsertTrack(disc, 1);
+    }
+    if (!FileExists(journal)) continue;
+    auto bytes = ReadFile(journal);
+    if (bytes.size() < kHead || std::memcmp(bytes.data(), "2DBUNDO2", 8) != 0) continue;
+    bytes[7] = '1';
+    dbfmt::Put32(&bytes[kHeadSum], byteSum(bytes.data(), kHeadSum));
+    for (std::size_t at = kHead; at + kEntry <= bytes.size(); at += kEntry)
+      dbfmt::Put32(&bytes[at + kEntrySum], byteSum(&bytes[at], kEntrySum));
+    WriteFile(journal, bytes);
+    ++converted;
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    ASSERT_EQ(db.Close(), 0);
+    EXPECT_EQ(ReadFile(path), base);
+  }
+  EXPECT_GT(converted, 0);
+}

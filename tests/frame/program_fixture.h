@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/startup.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
+#include "program/main_frame.h"
+#include "program/startup.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/neighbour_parts.h"

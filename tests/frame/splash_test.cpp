@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/quenday_app.h"
-#include "app/splash_wnd.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
+#include "program/splash_wnd.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/text_fit.h"
 

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "app/api/disc_export.h"
-#include "app/main_frame.h"
 #include "cdinfo/cddb_manager.h"
 #include "cdinfo/cddb_protocol.h"
 #include "cdinfo/cddb_select_dlg.h"
@@ -22,6 +21,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/secret_store.h"
+#include "program/main_frame.h"
 #include "sim/cddb_responder.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "tests/hdunit/unit_image.h"

@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "app/quenday_doc.h"
-#include "app/startup.h"
 #include "hdunit/hd_deck.h"
 #include "hdunit/hd_rec_job.h"
 #include "platform/core/docview.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "program/main_frame.h"
+#include "program/startup.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/stereo_watch.h"

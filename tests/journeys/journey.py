@@ -244,7 +244,7 @@ class Journey:
         self._log_start = os.path.getsize(self.app_log) if os.path.exists(self.app_log) else 0
         log = open(self.app_log, "ab")
         command = [os.path.join(BUILD, program)] if program else \
-            [os.path.join(BUILD, "app", "tavrel_k704vt"), "--port", "1"] + self.app_args
+            [os.path.join(BUILD, "program", "tavrel_k704vt"), "--port", "1"] + self.app_args
         self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
 
     def start_sound(self):

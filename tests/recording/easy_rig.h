@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/api/pc_sources.h"
-#include "app/main_frame.h"
 #include "app/quenday_doc.h"
-#include "app/startup.h"
 #include "discdb/disc_database.h"
 #include "platform/core/docview.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "program/main_frame.h"
+#include "program/startup.h"
 #include "recording/easy_panel.h"
 #include "recording/easy_view.h"
 #include "recording/easy_wizard.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/error_message.h"
-#include "app/main_frame.h"
 #include "discdb/disc_database.h"
 #include "skin/volume_bar.h"
 #include "platform/core/profile.h"
+#include "program/main_frame.h"
 #include "recording/easy_parts.h"
 #include "skin/skin_context.h"
 #include "tests/common/text_fit.h"

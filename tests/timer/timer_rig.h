@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "link/program_messages.h"
-#include "app/main_frame.h"
 #include "app/part_registry.h"
 #include "platform/ui/testing.h"
+#include "program/main_frame.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "timer/timer_win.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
+#include "program/main_frame.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "timer/timer_set_dlgs.h"
 #include "timer/timer_views.h"

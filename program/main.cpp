@@ -26,14 +26,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/main_frame.h"
-#include "app/splash_wnd.h"
-#include "app/startup.h"
 #include "platform/core/clock.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
+#include "program/main_frame.h"
+#include "program/splash_wnd.h"
+#include "program/startup.h"
 #include "res/res.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The splash window.
-#include "app/splash_wnd.h"
+#include "program/splash_wnd.h"
 
 #include "app/api/app_host.h"
 #include "platform/ui/resources.h"

@@ -1,6 +1,6 @@
 // The main bar's frame: docking, the report router, the private messages
 // and the tray icon.
-#include "app/main_frame.h"
+#include "program/main_frame.h"
 
 #include <cstdio>
 
@@ -12,8 +12,6 @@
 #include "app/message_popup.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
-#include "app/splash_wnd.h"
-#include "app/startup.h"
 #include "app/app_watcher.h"
 #include "app/api/pc_sources.h"
 #include "app/api/recording.h"
@@ -25,6 +23,8 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen_edge.h"
+#include "program/splash_wnd.h"
+#include "program/startup.h"
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"

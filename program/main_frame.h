@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/api/cddb.h"
 #include "app/api/frames.h"
 #include "link/program_messages.h"
 #include "platform/ui/tray.h"
@@ -22,7 +23,7 @@ class CQuendayView;
 class CMessagePopupDlg;
 
 
-class CMainFrame : public plat::Window, public CStatusPopupApi {
+class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResultHostApi {
  public:
   static constexpr int kTrayMenu = 2415;
   static constexpr plat::UINT kCmdRestart = 32924;
@@ -71,7 +72,7 @@ class CMainFrame : public plat::Window, public CStatusPopupApi {
   // The search result window: opened on the first request, refilled on
   // later ones, made anew when a request switches between hard-disk results
   // (media 7) and disc-library results (their columns differ).
-  void ShowDbResultDlg(int media, int item, const std::string& keyword, int variant);
+  void ShowDbResultDlg(int media, int item, const std::string& keyword, int variant) override;
   // Destroys the search result window when there is one.
   void CloseDbResultDlg();
 

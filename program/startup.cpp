@@ -1,20 +1,18 @@
 // Start-up, yielding and resuming, the idle-time exit and the end of the
 // program.
-#include "app/startup.h"
+#include "program/startup.h"
 
 #include <cstring>
 
 #include "app/app_watcher.h"
 #include "app/database_files.h"
 #include "app/link_loss.h"
-#include "app/main_frame.h"
 #include "app/api/frames.h"
 #include "app/api/hd_unit.h"
 #include "app/api/recording.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
 #include "app/sound_scheme.h"
-#include "app/splash_wnd.h"
 #include "link/comm_driver.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
@@ -25,6 +23,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "program/main_frame.h"
+#include "program/splash_wnd.h"
 #include "skin/skin_button.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
