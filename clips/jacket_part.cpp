@@ -123,27 +123,27 @@ int CJacketPart::DvdDiscKind() const {
 int CJacketPart::DefaultPictureIndex() const {
   if (GetDisplayMode() == 3) return 13;
   switch (m_nSourceType) {
-    case 0:
-    case 9: return 0;
-    case 1: {
+    case slot::kCd:
+    case slot::kPcCd: return 0;
+    case slot::kMd: {
       auto* md = dynamic_cast<CMdDeck*>(GetDevice());
       const int kind = md != nullptr ? md->GetDiscKind(m_nCurrentItem) : -1;
       return kind == 2 ? 8 : kind == 17 ? 7 : 6;
     }
-    case 2: return 10;
-    case 10: return m_nRecordKind == 2 ? 16 : m_nRecordKind == 3 ? 15 : 14;
-    case 13: return 9;
-    case 14:
+    case slot::kTuner: return 10;
+    case slot::kAudioFile: return m_nRecordKind == 2 ? 16 : m_nRecordKind == 3 ? 15 : 14;
+    case slot::kHd: return 9;
+    case slot::kDvdChanger:
       switch (DvdDiscKind()) {
-        case 1: return 5;
-        case 2: return 4;
-        case 3: return 2;
+        case dvdkind::kCd: return 5;
+        case dvdkind::kCd2: return 4;
+        case dvdkind::kVideo: return 2;
         case 16: return 3;
         default: return 1;
       }
-    case 19: return 17;
-    case 20: return 18;
-    case 21: return 19;
+    case slot::kPcLibrary: return 17;
+    case slot::kMusicLibrary: return 18;
+    case slot::kWebRadio: return 19;
     default: return 11;
   }
 }

@@ -243,21 +243,21 @@ void CQuendayView::SelectPcSlot(UINT command) {
 bool CQuendayView::OnCommand(UINT id) {
   CAppHost* app = m_pHost;
   switch (id) {
-    case 32779: SelectSlot(slot::kCd); return true;
-    case 32781: SelectSlot(slot::kMd); return true;
-    case 32782: SelectSlot(slot::kTuner); return true;
-    case 32786: SelectSlot(slot::kTape); return true;
-    case 32839: SelectSlot(4); return true;
-    case 32810: SelectSlot(slot::kAnalogIn); return true;
-    case 32840: SelectSlot(6); return true;
-    case 32795: SelectSlot(slot::kOpticalIn); return true;
-    case 32841: SelectSlot(8); return true;
-    case 32827: SelectSlot(slot::kPcCd); return true;
+    case kCmdCd: SelectSlot(slot::kCd); return true;
+    case kCmdMd: SelectSlot(slot::kMd); return true;
+    case kCmdTuner: SelectSlot(slot::kTuner); return true;
+    case kCmdTape: SelectSlot(slot::kTape); return true;
+    case kCmdInput4: SelectSlot(4); return true;
+    case kCmdAnalogIn: SelectSlot(slot::kAnalogIn); return true;
+    case kCmdInput6: SelectSlot(6); return true;
+    case kCmdOpticalIn: SelectSlot(slot::kOpticalIn); return true;
+    case kCmdInput8: SelectSlot(8); return true;
+    case kCmdPcCd: SelectSlot(slot::kPcCd); return true;
     case kCmdAudioFile: SelectAudioFileSlot(slot::kAudioFile); return true;
-    case 32784: SelectSlot(slot::kDvd); return true;
-    case 32792: SelectSlot(slot::kVideo); return true;
-    case 32846: SelectSlot(slot::kHd); return true;
-    case 32847: SelectSlot(slot::kDvdChanger); return true;
+    case kCmdDvd: SelectSlot(slot::kDvd); return true;
+    case kCmdVideo: SelectSlot(slot::kVideo); return true;
+    case kCmdHd: SelectSlot(slot::kHd); return true;
+    case kCmdDvdChanger: SelectSlot(slot::kDvdChanger); return true;
     case kCmdUsb: SelectAudioFileSlot(slot::kUsb); return true;
     case kCmdPc:
     case kCmdMusicLibrary:
@@ -285,21 +285,21 @@ bool CQuendayView::OnCommand(UINT id) {
     case kCmdLibrarySoundOff:
       if (app != nullptr) app->SetLibraryEffectSound(0);
       return true;
-    case 32842: SetTimeModeCommand(0, -1); return true;
-    case 32843: SetTimeModeCommand(1, 0); return true;
-    case 32844: SetTimeModeCommand(2, 1); return true;
-    case 32845: SetTimeModeCommand(3, 4); return true;
-    case 32851: SetTimeModeCommand(4, 5); return true;
-    case 32852: SetTimeModeCommand(5, 6); return true;
-    case 32853: SetTimeModeCommand(6, 2); return true;
-    case 32854: SetTimeModeCommand(7, 3); return true;
+    case kCmdTimeTotal: SetTimeModeCommand(0, -1); return true;
+    case kCmdTimeElapsed: SetTimeModeCommand(1, 0); return true;
+    case kCmdTimeTrackRemain: SetTimeModeCommand(2, 1); return true;
+    case kCmdTimeDiscRemain: SetTimeModeCommand(3, 4); return true;
+    case kCmdTimeDiscElapsed: SetTimeModeCommand(4, 5); return true;
+    case kCmdTimeSceneElapsed: SetTimeModeCommand(5, 6); return true;
+    case kCmdTimeChapterElapsed: SetTimeModeCommand(6, 2); return true;
+    case kCmdTimeChapterRemain: SetTimeModeCommand(7, 3); return true;
     case kCmdTextDouble: SetTextVariant(kTextSecond); return true;
     case kCmdTextSingle: SetTextVariant(kTextFirst); return true;
-    case 32923: LaunchWatchedProgram(0); return true;
-    case 32927: LaunchWatchedProgram(1); return true;
-    case 32928: LaunchWatchedProgram(2); return true;
-    case 32929: LaunchWatchedProgram(3); return true;
-    case 32930: LaunchWatchedProgram(4); return true;
+    case kCmdWatchedProgram0: LaunchWatchedProgram(0); return true;
+    case kCmdWatchedProgram1: LaunchWatchedProgram(1); return true;
+    case kCmdWatchedProgram2: LaunchWatchedProgram(2); return true;
+    case kCmdWatchedProgram3: LaunchWatchedProgram(3); return true;
+    case kCmdWatchedProgram4: LaunchWatchedProgram(4); return true;
     case kCmdRestart:
     case kCmdExitPowerOff:
     case kCmdExitKeepOn:

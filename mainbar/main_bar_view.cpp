@@ -21,6 +21,7 @@
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/wire.h"
+#include "mainbar/bar_commands.h"
 #include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
@@ -149,8 +150,8 @@ constexpr const char* kBandNames[] = {"FM", "AM", "LW", "MW", "SW", "TV", "UKV"}
 // Play states that light the play button, and those that light both.
 bool LightsPlay(int state) {
   switch (state) {
-    case 17: case 21: case 32: case 33: case 48: case 49: case 52: case 54: case 64: case 65: case 66:
-    case 81:
+    case playstate::kPlay: case mdstate::kRecord: case playstate::kDvdSearch: case playstate::kDvdSearch2:
+    case mdstate::kBusyFirst: case 49: case 52: case 54: case 64: case 65: case 66: case 81:
       return true;
     default:
       return false;
@@ -158,7 +159,7 @@ bool LightsPlay(int state) {
 }
 bool LightsBoth(int state) {
   switch (state) {
-    case 18: case 22: case 34: case 35: case 82: return true;
+    case playstate::kPause: case mdstate::kRecordStandby: case 34: case 35: case 82: return true;
     default: return false;
   }
 }
@@ -808,8 +809,9 @@ std::string CQuendayView::FormatTime(int mode, int seconds) {
   if (seconds < 0) return "--'--\"";
   const int m = seconds / 60, s = seconds % 60;
   switch (mode) {
-    case 0: return FormatDisplay("%02d'%02d\"", m, s);
-    case 2: case 3: case 7: return FormatDisplay("-%d'%02d\"", m, s);
+    case apptime::kTotal: return FormatDisplay("%02d'%02d\"", m, s);
+    case apptime::kTrackRemain: case apptime::kDiscRemain: case apptime::kChapterRemain:
+      return FormatDisplay("-%d'%02d\"", m, s);
     default: return FormatDisplay("%d'%02d\"", m, s);
   }
 }

@@ -218,8 +218,8 @@ void CPcFunction::OnPowerKey() {
   }
   CancelEntry();
   switch (CurrentFunction()) {
-    case 18:
-    case 19: SetFunction(pcfunc::kLibrary); break;
+    case slot::kPc:
+    case slot::kPcLibrary: SetFunction(pcfunc::kLibrary); break;
     case pcfunc::kLibrary: SetFunction(kWebRadio); break;
     case kWebRadio:
       Enable(0);

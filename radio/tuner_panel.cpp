@@ -9,6 +9,7 @@
 #include "radio/station_database.h"
 #include "radio/tuner_preset_dlg.h"
 #include "units/disc_deck.h"
+#include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
 #include "units/update_hint.h"
@@ -95,8 +96,8 @@ int CTunerPanel::StateMode() const {
 
 int CTunerPanel::StateModeOf(int targetPlayState) {
   switch (targetPlayState) {
-    case 21: case 27: case 28: return 3;
-    case 22: return 4;
+    case mdstate::kRecord: case mdstate::kRecord27: case mdstate::kState28: return 3;
+    case mdstate::kRecordStandby: return 4;
     default: return 0;
   }
 }

@@ -638,14 +638,14 @@ plat::Menu CEasySourcePart::LowerMenu() const {
 
 std::string CEasySourcePart::FrequencyText(int bandCode, int frequency, int area) {
   switch (bandCode) {
-    case 0:
+    case CTuner::kBandFm:
       if (area == 0 || area == 1 || area == 7) return Printf("%d.%dMHz", frequency / 100, (frequency % 100) / 10);
       return Printf("%d.%02dMHz", frequency / 100, frequency % 100);
-    case 1:
-    case 2:
-    case 3:
+    case CTuner::kBandAm:
+    case CTuner::kBandLw:
+    case CTuner::kBandMw:
       return Printf("%dkHz", frequency);
-    case 4:
+    case CTuner::kBandSw:
       return Printf("%d.%dMHz", frequency / 1000, (frequency % 1000) / 100);
     default:
       return {};

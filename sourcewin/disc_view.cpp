@@ -17,6 +17,7 @@
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
+#include "skin/title_edit.h"
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/disc_win_base.h"
@@ -625,13 +626,13 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdDrawDragRect:
       if (m_bDragRectShown == 0) DrawDragRect();
       return true;
-    case 663: case 669: case 675:
+    case kCmdTitleEnter: case kCmdTitleEnterAlt: case kCmdTitleDown:
       if (m_pDiscPane) m_pDiscPane->CommitTitleEdit();
       return true;
-    case 665: case 671: case 673:
+    case kCmdTitleBack: case kCmdTitleBackAlt: case kCmdTitleUp:
       if (m_pDiscPane) m_pDiscPane->CommitTitleEditAll();
       return true;
-    case 956:
+    case kCmdTitleEscape:
       if (panel != nullptr) panel->EndListEdits();
       return true;
     case kCmdRepeatOff: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(0); return true;

@@ -7,6 +7,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "units/disc_deck.h"
+#include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -25,13 +26,14 @@ bool Holds(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right
 
 int PlayClassOf(int playState) {
   switch (playState) {
-    case 17: case 25: case 26: case 32: case 33: case 48: case 49: case 50: case 51: case 52: case 54:
+    case playstate::kPlay: case 25: case 26: case playstate::kDvdSearch: case playstate::kDvdSearch2:
+    case mdstate::kBusyFirst: case 49: case 50: case mdstate::kBusyLast: case 52: case 54:
     case 64: case 65: case 66: case 81:
       return 1;
-    case 18: case 34: case 35: case 82: return 2;
-    case 19: return 5;
-    case 21: case 27: case 28: return 3;
-    case 22: return 4;
+    case playstate::kPause: case 34: case 35: case 82: return 2;
+    case playstate::kTrayOpen: return 5;
+    case mdstate::kRecord: case mdstate::kRecord27: case mdstate::kState28: return 3;
+    case mdstate::kRecordStandby: return 4;
     default: return 0;
   }
 }

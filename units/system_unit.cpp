@@ -98,7 +98,7 @@ const Names& RowNames(int row) {
     case 6: return kMdDigital;
     case 7:
     case 8: return kMdTwoOptical;
-    case 12: return kPcOnly;
+    case CSystemUnit::kNoConnectedRow: return kPcOnly;
     default: return kStereo;  // rows 0, 1, 9
   }
 }
@@ -128,9 +128,9 @@ const Names& ClassNames(int linkClass) {
     return n;
   }();
   switch (linkClass) {
-    case 0: return kClass0;
-    case 1: return kClass1;
-    case 3: return kClass3;
+    case linkclass::kMdDeck: return kClass0;
+    case linkclass::kCdMd: return kClass1;
+    case linkclass::kCdHd: return kClass3;
     default: return kClass2;
   }
 }
