@@ -13,46 +13,13 @@ blocking waits a step, of every thread.
 """
 import argparse
 import os
-import select
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "journeys"))
 
 BENCHES = ("BM_BorderDragStep", "BM_PlainWindowResizeStep")
-
-
-def start_display():
-    """Xvfb and openbox; returns (display, processes)."""
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.monotonic() + 30
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        if select.select([r], [], [], 1)[0]:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(r)
-    if not number.strip():
-        xvfb.kill()
-        sys.exit("Xvfb did not start")
-    display = ":" + number.decode().strip()
-    env = dict(os.environ, DISPLAY=display)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        props = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-                               text=True).stdout
-        if "window id" in props:
-            break
-        time.sleep(0.1)
-    return display, [wm, xvfb]
 
 
 def main():
@@ -60,21 +27,17 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--repetitions", type=int, default=5)
     args = ap.parse_args()
+    os.environ["TAVREL_BUILD"] = os.path.abspath(args.build)
+    import journey  # reads TAVREL_BUILD
     bench = os.path.join(os.path.abspath(args.build), "bench", "sourcewin", "disc_view_bench")
-    display, procs = start_display()
-    home = tempfile.mkdtemp()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=home)
-    env.pop("WAYLAND_DISPLAY", None)
-    try:
+    # The journeys' display: Xvfb and openbox, ended with the journey.
+    with journey.Journey("resize_under_x") as j:
+        j.start_display()
+        env = dict(j._env(), QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=j.work)
         print("load average: %.1f %.1f %.1f" % os.getloadavg(), flush=True)
         subprocess.run([bench, "--benchmark_filter=^(%s)(/process_time)?$" % "|".join(BENCHES),
                         "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true"],
                        env=env, check=False)
-    finally:
-        for p in procs:
-            p.terminate()
-            p.wait(timeout=10)
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
