@@ -53,7 +53,10 @@ DrawArea DcState::Area(const QRect& want) const {
   if (!t || want.isEmpty() || Hidden()) return DrawArea(QRect());
   const QRect r = want & t->rect();
   if (!hasClip) return DrawArea(r);
-  if (clip.rectCount() <= 1) return DrawArea(r & clip.boundingRect());
+  // Outside the clip's bounds (most drawing of a partial repaint) nothing
+  // is drawn, and no region is built to find it out.
+  const QRect bounds = clip.boundingRect();
+  if (clip.rectCount() <= 1 || !bounds.intersects(r)) return DrawArea(r & bounds);
   return DrawArea(clip & r);
 }
 

@@ -379,6 +379,18 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   const int avail = right - left;
   int lineH = f->tm.tmHeight + ((flags & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
 
+  // A text whose box lies wholly outside what may be drawn (most texts of
+  // a partial repaint) is not laid out: its height is known without it,
+  // unless words wrap. Recorded texts are laid out all the same.
+  if (!(flags & (DT_CALCRECT | DT_NOCLIP | DT_WORDBREAK)) && !RecordingTexts() && s_->Area(ToQRect(*rect)).isEmpty()) {
+    if (flags & DT_SINGLELINE) {
+      if (flags & DT_VCENTER) return (rect->bottom - rect->top - lineH) / 2 + lineH;
+      if (flags & DT_BOTTOM) return rect->bottom - rect->top;
+      return lineH;
+    }
+    return lineH * static_cast<int>(s.count('\n') + 1);
+  }
+
   QStringList lines;
   if (flags & DT_SINGLELINE) {
     QString one = s;

@@ -256,6 +256,8 @@ struct WindowState {
   QRegion invalid;
   bool eraseBg = false;
   bool paintQueued = false;
+  bool repaintWholeOnResize = true;  // SetRepaintWholeOnResize
+  bool resizedSinceRepaint = false;  // top-level: resized, the toolkit's repaint to come
   COLORREF background = RGB(240, 240, 240);
   Cursor cursor;
   Icon icon;                   // SetWindowIcon: what the desktop shows for the window

@@ -310,7 +310,10 @@ void ResizeSurface(WindowState& st, int w, int h) {
   st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
   if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
   std::erase_if(st.texts, [&](const TextItem& t) { return !QRect(0, 0, w, h).contains(t.box.center()); });
-  Invalidate(st, QRegion(0, 0, w, h), true);
+  if (st.parent == nullptr && st.visible && !st.awaitingExpose && oldW > 0 && oldH > 0) st.resizedSinceRepaint = true;
+  QRegion uncovered(0, 0, w, h);
+  if (!st.repaintWholeOnResize) uncovered -= QRegion(0, 0, oldW, oldH);
+  Invalidate(st, uncovered, true);
 }
 
 void Invalidate(WindowState& st, const QRegion& r, bool erase) {
@@ -725,6 +728,15 @@ bool HostWidget::event(QEvent* e) {
       break;
     case QEvent::Enter:
       if (auto s = st.lock(); s && s->alive) g_cursorWindow = s->self;
+      break;
+    case QEvent::UpdateRequest:
+      // The toolkit repaints a resized top-level whole: its windows waiting
+      // for their paint paint first, so that their new pictures go out
+      // with this repaint instead of with a second one.
+      if (auto s = st.lock(); s && s->alive && s->resizedSinceRepaint) {
+        s->resizedSinceRepaint = false;
+        PaintWaitingWindows(*s);
+      }
       break;
     default:
       break;
@@ -1704,6 +1716,10 @@ bool UpdateWindow(HWND hwnd) {
 
 void SetWindowBackground(HWND hwnd, COLORREF c) {
   if (auto st = StateOf(hwnd)) st->background = c;
+}
+
+void SetRepaintWholeOnResize(HWND hwnd, bool whole) {
+  if (auto st = StateOf(hwnd)) st->repaintWholeOnResize = whole;
 }
 
 // ------------------------------------------------------------ mouse and keys

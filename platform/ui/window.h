@@ -150,6 +150,11 @@ bool GetUpdateRect(HWND hwnd, RECT* rc);
 bool UpdateWindow(HWND hwnd);
 // Colour of DefWindowProc's WM_ERASEBKGND.
 void SetWindowBackground(HWND hwnd, COLORREF c);
+// Whether a change of the window's size invalidates its whole client area
+// (the default) or only what the resize uncovered, the pixels it keeps
+// staying valid; a window that turns it off invalidates on WM_SIZE what
+// its new layout changes.
+void SetRepaintWholeOnResize(HWND hwnd, bool whole);
 
 // ------------------------------------------------------------ mouse and keys
 HWND SetCapture(HWND hwnd);

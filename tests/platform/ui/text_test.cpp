@@ -195,6 +195,30 @@ TEST(DrawText, PrefixesTabsWrapsAndMeasuring) {
   EXPECT_LE(wrap.right, 60);
 }
 
+TEST(DrawText, ATextOutsideTheClipDrawsNothingAndGivesTheHeightItWouldHave) {
+  const struct Case {
+    const char* text;
+    UINT flags;
+  } cases[] = {
+      {"Track 01", DT_SINGLELINE},
+      {"Track 01", DT_SINGLELINE | DT_VCENTER},
+      {"Track 01", DT_SINGLELINE | DT_BOTTOM},
+      {"Track 01", DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS},
+      {"One\nTwo\r\nThree", 0},
+      {"A long title that wraps", DT_WORDBREAK},
+      {"&Play", DT_SINGLELINE | DT_EXTERNALLEADING},
+  };
+  for (const Case& c : cases) {
+    TextSurface drawn, clipped;
+    RECT box{10, 2, 70, 38};
+    const int h = drawn.dc.DrawText(c.text, &box, c.flags);
+    clipped.dc.IntersectClipRect(100, 0, 200, 40);
+    box = RECT{10, 2, 70, 38};
+    EXPECT_EQ(clipped.dc.DrawText(c.text, &box, c.flags), h) << c.text << " " << c.flags;
+    EXPECT_TRUE(IsRectEmpty(Ink(clipped.bmp, RGB(0, 0, 0)))) << c.text << " " << c.flags;
+  }
+}
+
 TEST(DrawText, OpaqueModeFillsTheCellAndDoubleByteTextShows) {
   TextSurface s;
   s.dc.SetBkMode(OPAQUE);

@@ -151,6 +151,32 @@ TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground
   }
 }
 
+TEST(Windows, AResizeInvalidatesTheWholeWindowOrWhatItUncoveredAsTheWindowAsks) {
+  struct Case {
+    bool whole;
+    int cx, cy;
+    RECT invalid;  // what waits for the paint after 100 x 80 becomes cx x cy
+  } cases[] = {
+      {true, 130, 80, {0, 0, 130, 80}},
+      {true, 60, 50, {0, 0, 60, 50}},
+      {false, 130, 80, {100, 0, 130, 80}},
+      {false, 100, 95, {0, 80, 100, 95}},
+      {false, 130, 95, {0, 0, 130, 95}},  // an L of two strips: its bounds
+      {false, 60, 50, {}},                // nothing uncovered
+      {false, 60, 95, {0, 80, 60, 95}},
+  };
+  for (const Case& c : cases) {
+    Probe w;
+    ASSERT_TRUE(w.Popup(0, 0, 100, 80));
+    SetRepaintWholeOnResize(&w, c.whole);
+    PumpPending();
+    SetWindowPos(&w, nullptr, 0, 0, c.cx, c.cy, SWP_NOMOVE | SWP_NOZORDER);
+    RECT invalid{};
+    GetUpdateRect(&w, &invalid);
+    EXPECT_EQ(invalid, c.invalid) << c.whole << " " << c.cx << " x " << c.cy;
+  }
+}
+
 TEST(Windows, PaintGoesThroughTheBackingPictureAndWindowDcShowsAtOnce) {
   Probe w;
   int paints = 0;
