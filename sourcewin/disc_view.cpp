@@ -3,6 +3,7 @@
 #include "sourcewin/disc_view.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "app/api/main_bar.h"
 #include "app/api/frames.h"
@@ -223,7 +224,48 @@ void CDiscView::OnFrameSize(int /*type*/, int cx, int cy) {
   if (m_pDiscPane) m_pDiscPane->LayoutChildren(cx, cy, 0, 0);
   RebuildHotSpots(false);
   if (m_pDiscPane) m_pDiscPane->GetSplitterRect(&m_rcSplitter);
-  if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
+  if (IsWindow()) InvalidateLayoutChanges();
+}
+
+CDiscView::Placement CDiscView::CurrentPlacement() const {
+  Placement p;
+  RECT client;
+  GetClientRect(GetSafeHwnd(), &client);
+  p.client = SIZE{client.Width(), client.Height()};
+  p.strip = IsStatusStripShown();
+  if (m_pDiscPane)
+    for (int i = 0; i < CListLayout::kRectCount; ++i) p.rects[static_cast<std::size_t>(i)] = m_pDiscPane->GetRect(i);
+  return p;
+}
+
+bool CDiscView::RepaintsOnlyLayoutChanges() const { return typeid(*this) == typeid(CDiscView); }
+
+void CDiscView::InvalidateLayoutChanges() {
+  const Placement now = CurrentPlacement();
+  if (!RepaintsOnlyLayoutChanges() || !m_hasPainted || !m_pDiscPane || now.client.cy != m_painted.client.cy ||
+      now.strip != m_painted.strip) {
+    InvalidateRect(GetSafeHwnd(), nullptr, false);
+    return;
+  }
+  // The panels' buttons are placed from the pane's rectangles and from its
+  // sides: what lies left of every rectangle that moved or changed size
+  // stays, from there on the whole height repaints. The frame's right edge
+  // and corners, the caption buttons, the corner mark and the pane's
+  // rounded right corners follow the right side.
+  const int narrower = std::min(now.client.cx, m_painted.client.cx);
+  int from = narrower - std::max(RightAnchoredWidth(), CDiscPanel::kInset + CDiscPanel::kCornerEllipse);
+  for (std::size_t i = 0; i < now.rects.size(); ++i) {
+    const RECT& was = m_painted.rects[i];
+    const RECT& is = now.rects[i];
+    if (is == was) continue;
+    // The pane's own ground changes only at its rounded right corners
+    // when its right side moves (the parts cut out of it count apart).
+    if (i == CListLayout::kPane && is.left == was.left && is.top == was.top && is.bottom == was.bottom) continue;
+    if (!IsRectEmpty(was)) from = std::min<int>(from, was.left);
+    if (!IsRectEmpty(is)) from = std::min<int>(from, is.left);
+  }
+  const RECT changed{std::max(from, 0), 0, std::max(now.client.cx, m_painted.client.cx), now.client.cy};
+  InvalidateRect(GetSafeHwnd(), &changed, false);
 }
 
 bool CDiscView::IsStatusStripShown() const { return m_pDiscPane && m_pDiscPane->IsStatusStripShown(); }
@@ -243,6 +285,8 @@ void CDiscView::DrawContent(Dc& dc) {
   DrawCaptionButtons(dc);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  m_painted = CurrentPlacement();
+  m_hasPainted = true;
 }
 
 void CDiscView::CloseSubWindow() {
@@ -926,6 +970,7 @@ LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       const LRESULT r = CSubWindowView::WindowProc(msg, wParam, lParam);
       DragAcceptFiles(GetSafeHwnd(), true);
+      SetRepaintWholeOnResize(GetSafeHwnd(), !RepaintsOnlyLayoutChanges());
       return r;
     }
     case WM_LBUTTONDBLCLK:

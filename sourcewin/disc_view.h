@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/rect_tracker.h"
+#include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 
 class CDiscPanel;
@@ -206,6 +207,28 @@ class CDiscView : public CSubWindowView {
   // Panes replaced while a nested loop of the old one ran.
   std::vector<std::unique_ptr<CDiscPanel>> m_retiredPanes;
   plat::InvertedFrame m_dragFrame;
+
+ private:
+  // What places the window's picture: the client size, the status strip
+  // and the pane's rectangles.
+  struct Placement {
+    plat::SIZE client{};
+    bool strip = false;
+    std::array<plat::RECT, CListLayout::kRectCount> rects{};
+  };
+  Placement CurrentPlacement() const;
+  // Whether this view repaints only what a new size changes (the layer
+  // keeps the rest of its picture); views made on it that place more than
+  // the pane repaint whole.
+  bool RepaintsOnlyLayoutChanges() const;
+  // After a layout for a new size: invalidates what the picture painted
+  // last shows differently now (all of it after a change of height or
+  // strip; after a change of width, from the left side of the leftmost
+  // rectangle of the pane that moved or changed size, or from the parts
+  // placed from the right side, to the right).
+  void InvalidateLayoutChanges();
+  Placement m_painted;  // the placement of the picture painted last
+  bool m_hasPainted = false;
 };
 
 // Registers the disc view with the frame's view classes; the views made are

@@ -31,6 +31,9 @@ struct CaptionSpec {
   int fromRight;
   int top;
 };
+// The corner mark's gap to the client's right side.
+constexpr int kCornerMarkFromRight = 5;
+
 constexpr CaptionSpec kCaptionSpecs[CSubWindowView::kCaptionCount] = {
     {RECT{1587, 0, 1599, 12}, 20, 7},   // close
     {RECT{1634, 1, 1646, 14}, 34, 7},   // maximise
@@ -132,13 +135,24 @@ bool CSubWindowView::PaintFrame(Dc& dc) {
   if (!m_bmCorner.IsNull()) {
     Dc src;
     src.SelectBitmap(m_bmCorner);
-    dc.BitBlt(body.right - m_rcCorner.Width() - 5, bodyBottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
+    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, bodyBottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
               m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
   }
   m_caption[kCaptionClose].Draw(dc);
   m_caption[m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise].Draw(dc);
   m_caption[kCaptionMinimise].Draw(dc);
   return true;
+}
+
+int CSubWindowView::RightAnchoredWidth() const {
+  int reach = m_rcCorner.Width() + kCornerMarkFromRight;
+  for (const CaptionSpec& spec : kCaptionSpecs) reach = std::max(reach, spec.fromRight);
+  int corner = 0, tile = 0;
+  for (const SkinPart& part : CSkinPartPainter::kFrameTable) {
+    if (part.nHAnchor == 1) corner = std::max(corner, part.nWidth);
+    if (part.nMode == CSkinPartPainter::kTileAcross) tile = std::max(tile, part.nWidth);
+  }
+  return std::max(reach, corner + tile);
 }
 
 void CSubWindowView::DrawCaptionButtons(Dc& dc) {
@@ -148,7 +162,7 @@ void CSubWindowView::DrawCaptionButtons(Dc& dc) {
   if (!m_bmCorner.IsNull()) {
     Dc src;
     src.SelectBitmap(m_bmCorner);
-    dc.BitBlt(body.right - m_rcCorner.Width() - 5, body.bottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
+    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, body.bottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
               m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
   }
   m_caption[kCaptionClose].Draw(dc);

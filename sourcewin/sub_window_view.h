@@ -85,6 +85,10 @@ class CSubWindowView : public plat::Window, public plat::CView {
   virtual void SyncHiddenState() {}
   virtual void DrawContent(plat::Dc& /*dc*/) {}
   virtual bool PaintFrame(plat::Dc& dc);
+  // How far from the client's right side the parts placed from it reach:
+  // the frame's right edge and corners with the cut tile of its top and
+  // bottom edges before them, the caption buttons, the corner mark.
+  int RightAnchoredWidth() const;
   virtual void OnCaptionButton(int index);
   virtual void ClickForKey(int key, int right);
   virtual void OnCtrlTab() {}

@@ -1,0 +1,142 @@
+// A resize of the source window repaints only what its new size changes:
+// after every step of a border drag (a pixel at a time either way, larger
+// steps, the height) the window shows what a full repaint at that size
+// shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
+#include "tests/sourcewin/disc_view_rig.h"
+
+namespace {
+
+using namespace dvtest;
+using swtest::MakeRig;
+
+// The view's picture once its waiting paints are done (the focus mark asks
+// for a paint of its own from a paint).
+std::vector<std::uint32_t> Shown(BarRig& rig, const SourceWin& w) {
+  rig.Settle();
+  for (int paints = 0; paints < 4 && GetUpdateRect(w.Hwnd(), nullptr); ++paints) UpdateWindow(w.Hwnd());
+  return test::GrabSurface(w.Hwnd());
+}
+
+// The picture of a full repaint.
+std::vector<std::uint32_t> FullyPainted(BarRig& rig, const SourceWin& w) {
+  InvalidateRect(w.Hwnd(), nullptr, false);
+  return Shown(rig, w);
+}
+
+// Whether the pixel lies on the ring of the keyboard's focus mark. The mark
+// is left out of the comparison: it is drawn by a second paint of its ring
+// that a paint covering the ring asks for while it runs, and the layer
+// validates the whole window once a paint is done, so whether a picture
+// shows the mark depends on the paints before it, not on the resize.
+bool OnFocusRing(int x, int y) {
+  const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  for (RECT r : {focus.GetRect(), focus.GetDrawnRect()}) {
+    const RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    if (PtInRect(r, POINT{x, y}) && !PtInRect(inner, POINT{x, y})) return true;
+  }
+  return false;
+}
+
+// Where the picture shown differs from a full repaint, empty when nowhere.
+std::string DifferenceFromFullRepaint(BarRig& rig, const SourceWin& w) {
+  const std::vector<std::uint32_t> shown = Shown(rig, w);
+  const std::vector<std::uint32_t> full = FullyPainted(rig, w);
+
+  RECT client;
+  GetClientRect(w.Hwnd(), &client);
+  if (shown.size() != full.size()) return "the picture changed size";
+  int count = 0;
+  RECT box{client.right, client.bottom, 0, 0};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == full[i]) continue;
+    const int x = static_cast<int>(i % static_cast<std::size_t>(client.right));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(client.right));
+    if (OnFocusRing(x, y)) continue;
+    box = RECT{std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+               std::max<int>(box.bottom, y + 1)};
+    ++count;
+  }
+  if (count == 0) return "";
+  std::ostringstream out;
+  out << count << " pixels differ within (" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom
+      << ") at " << client.right << " x " << client.bottom;
+  return out.str();
+}
+
+// A press on the frame's right or bottom border, moved by (dx, dy) a step
+// at a time, every step checked before the next.
+struct Drag {
+  const char* what;
+  int edge;  // 0: right border, 1: bottom border
+  int step;
+  int steps;
+  bool toTheLimit = false;  // the steps go on until the window's least size stops them
+};
+
+constexpr Drag kDrags[] = {
+    {"a pixel wider at a time", 0, 1, 12},
+    {"a pixel narrower at a time", 0, -1, 24},
+    {"wider by 37 at a time", 0, 37, 3},
+    {"narrower by 53 at a time", 0, -53, 3},
+    // Below 447 pixels the tree gives the list its room.
+    {"narrower by 7 at a time to the least width", 0, -7, 40, true},
+    {"wider by 11 at a time from there", 0, 11, 8},
+    {"a row taller at a time", 1, 16, 2},
+    {"shorter by two rows", 1, -32, 1},
+};
+
+void CheckDrags(BarRig& rig, const SourceWin& w, const std::string& shows) {
+  for (const Drag& d : kDrags) {
+    RECT client;
+    GetClientRect(w.Hwnd(), &client);
+    POINT at = d.edge == 0 ? POINT{client.right - 2, client.bottom / 2} : POINT{client.right / 2, client.bottom - 2};
+    test::MouseDown(w.Hwnd(), at.x, at.y);
+    rig.Settle();
+    FullyPainted(rig, w);
+    for (int i = 1; i <= d.steps; ++i) {
+      RECT before;
+      GetClientRect(w.Hwnd(), &before);
+      (d.edge == 0 ? at.x : at.y) += d.step;
+      test::MouseMove(w.Hwnd(), at.x, at.y);
+      RECT after;
+      GetClientRect(w.Hwnd(), &after);
+      const bool resized = d.edge == 0 ? after.right != before.right : after.bottom != before.bottom;
+      if (!resized && d.toTheLimit && i > 1) break;
+      ASSERT_TRUE(resized) << shows << ", " << d.what << ": step " << i << " resized nothing";
+      const std::string diff = DifferenceFromFullRepaint(rig, w);
+
+      EXPECT_EQ(diff, "") << shows << ", " << d.what << ": step " << i;
+      if (!diff.empty()) break;
+    }
+    test::MouseUp(w.Hwnd(), at.x, at.y);
+    rig.Settle();
+  }
+}
+
+TEST(SourceWindowResize, EveryStepOfABorderDragShowsWhatAFullRepaintShows) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  // Within the test display's 800 pixels, which a drag keeps to.
+  MoveWindow(w.frame, 10, 10, 600, 445, true);
+  // The changer's tree with a disc's tracks in the list, then the MD with
+  // its tracks: both lists stretch with the window.
+  ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackList() && w.Panel().GetTrackList()->GetRowCount() == 5; }));
+  CheckDrags(*rig, w, "a CD's tracks");
+  SourceWin md = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(md.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md.view->GetSourceType() == slot::kMd; }));
+  CheckDrags(*rig, md, "the MD");
+}
+
+}  // namespace
