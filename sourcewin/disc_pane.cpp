@@ -321,7 +321,11 @@ void CDiscPanel::Paint(Dc& dc) {
     dc.FillSolidRect(s, kStripColour);
     m_stripPainter.Draw(dc, RECT{s.left + 5, s.top, s.right - 5, s.bottom - 1}, -1, false);
   }
-  if (m_pTrackArea) m_pTrackArea->Paint(dc);
+  // The track area keeps to the left part: a paint beside it (a resize
+  // repainting the right side) leaves it alone.
+  RECT clip, common;
+  if (m_pTrackArea && (dc.GetClipBox(&clip) == NULLREGION || IntersectRect(&common, clip, m_rects[CListLayout::kLeftPart])))
+    m_pTrackArea->Paint(dc);
   if (m_pSourcePanel) m_pSourcePanel->Paint(dc);
   ForFuncPanels([&](CFuncPanel& p) { p.Paint(dc); });
   DrawRecModeButton(&dc);
