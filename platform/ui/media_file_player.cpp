@@ -5,6 +5,7 @@
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tfilestream.h>
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -272,7 +273,11 @@ int MediaFilePlayer::Open(const std::string& path) {
     d.midi = true;
     d.lengthMs = static_cast<int>(d.pcm.size() / kBytesPerMs);
   } else {
-    TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Accurate);
+    // Read only: a user's music file is never opened for writing to be
+    // measured.
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen()) return -1;
+    TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Accurate);
     if (file.isNull() || file.audioProperties() == nullptr) return -1;
     d.lengthMs = file.audioProperties()->lengthInMilliseconds();
     if (d.lengthMs <= 0) return -1;
