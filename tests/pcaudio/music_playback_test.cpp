@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -387,6 +388,22 @@ TEST(MusicPlayback, MusicFilesAreOnlyOpenedForReading) {
   EXPECT_EQ(read.count("tone.wav"), 1u);
   EXPECT_EQ(written.count("song.mp3"), 0u);
   EXPECT_EQ(written.count("tone.wav"), 0u);
+}
+
+// What the desktop's player cannot open is refused, with nothing waited
+// for (a pipe is never opened) and nothing registered.
+TEST(MusicPlayback, FilesThePlayerCannotOpenAreRefused) {
+  Playback r;
+  const std::string folder = r.dir / "folder.mp3", pipe = r.dir / "pipe.mp3";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string cases[] = {
+      r.dir / "gone.mp3", folder, pipe, r.File("empty.wav", 0, {}),
+      r.File("noise.mp3", 0, std::vector<std::uint8_t>(5000, 0x11)),
+      r.File("noise.wav", 0, std::vector<std::uint8_t>(5000, 0x11)),
+  };
+  for (const std::string& path : cases) EXPECT_EQ(r.deck->RegisterFile(path, 0), kMsgCannotOpen) << path;
+  EXPECT_EQ(r.deck->GetTrackCount(0), 0);
 }
 
 // The link's PC-audio flag is a control frame of the USB adapter.
