@@ -164,13 +164,16 @@ class ReadOnlyFile : public TagLib::IOStream {
 
   TagLib::ByteVector readBlock(unsigned long length) override {
     if (m_fd < 0 || m_position >= m_length) return {};
-    const auto want = static_cast<std::size_t>(std::min<unsigned long>(length, static_cast<unsigned long>(m_length - m_position)));
+    // No more than the file holds, nor than a block of bytes can.
+    const auto want = static_cast<std::size_t>(std::min<unsigned long>(
+        {length, static_cast<unsigned long>(m_length - m_position), std::numeric_limits<unsigned int>::max()}));
     TagLib::ByteVector out(static_cast<unsigned int>(want), '\0');
     std::size_t done = 0;
     if (want > kBlock) {
       // A large block (a picture in a tag) is read straight.
       while (done < want) {
-        const ssize_t got = ::pread(m_fd, out.data() + done, want - done, static_cast<off_t>(m_position) + static_cast<off_t>(done));
+        const ssize_t got =
+            ::pread(m_fd, out.data() + done, want - done, static_cast<off_t>(m_position + static_cast<long>(done)));
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
       }
@@ -217,7 +220,8 @@ class ReadOnlyFile : public TagLib::IOStream {
     const long start = index * static_cast<long>(kBlock);
     const auto size = static_cast<std::size_t>(std::min(static_cast<long>(kBlock), m_length - start));
     while (b.size < size) {
-      const ssize_t got = ::pread(m_fd, b.bytes.data() + b.size, size - b.size, static_cast<off_t>(start) + static_cast<off_t>(b.size));
+      const ssize_t got =
+          ::pread(m_fd, b.bytes.data() + b.size, size - b.size, static_cast<off_t>(start + static_cast<long>(b.size)));
       if (got <= 0) break;
       b.size += static_cast<std::size_t>(got);
     }
