@@ -377,9 +377,10 @@ int MediaFilePlayer::Open(const std::string& path) {
   Impl& d = *m_impl;
   d.CloseAll();
   // Local files only: an address never reaches a decoder.
-  std::error_code ec;
-  if (path.empty() || path.find("://") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) return -1;
+  if (path.empty() || path.find("://") != std::string::npos) return -1;
   if (IsMidiName(path)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return -1;
     if (d.options.soundFont.empty()) d.options.soundFont = DefaultSoundFont();
     d.pcm = RenderMidi(path, d.options.soundFont);
     if (d.pcm.empty()) return -1;
