@@ -1,7 +1,8 @@
 // The music-file sources playing generated files on the desktop's file
 // player, with the main window's timers and the player's position on a fake
 // clock: the transport in each play mode, the search through track starts,
-// missing files, MIDI that does not pause, the dubbing mode and emphasis.
+// missing files, MIDI that does not pause, the dubbing mode and emphasis;
+// the files the player refuses, and files only ever opened for reading.
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -391,7 +392,7 @@ TEST(MusicPlayback, MusicFilesAreOnlyOpenedForReading) {
 }
 
 // What the desktop's player cannot open is refused, with nothing waited
-// for (a pipe is never opened) and nothing registered.
+// for (a pipe is never read) and nothing registered.
 TEST(MusicPlayback, FilesThePlayerCannotOpenAreRefused) {
   Playback r;
   const std::string folder = r.dir / "folder.mp3", pipe = r.dir / "pipe.mp3";
