@@ -56,6 +56,8 @@ inline constexpr UnitPresence kHdUnit = 0x400;
 
 // The bit of an attention answer's reply address, 0 for any other address.
 UnitPresence BitOfReplyAddress(std::uint8_t replyAddress);
+// The address of the unit of one presence bit, 0 for anything else.
+UnitAddress AddressOf(UnitPresence bit);
 }  // namespace presence
 
 // ---------------------------------------------------------------------------
