@@ -39,15 +39,9 @@ constexpr int kPopupHeight = 85;
 constexpr int kEventMaskConnected = 0x51B;
 
 // The units the gate asks for their version, in its order.
-struct GateUnit {
-  UnitPresence bit;
-  UnitAddress address;
-};
-constexpr GateUnit kGateUnits[] = {
-    {presence::kMainUnit, unit::kMainUnit}, {presence::kCdChanger, unit::kCdChanger},
-    {presence::kMdA, unit::kMdA},           {presence::kTuner, unit::kTuner},
-    {presence::kTimer, unit::kTimer},       {presence::kDvdChanger, unit::kDvdChanger},
-    {presence::kUnit50, unit::kUnit50},     {presence::kHdUnit, unit::kHdUnit},
+constexpr UnitPresence kGateUnits[] = {
+    presence::kMainUnit, presence::kCdChanger,  presence::kMdA,    presence::kTuner,
+    presence::kTimer,    presence::kDvdChanger, presence::kUnit50, presence::kHdUnit,
 };
 
 }  // namespace
@@ -262,9 +256,9 @@ int CQuendayApp::ConnectEquipment() {
 int CQuendayApp::IsSupportedEquipment(UnitPresence answered) {
   m_nFirmLimit = {2, 10};
   if (m_strModel != kSupportedModel) return 0;
-  for (const GateUnit& u : kGateUnits) {
-    if ((answered & u.bit) == 0) continue;
-    CDeviceCommand command(u.address, m_pLink.get());
+  for (const UnitPresence bit : kGateUnits) {
+    if ((answered & bit) == 0) continue;
+    CDeviceCommand command(presence::AddressOf(bit), m_pLink.get());
     int a = 0, b = 0, c = 0;
     const int rc = command.GetVersion(&a, &b, &c, 0);
     if (rc == lres::kNoResponse) return -1;

@@ -287,7 +287,7 @@ void CCddbHostDlg::StartRead(int match) {
     const bool cutShort = !parses && fault == cddbproto::AnswerFault::kCutShort;
     // Only a whole answer is used: one cut short (a full disk, a kill) would
     // give the disc empty or cut titles. The server's answer replaces it.
-    if (parses && cddbproto::IsWholeAnswer(cached)) {
+    if (parses) {
       m_texts = std::move(texts);
       TellCharactersNotStored();
       Answer(m_nRegister != 0 ? cddbmsg::kRegister : cddbmsg::kLookupDone, 0);
@@ -318,8 +318,7 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
   m_texts = std::move(texts);
   // Kept whole or not at all: written beside the old entry and renamed over
   // it (a failure is told once and keeps what was there).
-  if (m_bCacheAnswer && cddbproto::IsWholeAnswer(response.body) && m_nReadMatch >= 0 &&
-      m_nReadMatch < GetMatchCount()) {
+  if (m_bCacheAnswer && m_nReadMatch >= 0 && m_nReadMatch < GetMatchCount()) {
     if (const std::string path = CachePath(m_matches[static_cast<size_t>(m_nReadMatch)]); !path.empty())
       plat::SaveWholeFile(path, response.body);
   }

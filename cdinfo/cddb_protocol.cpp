@@ -60,9 +60,12 @@ std::string Local(const std::string& utf8, bool* lost = nullptr) {
   return text;
 }
 
-// Whether the list that starts at lines[1] ends with its "." line.
+// Whether the list that starts at lines[1] is whole: its last line (blank
+// lines after it aside) is the closing ".". An answer cut short (a dropped
+// connection, a full disk, a kill) is not.
 bool Ended(const std::vector<std::string>& lines) {
-  return std::find(lines.begin() + 1, lines.end(), ".") != lines.end();
+  auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return !line.empty(); });
+  return last != lines.rend() && std::next(last) != lines.rend() && *last == ".";
 }
 
 std::string HelloArgs(const Hello& h) {
@@ -191,11 +194,6 @@ bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault
   }
   *out = std::move(texts);
   return true;
-}
-
-bool IsWholeAnswer(const std::string& body) {
-  const auto lines = Lines(body);
-  return lines.size() >= 2 && lines.back() == ".";
 }
 
 Submission BuildSubmission(const CCddbTocRequest& request, const std::string& category, const DiscTexts& texts,

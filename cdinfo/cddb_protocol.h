@@ -74,14 +74,12 @@ struct DiscTexts {
   // A text held characters the code page lacks (they became "?").
   bool lostCharacters = false;
 };
-// A whole "210" read answer; false for anything else (*fault, when given,
-// says why). Missing genre and language are "Unknown"; a track without
-// "artist / title" has the disc's artist.
+// A whole "210" read answer, its last line the closing "." (ended by a line
+// end or not); false for anything else (*fault, when given, says why: an
+// answer cut short by a full disk or a kill is kCutShort). Missing genre and
+// language are "Unknown"; a track without "artist / title" has the disc's
+// artist.
 bool ParseReadAnswer(const std::string& body, DiscTexts* out, AnswerFault* fault = nullptr);
-// True when a multi-line answer is whole: its last line is the closing "."
-// (ended by a line end or not). An answer cut short (a full disk, a kill) is
-// not.
-bool IsWholeAnswer(const std::string& body);
 
 // A submission: the xmcd text and the headers of the POST.
 struct Submission {

@@ -31,32 +31,6 @@ bool IsLead932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 
 // byte of a character is one.
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// The character of the UTF-8 text at *at, moving *at past it; a sequence
-// that is no character is U+FFFD and costs one byte.
-char32_t NextChar(const std::string& utf8, size_t* at) {
-  const size_t i = *at;
-  const auto c = static_cast<unsigned char>(utf8[i]);
-  ++*at;
-  if (c < 0x80) return c;
-  size_t len = 0;
-  char32_t cp = 0, least = 0;
-  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu, least = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu, least = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u, least = 0x10000;
-  else return kReplacement;
-  if (i + len > utf8.size()) return kReplacement;
-  for (size_t k = 1; k < len; ++k) {
-    const auto t = static_cast<unsigned char>(utf8[i + k]);
-    if ((t & 0xC0) != 0x80) return kReplacement;
-    cp = cp << 6 | (t & 0x3Fu);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  *at = i + len;
-  return cp;
-}
-
 // Double-byte characters of code page 932 that Shift_JIS lacks: the
 // vendors' rows (lead bytes 0x87, 0xED, 0xEE, 0xFA-0xFC) and the user area
 // (0xF0-0xF9).
@@ -74,7 +48,7 @@ std::string XmlEncoded(const std::string& utf8, int codePage) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     const size_t from = i;
-    const char32_t cp = NextChar(utf8, &i);
+    const char32_t cp = plat::NextUtf8(utf8, &i);
     if (!japanese) {
       if (cp < 0x100) out += static_cast<char>(cp);
       else out += Format("&#%u;", static_cast<unsigned>(cp));
@@ -84,7 +58,8 @@ std::string XmlEncoded(const std::string& utf8, int codePage) {
       out += static_cast<char>(cp);
       continue;
     }
-    const std::string bytes = cp == kReplacement ? std::string("?") : plat::FromUtf8(utf8.substr(from, i - from), codePage);
+    const std::string bytes =
+        cp == plat::kUtf8Replacement ? std::string("?") : plat::FromUtf8(utf8.substr(from, i - from), codePage);
     if (bytes == "?" || OutsideShiftJis(bytes)) out += Format("&#%u;", static_cast<unsigned>(cp));
     else out += bytes;
   }

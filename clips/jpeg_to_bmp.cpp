@@ -16,6 +16,7 @@ extern "C" {
 #include "clips/bmp_format.h"
 #include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ struct Conversion {
   bool tooLarge;  // refused by its size before decoding
 };
 
-constexpr const char* kDecodingFailed =
-    "Decoding of compressed file failed. The file is an image file that cannot be displayed.";
+// "Decoding of compressed file failed. ..."
+constexpr int kStringDecodingFailed = 63168;
 
 // What the user reads about a failed conversion, in one box: the program's
 // own words for a picture above the limits and for a file that is no JPEG,
@@ -98,7 +99,7 @@ std::string FailureText(const Conversion& job, const std::string& jpegPath) {
                   name.c_str());
     return text;
   }
-  return std::string(kDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
+  return plat::LoadString(kStringDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
 }
 
 // One byte of the source through its buffer; a refill that cannot deliver

@@ -1,7 +1,6 @@
 #include "hdunit/hd_deck.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/api/app_host.h"
 #include "app/api/cddb.h"
@@ -17,7 +16,6 @@
 #include "link/program_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
-#include "platform/ui/resources.h"
 #include "units/deck_overrides.h"
 #include "units/update_hint.h"
 
@@ -137,15 +135,7 @@ void CHdDeck::GetErrorText(int code, std::string* out) const {
   const CHdRecJob* job = GetHdRecJob();
   if (code != deckres::kTitlesNotWritten || job == nullptr) return;
   constexpr int kAlbumTextsLine = 63967, kTrackLine = 63968;
-  for (const CRecJobApi::UntitledTrack& t : job->GetUntitledTracks()) {
-    char line[96];
-    if (t.track == 0)
-      std::snprintf(line, sizeof line, plat::LoadString(kAlbumTextsLine).c_str(), t.disc);
-    else
-      std::snprintf(line, sizeof line, plat::LoadString(kTrackLine).c_str(), t.disc, t.track);
-    *out += "\n";
-    *out += line;
-  }
+  AppendUntitledLines(*job, kAlbumTextsLine, kTrackLine, out);
 }
 
 void CHdDeck::OnJobNotice(unsigned message, std::uintptr_t wParam) {

@@ -1,7 +1,5 @@
 #include "hdunit/hd_rec_job.h"
 
-#include <algorithm>
-
 #include "app/source_table.h"
 #include "hdunit/hd_deck.h"
 #include "link/comm_driver.h"
@@ -29,8 +27,16 @@ constexpr int kFormContinue = 3;
 constexpr int kFormStop = 5;
 // The changer's play-mode byte: program play.
 constexpr int kProgramMode = 0x10;
-// A unit that is not answering at all: further writes now only wait.
-bool UnitGone(int rc) { return rc == lres::kNoResponse || rc == lres::kCancelled || rc == lres::kLinkDown; }
+
+// Writes the texts the job owes the unit without updating the copy.
+class UnitTextWriter : public COwedTexts::Writer {
+ public:
+  explicit UnitTextWriter(CHdDeck* deck) : m_pDeck(deck) {}
+  int Write(const COwedTexts::Text& t) override { return m_pDeck->SendText(t.text, t.disc, t.track, t.kind); }
+
+ private:
+  CHdDeck* m_pDeck;
+};
 }  // namespace
 
 CHdRecJob::CHdRecJob(CSystemUnit* mainUnit) : m_pMainUnit(mainUnit) {}
@@ -296,63 +302,18 @@ int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_vie
 // --- Texts owed to the unit ------------------------------------------------------------------
 
 void CHdRecJob::WriteText(const std::string& text, int album, int track, int kind) {
-  Owe(text, album, track, kind);
+  m_owed.Owe(album, track, kind, text);
   WriteOwedTexts();
 }
 
-void CHdRecJob::Owe(const std::string& text, int album, int track, int kind) {
-  if (text.empty()) return;
-  bool owed = false;
-  for (OwedText& t : m_owed) {
-    if (t.album == album && t.track == track && t.kind == kind) {
-      t.text = text;  // the newer text replaces the one still owed
-      t.tries = 0;
-      owed = true;
-    }
-  }
-  if (!owed) m_owed.push_back({album, track, kind, text, 0});
-}
-
 bool CHdRecJob::WriteOwedTexts() {
-  // A write pumps messages, and a text owed meanwhile is taken by the loop
-  // in progress.
-  if (m_bWritingOwed || m_pHd == nullptr) return true;
-  m_bWritingOwed = true;
-  bool answered = true;
-  for (std::size_t i = 0; i < m_owed.size();) {
-    const OwedText t = m_owed[i];
-    if (t.tries >= kTitleTries) {
-      ++i;
-      continue;
-    }
-    const int rc = m_pHd->SendText(t.text, t.album, t.track, t.kind);
-    OwedText& now = m_owed[i];  // the list may have grown meanwhile
-    if (rc == 0 && now.text == t.text) {
-      m_owed.erase(m_owed.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    if (rc != 0) ++now.tries;
-    if (UnitGone(rc)) {
-      answered = false;
-      break;
-    }
-    ++i;
-  }
-  m_bWritingOwed = false;
-  return answered;
+  if (m_pHd == nullptr) return true;
+  UnitTextWriter writer(m_pHd);
+  return m_owed.WriteRound(writer);
 }
 
 void CHdRecJob::SettleOwedTexts() {
-  for (OwedText& t : m_owed) t.tries = 0;
-  for (int round = 0; round < kTitleTries && !m_owed.empty(); ++round) {
-    if (round > 0) Wait(kTitleRetryMs);
-    if (!WriteOwedTexts()) break;  // the unit does not answer: no more rounds
-  }
-  for (const OwedText& t : m_owed) {
-    const UntitledTrack track{t.album, t.track};
-    if (std::find(m_untitled.begin(), m_untitled.end(), track) == m_untitled.end()) m_untitled.push_back(track);
-  }
-  m_owed.clear();
+  m_owed.Settle([this] { return WriteOwedTexts(); }, [this](std::uint32_t ms) { Wait(ms); }, &m_untitled);
 }
 
 CHdRecJob::OwnEntry* CHdRecJob::OwnEntryOf(int track) {
@@ -652,13 +613,13 @@ void CHdRecJob::OnTrackChanged() {
   if (track == m_nStored + 1) {
     AlbumText(false, kTextFirst, &title, m_nAlbum);
     AlbumText(true, kTextFirst, &artist, m_nAlbum);
-    Owe(title, m_nAlbum, 0, 0);
-    Owe(artist, m_nAlbum, 0, 2);
+    m_owed.Owe(m_nAlbum, 0, 0, title);
+    m_owed.Owe(m_nAlbum, 0, 2, artist);
   }
   EntryText(false, kTextFirst, track, &title);
   EntryText(true, kTextFirst, track, &artist);
-  Owe(title, m_nAlbum, track, 0);
-  Owe(artist, m_nAlbum, track, 2);
+  m_owed.Owe(m_nAlbum, track, 0, title);
+  m_owed.Owe(m_nAlbum, track, 2, artist);
   WriteOwedTexts();
   m_bWriting = false;
   // A track that began while these were sent gets its texts now.

@@ -24,6 +24,7 @@
 
 #include "app/api/recording.h"
 #include "units/dub_disc_table.h"
+#include "units/owed_texts.h"
 #include "units/update_hint.h"
 
 class CHdDeck;
@@ -139,8 +140,7 @@ class CHdRecJob : public CAppRecJob {
   int SetAlbumText(bool artist, int variant, std::string_view text, int album);
   int SetEntryText(bool artist, int variant, int track, std::string_view text, int album);
   // Owes a text to the unit (kind 0 title, 2 artist; an empty text is
-  // owed nothing); WriteText also tries what is owed at once.
-  void Owe(const std::string& text, int album, int track, int kind);
+  // owed nothing) and tries what is owed at once.
   void WriteText(const std::string& text, int album, int track, int kind);
   // One try for each owed text, in order; false when the unit stopped
   // answering (the rest wait for the next try).
@@ -175,17 +175,7 @@ class CHdRecJob : public CAppRecJob {
   std::string m_ownAlbum[2][2];        // [artist][variant] of the unit's own recording
   std::unique_ptr<OwnRecording> m_own;
   std::string m_pendingTitle;  // for the first track of an armed recording
-  static constexpr int kTitleTries = 3;
-  static constexpr std::uint32_t kTitleRetryMs = 1000;
-  struct OwedText {
-    int album = 0;
-    int track = 0;  // 0 the album's
-    int kind = 0;   // 0 title, 2 artist
-    std::string text;
-    int tries = 0;
-  };
-  std::vector<OwedText> m_owed;
-  bool m_bWritingOwed = false;
+  COwedTexts m_owed;  // by album, track (0 the album's) and kind (0 title, 2 artist)
   // Set while a recording ends: its last tries pump messages.
   bool m_bFinishing = false;
   // Set when the loss of the link ended a run: the unit stops it once the

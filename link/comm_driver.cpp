@@ -10,6 +10,7 @@
 
 #include <poll.h>
 
+#include "link/device_command_table.h"
 #include "link/link_debug.h"
 #include "link/link_notice.h"
 #include "link/program_messages.h"
@@ -346,19 +347,16 @@ void CCommDriver::SuspendDataRouting(int resume) {
 int CCommDriver::SendProbe() {
   // In the order the units are asked: the main unit heads the system, the
   // decks of a system without one follow.
-  static constexpr struct {
-    UnitPresence bit;
-    UnitAddress address;
-  } kProbed[] = {{presence::kMainUnit, unit::kMainUnit}, {presence::kMdA, unit::kMdA},
-                 {presence::kHdUnit, unit::kHdUnit},     {presence::kCdChanger, unit::kCdChanger},
-                 {presence::kDvdChanger, unit::kDvdChanger}, {presence::kTuner, unit::kTuner},
-                 {presence::kTimer, unit::kTimer}};
-  constexpr std::uint8_t kOpVersion = 0xF4;
+  static constexpr UnitPresence kProbed[] = {presence::kMainUnit,  presence::kMdA,        presence::kHdUnit,
+                                             presence::kCdChanger, presence::kDvdChanger, presence::kTuner,
+                                             presence::kTimer};
   const UnitPresence answered = m_answered.load();
-  for (const auto& u : kProbed) {
-    if ((answered & u.bit) == 0) continue;
-    const std::uint8_t packet[4] = {3, u.address, kOpVersion, 0};
-    return Send(packet, 4);
+  for (const UnitPresence bit : kProbed) {
+    if ((answered & bit) == 0) continue;
+    // The version request, which every unit answers and none acts on.
+    std::uint8_t packet[wire::kPacketBufferBytes];
+    const int size = cmdtab::BuildPacket(cmdtab::RowOf(cmdtab::Req::GetVersion), presence::AddressOf(bit), {0}, packet);
+    return Send(packet, size);
   }
   return lres::kNoTransport;
 }

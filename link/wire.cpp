@@ -3,21 +3,29 @@
 #include <cstring>
 
 namespace presence {
+namespace {
+// Each unit that answers the attention frames, by its presence bit.
+constexpr struct {
+  UnitPresence bit;
+  UnitAddress address;
+} kUnits[] = {
+    {kCdChanger, unit::kCdChanger}, {kMdA, unit::kMdA},       {kMdB, unit::kMdB},
+    {kUnitA4, unit::kUnitA4},       {kMainUnit, unit::kMainUnit}, {kUnitC3, unit::kUnitC3},
+    {kTuner, unit::kTuner},         {kTimer, unit::kTimer},   {kDvdChanger, unit::kDvdChanger},
+    {kUnit50, unit::kUnit50},       {kHdUnit, unit::kHdUnit},
+};
+}  // namespace
+
 UnitPresence BitOfReplyAddress(std::uint8_t replyAddress) {
-  switch (replyAddress) {
-    case 0x98: return kCdChanger;
-    case 0xB8: return kMdA;
-    case 0xB9: return kMdB;
-    case 0xAC: return kUnitA4;
-    case 0xC8: return kMainUnit;
-    case 0xCB: return kUnitC3;
-    case 0xC9: return kTuner;
-    case 0xCA: return kTimer;
-    case 0x48: return kDvdChanger;
-    case 0x58: return kUnit50;
-    case 0x68: return kHdUnit;
-    default: return 0;
-  }
+  for (const auto& u : kUnits)
+    if (unit::ReplyAddress(u.address) == replyAddress) return u.bit;
+  return 0;
+}
+
+UnitAddress AddressOf(UnitPresence bit) {
+  for (const auto& u : kUnits)
+    if (u.bit == bit) return u.address;
+  return 0;
 }
 }  // namespace presence
 

@@ -56,6 +56,8 @@ inline constexpr UnitPresence kHdUnit = 0x400;
 
 // The bit of an attention answer's reply address, 0 for any other address.
 UnitPresence BitOfReplyAddress(std::uint8_t replyAddress);
+// The address of the unit of one presence bit, 0 for anything else.
+UnitAddress AddressOf(UnitPresence bit);
 }  // namespace presence
 
 // ---------------------------------------------------------------------------
@@ -140,6 +142,11 @@ inline constexpr int kUsbWrite = -10404;
 inline constexpr int kUsbNotOpen = -10405;
 inline constexpr int kUsbThreadStart = -10407;
 inline constexpr int kUsbSendLock = -10408;
+
+// A result that tells the unit is not answering at all (no answer after the
+// resend, the transaction given up, the link down): further requests now
+// only wait, unlike a refusal the unit sent.
+constexpr bool IsUnitGone(int rc) { return rc == kNoResponse || rc == kCancelled || rc == kLinkDown; }
 }  // namespace lres
 
 // ---------------------------------------------------------------------------

@@ -146,14 +146,28 @@ bool IsRepeatingTransport(int element) {
 // ================================================================ functions
 
 const std::array<CQuendayView::FunctionRow, CQuendayView::kFunctionRows>& CQuendayView::FunctionRows() {
+  // The capability bits of a row, in the row's signed field.
+  constexpr auto bits = [](std::uint32_t c) { return static_cast<std::int32_t>(c); };
   static const std::array<FunctionRow, kFunctionRows> rows = {{
-      {0, 32779, 0x1, false},       {14, 32847, 0x40, false},    {1, 32781, 0x2, false},
-      {13, 32846, 0x20, false},     {2, 32782, 0x10, false},     {4, 32839, 0x100, true},
-      {5, 32810, 0x200, true},      {6, 32840, 0x400, true},     {7, 32795, 0x800, true},
-      {8, 32841, 0x1000, true},     {3, 32786, 0x8, true},       {9, 32827, 0x10000, false},
-      {10, 32828, 0x20000, false},  {11, 32784, 0x2000, true},   {12, 32792, 0x4000, true},
-      {16, 32918, 0x8000, true},    {18, 32931, 0x100000, true}, {19, 32934, 0x200000, false},
-      {255, 0, -1, false},
+      {slot::kCd, kCmdCd, bits(caps::kCd), false},
+      {slot::kDvdChanger, kCmdDvdChanger, bits(caps::kDvdChanger), false},
+      {slot::kMd, kCmdMd, bits(caps::kMd), false},
+      {slot::kHd, kCmdHd, bits(caps::kHd), false},
+      {slot::kTuner, kCmdTuner, bits(caps::kTuner), false},
+      {slot::kAnalogIn1, kCmdInput4, bits(caps::kAnalog1), true},
+      {slot::kAnalogIn, kCmdAnalogIn, bits(caps::kAnalog2), true},
+      {slot::kInput6, kCmdInput6, bits(caps::kInput6), true},
+      {slot::kOpticalIn, kCmdOpticalIn, bits(caps::kInput7), true},
+      {slot::kInput8, kCmdInput8, bits(caps::kInput8), true},
+      {slot::kTape, kCmdTape, bits(caps::kTape), true},
+      {slot::kPcCd, kCmdPcCd, bits(caps::kPcCdSource), false},
+      {slot::kAudioFile, kCmdAudioFile, bits(caps::kAudioFileInput), false},
+      {slot::kDvd, kCmdDvd, bits(caps::kDvd), true},
+      {slot::kVideo, kCmdVideo, bits(caps::kVideo), true},
+      {slot::kUsb, kCmdUsb, bits(caps::kUsb), true},
+      {slot::kPc, kCmdPc, bits(caps::kPcFunction), true},
+      {slot::kPcLibrary, kCmdPcLibrary, bits(caps::kPcLibrary), false},
+      {slot::kNone, 0, -1, false},
   }};
   return rows;
 }

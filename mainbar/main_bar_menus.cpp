@@ -81,32 +81,23 @@ constexpr UINT kCmdBandFm = 32773;
 constexpr UINT kCmdBandAm = 32775;
 constexpr UINT kCmdBandAm2 = 32812;
 constexpr UINT kCmdBandAm4 = 32814;
-constexpr UINT kWatchedProgramIds[CAppWatcher::kEntries] = {32923, 32927, 32928, 32929, 32930};
+constexpr UINT kWatchedProgramIds[CAppWatcher::kEntries] = {kCmdWatchedProgram0, kCmdWatchedProgram1, kCmdWatchedProgram2,
+                                                             kCmdWatchedProgram3, kCmdWatchedProgram4};
 // The PC LIBRARY effect-sound popup of the context menu, by position.
 constexpr int kLibrarySoundPopup = 9;
 constexpr int kStringStartProgram = 63469;
 
-// The time-mode commands.
-constexpr UINT kCmdTotalTime = 32842;
-constexpr UINT kCmdDiscRemain = 32845;
 constexpr int kStringGroupRemain = 63324;
-// The command of each application time mode 0 to 7.
-constexpr UINT kTimeModeIds[8] = {32842, 32843, 32844, 32845, 32851, 32852, 32853, 32854};
+// The command of each application time mode, in the modes' order.
+constexpr UINT kTimeModeIds[] = {kCmdTimeTotal,        kCmdTimeElapsed,        kCmdTimeTrackRemain,
+                                 kCmdTimeDiscRemain,   kCmdTimeDiscElapsed,    kCmdTimeSceneElapsed,
+                                 kCmdTimeChapterElapsed, kCmdTimeChapterRemain};
+static_assert(kTimeModeIds[apptime::kTotal] == kCmdTimeTotal && kTimeModeIds[apptime::kDiscRemain] == kCmdTimeDiscRemain &&
+              kTimeModeIds[apptime::kChapterRemain] == kCmdTimeChapterRemain);
 
 // Capabilities the context menu looks at.
-constexpr std::uint32_t kCapClock = 0x4000000;
-constexpr std::uint32_t kCapLibrarySound = 0x100000;
-
-// The optional inputs, which the function popup gathers under "OTHERS".
-bool IsOptionalInputMask(std::int32_t mask) {
-  switch (mask) {
-    case 0x8: case 0x100: case 0x200: case 0x400: case 0x800: case 0x1000: case 0x2000: case 0x4000:
-    case 0x8000: case 0x100000:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::uint32_t kCapClock = caps::kTimer;
+constexpr std::uint32_t kCapLibrarySound = caps::kPcFunction;
 
 std::string FormatItem(const char* fmt, int a, int b) {
   char buf[128];
@@ -274,7 +265,7 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
     const bool checked = row.slot == current || (row.command == kCmdPcLibrary &&
                                                  (current == slot::kMusicLibrary || current == slot::kWebRadio));
     if (checked) flags |= MF_CHECKED;
-    if (IsOptionalInputMask(row.mask)) {
+    if (row.optionalInput) {
       if (!othersAllowed) continue;
       if (others.IsNull()) {
         others = CreatePopupMenu();
@@ -559,10 +550,10 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
       if (menu.IsNull()) return 0;
       auto* md = dynamic_cast<CMdDeck*>(deck);
       if (rule == bar::TimeMenu::kDiscTimeGroups && md != nullptr && md->IsGroupModeActive())
-        menu.ModifyMenu(kCmdDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdDiscRemain, LoadString(kStringGroupRemain));
-      if (mode >= 0 && mode <= 3) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+        menu.ModifyMenu(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdTimeDiscRemain, LoadString(kStringGroupRemain));
+      if (mode >= apptime::kTotal && mode <= apptime::kDiscRemain) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
       if (rule == bar::TimeMenu::kDiscTimeNoRemain || jobBusy)
-        menu.EnableMenuItem(kCmdDiscRemain, MF_BYCOMMAND | MF_GRAYED);
+        menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
     }
     case bar::TimeMenu::kDvdTime: {
@@ -574,11 +565,11 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
       for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         const UINT id = menu.GetMenuItemID(i);
         const int deckMode = DvdTimeModeOfCommand(id);
-        const bool offered = id == kCmdTotalTime || (deckMode >= 0 && dvd->IsTimeModeAvailable(deckMode));
+        const bool offered = id == kCmdTimeTotal || (deckMode >= 0 && dvd->IsTimeModeAvailable(deckMode));
         menu.EnableMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (offered ? MF_ENABLED : MF_GRAYED));
       }
-      if (mode >= 0 && mode <= 7) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
-      if (jobBusy) menu.EnableMenuItem(kCmdDiscRemain, MF_BYCOMMAND | MF_GRAYED);
+      if (mode >= apptime::kTotal && mode <= apptime::kChapterRemain) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+      if (jobBusy) menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
     }
     default:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 
 namespace musicfile {
 
@@ -70,6 +71,11 @@ class CWindowReader {
     if (at - m_base < m_have && m_have - (at - m_base) >= n) return m_window + (at - m_base);
     if (!Fill(at) || m_have < n) return nullptr;
     return m_window;
+  }
+  // The window's bytes from `at` to its end (none when `at` is outside it).
+  std::span<const std::uint8_t> Held(std::uint64_t at) const {
+    if (at - m_base >= m_have) return {};
+    return {m_window + (at - m_base), m_have - (at - m_base)};
   }
   // Exactly `n` bytes at `at` into `out` (from the window when it holds
   // them); false when they cannot be read.
@@ -190,6 +196,26 @@ std::string FileNameOf(std::string_view path) {
 
 namespace {
 
+// Counts the frames from `at` on whose header begins as the one just
+// counted (0xFF, `h1`, `h2`): each has its length and its time. A constant
+// bit rate makes long runs of them, and their headers are checked straight
+// in the window, without working out each one's length again. Returns where
+// the first frame that is not such a one begins, or the window ends.
+std::uint64_t CountRepeats(const CWindowReader& b, std::uint64_t at, std::uint8_t h1, std::uint8_t h2,
+                           const FrameStep& step, double& totalMs) {
+  const std::span<const std::uint8_t> held = b.Held(at);
+  // Three header bytes must be in the window, and four in the file.
+  if (held.size() < 3 || at + 4 > b.size()) return at;
+  const std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(held.size() - 3, b.size() - 4 - at));
+  const auto length = static_cast<std::size_t>(step.length);
+  std::size_t i = 0;
+  while (i <= last && held[i] == 0xFF && held[i + 1] == h1 && held[i + 2] == h2) {
+    totalMs += step.ms;
+    i += length;
+  }
+  return at + i;
+}
+
 // Only the four header bytes of each frame are looked at; the walk jumps
 // from header to header.
 std::optional<int> WalkFrames(CWindowReader& b) {
@@ -226,6 +252,7 @@ std::optional<int> WalkFrames(CWindowReader& b) {
     if (step.length < 1) break;
     totalMs += step.ms;
     at += static_cast<std::uint64_t>(step.length);
+    at = CountRepeats(b, at, h1, h2, step, totalMs);
   }
   return static_cast<int>(totalMs + 999) / 1000;
 }

@@ -80,6 +80,26 @@ void CQuendayMain::PrepareDuringPause() {
   plat::LoadBitmap(CSkinButton::kAtlasMaskId);
 }
 
+bool CQuendayMain::ReturnToTuner() {
+  if (m_nTunerSwitch == 0) return true;
+  CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
+  if (unit == nullptr) {
+    plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
+    return false;
+  }
+  unit->SelectFunction(slot::kTuner);
+  if (m_pInfoPopup) {
+    m_pInfoPopup->DestroyWindow();
+    m_pInfoPopup.reset();
+  }
+  return true;
+}
+
+void CQuendayMain::ArmReports() {
+  if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
+  ReadInputAssignments();
+}
+
 void CQuendayMain::ReadInputAssignments() {
   CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
   if (unit == nullptr) return;
@@ -187,21 +207,9 @@ int CQuendayMain::InitInstance() {
     return 0;
   }
   // 23.
-  if (m_nTunerSwitch == 1) {
-    CSystemUnit* unit = m_pDoc->GetMainUnit();
-    if (unit == nullptr) {
-      plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
-      return 0;
-    }
-    unit->SelectFunction(2);
-    if (m_pInfoPopup) {
-      m_pInfoPopup->DestroyWindow();
-      m_pInfoPopup.reset();
-    }
-  }
+  if (!ReturnToTuner()) return 0;
   // 24, 25.
-  if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
-  ReadInputAssignments();
+  ArmReports();
   // 26, 27.
   m_nLibSound = plat::GetProfileInt(appsec::kSound, "LIBCONT", 0);
   m_nTunerArea = 7;
@@ -380,21 +388,11 @@ int CQuendayMain::Restart() {
       m_pLink.reset();
     }
   }
-  if (m_nTunerSwitch != 0) {
-    CSystemUnit* unit = m_pDoc != nullptr ? m_pDoc->GetMainUnit() : nullptr;
-    if (unit == nullptr) {
-      plat::MessageBox(nullptr, plat::LoadString(kIdsNoResponse), "", plat::MB_OK);
-      closePopup();
-      return 0;
-    }
-    unit->SelectFunction(2);
-    if (m_pInfoPopup) {
-      m_pInfoPopup->DestroyWindow();
-      m_pInfoPopup.reset();
-    }
+  if (!ReturnToTuner()) {
+    closePopup();
+    return 0;
   }
-  if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
-  ReadInputAssignments();
+  ArmReports();
   if (m_pLink) m_pLink->SetEventMode(1);
   if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
     if (hd->CheckRecordingAtStart() != 0) {

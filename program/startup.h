@@ -43,6 +43,11 @@ class CQuendayMain : public CQuendayApp {
   void PrepareDuringPause() override;
 
  private:
+  // The main unit goes back to its tuner where connecting moved it off it
+  // to read the units; false when no main unit answers (the user is told).
+  bool ReturnToTuner();
+  // Every unit's reports from now on, and the names of the inputs.
+  void ArmReports();
   void ReadInputAssignments();
 
   CMainFrame* m_pFrame = nullptr;  // owns itself once its window exists

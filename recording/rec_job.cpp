@@ -476,7 +476,7 @@ int CRecJob::Stop() {
   m_nState = recstate::kIdle;
   m_nRunMode = runmode::kNone;
   HintAll(HintCode::kTracksRebuilt, 1);
-  if (!m_owedTitles.empty()) SettleOwedTitles();
+  if (!m_owedTitles.IsEmpty()) SettleOwedTitles();
   return 0;
 }
 

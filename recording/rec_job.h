@@ -28,6 +28,7 @@
 
 #include "app/api/recording.h"
 #include "units/dub_disc_table.h"
+#include "units/owed_texts.h"
 #include "units/update_hint.h"
 
 class CMdDeck;
@@ -194,9 +195,9 @@ class CRecJob : public CAppRecJob {
   // Titles the run owes the MD: each new track's (and the disc's) titles are
   // owed once the track is recorded and written at once; a write the deck
   // refused or never answered is tried again at the next track and at the
-  // run's end, kTitleTries times in all each time. What is still owed at
-  // the end is named in the run's end report; nothing recorded stays
-  // untitled without a word.
+  // run's end, COwedTexts::kTries times in all each time. What is still
+  // owed at the end is named in the run's end report; nothing recorded
+  // stays untitled without a word.
   void OweTitle(int disc, int track, int variant, const std::string& text);
   // Owes a recorded entry's titles, and the disc's while its table still
   // holds them.
@@ -250,17 +251,7 @@ class CRecJob : public CAppRecJob {
   int m_nPartner = 0;
   int m_nLastDisc = 0;  // the MD deck's disc when the run last moved on
   bool m_bDeckEndedRun = false;  // the MD deck stopped a track of the run by itself
-  static constexpr int kTitleTries = 3;
-  static constexpr std::uint32_t kTitleRetryMs = 1000;
-  struct OwedTitle {
-    int disc = 0;
-    int track = 0;  // 0 the disc's title
-    int variant = 0;
-    std::string text;
-    int tries = 0;
-  };
-  std::vector<OwedTitle> m_owedTitles;
-  bool m_bWritingTitles = false;
+  COwedTexts m_owedTitles;  // by disc, track (0 the disc's title) and variant
   std::vector<UntitledTrack> m_untitled;  // of the last run
   struct RunTrack {
     int disc = 0;

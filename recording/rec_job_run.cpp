@@ -30,12 +30,31 @@ constexpr int kOpStereoLeft = 0x2F;  // the main unit left PC control (switched 
 
 bool IsRecordingPlay(int s) { return s == mdstate::kRecord || s == mdstate::kRecord27; }
 
-// A title write that needs no further try: written, or a text that this
-// variant cannot hold on any disc (a double-byte character in a single-byte
-// title, a disc written in another language).
-bool TitleSettled(int rc) { return rc == 0 || rc == deckres::kDoubleByteText || rc == deckres::kOtherLanguage; }
-// A deck that is not answering at all: further tries now only wait.
-bool DeckGone(int rc) { return rc == lres::kNoResponse || rc == lres::kCancelled || rc == lres::kLinkDown; }
+// Writes the titles the run owes the MD deck.
+class DeckTitleWriter : public COwedTexts::Writer {
+ public:
+  DeckTitleWriter(CMdDeck* deck, const CCommDriver* link) : m_pDeck(deck), m_pLink(link) {}
+  int Write(const COwedTexts::Text& t) override {
+    const int rc = m_pDeck->WriteTitleText(t.kind, t.text, t.disc, t.track, true, false);
+    m_bWritten = m_bWritten || rc == 0;
+    return rc;
+  }
+  // Written, or a text that this variant cannot hold on any disc (a
+  // double-byte character in a single-byte title, a disc written in another
+  // language): no further try.
+  bool Settled(int rc) const override {
+    return rc == 0 || rc == deckres::kDoubleByteText || rc == deckres::kOtherLanguage;
+  }
+  // Without the link a write fails at once: the titles the deck already
+  // holds (the deck model wrote them) are still found settled.
+  bool Answering() const override { return m_pLink->IsConnected(); }
+  bool Written() const { return m_bWritten; }
+
+ private:
+  CMdDeck* m_pDeck;
+  const CCommDriver* m_pLink;
+  bool m_bWritten = false;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -363,15 +382,7 @@ void CRecJob::FinishDeckRecording() {
 }
 
 void CRecJob::OweTitle(int disc, int track, int variant, const std::string& text) {
-  if (text.empty()) return;
-  for (OwedTitle& t : m_owedTitles) {
-    if (t.disc == disc && t.track == track && t.variant == variant) {
-      t.text = text;
-      t.tries = 0;
-      return;
-    }
-  }
-  m_owedTitles.push_back({disc, track, variant, text, 0});
+  m_owedTitles.Owe(disc, track, variant, text);
 }
 
 void CRecJob::OweEntryTitles(int disc, int track) {
@@ -430,54 +441,20 @@ void CRecJob::AddMissingRows(int disc, int last) {
 
 bool CRecJob::WriteOwedTitles() {
   // A write pumps messages, and a report handled meanwhile may owe more
-  // titles: the loop in progress takes them too.
-  if (m_bWritingTitles || m_pMd == nullptr) return true;
+  // titles: the round in progress takes them too.
+  if (m_pMd == nullptr) return true;
   CCommDriver* link = m_pMd->GetLink();
-  if (link == nullptr || link->IsUnitOff()) return false;
-  m_bWritingTitles = true;
-  bool answered = true;
-  bool written = false;
-  for (std::size_t i = 0; i < m_owedTitles.size();) {
-    const OwedTitle t = m_owedTitles[i];
-    if (t.tries >= kTitleTries) {
-      ++i;
-      continue;
-    }
-    const int rc = m_pMd->WriteTitleText(t.variant, t.text, t.disc, t.track, true, false);
-    OwedTitle& now = m_owedTitles[i];  // the list may have grown meanwhile
-    written = written || rc == 0;
-    if (TitleSettled(rc) && now.text == t.text) {
-      m_owedTitles.erase(m_owedTitles.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    if (!TitleSettled(rc)) ++now.tries;
-    if (DeckGone(rc)) {
-      answered = false;
-      break;
-    }
-    // Without the link a write fails at once: the titles the deck already
-    // holds (the deck model wrote them) are still found settled.
-    if (!link->IsConnected()) answered = false;
-    ++i;
-  }
-  m_bWritingTitles = false;
+  if (!m_owedTitles.IsWriting() && (link == nullptr || link->IsUnitOff())) return false;
+  DeckTitleWriter writer(m_pMd, link);
+  const bool answered = m_owedTitles.WriteRound(writer);
   // The lists show the titles now written (also those of a run's end,
   // after its last hints).
-  if (written) Hint(MdCategory(), mdhint::kTrackCount, m_pMd->GetTrackCount(0));
+  if (writer.Written()) Hint(MdCategory(), mdhint::kTrackCount, m_pMd->GetTrackCount(0));
   return answered;
 }
 
 void CRecJob::SettleOwedTitles() {
-  for (OwedTitle& t : m_owedTitles) t.tries = 0;
-  for (int round = 0; round < kTitleTries && !m_owedTitles.empty(); ++round) {
-    if (round > 0) Wait(kTitleRetryMs);
-    if (!WriteOwedTitles()) break;  // the deck does not answer: no more rounds
-  }
-  for (const OwedTitle& t : m_owedTitles) {
-    const UntitledTrack track{t.disc, t.track};
-    if (std::find(m_untitled.begin(), m_untitled.end(), track) == m_untitled.end()) m_untitled.push_back(track);
-  }
-  m_owedTitles.clear();
+  m_owedTitles.Settle([this] { return WriteOwedTitles(); }, [this](std::uint32_t ms) { Wait(ms); }, &m_untitled);
   if (!m_untitled.empty()) HintAll(mdhint20::kError, deckres::kTitlesNotWritten);
 }
 

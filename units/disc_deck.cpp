@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/pump.h"
 #include "units/jacket_copy.h"
+#include "units/md_services.h"
 #include "units/unit_strings.h"
 
 namespace {
@@ -90,6 +92,18 @@ std::string CDiscDeck::DeckErrorText(int code) {
 }
 
 void CDiscDeck::GetErrorText(int code, std::string* out) const { *out = DeckErrorText(code); }
+
+void CDiscDeck::AppendUntitledLines(const CRecJobApi& job, int discLine, int trackLine, std::string* out) {
+  for (const CRecJobApi::UntitledTrack& t : job.GetUntitledTracks()) {
+    char line[96];
+    if (t.track == 0)
+      std::snprintf(line, sizeof line, LoadUnitString(discLine).c_str(), t.disc);
+    else
+      std::snprintf(line, sizeof line, LoadUnitString(trackLine).c_str(), t.disc, t.track);
+    *out += "\n";
+    *out += line;
+  }
+}
 
 std::string CDiscDeck::GetErrorTextUtf8(int code) const {
   if (code == deckres::kFunction) return kFunctionErrorText;

@@ -41,6 +41,7 @@
 #include "units/unit_component.h"
 
 class CDiscDatabase;
+class CRecJobApi;
 class CSystemUnit;
 
 // Deck kinds (set by each derived constructor).
@@ -388,6 +389,12 @@ class CDiscDeck : public CUnitComponent {
   // profile read; the derived class sets the address, link, document and
   // main unit.
   CDiscDeck();
+
+  // The lines of a recording's end report that name what the job left
+  // without its texts (its GetUntitledTracks), one a line after a line
+  // break: a disc's or album's own texts by `discLine` (a text with the
+  // disc's number), a track's by `trackLine` (disc and track numbers).
+  static void AppendUntitledLines(const CRecJobApi& job, int discLine, int trackLine, std::string* out);
 
   // The slot index 0-4 of a disc (0 = current), -1 for none.
   int SlotIndex(int disc) const;

@@ -4,7 +4,6 @@
 #include "units/md_deck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "discdb/disc_database.h"
@@ -17,7 +16,6 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/unit_document.h"
-#include "units/unit_strings.h"
 #include "units/update_hint.h"
 
 // The deck declares every operation that its column of the override table
@@ -89,15 +87,7 @@ void CMdDeck::GetErrorText(int code, std::string* out) const {
   CDiscDeck::GetErrorText(code, out);
   if (code != deckres::kTitlesNotWritten || m_pRecJob == nullptr) return;
   constexpr int kDiscTitleLine = 63937, kTrackTitleLine = 63938;
-  for (const CRecJobApi::UntitledTrack& t : m_pRecJob->GetUntitledTracks()) {
-    char line[96];
-    if (t.track == 0)
-      std::snprintf(line, sizeof line, LoadUnitString(kDiscTitleLine).c_str(), t.disc);
-    else
-      std::snprintf(line, sizeof line, LoadUnitString(kTrackTitleLine).c_str(), t.disc, t.track);
-    *out += "\n";
-    *out += line;
-  }
+  AppendUntitledLines(*m_pRecJob, kDiscTitleLine, kTrackTitleLine, out);
 }
 
 std::string CMdDeck::OtherLanguageTitle() { return plat::FromUtf8("(他言語)", plat::kCodePageJapanese); }

@@ -41,6 +41,7 @@ inline constexpr std::uint32_t kUsb = 0x00008000;
 inline constexpr std::uint32_t kPcCdSource = 0x00010000;
 inline constexpr std::uint32_t kAudioFileInput = 0x00020000;
 inline constexpr std::uint32_t kPcSources = 0x002C0000;  // PC library, music library, web radio
+inline constexpr std::uint32_t kPcLibrary = 0x00200000;  // of kPcSources: the PC library
 inline constexpr std::uint32_t kPcFunction = 0x00100000;
 inline constexpr std::uint32_t kStereoSystem = 0x03000000;
 inline constexpr std::uint32_t kStereo1 = 0x01000000;

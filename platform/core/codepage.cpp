@@ -133,6 +133,43 @@ std::string ToUtf8(std::string_view bytes, int codePage) {
   });
 }
 
+char32_t NextUtf8(std::string_view utf8, std::size_t* at) {
+  const std::size_t i = *at;
+  const auto c = static_cast<unsigned char>(utf8[i]);
+  ++*at;
+  if (c < 0x80) return c;
+  std::size_t len = 0;
+  char32_t cp = 0, least = 0;
+  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu, least = 0x80;
+  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu, least = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u, least = 0x10000;
+  else return kUtf8Replacement;
+  if (i + len > utf8.size()) return kUtf8Replacement;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto t = static_cast<unsigned char>(utf8[i + k]);
+    if ((t & 0xC0) != 0x80) return kUtf8Replacement;
+    cp = cp << 6 | (t & 0x3Fu);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kUtf8Replacement;
+  *at = i + len;
+  return cp;
+}
+
+void AppendUtf8(std::string* out, char32_t codePoint) {
+  const auto c = static_cast<std::uint32_t>(codePoint);
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    *out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F))};
+  } else {
+    *out += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+             static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+}
+
 std::string ComposeUtf8(std::string_view utf8) {
   // Plain ASCII is composed already.
   if (IsAscii(utf8)) return std::string(utf8);

@@ -33,6 +33,14 @@ std::string FromUtf8(std::string_view utf8, int codePage, bool* lost);
 // The text composed (NFC); invalid UTF-8 stays as it is.
 std::string ComposeUtf8(std::string_view utf8);
 
+// The code point that starts at utf8[*at], and *at moved past it. A
+// malformed, overlong, surrogate or cut sequence is kUtf8Replacement and
+// moves *at by one byte.
+inline constexpr char32_t kUtf8Replacement = 0xFFFD;
+char32_t NextUtf8(std::string_view utf8, std::size_t* at);
+// Appends a code point (up to U+10FFFF) in UTF-8.
+void AppendUtf8(std::string* out, char32_t codePoint);
+
 // Whether a byte starts a double-byte character in the code page.
 bool IsDBCSLeadByte(unsigned char byte);
 bool IsDBCSLeadByteEx(int codePage, unsigned char byte);

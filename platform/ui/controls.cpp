@@ -632,15 +632,7 @@ bool Edit::ComposeTyped(char32_t codePoint) {
   if (IsReadOnly() || s != e || caret_ <= 0 || lead_ != 0) return false;
   const int before = PrevPos(caret_);
   std::string utf8 = ToUtf8(text_.substr(static_cast<size_t>(before), static_cast<size_t>(caret_ - before)));
-  // The code point in UTF-8.
-  const auto c = static_cast<std::uint32_t>(codePoint);
-  if (c < 0x80) utf8 += static_cast<char>(c);
-  else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-  else if (c < 0x10000)
-    utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-  else
-    utf8 += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-             static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  AppendUtf8(&utf8, codePoint);
   bool lost = false;
   const std::string one = FromUtf8(utf8, GetCodePage(), &lost);
   // Composed means one character of the code page.

@@ -1,16 +1,23 @@
 #include "platform/ui/media_file_player.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fluidsynth.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tiostream.h>
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -121,6 +128,113 @@ std::vector<std::uint8_t> RenderMidi(const std::string& path, const std::string&
   fl->deleteSettings(settings);
   return pcm;
 }
+
+// A music file read for its length and tags: opened read only (never a
+// user's file opened for writing to be measured), read by positioned reads
+// of whole blocks, the last few blocks kept: the tag and frame readers come
+// back to the head and the tail of the file several times. Anything but a
+// regular file is refused before a byte is read.
+class ReadOnlyFile : public TagLib::IOStream {
+ public:
+  explicit ReadOnlyFile(const std::string& path)
+      : m_path(path), m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxLength) {
+      m_length = static_cast<long>(st.st_size);
+    } else if (m_fd >= 0) {
+      ::close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~ReadOnlyFile() override {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  TagLib::FileName name() const override { return m_path.c_str(); }
+  bool isOpen() const override { return m_fd >= 0; }
+  bool readOnly() const override { return true; }
+  long length() override { return m_length; }
+  long tell() const override { return m_position; }
+  void seek(long offset, Position from) override {
+    const long base = from == Beginning ? 0 : from == Current ? m_position : m_length;
+    m_position = std::max(0L, base + offset);
+  }
+
+  TagLib::ByteVector readBlock(unsigned long length) override {
+    if (m_fd < 0 || m_position >= m_length) return {};
+    // No more than the file holds, nor than a block of bytes can.
+    const auto want = static_cast<std::size_t>(std::min<unsigned long>(
+        {length, static_cast<unsigned long>(m_length - m_position), std::numeric_limits<unsigned int>::max()}));
+    TagLib::ByteVector out(static_cast<unsigned int>(want), '\0');
+    std::size_t done = 0;
+    if (want > kBlock) {
+      // A large block (a picture in a tag) is read straight.
+      while (done < want) {
+        const ssize_t got =
+            ::pread(m_fd, out.data() + done, want - done, static_cast<off_t>(m_position + static_cast<long>(done)));
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+      }
+    } else {
+      while (done < want) {
+        const long at = m_position + static_cast<long>(done);
+        const Block& block = BlockAt(at / static_cast<long>(kBlock));
+        const auto offset = static_cast<std::size_t>(at % static_cast<long>(kBlock));
+        if (offset >= block.size) break;
+        const std::size_t n = std::min(want - done, block.size - offset);
+        std::memcpy(out.data() + done, block.bytes.data() + offset, n);
+        done += n;
+      }
+    }
+    out.resize(static_cast<unsigned int>(done));
+    m_position += static_cast<long>(done);
+    return out;
+  }
+
+  // Never written: these change nothing.
+  void writeBlock(const TagLib::ByteVector&) override {}
+  void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+  void removeBlock(unsigned long, unsigned long) override {}
+  void truncate(long) override {}
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  static constexpr int kBlocks = 4;
+  // Lengths the reader's long offsets hold.
+  static constexpr off_t kMaxLength = std::numeric_limits<long>::max() / 2;
+  struct Block {
+    long index = -1;
+    std::size_t size = 0;  // bytes read (fewer at the end)
+    std::array<char, kBlock> bytes;
+  };
+
+  const Block& BlockAt(long index) {
+    for (const Block& b : m_blocks)
+      if (b.index == index) return b;
+    Block& b = m_blocks[static_cast<std::size_t>(m_next)];
+    m_next = (m_next + 1) % kBlocks;
+    b.index = index;
+    b.size = 0;
+    const long start = index * static_cast<long>(kBlock);
+    const auto size = static_cast<std::size_t>(std::min(static_cast<long>(kBlock), m_length - start));
+    while (b.size < size) {
+      const ssize_t got =
+          ::pread(m_fd, b.bytes.data() + b.size, size - b.size, static_cast<off_t>(start + static_cast<long>(b.size)));
+      if (got <= 0) break;
+      b.size += static_cast<std::size_t>(got);
+    }
+    return b;
+  }
+
+  std::string m_path;
+  int m_fd;
+  long m_length = 0;
+  long m_position = 0;
+  std::array<Block, kBlocks> m_blocks;
+  int m_next = 0;
+};
 
 }  // namespace
 
@@ -263,16 +377,19 @@ int MediaFilePlayer::Open(const std::string& path) {
   Impl& d = *m_impl;
   d.CloseAll();
   // Local files only: an address never reaches a decoder.
-  std::error_code ec;
-  if (path.empty() || path.find("://") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) return -1;
+  if (path.empty() || path.find("://") != std::string::npos) return -1;
   if (IsMidiName(path)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return -1;
     if (d.options.soundFont.empty()) d.options.soundFont = DefaultSoundFont();
     d.pcm = RenderMidi(path, d.options.soundFont);
     if (d.pcm.empty()) return -1;
     d.midi = true;
     d.lengthMs = static_cast<int>(d.pcm.size() / kBytesPerMs);
   } else {
-    TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Accurate);
+    ReadOnlyFile stream(path);
+    if (!stream.isOpen()) return -1;
+    TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Accurate);
     if (file.isNull() || file.audioProperties() == nullptr) return -1;
     d.lengthMs = file.audioProperties()->lengthInMilliseconds();
     if (d.lengthMs <= 0) return -1;

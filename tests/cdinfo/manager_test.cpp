@@ -494,7 +494,8 @@ TEST_F(CddbManagerTest, ACachedAnswerCutShortIsNotUsedAndAFailedCacheWriteKeepsW
   const std::string cached = manager->GetHost()->LocalFolder() + "rock-" + kThreeTracksId;
   std::ifstream in(cached, std::ios::binary);
   const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_TRUE(cddbproto::IsWholeAnswer(whole));
+  cddbproto::DiscTexts texts;
+  ASSERT_TRUE(cddbproto::ParseReadAnswer(whole, &texts));
   // Cut within the second title, as a full disk left it: the rest of the
   // titles would read as empty. The server is asked and its answer kept.
   const std::string cut = whole.substr(0, whole.find("TTITLE1=") + 9);
@@ -511,7 +512,7 @@ TEST_F(CddbManagerTest, ACachedAnswerCutShortIsNotUsedAndAFailedCacheWriteKeepsW
   manager->DetachClient();
   std::ifstream again(cached, std::ios::binary);
   const std::string replaced{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(cddbproto::IsWholeAnswer(replaced));
+  EXPECT_TRUE(cddbproto::ParseReadAnswer(replaced, &texts));
   EXPECT_NE(replaced.find("TTITLE2=Three"), std::string::npos);
 
   // A disk too full for the next answer: the entry stays as it was, and the

@@ -110,23 +110,32 @@ TEST(CddbProtocol, ReadAnswerSplitsArtistsAndJoinsLongLines) {
   EXPECT_EQ(fault, cddbproto::AnswerFault::kCutShort);
 }
 
-TEST(CddbProtocol, AnAnswerIsWholeOnlyWithItsClosingLine) {
+TEST(CddbProtocol, AnAnswerIsWholeOnlyWithItsClosingLineLast) {
+  using cddbproto::AnswerFault;
   const std::string whole = "210 rock 1402ce03 entry follows\r\nDTITLE=Band / Album\r\nTTITLE0=One\r\n.\r\n";
   const struct {
     const char* name;
     std::string body;
-    bool whole;
+    AnswerFault fault;  // kNone: read whole
   } cases[] = {
-      {"whole", whole, true},
-      {"without the last line end", whole.substr(0, whole.size() - 2), true},
-      {"with bare line ends", "210 rock 1402ce03 entry follows\nTTITLE0=One\n.\n", true},
-      {"cut before the closing line", whole.substr(0, whole.find(".\r\n")), false},
-      {"cut within a title", whole.substr(0, whole.find("One") + 1), false},
-      {"a dot within a line only", "210 rock 1402ce03 entry follows\r\nTTITLE0=.\r\n", false},
-      {"the closing line alone", ".\r\n", false},
-      {"empty", "", false},
+      {"whole", whole, AnswerFault::kNone},
+      {"without the last line end", whole.substr(0, whole.size() - 2), AnswerFault::kNone},
+      {"with bare line ends", "210 rock 1402ce03 entry follows\nTTITLE0=One\n.\n", AnswerFault::kNone},
+      {"blank lines after the closing line", whole + "\r\n\r\n", AnswerFault::kNone},
+      {"cut before the closing line", whole.substr(0, whole.find(".\r\n")), AnswerFault::kCutShort},
+      {"cut within a title", whole.substr(0, whole.find("One") + 1), AnswerFault::kCutShort},
+      {"a dot within a line only", "210 rock 1402ce03 entry follows\r\nTTITLE0=.\r\n", AnswerFault::kCutShort},
+      {"more after the closing line", "210 rock 1402ce03 entry follows\r\n.\r\nTTITLE0=One\r\n",
+       AnswerFault::kCutShort},
+      {"the closing line alone", ".\r\n", AnswerFault::kUnreadable},
+      {"empty", "", AnswerFault::kUnreadable},
   };
-  for (const auto& c : cases) EXPECT_EQ(cddbproto::IsWholeAnswer(c.body), c.whole) << c.name;
+  for (const auto& c : cases) {
+    cddbproto::DiscTexts texts;
+    AnswerFault fault = AnswerFault::kNone;
+    EXPECT_EQ(cddbproto::ParseReadAnswer(c.body, &texts, &fault), c.fault == AnswerFault::kNone) << c.name;
+    EXPECT_EQ(fault, c.fault) << c.name;
+  }
 }
 
 TEST(CddbProtocol, FoldingTurnsAccentedLettersPlain) {

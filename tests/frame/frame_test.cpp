@@ -17,6 +17,8 @@
 #include "tests/common/neighbour_parts.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
+#include "link/device_command.h"
+#include "units/source_type.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/profile.h"
@@ -239,6 +241,36 @@ TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) 
   EXPECT_EQ(app.GetLink()->GetEventMode(), 1);
   EXPECT_EQ(app.m_strModel, "HXR-K704VT");
   EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+TEST_F(Program, ADvdSystemFoundOnItsTunerIsPutBackOnItAtStartAndWhenTakenBack) {
+  // Connecting reads the units on another function and says so in a popup;
+  // once connected the stereo is back on its tuner and the popup is gone.
+  std::string error;
+  const auto profile = sim::Profile::Parse(
+      "units main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction tuner\n", &error);
+  ASSERT_TRUE(profile.has_value()) << error;
+  watch.reset();
+  stereo = std::make_unique<sim::Stereo>(*profile);
+  const std::string path = stereo->OpenPty();
+  ASSERT_FALSE(path.empty());
+  watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  const int tuner = WireCodeOfFunction(slot::kTuner);
+
+  ASSERT_EQ(app.InitInstance(), 1);
+  stereo->Sync();
+  EXPECT_EQ(stereo->Main().function, tuner);
+  EXPECT_EQ(app.m_pInfoPopup, nullptr);
+
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  ASSERT_TRUE(app.IsTrayIconInPlace());
+  Frame()->OnTrayCommand(CMainFrame::kCmdRestart);
+  ASSERT_FALSE(app.IsTrayIconInPlace());
+  stereo->Sync();
+  EXPECT_EQ(stereo->Main().function, tuner);
+  EXPECT_EQ(app.m_pInfoPopup, nullptr);
+  EXPECT_EQ(app.GetLink()->GetEventMask(), 0x55B);
 }
 
 TEST_F(Program, AnotherDeviceProgramMakesItYieldAndRestartWaitsUntilItEnds) {

@@ -1,7 +1,8 @@
 // The JPEG conversion over any file: it ends with a BMP written or a failure
 // shown (never an exit or a read outside its buffers), refuses a picture
 // above the size limits before decoding it, and leaves no BMP after a
-// failure. The message box is replaced here by one that only counts.
+// failure. The message box is replaced here by one that only counts, and
+// the program's texts by empty ones.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ int MessageBox(HWND, const std::string&, const std::string&, UINT) {
   ++g_boxes;
   return IDOK;
 }
+std::string LoadString(int) { return {}; }
 }  // namespace plat
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

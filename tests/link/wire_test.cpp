@@ -65,7 +65,13 @@ TEST(WireFrame, EventCodesAndPresenceBits) {
       {0x98, 0x001}, {0xB8, 0x002}, {0xB9, 0x004}, {0xAC, 0x008}, {0xC8, 0x010}, {0xCB, 0x020},
       {0xC9, 0x040}, {0xCA, 0x080}, {0x48, 0x100}, {0x58, 0x200}, {0x68, 0x400},
       {0xCF, 0},     {0x0A, 0},     {0x90, 0},     {0xC0, 0}};
-  for (const auto& [addr, bit] : bits) EXPECT_EQ(presence::BitOfReplyAddress(addr), bit) << std::hex << int(addr);
+  for (const auto& [addr, bit] : bits) {
+    EXPECT_EQ(presence::BitOfReplyAddress(addr), bit) << std::hex << int(addr);
+    // A unit is asked at the address it answers from, without the reply bit.
+    if (bit != 0) EXPECT_EQ(presence::AddressOf(bit), addr & ~unit::kReplyBit) << std::hex << int(addr);
+  }
+  EXPECT_EQ(presence::AddressOf(0), 0);
+  EXPECT_EQ(presence::AddressOf(presence::kMdA | presence::kMdB), 0);
 }
 
 namespace {

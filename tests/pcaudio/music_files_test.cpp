@@ -186,6 +186,90 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
   EXPECT_EQ(r.deck->GetTrackTime(0, 1), 5);
 }
 
+// Files whose frames change from one to the next: the padding coming and
+// going, the bit rate, the version, a frame a byte longer or shorter than
+// its header says, over several of the reader's windows. The walk sees
+// every header, so it counts exactly the time of the frames laid down.
+TEST(MusicFiles, Mp3WalkFollowsEveryFrameHeader) {
+  struct Frame {
+    std::uint8_t h1 = 0xFB;
+    int rateIndex = 9;
+    int sampleIndex = 0;
+    bool padding = false;
+    int slip = 0;  // bytes more (or fewer) than the header says
+  };
+  struct Laid {
+    std::vector<std::uint8_t> bytes;
+    double ms = 0;  // the frames' time, added frame by frame
+  };
+  auto lay = [](const std::vector<Frame>& frames, std::size_t foreignAfter = 0) {
+    Laid out;
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+      const Frame& f = frames[n];
+      Mp3Spec spec;
+      spec.h1 = f.h1, spec.rateIndex = f.rateIndex, spec.sampleIndex = f.sampleIndex, spec.padding = f.padding;
+      spec.frames = 1;
+      std::vector<std::uint8_t> frame = Mp3Bytes(spec);
+      const bool one = (f.h1 & 0xF8) == 0xF8;
+      const int rates1[] = {128, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 128};
+      const int rates2[] = {128, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 128};
+      out.ms += static_cast<double>(frame.size()) / ((one ? rates1 : rates2)[f.rateIndex] / 8);
+      frame.resize(frame.size() + static_cast<std::size_t>(f.slip), 0);
+      out.bytes.insert(out.bytes.end(), frame.begin(), frame.end());
+      // Bytes that are no frame header end the walk there.
+      if (n + 1 == foreignAfter) out.bytes.insert(out.bytes.end(), 100, 0x11);
+    }
+    return out;
+  };
+  auto seconds = [](double ms) { return static_cast<int>(ms + 999) / 1000; };
+  constexpr int kFrames = 3000;  // about 1.2 MB: several windows
+  std::vector<Frame> comingAndGoing(kFrames), variable(kFrames), slipping(kFrames), versions(kFrames);
+  std::uint32_t seed = 12345;
+  auto random = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  for (int n = 0; n < kFrames; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    comingAndGoing[i].padding = n % 25 != 0;
+    variable[i].rateIndex = 1 + random(14);
+    variable[i].padding = random(2) == 1;
+    variable[i].sampleIndex = random(3);
+    slipping[i].padding = true;
+    slipping[i].slip = n % 97 == 40 ? 1 : n % 89 == 30 ? -1 : 0;
+    versions[i].h1 = n / 500 % 2 == 0 ? 0xFB : 0xF3;
+    versions[i].rateIndex = n / 700 % 2 == 0 ? 9 : 12;
+  }
+  struct Case {
+    const char* name;
+    Laid file;
+    double countedMs;  // of the frames the walk reaches
+  };
+  const Laid stopped = lay(comingAndGoing, 2000);
+  const Laid stoppedHead = lay(std::vector<Frame>(comingAndGoing.begin(), comingAndGoing.begin() + 2000));
+  Case cases[] = {
+      {"padding coming and going", lay(comingAndGoing), 0},
+      {"a bit rate of its own in every frame", lay(variable), 0},
+      {"frames a byte longer or shorter than their headers", lay(slipping), 0},
+      {"MPEG-1 and MPEG-2 stretches", lay(versions), 0},
+      {"foreign bytes after 2000 frames end the walk", stopped, stoppedHead.ms},
+  };
+  const std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/walk_" + std::to_string(::getpid()) + ".mp3";
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.countedMs == 0) c.countedMs = c.file.ms;
+    {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.file.bytes.data(), 1, c.file.bytes.size(), f);
+      std::fclose(f);
+    }
+    EXPECT_EQ(musicfile::Mp3SecondsByFrames(path), seconds(c.countedMs));
+    EXPECT_EQ(musicfile::ReadMp3(path).seconds, seconds(c.countedMs));
+  }
+  std::filesystem::remove(path);
+}
+
 // A huge file (sparse here) is never read into memory: its tag is read
 // from its end, and its length is not walked (the player's length stands).
 TEST(MusicFiles, AHugeFileIsReadInPlaces) {

@@ -1,10 +1,16 @@
 // The music-file sources playing generated files on the desktop's file
 // player, with the main window's timers and the player's position on a fake
 // clock: the transport in each play mode, the search through track starts,
-// missing files, MIDI that does not pause, the dubbing mode and emphasis.
+// missing files, MIDI that does not pause, the dubbing mode and emphasis;
+// the files the player refuses, and files only ever opened for reading.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 
 #include "link/comm_driver.h"
 #include "tests/pcaudio/usb_stereo.h"
@@ -13,6 +19,7 @@
 #include "pcaudio/music_lib_deck.h"
 #include "platform/core/clock.h"
 #include "platform/core/codepage.h"
+#include "tests/pcaudio/mp3_bytes.h"
 #include "tests/pcaudio/music_fixtures.h"
 #include "tests/units/deck_rig_test_util.h"
 #include "units/update_hint.h"
@@ -352,6 +359,52 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   plat::MediaFilePlayer player(r.options);
   EXPECT_EQ(player.Open("file://" + mp3), -1);
   EXPECT_EQ(player.Open(mp3), 0);
+}
+
+// Registering and playing read a user's files and never open them for
+// writing (the folder's watch would see them closed after writing).
+TEST(MusicPlayback, MusicFilesAreOnlyOpenedForReading) {
+  Playback r;
+  Mp3Spec spec;
+  spec.frames = 200, spec.v1Tag = true, spec.title = "Song";
+  const std::string mp3 = r.File("song.mp3", 0, Mp3Bytes(spec));
+  const std::string wav = WriteTone(r.dir / "tone.wav", 1000);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, r.dir.path().c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+  for (const std::string& f : {mp3, wav}) ASSERT_EQ(r.deck->RegisterFile(f, 0), 0) << f;
+  r.deck->SelectAlbum(0, 0);
+  ASSERT_EQ(r.deck->PlayDisc(0, 1), 0);
+  r.Pump();
+  std::set<std::string> read, written;
+  alignas(inotify_event) char events[16 * 1024];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + got;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(at);
+      if (e->len > 0) ((e->mask & IN_CLOSE_WRITE) != 0 ? written : read).insert(e->name);
+      at += sizeof(inotify_event) + e->len;
+    }
+  ::close(watch);
+  EXPECT_EQ(read.count("song.mp3"), 1u);
+  EXPECT_EQ(read.count("tone.wav"), 1u);
+  EXPECT_EQ(written.count("song.mp3"), 0u);
+  EXPECT_EQ(written.count("tone.wav"), 0u);
+}
+
+// What the desktop's player cannot open is refused, with nothing waited
+// for (a pipe is never read) and nothing registered.
+TEST(MusicPlayback, FilesThePlayerCannotOpenAreRefused) {
+  Playback r;
+  const std::string folder = r.dir / "folder.mp3", pipe = r.dir / "pipe.mp3";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string cases[] = {
+      r.dir / "gone.mp3", folder, pipe, r.File("empty.wav", 0, {}),
+      r.File("noise.mp3", 0, std::vector<std::uint8_t>(5000, 0x11)),
+      r.File("noise.wav", 0, std::vector<std::uint8_t>(5000, 0x11)),
+  };
+  for (const std::string& path : cases) EXPECT_EQ(r.deck->RegisterFile(path, 0), kMsgCannotOpen) << path;
+  EXPECT_EQ(r.deck->GetTrackCount(0), 0);
 }
 
 // The link's PC-audio flag is a control frame of the USB adapter.

@@ -106,3 +106,34 @@ TEST_F(CodePageTest, DefaultFollowsProfileThenLocale) {
 }
 
 }  // namespace
+
+TEST(Utf8Codec, CodePointsReadAndWrittenAndMalformedSequencesCostOneByte) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    char32_t first;     // the code point read at the start
+    std::size_t after;  // where the read leaves the position
+  } cases[] = {
+      {"ASCII", "A", U'A', 1},
+      {"two bytes", "\xC3\xA9", U'\u00E9', 2},
+      {"three bytes", "\xE3\x81\x82", U'\u3042', 3},
+      {"four bytes", "\xF0\x9F\x8E\xB5", U'\U0001F3B5', 4},
+      {"the largest", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+      {"a lone continuation byte", "\x80" "A", plat::kUtf8Replacement, 1},
+      {"overlong", "\xC0\x81", plat::kUtf8Replacement, 1},
+      {"overlong in three bytes", "\xE0\x80\x80", plat::kUtf8Replacement, 1},
+      {"a surrogate", "\xED\xA0\x80", plat::kUtf8Replacement, 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", plat::kUtf8Replacement, 1},
+      {"cut short", "\xE3\x81", plat::kUtf8Replacement, 1},
+      {"a letter where a continuation belongs", "\xC3" "A", plat::kUtf8Replacement, 1},
+  };
+  for (const auto& c : cases) {
+    std::size_t at = 0;
+    EXPECT_EQ(plat::NextUtf8(c.bytes, &at), c.first) << c.name;
+    EXPECT_EQ(at, c.after) << c.name;
+    if (c.first == plat::kUtf8Replacement) continue;
+    std::string written;
+    plat::AppendUtf8(&written, c.first);
+    EXPECT_EQ(written, c.bytes) << c.name;
+  }
+}
