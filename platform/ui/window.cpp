@@ -586,19 +586,15 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
 void RouteTypedText(HWND h, const MSG& base, const std::string& utf8) {
   const std::string text = ComposeUtf8(utf8);
   for (std::size_t i = 0; i < text.size();) {
-    // One character: its lead byte and the continuation bytes behind it.
-    std::size_t next = i + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    // One character at a time.
+    std::size_t next = i;
+    const char32_t codePoint = NextUtf8(text, &next);
     const std::string one = text.substr(i, next - i);
     i = next;
     if (!StateOf(h)) return;
     bool lost = false;
     const std::string bytes = FromUtf8(one, GetCodePage(), &lost);
-    if (lost) {
-      const QString q = QString::fromStdString(one);
-      const char32_t codePoint = q.isEmpty() ? 0xFFFD : q.toUcs4().value(0, 0xFFFD);
-      if (SendMessage(h, WM_UNICHAR, static_cast<WPARAM>(codePoint), 0) != 0) continue;
-    }
+    if (lost && SendMessage(h, WM_UNICHAR, static_cast<WPARAM>(codePoint), 0) != 0) continue;
     for (unsigned char ch : bytes) {
       if (!StateOf(h)) return;
       MSG c = base;
