@@ -81,8 +81,8 @@ constexpr UINT kCmdBandFm = 32773;
 constexpr UINT kCmdBandAm = 32775;
 constexpr UINT kCmdBandAm2 = 32812;
 constexpr UINT kCmdBandAm4 = 32814;
-constexpr UINT kWatchedProgramIds[CAppWatcher::kEntries] = {kCmdWatchedProgram0, kCmdWatchedProgram1, kCmdWatchedProgram2,
-                                                             kCmdWatchedProgram3, kCmdWatchedProgram4};
+constexpr UINT kWatchedProgramIds[CAppWatcher::kEntries] = {
+    kCmdWatchedProgram0, kCmdWatchedProgram1, kCmdWatchedProgram2, kCmdWatchedProgram3, kCmdWatchedProgram4};
 // The PC LIBRARY effect-sound popup of the context menu, by position.
 constexpr int kLibrarySoundPopup = 9;
 constexpr int kStringStartProgram = 63469;
@@ -92,7 +92,8 @@ constexpr int kStringGroupRemain = 63324;
 constexpr UINT kTimeModeIds[] = {kCmdTimeTotal,        kCmdTimeElapsed,        kCmdTimeTrackRemain,
                                  kCmdTimeDiscRemain,   kCmdTimeDiscElapsed,    kCmdTimeSceneElapsed,
                                  kCmdTimeChapterElapsed, kCmdTimeChapterRemain};
-static_assert(kTimeModeIds[apptime::kTotal] == kCmdTimeTotal && kTimeModeIds[apptime::kDiscRemain] == kCmdTimeDiscRemain &&
+static_assert(kTimeModeIds[apptime::kTotal] == kCmdTimeTotal &&
+              kTimeModeIds[apptime::kDiscRemain] == kCmdTimeDiscRemain &&
               kTimeModeIds[apptime::kChapterRemain] == kCmdTimeChapterRemain);
 
 // Capabilities the context menu looks at.
@@ -550,8 +551,10 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
       if (menu.IsNull()) return 0;
       auto* md = dynamic_cast<CMdDeck*>(deck);
       if (rule == bar::TimeMenu::kDiscTimeGroups && md != nullptr && md->IsGroupModeActive())
-        menu.ModifyMenu(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdTimeDiscRemain, LoadString(kStringGroupRemain));
-      if (mode >= apptime::kTotal && mode <= apptime::kDiscRemain) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+        menu.ModifyMenu(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdTimeDiscRemain,
+                        LoadString(kStringGroupRemain));
+      if (mode >= apptime::kTotal && mode <= apptime::kDiscRemain)
+        menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
       if (rule == bar::TimeMenu::kDiscTimeNoRemain || jobBusy)
         menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
@@ -568,7 +571,8 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
         const bool offered = id == kCmdTimeTotal || (deckMode >= 0 && dvd->IsTimeModeAvailable(deckMode));
         menu.EnableMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (offered ? MF_ENABLED : MF_GRAYED));
       }
-      if (mode >= apptime::kTotal && mode <= apptime::kChapterRemain) menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+      if (mode >= apptime::kTotal && mode <= apptime::kChapterRemain)
+        menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
       if (jobBusy) menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
     }

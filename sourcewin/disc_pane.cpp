@@ -324,7 +324,8 @@ void CDiscPanel::Paint(Dc& dc) {
   // The track area keeps to the left part: a paint beside it (a resize
   // repainting the right side) leaves it alone.
   RECT clip, common;
-  if (m_pTrackArea && (dc.GetClipBox(&clip) == NULLREGION || IntersectRect(&common, clip, m_rects[CListLayout::kLeftPart])))
+  if (m_pTrackArea &&
+      (dc.GetClipBox(&clip) == NULLREGION || IntersectRect(&common, clip, m_rects[CListLayout::kLeftPart])))
     m_pTrackArea->Paint(dc);
   if (m_pSourcePanel) m_pSourcePanel->Paint(dc);
   ForFuncPanels([&](CFuncPanel& p) { p.Paint(dc); });

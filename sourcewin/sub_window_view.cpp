@@ -135,8 +135,8 @@ bool CSubWindowView::PaintFrame(Dc& dc) {
   if (!m_bmCorner.IsNull()) {
     Dc src;
     src.SelectBitmap(m_bmCorner);
-    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, bodyBottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
-              m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
+    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, bodyBottom - m_rcCorner.Height() - 4,
+              m_rcCorner.Width(), m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
   }
   m_caption[kCaptionClose].Draw(dc);
   m_caption[m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise].Draw(dc);
@@ -162,8 +162,8 @@ void CSubWindowView::DrawCaptionButtons(Dc& dc) {
   if (!m_bmCorner.IsNull()) {
     Dc src;
     src.SelectBitmap(m_bmCorner);
-    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, body.bottom - m_rcCorner.Height() - 4, m_rcCorner.Width(),
-              m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
+    dc.BitBlt(body.right - m_rcCorner.Width() - kCornerMarkFromRight, body.bottom - m_rcCorner.Height() - 4,
+              m_rcCorner.Width(), m_rcCorner.Height(), &src, 0, 0, SRCCOPY);
   }
   m_caption[kCaptionClose].Draw(dc);
   m_caption[m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise].Draw(dc);
