@@ -5,10 +5,11 @@ CD window and in the Disc Library's album list; the MD
 reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; the track menu's
-Erase opens the erase dialog; no label is cut."""
+Erase opens the erase dialog; no label is cut; the CD window's border
+dragged wider and back leaves it as it was."""
 import os
 
-from journey import Journey, check, run
+from journey import Journey, check, pixels, run
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "long-titles.txt")
 NOTATION = ("0;", "//")
@@ -36,6 +37,26 @@ def ends_in_ellipsis(j, window, what, places=1):
 def no_notation(j, window, what):
     shown = [t["t"] for t in j.texts(window) if any(n in t["t"] for n in NOTATION)]
     check(shown == [], f"{what} shows the MD's group notation: {shown}")
+
+
+def drag_border_there_and_back(j, window, by=40, steps=10):
+    """Drags the window's right border `by` pixels wider a step at a time
+    and back to where it was: the window then looks as it did before, with
+    nothing left over from the sizes it passed through, while the button is
+    still down."""
+    x, y = window["x"] + window["w"] - 2, window["y"] + window["h"] // 2
+    j.move(x, y)
+    before = j.shot("before the border drag")
+    j.xdo("mousedown", 1)
+    for i in list(range(1, steps + 1)) + list(range(steps - 1, -1, -1)):
+        j.xdo("mousemove", "--sync", x + by * i // steps, y)
+        if i == steps:
+            j.wait(lambda: j.current(window)["w"] == window["w"] + by, "the window to widen")
+    # Still held: what the drag itself painted, before its end repaints.
+    j.wait(lambda: j.current(window)["w"] == window["w"], "the window to come back to its width")
+    j.wait(lambda: (lambda shot: shot if pixels(shot, window) == pixels(before, window) else None)(
+        j.shot("border dragged back")), "the window to look as it did before the drag")
+    j.xdo("mouseup", 1)
 
 
 def erase_from_track_menu(j, window, text):
@@ -77,6 +98,9 @@ def main():
         j.wait_text("First Nocturne", sw, exact=False)
         no_cut_texts(j, sw, "the long titles")
         j.shot("long titles")
+        # Its border dragged wider and back: the window repaints what each
+        # size changes, and ends as it began.
+        drag_border_there_and_back(j, sw)
 
         # The MD: its disc title without the groups' notation.
         j.click_tip("MD window")
