@@ -108,6 +108,10 @@ class CPcmSplitView : public CDiscView {
   plat::RECT GetStripRect() const { return m_rcStrip; }
 
  protected:
+  // Both layouts go through the disc view's; only the single pane repaints
+  // no more than a new size changes.
+  bool ResizesThroughLayoutChanges() const override { return true; }
+  bool RepaintsOnlyLayoutChanges() const override { return m_bSplit == 0; }
   const SplitViewTable& m_table;
   // The music list has the PC media tree's pane (mode 2) too, reached by
   // the function the PC function drives (PC LIBRARY without one), and

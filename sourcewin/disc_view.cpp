@@ -238,6 +238,7 @@ CDiscView::Placement CDiscView::CurrentPlacement() const {
   return p;
 }
 
+bool CDiscView::ResizesThroughLayoutChanges() const { return typeid(*this) == typeid(CDiscView); }
 bool CDiscView::RepaintsOnlyLayoutChanges() const { return typeid(*this) == typeid(CDiscView); }
 
 void CDiscView::InvalidateLayoutChanges() {
@@ -970,7 +971,7 @@ LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       const LRESULT r = CSubWindowView::WindowProc(msg, wParam, lParam);
       DragAcceptFiles(GetSafeHwnd(), true);
-      SetRepaintWholeOnResize(GetSafeHwnd(), !RepaintsOnlyLayoutChanges());
+      SetRepaintWholeOnResize(GetSafeHwnd(), !ResizesThroughLayoutChanges());
       return r;
     }
     case WM_LBUTTONDBLCLK:

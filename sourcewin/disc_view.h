@@ -208,6 +208,15 @@ class CDiscView : public CSubWindowView {
   std::vector<std::unique_ptr<CDiscPanel>> m_retiredPanes;
   plat::InvertedFrame m_dragFrame;
 
+  // Whether every resize of this view ends in its layout's invalidation
+  // below (which repaints whole what it cannot tell), so that the layer
+  // may keep the picture across a resize. Views made on this one that lay
+  // themselves out otherwise say no.
+  virtual bool ResizesThroughLayoutChanges() const;
+  // Whether the picture now shows only what the pane places, so that a new
+  // size repaints only what it changes; false repaints whole.
+  virtual bool RepaintsOnlyLayoutChanges() const;
+
  private:
   // What places the window's picture: the client size, the status strip
   // and the pane's rectangles.
@@ -217,10 +226,6 @@ class CDiscView : public CSubWindowView {
     std::array<plat::RECT, CListLayout::kRectCount> rects{};
   };
   Placement CurrentPlacement() const;
-  // Whether this view repaints only what a new size changes (the layer
-  // keeps the rest of its picture); views made on it that place more than
-  // the pane repaint whole.
-  bool RepaintsOnlyLayoutChanges() const;
   // After a layout for a new size: invalidates what the picture painted
   // last shows differently now (all of it after a change of height or
   // strip; after a change of width, from the left side of the leftmost
