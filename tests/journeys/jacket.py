@@ -11,7 +11,7 @@ import os
 import subprocess
 
 from clips import near, no_second_box, picture_error
-from journey import Journey, check, run
+from journey import Journey, check, run, screen_pixels
 
 RED = (220, 30, 30)
 # The box's one-pixel frame, drawn around whatever it shows.
@@ -46,35 +46,13 @@ def make_pictures(folder):
         f.write(data)
 
 
-def screen_pixels(path):
-    """A screenshot's pixels: (width, height, rows of RGB bytes)."""
-    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while ppm[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not ppm[end:end + 1].isspace():
-            end += 1
-        fields.append(ppm[pos:end])
-        pos = end
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, ppm[pos + 1:]
-
-
-def pixel_at(pixels, x, y):
-    w, _, data = pixels
-    i = 3 * (y * w + x)
-    return tuple(data[i:i + 3])
-
-
 def jacket_box(j, window, label):
     """The jacket box on the screen (left, top, width, height): the
     rectangle framed in the box's frame colour in the window's left part."""
     pixels = screen_pixels(j.shot(label))
     found = [(x, y) for y in range(window["y"], window["y"] + min(window["h"], 160))
              for x in range(window["x"], window["x"] + min(window["w"], 200))
-             if pixel_at(pixels, x, y) == FRAME]
+             if pixels(x, y) == FRAME]
     check(found, f"{label}: no jacket frame in the window")
     left, top = min(x for x, _ in found), min(y for _, y in found)
     right, bottom = max(x for x, _ in found), max(y for _, y in found)
@@ -83,20 +61,12 @@ def jacket_box(j, window, label):
     return box
 
 
-def grab(j):
-    """A screenshot for looking at, outside the numbered steps."""
-    path = os.path.join(j.work, "grab.png")
-    subprocess.run(["import", "-window", "root", path], env=j._env(), check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return path
-
-
 def box_inside(j, box, label=None):
     """The pixels inside the box's frame, from a screenshot (a numbered
     step when it has a label)."""
-    pixels = screen_pixels(j.shot(label) if label else grab(j))
+    pixels = screen_pixels(j.shot(label) if label else j.grab())
     left, top, w, h = box
-    return [pixel_at(pixels, x, y) for y in range(top + 1, top + h - 1) for x in range(left + 1, left + w - 1)]
+    return [pixels(x, y) for y in range(top + 1, top + h - 1) for x in range(left + 1, left + w - 1)]
 
 
 def shows_red(inside):

@@ -782,6 +782,13 @@ class Journey:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
 
+    def grab(self):
+        """A screenshot for looking at, outside the numbered steps."""
+        path = os.path.join(self.work, "grab.png")
+        subprocess.run(["import", "-window", "root", path], env=self._env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
     def _dump_screen(self, label):
         shutil.copy(self.screen_file, os.path.join(self.out, f"{label}-screen.json")) \
             if os.path.exists(self.screen_file) else None

@@ -11,7 +11,6 @@ disc's total again; message boxes take Return; MANUAL with a grouped track
 chosen records into its group. The CD side's time-mode arrow shows whole
 beside the separator before the strip."""
 import os
-import subprocess
 import time
 
 from journey import Journey, check, covered_columns, run, screen_pixels
@@ -116,17 +115,9 @@ def record(j, view, added, during=None):
     return m
 
 
-def grab(j):
-    """A screenshot to look at, outside the numbered steps."""
-    path = os.path.join(j.work, "grab.png")
-    subprocess.run(["import", "-window", "root", path], env=j._env(), check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return path
-
-
 def rec_red(j, view):
     """The red of REC's glyph (at the button's middle) as the screen shows it."""
-    return screen_pixels(grab(j))(*j.centre(j.find_tip("REC button", view)))[0]
+    return screen_pixels(j.grab())(*j.centre(j.find_tip("REC button", view)))[0]
 
 
 def md_side(j, view, text):
