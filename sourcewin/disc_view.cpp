@@ -239,7 +239,7 @@ CDiscView::Placement CDiscView::CurrentPlacement() const {
 }
 
 bool CDiscView::ResizesThroughLayoutChanges() const { return typeid(*this) == typeid(CDiscView); }
-bool CDiscView::RepaintsOnlyLayoutChanges() const { return typeid(*this) == typeid(CDiscView); }
+bool CDiscView::RepaintsOnlyLayoutChanges() const { return ResizesThroughLayoutChanges(); }
 
 void CDiscView::InvalidateLayoutChanges() {
   const Placement now = CurrentPlacement();

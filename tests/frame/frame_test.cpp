@@ -250,12 +250,7 @@ TEST_F(Program, ADvdSystemFoundOnItsTunerIsPutBackOnItAtStartAndWhenTakenBack) {
   const auto profile = sim::Profile::Parse(
       "units main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction tuner\n", &error);
   ASSERT_TRUE(profile.has_value()) << error;
-  watch.reset();
-  stereo = std::make_unique<sim::Stereo>(*profile);
-  const std::string path = stereo->OpenPty();
-  ASSERT_FALSE(path.empty());
-  watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  UseStereo(*profile);
   const int tuner = WireCodeOfFunction(slot::kTuner);
 
   ASSERT_EQ(app.InitInstance(), 1);

@@ -24,11 +24,7 @@ class Program : public ::testing::Test {
   void SetUp() override {
     auto profile = sim::Profile::Find("k704vt");
     ASSERT_TRUE(profile.has_value());
-    stereo = std::make_unique<sim::Stereo>(*profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    UseStereo(*profile);
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);
@@ -37,6 +33,15 @@ class Program : public ::testing::Test {
     app.ExitInstance();
     plat::PumpPending();
     ::unsetenv("TAVREL_COM1");
+  }
+  // A stereo of this profile on COM1, in place of the one there was.
+  void UseStereo(const sim::Profile& profile) {
+    watch.reset();
+    stereo = std::make_unique<sim::Stereo>(profile);
+    const std::string path = stereo->OpenPty();
+    ASSERT_FALSE(path.empty());
+    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
+    ::setenv("TAVREL_COM1", path.c_str(), 1);
   }
   CMainFrame* Frame() const { return app.GetFrame(); }
   plat::HWND Hwnd() const { return Frame()->GetSafeHwnd(); }
