@@ -868,13 +868,27 @@ bool Dc::TileBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, int 
   const PixelRows rows(*dst);
   const ConstPixelRows from(*simg);
   for (const QRect& r : area) {
+    const std::size_t width = static_cast<std::size_t>(r.width());
     for (int py = r.top(); py <= r.bottom(); ++py) {
-      const std::uint32_t* line = from[sy + (py - y) % sh] + sx;
       std::uint32_t* out = rows[py] + r.left();
+      // A row a tile's height below one already covered repeats it.
+      if (py - sh >= r.top()) {
+        std::memcpy(out, rows[py - sh] + r.left(), width * 4);
+        continue;
+      }
+      // The first tile's width pixel by pixel, then copies of what is
+      // covered, each a whole number of tiles long.
+      const std::uint32_t* line = from[sy + (py - y) % sh] + sx;
+      const std::size_t first = std::min<std::size_t>(width, static_cast<std::size_t>(sw));
       int phase = (r.left() - x) % sw;
-      for (int px = r.left(); px <= r.right(); ++px) {
-        *out++ = line[phase];
+      for (std::size_t i = 0; i < first; ++i) {
+        out[i] = line[phase];
         if (++phase == sw) phase = 0;
+      }
+      for (std::size_t done = first; done < width;) {
+        const std::size_t copy = std::min(done, width - done);
+        std::memcpy(out + done, out, copy * 4);
+        done += copy;
       }
     }
   }
