@@ -228,9 +228,10 @@ class CDiscView : public CSubWindowView {
   Placement CurrentPlacement() const;
   // After a layout for a new size: invalidates what the picture painted
   // last shows differently now (all of it after a change of height or
-  // strip; after a change of width, from the left side of the leftmost
-  // rectangle of the pane that moved or changed size, or from the parts
-  // placed from the right side, to the right).
+  // strip; after a change of width, the parts placed from the right side
+  // and what the pane says the width changed, or where it cannot tell,
+  // from the left side of the leftmost rectangle of the pane that moved or
+  // changed size to the right).
   void InvalidateLayoutChanges();
   Placement m_painted;  // the placement of the picture painted last
   bool m_hasPainted = false;

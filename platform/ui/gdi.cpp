@@ -605,6 +605,8 @@ int Dc::GetClipBox(RECT* box) const {
 
 bool Dc::PtVisible(int x, int y) const { return s_->PointDrawable(x, y); }
 
+bool Dc::RectVisible(const RECT& r) const { return !s_->Area(ToQRect(r)).isEmpty(); }
+
 COLORREF Dc::GetPixel(int x, int y) const {
   const QImage* t = s_->Target();
   if (!t || !t->rect().contains(x, y)) return CLR_INVALID;

@@ -337,6 +337,8 @@ class Dc {
   // The bounding box of what can be drawn; NULLREGION when nothing can.
   int GetClipBox(RECT* box) const;
   bool PtVisible(int x, int y) const;
+  // Whether any of the rectangle may be drawn on.
+  bool RectVisible(const RECT& r) const;
 
   // Pixels and fills.
   COLORREF GetPixel(int x, int y) const;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -442,13 +443,11 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     return QRect(x, ly, w, lineH);
   };
   auto shows = [&](const QRect& box) { return clip.boundingRect().intersects(box.adjusted(-lineH, -lineH, lineH, lineH)); };
-  if (!record) {
-    // Lines that all lie beside what may be drawn (a text that ends before
-    // a partial repaint's strip) are not drawn at all.
-    bool any = false;
-    for (int i = 0; i < lines.size() && !any; ++i) any = shows(lineBox(lines[i], y + i * lineH));
-    if (!any) return result;
-  }
+  QVarLengthArray<QRect, 4> boxes;
+  for (int i = 0; i < lines.size(); ++i) boxes.push_back(lineBox(lines[i], y + i * lineH));
+  // Lines that all lie beside what may be drawn (a text that ends before a
+  // partial repaint's strip) are not drawn at all.
+  if (!record && std::none_of(boxes.begin(), boxes.end(), shows)) return result;
   QPainter p(img);
   if (clip.isRect() && !clip.isEmpty()) p.setClipRect(clip.boundingRect());
   else p.setClipRegion(clip.region());
@@ -461,8 +460,9 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   const bool mayCut = (flags & (DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
   const QRect given(left, rect->top, avail, rect->bottom - rect->top);
   int ly = y;
-  for (const QString& l : lines) {
-    const QRect box = lineBox(l, ly);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    const QRect box = boxes[i];
     const int x = box.x();
     if (record && s_->bkMode == OPAQUE) NoteDrawn(*s_, clip.region() & box, Drawn::kCover, ToQRgb(s_->bk));
     if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));

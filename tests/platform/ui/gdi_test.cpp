@@ -68,6 +68,9 @@ TEST(RasterOps, CopiesAreClippedToClipSourceAndSurface) {
   RECT box;
   EXPECT_EQ(dst.dc.GetClipBox(&box), SIMPLEREGION);
   EXPECT_EQ(box, (RECT{1, 1, 5, 5}));
+  EXPECT_FALSE(dst.dc.RectVisible(RECT{0, 0, 1, 6}));
+  EXPECT_FALSE(dst.dc.RectVisible(RECT{5, 5, 9, 9}));
+  EXPECT_TRUE(dst.dc.RectVisible(RECT{4, 4, 9, 9}));
   dst.dc.SelectClipRgn(nullptr);
   EXPECT_EQ(dst.dc.GetClipBox(&box), SIMPLEREGION);
   EXPECT_EQ(box, (RECT{0, 0, 6, 6}));
