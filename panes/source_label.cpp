@@ -80,7 +80,24 @@ int CSourceLabel::SetCurrentItem(int item) {
   return item;
 }
 
-int CSourceLabel::WidthChangeLeft() const { return m_rc.left + std::min(kTitleLeft, kTitleLeftInfo) - 1; }
+int CSourceLabel::WidthChangeLeft(int wasRight) {
+  const int titleLeft = m_rc.left + std::min(kTitleLeft, kTitleLeftInfo) - 1;
+  if (m_pEdit) return titleLeft;
+  // The title's line in the narrower label, as DrawTitle places it.
+  const int lineRight = std::min<int>(wasRight, m_rc.right) - kRightStrip - 2;
+  const int lineLeft = std::max(m_rc.left + kTitleLeftInfo, static_cast<int>(m_rcTitle.left)) + 4;
+  Dc dc = Dc::CreateCompatible();
+  dc.SelectFont(m_font);
+  std::string first, second;
+  GetTitleTexts(&first, &second);
+  for (const std::string* text : {&first, IsTwoLine() ? &second : nullptr}) {
+    if (text == nullptr || text->empty()) continue;
+    RECT need{0, 0, 0, 0};
+    dc.DrawText(*text, &need, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    if (need.right - need.left >= lineRight - lineLeft) return titleLeft;
+  }
+  return lineRight + 2 - 1;
+}
 
 void CSourceLabel::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};

@@ -65,9 +65,11 @@ class CSourceLabel : public CSourcePart {
   void SetRect(int left, int top, int right, int bottom);
   plat::RECT GetRect() const { return m_rc; }
   plat::RECT GetTitleRect() const { return m_rcTitle; }
-  // Where the label's picture starts to depend on its right side: at its
-  // title (the name box before it keeps its place and size).
-  int WidthChangeLeft() const;
+  // After the label's right side moved from wasRight: where its picture
+  // starts to depend on it. The name box keeps its place and size; a title
+  // that shows whole in either width ends before the title's place does,
+  // a cut one changes from its start.
+  int WidthChangeLeft(int wasRight);
   plat::RECT GetNameBox() const { return m_rcNameBox; }
   // The name box for the current name in the label's font (selected in dc).
   void PlaceNameBox(const plat::Dc& dc);

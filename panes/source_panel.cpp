@@ -213,7 +213,7 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   // The label's title follows the panel's width.
   if (m_pLabel && m_nListMode != kListVariant) {
     const RECT focus = m_pLabel->GetHitRect();
-    band(std::min(m_rcLabel.top, focus.top), std::max(m_rcLabel.bottom, focus.bottom), m_pLabel->WidthChangeLeft());
+    band(std::min(m_rcLabel.top, focus.top), std::max(m_rcLabel.bottom, focus.bottom), m_pLabel->WidthChangeLeft(m_rcLabel.right - (rc.right - was.right)));
   }
   if (m_pTimePart) band(m_rcTime.top, m_rcTime.bottom, m_pTimePart->WidthChangeLeft(m_rcTime.right - (rc.right - was.right)) - 1);
   // The list's column captions: the last stands from the right.
