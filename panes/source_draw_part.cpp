@@ -89,9 +89,15 @@ void CTimeDisplayPart::SetRect(int left, int top, int right, int bottom) {
   Layout();
 }
 
+int CTimeDisplayPart::ModeButtonFromRight() const { return m_nSourceType == slot::kDvdChanger ? 172 : 152; }
+
+int CTimeDisplayPart::WidthChangeLeft(int wasRight) const {
+  return std::min<int>(wasRight, m_rc.right) - ModeButtonFromRight();
+}
+
 void CTimeDisplayPart::Layout() {
   const RECT r = m_rc;
-  const int buttonLeft = m_nSourceType == slot::kDvdChanger ? r.right - 172 : r.right - 152;
+  const int buttonLeft = r.right - ModeButtonFromRight();
   m_rcModeButton = RECT{buttonLeft, r.top + 3, r.right - 27, r.top + 19};
   m_rcTime = RECT{r.right - 76, r.top + 3, r.right - 14, r.top + 19};
   m_rcBar = r.bottom >= r.top + kBarMinHeight ? RECT{r.left + 3, r.top + 20, r.right - 17, r.top + 27} : RECT{};

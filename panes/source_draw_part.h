@@ -117,6 +117,11 @@ class CTimeDisplayPart : public CSourceDrawPart {
 
   void Layout() override;
   void SetRect(int left, int top, int right, int bottom) override;
+  // After the part's right side moved from wasRight: where its picture
+  // starts to depend on it. The mode button, the time and its arrow stand
+  // from the right; the MD's bar, as wide as the part, asks for its own
+  // paint when laid out.
+  int WidthChangeLeft(int wasRight) const;
   void DrawExtra(plat::Dc& dc, CDiscDeck* deck) override;
   void OnUpdate(const CUpdateHint& hint) override;
   void GetArrowRect(plat::RECT* rc) override;
@@ -138,6 +143,8 @@ class CTimeDisplayPart : public CSourceDrawPart {
   const std::string& GetShownText() const { return m_strShown; }
 
  private:
+  // The mode button's left side from the part's right.
+  int ModeButtonFromRight() const;
   void DrawTime(plat::Dc& dc, bool fromReport);
   void DrawAll(bool fromReport, bool extra);
   void ShowModeOnButton();

@@ -80,6 +80,8 @@ int CSourceLabel::SetCurrentItem(int item) {
   return item;
 }
 
+int CSourceLabel::WidthChangeLeft() const { return m_rc.left + std::min(kTitleLeft, kTitleLeftInfo) - 1; }
+
 void CSourceLabel::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};
   m_rcNameBox = RECT{left + kNameLeft, top, left + kNameRight, bottom};

@@ -65,6 +65,9 @@ class CSourceLabel : public CSourcePart {
   void SetRect(int left, int top, int right, int bottom);
   plat::RECT GetRect() const { return m_rc; }
   plat::RECT GetTitleRect() const { return m_rcTitle; }
+  // Where the label's picture starts to depend on its right side: at its
+  // title (the name box before it keeps its place and size).
+  int WidthChangeLeft() const;
   plat::RECT GetNameBox() const { return m_rcNameBox; }
   // The name box for the current name in the label's font (selected in dc).
   void PlaceNameBox(const plat::Dc& dc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <typeinfo>
 
 #include "app/api/app_host.h"
 #include "app/api/recording.h"
@@ -31,6 +32,15 @@ namespace {
 constexpr const char* kIconNames[] = {"TAPE", "ANALOG", "DIGITAL", "DIGITAL 3", "DVD",
                                       "VIDEO", "DIGITAL 1", "DIGITAL 2", "USB", "PC"};
 static_assert(std::size(kIconNames) == static_cast<std::size_t>(InputIcon::kPc) + 1, "a name for every input icon");
+
+// The caption parts' normal widths by place (0 to 5).
+constexpr int kPlaceWidths[CSourcePanel::kCaptionPlaces] = {40, 40, 52, 36, 56, 40};
+// How far the frame's and the backgrounds' right edges and corners reach
+// in from the panel's right side: the list background's edge inside the
+// four-pixel margin, the list frame's edge beside it.
+constexpr int kRightEdgesWidth = 4 + CSourcePanel::kListEdgeWidth + 3;
+// How far the music files' caption reaches left of the mode area.
+constexpr int kCaptionTextReach = 12;
 
 }  // namespace
 
@@ -161,9 +171,8 @@ void CSourcePanel::Layout(const RECT& rc) {
   // area (its text) left of it.
   // A narrow panel gives the mode area what the source's captions leave.
   const int rowTop = disc ? m_rcCaptionRow.top : listTop;
-  m_rcModeButton = RECT{rc.right - 20, rowTop + 3, rc.right - 9, rowTop + 13};
-  const int areaWidth = std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
-  m_rcModeArea = RECT{m_rcModeButton.left - 2 - areaWidth, rowTop + 2, m_rcModeButton.left - 2, rowTop + 13};
+  m_rcModeButton = RECT{rc.right - kModeButtonFromRight, rowTop + 3, rc.right - 9, rowTop + 13};
+  m_rcModeArea = RECT{ModeAreaLeft(rc), rowTop + 2, m_rcModeButton.left - 2, rowTop + 13};
   if (m_pModeButton) m_pModeButton->Move(m_rcModeArea);
   m_rcList = RECT{rc.left + 4, listTop, rc.right - 4, rc.bottom - 4};
   m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
@@ -173,6 +182,48 @@ void CSourcePanel::Layout(const RECT& rc) {
   if (m_pTrackList) m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetListRect(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+}
+
+int CSourcePanel::ModeAreaLeft(const RECT& rc) {
+  const int areaWidth = std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
+  return rc.right - kModeButtonFromRight - 2 - areaWidth;
+}
+
+bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) {
+  // The panels of other kinds draw their own way; the input strip's arrow
+  // reaches to the right side.
+  if (typeid(*this) != typeid(CSourcePanel) || !IsListedSource(m_nSourceType)) return false;
+  const RECT& rc = m_rcPane;
+  if (was.left != rc.left || was.top != rc.top || was.bottom != rc.bottom) return false;
+  const int narrow = std::min(was.right, rc.right), wide = std::max(was.right, rc.right);
+  // A band of the panel's height range, from `from` to the right side.
+  auto band = [&](int top, int bottom, int from) {
+    if (bottom > top) changed->push_back(RECT{std::max<int>(rc.left, std::min(from, narrow)), top, wide, bottom});
+  };
+  // The frame's and the backgrounds' right edges and corners; the parts
+  // between them are tiled from the left or filled.
+  band(rc.top, rc.bottom, narrow - kRightEdgesWidth);
+  // The caption row: part 2 and the mode area with its button stand from
+  // the right, the mode area as wide as the panel leaves it.
+  if (IsDiscSource(m_nSourceType)) {
+    const int modeLeft = std::min(ModeAreaLeft(was), m_rcModeArea.left);
+    band(std::min(m_rcCaptionRow.top, m_rcModeArea.top - 1), std::max(m_rcCaptionRow.bottom, m_rcModeArea.bottom + 1),
+         modeLeft - 4 - kPlaceWidths[2] - kCaptionTextReach);
+  }
+  // The label's title follows the panel's width.
+  if (m_pLabel && m_nListMode != kListVariant) {
+    const RECT focus = m_pLabel->GetHitRect();
+    band(std::min(m_rcLabel.top, focus.top), std::max(m_rcLabel.bottom, focus.bottom), m_pLabel->WidthChangeLeft());
+  }
+  if (m_pTimePart) band(m_rcTime.top, m_rcTime.bottom, m_pTimePart->WidthChangeLeft(m_rcTime.right - (rc.right - was.right)) - 1);
+  // The list's column captions: the last stands from the right.
+  const RECT& upper = m_rcArea[3];
+  band(upper.top, upper.bottom, narrow - (rc.right - upper.right) - kTimeCaptionFromRight - 1);
+  // The list knows which of its columns stand from the right and whether
+  // its texts are cut.
+  if (CSkinListBase* list = GetShownList())
+    band(m_rcList.top - 1, m_rcList.bottom + 1, list->WidthChangeLeft(m_rcList.right - (rc.right - was.right)) - 1);
+  return true;
 }
 
 CSkinListBase* CSourcePanel::GetShownList() {
@@ -617,8 +668,6 @@ void CSourcePanel::Paint(Dc& dc) {
 
 namespace {
 
-// The caption parts' normal widths by place (0 to 5).
-constexpr int kPlaceWidths[CSourcePanel::kCaptionPlaces] = {40, 40, 52, 36, 56, 40};
 constexpr int kCaptionHeight = 12;
 
 }  // namespace
@@ -676,7 +725,7 @@ RECT CSourcePanel::GetPartRect(int place, int width) const {
     }
     case 3: return RECT{upper.left + 6, upperTop, upper.left + 6 + width, upperTop + kCaptionHeight};
     case 4: return RECT{upper.left + 48, upperTop, upper.left + 48 + width, upperTop + kCaptionHeight};
-    case 5: return RECT{upper.right - 59, upperTop, upper.right - 59 + width, upperTop + kCaptionHeight};
+    case 5: return RECT{upper.right - kTimeCaptionFromRight, upperTop, upper.right - kTimeCaptionFromRight + width, upperTop + kCaptionHeight};
     default: return RECT{};
   }
 }

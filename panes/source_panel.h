@@ -114,6 +114,10 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // What the caption row keeps left of the mode area: the two captions at
   // its left, part 2 and the mode button with their gaps.
   static constexpr int kCaptionsWidth = 178;
+  // The mode button's left side and the last column caption's from the
+  // right of their rows.
+  static constexpr int kModeButtonFromRight = 20;
+  static constexpr int kTimeCaptionFromRight = 59;
   static constexpr plat::COLORREF kUpperColour = 0xBC8C80;
   // The caption parts on the glyph atlas (408), and the places they stand
   // at: 0 and 1 in the caption row from its left, 2 left of the mode area,
@@ -155,6 +159,12 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // Lays the panel out over the pane's rectangle: the label strip on top,
   // the time part under it, the list (or the input strip) below.
   virtual void Layout(const plat::RECT& rc);
+  // After a layout that moved only the right side of the panel from where
+  // `was` had it: adds the rectangles whose picture that changed to
+  // `changed`. False when the panel cannot tell: all of it may have.
+  virtual bool AddWidthChanges(const plat::RECT& was, std::vector<plat::RECT>* changed);
+  // The mode area's left side in a panel over rc.
+  static int ModeAreaLeft(const plat::RECT& rc);
   virtual int HitTest(plat::POINT pt);
   virtual void OnUpdate(void* sender, int kind, const CUpdateHint& hint);
   virtual void SetSourceType(int sourceType);

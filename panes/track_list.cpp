@@ -1,6 +1,7 @@
 #include "panes/track_list.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -248,6 +249,12 @@ void CTrackList::RedrawList() {
   if (dc == nullptr) return;
   Paint(*dc);
   EndDraw(dc);
+}
+
+int CTrackList::WidthChangeLeft(int wasRight) {
+  // The lists built on this one draw rows of their own.
+  if (typeid(*this) != typeid(CTrackList)) return CSkinListBase::WidthChangeLeft(wasRight);
+  return PlainRowsWidthChangeLeft(wasRight);
 }
 
 void CTrackList::DrawRow(int row, Dc& dc, RECT r) {

@@ -48,6 +48,7 @@ class CTrackList : public CSourceListEx {
   void Paint(plat::Dc& dc) override;
   void RedrawRow(int row) override;
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
+  int WidthChangeLeft(int wasRight) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnTimer(plat::UINT_PTR id) override;
   void ClickOutside() override;

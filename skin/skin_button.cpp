@@ -21,6 +21,9 @@ Dc MemoryDcFor(const Dc& reference, const Bitmap& bitmap) {
 void SkinMaskedBlt(Dc& target, int x, int y, int w, int h, const Dc& face, int fx, int fy,
                    const Dc& mask, int mx, int my) {
   if (w <= 0 || h <= 0) return;
+  // Nothing to do where nothing may be drawn (most of a partial repaint).
+  RECT clip, common;
+  if (target.GetClipBox(&clip) == NULLREGION || !IntersectRect(&common, clip, RECT{x, y, x + w, y + h})) return;
   Dc scratch = MemoryDcFor(target, Bitmap::Create(2 * w, h));
   // Left half: what lies under the face. Right half: the mask inverted.
   scratch.BitBlt(0, 0, w, h, &target, x, y, SRCCOPY);

@@ -64,6 +64,20 @@ void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLO
   Text(dc, text, line, kTitleLineFlags, fg, bg, 4, leftMargin);
 }
 
+// Whether TitleLineText shows the whole text in the line: no ellipsis,
+// with a pixel to spare.
+bool TitleLineFits(Dc& dc, const std::string& text, RECT line, int leftMargin) {
+  if (text.empty()) return true;
+  InflateRect(&line, -2, -1);
+  line.left -= 1;
+  DrawTextParams p;
+  p.iTabLength = 4;
+  p.iLeftMargin = leftMargin;
+  RECT need = line;
+  dc.DrawTextEx(text, &need, (kTitleLineFlags & ~(DT_END_ELLIPSIS | DT_NOCLIP)) | DT_CALCRECT, &p);
+  return need.right - need.left < line.right - line.left;
+}
+
 }  // namespace
 
 const ListColours CSkinListBase::kColours[kColourCount] = {
@@ -128,6 +142,38 @@ void CSkinListBase::BlitRect(RECT rc) {
 }
 
 void CSkinListBase::BlitAll() { BlitRect(m_rcList); }
+
+int CSkinListBase::WidthChangeLeft(int) { return m_rcList.left; }
+
+int CSkinListBase::PlainRowsWidthChangeLeft(int wasRight) {
+  if (m_nPictureLayout || m_pEdit) return m_rcList.left;
+  // By how much the narrower of the two lists is narrower than this one.
+  const int shrink = std::max(0, static_cast<int>(m_rcList.right) - wasRight);
+  Dc dc = Dc::CreateCompatible();
+  if (!m_fontRow.IsNull()) dc.SelectFont(m_fontRow);
+  int from = m_rcList.right;
+  for (int row = GetFirstVisible(); row < GetFirstVisible() + GetVisibleRows(); ++row) {
+    RECT r;
+    GetRowRect(row, &r);
+    if (IsRectEmpty(r)) continue;
+    RECT title;
+    GetTitleRect(&title, r);
+    RECT narrow = title;
+    narrow.right -= shrink;
+    from = std::min<int>(from, narrow.right);
+    if (row < 1 || row > m_nRowCount) continue;
+    std::string first, second;
+    GetRowTexts(row, &first, &second);
+    const bool two = IsTwoLineMode();
+    RECT line1 = narrow;
+    if (two) line1.bottom -= 16;
+    RECT line2 = line1;
+    OffsetRect(&line2, 0, 16);
+    if (!TitleLineFits(dc, first, line1, 4) || (two && !TitleLineFits(dc, second, line2, 0)))
+      from = std::min<int>(from, title.left);
+  }
+  return from;
+}
 
 void CSkinListBase::ExtendSelection(int row) {
   if (m_nAnchor > m_nRowCount) m_nAnchor = 0;

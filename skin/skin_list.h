@@ -92,6 +92,10 @@ class CSkinListBase : public CScrollList {
   void BlitAll() override;
   // Keeps the edit box over its row after a scroll.
   void TrackEditWindow() override;
+  // After the list's right side moved from wasRight to where it is: the
+  // leftmost x whose picture that changed (the list's left unless the
+  // list knows its rows).
+  virtual int WidthChangeLeft(int wasRight);
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnLButtonUp(plat::UINT flags, int x, int y) override;
 
@@ -275,6 +279,10 @@ class CSkinListBase : public CScrollList {
   static bool IsSelectedState(int state) { return (state & kRowSelected) != 0; }
 
  protected:
+  // WidthChangeLeft for rows of the plain cells: the number, the title
+  // lines, the gap and the time. The cells at the right follow the right
+  // side; a title line changes only where it is cut in either width.
+  int PlainRowsWidthChangeLeft(int wasRight);
   const ListColours& Colours(int index) const;
   int StateOf(int row);
   // The edit line a row shows as being edited, -1 when none.

@@ -70,18 +70,12 @@ void CSkinPartPainter::DrawPart(Dc& dc, const Dc& atlas, const SkinPart& part, i
   const int x = m_ptPart.x, y = m_ptPart.y, w = part.nWidth, h = part.nHeight;
   switch (mode) {
     case kTileDown:
-      // Copies while the next top lies above the target's bottom; the last
+      // Copies from the part's place down to the target's bottom; the last
       // one is cut there.
-      for (int yy = y; yy < m_rcTarget.bottom; yy += h) {
-        if (h <= 0) break;
-        dc.BitBlt(x, yy, w, std::min(h, m_rcTarget.bottom - yy), &atlas, part.x, part.y, SRCCOPY);
-      }
+      dc.TileBlt(x, y, w, m_rcTarget.bottom - y, &atlas, part.x, part.y, w, h);
       break;
     case kTileAcross:
-      for (int xx = x; xx < m_rcTarget.right; xx += w) {
-        if (w <= 0) break;
-        dc.BitBlt(xx, y, std::min(w, m_rcTarget.right - xx), h, &atlas, part.x, part.y, SRCCOPY);
-      }
+      dc.TileBlt(x, y, m_rcTarget.right - x, h, &atlas, part.x, part.y, w, h);
       break;
     case kCopy:
       if (stretch) {

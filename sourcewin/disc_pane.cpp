@@ -244,6 +244,32 @@ void CDiscPanel::LayoutChildren(int width, int height, int x, int y) {
   }
 }
 
+bool CDiscPanel::AddWidthChanges(std::span<const RECT, CListLayout::kRectCount> was, std::vector<RECT>* changed) {
+  for (std::size_t i = 0; i < was.size(); ++i) {
+    const RECT& before = was[i];
+    const RECT& now = m_rects[i];
+    if (before != now && (before.left != now.left || before.top != now.top || before.bottom != now.bottom)) return false;
+  }
+  // The track area and the left part stay; the pane's ground and the
+  // buttons placed from the pane's right side are the view's and the
+  // buttons' to tell; the rectangles the lists were once placed in are
+  // not painted by.
+  const RECT& before = was[CListLayout::kRightPart];
+  const RECT& now = m_rects[CListLayout::kRightPart];
+  if (before != now && m_pSourcePanel && !m_pSourcePanel->AddWidthChanges(before, changed)) {
+    RECT both;
+    UnionRect(&both, before, now);
+    changed->push_back(both);
+  }
+  // The status strip's parts follow its right side.
+  if (IsStatusStripShown() && was[CListLayout::kStatusStrip] != m_rects[CListLayout::kStatusStrip]) {
+    RECT both;
+    UnionRect(&both, was[CListLayout::kStatusStrip], m_rects[CListLayout::kStatusStrip]);
+    changed->push_back(both);
+  }
+  return true;
+}
+
 bool CDiscPanel::SnapWindowHeight(int width, int height, int x, int y) {
   ComputeRects(0, 0, width, height, x, y);
   int row = 16;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,12 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   virtual int OnLButtonDown(plat::UINT flags, int x, int y);
   virtual void OnUpdate(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);
   virtual void LayoutChildren(int width, int height, int x, int y);
+  // After a layout that moved only the right sides of the pane's
+  // rectangles from where `was` had them: adds what that changed of the
+  // parts' pictures to `changed` (the function panels' buttons tell their
+  // own moves). False when the pane cannot tell: a rectangle moved
+  // otherwise, or a part may have changed whole.
+  virtual bool AddWidthChanges(std::span<const plat::RECT, CListLayout::kRectCount> was, std::vector<plat::RECT>* changed);
   virtual void OnContextMenu(plat::UINT flags, int screenX, int screenY);
   virtual void SaveAsCsv();
   virtual void SaveAsText1();

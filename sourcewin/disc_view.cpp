@@ -248,13 +248,22 @@ void CDiscView::InvalidateLayoutChanges() {
     InvalidateRect(GetSafeHwnd(), nullptr, false);
     return;
   }
-  // The panels' buttons are placed from the pane's rectangles and from its
-  // sides: what lies left of every rectangle that moved or changed size
-  // stays, from there on the whole height repaints. The frame's right edge
-  // and corners, the caption buttons, the corner mark and the pane's
-  // rounded right corners follow the right side.
+  // The frame's right edge and corners, the caption buttons, the corner
+  // mark and the pane's rounded right corners follow the right side.
   const int narrower = std::min(now.client.cx, m_painted.client.cx);
+  const int wider = std::max(now.client.cx, m_painted.client.cx);
   int from = narrower - std::max(RightAnchoredWidth(), CDiscPanel::kInset + CDiscPanel::kCornerEllipse);
+  // Where only right sides moved, the pane tells what that changed; the
+  // buttons it moved have told their places already.
+  std::vector<RECT> parts;
+  if (m_pDiscPane->AddWidthChanges(m_painted.rects, &parts)) {
+    const RECT side{std::max(from, 0), 0, wider, now.client.cy};
+    InvalidateRect(GetSafeHwnd(), &side, false);
+    for (const RECT& part : parts) InvalidateRect(GetSafeHwnd(), &part, false);
+    return;
+  }
+  // Else what lies left of every rectangle that moved or changed size
+  // stays, from there on the whole height repaints.
   for (std::size_t i = 0; i < now.rects.size(); ++i) {
     const RECT& was = m_painted.rects[i];
     const RECT& is = now.rects[i];
@@ -265,7 +274,7 @@ void CDiscView::InvalidateLayoutChanges() {
     if (!IsRectEmpty(was)) from = std::min<int>(from, was.left);
     if (!IsRectEmpty(is)) from = std::min<int>(from, is.left);
   }
-  const RECT changed{std::max(from, 0), 0, std::max(now.client.cx, m_painted.client.cx), now.client.cy};
+  const RECT changed{std::max(from, 0), 0, wider, now.client.cy};
   InvalidateRect(GetSafeHwnd(), &changed, false);
 }
 

@@ -241,6 +241,15 @@ int CFuncPanel::GetPanelKind() const {
 
 RECT CFuncPanel::GetButtonRect(int button) const { return Button(button).GetRect(); }
 
+// A shown button's old and new places are painted again when it moves (a
+// resize that repaints only what it changes learns of them so).
+void CFuncPanel::InvalidateMove(const RECT& from, const RECT& to) const {
+  HWND owner = OwnerHwnd();
+  if (owner == nullptr) return;
+  InvalidateRect(owner, &from, false);
+  InvalidateRect(owner, &to, false);
+}
+
 int CFuncPanel::MoveButton(int button, int x, int y) {
   CSkinButton& b = Button(button);
   const RECT rc = b.GetRect();
@@ -254,6 +263,7 @@ int CFuncPanel::MoveButton(int button, int x, int y) {
   }
   b.MoveTo(x, y);
   const bool shown = IsButtonShown(button);
+  if (shown) InvalidateMove(rc, b.GetRect());
   if (shown && m_toolTip.IsWindow())
     m_toolTip.SetToolRect(static_cast<UINT_PTR>(m_nToolIdBase + button + 1), b.GetRect());
   return shown ? 0 : -1;
@@ -265,6 +275,7 @@ int CFuncPanel::MoveButtonQuiet(int button, int x, int y) {
   if (rc.left == x && rc.top == y) return -1;
   b.MoveTo(x, y);
   const bool shown = IsButtonShown(button);
+  if (shown) InvalidateMove(rc, b.GetRect());
   if (shown && m_toolTip.IsWindow())
     m_toolTip.SetToolRect(static_cast<UINT_PTR>(m_nToolIdBase + button + 1), b.GetRect());
   return shown ? 0 : -1;

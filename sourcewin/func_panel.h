@@ -202,6 +202,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // -1 when the button already stands there; else 0 when shown, -1 when not.
   virtual int MoveButton(int button, int x, int y);
   virtual int MoveButtonQuiet(int button, int x, int y);
+  void InvalidateMove(const plat::RECT& from, const plat::RECT& to) const;
   virtual bool IsButtonEnabled(int /*button*/) { return true; }
   virtual plat::RECT GetButtonRect(int button) const;
   virtual void RedrawButton(int button);

@@ -848,6 +848,54 @@ bool Dc::BitBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, DWORD
   return true;
 }
 
+bool Dc::TileBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, int sw, int sh) {
+  QImage* dst = s_->Target();
+  const QImage* simg = SourceImage(src);
+  if (!dst || !simg) return false;
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return true;
+  // A tile that is not wholly in its picture, or in the picture drawn on,
+  // is copied piece by piece, each copy cut as a copy is; so are the tiles
+  // while the screen's texts are recorded, each copy noted as it is drawn.
+  const QRect tile(sx, sy, sw, sh);
+  if (!simg->rect().contains(tile) || simg == dst || RecordingTexts()) {
+    for (int ty = y; ty < y + h; ty += sh)
+      for (int tx = x; tx < x + w; tx += sw)
+        BitBlt(tx, ty, std::min(sw, x + w - tx), std::min(sh, y + h - ty), src, sx, sy, SRCCOPY);
+    return true;
+  }
+  const DrawArea area = s_->Area(QRect(x, y, w, h));
+  if (area.isEmpty()) return true;
+  const PixelRows rows(*dst);
+  const ConstPixelRows from(*simg);
+  for (const QRect& r : area) {
+    const std::size_t width = static_cast<std::size_t>(r.width());
+    for (int py = r.top(); py <= r.bottom(); ++py) {
+      std::uint32_t* out = rows[py] + r.left();
+      // A row a tile's height below one already covered repeats it.
+      if (py - sh >= r.top()) {
+        std::memcpy(out, rows[py - sh] + r.left(), width * 4);
+        continue;
+      }
+      // The first tile's width pixel by pixel, then copies of what is
+      // covered, each a whole number of tiles long.
+      const std::uint32_t* line = from[sy + (py - y) % sh] + sx;
+      const std::size_t first = std::min<std::size_t>(width, static_cast<std::size_t>(sw));
+      int phase = (r.left() - x) % sw;
+      for (std::size_t i = 0; i < first; ++i) {
+        out[i] = line[phase];
+        if (++phase == sw) phase = 0;
+      }
+      for (std::size_t done = first; done < width;) {
+        const std::size_t copy = std::min(done, width - done);
+        std::memcpy(out + done, out, copy * 4);
+        done += copy;
+      }
+    }
+  }
+  s_->Touch(area.boundingRect());
+  return true;
+}
+
 bool Dc::PatBlt(int x, int y, int w, int h, DWORD rop) {
   if (NeedsSource(rop)) return false;
   return BitBlt(x, y, w, h, nullptr, 0, 0, rop);

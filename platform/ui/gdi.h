@@ -364,6 +364,10 @@ class Dc {
   // Copies. src may be null for the operations that need no source.
   bool BitBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, DWORD rop);
   bool PatBlt(int x, int y, int w, int h, DWORD rop);
+  // Covers the target with copies of the source's sw x sh rectangle, the
+  // first at the target's top-left corner; the copies at the right and
+  // bottom are cut there. One call, as many copies as fit.
+  bool TileBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, int sw, int sh);
   bool StretchBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, int sw, int sh,
                   DWORD rop);
   // Copies every pixel that is not the transparent colour.

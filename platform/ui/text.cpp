@@ -382,7 +382,11 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   // A text whose box lies wholly outside what may be drawn (most texts of
   // a partial repaint) is not laid out: its height is known without it,
   // unless words wrap. Recorded texts are laid out all the same.
-  if (!(flags & (DT_CALCRECT | DT_NOCLIP | DT_WORDBREAK)) && !RecordingTexts() && s_->Area(ToQRect(*rect)).isEmpty()) {
+  // A text drawn past its box shows within the clip all the same: none of
+  // it shows when nothing of the picture may be drawn.
+  const bool unseen = (flags & DT_NOCLIP) ? s_->Target() != nullptr && s_->Area(s_->Target()->rect()).isEmpty()
+                                          : s_->Area(ToQRect(*rect)).isEmpty();
+  if (!(flags & (DT_CALCRECT | DT_WORDBREAK)) && !RecordingTexts() && unseen) {
     if (flags & DT_SINGLELINE) {
       if (flags & DT_VCENTER) return (rect->bottom - rect->top - lineH) / 2 + lineH;
       if (flags & DT_BOTTOM) return rect->bottom - rect->top;
@@ -425,8 +429,27 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   }
   QImage* img = s_->Target();
   if (!img) return 0;
-  QPainter p(img);
+  const int result = (flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top + lineH : total;
   const DrawArea clip = s_->Area((flags & DT_NOCLIP) ? img->rect() : ToQRect(*rect));
+  const bool record = RecordingTexts() && !s_->Hidden();
+  // Where a line stands and whether it shows: its glyphs may reach a
+  // line's height past its box.
+  auto lineBox = [&](const QString& l, int ly) {
+    const int w = lay.Width(l);
+    int x = left;
+    if (flags & DT_CENTER) x = left + (avail - w) / 2;
+    else if (flags & DT_RIGHT) x = right - w;
+    return QRect(x, ly, w, lineH);
+  };
+  auto shows = [&](const QRect& box) { return clip.boundingRect().intersects(box.adjusted(-lineH, -lineH, lineH, lineH)); };
+  if (!record) {
+    // Lines that all lie beside what may be drawn (a text that ends before
+    // a partial repaint's strip) are not drawn at all.
+    bool any = false;
+    for (int i = 0; i < lines.size() && !any; ++i) any = shows(lineBox(lines[i], y + i * lineH));
+    if (!any) return result;
+  }
+  QPainter p(img);
   if (clip.isRect() && !clip.isEmpty()) p.setClipRect(clip.boundingRect());
   else p.setClipRegion(clip.region());
   p.setFont(f->font);
@@ -435,16 +458,12 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   // Texts cut on purpose are not counted as cut at their sides: an ellipsis
   // asked for, or drawing asked to go past the box. What the clip or the
   // picture's edge cuts, and a box too low for the glyphs, is cut.
-  const bool record = RecordingTexts() && !s_->Hidden();
   const bool mayCut = (flags & (DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
   const QRect given(left, rect->top, avail, rect->bottom - rect->top);
   int ly = y;
   for (const QString& l : lines) {
-    const int w = lay.Width(l);
-    int x = left;
-    if (flags & DT_CENTER) x = left + (avail - w) / 2;
-    else if (flags & DT_RIGHT) x = right - w;
-    QRect box(x, ly, w, lineH);
+    const QRect box = lineBox(l, ly);
+    const int x = box.x();
     if (record && s_->bkMode == OPAQUE) NoteDrawn(*s_, clip.region() & box, Drawn::kCover, ToQRgb(s_->bk));
     if (s_->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(s_->bk)));
     TextItem item;
@@ -465,15 +484,14 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
       // Only what shows is this text's: an ellipsis keeps it in its box.
       if (mayCut && !(flags & DT_NOCLIP)) item.ink &= given;
     }
-    DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
+    if (record || shows(box)) DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
     touched |= box;
     if (record) NoteText(*s_, std::move(item));
     ly += lineH;
   }
   p.end();
   s_->Touch(touched.intersected(clip.boundingRect()));
-  if ((flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + lineH;
-  return total;
+  return result;
 }
 
 }  // namespace

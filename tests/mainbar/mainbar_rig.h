@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,36 +75,57 @@ class ScopedHome {
 // the link's fixed waits pass quickly, an answer on its way holds the
 // time), and that a test can stop to move it by hand (press-and-hold
 // timing). While stopped, a wait that would block moves the clock to its
-// end (the link's pause before each write).
+// end (the link's pause before each write), and the ticker sleeps until
+// the clock runs again.
 class SteerableClock {
  public:
   SteerableClock() : m_scoped(m_clock), m_ticker([this] {
-    while (!m_stop.load()) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_stop || m_running; });
+        if (m_stop) return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (m_running.load() && tavtest::ClockPacing::AllCaughtUp()) m_clock.Advance(5);
+      if (Running() && tavtest::ClockPacing::AllCaughtUp()) m_clock.Advance(5);
     }
   }) {}
   ~SteerableClock() {
-    m_stop = true;
+    Set([this] { m_stop = true; });
     m_ticker.join();
   }
   SteerableClock(const SteerableClock&) = delete;
   SteerableClock& operator=(const SteerableClock&) = delete;
   void Stop() {
-    m_running = false;
+    Set([this] { m_running = false; });
     m_clock.SetAutoAdvance(true);
   }
   void Run() {
     m_clock.SetAutoAdvance(false);
-    m_running = true;
+    Set([this] { m_running = true; });
   }
   void Advance(unsigned ms) { m_clock.Advance(ms); }
 
  private:
+  bool Running() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_running;
+  }
+  template <typename Change>
+  void Set(Change change) {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      change();
+    }
+    m_changed.notify_one();
+  }
+
   plat::FakeClock m_clock;
   plat::ScopedClock m_scoped;
-  std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_running{true};
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_stop = false;
+  bool m_running = true;
   std::thread m_ticker;
 };
 

@@ -104,6 +104,26 @@ void CheckDrags(BarRig& rig, const SourceWin& w, const std::string& shows) {
   }
 }
 
+// Titles around the edge of what the list's title column holds now: the
+// first fits with a few pixels to spare, each next one is a character
+// longer, so that a drag of a pixel at a time cuts and uncuts them in turn.
+std::vector<std::string> TitlesAtTheColumnsEdge(CTrackList& list, int count) {
+  RECT cell;
+  list.GetCellRect(1, &cell);
+  Dc dc = Dc::CreateCompatible();
+  dc.SelectFont(list.GetRowFont());
+  auto width = [&](const std::string& text) {
+    RECT need{0, 0, 0, 0};
+    dc.DrawText(text, &need, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    return need.right - need.left;
+  };
+  std::string title = "Lantern";
+  while (width(title + "ii") < cell.right - cell.left - 8) title += "i";
+  std::vector<std::string> titles;
+  for (int i = 0; i < count; ++i, title += "i") titles.push_back(title);
+  return titles;
+}
+
 TEST(SourceWindowResize, EveryStepOfABorderDragShowsWhatAFullRepaintShows) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
@@ -115,6 +135,27 @@ TEST(SourceWindowResize, EveryStepOfABorderDragShowsWhatAFullRepaintShows) {
   ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
   ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackList() && w.Panel().GetTrackList()->GetRowCount() == 5; }));
   CheckDrags(*rig, w, "a CD's tracks");
+  // The disc in the changer (stopped: the playing row's mark moves), its
+  // titles at the edge of the column and its disc title longer than the
+  // label holds.
+  const POINT disc2 = TreeRowPoint(w.Tree(), TreeRow(w.Tree(), "CD2"));
+  test::DoubleClick(w.Hwnd(), disc2.x, disc2.y);
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->stereo.Cd().disc == 2; }));
+  CDiscDeck* cd = w.Pane().GetSourceDevice();
+  ASSERT_NE(cd, nullptr);
+  cd->Stop();
+  ASSERT_TRUE(rig->PumpUntil([&] { return rig->stereo.Cd().play_state == sim::Changer::kStop; }));
+  const std::vector<std::string> titles = TitlesAtTheColumnsEdge(*w.Panel().GetTrackList(), 5);
+  for (int track = 1; track <= 5; ++track)
+    ASSERT_GE(cd->SetTrackTitle(kTextFirst, track, titles[static_cast<std::size_t>(track - 1)], 2), 0);
+  ASSERT_GE(cd->SetDiscTitle(kTextFirst, std::string(120, 'W'), 2), 0);
+  ASSERT_TRUE(rig->PumpUntil([&] {
+    std::string last;
+    cd->GetTrackTitle(kTextFirst, 5, &last, 2);
+    return last == titles.back();
+  }));
+  InvalidateRect(w.Hwnd(), nullptr, false);
+  CheckDrags(*rig, w, "a CD's titles at the column's edge");
   SourceWin md = OpenFromBar(*rig, View::kKindMd);
   ASSERT_NE(md.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return md.view->GetSourceType() == slot::kMd; }));

@@ -73,6 +73,57 @@ TEST(RasterOps, CopiesAreClippedToClipSourceAndSurface) {
   EXPECT_EQ(box, (RECT{0, 0, 6, 6}));
 }
 
+// A tiling gives the pixels of the copies made one by one, each cut at the
+// target's edge: at the surface's edges, within a clip of several
+// rectangles, with a tile that reaches out of its picture, and within one
+// picture.
+TEST(RasterOps, TilingGivesThePixelsOfCopyingTileByTile) {
+  struct Case {
+    const char* what;
+    RECT target;
+    RECT tile;  // in the source picture
+    bool clip;
+  };
+  const Case cases[] = {
+      {"inside", {2, 3, 17, 12}, {1, 1, 4, 3}, false},
+      {"cut at every edge", {-3, -2, 25, 19}, {0, 2, 5, 4}, false},
+      {"a line across", {0, 5, 20, 6}, {2, 0, 5, 1}, false},
+      {"a line down", {7, 0, 8, 16}, {0, 3, 1, 7}, false},
+      {"within a clip of two rectangles", {1, 1, 19, 15}, {1, 0, 4, 2}, true},
+      {"a tile out of its picture", {0, 0, 14, 9}, {5, 5, 9, 9}, false},
+      {"nothing to cover", {4, 4, 4, 9}, {0, 0, 2, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface src(7, 7, 0);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 7; ++x) src.bmp.SetPixel(x, y, RGB(x * 30, y * 30, 7));
+    Surface tiled(20, 16, RGB(1, 2, 3)), stepwise(20, 16, RGB(1, 2, 3));
+    for (Surface* s : {&tiled, &stepwise}) {
+      if (!c.clip) continue;
+      Region both;
+      both.Combine(Region::Rect(0, 0, 9, 6), Region::Rect(12, 4, 20, 13), RGN_OR);
+      s->dc.SelectClipRgn(&both);
+    }
+    const int w = c.target.right - c.target.left, h = c.target.bottom - c.target.top;
+    const int tw = c.tile.right - c.tile.left, th = c.tile.bottom - c.tile.top;
+    EXPECT_TRUE(tiled.dc.TileBlt(c.target.left, c.target.top, w, h, &src.dc, c.tile.left, c.tile.top, tw, th));
+    for (int y = c.target.top; y < c.target.bottom; y += th)
+      for (int x = c.target.left; x < c.target.right; x += tw)
+        stepwise.dc.BitBlt(x, y, std::min(tw, c.target.right - x), std::min(th, c.target.bottom - y), &src.dc,
+                           c.tile.left, c.tile.top, SRCCOPY);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(tiled.bmp.GetPixel(x, y), stepwise.bmp.GetPixel(x, y)) << x << "," << y;
+  }
+  // Within one picture: the copies read what the earlier ones wrote.
+  Surface one(12, 1, 0), stepwise(12, 1, 0);
+  for (Surface* s : {&one, &stepwise})
+    for (int x = 0; x < 3; ++x) s->bmp.SetPixel(x, 0, RGB(x * 40 + 1, 0, 0));
+  one.dc.TileBlt(2, 0, 10, 1, &one.dc, 0, 0, 3, 1);
+  for (int x = 2; x < 12; x += 3) stepwise.dc.BitBlt(x, 0, std::min(3, 12 - x), 1, &stepwise.dc, 0, 0, SRCCOPY);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(one.bmp.GetPixel(x, 0), stepwise.bmp.GetPixel(x, 0)) << x;
+}
+
 TEST(RasterOps, OverlappingCopyWithinOnePicture) {
   Surface s(4, 1, 0);
   for (int x = 0; x < 4; ++x) s.bmp.SetPixel(x, 0, RGB(x * 10, 0, 0));
