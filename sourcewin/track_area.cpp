@@ -223,8 +223,16 @@ int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int 
       break;
     case 16: {
       if (infoPane) break;
+      // The mark rings the button's face and arrow with its line above and
+      // left of the face, so that it runs clear of the mode's name (the
+      // repeat face already stands two pixels up for its descenders), and
+      // starts right of a tab that reaches down beside the button.
       auto spot = [&](const RECT& face, const RECT& arrow, int value) {
-        const RECT u{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom, arrow.bottom) - 2};
+        RECT u{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom + 2, arrow.bottom)};
+        for (int tab = 0; tab < m_nTabs; ++tab) {
+          const RECT& r = m_rcTabs[tab];
+          if (IsTabShown(tab) && r.top < u.bottom && u.top < r.bottom) u.left = std::max(u.left, r.right + 2);
+        }
         SetKeyHotSpot(table, n++, -17, u.left, u.top, u.right, u.bottom, 1, kAreaColour, 0, value);
       };
       if (GetDevice() != nullptr && SlotCount() > 1 && m_nSourceType != slot::kWebRadio)

@@ -1051,6 +1051,7 @@ PaintDc::PaintDc(HWND hwnd) : Dc(WindowState_(hwnd, true)), hwnd_(hwnd) {
   bool erase = w->eraseBg;
   w->invalid = QRegion();
   w->eraseBg = false;
+  ++w->paintsBegun;
   s_->hasClip = true;
   s_->clip = rgn;
   s_->hasRepaint = true;

@@ -55,7 +55,7 @@ void Compose(const std::shared_ptr<WindowState>& st, QPainter& p, QPoint at) {
   p.drawImage(at, st->surface);
   for (auto& c : AllWindows()) {
     if (c->parent != st->self || !c->visible || !c->alive) continue;
-    UpdateWindow(c->self);
+    PaintWhatWaits(c->self);
     Compose(c, p, at + QPoint(c->normalRect.left, c->normalRect.top));
   }
 }
@@ -167,7 +167,7 @@ bool PlainWindow::IsExposed() const {
 Bitmap Grab(HWND hwnd) {
   auto st = StateOf(hwnd);
   if (!st) return Bitmap();
-  UpdateWindow(hwnd);
+  PaintWhatWaits(hwnd);
   QImage out(st->surface.size(), QImage::Format_RGB32);
   out.fill(Qt::black);
   {

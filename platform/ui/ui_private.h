@@ -256,6 +256,7 @@ struct WindowState {
   QRegion invalid;
   bool eraseBg = false;
   bool paintQueued = false;
+  std::uint64_t paintsBegun = 0;     // paint contexts begun on it (gdi.cpp's PaintDc)
   bool repaintWholeOnResize = true;  // SetRepaintWholeOnResize
   bool resizedSinceRepaint = false;  // top-level: resized, the toolkit's repaint to come
   COLORREF background = RGB(240, 240, 240);
@@ -291,6 +292,9 @@ void DispatchQueued(MSG* msg);
 void ResizeSurface(WindowState& st, int w, int h);
 void Invalidate(WindowState& st, const QRegion& r, bool erase);
 void QueuePaint(WindowState& st);  // a WM_PAINT when part is invalid
+// UpdateWindow, again while the paints ask for more (a focus mark's ring),
+// a few times at most: a handler that asks at every paint does not hold us.
+void PaintWhatWaits(HWND hwnd);
 void DestroyAll();  // application shut-down
 // Gives the desktop the strip a reserving window covers now.
 void UpdateEdgeReservation(WindowState& st);

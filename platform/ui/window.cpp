@@ -665,7 +665,7 @@ void PaintWaitingWindows(const WindowState& top) {
   if (!top.alive || MessagesWaiting()) return;
   for (const auto& w : AllWindows()) {
     if (w->alive && w->visible && !w->invalid.isEmpty() && (w->self == top.self || IsChild(top.self, w->self)))
-      UpdateWindow(w->self);
+      PaintWhatWaits(w->self);
   }
 }
 
@@ -1702,12 +1702,27 @@ bool UpdateWindow(HWND hwnd) {
   auto st = StateOf(hwnd);
   if (!st) return false;
   if (st->invalid.isEmpty() || !IsWindowVisible(hwnd)) return true;
+  // The paint context validates what it paints as it begins; what the
+  // handler invalidates while it runs stays for the next paint. A handler
+  // that did not begin a paint validates nothing: the part that waited for
+  // this paint is validated here, so that it is not asked for again.
+  const QRegion waiting = st->invalid;
+  const std::uint64_t begun = st->paintsBegun;
   Dispatch(hwnd, WM_PAINT, 0, 0);
-  if (st->alive) {
-    st->invalid = QRegion();  // a handler that did not paint validates nothing: do it here
-    st->eraseBg = false;
+  if (st->alive && st->paintsBegun == begun) {
+    st->invalid -= waiting;
+    if (st->invalid.isEmpty()) st->eraseBg = false;
   }
   return true;
+}
+
+void detail::PaintWhatWaits(HWND hwnd) {
+  constexpr int kPaintsAtMost = 4;
+  for (int paint = 0; paint < kPaintsAtMost; ++paint) {
+    auto st = StateOf(hwnd);
+    if (!st || st->invalid.isEmpty()) return;
+    UpdateWindow(hwnd);
+  }
 }
 
 void SetWindowBackground(HWND hwnd, COLORREF c) {
@@ -1904,7 +1919,7 @@ void SetPaintedShapes(int on) { g_paintedShapes = on; }
 std::vector<std::uint32_t> GrabSurface(HWND hwnd) {
   auto st = StateOf(hwnd);
   if (!st || !st->widget) return {};
-  UpdateWindow(hwnd);
+  PaintWhatWaits(hwnd);
   const QImage img = st->widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   std::vector<std::uint32_t> px;
   px.reserve(static_cast<std::size_t>(img.width()) * img.height());

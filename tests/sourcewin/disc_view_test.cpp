@@ -3,7 +3,9 @@
 // display modes, the stored view mode and rectangle, and "No Connected".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
@@ -12,7 +14,10 @@
 #include "panes/tree_list.h"
 #include "platform/core/profile.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/testing.h"
 #include "panes/pane_buttons.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/update_hints.h"
@@ -404,3 +409,46 @@ TEST(DiscViewOnTheStereo, PlayModeCommandsSetTheChangerAndTheButtonFollows) {
   }
   rig->app.CloseAllFrames();
 }
+
+namespace {
+
+// The keyboard's focus mark is drawn by a paint of its ring that a paint
+// over it asks for; it stays on the screen through full repaints of the
+// source window, each one as the one before.
+TEST(DiscViewOnTheStereo, TheFocusMarkStaysThroughFullRepaints) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  rig->Settle();
+  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  const RECT mark = focus.GetRect();
+  ASSERT_FALSE(IsRectEmpty(mark));
+  RECT client;
+  GetClientRect(w.Hwnd(), &client);
+  // The two rings of the mark's left side.
+  auto ring = [&] {
+    const std::vector<std::uint32_t> px = test::GrabSurface(w.Hwnd());
+    std::vector<std::uint32_t> out;
+    for (int y = mark.top; y < mark.bottom; ++y)
+      for (int x = mark.left; x < mark.left + 2; ++x) out.push_back(px[static_cast<std::size_t>(y * client.right + x)]);
+    return out;
+  };
+  const std::vector<std::uint32_t> shown = ring();
+  // Without the mark those pixels differ: the mark was there.
+  const int style = focus.GetStyle(), id = focus.GetId();
+  focus.Clear(w.Hwnd());
+  rig->Settle();
+  EXPECT_NE(ring(), shown);
+  focus.Set(style, mark.left, mark.top, mark.right, mark.bottom, id);
+  focus.Repaint(w.Hwnd());
+  rig->Settle();
+  ASSERT_EQ(ring(), shown);
+  for (int paint = 1; paint <= 3; ++paint) {
+    InvalidateRect(w.Hwnd(), nullptr, true);
+    UpdateWindow(w.Hwnd());
+    rig->Settle();
+    EXPECT_EQ(ring(), shown) << "full repaint " << paint;
+  }
+}
+
+}  // namespace

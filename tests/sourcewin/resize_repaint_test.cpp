@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "skin/focus_highlight.h"
-#include "skin/skin_context.h"
 #include "tests/sourcewin/disc_view_rig.h"
 
 namespace {
@@ -18,11 +16,10 @@ namespace {
 using namespace dvtest;
 using swtest::MakeRig;
 
-// The view's picture once its waiting paints are done (the focus mark asks
-// for a paint of its own from a paint).
+// The view's picture once its waiting paints are done (the focus mark's
+// ring, which a paint asks for, among them).
 std::vector<std::uint32_t> Shown(BarRig& rig, const SourceWin& w) {
   rig.Settle();
-  for (int paints = 0; paints < 4 && GetUpdateRect(w.Hwnd(), nullptr); ++paints) UpdateWindow(w.Hwnd());
   return test::GrabSurface(w.Hwnd());
 }
 
@@ -30,20 +27,6 @@ std::vector<std::uint32_t> Shown(BarRig& rig, const SourceWin& w) {
 std::vector<std::uint32_t> FullyPainted(BarRig& rig, const SourceWin& w) {
   InvalidateRect(w.Hwnd(), nullptr, false);
   return Shown(rig, w);
-}
-
-// Whether the pixel lies on the ring of the keyboard's focus mark. The mark
-// is left out of the comparison: it is drawn by a second paint of its ring
-// that a paint covering the ring asks for while it runs, and the layer
-// validates the whole window once a paint is done, so whether a picture
-// shows the mark depends on the paints before it, not on the resize.
-bool OnFocusRing(int x, int y) {
-  const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  for (RECT r : {focus.GetRect(), focus.GetDrawnRect()}) {
-    const RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    if (PtInRect(r, POINT{x, y}) && !PtInRect(inner, POINT{x, y})) return true;
-  }
-  return false;
 }
 
 // Where the picture shown differs from a full repaint, empty when nowhere.
@@ -60,7 +43,6 @@ std::string DifferenceFromFullRepaint(BarRig& rig, const SourceWin& w) {
     if (shown[i] == full[i]) continue;
     const int x = static_cast<int>(i % static_cast<std::size_t>(client.right));
     const int y = static_cast<int>(i / static_cast<std::size_t>(client.right));
-    if (OnFocusRing(x, y)) continue;
     box = RECT{std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
                std::max<int>(box.bottom, y + 1)};
     ++count;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "discdb/disc_database.h"
 #include "panes/device_media.h"
@@ -98,6 +99,21 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
   EXPECT_EQ(hd.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 3);
 }
 
+// What is wrong with the focus mark of a mode button (its two-pixel ring
+// just inside the rectangle), empty when nothing: it rings the face and the
+// arrow with its lines off the name's line, and stays off the tabs.
+std::string MarkFault(const CTrackArea& area, const RECT& mark, const RECT& face, const RECT& arrow) {
+  if (mark.top + 2 > face.top || mark.bottom - 2 < face.bottom) return "its ring crosses the name's line";
+  if (mark.left + 2 > face.right - 2 * (face.bottom - face.top) || mark.right != arrow.right || mark.top + 2 > arrow.top ||
+      mark.bottom < arrow.bottom)
+    return "it leaves out part of the button";
+  for (int tab = 0; tab < area.GetTabCount(); ++tab) {
+    RECT over;
+    if (area.IsTabShown(tab) && IntersectRect(&over, mark, area.GetTabRect(tab))) return "it runs over a tab";
+  }
+  return "";
+}
+
 TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
   struct Case {
     const char* name;
@@ -124,6 +140,33 @@ TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
   }
 }
 
+// The focus marks of the play-mode and repeat buttons ring them off their
+// names, also where the tree is short and the lowest tab reaches down
+// beside the buttons.
+TEST(TrackArea, ModeButtonMarksRingTheirNamesBesideTheTabs) {
+  Rig rig("k704vt", slot::kCd, 0x104);
+  ASSERT_TRUE(rig.ok);
+  for (const int treeBottom : {areatest::AreaView::kHeight - 60, 250}) {
+    SCOPED_TRACE(treeBottom);
+    RECT rects[CTrackArea::kPaneRects]{};
+    rects[CTrackArea::kRectArea] = RECT{2, 2, areatest::AreaView::kWidth - 2, treeBottom + 58};
+    rects[CTrackArea::kRectTree] = RECT{40, 82, areatest::AreaView::kWidth - 14, treeBottom};
+    rects[1] = RECT{(areatest::AreaView::kWidth - 66) / 2, 8, (areatest::AreaView::kWidth - 66) / 2 + 66, 53};
+    rig.Area().SetLayout(rects);
+    const RECT lowest = rig.Area().GetTabRect(rig.Area().GetTabCount() - 1);
+    EXPECT_EQ(lowest.bottom > treeBottom, treeBottom == 250);
+    KeyHotSpot table[16]{};
+    const int end = rig.Area().AddFocusItems(table, 0, 1);
+    for (const auto& [value, button] :
+         {std::pair{91, rig.Area().GetRepeatButton()}, std::pair{0, rig.Area().GetPlayModeButton()}}) {
+      ASSERT_NE(button, nullptr);
+      const auto* found = std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
+      ASSERT_NE(found, table + end) << value;
+      EXPECT_EQ(MarkFault(rig.Area(), found->rc, button->GetTextRect(), button->GetButtonRect()), "") << value;
+    }
+  }
+}
+
 // A new layout (a window resized) takes the mode buttons to their new
 // places, their focus spots and tool tips with them: the buttons and their
 // tool tips are moved, not made anew at each step of a border drag.
@@ -145,10 +188,9 @@ TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
          {std::pair{91, rig.Area().GetRepeatButton()}, std::pair{0, rig.Area().GetPlayModeButton()}}) {
       ASSERT_NE(button, nullptr);
       const RECT face = button->GetTextRect(), arrow = button->GetButtonRect();
-      const RECT spot{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom, arrow.bottom) - 2};
       const auto* found = std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
       ASSERT_NE(found, table + end) << value;
-      EXPECT_EQ(found->rc, spot) << value;
+      EXPECT_EQ(MarkFault(rig.Area(), found->rc, face, arrow), "") << value;
       EXPECT_EQ(arrow.left, face.right + 2) << value;
       ToolTip* tip = button->GetFace().GetToolTip();
       ASSERT_NE(tip, nullptr);

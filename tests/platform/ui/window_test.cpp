@@ -1,6 +1,9 @@
 // Window kinds and placement, painting, input routing, capture, focus, drag.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/clock.h"
 #include "platform/ui/resources.h"
 #include "tests/platform/ui/ui_env.h"
@@ -213,6 +216,78 @@ TEST(Windows, PaintGoesThroughTheBackingPictureAndWindowDcShowsAtOnce) {
   ClientDc hidden(&w);
   RECT box;
   EXPECT_EQ(hidden.GetClipBox(&box), NULLREGION);  // nothing of a minimised window shows
+}
+
+// What a paint handler invalidates while it paints (a focus frame asking
+// for its ring over the freshly painted picture) stays invalid and is
+// painted on a later turn; the paint validates only what it began with.
+// A handler that begins no paint still leaves nothing of that to paint
+// again, and one that invalidates itself at every paint paints once a turn
+// instead of holding the turn.
+TEST(Windows, WhatAPaintInvalidatesIsPaintedOnALaterTurn) {
+  const RECT ring{10, 10, 30, 20};
+  Probe w;
+  std::vector<RECT> painted;
+  bool begin = true, askRing = false, askAlways = false;
+  w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_PAINT) return false;
+    if (!begin) {
+      painted.push_back(RECT{});
+      return true;
+    }
+    PaintDc dc(&w);
+    painted.push_back(dc.PaintRect());
+    if (std::exchange(askRing, false) || askAlways) InvalidateRect(&w, &ring, true);
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 100, 80));
+  PumpPending();
+  const RECT whole{0, 0, 100, 80};
+  ASSERT_EQ(painted, std::vector<RECT>{whole});
+
+  // Through the queue, and through UpdateWindow at once.
+  for (bool now : {false, true}) {
+    painted.clear();
+    askRing = true;
+    InvalidateRect(&w, nullptr, true);
+    if (now) {
+      UpdateWindow(&w);
+      RECT waiting{};
+      EXPECT_TRUE(GetUpdateRect(&w, &waiting));
+      EXPECT_EQ(waiting, ring);
+    }
+    PumpPending();
+    EXPECT_EQ(painted, (std::vector<RECT>{whole, ring})) << now;
+    EXPECT_FALSE(GetUpdateRect(&w, nullptr)) << now;
+  }
+
+  // A handler that begins no paint is not asked again for what waited.
+  begin = false;
+  painted.clear();
+  InvalidateRect(&w, &ring, true);
+  PumpPending();
+  EXPECT_EQ(painted.size(), 1u);
+  EXPECT_FALSE(GetUpdateRect(&w, nullptr));
+
+  // One that asks for its ring at every paint.
+  begin = true;
+  askAlways = true;
+  InvalidateRect(&w, nullptr, true);
+  size_t paints = 0;
+  for (int turn = 0; turn < 5; ++turn) {
+    painted.clear();
+    PumpOneMessage(0ms);
+    EXPECT_LE(painted.size(), 1u) << turn;
+    paints += painted.size();
+  }
+  EXPECT_GE(paints, 3u);  // and it goes on painting
+  painted.clear();
+  test::Grab(&w);  // paints what waits, a few times at most
+  EXPECT_GE(painted.size(), 1u);
+  EXPECT_LE(painted.size(), 4u);
+  askAlways = false;
+  PumpPending();
+  EXPECT_FALSE(GetUpdateRect(&w, nullptr));
 }
 
 // A child's paint that comes while its top-level window is still hidden
