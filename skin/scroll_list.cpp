@@ -47,13 +47,17 @@ void CScrollList::RedrawRows(Dc& dc) {
     m_nFirst = m_pBar->GetPos();
   } else {
     m_nFirst = 1;
-    m_pBar->SetPos(1, true);
+    // The bar looks the same at the position it has.
+    m_pBar->SetPos(1, m_pBar->GetPos() != 1);
   }
   TrackEditWindow();
   m_pBar->SetSuppress(true);
   for (int slot = m_nFirst; slot < m_nFirst + m_nVisible; ++slot) {
     RECT rc;
     GetRowRect(slot, &rc);
+    // A row beside what may be drawn (a paint of another part) is left
+    // alone; its glyphs and its line may reach a pixel past its rectangle.
+    if (!dc.RectVisible(RECT{rc.left, rc.top - 1, rc.right, rc.bottom + 2})) continue;
     DrawRow(slot, dc, rc);
   }
   m_pBar->SetSuppress(false);
