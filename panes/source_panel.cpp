@@ -185,7 +185,8 @@ void CSourcePanel::Layout(const RECT& rc) {
 }
 
 int CSourcePanel::ModeAreaLeft(const RECT& rc) {
-  const int areaWidth = std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
+  const int areaWidth =
+      std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
   return rc.right - kModeButtonFromRight - 2 - areaWidth;
 }
 
@@ -196,6 +197,8 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   const RECT& rc = m_rcPane;
   if (was.left != rc.left || was.top != rc.top || was.bottom != rc.bottom) return false;
   const int narrow = std::min(was.right, rc.right), wide = std::max(was.right, rc.right);
+  // How far the right side moved: each part's right side was as far left.
+  const int moved = rc.right - was.right;
   // A band of the panel's height range, from `from` to the right side.
   auto band = [&](int top, int bottom, int from) {
     if (bottom > top) changed->push_back(RECT{std::max<int>(rc.left, std::min(from, narrow)), top, wide, bottom});
@@ -213,16 +216,17 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   // The label's title follows the panel's width.
   if (m_pLabel && m_nListMode != kListVariant) {
     const RECT focus = m_pLabel->GetHitRect();
-    band(std::min(m_rcLabel.top, focus.top), std::max(m_rcLabel.bottom, focus.bottom), m_pLabel->WidthChangeLeft(m_rcLabel.right - (rc.right - was.right)));
+    band(std::min(m_rcLabel.top, focus.top), std::max(m_rcLabel.bottom, focus.bottom),
+         m_pLabel->WidthChangeLeft(m_rcLabel.right - moved));
   }
-  if (m_pTimePart) band(m_rcTime.top, m_rcTime.bottom, m_pTimePart->WidthChangeLeft(m_rcTime.right - (rc.right - was.right)) - 1);
+  if (m_pTimePart) band(m_rcTime.top, m_rcTime.bottom, m_pTimePart->WidthChangeLeft(m_rcTime.right - moved) - 1);
   // The list's column captions: the last stands from the right.
   const RECT& upper = m_rcArea[3];
   band(upper.top, upper.bottom, narrow - (rc.right - upper.right) - kTimeCaptionFromRight - 1);
   // The list knows which of its columns stand from the right and whether
   // its texts are cut.
   if (CSkinListBase* list = GetShownList())
-    band(m_rcList.top - 1, m_rcList.bottom + 1, list->WidthChangeLeft(m_rcList.right - (rc.right - was.right)) - 1);
+    band(m_rcList.top - 1, m_rcList.bottom + 1, list->WidthChangeLeft(m_rcList.right - moved) - 1);
   return true;
 }
 
@@ -725,7 +729,10 @@ RECT CSourcePanel::GetPartRect(int place, int width) const {
     }
     case 3: return RECT{upper.left + 6, upperTop, upper.left + 6 + width, upperTop + kCaptionHeight};
     case 4: return RECT{upper.left + 48, upperTop, upper.left + 48 + width, upperTop + kCaptionHeight};
-    case 5: return RECT{upper.right - kTimeCaptionFromRight, upperTop, upper.right - kTimeCaptionFromRight + width, upperTop + kCaptionHeight};
+    case 5: {
+      const int left = upper.right - kTimeCaptionFromRight;
+      return RECT{left, upperTop, left + width, upperTop + kCaptionHeight};
+    }
     default: return RECT{};
   }
 }

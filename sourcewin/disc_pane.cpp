@@ -248,7 +248,8 @@ bool CDiscPanel::AddWidthChanges(std::span<const RECT, CListLayout::kRectCount> 
   for (std::size_t i = 0; i < was.size(); ++i) {
     const RECT& before = was[i];
     const RECT& now = m_rects[i];
-    if (before != now && (before.left != now.left || before.top != now.top || before.bottom != now.bottom)) return false;
+    const bool onlyRight = before.left == now.left && before.top == now.top && before.bottom == now.bottom;
+    if (before != now && !onlyRight) return false;
   }
   // The track area and the left part stay; the pane's ground and the
   // buttons placed from the pane's right side are the view's and the

@@ -119,7 +119,8 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   // parts' pictures to `changed` (the function panels' buttons tell their
   // own moves). False when the pane cannot tell: a rectangle moved
   // otherwise, or a part may have changed whole.
-  virtual bool AddWidthChanges(std::span<const plat::RECT, CListLayout::kRectCount> was, std::vector<plat::RECT>* changed);
+  virtual bool AddWidthChanges(std::span<const plat::RECT, CListLayout::kRectCount> was,
+                               std::vector<plat::RECT>* changed);
   virtual void OnContextMenu(plat::UINT flags, int screenX, int screenY);
   virtual void SaveAsCsv();
   virtual void SaveAsText1();

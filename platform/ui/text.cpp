@@ -442,7 +442,9 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     else if (flags & DT_RIGHT) x = right - w;
     return QRect(x, ly, w, lineH);
   };
-  auto shows = [&](const QRect& box) { return clip.boundingRect().intersects(box.adjusted(-lineH, -lineH, lineH, lineH)); };
+  auto shows = [&](const QRect& box) {
+    return clip.boundingRect().intersects(box.adjusted(-lineH, -lineH, lineH, lineH));
+  };
   QVarLengthArray<QRect, 4> boxes;
   for (int i = 0; i < lines.size(); ++i) boxes.push_back(lineBox(lines[i], y + i * lineH));
   // Lines that all lie beside what may be drawn (a text that ends before a

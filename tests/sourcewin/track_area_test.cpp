@@ -104,14 +104,23 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
 // arrow with its lines off the name's line, and stays off the tabs.
 std::string MarkFault(const CTrackArea& area, const RECT& mark, const RECT& face, const RECT& arrow) {
   if (mark.top + 2 > face.top || mark.bottom - 2 < face.bottom) return "its ring crosses the name's line";
-  if (mark.left + 2 > face.right - 2 * (face.bottom - face.top) || mark.right != arrow.right || mark.top + 2 > arrow.top ||
-      mark.bottom < arrow.bottom)
+  const bool coversFace = mark.left + 2 <= face.right - 2 * (face.bottom - face.top);
+  const bool coversArrow = mark.right == arrow.right && mark.top + 2 <= arrow.top && mark.bottom >= arrow.bottom;
+  if (!coversFace || !coversArrow)
     return "it leaves out part of the button";
   for (int tab = 0; tab < area.GetTabCount(); ++tab) {
     RECT over;
     if (area.IsTabShown(tab) && IntersectRect(&over, mark, area.GetTabRect(tab))) return "it runs over a tab";
   }
   return "";
+}
+
+// The focus spot of the play-mode (value 0) or repeat (91) button among
+// the area's focus items (id -17 in the table), null when there is none.
+const KeyHotSpot* ModeButtonSpot(const KeyHotSpot* table, int end, int value) {
+  const KeyHotSpot* found =
+      std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
+  return found != table + end ? found : nullptr;
 }
 
 TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
@@ -160,8 +169,8 @@ TEST(TrackArea, ModeButtonMarksRingTheirNamesBesideTheTabs) {
     for (const auto& [value, button] :
          {std::pair{91, rig.Area().GetRepeatButton()}, std::pair{0, rig.Area().GetPlayModeButton()}}) {
       ASSERT_NE(button, nullptr);
-      const auto* found = std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
-      ASSERT_NE(found, table + end) << value;
+      const KeyHotSpot* found = ModeButtonSpot(table, end, value);
+      ASSERT_NE(found, nullptr) << value;
       EXPECT_EQ(MarkFault(rig.Area(), found->rc, button->GetTextRect(), button->GetButtonRect()), "") << value;
     }
   }
@@ -188,8 +197,8 @@ TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
          {std::pair{91, rig.Area().GetRepeatButton()}, std::pair{0, rig.Area().GetPlayModeButton()}}) {
       ASSERT_NE(button, nullptr);
       const RECT face = button->GetTextRect(), arrow = button->GetButtonRect();
-      const auto* found = std::find_if(table, table + end, [&](const KeyHotSpot& s) { return s.id == -17 && s.value == value; });
-      ASSERT_NE(found, table + end) << value;
+      const KeyHotSpot* found = ModeButtonSpot(table, end, value);
+      ASSERT_NE(found, nullptr) << value;
       EXPECT_EQ(MarkFault(rig.Area(), found->rc, face, arrow), "") << value;
       EXPECT_EQ(arrow.left, face.right + 2) << value;
       ToolTip* tip = button->GetFace().GetToolTip();
