@@ -206,12 +206,18 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   // The frame's and the backgrounds' right edges and corners; the parts
   // between them are tiled from the left or filled.
   band(rc.top, rc.bottom, narrow - kRightEdgesWidth);
-  // The caption row: part 2 and the mode area with its button stand from
-  // the right, the mode area as wide as the panel leaves it.
-  if (IsDiscSource(m_nSourceType)) {
+  // The mode area with its button, and a disc source's caption row with
+  // part 2, stand from the right, the mode area as wide as the panel
+  // leaves it.
+  const bool disc = IsDiscSource(m_nSourceType);
+  if (disc || m_pModeButton) {
     const int modeLeft = std::min(ModeAreaLeft(was), m_rcModeArea.left);
-    band(std::min(m_rcCaptionRow.top, m_rcModeArea.top - 1), std::max(m_rcCaptionRow.bottom, m_rcModeArea.bottom + 1),
-         modeLeft - 4 - kPlaceWidths[2] - kCaptionTextReach);
+    int top = m_rcModeArea.top - 1, bottom = m_rcModeArea.bottom + 1;
+    if (disc) {
+      top = std::min<int>(top, m_rcCaptionRow.top);
+      bottom = std::max<int>(bottom, m_rcCaptionRow.bottom);
+    }
+    band(top, bottom, modeLeft - 4 - kPlaceWidths[2] - kCaptionTextReach);
   }
   // The label's title follows the panel's width.
   if (m_pLabel && m_nListMode != kListVariant) {
