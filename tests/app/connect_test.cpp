@@ -60,10 +60,7 @@ class Connect : public ::testing::Test {
   void Start(const sim::Profile& profile) {
     watch.reset();
     stereo = std::make_unique<sim::Stereo>(profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
   }
   std::string Text(int id) { return plat::LoadString(id); }
 

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "link/comm_driver.h"
@@ -190,6 +191,17 @@ inline void Drain(sim::Stereo& stereo, const CCommDriver& driver, StereoWatch& w
     stereo.Sync();
     if (stereo.FramesHandled() == heard) return;
   }
+}
+
+// Opens the stereo's terminal, watches it with `watch` and names it the
+// program's COM1 (TAVREL_COM1). Returns the terminal's path, empty when
+// none could be opened (then nothing else is done).
+inline std::string PutOnCom1(sim::Stereo& stereo, std::unique_ptr<StereoWatch>& watch) {
+  const std::string path = stereo.OpenPty();
+  if (path.empty()) return path;
+  watch = std::make_unique<StereoWatch>(stereo, path);
+  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  return path;
 }
 
 }  // namespace tavtest

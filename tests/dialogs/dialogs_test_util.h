@@ -66,10 +66,7 @@ class Connected {
     }
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     stereo = std::make_unique<sim::Stereo>(profile ? *profile : sim::Profile{});
-    const std::string path = stereo->OpenPty();
-    EXPECT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    EXPECT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
     EXPECT_TRUE(main.CreateEx(0, "main", plat::WS_POPUP, 0, 0, 300, 40, nullptr));
     app.SetMainWnd(&main);
     testparts::SetNeighbours(app, neighbours != nullptr ? neighbours : &factory);

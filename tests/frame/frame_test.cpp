@@ -425,10 +425,7 @@ TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExi
   watch.reset();
   stereo.reset();
   stereo = std::make_unique<sim::Stereo>(*sim::Profile::Find("silent"));
-  const std::string path = stereo->OpenPty();
-  ASSERT_FALSE(path.empty());
-  watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-  ::setenv("TAVREL_COM1", path.c_str(), 1);
+  ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
   NoSourceWindows noWindows;
   testparts::SetNeighbours(app, &noWindows);
   answers.QueueBoxAnswers({plat::IDIGNORE, plat::IDOK});

@@ -38,10 +38,7 @@ class Program : public ::testing::Test {
   void UseStereo(const sim::Profile& profile) {
     watch.reset();
     stereo = std::make_unique<sim::Stereo>(profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
   }
   CMainFrame* Frame() const { return app.GetFrame(); }
   plat::HWND Hwnd() const { return Frame()->GetSafeHwnd(); }

@@ -110,10 +110,7 @@ class HdProgram : public ::testing::Test {
       std::lock_guard<std::mutex> g(m_lock);
       m_rx.push_back(line.substr(at + 4));
     });
-    const std::string path = stereo->OpenPty();
-    if (path.empty()) return false;
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    if (tavtest::PutOnCom1(*stereo, watch).empty()) return false;
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);

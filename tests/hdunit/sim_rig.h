@@ -55,10 +55,7 @@ class Rig {
       return;
     }
     stereo = std::make_unique<sim::Stereo>(*profile);
-    const std::string path = stereo->OpenPty();
-    if (path.empty()) return;
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    if (tavtest::PutOnCom1(*stereo, watch).empty()) return;
     LinkMessageSink sink;
     sink.post = [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
       if (m == appmsg::kDeviceReport) {

@@ -61,10 +61,7 @@ class SimSerialTest : public ::testing::Test {
   void Start(const sim::Profile& profile) {
     stereo = std::make_unique<sim::Stereo>(profile);
     trace.Attach(*stereo);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
     catcher.Attach(driver);
     ASSERT_EQ(driver.Connect(1), 0);
   }

@@ -193,10 +193,7 @@ class BarRig {
     if (!host.CreateEx(0, "bar", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, options.width, height, nullptr)) return;
     app.SetMainWnd(&host);
     if (options.equipment) {
-      const std::string path = stereo.OpenPty();
-      if (path.empty()) return;
-      watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
-      ::setenv("TAVREL_COM1", path.c_str(), 1);
+      if (tavtest::PutOnCom1(stereo, watch).empty()) return;
       app.m_pLink = std::make_unique<CCommDriver>();
       CCommDriver* link = app.m_pLink.get();
       link->SetNotifyWnd(&host);

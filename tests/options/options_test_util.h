@@ -182,10 +182,7 @@ class Rig {
     app.LoadSkinBitmaps();
     if (!host.CreateEx(0, "host", plat::WS_POPUP, 0, 0, 10, 10, nullptr)) return;
     app.SetMainWnd(&host);
-    const std::string path = stereo.OpenPty();
-    if (path.empty()) return;
-    watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    if (tavtest::PutOnCom1(stereo, watch).empty()) return;
     app.m_pLink = std::make_unique<CCommDriver>();
     CCommDriver* link = app.m_pLink.get();
     link->SetNotifyWnd(&host);

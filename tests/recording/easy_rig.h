@@ -130,10 +130,7 @@ class Program : public ::testing::Test {
     ASSERT_TRUE(profile.has_value()) << error;
     watch.reset();
     stereo = std::make_unique<sim::Stereo>(*profile);
-    const std::string path = stereo->OpenPty();
-    ASSERT_FALSE(path.empty());
-    watch = std::make_unique<tavtest::StereoWatch>(*stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
     plat::SetRegistryKey("Zelmora Corporation", "Tavrel");
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);

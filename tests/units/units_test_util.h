@@ -231,10 +231,7 @@ class SimRig {
       std::lock_guard<std::mutex> g(m_traceLock);
       m_trace.push_back(line);
     });
-    const std::string path = stereo.OpenPty();
-    if (path.empty()) return;
-    watch = std::make_unique<tavtest::StereoWatch>(stereo, path);
-    ::setenv("TAVREL_COM1", path.c_str(), 1);
+    if (tavtest::PutOnCom1(stereo, watch).empty()) return;
     reports.Attach(driver);
     if (driver.Connect(1) != 0) return;
     if (probe && driver.ProbeUnits() != 0 && !profile.silent) return;
