@@ -14,6 +14,7 @@
 #include "mdedit/combine_dlg.h"
 #include "mdedit/divide_dlg.h"
 #include "mdedit/move_track_dlg.h"
+#include "tests/common/stereo_watch.h"
 #include "link/program_messages.h"
 #include "sim/fault.h"
 #include "units/system_unit.h"
@@ -67,7 +68,9 @@ TEST_F(EditDialogs, DivideAtAStepAfterAKnobDragSplitsTheTrackThere) {
     EXPECT_TRUE(bar->IsDragging());
     EXPECT_TRUE(Shot(d, "divide_dialog_drag.png"));
     test::MouseUp(bar, k.left + 37, k.top + 8 - skip);
-    ASSERT_TRUE(test::Flush());
+    // The deck's answer to the drop (the point it now holds) is taken
+    // before the step: a late answer would put the point back behind it.
+    ASSERT_TRUE(tavtest::CatchUp(*c->stereo, *c->watch, [] { plat::PumpPending(); }));
     const int moved = bar->GetKnob() - knob;
     EXPECT_GT(moved, 0);
     EXPECT_EQ(d.GetCount(), start + moved);
