@@ -91,10 +91,7 @@ int CSourceLabel::WidthChangeLeft(int wasRight) {
   std::string first, second;
   GetTitleTexts(&first, &second);
   for (const std::string* text : {&first, IsTwoLine() ? &second : nullptr}) {
-    if (text == nullptr || text->empty()) continue;
-    RECT need{0, 0, 0, 0};
-    dc.DrawText(*text, &need, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-    if (need.right - need.left >= lineRight - lineLeft) return titleLeft;
+    if (text != nullptr && dc.GetTextExtent(*text).cx >= lineRight - lineLeft) return titleLeft;
   }
   return lineRight + 2 - 1;
 }
