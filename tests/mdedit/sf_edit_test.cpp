@@ -37,6 +37,9 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
   ASSERT_EQ(md->StartSfEdit(&request, 1), 0);
   request = SfEditRecord{0, 1, 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 2};
   ASSERT_EQ(md->ContinueSfEdit(request), 0);
+  // The watchdog on the test clock, which stands still: a busy machine's
+  // slow second is not a silent deck.
+  test::SetManualTimers(true);
   CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
   std::vector<int> seen;
   bool shot = false;
@@ -60,6 +63,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
       }
     }
   });
+  test::SetManualTimers(false);
   EXPECT_TRUE(dlg.IsEnded());
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), 100);
