@@ -68,6 +68,9 @@ void CMediaBase::Paint(Dc& dc) {
   const Font old = dc.SelectFont(m_font.IsNull() ? Font::Default() : m_font);
   RedrawRows(dc);
   dc.SelectFont(old);
+  // A paint of another part (a border drag's strip) leaves the bar alone:
+  // the bar draws itself whenever it changes.
+  if (const CListScrollBar* bar = GetScrollBar(); bar != nullptr && !dc.RectVisible(bar->GetRect())) return;
   RedrawBar();
 }
 

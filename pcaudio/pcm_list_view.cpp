@@ -292,8 +292,7 @@ void CPcmSplitView::DrawContent(Dc& dc) {
   m_pArea->Draw(dc);
   m_pBar->Draw(dc);
   DrawCaptionButtons(dc);
-  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  DrawFocusHighlight(dc);
 }
 
 // The frame moves to the new width; a minimised frame keeps it for its

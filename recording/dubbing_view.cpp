@@ -249,8 +249,7 @@ bool CDubbingView::PaintFrame(Dc& dc) {
   m_caption[kCaptionClose].Draw(dc);
   m_caption[m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise].Draw(dc);
   m_caption[kCaptionMinimise].Draw(dc);
-  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  DrawFocusHighlight(dc);
   return true;
 }
 

@@ -138,6 +138,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   bool IsBusy() const override;
   void SyncHiddenState() override;
   bool PaintFrame(plat::Dc& dc) override;
+  bool EndsPaintWithFocusHighlight() const override { return true; }
   bool OnEraseBackground(plat::Dc& /*dc*/) override { return true; }
   bool IsInputBlocked() const override;
   void OnKey(int key, int repeat, int flags) override;

@@ -28,6 +28,12 @@ class CFocusHighlight {
   void Draw(plat::Dc& dc, plat::HWND view, bool force);
   // Invalidates the old frame's ring and the new frame with a 2-pixel margin.
   void Repaint(plat::HWND view);
+  // Before the paint of a view that ends with Draw: the repaint that Draw
+  // would ask for is asked now, so that this paint repaints the ring and
+  // Draw lays the frame over it, instead of a second paint doing so.
+  void JoinPaint(plat::HWND view) {
+    if (!m_bDirect) Repaint(view);
+  }
   // Removes the frame: the next paint draws none.
   void Clear(plat::HWND view);
   int GetId() const { return m_nId; }

@@ -590,6 +590,8 @@ void CSkinListBase::DrawIconCell(Dc& dc, int row, RECT r) {
   if (HasStateIcon(index)) both.left += 16;
   Fill(dc, both, c.frame);
   DrawRowMark(dc, row, r, index);
+  // The number beside a partial repaint is not laid out.
+  if (!dc.RectVisible(RECT{number.left - 1, number.top, number.right, number.bottom + 1})) return;
   std::string text;
   GetNumberText(row, &text);
   RECT rc = number;
@@ -601,14 +603,20 @@ void CSkinListBase::DrawIconCell(Dc& dc, int row, RECT r) {
 }
 
 void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {
+  RECT line1;
+  GetTitleRect(&line1, r);
+  // Titles beside a partial repaint are not laid out: their lines and
+  // grounds stay within the title cell, a line's height below its top.
+  const int reach = std::max<int>(line1.bottom, line1.top + 32) + 1;
+  if (!dc.RectVisible(RECT{line1.left, line1.top, line1.right, reach})) return;
+  // The texts keep two pixels inside the cell's right side, an ellipsis
+  // included: a repaint of the cell's last pixel (its neighbour moved) only
+  // fills it.
+  const bool textsShow = dc.RectVisible(RECT{line1.left, line1.top, line1.right - 1, reach});
   DcKeep keep(dc);
   if (!m_fontRow.IsNull()) dc.SelectFont(m_fontRow);
   const int index = GetColourIndex(StateOf(row));
   const ListColours& c = Colours(index);
-  std::string first, second;
-  GetRowTexts(row, &first, &second);
-  RECT line1;
-  GetTitleRect(&line1, r);
   const bool two = IsTwoLineMode();
   if (two) line1.bottom -= 16;
   RECT line2 = line1;
@@ -628,6 +636,9 @@ void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {
       Fill(dc, RECT{line2.left, line2.top, line2.right, line2.top + 15}, c.back);
     }
   }
+  if (!textsShow) return;
+  std::string first, second;
+  GetRowTexts(row, &first, &second);
   const COLORREF fg = GetTextColour(index, row);
   if (editLine != 0) {
     TitleLineText(dc, first, line1, fg, c.back, 4);
@@ -638,10 +649,13 @@ void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {
 }
 
 void CSkinListBase::DrawTimeCell(Dc& dc, int row, RECT r) {
-  DcKeep keep(dc);
-  const ListColours& c = Colours(GetColourIndex(StateOf(row)));
   RECT time;
   GetMarkRect(&time, r);
+  m_rcTimeExtent = RECT{0, 0, time.right, 0};
+  // A time beside a partial repaint is not laid out.
+  if (!dc.RectVisible(RECT{time.left, std::min(r.top, time.top), time.right, std::max(r.bottom, time.bottom) + 1})) return;
+  DcKeep keep(dc);
+  const ListColours& c = Colours(GetColourIndex(StateOf(row)));
   Fill(dc, RECT{time.left, r.top, time.right, r.bottom}, c.frame);
   const int value = GetRowTime(row) & 0xFFFF;
   char text[24];
@@ -652,7 +666,6 @@ void CSkinListBase::DrawTimeCell(Dc& dc, int row, RECT r) {
   // A pixel inside the cell's right edge: a coloured row ends there.
   rc.right -= 1;
   Text(dc, text, rc, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, c.text, c.frame);
-  m_rcTimeExtent = RECT{0, 0, time.right, 0};
 }
 
 void CSkinListBase::DrawGapCell(Dc& dc, int row, RECT r) {

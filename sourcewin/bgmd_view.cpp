@@ -221,13 +221,15 @@ void CBGMDView::OnFrameSize(int type, int cx, int cy) {
 }
 
 void CBGMDView::DrawContent(Dc& dc) {
-  CDiscView::DrawContent(dc);
-  if (!m_bShown || !m_pSecond) return;
-  m_pSecond->Draw(dc);
-  dc.FillSolidRect(m_rcStrip, kStripColour);
-  m_stripPainter.Draw(dc, m_rcStrip, -1, false);
-  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  DrawPaneAndButtons(dc);
+  if (m_bShown && m_pSecond) {
+    m_pSecond->Draw(dc);
+    dc.FillSolidRect(m_rcStrip, kStripColour);
+    m_stripPainter.Draw(dc, m_rcStrip, -1, false);
+  }
+  // Once, last: a highlight drawn twice in one paint would ask for its
+  // ring's repaint at every paint, and the view would never stop painting.
+  DrawFocusHighlight(dc);
 }
 
 // ======================================================== the active pane

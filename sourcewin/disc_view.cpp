@@ -291,10 +291,13 @@ bool CDiscView::IsInputBlocked() const {
 }
 
 void CDiscView::DrawContent(Dc& dc) {
+  DrawPaneAndButtons(dc);
+  DrawFocusHighlight(dc);
+}
+
+void CDiscView::DrawPaneAndButtons(Dc& dc) {
   if (m_pDiscPane) m_pDiscPane->Draw(dc);
   DrawCaptionButtons(dc);
-  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
   m_painted = CurrentPlacement();
   m_hasPainted = true;
 }

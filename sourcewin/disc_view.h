@@ -93,6 +93,9 @@ class CDiscView : public CSubWindowView {
   bool IsBusy() const override;
   void SyncHiddenState() override;
   void DrawContent(plat::Dc& dc) override;
+  bool EndsPaintWithFocusHighlight() const override { return true; }
+  // The pane and the caption buttons: the paint without the highlight.
+  void DrawPaneAndButtons(plat::Dc& dc);
   void OnCtrlTab() override;
   bool IsKeyEnabled(int key) const override;
   void AfterCtrlKey(int key, int repeat, int flags) override;

@@ -68,8 +68,7 @@ void CPlainSubWindowView::DrawContent(Dc& dc) {
     dc.FillSolidRect(RECT{0, body.bottom, body.right, bottom}, kStripColour);
   }
   dc.FillSolidRect(RECT{kFrameEdge, kFrameEdge, body.right - kFrameEdge, body.bottom - kFrameEdge}, kPaneColour);
-  CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
-  if (m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd()) focus.Draw(dc, GetSafeHwnd(), false);
+  DrawFocusHighlight(dc);
 }
 
 void CPlainSubWindowView::CloseSubWindow() { HideOrAskToQuit(); }

@@ -25,6 +25,7 @@ class CPlainSubWindowView : public CSubWindowView {
   void OnFrameShow(int show, int status) override;
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
   void DrawContent(plat::Dc& dc) override;
+  bool EndsPaintWithFocusHighlight() const override { return true; }
   bool ReservesStripSpace() const override { return (m_dwDisplayFlags & 0x100) != 0; }
   std::uint32_t GetPaneDisplayFlags() const override { return m_dwDisplayFlags; }
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;

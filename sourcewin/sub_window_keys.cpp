@@ -85,6 +85,12 @@ void CSubWindowView::SetFocusToSpot(int index) {
   CSkinContext::GetFocusHighlight().Set(s.flag, s.rc.left, s.rc.top, s.rc.right, s.rc.bottom, s.id);
 }
 
+bool CSubWindowView::ShowsFocusHighlight() const { return m_bHidden == 0 && GetActiveWindow() == GetFrameHwnd(); }
+
+void CSubWindowView::DrawFocusHighlight(Dc& dc) {
+  if (ShowsFocusHighlight()) CSkinContext::GetFocusHighlight().Draw(dc, GetSafeHwnd(), false);
+}
+
 void CSubWindowView::RedrawFocusHighlight() {
   if (IsWindow()) CSkinContext::GetFocusHighlight().Repaint(GetSafeHwnd());
 }

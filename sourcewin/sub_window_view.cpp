@@ -353,6 +353,8 @@ LRESULT CSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return dc != nullptr && OnEraseBackground(*dc) ? 1 : 0;
     }
     case WM_PAINT: {
+      if (EndsPaintWithFocusHighlight() && ShowsFocusHighlight())
+        CSkinContext::GetFocusHighlight().JoinPaint(GetSafeHwnd());
       PaintDc dc(GetSafeHwnd());
       PaintFrame(dc);
       return 0;

@@ -85,6 +85,9 @@ class CSubWindowView : public plat::Window, public plat::CView {
   virtual void SyncHiddenState() {}
   virtual void DrawContent(plat::Dc& /*dc*/) {}
   virtual bool PaintFrame(plat::Dc& dc);
+  // Whether the view's paint ends with the focus highlight
+  // (DrawFocusHighlight), and nothing else draws the highlight in it.
+  virtual bool EndsPaintWithFocusHighlight() const { return false; }
   // How far from the client's right side the parts placed from it reach:
   // the frame's right edge and corners with the cut tile of its top and
   // bottom edges before them, the caption buttons, the corner mark.
@@ -187,6 +190,10 @@ class CSubWindowView : public plat::Window, public plat::CView {
   void StepInGroup(int step);
   // The document's focus highlight onto a record.
   void SetFocusToSpot(int index);
+  // Whether this view shows the focus highlight: shown and active.
+  bool ShowsFocusHighlight() const;
+  // The highlight, last in the view's paint, once a paint.
+  void DrawFocusHighlight(plat::Dc& dc);
   const KeyHotSpot* CurrentSpot() const;
   void StartRepeat(int key);
   // Shared by the views: hides the frame (hidden flag set, capture let go),

@@ -123,6 +123,9 @@ void SetCodePage(int codePage) {
 std::string ToUtf8(std::string_view bytes) { return ToUtf8(bytes, GetCodePage()); }
 
 std::string ToUtf8(std::string_view bytes, int codePage) {
+  // Both code pages keep ASCII as it is (most texts drawn: numbers, times).
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
   return Convert(bytes, "UTF-8", IconvName(codePage), [codePage](std::string_view rest) {
     // A lead byte and a trail byte that make no character cost both; a
     // byte that cannot be a trail byte starts the next character.

@@ -9,6 +9,8 @@
 
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
 #include "sourcewin/bgmd_pane.h"
 #include "sourcewin/bgmd_rules.h"
 #include "sourcewin/bgmd_view.h"
@@ -178,6 +180,26 @@ TEST(BgmdView, ClicksChooseTheActivePane) {
   // Transport keys answer for the active pane; other keys have no state.
   EXPECT_NE(r.view->GetKeyButtonState('P'), 0x8000u);
   EXPECT_EQ(r.view->GetKeyButtonState('Q'), 0x8000u);
+}
+
+// Shown, active and with the focus highlight on the second pane, the view
+// paints once and is done: the paint repaints the highlight's ring and lays
+// the frame over it, and nothing is left for a paint after it.
+TEST(BgmdView, APaintOfTheActiveViewLeavesNothingToRepaint) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  const RECT rows = r.view->GetSecondPane()->GetRowArea();
+  r.ClickAt(POINT{rows.left + 20, rows.top + 4});
+  ASSERT_EQ(GetActiveWindow(), r.frame->GetSafeHwnd());
+  const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  ASSERT_FALSE(IsRectEmpty(focus.GetRect()));
+  for (int paint = 0; paint < 3; ++paint) {
+    InvalidateRect(r.ViewHwnd(), nullptr, false);
+    UpdateWindow(r.ViewHwnd());
+    EXPECT_FALSE(GetUpdateRect(r.ViewHwnd(), nullptr)) << "paint " << paint;
+    EXPECT_EQ(focus.GetDrawnRect(), focus.GetRect()) << "paint " << paint;
+  }
 }
 
 // The second pane's transport plays MD-A; the time commands reach the

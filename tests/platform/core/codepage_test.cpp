@@ -46,6 +46,19 @@ TEST_F(CodePageTest, WesternRoundTripsLatinLetters) {
   EXPECT_EQ(plat::ToUtf8("\x83\x65", 932), "\xE3\x83\x86");
 }
 
+// ASCII reads as itself in both code pages, alone and beside the letters
+// that go through the converter.
+TEST_F(CodePageTest, AsciiIsTheSameInBothCodePages) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  for (int cp : {932, 1252}) {
+    EXPECT_EQ(plat::ToUtf8(ascii, cp), ascii) << cp;
+    EXPECT_EQ(plat::FromUtf8(ascii, cp), ascii) << cp;
+  }
+  EXPECT_EQ(plat::ToUtf8(ascii + "\xE9", 1252), ascii + "\xC3\xA9");
+  EXPECT_EQ(plat::ToUtf8(ascii + "\x83\x65", 932), ascii + "\xE3\x83\x86");
+}
+
 TEST_F(CodePageTest, WhatCanBeComposedIsComposedAndWhatIsLostIsTold) {
   struct Case {
     const char* name;
