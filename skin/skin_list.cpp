@@ -55,21 +55,25 @@ void Text(Dc& dc, const std::string& text, RECT rc, UINT flags, COLORREF fg, COL
 constexpr UINT kTitleLineFlags =
     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOCLIP;
 
-void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin) {
-  DcKeep keep(dc);
-  dc.IntersectClipRect(RECT{line.left, line.top, line.right, line.bottom + 1});
+// Where a title line's text is laid out within the line.
+RECT TitleTextBox(RECT line) {
   InflateRect(&line, -2, -1);
   OffsetRect(&line, 0, 1);
   line.left -= 1;
-  Text(dc, text, line, kTitleLineFlags, fg, bg, 4, leftMargin);
+  return line;
+}
+
+void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin) {
+  DcKeep keep(dc);
+  dc.IntersectClipRect(RECT{line.left, line.top, line.right, line.bottom + 1});
+  Text(dc, text, TitleTextBox(line), kTitleLineFlags, fg, bg, 4, leftMargin);
 }
 
 // Whether TitleLineText shows the whole text in the line: no ellipsis,
 // with a pixel to spare.
 bool TitleLineFits(Dc& dc, const std::string& text, RECT line, int leftMargin) {
   if (text.empty()) return true;
-  InflateRect(&line, -2, -1);
-  line.left -= 1;
+  line = TitleTextBox(line);
   DrawTextParams p;
   p.iTabLength = 4;
   p.iLeftMargin = leftMargin;

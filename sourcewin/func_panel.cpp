@@ -241,13 +241,18 @@ int CFuncPanel::GetPanelKind() const {
 
 RECT CFuncPanel::GetButtonRect(int button) const { return Button(button).GetRect(); }
 
-// A shown button's old and new places are painted again when it moves (a
-// resize that repaints only what it changes learns of them so).
-void CFuncPanel::InvalidateMove(const RECT& from, const RECT& to) const {
-  HWND owner = OwnerHwnd();
-  if (owner == nullptr) return;
-  InvalidateRect(owner, &from, false);
-  InvalidateRect(owner, &to, false);
+// After a button moved from `from`: a shown one has its old and new places
+// painted again (a resize that repaints only what it changes learns of
+// them so) and its tip follows it. 0 when shown, else -1.
+int CFuncPanel::FollowMove(int button, const RECT& from) {
+  if (!IsButtonShown(button)) return -1;
+  const RECT to = Button(button).GetRect();
+  if (HWND owner = OwnerHwnd()) {
+    InvalidateRect(owner, &from, false);
+    InvalidateRect(owner, &to, false);
+  }
+  if (m_toolTip.IsWindow()) m_toolTip.SetToolRect(static_cast<UINT_PTR>(m_nToolIdBase + button + 1), to);
+  return 0;
 }
 
 int CFuncPanel::MoveButton(int button, int x, int y) {
@@ -262,11 +267,7 @@ int CFuncPanel::MoveButton(int button, int x, int y) {
     EndDrawRect(dc, RECT{0, 0, 0, 0});
   }
   b.MoveTo(x, y);
-  const bool shown = IsButtonShown(button);
-  if (shown) InvalidateMove(rc, b.GetRect());
-  if (shown && m_toolTip.IsWindow())
-    m_toolTip.SetToolRect(static_cast<UINT_PTR>(m_nToolIdBase + button + 1), b.GetRect());
-  return shown ? 0 : -1;
+  return FollowMove(button, rc);
 }
 
 int CFuncPanel::MoveButtonQuiet(int button, int x, int y) {
@@ -274,11 +275,7 @@ int CFuncPanel::MoveButtonQuiet(int button, int x, int y) {
   const RECT rc = b.GetRect();
   if (rc.left == x && rc.top == y) return -1;
   b.MoveTo(x, y);
-  const bool shown = IsButtonShown(button);
-  if (shown) InvalidateMove(rc, b.GetRect());
-  if (shown && m_toolTip.IsWindow())
-    m_toolTip.SetToolRect(static_cast<UINT_PTR>(m_nToolIdBase + button + 1), b.GetRect());
-  return shown ? 0 : -1;
+  return FollowMove(button, rc);
 }
 
 void CFuncPanel::RedrawButton(int button) {

@@ -202,7 +202,6 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // -1 when the button already stands there; else 0 when shown, -1 when not.
   virtual int MoveButton(int button, int x, int y);
   virtual int MoveButtonQuiet(int button, int x, int y);
-  void InvalidateMove(const plat::RECT& from, const plat::RECT& to) const;
   virtual bool IsButtonEnabled(int /*button*/) { return true; }
   virtual plat::RECT GetButtonRect(int button) const;
   virtual void RedrawButton(int button);
@@ -303,6 +302,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   int m_nMore = 0;
 
  private:
+  // After a move from `from`: repaints and the tip (func_panel.cpp).
+  int FollowMove(int button, const plat::RECT& from);
+
   int m_nMoreFirst = -1;
   plat::ToolTip m_toolTip;
   std::span<const FuncButtonRow> m_rows;

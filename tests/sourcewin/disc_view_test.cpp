@@ -412,9 +412,9 @@ TEST(DiscViewOnTheStereo, PlayModeCommandsSetTheChangerAndTheButtonFollows) {
 
 namespace {
 
-// The keyboard's focus mark is drawn by a paint of its ring that a paint
-// over it asks for; it stays on the screen through full repaints of the
-// source window, each one as the one before.
+// The keyboard's focus mark is laid over the ring each paint repaints; it
+// stays on the screen through full repaints of the source window, each one
+// as the one before.
 TEST(DiscViewOnTheStereo, TheFocusMarkStaysThroughFullRepaints) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
