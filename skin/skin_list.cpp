@@ -466,8 +466,16 @@ void CSkinListBase::SetNameModeEx(bool title, bool fileName, bool third) {
 }
 
 void CSkinListBase::SetListRect(int left, int top, int right, int bottom) {
+  // The keyboard focus frame on a row follows the row's new width, as long
+  // as the row stays in sight.
+  const CFocusHighlight& fh = CSkinContext::GetFocusHighlight();
+  const bool framed = m_nFocusRow > 0 && fh.GetId() == kFocusIdListRow && fh.GetRect() == FocusRowFrame();
   m_rcList = RECT{left, top, right, bottom};
   Relayout(m_rcList, false);
+  if (!framed) return;
+  int first = 0, last = 0;
+  GetVisibleRange(&first, &last);
+  if (m_nFocusRow >= first && m_nFocusRow <= last && fh.GetRect() != FocusRowFrame()) ShowFocusRow(true);
 }
 
 // ----------------------------------------------------------------- cells

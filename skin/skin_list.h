@@ -250,6 +250,8 @@ class CSkinListBase : public CScrollList {
   void FocusToEdge(int toLast);
   void StopFocusRepeat(int toLast);
   void ShowFocusRow(bool repaint);
+  // Where the focus row's keyboard focus frame stands.
+  plat::RECT FocusRowFrame();
   // Moves the keyboard-focus row by delta (kept on the rows) and shows the
   // focus frame again; nothing without a focus row.
   void ShiftFocusRow(int delta);

@@ -272,11 +272,16 @@ bool CSkinListBase::HandleEditCommand(UINT id) {
 
 // ---------------------------------------------------------- keyboard focus
 
-void CSkinListBase::ShowFocusRow(bool repaint) {
+RECT CSkinListBase::FocusRowFrame() {
   RECT rc;
   GetRowRect(m_nFocusRow, &rc);
   if (m_pBar) rc.right = m_pBar->GetRect().left - 7;
   InflateRect(&rc, 2, 2);
+  return rc;
+}
+
+void CSkinListBase::ShowFocusRow(bool repaint) {
+  const RECT rc = FocusRowFrame();
   CFocusHighlight& fh = CSkinContext::GetFocusHighlight();
   fh.Set(1, rc.left, rc.top, rc.right, rc.bottom, kFocusIdListRow);
   if (repaint) fh.Repaint(OwnerHwnd());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "skin/focus_highlight.h"
+#include "skin/skin_context.h"
 #include "tests/sourcewin/disc_view_rig.h"
 
 namespace {
@@ -160,6 +162,47 @@ TEST(SourceWindowResize, EveryStepOfABorderDragShowsWhatAFullRepaintShows) {
   ASSERT_NE(md.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return md.view->GetSourceType() == slot::kMd; }));
   CheckDrags(*rig, md, "the MD");
+}
+
+// The keyboard's focus frame on a row stretches with the row as the border
+// is dragged, and the picture stays what a full repaint shows.
+TEST(SourceWindowResize, TheFocusFrameOnARowFollowsTheRowsWidth) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  MoveWindow(w.frame, 10, 10, 600, 445, true);
+  ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
+  CTrackList* list = nullptr;
+  ASSERT_TRUE(rig->PumpUntil([&] {
+    list = w.Panel().GetTrackList();
+    return list != nullptr && list->GetRowCount() == 5;
+  }));
+  // Tab from part to part until the list's first row has the focus.
+  const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  for (int tab = 0; tab < 20 && focus.GetId() != kFocusIdListRow; ++tab) {
+    test::PressKey(VK_TAB, w.Hwnd());
+    rig->Settle();
+  }
+  ASSERT_EQ(focus.GetId(), kFocusIdListRow);
+  ASSERT_GT(list->GetFocusRow(), 0);
+  const RECT first = focus.GetRect();
+  ASSERT_EQ(first, list->FocusRowFrame());
+  RECT client;
+  GetClientRect(w.Hwnd(), &client);
+  const int width = client.right;
+  POINT at{client.right - 2, client.bottom / 2};
+  test::MouseDown(w.Hwnd(), at.x, at.y);
+  for (int step : {1, 1, 17, -5, -13}) {
+    at.x += step;
+    test::MouseMove(w.Hwnd(), at.x, at.y);
+    GetClientRect(w.Hwnd(), &client);
+    const RECT frame = focus.GetRect();
+    EXPECT_EQ(frame, list->FocusRowFrame()) << "after a step of " << step;
+    EXPECT_EQ(frame.right - first.right, client.right - width) << "after a step of " << step;
+    EXPECT_EQ(DifferenceFromFullRepaint(*rig, w), "") << "after a step of " << step;
+  }
+  test::MouseUp(w.Hwnd(), at.x, at.y);
+  rig->Settle();
 }
 
 }  // namespace
