@@ -4,6 +4,7 @@
 // dialog) and compares the deck's disc afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "mdedit/combine_dlg.h"
 #include "mdedit/divide_dlg.h"
 #include "mdedit/move_track_dlg.h"
+#include "platform/ui/app.h"
 #include "tests/common/stereo_watch.h"
 #include "link/program_messages.h"
 #include "sim/fault.h"
@@ -79,6 +81,10 @@ TEST_F(EditDialogs, DivideAtAStepAfterAKnobDragSplitsTheTrackThere) {
     EXPECT_EQ(d.GetCurrent(), 0);
     test::PressKey(plat::VK_RIGHT, &d);
     ASSERT_TRUE(test::Flush());
+    // The deck's answer to the step is taken last: the answer to the drop,
+    // which the link's threads may still hold, can come before it.
+    ASSERT_TRUE(tavtest::CatchUp(*c->stereo, *c->watch, [] { plat::PumpPending(); }));
+    plat::PumpWaitUntil([&] { return d.GetCount() == target; }, std::chrono::milliseconds(tavtest::kPatienceMs));
     EXPECT_EQ(d.GetCount(), target);
     EXPECT_TRUE(Shot(d, "divide_dialog.png"));
     Ok(d);
