@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,9 @@ TEST(SimLinkLoss, HangUpTakesTheLinkDownAndAReconnectAnswersAgain) {
   sim::Stereo stereo(sim::Profile::Named("k704vt"));
   const std::string link = std::string(TAVREL_TEST_OUT_DIR) + "/hangup-com1";
   ASSERT_FALSE(stereo.OpenPty(link).empty());
+  // The clock waits for the stereo on either terminal, so that no answer
+  // times out only because the machine is busy.
+  std::optional<tavtest::StereoWatch> watch(std::in_place, stereo, link);
   ::setenv("TAVREL_COM1", link.c_str(), 1);
   CCommDriver driver;
   ASSERT_EQ(driver.Connect(1), 0);
@@ -186,12 +190,18 @@ TEST(SimLinkLoss, HangUpTakesTheLinkDownAndAReconnectAnswersAgain) {
   EXPECT_FALSE(driver.IsConnected());
   CDeviceCommand main(unit::kMainUnit, &driver);
   std::string name;
+  // Held, the clock moves only while something waits on it: a request that
+  // waited for its time-outs would show here, a slow thread would not.
+  fast.Hold();
   const std::uint64_t before = plat::GetTickCount64();
   EXPECT_EQ(main.GetModelName(&name), lres::kCommError);
   EXPECT_LT(plat::GetTickCount64() - before, 1000u);
+  fast.Hold(false);
 
   stereo.Advance(3000);
   ASSERT_TRUE(linktest::WaitUntil([&] { return !stereo.PtyPath().empty(); }));
+  watch.reset();
+  watch.emplace(stereo, link);
   driver.Disconnect();
   ASSERT_EQ(driver.Connect(1), 0);
   EXPECT_FALSE(driver.IsTransportLost());
@@ -210,6 +220,7 @@ TEST(SimLinkLoss, FramesProbesAndUnansweredRequestsAreCounted) {
   trace.Attach(stereo);
   const std::string path = stereo.OpenPty();
   ASSERT_FALSE(path.empty());
+  tavtest::StereoWatch watch(stereo, path);
   ::setenv("TAVREL_COM1", path.c_str(), 1);
   CCommDriver driver;
   EXPECT_EQ(driver.SendProbe(), lres::kNoTransport);  // nobody answered yet
