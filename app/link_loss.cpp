@@ -134,13 +134,16 @@ void CLinkLoss::ReadDecksAgain() {
     md->Load();
     md->OnLinkAnswered();  // its list is read from the deck
   }
+  // The changers may hold other discs now: their windows show what was read.
   if (CCdDeck* cd = doc->GetCdChanger()) {
     cd->ResetDiscs();
     cd->Refresh();
+    cd->TellDiscsReadAgain();
   }
   if (CDvdDeck* dvd = doc->GetDvdChanger()) {
     dvd->ResetDiscs();
     dvd->Refresh();
+    dvd->TellDiscsReadAgain();
   }
   // The job reads the deck it records to that the application does not
   // (the hard-disk unit's) again.

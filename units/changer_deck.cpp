@@ -406,6 +406,12 @@ void CChangerDeck::ResetDiscs() {
   m_status.track = 0;
 }
 
+void CChangerDeck::TellDiscsReadAgain() {
+  Hint(changerhint::kSlotsChanged);
+  Hint(changerhint::kDiscStates, m_nCurrentDisc);
+  if (IsPlayingOrPaused() && m_nCurrentTrack > 0) Hint(changerhint::kTrack, m_nCurrentDisc, m_nCurrentTrack);
+}
+
 int CChangerDeck::FindDiscRecord(int disc) {
   const int s = SlotIndex(disc);
   if (m_pDatabase == nullptr || s < 0 || m_discStates[s] != discstate::kLoaded) return -1;

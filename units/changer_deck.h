@@ -76,6 +76,9 @@ class CChangerDeck : public CDiscDeck {
   // Every slot not loaded with a zero TOC entry and key; no current track
   // (after a yield).
   void ResetDiscs();
+  // After ResetDiscs and a fresh Load (the link came back): the views show
+  // the discs read anew, as after the unit's report of a changed disc.
+  void TellDiscsReadAgain();
 
   // The database record of a loaded disc (0 = current) by its TOC key; -1
   // when there is none.

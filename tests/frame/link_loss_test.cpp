@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@
 #include "link/comm_driver.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
+#include "sim/console.h"
 #include "sim/fault.h"
 #include "sim/stereo.h"
 #include "tests/app/app_test_util.h"
@@ -71,6 +73,42 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
   EXPECT_EQ(md->GetDiscState(0), discstate::kLoaded);
   EXPECT_EQ(md->GetTrackCount(0), 7);
   EXPECT_EQ(app.m_nExitRequested, 0);
+}
+
+// The user puts another disc into the changer while the line is down: once
+// Retry connects, the bar shows the disc read anew, as a full repaint would.
+TEST_F(Program, ADiscChangedWhileTheLineWasDownShowsOnceRetryConnectsAgain) {
+  const std::string link = home.Path() + "/com1";
+  ASSERT_FALSE(stereo->OpenPty(link).empty());
+  ::setenv("TAVREL_COM1", link.c_str(), 1);
+  ASSERT_EQ(app.InitInstance(), 1);
+  CCdDeck* cd = app.m_pDoc->GetCdChanger();
+  const plat::Window* bar = app.MainBarWindow();
+  ASSERT_NE(cd, nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(cd->GetCurrentDisc(), 1);
+  const int tracksBefore = cd->GetTrackCount(1);
+
+  answers.QueueBoxAnswers({plat::IDRETRY});
+  answers.onBox = [&](const Answers::Box&) {
+    sim::Console console(*stereo);
+    for (const char* line : {"open", "out 1", "in 1 9", "close"}) console.Run(line);
+    stereo->Advance(5000);
+    ASSERT_TRUE(tavtest::WaitUntil([&] { return !stereo->PtyPath().empty(); }));
+  };
+  stereo->InjectFault(sim::Fault::HangUp(5000));
+  ASSERT_TRUE(PumpWithin([&] {
+    return answers.boxes.size() == 1 && app.GetLink()->IsConnected() &&
+           app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
+  }));
+  ASSERT_NE(tracksBefore, 9);
+  EXPECT_EQ(cd->GetTrackCount(1), 9);
+
+  plat::PumpPending();
+  const std::vector<std::uint32_t> shown = plat::test::GrabSurface(bar->GetSafeHwnd());
+  plat::InvalidateRect(bar->GetSafeHwnd(), nullptr, true);
+  plat::UpdateWindow(bar->GetSafeHwnd());
+  EXPECT_TRUE(shown == plat::test::GrabSurface(bar->GetSafeHwnd())) << "the bar still shows the disc before";
 }
 
 TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {

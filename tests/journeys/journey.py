@@ -61,7 +61,7 @@ class Journey:
 
     def __init__(self, name, profile="k704vt", config=None, sim_args=(), app_args=(),
                  clock_speed=None, sim_speed=None, home=None, env=None, screen="1280x1024",
-                 cd_drive=False, cddb_table=None, sound=False):
+                 cd_drive=False, cddb_table=None, sound=False, sim_link=False):
         self.name = name
         self.profile = profile
         self.config = config
@@ -91,6 +91,10 @@ class Journey:
         self.cd_drive = os.path.join(self.work, "cd-drive.sock") if cd_drive else None
         self.cddb_table = cddb_table
         self.cddb_port = None
+        # With sim_link the program opens the stereo by a link that names its
+        # terminal, also the new one after a hang-up, as a device's name
+        # stays when its cable is plugged in again.
+        self.sim_link = os.path.join(self.work, "com1") if sim_link else None
 
     # ------------------------------------------------------------ start, end
     def __enter__(self):
@@ -181,6 +185,8 @@ class Journey:
             args += ["--speed", str(self.sim_speed)]
         if self.cd_drive:
             args += ["--cd-drive", self.cd_drive]
+        if self.sim_link:
+            args += ["--link", self.sim_link]
         args += self.sim_args + ["--console"]
         sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=open(os.path.join(self.out, "stereo-sim.log"), "wb"))
@@ -188,7 +194,7 @@ class Journey:
         first = self._sim_line(DEFAULT_DEADLINE)
         if not first or " on " not in first:
             raise JourneyFailure(f"stereo-sim did not start: {first!r}")
-        self.sim_port = first.rsplit(" ", 1)[-1]
+        self.sim_port = self.sim_link or first.rsplit(" ", 1)[-1]
         if self.cd_drive:
             drive = self._sim_line(DEFAULT_DEADLINE)
             if not drive or "CD-ROM drive" not in drive:

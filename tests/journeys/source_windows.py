@@ -6,7 +6,8 @@ reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; the track menu's
 Erase opens the erase dialog; no label is cut; the CD window's border
-dragged wider and back leaves it as it was."""
+dragged wider and back leaves it as it was; a disc changed while the
+stereo's cable is out shows once Retry finds the stereo again."""
 import os
 
 from journey import Journey, check, pixels, run
@@ -14,6 +15,7 @@ from journey import Journey, check, pixels, run
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "long-titles.txt")
 NOTATION = ("0;", "//")
 LONG_TITLE = "Nocturnes for Small Rooms"
+NO_RESPONSE = "Equipment does not respond. Check connection."
 
 
 def source_window(j):
@@ -59,6 +61,26 @@ def drag_border_there_and_back(j, window, by=40, steps=10):
     j.xdo("mouseup", 1)
 
 
+def disc_changed_while_unplugged(j, window):
+    """The stereo's line hangs up; while it is down the first disc is
+    changed for one of nine tracks without titles. The program says the
+    stereo does not answer; Retry, once the stereo is back, shows the new
+    disc in the CD window and the bar instead of the one that was there."""
+    check(j.sim("fault hangup:3000").startswith("fault: hangup"), "the line hangs up")
+    j.wait(lambda: j.message_text() == NO_RESPONSE, "the program to say the stereo does not answer")
+    for line in ("open", "out 1", "in 1 9", "close"):
+        j.sim(line)
+    j.shot("stereo unplugged")
+    j.wait(lambda: os.path.exists(j.sim_port), "the stereo's terminal to be back")
+    j.answer_message("Retry", text=NO_RESPONSE)
+    j.wait_text("track9", window)
+    bar = j.window(cls="CQuendayView")
+    j.wait_text("disc1", bar)
+    check(j.find_text("Opening Light", window) is None, "the CD window still lists the disc taken out")
+    check(j.find_text("Salt Air Sketches", bar) is None, "the bar still shows the disc taken out")
+    j.shot("new disc after retry")
+
+
 def erase_from_track_menu(j, window, text):
     """Chooses a track by a text of its row, then "Erase" in its right-click
     menu: the erase dialog asks about it, and Enter on the dialog's Cancel
@@ -75,13 +97,15 @@ def erase_from_track_menu(j, window, text):
 
 
 def main():
-    with Journey("source_windows", config=PROFILE) as j:
+    with Journey("source_windows", config=PROFILE, sim_link=True) as j:
         j.start()
         j.show_tool_bar()
         j.click_tip("CD window")
         sw = source_window(j)
         j.wait_text("Opening Light", sw)
         j.shot("cd window")
+
+        disc_changed_while_unplugged(j, sw)
 
         # One click on the second disc: its titles and tracks, the changer
         # left on the first.
