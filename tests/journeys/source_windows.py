@@ -61,17 +61,28 @@ def drag_border_there_and_back(j, window, by=40, steps=10):
     j.xdo("mouseup", 1)
 
 
+def terminals_reopened(j):
+    """How many times stereo-sim has said on its log that a terminal of
+    its own opened again after a hang-up."""
+    with open(os.path.join(j.out, "stereo-sim.log"), errors="replace") as log:
+        return sum(1 for line in log if line.startswith("stereo-sim: ") and " on " in line)
+
+
 def disc_changed_while_unplugged(j, window):
     """The stereo's line hangs up; while it is down the first disc is
     changed for one of nine tracks without titles. The program says the
     stereo does not answer; Retry, once the stereo is back, shows the new
     disc in the CD window and the bar instead of the one that was there."""
+    reopened = terminals_reopened(j)
     check(j.sim("fault hangup:3000").startswith("fault: hangup"), "the line hangs up")
     j.wait(lambda: j.message_text() == NO_RESPONSE, "the program to say the stereo does not answer")
     for line in ("open", "out 1", "in 1 9", "close"):
         j.sim(line)
     j.shot("stereo unplugged")
-    j.wait(lambda: os.path.exists(j.sim_port), "the stereo's terminal to be back")
+    # Retry once the stereo says its new terminal is open (the link then
+    # names it): the name of the terminal it closed may by then be another
+    # program's.
+    j.wait(lambda: terminals_reopened(j) > reopened, "the stereo's terminal to be back")
     j.answer_message("Retry", text=NO_RESPONSE)
     j.wait_text("track9", window)
     bar = j.window(cls="CQuendayView")
