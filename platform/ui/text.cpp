@@ -336,16 +336,19 @@ bool TextOutString(DcState* st, int x, int y, const QString& s) {
   const FontData* f = st->font.data().get();
   const TextLayout lay(f, 0);
   QRect box(x, y, lay.Advance(s), f->tm.tmHeight);
-  const bool record = RecordingTexts() && !st->Hidden();
-  if (record && st->bkMode == OPAQUE) NoteDrawn(*st, QRegion(box), Drawn::kCover, ToQRgb(st->bk));
+  bool record = RecordingTexts() && !st->Hidden();
+  const QRegion drawable = st->Drawable();
+  if (record && st->bkMode == OPAQUE) NoteDrawn(*st, QRegion(box) & drawable, Drawn::kCover, ToQRgb(st->bk));
   QPainter p(t);
-  p.setClipRegion(st->Drawable());
+  p.setClipRegion(drawable);
   if (st->bkMode == OPAQUE) p.fillRect(box, QColor(ToQRgb(st->bk)));
   TextItem item;
   item.box = box;
   item.text = s;
+  // None of its glyphs may show: the record of what shows there stays.
+  if (record) item.ink = InkOf(lay, s, x, y + f->tm.tmAscent);
+  if (record && !item.ink.isEmpty() && !drawable.intersects(item.ink)) record = false;
   if (record) {
-    item.ink = InkOf(lay, s, x, y + f->tm.tmAscent);
     item.colour = ToQRgb(st->text) | 0xFF000000u;
     item.field = st->fieldTexts;
     LookUnderText(*st, item);
@@ -471,8 +474,13 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     TextItem item;
     item.box = mayCut ? box : box.intersected(given);
     item.text = l;
-    if (record) {
-      item.ink = l.contains('\t') ? box : InkOf(lay, l, x, ly + f->tm.tmAscent);
+    bool note = record;
+    if (record) item.ink = l.contains('\t') ? box : InkOf(lay, l, x, ly + f->tm.tmAscent);
+    // A line none of whose glyphs the context may show (a partial repaint
+    // beside it) leaves the record of what shows there as it is. One that
+    // its own box hides is recorded, and told as cut.
+    if (note && !item.ink.isEmpty() && s_->Area(item.ink).isEmpty()) note = false;
+    if (note) {
       item.colour = ToQRgb(s_->text) | 0xFF000000u;
       item.field = s_->fieldTexts;
       LookUnderText(*s_, item);
@@ -488,7 +496,7 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     }
     if (record || shows(box)) DrawLine(p, lay, l, x, ly + f->tm.tmAscent);
     touched |= box;
-    if (record) NoteText(*s_, std::move(item));
+    if (note) NoteText(*s_, std::move(item));
     ly += lineH;
   }
   p.end();

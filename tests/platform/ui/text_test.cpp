@@ -452,6 +452,19 @@ TEST(TextFit, TextsThatMeetOtherDrawingsAreTold) {
   test::SetClippedTextHook(nullptr);
 }
 
+namespace {
+
+std::string ReadScreenText(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string json(1 << 16, '\0');
+  json.resize(std::fread(json.data(), 1, json.size(), f));
+  std::fclose(f);
+  return json;
+}
+
+}  // namespace
+
 // The screen's texts: drawn into a picture, copied onto a window, wiped by
 // what is drawn over them, written with their places on the screen.
 TEST(ScreenText, FollowsCopiesAndIsWrittenWithScreenPlaces) {
@@ -471,11 +484,8 @@ TEST(ScreenText, FollowsCopiesAndIsWrittenWithScreenPlaces) {
     dc.FillSolidRect(100, 50, 200, 20, RGB(0, 0, 0));  // wipes the second
   }
   test::WriteScreenTextNow();
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  std::string json(1 << 16, '\0');
-  json.resize(std::fread(json.data(), 1, json.size(), f));
-  std::fclose(f);
+  const std::string json = ReadScreenText(file);
+  ASSERT_FALSE(json.empty());
   EXPECT_NE(json.find("\"title\":\"Texts\""), std::string::npos) << json;
   const size_t at = json.find("{\"t\":\"Opening Light\",\"x\":150,\"y\":85,");  // 40+100+10, 50+30+5
   EXPECT_NE(at, std::string::npos) << json;
@@ -484,3 +494,37 @@ TEST(ScreenText, FollowsCopiesAndIsWrittenWithScreenPlaces) {
   std::remove(file.c_str());
 }
 
+// A window that draws a new text where its context may not draw (a partial
+// repaint beside the text) shows nothing new there: the screen keeps the
+// text that shows, and nothing is told of the two meeting.
+TEST(ScreenText, ATextDrawnBesideTheClipLeavesTheShownTextAsItIs) {
+  const std::string file = testing::TempDir() + "/screen_text_clip.json";
+  test::SetScreenTextFile(file);
+  std::vector<test::ClippedText> told;
+  test::SetClippedTextHook([&](const test::ClippedText& c) { told.push_back(c); });
+  uitest::Probe top;
+  ASSERT_TRUE(top.Popup(40, 50, 300, 100));
+  const RECT field{10, 5, 190, 25};
+  {
+    ClientDc dc(&top);
+    RECT r = field;
+    dc.DrawText("Salt Air Sketches", &r, DT_LEFT | DT_SINGLELINE);
+  }
+  {
+    ClientDc dc(&top);
+    dc.IntersectClipRect(RECT{200, 0, 300, 100});
+    dc.FillSolidRect(field, RGB(255, 255, 255));
+    RECT r = field;
+    dc.DrawText("-Unloaded Disc-", &r, DT_LEFT | DT_SINGLELINE);
+    dc.TextOut(field.left, field.top + 30, "-No Disc-");
+  }
+  test::WriteScreenTextNow();
+  const std::string json = ReadScreenText(file);
+  EXPECT_NE(json.find("Salt Air Sketches"), std::string::npos) << json;
+  EXPECT_EQ(json.find("-Unloaded Disc-"), std::string::npos) << json;
+  EXPECT_EQ(json.find("-No Disc-"), std::string::npos) << json;
+  EXPECT_TRUE(told.empty()) << told[0].text << " meets " << told[0].meets;
+  test::SetClippedTextHook(nullptr);
+  test::SetScreenTextFile("");
+  std::remove(file.c_str());
+}
