@@ -159,6 +159,8 @@ struct ProcessUse {
 // The window at 844 x 445 shows 844 x 430: its height snaps to whole rows of
 // its lists.
 constexpr int kDragWidth = 844, kDragHeight = 430;
+// Between the dragged window and the main bar below it.
+constexpr int kBarGap = 20;
 
 // One step of a drag of the window's right border: the pointer a pixel on,
 // the window resized to it (its shape, its view laid out) and repainted,
@@ -186,6 +188,15 @@ void BM_BorderDragStep(benchmark::State& state) {
     state.SkipWithError("the window is not of the plain window's size");
     return;
   }
+  // Nothing of the program lies under the window, as nothing lies under the
+  // plain window: the main bar moves below it. Under it, each narrower step
+  // would uncover a column of the bar, whose repaint would count here.
+  const HWND barTop = GetTopLevel(w.bar.ViewHwnd());
+  RECT barRect, frameRect;
+  GetWindowRect(barTop, &barRect);
+  GetWindowRect(w.frame, &frameRect);
+  MoveWindow(barTop, barRect.left, frameRect.bottom + kBarGap, barRect.Width(), barRect.Height(), true);
+  PumpPending();
   const int y = rc.bottom / 2;
   int x = rc.right - 2;  // inside the right border's zone
   test::MouseDown(view, x, y);
