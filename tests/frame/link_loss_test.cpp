@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,12 +42,26 @@ bool PumpWithin(const std::function<bool()>& pred, int seconds = 20) {
   return plat::PumpWaitUntil(pred, std::chrono::seconds(seconds));
 }
 
-TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
-  // COM1 names the stereo's terminal by a fixed link, as a device's name
-  // stays when its cable is plugged in again.
-  const std::string link = home.Path() + "/com1";
-  ASSERT_FALSE(stereo->OpenPty(link).empty());
+// How long the stereo's line stays down when it hangs up.
+constexpr std::int64_t kLineDownMs = 5000;
+
+// COM1 names the stereo's terminal by a fixed link in `folder`, as a
+// device's name stays when its cable is plugged in again.
+bool PutOnALink(sim::Stereo& stereo, const std::string& folder) {
+  const std::string link = folder + "/com1";
+  if (stereo.OpenPty(link).empty()) return false;
   ::setenv("TAVREL_COM1", link.c_str(), 1);
+  return true;
+}
+
+// The hung-up stereo's time runs on until its new terminal is open.
+bool ComesBack(sim::Stereo& stereo) {
+  stereo.Advance(kLineDownMs);
+  return tavtest::WaitUntil([&] { return !stereo.PtyPath().empty(); });
+}
+
+TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
+  ASSERT_TRUE(PutOnALink(*stereo, home.Path()));
   ASSERT_EQ(app.InitInstance(), 1);
   CMdDeck* md = app.m_pDoc->GetMdA();
   ASSERT_NE(md, nullptr);
@@ -57,10 +72,9 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
   answers.QueueBoxAnswers({plat::IDRETRY, plat::IDRETRY});
   answers.onBox = [&](const Answers::Box&) {
     if (answers.boxes.size() != 2) return;
-    stereo->Advance(5000);
-    ASSERT_TRUE(tavtest::WaitUntil([&] { return !stereo->PtyPath().empty(); }));
+    ASSERT_TRUE(ComesBack(*stereo));
   };
-  stereo->InjectFault(sim::Fault::HangUp(5000));
+  stereo->InjectFault(sim::Fault::HangUp(kLineDownMs));
   ASSERT_TRUE(PumpWithin([&] { return answers.boxes.size() == 2 && app.GetLink()->IsConnected(); }))
       << answers.boxes.size() << " boxes";
   ASSERT_TRUE(PumpWithin([&] {
@@ -78,9 +92,7 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
 // The user puts another disc into the changer while the line is down: once
 // Retry connects, the bar shows the disc read anew, as a full repaint would.
 TEST_F(Program, ADiscChangedWhileTheLineWasDownShowsOnceRetryConnectsAgain) {
-  const std::string link = home.Path() + "/com1";
-  ASSERT_FALSE(stereo->OpenPty(link).empty());
-  ::setenv("TAVREL_COM1", link.c_str(), 1);
+  ASSERT_TRUE(PutOnALink(*stereo, home.Path()));
   ASSERT_EQ(app.InitInstance(), 1);
   CCdDeck* cd = app.m_pDoc->GetCdChanger();
   const plat::Window* bar = app.MainBarWindow();
@@ -93,10 +105,9 @@ TEST_F(Program, ADiscChangedWhileTheLineWasDownShowsOnceRetryConnectsAgain) {
   answers.onBox = [&](const Answers::Box&) {
     sim::Console console(*stereo);
     for (const char* line : {"open", "out 1", "in 1 9", "close"}) console.Run(line);
-    stereo->Advance(5000);
-    ASSERT_TRUE(tavtest::WaitUntil([&] { return !stereo->PtyPath().empty(); }));
+    ASSERT_TRUE(ComesBack(*stereo));
   };
-  stereo->InjectFault(sim::Fault::HangUp(5000));
+  stereo->InjectFault(sim::Fault::HangUp(kLineDownMs));
   ASSERT_TRUE(PumpWithin([&] {
     return answers.boxes.size() == 1 && app.GetLink()->IsConnected() &&
            app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
@@ -141,7 +152,7 @@ TEST_F(HdLinkLoss, ALineHungUpWhileTheHardDiskUnitRecordsEndsTheRunAndIsTold) {
   ASSERT_EQ(job->Start(), 0);
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 3; }));
 
-  stereo->InjectFault(sim::Fault::HangUp(5000));
+  stereo->InjectFault(sim::Fault::HangUp(kLineDownMs));
   const std::string told = plat::LoadString(kIdsNoResponse) + "\n" +
                            plat::LoadString(CLinkLoss::kIdsRecordingStopped);
   auto toldBox = [&] {

@@ -126,16 +126,26 @@ std::vector<std::string> TitlesAtTheColumnsEdge(CTrackList& list, int count) {
   return titles;
 }
 
+// The CD window within the test display's 800 pixels, which a drag keeps
+// to, showing the second disc's five tracks; null without the window.
+CTrackList* ShowTheSecondDisc(BarRig& rig, SourceWin& w) {
+  MoveWindow(w.frame, 10, 10, 600, 445, true);
+  if (!ClickTreeRow(rig, w, "CD2")) return nullptr;
+  CTrackList* list = nullptr;
+  rig.PumpUntil([&] {
+    list = w.Panel().GetTrackList();
+    return list != nullptr && list->GetRowCount() == 5;
+  });
+  return list != nullptr && list->GetRowCount() == 5 ? list : nullptr;
+}
+
 TEST(SourceWindowResize, EveryStepOfABorderDragShowsWhatAFullRepaintShows) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
   ASSERT_NE(w.view, nullptr);
-  // Within the test display's 800 pixels, which a drag keeps to.
-  MoveWindow(w.frame, 10, 10, 600, 445, true);
   // The changer's tree with a disc's tracks in the list, then the MD with
   // its tracks: both lists stretch with the window.
-  ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
-  ASSERT_TRUE(rig->PumpUntil([&] { return w.Panel().GetTrackList() && w.Panel().GetTrackList()->GetRowCount() == 5; }));
+  ASSERT_NE(ShowTheSecondDisc(*rig, w), nullptr);
   CheckDrags(*rig, w, "a CD's tracks");
   // The disc in the changer (stopped: the playing row's mark moves), its
   // titles at the edge of the column and its disc title longer than the
@@ -170,13 +180,8 @@ TEST(SourceWindowResize, TheFocusFrameOnARowFollowsTheRowsWidth) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
   ASSERT_NE(w.view, nullptr);
-  MoveWindow(w.frame, 10, 10, 600, 445, true);
-  ASSERT_TRUE(ClickTreeRow(*rig, w, "CD2"));
-  CTrackList* list = nullptr;
-  ASSERT_TRUE(rig->PumpUntil([&] {
-    list = w.Panel().GetTrackList();
-    return list != nullptr && list->GetRowCount() == 5;
-  }));
+  CTrackList* list = ShowTheSecondDisc(*rig, w);
+  ASSERT_NE(list, nullptr);
   // Tab from part to part until the list's first row has the focus.
   const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   for (int tab = 0; tab < 20 && focus.GetId() != kFocusIdListRow; ++tab) {
