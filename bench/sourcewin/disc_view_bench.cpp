@@ -5,7 +5,8 @@
 // the same step showing 6 (target under 1 ms at 255). And a step of a
 // border drag as the mouse drives it beside a plain toolkit window's resize
 // by the same pixel (target: within 2x of the plain window's processor time
-// on a real display; bench/resize_under_x.py runs it under X).
+// on a real display; bench/resize_under_x.py runs it under X), and the same
+// resize of a window of the layer that draws nothing of its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -220,6 +221,65 @@ void BM_BorderDragStep(benchmark::State& state) {
   state.SetLabel(Application::PlatformName());
 }
 BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The window layer's own share of the drag: a shaped top-level window of the
+// same size with one child window covering it, as the source window is
+// built (the frame paints nothing, the shape is set again on every resize,
+// the child fills what it is asked to paint), resized a pixel a step. What
+// the drag costs above this is the source window's own layout and painting;
+// what this costs above the plain window is the layer's and the toolkit's.
+class FilledWindow : public Window {
+ public:
+  Window* cover = nullptr;  // laid over the whole client area on every resize
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT) {
+      PaintDc dc(GetSafeHwnd());
+      if (cover == nullptr) dc.FillSolidRect(dc.PaintRect(), kFill);
+      return 0;
+    }
+    if (msg == WM_SIZE && cover != nullptr && cover->IsWindow()) {
+      const int cx = LOWORD(lp), cy = HIWORD(lp);
+      MoveWindow(cover->GetSafeHwnd(), 0, 0, cx, cy, false);
+      const Region shape = Region::RoundRect(0, 0, cx + 1, cy + 1, CDiscWinBase::kCornerEllipse,
+                                             CDiscWinBase::kCornerEllipse);
+      SetWindowRgn(GetSafeHwnd(), &shape, true);
+    }
+    return Window::WindowProc(msg, wp, lp);
+  }
+  static constexpr COLORREF kFill = RGB(0x2A, 0x2D, 0x32);
+};
+
+void BM_LayerWindowResizeStep(benchmark::State& state) {
+  benchapp::SkinApp("disc_view_bench");
+  FilledWindow top, child;
+  if (!top.CreateEx(0, "layer floor", WS_POPUP | WS_CLIPCHILDREN, 10, 10, kDragWidth, kDragHeight, nullptr) ||
+      !child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 0, 0, kDragWidth, kDragHeight, top.GetSafeHwnd())) {
+    state.SkipWithError("no window");
+    return;
+  }
+  top.cover = &child;
+  SetRepaintWholeOnResize(top.GetSafeHwnd(), false);
+  SetRepaintWholeOnResize(child.GetSafeHwnd(), false);
+  SendMessage(top.GetSafeHwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kDragWidth, kDragHeight));
+  ShowWindow(top.GetSafeHwnd(), SW_SHOW);
+  if (!PumpWaitUntil([&] { return test::IsExposed(top.GetSafeHwnd()); }, std::chrono::seconds(10))) {
+    state.SkipWithError("the window is not shown");
+    return;
+  }
+  PumpPending();
+  int step = 0;
+  const ProcessUse before = ProcessUse::Now();
+  for (auto _ : state) {
+    const int width = kDragWidth + ((step++ & 1) == 0 ? 1 : 0);
+    SetWindowPos(top.GetSafeHwnd(), nullptr, 0, 0, width, kDragHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpPending();
+  }
+  before.Count(state);
+  state.SetLabel(Application::PlatformName());
+  top.DestroyWindow();
+}
+BENCHMARK(BM_LayerWindowResizeStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor: a plain toolkit window of the same size, a pixel wider or
 // narrower a step and repainted.
