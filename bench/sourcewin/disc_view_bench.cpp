@@ -6,7 +6,7 @@
 // border drag as the mouse drives it beside a plain toolkit window's resize
 // by the same pixel (target: within 2x of the plain window's processor time
 // on a real display; bench/resize_under_x.py runs it under X), and the same
-// resize of a window of the layer that draws nothing of its own.
+// drag of a window of the layer that draws nothing of its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -225,17 +225,26 @@ BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosec
 // The window layer's own share of the drag: a shaped top-level window of the
 // same size with one child window covering it, as the source window is
 // built (the frame paints nothing, the shape is set again on every resize,
-// the child fills what it is asked to paint), resized a pixel a step. What
-// the drag costs above this is the source window's own layout and painting;
-// what this costs above the plain window is the layer's and the toolkit's.
+// the child fills what it is asked to paint and starts the border drag on a
+// press), its right border dragged a pixel a step as the source window's
+// is. What the drag costs above this is the source window's own layout and
+// painting; what this costs above the plain window is the layer's and the
+// toolkit's.
 class FilledWindow : public Window {
  public:
-  Window* cover = nullptr;  // laid over the whole client area on every resize
+  Window* cover = nullptr;  // the frame's: laid over its whole client area
+  HWND frame = nullptr;     // the cover's: where a press starts the drag
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == WM_PAINT) {
       PaintDc dc(GetSafeHwnd());
       if (cover == nullptr) dc.FillSolidRect(dc.PaintRect(), kFill);
+      return 0;
+    }
+    if (msg == WM_LBUTTONDOWN && frame != nullptr) {
+      POINT screen{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      ClientToScreen(GetSafeHwnd(), &screen);
+      PostMessage(frame, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(screen.x, screen.y));
       return 0;
     }
     if (msg == WM_SIZE && cover != nullptr && cover->IsWindow()) {
@@ -259,6 +268,7 @@ void BM_LayerWindowResizeStep(benchmark::State& state) {
     return;
   }
   top.cover = &child;
+  child.frame = top.GetSafeHwnd();
   SetRepaintWholeOnResize(top.GetSafeHwnd(), false);
   SetRepaintWholeOnResize(child.GetSafeHwnd(), false);
   SendMessage(top.GetSafeHwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kDragWidth, kDragHeight));
@@ -268,14 +278,25 @@ void BM_LayerWindowResizeStep(benchmark::State& state) {
     return;
   }
   PumpPending();
+  const HWND view = child.GetSafeHwnd();
+  const int y = kDragHeight / 2;
+  int x = kDragWidth - 2;
+  test::MouseDown(view, x, y);
+  PumpPending();
   int step = 0;
   const ProcessUse before = ProcessUse::Now();
   for (auto _ : state) {
-    const int width = kDragWidth + ((step++ & 1) == 0 ? 1 : 0);
-    SetWindowPos(top.GetSafeHwnd(), nullptr, 0, 0, width, kDragHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    x += (step++ & 1) != 0 ? -1 : 1;
+    test::PostMouseMove(view, x, y);
     PumpPending();
   }
   before.Count(state);
+  RECT after;
+  GetWindowRect(top.GetSafeHwnd(), &after);
+  test::MouseUp(view, x, y);
+  PumpPending();
+  if (state.iterations() % 2 == 1 && after.right - after.left != kDragWidth + 1)
+    state.SkipWithError("the drag did not resize the window");
   state.SetLabel(Application::PlatformName());
   top.DestroyWindow();
 }

@@ -70,10 +70,24 @@ void DcState::Touch(const QRect& r) {
   if (window) dirty |= r;
 }
 
-void DcState::Flush() {
+void DcState::ClipChanging() {
   if (!window || dirty.isEmpty()) return;
-  if (window->alive && window->widget) window->widget->update(dirty);
+  // Every pixel drawn lies in the clip and in the bounds of what was drawn.
+  if (!hasClip) dirtyBeforeBounds |= dirty;
+  else if (clip.rectCount() <= 1) dirtyBeforeBounds |= clip.boundingRect() & dirty;
+  else dirtyBefore += clip & dirty;
   dirty = QRect();
+}
+
+void DcState::Flush() {
+  ClipChanging();
+  if (!window || (dirtyBefore.isEmpty() && dirtyBeforeBounds.isEmpty())) return;
+  if (window->alive && window->widget) {
+    if (dirtyBefore.isEmpty()) window->widget->update(dirtyBeforeBounds);
+    else window->widget->update(dirtyBefore + dirtyBeforeBounds);
+  }
+  dirtyBefore = QRegion();
+  dirtyBeforeBounds = QRect();
 }
 
 }  // namespace detail
@@ -557,6 +571,7 @@ bool Dc::RestoreDC(int saved) {
   s_->bk = v.bk;
   s_->bkMode = v.bkMode;
   s_->stretchMode = v.stretchMode;
+  s_->ClipChanging();
   s_->hasClip = v.hasClip;
   s_->clip = v.clip;
   s_->pos = v.pos;
@@ -571,6 +586,7 @@ int RegionType(const QRegion& r) {
 }  // namespace
 
 int Dc::IntersectClipRect(int l, int t, int r, int b) {
+  s_->ClipChanging();
   const QImage* img = s_->Target();
   QRegion base = s_->hasClip ? s_->clip : (img ? QRegion(img->rect()) : QRegion());
   s_->clip = base & QRegion(QRect(l, t, std::max(r - l, 0), std::max(b - t, 0)));
@@ -579,6 +595,7 @@ int Dc::IntersectClipRect(int l, int t, int r, int b) {
 }
 
 int Dc::ExcludeClipRect(int l, int t, int r, int b) {
+  s_->ClipChanging();
   const QImage* img = s_->Target();
   QRegion base = s_->hasClip ? s_->clip : (img ? QRegion(img->rect()) : QRegion());
   s_->clip = base - QRegion(QRect(l, t, std::max(r - l, 0), std::max(b - t, 0)));
@@ -587,6 +604,7 @@ int Dc::ExcludeClipRect(int l, int t, int r, int b) {
 }
 
 int Dc::SelectClipRgn(const Region* rgn) {
+  s_->ClipChanging();
   if (!rgn) {
     s_->hasClip = false;
     s_->clip = QRegion();
@@ -1052,6 +1070,7 @@ PaintDc::PaintDc(HWND hwnd) : Dc(WindowState_(hwnd, true)), hwnd_(hwnd) {
   w->invalid = QRegion();
   w->eraseBg = false;
   ++w->paintsBegun;
+  s_->ClipChanging();
   s_->hasClip = true;
   s_->clip = rgn;
   s_->hasRepaint = true;

@@ -509,7 +509,7 @@ void EndWindowContext(DcState& s) {
     w.textCheckLines.clear();
     return;
   }
-  w.textCheckArea |= s.dirty;
+  w.textCheckArea |= s.dirty | s.dirtyBeforeBounds | s.dirtyBefore.boundingRect();
   if (w.openContexts > 0 || !w.alive || !w.self) return;
   const QRect area = w.textCheckArea;
   w.textCheckArea = QRect();

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 
 #include "platform/core/trace.h"
 #include "platform/ui/testing.h"
@@ -192,6 +193,12 @@ bool Snapshot(HWND hwnd, const std::string& pngPath) {
     }
   }
   return img.save(QString::fromStdString(pngPath), "PNG");
+}
+
+Region TakeToolkitRepaint(HWND hwnd) {
+  Region out;
+  if (auto st = StateOf(hwnd)) out.data()->rgn = std::exchange(st->lastToolkitRepaint, QRegion());
+  return out;
 }
 
 bool IsExposed(HWND hwnd) {

@@ -75,6 +75,10 @@ void SetPaintedShapes(int on);
 // 0xAARRGGBB (the window's width a row).
 std::vector<std::uint32_t> GrabSurface(HWND hwnd);
 
+// What the toolkit last copied of the window's picture to its own store (its
+// last paint event's region); empty once taken.
+Region TakeToolkitRepaint(HWND hwnd);
+
 // A plain toolkit window, frameless like the layer's top-levels, that fills
 // what it is asked to paint with one colour: what the window benchmarks
 // measure the layer's windows against. Shown at once.

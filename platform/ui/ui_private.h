@@ -158,7 +158,14 @@ struct DcState {
   bool hasClip = false;
   QRegion clip;  // device coordinates, when hasClip
   POINT pos;
-  QRect dirty;  // window contexts: what was drawn since the last show
+  // Window contexts: what was drawn since the last show. Its bounds under
+  // the clip in force, and what was drawn under the clips before it: the
+  // bounds of what was drawn under clips of one rectangle, and what was
+  // drawn under clips of several (a paint that draws at two ends of its
+  // window shows those two parts, not all that lies between them).
+  QRect dirty;
+  QRect dirtyBeforeBounds;
+  QRegion dirtyBefore;
   // A paint's context: the part of the window it repaints (outside it the
   // picture stays as it was shown).
   QRegion repaint;
@@ -180,6 +187,8 @@ struct DcState {
   // Whether the one point is in Drawable(), without building the region.
   bool PointDrawable(int x, int y) const;
   void Touch(const QRect& r);
+  // Before the clip changes: what was drawn under it is kept apart.
+  void ClipChanging();
   void Flush();  // shows the dirty part of a window context
   TextItems* Texts();  // the texts of the picture drawn into; null when none
 };
@@ -259,6 +268,11 @@ struct WindowState {
   std::uint64_t paintsBegun = 0;     // paint contexts begun on it (gdi.cpp's PaintDc)
   bool repaintWholeOnResize = true;  // SetRepaintWholeOnResize
   bool resizedSinceRepaint = false;  // top-level: resized, the toolkit's repaint to come
+  // Top-level: its border is being dragged, and the toolkit's window is kept
+  // at least as large as the window, its shape cutting it to the window's
+  // size (window.cpp, SizeWithSlack).
+  bool sizingSlack = false;
+  QRegion lastToolkitRepaint;  // the region of the toolkit's last paint event
   COLORREF background = RGB(240, 240, 240);
   Cursor cursor;
   Icon icon;                   // SetWindowIcon: what the desktop shows for the window

@@ -193,9 +193,59 @@ void ApplyTaskbarButton(WindowState& st) {
   handle->setTransientParent((st.exStyle & WS_EX_APPWINDOW) ? nullptr : ownerHandle);
 }
 
+// A border drag of a shaped top-level window from its right or bottom side
+// keeps the toolkit's window at least as large as the window, the shape
+// cutting what shows to the window's size. On X11 the toolkit repaints and
+// sends the whole of a top-level window at each of its resizes; with the
+// slack a step of the drag repaints and sends only what the step changed.
+// Where the drag needs more room the toolkit's window grows by kSizingSlack
+// beyond it; when the drag ends it takes the window's size.
+constexpr int kSizingSlack = 64;
+
+bool SizesWithSlack(const WindowState& st, bool moved) {
+  return !moved && g_drag.active && g_drag.hwnd == st.self && IsBorderCode(g_drag.edge) && !st.parent &&
+         st.hasShape && st.widget && !IsOffscreen() && !st.widget->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+// Meanwhile the windows inside keep their pictures in the toolkit's store
+// across their own resizes: what a resize uncovers the toolkit repaints,
+// what their paints change the layer tells it (DcState::Flush).
+void KeepInnerPictures(const WindowState& top, bool keep) {
+  for (const auto& w : AllWindows())
+    if (w->alive && w->widget && w->parent && IsChild(top.self, w->self))
+      w->widget->setAttribute(Qt::WA_StaticContents, keep);
+}
+
+void SizeWithSlack(WindowState& st, const RECT& next) {
+  if (!st.sizingSlack) {
+    st.sizingSlack = true;
+    KeepInnerPictures(st, true);
+  }
+  const QSize now = st.widget->size();
+  if (next.Width() <= now.width() && next.Height() <= now.height()) return;
+  const int w = next.Width() > now.width() ? next.Width() + kSizingSlack : now.width();
+  const int h = next.Height() > now.height() ? next.Height() + kSizingSlack : now.height();
+  st.widget->setGeometry(next.left, next.top, w, h);
+}
+
+void EndSizingSlack(WindowState& st) {
+  if (!st.sizingSlack) return;
+  st.sizingSlack = false;
+  KeepInnerPictures(st, false);
+}
+
+// The slack ends, and the toolkit's window takes the window's size.
+void TakeWindowSize(WindowState& st) {
+  if (!st.sizingSlack) return;
+  EndSizingSlack(st);
+  const RECT& r = st.normalRect;
+  if (st.widget) st.widget->setGeometry(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+}
+
 void EndDrag() {
   HWND h = g_drag.hwnd;
   g_drag = Drag{};
+  if (auto st = StateOf(h)) TakeWindowSize(*st);
   if (StateOf(h)) Dispatch(h, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -773,6 +823,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
     return;
   }
   QRegion inside = e->region();
+  s->lastToolkitRepaint = inside;
   // A shaped top-level that paints its own outline: outside the outline it
   // and its child windows are see-through.
   if (const auto* top = dynamic_cast<const HostWidget*>(window());
@@ -785,6 +836,14 @@ void HostWidget::paintEvent(QPaintEvent* e) {
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       inside &= outline;
     }
+  }
+  // Beyond the window's picture (the toolkit's window is larger while the
+  // border is dragged, its shape hiding that part): the window's ground.
+  const QRect picture(QPoint(0, 0), s->surface.size());
+  if (!picture.contains(e->rect())) {
+    const QRegion beyond = inside - picture;
+    for (const QRect& r : beyond) p.fillRect(r, QColor::fromRgb(ToQRgb(s->background)));
+    inside &= picture;
   }
   // A rectangle at a time: under a clip of one rectangle the copy is a
   // plain copy of rows, where a clip of many (a shape, child windows cut
@@ -882,6 +941,8 @@ void HostWidget::focusOutEvent(QFocusEvent* e) {
 void HostWidget::resizeEvent(QResizeEvent*) {
   auto s = st.lock();
   if (!s || !s->alive) return;
+  // A border drag's slack: the window keeps its own size.
+  if (s->sizingSlack) return;
   QRect g = geometry();
   if (g.width() == s->surface.width() && g.height() == s->surface.height()) return;
   s->normalRect.right = s->normalRect.left + g.width();
@@ -1500,8 +1561,14 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     ResizeSurface(*st, next.Width(), next.Height());
     UpdateEdgeReservation(*st);
   }
-  if ((moved || sized) && st->widget)
-    st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
+  if ((moved || sized) && st->widget) {
+    if (sized && SizesWithSlack(*st, moved)) {
+      SizeWithSlack(*st, next);
+    } else {
+      EndSizingSlack(*st);
+      st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
+    }
+  }
   if (!(wp.flags & SWP_NOZORDER) && st->widget) {
     if (wp.insertAfter == HWND_TOPMOST || wp.insertAfter == HWND_NOTOPMOST) {
       bool on = wp.insertAfter == HWND_TOPMOST;
@@ -1641,6 +1708,8 @@ int SetWindowRgn(HWND hwnd, const Region* rgn, bool redraw) {
   if (!st) return 0;
   st->hasShape = rgn != nullptr;
   st->shape = rgn ? rgn->data()->rgn : QRegion();
+  // Without a shape nothing would hide a border drag's slack.
+  if (!rgn) TakeWindowSize(*st);
   // The offscreen platform has no shapes; the layer keeps its own copy.
   if (st->widget && st->widget->testAttribute(Qt::WA_TranslucentBackground)) {
     // The surface paints its outline itself, and repaints whole (the

@@ -6,7 +6,8 @@ reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; the track menu's
 Erase opens the erase dialog; no label is cut; the CD window's border
-dragged wider and back leaves it as it was; a disc changed while the
+dragged wider and back leaves it as it was, and held wider it shows what
+it shows let go; a disc changed while the
 stereo's cable is out shows once Retry finds the stereo again."""
 import os
 
@@ -58,6 +59,39 @@ def drag_border_there_and_back(j, window, by=40, steps=10):
     j.wait(lambda: j.current(window)["w"] == window["w"], "the window to come back to its width")
     j.wait(lambda: (lambda shot: shot if pixels(shot, window) == pixels(before, window) else None)(
         j.shot("border dragged back")), "the window to look as it did before the drag")
+    j.xdo("mouseup", 1)
+
+
+def drag_border_wider_and_let_go(j, window, by=40, steps=10):
+    """Drags the window's right border `by` pixels wider a step at a time:
+    what the window shows while the button is still down is what it shows
+    once the button is let go and it has painted itself whole at that
+    width. Then drags it back to its width."""
+    x, y = window["x"] + window["w"] - 2, window["y"] + window["h"] // 2
+    wide = dict(window, w=window["w"] + by)
+    j.move(x, y)
+    j.xdo("mousedown", 1)
+    for i in range(1, steps + 1):
+        j.xdo("mousemove", "--sync", x + by * i // steps, y)
+    j.wait(lambda: j.current(window)["w"] == wide["w"], "the window to widen")
+    # Held: the picture the drag's steps left, once two looks agree.
+    last = []
+
+    def settled():
+        now = pixels(j.shot("border dragged wider, held"), wide)
+        same = bool(last) and last[-1] == now
+        last.append(now)
+        return now if same else None
+
+    held = j.wait(settled, "the held window's picture to settle")
+    j.xdo("mouseup", 1)
+    j.wait(lambda: j.current(window)["w"] == wide["w"] and pixels(j.shot("border let go wider"), wide) == held,
+           "the window let go to look as it did while held")
+    j.move(x + by, y)
+    j.xdo("mousedown", 1)
+    for i in range(steps - 1, -1, -1):
+        j.xdo("mousemove", "--sync", x + by * i // steps, y)
+    j.wait(lambda: j.current(window)["w"] == window["w"], "the window to come back to its width")
     j.xdo("mouseup", 1)
 
 
@@ -134,8 +168,10 @@ def main():
         no_cut_texts(j, sw, "the long titles")
         j.shot("long titles")
         # Its border dragged wider and back: the window repaints what each
-        # size changes, and ends as it began.
+        # size changes, and ends as it began; held wider, it shows what it
+        # shows let go there.
         drag_border_there_and_back(j, sw)
+        drag_border_wider_and_let_go(j, sw)
 
         # The MD: its disc title without the groups' notation.
         j.click_tip("MD window")

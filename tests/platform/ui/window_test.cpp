@@ -1,6 +1,7 @@
 // Window kinds and placement, painting, input routing, capture, focus, drag.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,71 @@ TEST(Windows, AResizeInvalidatesTheWholeWindowOrWhatItUncoveredAsTheWindowAsks) 
     RECT invalid{};
     GetUpdateRect(&w, &invalid);
     EXPECT_EQ(invalid, c.invalid) << c.whole << " " << c.cx << " x " << c.cy;
+  }
+}
+
+// The toolkit copies to its store what a paint drew, not all that lies
+// between its parts: a paint of two corners copies the two corners, and
+// still both once the handler narrows the clip to one of them afterwards.
+TEST(Windows, APaintHandsTheToolkitWhatItDrewUnderEachClip) {
+  const RECT topLeft{0, 0, 10, 10}, bottomRight{190, 90, 200, 100}, whole{0, 0, 200, 100};
+  const Region corners = [&] {
+    Region both;
+    both.Combine(Region::Rect(topLeft), Region::Rect(bottomRight), RGN_OR);
+    return both;
+  }();
+  const Region lastCorner = Region::Rect(bottomRight);
+  struct Case {
+    const char* what;
+    std::function<void(PaintDc&)> draw;
+  } cases[] = {
+      {"under the paint's clip", [&](PaintDc& dc) { dc.FillSolidRect(whole, RGB(1, 2, 3)); }},
+      {"then a clip selected",
+       [&](PaintDc& dc) {
+         dc.FillSolidRect(whole, RGB(1, 2, 3));
+         dc.SelectClipRgn(&lastCorner);
+       }},
+      {"then the clip narrowed",
+       [&](PaintDc& dc) {
+         dc.FillSolidRect(whole, RGB(1, 2, 3));
+         dc.IntersectClipRect(bottomRight.left, bottomRight.top, bottomRight.right, bottomRight.bottom);
+       }},
+      {"then part of the clip taken out",
+       [&](PaintDc& dc) {
+         dc.FillSolidRect(whole, RGB(1, 2, 3));
+         dc.ExcludeClipRect(0, 0, 150, 100);
+         dc.FillSolidRect(whole, RGB(4, 5, 6));
+       }},
+      {"then a narrower clip restored",
+       [&](PaintDc& dc) {
+         dc.IntersectClipRect(bottomRight.left, bottomRight.top, bottomRight.right, bottomRight.bottom);
+         const int saved = dc.SaveDC();
+         dc.SelectClipRgn(&corners);
+         dc.FillSolidRect(whole, RGB(1, 2, 3));
+         dc.RestoreDC(saved);
+       }},
+  };
+  for (const Case& c : cases) {
+    Probe w;
+    bool asked = false;
+    w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg != WM_PAINT) return false;
+      PaintDc dc(&w);
+      if (asked) c.draw(dc);
+      return true;
+    };
+    ASSERT_TRUE(w.Popup(0, 0, 200, 100));
+    PumpPending();
+    test::TakeToolkitRepaint(&w);
+    asked = true;
+    InvalidateRect(&w, &topLeft, false);
+    InvalidateRect(&w, &bottomRight, false);
+    PumpPending();
+    const Region copied = test::TakeToolkitRepaint(&w);
+    RECT box{};
+    copied.GetBox(&box);
+    EXPECT_TRUE(copied == corners) << c.what << ": copied within " << box.left << "," << box.top << "-" << box.right
+                                   << "," << box.bottom;
   }
 }
 
