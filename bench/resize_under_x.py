@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A border drag of the source window beside a plain toolkit window's resize
 and the window layer's floor, on a real X display: `disc_view_bench`'s
-BM_BorderDragStep, BM_LayerWindowResizeStep and BM_PlainWindowResizeStep
+BM_BorderDragStep, BM_LayerWindowDragStep and BM_PlainWindowResizeStep
 under Xvfb with the openbox window manager, as the journeys run the program.
 
     bench/resize_under_x.py BUILD_DIR [--repetitions N]
@@ -19,7 +19,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "journeys"))
 
-BENCHES = ("BM_BorderDragStep", "BM_LayerWindowResizeStep", "BM_PlainWindowResizeStep")
+BENCHES = ("BM_BorderDragStep", "BM_LayerWindowDragStep", "BM_PlainWindowResizeStep")
 
 
 def main():

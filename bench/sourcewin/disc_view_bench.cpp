@@ -259,7 +259,7 @@ class FilledWindow : public Window {
   static constexpr COLORREF kFill = RGB(0x2A, 0x2D, 0x32);
 };
 
-void BM_LayerWindowResizeStep(benchmark::State& state) {
+void BM_LayerWindowDragStep(benchmark::State& state) {
   benchapp::SkinApp("disc_view_bench");
   FilledWindow top, child;
   if (!top.CreateEx(0, "layer floor", WS_POPUP | WS_CLIPCHILDREN, 10, 10, kDragWidth, kDragHeight, nullptr) ||
@@ -300,7 +300,7 @@ void BM_LayerWindowResizeStep(benchmark::State& state) {
   state.SetLabel(Application::PlatformName());
   top.DestroyWindow();
 }
-BENCHMARK(BM_LayerWindowResizeStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerWindowDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor: a plain toolkit window of the same size, a pixel wider or
 // narrower a step and repainted.
