@@ -75,12 +75,11 @@ def drag_border_wider_and_let_go(j, window, by=40, steps=10):
         j.xdo("mousemove", "--sync", x + by * i // steps, y)
     j.wait(lambda: j.current(window)["w"] == wide["w"], "the window to widen")
     # Held: the picture the drag's steps left, once two looks agree.
-    last = []
+    last = [None]
 
     def settled():
         now = pixels(j.shot("border dragged wider, held"), wide)
-        same = bool(last) and last[-1] == now
-        last.append(now)
+        same, last[0] = now == last[0], now
         return now if same else None
 
     held = j.wait(settled, "the held window's picture to settle")
