@@ -201,7 +201,9 @@ QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), 
 // a shown child window are hidden by it).
 void WriteWindow(QString& out, const WindowState& st, HWND focus, HWND active) {
   const HostWidget* w = st.widget;
-  const QRect area = GlobalRect(w);
+  // While a border drag keeps room beyond the window (its shape hides it),
+  // the window is its picture's size, not the toolkit window's.
+  const QRect area = st.sizingSlack ? QRect(w->mapToGlobal(QPoint(0, 0)), st.surface.size()) : GlobalRect(w);
   QRegion children;
   for (const auto& other : AllWindows())
     if (other->alive && other->parent == st.self && other->widget && other->widget->isVisible())
