@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "bench/skin_app.h"
@@ -157,6 +158,33 @@ struct ProcessUse {
   }
 };
 
+// A press in the right border's zone of `view` (width x height), then a
+// step a pixel out or back for every iteration, every event the step causes
+// handled; the whole process's use is counted over the steps. `held` runs
+// once the border is held. The steps must have resized `frame`.
+void DragRightBorder(benchmark::State& state, HWND view, HWND frame, int width, int height,
+                     const std::function<void()>& held = {}) {
+  const int y = height / 2;
+  int x = width - 2;  // inside the right border's zone
+  test::MouseDown(view, x, y);
+  PumpPending();
+  if (held) held();
+  int step = 0;
+  const ProcessUse before = ProcessUse::Now();
+  for (auto _ : state) {
+    x += (step++ & 1) != 0 ? -1 : 1;
+    test::PostMouseMove(view, x, y);
+    PumpPending();
+  }
+  before.Count(state);
+  RECT after;
+  GetWindowRect(frame, &after);
+  test::MouseUp(view, x, y);
+  PumpPending();
+  if (state.iterations() % 2 == 1 && after.Width() != width + 1) state.SkipWithError("the drag did not resize the window");
+  state.SetLabel(Application::PlatformName());
+}
+
 // The window at 844 x 445 shows 844 x 430: its height snaps to whole rows of
 // its lists.
 constexpr int kDragWidth = 844, kDragHeight = 430;
@@ -198,27 +226,9 @@ void BM_BorderDragStep(benchmark::State& state) {
   GetWindowRect(w.frame, &frameRect);
   MoveWindow(barTop, barRect.left, frameRect.bottom + kBarGap, barRect.Width(), barRect.Height(), true);
   PumpPending();
-  const int y = rc.bottom / 2;
-  int x = rc.right - 2;  // inside the right border's zone
-  test::MouseDown(view, x, y);
-  PumpPending();
-  // The rig's clock stands still: its ticking thread and the stereo it
-  // paces would be counted with the window's work.
-  w.bar.clock.Stop();
-  int step = 0;
-  const ProcessUse before = ProcessUse::Now();
-  for (auto _ : state) {
-    x += (step++ & 1) != 0 ? -1 : 1;
-    test::PostMouseMove(view, x, y);
-    PumpPending();
-  }
-  before.Count(state);
-  RECT after;
-  GetWindowRect(w.frame, &after);
-  test::MouseUp(view, x, y);
-  PumpPending();
-  if (state.iterations() % 2 == 1 && after.Width() != rc.right + 1) state.SkipWithError("the drag did not resize the window");
-  state.SetLabel(Application::PlatformName());
+  // The rig's clock stands still once the border is held: its ticking
+  // thread and the stereo it paces would be counted with the window's work.
+  DragRightBorder(state, view, w.frame, rc.right, rc.bottom, [&] { w.bar.clock.Stop(); });
 }
 BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
@@ -278,26 +288,7 @@ void BM_LayerWindowDragStep(benchmark::State& state) {
     return;
   }
   PumpPending();
-  const HWND view = child.GetSafeHwnd();
-  const int y = kDragHeight / 2;
-  int x = kDragWidth - 2;
-  test::MouseDown(view, x, y);
-  PumpPending();
-  int step = 0;
-  const ProcessUse before = ProcessUse::Now();
-  for (auto _ : state) {
-    x += (step++ & 1) != 0 ? -1 : 1;
-    test::PostMouseMove(view, x, y);
-    PumpPending();
-  }
-  before.Count(state);
-  RECT after;
-  GetWindowRect(top.GetSafeHwnd(), &after);
-  test::MouseUp(view, x, y);
-  PumpPending();
-  if (state.iterations() % 2 == 1 && after.right - after.left != kDragWidth + 1)
-    state.SkipWithError("the drag did not resize the window");
-  state.SetLabel(Application::PlatformName());
+  DragRightBorder(state, child.GetSafeHwnd(), top.GetSafeHwnd(), kDragWidth, kDragHeight);
   top.DestroyWindow();
 }
 BENCHMARK(BM_LayerWindowDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
