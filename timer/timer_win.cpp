@@ -474,7 +474,9 @@ void CTimerWin::OnLButtonDown(POINT pt) {
     return;
   }
   // Anywhere else the window moves as if its caption were dragged.
-  PostMessage(this, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(pt.x, pt.y));
+  POINT screen = pt;
+  ClientToScreen(GetSafeHwnd(), &screen);
+  PostMessage(this, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(screen.x, screen.y));
 }
 
 // =============================================================== keyboard

@@ -116,16 +116,18 @@ QCursor ToQCursor(const Cursor& c) {
 
 RECT ScreenRectOf(const WindowState& st);
 
-void BeginDrag(HWND top, LRESULT edge) {
+// The drag is measured from the press (the message's screen point): the
+// pointer may have moved on before a posted press is handled.
+void BeginDrag(HWND top, LRESULT edge, POINT press) {
   if (!IsKeyDown(VK_LBUTTON)) return;  // the button is already up: no move
   RECT wr;
   GetWindowRect(top, &wr);
   g_drag.active = true;
   g_drag.hwnd = top;
-  g_drag.offset = POINT{g_cursorPos.x - wr.left, g_cursorPos.y - wr.top};
+  g_drag.offset = POINT{press.x - wr.left, press.y - wr.top};
   g_drag.edge = edge;
   g_drag.start = wr;
-  g_drag.anchor = g_cursorPos;
+  g_drag.anchor = press;
   Dispatch(top, WM_ENTERSIZEMOVE, 0, 0);
 }
 
@@ -1287,7 +1289,8 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCLBUTTONDOWN:
       if (wParam == static_cast<WPARAM>(HTCAPTION) || IsBorderCode(static_cast<LRESULT>(wParam)))
-        BeginDrag(GetTopLevel(self), static_cast<LRESULT>(wParam));
+        BeginDrag(GetTopLevel(self), static_cast<LRESULT>(wParam),
+                  POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

@@ -513,6 +513,30 @@ TEST(Input, DraggingByTheBodyMovesTheWindowWithinItsConstraint) {
   EXPECT_EQ(w.Count(WM_EXITSIZEMOVE), 1);
 }
 
+// A window that starts its border drag by posting the press, as the skinned
+// windows do: the pointer moved on before the press is handled, and the
+// border still follows the pointer from where it was pressed.
+TEST(Input, ABorderDragPostedLateFollowsThePointerFromThePress) {
+  Probe w;
+  w.hook = [&](UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg != WM_LBUTTONDOWN) return false;
+    POINT screen{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    ClientToScreen(&w, &screen);
+    PostMessage(&w, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(screen.x, screen.y));
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(100, 100, 80, 30));
+  test::PostMouseDown(&w, 70, 10);
+  test::PostMouseMove(&w, 90, 10);  // handled before the posted press
+  test::Flush();
+  test::PostMouseMove(&w, 100, 10);
+  test::PostMouseUp(&w, 100, 10);
+  test::Flush();
+  RECT rc;
+  GetWindowRect(&w, &rc);
+  EXPECT_EQ(rc, (RECT{100, 100, 210, 130}));
+}
+
 TEST(Input, ActivationAndCursors) {
   Probe a, b;
   ASSERT_TRUE(a.Popup(0, 0, 50, 50));
