@@ -314,7 +314,7 @@ int CHdDeck::SendC0Sequence() {
   return rc != 0 ? rc : c->CmdC0(0);
 }
 
-void CHdDeck::StopForDubbing() {
+void CHdDeck::StopForModeReset() {
   const int state = State().state;
   if (state == kUnitPlaying || state == kUnitPaused) {
     Stop();

@@ -119,7 +119,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int EndSearch() override;
   int Record() override;
   int SendC0Sequence() override;
-  void StopForDubbing() override;
+  void StopForModeReset() override;
   int GetDiscState(int album) override;
   int GetTrackTime(int album, int track) override;
   int GetDiscTime(int album, int kind) override;
@@ -301,7 +301,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
   void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) override;
   void SendToMain(unsigned message) override;
-  void Prepare() override { StopForDubbing(); }
+  void Prepare() override { StopForModeReset(); }
   void ToLevelWindow() override;
   bool IsJobBusy() override;
   int JobState() override;

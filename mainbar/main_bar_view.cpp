@@ -1130,7 +1130,7 @@ void CQuendayView::ShowOperationError(int code) {
   }
   CStackMarker().ShowErrorMessage(plat::Utf8{model != nullptr ? model->GetErrorTextUtf8(code) : plat::ToUtf8(text)}, 0);
   if (code == deckres::kContinueOnly)
-    if (CDiscDeck* source = GetCurrentSource()) source->StopForDubbing();
+    if (CDiscDeck* source = GetCurrentSource()) source->StopForModeReset();
 }
 
 void CQuendayView::SetWaitCursor(bool on) { SetCursor(Cursor::Standard(on ? IDC_WAIT : IDC_ARROW)); }

@@ -773,7 +773,7 @@ void CEasyView::ShowRecordingError(int code) {
   if (code == -8042) {
     // The source whose play mode was refused stops and goes back to
     // continuous play.
-    if (CDiscDeck* source = GetSourceDevice(m_pHost, m_nSourceType)) source->StopForDubbing();
+    if (CDiscDeck* source = GetSourceDevice(m_pHost, m_nSourceType)) source->StopForModeReset();
   }
 }
 

@@ -356,7 +356,7 @@ int CChangerDeck::HasDubCapability() { return (m_changerInfo.caps[2] & 0x80) == 
 
 int CChangerDeck::GetDiscMaskBit(int disc) { return HasPresence(disc) ? 1 : 0; }
 
-void CChangerDeck::StopForDubbing() {
+void CChangerDeck::StopForModeReset() {
   if (IsPlayingOrPaused()) {
     Stop();
     WaitPumping(500);

@@ -47,7 +47,7 @@ class CChangerDeck : public CDiscDeck {
   // 1 when the disc table marks the disc present, else 0.
   int GetDiscMaskBit(int disc) override;
   // Stops (and waits 500 ms) while playing or paused, then play mode 1 to 0.
-  void StopForDubbing() override;
+  void StopForModeReset() override;
   // Kind 0 bits 0-2, kind 1 bits 3-4, kind 2 bit 5 of the play-mode byte:
   // sends the byte (0xC7 byte, 0, 0) unless the value is the current one;
   // play mode 1 set to 0 is always sent. 0.

@@ -33,7 +33,7 @@ enum class Cell : std::uint8_t { kNone, kOwn, kBase };
 enum class Op {
   kGetErrorText, kLoad, kOnDeviceEvent, kStop, kPlay, kPlayDisc, kPlayTracks, kPause, kPauseAt, kPauseTracks,
   kNext, kPrevious, kFastForward, kFastReverse, kEndSearch, kRecord, kEject, kSendC0Sequence, kClearSourceFlag,
-  kSetSourceFlag, kStopForDubbing, kGetDiscState, kGetTrackTimeAndMode, kGetTrackTime, kGetDiscTime,
+  kSetSourceFlag, kStopForModeReset, kGetDiscState, kGetTrackTimeAndMode, kGetTrackTime, kGetDiscTime,
   kGetDiscTitle, kGetDiscArtist, kGetTrackTitle, kGetTrackArtist, kSetDiscArtist, kSetDiscTitle, kSetTrackTitle,
   kSetTrackArtist, kGetTrackCount, kGetCurrentDisc, kGetCurrentTrack, kGetDiscSlotCount, kGetTrackFlags,
   kSetTrackFlags, kGetSelectedTracks, kGetElapsedSeconds, kReload, kGetPlayState, kGetPlayMode2, kGetPlayMode1,
@@ -77,7 +77,7 @@ inline constexpr Row kRows[] = {
   {Op::kSendC0Sequence,           {_, _,  _, _,   _,    _,      _,       O}},
   {Op::kClearSourceFlag,          {_, _,  _, O,   O,    O,      _,       _}},
   {Op::kSetSourceFlag,            {_, _,  _, O,   O,    O,      _,       _}},
-  {Op::kStopForDubbing,           {O, O,  O, _,   _,    _,      _,       O}},
+  {Op::kStopForModeReset,         {O, O,  O, _,   _,    _,      _,       O}},
   {Op::kGetDiscState,             {_, O,  _, _,   O,    O,      _,       O}},
   {Op::kGetTrackTimeAndMode,      {_, O,  O, _,   _,    _,      _,       _}},
   // The PC CD drive's track times are the database's, as the base reads them.
@@ -186,7 +186,7 @@ constexpr bool Replaces(Op op) {
     case Op::kSendC0Sequence: return kBelowDiscDeck<decltype(&D::SendC0Sequence)>;
     case Op::kClearSourceFlag: return kBelowDiscDeck<decltype(&D::ClearSourceFlag)>;
     case Op::kSetSourceFlag: return kBelowDiscDeck<decltype(&D::SetSourceFlag)>;
-    case Op::kStopForDubbing: return kBelowDiscDeck<decltype(&D::StopForDubbing)>;
+    case Op::kStopForModeReset: return kBelowDiscDeck<decltype(&D::StopForModeReset)>;
     case Op::kGetDiscState: return kBelowDiscDeck<decltype(&D::GetDiscState)>;
     case Op::kGetTrackTimeAndMode: return kBelowDiscDeck<decltype(&D::GetTrackTimeAndMode)>;
     case Op::kGetTrackTime: return kBelowDiscDeck<decltype(&D::GetTrackTime)>;

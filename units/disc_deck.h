@@ -220,7 +220,7 @@ class CDiscDeck : public CUnitComponent {
   // Before a dubbing the source must be at rest in continuous play: a
   // playing or paused deck stops (a pumped wait for it to settle) and its
   // play mode of kind 1 goes back to 0. Nothing for the PC-side sources.
-  virtual void StopForDubbing() {}
+  virtual void StopForModeReset() {}
 
   // --- Discs and times ---------------------------------------------------------
   virtual int GetDiscState(int disc);

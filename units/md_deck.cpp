@@ -1299,7 +1299,7 @@ int CMdDeck::UpdatePlayTime() {
   return 0;
 }
 
-void CMdDeck::StopForDubbing() {
+void CMdDeck::StopForModeReset() {
   const int state = GetPlayState();
   if (state == playstate::kPlay || state == playstate::kPause) {
     Stop();

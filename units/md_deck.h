@@ -137,7 +137,7 @@ class CMdDeck : public CDiscDeck {
   void Reload() override;
   int GetPlayState() override;
   int SetPlayMode(int kind, int value) override;
-  void StopForDubbing() override;
+  void StopForModeReset() override;
   int IsDiscPresent(int disc) override;
   void GetLiveDiscTitles(int disc, std::string* first, std::string* second) override;
   int HasDubCapability() override { return 0; }

@@ -31,7 +31,7 @@ class Deck : public CDiscDeck {
   int SendC0Sequence() override;
   void ClearSourceFlag() override;
   void SetSourceFlag() override;
-  void StopForDubbing() override;
+  void StopForModeReset() override;
   int GetDiscState(int disc) override;
   int GetTrackTimeAndMode(int disc, int track, int* mode) override;
   int GetTrackTime(int disc, int track) override;
