@@ -118,11 +118,7 @@ void DrawSheet988(Dc& dc) {
   dc.FillSolidRect(RECT{19, 5, 20, 20}, kBodyLight);
   dc.FillSolidRect(RECT{6, 6, 19, 19}, kFace);
   for (POINT p : {POINT{0, 0}, POINT{24, 0}, POINT{0, 24}, POINT{24, 24}}) dc.SetPixel(p.x, p.y, kGround);
-  // Activity marks, 7 x 15: lit and dark.
-  dc.FillSolidRect(RECT{904, 1, 911, 16}, kWell);
-  DrawGlyph(dc, RECT{904, 4, 911, 13}, Glyph::Dot, kCyan, 0);
-  dc.FillSolidRect(RECT{912, 1, 919, 16}, kWell);
-  DrawGlyph(dc, RECT{912, 4, 919, 13}, Glyph::Dot, kCyanDim, 0);
+  // The activity marks (904, 1) and (912, 1) are drawn by the control kit's art.
   // Small arrow faces, 11 x 10, four states side by side.
   for (int s = 0; s < 4; ++s) {
     RECT r{989 + 12 * s, 64, 989 + 12 * s + 11, 74};

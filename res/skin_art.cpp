@@ -313,20 +313,30 @@ void DrawSkinSheet988(Dc& dc) {
   }
   FillEdges(dc, 8, 8, 17, 17, kBody);
   for (POINT p : {POINT{0, 0}, POINT{24, 0}, POINT{0, 24}, POINT{24, 24}}) dc.SetPixel(p.x, p.y, kGround);
-  // The activity marks, 7 x 15 at (904, 1) lit and (912, 1) dark: a lamp
-  // bar in a small well.
+  // The activity marks, 7 x 15 at (904, 1) lit and (912, 1) dark. Windows
+  // copy them to (15, 0), over their top edge and the grey face below it: a
+  // short graphite tab hangs from the edge with a small lamp in it, lit cyan
+  // while the window is active and dark while it is not, and the rest of
+  // the cell is that face, so that below the tab the window goes on as it is.
+  const COLORREF face = RGB(0xCC, 0xCC, 0xCC);
   for (int i = 0; i < 2; ++i) {
     const int x = i == 0 ? 904 : 912;
-    FillEdges(dc, x, 1, x + 7, 16, kWell);
-    FillEdges(dc, x, 1, x + 7, 2, kBevelLo);
-    FillEdges(dc, x, 15, x + 7, 16, kBevelHi);
-    if (i == 0) {
-      FillEdges(dc, x + 1, 3, x + 6, 14, MixPercent(kWell, kCyan, 30));
-      FillEdges(dc, x + 2, 4, x + 5, 13, kCyan);
-      FillEdges(dc, x + 3, 5, x + 4, 8, RGB(0xD8, 0xF8, 0xFF));
-    } else {
-      FillEdges(dc, x + 2, 4, x + 5, 13, kCyanDim);
+    const bool lit = i == 0;
+    FillEdges(dc, x, 1, x + 7, 16, face);
+    // The tab: the window's rows 0 to 5, its lower corners rounded off.
+    FillEdges(dc, x, 1, x + 7, 7, kBevelLo);
+    FillEdges(dc, x + 1, 1, x + 6, 6, kBody);
+    FillEdges(dc, x + 1, 1, x + 2, 6, kBodyLight);
+    dc.SetPixel(x, 6, face);
+    dc.SetPixel(x + 6, 6, face);
+    // The lamp, 3 x 2 in the window's rows 2 and 3, with a faint glow
+    // beside it when lit.
+    if (lit) {
+      FillEdges(dc, x + 1, 3, x + 2, 5, MixPercent(kBody, kCyan, 35));
+      FillEdges(dc, x + 5, 3, x + 6, 5, MixPercent(kBody, kCyan, 35));
     }
+    FillEdges(dc, x + 2, 3, x + 5, 5, lit ? kCyan : MixPercent(kWell, kCyanDim, 60));
+    if (lit) dc.SetPixel(x + 2, 3, RGB(0xD8, 0xF8, 0xFF));
   }
   DrawAlbumPaneCells(dc);
 }

@@ -206,6 +206,36 @@ TEST(FocusNavigator, IndicatorFollowsActivation) {
   CSkinContext::LoadSkinSheets();
 }
 
+// The indicator sits in a window's top edge: a tab of six rows with a small
+// lamp, lit only while the window is active; below the tab the grey face of
+// the skinned windows goes on, so no mark stands over the face.
+TEST(FocusNavigator, IndicatorIsALampInTheTopEdgeNotAMarkOverTheFace) {
+  const COLORREF face = RGB(0xCC, 0xCC, 0xCC);
+  auto cyan = [](COLORREF c) {
+    return GetGValue(c) > 150 && GetBValue(c) > 150 && GetRValue(c) + 60 < GetGValue(c);
+  };
+  for (bool active : {true, false}) {
+    Canvas c(40, 24, face);
+    CFocusNavigator::DrawIndicator(c.dc, active);
+    int lamp = 0, lowestChanged = -1;
+    for (int y = 0; y < 15; ++y)
+      for (int x = 15; x < 22; ++x) {
+        if (cyan(c.At(x, y))) {
+          ++lamp;
+          EXPECT_LT(y, 6) << "lamp at " << x << "," << y;
+        }
+        if (c.At(x, y) != face) lowestChanged = y;
+      }
+    EXPECT_LE(lowestChanged, 5) << (active ? "active" : "inactive") << ": the face below the tab stays";
+    if (active) {
+      EXPECT_GT(lamp, 0);
+      EXPECT_LE(lamp, 6) << "a small lamp, not a bar";
+    } else {
+      EXPECT_EQ(lamp, 0) << "nothing lit while inactive";
+    }
+  }
+}
+
 // ------------------------------------------------------------ a dialog
 
 namespace {
