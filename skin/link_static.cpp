@@ -16,10 +16,11 @@ CLinkStatic::CLinkStatic() : m_crText(kWindowText), m_crBack(kButtonFace), m_fon
 
 CLinkStatic::~CLinkStatic() = default;
 
-bool CLinkStatic::Create(const std::string& text, RECT rc, Window* parent, UINT id) {
+bool CLinkStatic::Create(const std::string& text, RECT rc, Window* parent, UINT id, DWORD style) {
   m_strText = text;
-  if (!Static::Create(text, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFTNOWORDWRAP, rc,
-                      parent ? parent->GetSafeHwnd() : nullptr, id))
+  // One line, unless the owner gives the label another kind of text.
+  if ((style & SS_TYPEMASK) == 0) style |= SS_LEFTNOWORDWRAP;
+  if (!Static::Create(text, style | WS_CHILD, rc, parent ? parent->GetSafeHwnd() : nullptr, id))
     return false;
   SetFont(m_fontLabel, false);
   ApplyColours();
@@ -49,15 +50,8 @@ RECT CLinkStatic::GetTextRect() const {
 }
 
 LRESULT CLinkStatic::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCHITTEST:
-      return HTCLIENT;
-    case WM_LBUTTONDOWN:
-      // The address opens only as a web page (http or https).
-      OpenUrl(GetWindowText(this));
-      break;
-    default:
-      break;
-  }
+  // A press reaches the label only when it takes clicks (the notify
+  // style); its address opens only as a web page (http or https).
+  if (msg == WM_LBUTTONDOWN) OpenUrl(GetWindowText(this));
   return Static::WindowProc(msg, wParam, lParam);
 }

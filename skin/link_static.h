@@ -1,7 +1,10 @@
 #pragma once
-// A static text child that shows a web address in its own colours and font
-// and opens it when clicked. Only http and https addresses are opened
-// (through the window layer's opener); any other text is refused there.
+// A static text child that shows a text in its own colours and font and,
+// when it takes clicks, opens its text as a web address. As any static
+// text it takes clicks only with the notify style (SS_NOTIFY); without it a
+// press goes through to the window below. Only http and https addresses
+// are opened (through the window layer's opener); any other text is
+// refused there.
 #include <string>
 
 #include "platform/ui/controls.h"
@@ -12,8 +15,10 @@ class CLinkStatic : public plat::Static {
   CLinkStatic();
   ~CLinkStatic() override;
 
-  // A visible child of the parent at rc (its client coordinates).
-  bool Create(const std::string& text, plat::RECT rc, plat::Window* parent, plat::UINT id = 0xFFFF);
+  // A child of the parent at rc (its client coordinates) with the styles
+  // given: visible and without the notify style unless the owner asks.
+  bool Create(const std::string& text, plat::RECT rc, plat::Window* parent, plat::UINT id = 0xFFFF,
+              plat::DWORD style = plat::WS_CHILD | plat::WS_VISIBLE);
   // The background behind the text (the option dialog uses 0xD9D9D9).
   void SetBackColor(plat::COLORREF colour);
   // Keeps the text and makes it the window text.

@@ -112,9 +112,12 @@ TEST_F(Animations, SlotsAndFailedLoads) {
   EXPECT_EQ(b.GetFrameIndex(), -1);
 }
 
-TEST(LinkStatic, OpensOnlyWebAddresses) {
+// A label that takes clicks (the notify style) opens its text, but only as
+// a web address; a label without that style takes no clicks at all: the
+// press goes to the window below, as the print page's program names need.
+TEST(LinkStatic, TakesClicksOnlyWithTheNotifyStyleAndOpensOnlyWebAddresses) {
   TestWindow dlg;
-  ASSERT_TRUE(dlg.Open(40, 40, 400, 100, true, RGB(0xD9, 0xD9, 0xD9)));
+  ASSERT_TRUE(dlg.Open(40, 40, 400, 140, true, RGB(0xD9, 0xD9, 0xD9)));
   std::vector<std::string> opened;
   test::SetShellHook([&](const test::ShellRequest& r) {
     opened.push_back(r.target);
@@ -123,19 +126,33 @@ TEST(LinkStatic, OpensOnlyWebAddresses) {
   std::vector<std::string> unanswered;
   test::SetUnansweredHandler([&](const std::string& what) { unanswered.push_back(what); });
 
-  const char* texts[] = {"https://www.example.com/labels", "file:///etc/passwd", "labelmaker.exe",
-                         "http://example.org/x"};
-  CLinkStatic links[4];
-  for (int i = 0; i < 4; ++i) {
-    links[i].SetText(texts[i]);
+  struct Case {
+    const char* text;
+    DWORD style;
+  };
+  const Case cases[] = {
+      {"https://www.example.com/labels", WS_VISIBLE | SS_NOTIFY},
+      {"file:///etc/passwd", WS_VISIBLE | SS_NOTIFY},
+      {"labelmaker.exe", WS_VISIBLE | SS_NOTIFY},
+      {"http://example.org/x", WS_VISIBLE | SS_NOTIFY},
+      {"https://example.net/plain", WS_VISIBLE},
+  };
+  CLinkStatic links[5];
+  for (int i = 0; i < 5; ++i) {
+    links[i].SetText(cases[i].text);
     const RECT tr = links[i].GetTextRect();
     EXPECT_GT(tr.Width(), 0);
-    ASSERT_TRUE(links[i].Create(texts[i], RECT{10, 5 + 22 * i, 10 + tr.Width(), 5 + 22 * i + tr.Height()}, &dlg));
+    ASSERT_TRUE(links[i].Create(cases[i].text, RECT{10, 5 + 22 * i, 10 + tr.Width(), 5 + 22 * i + tr.Height()},
+                                &dlg, 0xFFFF, cases[i].style));
     links[i].SetBackColor(RGB(0xD9, 0xD9, 0xD9));
   }
-  for (int i = 0; i < 4; ++i) test::Click(links[i].GetSafeHwnd(), 2, 2);
-  EXPECT_EQ(opened, (std::vector<std::string>{texts[0], texts[3]}));
+  for (int i = 0; i < 5; ++i) test::Click(links[i].GetSafeHwnd(), 2, 2);
+  EXPECT_EQ(opened, (std::vector<std::string>{cases[0].text, cases[3].text}));
   EXPECT_TRUE(unanswered.empty());
+  EXPECT_EQ(dlg.Count(WM_LBUTTONDOWN), 1) << "only the plain label's press reaches the dialog";
+  if (const auto* press = dlg.Last(WM_LBUTTONDOWN)) {
+    EXPECT_EQ(GET_Y_LPARAM(press->lp), 5 + 22 * 4 + 2) << "at the point pressed, in the dialog";
+  }
   EXPECT_EQ(links[0].GetBackColour(), RGB(0xD9, 0xD9, 0xD9));
   test::SetShellHook(nullptr);
   test::SetUnansweredHandler(nullptr);
