@@ -216,13 +216,20 @@ int CRecordFile::ReadHeaderFrom(CFileStream& stream, DbFileHeader& header) {
   return 0;
 }
 
-// Every list end of the header lies among the records, and every record
-// the header counts is in the file.
-bool CRecordFile::HeaderFitsFile(const DbFileHeader& h, std::int64_t size) {
+// The counts are possible and every list end of the header lies among the
+// records it counts. The file may hold fewer records than that: a record
+// whose write failed on a full disk is counted by the header written before
+// it (see RecordsInFile).
+bool CRecordFile::HeaderIsSound(const DbFileHeader& h) {
   auto link = [&](std::int32_t n) { return n == kNone || (n >= 0 && n < h.recordCount); };
   return h.recordCount >= 0 && h.freeCount >= 0 && h.freeCount <= h.recordCount && link(h.firstTop) &&
-         link(h.lastTop) && link(h.freeHead) && size >= 0 &&
-         RecordOffset(h.recordCount) <= static_cast<std::uint64_t>(size);
+         link(h.lastTop) && link(h.freeHead);
+}
+
+std::int32_t CRecordFile::RecordsInFile(const DbFileHeader& h, std::int64_t size) {
+  if (size < static_cast<std::int64_t>(kHeaderSize)) return 0;
+  const std::int64_t whole = (size - static_cast<std::int64_t>(kHeaderSize)) / static_cast<std::int64_t>(kRecordSize);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(whole, h.recordCount));
 }
 
 // An old file is its header and whole 640-byte records, with its counts and
@@ -272,9 +279,13 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   DbFileHeader header;
   DecodeHeader(bytes, header);
   int result = 0;
-  if (header.version == kVersion &&
-      (!HeaderFitsFile(header, size) || (fileType >= 0 && header.fileType != fileType) ||
-       !RecordsBearOut(*stream, header.recordCount, RecordOffset)))
+  // Records the header counts that the file does not hold (writes that
+  // failed on a full disk) read as failed reads; the opening check takes
+  // them out of the count.
+  const std::int32_t held = header.version == kVersion ? RecordsInFile(header, size) : -1;
+  if (header.version == kVersion && (size < 0 || !HeaderIsSound(header) ||
+                                     (fileType >= 0 && header.fileType != fileType) ||
+                                     !RecordsBearOut(*stream, held, RecordOffset)))
     return res::kDamaged;
   if (header.version != kVersion) {
     if (!HasOldShape(bytes, size)) return res::kDamaged;
@@ -308,8 +319,13 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   m_nMended = 0;
   // A file that cannot be mended (a record that cannot be read, a disk
   // that takes no writes) opens as it is.
-  if (m_pStream && (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack))
-    m_nMended = std::max(MendTree(), 0);
+  const bool shortFile = m_pStream && held >= 0 && held < m_header.recordCount;
+  if (shortFile)
+    plat::Trace("discdb: %s: the header counts %d records, the file holds %d", path.c_str(),
+                static_cast<int>(m_header.recordCount), static_cast<int>(held));
+  if (m_pStream &&
+      (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack || shortFile))
+    m_nMended = std::max(MendTree(shortFile ? held : m_header.recordCount), 0);
   if (replayed == CRecordJournal::Replayed::kPutBack)
     plat::Trace("discdb: %s: a change cut short was undone from its journal", path.c_str());
   if (m_nMended > 0) plat::Trace("discdb: %s: the opening check mended %d records", path.c_str(), m_nMended);
@@ -1034,8 +1050,11 @@ bool IsContainerType(std::uint8_t type) { return type >= kDisc && type <= kFolde
 
 }  // namespace
 
-int CRecordFile::MendTree() {
-  const std::int32_t count = m_header.recordCount;
+int CRecordFile::MendTree(std::int32_t held) {
+  // Only the records the file holds are walked; a link to one it lacks
+  // ends its list as a link out of the file does.
+  const std::int32_t count = std::clamp(held, 0, m_header.recordCount);
+  auto inFile = [&](std::int32_t n) { return n >= 0 && n < count; };
   std::vector<TreeNode> found(static_cast<std::size_t>(count));
   bool sound = true;
   int r = ScanRecords([&](int n, const std::uint8_t* raw) {
@@ -1048,7 +1067,7 @@ int CRecordFile::MendTree() {
     found[static_cast<std::size_t>(n)] = {rec.type,   rec.next,       rec.firstChild, rec.lastChild,
                                           rec.parent, rec.childCount, rec.trackNumber};
     return 0;
-  });
+  }, count);
   if (r < 0) return r;
   if (!sound) return 0;
   auto at = [&](std::int32_t n) -> const TreeNode& { return found[static_cast<std::size_t>(n)]; };
@@ -1070,7 +1089,7 @@ int CRecordFile::MendTree() {
       heads.pop_back();
       std::vector<std::int32_t>& list = lists[o];
       owners.push_back(o);
-      for (; IsRecord(c) && seen[static_cast<std::size_t>(c)] == kUnseen && IsLive(at(c).type); c = at(c).next) {
+      for (; inFile(c) && seen[static_cast<std::size_t>(c)] == kUnseen && IsLive(at(c).type); c = at(c).next) {
         if (o == kNone && IsTrackType(at(c).type)) break;
         seen[static_cast<std::size_t>(c)] = kListed;
         list.push_back(c);
@@ -1096,7 +1115,7 @@ int CRecordFile::MendTree() {
       const TreeNode& rec = at(n);
       const std::int32_t p = rec.parent;
       const bool top = p == kNone && !IsTrackType(rec.type);
-      const bool under = IsRecord(p) && seen[static_cast<std::size_t>(p)] == kListed && IsContainerType(at(p).type);
+      const bool under = inFile(p) && seen[static_cast<std::size_t>(p)] == kListed && IsContainerType(at(p).type);
       if (!top && !under) continue;
       std::vector<std::int32_t>& list = lists[p];
       auto pos = list.end();
@@ -1120,7 +1139,7 @@ int CRecordFile::MendTree() {
   // ones with no parent left to go under.
   std::vector<std::int32_t> freeList;
   for (std::int32_t c = m_header.freeHead;
-       IsRecord(c) && seen[static_cast<std::size_t>(c)] == kUnseen && at(c).type == kFree; c = at(c).next) {
+       inFile(c) && seen[static_cast<std::size_t>(c)] == kUnseen && at(c).type == kFree; c = at(c).next) {
     seen[static_cast<std::size_t>(c)] = kFreed;
     freeList.push_back(c);
   }
@@ -1166,6 +1185,7 @@ int CRecordFile::MendTree() {
   }
   header.freeHead = freeList.empty() ? kNone : freeList.front();
   header.freeCount = static_cast<std::int32_t>(freeList.size());
+  header.recordCount = count;
 
   // Written as one change: a kill meanwhile leaves the file as it was found.
   CChange change(*this);
@@ -1193,7 +1213,8 @@ int CRecordFile::MendTree() {
     ++written;
   }
   const bool headerMended = header.firstTop != m_header.firstTop || header.lastTop != m_header.lastTop ||
-                            header.freeHead != m_header.freeHead || header.freeCount != m_header.freeCount;
+                            header.freeHead != m_header.freeHead || header.freeCount != m_header.freeCount ||
+                            header.recordCount != m_header.recordCount;
   if (r >= 0 && headerMended) {
     m_header = header;
     r = WriteHeader();

@@ -38,17 +38,22 @@ class CRecordFile {
   int Create(const std::string& path, std::uint16_t fileType);
   // Opens a file for reading and writing; a file of the old record size is
   // converted first. The current record becomes -1. A file whose header
-  // does not fit its size (shorter than a header, records missing, list
-  // ends outside the records, an unknown version on a file that does not
-  // have the old shape) is refused with dbres::kDamaged and left as it is;
-  // so is a file whose records do not bear out its header (its last record
-  // slot, and in a large file samples spread over it, must each carry their
-  // own number),
+  // cannot be real (shorter than a header, counts that cannot be, list ends
+  // outside the records it counts, an unknown version on a file that does
+  // not have the old shape) is refused with dbres::kDamaged and left as it
+  // is; so is a file whose records do not bear out its header (its last
+  // record, and in a large file samples spread over it, must each carry
+  // their own number),
   // and, with `fileType` from 0, a file of another kind (old files too).
+  // A header may count records the file does not hold: a record whose write
+  // failed on a full disk is counted by the header written before it. The
+  // file opens with every record it holds; a missing record reads as
+  // dbres::kReadFailed until the opening check takes it out of the count.
   // A change cut short by a kill is undone first from the file's journal
   // (dbres::kWriteFailed when that fails, and the journal stays). Then the
   // opening check (MendTree) runs on a file of up to kCheckedAtOpen records,
-  // and on any file a journal was played back into.
+  // and on any file a journal was played back into or that lacks records
+  // its header counts.
   int Open(const std::string& path, int fileType = -1);
   // Writes the header, closes the file and empties the result list.
   int Close();
@@ -148,12 +153,12 @@ class CRecordFile {
   // 0, or kDamaged when record n as read cannot be that record.
   int CheckRecord(int n, const DiscRecord& rec) const;
 
-  // Walks every record slot in file order with fn(n, raw record bytes); fn
-  // returns 0 to go on, anything else stops the walk and is returned. A
-  // record that cannot be read ends the walk with kReadFailed. fn may change
-  // the file.
+  // Walks every record slot in file order (the first `limit` ones when
+  // from 0) with fn(n, raw record bytes); fn returns 0 to go on, anything
+  // else stops the walk and is returned. A record that cannot be read ends
+  // the walk with kReadFailed. fn may change the file.
   template <class Fn>
-  int ScanRecords(Fn&& fn);
+  int ScanRecords(Fn&& fn, int limit = -1);
 
   // A change: writes made while one is open are undone when any of them
   // fails, and survive a kill whole or not at all. Changes nest; the
@@ -222,13 +227,18 @@ class CRecordFile {
   // freed when that parent is gone; a free record off the free list goes
   // onto it; the tracks of a disc or album are numbered 1, 2, ... in list
   // order. A file with a record that does not read soundly is left to the
-  // reads that refuse it. Returns the number of records written (and the
-  // header), or the failure of a read or a write.
-  int MendTree();
+  // reads that refuse it. Records from `held` on, which the header counts
+  // but the file does not hold, end the lists that name them and leave the
+  // count. Returns the number of records written (and the header), or the
+  // failure of a read or a write.
+  int MendTree(std::int32_t held);
   bool WriteRaw(std::uint64_t offset, const void* data, std::size_t size);
   int FreeOne(int n);
   int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
-  static bool HeaderFitsFile(const DbFileHeader& header, std::int64_t size);
+  static bool HeaderIsSound(const DbFileHeader& header);
+  // The whole records a file of `size` bytes holds, at most as many as the
+  // header counts.
+  static std::int32_t RecordsInFile(const DbFileHeader& header, std::int64_t size);
   static bool HasOldShape(const std::uint8_t* header, std::int64_t size);
   // The last record slot of a file, and samples of a large one, carry their
   // own numbers.
@@ -280,13 +290,15 @@ class CRecordFile {
 };
 
 template <class Fn>
-int CRecordFile::ScanRecords(Fn&& fn) {
+int CRecordFile::ScanRecords(Fn&& fn, int limit) {
   if (!m_pStream) return dbres::kNotOpen;
   constexpr int kChunk = 128;
   std::vector<std::uint8_t> buffer(kChunk * dbfmt::kRecordSize);
+  // The end is read again after each chunk: fn may change the file.
+  auto end = [&] { return limit >= 0 ? std::min(limit, m_header.recordCount) : m_header.recordCount; };
   int n = 0;
-  while (n < m_header.recordCount) {
-    int count = std::min(kChunk, m_header.recordCount - n);
+  while (n < end()) {
+    int count = std::min(kChunk, end() - n);
     if (!m_pStream->ReadAt(dbfmt::RecordOffset(n), buffer.data(), count * dbfmt::kRecordSize)) {
       // Find the exact record that fails: take the records one by one.
       count = 1;

@@ -167,7 +167,6 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
       {"empty", std::vector<std::uint8_t>{}},
       {"shorter than its header", cut(100)},
       {"garbage", std::vector<std::uint8_t>(3000, 0x5A)},
-      {"records missing", cut(good.size() - 600)},
       {"version flipped", flipped},
       {"another kind of database", otherKind},
       {"fifty million records of holes", fiftyMillion, dbfmt::RecordOffset(50000000)},
@@ -205,6 +204,40 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   std::ofstream(path, std::ios::binary) << "again";
   EXPECT_EQ(startTellingOnce(), plat::LoadString(63920) + "\n" + path + ".damaged-2");
   EXPECT_TRUE(plat::DirectoryExists(path + ".damaged"));
+}
+
+TEST_F(Document, ADatabaseWhoseLastRecordAFullDiskCutIsKept) {
+  // The header already counts the track whose write failed for want of
+  // room: the file is the user's, opened with its disc, nothing set aside
+  // and nothing shown.
+  const std::string path = app.m_strDbPath + "pccd.2db";
+  ASSERT_TRUE(plat::CreateDirectories(app.m_strDbPath));
+  std::vector<std::uint8_t> bytes;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, 0), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    DiscTextInfo info;
+    PutText(info.title, "Kept");
+    ASSERT_EQ(db.AddDisc(info), 0);
+    ASSERT_GE(db.InsertTrack(0, 0), 0);
+    ASSERT_EQ(db.Close(), 0);
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes.resize(bytes.size() - 600);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  apptest::Answers answers;
+  EXPECT_EQ(doc->CreateComponents(), 0);
+  EXPECT_TRUE(answers.boxes.empty());
+  CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->IsOpen());
+  std::string title, title2;
+  db->GetTitles(0, title, title2);
+  EXPECT_EQ(title, "Kept");
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 namespace {

@@ -565,7 +565,6 @@ TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
       {"empty", {}},
       {"shorter than a header", std::vector<std::uint8_t>(good.begin(), good.begin() + 100)},
       {"version flipped", flipped},
-      {"records missing from the end", std::vector<std::uint8_t>(good.begin(), good.end() - 1232)},
       {"negative count", with(20, -1)},
       {"top list past the records", with(24, records)},
       {"free head past the records", with(36, records + 5)},
@@ -579,6 +578,85 @@ TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(ReadFile(path), c.bytes);
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
+  }
+}
+
+// A full disk in the middle of a new record's writes: the header written
+// before the record already counts it, and the record is missing from the
+// file (wholly, or half written). On a disk that is still full the file
+// opens as it is, the missing record reading as a failed read; with room
+// on the disk the opening check takes it out of the count and out of the
+// lists that name it. Either way every stored title is there.
+TEST(FullDisk, AHeaderCountingRecordsTheFileLacksOpensWithEveryTitle) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  const TocKey key = {1, 2, 0, 4, 5, 6};
+  int disc = -1, lastTrack = -1;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    disc = AddDiscWithTracks(db, key, 2, "Kept");
+    ASSERT_EQ(db.SetTrackTitle(disc, 2, 0, "Second"), 0);
+    lastTrack = db.FindTrack(disc, 2);
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const auto good = ReadFile(path);
+  const std::int32_t records = static_cast<std::int32_t>((good.size() - 128) / 1232);
+  auto counting = [&](std::int32_t count) {
+    auto b = good;
+    dbfmt::Put32(&b[20], count);
+    return b;
+  };
+  // A third track: the disc and its last track name the missing record.
+  auto namedByDisc = counting(records + 1);
+  dbfmt::Put32(&namedByDisc[dbfmt::RecordOffset(disc) + 16], records);
+  namedByDisc[dbfmt::RecordOffset(disc) + 28] = 3;
+  dbfmt::Put32(&namedByDisc[dbfmt::RecordOffset(lastTrack) + 8], records);
+  auto halfWritten = counting(records + 1);
+  halfWritten.resize(halfWritten.size() + 600, 0x5A);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a new disc never written", counting(records + 1)},
+      {"a new disc half written", halfWritten},
+      {"a new track its disc names", namedByDisc},
+      {"three new records never written", counting(records + 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expectTitles = [&](CDiscDatabase& db) {
+      DiscRecord rec;
+      EXPECT_EQ(db.ReadRecord(records, rec), dbres::kReadFailed);
+      std::string title, title2;
+      db.GetTitles(disc, title, title2);
+      EXPECT_EQ(title, "Kept");
+      db.GetTrackTitles(disc, 2, title, title2);
+      EXPECT_EQ(title, "Second");
+    };
+    // The disk is still full: nothing can be written, the file opens as it is.
+    WriteFile(path, c.bytes);
+    {
+      CFaultyFileSystem full;
+      full.growBudget = 0;
+      CDiscDatabase db(&full);
+      ASSERT_EQ(db.Open(path), 0);
+      expectTitles(db);
+      db.Close();
+    }
+    EXPECT_EQ(ReadFile(path), c.bytes);
+    // With room again the count and the lists drop the missing records.
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    EXPECT_EQ(db.GetRecordCount(), records);
+    expectTitles(db);
+    EXPECT_EQ(db.FindDiscByToc(key), disc);
+    EXPECT_EQ(db.GetTrackCount(disc), 2);
+    EXPECT_EQ(db.InsertTrack(disc, 2), records) << "the next record takes the first missing slot";
+    ASSERT_EQ(db.Close(), 0);
+    EXPECT_EQ(CheckFile(path), "");
   }
 }
 
