@@ -482,6 +482,7 @@ void CSourceLabel::SendListChanged() {
 }
 
 void CSourceLabel::EndTitleEdit(bool close, bool backward) {
+  if (m_bEnding) return;
   if (!m_pEdit || !m_bWriteBack) {
     // Without write-back the box stays open until it is cancelled.
     SetBusy(0);
@@ -489,6 +490,11 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
   }
   const std::string text = m_pEdit->GetText();
   const TitleInputLoss loss = m_pEdit->InputLoss();
+  m_bEnding = true;
+  struct Ended {
+    bool& flag;
+    ~Ended() { flag = false; }
+  } ended{m_bEnding};
   SetBusy(1);
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
   if (IsMd() && md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) {

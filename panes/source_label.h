@@ -154,4 +154,7 @@ class CSourceLabel : public CSourcePart {
   bool m_bPressed = false;
   std::string m_strOriginal;
   bool m_bGroupMode = false;
+  // Set while an edit ends: the hints of its write reach the label again
+  // (a new item, a rebuilt list), and that inner end does nothing.
+  bool m_bEnding = false;
 };

@@ -329,6 +329,11 @@ void CSourcePanel::LayoutButtons(std::span<const RECT> rects, bool redraw) {
 }
 
 void CSourcePanel::EndListEdits() {
+  if (m_nSourceType == slot::kTuner) {
+    if (m_pTrackList) m_pTrackList->CloseEditBox();
+    if (m_pGroupVariant) m_pGroupVariant->EndEdit(1, 0);
+    return;
+  }
   if (m_pTrackList) m_pTrackList->EndEdit(1, 0);
   if (m_pLabel) m_pLabel->EndTitleEdit(true, false);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})

@@ -285,10 +285,21 @@ void CSourcePanel::CloseEditBoxes() {
 }
 
 void CSourcePanel::CommitEdit(int a, int b) {
+  // The tuner and the web radio edit preset names in their two lists only.
+  if (m_nSourceType == slot::kTuner || m_nSourceType == slot::kWebRadio) {
+    if (m_pTrackList) m_pTrackList->EndEdit(a, b);
+    if (m_pGroupVariant) m_pGroupVariant->EndEdit(a, b);
+    return;
+  }
   if (m_pTrackList) m_pTrackList->EndEdit(a, b);
   if (m_pLabel) m_pLabel->EndTitleEdit(a != 0, b != 0);
-  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
-    if (g != nullptr) g->EndEdit(a, b);
+  if (m_pGroupList) m_pGroupList->EndEdit(a, b);
+  if (m_pGroupVariant) {
+    // The music files' folder level (no album chosen) ends its edit
+    // whole when it steps back.
+    if (m_nSourceType == slot::kAudioFile && m_nCurrentItem <= 0 && b == 1) m_pGroupVariant->EndEdit(b, b);
+    else m_pGroupVariant->EndEdit(a, b);
+  }
   if (m_bGroupMode) RefreshPanels();
 }
 

@@ -585,8 +585,8 @@ bool CDubbingView::OnCommand(unsigned command) {
       if (m_pTarget) m_pTarget->CommitTitleEditAll();
       return true;
     case kCmdCloseEdits:
-      if (m_pSource) m_pSource->EndInPlaceEdit();
-      if (m_pTarget) m_pTarget->EndInPlaceEdit();
+      if (m_pSource) m_pSource->CloseEditBoxes();
+      if (m_pTarget) m_pTarget->CloseEditBoxes();
       return true;
     case kCmdSaveCsv: if (focused) focused->SaveAsCsv(); return true;
     case kCmdSaveText1: if (focused) focused->SaveAsText1(); return true;

@@ -621,7 +621,7 @@ enum class PaneStep : std::uint8_t {
   kTreeToFuncPanels,   // pass the tree's state to the function panels
   kTreeToSourcePanel,  // pass the tree's state to the source panel
   kEndInPlaceEdit,     // end the tree's in-place edit
-  kEndListEdits,       // end the source panel's list edits
+  kCloseEditBoxes,     // close the source panel's edit boxes unwritten
   kSelectValue1,       // select the item of value 1
   kPlainDvdDisc,       // a DVD item naming the current disc becomes the disc
   kPlainDvdDiscKind,   // the same, unless the item is a disc of kind 3
@@ -668,7 +668,7 @@ constexpr PaneRoute kPaneRoutes[] = {
     {HintCode::kDiscKind, 0, {S::kPlainDvdDiscKind, S::kTrackArea, S::kSecondPanel, S::kSourcePanel}},
     {HintCode::kGroupMode, 0, {S::kGroupModeValue1, S::kTrackArea, S::kSourcePanel}},
     {HintCode::kAlbumLoaded, 0, {S::kTrackArea, S::kSourcePanel, S::kStatus}},
-    {HintCode::kEditStarts, 0, {S::kEndListEdits}},
+    {HintCode::kEditStarts, 0, {S::kCloseEditBoxes}},
     {HintCode::kEndEdits, 0, {S::kEndInPlaceEdit}},
     {HintCode::kHdIdle, 0, {S::kTrackArea, S::kTreeToSourcePanel, S::kSourcePanel}},
     {HintCode::kSelectionCleared, 1, {S::kFuncPanels}},
@@ -761,7 +761,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
           case S::kTreeToFuncPanels: PassTreeStateToFuncPanels(); break;
           case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
           case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
-          case S::kEndListEdits: m_pSourcePanel->EndListEdits(); break;
+          case S::kCloseEditBoxes: CloseEditBoxes(); break;
           case S::kSelectValue1: SelectItem(p1, false); break;
           case S::kPlainDvdDisc: plainDvdDisc(false); break;
           case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
@@ -1083,17 +1083,15 @@ void CDiscPanel::SetTitleColumnModeRelayout(int a, int b, int c, int d) {
 }
 
 void CDiscPanel::EndInPlaceEdit() {
-  if (m_pSourcePanel) m_pSourcePanel->EndListEdits();
+  if (m_pSourcePanel) m_pSourcePanel->CommitEdit(1, 0);
 }
 
-void CDiscPanel::CommitTitleEdit() {
-  if (!m_pSourcePanel) return;
-  if (CSkinListBase* list = m_pSourcePanel->GetShownList()) list->EndEdit(0, 0);
+void CDiscPanel::CommitEdits(int flag) {
+  if (m_pSourcePanel) m_pSourcePanel->CommitEdit(0, flag);
 }
 
-void CDiscPanel::CommitTitleEditAll() {
-  if (!m_pSourcePanel) return;
-  if (CSkinListBase* list = m_pSourcePanel->GetShownList()) list->EndEdit(0, 1);
+void CDiscPanel::CloseEditBoxes() {
+  if (m_pSourcePanel) m_pSourcePanel->CloseEditBoxes();
 }
 
 void CDiscPanel::RefreshStates() {

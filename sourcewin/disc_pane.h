@@ -164,9 +164,15 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void SetTitleColumnModeRelayout(int a, int b, int c, int d);
   static std::uint32_t ColumnModeFlags(int a, int b, int c, int relayout, std::uint32_t current);
   static bool NeedsRebuild(int oldType, int newType);
+  // The source panel's running title edits: ended and written (the
+  // in-place edit), committed forward or backward (the edit boxes' Enter,
+  // Down and Up commands: flag 0 forward, 1 backward), or closed without
+  // writing anything (Escape).
   void EndInPlaceEdit();
-  void CommitTitleEdit();
-  void CommitTitleEditAll();
+  void CommitEdits(int flag);
+  void CommitTitleEdit() { CommitEdits(0); }
+  void CommitTitleEditAll() { CommitEdits(1); }
+  void CloseEditBoxes();
   void RefreshStates();
   bool HasCreateOption(int value) const;
   int GetSelectedTracks(int* out, int max) const;

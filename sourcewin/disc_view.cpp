@@ -683,14 +683,16 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdDrawDragRect:
       if (m_bDragRectShown == 0) DrawDragRect();
       return true;
+    // The edit boxes' keys: Enter and Down write the typed title and move
+    // on, Up writes it and moves back, Escape closes every box unwritten.
     case kCmdTitleEnter: case kCmdTitleEnterAlt: case kCmdTitleDown:
-      if (m_pDiscPane) m_pDiscPane->CommitTitleEdit();
+      if (panel != nullptr) panel->CommitEdit(0, 0);
       return true;
     case kCmdTitleBack: case kCmdTitleBackAlt: case kCmdTitleUp:
-      if (m_pDiscPane) m_pDiscPane->CommitTitleEditAll();
+      if (panel != nullptr) panel->CommitEdit(0, 1);
       return true;
     case kCmdTitleEscape:
-      if (panel != nullptr) panel->EndListEdits();
+      if (panel != nullptr) panel->CloseEditBoxes();
       return true;
     case kCmdRepeatOff: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(0); return true;
     case kCmdRepeat: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(1); return true;
@@ -718,9 +720,9 @@ bool CDiscView::OnCommand(unsigned command) {
     case kCmdClipPlay: if (m_pDiscPane) m_pDiscPane->OnClipPlayback(); return true;
     case kCmdClipErase: if (m_pDiscPane) m_pDiscPane->OnEraseClip(); return true;
     case kCmdErase:
-      // The in-place edits end, then the erase dialog opens as the ERASE
-      // button opens it.
-      if (panel != nullptr) panel->EndListEdits();
+      // Every edit box closes unwritten, then the erase dialog opens as the
+      // ERASE button opens it.
+      if (panel != nullptr) panel->CloseEditBoxes();
       if (m_pDiscPane) m_pDiscPane->OnErase();
       return true;
     case kCmdInitImage:

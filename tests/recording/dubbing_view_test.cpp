@@ -455,3 +455,34 @@ TEST_F(DubbingWindow, APcSourceThatLostItsFunctionCodeIsNamed) {
   EXPECT_EQ(CDubbingView::LostAssociation(slot::kPcCd, nullptr), 0);
 }
 
+
+// A title typed in the source pane and left with Escape is not written;
+// Enter writes it.
+TEST_F(DubbingWindow, EscapeInATitleBoxWritesNothingAndEnterWrites) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CTrackList* tracks = view->GetSourcePane()->GetSourcePanel()->GetTrackList();
+  CDiscDeck* cd = view->GetSourcePane()->GetSourceDevice();
+  ASSERT_NE(cd, nullptr);
+  auto title = [&] {
+    std::string t;
+    cd->GetTrackTitle(kTextFirst, 2, &t, cd->GetCurrentDisc());
+    return t;
+  };
+  // The box of track 2's title as a press on it opens it.
+  auto typeAndPress = [&](const char* text, int key) {
+    tracks->BeginEdit(2, 0, 2);
+    ASSERT_NE(tracks->GetEditBox(), nullptr);
+    SetWindowText(tracks->GetEditBox()->GetSafeHwnd(), text);
+    test::PressKey(key, tracks->GetEditBox()->GetSafeHwnd());
+    test::Flush();
+  };
+  const std::string before = title();
+  typeAndPress("Left Unsaid", VK_ESCAPE);
+  EXPECT_EQ(tracks->GetEditBox(), nullptr);
+  EXPECT_EQ(title(), before);
+  typeAndPress("Said Aloud", VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return title() == "Said Aloud"; })) << title();
+  if (tracks->GetEditBox() != nullptr) test::PressKey(VK_ESCAPE, tracks->GetEditBox()->GetSafeHwnd());
+  test::Flush();
+}

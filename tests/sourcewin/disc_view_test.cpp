@@ -171,6 +171,90 @@ TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
   rig->app.CloseAllFrames();
 }
 
+// The edit boxes' keys as the view takes them: Escape closes the box of the
+// disc title or of a track title and the MD keeps its old title; Enter
+// writes what was typed.
+TEST(DiscViewOnTheStereo, EscapeInATitleBoxWritesNothingAndEnterWrites) {
+  const auto profile = sim::Profile::Parse(
+      "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+      "version main 1.2\nversion md-a 1.10\nfunction cd\n"
+      "md-a\n  title Road Songs\n  track 3:20 sp Early Start\n  track 4:05 sp Coffee at the Border\n"
+      "  track 3:48 sp Wide Open Lanes\n  track 5:10 lp2 Dust and Chrome\n");
+  ASSERT_TRUE(profile.has_value());
+  auto rig = MakeRigOf(*profile);
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_EQ(w.view->GetSourceType(), 1);
+  // "English": the label and the list show and write the single-byte titles.
+  SendMessage(w.view, WM_COMMAND, 32778, 0);
+  CSourceLabel* label = w.Panel().GetLabel();
+  CTrackList* tracks = w.Panel().GetTrackList();
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(tracks, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return tracks->GetRowCount() == 4; }));
+  ASSERT_EQ(label->GetTitleMode(), 0x80000u);
+
+  auto discTitle = [&] { return rig->stereo.Md(0).disc->title; };
+  auto trackTitle = [&] { return rig->stereo.Md(0).disc->tracks[1].title; };
+  // Opens the box of the disc title or of track 2 with a click; its window.
+  auto openBox = [&](bool disc) -> HWND {
+    if (disc) {
+      const POINT p = Middle(label->GetTitleRect());
+      test::Click(w.Hwnd(), p.x, p.y);
+      rig->Settle();
+      return label->GetEditBox() != nullptr ? label->GetEditBox()->GetSafeHwnd() : nullptr;
+    }
+    const POINT p = ListRowPoint(*tracks, 2);
+    for (int i = 0; i < 2 && tracks->GetEditBox() == nullptr; ++i) {
+      test::Click(w.Hwnd(), p.x, p.y);
+      rig->Settle();
+    }
+    return tracks->GetEditBox() != nullptr ? tracks->GetEditBox()->GetSafeHwnd() : nullptr;
+  };
+  struct Case {
+    const char* what;
+    bool disc;
+    int key;
+    const char* typed;
+  } cases[] = {
+      {"disc title, Escape", true, VK_ESCAPE, "Night Roads"},
+      {"track title, Escape", false, VK_ESCAPE, "Tea at the Border"},
+      {"disc title, Enter", true, VK_RETURN, "Evening Roads"},
+      {"track title, Enter", false, VK_RETURN, "Tea by the River"},
+  };
+  Boxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string disc = discTitle(), track = trackTitle();
+    const HWND box = openBox(c.disc);
+    ASSERT_NE(box, nullptr);
+    SetWindowText(box, c.typed);
+    test::PressKey(c.key, box);
+    rig->Settle();
+    if (c.key == VK_ESCAPE) {
+      EXPECT_EQ(label->GetEditBox(), nullptr);
+      EXPECT_EQ(tracks->GetEditBox(), nullptr);
+      rig->stereo.Advance(500);
+      rig->Settle();
+      EXPECT_EQ(discTitle(), disc);
+      EXPECT_EQ(trackTitle(), track);
+    } else {
+      EXPECT_TRUE(rig->PumpUntil([&] { return (c.disc ? discTitle() : trackTitle()) == c.typed; }))
+          << discTitle() << " / " << trackTitle();
+      EXPECT_EQ(c.disc ? trackTitle() : discTitle(), c.disc ? track : disc) << "the other title stays";
+      EXPECT_EQ(label->GetEditBox(), nullptr);
+      // Enter in a track moves the box on to the next track: Escape leaves it.
+      if (tracks->GetEditBox() != nullptr) {
+        test::PressKey(VK_ESCAPE, tracks->GetEditBox()->GetSafeHwnd());
+        rig->Settle();
+        EXPECT_EQ(tracks->GetEditBox(), nullptr);
+      }
+    }
+  }
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  rig->app.CloseAllFrames();
+}
+
 TEST(DiscViewOnTheStereo, TunerBandsInTheTree) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindTuner);
