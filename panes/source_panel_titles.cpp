@@ -181,6 +181,7 @@ int CSourcePanel::GetDropRect(int x, int y, RECT* rc) {
 void CSourcePanel::TrackDragOver(int x, int y) {
   if (CSkinListBase* list = GetShownList()) list->DrawDropLine(x, y);
   if (m_pLabel && m_nListMode != kListVariant) m_pLabel->DrawDragFrame(x, y);
+  ForPanels([&](CPaneButtons& p) { p.TrackDragOver(x, y); });
 }
 
 int CSourcePanel::IsTrackEditActive() {

@@ -280,7 +280,7 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
                                       : m_nSourceType == slot::kHd       ? m_nSelKind == 1
                                                                          : true);
   if (!eligible) {
-    SendHintTo(database ? 12 : GetSourceFunctionCode(m_nSourceType), kHintEraseSelection, 6);
+    SendHintTo(database ? 12 : GetSourceFunctionCode(m_nSourceType), kHintEraseSelection, 6, static_cast<int>(m_dwFlags));
     return;
   }
   SendHint(kHintDialog, 0);
@@ -296,8 +296,28 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const int result = dialogs->RunErase(code, editMode, m_nCurrentItem, all == 1, trackList != nullptr ? &tracks : nullptr);
   if (!*alive) return;
   if (result == IDOK && !IsSourceSide()) SendHint(kHintErasedOnTarget, 0);
-  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
+  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1, 255);
   if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());
+}
+
+void CFileEditPanel::TrackDragOver(int x, int y) {
+  int button = -1;
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kErase;
+  else if (m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary) button = kDeleteRegistration;
+  else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kErase : kDeleteRegistration;
+  if (button < 0 || !IsButtonShown(button)) return;
+  const bool over = HitTestButton(POINT{x, y}, button) != 0;
+  if (((Button(button).GetState() & CSkinButton::kPressed) != 0) != over) SetButtonPressed(button, over);
+}
+
+void CFileEditPanel::OpenMoveDialog(int track) {
+  if (m_nSourceType != slot::kHd || GetDisplayMode() == 3) return;
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  if (dialogs == nullptr) {
+    plat::Trace("file edit panel: no move dialog");
+    return;
+  }
+  dialogs->RunEdit(CMdEditDialogsApi::kMove, 13, m_nCurrentItem, track > 0 ? track : 1);
 }
 
 void CFileEditPanel::RegisterFiles() {

@@ -41,6 +41,13 @@ class CFileEditPanel : public CFuncPanel {
   bool IsButtonShown(int button) override;
   bool IsButtonEnabled(int button) override;
   void EraseSelection(int all, CSkinListBase* trackList) override;
+  // While tracks are dragged over the panel: ERASE (MD, the databases, the
+  // hard-disk unit's albums) or Delete registration (music files, the
+  // music library, the unit's play lists) shows pressed under the point.
+  void TrackDragOver(int x, int y) override;
+  // The hard-disk unit's move dialog for a track of the current album (0
+  // or less: track 1), outside the databases.
+  void OpenMoveDialog(int track);
 
   // Asks for music files and registers them into the current album.
   void RegisterFiles();

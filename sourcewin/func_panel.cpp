@@ -325,8 +325,8 @@ void CFuncPanel::BlitAll() {
 
 void CFuncPanel::SendHint(HintCode code, int value) const { SendHintTo(GetSourceFunctionCode(m_nSourceType), code, value); }
 
-void CFuncPanel::SendHintTo(int category, HintCode code, int value) const {
-  if (CQuendayDoc* doc = PanelDocument()) doc->Broadcast(CUpdateHint(category, code, value));
+void CFuncPanel::SendHintTo(int category, HintCode code, int value, int value2) const {
+  if (CQuendayDoc* doc = PanelDocument()) doc->Broadcast(CUpdateHint(category, code, value, value2));
 }
 
 void CFuncPanel::RepaintFocus(int id) const {

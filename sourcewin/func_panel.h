@@ -273,7 +273,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   bool ToggleMore(HintCode hintCode);
   // Sends a hint (category of the panel's source) to every view.
   void SendHint(HintCode code, int value = 0) const;
-  void SendHintTo(int category, HintCode code, int value = 0) const;
+  void SendHintTo(int category, HintCode code, int value = 0, int value2 = 0) const;
   // Repaints the document's focus highlight when it stands on the group id.
   void RepaintFocus(int id) const;
   // The stereo's current function slot (255 without a main unit).

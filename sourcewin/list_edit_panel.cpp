@@ -98,7 +98,7 @@ void CListEditPanel::RunCommand(int button) {
 void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
   if (GetDisplayMode() == 3) {
-    SendHintTo(12, kHintEraseSelection, 2);
+    SendHintTo(12, kHintEraseSelection, 2, static_cast<int>(m_dwFlags));
     return;
   }
   const int code = EditFunctionCode(Host(), 0, m_nSourceType);
@@ -106,7 +106,7 @@ void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   SendHint(kHintDialog, 0);
   if (!*alive) return;
   if (m_nSourceType == slot::kAudioFile && m_nSelKind != 2 && trackList == nullptr) {
-    SendHint(kHintEraseSelection, 2);
+    SendHintTo(GetSourceFunctionCode(m_nSourceType), kHintEraseSelection, 2, static_cast<int>(m_dwFlags));
     return;
   }
   CMdEditDialogsApi* dialogs = EditDialogs();
@@ -122,7 +122,7 @@ void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   if (m_nSourceType == slot::kAudioFile) SetButtonPressed(kDeleteRegistration, false);
   const std::uint32_t target = dispflag::kDubbingWindow | dispflag::kDubbingTarget;
   if (result == IDOK && (m_dwFlags & target) == target) SendHint(kHintErasedOnTarget, 0);
-  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1);
+  if (*alive && m_nSourceType == slot::kAudioFile) SendHintTo(hint::kCategoryAll, kHintFilesChanged, 1, 255);
 }
 
 void CListEditPanel::OnLButtonDown(unsigned, POINT pt) {

@@ -4,7 +4,10 @@
 // base name, too long a list of names is refused whole; and the More pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/api/pc_sources.h"
+#include "panes/pane_buttons.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -218,5 +221,83 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
       if (h.code == FileEdit::kHintFilesChanged || h.code == FileEdit::kHintExpandRecord) trees.push_back(h);
     EXPECT_EQ(trees, c.hints);
   }
+  rig.bar.doc->RemoveView(&log);
+}
+
+// The source panel tells its button panels the kind of its shown list and
+// the count of its selected groups: ERASE of the information pane opens
+// only for a chosen disc record, the music files' Delete registration not
+// for an album level without a chosen album. Tracks dragged over the panel
+// press the button that would take them, and an erase the panel leaves to
+// the list names the window it is meant for.
+TEST(FileEditPanel, ButtonsFollowTheSelectionTheSourcePanelTells) {
+  FileEditRig rig;
+  ASSERT_TRUE(rig.ok);
+  RegisterPaneButtons();
+  auto database = MakePaneButtons(&rig.bar.app, CPaneButtons::kFileEdit, slot::kCd, &rig.view,
+                                  dispflag::kSourceWindow | dispflag::kModeInfo, &rig.view.backDc);
+  ASSERT_NE(database, nullptr);
+  auto rects = paneltest::PaneRects();
+  rects[8] = RECT{0, 0, 400, 40};
+  rects[13] = RECT{0, 0, 400, 60};
+  database->Layout(rects, false);
+  auto enabled = [](CPaneButtons& p, int button) {
+    const std::uint32_t s = p.GetButtonState(button);
+    return (s & CSkinButton::kHidden) == 0 && (s & CPaneButtons::kDisabledBit) == 0;
+  };
+  struct Case {
+    const char* name;
+    bool database;
+    int kind, flag;
+    int button;
+    bool enabled;
+  } cases[] = {
+      {"database, track list", true, 0, 0, FileEdit::kErase, false},
+      {"database, no record chosen", true, 1, 0, FileEdit::kErase, false},
+      {"database, records chosen", true, 1, 2, FileEdit::kErase, true},
+      {"files, album level, none chosen", false, 1, 0, FileEdit::kDeleteRegistration, false},
+      {"files, album level, one chosen", false, 1, 1, FileEdit::kDeleteRegistration, true},
+      {"files, track list", false, 0, 0, FileEdit::kDeleteRegistration, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.database) {
+      database->SetSelectionKind(c.kind);
+      database->SetSelectionFlag(c.flag);
+      database->Refresh();
+      EXPECT_EQ(enabled(*database, c.button), c.enabled);
+    } else {
+      rig.panel->SetSelectionKind(c.kind);
+      rig.panel->SetSelectionFlag(c.flag);
+      rig.panel->UpdateButtons();
+      const std::uint32_t s = rig.panel->GetButtonStateByIndex(c.button);
+      EXPECT_EQ((s & CSkinButton::kDisabled) == 0, c.enabled);
+    }
+  }
+
+  // A drag over Delete registration presses it; off it, and at (-1, -1),
+  // it is released.
+  rig.panel->SetSelectionKind(0);
+  rig.panel->UpdateButtons();
+  const POINT on = rig.view.CentreOf(FileEdit::kDeleteRegistration);
+  auto pressed = [&] { return (rig.panel->Button(FileEdit::kDeleteRegistration).GetState() & CSkinButton::kPressed) != 0; };
+  rig.panel->TrackDragOver(on.x, on.y);
+  EXPECT_TRUE(pressed());
+  rig.panel->TrackDragOver(on.x, on.y + 100);
+  EXPECT_FALSE(pressed());
+  rig.panel->TrackDragOver(on.x, on.y);
+  rig.panel->TrackDragOver(-1, -1);
+  EXPECT_FALSE(pressed());
+
+  // Delete registration on the album level (no File Album chosen in the
+  // tree) leaves the erase to the list of this window.
+  swtest::HintLog log;
+  rig.bar.doc->AddView(&log);
+  rig.panel->SetSelection(3, 3, 1);
+  rig.Press(FileEdit::kDeleteRegistration);
+  const int flags = static_cast<int>(dispflag::kSourceWindow | dispflag::kModeFiles);
+  EXPECT_NE(std::find(log.full.begin(), log.full.end(),
+                      tavtest::SeenHint2{GetSourceFunctionCode(slot::kAudioFile), FileEdit::kHintEraseSelection, 6, flags}),
+            log.full.end());
   rig.bar.doc->RemoveView(&log);
 }
