@@ -229,6 +229,11 @@ void Edit::SetTextColor(COLORREF text) {
   Redraw();
 }
 
+void Edit::SetTextBackground(COLORREF colour) {
+  textBkColor_ = colour;
+  Redraw();
+}
+
 RECT Edit::Inner() const {
   RECT rc;
   GetClientRect(const_cast<Edit*>(this), &rc);
@@ -561,6 +566,8 @@ void Edit::PaintLines(Dc& dc, COLORREF fg) {
   for (int i = firstLine_, y = fr.top; i < static_cast<int>(lines.size()) && y < fr.bottom; ++i, y += lh) {
     const Line& l = lines[static_cast<size_t>(i)];
     const std::string shown = text_.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.end - l.start));
+    if (textBkColor_ != CLR_INVALID && !shown.empty())
+      dc.FillSolidRect(RECT{x0, y, x0 + xOf(l, l.end), y + lh}, textBkColor_);
     dc.SetTextColor(fg);
     dc.TextOut(x0, y, shown);
     const int a = std::max(s, l.start), b = std::min(e, l.end);
@@ -683,6 +690,8 @@ void Edit::Paint() {
   const int full = XOf(static_cast<int>(text_.size()));
   const int x0 = fr.left + AlignOffset(st->style, full, fr.Width()) - scroll_;
   const std::string shown = Shown();
+  if (textBkColor_ != CLR_INVALID && full > 0)
+    dc.FillSolidRect(RECT{x0, fr.top, x0 + full, fr.top + LineHeight()}, textBkColor_);
   dc.SetTextColor(fg);
   dc.TextOut(x0, fr.top, shown);
   int s, e;

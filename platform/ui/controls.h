@@ -127,6 +127,11 @@ class Edit : public Control {
   // CLR_INVALID keeps the field's own colour.
   void SetColors(COLORREF text, COLORREF background);
   void SetTextColor(COLORREF text);
+  // The colour right behind the text's characters (an opaque text line, as
+  // wide as what the text shows), laid over the background; CLR_INVALID,
+  // the default, lets the background show through.
+  void SetTextBackground(COLORREF colour);
+  COLORREF GetTextBackground() const { return textBkColor_; }
   void Clear() { SendMessage(this, WM_CLEAR, 0, 0); }
   void Cut() { SendMessage(this, WM_CUT, 0, 0); }
   void Copy() { SendMessage(this, WM_COPY, 0, 0); }
@@ -222,6 +227,7 @@ class Edit : public Control {
   int undoCaret_ = 0;
   COLORREF textColor_ = CLR_INVALID;
   COLORREF bkColor_ = CLR_INVALID;
+  COLORREF textBkColor_ = CLR_INVALID;
   int firstLine_ = 0;
   int wheelRest_ = 0;   // wheel delta short of a notch
   int thumbGrab_ = -1;  // where the thumb was taken, while it is dragged
