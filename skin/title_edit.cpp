@@ -53,7 +53,8 @@ void TellTitleInputLoss(const TitleInputLoss& loss) {
 namespace {
 
 constexpr COLORREF kYellow = RGB(255, 240, 0);
-constexpr COLORREF kGreenText = RGB(124, 132, 172);
+constexpr COLORREF kGreen = RGB(44, 253, 153);
+constexpr COLORREF kBlueGrey = RGB(124, 132, 172);
 constexpr COLORREF kReadOnly = RGB(50, 67, 149);
 constexpr COLORREF kBlackText = RGB(0, 0, 0);
 constexpr COLORREF kWhiteText = RGB(255, 255, 255);
@@ -101,10 +102,17 @@ COLORREF CTitleEdit::GetTextColour() const {
   return (m_nStyle == 2 || m_nStyle == 7) ? kBlackText : kWhiteText;
 }
 
-COLORREF CTitleEdit::GetBackColour() const {
-  // The colour behind the text; the edit of the layer has one background.
-  if (m_nEditable) return (m_nStyle >= 4 && m_nStyle <= 6) ? kGreenText : kYellow;
+COLORREF CTitleEdit::GetTextBackColour() const {
+  if (m_nEditable) return (m_nStyle >= 4 && m_nStyle <= 6) ? kBlueGrey : kYellow;
   return (m_nStyle == 2 || m_nStyle == 7) ? kYellow : kReadOnly;
+}
+
+COLORREF CTitleEdit::GetBackColour() const {
+  // An editable box is filled with its style's edit colour (style 3 has
+  // none and keeps its text's yellow); a read-only box with the colour
+  // behind its text.
+  if (m_nEditable) return (m_nStyle >= 4 && m_nStyle <= 6) ? kGreen : kYellow;
+  return GetTextBackColour();
 }
 
 bool CTitleEdit::CreateBox(RECT rc, Window* ownerView, CSkinListBase* list, bool editable, UINT controlId) {
@@ -115,6 +123,7 @@ bool CTitleEdit::CreateBox(RECT rc, Window* ownerView, CSkinListBase* list, bool
   const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (editable ? 0 : ES_READONLY);
   if (!Create(style, rc, ownerView->GetSafeHwnd(), controlId)) return false;
   SetColors(GetTextColour(), GetBackColour());
+  SetTextBackground(GetTextBackColour());
   return true;
 }
 

@@ -14,6 +14,10 @@
 //   6      green             663    665     no       no
 //   7      yellow            663    665     yes      no
 //   8      yellow            663    665     yes      yes
+//
+// An editable box is filled with its edit colour; its text is white on
+// blue-grey in styles 4 to 6 and black on yellow in the others. A read-only
+// box shows black on yellow in styles 2 and 7 and white on blue otherwise.
 #include <cstddef>
 #include <string>
 
@@ -70,8 +74,10 @@ class CTitleEdit : public plat::Edit {
   void SetOwnerView(plat::Window* view) { m_pOwnerView = view; }
   void SetList(CSkinListBase* list) { m_pList = list; }
 
-  // The colours of the box: its text and its background.
+  // The colours of the box: its text, the line right behind the text, and
+  // the fill of the rest of the box.
   plat::COLORREF GetTextColour() const;
+  plat::COLORREF GetTextBackColour() const;
   plat::COLORREF GetBackColour() const;
 
   int GetStyle() const { return m_nStyle; }

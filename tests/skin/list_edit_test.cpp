@@ -3,6 +3,7 @@
 // keyboard focus row driven by the list keyboard hints.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,48 @@ TEST_F(ListEdit, EscapeClosesWithoutWritingAndFailuresStopTheMove) {
   EXPECT_EQ(list->GetEditRow(), 0) << "a failed write does not move on";
   EXPECT_EQ(Box(), nullptr);
   EXPECT_EQ(list->rows[2].title, "Title 3");
+}
+
+// The box's colours by style and access: the text, the line right behind
+// it, and the fill of the rest of the box, as the box shows them.
+TEST_F(ListEdit, BoxColoursFollowStyleAndAccess) {
+  Open(4);
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), yellow = RGB(255, 240, 0),
+                 green = RGB(44, 253, 153), blueGrey = RGB(124, 132, 172), blue = RGB(50, 67, 149);
+  struct Case {
+    int style, access;
+    COLORREF text, textBack, fill;
+  };
+  const Case cases[] = {
+      {2, 2, black, yellow, yellow}, {8, 2, black, yellow, yellow}, {5, 2, white, blueGrey, green},
+      {4, 2, white, blueGrey, green}, {5, 1, white, blue, blue},     {7, 1, black, yellow, yellow},
+      {1, 1, white, blue, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << ", access " << c.access);
+    list->SetEditStyle(c.style);
+    list->BeginEdit(2, 0, c.access);
+    ASSERT_NE(Box(), nullptr);
+    Box()->SetSel(-1, 0);  // no selection over the text
+    SetFocus(view.GetSafeHwnd());
+    const Bitmap shown = test::Grab(Box()->GetSafeHwnd());
+    const int w = shown.Width(), h = shown.Height();
+    EXPECT_EQ(shown.GetPixel(w - 3, h / 2), c.fill) << "the fill beyond the text";
+    // Glyphs are smoothed: their ink is what lies near the text colour.
+    auto near = [](COLORREF a, COLORREF b) {
+      return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+                 std::abs(GetBValue(a) - GetBValue(b)) < 90;
+    };
+    int behind = 0, ink = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w / 2; ++x) {
+        behind += shown.GetPixel(x, y) == c.textBack;
+        ink += near(shown.GetPixel(x, y), c.text);
+      }
+    EXPECT_GT(behind, 40) << "the line behind \"Title 2\"";
+    EXPECT_GT(ink, 10) << "the text's own colour";
+    list->CloseEditBox();
+  }
 }
 
 TEST_F(ListEdit, ReadOnlyBoxesKeepTheirTextButStillMove) {
