@@ -28,7 +28,7 @@ int CAnimeBitmap::Load(int bitmapId, RECT cell, Window* owner, UINT intervalMs) 
   m_nTimerId = reinterpret_cast<UINT_PTR>(this);
   m_used.fill(false);
   m_slots.fill(RECT{});
-  return 1;
+  return m_nFrames;
 }
 
 void CAnimeBitmap::Start() {

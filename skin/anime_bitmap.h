@@ -20,8 +20,8 @@ class CAnimeBitmap {
   CAnimeBitmap(const CAnimeBitmap&) = delete;
   CAnimeBitmap& operator=(const CAnimeBitmap&) = delete;
 
-  // Non-zero on success; 0 when the bitmap does not exist or holds no whole
-  // frame of the cell's size.
+  // The number of frames (non-zero) on success; 0 when the bitmap does not
+  // exist or holds no whole frame of the cell's size.
   int Load(int bitmapId, plat::RECT cell, plat::Window* owner, plat::UINT intervalMs);
   // Back to before the first frame, and the owner's timer started.
   void Start();

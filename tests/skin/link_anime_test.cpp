@@ -48,7 +48,7 @@ class Animations : public ::testing::Test {
 
 TEST_F(Animations, FramesRunRowByRowOnTheirOwnTimer) {
   // Cut as 4 x 2 cells of 183 x 30.
-  ASSERT_NE(a.Load(kBusyStrip, RECT{0, 0, 183, 30}, &owner, 120), 0);
+  ASSERT_EQ(a.Load(kBusyStrip, RECT{0, 0, 183, 30}, &owner, 120), 8) << "the frame count";
   ASSERT_NE(b.Load(kBusyStrip, RECT{0, 0, 61, 61}, &owner, 80), 0);
   EXPECT_EQ(a.GetFrameCount(), 8);
   EXPECT_EQ(b.GetFrameCount(), 12);
