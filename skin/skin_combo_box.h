@@ -58,9 +58,10 @@ class CColorEdit : public plat::Edit {
 void DrawSkinEditFrame(plat::Dc& dc, const plat::RECT& client, const plat::Bitmap& left,
                        const plat::Bitmap& middle, const plat::Bitmap& right);
 
-// Clicks the edit near its right end (a posted button-down and button-up at
-// (right - 2, 2), 100 ms apart) and selects all its text once the click has
-// been handled, so that the click's caret does not undo the selection.
+// Gives the edit the keyboard focus and selects all its text at once, so
+// that what is typed from then on replaces the text. (No click is posted to
+// the edit for the focus: handled after the selection, its caret would
+// undo it, and keys typed meanwhile would join the old text.)
 void SelectAllOf(CColorEdit& edit);
 
 class CSkinComboBox : public plat::Window {
@@ -102,7 +103,7 @@ class CSkinComboBox : public plat::Window {
   void ClearText();
   void SetPasswordChar(char ch);
   void SetTextColor(plat::COLORREF c);
-  // Clicks the edit near its right end, then selects all its text.
+  // Focuses the edit and selects all its text (SelectAllOf).
   void SelectAll();
   void ResetState() { m_nItemCount = 0; }
   int GetItemCount() const { return m_nItemCount; }

@@ -43,7 +43,7 @@ class CSpinEdit : public plat::Window {
   void ClearText();
   // Selects [start, end) and scrolls the caret into view.
   void SelectText(int start, int end);
-  // Clicks the edit near its right end, then selects all its text.
+  // Focuses the edit and selects all its text (SelectAllOf).
   void SelectAll();
   // Clears the edit's focus-seen flag.
   void ResetFocusFlag();
