@@ -753,19 +753,21 @@ void CSkinListBase::DrawTitleCell(Dc& dc, int row, RECT r) {
   OffsetRect(&line2, 0, 15);
   const int fillHeight = two ? 14 : 30;
   const int editLine = EditLineOf(row);
-  auto fillLine = [&](const RECT& line, bool editing) {
+  // A line being edited keeps only a 2-pixel band at its top and one at its
+  // bottom, 1 pixel for the first line and 2 for the second.
+  auto fillLine = [&](const RECT& line, bool editing, int bottomBand) {
     if (editing) {
       Fill(dc, RECT{line.left, line.top, line.right, line.top + 2}, c.back);
-      Fill(dc, RECT{line.left, line.top + fillHeight - 2, line.right, line.top + fillHeight}, c.back);
+      Fill(dc, RECT{line.left, line.top + fillHeight - bottomBand, line.right, line.top + fillHeight}, c.back);
     } else {
       Fill(dc, RECT{line.left, line.top, line.right, line.top + fillHeight}, c.back);
     }
   };
-  fillLine(line1, editLine == 0);
+  fillLine(line1, editLine == 0, 1);
   const int under = two ? 1 : 2;
   Fill(dc, RECT{line1.left, line1.top + fillHeight, line1.right, line1.top + fillHeight + under}, c.frame);
   if (two) {
-    fillLine(line2, editLine == 1);
+    fillLine(line2, editLine == 1, 2);
     Fill(dc, RECT{line2.left, line2.bottom + 2, line2.right, line2.bottom + 4}, c.frame);
   }
   const COLORREF fg = GetTextColour(index, row);

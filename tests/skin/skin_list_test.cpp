@@ -278,3 +278,33 @@ TEST_F(SkinList, PictureLayoutDrawsNumberAndDefaultPicture) {
   EXPECT_NE(c.At(14, 14), RGB(0, 0, 0));
   EXPECT_EQ(c.At(40, 5), col.back) << "the title cell";
 }
+
+// The picture layout's title cell in two lines: a line being edited keeps
+// only its top band (2 pixels) and its bottom band (1 pixel for the first
+// line, 2 for the second), the edit box covering the rest; the frame colour
+// runs under each line.
+TEST_F(SkinList, PictureTitleCellLeavesTheEditedLineToTheBox) {
+  Open(3, listmode::kTitleFile);
+  list->SetPictureLayout(1);
+  const ListColours& col = CSkinListBase::kColours[0];
+  const RECT row{0, 0, 284, 31};  // title cell 57..277 x 0..30: lines 0..13 and 15..28
+  struct Case {
+    int editLine;
+    std::vector<int> backRows, untouchedRows, frameRows;
+  };
+  const Case cases[] = {
+      {-1, {0, 13, 15, 28}, {}, {14, 30, 31}},
+      {0, {0, 1, 13, 15, 28}, {2, 7, 12}, {14, 30, 31}},
+      {1, {0, 13, 15, 16, 27, 28}, {17, 22, 26}, {14, 30, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "edit line " << c.editLine);
+    if (c.editLine >= 0) list->BeginEdit(1, c.editLine, 2);
+    Canvas canvas(300, 40, skintest::kMarker);
+    list->DrawTitleCell(canvas.dc, 1, row);
+    for (int y : c.backRows) EXPECT_EQ(canvas.At(150, y), col.back) << "row " << y;
+    for (int y : c.untouchedRows) EXPECT_EQ(canvas.At(150, y), skintest::kMarker) << "row " << y;
+    for (int y : c.frameRows) EXPECT_EQ(canvas.At(150, y), col.frame) << "row " << y;
+    list->CloseEditBox();
+  }
+}
