@@ -16,6 +16,10 @@
 #include "units/disc_deck.h"
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
+#include "units/system_unit.h"
+#include "app/api/hd_unit.h"
+#include "panes/media_art.h"
+#include "platform/ui/resources.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -52,37 +56,68 @@ void CGroupList::Initialize() {
 
 // ------------------------------------------------------------------- rows
 
-int CGroupList::MapRowToItem(int row) {
-  if (IsHd()) {
-    if (m_nCurrentItem == kHdTop) return -1 - row;  // -2 the albums, -3 the play lists
-    return row;
+CHdUnitApi* CGroupList::HdUnit() const { return IsHd() ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr; }
+
+bool CGroupList::GetHdLevel(int* first, int* count) const {
+  CHdUnitApi* hd = HdUnit();
+  if (hd == nullptr || m_nCurrentItem > kHdAlbums) return false;
+  if (m_nCurrentItem == kHdAlbums) {
+    *first = 1;
+    *count = hd->GetAlbumCount();
+  } else {
+    *first = hd->GetFirstPlayList();
+    *count = hd->GetPlayListCount();
   }
-  if ((m_nGroupFilter & 0x10) != 0 && m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) {
+  *count = std::max(0, *count);
+  return true;
+}
+
+int CGroupList::MapRowToItem(int row) {
+  if (!IsHd()) return row;
+  if (m_nCurrentItem == kHdTop) return -1 - row;  // -2 the albums, -3 the play lists
+  int first = 1, count = 0;
+  if (!GetHdLevel(&first, &count)) return row;
+  // With exactly the loaded-items filter the rows are the loaded items.
+  if (m_nGroupFilter == 0x10) {
     int seen = 0;
-    for (int disc = 1; disc <= m_pDevice->GetDiscSlotCount(); ++disc)
-      if (m_pDevice->GetDiscState(disc) == discstate::kLoaded && ++seen == row) return disc;
+    for (int item = first; item < first + count; ++item)
+      if (m_pDevice->GetDiscState(item) == discstate::kLoaded && ++seen == row) return item;
     return 0;
   }
-  return row;
+  return first + row - 1;
 }
 
 void CGroupList::CountRows() {
-  int count = 0;
   if (IsPcAudio()) {
-    count = Albums() != nullptr ? static_cast<int>(m_items.size()) : 0;
+    m_nRowCount = Albums() != nullptr ? static_cast<int>(m_items.size()) : 0;
+  } else if (m_nSourceType == slot::kPcLibrary) {
+    m_nRowCount = 2;  // MUSIC LIBRARY and WEB RADIO
   } else if (IsHd()) {
-    // The levels below the top come from the hard-disk model's albums; the
-    // model is absent here, so only the top level shows.
-    if (m_pDevice != nullptr && m_nCurrentItem == kHdTop) count = (m_nGroupFilter & 0x3) != 0 ? 1 : 2;
-  } else if (m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) {
-    if ((m_nGroupFilter & 0x10) != 0) {
-      for (int disc = 1; disc <= m_pDevice->GetDiscSlotCount(); ++disc)
-        if (m_pDevice->GetDiscState(disc) == discstate::kLoaded) ++count;
-    } else {
-      count = m_pDevice->GetDiscSlotCount();
+    int first = 1, count = 0;
+    if (m_pDevice != nullptr && m_nCurrentItem == kHdTop) {
+      count = (m_nGroupFilter & 0x3) != 0 ? 1 : 2;
+    } else if (GetHdLevel(&first, &count) && (m_nGroupFilter & 0x10) != 0) {
+      const int all = count;
+      count = 0;
+      for (int item = first; item < first + all; ++item)
+        if (m_pDevice->GetDiscState(item) == discstate::kLoaded) ++count;
     }
+    m_nRowCount = count;
+  } else if (m_pDevice != nullptr && m_nSourceType != slot::kTuner) {
+    m_nRowCount = std::max(0, m_pDevice->GetDiscSlotCount());
+  } else if (m_nSourceType != slot::kTuner) {
+    m_nRowCount = 0;
   }
-  m_nRowCount = std::max(0, count);
+}
+
+int CGroupList::GetFirstSelectedItem() {
+  for (int row = 1; row <= m_nRowCount; ++row) {
+    if ((GetRowState(row) & kRowSelected) == 0) continue;
+    int first = 1, count = 0;
+    if (IsHd() && m_nCurrentItem <= kHdPlayLists && GetHdLevel(&first, &count)) return row + first - 1;
+    return row;
+  }
+  return 0;
 }
 
 int CGroupList::GetRowState(int row) {
@@ -151,14 +186,23 @@ void CGroupList::SetRowHeights() {
 }
 
 void CGroupList::DrawRow(int row, Dc& dc, RECT rowRect) {
+  if (m_pDevice == nullptr && m_nSourceType != slot::kPcLibrary) return;
   DrawRowBackground(dc, row, rowRect);
   if (row < 1 || row > m_nRowCount) return;
   DrawNumberCell(dc, row, rowRect);
-  // The thumbnail cell starts 26 pixels into the row, after the number.
-  RECT picture = rowRect;
-  OffsetRect(&picture, 26, 0);
-  DrawNumberCellAt(dc, row, picture);
+  // The thumbnail cell starts 26 pixels into the row, after the number;
+  // the hard-disk unit's rows have none.
+  if (!IsHd()) {
+    RECT picture = rowRect;
+    OffsetRect(&picture, 26, 0);
+    DrawNumberCellAt(dc, row, picture);
+  }
   DrawTitleCell(dc, row, rowRect);
+}
+
+void CGroupList::GetTitleRect(RECT* rc, RECT rowRect) {
+  CSkinListBase::GetTitleRect(rc, rowRect);
+  if (IsHd()) rc->left = rowRect.left + 25;
 }
 
 void CGroupList::GetRowTexts(int row, std::string* first, std::string* second) {
@@ -512,7 +556,46 @@ void CGroupListVariant::GetRowTexts(int row, std::string* first, std::string* se
     *first = *second = row == 1 ? kAlbumRow : kPlayListRow;
     return;
   }
+  if (m_nSourceType == slot::kPcLibrary && (row == 1 || row == 2)) {
+    first->clear();
+    if (const CSystemUnit* unit = PaneMainUnit(Objects()))
+      unit->GetFunctionName(row == 1 ? slot::kMusicLibrary : slot::kWebRadio, first);
+    *second = *first;
+    return;
+  }
   CGroupList::GetRowTexts(row, first, second);
+}
+
+int CGroupListVariant::LoadDefaultPicture(int row, RECT box, RECT* size, Dc& dc, Bitmap* picture) {
+  // The PC library's two functions have their icons: the music library the
+  // album of the kind icons, the web radio its source icon; a folder of
+  // the music files the folder picture.
+  const bool library = m_nSourceType == slot::kPcLibrary && (row == 1 || row == 2);
+  const bool folder = IsPcAudio() && Albums() != nullptr && RecordOfRow(row) > 0 &&
+                      Albums()->GetRecordKind(RecordOfRow(row)) == CPcAlbumsApi::kKindFolder;
+  if (!library && !folder) return CGroupList::LoadDefaultPicture(row, box, size, dc, picture);
+  const ListColours& colours = Colours(GetColourIndex(StateOf(row)));
+  const RECT cell{box.left + 1, box.top + 1, box.right + 2, box.bottom + 2};
+  dc.FillSolidRect(cell, colours.back);
+  if (folder) {
+    const Bitmap art = LoadBitmap(kFolderPicture);
+    if (!art.IsNull()) {
+      Dc mem = Dc::CreateCompatible(&dc);
+      mem.SelectBitmap(art);
+      dc.BitBlt(box.left + 1, box.top + 1, art.Width(), art.Height(), &mem, 0, 0, SRCCOPY);
+    }
+    return -1;
+  }
+  CSkinPartPainter& icons = row == 1 ? m_kindIcons : m_sourceIcons;
+  if (icons.GetPartCount() == 0) {
+    if (row == 1) mediaart::BindKindIcons(m_kindIcons, this, m_kindSheet);
+    else mediaart::BindSourceIcons(m_sourceIcons, this, m_sourceSheet);
+  }
+  const int icon = row == 1 ? mediaart::kAlbumIcon : 2 * slot::kWebRadio;
+  constexpr int kIcon = 16;
+  const int x = box.left + 1 + (box.Width() - kIcon) / 2, y = box.top + 1 + (box.Height() - kIcon) / 2;
+  icons.Draw(dc, RECT{x, y, x + kIcon, y + kIcon}, icon, false);
+  return -1;
 }
 
 int CGroupListVariant::GetEditKind(int row, int) {
@@ -530,6 +613,10 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
   const int row = HitTest(x, y);
   if (row < 1 || row > m_nRowCount) return;
   CSkinListBase::ClickOutside();
+  if (m_nSourceType == slot::kPcLibrary) {
+    if (CSystemUnit* unit = PaneMainUnit(Objects())) unit->SelectFunction(row == 1 ? slot::kMusicLibrary : slot::kWebRadio);
+    return;
+  }
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)

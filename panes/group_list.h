@@ -18,11 +18,13 @@
 
 #include "panes/drop_marker.h"
 #include "panes/source_list.h"
+#include "skin/skin_part_painter.h"
 
 class CAppFrames;
 class CAppObjects;
 class CDiscDatabase;
 class CPcAlbumsApi;
+class CHdUnitApi;
 
 class CGroupList : public CSourceList {
  public:
@@ -74,9 +76,15 @@ class CGroupList : public CSourceList {
   void SetGroupFilter(int value, int flag) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
 
-  // The item of a row: the row, except on the hard-disk unit's levels and
-  // with the loaded-discs filter (16).
+  // The item of a row: the row, except on the hard-disk unit's levels
+  // (the top level's rows -2 and -3, the play lists from the unit's first
+  // play-list number, and with exactly the loaded-items filter (16) the
+  // n-th loaded item).
   virtual int MapRowToItem(int row);
+  // The first selected row's item as the edit panels take it (the play
+  // lists counted from the unit's first play-list number); 0 for none.
+  int GetFirstSelectedItem();
+  void GetTitleRect(plat::RECT* rc, plat::RECT rowRect) override;
   // Makes the item current (a running edit is committed first).
   void SetDisc(int item, bool redraw);
   // Every row's word again (reset, or a changed row count), or only the
@@ -98,6 +106,10 @@ class CGroupList : public CSourceList {
   void Reload(bool reset, bool rebuildIndex);
   void RedrawList();
   CPcAlbumsApi* Albums() const;
+  CHdUnitApi* HdUnit() const;
+  // The hard-disk unit's album or play-list level: its first item and its
+  // item count; false on the top level or without the unit.
+  bool GetHdLevel(int* first, int* count) const;
   bool IsPcAudio() const { return m_nSourceType == slot::kAudioFile; }
   bool IsHd() const { return m_nSourceType == slot::kHd; }
 
@@ -120,4 +132,16 @@ class CGroupListVariant : public CGroupList {
   int GetEditKind(int row, int line) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
   void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
+  // The PC library's two rows and the music files' folders draw their own
+  // picture into the row's colour (-1); every other row the default.
+  int LoadDefaultPicture(int row, plat::RECT box, plat::RECT* size, plat::Dc& dc, plat::Bitmap* picture) override;
+
+  // The folder picture of a folder row.
+  static constexpr int kFolderPicture = 919;
+
+ private:
+  CSkinPartPainter m_kindIcons;
+  CSkinPartPainter m_sourceIcons;
+  plat::Bitmap m_kindSheet;
+  plat::Bitmap m_sourceSheet;
 };

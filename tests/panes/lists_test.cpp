@@ -170,11 +170,11 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
   ASSERT_EQ(tracks.GetRowCount(), 5);
   EXPECT_EQ(Line1(tracks, 1), "Static Bloom");
   EXPECT_TRUE(SelectedRows(groups).empty()) << "the double click clears the selection";
-  // The loaded discs only (group filter 16): discs 1 and 2.
+  // The loaded-items filter (16) is the hard-disk unit's: a changer keeps
+  // its five slots.
   groups.SetGroupFilter(16, 1);
-  ASSERT_EQ(groups.GetRowCount(), 2);
-  EXPECT_EQ(Line1(groups, 2), "Paper Satellites");
-  EXPECT_EQ(groups.MapRowToItem(2), 2);
+  ASSERT_EQ(groups.GetRowCount(), 5);
+  EXPECT_EQ(groups.MapRowToItem(3), 3);
   groups.SetGroupFilter(0, 1);
   EXPECT_EQ(groups.GetRowCount(), 5);
 

@@ -131,22 +131,26 @@ inline sim::Profile PanelProfile() {
 }
 
 // The stereo, its document with the stand-ins (a recording job double), and
-// one panel.
-struct PanelRig {
-  PanelRig(const sim::Profile& profile, int sourceType, std::uint32_t titleMode, int listMode = 0,
-           std::uint32_t flags = 0x104)
+// one panel; Neighbours may make other stand-ins.
+template <class Neighbours = MediaNeighbours>
+struct PanelRigOf {
+  // hd: the hard-disk unit's stand-in joins the document.
+  PanelRigOf(const sim::Profile& profile, int sourceType, std::uint32_t titleMode, int listMode = 0,
+           std::uint32_t flags = 0x104, bool hd = false)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
+    n.hd = hd;
     testparts::SetNeighbours(bar.app, &n);
     if (bar.doc->CreateComponents() != 0) return;
     ok = view.Open(&bar.app, sourceType, titleMode, listMode, flags);
   }
-  ~PanelRig() { testparts::SetNeighbours(bar.app, nullptr); }
+  ~PanelRigOf() { testparts::SetNeighbours(bar.app, nullptr); }
   CSourcePanel& panel() { return *view.panel; }
-  MediaNeighbours n;
+  Neighbours n;
   mbtest::BarRig bar;
   PanelView view;
   bool ok = false;
 };
+using PanelRig = PanelRigOf<>;
 
 }  // namespace panetest
