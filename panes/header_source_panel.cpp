@@ -88,8 +88,8 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   if (!m_pFileEditPanel) {
     m_pFileEditPanel = MakePaneButtons(Host(), CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
     if (m_pFileEditPanel) {
-      m_pFileEditPanel->SetSelection(node, listMode, SelectedDiscs());
-      m_pFileEditPanel->Refresh();
+      m_pFileEditPanel->SetSelection(node, kind, position);
+      TellFileEditSelection();
     }
   }
   LayoutPanel(m_layout);
@@ -181,10 +181,7 @@ void CHeaderSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
   // A press inside the shown list reached it above, once.
   m_pShown = GetShownList();
   if (!taken && m_pShown != nullptr && !InRect(m_pShown->GetListRect(), x, y)) ClickOutside();
-  if (m_pFileEditPanel) {
-    m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
-    m_pFileEditPanel->Refresh();
-  }
+  TellFileEditSelection();
 }
 
 void CHeaderSourcePanel::OnMouseMove(UINT flags, int x, int y) {
@@ -195,10 +192,7 @@ void CHeaderSourcePanel::OnMouseMove(UINT flags, int x, int y) {
 
 void CHeaderSourcePanel::OnLButtonUp(UINT flags, int x, int y) {
   if (CSkinListBase* list = GetShownList()) list->OnLButtonUp(flags, x, y);
-  if (m_pFileEditPanel) {
-    m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
-    m_pFileEditPanel->Refresh();
-  }
+  TellFileEditSelection();
 }
 
 void CHeaderSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
@@ -214,10 +208,7 @@ void CHeaderSourcePanel::SetListMode(int mode) {
   if (m_pDiscs) m_pDiscs->EndEdit(1, 0);
   if (m_pTracks) m_pTracks->EndEdit(1, 0);
   if (m_pItem != nullptr) m_pItem->EndTitleEdit(true, false);
-  if (m_pFileEditPanel) {
-    m_pFileEditPanel->SetSelection(m_selection[0], mode, SelectedDiscs());
-    m_pFileEditPanel->Refresh();
-  }
+  TellFileEditSelection();
 }
 
 void CHeaderSourcePanel::SetMediaSelection(int node, int kind, int position) {
@@ -308,12 +299,7 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
             m_pTracks->OnListEvent(h, 0, 0);
             m_pDiscs->OnListEvent(h, 0, 0);
             break;
-          case H::kFileEditRefresh:
-            if (m_pFileEditPanel) {
-              m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
-              m_pFileEditPanel->Refresh();
-            }
-            break;
+          case H::kFileEditRefresh: TellFileEditSelection(); break;
         }
       }))
     return;
@@ -329,6 +315,7 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       TellShownList(h);
       tellHeader();
       if (m_nListMode == kListTracks) m_pItem->OnUpdate(h);
+      TellFileEditSelection();
       Repaint();
       return;
     case HintCode::kRecordDoubleClick:
@@ -339,6 +326,7 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
         m_pItem->OnUpdate(h);
         tellHeader();
       }
+      TellFileEditSelection();
       Repaint();
       return;
     case HintCode::kDatabaseChanged: {
@@ -351,12 +339,19 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
     case HintCode::kEraseToList:
       if (m_nListMode == kListVariant || m_nListMode == kListGroups) m_pDiscs->DeleteSelectedItems();
       if (m_pFileEditPanel) {
-        m_pFileEditPanel->SetSelection(m_selection[0], m_nListMode, SelectedDiscs());
+        m_pFileEditPanel->SetSelectionFlag(SelectedDiscs());
         m_pFileEditPanel->OnUpdate(h);
       }
       return;
     default: return;
   }
+}
+
+void CHeaderSourcePanel::TellFileEditSelection() {
+  if (!m_pFileEditPanel) return;
+  m_pFileEditPanel->SetSelectionKind(m_nListMode);
+  m_pFileEditPanel->SetSelectionFlag(SelectedDiscs());
+  m_pFileEditPanel->Refresh();
 }
 
 int CHeaderSourcePanel::SelectedDiscs() const {

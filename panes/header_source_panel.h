@@ -99,6 +99,9 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
 
  private:
   int SelectedDiscs() const;
+  // The file-edit panel takes the list mode as its selection kind and the
+  // selected discs as its selection flag, then refreshes.
+  void TellFileEditSelection();
   void RedrawModeArea();
   void TellShownList(const CUpdateHint& hint);
   bool Ready() const { return m_pTracks && m_pDiscs && m_pItem; }

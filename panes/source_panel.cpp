@@ -113,12 +113,14 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     if (!m_pGroupList) {
       m_pGroupList = std::make_unique<CGroupList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
       m_pGroupList->SetModeWord(sideMode);
+      m_pGroupList->SetSelection(m_selection[0], m_selection[1], m_selection[2]);
       m_pGroupList->Initialize();
       m_pGroupList->SetScrollTag(kSourceListScrollTag);
     }
     if (!m_pGroupVariant) {
       m_pGroupVariant = std::make_unique<CGroupListVariant>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
       m_pGroupVariant->SetModeWord(sideMode);
+      m_pGroupVariant->SetSelection(m_selection[0], m_selection[1], m_selection[2]);
       m_pGroupVariant->Initialize();
       m_pGroupVariant->SetScrollTag(kSourceListScrollTag);
     }
@@ -138,8 +140,24 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
       m_pFileEditPanel = MakePaneButtons(Host(), CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
     if (!m_pMdEditPanel)
       m_pMdEditPanel = MakePaneButtons(Host(), CPaneButtons::kMdEdit, m_nSourceType, m_pView, m_dwFlags, back);
-    ForPanels([&](CPaneButtons& p) { p.SetCurrentItem(m_nCurrentItem); });
+  } else if (!IsListedSource(m_nSourceType)) {
+    // The PC library lists its two functions; the sources without discs
+    // keep the file-edit panel only (its More and BGMD buttons).
+    if (m_nSourceType == slot::kPcLibrary && !m_pGroupVariant) {
+      m_pGroupVariant = std::make_unique<CGroupListVariant>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
+      m_pGroupVariant->SetModeWord(sideMode);
+      m_pGroupVariant->SetSelection(m_selection[0], m_selection[1], m_selection[2]);
+      m_pGroupVariant->Initialize();
+      m_pGroupVariant->SetScrollTag(kSourceListScrollTag);
+    }
+    if (!m_pFileEditPanel)
+      m_pFileEditPanel = MakePaneButtons(Host(), CPaneButtons::kFileEdit, m_nSourceType, m_pView, m_dwFlags, back);
   }
+  ForPanels([&](CPaneButtons& p) {
+    p.SetCurrentItem(m_nCurrentItem);
+    p.SetSelectionKind(m_nListMode);
+    p.SetSelection(m_selection[0], m_selection[1], m_selection[2]);
+  });
   Layout(m_rcPane);
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
@@ -178,7 +196,7 @@ void CSourcePanel::Layout(const RECT& rc) {
   m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
   if (m_pLabel) m_pLabel->SetRect(m_rcLabel.left, m_rcLabel.top, m_rcLabel.right, m_rcLabel.bottom);
   if (m_pTimePart) m_pTimePart->SetRect(m_rcTime.left, m_rcTime.top, m_rcTime.right, m_rcTime.bottom);
-  if (!listed) return;
+  if (!listed && m_nSourceType != slot::kPcLibrary) return;
   if (m_pTrackList) m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetListRect(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
@@ -246,6 +264,8 @@ CSkinListBase* CSourcePanel::GetShownList() {
 }
 
 int CSourcePanel::HitTest(POINT pt) {
+  if (m_nSourceType == slot::kPcLibrary)
+    return m_nListMode == kListVariant && m_pGroupVariant && InRect(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
   if (m_pLabel && InRect(m_pLabel->GetRect(), pt.x, pt.y)) return kHitLabel;
   if (HasStrip()) {
     for (int row = 0; row < m_nStripRows; ++row)
@@ -256,21 +276,49 @@ int CSourcePanel::HitTest(POINT pt) {
 }
 
 void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
-  for (CPaneButtons* p : {m_pFileEditPanel.get(), m_pMdEditPanel.get()}) {
-    if (p != nullptr && p->HitTest(POINT{x, y}) != 0) {
-      p->OnLButtonDown(flags, POINT{x, y});
+  const POINT pt{x, y};
+  // A button of a function panel: the edit boxes close, the panels take
+  // the press.
+  int onButton = 0;
+  ForPanels([&](CPaneButtons& p) { onButton = std::max(onButton, p.HitTest(pt)); });
+  if (onButton > 0) {
+    CloseEditBoxes();
+    ForPanels([&](CPaneButtons& p) { p.OnLButtonDown(flags, pt); });
+    return;
+  }
+  if (m_pTimePart) m_pTimePart->OnModeButtonDown(x, y);
+  if (HasStrip()) {
+    SelectInputFunction(x, y);
+    return;
+  }
+  CSkinListBase* list = GetShownList();
+  bool labelTook = false;
+  if (m_pLabel && m_nListMode != kListVariant && InRect(m_pLabel->GetRect(), x, y)) {
+    if (InRect(m_pLabel->GetTitleRect(), x, y)) {
+      // The title counts only on a loaded disc (any album of the music
+      // files) while no recording runs.
+      const bool loaded = m_nSourceType == slot::kAudioFile ||
+                          (m_pDevice != nullptr && m_pDevice->GetDiscState(m_nCurrentItem) == discstate::kLoaded);
+      const int recording = GetRecordingState();
+      if (!loaded || (recording != 0 && recording != 1)) return;
+      if (list != nullptr) list->ClickOutside();
+      m_pLabel->OnLButtonDown(flags, x, y);
       return;
     }
+    if (list != nullptr) list->ClickOutside();
+    m_pLabel->OnLButtonDown(flags, x, y);
+    labelTook = true;
   }
-  // The time part's mode button, then the title-column mode button.
-  if (m_pTimePart) m_pTimePart->OnModeButtonDown(x, y);
-  if (HasModeButtonShown() && m_pModeButton->OnLButtonDown(POINT{x, y})) return;
-  switch (HitTest(POINT{x, y})) {
-    case kHitLabel: m_pLabel->OnLButtonDown(flags, x, y); break;
-    case kHitList: GetShownList()->OnLButtonDown(flags, x, y); break;
-    case kHitStrip: SelectInputFunction(x, y); break;
-    default: ClickOutside(); break;
+  if (list != nullptr && InRect(list->GetListRect(), x, y)) {
+    list->OnLButtonDown(flags, x, y);
+    RedrawModeButtonArea();
+    if (m_pLabel && m_nListMode != kListVariant) m_pLabel->RedrawNow();
+  } else if (!labelTook) {
+    ClickOutside();
   }
+  TellPanelsSelectionFlag();
+  RefreshPanels();
+  if (HasModeButtonShown()) m_pModeButton->OnLButtonDown(pt);
 }
 
 void CSourcePanel::OnMouseMove(UINT flags, int x, int y) {
@@ -281,13 +329,19 @@ void CSourcePanel::OnMouseMove(UINT flags, int x, int y) {
 
 void CSourcePanel::OnLButtonUp(UINT flags, int x, int y) {
   if (CSkinListBase* list = GetShownList()) list->OnLButtonUp(flags, x, y);
+  TellPanelsSelectionFlag();
+  RefreshPanels();
 }
 
 void CSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
+  if (!IsListedSource(m_nSourceType) && m_nSourceType != slot::kPcLibrary) return;
   if (HitTest(POINT{x, y}) != kHitList) return;
   CSkinListBase* list = GetShownList();
   if (list == m_pTrackList.get()) m_pTrackList->OnLButtonDblClk(flags, x, y);
   else if (auto* g = dynamic_cast<CGroupList*>(list)) g->OnLButtonDblClk(flags, x, y);
+  if (m_nSourceType == slot::kPcLibrary) return;
+  TellPanelsSelectionFlag();
+  RefreshPanels();
 }
 
 void CSourcePanel::OnTimer(UINT_PTR id) {
@@ -324,6 +378,19 @@ void CSourcePanel::RefreshPanels() {
   ForPanels([](CPaneButtons& p) { p.Refresh(); });
 }
 
+void CSourcePanel::TellPanelsSelectionFlag() {
+  const int count = GetGroupSelectionCount();
+  ForPanels([&](CPaneButtons& p) { p.SetSelectionFlag(count); });
+}
+
+void CSourcePanel::RedrawModeButtonArea() {
+  if (!m_pModeButton) return;
+  if (Dc* dc = GetDrawDC()) {
+    DrawModeButtonArea(*dc);
+    EndDraw(dc);
+  }
+}
+
 void CSourcePanel::LayoutButtons(std::span<const RECT> rects, bool redraw) {
   ForPanels([&](CPaneButtons& p) { p.Layout(rects, redraw); });
 }
@@ -343,6 +410,8 @@ void CSourcePanel::EndListEdits() {
 void CSourcePanel::ClickOutside() {
   if (m_nListMode != kListVariant && m_pLabel) m_pLabel->RedrawNow();
   if (CSkinListBase* list = GetShownList()) list->ClickOutside();
+  TellPanelsSelectionFlag();
+  RefreshPanels();
 }
 
 int CSourcePanel::GetCurrentRow() {
@@ -387,7 +456,12 @@ void CSourcePanel::SetSourceType(int sourceType) {
 void CSourcePanel::SetListMode(int mode) {
   const int old = m_nListMode;
   m_nListMode = mode;
-  ForPanels([&](CPaneButtons& p) { p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount()); });
+  const int count = GetGroupSelectionCount();
+  ForPanels([&](CPaneButtons& p) {
+    p.SetSelectionKind(mode);
+    p.SetSelectionFlag(count);
+    p.Refresh();
+  });
   if (old != mode) Repaint();
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
@@ -446,7 +520,8 @@ RECT CSourcePanel::GetStripRowRect(int row) const {
 }
 
 bool CSourcePanel::HasStrip() const {
-  return !IsListedSource(m_nSourceType) && m_nSourceType != slot::kDvdChanger && m_nFirstStrip >= 0;
+  return !IsListedSource(m_nSourceType) && m_nSourceType != slot::kDvdChanger && m_nSourceType != slot::kPcLibrary &&
+         m_nFirstStrip >= 0;
 }
 
 int CSourcePanel::StripIconOf(int sourceType) const {
@@ -509,24 +584,28 @@ enum class PanelStep : std::uint8_t {
   kPanelsSelection,     // the same, each panel first taking the selection
   kRefreshPanels,       // refresh the button panels
   kRepaint,             // repaint the panel
+  kModeArea,            // redraw the mode-button area
+  kHotSpots,            // ask the views to rebuild their keyboard hot spots
+  kCaptions,            // repaint the captions (the DVD's upper background too)
 };
 
-using PanelRoute = hintroute::Route<PanelStep, 5>;
+using PanelRoute = hintroute::Route<PanelStep, 7>;
 
 using P = PanelStep;
 constexpr PanelRoute kPanelRoutes[] = {
     {HintCode::kTime, 0, {P::kTime}},
     {HintCode::kTimeRefresh, 0, {P::kTime}},
     {HintCode::kGroupMode, 0, {P::kTime}},
-    {HintCode::kCurrentDisc, 0, {P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kDiscContents, 0, {P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kPressEnded, 0, {P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kTracksRebuilt, 0, {P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kDiscGone, 0, {P::kLabel, P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kAlbumLoaded, 0, {P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
-    {HintCode::kItemSelected, 0, {P::kSetCurrentDisc, P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kCurrentDisc, 0, {P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kDiscContents, 0, {P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kPressEnded, 0, {P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kTracksRebuilt, 0, {P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kDiscGone, 0, {P::kLabel, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kAlbumLoaded, 0, {P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    {HintCode::kItemSelected, 0,
+     {P::kSetCurrentDisc, P::kCaptions, P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
     {HintCode::kRowDoubleClick, 0,
-     {P::kSetCurrentDisc, P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanelsSelection}},
+     {P::kSetCurrentDisc, P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
     {HintCode::kCurrentTrack, 0, {P::kList}},
     {HintCode::kPanelLists, 0, {P::kList}},
     {HintCode::kPanelListsAgain, 0, {P::kList}},
@@ -545,8 +624,8 @@ constexpr PanelRoute kPanelRoutes[] = {
     {HintCode::kPageReleased, 0, {P::kList}},
     {HintCode::kTracksReloaded, 0, {P::kList, P::kTime, P::kPanels}},
     {HintCode::kTracksRefreshed, 0, {P::kList, P::kTime, P::kPanels}},
-    {HintCode::kTextsChanged, 0, {P::kLabel, P::kList}},
-    {HintCode::kFunctionChanged, 0, {P::kLabelUnlessVariant, P::kList, P::kTime, P::kPanels, P::kRepaint}},
+    {HintCode::kTextsChanged, 0, {P::kLabel, P::kList, P::kModeArea, P::kHotSpots}},
+    {HintCode::kFunctionChanged, 0, {P::kRepaint, P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanels}},
     {HintCode::kBusy, 0, {P::kList, P::kPanels}},
     {HintCode::kDiscKind, 0, {P::kList, P::kLabel, P::kTime}},
     {HintCode::kSelectionChanged, 0, {P::kRefreshPanels}},
@@ -562,8 +641,9 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
   auto tellTime = [&] { m_pTimePart->OnUpdate(h); };
   auto tellPanels = [&] { ForPanels([&](CPaneButtons& p) { p.OnUpdate(h); }); };
   auto tellPanelsSelection = [&] {
+    const int count = GetGroupSelectionCount();
     ForPanels([&](CPaneButtons& p) {
-      p.SetSelection(m_selection[0], m_selection[1], GetGroupSelectionCount());
+      p.SetSelectionFlag(count);
       p.OnUpdate(h);
     });
   };
@@ -581,6 +661,9 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
           case P::kPanelsSelection: tellPanelsSelection(); break;
           case P::kRefreshPanels: RefreshPanels(); break;
           case P::kRepaint: Repaint(); break;
+          case P::kModeArea: RedrawModeButtonArea(); break;
+          case P::kHotSpots: RequestHotSpotRefresh(); break;
+          case P::kCaptions: RepaintCaptions(); break;
         }
       }))
     return;
@@ -649,11 +732,31 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       TellList(h);
       if (m_nListMode != kListVariant) m_pLabel->RedrawNow();
       return;
+    case HintCode::kHdMove:
+      // MOVE on the hard-disk unit's album list: the album of the list.
+      if (m_nListMode == kListGroups && m_pFileEditPanel) m_pFileEditPanel->OpenMoveDialog(m_pGroupList->GetFirstSelectedItem());
+      return;
     default: return;
   }
 }
 
 void CSourcePanel::Repaint() { Redraw(); }
+
+// The DVD changer's captions (and its upper background) and the hard-disk
+// unit's follow the item.
+void CSourcePanel::RepaintCaptions() {
+  const bool dvd = m_nSourceType == slot::kDvdChanger;
+  if (!dvd && m_nSourceType != slot::kHd) return;
+  Dc* dc = GetDrawDC();
+  if (dc == nullptr) return;
+  if (dvd && m_nListMode != kListVariant) {
+    m_nPaintPhase = kPhaseUpper;
+    DrawUpperBackground(*dc, false);
+    m_nPaintPhase = kPhaseList;
+  }
+  DrawDecorations(*dc);
+  EndDraw(dc);
+}
 
 void CSourcePanel::Paint(Dc& dc) {
   m_nPaintPhase = kPhaseList;
@@ -661,7 +764,7 @@ void CSourcePanel::Paint(Dc& dc) {
   m_nPaintPhase = kPhasePanel;
   DrawBackground(dc);
   m_nPaintPhase = kPhaseList;
-  if (!IsListedSource(m_nSourceType)) {
+  if (!IsListedSource(m_nSourceType) && m_nSourceType != slot::kPcLibrary) {
     if (HasStrip()) DrawMediaStrip(dc);
     ForPanels([&](CPaneButtons& p) { p.Paint(dc); });
     return;

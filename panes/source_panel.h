@@ -340,6 +340,11 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   bool ChildrenReady() const;
   void TellList(const CUpdateHint& hint);
   void Repaint();
+  void RepaintCaptions();
+  void RedrawModeButtonArea();
+  // Both button panels take the group selection count as their selection
+  // flag.
+  void TellPanelsSelectionFlag();
 
   // Both button panels that exist, for the forwards.
   template <class Fn>

@@ -322,7 +322,8 @@ class FakeButtons : public CPaneButtons {
   static constexpr RECT kErase{0, 390, 4, 400};
   explicit FakeButtons(int kind) : kind(kind) {}
   void SetCurrentItem(int) override {}
-  void SetSelection(int, int, int) override { ++selections; }
+  void SetSelection(int, int, int) override { ++mediaSelections; }
+  void SetSelectionFlag(int) override { ++selections; }
   void Rebind(int) override {}
   void Refresh() override { ++refreshes; }
   void OnUpdate(const CUpdateHint&) override { ++hints; }
@@ -338,7 +339,8 @@ class FakeButtons : public CPaneButtons {
   void EraseSelection(int all, CSkinListBase*) override { erases.push_back(all); }
   int kind;
   bool disabled = false;
-  int selections = 0, refreshes = 0, hints = 0;
+  // The media tree's selection handed in, and the selection flags taken.
+  int mediaSelections = 0, selections = 0, refreshes = 0, hints = 0;
   std::vector<int> erases;
 };
 
@@ -417,6 +419,7 @@ TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
     for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);
     panel.OnUpdate(nullptr, 0, c.hint);
     for (FakeButtons* b : maker.made) {
+      EXPECT_EQ(b->mediaSelections, 0) << "the tree's selection stays as the pane gave it";
       EXPECT_EQ(b->selections, c.selections);
       EXPECT_EQ(b->hints, c.hints);
       EXPECT_EQ(b->refreshes, c.refreshes);
