@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/api/recording.h"
 #include "app/error_message.h"
+#include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -354,7 +356,17 @@ void CGroupListCtrl::OnLButtonDblClk(UINT, int x, int y) {
   if (!IsShown(row) || m_pDevice == nullptr) return;
   if (IsTrackRow(row)) {
     const int recording = GetRecordingState();
-    if (recording == 0 || recording == 1) m_pDevice->PlayDisc(m_nCurrentItem, m_index.GetKeyOfRow(row));
+    if (recording != 0 && recording != 1) return;
+    // On the dubbing window's target side a pending registration is asked
+    // about instead.
+    const bool target = (m_dwFlags & (dispflag::kSourceWindow | dispflag::kDubbingSource)) == 0;
+    if (recording == 1 && target) {
+      if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
+      CQuendayDoc* doc = PaneDocument();
+      if (CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr) job->CancelRegistration();
+      return;
+    }
+    m_pDevice->PlayDisc(m_nCurrentItem, m_index.GetKeyOfRow(row));
     return;
   }
   if (m_index.GetFirstChild(row, true) <= 0) return;  // a group without tracks

@@ -52,10 +52,10 @@ class GroupModeView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(CAppHost* host, std::uint32_t mode) {
+  bool Open(CAppHost* host, std::uint32_t mode, std::uint32_t flags = 0x104) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "groups", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
-    list = std::make_unique<CGroupListCtrl>(host, host, slot::kMd, this, 0x104, kSourceListBackground, &backDc);
+    list = std::make_unique<CGroupListCtrl>(host, host, slot::kMd, this, flags, kSourceListBackground, &backDc);
     list->SetModeWord(mode);
     list->SetListRectEx(kListRect.left, kListRect.top, kListRect.right, kListRect.bottom);
     list->Initialize();

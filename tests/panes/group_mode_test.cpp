@@ -3,7 +3,11 @@
 // simulated MD, moves, group renames and the title paste reaching the disc.
 #include <gtest/gtest.h>
 
+#include "app/api/recording.h"
+#include "app/part_registry.h"
+#include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "tests/panes/group_mode_rig.h"
 #include "tests/panes/panes_test_util.h"
@@ -126,8 +130,9 @@ TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
 // ----------------------------------------------------- against the stereo
 
 struct GroupRig {
-  explicit GroupRig(std::uint32_t mode = listmode::kFileName) : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
-    ok = bar.ok && view.Open(&bar.app, mode);
+  explicit GroupRig(std::uint32_t mode = listmode::kFileName, std::uint32_t flags = 0x104)
+      : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
+    ok = bar.ok && view.Open(&bar.app, mode, flags);
     if (!ok) return;
     md = dynamic_cast<CMdDeck*>(view.list->GetDevice());
     ok = md != nullptr && bar.PumpUntil([&] { return md->GetGroupCount(0) == 3; });
@@ -197,6 +202,63 @@ TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
   // A title hint keeps the group open.
   rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(hint::kCategoryMdA, HintCode::kTracksReloaded, 0).get());
   EXPECT_EQ(list.GetRowCount(), 9);
+}
+
+// The recording job as the list asks it: its state, and the registrations
+// it was told to cancel.
+class RegistrationJob : public CAppRecJob {
+ public:
+  RegistrationJob(int* state, int* cancels) : state_(state), cancels_(cancels) {}
+  int GetState() const override { return *state_; }
+  int CancelRegistration() override {
+    ++*cancels_;
+    return 0;
+  }
+
+ private:
+  int* state_;
+  int* cancels_;
+};
+
+// A double click on a track plays it, except on the dubbing window's target
+// side while tracks are registered: there it asks 61336 first and cancels
+// the registration on OK.
+TEST(GroupModeList, DoubleClickOnTheDubbingTargetAsksBeforeCancellingTheRegistration) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    int state, answer;
+    int cancels;
+    bool asks, plays;
+  } const cases[] = {
+      {"source window, registered: plays", 0x104, 1, IDOK, 0, false, true},
+      {"dubbing source side, registered: plays", 0x10204, 1, IDOK, 0, false, true},
+      {"dubbing target, idle: plays", 0x20204, 0, IDOK, 0, false, true},
+      {"dubbing target, registered, Cancel", 0x20204, 1, IDCANCEL, 0, true, false},
+      {"dubbing target, registered, OK cancels it", 0x20204, 1, IDOK, 1, true, false},
+      {"dubbing target, recording: nothing", 0x20204, 3, IDOK, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupRig rig(listmode::kFileName, c.flags);
+    ASSERT_TRUE(rig.ok);
+    int state = c.state, cancels = 0;
+    rig.bar.app.Parts().Provide<CAppRecJob>(
+        [&](const PartContext&) { return std::make_unique<RegistrationJob>(&state, &cancels); });
+    ASSERT_EQ(rig.bar.doc->CreateComponents(), 0);
+    ASSERT_NE(rig.bar.doc->GetRecJob(), nullptr);
+    rig.md = dynamic_cast<CMdDeck*>(rig.list().GetDevice());
+    ASSERT_NE(rig.md, nullptr);
+    rig.list().SetDisc(rig.md->GetCurrentDisc(), true);
+    GroupBoxes boxes(c.answer);
+    const POINT p = rig.view.RowPoint(rig.RowOf(5), true);
+    rig.list().OnLButtonDblClk(0, p.x, p.y);
+    rig.bar.Settle();
+    EXPECT_EQ(cancels, c.cancels);
+    EXPECT_EQ(boxes.texts, c.asks ? std::vector<std::string>{LoadString(kIdsStopRegistration)} : std::vector<std::string>{});
+    if (c.plays) EXPECT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Md(0).track == 5; }));
+    else EXPECT_NE(rig.bar.stereo.Md(0).track, 5);
+  }
 }
 
 TEST(GroupModeList, DropClassesAndDragMappingAtTheRowHalves) {
