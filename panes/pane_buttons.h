@@ -36,14 +36,6 @@ class CPaneButtons {
   virtual void SetCurrentItem(int item) = 0;
   // The media tree's selection; the panel refreshes its buttons.
   virtual void SetSelection(int node, int kind, int flag) = 0;
-  // The source panel's own selection: its list mode (0 the tracks, 1 the
-  // variant list, 2 the groups) and how many rows of its group list are
-  // selected. They take effect at the next refresh.
-  virtual void SetSelectionKind(int /*kind*/) {}
-  virtual void SetSelectionFlag(int /*flag*/) {}
-  // The file-edit panel's move dialog of the hard-disk unit's album list,
-  // for an album (1 when 0 or less); other panels ignore it.
-  virtual void OpenMoveDialog(int /*album*/) {}
   virtual void Rebind(int sourceType) = 0;
   virtual void Refresh() = 0;
   virtual void OnUpdate(const CUpdateHint& hint) = 0;

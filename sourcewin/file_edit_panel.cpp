@@ -273,17 +273,6 @@ void CFileEditPanel::RunCommand(int button) {
   if (*alive && button == kMove && result == IDOK && m_nSourceType == slot::kMd && IsSourceSide()) UpdateButtons();
 }
 
-void CFileEditPanel::OpenMoveDialog(int album) {
-  if (m_nSourceType != slot::kHd || GetDisplayMode() == 3) return;
-  CMdEditDialogsApi* dialogs = EditDialogs();
-  if (dialogs == nullptr) {
-    plat::Trace("file edit panel: no move dialog for the album list");
-    return;
-  }
-  dialogs->RunEdit(CMdEditDialogsApi::kMove, EditFunctionCode(Host(), 0, slot::kHd), m_nCurrentItem,
-                   album > 0 ? album : 1);
-}
-
 void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
   const bool database = GetDisplayMode() == 3;

@@ -54,10 +54,6 @@ class CFileEditPanel : public CFuncPanel {
   void CreateFolder();
   void CreateFileAlbum();
 
-  // The hard-disk unit's move dialog for an album of its album list (1
-  // when 0 or less), outside the database mode.
-  void OpenMoveDialog(int album);
-
   void SetSelectionKind(int kind) { m_nSelectionKind = kind; }
   void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }
   int GetMorePage() const { return GetMoreState(); }

@@ -16,17 +16,6 @@ class FuncPanelButtons : public CPaneButtons {
     m_panel->SetSelection(node, kind, flag);
     m_panel->UpdateButtons();
   }
-  void SetSelectionKind(int kind) override {
-    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetSelectionKind(kind);
-    else if (auto* md = dynamic_cast<CMdEditPanel*>(m_panel.get())) md->SetSelectionKind(kind);
-  }
-  void SetSelectionFlag(int flag) override {
-    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetSelectionFlag(flag);
-    else if (auto* md = dynamic_cast<CMdEditPanel*>(m_panel.get())) md->SetSelectionFlag(flag);
-  }
-  void OpenMoveDialog(int album) override {
-    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->OpenMoveDialog(album);
-  }
   void Rebind(int sourceType) override { m_panel->Rebind(sourceType); }
   void Refresh() override { m_panel->UpdateButtons(); }
   void OnUpdate(const CUpdateHint& hint) override { m_panel->OnUpdate(nullptr, hint::kHintNumber, &hint); }
