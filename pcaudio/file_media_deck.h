@@ -82,7 +82,8 @@ class CFileMediaDeck : public CDiscDeck,
                        public CFileMediaApi,
                        public CModelTimerApi,
                        public CPcEraseApi,
-                       public CFileRegisterApi {
+                       public CFileRegisterApi,
+                       public CPcSearchApi {
  public:
   CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
                  CDiscDatabase* database, std::unique_ptr<CPccdHost> host, MediaPlayerFactory players);
@@ -162,7 +163,7 @@ class CFileMediaDeck : public CDiscDeck,
 
   // --- Playback -----------------------------------------------------------------
   void OnTimer(int which);
-  void SetSearchMode(int mode);
+  void SetSearchMode(int mode) override;
   int GetSearchState() const;
   int GetPlayingAlbum() const { return m_nPlayingAlbum; }
 

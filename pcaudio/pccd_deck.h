@@ -75,7 +75,11 @@ inline constexpr std::uint8_t kJapaneseOnly = 48;
 inline constexpr std::uint8_t kBothLanguages = 64;
 }  // namespace pccd
 
-class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi, public CCddbClient {
+class CPccdDeck : public CDiscDeck,
+                  public CPccdDriveApi,
+                  public CModelTimerApi,
+                  public CCddbClient,
+                  public CPcSearchApi {
  public:
   // What the views read of the disc (a changer-style status record).
   struct Status {
@@ -130,7 +134,7 @@ class CPccdDeck : public CDiscDeck, public CPccdDriveApi, public CModelTimerApi,
   int GetSearchState() const;
   int IsDataTrack(int track) const override;
   // The search: 2 forward, -2 backward, 0 ends it.
-  void SetSearchMode(int mode);
+  void SetSearchMode(int mode) override;
   void PostReport(std::uint32_t code, std::uint32_t argument = 0);
   // Makes the database record of the current disc: its number, or -1.
   int CreateDiscRecord();

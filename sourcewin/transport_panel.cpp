@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/api/pc_sources.h"
 #include "app/api/recording.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
@@ -370,8 +371,9 @@ void CPlayTransportPanel::EndSearch(int button) {
   if (!*alive) return;
   if (m_nSearchDir != 0) {
     m_nSearchDir = 0;
-    // The PC sources leave their own search mode with the direction reset.
-    plat::Trace("transport: search mode of source %d ends", t);
+    // The PC sources leave their own search mode.
+    if (t == slot::kPcCd || t == slot::kAudioFile || t == slot::kMusicLibrary)
+      if (auto* pc = dynamic_cast<CPcSearchApi*>(m_pDevice)) pc->SetSearchMode(0);
   }
 }
 
@@ -531,14 +533,20 @@ void CDiscTransportPanel::EndSearch(int button) {
   if (m_nSearchPressed == 0) return;
   const std::shared_ptr<bool> alive = LifeToken();
   m_nSearchPressed = 0;
+  // The music library (the easy view opens on it too) ends its search as
+  // the other PC sources do: it takes no search request of the unit.
   const int t = m_nSourceType;
-  if (t != slot::kPcCd && t != slot::kAudioFile && m_pDevice != nullptr) {
+  const bool pcSource = t == slot::kPcCd || t == slot::kAudioFile || t == slot::kMusicLibrary;
+  if (!pcSource && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
     if (!*alive) return;
   }
   SetButtonPressed(button, false);
   SendHint(kHintSearchEnded, 0);
-  if (*alive) m_nSearchDir = 0;
+  if (!*alive || m_nSearchDir == 0) return;
+  m_nSearchDir = 0;
+  if (pcSource)
+    if (auto* pc = dynamic_cast<CPcSearchApi*>(m_pDevice)) pc->SetSearchMode(0);
 }
 
 void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpdateHint* h) {

@@ -119,6 +119,17 @@ class CPcEraseApi {
   virtual int DeleteItems(const std::vector<int>& /*records*/, int /*album*/) { return 0; }
 };
 
+// The fast search of a PC-side source (the PC CD, the music files, the
+// music library): 2 forward, -2 backward, 0 the search ends and play goes
+// on from where it reached. The models derive from CDiscDeck and from this
+// interface; the transport panels end a search through it when a wind
+// button is released, as these sources take no search request of the unit.
+class CPcSearchApi {
+ public:
+  virtual ~CPcSearchApi() = default;
+  virtual void SetSearchMode(int mode) = 0;
+};
+
 // Registering music files and making folders and file albums (the PC music
 // files and the music library), as the file-library panel asks for it.
 class CFileRegisterApi {

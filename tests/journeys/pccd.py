@@ -3,8 +3,12 @@
 (a system headed by its MD deck, the emulated CD-ROM drive with a CD-TEXT
 disc): the bar's PCCD button opens the window with the disc's titles, the
 name "PCCD" shows whole, a double click plays a track and the bar follows
-its track and time; the bar's stop ends it."""
+its track and time; holding the window's fast-forward button winds on and
+letting it go plays on from there at the normal pace; the bar's stop ends
+it."""
 import os
+import re
+import time
 
 from journey import SOURCE, Journey, check, run
 
@@ -38,6 +42,34 @@ def main():
         j.wait(lambda: any("'" in t["t"] and t["t"] != first_time for t in j.texts(bar)
                            if '"' in t["t"] and not t["t"].startswith("-")), "the bar's time to run")
         j.shot("playing")
+
+        # Fast forward held: the time races on. Let go: it plays on from
+        # there, a second of the track to a second of the clock.
+        def seconds():
+            for t in j.texts(bar):
+                m = re.search(r"(\d+)'(\d+)\"", t["t"])
+                if m and not t["t"].startswith("-"):
+                    return int(m.group(1)) * 60 + int(m.group(2))
+            return None
+
+        start = j.wait(seconds, "the bar's time")
+        ff = j.wait(lambda: j.find_tip("Fast-forward button", sw), "the window's fast-forward button")
+        j.xdo("mousemove", "--sync", *j.centre(ff))
+        j.xdo("mousedown", 1)
+        j.wait(lambda: (seconds() or 0) >= start + 10, "the time to race on while fast forward is held")
+        j.shot("fast forward held")
+        j.xdo("mouseup", 1)
+        # The time the screen shows first may still be the wind's last
+        # step: the pace is taken from the first second it counts after.
+        shown = j.wait(seconds, "the bar's time")
+        released = j.wait(lambda: (lambda s: s if s is not None and s != shown else None)(seconds()),
+                          "the time to run on after fast forward is let go")
+        began = time.monotonic()
+        reached = j.wait(lambda: (lambda s: s if s is not None and s >= released + 3 else None)(seconds()),
+                         "the time to run on after fast forward is let go")
+        took = time.monotonic() - began
+        check(took >= 2, f"the track plays at its pace after the wind: {reached - released} s in {took:.1f} s")
+        j.shot("played on after fast forward")
         j.click_tip("Stop button", window=bar)
         j.wait_no_text(track["t"], bar)
         j.shot("stopped")

@@ -3,6 +3,7 @@
 // question, the state tables and the tool tips of both dubbing sides.
 #include <gtest/gtest.h>
 
+#include "app/api/pc_sources.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/transport_panel.h"
@@ -342,3 +343,66 @@ TEST(DiscTransportPanel, RecStartsTheEasyRecordingAtTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// A playing PC source: it winds on FastForward and FastReverse and stops
+// winding only when its search mode is set back to 0; the unit's end of a
+// search is no request it takes.
+class FakePcSource : public CDiscDeck, public CPcSearchApi {
+ public:
+  int GetPlayState() override { return playstate::kPlay; }
+  int GetCurrentDisc() override { return 1; }
+  int GetTrackCount(int) override { return 5; }
+  int FastForward() override { return SetMode(2); }
+  int FastReverse() override { return SetMode(-2); }
+  int EndSearch() override {
+    ++endSearches;
+    return 0;
+  }
+  void SetSearchMode(int m) override { SetMode(m); }
+  int SetMode(int m) {
+    modes.push_back(m);
+    mode = m;
+    return 0;
+  }
+  int mode = 0, endSearches = 0;
+  std::vector<int> modes;
+};
+
+}  // namespace
+
+// Fast wind released on the PC CD, the music files and the music library,
+// from the source window's panel and the easy bar's: the source leaves its
+// search and plays on, by its mouse button or by the view's key hints.
+TEST(TransportPanel, FastWindReleasedOnAPcSourceEndsItsSearch) {
+  TransportRig rig;
+  ASSERT_TRUE(rig.ok);
+  for (const bool easy : {false, true}) {
+    for (const int source : {slot::kPcCd, slot::kAudioFile, slot::kMusicLibrary}) {
+      SCOPED_TRACE((easy ? "easy bar, source " : "source window, source ") + std::to_string(source));
+      FakePcSource deck;
+      std::unique_ptr<PlayTransport> p =
+          easy ? std::make_unique<CDiscTransportPanel>(&rig.bar.app, source, &rig.view, dispflag::kSourceWindow, &rig.view.backDc)
+               : std::make_unique<PlayTransport>(&rig.bar.app, source, &rig.view,
+                                                 dispflag::kSourceWindow | dispflag::kModeDevice, &rig.view.backDc);
+      p->m_pDevice = &deck;
+      p->SetCurrentItem(1);
+      const auto rects = paneltest::PaneRects();
+      PlayTransport* panel = rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+      panel->SetSelection(1, 2, 0);
+      panel->UpdateButtons();
+      rig.Press(PlayTransport::kFastForward, 300);
+      EXPECT_EQ(deck.modes, (std::vector<int>{2, 0}));
+      EXPECT_EQ(deck.mode, 0) << "still winding";
+      const int category = GetSourceFunctionCode(source);
+      rig.bar.doc->Broadcast(CUpdateHint(category, PlayTransport::kHintStartSearch, 37));
+      rig.bar.doc->Broadcast(CUpdateHint(category, PlayTransport::kHintEndSearch, 37));
+      rig.bar.Settle();
+      EXPECT_EQ(deck.modes, (std::vector<int>{2, 0, -2, 0}));
+      EXPECT_EQ(deck.endSearches, 0);
+      EXPECT_EQ(panel->GetSearchDirection(), 0);
+      rig.view.panel.reset();
+    }
+  }
+}
