@@ -104,7 +104,6 @@ const ReportTable& Table(int id) {
 constexpr std::uint8_t kOpUnitOff = 0x2F;
 constexpr std::uint8_t kOpUnitLeave = 0xD8;
 constexpr int kHeldUnitOff = 1;
-constexpr int kHeldLeave = 2;
 constexpr std::uint8_t kOpCdCommand = 0xCD;
 constexpr std::uint8_t kOpHdSelect = 0x72;
 
@@ -613,7 +612,8 @@ void CCommDriver::OnUnitLeave(const std::uint8_t* packet) {
     std::uint8_t echo[3] = {packet[1], packet[2], ParamCount(packet) > 0 ? packet[3] : std::uint8_t{0}};
     m_pUsb->Write(echo, 3);
   }
-  HoldUntilEventMode(kHeldLeave);
+  // Nothing more: a leave report that came before event mode was on is not
+  // acted on later.
 }
 
 void CCommDriver::SetEventMode(int on) {
@@ -632,10 +632,6 @@ void CCommDriver::DeliverHeldReports() {
   if (held == 0 || m_hNotify.load() == nullptr) return;
   if ((held & kHeldUnitOff) != 0) {
     Post(appmsg::kDeviceReport, MakeDeviceEventCode(unit::ReplyAddress(unit::kMainUnit), kOpUnitOff), 0);
-  }
-  if ((held & kHeldLeave) != 0) {
-    SendMsg(appmsg::kCancelDialog, 0, 0);
-    Post(appmsg::kExitRequest, 0, 0);
   }
 }
 

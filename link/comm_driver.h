@@ -132,8 +132,10 @@ class CCommDriver {
 
   // --- Device events ---------------------------------------------------------
   void SetNotifyWnd(plat::HWND hwnd) { m_hNotify.store(hwnd); }
-  // Turning event mode on delivers a unit-off or leave report that arrived
-  // while it was off: the program then leaves as for a later report.
+  // Turning event mode on delivers a main-unit report 0x2F (the unit turned
+  // off) that arrived while it was off: the program then leaves as for a
+  // later report. An MD or hard-disk report 0xD8 that came while it was off
+  // was only echoed to the adapter and stays without effect.
   void SetEventMode(int on);
   void SetEventMask(int mask) { m_nEventMask.store(mask); }
   int GetEventMode() const { return m_nEventMode.load(); }
@@ -197,8 +199,8 @@ class CCommDriver {
   void FilterReport(const std::uint8_t* packet, int table, UnitPresence maskBit);
   void FilterPcFunctionReport(const std::uint8_t* packet);
   void OnUnitLeave(const std::uint8_t* packet);
-  // Keeps a unit-off or leave report that arrived before event mode was on
-  // (kHeldUnitOff, kHeldLeave bits) and delivers the held ones once it is.
+  // Keeps a unit-off report that arrived before event mode was on
+  // (kHeldUnitOff) and delivers it once it is.
   void HoldUntilEventMode(int report);
   void DeliverHeldReports();
   void ClearFilters();

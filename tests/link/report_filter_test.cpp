@@ -191,19 +191,21 @@ TEST_F(ReportFilterTest, UnitLeaveReportCancelsTheDialogAndRequestsExit) {
   EXPECT_EQ(msgs[2], (Message{appmsg::kDeviceReport, 0x68D8, 0, false}));
 }
 
-TEST_F(ReportFilterTest, UnitGoneOffBeforeEventModeTakesTheExitPathOnceEventModeIsSet) {
+TEST_F(ReportFilterTest, OnlyAUnitOffBeforeEventModeIsActedOnOnceEventModeIsSet) {
   // Reports arriving while start-up still holds the events back: nothing is
-  // posted then, but once start-up sets the event mode the program leaves
-  // exactly as it does for the same report arriving later.
+  // posted then. The main unit that turned off is told once start-up sets
+  // the event mode, as the same report arriving later is; an MD deck or the
+  // hard-disk unit leaving is only echoed to the adapter (over USB) and
+  // never acted on later, or the program would end right after start-up.
   struct Case {
     const char* name;
     std::uint8_t addr, op;
-    std::vector<Message> exit;  // the exit path a later report takes
+    std::vector<Message> later;  // what setting the event mode brings
   };
   const Case cases[] = {
       {"main unit off", 0xC8, 0x2F, {{appmsg::kDeviceReport, 0xC82F, 0, false}}},
-      {"MD leaves", 0xB8, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
-      {"hard disk leaves", 0x68, 0xD8, {{appmsg::kCancelDialog, 0, 0, true}, {appmsg::kExitRequest, 0, 0, false}}},
+      {"MD leaves", 0xB8, 0xD8, {}},
+      {"hard disk leaves", 0x68, 0xD8, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,9 +218,9 @@ TEST_F(ReportFilterTest, UnitGoneOffBeforeEventModeTakesTheExitPathOnceEventMode
     early.DispatchReport(p.data());
     EXPECT_EQ(caught.Count(), 0u);
     early.SetEventMode(1);
-    EXPECT_EQ(caught.All(), c.exit);
+    EXPECT_EQ(caught.All(), c.later);
     early.SetEventMode(1);  // once only
-    EXPECT_EQ(caught.All(), c.exit);
+    EXPECT_EQ(caught.All(), c.later);
   }
 }
 
