@@ -185,6 +185,7 @@ int CCommDriver::Connect(int port) {
     m_pUsb = std::move(usb);
   }
   m_answered = 0;
+  m_nUnheardSendAt = 0;
   m_nUnitOff = 0;  // a reconnect after the unit turned off starts afresh
   m_nHeldReports = 0;
   m_bTransportLost = false;
@@ -284,7 +285,7 @@ int CCommDriver::Send(const std::uint8_t* packet, int size) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
-  m_nFramesOut.fetch_add(1);
+  NoteSent();
   if (m_pUsb) return m_pUsb->Write(frame, n);
   if (m_pSerial) return m_pSerial->Write(frame, n);
   return lres::kNoTransport;
@@ -299,8 +300,14 @@ int CCommDriver::SendOn(const std::uint8_t* packet, int size, int channel) {
   const int n = wire::BuildFrame(packet, size, frame, sizeof frame);
   if (n == 0) return lres::kNoTransport;
   TraceFrame(frame, n);
-  m_nFramesOut.fetch_add(1);
+  NoteSent();
   return channel == kChannelSerial ? m_pSerial->Write(frame, n) : m_pUsb->Write(frame, n);
+}
+
+void CCommDriver::NoteSent() {
+  m_nFramesOut.fetch_add(1);
+  std::uint64_t none = 0;
+  m_nUnheardSendAt.compare_exchange_strong(none, plat::GetTickCount64());
 }
 
 int CCommDriver::Receive(std::uint8_t* out, std::uint8_t key1, std::uint8_t key2) {
@@ -491,6 +498,8 @@ void CCommDriver::CheckTransport() {
 }
 
 bool CCommDriver::HandleFrame(const std::uint8_t* frame, int length, bool fromUsb) {
+  m_nLastHeardAt = plat::GetTickCount64();
+  m_nUnheardSendAt = 0;
   m_nFramesIn.fetch_add(1);
   TraceFrame(frame, length);
   if (fromUsb && length >= 5 && frame[0] == 0x00 && frame[1] == wire::kFrameTag60 &&

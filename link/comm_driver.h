@@ -109,6 +109,12 @@ class CCommDriver {
   std::uint32_t GetFramesReceived() const { return m_nFramesIn.load(); }
   // Frames sent to the stereo so far (Send and SendOn to a unit).
   std::uint32_t GetFramesSent() const { return m_nFramesOut.load(); }
+  // When (plat::GetTickCount64) the first frame was sent to the stereo
+  // since the last frame came from it: 0 while nothing sent waits for the
+  // stereo to be heard. A frame received clears it.
+  std::uint64_t GetUnheardSendAt() const { return m_nUnheardSendAt.load(); }
+  // When the last frame came from the stereo (0: none yet).
+  std::uint64_t GetLastHeardAt() const { return m_nLastHeardAt.load(); }
   // Requests that went unanswered after their resend (-10000) so far.
   std::uint32_t GetUnanswered() const { return m_nUnanswered.load(); }
   void NoteUnanswered() { m_nUnanswered.fetch_add(1); }
@@ -209,6 +215,9 @@ class CCommDriver {
   bool Post(plat::UINT msg, plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT SendMsg(plat::UINT msg, plat::WPARAM w, plat::LPARAM l);
   void ReleaseTransports();
+  // Counts a frame sent to the stereo and notes when one first went out
+  // unheard.
+  void NoteSent();
 
   std::atomic<int> m_nUnitOff{0};
   std::atomic<int> m_nModelIndex{-1};
@@ -237,6 +246,8 @@ class CCommDriver {
   std::atomic<int> m_bLinkUp{0};
   std::atomic<std::uint32_t> m_nFramesIn{0};
   std::atomic<std::uint32_t> m_nFramesOut{0};
+  std::atomic<std::uint64_t> m_nUnheardSendAt{0};
+  std::atomic<std::uint64_t> m_nLastHeardAt{0};
   std::atomic<std::uint32_t> m_nUnanswered{0};
   std::atomic<bool> m_bTransportLost{false};
   mutable std::mutex m_filterLock;

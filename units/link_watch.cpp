@@ -1,5 +1,7 @@
 #include "units/link_watch.h"
 
+#include <algorithm>
+
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
@@ -22,11 +24,25 @@ void CLinkWatch::Stop() {
 
 void CLinkWatch::Schedule() {
   if (m_pTimers == nullptr) return;
-  m_timer = m_pTimers->StartOneShot(kTickMs, [this] {
+  m_timer = m_pTimers->StartOneShot(NextLookInMs(), [this] {
     m_timer = 0;
     Tick();
     Schedule();
   });
+}
+
+std::uint32_t CLinkWatch::NextLookInMs() const {
+  const std::uint64_t now = plat::GetTickCount64();
+  std::uint64_t next = now + kTickMs;
+  auto due = [&](std::uint64_t at) { next = std::min(next, std::max(at, now + 1)); };
+  if (m_pLink != nullptr && m_state == State::kAnswering) {
+    if (const std::uint64_t since = m_pLink->GetUnheardSendAt(); since != 0) due(since + kSilenceMs);
+    if (m_bReportsExpected) due(m_lastFrameAt + kSilenceMs);
+  } else if (m_state == State::kProbing) {
+    due(m_probeAt + kSilenceMs);
+    due(m_lastProbeAt + kProbeEveryMs);
+  }
+  return static_cast<std::uint32_t>(next - now);
 }
 
 void CLinkWatch::Reset() {
@@ -35,8 +51,7 @@ void CLinkWatch::Reset() {
   if (m_pLink == nullptr) return;
   m_nFrames = m_pLink->GetFramesReceived();
   m_nUnanswered = m_pLink->GetUnanswered();
-  m_nSent = m_pLink->GetFramesSent();
-  m_unheardSince = 0;
+  m_bReportsExpected = false;
 }
 
 void CLinkWatch::StartProbe(std::uint64_t now) {
@@ -66,17 +81,14 @@ void CLinkWatch::Tick() {
   const bool heard = frames != m_nFrames;
   if (heard) {
     m_nFrames = frames;
-    m_lastFrameAt = now;
+    // When the frame came, not when the watch looked.
+    m_lastFrameAt = std::max(m_lastFrameAt, std::min(m_pLink->GetLastHeardAt(), now));
   }
   const std::uint32_t unanswered = m_pLink->GetUnanswered();
   const bool unansweredNow = unanswered != m_nUnanswered;
   m_nUnanswered = unanswered;
-  const std::uint32_t sent = m_pLink->GetFramesSent();
-  if (heard) m_unheardSince = 0;
-  if (sent != m_nSent) {
-    m_nSent = sent;
-    if (!heard && m_unheardSince == 0) m_unheardSince = now;
-  }
+  // The first frame sent since the stereo was last heard, when it went out.
+  const std::uint64_t unheardSince = m_pLink->GetUnheardSendAt();
 
   if (m_pLink->IsTransportLost()) {
     Lose(true);
@@ -86,7 +98,6 @@ void CLinkWatch::Tick() {
     if (heard) {
       plat::Trace("link watch: the stereo answers again");
       m_state = State::kAnswering;
-      m_unheardSince = 0;
       if (m_pHost != nullptr) m_pHost->OnLinkAnswered();
     } else if (now - m_probeAt >= kSilenceMs) {
       Lose(false);
@@ -98,7 +109,8 @@ void CLinkWatch::Tick() {
   }
   // A request that went unanswered is probed even when other frames came
   // meanwhile: only its own unit may have fallen silent.
-  if (unansweredNow || (m_unheardSince != 0 && now - m_unheardSince >= kSilenceMs) ||
-      (now - m_lastFrameAt >= kSilenceMs && m_pHost != nullptr && m_pHost->ExpectsReports()))
+  m_bReportsExpected = m_pHost != nullptr && m_pHost->ExpectsReports();
+  if (unansweredNow || (unheardSince != 0 && now >= unheardSince + kSilenceMs) ||
+      (m_bReportsExpected && now >= m_lastFrameAt + kSilenceMs))
     StartProbe(now);
 }

@@ -16,7 +16,13 @@
 //   back within the time-out is heard even when it has nothing to report).
 //   A frame coming back within another time-out means the stereo answers
 //   again; none means the link is lost. A silence is thus told in the time
-//   a request takes to fail: a time-out and one resend.
+//   a request takes to fail: a time-out and one resend, counted from the
+//   moment the frame went out (the link notes it), the looks falling on
+//   the moments these time-outs end.
+//
+// At rest nothing goes to the stereo and nothing comes from it, so a stereo
+// that falls silent then is not seen until the user's first action sends it
+// something: that action is told within the same two time-outs.
 //
 // The host ends what runs and tells the user when the link is lost, and
 // reads what changed while the stereo was silent when it answers again. A
@@ -56,11 +62,14 @@ class CLinkWatch {
   CLinkWatch(const CLinkWatch&) = delete;
   CLinkWatch& operator=(const CLinkWatch&) = delete;
 
-  // Looks every kTickMs on these timers from now on (not owned).
+  // Looks on these timers from now on (not owned): every kTickMs, and
+  // sooner when a time-out or a probe falls due before then.
   void Start(CUnitTimers* timers);
   void Stop();
   // One look (the timer's; tests call it with a clock they drive).
   void Tick();
+  // How long until the next look is due (1 to kTickMs).
+  std::uint32_t NextLookInMs() const;
   State GetState() const { return m_state; }
   // The link was connected again: it answers, and what it counted so far
   // is the new start.
@@ -78,9 +87,8 @@ class CLinkWatch {
   State m_state = State::kAnswering;
   std::uint32_t m_nFrames = 0;
   std::uint32_t m_nUnanswered = 0;
-  std::uint32_t m_nSent = 0;
-  std::uint64_t m_unheardSince = 0;  // a frame went out and nothing came since (0: no)
   std::uint64_t m_lastFrameAt = 0;
+  bool m_bReportsExpected = false;  // the host's answer at the last look
   std::uint64_t m_probeAt = 0;      // the first probe of this silence
   std::uint64_t m_lastProbeAt = 0;
   bool m_bInTick = false;  // the host's handlers pump messages

@@ -63,9 +63,10 @@ class LinkWatchTest : public ::testing::Test {
   }
   // Seconds pass for the stereo and the watch alike; the watch looks after
   // each, once the frames the stereo put on the line that second arrived
-  // (on a loaded machine too).
+  // (on a loaded machine too), which the link notes at the second's end.
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) {
+      clock.Advance(1000);
       rig->stereo.Advance(1000);
       rig->stereo.Sync();
       WaitUntil([&] {
@@ -73,7 +74,6 @@ class LinkWatchTest : public ::testing::Test {
         return rig->driver.GetFramesReceived() - heardBefore >= static_cast<std::uint32_t>(sent - dropped);
       });
       rig->Route();
-      clock.Advance(1000);
       watch->Tick();
     }
   }
@@ -196,6 +196,29 @@ TEST_F(LinkWatchTest, KeyIntoASilentLineAtRestIsLostAfterATimeOutAndAProbe) {
   EXPECT_EQ(watch->GetState(), CLinkWatch::State::kProbing);
   Seconds(10);
   EXPECT_EQ(host.calls, std::vector<std::string>{"lost: silent"});
+}
+
+// At rest nothing is exchanged, so a stereo fallen silent then is seen only
+// through the user's first action that sends it something: a key between two
+// looks of the watch is told when a request sent at that moment would have
+// failed, its time-out and resend passed, not a look or two later. The
+// looks fall as the watch's timer sets them.
+TEST_F(LinkWatchTest, FirstKeyIntoASilentStereoAtRestIsToldTwoTimeOutsAfterItWentOut) {
+  rig->stereo.InjectFault(sim::Fault::Drop());
+  Seconds(45);
+  EXPECT_TRUE(host.calls.empty());
+  clock.Advance(600);
+  const std::uint64_t pressed = clock.NowMs();
+  const std::uint8_t play[3] = {2, kMdA, kMdPlay};
+  ASSERT_EQ(rig->driver.Send(play, 3), 0);
+  while (host.calls.empty() && clock.NowMs() < pressed + 3 * CLinkWatch::kSilenceMs) {
+    clock.Advance(watch->NextLookInMs());
+    watch->Tick();
+  }
+  EXPECT_EQ(host.calls, std::vector<std::string>{"lost: silent"});
+  const std::uint64_t told = clock.NowMs() - pressed;
+  EXPECT_GE(told, 2 * CLinkWatch::kSilenceMs);
+  EXPECT_LE(told, 2 * CLinkWatch::kSilenceMs + 100);  // the probes' own write pauses
 }
 
 // At rest a silent stereo shows itself only when the PC sends it something:
