@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""The stereo falls silent while the program sits idle. Nothing goes to the
+stereo at rest, so nothing can notice it then; the user's first key, Play
+on the bar, is told within a request's time-out and its resend ("Equipment
+does not respond. Check connection."), not lost. Once the stereo answers
+again, Retry connects and the bar's keys reach it: Stop stops the CD that
+the silent stereo was playing all along."""
+import time
+
+from journey import Journey, check, run
+
+# A request's time-out and its one resend, and room for a busy desktop.
+TOLD_WITHIN = 20 + 10
+
+
+def main():
+    with Journey("silent_stereo") as j:
+        j.start()
+        bar = j.window(cls="CQuendayView")
+        j.wait_text("Salt Air Sketches", bar)
+        check(j.stereo_state()["cd"]["state"] == 0x10, "the CD stands stopped before the key")
+        j.sim("fault drop")  # from now on nothing the stereo sends arrives
+        j.shot("silent at rest")
+
+        pressed = time.monotonic()
+        j.click_tip("Play button", bar)
+        j.wait(lambda: j.stereo_state()["cd"]["state"] == 0x11, "the silent stereo's CD to take the key")
+        told = j.wait(lambda: j.message_text(), "the program to tell that the stereo does not answer",
+                      TOLD_WITHIN)
+        took = time.monotonic() - pressed
+        check(told == "Equipment does not respond. Check connection.", f"the box says the stereo is lost: {told!r}")
+        print(f"the first key into the silent stereo was told after {took:.1f} s")
+        j.shot("told")
+
+        j.sim("clear")  # the stereo answers again
+        j.answer_message("Retry")
+        j.wait_log(r"^link lost: connected again", "Retry to connect again")
+        check(j.message_text() is None, f"no box after Retry: {j.message_text()!r}")
+        j.click_tip("Stop button", bar)
+        j.wait(lambda: j.stereo_state()["cd"]["state"] == 0x10, "Stop to reach the stereo again")
+        j.shot("connected again")
+        j.quit_program()
+
+
+run(main)
