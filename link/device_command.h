@@ -254,7 +254,7 @@ class CDeviceCommand {
   int GetTimerProgram(TimerProgramRecord* record);  // asks for record->v[0]
   int GetD2(std::uint8_t out[4]);
   int SendD5(int value);
-  int Get23(int* out);
+  int Get23(int* out);  // *out unchanged on failure
   int GetClock(ClockRecord* out);
   int SetClock(const ClockRecord& setting);
 

@@ -63,7 +63,11 @@ int CDeviceCommand::GetD2(std::uint8_t out[4]) {
 int CDeviceCommand::SendD5(int value) { return SendReq(*this, Req::SendD5, {value}); }
 
 int CDeviceCommand::Get23(int* out) {
-  return AskInto(*this, Req::Get23, {}, out, [&](const ReplyView& p) { *out = p[0]; });
+  // The byte stays as it was when the request fails.
+  std::uint8_t reply[kPacketBytes];
+  const int rc = AskReq(*this, Req::Get23, {}, reply);
+  if (rc == 0) *out = ReplyView{reply}[0];
+  return rc;
 }
 
 int CDeviceCommand::GetClock(ClockRecord* out) {
