@@ -53,9 +53,17 @@ class CPaneButtons {
   virtual void EraseSelection(int all, CSkinListBase* trackList) = 0;
   // The page of the panel's More pair (0 or 1); panels without one ignore it.
   virtual void SetMoreState(int /*page*/) {}
+  // The source panel's selection: the kind of its shown list (0 tracks, 1
+  // the group variant, 2 groups) and its flag (the selected groups'
+  // count). Both take effect at the next refresh.
+  virtual void SetSelectionKind(int /*kind*/) {}
+  virtual void SetSelectionFlag(int /*flag*/) {}
   // Tracks dragged over the panel: the button that would take them shows
   // pressed, the others not; (-1, -1) clears it.
   virtual void TrackDragOver(int /*x*/, int /*y*/) {}
+  // The hard-disk unit's move dialog for a track of the current album (0
+  // or less: track 1); panels without one ignore it.
+  virtual void OpenMoveDialog(int /*track*/) {}
   // The shown buttons as keyboard hot spots of a group (from index on);
   // returns the next free index.
   virtual int AddHotSpots(KeyHotSpot* /*table*/, int index, int /*group*/) { return index; }

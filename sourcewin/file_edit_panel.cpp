@@ -310,6 +310,16 @@ void CFileEditPanel::TrackDragOver(int x, int y) {
   if (((Button(button).GetState() & CSkinButton::kPressed) != 0) != over) SetButtonPressed(button, over);
 }
 
+void CFileEditPanel::OpenMoveDialog(int track) {
+  if (m_nSourceType != slot::kHd || GetDisplayMode() == 3) return;
+  CMdEditDialogsApi* dialogs = EditDialogs();
+  if (dialogs == nullptr) {
+    plat::Trace("file edit panel: no move dialog");
+    return;
+  }
+  dialogs->RunEdit(CMdEditDialogsApi::kMove, 13, m_nCurrentItem, track > 0 ? track : 1);
+}
+
 void CFileEditPanel::RegisterFiles() {
   const std::shared_ptr<bool> alive = LifeToken();
   CQuendayDoc* doc = PanelDocument();

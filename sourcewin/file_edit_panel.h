@@ -45,6 +45,9 @@ class CFileEditPanel : public CFuncPanel {
   // hard-disk unit's albums) or Delete registration (music files, the
   // music library, the unit's play lists) shows pressed under the point.
   void TrackDragOver(int x, int y) override;
+  // The hard-disk unit's move dialog for a track of the current album (0
+  // or less: track 1), outside the databases.
+  void OpenMoveDialog(int track);
 
   // Asks for music files and registers them into the current album.
   void RegisterFiles();

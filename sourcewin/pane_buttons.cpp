@@ -29,7 +29,18 @@ class FuncPanelButtons : public CPaneButtons {
   void SetMoreState(int page) override {
     if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetMoreState(page);
   }
+  void SetSelectionKind(int kind) override {
+    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetSelectionKind(kind);
+    else if (auto* md = dynamic_cast<CMdEditPanel*>(m_panel.get())) md->SetSelectionKind(kind);
+  }
+  void SetSelectionFlag(int flag) override {
+    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->SetSelectionFlag(flag);
+    else if (auto* md = dynamic_cast<CMdEditPanel*>(m_panel.get())) md->SetSelectionFlag(flag);
+  }
   void TrackDragOver(int x, int y) override { m_panel->TrackDragOver(x, y); }
+  void OpenMoveDialog(int track) override {
+    if (auto* files = dynamic_cast<CFileEditPanel*>(m_panel.get())) files->OpenMoveDialog(track);
+  }
   int AddHotSpots(KeyHotSpot* table, int index, int group) override {
     return m_panel->AddNavigatorItems(table, index, group);
   }
