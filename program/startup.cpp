@@ -159,9 +159,10 @@ int CQuendayMain::InitInstance() {
   soundscheme::BackupIniFiles(this);
   soundscheme::AddMp3MciDriver();
   soundscheme::AddMp3MciExtension();
-  // 14. The link's debug level from the keyboard.
-  if (plat::GetKeyState(plat::VK_CONTROL) < 0) m_nDebugLevel = 2;
-  if (plat::GetKeyState(plat::VK_SHIFT) < 0) m_nDebugLevel = 1;
+  // 14. The link's debug level from the keyboard: keys held on the desktop
+  // as the program starts, before any of its windows took a key.
+  if (plat::GetAsyncKeyState(plat::VK_CONTROL) < 0) m_nDebugLevel = 2;
+  if (plat::GetAsyncKeyState(plat::VK_SHIFT) < 0) m_nDebugLevel = 1;
   // 16. The document and the main frame (which shows the splash).
   LoadSkinBitmaps();
   m_pDocument = std::make_unique<CQuendayDoc>(this);
