@@ -299,6 +299,11 @@ int CQuendayDoc::GetDvdDiscKind(int disc) const {
   return dvd != nullptr ? dvd->GetDiscKind(disc) : 0;
 }
 
+void CQuendayDoc::EndRecordingRemoteMode() {
+  if (CMdDeck* md = GetMdA()) md->SetRemoteMode(0);
+  else if (auto* hd = dynamic_cast<CHdUnitApi*>(GetHdUnit())) hd->SetRemoteMode(0);
+}
+
 // ================================================================ CD information
 
 void CQuendayDoc::SetLookupTarget(CDiscDatabase* database, int record) {

@@ -143,6 +143,9 @@ class CQuendayDoc : public CUnitDocument {
   CFocusHighlight& GetFocusHighlight() { return m_focus; }
   // The DVD changer's disc kind of a disc argument; 0 without the model.
   int GetDvdDiscKind(int disc) const;
+  // The recording deck leaves the PC's remote mode: MD-A, or the hard-disk
+  // unit when there is no MD-A (the exits while the recording window shows).
+  void EndRecordingRemoteMode();
 
   // --- Hooks of the models (CUnitDocument) ------------------------------------------
   bool HasModel(DocModel model) const override;

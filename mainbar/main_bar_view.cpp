@@ -1451,6 +1451,9 @@ LRESULT CQuendayView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
       break;
+    case WM_ACTIVATE:  // the frame's activation, or posted after a dialog
+      OnActivate(LOWORD(wParam));
+      return 0;
     case kMsgReadVolume:
       OnReadVolume();
       return 0;

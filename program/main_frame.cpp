@@ -117,6 +117,11 @@ void CMainFrame::SwitchView(int mode) {
   }
 }
 
+plat::Window* CMainFrame::ShownView() const {
+  if (m_nViewMode == 2) return m_pEasyView != nullptr ? m_pEasyView->GetFrameWindow() : nullptr;
+  return m_pView.get();
+}
+
 void CMainFrame::OnEasySize(int cx, int cy) {
   // The easy bar is round-cornered at every size.
   const plat::Region shape = plat::Region::RoundRect(0, 0, cx, cy, kEasyCorner, kEasyCorner);
@@ -279,14 +284,16 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
     // 2-4. The models in their route order: the main unit, then the decks,
     // the tuner last. Each takes only reports of its own address. The
     // recording job comes right after the model started at creation (the
-    // main unit); a report it consumes goes to no further model.
+    // main unit); a report it consumes goes to no deck, but still to the
+    // tuner.
     CAppRecJob* job = doc->GetRecJob();
+    bool consumed = false;
     for (const auto& [row, model] : doc->ModelsInRouteOrder()) {
+      if (consumed && row->id != SourceId::kTuner) continue;
       Offer(row->name, model->OnDeviceEvent(code, param), code);
       if (job != nullptr && row->startOrder == 0) {
-        const bool consumed = job->OnDeviceEvent(code, param);
+        consumed = job->OnDeviceEvent(code, param);
         Offer("recording-job", consumed, code);
-        if (consumed) break;
       }
     }
   }
@@ -394,6 +401,16 @@ void CMainFrame::RestartFromTray() {
   m_nTrayBusy = 0;
 }
 
+void CMainFrame::EndRemoteModeForExit() {
+  CQuendayApp* app = m_pApp;
+  CQuendayDoc* doc = Doc(m_pApp);
+  if (app == nullptr || doc == nullptr) return;
+  CDiscWinApi* record = app->GetRecordingWindow();
+  plat::Window* frame = record != nullptr ? record->GetFrameWindow() : nullptr;
+  if (frame != nullptr && frame->IsWindow() && plat::IsWindowVisible(frame->GetSafeHwnd()))
+    doc->EndRecordingRemoteMode();
+}
+
 void CMainFrame::ExitWithPowerOff() {
   if (m_nTrayBusy != 0) return;
   m_nTrayBusy = 1;
@@ -416,6 +433,7 @@ void CMainFrame::ExitWithPowerOff() {
     m_nTrayBusy = 0;
     return;
   }
+  EndRemoteModeForExit();
   plat::PostMessage(GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
   m_nTrayBusy = 0;
 }
@@ -424,11 +442,33 @@ void CMainFrame::ExitWithoutPowerOff() {
   if (m_nTrayBusy != 0) return;
   m_nTrayBusy = 1;
   CQuendayApp* app = m_pApp;
-  if (app != nullptr && app->GetLink() != nullptr)
+  if (app != nullptr && app->GetLink() != nullptr) {
+    EndRemoteModeForExit();
     plat::PostMessage(GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
-  else
+  } else {
     plat::PostMessage(GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+  }
   m_nTrayBusy = 0;
+}
+
+void CMainFrame::OnCloseCommand() {
+  CQuendayApp* app = m_pApp;
+  // Work that must not be cut off keeps the program: the bar switching the
+  // function, or the source window's view (else the recording window's) in
+  // an edit or a title write.
+  if (m_pView && m_pView->IsBusy()) return;
+  if (app != nullptr) {
+    CDiscWinApi* sub = app->GetSourceWindow();
+    if (sub == nullptr) sub = app->GetRecordingWindow();
+    if (sub != nullptr && sub->IsViewBusy()) return;
+  }
+  // The bar's own Exit: the power-off question, then the exit request.
+  if (m_pView) {
+    m_pView->OnExit();
+    return;
+  }
+  // Without the bar (no equipment) there is nothing to ask.
+  ExitWithoutPowerOff();
 }
 
 void CMainFrame::OnMoving(plat::RECT* rc) {
@@ -568,7 +608,17 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       OnMoving(reinterpret_cast<plat::RECT*>(lParam));
       return 1;
     case plat::WM_ACTIVATE:
+      // The shown bar's activation: the normal bar lights its lamp and takes
+      // the keys; the easy bar does its own.
       if (m_nViewMode == 2 && m_pEasyView != nullptr) m_pEasyView->OnActivate(plat::LOWORD(wParam));
+      else if (m_nViewMode == 1 && m_pView) m_pView->OnActivate(plat::LOWORD(wParam));
+      break;
+    case plat::WM_SETFOCUS:
+      // The frame hands the keyboard on to the bar it shows.
+      if (plat::Window* shown = ShownView(); shown != nullptr && shown->IsWindow()) {
+        plat::SetFocus(shown->GetSafeHwnd());
+        return 0;
+      }
       break;
     case plat::WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<plat::WindowPos*>(lParam);
@@ -581,7 +631,7 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     }
     case plat::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == plat::SC_CLOSE) {
-        ExitWithoutPowerOff();
+        OnCloseCommand();
         return 0;
       }
       break;

@@ -66,6 +66,9 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   void RestartFromTray();
   void ExitWithPowerOff();
   void ExitWithoutPowerOff();
+  // The close command (Alt+F4, the window manager's close): ignored while
+  // the bar or a source window's view is busy, else the bar's Exit.
+  void OnCloseCommand();
   // The tray menu's commands (the main bar view's handlers until it exists).
   void OnTrayCommand(plat::UINT id);
 
@@ -104,6 +107,8 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   static constexpr int kEasyCorner = 15;
   void SwitchView(int mode);
   CEasyViewApi* GetEasyView() const { return m_pEasyView; }
+  // The bar the frame shows now (the easy view in mode 2), or null.
+  plat::Window* ShownView() const;
 
   // The bar's rectangle for the work area.
   plat::RECT DockedRect() const;
@@ -125,6 +130,8 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   void OnClose();
 
   void DestroyPopup();
+  // An exit while the recording window shows: its deck leaves remote mode.
+  void EndRemoteModeForExit();
   // The minimised bar hides the open source windows; restored, it shows the
   // one it noted.
   void HideSourceWindows();

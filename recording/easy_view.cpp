@@ -720,6 +720,10 @@ void CEasyView::OnTimer(plat::UINT_PTR id) {
   }
 }
 
+void CEasyView::CloseStepPanel() {
+  if (m_pWizard) m_pWizard->ClosePanel();
+}
+
 void CEasyView::OnActivate(int state) {
   m_bActive = state != 0;
   if (m_bActive) {

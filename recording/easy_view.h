@@ -97,6 +97,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   plat::CView* GetDocView() override { return this; }
   void LayoutParts(int cx, int cy) override;
   void OnActivate(int state) override;
+  void CloseStepPanel() override;
 
   void OnUpdate(plat::CView* sender, std::intptr_t hint, const plat::CObject* object) override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;

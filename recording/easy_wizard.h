@@ -86,6 +86,8 @@ class CEasyWizard {
   int CurrentStep() const;
   int GetIndex() const { return m_nIndex; }
   CEasyStepPanel* GetPanel() const { return m_pPanel.get(); }
+  // Destroys the current step's panel (the wizard stays until deleted).
+  void ClosePanel() { DropPanel(); }
   int GetDestType() const { return m_nDestType; }
   bool IsStarted() const { return m_bStarted; }
   bool IsAborted() const { return m_bAborted; }

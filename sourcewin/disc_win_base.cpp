@@ -37,6 +37,8 @@ void CDiscWinBase::SetHidden(int flag) {
   if (m_pPaneView != nullptr) m_pPaneView->m_bHidden = flag;
 }
 
+bool CDiscWinBase::IsViewBusy() const { return m_pPaneView != nullptr && m_pPaneView->IsBusy(); }
+
 int CDiscWinBase::GetSourceSideType() const {
   const auto* sides = dynamic_cast<const CDubbingSidesApi*>(m_pPaneView);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;

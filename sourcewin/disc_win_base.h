@@ -50,6 +50,8 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   plat::Window* GetFrameWindow() override { return this; }
   int IsHidden() const override;
   void SetHidden(int flag) override;
+  bool HasView() const override { return m_pPaneView != nullptr; }
+  bool IsViewBusy() const override;
   // CDubbingSidesApi: the view's two sides (255 when it has none).
   int GetSourceSideType() const override;
   int GetTargetSideType() const override;

@@ -46,6 +46,11 @@ class CDiscWinApi : public CAppFrameApi {
   virtual int IsHidden() const = 0;
   // Stores the view's hidden flag (cleared after the window is shown again).
   virtual void SetHidden(int /*flag*/) {}
+  // The frame holds its view (a frame whose view failed or went has none).
+  virtual bool HasView() const { return true; }
+  // The view is in the middle of work the program must not end under (an
+  // MD edit, a title write): the close command waits until it is over.
+  virtual bool IsViewBusy() const { return false; }
 };
 
 // The clock of the timer unit as the timer window last read it.
@@ -114,4 +119,7 @@ class CEasyViewApi : public CAppFrameApi {
   virtual void LayoutParts(int cx, int cy) = 0;
   // The frame was activated (state != 0) or deactivated.
   virtual void OnActivate(int state) = 0;
+  // Destroys the step panel of a running step-by-step recording (the
+  // program gives the stereo up; the yield notice 0x801C follows).
+  virtual void CloseStepPanel() {}
 };

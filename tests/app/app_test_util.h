@@ -83,8 +83,12 @@ class FakeDiscWin : public FakeFrame, public CDiscWinApi {
   plat::Window* GetFrameWindow() override { return this; }
   int IsHidden() const override { return hidden; }
   void SetHidden(int flag) override { hidden = flag; }
+  bool HasView() const override { return hasView; }
+  bool IsViewBusy() const override { return busy; }
   int kindWord;
   int hidden = 1;
+  bool hasView = true;
+  bool busy = false;
 };
 
 class FakeTimerWin : public FakeFrame, public CTimerWinApi {

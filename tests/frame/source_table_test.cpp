@@ -281,7 +281,7 @@ class ScriptedRecJob : public CAppRecJob {
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t) override { return code == 0xB870; }
 };
 
-TEST_F(ExtraSource, TheRecordingJobFollowsTheMainUnitAndWhatItConsumesGoesNoFurther) {
+TEST_F(ExtraSource, TheRecordingJobFollowsTheMainUnitAndWhatItConsumesReachesNoDeckButTheTuner) {
   app.Parts().Provide<CAppRecJob>([](const PartContext&) { return std::make_unique<ScriptedRecJob>(); });
   ASSERT_EQ(app.InitInstance(), 1);
   ASSERT_NE(app.m_pDoc->GetRecJob(), nullptr);
@@ -290,7 +290,7 @@ TEST_F(ExtraSource, TheRecordingJobFollowsTheMainUnitAndWhatItConsumesGoesNoFurt
     route.push_back(std::string(name) + (accepted ? "+" : ""));
   });
   plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0xB870, 0);
-  EXPECT_EQ(route, (std::vector<std::string>{"main", "recording-job+"}));
+  EXPECT_EQ(route, (std::vector<std::string>{"main", "recording-job+", "tuner"}));
   route.clear();
   plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0xB807, 0);
   ASSERT_GE(route.size(), 3u);
