@@ -26,8 +26,10 @@
 #include "program/main_frame.h"
 #include "program/splash_wnd.h"
 #include "skin/skin_button.h"
+#include "units/cd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/update_hint.h"
 
 namespace {
 
@@ -221,9 +223,21 @@ int CQuendayMain::InitInstance() {
   if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
   CSplashWnd::HideSplash(this);
   if (m_pLink) m_pLink->SetEventMode(1);
-  // 29. The user's bar: the easy one when "EasyMode" is set (the frame
-  // stays on the normal bar where the program has no easy view).
+  // 29. The user's bar: the easy one when "EasyMode" is 1; otherwise the
+  // easy view is made all the same and the normal bar shown (the frame
+  // stays on the normal bar where the program has no easy view). Without
+  // equipment the bar is never shown and the source window opens instead.
   m_nEasyMode = plat::GetProfileInt(appsec::kMainBarEasy, "EasyMode", 0);
+  if (!IsNoConnectedMode()) {
+    if (m_nEasyMode == 1) {
+      plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
+    } else {
+      m_nEasyMode = 1;
+      plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
+      m_nEasyMode = 0;
+      plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdNormalBar, 0);
+    }
+  }
   // 30.
   m_nReady = 1;
   if (IsNoConnectedMode()) {
@@ -234,13 +248,13 @@ int CQuendayMain::InitInstance() {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     plat::UpdateWindow(m_pFrame->GetSafeHwnd());
   }
-  if (m_nEasyMode != 0 && !IsNoConnectedMode())
-    plat::PostMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
   // 31. The hard-disk unit may be read now, unless it records and goes on.
   if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
     if (hd->CheckRecordingAtStart() != 0) return 0;
     hd->PostStartSignal();
   }
+  // 32. A changer left in a special play mode goes back to plain play.
+  if (CCdDeck* cd = m_pDoc->GetCdChanger()) cd->StopChanger();
   // The stereo is watched from now on: a line that hangs up or a stereo
   // that falls silent is told, and what runs ends.
   if (!IsNoConnectedMode()) StartLinkWatch();
@@ -254,10 +268,13 @@ int CQuendayMain::InitInstance() {
 bool CQuendayMain::OnIdle(long /*count*/) {
   if (m_nExitRequested == 0) return false;
   if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
-  if (m_pFrame != nullptr && m_pFrame->IsWindow()) {
-    m_nExitRequested = 0;
-    plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
-  }
+  // The main window closes only from the main loop (not inside a dialog's
+  // or a box's loop, whose caller still runs) and once no transaction waits
+  // for its reply. Until then the request stays and the next idle moment
+  // tries again.
+  if (plat::ModalLoopDepth() > 0) return false;
+  if (m_pLink && m_pLink->GetRoutingCounter() != 1) return false;
+  if (m_pFrame != nullptr && m_pFrame->IsWindow()) plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
   return false;
 }
 
@@ -307,6 +324,16 @@ int CQuendayMain::ExitInstance() {
 
 void CQuendayMain::YieldDevice(int reason) {
   StopLinkWatch();  // the stereo is another program's now
+  // 1. The easy bar ends its step-by-step recording; the normal bar closes
+  // its PC-remote notice. Either way the PC function is off.
+  CEasyViewApi* easy = m_pFrame != nullptr ? m_pFrame->GetEasyView() : nullptr;
+  if (m_nEasyMode != 0 && easy != nullptr) {
+    easy->CloseStepPanel();
+    if (plat::Window* w = easy->GetFrameWindow(); w != nullptr && w->IsWindow())
+      plat::SendMessage(w->GetSafeHwnd(), appmsg::recording::kDeleteWizard, 0, 0);
+  } else if (CQuendayView* view = m_pFrame != nullptr ? m_pFrame->GetView() : nullptr) {
+    view->ClosePcRemoteNotice();
+  }
   if (CQuendayDoc* doc = m_pDoc) doc->EnablePcFunction(0);
   if (m_pFrame != nullptr) plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
   if (m_pModalDlg != nullptr && m_pModalDlg->IsWindow()) m_pModalDlg->EndDialog(plat::IDCANCEL);
@@ -346,11 +373,13 @@ void CQuendayMain::YieldDevice(int reason) {
 }
 
 int CQuendayMain::Restart() {
+  // 1, 2.
   if (!m_pWatcher || m_pWatcher->HasConflict()) return 0;
   if (CMdDeck* md = m_pDoc != nullptr ? m_pDoc->GetMdA() : nullptr; md != nullptr && md->QueryOstrevanMode(255) != 0) {
     plat::MessageBox(nullptr, plat::LoadString(kIdsPcConnectionMode), "", plat::MB_OK);
     return 0;
   }
+  // 3.
   auto popup = std::make_unique<CMessagePopupDlg>(this, this, m_pFrame, plat::LoadString(kIdsRestarting), 0);
   popup->SetAnimationOffset(10, 10);
   popup->SetTextOffset(85, 35);
@@ -367,6 +396,16 @@ int CQuendayMain::Restart() {
     if (popup) popup->DestroyWindow();
     popup.reset();
   };
+  // A step that fails after the windows came back leaves the program as it
+  // was given up: in the tray, hidden, with the main unit's reports only.
+  auto backToTray = [&] {
+    closePopup();
+    CloseAllFrames();
+    if (m_pFrame != nullptr) plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_HIDE);
+    if (m_pLink) m_pLink->SetEventMask(kEventMaskMainOnly);
+    return 0;
+  };
+  // 4.
   m_pModalDlg = nullptr;
   m_nFunction = 255;
   m_nDebugLevel = 0;
@@ -378,10 +417,12 @@ int CQuendayMain::Restart() {
   m_nExitRequested = 0;
   const plat::RECT work = plat::GetWorkArea();
   if (m_ptBar.y < work.top) m_ptBar.y = work.top;
+  // 5.
   if (ConnectEquipment() != 0) {
     closePopup();
     return 0;
   }
+  // 6.
   if (m_pLink) {
     m_pLink->QueryUsbAdapter(&m_wAdapterValue);
     if (m_pLink->GetAnsweredUnits() == 0) {
@@ -389,26 +430,53 @@ int CQuendayMain::Restart() {
       m_pLink.reset();
     }
   }
+  // 7. The bar's command object on the link of this connection.
+  CQuendayView* view = m_pFrame != nullptr ? m_pFrame->GetView() : nullptr;
+  if (view != nullptr) view->CreateUnitCommand();
+  // 8.
   if (!ReturnToTuner()) {
     closePopup();
     return 0;
   }
+  // 9, 10, 11.
   ArmReports();
   if (m_pLink) m_pLink->SetEventMode(1);
-  if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
-    if (hd->CheckRecordingAtStart() != 0) {
-      closePopup();
-      return 0;
-    }
-    hd->PostStartSignal();
-  }
-  closePopup();
-  // The frame comes back once the tray icon is gone (the caller removes it).
-  if (m_pFrame != nullptr) {
-    m_pFrame->RemoveTrayIcon();
+  // 12.
+  if (m_nEasyMode != 0 && m_pFrame != nullptr)
+    plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
+  // 13. Without equipment only the source window opens; else the bar.
+  if (IsNoConnectedMode()) {
+    OpenDiscWindow(0x102);
+  } else if (m_pFrame != nullptr) {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     m_pFrame->Dock();
+    plat::UpdateWindow(m_pFrame->GetSafeHwnd());
   }
+  // 14.
+  if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDoc != nullptr ? m_pDoc->GetHdUnit() : nullptr)) {
+    if (hd->CheckRecordingAtStart() != 0) return backToTray();
+    hd->PostStartSignal();
+  }
+  // 15. Nothing of the changer reached the program while it sat in the
+  // tray: its discs are read anew.
+  if (CCdDeck* cd = m_pDoc != nullptr ? m_pDoc->GetCdChanger() : nullptr) {
+    cd->ResetDiscs();
+    cd->Refresh();
+    cd->StopChanger();
+  }
+  // 16. MD-A likewise, unless its group function was switched on meanwhile.
+  if (CMdDeck* md = m_pDoc != nullptr ? m_pDoc->GetMdA() : nullptr) {
+    if (!md->CheckGroupSetting()) {
+      plat::MessageBox(nullptr, plat::LoadString(kIdsMdGroupOn), "", plat::MB_OK);
+      return backToTray();
+    }
+    md->ResetDiscs();
+    md->Refresh();
+    if (md->GetDiscState(0) != 0) md->Reload();
+    else m_pDoc->Broadcast(CUpdateHint(hint::kCategoryAll, mdhint::kTrackCount, md->GetTrackCount(0)));
+  }
+  // 17.
+  closePopup();
   if (m_pLink && !IsNoConnectedMode()) StartLinkWatch();
   plat::Trace("restarted: model %s units %04X", m_strModel.c_str(), static_cast<unsigned>(m_dwUnits));
   return 1;
