@@ -776,6 +776,9 @@ void CQuendayView::OpenRecordingWindow() {
   app->CloseFrame(WindowKind::kClipViewer);
   // 7.
   const int windowKind = (CurrentFunction() == slot::kAudioFile ? 2 : 4) | kRecordWindowFlag;
+  // A recording window left without its view is closed and made anew.
+  if (app->GetRecordingWindow() != nullptr && !app->GetRecordingWindow()->HasView())
+    app->CloseFrame(WindowKind::kRecordingWindow);
   if (app->GetRecordingWindow() == nullptr) {
     app->OpenDiscWindow(windowKind);
   } else {
@@ -849,6 +852,7 @@ void CQuendayView::SwitchToEasyMode() {
   if (app == nullptr) return;
   if (IsShownWindow(app->GetRecordingWindow())) PostHide(app->GetRecordingWindow());
   if (IsShownWindow(app->GetSourceWindow())) PostHide(app->GetSourceWindow());
+  app->CloseFrame(WindowKind::kSearchResult);
   app->CloseFrame(WindowKind::kTimerWindow);
   app->CloseFrame(WindowKind::kClipViewer);
   app->SetEasyMode(1);

@@ -522,6 +522,7 @@ void CQuendayView::PassFocus() {
   auto disc = [](CDiscWinApi* w) { return w != nullptr && w->IsHidden() == 0 ? ShownFrame(w) : nullptr; };
   Window* target = disc(app->GetRecordingWindow());
   if (target == nullptr) target = disc(app->GetSourceWindow());
+  if (target == nullptr) target = ShownFrame(app->GetFrame(WindowKind::kSearchResult));
   if (target == nullptr) target = ShownFrame(app->GetTimerWindow());
   if (target == nullptr) target = ShownFrame(app->GetClipWindow());
   if (target == nullptr) target = ShownFrame(app->GetClipViewer());

@@ -103,13 +103,21 @@ class FakeDiscWindow : public Window, public CDiscWinApi {
   Window* GetFrameWindow() override { return this; }
   int IsHidden() const override { return hidden; }
   void SetHidden(int flag) override { hidden = flag; }
+  bool HasView() const override { return hasView; }
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
     if (msg == WM_COMMAND) commands.push_back(static_cast<int>(w));
     return Window::WindowProc(msg, w, l);
   }
   int kindWord;
   int hidden = 0;
+  bool hasView = true;
   std::vector<int> commands;
+};
+
+// Any other frame (the search result window).
+class FakeFrameWindow : public Window, public CAppFrameApi {
+ public:
+  Window* GetFrameWindow() override { return this; }
 };
 
 class FakeTimerWindow : public Window, public CTimerWinApi {
@@ -523,6 +531,14 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   EXPECT_EQ(sub.commands, (std::vector<int>{19}));
   rig->app.SetFrame(WindowKind::kSourceWindow, nullptr);
   rig->doc->RemoveView(&log);
+  // A recording window left without its view is closed and made anew.
+  rec.hasView = false;
+  rec.hidden = 1;
+  neighbours.discKinds.clear();
+  rig->view->OpenRecordingWindow();
+  EXPECT_FALSE(rec.IsWindow());
+  EXPECT_EQ(neighbours.discKinds, (std::vector<int>{0x204}));
+  EXPECT_EQ(rig->app.GetRecordingWindow(), neighbours.windows.back().get());
 }
 
 TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecording) {
@@ -869,9 +885,14 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
   FakeDiscWindow rec(0x204);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
+  FakeFrameWindow result;
+  ASSERT_TRUE(result.CreateEx(0, "result", WS_POPUP | WS_VISIBLE, 0, 200, 50, 50, nullptr));
+  rig->app.SetFrame(WindowKind::kSearchResult, &result);
   ClickAt(*rig, Rect(View::kElEasy));
   PumpPending();
   EXPECT_EQ(rig->app.m_nEasyMode, 1);
+  EXPECT_EQ(rig->app.GetFrame(WindowKind::kSearchResult), nullptr);
+  EXPECT_FALSE(result.IsWindow());
   EXPECT_EQ(main.Count(WM_COMMAND, 128), 1);
   EXPECT_EQ(rec.commands, (std::vector<int>{19}));
   EXPECT_EQ(rig->app.GetTimerWindow(), nullptr);

@@ -83,6 +83,15 @@ class TestDiscWin : public CDiscWinApi {
   bool hidden;
 };
 
+// Any other frame (the search result window): a visible popup.
+class TestFrame : public CAppFrameApi {
+ public:
+  explicit TestFrame(int x) { frame.CreateEx(0, "frame", WS_POPUP | WS_VISIBLE, x, 200, 100, 50, nullptr); }
+  ~TestFrame() override { frame.DestroyWindow(); }
+  Window* GetFrameWindow() override { return &frame; }
+  Window frame;
+};
+
 class MainBarKeys : public ::testing::Test {
  protected:
   void Start(const char* profile, RigOptions options = {}) {
@@ -699,16 +708,18 @@ TEST_F(MainBarKeys, ABusyBarTakesOnlyCtrlTab) {
 TEST_F(MainBarKeys, CtrlTabActivatesTheFirstShownWindow) {
   Start("k704vt");
   struct Case {
-    bool record, recordHidden, source;
-    int expected;  // 0 none, 1 recording window, 2 source window
+    bool record, recordHidden, source, result;
+    int expected;  // 0 none, 1 recording window, 2 source window, 3 search result window
   };
-  const Case cases[] = {
-      {true, false, true, 1}, {true, true, true, 2}, {false, false, true, 2}, {false, false, false, 0}};
+  const Case cases[] = {{true, false, true, true, 1},    {true, true, true, true, 2}, {false, false, true, true, 2},
+                        {false, false, false, true, 3}, {true, true, false, true, 3}, {false, false, false, false, 0}};
   for (const Case& c : cases) {
     TestDiscWin record(300, c.recordHidden);
     TestDiscWin source(500, false);
+    TestFrame result(700);
     rig->app.SetFrame(WindowKind::kRecordingWindow, c.record ? &record : nullptr);
     rig->app.SetFrame(WindowKind::kSourceWindow, c.source ? &source : nullptr);
+    rig->app.SetFrame(WindowKind::kSearchResult, c.result ? &result : nullptr);
     SetActiveWindow(&rig->host);
     // A held key stops repeating when the focus goes.
     Down(VK_CONTROL);
@@ -719,12 +730,14 @@ TEST_F(MainBarKeys, CtrlTabActivatesTheFirstShownWindow) {
     Up(VK_PRIOR);
     Up(VK_CONTROL);
     EXPECT_FALSE(test::IsTimerSet(hwnd, View::kTimerVolumeUp));
-    const HWND expected = c.expected == 1 ? record.frame.GetSafeHwnd()
+    const HWND expected = c.expected == 1   ? record.frame.GetSafeHwnd()
                           : c.expected == 2 ? source.frame.GetSafeHwnd()
+                          : c.expected == 3 ? result.frame.GetSafeHwnd()
                                             : static_cast<HWND>(&rig->host);
     EXPECT_EQ(GetActiveWindow(), expected) << c.expected;
     rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
     rig->app.SetFrame(WindowKind::kSourceWindow, nullptr);
+    rig->app.SetFrame(WindowKind::kSearchResult, nullptr);
   }
 }
 
