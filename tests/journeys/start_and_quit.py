@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Start the program on the stereo, ask for help (not installed, then with
+"""Start the program on the stereo and drive it at once from the keyboard
+(Ctrl+P plays, Ctrl+S stops), ask for help (not installed, then with
 nothing on this desktop to show it: each says so), look at the CD in the
 changer, quit with the bar's close button leaving the stereo on; start
-again and quit with Ctrl+C while the bar's menu is open."""
+again, close it with Alt+F4 and think better of it, and quit with Ctrl+C
+while the bar's menu is open."""
 import os
 import shutil
 
@@ -30,12 +32,38 @@ def ask_for_help(j, bar):
     j.answer_message()
 
 
+def keys_at_once(j, bar):
+    """Right after the start the bar takes the keys, without a click first:
+    once the window manager has given it the focus, Ctrl+P plays the CD and
+    Ctrl+S stops it."""
+    j.wait(lambda: j.current(bar)["focus"], "the main bar to take the keys")
+    j.key("ctrl+p")
+    j.wait(lambda: j.stereo_state()["cd"]["state"] == 17, "Ctrl+P to play the CD")
+    j.shot("played by ctrl+p")
+    j.key("ctrl+s")
+    j.wait(lambda: j.stereo_state()["cd"]["state"] == 16, "Ctrl+S to stop the CD")
+
+
+def close_with_alt_f4(j, bar):
+    """Alt+F4, the window manager's close, asks how to end as the close
+    button does; Cancel keeps the program."""
+    j.wait(lambda: j.current(bar)["focus"], "the main bar to have the focus")
+    j.key("alt+F4")
+    j.wait_text("Exit by the following method")
+    j.shot("alt+f4 question")
+    j.click_text("Cancel")
+    j.wait_no_text("Exit by the following method")
+    check(j.alive(), "Cancel keeps the program")
+    j.wait_text("Salt Air Sketches", j.current(bar))
+
+
 def main():
     with Journey("start_and_quit", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
         j.start()
         bar = j.window(cls="CQuendayView")
         j.wait_text("Salt Air Sketches", bar)
         j.shot("main bar")
+        keys_at_once(j, bar)
         ask_for_help(j, bar)
         j.show_tool_bar()
         j.click_tip("CD window")
@@ -63,6 +91,7 @@ def main():
         j.wait_log(r"^started:", "the program to connect again", 90)
         bar = j.wait_window(cls="CQuendayView")
         j.wait_text("Salt Air Sketches", bar)
+        close_with_alt_f4(j, bar)
         # Ctrl+C ends it also while a menu is open.
         x, y = j.centre(j.find_text("Salt Air Sketches", bar))
         j.right_click(x, y)
