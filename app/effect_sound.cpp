@@ -96,8 +96,14 @@ void CQuendayApp::StartEffectTimer() {
 }
 
 void CQuendayApp::KillEffectTimer() {
+  const bool existed = m_bEffectTimer;
   m_bEffectTimer = false;
   SyncThreadTimer(*this);
+  // The end of the program: a sound still playing stops with the timer.
+  if (existed) {
+    m_bLoopPlaying = 0;
+    plat::PlaySound(0, plat::SND_PURGE);
+  }
 }
 
 void CQuendayApp::OnEffectTimer() {

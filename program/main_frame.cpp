@@ -103,6 +103,10 @@ void CMainFrame::SwitchView(int mode) {
     if (hiddenDoc != nullptr) doc->RemoveView(hiddenDoc);
   }
   app->m_pMainView = shown;
+  // The shown bar becomes the active view: it takes the keys of an active
+  // frame.
+  if (shown != nullptr && shown->IsWindow() && plat::GetActiveWindow() == GetSafeHwnd())
+    plat::SetFocus(shown->GetSafeHwnd());
   if (mode == 1) plat::SetWindowRgn(this, nullptr, true);
   plat::SetReservesScreenEdge(GetSafeHwnd(), mode == 1);
   if (!plat::IsRectEmpty(target))

@@ -348,6 +348,13 @@ void CQuendayMain::YieldDevice(int reason) {
     if (aborted) md->ClearAbort();
     m_nOperationRunning = 0;
   }
+  // 5. The windows go out of sight before the notice (they close after it).
+  for (WindowKind kind : {WindowKind::kRecordingWindow, WindowKind::kSourceWindow, WindowKind::kTimerWindow,
+                          WindowKind::kClipEditor, WindowKind::kClipViewer, WindowKind::kSearchResult}) {
+    CAppFrameApi* frame = CQuendayApp::GetFrame(kind);
+    plat::Window* w = frame != nullptr ? frame->GetFrameWindow() : nullptr;
+    if (w != nullptr && w->IsWindow()) plat::ShowWindow(w->GetSafeHwnd(), plat::SW_HIDE);
+  }
   std::string text = reason == 1 ? plat::LoadString(kIdsNowPcConnection)
                                  : (m_pWatcher ? m_pWatcher->GetRunningProgramName() : std::string()) +
                                        plat::LoadString(kIdsOtherRunning);

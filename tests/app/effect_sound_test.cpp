@@ -122,6 +122,14 @@ TEST_F(EffectSounds, LoopChannelsFollowTheTimer) {
   EXPECT_EQ(app.SetLoopSound(-1, 0), 1);
   EXPECT_EQ(plat::test::AdvanceTimers(1000), 0);
   EXPECT_EQ(PlayedIds().size(), 1u);
+
+  // The end of the program kills the timer and stops a looping sound.
+  EXPECT_EQ(app.SetLoopSound(2, 0), 1);
+  plat::test::AdvanceTimers(500);
+  ASSERT_TRUE(plat::IsSoundPlaying());
+  app.KillEffectTimer();
+  EXPECT_FALSE(plat::IsSoundPlaying());
+  EXPECT_EQ(plat::test::AdvanceTimers(1000), 0);
 }
 
 }  // namespace

@@ -221,7 +221,18 @@ TEST_F(Program, ReportsReachTheDialogThenTheModelsInTheRoutingOrder) {
 
 TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) {
   ASSERT_EQ(app.InitInstance(), 1);
+  // A shown source window is out of sight while the notice shows, and
+  // closed after it.
+  app.OpenDiscWindow(0x104);
+  ASSERT_FALSE(factory.discWins.empty());
+  plat::HWND source = factory.discWins.back()->GetSafeHwnd();
+  plat::ShowWindow(source, plat::SW_SHOW);
+  bool sourceShownAtNotice = true;
+  answers.onBox = [&](const Answers::Box&) { sourceShownAtNotice = plat::IsWindowVisible(source); };
   plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  answers.onBox = nullptr;
+  EXPECT_FALSE(sourceShownAtNotice);
+  EXPECT_EQ(app.GetSourceWindow(), nullptr);
   EXPECT_TRUE(app.IsTrayIconInPlace());
   EXPECT_TRUE(plat::IsTrayIconShown(Hwnd(), 0));
   EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
