@@ -1,5 +1,7 @@
 #include "app/edit_notice_dlg.h"
 
+#include <algorithm>
+
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "units/md_deck.h"
@@ -12,7 +14,7 @@ DialogTemplate EditNoticeTemplate() {
   DialogTemplate t;
   t.cx = 270;
   t.cy = 67;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   t.caption = "Notes when editing disc names";
   t.fontFace = "Arial";
   t.fontPoints = 9;
@@ -33,7 +35,26 @@ DialogTemplate EditNoticeTemplate() {
 }  // namespace
 
 CEditNoticeDlg::CEditNoticeDlg(CAppObjects* objects, Window* parent)
-    : Dialog(EditNoticeTemplate(), parent), m_pObjects(objects) {}
+    : Dialog(EditNoticeTemplate(), parent), m_pObjects(objects), m_pParent(parent) {}
+
+void CEditNoticeDlg::PlaceOverOwner() {
+  // The window whose title is edited (the top-level window of the parent).
+  HWND owner = m_pParent != nullptr ? GetTopLevel(m_pParent) : nullptr;
+  RECT area = GetWorkArea();
+  RECT over = area;
+  if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
+  RECT mine;
+  GetWindowRect(this, &mine);
+  const int w = mine.Width(), h = mine.Height();
+  int x = over.left + (over.Width() - w) / 2;
+  int y = over.top + (over.Height() - h) / 2;
+  // Whole on the screen, also for a window near an edge.
+  if (!IsRectEmpty(area)) {
+    x = std::clamp(x, area.left, std::max(area.left, area.right - w));
+    y = std::clamp(y, area.top, std::max(area.top, area.bottom - h));
+  }
+  SetWindowPos(this, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 CMdDeck* CEditNoticeDlg::NoticeDeck() const {
   CQuendayDoc* doc = DocumentOf(m_pObjects);
@@ -42,6 +63,7 @@ CMdDeck* CEditNoticeDlg::NoticeDeck() const {
 
 bool CEditNoticeDlg::OnInitDialog() {
   const bool focusFirst = Dialog::OnInitDialog();
+  PlaceOverOwner();
   CMdDeck* deck = NoticeDeck();
   CheckDlgButton(kIdDontShow, deck != nullptr && deck->IsEditNoticeOff() == 1 ? BST_CHECKED : BST_UNCHECKED);
   return focusFirst;

@@ -2,6 +2,8 @@
 // check box silences it until the program starts next time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/edit_notice_dlg.h"
 #include "platform/ui/controls.h"
 #include "tests/common/text_fit.h"
@@ -83,6 +85,47 @@ TEST(EditNotice, ShownAgainAfterARestart) {
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(again.doc->GetMdA()->IsEditNoticeOff(), 0);
   EXPECT_EQ(RunNotice(&again.app, 0, plat::IDOK).shownChecked, 0);
+}
+
+TEST(EditNotice, OpensCentredOverTheEditedWindowAndWholeOnTheScreen) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  const plat::RECT workArea = plat::GetWorkArea();
+  plat::test::SetWorkArea(plat::RECT{0, 0, 1280, 1000});
+  // The source window, with the label's view inside it.
+  plat::Window source;
+  ASSERT_TRUE(source.CreateEx(0, "Sub Window", plat::WS_POPUP | plat::WS_VISIBLE, 600, 500, 500, 400, nullptr));
+  plat::Window view;
+  ASSERT_TRUE(view.CreateEx(0, "view", plat::WS_CHILD | plat::WS_VISIBLE, 0, 0, 500, 400, &source));
+  struct Case {
+    plat::RECT window;
+  } cases[] = {{{600, 500, 1100, 900}}, {{1000, 850, 1500, 1250}}};
+  for (const Case& c : cases) {
+    plat::MoveWindow(&source, c.window.left, c.window.top, c.window.Width(), c.window.Height(), true);
+    CEditNoticeDlg dlg(&rig.app, &view);
+    plat::RECT at{};
+    plat::HWND owner = nullptr;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      plat::GetWindowRect(&d, &at);
+      owner = plat::GetOwner(&d);
+      d.EndDialog(plat::IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+    plat::test::SetDialogHook(nullptr);
+    EXPECT_EQ(owner, static_cast<plat::HWND>(&source));
+    const int cx = (c.window.left + c.window.right) / 2, cy = (c.window.top + c.window.bottom) / 2;
+    if (c.window.right <= 1280 && c.window.bottom <= 1000) {
+      EXPECT_LE(std::abs((at.left + at.right) / 2 - cx), 1);
+      EXPECT_LE(std::abs((at.top + at.bottom) / 2 - cy), 1);
+    } else {
+      EXPECT_LE(at.right, 1280);
+      EXPECT_LE(at.bottom, 1000);
+      EXPECT_GE(at.left, 0);
+    }
+  }
+  view.DestroyWindow();
+  source.DestroyWindow();
+  plat::test::SetWorkArea(workArea);
 }
 
 TEST(EditNotice, Screenshot) {
