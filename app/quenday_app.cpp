@@ -237,9 +237,12 @@ void CQuendayApp::CloseFrame(WindowKind kind) {
 }
 
 void CQuendayApp::CloseAllFrames() {
+  const bool was = m_bClosingWindows;
+  m_bClosingWindows = true;
   for (WindowKind kind : {WindowKind::kRecordingWindow, WindowKind::kSourceWindow, WindowKind::kTimerWindow,
                           WindowKind::kClipEditor, WindowKind::kClipViewer, WindowKind::kSearchResult})
     CloseFrame(kind);
+  m_bClosingWindows = was;
 }
 
 bool CQuendayApp::CreateFrame(WindowKind kind, int kindWord, const std::string& title) {

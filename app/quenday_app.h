@@ -158,8 +158,12 @@ class CQuendayApp : public CAppHost {
   // Destroys the frame of a kind (it deletes itself with its window) and
   // forgets it.
   void CloseFrame(WindowKind kind) override;
-  // Destroys every frame and forgets them.
+  // Destroys every frame and forgets them (the closing flag is set
+  // meanwhile).
   void CloseAllFrames();
+  bool IsClosingWindows() const override { return m_bClosingWindows; }
+  // From the main window's close on, every window goes.
+  void SetClosingWindows() { m_bClosingWindows = true; }
 
   // --- Small services -----------------------------------------------------------
   // One turn of the message pump; whether the left mouse button is down now.
@@ -316,4 +320,5 @@ class CQuendayApp : public CAppHost {
   std::array<CAppFrameApi*, static_cast<std::size_t>(WindowKind::kCount)> m_frames{};
   CQuendayApp* m_pPrevious = nullptr;
   int m_nWaitCount = 0;
+  bool m_bClosingWindows = false;
 };

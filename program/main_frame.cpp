@@ -511,6 +511,7 @@ void CMainFrame::OnPaint() {
 }
 
 void CMainFrame::OnClose() {
+  if (m_pApp != nullptr) m_pApp->SetClosingWindows();
   char text[64];
   std::snprintf(text, sizeof text, "%d,%d,%d,%d", m_rcEasy.left, m_rcEasy.top, m_rcEasy.right, m_rcEasy.bottom);
   plat::WriteProfileString(appsec::kMainBar, "EasyWinPos", text);

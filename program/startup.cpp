@@ -72,6 +72,8 @@ void CQuendayMain::OnFrameDestroyed() {
   if (m_pLink) m_pLink->SetNotifyWnd(nullptr);
 }
 
+int CQuendayMain::SubWindowToReopen() const { return m_pFrame != nullptr ? m_pFrame->m_nShowAgain : 0; }
+
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
 void CQuendayMain::PrepareDuringPause() {

@@ -37,6 +37,7 @@ class CQuendayMain : public CQuendayApp {
   // The main window is being destroyed: the frame deletes itself.
   void OnFrameDestroyed();
   CAppWatcher* GetWatcher() const override { return m_pWatcher.get(); }
+  int SubWindowToReopen() const override;
 
  protected:
   // The main bar's sheets and fonts, ready before the bar is built.

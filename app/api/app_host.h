@@ -139,6 +139,13 @@ class CAppFrames {
   virtual bool IsClipWindowVisible() const = 0;
   // The skinned frame of a floating window around `rc`.
   virtual void PaintSkinFrame(plat::Dc& dc, const plat::RECT& rc) const = 0;
+  // The sub-window the minimised bar hid and shows again when it is
+  // restored: 1 the source window, 2 the recording window, 0 none. While
+  // one is noted the source views leave the decks' select-mode bit alone.
+  virtual int SubWindowToReopen() const { return 0; }
+  // The program is closing its windows (for an exit, or to give the stereo
+  // up): views ignore hints meanwhile.
+  virtual bool IsClosingWindows() const { return false; }
 };
 
 // The settings the windows share.

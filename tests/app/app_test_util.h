@@ -85,10 +85,15 @@ class FakeDiscWin : public FakeFrame, public CDiscWinApi {
   void SetHidden(int flag) override { hidden = flag; }
   bool HasView() const override { return hasView; }
   bool IsViewBusy() const override { return busy; }
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override {
+    if (msg == plat::WM_DESTROY && onDestroy) onDestroy();
+    return FakeFrame::WindowProc(msg, w, l);
+  }
   int kindWord;
   int hidden = 1;
   bool hasView = true;
   bool busy = false;
+  std::function<void()> onDestroy;
 };
 
 class FakeTimerWin : public FakeFrame, public CTimerWinApi {

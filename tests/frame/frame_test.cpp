@@ -155,12 +155,14 @@ TEST_F(Program, TheMinimisedBarHidesTheSourceWindowsAndShowsTheNotedOneAgain) {
     }
     plat::ShowWindow(Hwnd(), plat::SW_MINIMIZE);
     EXPECT_EQ(Frame()->m_nShowAgain, c.note) << c.name;
+    EXPECT_EQ(app.SubWindowToReopen(), c.note) << c.name;
     EXPECT_FALSE(plat::IsWindowVisible(source)) << c.name;
     EXPECT_FALSE(plat::IsWindowVisible(recording)) << c.name;
     EXPECT_EQ(source->hidden, 1) << c.name;
     EXPECT_EQ(recording->hidden, 1) << c.name;
     plat::ShowWindow(Hwnd(), plat::SW_RESTORE);
     EXPECT_EQ(Frame()->m_nShowAgain, 0) << c.name;
+    EXPECT_EQ(app.SubWindowToReopen(), 0) << c.name;
     EXPECT_EQ(plat::IsWindowVisible(source), c.note == 1) << c.name;
     EXPECT_EQ(plat::IsWindowVisible(recording), c.note == 2) << c.name;
     EXPECT_EQ(source->hidden, c.note == 1 ? 0 : 1) << c.name;
@@ -229,10 +231,15 @@ TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) 
   plat::ShowWindow(source, plat::SW_SHOW);
   bool sourceShownAtNotice = true;
   answers.onBox = [&](const Answers::Box&) { sourceShownAtNotice = plat::IsWindowVisible(source); };
+  // The views know the program is closing its windows as they go.
+  bool closingSeen = false;
+  factory.discWins.back()->onDestroy = [&] { closingSeen = app.IsClosingWindows(); };
   plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
   answers.onBox = nullptr;
   EXPECT_FALSE(sourceShownAtNotice);
   EXPECT_EQ(app.GetSourceWindow(), nullptr);
+  EXPECT_TRUE(closingSeen);
+  EXPECT_FALSE(app.IsClosingWindows());
   EXPECT_TRUE(app.IsTrayIconInPlace());
   EXPECT_TRUE(plat::IsTrayIconShown(Hwnd(), 0));
   EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
