@@ -170,7 +170,6 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
   if (m_pDevice != nullptr && kind >= 0 && (mode != kModeRecRemain || m_nSourceType == slot::kHd))
     m_pDevice->SetTimeMode(kind);
   m_nTimeMode = mode;
-  m_nModeBeforeRecording = -1;  // the user's choice stands after the recording
   ShowModeOnButton();
   DrawAll(false, false);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
@@ -180,19 +179,12 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
 
 void CTimeDisplayPart::DrawTime(Dc& dc, bool fromReport) {
   const COLORREF back = Background();
-  // A recording that turned the part to Elapsed Time has ended: the part
-  // shows what it showed before (the disc's total time) again.
-  if (m_nModeBeforeRecording >= 0 && GetRecordingState() < 2) {
-    SetTimeMode(m_nModeBeforeRecording);
-    m_nModeBeforeRecording = -1;
-    fromReport = false;
-  }
   if (!fromReport) {
     dc.FillSolidRect(m_rc, back);
   } else if (m_nTimeMode == kModeRecRemain || m_nTimeMode == kModeTotal) {
     const bool sourceSide = (m_dwFlags & (dispflag::kSourceWindow | dispflag::kDubbingSource)) != 0;
+    // A recording shows the elapsed time on the target, and it stays so.
     if (sourceSide || GetRecordingState() < 2) return;
-    m_nModeBeforeRecording = m_nTimeMode;
     SetTimeMode(kModeElapsed);
   }
   CDiscDeck* deck = m_pDevice;

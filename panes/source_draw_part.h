@@ -153,9 +153,6 @@ class CTimeDisplayPart : public CSourceDrawPart {
   plat::COLORREF TextColour() const;
 
   int m_nTimeMode = kModeTotal;
-  // The mode a recording turned to Elapsed Time, given back when the
-  // recording ends; -1 when no recording turned it.
-  int m_nModeBeforeRecording = -1;
   int m_nBarTotal = 0;
   int m_nBarUsed = 0;
   int m_nBarEnd = 0;

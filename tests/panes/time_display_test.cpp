@@ -222,7 +222,7 @@ class StateRecJob : public CAppRecJob {
   int state = 0;
 };
 
-TEST(TimeDisplay, TheTotalTimeComesBackWhenTheRecordingEnds) {
+TEST(TimeDisplay, ARecordingTurnsTheTargetToElapsedTimeAndItStaysSo) {
   StateRecJob* job = nullptr;
   mbtest::RigOptions options;
   options.parts = [&job](CPartRegistry& parts) {
@@ -239,23 +239,20 @@ TEST(TimeDisplay, TheTotalTimeComesBackWhenTheRecordingEnds) {
   CDiscDeck* md = part.GetDevice();
   ASSERT_NE(md, nullptr);
   const int category = GetSourceFunctionCode(slot::kMd);
+  // Before a run records, a report leaves the total time alone.
+  job->state = 1;
+  part.OnUpdate(CUpdateHint(category, HintCode::kTime, 0));
+  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeTotal);
   // A time report while a run records turns the target's total to the
   // elapsed time.
   job->state = 3;
   part.OnUpdate(CUpdateHint(category, HintCode::kTime, 0));
   EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeElapsed);
-  // The run ends: the document's refresh shows the disc's total again.
+  // The run ends: the part keeps the elapsed time.
   job->state = 0;
   part.OnUpdate(CUpdateHint(category, HintCode::kTimeRefresh, 0));
-  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeTotal);
-  EXPECT_EQ(part.GetShownText(), CTimeDisplayPart::FormatTime(CTimeDisplayPart::kModeTotal, md->GetDiscTime(part.m_nCurrentItem, 0), false));
-  // A mode the user chose during a recording stays after it.
-  job->state = 3;
-  part.OnUpdate(CUpdateHint(category, HintCode::kTime, 0));
-  part.ChangeTimeMode(CTimeDisplayPart::kModeDiscRemain);
-  job->state = 0;
-  part.OnUpdate(CUpdateHint(category, HintCode::kTimeRefresh, 0));
-  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeDiscRemain);
+  EXPECT_EQ(part.GetTimeMode(), CTimeDisplayPart::kModeElapsed);
+  EXPECT_EQ(part.GetShownText(), CTimeDisplayPart::FormatTime(CTimeDisplayPart::kModeElapsed, md->GetDisplaySeconds(), false));
 }
 
 }  // namespace
