@@ -259,8 +259,9 @@ void CTrackListPart::GetRowPicture(int row, Bitmap* picture) {
 
 void CTrackListPart::OnLButtonDown(UINT flags, int x, int y) {
   CSkinListBase::OnLButtonDown(flags, x, y);
+  // A press on a row's title text starts no drag.
   const int row = HitTest(x, y);
-  if (row >= 1 && row <= m_nRowCount && IsEditClick(x, y, row) && GetEditBox() != nullptr) return;
+  if (row >= 1 && row <= m_nRowCount && IsEditClick(x, y, row)) return;
   const RECT area = GetRowArea();
   if (x >= area.right - kBarWidth) return;
   if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, kCmdStartDrag, 0);

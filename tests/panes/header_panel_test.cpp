@@ -385,6 +385,40 @@ TEST(InformationPane, DoubleClickOpensADiscUnlessTheSelectionIsDeep) {
   }
 }
 
+// A press on a disc row starts a drag (command 33 to the view) from its
+// number or picture, not from its title text.
+TEST(InformationPane, APressStartsADragOutsideTheTitleText) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* cd = rig.Db(1);
+  ASSERT_NE(cd, nullptr);
+  AddDisc(cd, "Blue Hour", "", "", 0, "", {{"x", "", 10, 0}});
+  ASSERT_TRUE(rig.Open(1, listmode::kTitle));
+  CTrackListPart& discs = *rig.panel().GetDiscs();
+  rig.ShowRecord(-1, 0);
+  ASSERT_GE(discs.GetRowCount(), 1);
+  RECT row, title;
+  discs.GetRowRect(1, &row);
+  discs.GetTitleRect(&title, row);
+  const struct {
+    const char* name;
+    POINT at;
+    int drags;
+  } cases[] = {
+      {"the number", POINT{row.left + 6, (row.top + row.bottom) / 2}, 1},
+      {"the title text", POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.view.commands.clear();
+    test::Click(rig.view.GetSafeHwnd(), c.at.x, c.at.y);
+    ASSERT_TRUE(test::Flush());
+    rig.bar.Settle();
+    EXPECT_EQ(std::count(rig.view.commands.begin(), rig.view.commands.end(), kCmdStartDrag), c.drags);
+    EXPECT_EQ(discs.GetEditBox(), nullptr) << "a click opens no edit box";
+  }
+}
+
 TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
   InfoRig rig;
   ASSERT_TRUE(rig.ok);
