@@ -760,7 +760,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
   if (ownSource && entry.sourceType != slot::kDvdChanger && entry.item == m_nCurrentItem &&
       GetNodeLevel(node) <= levelLimit) {
     ToggleNode(node);
-    SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kStructureChanged));
+    SendToAll(CUpdateHint(GetWindowCategory(), HintCode::kStructureChanged));
     return;
   }
   CDiscDeck* deck = GetSourceDevice(entry.sourceType);
@@ -771,7 +771,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       GetCursorPos(&p);
       ScreenToClient(OwnerHwnd(), &p);
       OnMouseHover(p.x, p.y, 1);
-      SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kGroupRow, 1, entry.item / kPerGroup, 0));
+      SendToAll(CUpdateHint(GetWindowCategory(), HintCode::kGroupRow, 1, entry.item / kPerGroup, 0));
       return;
     }
     const int disc = entry.item % kPerGroup;

@@ -338,7 +338,7 @@ int CGroupListCtrl::SetSource(int sourceType) {
 // ------------------------------------------------------------------ mouse
 
 void CGroupListCtrl::SendToggled(int row) {
-  sourcelist::Send(Objects(), CUpdateHint(m_nWindowCategory >= 0 ? m_nWindowCategory : GetSourceFunctionCode(m_nSourceType), kHintGroupToggled, 1, row, 1));
+  sourcelist::Send(Objects(), CUpdateHint(GetWindowCategory(), kHintGroupToggled, 1, row, 1));
 }
 
 void CGroupListCtrl::ToggleGroup(int row) {

@@ -105,9 +105,6 @@ class CGroupListCtrl : public CTrackList {
   void ToggleGroup(int row);
   void ScrollRowToTop(int row);
   const CGroupIndex& Index() const { return m_index; }
-  // The category of the source window's hints (44); the source's function
-  // code until the panel sets it.
-  void SetWindowCategory(int category) { m_nWindowCategory = category; }
 
  protected:
   int TrackOfRow(int row) override;
@@ -132,5 +129,4 @@ class CGroupListCtrl : public CTrackList {
   CSkinPartPainter m_treePainter;
   // The row being drawn, for the colour of an unselected group row.
   int m_nDrawRow = 0;
-  int m_nWindowCategory = -1;
 };

@@ -11,6 +11,7 @@
 #include "units/dvd_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/update_hint.h"
 
 CQuendayDoc* PaneDocument(const CAppObjects* host) { return DocumentOf(host); }
 
@@ -84,6 +85,15 @@ int GetRecordingState(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   return job != nullptr ? job->GetState() : 0;
+}
+
+int SourceWindowCategoryOf(int sourceType, std::uint32_t displayFlags) {
+  if (DisplayModeFromFlags(static_cast<int>(displayFlags)) == 3) return hint::kCategoryInfoPane;
+  // The sources with a category of their own; MD-A's is 3, every other
+  // source's window shares 9.
+  if (sourceType == slot::kMd) return hint::kCategoryMdA;
+  const int own = GetSourceFunctionCode(sourceType);
+  return own != hint::kCategoryMdA ? own : hint::kCategoryOtherSource;
 }
 
 CSystemUnit* PaneMainUnit(const CAppObjects* host) {

@@ -69,6 +69,10 @@ CDiscDatabase* GetDiscDatabase(const CAppObjects* host, int index);
 int GetDiscDatabaseIndex(CAppObjects* host, int sourceType);
 // The recording job's state (0 idle; 0 when there is no job).
 int GetRecordingState(const CAppObjects* host);
+// The update-hint category of the windows that show a source with these
+// display flags: 12 in the disc-database mode (3), else the source's own
+// category, 9 for a source without one (the inputs).
+int SourceWindowCategoryOf(int sourceType, std::uint32_t displayFlags);
 // The document's main unit and tuner, null without them.
 CSystemUnit* PaneMainUnit(const CAppObjects* host);
 CTuner* PaneTuner(const CAppObjects* host);
@@ -118,6 +122,8 @@ class CSourcePart {
   CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pObjects, index); }
   int GetDiscDatabaseIndex(int sourceType) const { return ::GetDiscDatabaseIndex(m_pObjects, sourceType); }
   int GetRecordingState() const { return ::GetRecordingState(m_pObjects); }
+  // The category of the windows that show the element's source.
+  int GetWindowCategory() const { return SourceWindowCategoryOf(m_nSourceType, m_dwFlags); }
 
   plat::Window* m_pView = nullptr;
   int m_nSourceType = 0;

@@ -218,6 +218,31 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
   EXPECT_TRUE(rig.bar.Received().empty());
 }
 
+// A double click on the tree's own current row opens or closes it and
+// tells the windows of the tree's source: an input's windows share
+// category 9, the MD's are 3.
+TEST(DeviceMedia, TogglingTheOwnRowTellsTheWindowsOfTheTreesSource) {
+  const struct {
+    const char* name;
+    int source;
+    const char* row;
+    int category;
+  } cases[] = {
+      {"the optical input", slot::kOpticalIn, "OPTICAL IN", hint::kCategoryOtherSource},
+      {"the tuner", slot::kTuner, "TUNER", hint::kCategoryTuner},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceRig rig(sim::Profile::Named("k704vt"), c.source);
+    ASSERT_TRUE(rig.ok);
+    rig.Tree().SetCurrentItem(c.source == slot::kTuner ? -1 : 0);
+    rig.view.hints.clear();
+    rig.DoubleClick(c.row);
+    EXPECT_EQ(rig.view.CountHints(c.category, HintCode::kStructureChanged), 1);
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryMdA, HintCode::kStructureChanged), 0);
+  }
+}
+
 TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   DeviceRig rig(ChangerProfile(), slot::kCd);
   ASSERT_TRUE(rig.ok);
