@@ -184,33 +184,27 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int str
 }
 
 void CDiscView::ResolveViewMode() {
-  // A CD shows its first title. The music files and the library show their
-  // titles (the tag's or the file's name) rather than the files' full
-  // paths, which their second title holds.
-  const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
-  if (files && m_nViewMode == 0 && m_nSavedViewMode == 0) {
-    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
-    if (m_nViewMode == 0) m_nViewMode = 0x80000;
-  }
-  if (m_nSourceType == slot::kCd || files) {
-    const int forced = files ? 0x40000 : 0x80000;
-    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode != 0 ? m_nViewMode : 0x80000;
-    m_nViewMode = forced;
-    if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
-    return;
-  }
-  if (m_nSavedViewMode != 0) {
-    m_nViewMode = m_nSavedViewMode;
-    m_nSavedViewMode = 0;
-  } else if (m_nViewMode == 0) {
-    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
-    if (m_nViewMode == 0) m_nViewMode = 0x80000;
-  }
-  if (m_nSourceType != slot::kHd) {
-    int replaced = m_nViewMode;
-    if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
-    else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
-    if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
+  // A CD shows its column of file names (the English titles); the mode of
+  // the other sources waits aside meanwhile.
+  if (m_nSourceType == slot::kCd) {
+    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
+    m_nViewMode = 0x80000;
+  } else {
+    if (m_nSavedViewMode != 0) {
+      m_nViewMode = m_nSavedViewMode;
+      m_nSavedViewMode = 0;
+    } else if (m_nViewMode == 0) {
+      m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+      if (m_nViewMode == 0) m_nViewMode = 0x80000;
+    }
+    // The artist columns are the hard-disk unit's own: another source
+    // shows the nearest of its modes, and the unit's mode waits aside.
+    if (m_nSourceType != slot::kHd) {
+      const int replaced = m_nViewMode;
+      if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
+      else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
+      if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
+    }
   }
   if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
 }
@@ -610,8 +604,10 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int s
   if (!acts) return 0;
   *viewMode = static_cast<int>(
       CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0, static_cast<std::uint32_t>(*viewMode)));
+  // Either way the source panel is told (its last switch), so that its
+  // lists, label and mode caption show the new mode.
   if (row->relayout) pane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
-  else pane->SetTitleColumnMode(row->a, row->b, row->c, row->d);
+  else pane->SetTitleColumnMode(row->a, row->b, row->c, 1);
   return 1;
 }
 

@@ -138,9 +138,10 @@ class CDiscView : public CSubWindowView {
   virtual void RebuildHotSpots(bool resetIndex);
   // The display-mode switch (hint 100 or a tab press).
   virtual void SwitchDisplayMode(int mode);
-  // The view mode a source shows (applied before a pane is attached and
-  // on every source change).
-  void ResolveViewMode();
+  // The list view mode a source shows, applied before a pane is attached
+  // and on every source change (the CD its own; the mode it
+  // replaces waits aside until another source takes it back).
+  virtual void ResolveViewMode();
 
   // The drop cursor for a drag from start to now (3 to 6), or the current
   // one when nothing changes.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Put a folder's tagged MP3 and FLAC files into the PC's music files and the
 music library, as a new user does: the file picker offers every kind the
-program plays, the lists show the tags' titles (not the files' paths) and
-the files' real lengths, a file plays, the library's list is made of the
+program plays, the list first shows the files' column ("FileName") and,
+once the user chooses "TitleName" on its selector, the tags' titles (not
+the files' paths) and the files' real lengths, a file plays, the library's list is made of the
 album's tracks and plays under the PC function. The source window is first
 opened on the CD and turned to the files; the library beside them lists its
 titles too, and its selector names the column it shows as its menu switches
@@ -100,6 +101,15 @@ def main():
         j.enter_file_name(folder)
         j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the music folder")
         j.enter_file_name('"harbour.mp3" "tide.flac"')
+        # A new window shows the files' column; its selector turns it to the
+        # tags' titles.
+        j.wait(lambda: len([r for r in track_rows(j, sw) if r[1].startswith("/")]) == 2, "the files' column")
+        j.wait_text("FileName", sw)
+        selector = min((t for t in j.tips(sw) if t["t"].startswith("Text display mode selector")),
+                       key=lambda t: t["x"])
+        j.click(*j.centre(selector))
+        j.click_menu("TitleName")
+        j.wait_text("TitleName", sw)
         rows = wait_tracks(j, sw, "the music files")
         check(not any("/" in r[1] for r in rows), f"a path shows where a title should: {rows}")
         check(j.clipped(sw) == [] and j.overlapped(sw) == [],

@@ -21,6 +21,7 @@
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/update_hints.h"
+#include "tests/common/text_fit.h"
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/cd_deck.h"
 #include "units/disc_deck.h"
@@ -440,6 +441,52 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   OpenFromBar(*rig, View::kKindMd);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kMd; }));
   EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  rig->app.CloseAllFrames();
+}
+
+// The music files' "FileName" column stays chosen while another source
+// shows its own, and the next start opens on it again; the caption above
+// the list names each column chosen.
+TEST(DiscViewOnTheStereo, TheFilesKeepTheirFileNameColumnAcrossASourceChangeAndARestart) {
+  auto rig = MakeRig("k704vt");
+  CDiscDatabase* db = rig->doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  AlbumInfo info;
+  std::strcpy(info.name, "Blue Hour");
+  db->AddAlbum(-1, info);
+  SourceWin w = OpenFromBar(*rig, View::kKindFileMedia);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+  auto shown = [&] {
+    CTrackList* list = w.view->GetPane()->GetSourcePanel()->GetTrackList();
+    return list != nullptr ? list->GetModeWord() : 0u;
+  };
+  ASSERT_TRUE(ClickTreeRow(*rig, w, "Blue Hour"));
+  // Each choice redraws the column's caption in place of the last.
+  tavtest::TextFitWatch fit;
+  SendMessage(w.view, WM_COMMAND, 32774, 0);  // "TitleName"
+  rig->Settle();
+  EXPECT_EQ(shown(), 0x40000u);
+  SendMessage(w.view, WM_COMMAND, 32778, 0);  // "FileName"
+  rig->Settle();
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+  EXPECT_EQ(w.view->GetViewMode(), 0x80000);
+  EXPECT_EQ(shown(), 0x80000u);
+  for (const int kind : {View::kKindCd, View::kKindMd, View::kKindFileMedia}) {
+    OpenFromBar(*rig, kind);
+    rig->Settle();
+  }
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(w.view->GetViewMode(), 0x80000) << "FileName after the CD and the MD";
+  EXPECT_EQ(shown(), 0x80000u);
+  rig->app.CloseAllFrames();
+  rig->Settle();
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x80000);
+
+  SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
+  ASSERT_NE(again.view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
+  EXPECT_EQ(again.view->GetViewMode(), 0x80000) << "FileName at the next start";
   rig->app.CloseAllFrames();
 }
 
