@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/api/hd_unit.h"
 #include "app/api/recording.h"
 #include "app/error_message.h"
 #include "app/quenday_doc.h"
@@ -81,9 +82,10 @@ CTrackList::~CTrackList() {
 CPcAlbumsApi* CTrackList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
 
 bool CTrackList::IsHdPlayList() const {
-  // The play lists of the hard-disk unit come from its model, which this
-  // program does not hold: no item is one.
-  return false;
+  // The unit numbers its play lists from its first play-list number on.
+  auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr;
+  const int first = hd != nullptr ? hd->GetFirstPlayList() : 0;
+  return first > 0 && m_nCurrentItem >= first;
 }
 
 void CTrackList::Initialize() {
@@ -377,7 +379,16 @@ void CTrackList::OnSelectionChanged() {
 }
 
 void CTrackList::OnLButtonDown(UINT flags, int x, int y) {
-  CSkinListBase::OnLButtonDown(flags, x, y);
+  if (IsHdPlayList()) {
+    // A play list's rows are selected, never edited, and send no click
+    // hint.
+    const int hit = HitTest(x, y);
+    if (hit == -1 || hit > m_nRowCount) ClickOutside();
+    else if (hit > 0 && IsSelectClick(x, y, hit)) ClickSelect(hit);
+    CScrollList::OnLButtonDown(flags, x, y);
+  } else {
+    CSkinListBase::OnLButtonDown(flags, x, y);
+  }
   const int row = HitTest(x, y);
   if (row < 1 || row > m_nRowCount || IsEditClick(x, y, row)) return;
   const RECT area = GetRowArea();
@@ -662,6 +673,11 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     case listhint::kDisplayMode: SetDisplayMode(a); break;
     case listhint::kShiftFocus:
       if (focus.GetId() == kFocusIdListRow && GetFocusRow() > 0 && b == kSourceListScrollTag) ShiftFocusRow(a);
+      break;
+    case HintCode::kTitleChanged:
+      // A track title of the hard-disk unit may show in its play lists as
+      // well as in its album: the list reads its rows again.
+      if (m_nSourceType == slot::kHd) RedrawList();
       break;
     default: break;
   }

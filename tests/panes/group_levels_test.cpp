@@ -3,11 +3,14 @@
 // library's two functions.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "panes/group_list.h"
+#include "panes/track_list.h"
 #include "platform/ui/testing.h"
 #include "tests/panes/panes_test_util.h"
 #include "tests/panes/source_panel_rig.h"
@@ -31,7 +34,11 @@ class LevelsHd : public panetest::FakeHd {
   using FakeHd::FakeHd;
   int GetDiscState(int album) override { return loaded.count(album) != 0 ? discstate::kLoaded : discstate::kNoDisc; }
   void GetShownDiscTitle(int, std::string* out, int album) override { *out = "Album " + std::to_string(album); }
+  int GetTrackCount(int) override { return 3; }
+  int GetTrackFlags(int track, int album) override { return flags[{album, track}]; }
+  void SetTrackFlags(int track, int value, int album) override { flags[{album, track}] = value; }
   std::set<int> loaded{1, 3, 502};
+  std::map<std::pair<int, int>, int> flags;
 };
 
 struct LevelsNeighbours : panetest::MediaNeighbours {
@@ -94,6 +101,27 @@ TEST(GroupLevels, TheHardDiskUnitsLevelsListTheirItems) {
   EXPECT_EQ(groups.GetFirstSelectedItem(), 0);
   groups.SelectRows(2, 1);
   EXPECT_EQ(groups.GetFirstSelectedItem(), 502);
+}
+
+// A press on a track of a play list selects it and opens no title edit;
+// an album's track opens one.
+TEST(GroupLevels, APlayListsTracksAreSelectedButNotEdited) {
+  panetest::PanelRigOf<LevelsNeighbours> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
+                                             CSourcePanel::kListTracks, 0x104, true);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  CTrackList& tracks = *panel.GetTrackList();
+  for (const int item : {1, 502}) {
+    SCOPED_TRACE(item);
+    panel.SetCurrentDisc(item);
+    ASSERT_EQ(tracks.GetRowCount(), 3);
+    RECT cell;
+    tracks.GetCellRect(2, &cell);
+    tracks.OnLButtonDown(0, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    EXPECT_EQ(tracks.GetEditBox() != nullptr, item == 1) << "an edit box";
+    EXPECT_EQ(tracks.GetRowState(2) & 0x800, 0x800) << "the row is selected";
+    tracks.CloseEditBox();
+  }
 }
 
 TEST(GroupLevels, ThePcLibraryListsItsTwoFunctionsAndADoubleClickSwitches) {
