@@ -446,6 +446,7 @@ void CSourcePanel::SetSourceType(int sourceType) {
     if (m_pLabel) m_pLabel->SetSource(sourceType);
     if (m_pTimePart) m_pTimePart->BindSource(sourceType);
     ForPanels([&](CPaneButtons& p) { p.Rebind(sourceType); });
+    RedrawModeButtonArea();
   }
   m_nSourceType = sourceType;
   m_pDevice = GetSourceDevice(sourceType);
@@ -680,6 +681,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
         tellLabel();
       } else if (h.m_nValue1 == 22) {
         tellLabel();
+        RedrawModeButtonArea();
       }
       TellList(h);
       tellTime();
