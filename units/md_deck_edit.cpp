@@ -589,8 +589,11 @@ int CMdDeck::Undo() {
   // the list as unsure as the edit's.
   NoteEditResult(rc, kind);
   if (rc != 0) return rc;
-  // The links go back as they were saved before the edit, not by position.
-  ReloadDisc(false);
+  // The reload keeps every clip link by position, which is right for an
+  // edit that left the tracks where they were (a title write, a group
+  // edit); the links saved before an edit that moved tracks then go back
+  // over them.
+  ReloadDisc(true);
   const int record = GetSlotRecord(0);
   if (m_pDatabase != nullptr && record >= 0) m_pDatabase->RestoreClipLinks(record, kind);
   m_lastEdit = {};

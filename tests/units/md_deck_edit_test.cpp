@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,40 @@ TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
   EXPECT_EQ(deck->GetTrackCount(0), 7);
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
   EXPECT_EQ(deck->Undo(), lres::kCannotExecute);  // nothing left to undo
+}
+
+// An undo reads the disc again; every track keeps its clip link, also after
+// the edits that save none (a title write, a group edit).
+TEST_F(MdEditTest, UndoOfATitleWriteOrAGroupEditKeepsEveryClipLink) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<int()> edit;
+    int kind;
+  };
+  const Case cases[] = {
+      {"a track title", [&] { return deck->SetTrackTitle(kTextFirst, 2, "Renamed", 0); }, mdedit::kTitle},
+      {"a group released", [&] { return deck->ReleaseGroup(1, 0); }, mdedit::kGroupRelease},
+      {"a group created",
+       [&] {
+         Select({6, 7});
+         return deck->CreateGroup();
+       },
+       mdedit::kGroupCreate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = deck->GetTrackCount(0);
+    const int before = deck->GetDiscRecord(0, 0);
+    for (int t = 1; t <= count; ++t) ASSERT_EQ(r.db.SetTrackClip(before, t, 100 + t), 0);
+    ASSERT_EQ(c.edit(), 0);
+    ASSERT_EQ(deck->GetLastEdit(), c.kind);
+    ASSERT_EQ(deck->Undo(), 0);
+    const int record = deck->GetDiscRecord(0, 0);
+    ASSERT_GE(record, 0);
+    for (int t = 1; t <= count; ++t) EXPECT_EQ(r.db.GetTrackClip(record, t), 100 + t) << "track " << t;
+    for (int t = 1; t <= count; ++t) deck->SetTrackFlags(t, 0, 0);
+  }
 }
 
 TEST_F(MdEditTest, CombineMergesIntoTheFirstTrack) {
