@@ -424,11 +424,13 @@ Bytes MdDeck::TocBytes(int slot) const {
   return b;
 }
 
+// Byte 0 names the slot the deck stands on (0 while no slot holds a disc),
+// byte 1 the slots that hold a disc.
 Bytes MdDeck::TableBytes() const {
   Bytes b(11, 0);
   for (int n = 1; n <= st_.slots; ++n)
     if (st_.DiscIn(n)) b[1] = uint8_t(b[1] | 1 << (n - 1));
-  b[0] = b[1] ? 1 : 0;
+  b[0] = b[1] ? uint8_t(st_.slot) : 0;
   return b;
 }
 

@@ -47,7 +47,8 @@
 // 0x54, 0xAA) answer for any slot; titles are written (0x97, 0x98) only to
 // the disc the deck stands on. 0x50 with another slot takes the deck there
 // (stopped on track 0 when the track is 0, else playing it); the table
-// 0x72 reports the slots holding a disc in byte 1.
+// 0x72 reports the slot it stands on in byte 0 (0 while no slot holds a
+// disc) and the slots holding a disc in byte 1.
 //
 // A synchro-recording error of the changer (0xCD) makes the deck drop the
 // track it was recording (disc summary without it), report 0xD1 [1,

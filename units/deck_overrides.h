@@ -114,10 +114,8 @@ inline constexpr Row kRows[] = {
   {Op::kGetDisplaySeconds,        {_, _,  B, O,   O,    O,      _,       O}},
   {Op::kSetPlayMode,              {O, O,  O, O,   O,    O,      _,       O}},
   {Op::kHasDiscText,              {O, O,  O, O,   O,    O,      _,       O}},
-  // The MD deck clears a pending-operation flag of its own before the
-  // base's step; nothing sets that flag, so the base's step is all it does.
-  {Op::kSetSelectMode,            {_, _,  B, _,   _,    _,      _,       _}},
-  {Op::kSetSelectModeBit,         {_, _,  B, _,   _,    _,      _,       _}},
+  {Op::kSetSelectMode,            {_, _,  O, _,   _,    _,      _,       _}},
+  {Op::kSetSelectModeBit,         {_, _,  O, _,   _,    _,      _,       _}},
   {Op::kSetJacketFile,            {_, O,  _, _,   _,    _,      O,       _}},
   {Op::kSetJacketFile2,           {_, O,  _, _,   _,    _,      O,       _}},
   {Op::kClearJacketFiles,         {_, O,  _, _,   _,    _,      O,       _}},

@@ -194,8 +194,7 @@ int CMdDeck::Load() {
   if (m_nPlayMode1 != 0) {
     if (GetPlayState() != playstate::kStop) {
       CDiscDeck::Stop();
-    } else {
-      WaitPumping(500);
+      WaitPumping(kStopSettleMs);
     }
     SetPlayMode(1, 0);
   }
@@ -379,7 +378,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
     return 0;
   }
   DiscTextInfo info;
-  info.genre = CDiscDatabase::kDeckGenre;
+  info.genre = minimal ? 0 : CDiscDatabase::kDeckGenre;
   info.mediaKind = 2;
   info.offsetsFlag = 0;
   info.tocKey = m_tocKeys[si];
@@ -607,9 +606,14 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
       Hint(mdhint::kTime, 0, 0, 0, 0);
       m_nElapsed = -1;
       if (m_nSelectMode != 0) {
+        // The selection's play ended: the current disc is read from the
+        // deck again (a changed disc selects its track).
         m_nSelectBits = 0;
         CDiscDeck::SetSelectMode(0);
         MarkTracks(0, 0, 0);
+        const int disc = m_nCurrentDisc;
+        m_nCurrentDisc = 0;
+        if (ReadStatus() != 0) m_nCurrentDisc = disc;
         Hint(mdhint::kDisc, m_nCurrentDisc);
       }
       if (!JobActive()) MarkTracks(0, 0, 0);
@@ -766,9 +770,26 @@ void CMdDeck::OnTocReport(const MdTocEntry& entry) {
 }
 
 void CMdDeck::OnTableReport(const std::uint8_t* bytes) {
+  const int busyBefore = m_changerTable[0];
   m_changerTable.fill(0);
   std::copy(bytes, bytes + 9, m_changerTable.begin());
   m_bTableRead = true;
+  // The first byte names the disc the deck is busy with. On a deck of
+  // several slots a change takes the deck to that disc; while the recording
+  // job runs the deck, the disc is its to follow.
+  const int busy = m_changerTable[0];
+  if (m_nSlotCount > 1 && busy != busyBefore && busy >= 1 && busy <= m_nSlotCount && !JobActive())
+    ReselectDisc(busy);
+}
+
+void CMdDeck::ReselectDisc(int disc) {
+  m_nCurrentDisc = disc;
+  m_lastEdit = {};
+  m_bTitlesRead = false;
+  m_bGroupMode = false;
+  ReleaseCodec();
+  LoadSlot(disc);
+  Hint(mdhint::kDisc, disc);
 }
 
 MdStatus CMdDeck::StatusOfReport(const std::uint8_t* bytes) {
@@ -1143,6 +1164,16 @@ void CMdDeck::RemoveTrackWord(int track) {
   if (m_nMarkedTrack == track) m_nMarkedTrack = 0;
 }
 
+int CMdDeck::SetSelectMode(int flag) {
+  if (flag != 0) m_nPendingOperation = 0;
+  return CDiscDeck::SetSelectMode(flag);
+}
+
+int CMdDeck::SetSelectModeBit(int bits, int on) {
+  if (on != 0 && bits != 0) m_nPendingOperation = 0;
+  return CDiscDeck::SetSelectModeBit(bits, on);
+}
+
 void CMdDeck::GetLiveDiscTitles(int disc, std::string* first, std::string* second) {
   if (!m_bTitlesRead || (disc != 0 && disc != m_nCurrentDisc)) return;
   *first = m_rawTitle[0];
@@ -1358,10 +1389,14 @@ int CMdDeck::SetRecMode(int mode) {
   ScaleRecTimes(old, mode);
   const int disc = m_nCurrentDisc;
   ReadRecTime(disc);
-  const int s = SlotIndex(disc);
-  if (m_pRecJob != nullptr && m_pRecJob->GetState() == 1 && s >= 0 &&
-      RegisteredSeconds(disc) > m_recTime[static_cast<std::size_t>(s)]) {
+  // Every disc the job registers tracks for must still hold them.
+  int shortDisc = 0;
+  if (m_pRecJob != nullptr && m_pRecJob->GetState() == 1)
+    for (int d = 1; d <= m_nSlotCount && shortDisc == 0; ++d)
+      if (JobCount(d) > 0 && RegisteredSeconds(d) > m_recTime[static_cast<std::size_t>(d - 1)]) shortDisc = d;
+  if (shortDisc != 0) {
     Hint(mdhint::kError, deckres::kNoRecordingTime);
+    m_pRecJob->OnRecordingTimeShort(shortDisc);
   } else {
     Hint(mdhint::kTrackCount, GetTrackCount(disc));
   }

@@ -139,6 +139,10 @@ class CMdDeck : public CDiscDeck {
   int SetPlayMode(int kind, int value) override;
   void StopForModeReset() override;
   int IsDiscPresent(int disc) override;
+  // The base's steps; setting a selection first drops a pending operation
+  // (see SetPendingOperation).
+  int SetSelectMode(int flag) override;
+  int SetSelectModeBit(int bits, int on) override;
   void GetLiveDiscTitles(int disc, std::string* first, std::string* second) override;
   int HasDubCapability() override { return 0; }
   // -1 until the disc table was read; then 1 while the disc's TOC is
@@ -249,6 +253,10 @@ class CMdDeck : public CDiscDeck {
   bool CheckGroupSetting();
   int ClearGroupSetting();
   int StopForEdit();
+  // The deck's pending-operation flag: an operation waits for the deck; a
+  // selection that is set drops it.
+  void SetPendingOperation(int on) { m_nPendingOperation = on != 0 ? 1 : 0; }
+  int GetPendingOperation() const { return m_nPendingOperation; }
   int IsEditNoticeOff() const { return m_nEditNoticeOff; }
   void SetEditNoticeOff(int off) { m_nEditNoticeOff = off != 0 ? 1 : 0; }
   // The loaded disc's title carries group notation, group mode is off and
@@ -379,6 +387,9 @@ class CMdDeck : public CDiscDeck {
   void OnRecordStandby(int from);
   void OnTocReport(const MdTocEntry& entry);
   void OnTableReport(const std::uint8_t* bytes);
+  // The deck went to another disc of its slots: it becomes the current
+  // disc and is read.
+  void ReselectDisc(int disc);
   void AnnounceInput(int input);
   void ApplyPlayModes(int playModeByte);
   int SlotTrackCount(int disc) const;

@@ -51,6 +51,10 @@ class CRecJobApi {
   virtual int PauseStep() { return 0; }
   // The deck entered recording standby without objection.
   virtual void OnDeckStandby() {}
+  // The tracks registered for a disc slot no longer fit its remaining
+  // recording time (the recording mode changed); the deck has told the
+  // windows (-8013).
+  virtual void OnRecordingTimeShort(int /*disc*/) {}
   // The tracks (disc slot or album, track; track 0 the disc or album
   // itself) the last run recorded but could not give their titles.
   struct UntitledTrack {

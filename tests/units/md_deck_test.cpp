@@ -3,6 +3,7 @@
 // reports, settings, the reload and the MD address arithmetic.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,103 @@ TEST_F(MdDeckTest, SettingsGoToTheDeck) {
   int read = 0;
   ASSERT_EQ(deck->ReadLevels(&read), 0);
   EXPECT_EQ(read, 0x0123);
+}
+
+// ---------------------------------------------------------------------------
+// A deck of three slots, the selection, the recording mode
+
+// A profile of the three-slot deck: a disc in slots 1 and 2, the second one
+// with a minute of room and 20 s on it.
+const char kThreeSlots[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer\nfunction md\n"
+    "md-a 1\n  title First\n  track 3:00 One\n  track 2:00 Two\n"
+    "md-a 2\n  title Second\n  capacity 1\n  track 0:20 Only\n";
+
+TEST_F(MdDeckTest, ADiscTheDeckGoesToIsReadAsItsCurrentDisc) {
+  Start(kThreeSlots);
+  ASSERT_EQ(deck->GetDiscSlotCount(), 3);
+  EXPECT_EQ(deck->GetDiscState(2), discstate::kNotLoaded);
+  r.log.hints.clear();
+  r.Panel(0x50, {0, 2, 0, 0});  // the deck's own keys take it to slot 2
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(2) == discstate::kLoaded; }));
+  r.Settle();
+  EXPECT_EQ(deck->GetCurrentDisc(), 2);
+  std::string title;
+  deck->GetDiscTitle(kTextFirst, &title, 0);
+  EXPECT_EQ(title, "Second");
+  EXPECT_EQ(TrackTitle(1), "Only");
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kDisc, 2));
+  // Back on slot 1, whose disc was read at the start.
+  r.Panel(0x50, {0, 1, 0, 0});
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentDisc() == 1; }));
+  r.Settle();
+  deck->GetDiscTitle(kTextFirst, &title, 0);
+  EXPECT_EQ(title, "First");
+  EXPECT_EQ(deck->GetDiscState(2), discstate::kLoaded);
+}
+
+TEST_F(MdDeckTest, ARecordingModeThatLeavesRegisteredTracksNoRoomIsToldForAnyDisc) {
+  Start(kThreeSlots);
+  r.Panel(0x50, {0, 2, 0, 0});
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(2) == discstate::kLoaded; }));
+  r.Panel(0x50, {0, 1, 0, 0});
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentDisc() == 1; }));
+  r.Settle();
+  ASSERT_EQ(deck->SetRecMode(2), 0);  // LP2: disc 2 holds 80 s more
+  EXPECT_NEAR(deck->GetRecTimeLeft(2), 80, 2);
+  // A minute registered for disc 2 fits in LP2, not in SP.
+  r.job.state = 1;
+  r.job.onlyDisc = 2;
+  r.job.titles = {"Long"};
+  r.job.trackSeconds = 60;
+  r.log.hints.clear();
+  ASSERT_EQ(deck->SetRecMode(0), 0);
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kError, deckres::kNoRecordingTime));
+  EXPECT_EQ(r.job.timeShort, std::vector<int>{2});
+  // Back in LP2 it fits again: the track count goes to the windows.
+  r.log.hints.clear();
+  ASSERT_EQ(deck->SetRecMode(2), 0);
+  EXPECT_FALSE(r.log.Has(kMdCategory, mdhint::kError, deckres::kNoRecordingTime));
+  EXPECT_EQ(r.job.timeShort, std::vector<int>{2});
+}
+
+TEST_F(MdDeckTest, StopAfterASelectionReadsTheCurrentDiscAgain) {
+  Start();
+  deck->SetTrackFlags(3, trackflag::kSelected, 0);
+  deck->SetSelectModeBit(1, 1);
+  ASSERT_EQ(deck->PlayDisc(0, 3), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  r.Settle();
+  r.rig->ClearTrace();
+  r.log.hints.clear();
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+  EXPECT_EQ(r.Sent(0x0F), 1) << "the status is read again";
+  EXPECT_EQ(deck->GetCurrentDisc(), 1);
+  EXPECT_EQ(deck->GetTrackFlags(3, 0) & trackflag::kMarkBits, 0);
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kDisc, 1));
+}
+
+TEST_F(MdDeckTest, ASelectionDropsAPendingOperation) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<void()> select;
+    int pendingAfter;
+  };
+  const Case cases[] = {
+      {"selection mode on", [&] { deck->SetSelectMode(1); }, 0},
+      {"a selection bit set", [&] { deck->SetSelectModeBit(2, 1); }, 0},
+      {"selection mode off", [&] { deck->SetSelectMode(0); }, 1},
+      {"a selection bit cleared", [&] { deck->SetSelectModeBit(2, 0); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    deck->SetPendingOperation(1);
+    c.select();
+    EXPECT_EQ(deck->GetPendingOperation(), c.pendingAfter);
+  }
 }
 
 // What the source windows and the recording panel ask of the deck.

@@ -69,7 +69,11 @@ class FakeRecJob : public CRecJobApi {
     ++stops;
     return 0;
   }
-  int GetRegisteredCount(int) const override { return static_cast<int>(titles.size()); }
+  int GetRegisteredCount(int disc) const override {
+    return onlyDisc == 0 || disc == onlyDisc ? static_cast<int>(titles.size()) : 0;
+  }
+  int GetRegisteredTime(int disc, int) override { return GetRegisteredCount(disc) > 0 ? trackSeconds : 0; }
+  void OnRecordingTimeShort(int disc) override { timeShort.push_back(disc); }
   int GetRegisteredTitle(int, int track, std::string* out, int) override {
     out->clear();
     const int i = track - firstTrack;
@@ -92,6 +96,9 @@ class FakeRecJob : public CRecJobApi {
 
   int state = 0;
   int firstTrack = 1;
+  int onlyDisc = 0;      // the disc slot the registered tracks are for (0: every slot)
+  int trackSeconds = 0;  // the time of each registered track
+  std::vector<int> timeShort;
   std::vector<std::string> titles;
   std::vector<std::pair<int, std::string>> setTitles;
   std::vector<int> erases;
