@@ -422,8 +422,7 @@ void CDvdDeck::OnStop() {
   }
   MarkTracks(m_nCurrentTrack, 0, 0);
   if ((m_status.p6 & 1) == 0) m_nElapsed = -1;
-  const int shown = GetDisplaySeconds();
-  Hint(ch::kTime, m_nTimeMode, 0, shown / 60, shown % 60);
+  Hint(ch::kTime, m_nTimeMode, 0, m_nElapsed / 60, m_nElapsed % 60);
 }
 
 // Clears the mark of the chapter that played, marks the one that plays now
@@ -547,9 +546,17 @@ void CDvdDeck::OnTimeReport(const std::uint8_t* b, bool full) {
 
 void CDvdDeck::ReloadCurrentDisc() {
   const int prevDisc = m_nCurrentDisc;
+  const int prevTitle = m_nCurrentTrack;
+  const int prevChapter = m_nCurrentChapter;
+  // The status is read first, so that the slots and marks that follow are
+  // those of the disc that plays now: title data go with a disc change, and
+  // the title and chapter that play now are marked and told.
   RefreshStatus();
   if (m_nCurrentDisc != prevDisc) ResetTitleData();
   m_nCurrentChapter = m_nCurrentTrack == 0 ? 0 : m_status.state;
+  if (GetDiscKind(0) == dvdkind::kVideo && m_status.p6 != 0 &&
+      (m_nCurrentTrack != prevTitle || m_nCurrentChapter != prevChapter))
+    MarkChapters(prevDisc, prevTitle, prevChapter);
   const int disc = m_nCurrentDisc;
   const int s = SlotToReload();
   if (s < 0) return;
@@ -559,7 +566,19 @@ void CDvdDeck::ReloadCurrentDisc() {
   SetTocKey(disc, m_tocEntries[s]);
   m_discStates[s] = discstate::kLoaded;
 
+  // The marks of what plays, before the disc is read.
   const int kind = KindAndDatabase(disc);
+  if (HasToc(m_tocEntries[s]) && m_status.p6 != 0) {
+    MarkTracks(0, 0, disc);
+    if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
+    Hint(ch::kTrack, disc, m_nCurrentTrack);
+    if (kind == dvdkind::kVideo) {
+      m_nChapterFlagsKey = -1;
+      if (m_nCurrentTrack > 0 && m_nCurrentChapter > 0) GetChapterFlags(disc, m_nCurrentTrack, m_nCurrentChapter);
+      Hint(ch::kTrack, disc + kTitleStep * m_nCurrentTrack, m_nCurrentChapter);
+    }
+  }
+
   if (kind == dvdkind::kVideo || kind == dvdkind::kNoDisc || kind == dvdkind::kUnknown) {
     ReadDiscIntoDb();
   } else if (const int known = LoadKnownDisc(disc); known < -1) {
@@ -572,18 +591,6 @@ void CDvdDeck::ReloadCurrentDisc() {
     }
     PrepareCddbQuery(0, type, 3);
     SetDiscKind(m_tocEntries[s].state, disc);
-  }
-
-  // The marks of what plays, once the disc's lists are built.
-  if (HasToc(m_tocEntries[s]) && m_status.p6 != 0 && m_discStates[s] == discstate::kLoaded) {
-    MarkTracks(0, 0, disc);
-    if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
-    Hint(ch::kTrack, disc, m_nCurrentTrack);
-    if (kind == dvdkind::kVideo) {
-      m_nChapterFlagsKey = -1;
-      if (m_nCurrentTrack > 0 && m_nCurrentChapter > 0) GetChapterFlags(disc, m_nCurrentTrack, m_nCurrentChapter);
-      Hint(ch::kTrack, disc + kTitleStep * m_nCurrentTrack, m_nCurrentChapter);
-    }
   }
 }
 

@@ -4,7 +4,9 @@
 // CD-information client of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/codepage.h"
 #include "tests/units/changer_test_util.h"
@@ -195,6 +197,22 @@ TEST_F(DvdDeckTest, CdLikeDiscsUseTheCdDatabaseAndVideoDiscsTheirDefaultTitle) {
   EXPECT_EQ(DiscTitle(3), "DVD3");
   EXPECT_EQ(deck->GetTrackCount(3), 1);
   EXPECT_EQ(deck->GetTrackCount(1003), 24);
+}
+
+// A disc the changer goes to that it has not read yet: its playing track is
+// marked and told before the disc is read into the database.
+TEST_F(DvdDeckTest, ADiscChangedToIsMarkedBeforeItIsRead) {
+  Start();
+  r.log.hints.clear();
+  PlayAndWait(2, 1, 2, 1);
+  const std::vector<FullHint>& hints = r.log.hints;
+  const auto marked = std::find(hints.begin(), hints.end(), FullHint{kDvdCategory, changerhint::kTrack, 2, 1, 0, 0});
+  const auto read = std::find_if(hints.begin(), hints.end(), [](const FullHint& h) {
+    return h.category == hint::kCategoryAll && h.code == changerhint::kRecordWritten;
+  });
+  ASSERT_NE(read, hints.end());
+  EXPECT_LT(marked - hints.begin(), read - hints.begin());
+  EXPECT_EQ(deck->GetTrackFlags(1, 2), trackflag::kMark);
 }
 
 TEST_F(DvdDeckTest, TrayOpenCancelsOnlyItsOwnLookup) {
