@@ -233,11 +233,11 @@ def main():
         j.shot("viewer focus on close")
 
         # Minimized by its button and brought back from the task bar, the
-        # viewer shows whole again, with its active mark in its corner.
+        # viewer shows whole again, with its active lamp lit in its top edge.
         minimize(j, viewer)
         viewer = j.wait(lambda: from_task_bar(j, "ClipViewer Window") and (j.current(viewer) or {}).get("active")
                         and j.current(viewer), "the viewer back from the task bar")
-        mark = pixel(j.shot("viewer restored"), viewer["x"] + 18, viewer["y"] + 7)
+        mark = pixel(j.shot("viewer restored"), viewer["x"] + 18, viewer["y"] + 3)
         check(near(mark, ACTIVE_MARK, 20), f"the restored viewer shows its active mark: {mark}")
 
         # Closed by its button, the viewer comes back from the editor's
