@@ -116,7 +116,7 @@ const char* ModeName(int mode) {
 std::string MdJson(char name, const MdDeck::State& st) {
   std::ostringstream s;
   s << "{\"deck\":\"" << name << "\",\"state\":" << int(st.play_state) << ",\"track\":" << st.track
-    << ",\"edits\":" << st.edits << ",\"undo\":" << (st.undo_ready ? 1 : 0) << ",\"disc\":";
+    << ",\"pos\":" << st.pos_ms << ",\"rehearsal\":" << st.rehearsal_track << ",\"edits\":" << st.edits << ",\"undo\":" << (st.undo_ready ? 1 : 0) << ",\"disc\":";
   if (!st.disc) return s.str() + "null}";
   const MdDisc& d = *st.disc;
   s << "{\"title\":" << JsonLatin1(d.title) << ",\"title2\":" << JsonUtf8(text::MdCodeToUtf8(d.title2))
@@ -263,6 +263,7 @@ std::string Console::Run(std::string_view line) {
       s << ",\"md_" << (deck ? 'b' : 'a') << "\":{\"state\":" << int(md.play_state) << ",\"track\":" << md.track
         << ",\"rec_track\":" << md.rec_track << "}";
     }
+    s << ",\"now\":" << stereo_.Now();
     return s.str() + "}";
   }
   if (cmd == "fault" && w.size() == 2) {

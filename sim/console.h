@@ -17,9 +17,11 @@
 //   md [a|b]         the MD deck's disc as one JSON line: its title as the
 //                    deck keeps it (group notation included), each track's
 //                    time, mode and titles, what S.F Edit did; the deck's
-//                    play state, track and edit count
+//                    play state, track, place in it (ms), the track an
+//                    edit rehearsal holds (0 none) and edit count
 //   state            the stereo as one JSON line: power, function, volume,
-//                    the CD changer's and the MD decks' play states
+//                    the CD changer's and the MD decks' play states, and
+//                    its time (ms since it started)
 //   timer            the timer as one JSON line: its clock (date, time,
 //                    weekday, set, display mode), the on, stored and
 //                    running bytes, and each stored program (repeat, days,

@@ -295,19 +295,24 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
   // The divide point moved: the deck reports where it now stands (the
   // asked point, or the track's end when it lies beyond).
   On(0x46, [this](const Request& r) {
-    MdTrack* t = Track(st_.track);
+    if (st_.divide_ms < 0) return;
+    MdTrack* t = RehearsalTrack();
     if (!t) return;
     const int64_t asked = AddressMs(r.p16(0), r.p(2), r.p(3), t->mode);
     st_.divide_ms = std::min<int64_t>(asked, t->ms);
+    // The rehearsal plays from the new point.
+    if (st_.play_state == kPlay && st_.track == st_.rehearsal_track) st_.pos_ms = st_.divide_ms;
     Report(0x46, asked <= t->ms ? Bytes{r.p(0), r.p(1), r.p(2), r.p(3)} : Address(t->ms, t->mode));
   });
   On(0x33, [this](const Request& r) { OnEdit(r); });
   On(0x34, [this](const Request&) {
-    st_.divide_ms = -1;
+    EndRehearsal();
     if (st_.s2 == 4) EndSfEdit();
   });
   On(0x37, [this](const Request& r) {
-    MdTrack* t = Track(st_.track);
+    // Asking for A first starts the rehearsal afresh on the current track.
+    if (r.p(0) == 0 && st_.ab_ms[0] < 0) EndRehearsal();
+    MdTrack* t = RehearsalTrack();
     if (!t || !CanEdit()) return NotNow(r);
     int which = r.p(0) ? 1 : 0;
     if (st_.ab_ms[which] < 0)
@@ -316,7 +321,7 @@ MdDeck::MdDeck(System& sys, const Profile& p, int deck)
     Reply(0x38, {uint8_t(which), a[0], a[1], a[2], a[3]});
   });
   On(0x38, [this](const Request& r) {
-    if (MdTrack* t = Track(st_.track))
+    if (MdTrack* t = RehearsalTrack())
       st_.ab_ms[r.p(0) ? 1 : 0] = std::min<int64_t>(AddressMs(r.p16(1), r.p(3), r.p(4), t->mode), t->ms);
   });
   On(0x39, [this](const Request& r) { OnAbErase(r); });
@@ -753,10 +758,29 @@ Bytes MdDeck::TrackChangeBytes() const {
   return {uint8_t(st_.slot >> 8), uint8_t(st_.slot), uint8_t(st_.track), left.h, left.m, left.s};
 }
 
-void MdDeck::EditDone(bool stop) {
-  ++st_.edits;
+MdTrack* MdDeck::RehearsalTrack() {
+  if (st_.rehearsal_track == 0) st_.rehearsal_track = st_.track;
+  return Track(st_.rehearsal_track);
+}
+
+void MdDeck::EndRehearsal() {
   st_.divide_ms = -1;
   st_.ab_ms[0] = st_.ab_ms[1] = -1;
+  st_.rehearsal_track = 0;
+}
+
+void MdDeck::HoldRehearsal(const MdTrack& t) {
+  if (st_.rehearsal_track == 0 || st_.track != st_.rehearsal_track) return;
+  if (st_.divide_ms >= 0) {
+    if (st_.pos_ms >= std::min<int64_t>(st_.divide_ms + kRehearsalMs, t.ms)) st_.pos_ms = st_.divide_ms;
+  } else if (st_.pos_ms >= t.ms) {
+    st_.pos_ms = std::max<int64_t>(st_.ab_ms[0], 0);
+  }
+}
+
+void MdDeck::EditDone(bool stop) {
+  ++st_.edits;
+  EndRehearsal();
   if (stop) Stop();
   if (st_.track > TrackCount()) st_.track = 0;
   if (sys_.front_panel()) Report(0xC4, {0, 0});
@@ -776,11 +800,17 @@ void MdDeck::OnCheck(const Request& r) {
     Reply(0x32, {3, r.p(1), r.p(2)});
     return;
   }
-  MdTrack* t = Track(st_.track);
-  if (!CanEdit() || !t || t->protect) return NotNow(r);
-  st_.divide_ms = st_.pos_ms > 0 && st_.pos_ms < t->ms ? st_.pos_ms : t->ms / 2;
+  EndRehearsal();
+  MdTrack* t = RehearsalTrack();
+  if (!CanEdit() || !t || t->protect) {
+    EndRehearsal();
+    return NotNow(r);
+  }
+  // The point proposed is an MD address: the deck keeps the point it tells.
+  const Bytes at = Address(st_.pos_ms > 0 && st_.pos_ms < t->ms ? st_.pos_ms : t->ms / 2, t->mode);
+  st_.divide_ms = AddressMs(uint16_t(at[0] << 8 | at[1]), at[2], at[3], t->mode);
   Reply(0x32, {r.p(0), r.p(1), r.p(2)});
-  Reply(0x46, Address(st_.divide_ms, t->mode));
+  Reply(0x46, at);
 }
 
 // 0x33 sub-command: 0 divide, 1 erase (0 = all), 2 move, 3 combine.
@@ -790,13 +820,14 @@ void MdDeck::OnEdit(const Request& r) {
   int n = TrackCount();
   switch (r.p(0)) {
     case 0: {
-      MdTrack* t = Track(st_.track);
+      // The track the rehearsal holds, whatever the deck shows now.
+      MdTrack* t = st_.divide_ms >= 0 ? Track(st_.rehearsal_track) : nullptr;
       if (!t || t->protect || st_.divide_ms <= 0 || st_.divide_ms >= t->ms) return NotNow(r);
       MdTrack second;
       second.mode = t->mode;
       second.ms = int(t->ms - st_.divide_ms);
       t->ms = int(st_.divide_ms);
-      int at = st_.track;
+      int at = st_.rehearsal_track;
       tracks.insert(tracks.begin() + at, second);
       EditDone(false);
       st_.track = at + 1;
@@ -844,14 +875,14 @@ void MdDeck::OnEdit(const Request& r) {
 }
 
 void MdDeck::OnAbErase(const Request& r) {
-  MdTrack* t = Track(st_.track);
+  MdTrack* t = RehearsalTrack();
   if (!CanEdit() || !t || t->protect) return NotNow(r);
   if (r.p(0) == 0) return Reply(0x33, {0});
   int64_t a = std::max<int64_t>(0, st_.ab_ms[0]);
   int64_t b = st_.ab_ms[1] < 0 ? t->ms : st_.ab_ms[1];
   if (b <= a) return NotNow(r);
   t->ms = int(t->ms - (std::min<int64_t>(b, t->ms) - a));
-  if (t->ms <= 0) EraseTrack(st_.track);
+  if (t->ms <= 0) EraseTrack(st_.rehearsal_track);
   EditDone(true);
   Reply(0x33, {0});
 }
@@ -943,6 +974,7 @@ void MdDeck::Tick(int step_ms) {
     st_.pos_ms += st_.search ? int64_t(step_ms) * 8 * st_.search : step_ms;
     if (st_.pos_ms < 0) st_.pos_ms = 0;
     if (st_.s2 == 4 && st_.track == sf_track_ && st_.pos_ms >= sf_end_ms_) st_.pos_ms = sf_start_ms_;
+    HoldRehearsal(*t);
     if (st_.pos_ms >= t->ms) {
       int last = st_.run_last ? st_.run_last : TrackCount();
       if (st_.track < last) {

@@ -18,6 +18,14 @@
 // second in steps of 10 % and finally [kind, track, 0xFF]; 0x34 cancels.
 // LP2/LP4 tracks, protected tracks and a paused deck refuse 0x90.
 //
+// Divide and A-B erase are rehearsals of the current track: 0x32 0,0,0
+// starts the divide (answer 0x32, then 0x46 with the proposed point), 0x46
+// moves its point (reported back as 0x46), 0x33 0 divides; 0x37 0 starts
+// the A-B erase (answer 0x38 with A), 0x37 1 asks for B, 0x38 moves a
+// point, 0x39 0 confirms A and 0x39 1 erases between the points. From its
+// start to its end (the edit, or 0x34) the rehearsal holds its track: a
+// playing deck never moves on to the next track (see State).
+//
 // Recording: 0x07 puts the deck into recording standby (state 22) and it
 // reports 0x07; 0x00 or 0x03 start a new track (state 21); 0x03 pauses
 // again and closes the track (the deck reports its disc summary 0x71, as
@@ -95,6 +103,12 @@ class MdDeck : public Unit, public SynchroRecorder {
     int rec_track = 0;  // track being recorded, 0 none
     int64_t divide_ms = -1;
     int64_t ab_ms[2] = {-1, -1};
+    // The track a divide or A-B erase rehearsal holds (0: none). The deck
+    // stays on it while it plays: the divide rehearsal plays the few
+    // seconds after the point over and over, the A-B rehearsal plays on
+    // from A to the track's end and starts again at A; the edit, when it
+    // is carried out, is carried out on it.
+    int rehearsal_track = 0;
     std::vector<Bytes> sf_steps;  // S.F Edit requests received (0x90, 0x91)
     Bytes sf_window;              // the window last answered to 0x90
     bool sf_applying = false;     // 0x91 received: the deck carries the edit out
@@ -141,6 +155,9 @@ class MdDeck : public Unit, public SynchroRecorder {
   static Bytes Address(int64_t ms, int mode);
   static int64_t AddressMs(uint16_t cluster, uint8_t sector, uint8_t group, int mode);
   static int ModeFactor(int mode) { return mode == 3 ? 4 : mode == 0 ? 1 : 2; }
+  // How long the divide rehearsal plays from the point before it plays
+  // the point again.
+  static constexpr int64_t kRehearsalMs = 3000;
 
  private:
   Bytes StatusBytes() const;
@@ -177,6 +194,11 @@ class MdDeck : public Unit, public SynchroRecorder {
   bool SfWindow(const Bytes& rec, int& track, int64_t& start, int64_t& end);
   void EndSfEdit();
   bool Busy() const { return st_.sf_applying; }
+  // The rehearsal's track (entered on the current one when none is held).
+  MdTrack* RehearsalTrack();
+  void EndRehearsal();
+  // Keeps a playing deck on the rehearsal's track.
+  void HoldRehearsal(const MdTrack& t);
   Bytes TrackChangeBytes() const;
   void TickSf(int step_ms);
   void TickLevels(int step_ms);

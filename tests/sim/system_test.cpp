@@ -394,6 +394,46 @@ TEST(SimSystem, MdReportsWhereTheDividePointStands) {
   EXPECT_NEAR(s->md(0)->state().disc->tracks[1].ms, 30000, 20);
 }
 
+// A rehearsal holds the track it started on: a deck playing under it never
+// moves on to the next track, the edit is carried out on that track, and
+// once the rehearsal is cancelled the deck plays on as before.
+TEST(SimSystem, MdRehearsalsHoldTheirTrack) {
+  const struct {
+    const char* name;
+    std::uint8_t start;  // 0x32 (divide) or 0x37 (A-B erase)
+    Bytes begin;
+  } cases[] = {{"Divide", 0x32, {0, 0, 0}}, {"AbErase", 0x37, {0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = MakeText(kFiveTracks);
+    Send(*s, 0xB0, 0x50, {0, 1, 1, 0});  // Alpha (1:00) plays
+    s->Advance(50000);
+    ASSERT_FALSE(Send(*s, 0xB0, c.start, c.begin).empty());
+    s->Advance(30000);  // beyond Alpha's end
+    EXPECT_EQ(s->md(0)->state().track, 1);
+    EXPECT_EQ(s->md(0)->state().play_state, sim::MdDeck::kPlay);
+    Send(*s, 0xB0, 0x34);
+    s->Advance(60000);
+    EXPECT_EQ(s->md(0)->state().track, 2);
+  }
+  // The divide plays the seconds after its point, and divides its track
+  // though the deck was sent elsewhere meanwhile.
+  auto s = MakeText(kFiveTracks);
+  Send(*s, 0xB0, 0x50, {0, 1, 2, 0});  // Bravo (2:00) plays
+  ASSERT_EQ(Send(*s, 0xB0, 0x32, {0, 0, 0}).size(), 2u);
+  Send(*s, 0xB0, 0x46, sim::MdDeck::Address(30000, 0));
+  s->Advance(sim::MdDeck::kRehearsalMs + 500);
+  EXPECT_EQ(s->md(0)->state().track, 2);
+  EXPECT_LT(s->md(0)->state().pos_ms, 30000 + sim::MdDeck::kRehearsalMs);
+  Send(*s, 0xB0, 0x50, {0, 1, 4, 0});  // Delta
+  EXPECT_EQ(Send(*s, 0xB0, 0x33, {0, 0, 0}).at(0), Frame(0xB8, 0x33, {0}));
+  const auto& tracks = s->md(0)->state().disc->tracks;
+  ASSERT_EQ(tracks.size(), 6u);
+  EXPECT_NEAR(tracks[1].ms, 30000, 20);
+  EXPECT_NEAR(tracks[2].ms, 90000, 20);
+  EXPECT_EQ(tracks[4].ms, 240000);
+}
+
 TEST(SimSystem, MdTitlesAreWrittenInPieces) {
   auto s = MakeText(kFiveTracks);
   auto write = [&](uint8_t track, uint8_t kind, const std::string& text) {
