@@ -35,6 +35,13 @@ constexpr char kPlainDisc[] =
     "md-a\n  title Plain\n  track 3:20 sp One\n  track 4:05 sp Two\n  track 3:48 sp Three\n"
     "  track 2:30 sp Four\n  track 5:10 lp2 Five\n";
 
+// A disc of short tracks: a deck that plays one runs into the next in
+// seconds.
+constexpr char kShortDisc[] =
+    "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\n"
+    "version md-a 1.10\nfunction cd\n"
+    "md-a\n  title Short\n  track 0:15 sp Ten\n  track 0:20 sp Eleven\n  track 0:25 sp Twelve\n";
+
 
 int64_t MsOfCount(int count, int mode) {
   int cluster = 0, sector = 0, group = 0;
@@ -97,6 +104,40 @@ TEST_F(EditDialogs, DivideAtAStepAfterAKnobDragSplitsTheTrackThere) {
   EXPECT_EQ(md->GetTrackCount(0), 6);
   EXPECT_EQ(Sim().remote_mode, 0);
   EXPECT_EQ(app().m_pModalDlg, nullptr);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The deck plays on under the open dialog for longer than the rest of the
+// track: the rehearsal keeps it on the track the dialog shows, and OK
+// divides that track at the point shown.
+TEST_F(EditDialogs, DivideActsOnTheTrackItShowsWhileTheDeckPlaysOn) {
+  Connect(kShortDisc);
+  PlayTrack(1);
+  c->stereo->Advance(10000);
+  ASSERT_TRUE(tavtest::CatchUp(*c->stereo, *c->watch, [] { plat::PumpPending(); }));
+  const std::vector<int64_t> before = TrackMs();
+  CDivideDlg dlg(&app(), editcode::kMdA, nullptr);
+  int shown = 0, point = 0;
+  const int code = Run<CDivideDlg>(dlg, [&](CDivideDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    shown = d.GetTrackSeconds();
+    point = d.GetCount();
+    // Five seconds of the track are left; twenty-five pass.
+    c->stereo->Advance(25000);
+    ASSERT_TRUE(tavtest::CatchUp(*c->stereo, *c->watch, [] { plat::PumpPending(); }));
+    EXPECT_EQ(Sim().track, 1);
+    EXPECT_EQ(d.GetCount(), point);
+    Ok(d);
+  });
+  EXPECT_EQ(code, IDOK);
+  EXPECT_EQ(shown, 15);
+  const std::vector<int64_t> after = TrackMs();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after[0], MsOfCount(point, 0));
+  EXPECT_EQ(after[0] + after[1], before[0]);
+  EXPECT_EQ(after[2], before[1]);
+  EXPECT_EQ(after[3], before[2]);
+  EXPECT_EQ(md->GetTrackCount(0), 4);
   EXPECT_TRUE(boxes.empty());
 }
 
