@@ -7,6 +7,7 @@
 #include "app/quenday_doc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
+#include "skin/skin_context.h"
 #include "units/md_deck.h"
 
 using namespace plat;
@@ -53,6 +54,14 @@ DialogTemplate ChoiceTemplate() {
 // The room between the release question and its OK and CANCEL buttons.
 constexpr int kQuestionGap = 4;
 
+// The title words on the shared skin sheet (Group Release, Group All
+// Release), and where the release questions show them.
+const SkinPart kChoiceTitles[2] = {
+    {988, 0, 0, CSkinPartPainter::kCopy, 1311, 82, 121, 19},
+    {988, 0, 0, CSkinPartPainter::kCopy, 1311, 102, 146, 19},
+};
+constexpr RECT kTitleRect{12, 15, 158, 34};
+
 CMdDeck* MdA(CAppObjects* app) {
   return app != nullptr && app->Document() != nullptr ? app->Document()->GetMdA() : nullptr;
 }
@@ -80,6 +89,7 @@ CChoiceDlg::CChoiceDlg(CAppObjects* objects, CAppFrames* frames, Window* parent,
   SetDragByBody(true);
   const int question = QuestionOf(flags, &m_answers, &m_nTitlePart);
   if (question != 0) m_strQuestion = LoadString(question);
+  m_title.Init(this, kChoiceTitles, 2, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
 }
 
 CChoiceDlg::~CChoiceDlg() {
@@ -163,15 +173,7 @@ void CChoiceDlg::Paint() {
     dc.SetBkColor(ColorRef(kControlColour));
     dc.FillRect(ground, m_hatch);
   }
-  if (m_nTitlePart >= 0) {
-    // The title plate of the release questions.
-    RECT rc{12, 15, 158, 34};
-    dc.FillSolidRect(rc, ColorRef(0x954332));
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SelectFont(Font::Create(14, FW_BOLD, "Arial"));
-    dc.DrawText(m_nTitlePart == 0 ? "Group Release" : "Group All Release", &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
+  if (m_nTitlePart >= 0) m_title.Draw(dc, kTitleRect, m_nTitlePart, true);
   DrawIndicator(dc, IsActive());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "skin/focus_navigator.h"
+#include "skin/skin_part_painter.h"
 
 class CAppFrames;
 class CAppObjects;
@@ -61,4 +62,7 @@ class CChoiceDlg : public CSkinnedDialog, public CFocusNavigator {
   int m_nTitlePart = -1;
   bool m_bNotified = false;
   plat::Brush m_hatch = plat::Brush::Null();  // made when the dialog opens
+  // The release questions' titles: the words Group Release and Group All
+  // Release from the shared skin sheet.
+  CSkinPartPainter m_title;
 };

@@ -526,11 +526,20 @@ void CFadeDlg::ClickCurve(int index) {
 }
 
 void CFadeDlg::OnLButtonDown(UINT flags, POINT pt) {
+  if (IsAppBusy()) return;
   for (int i = 0; i < 3; ++i) {
-    if (PtInRect(kCurves[i], pt)) {
-      ClickCurve(i);
-      return;
+    if (!PtInRect(kCurves[i], pt)) continue;
+    // The button shows pressed while it is held; the curve is chosen when
+    // it is let go.
+    m_nPressedCurve = i;
+    Repaint();
+    CAppHost* app = App();
+    while (app != nullptr && app->PumpOneMessage() && IsWindow()) {
     }
+    if (!IsWindow()) return;
+    m_nPressedCurve = -1;
+    ClickCurve(i);
+    return;
   }
   CMdEditDlg::OnLButtonDown(flags, pt);
 }
@@ -685,7 +694,8 @@ void CFadeDlg::OnOK() {
 void CFadeDlg::PaintFace(Dc& dc) {
   for (int i = 0; i < 3; ++i) {
     const RECT r = kCurves[i];
-    const int row = i == m_nCurve ? 1 : 0;
+    // The strip's rows: normal, lit (the chosen curve), pressed.
+    const int row = i == m_nPressedCurve ? 2 : i == m_nCurve ? 1 : 0;
     Blit(dc, m_bmCurves[i], RECT{0, row * 30, r.right - r.left, row * 30 + 30}, r.left, r.top);
   }
 }

@@ -140,6 +140,8 @@ class CFadeDlg : public CMdEditDlg {
   std::uint32_t GetTrackLength() const { return m_trackLength; }
   bool IsUnset() const { return m_bUnset; }
   int GetCurve() const { return m_nCurve; }
+  // The curve button held down (-1 none).
+  int GetPressedCurve() const { return m_nPressedCurve; }
   const SfEditRecord& GetRequest() const { return m_request; }
   CRateBar* GetRateBar() const { return m_pRate.get(); }
   CStartPointBar* GetPointBar() const { return m_pPoint.get(); }
@@ -180,6 +182,7 @@ class CFadeDlg : public CMdEditDlg {
   bool m_bUnset = true;
   bool m_bBusy = false;
   int m_nCurve = 0;
+  int m_nPressedCurve = -1;
   std::unique_ptr<CRateBar> m_pRate;
   std::unique_ptr<CStartPointBar> m_pPoint;
   plat::Bitmap m_bmCurves[3];

@@ -82,6 +82,10 @@ void CLevelShiftDlg::RegisterItems() {
   SetCount(3);
 }
 
+void CLevelShiftDlg::ActivateItem(int index) {
+  if (index == GetOkItem() || index == GetCancelItem()) CMdEditDlg::ActivateItem(index);
+}
+
 void CLevelShiftDlg::SendLevelShift(int code) {
   CMdDeck* md = GetMdTarget();
   if (md == nullptr) return;

@@ -38,6 +38,9 @@ class CLevelShiftDlg : public CMdEditDlg {
   void InitControls() override;
   int OpeningCheck() override { return m_nOpening; }
   void RegisterItems() override;
+  // Enter and Space act on OK and Cancel only (the level control steps
+  // with its own keys).
+  void ActivateItem(int index) override;
   void OnOK() override;
   void OnCancel() override;
   void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;

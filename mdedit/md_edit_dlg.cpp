@@ -114,8 +114,9 @@ bool CMdEditDlg::OnInitDialog() {
   m_font = Font::Create(16, FW_NORMAL, "Arial");
   SetOwner(this);
   Init(kMostFocusItems);
-  // A field that opens focused takes the typing at once.
-  CFocusNavigator::OnItemFocused();
+  // The first item takes the focus as after a key: a field takes the
+  // typing at once, a point's own window draws the focus ring.
+  OnItemFocused();
   if (const int rc = OpeningCheck(); rc != 0) {
     ShowComponentError(rc);
     OnCancel();

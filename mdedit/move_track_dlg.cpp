@@ -200,30 +200,32 @@ void CMoveTrackDlg::OnDeviceReport(int code, std::uint32_t /*param*/) {
   if (code == 0xB850 || code == 0xB950) PostMessage(this, WM_CLOSE, 0, 0);
 }
 
-void CMoveTrackDlg::PaintFace(Dc& dc) {
+std::vector<CMoveTrackDlg::TextPiece> CMoveTrackDlg::TextPieces() const {
   RECT client;
-  GetClientRect(this, &client);
+  GetClientRect(const_cast<CMoveTrackDlg*>(this), &client);
   const int cx = client.Width() / 2, cy = client.Height() / 2;
-  struct Piece {
-    RECT rc;
-    std::string text;
-    UINT align;
-  };
-  std::vector<Piece> pieces;
   if (!IsHd()) {
-    pieces = {{{cx - 64, cy - 10, cx - 36, cy + 6}, std::to_string(m_nFromTrack), DT_RIGHT},
-              {{cx - 126, cy - 10, cx - 54, cy + 6}, LoadString(61218), DT_CENTER},
-              {{cx - 26, cy - 10, cx + 26, cy + 6}, LoadString(61219), DT_CENTER}};
-  } else if (!m_bAlbumMode) {
-    pieces = {{{cx - 145, cy - 33, cx + 108, cy - 5},
-               LoadString(63400) + std::to_string(m_nFromAlbum) + LoadString(63401) + std::to_string(m_nFromTrack),
-               DT_CENTER},
-              {{cx - 145, cy + 6, cx - 69, cy + 34}, LoadString(63402), DT_CENTER},
-              {{cx + 5, cy + 6, cx + 69, cy + 34}, LoadString(63401), DT_CENTER}};
-  } else {
-    pieces = {{{cx - 140, cy - 10, cx - 26, cy + 5}, LoadString(63400) + std::to_string(m_nFromAlbum), DT_CENTER},
-              {{cx - 20, cy - 10, cx + 52, cy + 5}, LoadString(63402), DT_CENTER}};
+    return {{{cx - 64, cy - 10, cx - 36, cy + 6}, std::to_string(m_nFromTrack), DT_RIGHT},
+            {{cx - 126, cy - 10, cx - 54, cy + 6}, LoadString(61218), DT_CENTER},
+            {{cx - 26, cy - 10, cx + 26, cy + 6}, LoadString(61219), DT_CENTER}};
   }
+  if (!m_bAlbumMode) {
+    return {{{cx - 145, cy - 33, cx + 108, cy - 5},
+             LoadString(63400) + std::to_string(m_nFromAlbum) + LoadString(63401) + std::to_string(m_nFromTrack),
+             DT_CENTER},
+            // Each ends before the field that follows it.
+            {{cx - 160, cy + 6, cx - 72, cy + 34}, LoadString(63402), DT_RIGHT},
+            {{cx + 5, cy + 6, cx + 69, cy + 34}, LoadString(63401), DT_RIGHT}};
+  }
+  // The two texts before the album field end where the next begins (in
+  // the desktop's Arial they are wider than their boxes, which centred
+  // them over each other and under the field), each a line high.
+  return {{{cx - 150, cy - 11, cx - 38, cy + 7}, LoadString(63400) + std::to_string(m_nFromAlbum), DT_RIGHT},
+          {{cx - 34, cy - 11, cx + 57, cy + 7}, LoadString(63402), DT_LEFT},
+          {{cx + 5, cy + 6, cx + 69, cy + 34}, LoadString(61219), DT_CENTER}};
+}
+
+void CMoveTrackDlg::PaintFace(Dc& dc) {
   dc.SetBkMode(TRANSPARENT);
-  for (Piece& p : pieces) dc.DrawText(p.text, &p.rc, p.align | DT_VCENTER | DT_SINGLELINE);
+  for (TextPiece& p : TextPieces()) dc.DrawText(p.text, &p.rc, p.align | DT_VCENTER | DT_SINGLELINE);
 }

@@ -6,6 +6,8 @@
 //
 // User-interface thread only.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mdedit/md_edit_dlg.h"
 #include "skin/spin_edit.h"
@@ -28,6 +30,13 @@ class CMoveTrackDlg : public CMdEditDlg {
   bool IsDone() const { return m_bDone; }
   CNumberEdit* GetTrackField() const { return m_pTrack.get(); }
   CNumberEdit* GetAlbumField() const { return m_pAlbum.get(); }
+  // The texts the dialog draws on its face, in their places.
+  struct TextPiece {
+    plat::RECT rc;
+    std::string text;
+    plat::UINT align;
+  };
+  std::vector<TextPiece> TextPieces() const;
 
  protected:
   void InitControls() override;

@@ -14,9 +14,11 @@
 #include "mdedit/choice_dlg.h"
 #include "mdedit/combine_dlg.h"
 #include "mdedit/divide_dlg.h"
+#include "mdedit/fade_dlg.h"
 #include "mdedit/move_track_dlg.h"
 #include "platform/ui/app.h"
 #include "tests/common/stereo_watch.h"
+#include "tests/common/text_fit.h"
 #include "link/program_messages.h"
 #include "sim/fault.h"
 #include "units/system_unit.h"
@@ -331,6 +333,38 @@ TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
   }
 }
 
+// Each target shows its own sentence: the MD's, and the hard-disk unit's in
+// track mode and in album mode (which ends in "to track ").
+TEST_F(EditDialogs, MoveShowsTheSentenceOfItsTarget) {
+  ASSERT_NE(ConnectWithHardDisk(), nullptr);
+  using plat::LoadString;
+  struct Case {
+    const char* name;
+    int code, album, albumModeValue;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"Md", editcode::kMdA, 1, 0, {"1", LoadString(61218), LoadString(61219)}},
+      {"HardDiskTrack", editcode::kHdUnit, 1, 0,
+       {LoadString(63400) + "1" + LoadString(63401) + "2", LoadString(63402), LoadString(63401)}},
+      {"HardDiskAlbum", editcode::kHdUnit, 0, 2, {LoadString(63400) + "2", LoadString(63402), LoadString(61219)}},
+  };
+  tavtest::TextFitWatch fit;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    CMoveTrackDlg dlg(&app(), cs.code, nullptr, cs.album, cs.albumModeValue);
+    std::vector<std::string> texts;
+    Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      for (const CMoveTrackDlg::TextPiece& p : d.TextPieces()) texts.push_back(p.text);
+      EXPECT_TRUE(Shot(d, std::string("move_sentence_") + cs.name + ".png"));
+      d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(texts, cs.texts);
+  }
+  EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
+
 TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
   Connect("k704vt");
   PlayTrack(7);
@@ -369,7 +403,9 @@ TEST_F(EditDialogs, TheChoiceQuestionLeavesItsAnswersInSight) {
   for (const int flags : {0x7, 0x30, 0x100, 0x200}) {
     SCOPED_TRACE(flags);
     CChoiceDlg dlg(&app(), &app(), nullptr, flags);
+    bool shown = false;
     Run<CChoiceDlg>(dlg, [&](CChoiceDlg& d) {
+      shown = true;
       ASSERT_TRUE(test::Flush());
       plat::RECT client, question;
       plat::GetWindowRect(&d, &client);
@@ -385,6 +421,7 @@ TEST_F(EditDialogs, TheChoiceQuestionLeavesItsAnswersInSight) {
       EXPECT_TRUE(Shot(d, "choice_" + std::to_string(flags) + ".png"));
       d.EndDialog(plat::IDCANCEL);
     });
+    EXPECT_TRUE(shown) << "the question never showed";
   }
 }
 
@@ -433,6 +470,68 @@ TEST_F(EditDialogs, KeysActOnTheFocusedItemUnlessBusy) {
     EXPECT_EQ(open ? 0 : code, cs.expected);
     EXPECT_EQ(TrackMs().size(), count - static_cast<std::size_t>(cs.tracksGone));
     EXPECT_EQ(first, cs.focus == 1 && !cs.busy ? 2 : 1);
+    c.reset();
+  }
+}
+
+// The point dialogs open with the focus on their point: the ring shows
+// there (drawn by the point's own window, which covers the dialog's face),
+// and Enter there does nothing; Tab to OK and Enter runs OK.
+TEST_F(EditDialogs, EnterActsWhereTheFocusRingShows) {
+  struct Case {
+    const char* name;
+    int track;
+    std::function<std::unique_ptr<CMdEditDlg>(EditRig&)> make;
+    int tabsToOk;
+    // What OK did: the divide ended, the A-B erase confirmed A, the fade
+    // sent its closing packet.
+    std::function<bool(CMdEditDlg&, EditRig&)> okRan;
+  };
+  const Case cases[] = {
+      {"Divide", 2, [](EditRig& r) { return std::make_unique<CDivideDlg>(&r.app(), editcode::kMdA, nullptr); }, 1,
+       [](CMdEditDlg& d, EditRig& r) { return d.IsEnded() && r.TrackMs().size() == 6; }},
+      {"AbErase", 1, [](EditRig& r) { return std::make_unique<CABEraseDlg>(&r.app(), editcode::kMdA, nullptr); }, 1,
+       [](CMdEditDlg& d, EditRig&) { return static_cast<CABEraseDlg&>(d).GetState() == 1; }},
+      {"FadeIn", 1, [](EditRig& r) { return std::make_unique<CFadeInDlg>(&r.app(), editcode::kMdA, nullptr); }, 5,
+       [](CMdEditDlg& d, EditRig& r) { return d.IsEnded() && r.Sim().sf_applying; }},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Connect(kPlainDisc);
+    PlayTrack(cs.track);
+    std::unique_ptr<CMdEditDlg> dlg = cs.make(*this);
+    bool ran = false;
+    Run<CMdEditDlg>(*dlg, [&](CMdEditDlg& d) {
+      ran = true;
+      ASSERT_TRUE(test::Flush());
+      ASSERT_EQ(d.GetCurrent(), 0);
+      plat::RECT ring = d.GetItem(0).rc;
+      plat::InflateRect(&ring, 3, 3);
+      const plat::Bitmap opened = test::Grab(&d);
+      EXPECT_TRUE(Shot(d, std::string("focus_at_opening_") + cs.name + ".png"));
+      const std::size_t edits = Sim().edits, tries = Sim().sf_steps.size();
+      test::PressKey(plat::VK_RETURN, &d);
+      ASSERT_TRUE(test::Flush());
+      EXPECT_FALSE(d.IsEnded());
+      EXPECT_FALSE(cs.okRan(d, *this));
+      EXPECT_EQ(Sim().edits, edits);
+      EXPECT_EQ(Sim().sf_steps.size(), tries);
+      for (int i = 0; i < cs.tabsToOk; ++i) test::PressKey(plat::VK_TAB, &d);
+      ASSERT_TRUE(test::Flush());
+      ASSERT_EQ(d.GetCurrent(), d.GetOkItem());
+      // The ring left the point: what it showed there was the ring.
+      const plat::Bitmap moved = test::Grab(&d);
+      int changed = 0;
+      for (int y = ring.top; y < ring.bottom; ++y)
+        for (int x = ring.left; x < ring.right; ++x) changed += opened.GetPixel(x, y) != moved.GetPixel(x, y);
+      EXPECT_GT(changed, 0) << "no focus ring around the point at opening";
+      test::PressKey(plat::VK_RETURN, &d);
+      ASSERT_TRUE(test::Flush());
+      ASSERT_TRUE(PumpUntil([&] { return cs.okRan(d, *this); }));
+      if (!d.IsEnded()) d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(ran);
+    dlg.reset();
     c.reset();
   }
 }

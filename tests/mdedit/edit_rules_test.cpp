@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mdedit/choice_dlg.h"
+#include "skin/skin_context.h"
 #include "mdedit/combine_dlg.h"
 #include "mdedit/md_edit_dlg.h"
 #include "platform/ui/testing.h"
@@ -128,10 +129,13 @@ TEST_F(ChoiceDialog, TwoAnswersHideTheThirdButtonAndReturnTheirValues) {
     int button;  // pressed
     int expected;
     const char* shot;
+    int titleTop;  // the title's words on the skin sheet (at x 1311), 0: none
+    int titleWidth;
   };
   const Case cases[] = {
-      {"PreviousOrFollowing", 0x5, 1, 4, "choice_dialog_two.png"},
-      {"ReleaseOkCancel", 0x300, 0, 1, "choice_dialog_release.png"},
+      {"PreviousOrFollowing", 0x5, 1, 4, "choice_dialog_two.png", 0, 0},
+      {"ReleaseOkCancel", 0x300, 0, 1, "choice_dialog_release.png", 82, 121},
+      {"ReleaseAllOkCancel", 0x200, 1, 2, "choice_dialog_release_all.png", 102, 146},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +159,14 @@ TEST_F(ChoiceDialog, TwoAnswersHideTheThirdButtonAndReturnTheirValues) {
         }
       EXPECT_GT(grey, text.Width() * text.Height() / 2);
       EXPECT_EQ(light, 0);
+      // The release questions' title is the sheet's picture of its words.
+      if (c.titleTop != 0) {
+        const plat::Bitmap& sheet = CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
+        int differ = 0;
+        for (int y = 0; y < 19; ++y)
+          for (int x = 0; x < c.titleWidth; ++x) differ += shot.GetPixel(12 + x, 15 + y) != sheet.GetPixel(1311 + x, c.titleTop + y);
+        EXPECT_EQ(differ, 0);
+      }
       EXPECT_TRUE(test::Snapshot(&d, std::string(TAVREL_TEST_OUT_DIR) + "/" + c.shot));
       plat::SendMessage(&d, plat::WM_COMMAND,
                         plat::MAKEWPARAM(CChoiceDlg::kAnswerIds[c.button], plat::BN_CLICKED), 0);

@@ -106,8 +106,9 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
   bool checked = false;
   const int code = Run<CFadeOutDlg>(dlg, [&](CFadeOutDlg& d) {
     ASSERT_TRUE(test::Flush());
-    EXPECT_FALSE(d.GetRateBar()->HasFocusFrame());
-    d.SetCurrent(0);
+    // It opens with the focus on the start's time.
+    EXPECT_EQ(d.GetCurrent(), 0);
+    EXPECT_TRUE(d.GetRateBar()->HasFocusFrame());
     test::PressKey(plat::VK_TAB, d.GetSafeHwnd());
     ASSERT_TRUE(test::Flush());
     EXPECT_EQ(d.GetCurrent(), 1);
@@ -167,6 +168,41 @@ TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
   EXPECT_EQ(closing[0], 1);
   EXPECT_EQ(Cluster(closing, 6), 0xFFFE);
   EXPECT_EQ(closing[10], 0);
+}
+
+// A curve button shows pressed while it is held down; the curve is chosen,
+// lit and sent when it is let go.
+TEST_F(FadeDialogs, ACurveButtonShowsPressedWhileHeldAndChoosesOnRelease) {
+  Connect(kTracks);
+  PlayTrack(1);
+  CFadeInDlg dlg(&app(), editcode::kMdA, nullptr);
+  std::size_t opened = 0, sentWhileHeld = 0;
+  int pressedWhileHeld = -1, curveWhileHeld = -1;
+  plat::COLORREF faceWhileHeld = 0;
+  const int code = Run<CFadeInDlg>(dlg, [&](CFadeInDlg& d) {
+    ASSERT_TRUE(test::Flush());
+    opened = Sim().sf_steps.size();
+    const plat::RECT r = d.CurveRect(1);
+    test::PostMouseDown(&d, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    test::PostCall([&] {
+      pressedWhileHeld = d.GetPressedCurve();
+      curveWhileHeld = d.GetCurve();
+      faceWhileHeld = test::Grab(&d).GetPixel(r.left + 3, r.top + 3);
+      sentWhileHeld = Sim().sf_steps.size();
+    });
+    test::PostMouseUp(&d, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetPressedCurve(), -1);
+    EXPECT_EQ(d.GetCurve(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Sim().sf_steps.size() == opened + 1; }));
+    EXPECT_EQ(Sim().sf_steps.back()[10], 0);
+    d.EndDialog(plat::IDCANCEL);
+  });
+  EXPECT_EQ(code, plat::IDCANCEL);
+  EXPECT_EQ(pressedWhileHeld, 1);
+  EXPECT_EQ(curveWhileHeld, 0);
+  EXPECT_EQ(faceWhileHeld, plat::RGB(0xB8, 0xB8, 0xC4)) << "the held button's pressed face";
+  EXPECT_EQ(sentWhileHeld, opened);
 }
 
 TEST_F(FadeDialogs, FadeInStepsAndAStartPointNearTheEndOfALongTrack) {

@@ -210,7 +210,17 @@ TEST_F(LevelShift, StepsGoToTheDeckAndOkAppliesTheShift) {
     }
     EXPECT_GT(d.GetMeter().GetLeftFill(), 7);
     EXPECT_TRUE(Shot(d, "level_shift_dialog.png"));
-    Ok(d);
+    // Enter acts on OK and Cancel only: on the level control it does
+    // nothing; Tab to OK and Enter send the closing packet.
+    ASSERT_EQ(d.GetCurrent(), 0);
+    test::PressKey(plat::VK_RETURN, &d);
+    ASSERT_TRUE(test::Flush());
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_EQ(Sim().sf_steps.size(), opened + 4);
+    test::PressKey(plat::VK_TAB, &d);
+    test::PressKey(plat::VK_RETURN, &d);
+    ASSERT_TRUE(test::Flush());
+    EXPECT_TRUE(d.IsEnded());
   });
   EXPECT_EQ(code, IDOK);
   EXPECT_EQ(Sim().sf_steps.back()[10], 4);
