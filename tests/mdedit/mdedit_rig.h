@@ -232,9 +232,16 @@ class EditRig : public ::testing::Test {
   int Run(D& dlg, const std::function<void(D&)>& drive,
           const std::function<void(plat::Dialog&)>& nested = nullptr) {
     test::SetDialogHook([&](plat::Dialog& d) {
-      if (&d == &dlg) drive(dlg);
-      else if (nested) nested(d);
-      else d.EndDialog(plat::IDCANCEL);
+      if (&d == &dlg) {
+        drive(dlg);
+        // A drive stopped by a failed assertion leaves the dialog to no
+        // one: it is ended, so that the test fails instead of hanging.
+        if (::testing::Test::HasFatalFailure() && !dlg.IsEnded()) dlg.EndDialog(plat::IDCANCEL);
+      } else if (nested) {
+        nested(d);
+      } else {
+        d.EndDialog(plat::IDCANCEL);
+      }
     });
     const int code = dlg.DoModal();
     test::SetDialogHook(nullptr);

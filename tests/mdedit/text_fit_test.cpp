@@ -37,13 +37,16 @@ using EditDialogsFit = EditRig;
 // Opens the dialog, keeps its picture, cancels it.
 template <class D>
 void ShowAndCancel(EditRig& rig, D& dlg, const std::string& picture) {
+  bool shown = false;
   rig.Run<D>(dlg, [&](D& d) {
+    shown = true;
     ASSERT_TRUE(plat::test::Flush());
     plat::InvalidateRect(&d, nullptr, true);
     ASSERT_TRUE(plat::test::Flush());
     EXPECT_TRUE(EditRig::Shot(d, picture));
     d.EndDialog(plat::IDCANCEL);
   });
+  EXPECT_TRUE(shown) << picture << ": the dialog never showed";
 }
 
 // Plays the track, then opens the dialog on it.
@@ -90,13 +93,16 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
   {
     // The progress of a long edit, with its percentage under the bar.
     CEditProgressDlg dlg(&app(), &app(), &app(), nullptr);
+    bool shown = false;
     Run<CEditProgressDlg>(dlg, [&](CEditProgressDlg& d) {
+      shown = true;
       ASSERT_TRUE(plat::test::Flush());
       Send(d, appmsg::kDialogReport, CEditProgressDlg::kReportProgress, plat::LPARAM{40} << 16);
       ASSERT_TRUE(plat::test::Flush());
       EXPECT_TRUE(Shot(d, "fit_edit_progress.png"));
       d.EndDialog(plat::IDCANCEL);
     });
+    EXPECT_TRUE(shown);
   }
   for (int flags : {0x5, 0x300}) {
     CChoiceDlg dlg(&app(), &app(), nullptr, flags);
