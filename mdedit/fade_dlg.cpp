@@ -26,6 +26,7 @@ constexpr COLORREF kHandleLine = RGB(231, 101, 26);
 constexpr int kBarX = 24, kPointY = 44, kRateY = 86;
 // The curve buttons and their focus rectangles.
 constexpr RECT kCurves[3] = {{42, 212, 87, 242}, {127, 212, 187, 242}, {216, 212, 266, 242}};
+constexpr RECT kCurveFocus[3] = {{40, 210, 95, 245}, {125, 210, 180, 245}, {214, 210, 268, 245}};
 
 // The bars' pictures: backgrounds, sprite sheets (fade in, fade out), the
 // fade shapes of curves 2 and 3, the arrows (start earlier, start later,
@@ -273,6 +274,7 @@ LRESULT CRateBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_drag = 0;
         ReleaseCapture();
       }
+      PostMessage(GetParent(this), msg, wParam, lParam);
       return 0;
     case WM_DESTROY:
       m_font.DeleteObject();
@@ -361,6 +363,7 @@ LRESULT CStartPointBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessage(GetParent(this), editmsg::kDragReleased, static_cast<WPARAM>(m_knob), fade::kScalePixels);
         ReleaseCapture();
       }
+      PostMessage(GetParent(this), msg, wParam, lParam);
       return 0;
     case WM_DESTROY:
       m_font.DeleteObject();
@@ -478,8 +481,8 @@ void CFadeDlg::RegisterItems() {
   AddItem(0, start);
   AddItem(1, end);
   for (int i = 0; i < 3; ++i) {
-    RECT rc = kCurves[i];
-    InflateRect(&rc, 4, 4);
+    RECT rc = kCurveFocus[i];
+    InflateRect(&rc, 2, 2);
     AddItem(2 + i, rc);
   }
   AddButtonItem(5, IDOK, 2);
@@ -498,9 +501,10 @@ void CFadeDlg::OnItemFocused() {
   m_pRate->SetFocusFrame(item == 0 || item == 1, rc);
 }
 
+// Enter on a curve button clicks it; Space acts on OK and Cancel only.
 void CFadeDlg::ActivateItem(int index) {
-  if (index >= 2 && index <= 4) ClickCurve(index - 2);
-  else CMdEditDlg::ActivateItem(index);
+  if (index < 2 || index > 4) CMdEditDlg::ActivateItem(index);
+  else if (ActivationKey() != VK_SPACE) ClickCurve(index - 2);
 }
 
 bool CFadeDlg::OnEditKey(int vk, bool /*repeat*/) {

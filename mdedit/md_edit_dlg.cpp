@@ -311,7 +311,9 @@ bool CMdEditDlg::PreTranslateMessage(MSG* msg) {
       return Dialog::PreTranslateMessage(msg);
     }
     if (vk == VK_RETURN || vk == VK_SPACE) {
+      m_nActivationKey = vk;
       ActivateItem(GetCurrent());
+      m_nActivationKey = 0;
       return true;
     }
     if (OnEditKey(vk, (HIWORD(msg->lParam) & KF_REPEAT) != 0)) return true;

@@ -155,6 +155,8 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   virtual void CancelRehearsal();
   // Enter or Space on a navigator item; the default runs OK and Cancel.
   virtual void ActivateItem(int index);
+  // The key (Enter or Space) of the activation under way.
+  int ActivationKey() const { return m_nActivationKey; }
   // Keys beyond the shared ones (while the application is not busy), and
   // every key release; true consumes the key.
   virtual bool OnEditKey(int /*vk*/, bool /*repeat*/) { return false; }
@@ -232,6 +234,7 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   bool m_bWaitShown = false;
   int m_nOkItem = -1;
   int m_nCancelItem = -1;
+  int m_nActivationKey = 0;
   std::map<plat::UINT, Faces> m_faces;
   plat::Font m_font;
 };

@@ -171,7 +171,8 @@ TEST_F(FadeDialogs, FadeInUntouchedLeavesTheWindowToTheDeck) {
 }
 
 // A curve button shows pressed while it is held down; the curve is chosen,
-// lit and sent when it is let go.
+// lit and sent when it is let go. Enter on a focused curve button chooses
+// it; Space does not.
 TEST_F(FadeDialogs, ACurveButtonShowsPressedWhileHeldAndChoosesOnRelease) {
   Connect(kTracks);
   PlayTrack(1);
@@ -196,6 +197,15 @@ TEST_F(FadeDialogs, ACurveButtonShowsPressedWhileHeldAndChoosesOnRelease) {
     EXPECT_EQ(d.GetCurve(), 1);
     ASSERT_TRUE(PumpUntil([&] { return Sim().sf_steps.size() == opened + 1; }));
     EXPECT_EQ(Sim().sf_steps.back()[10], 0);
+    // From the keyboard: Space on a curve button does nothing, Enter
+    // chooses it.
+    d.SetCurrent(4);
+    test::PressKey(plat::VK_SPACE, &d);
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetCurve(), 1);
+    test::PressKey(plat::VK_RETURN, &d);
+    ASSERT_TRUE(test::Flush());
+    EXPECT_EQ(d.GetCurve(), 2);
     d.EndDialog(plat::IDCANCEL);
   });
   EXPECT_EQ(code, plat::IDCANCEL);
