@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Edit the MD from the MD window, as a user does with the keyboard in each
-edit dialog the moment it shows: divide a playing track at a point moved
-with the arrow keys (the point shown moves, the parts have its lengths),
-undo it, A-B erase a passage, combine two tracks, move a track (typed
+edit dialog the moment it shows: divide a track playing near its end at a
+point moved with the arrow keys (Return on the point does nothing, the deck
+stays on the track under the dialog, the point shown moves, the parts have
+its lengths and the next track is untouched), undo it, A-B erase a passage, combine two tracks, move a track (typed
 number, also typed as the dialog opens, and Escape that leaves it), erase
 one, fade in, fade out (Tab walks every item of the fade dialog), shift a
 level, make a group and release it with the question's own buttons; then
@@ -128,14 +129,30 @@ def point_shown(j, dialog):
 FRAMES_PER_SECOND = 86  # the MD's sound groups in a second
 
 
-def divide_at_a_moved_point(j, md, start):
-    """Charlie paused, DIVIDE: the arrow keys move the point a step each,
-    and the dialog shows where the deck put it; Tab to OK and Enter divide
-    there: the first part is as long as the point shown, the two together
-    as long as Charlie was."""
-    play(j, md, "Charlie", pause=True)
+def divide_on_the_track_shown(j, md, start):
+    """Charlie plays on, near its end, when DIVIDE opens: the focus ring is
+    on the point shown, where Return divides nothing. The deck holds Charlie
+    under the open dialog for longer than the rest of the track (it plays
+    the seconds after the point again instead of moving on to Delta); the
+    arrow keys move the point a step each, and the dialog shows where the
+    deck put it; Tab to OK and Return divide Charlie there: the first part
+    is as long as the point shown, the two together as long as Charlie was,
+    and Delta after it is untouched."""
+    n = titles(j).index("Charlie") + 1
+    play(j, md, "Charlie")
+    j.wait_md(lambda m: m["track"] == n and m["pos"] >= start[n - 1]["ms"] - 7000, "Charlie near its end", 90)
     dialog = open_dialog(j, md, "DIVIDE button", "CDivideDlg")
     first = j.wait(lambda: point_shown(j, dialog), "the divide point shown")
+    j.shot("divide: the focus on the point")
+    opened_at = j.stereo_state()["now"]
+    j.key("Return")
+    rest = start[n - 1]["ms"] - (first[0] * 1000 + first[1] * 1000 // FRAMES_PER_SECOND)
+    j.wait(lambda: j.stereo_state()["now"] - opened_at > rest + 4000, "the rest of Charlie to have played", 60)
+    m = j.md()
+    check(j.window(cls="CDivideDlg") is not None, "Return on the point leaves the dialog open")
+    check(m["track"] == n and m["state"] == MD_PLAY and m["rehearsal"] == n,
+          f"the deck holds Charlie under the dialog: track {m['track']}, state {m['state']}")
+    check(len(m["disc"]["tracks"]) == len(start), "Return on the point divides nothing")
     j.key("Right", "Right", "Right")
     moved = j.wait(lambda: (p := point_shown(j, dialog)) and p != first and
                    p[0] * FRAMES_PER_SECOND + p[1] == first[0] * FRAMES_PER_SECOND + first[1] + 3 and p,
@@ -148,6 +165,7 @@ def divide_at_a_moved_point(j, md, start):
     point_ms = (moved[0] * FRAMES_PER_SECOND + moved[1]) * 1000 / FRAMES_PER_SECOND
     check(got[2]["ms"] + got[3]["ms"] == start[2]["ms"], f"Charlie divided in two: {got[2]['ms']} + {got[3]['ms']}")
     check(abs(got[2]["ms"] - point_ms) <= 20, f"the first part ends at the point shown: {got[2]['ms']} ms, {moved}")
+    check(got[4]["ms"] == start[3]["ms"], f"Delta is as it was: {got[4]['ms']} ms")
 
 
 def move_typed_as_it_opens(j, md):
@@ -227,7 +245,7 @@ def main():
         check(titles(j) == order, f"Escape moves nothing: {titles(j)}")
         move_typed_as_it_opens(j, md)
 
-        divide_at_a_moved_point(j, md, start)
+        divide_on_the_track_shown(j, md, start)
         j.shot("divided")
 
         # Undo: the question takes Enter at once.
@@ -306,7 +324,7 @@ def main():
         # them): Tab twice (the end's field, the first curve) and Shift+Tab
         # twice back to the start's field, the start a step later with the
         # arrow key (on any other field it leaves the start), and OK. Then a
-        # level shift on it: Up twice in its field, Enter.
+        # level shift on it: Up twice in its field, Tab to OK, Enter.
         for button, cls, field in [("FADE IN button", "CFadeInDlg", "fade_in"),
                                    ("FADE OUT button", "CFadeOutDlg", "fade_out")]:
             play(j, md, "Alpha")
@@ -323,7 +341,7 @@ def main():
             j.shot(field)
         play(j, md, "Alpha")
         open_dialog(j, md, "LEVEL SHIFT button", "CLevelShiftDlg")
-        j.key("Up", "Up", "Return")
+        j.key("Up", "Up", "Tab", "Return")
         closed(j, "CLevelShiftDlg")
         n = titles(j).index("Alpha")
         j.wait_md(lambda m: m["disc"]["tracks"][n]["level_db"] > 0, "the level shifted", 90)
