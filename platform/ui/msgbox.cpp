@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
@@ -140,7 +142,16 @@ class KeysToShownBox : public QObject {
 
 void TakeKeysWhenShown(QMessageBox* box) { new KeysToShownBox(box); }
 
-int ShowOnDesktop(HWND owner, const QString& text, const std::string& caption, UINT type) {
+// The boxes on show, the last opened last: what each says, and the answer
+// it was ended with from the program's side (0: none).
+struct OpenBox {
+  QPointer<QMessageBox> box;
+  std::string text;
+  int ended = 0;
+};
+std::vector<OpenBox*> g_openBoxes;
+
+int ShowOnDesktop(HWND owner, const std::string& bytes, const QString& text, const std::string& caption, UINT type) {
   const bool system = (type & (MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND)) != 0;
   QWidget* parent = nullptr;
   if (!system) {
@@ -154,9 +165,16 @@ int ShowOnDesktop(HWND owner, const QString& text, const std::string& caption, U
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (system) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   TakeKeysWhenShown(box);
+  OpenBox open{box, bytes, 0};
+  g_openBoxes.push_back(&open);
   BeginForeignModal();
   box->exec();
   EndForeignModal();
+  g_openBoxes.erase(std::find(g_openBoxes.begin(), g_openBoxes.end(), &open));
+  if (open.ended != 0) {
+    delete box.data();
+    return open.ended;
+  }
   if (!box) return close;
   int answer = close;
   if (QAbstractButton* clicked = box->clickedButton()) {
@@ -211,10 +229,21 @@ int ShowBox(HWND owner, const std::string& text, const QString& shown, const std
     ReportUnanswered("message box: " + text);
     return CloseAnswer(type);
   }
-  return ShowOnDesktop(owner, shown, title, type);
+  return ShowOnDesktop(owner, text, shown, title, type);
 }
 
 }  // namespace
+
+bool EndMessageBox(const std::string& text, int answer) {
+  for (auto it = g_openBoxes.rbegin(); it != g_openBoxes.rend(); ++it) {
+    OpenBox& open = **it;
+    if (open.text != text || open.ended != 0 || !open.box) continue;
+    open.ended = answer;
+    open.box->done(0);
+    return true;
+  }
+  return false;
+}
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   return ShowBox(owner, text, ToQString(text), caption, type);

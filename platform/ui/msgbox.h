@@ -51,6 +51,12 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 // whatever the code page; a test hook gets its UTF-8 bytes.
 int MessageBox(HWND owner, const Utf8& text, const std::string& caption, UINT type);
 
+// Closes the box on show that says `text` (the last opened one when there
+// are several), as if `answer` had been pressed: its MessageBox returns
+// `answer`. For what the box says that is no longer so. False when no such
+// box shows (none, or a test hook answered it).
+bool EndMessageBox(const std::string& text, int answer);
+
 // The answer of a box that is closed without choosing (Esc or the close
 // button): Cancel where there is one, otherwise OK, No or Abort.
 int CloseAnswer(UINT type);
