@@ -40,7 +40,10 @@ void CLinkLoss::Start() {
   m_pWatch->Start(doc->GetTimers());
 }
 
-void CLinkLoss::Stop() { m_pWatch.reset(); }
+void CLinkLoss::Stop() {
+  StopTryingAgain();
+  m_pWatch.reset();
+}
 
 bool CLinkLoss::ExpectsReports() {
   CQuendayDoc* doc = m_app.Document();
@@ -59,6 +62,7 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
   }
   if (m_app.m_pModalDlg != nullptr && m_app.m_pModalDlg->IsWindow()) m_app.m_pModalDlg->EndDialog(plat::IDCANCEL);
   m_bRecordingStopped = false;
+  m_bHungUp = hungUp;
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecordingStopped = true;
@@ -83,12 +87,20 @@ void CLinkLoss::OnLinkAnswered() {
 bool CLinkLoss::AskUser() {
   if (m_bAsking || m_pWatch == nullptr || m_pWatch->GetState() != CLinkWatch::State::kLost) return false;
   m_bAsking = true;
-  std::string text = plat::LoadString(kIdsNoResponse);
-  if (m_bRecordingStopped) text += "\n" + plat::LoadString(kIdsRecordingStopped);
+  m_bUpAgain = false;
+  m_strAsked = plat::LoadString(kIdsNoResponse);
+  if (m_bRecordingStopped) m_strAsked += "\n" + plat::LoadString(kIdsRecordingStopped);
+  StopTryingAgain();
+  if (CQuendayDoc* doc = m_app.Document(); !m_bHungUp && doc != nullptr && doc->GetTimers() != nullptr)
+    m_tryTimer = doc->GetTimers()->StartOneShot(kTryAgainMs, [this] { TryAgain(); });
   bool up = false;
   while (!up) {
-    if (plat::MessageBox(nullptr, text, "", plat::MB_RETRYCANCEL | plat::MB_ICONWARNING | plat::MB_SYSTEMMODAL) !=
-        plat::IDRETRY) {
+    const int answer =
+        plat::MessageBox(nullptr, m_strAsked, "", plat::MB_RETRYCANCEL | plat::MB_ICONWARNING | plat::MB_SYSTEMMODAL);
+    // Connected again while the question showed: whatever it was answered
+    // with, the stereo is back.
+    if (m_bUpAgain) break;
+    if (answer != plat::IDRETRY) {
       // As a removed device: the program ends.
       if (plat::Window* main = m_app.GetMainWnd())
         plat::PostMessage(main->GetSafeHwnd(), appmsg::kExitRequest, 0, 0);
@@ -96,18 +108,50 @@ bool CLinkLoss::AskUser() {
     }
     up = Reconnect();
   }
+  StopTryingAgain();
   if (up) {
     ReadDecksAgain();
     if (m_pWatch) m_pWatch->Reset();
     plat::Trace("link lost: connected again");
   }
+  up = up || m_bUpAgain;
   m_bAsking = false;
   return up;
 }
 
+void CLinkLoss::TryAgain() {
+  m_tryTimer = 0;
+  if (!m_bAsking || m_bUpAgain) return;
+  if (Reconnect()) {
+    m_bUpAgain = true;
+    // What the windows show is read again at once, not when the user
+    // answers a question that is no longer so.
+    ReadDecksAgain();
+    if (m_pWatch) m_pWatch->Reset();
+    plat::Trace("link lost: the stereo answers again; connected again");
+    plat::EndMessageBox(m_strAsked, plat::IDRETRY);
+    return;
+  }
+  if (CQuendayDoc* doc = m_app.Document(); doc != nullptr && doc->GetTimers() != nullptr && m_bAsking)
+    m_tryTimer = doc->GetTimers()->StartOneShot(kTryAgainMs, [this] { TryAgain(); });
+}
+
+void CLinkLoss::StopTryingAgain() {
+  if (m_tryTimer == 0) return;
+  if (CQuendayDoc* doc = m_app.Document(); doc != nullptr && doc->GetTimers() != nullptr)
+    doc->GetTimers()->Cancel(m_tryTimer);
+  m_tryTimer = 0;
+}
+
 bool CLinkLoss::Reconnect() {
   CCommDriver* link = m_app.GetLink();
-  if (link == nullptr) return false;
+  if (link == nullptr || m_bConnecting) return false;
+  // Connecting pumps messages: a try's timer may fire meanwhile.
+  struct Connecting {
+    bool& flag;
+    explicit Connecting(bool& f) : flag(f) { flag = true; }
+    ~Connecting() { flag = false; }
+  } connecting{m_bConnecting};
   link->Disconnect();
   if (link->Connect(m_app.m_nPort) != 0) return false;
   link->SetNotifyWnd(m_app.GetMainWnd());

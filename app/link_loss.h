@@ -13,15 +13,23 @@
 // device or the adapter that came back is opened afresh, the units answer
 // the attention exchange, their reports are let through as before), stops a
 // deck that still records and reads the decks' discs again; Cancel ends the
-// program, as a removed device does.
+// program, as a removed device does. When the stereo fell silent (its line
+// stayed up), it is tried again every kTryAgainMs while the question shows:
+// once it answers, the program does what Retry does at once (what the
+// windows show is read again) and the question goes, since it is no longer
+// so. A line that hung up is opened again only on Retry: until the device
+// is back, its name may stand for another.
 //
 // Answers again after a silence: the recording job asks the deck where its
 // run stands, and an MD deck whose list is unsure reads it.
 //
 // User-interface thread only.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "units/link_watch.h"
+#include "units/unit_timer.h"
 
 class CQuendayApp;
 
@@ -29,6 +37,8 @@ class CLinkLoss : public CLinkWatchHost {
  public:
   // The program's own line under the connection's text.
   static constexpr int kIdsRecordingStopped = 63975;
+  // How often the stereo is tried again while the user is asked.
+  static constexpr std::uint32_t kTryAgainMs = 3000;
 
   explicit CLinkLoss(CQuendayApp& app);
   ~CLinkLoss() override;
@@ -48,8 +58,12 @@ class CLinkLoss : public CLinkWatchHost {
   bool AskUser();
 
  private:
-  // Connects the driver again on its port; true when units answered.
+  // Connects the driver again on its port; true when units answered. Not
+  // while a try is under way (false).
   bool Reconnect();
+  // One try while the user is asked, and the next one scheduled.
+  void TryAgain();
+  void StopTryingAgain();
   // After a reconnect: a deck that still records is stopped, the decks'
   // discs are read again.
   void ReadDecksAgain();
@@ -58,5 +72,10 @@ class CLinkLoss : public CLinkWatchHost {
   std::unique_ptr<CLinkWatch> m_pWatch;
   int m_nEventMask = 0;           // the link's before it was lost
   bool m_bRecordingStopped = false;
+  bool m_bHungUp = false;          // the loss was the line's, not the stereo's silence
   bool m_bAsking = false;
+  bool m_bConnecting = false;      // a connect is under way (it pumps messages)
+  bool m_bUpAgain = false;         // a try connected while the user was asked
+  std::string m_strAsked;          // the question on show
+  CUnitTimers::TimerId m_tryTimer = 0;
 };

@@ -18,6 +18,7 @@
 #include "app/link_loss.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
+#include "mdedit/combine_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "sim/console.h"
@@ -137,6 +138,57 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   EXPECT_EQ(md->GetPlayState(), playstate::kStop);
   EXPECT_TRUE(md->IsTrackListUnsure());
   EXPECT_FALSE(app.GetLink()->IsConnected());
+}
+
+// The line drops during a combine for longer than a request waits: the
+// combine dialog goes with the link (one box: the lost link's), and while
+// the user is asked about it the program tries the stereo again; once it
+// answers the MD disc is read again at once (the deck combined the tracks,
+// and the list shows it), and the question goes, whatever the user does
+// with it afterwards.
+TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  // The stereo's time is the program's: the drop outlasts the program's
+  // waits however fast the clock runs.
+  const std::int64_t offset = stereo->Now() - static_cast<std::int64_t>(fast.Clock().NowMs());
+  stereo->FollowClock([this, offset] { return offset + static_cast<std::int64_t>(fast.Clock().NowMs()); });
+  const int before = md->GetTrackCount(0);
+  ASSERT_GT(before, 2);
+  for (int t : {1, 2}) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
+
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  bool asked = false, readWhileAsked = false;
+  answers.onBox = [&](const Answers::Box& box) {
+    if (box.text != lost) return;
+    asked = true;
+    // The user leaves the question open; the line comes back meanwhile.
+    readWhileAsked = PumpWithin([&] { return md->GetTrackCount(0) == before - 1; }, 60);
+  };
+  CCombineDlg dlg(&app, 3, nullptr);
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    if (&d != &dlg) {
+      d.EndDialog(plat::IDCANCEL);
+      return;
+    }
+    stereo->InjectFault(sim::Fault::Drop(40000));
+    plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  plat::test::SetDialogHook(nullptr);
+  ASSERT_TRUE(PumpWithin([&] {
+    return asked && app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
+  }, 90)) << answers.boxes.size() << " boxes, the first: " << (answers.boxes.empty() ? "" : answers.boxes[0].text);
+  EXPECT_TRUE(readWhileAsked) << "the disc was not read again while the question showed";
+  // The dialog went with the link, without a message of its own.
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, lost);
+  EXPECT_EQ(md->GetTrackCount(0), before - 1);
+  EXPECT_FALSE(md->IsTrackListUnsure());
+  EXPECT_TRUE(app.GetLink()->IsConnected());
+  EXPECT_EQ(app.m_nExitRequested, 0);
+  stereo->FollowClock(nullptr);
 }
 
 using HdLinkLoss = hdtest::HdProgram;
