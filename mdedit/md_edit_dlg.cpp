@@ -222,6 +222,9 @@ void CMdEditDlg::EndWaitAndCapture() {
 }
 
 void CMdEditDlg::ShowComponentError(int code) {
+  // Cancelled while the edit waited (the link to the stereo was lost): the
+  // program tells that itself, and the dialog goes at once.
+  if (IsEnded()) return;
   CStackMarker marker;
   marker.ShowErrorMessage(plat::Utf8{m_pComponent != nullptr ? m_pComponent->GetErrorTextUtf8(code) : ""},
                           MB_OK | MB_ICONEXCLAMATION);

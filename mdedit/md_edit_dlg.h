@@ -182,7 +182,8 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   void StartWaitAndCapture();
   void EndWaitAndCapture();
   void EndBusy() { m_bBusy = false; }
-  // The component's text of a result code in the program's error box.
+  // The component's text of a result code in the program's error box;
+  // nothing once the dialog was cancelled from outside (a lost link).
   void ShowComponentError(int code);
   // A text of the string table in the program's error box.
   int ShowStringMessage(int stringId);
