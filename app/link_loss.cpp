@@ -128,7 +128,8 @@ void CLinkLoss::TryAgain() {
     // answers a question that is no longer so.
     ReadDecksAgain();
     if (m_pWatch) m_pWatch->Reset();
-    plat::Trace("link lost: the stereo answers again; connected again");
+    plat::Trace("link lost: the stereo answers again");
+    plat::Trace("link lost: connected again");
     plat::EndMessageBox(m_strAsked, plat::IDRETRY);
     return;
   }

@@ -33,7 +33,12 @@ def main():
         j.shot("told")
 
         j.sim("clear")  # the stereo answers again
-        j.answer_message("Retry")
+        # Retry; the program, trying the stereo again while it asks, may
+        # have connected by itself first, and the question is then gone.
+        try:
+            j.answer_message("Retry", text=told)
+        except AssertionError:
+            check(j.message_text() is None, f"the question stays: {j.message_text()!r}")
         j.wait_log(r"^link lost: connected again", "Retry to connect again")
         check(j.message_text() is None, f"no box after Retry: {j.message_text()!r}")
         j.click_tip("Stop button", bar)
