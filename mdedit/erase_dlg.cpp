@@ -252,8 +252,11 @@ void CEraseDlg::OnOK() {
   else rc = EraseSelection(&declined);
   if (rc != 0) {
     EndWaitAndCapture();
-    CStackMarker marker;
-    marker.ShowErrorMessage(plat::Utf8{m_pDeck->GetErrorTextUtf8(rc)}, MB_OK | MB_ICONEXCLAMATION);
+    // Not once the program cancelled the dialog (a lost link): it says so.
+    if (!IsEnded()) {
+      CStackMarker marker;
+      marker.ShowErrorMessage(plat::Utf8{m_pDeck->GetErrorTextUtf8(rc)}, MB_OK | MB_ICONEXCLAMATION);
+    }
   } else if (!EraseWhole() && m_nKind != kErasing) {
     ShowErasing();
   }
