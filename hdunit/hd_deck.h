@@ -182,6 +182,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int GetPlayListCount() override { return State().range.playListCount; }
   int SelectAlbum(int album) override;
   int StopForEdit() override;
+  int GetCurrentAlbum(int none) override { return none != 0 ? 0 : State().position.album; }
+  bool CanLookUpTrack(int album, int track) override { return CanRequestCdInfo(album, track); }
+  int StartCddbLookup(int album, int track) override { return RequestCdInfo(album, track); }
   int SetRemoteMode(int mode) override { return m_mgr->SetAccessMode(mode); }
   void GetAlbumArtist(int variant, std::string* out, int album) override { GetDiscArtist(variant, out, album); }
   int SetAlbumArtist(int variant, std::string_view text, int album) override {

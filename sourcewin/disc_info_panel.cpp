@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "app/api/cddb.h"
+#include "app/api/hd_unit.h"
+#include "app/api/pc_sources.h"
+#include "app/pccd_drive_api.h"
 #include "app/api/radio.h"
 #include "app/desktop_open.h"
 #include "app/part_registry.h"
@@ -116,6 +119,25 @@ int CDiscInfoPanel::ClipTrack() {
   return m_pDevice->GetCurrentTrack() > 0 ? m_pDevice->GetCurrentTrack() : 0;
 }
 
+bool CDiscInfoPanel::ClipTrackUsable() {
+  const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
+  if (tracks.size() != 1) return true;
+  if (m_nSourceType == slot::kPcCd)
+    if (auto* pccd = dynamic_cast<CPccdDriveApi*>(m_pDevice)) return pccd->IsDataTrack(tracks.front()) == 0;
+  if (m_nSourceType == slot::kAudioFile)
+    if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice))
+      return files->IsTrackFileMissing(tracks.front() - 1, m_nCurrentItem) == 0;
+  return true;
+}
+
+int CDiscInfoPanel::HdLookupTrack() {
+  auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr;
+  if (hd == nullptr || m_nSelNode < 0 || m_nCurrentItem >= hd->GetAlbumCount()) return 0;
+  const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
+  if (tracks.size() != 1 || !hd->CanLookUpTrack(m_nCurrentItem, tracks.front())) return 0;
+  return tracks.front();
+}
+
 std::string CDiscInfoPanel::UrlText() {
   std::string url;
   if (GetDisplayMode() == 3) {
@@ -169,17 +191,17 @@ void CDiscInfoPanel::UpdateButtons() {
           const int kind = DvdKind(m_pDevice, m_nCurrentItem);
           if (kind == 2 || kind == 3 || kind == 255) return D;
         }
-        return ClipTrack() > 0 ? funcstate::kByRule : D;
+        return ClipTrack() > 0 && ClipTrackUsable() ? funcstate::kByRule : D;
       }
       case kUrl:
         if (m_nSourceType == slot::kDvdChanger && DvdKind(m_pDevice, m_nCurrentItem) == 3) return D;
         if (m_nSelNode == -1 || UrlText().empty()) return D;
         return funcstate::kByRule;
       case kCddb:
-        // The hard-disk unit's own lookup is not offered by its model.
-        if (database && m_nSelNode >= 0 && m_pDatabase != nullptr && m_pDatabase->HasStoredOffsets(m_nSelNode))
-          return funcstate::kByRule;
-        return D;
+        if (database)
+          return m_nSelNode >= 0 && m_pDatabase != nullptr && m_pDatabase->HasStoredOffsets(m_nSelNode) ? funcstate::kByRule
+                                                                                                        : D;
+        return HdLookupTrack() > 0 ? funcstate::kByRule : D;
       case kProperties: return FilterByDiscState(funcstate::kByRule);
       default: return funcstate::kByRule;
     }
@@ -258,7 +280,12 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
       break;
     }
     case kCddb:
-      if (GetDisplayMode() == 3) LookUpDatabaseDisc();
+      if (GetDisplayMode() == 3) {
+        LookUpDatabaseDisc();
+      } else if (auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr) {
+        const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
+        hd->StartCddbLookup(m_nCurrentItem, tracks.empty() ? 0 : tracks.front());
+      }
       if (*alive) UpdateButtons();
       break;
     case kSearch:
@@ -348,6 +375,8 @@ void CPrintPanel::UpdateButtons() {
     if ((m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) && !LabelProgramReady()) return D;
     return code;
   });
+  // Of the two seamless buttons in one place the deck's setting shows.
+  if (m_nSourceType == slot::kMd && (IsButtonShown(kSeamlessOn) || IsButtonShown(kSeamlessOff))) ShowSeamlessButton();
 }
 
 void CPrintPanel::ShowSeamlessButton() {

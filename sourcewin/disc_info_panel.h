@@ -46,6 +46,12 @@ class CDiscInfoPanel : public CFuncPanel {
   // The track the clip editor opens: the one selected, or the current one
   // without a selection; 0 for none.
   int ClipTrack();
+  // The clip's track is one the editor can take: not a data track of the
+  // PC CD, not a music file that has gone.
+  bool ClipTrackUsable();
+  // The hard-disk unit's track a CD-information lookup may start for (one
+  // chosen track of an album of the unit), 0 for none.
+  int HdLookupTrack();
 
   int m_nDbIndex = 1;
   CDiscDatabase* m_pDatabase = nullptr;

@@ -1,5 +1,6 @@
 #include "sourcewin/rec_panel.h"
 
+#include "app/api/hd_unit.h"
 #include "app/api/recording.h"
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
@@ -166,13 +167,16 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
     case kNormalSpeed:
       return IsDiscSource(dub) && DubCapable(Host(), dub) && DubCapable(Host(), GetDubbingDestType()) ? code : D;
     case kLevel:
-      // The MD deck's own level gate; the hard-disk manager's current album
-      // is not offered by its model, so the hard-disk unit does not allow.
+      // The MD deck's own level gate; the hard-disk unit's level is set for
+      // a manual recording into the album its manager holds as current.
       if (m_nSourceType == slot::kMd) {
         auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
         return md != nullptr && md->CanAdjustLevel(m_nSynchro) ? code : D;
       }
-      if (m_nSourceType == slot::kHd) return D;
+      if (m_nSourceType == slot::kHd) {
+        auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice);
+        return m_nSynchro == 0 && hd != nullptr && hd->GetCurrentAlbum(0) > 0 ? code : D;
+      }
       return funcstate::kByRule;
     default: return code;
   }

@@ -67,6 +67,14 @@ class CHdUnitApi {
   virtual int CopyTrackSet(const HdTrackSet& set, int toAlbum) = 0;
   // Prepares the unit for a source window (stops a recording unit).
   virtual int StopForEdit() = 0;
+  // The album the unit's manager holds as current: 0 when `none` is set
+  // (or no album is current).
+  virtual int GetCurrentAlbum(int none) = 0;
+  // Whether a CD-information lookup can start for a track of an album (not
+  // without a track, nor while the manager's last lookup runs), and the
+  // lookup's start (0, or -1 when none started).
+  virtual bool CanLookUpTrack(int album, int track) = 0;
+  virtual int StartCddbLookup(int album, int track) = 0;
   // The remote mode of the hard-disk manager; 0 ends it.
   virtual int SetRemoteMode(int mode) = 0;
 

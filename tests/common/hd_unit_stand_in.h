@@ -22,6 +22,9 @@ class CHdUnitStandIn : public CHdUnitApi {
   int CopyToAlbum(int, int, int, int) override { return -10001; }
   int CopyTrackSet(const HdTrackSet&, int) override { return -10001; }
   int StopForEdit() override { return 0; }
+  int GetCurrentAlbum(int) override { return 0; }
+  bool CanLookUpTrack(int, int) override { return false; }
+  int StartCddbLookup(int, int) override { return -1; }
   int SetRemoteMode(int) override { return 0; }
   int EnterEditMode() override { return 0; }
   int CancelEdit() override { return 0; }

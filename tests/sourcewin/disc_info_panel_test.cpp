@@ -12,6 +12,8 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/disc_info_panel.h"
+#include "sourcewin/rec_panel.h"
+#include "tests/common/hd_unit_stand_in.h"
 #include "tests/common/text_fit.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/md_deck.h"
@@ -231,5 +233,94 @@ TEST(DiscInfoPanel, PropertiesEditTheDiscOrTheSelectedTracksRecordAndKeepItOnCan
     std::string url;
     db->GetUrl(c.record, url);
     EXPECT_EQ(url, c.url) << "written back only on OK";
+  }
+}
+
+namespace {
+
+// A hard-disk unit of ten albums whose manager holds album 3 as current:
+// track 2 of each album was recorded from a CD it can look up.
+class FakeHdUnit : public CDiscDeck, public CHdUnitStandIn {
+ public:
+  int GetCurrentDisc() override { return 3; }
+  int GetPlayState() override { return playState; }
+  int GetDiscSlotCount() override { return 10; }
+  int GetAlbumCount() override { return 10; }
+  int GetDiscState(int) override { return discstate::kLoaded; }
+  int GetTrackCount(int) override { return 4; }
+  int GetSelectedTracks(std::vector<int>* out, int) override {
+    *out = selected;
+    return static_cast<int>(selected.size());
+  }
+  int GetCurrentAlbum(int none) override { return none != 0 ? 0 : current; }
+  bool CanLookUpTrack(int, int track) override { return track == 2; }
+  int StartCddbLookup(int album, int track) override {
+    lookups.push_back({album, track});
+    return 0;
+  }
+  std::vector<int> selected;
+  int playState = 16;
+  int current = 3;
+  std::vector<std::pair<int, int>> lookups;
+};
+
+}  // namespace
+
+// The hard-disk unit's CD-information button opens for one chosen track of
+// an album that the unit can look up, and starts that lookup; its target's
+// recording-level button opens, while the unit stands ready to record, for
+// a manual recording into the album the unit's manager holds as current.
+TEST(DiscInfoPanel, TheHardDiskUnitsLookupAndLevelButtons) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  FakeHdUnit hd;
+  auto p = std::make_unique<CDiscInfoPanel>(&rig.bar.app, slot::kHd, &rig.view,
+                                            dispflag::kSourceWindow | dispflag::kModeDevice, &rig.view.backDc);
+  p->m_pDevice = &hd;
+  p->SetCurrentItem(3);
+  auto rects = paneltest::PaneRects();
+  rects[8] = RECT{0, 0, 400, 10};
+  rects[13] = RECT{0, 0, 400, 60};
+  CDiscInfoPanel* info = rig.view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  auto enabled = [](CFuncPanel& panel, int button) {
+    return (panel.Button(button).GetState() & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
+  };
+  const struct {
+    const char* name;
+    std::vector<int> selected;
+    bool enabled;
+  } lookups[] = {{"no track", {}, false}, {"a track it knows", {2}, true}, {"another track", {3}, false},
+                 {"two tracks", {2, 3}, false}};
+  for (const auto& c : lookups) {
+    SCOPED_TRACE(c.name);
+    hd.selected = c.selected;
+    info->UpdateButtons();
+    EXPECT_EQ(enabled(*info, CDiscInfoPanel::kCddb), c.enabled);
+  }
+  hd.selected = {2};
+  info->UpdateButtons();
+  rig.Press(CDiscInfoPanel::kCddb);
+  EXPECT_EQ(hd.lookups, (std::vector<std::pair<int, int>>{{3, 2}}));
+
+  auto rp = std::make_unique<CRecFuncPanel>(&rig.bar.app, slot::kHd, &rig.view,
+                                            dispflag::kDubbingWindow | dispflag::kDubbingTarget, &rig.view.backDc);
+  rp->m_pDevice = &hd;
+  rp->SetCurrentItem(3);
+  auto recRects = paneltest::PaneRects();
+  recRects[13] = RECT{0, 0, 200, 390};
+  CRecFuncPanel* rec = rig.view.Adopt(std::move(rp), [&](CFuncPanel& f) { f.Layout(recRects, false); });
+  hd.playState = 21;  // ready to record: the level may be set
+  const struct {
+    const char* name;
+    int synchro, current;
+    bool enabled;
+  } levels[] = {{"manual, an album current", 0, 3, true}, {"manual, none current", 0, 0, false},
+                {"synchro", 1, 3, false}};
+  for (const auto& c : levels) {
+    SCOPED_TRACE(c.name);
+    hd.current = c.current;
+    rec->SetSynchroMode(c.synchro);
+    rec->UpdateButtons();
+    EXPECT_EQ(enabled(*rec, CRecFuncPanel::kLevel), c.enabled);
   }
 }
