@@ -301,13 +301,14 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
       }
     }
   }
-  // 5. The timer window takes the timer's reports. Without it a timer report
-  // whose parameters were stored is taken from the store so that it does
-  // not fill (0xCAD2 carries its parameters in lParam).
-  if ((wParam & 0xF700) == 0xC200 && app != nullptr) {
+  // 5. The timer window, when it exists, is offered every report (it takes
+  // the timer's own). Without it a timer report whose parameters were
+  // stored is taken from the store so that it does not fill (0xCAD2
+  // carries its parameters in lParam).
+  if (app != nullptr) {
     if (CTimerWinApi* timer = app->GetTimerWindow()) {
       Offer("timer-window", timer->OnDeviceEvent(code, param), code);
-    } else if (code != 0xCAD2 && app->GetLink() != nullptr) {
+    } else if ((wParam & 0xF700) == 0xC200 && code != 0xCAD2 && app->GetLink() != nullptr) {
       std::uint8_t buf[64] = {};
       app->GetLink()->TakeDeviceEvent(static_cast<std::uint16_t>(param), buf);
       Offer("timer-store", true, code);

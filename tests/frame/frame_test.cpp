@@ -219,6 +219,19 @@ TEST_F(Program, ReportsReachTheDialogThenTheModelsInTheRoutingOrder) {
   plat::SendMessage(Hwnd(), appmsg::kDeviceReport, 0xCAD2, 0);
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.back(), "CAD2 timer-store+");
+  // With the timer window open it is offered every report, after the tuner.
+  app.OpenTimerWindow();
+  ASSERT_NE(app.GetTimerWindow(), nullptr);
+  for (unsigned code : {0xC870u, 0xCAD0u}) {
+    seen.clear();
+    plat::SendMessage(Hwnd(), appmsg::kDeviceReport, code, 0);
+    ASSERT_GE(seen.size(), 2u);
+    char line[48];
+    std::snprintf(line, sizeof line, "%04X timer-window", code);
+    EXPECT_EQ(seen.back(), line);
+    std::snprintf(line, sizeof line, "%04X tuner", code);
+    EXPECT_EQ(seen[seen.size() - 2], line);
+  }
 }
 
 TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) {
