@@ -2,12 +2,44 @@
 #include "program/splash_wnd.h"
 
 #include "app/api/app_host.h"
+#include "platform/core/paths.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/video_clip.h"
+
+#include <cstdio>
 
 namespace {
 
 bool g_enabled = true;
 CSplashWnd* g_splash = nullptr;
+CSplashWnd::ClipPlayerFactory g_playerFactory;
+
+// The desktop's video clip window as the splash's player.
+class DesktopClipPlayer : public CSplashWnd::ClipPlayer {
+ public:
+  bool Create(plat::Window* parent, const plat::RECT& rc) override { return m_window.Create(parent, rc); }
+  bool Open(const std::string& path) override { return m_window.Open(path); }
+  void SetSpeed(int permille) override { m_window.SetSpeed(permille); }
+  void Play() override { m_window.Play(); }
+  void Stop() override { m_window.Stop(); }
+  int GetPosition() const override { return m_window.GetPosition(); }
+  int GetEnd() const override { return m_window.GetEnd(); }
+
+ private:
+  plat::VideoClipWindow m_window;
+};
+
+std::unique_ptr<CSplashWnd::ClipPlayer> NewPlayer() {
+  if (g_playerFactory) return g_playerFactory();
+  return std::make_unique<DesktopClipPlayer>();
+}
+
+bool Readable(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
 // The animator outlives the window; it stays stopped until the process ends.
 CAnimeBitmap& Animator() {
   static CAnimeBitmap animator;
@@ -19,10 +51,14 @@ CAnimeBitmap& Animator() {
 CSplashWnd::CSplashWnd(CAppSettings* settings) : m_pSettings(settings) {}
 
 CSplashWnd::~CSplashWnd() {
+  // The player's window goes with the splash's; the player with it.
+  m_pPlayer.reset();
   if (g_splash == this) g_splash = nullptr;
 }
 
 void CSplashWnd::EnableSplash(bool enable) { g_enabled = enable; }
+
+void CSplashWnd::SetClipPlayerFactory(ClipPlayerFactory factory) { g_playerFactory = std::move(factory); }
 
 CSplashWnd* CSplashWnd::Current() { return g_splash; }
 
@@ -49,13 +85,64 @@ void CSplashWnd::ShowSplash(CAppSettings* settings, plat::Window* parent) {
   }
   splash->SetAutoDelete(true);
   g_splash = splash;
-  // No video clips on this platform: the drawn animation runs.
-  CAnimeBitmap& anim = Animator();
-  anim.Load(kAnimation, plat::RECT{0, 0, 400, 86}, splash, 120);
-  anim.AddSlot(plat::RECT{0, 38, 400, 124});
+  if (splash->StartClips()) return;
   plat::ShowWindow(splash->GetSafeHwnd(), plat::SW_SHOW);
   plat::UpdateWindow(splash->GetSafeHwnd());
+  splash->StartAnimation();
+}
+
+void CSplashWnd::StartAnimation() {
+  m_bAnimating = true;
+  CAnimeBitmap& anim = Animator();
+  anim.Load(kAnimation, plat::RECT{0, 0, 400, 86}, this, 120);
+  anim.AddSlot(plat::RECT{0, 38, 400, 124});
   anim.Start();
+}
+
+bool CSplashWnd::StartClips() {
+  std::string folder = m_pSettings != nullptr ? m_pSettings->AppPath() : std::string();
+  if (folder.empty()) folder = plat::AppPath();
+  const std::string first = folder + kFirstClip;
+  m_strSecondClip = folder + kSecondClip;
+  if (!Readable(first) || !Readable(m_strSecondClip)) return false;
+  if (!PlayClip(first)) return false;
+  plat::ShowWindow(GetSafeHwnd(), plat::SW_SHOW);
+  plat::UpdateWindow(GetSafeHwnd());
+  plat::SetTimer(this, kClipTimer, kClipTimerMs);
+  return true;
+}
+
+bool CSplashWnd::PlayClip(const std::string& path) {
+  m_pPlayer.reset();
+  std::unique_ptr<ClipPlayer> player = NewPlayer();
+  plat::RECT rc;
+  plat::GetClientRect(GetSafeHwnd(), &rc);
+  if (!player || !player->Create(this, rc) || !player->Open(path)) return false;
+  m_pPlayer = std::move(player);
+  m_pPlayer->SetSpeed(kClipSpeed);
+  m_pPlayer->Play();
+  return true;
+}
+
+void CSplashWnd::OnClipTimer() {
+  if (!m_pPlayer) return;
+  const int end = m_pPlayer->GetEnd();
+  // A clip whose length is not known yet has not ended.
+  if (end <= 0 || m_pPlayer->GetPosition() < end - 1) return;
+  if (m_nSecondClip != 0) {
+    // The second clip loops.
+    m_pPlayer->SetSpeed(kClipSpeed);
+    m_pPlayer->Play();
+    return;
+  }
+  m_pPlayer->Stop();
+  m_nSecondClip = 1;
+  if (!PlayClip(m_strSecondClip)) {
+    // The second clip cannot play: the drawn animation instead.
+    plat::KillTimer(this, kClipTimer);
+    plat::InvalidateRect(this, nullptr, false);
+    StartAnimation();
+  }
 }
 
 void CSplashWnd::HideSplash(CAppObjects* objects) {
@@ -74,6 +161,8 @@ void CSplashWnd::PostNcDestroy() {
 
 void CSplashWnd::OnPaint() {
   plat::PaintDc dc(GetSafeHwnd());
+  // The playing clip covers the window.
+  if (m_pPlayer) return;
   if (!m_bitmap.IsNull()) {
     plat::Dc mem = plat::Dc::CreateCompatible(&dc);
     mem.SelectBitmap(m_bitmap);
@@ -97,8 +186,17 @@ plat::LRESULT CSplashWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       OnPaint();
       return 0;
     case plat::WM_TIMER:
-      Animator().OnTimer(wParam);
+      if (wParam == kClipTimer && m_pPlayer) OnClipTimer();
+      else Animator().OnTimer(wParam);
       return 0;
+    case plat::WM_COMMAND:
+      // The player cannot play its clip: the drawn animation runs (the
+      // player stays).
+      if (plat::HIWORD(wParam) == kPlayerFailed && m_pPlayer) {
+        StartAnimation();
+        return 0;
+      }
+      break;
     case plat::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == plat::SC_CLOSE) return 0;
       break;

@@ -1,9 +1,14 @@
 #pragma once
 // CSplashWnd: the picture shown over the desktop while the program starts,
-// with the version text and a small animation. One at a time.
+// with the version text and a small animation. One at a time. When the two
+// video clips "Splash11.avi" and "Splash22.avi" lie in the program folder,
+// a clip player over the whole window plays the first once and then the
+// second over and over, at 55 % speed; otherwise the drawn animation runs.
 //
 // User-interface thread only.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
@@ -16,6 +21,34 @@ class CSplashWnd : public plat::Window {
  public:
   static constexpr int kBitmap = 400;
   static constexpr int kAnimation = 1024;
+  static constexpr const char* kFirstClip = "Splash11.avi";
+  static constexpr const char* kSecondClip = "Splash22.avi";
+  // Per mille of the normal speed.
+  static constexpr int kClipSpeed = 550;
+  // The timer that looks for a clip's end, while a clip plays.
+  static constexpr plat::UINT_PTR kClipTimer = 1;
+  static constexpr plat::UINT kClipTimerMs = 50;
+  // The clip player's command notification that starts the drawn
+  // animation instead (a clip it cannot play).
+  static constexpr plat::UINT kPlayerFailed = 2;
+
+  // The player of the clips: a child window over the splash (the desktop's
+  // video clip window unless a test puts a stand-in).
+  class ClipPlayer {
+   public:
+    virtual ~ClipPlayer() = default;
+    virtual bool Create(plat::Window* parent, const plat::RECT& rc) = 0;
+    virtual bool Open(const std::string& path) = 0;
+    virtual void SetSpeed(int permille) = 0;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    // Milliseconds; the end is 0 or less while it is not known yet.
+    virtual int GetPosition() const = 0;
+    virtual int GetEnd() const = 0;
+  };
+  using ClipPlayerFactory = std::function<std::unique_ptr<ClipPlayer>()>;
+  // Null: the desktop's clip window.
+  static void SetClipPlayerFactory(ClipPlayerFactory factory);
 
   static void EnableSplash(bool enable);
   // The splash shows the settings' version text (none without them).
@@ -24,6 +57,11 @@ class CSplashWnd : public plat::Window {
   static void HideSplash(CAppObjects* objects);
   // The splash window while it is shown.
   static CSplashWnd* Current();
+  // A clip plays (the player window exists), and the second one has started.
+  bool IsPlayingClip() const { return m_pPlayer != nullptr; }
+  bool IsSecondClip() const { return m_nSecondClip != 0; }
+  // The drawn animation runs on the splash.
+  bool IsAnimating() const { return m_bAnimating; }
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
@@ -33,7 +71,19 @@ class CSplashWnd : public plat::Window {
   bool Create(plat::Window* parent);
   void PostNcDestroy() override;
   void OnPaint();
+  // Both clips in the program folder: the first starts. False when they are
+  // not there (or cannot be read), or no player can be made.
+  bool StartClips();
+  // A new player window playing a clip.
+  bool PlayClip(const std::string& path);
+  void OnClipTimer();
+  // The drawn animation over its band.
+  void StartAnimation();
 
   CAppSettings* m_pSettings;
   plat::Bitmap m_bitmap;
+  std::unique_ptr<ClipPlayer> m_pPlayer;
+  int m_nSecondClip = 0;
+  bool m_bAnimating = false;
+  std::string m_strSecondClip;
 };

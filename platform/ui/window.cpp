@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
