@@ -67,7 +67,14 @@ bool CMainFrame::HostView(CQuendayDoc* doc) {
   m_pView->OnInitialUpdate();
   m_pView->CreateUnitCommand();
   m_pView->BuildBar();
+  // A focus the frame took before it held the bar goes on to the bar.
+  PassFocusToView();
   return true;
+}
+
+void CMainFrame::PassFocusToView() {
+  plat::Window* shown = ShownView();
+  if (shown != nullptr && shown->IsWindow() && plat::GetFocus() == GetSafeHwnd()) plat::SetFocus(shown->GetSafeHwnd());
 }
 
 void CMainFrame::SwitchView(int mode) {

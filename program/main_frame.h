@@ -109,6 +109,8 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   CEasyViewApi* GetEasyView() const { return m_pEasyView; }
   // The bar the frame shows now (the easy view in mode 2), or null.
   plat::Window* ShownView() const;
+  // The keys the frame holds itself go on to the bar it shows.
+  void PassFocusToView();
 
   // The bar's rectangle for the work area.
   plat::RECT DockedRect() const;

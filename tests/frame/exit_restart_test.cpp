@@ -315,4 +315,25 @@ TEST_F(Program, RestartWithTheMdGroupFunctionSwitchedOnStaysInTheTray) {
   EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
 }
 
+TEST_F(Program, TheBarTakesTheKeysTheFrameHeld) {
+  // The desktop may focus the frame before it holds its bar (while the
+  // start-up runs): once the bar is there it has the keys.
+  CQuendayDoc doc(&app);
+  doc.OnNewDocument();
+  auto* frame = new CMainFrame(&app);
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->SetAutoDelete(true);
+  plat::ShowWindow(frame->GetSafeHwnd(), plat::SW_SHOW);
+  plat::SetFocus(frame->GetSafeHwnd());
+  ASSERT_EQ(plat::GetFocus(), frame->GetSafeHwnd());
+  ASSERT_TRUE(frame->HostView(&doc));
+  EXPECT_EQ(plat::GetFocus(), frame->GetView()->GetSafeHwnd());
+  // Focused again later, the frame hands the keys on at once.
+  plat::SetFocus(nullptr);
+  plat::SetFocus(frame->GetSafeHwnd());
+  EXPECT_EQ(plat::GetFocus(), frame->GetView()->GetSafeHwnd());
+  frame->DestroyWindow();
+  plat::PumpPending();
+}
+
 }  // namespace exitrestart
