@@ -406,6 +406,10 @@ void CDeviceMedia::SelectItem(int item, int) {
   // so that the window shows its titles and tracks.
   if (m_pDevice != nullptr && m_pDevice->GetDiscState(item) == discstate::kNotLoaded)
     m_pDevice->ReadUnloadedDisc(item);
+  // The windows read the kind of the new current row as they take the
+  // hint (the hard-disk unit's ALBUM row lists the albums): its state is
+  // set before.
+  RefreshRowStates(1);
   const int category = GetSourceFunctionCode(m_nSourceType);
   SendToAll(CUpdateHint(category, HintCode::kItemSelected, item, item));
   if (group != 0) {

@@ -19,6 +19,7 @@
 #include "platform/ui/testing.h"
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/func_panel.h"
+#include "tests/sourcewin/disc_view_rig.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/update_hint.h"
 
@@ -242,6 +243,49 @@ TEST(EditPanels, MoveOnTheHardDiskAlbumListOpensTheMoveDialogForTheSelectedAlbum
   ASSERT_TRUE(Enabled(*files, File::kMove)) << "one album selected";
   Press(rig.view, rig.bar, *files, File::kMove);
   EXPECT_EQ(calls, (std::vector<DialogCall>{{CMdEditDialogsApi::kMove, hint::kCategoryHdUnit, CGroupList::kHdAlbums, 2}}));
+}
+
+// The same in the source window: a click on the tree's ALBUM row lists the
+// albums, a click selects one, MOVE opens the move dialog for it.
+TEST(EditPanels, MoveFromTheAlbumListOfTheSourceWindow) {
+  std::vector<DialogCall> calls;
+  MovableNeighbours n;
+  n.hd = true;
+  mbtest::RigOptions options;
+  options.parts = [&](CPartRegistry& parts) {
+    testparts::Install(parts, &n);
+    RegisterSourceWindowParts(parts);
+    parts.Provide<CMdEditDialogsApi>(
+        [&](const PartContext&) -> std::unique_ptr<CMdEditDialogsApi> { return std::make_unique<NotedDialogs>(&calls); });
+  };
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  mbtest::BarRig rig(HardDiskProfile(), TAVREL_TEST_OUT_DIR, options);
+  ASSERT_TRUE(rig.ok);
+  dvtest::SourceWin w = dvtest::OpenFromBar(rig, CQuendayView::kKindHd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_TRUE(dvtest::ClickTreeRow(rig, w, "ALBUM"));
+  CSourcePanel& panel = w.Panel();
+  EXPECT_TRUE(dvtest::Snapshot(w, "edit_panels_hd_albums.png"));
+  ASSERT_EQ(panel.GetListMode(), CSourcePanel::kListGroups);
+  CGroupList* albums = panel.GetGroupList();
+  ASSERT_EQ(albums->GetRowCount(), 3);
+  const POINT row = dvtest::ListRowPoint(*albums, 2);
+  test::Click(w.Hwnd(), row.x, row.y);
+  rig.Settle();
+  ASSERT_EQ(albums->GetSelectedCount(), 1);
+  CPaneButtons* files = panel.GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  const POINT move = ButtonPoint(*files, File::kMove);
+  ASSERT_GE(move.x, 0) << "MOVE shown";
+  test::PostMouseDown(w.Hwnd(), move.x, move.y);
+  test::PostMouseUp(w.Hwnd(), move.x, move.y);
+  ASSERT_TRUE(test::Flush());
+  rig.Settle();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].dialog, CMdEditDialogsApi::kMove);
+  EXPECT_EQ(calls[0].code, hint::kCategoryHdUnit);
+  EXPECT_EQ(calls[0].track, 2) << "the selected album";
+  rig.app.CloseAllFrames();
 }
 
 }  // namespace
