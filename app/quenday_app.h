@@ -214,7 +214,7 @@ class CQuendayApp : public CAppHost {
   bool IsNoConnectedMode() const override { return m_nStartMode == kStartModeNoConnected; }
   // The tray icon is in place: its tip equals the internal name. The main
   // frame supplies the tip.
-  virtual bool IsTrayIconInPlace() const;
+  bool IsTrayIconInPlace() const override;
   CCommDriver* GetLink() const override { return m_pLink.get(); }
   // What a volume bar uses: the link, whether the connected main unit is a
   // model the program does not know, and this object's message pump.

@@ -13,7 +13,7 @@
 void RegisterMusicParts(CPartRegistry& registry) {
   registry.RegisterModel(SourceId::kPcFunction, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
-    return std::make_unique<CPcFunction>(c.link, c.document, c.mainUnit, [doc](int function) -> CDiscDeck* {
+    auto sources = [doc](int function) -> CDiscDeck* {
       if (doc == nullptr) return nullptr;
       switch (function) {
         case 10: return doc->GetAudioFiles();
@@ -21,7 +21,9 @@ void RegisterMusicParts(CPartRegistry& registry) {
         case pcfunc::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
         default: return nullptr;
       }
-    });
+    };
+    auto yielded = [app = c.host] { return app != nullptr && app->IsTrayIconInPlace(); };
+    return std::make_unique<CPcFunction>(c.link, c.document, c.mainUnit, sources, yielded);
   });
   registry.RegisterModel(SourceId::kAudioFiles, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     return std::make_unique<CFileMediaDeck>(musicdeck::kFiles, c.link, c.document, c.mainUnit, c.database,

@@ -50,8 +50,12 @@ std::string Number3(int n) {
 
 }  // namespace
 
-CPcFunction::CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, SourceOf sources)
-    : CUnitComponent(unit::kPcFunction, link, document), m_pMainUnit(mainUnit), m_sources(std::move(sources)) {
+CPcFunction::CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, SourceOf sources,
+                         Yielded yielded)
+    : CUnitComponent(unit::kPcFunction, link, document),
+      m_pMainUnit(mainUnit),
+      m_sources(std::move(sources)),
+      m_yielded(std::move(yielded)) {
   const int stored = plat::GetProfileInt(appsec::kConfiguration, kProfileValue, 0);
   m_nPcFunction = stored == kWebRadio ? kWebRadio : pcfunc::kLibrary;
 }
@@ -156,8 +160,8 @@ void CPcFunction::OnDigit(int key) {
   if (source == nullptr) return;
   const int count = source->GetTrackCount(0);
   if (m_entry.IsActive()) {
-    if (m_entry.AddDigit(key) == 0) return;
-    if (!m_entry.IsActive()) {
+    // A refused digit leaves the entry as it was, shown again.
+    if (m_entry.AddDigit(key) != 0 && !m_entry.IsActive()) {
       ShowNumberEntry(function);
       const int v = m_entry.GetValue();
       if (v >= 1 && v <= count) source->PlayDisc(0, v);
@@ -264,8 +268,11 @@ int CPcFunction::SetFunction(int function) {
 int CPcFunction::Enable(int on) {
   const int function = CurrentFunction();
   CDiscDeck* source = Source(function);
+  // Yielded to another program, the PC function does not come on, and going
+  // off tells no window.
+  const bool yielded = m_yielded && m_yielded();
   if (on != 0) {
-    if (m_bOn) return 0;
+    if (m_bOn || yielded) return 0;
     if (source != nullptr) {
       const int album = source->GetCurrentDisc();
       const int count = source->GetTrackCount(album);
@@ -291,7 +298,7 @@ int CPcFunction::Enable(int on) {
   CancelEntry();
   ResetDisplay();
   m_bOn = false;
-  Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 0));
+  if (!yielded) Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 0));
   return 1;
 }
 
@@ -307,7 +314,7 @@ void CPcFunction::ShowAlbumTime() {
   std::snprintf(secs, sizeof secs, "%02d", std::max(seconds, 0) % 60);
   Put(b.minutes, minutes);
   Put(b.seconds, secs);
-  b.flags = kFirst | kMinutes | kSeconds;
+  b.flags = kFirst;
   m_worker.SetBlock2(b);
 }
 

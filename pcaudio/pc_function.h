@@ -36,8 +36,12 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
  public:
   // The source of a function (10, 20, 21), or null.
   using SourceOf = std::function<CDiscDeck*(int function)>;
+  // Whether the program lives on as a tray icon after yielding the stereo
+  // to another program (empty: never).
+  using Yielded = std::function<bool()>;
 
-  CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, SourceOf sources);
+  CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit, SourceOf sources,
+              Yielded yielded = {});
   ~CPcFunction() override;
 
   // Starts the worker.
@@ -83,6 +87,7 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
 
   CSystemUnit* m_pMainUnit;
   SourceOf m_sources;
+  Yielded m_yielded;
   int m_nPcFunction = pcfunc::kLibrary;
   bool m_bOn = false;
   int m_nSourceState = 16;

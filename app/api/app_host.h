@@ -64,6 +64,9 @@ class CAppObjects {
   virtual bool IsReady() const = 0;
   // The watcher of the maker's other device programs (null: none).
   virtual CAppWatcher* GetWatcher() const = 0;
+  // The program lives on as a tray icon (after yielding the stereo to
+  // another program): the icon's tip is the program's internal name.
+  virtual bool IsTrayIconInPlace() const = 0;
 };
 
 // The modal dialog open now (closed by the program's own boxes and the

@@ -44,10 +44,13 @@ class PcRig : public unittest::DeckRig {
     host = owned.get();
     CMusicLibDeck::Neighbours n;
     n.pcFunction = [this]() -> CPcFunctionApi* { return pc.get(); };
-    pc = std::make_unique<CPcFunction>(&rig->driver, &doc, unit.get(), [this](int function) -> CDiscDeck* {
-      if (function != pcfunc::kLibrary) return nullptr;
-      return counting ? static_cast<CDiscDeck*>(counting.get()) : library.get();
-    });
+    pc = std::make_unique<CPcFunction>(
+        &rig->driver, &doc, unit.get(),
+        [this](int function) -> CDiscDeck* {
+          if (function != pcfunc::kLibrary) return nullptr;
+          return counting ? static_cast<CDiscDeck*>(counting.get()) : library.get();
+        },
+        [this] { return yielded; });
     library = std::make_unique<CMusicLibDeck>(&rig->driver, &doc, unit.get(), &db, std::move(owned),
                                               [f = files] { return std::make_unique<FakePlayer>(f); }, std::move(n));
     EXPECT_EQ(library->Load(), 0);
@@ -162,6 +165,8 @@ class PcRig : public unittest::DeckRig {
   std::unique_ptr<CPcFunction> pc;
   std::vector<sim::Request> frames;
   int keysSeen = 0;
+  // The program lives on as a tray icon after yielding the stereo.
+  bool yielded = false;
 };
 
 TEST(NumberEntry, DigitsStayInsideTheRange) {
@@ -219,10 +224,35 @@ TEST(PcFunction, ThePowerKeyTurnsItOnWithTheLibrarysName) {
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Message(f, "MUSIC LIB") && f.p16(0) == 0x62; }));
   // After its 2 seconds the name leaves the message line.
   EXPECT_TRUE(r.DisplayUntil([](const auto& d) { return d.message.empty(); }));
-  // The album time: first field flag, 0:30 of three 10 s tracks.
+  // The album time, 0:30 of three 10 s tracks, in a block that names the
+  // first field alone: the flag bytes 0x00 and 0x08.
   EXPECT_TRUE(r.Sent([](const auto& f) {
     return f.opcode == 0xE0 && PcRig::Chars(f, 14, 4) == "   0" && PcRig::Chars(f, 18, 2) == "30";
   }));
+  auto it = std::find_if(r.frames.begin(), r.frames.end(), [](const auto& f) {
+    return f.opcode == 0xE0 && PcRig::Chars(f, 18, 2) == "30";
+  });
+  ASSERT_NE(it, r.frames.end());
+  EXPECT_EQ((std::vector<int>{it->p(21), it->p(22), it->p(23)}), (std::vector<int>{0x00, 0x08, 1}));
+}
+
+// While the program lives on as a tray icon after yielding the stereo to
+// another program, the PC function does not come on, and turning it off
+// tells no window.
+TEST(PcFunction, YieldedItStaysOffAndGoesOffUntold) {
+  PcRig r;
+  r.Numbered(3);
+  r.yielded = true;
+  EXPECT_EQ(r.pc->Enable(1), 0);
+  EXPECT_EQ(r.pc->IsOn(), 0);
+  EXPECT_EQ(r.log.Count(hint::kCategoryAll, HintCode::kPcRemote), 0);
+  r.yielded = false;
+  ASSERT_EQ(r.pc->Enable(1), 1);
+  EXPECT_EQ(r.log.Values(hint::kCategoryAll, HintCode::kPcRemote), std::vector<int>{1});
+  r.yielded = true;
+  EXPECT_EQ(r.pc->Enable(0), 1);
+  EXPECT_EQ(r.pc->IsOn(), 0);
+  EXPECT_EQ(r.log.Values(hint::kCategoryAll, HintCode::kPcRemote), std::vector<int>{1});
 }
 
 TEST(PcFunction, PlayShowsTheTitleAndAnswersItsPieces) {
