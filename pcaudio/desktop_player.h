@@ -20,8 +20,6 @@ class CDesktopPlayer : public CMediaPlayer {
   int Resume() override { return m_player.Resume(); }
   int Stop() override { return m_player.Stop(); }
   void Close() override { m_player.Close(); }
-  std::string GetTagTitle() override { return m_player.GetTagTitle(); }
-  std::string GetTagArtist() override { return m_player.GetTagArtist(); }
 
   static MediaPlayerFactory Factory(plat::MediaFilePlayer::Options options = {}) {
     return [options] { return std::make_unique<CDesktopPlayer>(options); };

@@ -3,14 +3,12 @@
 #include "pcaudio/file_media_deck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "pcaudio/music_file_info.h"
-#include "platform/core/codepage.h"
 #include "units/deck_overrides.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -45,20 +43,9 @@ TocKey KeyOf(int count, int seconds) {
 
 int KeySeconds(const TocKey& key) { return key[2] * 3600 + key[3] * 60 + key[4]; }
 
-// The kinds the player plays beyond those the file-kind table names: FLAC
-// and Ogg Vorbis files, shown by their names in the track lists.
-constexpr int kKindFlac = 21;
-constexpr int kKindOgg = 22;
-
-int FileKindOf(const std::string& path) {
-  const int kind = musicfile::KindOfName(path);
-  if (kind != musicfile::kUnsupported) return kind;
-  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.') + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "flac") return kKindFlac;
-  if (ext == "ogg" || ext == "oga") return kKindOgg;
-  return kind;
-}
+// The file kind by the name's extension: only the kinds of the file-kind
+// table register and play.
+int FileKindOf(const std::string& path) { return musicfile::KindOfName(path); }
 
 }  // namespace
 
@@ -69,8 +56,6 @@ CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, i
   facts.opened = true;
   m_nFileMs = player->GetEnd();
   facts.seconds = (m_nFileMs + 500) / 1000;
-  facts.tagTitle = plat::FromUtf8(player->GetTagTitle());
-  facts.tagArtist = plat::FromUtf8(player->GetTagArtist());
   player->Close();
   // MP3 lengths come from their frames, unless a version 2 tag stands
   // before them (the walk would start inside the tag, whose bytes can look
@@ -84,23 +69,20 @@ CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, i
   return facts;
 }
 
+// Only an MP3 file's own bytes give its track anything: the emphasis flag of
+// its first frame header and, when it starts with a frame, its version 1
+// tag. A file that starts with a version 2 tag keeps its name as title.
 CFileMediaDeck::TrackTags CFileMediaDeck::TagsOf(const std::string& path, int kind, const FileFacts& facts) {
   TrackTags t;
-  if (kind == musicfile::kMp3) {
-    // Read with the frames, unless the player refused the file.
-    const musicfile::Mp3Tags tags = facts.mp3Tags ? *facts.mp3Tags : musicfile::ReadMp3Tags(path);
-    t.type = tags.emphasis;
-    if (tags.hasV1) {
-      if (TakesTagTitle(tags.title)) t.title2 = tags.title;
-      t.artist2 = tags.artist;
-      t.genre = tags.genre;
-      return t;
-    }
+  if (kind != musicfile::kMp3) return t;
+  // Read with the frames, unless the player refused the file.
+  const musicfile::Mp3Tags tags = facts.mp3Tags ? *facts.mp3Tags : musicfile::ReadMp3Tags(path);
+  t.type = tags.emphasis;
+  if (tags.hasV1) {
+    if (TakesTagTitle(tags.title)) t.title2 = tags.title;
+    t.artist2 = tags.artist;
+    t.genre = tags.genre;
   }
-  // Without a version 1 tag, the file's other tags (an MP3's version 2,
-  // FLAC and Ogg comments) give the title and the artist.
-  if (!facts.tagTitle.empty() && TakesTagTitle(facts.tagTitle)) t.title2 = facts.tagTitle;
-  if (!facts.tagArtist.empty()) t.artist2 = facts.tagArtist;
   return t;
 }
 
@@ -190,7 +172,8 @@ void CFileMediaDeck::BuildStatus() { OnStatusRebuilt(); }
 void CFileMediaDeck::MakeLoadedAlbum(int album) {
   DiscRecord rec;
   if (m_pDatabase->ReadRecord(album, rec) < 0 || rec.type == dbfmt::kFolder) return;
-  if (m_bPlaying && album != m_nLoadedAlbum) StopPlayback(false);
+  // Leaving the album that plays stops it (the library's stop with its cue).
+  if (m_bPlaying && album != m_nLoadedAlbum) Stop();
   m_pDatabase->SetCurrent(album);
   m_nLoadedAlbum = album;
   m_records[0] = album;
@@ -567,16 +550,20 @@ int CFileMediaDeck::MoveTracksToAlbum(int source, int count, const int* tracks, 
   if (dest.type == dbfmt::kFolder) return kMsgNotIntoFolder;
   if (count < 1) return 0;
   const int currentRecord = m_nCurrentTrack > 0 ? FindTrackRecord(m_nPlayingAlbum, m_nCurrentTrack) : -1;
+  int result = 0;
   if (source == destination) {
     const int rc = m_pDatabase->MoveTrack(source, tracks[0], position);
     if (rc < 0) return kMsgDatabase;
   } else {
     if (position < 1) position = 1;
     for (int i = 0; i < count; ++i) SetTrackFlags(tracks[i], GetTrackFlags(tracks[i], source) & ~trackflag::kSelected, source);
-    for (int i = count; i-- > 0;) {
-      if (int rc = AlbumCheck(destination, GetTrackTime(source, tracks[i])); rc != 0) return rc;
+    // From the last listed track to the first; a refusal ends the moves, and
+    // what moved before it is counted and shown below.
+    for (int i = count; i-- > 0 && result == 0;) {
+      // The album check weighs the track being moved.
+      if (result = AlbumCheck(destination, GetTrackTime(source, tracks[i])); result != 0) break;
       if (source == m_nPlayingAlbum && tracks[i] == m_nCurrentTrack) Stop();
-      if (m_pDatabase->MoveTrackToDisc(source, tracks[i], destination, position) < 0) return kMsgDatabase;
+      if (m_pDatabase->MoveTrackToDisc(source, tracks[i], destination, position) < 0) result = kMsgDatabase;
       RecountAlbum(source);
       RecountAlbum(destination);
     }
@@ -601,7 +588,20 @@ int CFileMediaDeck::MoveTracksToAlbum(int source, int count, const int* tracks, 
   RefreshMissing(m_nPlayingAlbum, &m_playingMissing);
   Hint(pchint::kTexts);
   if (source != destination) Hint(pchint::kTime, 0, 0, 0, 0);
-  return 0;
+  return result;
+}
+
+int CFileMediaDeck::MoveSelectedTracks(int source, int destination, int position) {
+  std::vector<int> selected;
+  const int count = GetTrackCount(source);
+  for (int t = 1; t <= count; ++t)
+    if ((GetTrackFlags(t, source) & trackflag::kSelected) != 0) selected.push_back(t);
+  if (selected.empty()) return 0;
+  return MoveTracksToAlbum(source, static_cast<int>(selected.size()), selected.data(), destination, position);
+}
+
+int CFileMediaDeck::AppendSelectedTracks(int destination) {
+  return MoveSelectedTracks(m_listAlbums[0], destination, GetTrackCount(destination) + 1);
 }
 
 int CFileMediaDeck::DeleteTracks(const std::vector<int>* tracks, int album) {

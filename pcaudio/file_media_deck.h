@@ -141,6 +141,11 @@ class CFileMediaDeck : public CDiscDeck,
   int MoveTracks(int count, const int* records, int destination, int position) override;
   int MoveTracksToAlbum(int source, int count, const int* tracks, int destination, int position) override;
   int MoveTrack(int source, int track, int destination, int position) override;
+  // The tracks marked selected in the source album to a position of the
+  // destination; the selected tracks of the main list's album to the end of
+  // the destination. 0 or a message id, as MoveTracksToAlbum.
+  int MoveSelectedTracks(int source, int destination, int position);
+  int AppendSelectedTracks(int destination);
   int DeleteTracks(const std::vector<int>* tracks, int album) override;
   int DeleteRecords(const std::vector<int>& records);
   int DeleteItems(const std::vector<int>& records, int) override { return DeleteRecords(records); }
@@ -196,12 +201,11 @@ class CFileMediaDeck : public CDiscDeck,
   CPccdHost& Host() { return *m_pHost; }
 
  private:
-  // What a file gives when it is measured: the player opened it, its
-  // seconds, and the title and artist of its own tags.
+  // What a file gives when it is measured: the player opened it and its
+  // seconds.
   struct FileFacts {
     bool opened = false;
     int seconds = 0;
-    std::string tagTitle, tagArtist;
     // An MP3 file's own tags, read with its frames.
     std::optional<musicfile::Mp3Tags> mp3Tags;
   };

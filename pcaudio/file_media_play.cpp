@@ -153,14 +153,16 @@ int CFileMediaDeck::PlayDisc(int album, int track) {
     MakeLoadedAlbum(album - 1);
     return 0;
   }
+  // Another album: the source's own stop first (the library's with its
+  // cue).
   if (album != m_nPlayingAlbum && m_nSearch == 0) {
-    StopPlayback(false);
+    Stop();
     if (album != m_nLoadedAlbum) MakeLoadedAlbum(album);
     m_nPlayingAlbum = album;
     RefreshMissing(album, &m_playingMissing);
   }
   if (IsMissing(track)) {
-    StopPlayback(false);
+    Stop();
     m_nPlayingAlbum = -1;
     return 0;
   }
@@ -468,7 +470,8 @@ void CFileMediaDeck::SetSearchMode(int mode) {
   }
   if (m_nLoaded == 0 || GetPlayState() == playstate::kStop) return;
   const int wanted = mode > 0 ? 1 : 2;
-  if (m_nSearch == wanted) return;
+  // A search that runs goes on (the other way only after it ends).
+  if (m_nSearch != 0) return;
   if (GetTrackMediaKind(m_nCurrentTrack, m_nPlayingAlbum) == musicfile::kMidi) return;
   if (!m_bPaused && m_pPlayer) m_pPlayer->Pause();
   m_nLastPosted = ((m_pPlayer ? m_pPlayer->GetPosition() : 0) + m_nOffset) / 1000;
@@ -554,9 +557,8 @@ void CFileMediaDeck::OnPosition(int p) {
       if (p == m_nTrackMs || m_nCurrentTrack < count || m_nPlayMode0 != 0) {
         StepTrack(1);
       } else {
-        // The last track's end in play mode 0: the source stops.
-        Stop();
-        return;
+        // Past the last track's end in play mode 0: the time stays there.
+        m_nElapsedSeconds = m_nTrackMs / 1000;
       }
     }
   } else if (m_nSearch == 2) {

@@ -35,10 +35,6 @@ class CMediaPlayer {
   virtual int Resume() = 0;
   virtual int Stop() = 0;
   virtual void Close() = 0;
-  // The title and artist of the open file's own tags (UTF-8), whatever tag
-  // form the player reads; empty when the file has none.
-  virtual std::string GetTagTitle() { return {}; }
-  virtual std::string GetTagArtist() { return {}; }
 };
 
 using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>()>;

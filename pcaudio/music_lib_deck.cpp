@@ -36,9 +36,11 @@ void CMusicLibDeck::AnnounceCannotPause() {
   if (CPcFunctionApi* pc = Pc()) pc->ShowMessage(kLibraryFunction, kCannotPause, 2, 1);
 }
 
+// A file whose name (not its folder's) holds double-byte text is titled by
+// its number, which the unit's display can show.
 std::string CMusicLibDeck::RegisteredTitle(const std::string& path, int track) {
   CPcFunctionApi* pc = Pc();
-  if (pc == nullptr || pc->IsSingleByteText(path) != 0) return {};
+  if (pc == nullptr || pc->IsSingleByteText(musicfile::FileNameOf(path)) != 0) return {};
   char text[16];
   std::snprintf(text, sizeof text, "Tr%3d:", track);
   return text;

@@ -65,6 +65,9 @@ TEST(MusicFiles, RegistrationRefusesWhatItCannotKeep) {
       {"wav", "tone.wav", 2000, 0, 0, 0, 1},
       {"midi as rmi", "tune.RMI", 2000, 0, 0, 0, 1},
       {"unsupported extension", "notes.txt", 4000, 0, 0, kMsgUnsupported, 0},
+      // Kinds a desktop player would take, outside the file-kind table.
+      {"flac", "tide.flac", 9000, 0, 0, kMsgUnsupported, 0},
+      {"ogg", "tide.ogg", 9000, 0, 0, kMsgUnsupported, 0},
       {"no extension", "README", 4000, 0, 0, kMsgUnsupported, 0},
       {"player refuses", "broken.wma", -1, 0, 0, kMsgCannotOpen, 1},
       {"path longer than its field", longName + ".wav", 2000, 0, 0, kMsgCannotOpen, 0},

@@ -316,6 +316,25 @@ TEST(MusicPlayback, TheLibrarysCuesNeedThePcFunctionOn) {
   }
 }
 
+// Playing a track of another album first stops the album that plays: the
+// library's own stop, with its cue.
+TEST(MusicPlayback, PlayingAnotherAlbumStopsWithTheLibrarysCue) {
+  Playback r(true);
+  r.Album({3, 3});
+  const int other = r.deck->CreateFileAlbum(-1);
+  ASSERT_EQ(r.deck->RegisterFile(WriteTone(r.dir / "other.wav", 3000), other), 0);
+  r.deck->SelectAlbum(0, 0);
+  r.deck->Play();
+  r.Pump();
+  ASSERT_EQ(r.State(), playstate::kPlay);
+  r.cues.clear();
+  ASSERT_EQ(r.deck->PlayDisc(other, 1), 0);
+  r.Pump();
+  EXPECT_EQ(r.cues, std::vector<int>{2447});
+  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.deck->GetPlayingAlbum(), other);
+}
+
 TEST(MusicPlayback, DubbingPausesAtTheTracksEnd) {
   Playback r;
   r.Album({2, 2});
@@ -359,6 +378,29 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   plat::MediaFilePlayer player(r.options);
   EXPECT_EQ(player.Open("file://" + mp3), -1);
   EXPECT_EQ(player.Open(mp3), 0);
+}
+
+// Of a file's own tags only an MP3 file's version 1 tag titles its track:
+// one that starts with a version 2 tag keeps its name whatever its tags
+// hold, and a FLAC file, which the desktop's player would play, is not a
+// kind the source registers.
+TEST(MusicPlayback, OnlyAVersion1TagTitlesARealFile) {
+  if (!HasProgram("lame") || !HasProgram("ffmpeg")) GTEST_SKIP() << "lame or ffmpeg missing";
+  Playback r;
+  const std::string v2 = r.dir / "harbour.mp3", both = r.dir / "tide.mp3", flac = r.dir / "bay.flac";
+  ASSERT_TRUE(EncodeMp3(v2, 2000, {"--id3v2-only", "--tt", "Harbour Lights", "--ta", "Sea Band"}));
+  ASSERT_TRUE(EncodeMp3(both, 2000, {"--add-id3v2", "--tt", "Tide", "--ta", "Sea Band"}));
+  const std::string wav = WriteTone(r.dir / "bay.wav", 2000);
+  ASSERT_TRUE(RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", wav, "-metadata", "title=Bay", flac}));
+  ASSERT_EQ(r.deck->RegisterFile(v2, 0), 0);
+  ASSERT_EQ(r.deck->RegisterFile(both, 0), 0);
+  EXPECT_EQ(r.TrackTitle(0, 1), "harbour.mp3");
+  EXPECT_EQ(r.TrackTitle(0, 2), "tide.mp3");
+  EXPECT_EQ(r.db.GetTrackArtist(0, 1, 1), "");
+  EXPECT_EQ(r.db.GetTrackArtist(0, 2, 1), "");
+  EXPECT_NEAR(r.deck->GetTrackTime(0, 1), 2, 1);
+  EXPECT_EQ(r.deck->RegisterFile(flac, 0), kMsgUnsupported);
+  EXPECT_EQ(r.deck->GetTrackCount(0), 2);
 }
 
 // Registering and playing read a user's files and never open them for
