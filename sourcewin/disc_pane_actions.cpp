@@ -68,12 +68,17 @@ bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin
 bool DragSource(int type) { return OneOf(type, {1, 2, 10, 13, 20, 21}); }
 
 // The result texts of a move into an album.
+// The refusal of a move of the music files: the limits by their numbers, or
+// the message the source names by its id ("Cannot move My Album.", the
+// limits, a database failure); nothing for success or a code of the deck.
 void ShowAlbumResult(int rc) {
   switch (rc) {
     case 1: ShowPaneWarning(kIdsTooManyTracks); break;
     case 2: ShowPaneWarning(kIdsTrackTooLong); break;
     case 3: ShowPaneWarning(kIdsAlbumTooLong); break;
-    default: break;
+    default:
+      if (rc > 3) ShowPaneWarning(rc);
+      break;
   }
 }
 
@@ -419,8 +424,8 @@ void CDiscPanel::MoveToFileAlbum(int fromX, int fromY, int toX, int toY) {
   CMediaBase* tree = m_pTrackArea->GetMediaTree();
   auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice());
   if (tree == nullptr || files == nullptr) return;
-  const int hoverNode = tree->GetHoverItem();
-  const int targetRecord = tree->GetNodeRecord(hoverNode);
+  // The file tree's hover item is the record of the node under the point.
+  const int targetRecord = tree->GetHoverItem();
   const int targetKind = tree->GetRecordType(targetRecord);
   if (HasCreateOption(1)) {
     if (targetKind != kKindFolder || targetRecord == m_nCurrentItem) return;
@@ -452,8 +457,9 @@ void CDiscPanel::MoveToFileAlbum(int fromX, int fromY, int toX, int toY) {
     return;
   }
   if (n <= 0) selected.assign(1, from);
+  // To the end of the target: behind its last track.
   const int rc = files->MoveTracksToAlbum(m_nCurrentItem, static_cast<int>(selected.size()), selected.data(),
-                                          targetRecord, files->CountChildren(targetRecord));
+                                          targetRecord, files->CountChildren(targetRecord) + 1);
   ShowAlbumResult(rc);
 }
 

@@ -29,7 +29,7 @@ class CFileEditPanel : public CFuncPanel {
   static constexpr std::size_t kNameBufferBytes = 25600;
   // Every kind the music files play.
   static constexpr const char* kFilter =
-      "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*.wma;*.flac;*.ogg;*.oga)|*.mp3;*.mid;*.rmi;*.wav;*.wma;*.flac;*.ogg;*.oga|";
+      "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
 
   CFileEditPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CFileEditPanel() override;

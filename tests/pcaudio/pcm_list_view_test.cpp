@@ -425,6 +425,81 @@ TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
   EXPECT_FALSE(view->IsDragRectShown());
 }
 
+// A move of the music files that the source refuses tells the user why:
+// tracks dragged from an album's list onto a full album, or onto one whose
+// time would grow past its limit, stay where they were.
+TEST(PcmListView, RefusedMovesOfMusicFilesAreShown) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CFileMediaDeck& files = *r.n.fileDeck;
+  const int source = r.MakeFileAlbum({"Harbour", "Tide"});
+  ASSERT_EQ(files.SetAlbumTitles("Source", source), 0);
+  auto fill = [&](const std::string& title, int tracks, int ms) {
+    const int album = files.CreateFileAlbum(-1);
+    const std::string path = swtest::OutPath("fill_" + title + ".wav");
+    musictest::WriteBytes(path, {0, 0, 0, 0});
+    r.n.files->lengthMs[path] = ms;
+    for (int t = 0; t < tracks; ++t) EXPECT_EQ(files.RegisterFile(path, album), 0);
+    EXPECT_EQ(files.SetAlbumTitles(title, album), 0);
+  };
+  const int shelf = r.MakeFileAlbum({"Anchor", "Buoy"});
+  ASSERT_EQ(files.SetAlbumTitles("Shelf", shelf), 0);
+  fill("Full", 255, 1000);
+  fill("Near", 29, 31778 * 1000);  // 921,562 s of the key's 921,599
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  CMediaBase& tree = r.w.Tree();
+  const HWND hwnd = view->GetSafeHwnd();
+  const auto drag = [&](POINT from, POINT to) {
+    test::MouseDown(hwnd, from.x, from.y);
+    test::Flush();
+    test::MouseMove(hwnd, from.x + 3, from.y + 3, MK_LBUTTON);
+    test::MouseMove(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+    test::MouseMove(hwnd, to.x, to.y, MK_LBUTTON);
+    test::MouseUp(hwnd, to.x, to.y);
+    test::Flush();
+    r.rig->Settle();
+  };
+  const auto rowOf = [&](const std::string& name) {
+    const int row = TreeRow(tree, name);
+    EXPECT_GT(row, 0) << name;
+    return TreeRowPoint(tree, row);
+  };
+  // The number cell of a row of the list (a press on the title edits it).
+  const auto numberOf = [&](int row) {
+    RECT rc;
+    view->GetPane()->GetSourcePanel()->GetTrackList()->GetRowRect(row, &rc);
+    return POINT{rc.left + 12, (rc.top + rc.bottom) / 2};
+  };
+  struct Case {
+    const char* target;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Full", "Exceeded the upper limit on the maximum number of tracks (255). \nIt is not possible to register any more "
+               "music files."},
+      {"Near", "Exceeded the limit on total album time. \nIt is not possible to register any more music files."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Source"));
+    Boxes boxes;
+    drag(numberOf(1), rowOf(c.target));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.text});
+    EXPECT_EQ(files.GetTrackCount(source), 2) << "nothing moved";
+  }
+  // A move that is taken puts the track behind the target's last one.
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Source"));
+  drag(numberOf(1), rowOf("Shelf"));
+  std::vector<std::string> titles;
+  for (int t = 1; t <= files.GetTrackCount(shelf); ++t) {
+    std::string text;
+    files.GetTrackTitle(0, t, &text, shelf);
+    titles.push_back(text);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Anchor", "Buoy", "Harbour"}));
+}
+
 // Desktop files dropped on the library are answered; the place and the
 // column mode come back in a new window.
 TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
