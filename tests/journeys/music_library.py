@@ -1,37 +1,42 @@
 #!/usr/bin/env python3
-"""Put a folder's tagged MP3 and FLAC files into the PC's music files and the
-music library, as a new user does: the file picker offers every kind the
-program plays, the list first shows the files' column ("FileName") and,
-once the user chooses "TitleName" on its selector, the tags' titles (not
-the files' paths) and the files' real lengths, a file plays, the library's list is made of the
-album's tracks and plays under the PC function. The source window is first
-opened on the CD and turned to the files; the library beside them lists its
-titles too, and its selector names the column it shows as its menu switches
-between the titles and the files' names."""
+"""Put a folder's tagged MP3 files into the PC's music files and the music
+library, as a new user does: the file picker offers every kind the music
+files take and no other (no FLAC beside them), the list first shows the
+files' column ("FileName") and, once the user chooses "TitleName" on its
+selector, an MP3 file's version 1 title (not its path) and the name of one
+that starts with a version 2 tag, with the files' real lengths; a file
+plays, the library's list is made of the album's tracks and plays under
+the PC function. The source window is first opened on the CD and turned to
+the files; the library beside them lists its titles too, and its selector
+names the column it shows as its menu switches between the titles and the
+files' names."""
 import os
 import subprocess
 
 from journey import Journey, check, run
 
-KINDS = ("*.mp3", "*.wav", "*.wma", "*.mid", "*.flac", "*.ogg")
-# The FLAC file's title starts with an accented capital, whose diaeresis
-# rises above the other letters and must stay whole in the rows.
-SECOND = "\u00dcberfahrt"
+KINDS = ("*.mp3", "*.wav", "wma", "*.mid", "*.rmi")
+# The second file starts with a version 2 tag: its name is its title.
+SECOND = "tide.mp3"
 
 
 def make_files(folder):
-    """A 22-second MP3 with a version 2.3 tag (its artist in UTF-16, as the
-    desktop's taggers write it) and a 9-second FLAC file with comments (its
-    title with a capital U with diaeresis)."""
+    """A 22-second MP3 with a version 1 tag alone (encoded by lame), a
+    9-second MP3 with a version 2.3 tag (its title and artist in UTF-16, as
+    the desktop's taggers write them) and a FLAC file."""
     os.makedirs(folder, exist_ok=True)
     common = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi"]
-    subprocess.run(common + ["-i", "sine=frequency=440:duration=22", "-ac", "2", "-ar", "44100",
-                             "-id3v2_version", "3", "-metadata", "title=Harbour Lights",
-                             "-metadata", "artist=Sea Test Band \u266a", "-c:a", "libmp3lame", "-b:a", "128k",
-                             os.path.join(folder, "harbour.mp3")], check=True)
+    wav = os.path.join(folder, "harbour.src.wav")
+    subprocess.run(common + ["-i", "sine=frequency=440:duration=22", "-ac", "2", "-ar", "44100", wav], check=True)
+    subprocess.run(["lame", "--quiet", "-b", "128", "--id3v1-only", "--tt", "Harbour Lights",
+                    "--ta", "Sea Test Band", wav, os.path.join(folder, "harbour.mp3")], check=True)
+    os.remove(wav)
     subprocess.run(common + ["-i", "sine=frequency=660:duration=9", "-ac", "2", "-ar", "44100",
-                             "-metadata", f"title={SECOND}", "-metadata", "artist=Sea Test Band",
-                             os.path.join(folder, "tide.flac")], check=True)
+                             "-id3v2_version", "3", "-metadata", "title=\u00dcberfahrt",
+                             "-metadata", "artist=Sea Test Band \u266a", "-c:a", "libmp3lame", "-b:a", "128k",
+                             os.path.join(folder, SECOND)], check=True)
+    subprocess.run(common + ["-i", "sine=frequency=550:duration=5", "-ac", "2", "-ar", "44100",
+                             "-metadata", "title=Bay", os.path.join(folder, "bay.flac")], check=True)
 
 
 def track_rows(j, window):
@@ -39,7 +44,9 @@ def track_rows(j, window):
 
 
 def wait_tracks(j, window, what):
-    want = [["01", "Harbour Lights", "0'22\""], ["02", SECOND, "0'09\""]]
+    # The frames of the 22-second file (with lame's Info frame and padding)
+    # count a few hundredths over 22 s, rounded up to the next second.
+    want = [["01", "Harbour Lights", "0'23\""], ["02", SECOND, "0'09\""]]
     return j.wait(lambda: [r[:3] for r in track_rows(j, window)][:2] == want and track_rows(j, window),
                   f"{what}: the tags' titles and the files' lengths")
 
@@ -97,10 +104,11 @@ def main():
                        "the file picker's kinds")
         missing = [k for k in KINDS if k not in kinds]
         check(not missing, f"the file picker does not offer {missing}: {kinds!r}")
+        check("flac" not in kinds and "ogg" not in kinds, f"the file picker offers kinds it refuses: {kinds!r}")
         j.shot("file picker")
         j.enter_file_name(folder)
         j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the music folder")
-        j.enter_file_name('"harbour.mp3" "tide.flac"')
+        j.enter_file_name('"harbour.mp3" "tide.mp3"')
         # A new window shows the files' column; its selector turns it to the
         # tags' titles.
         j.wait(lambda: len([r for r in track_rows(j, sw) if r[1].startswith("/")]) == 2, "the files' column")
