@@ -789,7 +789,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     case srchint::kChangeSource: {
       if (p1 == m_nSourceType) {
         if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) {
-          const int disc = m_pDevice->GetCurrentDisc();
+          const int disc = DeviceItem();
           if (m_pTrackArea->m_nCurrentItem != disc && disc > 1 && TreeRowCheck(m_pTrackArea.get(), p1) == 1)
             SelectItem(disc, false);
         }
@@ -928,7 +928,7 @@ void CDiscPanel::ChangeSource(int newType) {
   }
   if ((IsDiscSource(newType) || newType == slot::kPcLibrary) && newType != slot::kTuner) {
     int item = 0;
-    if (newType != slot::kPcLibrary && m_pDevice != nullptr) item = m_pDevice->GetCurrentDisc();
+    if (newType != slot::kPcLibrary) item = DeviceItem();
     if (TreeRowCheck(m_pTrackArea.get(), newType) == 1) {
       SelectItem(item, false);
     } else {
@@ -967,6 +967,14 @@ void CDiscPanel::ChangeSource(int newType) {
 }
 
 // =================================================================== items
+
+int CDiscPanel::DeviceItem() const {
+  if (m_pDevice == nullptr) return 0;
+  // The music files show the album of their main list.
+  if (m_nSourceType == slot::kAudioFile)
+    if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) return files->GetSelectedAlbum(0);
+  return m_pDevice->GetCurrentDisc();
+}
 
 void CDiscPanel::SelectItem(int item, bool redraw) {
   if (IsDiscSource(m_nSourceType) && TreeRowCheck(m_pTrackArea.get(), m_nSourceType) == 0) item = -1;
@@ -1215,7 +1223,7 @@ int CDiscPanel::AddNavigatorItems(KeyHotSpot* table, int first, int partKind, in
       if (!m_funcPanels[0]) return first;
       if (tuner) return m_funcPanels[0]->AddNavigatorItemRange(table, first, -5, 0, 4);
       if (web) {
-        if (auto* w = dynamic_cast<CWebRadioFuncPanel*>(m_funcPanels[0].get())) return w->AddNavigatorItemsMore(table, first, -5);
+        if (auto* w = dynamic_cast<CWebRadioFuncPanel*>(m_funcPanels[0].get())) return w->AddNavigatorItemsMain(table, first, -5);
       }
       return m_funcPanels[0]->AddNavigatorItems(table, first, -5);
     case 14:
@@ -1239,6 +1247,9 @@ int CDiscPanel::AddNavigatorItems(KeyHotSpot* table, int first, int partKind, in
     case 12: {
       int next = first;
       if (tuner && m_funcPanels[0]) next = m_funcPanels[0]->AddNavigatorItemRange(table, next, -2, 7, 9);
+      // The web radio's More buttons stand with the source panel's.
+      if (web)
+        if (auto* w = dynamic_cast<CWebRadioFuncPanel*>(m_funcPanels[0].get())) next = w->AddNavigatorItemsMore(table, next, -2);
       return m_pSourcePanel ? m_pSourcePanel->AddPartHotSpot(table, next, partKind, group != 0) : next;
     }
     case 13:

@@ -201,6 +201,9 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   // --- Items, trees, parts -----------------------------------------------------------
   void SelectItem(int item, bool redraw);
+  // The item the pane's device shows now: its current disc, or the album
+  // of the music files' main list.
+  int DeviceItem() const;
   void RebuildMediaTree(std::uint32_t viewOption);
   std::uint32_t GetTreeViewOption() const;
   void SetGroupMode(int on);

@@ -15,6 +15,7 @@
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "panes/source_panel.h"
+#include "panes/source_selector.h"
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -439,7 +440,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   if (lHint != hint::kHintNumber) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
   if (h == nullptr) return;
-  if (h->m_nCategory == hint::kCategoryAll && h->m_nCode == srchint::kCloseWindow) {
+  if (h->m_nCode == srchint::kCloseWindow) {
     if (m_bHidden == 0) CloseSubWindow();
     return;
   }
@@ -647,11 +648,12 @@ void CDiscView::OnJacketCommand(unsigned command) {
 
 void CDiscView::OnLanguageCommand(unsigned command) {
   CTrackArea* area = m_pDiscPane ? m_pDiscPane->GetTrackArea() : nullptr;
-  CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
-  if (tree == nullptr) return;
+  // Only the disc databases' selector lists its records in a language.
+  auto* selector = area != nullptr ? dynamic_cast<CSourceSelector*>(area->GetMediaTree()) : nullptr;
   const std::uint32_t mode = command == kCmdJapanese ? 0x40000u : 0x80000u;
-  tree->SetTitleMode(mode);
-  tree->Redraw();
+  if (selector == nullptr || selector->GetTitleMode() == mode) return;
+  selector->SetTitleMode(mode);
+  selector->Redraw();
 }
 
 bool CDiscView::OnCommand(unsigned command) {

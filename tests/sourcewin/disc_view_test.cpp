@@ -20,6 +20,7 @@
 #include "skin/skin_context.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/file_edit_panel.h"
+#include "sourcewin/preset_panels.h"
 #include "sourcewin/update_hints.h"
 #include "tests/common/text_fit.h"
 #include "tests/sourcewin/disc_view_rig.h"
@@ -487,6 +488,31 @@ TEST(DiscViewOnTheStereo, TheFilesKeepTheirFileNameColumnAcrossASourceChangeAndA
   ASSERT_NE(again.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
   EXPECT_EQ(again.view->GetViewMode(), 0x80000) << "FileName at the next start";
+  rig->app.CloseAllFrames();
+}
+
+// The web radio's pane: its transport, preset and Edit buttons are the
+// stops of the first function group (Ctrl+P finds Play there), its More
+// buttons stand in the source panel's group.
+TEST(DiscViewOnTheStereo, TheWebRadioButtonsAreKeyboardStopsOfTheirGroups) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  const CUpdateHint change(hint::kCategoryAll, srchint::kChangeSource, slot::kWebRadio);
+  rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &change);
+  rig->Settle();
+  ASSERT_EQ(w.view->GetSourceType(), slot::kWebRadio);
+  auto* web = dynamic_cast<CWebRadioFuncPanel*>(w.Pane().GetFuncPanel(0));
+  ASSERT_NE(web, nullptr);
+  int play = 0, more = 0;
+  for (int i = 0; i < w.view->GetHotSpotCount(); ++i) {
+    const KeyHotSpot& s = w.view->GetHotSpots()[i];
+    if (s.id == -5 && s.value == 'P') ++play;
+    const RECT m = web->GetButtonRect(CWebRadioFuncPanel::kMoreFirst);
+    if (s.id == -2 && s.rc.left <= m.left && s.rc.right >= m.right && s.rc.top <= m.top) ++more;
+  }
+  EXPECT_EQ(play, 1) << "Play among the first group's stops";
+  EXPECT_GE(more, 1) << "the More button among the source panel's stops";
   rig->app.CloseAllFrames();
 }
 
