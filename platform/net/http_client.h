@@ -5,6 +5,8 @@
 // and passwords go to the transfer only; they are never traced.
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,9 @@ struct HttpRequest {
   int maxRedirects = 0;      // redirects followed (to http or https only)
   bool headersOnly = false;  // ends the transfer behind the final answer's headers
   bool icyStatusLine = false;  // a stream server's "ICY 200 OK" counts as 200
+  // HttpStream only: the transfer ends as kTimedOut when no byte of the
+  // answer came for this long while its receiver had room (0: no limit).
+  long stallTimeoutMs = 0;
 };
 
 struct HttpResponse {
@@ -47,6 +52,41 @@ struct HttpResponse {
 // Runs the request on the calling thread (never the user-interface
 // thread); `abort` set from any thread ends it soon with kAborted.
 HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* abort = nullptr);
+
+// A GET whose answer may never end (a live audio stream): the body of the
+// final answer, when its status is 2xx, goes to the sink as it arrives, on
+// the thread that runs the transfer; every other answer only gives its
+// status. The connect time and the stall time are bounded (measured on the
+// process clock), answer size and total time are not. Abort and Resume may
+// be called from any thread, also before Run has started.
+class HttpStream {
+ public:
+  // Takes the bytes, or returns false when it has no room: it is then
+  // offered the same bytes again after Resume().
+  using Sink = std::function<bool(const char* data, std::size_t size)>;
+
+  HttpStream();
+  ~HttpStream();
+  HttpStream(const HttpStream&) = delete;
+  HttpStream& operator=(const HttpStream&) = delete;
+
+  // Runs the transfer on the calling thread (never the user-interface
+  // thread) until the answer ends, fails, stalls or is aborted. kOk is an
+  // answer that ended as announced; kCutShort one that ended before.
+  HttpResponse Run(const HttpRequest& request, const Sink& sink);
+  // Ends the transfer within one short poll round.
+  void Abort();
+  // The sink has room again.
+  void Resume();
+  // Whether the final answer announced its length (known once the body
+  // began).
+  bool HadDeclaredLength() const;
+
+  struct State;  // the transfer's shared flags (http_client.cpp)
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 // "a b&c" -> "a+b%26c" (application/x-www-form-urlencoded).
 std::string UrlEncodeForm(const std::string& text);
