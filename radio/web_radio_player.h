@@ -29,6 +29,8 @@ class CWebRadioPlayer : public CStreamPlayer {
   bool HasSoundOutput() const override { return plat::MediaStream::HasAudioOutput(); }
 
   CUrlCheck& Check() { return m_check; }
+  // The stream's time limits (tests shorten them).
+  void SetStreamLimits(const plat::MediaStream::Limits& limits) { m_stream.SetLimits(limits); }
 
  private:
   plat::MediaStream m_stream;

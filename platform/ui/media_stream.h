@@ -8,11 +8,22 @@
 // pausing, stopping or clearing it does nothing. Its changes arrive as events
 // (code, a, b) from the user-interface thread's queue, never inside a call
 // of the player (the handler may stop, clear or destroy it, or show a box);
-// events of an address given up since (another Open, a Clear) are dropped:
+// events of an address given up since (another Open, a Clear) are dropped.
+//
+// An http or https address is fetched by the program itself, on a worker
+// thread, and the player reads the bytes as they come: opening, stopping,
+// clearing and destroying the stream never wait for the network, at any
+// moment of a slow, stalled or silent station. A station that gives nothing
+// to play (no answer in time, another status, nothing sent, a stall before
+// enough came to open it) fails with an error (5) whose text says why; one
+// that stalls or closes once it played is a disconnect (3); only a stream
+// of an announced length that came whole ends (2).
+//
 //   0 open state changed (old, new)   1 play state changed (old, new)
 //   2 end of stream                   3 disconnected
 //   4 buffering (1 start, 0 end)      5 error
 //   6 new stream                      7 ready state changed (state)
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +45,18 @@ class MediaStream {
   // Whether the desktop has a sound output for streams to play on; without
   // one a stream opens but does not advance. (Asking loads the backend.)
   static bool HasAudioOutput();
+
+  // The time limits of a web stream (milliseconds of the process clock,
+  // the connect of the network's own): the connection, a stall (nothing
+  // came while the player had room), and the bytes, or the time from the
+  // first byte, after which the player opens the stream.
+  struct Limits {
+    long connectMs = 10000;
+    long stallMs = 10000;
+    long prebufferMs = 2000;
+    std::size_t prebufferBytes = 32 * 1024;
+  };
+  void SetLimits(const Limits& limits);
 
   void SetEventHandler(EventHandler handler);
   // Opens the address and starts playing it.
@@ -60,6 +83,7 @@ class MediaStream {
   Impl& Player();
 
   EventHandler m_handler;
+  Limits m_limits;
   std::unique_ptr<Impl> m_impl;
 };
 

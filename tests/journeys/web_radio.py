@@ -6,14 +6,18 @@ rename it in place, move it, and delete it; addresses that can never play
 are refused when they are stored, with the reason, a station whose server
 is not there says why it does not play, and stations whose server answers
 with no audio (an empty body, a web page, noise) say they could not
-connect while the program lives on with every preset kept. The program
-plays through a sound server of the journey's own."""
+connect while the program lives on with every preset kept; a station that
+stalls as it opens never holds the windows (another preset plays at once),
+one that stalls while it plays is told as lost, and the program ends at
+once while a station stalls. The program plays through a sound server of
+the journey's own."""
 import math
 import os
 import select
 import shutil
 import struct
 import subprocess
+import time
 import wave
 
 from journey import BUILD, Journey, JourneyFailure, check, run
@@ -52,8 +56,24 @@ class StreamServer:
             raise JourneyFailure(f"the stream server did not start: {line!r}")
         self.port = int(line.split()[-1])
 
+        self.stalled = []
+        self.pending = b""
+
     def url(self, path):
         return f"http://127.0.0.1:{self.port}{path}"
+
+    def stalls(self, path):
+        """How many connections to `path` stalled so far (each play makes
+        two: the address check's and the stream's)."""
+        fd = self.proc.stdout.fileno()
+        while select.select([fd], [], [], 0)[0]:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            self.pending += chunk
+        *lines, self.pending = self.pending.split(b"\n")
+        self.stalled += [line.split()[1].decode() for line in lines if line.startswith(b"stalled ")]
+        return self.stalled.count(path)
 
     def stop(self):
         self.proc.stdin.close()
@@ -281,7 +301,8 @@ def journey(j, server):
     j.wait_no_window(cls="CWebRadioPresetDlg")
     j.shot("deleted")
 
-    j.quit_program()
+    stalled(j, win, server)
+
     with open(os.path.join(j.home, "data", "WebRadio_Preset.INF"), encoding="latin-1") as f:
         saved = f.read()
     check(saved.count("Nowhere") == 1 and "Loopback" not in saved and "Bad Station" not in saved
@@ -289,4 +310,58 @@ def journey(j, server):
           f"the preset file keeps what the user left: {saved[:300]!r}")
 
 
-run(main)
+def stalled(j, win, server):
+    """Stations that stall: one that sends a few bytes and then holds the
+    line as it opens, and one that holds it after a few seconds of play."""
+    j.click_tip("Edit button", win)
+    j.wait_window(cls="CWebRadioPresetDlg")
+    for number, name, path in ((7, "Stalling FM", "/live-stalls.mp3"), (8, "Stuck FM", "/stall"),
+                               (9, "Steady FM", "/live.mp3")):
+        store(j, number, name, server.url(path))
+        j.wait(lambda: (row(j, win, number) or [])[1:2] == [name], f"row {number:02d} to show {name}")
+    j.click(*j.centre(j.window(cls="plat::Button", title="Memory Cancel")))
+    j.wait_no_window(cls="CWebRadioPresetDlg")
+
+    # The station stalls as it opens: the windows answer, and the popup's
+    # Stop ends the connect at once, telling nothing.
+    j.double_click(*j.centre(j.find_text("Stuck FM", win)))
+    j.wait(lambda: j.find_text("Connecting..."), "the connecting popup for the stalled station")
+    j.wait(lambda: server.stalls("/stall") >= 2, "the station to stall as it opens")
+    j.shot("stalled as it opens")
+    popup = j.window(cls="CMessagePopupDlg")
+    j.click(popup["x"] + 69, popup["y"] + 117)  # its Stop button (44,104)-(94,130)
+    j.wait(lambda: not j.find_text("Connecting..."), "the popup to close on Stop", 5)
+    check(not [w for w in j.widgets("label") if w["t"].startswith("Could not")], "a Stop tells nothing")
+
+    # This station holds the line after a few seconds of play: another
+    # preset plays at once.
+    j.double_click(*j.centre(j.find_text("Stalling FM", win)))
+    j.wait(lambda: (elapsed(j, win) or 0) >= 1, "the stalling station to play", 30)
+    j.wait(lambda: server.stalls("/live-stalls.mp3") >= 2, "the station to stall while it plays", 30)
+    j.shot("stalled while playing")
+    j.double_click(*j.centre(j.find_text("Steady FM", win)))
+    j.wait(lambda: (row(j, win, 9) or [""])[0].startswith("09") and (elapsed(j, win) or 0) >= 2
+           and j.find_text("Steady FM", win), "another preset to play during the stall", 30)
+    j.click_tip("Stop button", win)
+    j.wait(lambda: elapsed(j, win) is None, "the elapsed time to clear on Stop")
+
+    # Left alone, the stalled station is told as lost and the time clears.
+    j.double_click(*j.centre(j.find_text("Stalling FM", win)))
+    j.wait(lambda: (elapsed(j, win) or 0) >= 1, "the stalling station to play again", 30)
+    said = box_answer(j, "Disconnected from server.")
+    check(elapsed(j, win) is None, "the elapsed time clears once the station is lost")
+    check(j.alive(), f"the program lives on after {said!r}")
+    j.shot("stalled station told")
+
+    # Quit while a station stalls as it opens: the program ends at once.
+    before = server.stalls("/stall")
+    j.double_click(*j.centre(j.find_text("Stuck FM", win)))
+    j.wait(lambda: server.stalls("/stall") >= before + 2, "the station to stall as it opens")
+    start = time.monotonic()
+    j.quit_program(deadline=10)
+    took = time.monotonic() - start
+    check(took < 3, f"the program ends at once while a station stalls: {took:.1f} s")
+
+
+if __name__ == "__main__":
+    run(main)

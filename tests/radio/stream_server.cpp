@@ -60,6 +60,8 @@ std::string MakeNoise(std::size_t bytes) {
   return noise;
 }
 
+std::string MakeStallBytes() { return std::string("\xFF\xFB\x90\x64", 4) + MakeNoise(400); }
+
 StreamServer::StreamServer() = default;
 StreamServer::~StreamServer() { Stop(); }
 
@@ -172,15 +174,29 @@ void StreamServer::Handle(int fd) {
       break;
     case Route::Kind::kLive: {
       SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n\r\n");
-      const std::size_t chunk = std::max<std::size_t>(1, static_cast<std::size_t>(route.bytesPerSecond) / 10);
-      std::size_t at = 0;
-      // A second ahead, then in real time, a tenth of a second at a time.
-      for (int i = 0; i < 10 && !route.body.empty(); ++i, at = (at + chunk) % route.body.size())
-        SendAll(fd, route.body.substr(at, chunk));
-      while (!route.body.empty() && !waitStop(std::chrono::milliseconds(100))) {
-        const ssize_t n = ::send(fd, route.body.data() + at, std::min(chunk, route.body.size() - at), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        at = (at + static_cast<std::size_t>(n)) % route.body.size();
+      const auto start = std::chrono::steady_clock::now();
+      auto passed = [&](int ms) { return ms > 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ms); };
+      if (route.bytesPerSecond <= 0) {
+        SendAll(fd, route.body);
+      } else {
+        const std::size_t chunk = std::max<std::size_t>(1, static_cast<std::size_t>(route.bytesPerSecond) / 10);
+        std::size_t at = 0;
+        // A second ahead, then in real time, a tenth of a second at a time.
+        for (int i = 0; i < 10 && !route.body.empty(); ++i, at = (at + chunk) % route.body.size())
+          SendAll(fd, route.body.substr(at, chunk));
+        while (!route.body.empty() && !passed(route.stallAfterMs) && !passed(route.closeAfterMs) &&
+               !waitStop(std::chrono::milliseconds(100))) {
+          const ssize_t n = ::send(fd, route.body.data() + at, std::min(chunk, route.body.size() - at), MSG_NOSIGNAL);
+          if (n <= 0) break;
+          at = (at + static_cast<std::size_t>(n)) % route.body.size();
+        }
+      }
+      // A stalled station holds the line, sending nothing, until the
+      // server stops.
+      if (route.stallAfterMs > 0) {
+        ++m_stalls;
+        if (m_onStall) m_onStall(path);
+        waitStop(std::chrono::milliseconds(route.holdMs));
       }
       break;
     }

@@ -1,8 +1,12 @@
 // radio-stream-server: the loopback web server of the web radio's tests as
 // a program, for journeys through the real program. It listens on a free
 // loopback port, prints "listening on PORT", and serves until its standard
-// input ends:
+// input ends, printing "stalled PATH" whenever a connection stalls:
 //   /live.mp3   the MP3 file given, as a live stream at its bit rate
+//   /live-stalls.mp3  the same, holding the line without a byte after 4 s
+//   /live-ends.mp3    the same, closing the line after 4 s
+//   /stall      200 audio/mpeg, four MPEG-looking bytes and 400 random
+//               bytes, then nothing while it holds the line
 //   /missing    404
 //   /silent     takes the connection and never answers
 //   /empty      200 with an empty body
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -38,6 +43,9 @@ int main(int argc, char** argv) {
   live.contentType = "audio/mpeg";
   live.bytesPerSecond = kbps * 1000 / 8;
   server.Add("/live.mp3", live);
+  server.Add("/live-stalls.mp3", radiotest::Route::Live("audio/mpeg", live.body, live.bytesPerSecond, 4000));
+  server.Add("/live-ends.mp3", radiotest::Route::Live("audio/mpeg", live.body, live.bytesPerSecond, 0, 4000));
+  server.Add("/stall", radiotest::Route::Stalled("audio/mpeg", radiotest::MakeStallBytes()));
   server.Add("/missing", {radiotest::Route::Kind::kStatus, 404});
   server.Add("/silent", {radiotest::Route::Kind::kSilent});
   server.Add("/empty", radiotest::Route::Page("audio/mpeg", {}));
@@ -45,6 +53,12 @@ int main(int argc, char** argv) {
                                                   "<!DOCTYPE html>\n<html><head><title>Loopback FM</title></head>\n"
                                                   "<body><h1>Loopback FM</h1><p>Listen live.</p></body></html>\n"));
   server.Add("/noise", radiotest::Route::Page("audio/mpeg", radiotest::MakeNoise(64 * 1024), 10'000'000'000ull));
+  std::mutex out;
+  server.OnStall([&out](const std::string& path) {
+    std::lock_guard lock(out);
+    std::printf("stalled %s\n", path.c_str());
+    std::fflush(stdout);
+  });
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
   std::string line;

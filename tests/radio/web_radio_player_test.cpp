@@ -7,8 +7,11 @@
 // skipped and says so.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/ui/app.h"
 #include "platform/ui/media_stream.h"
@@ -39,6 +42,12 @@ class PollingHost : public CWebRadioHost {
   std::vector<int> boxes;
 };
 
+// The build's MP3 tone (64 kbit/s), empty when it was not made.
+std::string LiveTone() {
+  std::ifstream in(std::string(TAVREL_TEST_OUT_DIR) + "/live-tone.mp3", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 bool SkipWithoutSound() {
   if (plat::MediaStream::HasAudioOutput()) return false;
   if (std::getenv("TAVREL_REQUIRE_SOUND") != nullptr) ADD_FAILURE() << "no sound output although the run gave one";
@@ -53,7 +62,9 @@ struct PlayerRig {
     stations = std::make_unique<CWebRadioStationList>(folder);
     auto owned = std::make_unique<PollingHost>();
     host = owned.get();
-    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::make_unique<CWebRadioPlayer>(),
+    auto ownedPlayer = std::make_unique<CWebRadioPlayer>();
+    player = ownedPlayer.get();
+    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::move(ownedPlayer),
                                            std::move(owned));
     deck->Load();
   }
@@ -83,8 +94,38 @@ struct PlayerRig {
   unittest::TestDocument doc;
   std::unique_ptr<CWebRadioStationList> stations;
   PollingHost* host = nullptr;
+  CWebRadioPlayer* player = nullptr;
   std::unique_ptr<CWebRadioDeck> deck;
 };
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long `fn` held the calling (window) thread.
+template <typename Fn>
+milliseconds Held(Fn fn) {
+  const auto start = Clock::now();
+  fn();
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// Whether a task posted now runs within `limit`: the window thread answers.
+bool Answers(milliseconds limit = milliseconds(1000)) {
+  bool ran = false;
+  plat::PostTask([&ran] { ran = true; });
+  return plat::PumpWaitUntil([&] { return ran; }, limit);
+}
+
+// Polls the deck's timers until `done`.
+bool PollUntil(CWebRadioDeck& deck, PollingHost& host, const std::function<bool()>& done, milliseconds limit) {
+  return plat::PumpWaitUntil(
+      [&] {
+        if (host.position) deck.OnTimer(0);
+        if (host.buffering) deck.OnTimer(1);
+        return done();
+      },
+      limit);
+}
 
 TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
   if (SkipWithoutSound()) GTEST_SKIP() << "the media player does not advance without a sound output";
@@ -151,6 +192,96 @@ TEST(WebRadioPlayerTest, AStationThatSendsNoAudioIsToldOnceAndThePlayerPlaysOn) 
   EXPECT_TRUE(rig.ElapsedReaches(1));
   EXPECT_TRUE(rig.host->boxes.empty());
   deck.Stop();
+}
+
+// A station that sends a few bytes and then holds the line: playing it
+// never holds the windows, Stop and the program's end come at once while it
+// stalls, and when nothing comes the user is told it could not connect.
+TEST(WebRadioPlayerTest, AStationThatStallsAtOnceNeverHoldsTheWindowsAndIsTold) {
+  if (SkipWithoutSound()) GTEST_SKIP() << "the media player does not advance without a sound output";
+  radiotest::StreamServer server;
+  ASSERT_TRUE(server.Start());
+  server.Add("/stall", radiotest::Route::Stalled("audio/mpeg", radiotest::MakeStallBytes()));
+  // Each play stalls two connections: the address check's and the stream's.
+  auto rig = std::make_unique<PlayerRig>();
+  rig->stations->SetStationUrl(1, server.Url("/stall"));
+  CWebRadioDeck& deck = *rig->deck;
+
+  // Stop while it stalls.
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), 1000);
+  ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 2; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(Answers()) << "the windows answer while the station stalls";
+  EXPECT_LT(Held([&] { deck.Stop(); }).count(), 1000);
+  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  plat::PumpWait(milliseconds(100));
+  EXPECT_TRUE(rig->host->boxes.empty()) << "a stop tells nothing";
+
+  // Left to stall, the station is told once it gave nothing in time.
+  rig->player->SetStreamLimits({.stallMs = 1500});
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), 1000);
+  ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 4; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(PollUntil(deck, *rig->host, [&] { return deck.GetPlayState() == kStopped; }, std::chrono::seconds(15)));
+  EXPECT_EQ(rig->host->boxes, std::vector<int>{kMsgCannotConnect});
+
+  // The program ends while the station stalls.
+  rig->player->SetStreamLimits({});
+  deck.PlayDisc(1, 1);
+  ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 6; }, std::chrono::seconds(10)));
+  EXPECT_LT(Held([&] { rig.reset(); }).count(), 1000) << "the web radio ends at once while its station stalls";
+}
+
+// A station that stalls in the middle of playing: Stop, and another preset,
+// answer at once; left alone, the stall is told as the station lost, and so
+// is a station whose server closes the line.
+TEST(WebRadioPlayerTest, AStationThatStallsOrEndsWhilePlayingIsToldAndStopAndAnotherPresetAnswerAtOnce) {
+  if (SkipWithoutSound()) GTEST_SKIP() << "the media player does not advance without a sound output";
+  using radiotest::Route;
+  constexpr int kRate = 8000;  // the tone's bytes a second
+  const std::string tone = LiveTone();
+  if (tone.empty()) GTEST_SKIP() << "the build made no MP3 tone (ffmpeg)";
+  radiotest::StreamServer server;
+  ASSERT_TRUE(server.Start());
+  server.Add("/stalls", Route::Live("audio/mpeg", tone, kRate, 3000));
+  server.Add("/ends", Route::Live("audio/mpeg", tone, kRate, 0, 3000));
+  server.Add("/tone.wav", {Route::Kind::kWav, 200, {}, 8});
+  PlayerRig rig;
+  CWebRadioDeck& deck = *rig.deck;
+  rig.stations->SetStationUrl(1, server.Url("/stalls"));
+  rig.stations->SetStationUrl(2, server.Url("/ends"));
+  rig.stations->SetStationUrl(3, server.Url("/tone.wav"));
+  auto playsThenStalls = [&](int stalls) {
+    deck.PlayDisc(1, 1);
+    EXPECT_TRUE(rig.ElapsedReaches(1));
+    EXPECT_TRUE(PollUntil(deck, *rig.host, [&] { return server.Stalls() >= 2 * stalls; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(Answers()) << "the windows answer while the station stalls";
+  };
+
+  playsThenStalls(1);
+  EXPECT_LT(Held([&] { deck.Stop(); }).count(), 1000) << "Stop during the stall";
+  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  EXPECT_EQ(deck.GetElapsedSeconds(), -1);
+
+  playsThenStalls(2);
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 3); }).count(), 1000) << "another preset during the stall";
+  EXPECT_EQ(deck.GetCurrentTrack(), 3);
+  EXPECT_TRUE(rig.ElapsedReaches(1)) << "the other station plays";
+  deck.Stop();
+  plat::PumpWait(milliseconds(100));
+  EXPECT_TRUE(rig.host->boxes.empty()) << "Stop and another preset tell nothing";
+
+  // Left alone: the stall, and the server that closes, are told as the
+  // station lost.
+  rig.player->SetStreamLimits({.stallMs = 1500});
+  for (int preset : {1, 2}) {
+    rig.host->boxes.clear();
+    deck.PlayDisc(1, preset);
+    EXPECT_TRUE(rig.ElapsedReaches(1)) << preset;
+    EXPECT_TRUE(PollUntil(deck, *rig.host, [&] { return deck.GetPlayState() == kStopped; }, std::chrono::seconds(20)))
+        << preset << " still plays at " << deck.GetElapsedSeconds();
+    plat::PumpPending();
+    EXPECT_EQ(rig.host->boxes, std::vector<int>{kMsgDisconnected}) << preset;
+    EXPECT_EQ(deck.GetElapsedSeconds(), -1) << preset;
+  }
 }
 
 }  // namespace
