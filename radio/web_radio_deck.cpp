@@ -513,6 +513,9 @@ void CWebRadioDeck::OnPlayerEvent(int code, int a, int /*b*/) {
     }
     case 9:
       if (m_pHost) m_pHost->PumpOneMessage();
+      // The program's end stops a connect as the user's Stop would: the
+      // end waits for nothing, and no box comes after it.
+      if (m_bConnecting && m_pHost && m_pHost->ExitRequested()) StopPlayerQuietly(true);
       break;
     default: break;
   }
@@ -583,6 +586,8 @@ void CWebRadioDeck::PlayCueSound(int kind) {
 
 void CWebRadioDeck::ShowMessageWhenPcOff(int stringId, const std::string& reason) {
   if (!m_pHost || (m_pPc != nullptr && m_pPc->IsOn() != 0)) return;
+  // A box would hold the program's end until someone answered it.
+  if (m_pHost->ExitRequested()) return;
   if (reason.empty()) m_pHost->ShowMessage(stringId);
   else m_pHost->ShowFailure(stringId, reason);
 }

@@ -61,6 +61,7 @@ class CAppWebRadioHost : public CWebRadioHost {
   void PumpOneMessage() override {
     if (CAppWaiting* app = m_pWaiting) app->PumpOneMessage();
   }
+  bool ExitRequested() override { return m_pWaiting != nullptr && m_pWaiting->IsExitRequested(); }
 
  private:
   CAppObjects* m_pObjects;

@@ -41,6 +41,8 @@ class CWebRadioHost {
   virtual void KillTimer(unsigned id) = 0;
   // Dispatches one pending window message, if any.
   virtual void PumpOneMessage() = 0;
+  // The user asked the program to end.
+  virtual bool ExitRequested() { return false; }
 };
 
 // The program's host: the document's PC function, the application's main

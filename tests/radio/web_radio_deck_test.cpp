@@ -127,6 +127,8 @@ class RecordingHost : public CWebRadioHost {
   void SetTimer(unsigned id, unsigned) override { m_log->push_back("timer " + std::to_string(id)); }
   void KillTimer(unsigned) override {}
   void PumpOneMessage() override {}
+  bool ExitRequested() override { return exitRequested; }
+  bool exitRequested = false;
 
  private:
   Log* m_log;
@@ -155,8 +157,9 @@ class WebRadioDeckTest : public ::testing::Test {
     deck.reset();
     auto p = std::make_unique<ScriptedPlayer>(&playerLog);
     player = p.get();
-    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::move(p),
-                                           std::make_unique<RecordingHost>(&hostLog, withPc ? &pc : nullptr, &popup));
+    auto h = std::make_unique<RecordingHost>(&hostLog, withPc ? &pc : nullptr, &popup);
+    host = h.get();
+    deck = std::make_unique<CWebRadioDeck>(nullptr, &doc, nullptr, stations.get(), std::move(p), std::move(h));
     deck->Load();
     Clear();
   }
@@ -185,6 +188,7 @@ class WebRadioDeckTest : public ::testing::Test {
   RecordingPc pc{&pcLog};
   Popup popup{&hostLog};
   ScriptedPlayer* player = nullptr;
+  RecordingHost* host = nullptr;
   std::unique_ptr<CWebRadioDeck> deck;
 };
 
@@ -261,9 +265,16 @@ TEST_F(WebRadioDeckTest, ElapsedTimeKeepsRisingWhenTheStreamsClockRestarts) {
   EXPECT_EQ(deck->GetDiscTime(1, 3), -1);
 }
 
-TEST_F(WebRadioDeckTest, StopDuringTheCheckCancelsItQuietly) {
-  player->duringCheck = [&] { deck->Stop(); };
-  for (bool pcOn : {true, false}) {
+// The user's Stop, or the program's end (which must not wait for a station,
+// nor be held by a box), during the address check.
+TEST_F(WebRadioDeckTest, StopOrTheProgramsEndDuringTheCheckCancelsItQuietly) {
+  for (auto [byEnd, pcOn] : {std::pair{false, true}, {false, false}, {true, true}, {true, false}}) {
+    SCOPED_TRACE(std::string(byEnd ? "the end" : "Stop") + (pcOn ? ", PC function on" : ""));
+    player->duringCheck = [&, byEnd = byEnd] {
+      if (byEnd) host->exitRequested = true;
+      else deck->Stop();
+    };
+    host->exitRequested = false;
     pc.on = pcOn;
     Clear();
     player->cancelled = false;
