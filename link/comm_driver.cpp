@@ -489,11 +489,14 @@ void CCommDriver::WaitForWork() {
 
 void CCommDriver::CheckTransport() {
   const bool lost = (m_pSerial && m_pSerial->IsLost()) || (m_pUsb && m_pUsb->IsLost());
-  if (!lost || m_bTransportLost.exchange(true)) return;
+  if (!lost || m_bTransportLost.load()) return;
+  // The link goes down before the loss is marked, so that whoever sees the
+  // transport lost also sees the link down; transactions waiting end at
+  // once (-10004) instead of after their time-outs.
+  m_bLinkUp = 0;
+  if (m_bTransportLost.exchange(true)) return;
   plat::Trace("link: the transport hung up or failed; the link is down");
   TraceText("## ERROR : the line hung up\r\n");
-  // Transactions waiting end at once (-10004) instead of after their time-outs.
-  m_bLinkUp = 0;
   Signal();
 }
 

@@ -215,8 +215,10 @@ TEST(SimLinkLoss, HangUpTakesTheLinkDownAndAReconnectAnswersAgain) {
 // probe asks an answering unit for what every unit answers, and a request
 // the stereo never answers is counted once its resend went unanswered too.
 TEST(SimLinkLoss, FramesProbesAndUnansweredRequestsAreCounted) {
-  sim::Stereo stereo(sim::Profile::Named("k704vt"));
+  // The trace outlives the stereo: the stereo's thread writes to it until
+  // the stereo is gone.
   StereoTrace trace;
+  sim::Stereo stereo(sim::Profile::Named("k704vt"));
   trace.Attach(stereo);
   const std::string path = stereo.OpenPty();
   ASSERT_FALSE(path.empty());
