@@ -96,6 +96,9 @@ struct ClipLog {
 class RecordingPlayer : public CSplashWnd::ClipPlayer {
  public:
   explicit RecordingPlayer(ClipLog* log) : m_log(log) {}
+  // A player goes with its window; the next player may take the same
+  // address, so its handle tells nothing of the window before.
+  ~RecordingPlayer() override { m_log->calls.push_back("gone"); }
   bool Create(plat::Window* parent, const plat::RECT& rc) override {
     m_log->calls.push_back("create " + std::to_string(rc.Width()) + "x" + std::to_string(rc.Height()));
     if (!m_window.CreateEx(0, "", plat::WS_CHILD | plat::WS_VISIBLE, rc.left, rc.top, rc.Width(), rc.Height(), parent))
@@ -157,12 +160,11 @@ TEST(Splash, TwoClipsInTheProgramFolderPlayTheFirstOnceThenTheSecondOverAndOver)
   log.position = 2000;
   plat::test::AdvanceTimers(CSplashWnd::kClipTimerMs);
   EXPECT_TRUE(log.calls.empty());
-  const plat::HWND firstWindow = log.window;
   log.position = 3999;
   plat::test::AdvanceTimers(CSplashWnd::kClipTimerMs);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"stop", "create 400x224", "open Splash22.avi", "speed 550", "play"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"stop", "gone", "create 400x224", "open Splash22.avi",
+                                                 "speed 550", "play"}));
   EXPECT_TRUE(splash->IsSecondClip());
-  EXPECT_FALSE(plat::IsWindow(firstWindow));
   // The second loops.
   log.calls.clear();
   log.position = 3999;

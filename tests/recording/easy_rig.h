@@ -135,6 +135,7 @@ class Program : public ::testing::Test {
     plat::WriteProfileInt("K704VT\\MainBar", "Port", 1);
     testparts::SetNeighbours(app, &factory);
     app.Parts().RegisterWindow(WindowKind::kEasyView, [this](int) -> CAppFrameApi* { return new CEasyView(&app); });
+    ProvideParts();
     ASSERT_EQ(app.InitInstance(), 1);
     doc = app.m_pDoc;
     ASSERT_NE(doc, nullptr);
@@ -144,6 +145,9 @@ class Program : public ::testing::Test {
     hints.wizard = wizard.get();
     doc->AddView(&hints);
   }
+  // Parts a test adds to the neighbours before start-up, which already
+  // makes the easy view (and with it the view's function panel).
+  virtual void ProvideParts() {}
   void TearDown() override {
     if (doc != nullptr) doc->RemoveView(&hints);
     wizard.reset();

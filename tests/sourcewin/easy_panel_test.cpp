@@ -21,10 +21,12 @@ constexpr int kPanelGroup = -5;
 
 class EasyPanelProgram : public easytest::Program {
  protected:
-  void Start(const std::string& profile) {
-    StartWith(profile);
+  void ProvideParts() override {
     app.Parts().Provide<CEasyPanelMakerApi>(
         [&](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(&app); });
+  }
+  void Start(const std::string& profile) {
+    StartWith(profile);
     app.m_nEasyMode = 1;
     plat::SendMessage(app.GetFrame(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
     plat::test::Flush();
