@@ -27,7 +27,7 @@ enum class StationFileRead {
 
 // Reads `path` whole when it holds at most plat::filelimit::kStationFile
 // bytes and `whole` (when given) accepts it. A file over the limit, or one
-// that is not whole (cut short, empty, or not of its kind), is damaged:
+// `whole` refuses (the radio's readers refuse what is not text), is damaged:
 // never read into memory or written back, but renamed to its damaged name
 // (plat::DamagedName) and noted in notes->setAside. A file that is there
 // but cannot be read (this user may not) is not damaged: it is left as it

@@ -1,6 +1,5 @@
 // The preset files and station lists: reading and writing.
 #include "radio/preset_file.h"
-#include "radio/data_file.h"
 #include "radio/text_scan.h"
 
 #include <algorithm>
@@ -11,9 +10,7 @@ namespace {
 
 using textscan::IsControl;
 using textscan::IsDigit;
-using textscan::IsKeyLine;
 using textscan::SkipLine;
-using textscan::TakeLine;
 using textscan::StartsWith;
 
 
@@ -151,35 +148,6 @@ int ReadPresetBlocks(std::string_view b, PresetFileKind kind, std::span<StationP
     ++read;
   }
   return read;
-}
-
-bool PresetFileParses(std::string_view b, PresetFileKind kind) {
-  if (!IsStationText(b)) return false;
-  bool first = true;
-  bool blockOpen = false;  // key lines read that no frequency line has ended yet
-  std::size_t pos = 0;
-  while (pos < b.size()) {
-    const std::string_view text = TakeLine(b, &pos);
-    if (text.empty()) continue;
-    const bool areaLine = first && kind == PresetFileKind::kFm && text.starts_with("AREA");
-    first = false;
-    if (areaLine) continue;
-    if (IsDigit(text[0])) {
-      blockOpen = false;
-      continue;
-    }
-    if (!IsKeyLine(text)) return false;
-    blockOpen = true;
-  }
-  return !blockOpen;
-}
-
-bool PresetFileIsWhole(std::string_view b, PresetFileKind kind, int count) {
-  if (!PresetFileParses(b, kind)) return false;
-  if (kind == PresetFileKind::kFm && !b.starts_with("AREA")) return false;
-  if (!b.empty() && b.back() != '\n') return false;
-  std::vector<StationPreset> blocks(static_cast<std::size_t>(std::max(count, 0)));
-  return ReadPresetBlocks(b, kind, blocks) == static_cast<int>(blocks.size());
 }
 
 std::string WritePresetFile(PresetFileKind kind, std::string_view areaAll, std::span<const StationPreset> presets) {

@@ -44,23 +44,11 @@ struct AreaStation {
 
 enum class PresetFileKind { kFm, kAm, kAm2 };
 
-// True when the whole file reads as a preset file of its kind: text only,
-// every line blank, a key line (IsKeyLine; keys the reader does not know
-// are skipped) or a frequency line (beginning with a digit); the last block
-// ends with its frequency line. A file that does not is damaged: reading
-// it would move presets to other numbers.
-bool PresetFileParses(std::string_view buffer, PresetFileKind kind);
-
-// True when the file is whole as the program writes it: it parses
-// (PresetFileParses), FM_Preset.INF begins with its area line, it holds a
-// block for each of the band's `count` presets (more are allowed) and it
-// ends with a line end. An empty file, or one cut short (at a line end or
-// within a line), is damaged: read, it would leave the presets it lost at
-// frequency 0 and write them back so.
-bool PresetFileIsWhole(std::string_view buffer, PresetFileKind kind, int count);
-
 // The preset blocks of a file into presets[0..], at most presets.size();
-// returns how many blocks were read.
+// returns how many blocks were read. Lines that do not begin with a digit
+// are key lines (those of other keys, the area line among them, are
+// skipped); the first line that begins with a digit ends the block. A file
+// with fewer blocks leaves the presets behind them as they were.
 int ReadPresetBlocks(std::string_view buffer, PresetFileKind kind, std::span<StationPreset> presets);
 
 // The whole file: for FM the area line with `areaAll`, then one block per

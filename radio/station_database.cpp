@@ -16,21 +16,8 @@ namespace {
 constexpr int kBandFm = 0, kBandAm = 1, kBandLw = 2, kBandMw = 3, kBandSw = 4;
 constexpr std::size_t kJacketPathBytes = 255;
 
-// The lists the program brings along; installed when the data folder has
-// none.
-constexpr std::string_view kShippedFmInf =
-    "[FM]\r\n"
-    "AreaAll\t=\t\"Nationwide\"\r\n";
-constexpr std::string_view kShippedAreaInf =
-    "1,AREA=Harbour Coast,STNAME=Harbour FM,BAND=FM,URL=http://harbour-fm.example/,88.7,\r\n"
-    "2,AREA=Harbour Coast,STNAME=Lighthouse Radio,BAND=FM,URL=http://lighthouse.example/,94.3,\r\n"
-    "3,AREA=Harbour Coast,STNAME=Tide Classics,BAND=FM,URL=,101.9,\r\n"
-    "1,AREA=Harbour Coast,STNAME=Coast Talk,BAND=AM,URL=http://coast-talk.example/,594,\r\n"
-    "2,AREA=Harbour Coast,STNAME=Pier Sports,BAND=AM,URL=,1134,\r\n"
-    "1,AREA=Hill Country,STNAME=Ridge FM,BAND=FM,URL=http://ridge-fm.example/,89.5,\r\n"
-    "2,AREA=Hill Country,STNAME=Valley Jazz,BAND=FM,URL=,96.1,\r\n"
-    "3,AREA=Hill Country,STNAME=Summit News,BAND=FM,URL=,104.6,\r\n"
-    "1,AREA=Hill Country,STNAME=Orchard Voice,BAND=AM,URL=,747,\r\n";
+constexpr const char* kFmList = "FM.INF";
+constexpr const char* kAreaList = "AREA.INF";
 
 }  // namespace
 
@@ -49,6 +36,9 @@ CStationDatabase::CStationDatabase(const Neighbours& neighbours, std::string fol
       m_pFiles(files != nullptr ? files : &CFileSystem::Native()),
       m_strFolder(folder.empty() ? plat::AppPath() : std::move(folder)) {
   if (!m_strFolder.empty() && m_strFolder.back() != '/') m_strFolder += '/';
+  // Without FM.INF in the folder but with one in the current folder, all
+  // the files are those of the current folder; decided once, here.
+  if (!m_pFiles->Exists(m_strFolder + kFmList) && m_pFiles->Exists(kFmList)) m_strFolder.clear();
   m_strJacketFolder = plat::GetProfileString("K704VT\\MainBar", "JacketPath");
   const std::array<std::size_t, 5> tables{m_fm.size(), m_am.size(), m_lwsw.size(), m_am.size(), m_lwsw.size()};
   for (int band = 0; band < 5; ++band)
@@ -60,19 +50,13 @@ CStationDatabase::CStationDatabase(const Neighbours& neighbours, std::string fol
 
 CStationDatabase::~CStationDatabase() { Close(); }
 
-// One of the lists the program brings along, reinstalled when the one in
-// the data folder is missing or damaged.
-std::string CStationDatabase::ReadShipped(const char* name, std::string_view contents) {
-  const std::string path = m_strFolder + name;
-  InstallFileIfMissing(*m_pFiles, path, contents);
+// One of the station lists of the folder (FM.INF, AREA.INF), read only;
+// empty when it is missing or cannot be read.
+std::string CStationDatabase::ReadList(const char* name) {
   std::string data;
-  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_notes)) {
-    case StationFileRead::kRead: return data;
-    case StationFileRead::kSetAside:
-      InstallFileIfMissing(*m_pFiles, path, contents);
-      return std::string(contents);
-    default: return {};
-  }
+  return ReadStationFile(*m_pFiles, m_strFolder + name, IsStationText, &data, &m_notes) == StationFileRead::kRead
+             ? data
+             : std::string();
 }
 
 int CStationDatabase::AmFileBand() const {
@@ -91,10 +75,10 @@ bool CStationDatabase::LoadPresetFile(PresetFile& file, int band) {
   const int count = m_counts[static_cast<std::size_t>(band)];
   std::span<StationPreset> table = Table(band).first(static_cast<std::size_t>(count));
   std::string data;
-  const auto whole = [&](std::string_view b) { return PresetFileIsWhole(b, file.kind, count); };
-  switch (ReadStationFile(*m_pFiles, path, whole, &data, &m_notes)) {
+  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_notes)) {
     case StationFileRead::kRead:
-      // Read only when it may be written back as well.
+      // Read only when it may be written back as well. A file of fewer
+      // blocks leaves the presets behind them at frequency 0, unnamed.
       if (!m_pFiles->Open(path, FileMode::kReadWrite)) return false;
       ReadPresetBlocks(data, file.kind, table);
       return true;
@@ -118,16 +102,16 @@ void CStationDatabase::LoadAll() {
   m_open.fill(false);
   m_area.clear();
   m_strAreaAll.clear();
-  plat::CreateDirectories(m_strFolder);
+  if (!m_strFolder.empty()) plat::CreateDirectories(m_strFolder);
 
   PresetFile fm{"FM_Preset.INF", PresetFileKind::kFm, 0};
   PresetFile am{"AM_Preset.INF", PresetFileKind::kAm, 1};
   PresetFile am2{"AM2_Preset.INF", PresetFileKind::kAm2, 2};
   m_open[0] = LoadPresetFile(fm, kBandFm);
-  m_strAreaAll = ReadAreaAll(ReadShipped("FM.INF", kShippedFmInf));
+  m_strAreaAll = ReadAreaAll(ReadList(kFmList));
   m_open[1] = LoadPresetFile(am, AmFileBand());
   if (Am2FileBand() >= 0) m_open[2] = LoadPresetFile(am2, Am2FileBand());
-  m_area = ReadAreaFile(ReadShipped("AREA.INF", kShippedAreaInf));
+  m_area = ReadAreaFile(ReadList(kAreaList));
   m_bClosed = false;
 }
 

@@ -4,15 +4,20 @@
 // the texts attached to it (address, jacket pictures, carried texts), in the
 // preset files of the data folder (preset_file.h); it reads the area list
 // AREA.INF for the area call and the whole-country area name from FM.INF.
-// Both lists are installed from the program's own copies when missing.
+// Both lists are only read, never made: without FM.INF the area line is
+// empty, without AREA.INF the area call finds no station. When the data
+// folder has no FM.INF but the current folder has, every file is that of
+// the current folder.
 //
-// A damaged file (larger than a station file may be, or, for a preset
-// file, one that is not whole: empty, cut short or not of its kind;
-// preset_file.h) is never read or written back: it is kept under its
-// damaged name (FilesSetAside, for the owner to tell the user) and the
-// program goes on as without it (the unit's presets, its own lists), so no
-// preset moves to another number. A file this user may not read is left as
-// it is, never written (FilesUnreadable, told likewise).
+// A preset file is read block by block as far as it goes: one of fewer
+// blocks than the band has presets leaves the others at frequency 0 and
+// unnamed, and lines of unknown keys are skipped. Only a file that cannot
+// be read as text (larger than a station file may be, or holding bytes no
+// text file holds) is damaged: it is never read or written back but kept
+// under its damaged name (FilesSetAside, for the owner to tell the user),
+// and the program goes on with the unit's presets or without the list. A
+// file this user may not read is left as it is, never written
+// (FilesUnreadable, told likewise).
 //
 // Bands: 0 FM, 1 AM, 2 LW, 3 MW, 4 SW. AM and MW share one table of 10, LW
 // and SW another of 10, FM has 20; counts the tuner reports beyond a table
@@ -160,7 +165,7 @@ class CStationDatabase : public CStationDatabaseApi {
   int Am2FileBand() const;
   bool LoadPresetFile(PresetFile& file, int band);
   bool SaveFile(const PresetFile& file, int band);
-  std::string ReadShipped(const char* name, std::string_view contents);
+  std::string ReadList(const char* name);
   int ImportJacket(const std::string& source, int band, int n, std::string StationPreset::*field);
   int ComparePresets();
 

@@ -13,9 +13,7 @@ namespace {
 
 using textscan::IsControl;
 using textscan::IsDigit;
-using textscan::IsKeyLine;
 using textscan::SkipLine;
-using textscan::TakeLine;
 using textscan::StartsWith;
 
 
@@ -57,26 +55,6 @@ std::int32_t ReadLink(std::string_view b, std::size_t pos) {
 }
 
 }  // namespace
-
-bool WebRadioPresetsParse(std::string_view b) {
-  if (!IsStationText(b)) return false;
-  std::size_t pos = 0;
-  while (pos < b.size()) {
-    const std::string_view text = TakeLine(b, &pos);
-    if (text.empty()) continue;
-    if (!IsKeyLine(text)) return false;
-  }
-  return true;
-}
-
-bool WebRadioPresetsAreWhole(std::string_view b) {
-  if (!WebRadioPresetsParse(b) || b.empty() || b.back() != '\n') return false;
-  int links = 0;
-  std::size_t pos = 0;
-  while (pos < b.size())
-    if (TakeLine(b, &pos).starts_with("Link")) ++links;
-  return links >= kWebRadioStations;
-}
 
 int ReadWebRadioPresets(std::string_view b, std::span<WebRadioStation> stations) {
   std::size_t pos = 0;

@@ -38,16 +38,6 @@ struct DefaultWebRadioStation {
   bool operator==(const DefaultWebRadioStation&) const = default;
 };
 
-// True when the whole file reads as a preset file: text only, every line
-// blank or a "Key = value" line (keys the reader does not know are
-// skipped). A file that does not is damaged.
-bool WebRadioPresetsParse(std::string_view buffer);
-
-// True when the file is whole as the program writes it: it parses
-// (WebRadioPresetsParse), holds the Link line of each of the stations and
-// ends with a line end. An empty file, or one cut short, is damaged.
-bool WebRadioPresetsAreWhole(std::string_view buffer);
-
 // Reads blocks into stations[0..]; returns how many blocks were read.
 // Stations without a block are left as they are.
 int ReadWebRadioPresets(std::string_view buffer, std::span<WebRadioStation> stations);

@@ -12,29 +12,8 @@ namespace {
 constexpr const char* kDefaultFile = "WebRadio_def.INF";
 constexpr const char* kPresetFile = "WebRadio_Preset.INF";
 
-// The built-in stations the program brings along; installed when the data
-// folder has none.
-constexpr std::string_view kShippedDefaults =
-    "1,STNAME=Harbour Jazz,URL=http://harbour-jazz.example/stream,0,\r\n"
-    "2,STNAME=Lighthouse Classics,URL=http://lighthouse.example/classics,0,\r\n"
-    "3,STNAME=Tide Talk,URL=http://tide-talk.example/live,0,\r\n"
-    "4,STNAME=Ridge Rock,URL=http://ridge-rock.example:8000/rock,0,\r\n"
-    "5,STNAME=Valley Folk,URL=http://valley-folk.example/folk,0,\r\n"
-    "6,STNAME=Summit News,URL=https://summit-news.example/news,0,\r\n"
-    "7,STNAME=Orchard Pop,URL=http://orchard-pop.example/pop,0,\r\n"
-    "8,STNAME=Pier Sports,URL=http://pier-sports.example/live,0,\r\n"
-    "9,STNAME=Meadow Ambient,URL=http://meadow.example:8080/ambient,0,\r\n"
-    "10,STNAME=Canal Blues,URL=http://canal-blues.example/blues,0,\r\n"
-    "11,STNAME=Quarry Metal,URL=http://quarry.example/metal,0,\r\n"
-    "12,STNAME=Willow Chamber,URL=https://willow.example/chamber,0,\r\n"
-    "13,STNAME=Dune Dance,URL=http://dune-dance.example/dance,0,\r\n"
-    "14,STNAME=Glacier Lounge,URL=http://glacier.example/lounge,0,\r\n"
-    "15,STNAME=Prairie Country,URL=http://prairie.example/country,0,\r\n"
-    "16,STNAME=Delta Soul,URL=http://delta-soul.example/soul,0,\r\n"
-    "17,STNAME=Moor Celtic,URL=http://moor.example/celtic,0,\r\n"
-    "18,STNAME=Cove Reggae,URL=http://cove.example/reggae,0,\r\n"
-    "19,STNAME=Atlas World,URL=http://atlas-world.example/world,0,\r\n"
-    "20,STNAME=Beacon Kids,URL=http://beacon-kids.example/kids,0,\r\n";
+// Looked for in the current folder when the folder has no built-in list.
+constexpr const char* kFallbackFile = "WebRadio.INF";
 
 }  // namespace
 
@@ -42,6 +21,9 @@ CWebRadioStationList::CWebRadioStationList(std::string folder, CFileSystem* file
     : m_pFiles(files != nullptr ? files : &CFileSystem::Native()),
       m_strFolder(folder.empty() ? plat::AppPath() : std::move(folder)) {
   if (!m_strFolder.empty() && m_strFolder.back() != '/') m_strFolder += '/';
+  // Without the built-in list in the folder but with WebRadio.INF in the
+  // current folder, both files are those of the current folder.
+  if (!m_pFiles->Exists(m_strFolder + kDefaultFile) && m_pFiles->Exists(kFallbackFile)) m_strFolder.clear();
   Load();
 }
 
@@ -50,19 +32,12 @@ CWebRadioStationList::~CWebRadioStationList() { Close(); }
 void CWebRadioStationList::Load() {
   m_stations.fill({});
   m_defaults.clear();
-  const std::string defaultsPath = m_strFolder + kDefaultFile;
-  InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
+  // Without the built-in list there are no built-in stations.
   std::string data;
-  switch (ReadStationFile(*m_pFiles, defaultsPath, IsStationText, &data, &m_notes)) {
-    case StationFileRead::kRead: m_defaults = ReadDefaultWebRadioStations(data); break;
-    case StationFileRead::kSetAside:
-      InstallFileIfMissing(*m_pFiles, defaultsPath, kShippedDefaults);
-      m_defaults = ReadDefaultWebRadioStations(kShippedDefaults);
-      break;
-    default: break;
-  }
+  if (ReadStationFile(*m_pFiles, m_strFolder + kDefaultFile, IsStationText, &data, &m_notes) == StationFileRead::kRead)
+    m_defaults = ReadDefaultWebRadioStations(data);
   const std::string path = m_strFolder + kPresetFile;
-  switch (ReadStationFile(*m_pFiles, path, WebRadioPresetsAreWhole, &data, &m_notes)) {
+  switch (ReadStationFile(*m_pFiles, path, IsStationText, &data, &m_notes)) {
     case StationFileRead::kRead:
       // Read only when it may be written back as well; otherwise left alone.
       m_bPresetOpen = m_pFiles->Open(path, FileMode::kReadWrite) != nullptr;

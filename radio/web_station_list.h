@@ -1,15 +1,18 @@
 #pragma once
 // The twenty web radio presets and the built-in station list, kept in
 // WebRadio_Preset.INF and WebRadio_def.INF of the data folder (see
-// web_station_file.h). Save writes the preset file (the web radio saves what
-// the user stores at once; Close, and the destructor, save too); a save
-// writes the file whole aside and renames it over the old one, and a
-// missing file is first written so, never made empty. A damaged file (too
-// large, or a preset file that is not whole: empty, cut short or not of its
-// kind) is kept under its damaged name and never written back
-// (FilesSetAside, for the owner to tell the user); the program goes on with
-// empty presets or its own built-in list. A file this user may not read is
-// left as it is and never written (FilesUnreadable).
+// web_station_file.h); when the folder has no WebRadio_def.INF but the
+// current folder has a WebRadio.INF, both are those of the current folder.
+// The built-in list is only read: without it there are no built-in
+// stations. Save writes the preset file (the web radio saves what the user
+// stores at once; Close, and the destructor, save too); a save writes the
+// file whole aside and renames it over the old one, and a missing file is
+// first written so, never made empty. The preset file is read block by
+// block as far as it goes; only a file that cannot be read as text (too
+// large, or holding bytes no text file holds) is damaged: kept under its
+// damaged name and never written back (FilesSetAside, for the owner to tell
+// the user), the program going on with empty presets. A file this user may
+// not read is left as it is and never written (FilesUnreadable).
 #include <array>
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The radio's files over any bytes: the three kinds of tuner preset file,
 // AREA.INF and FM.INF, the web radio's preset file and its built-in list.
 // The first byte picks the kind. Every reader stays inside the buffer (it
-// is handed a copy that ends exactly there), and a preset file the check
-// accepts reads back, once written again, as a file the check accepts.
+// is handed a copy that ends exactly there), and what a preset file reads
+// as, once written again, reads back the same.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
     case 2: {
       const auto file = static_cast<PresetFileKind>(kind);
-      const bool parses = PresetFileParses(buffer, file);
       std::array<StationPreset, 20> presets{};
       const int read = ReadPresetBlocks(buffer, file, presets);
       if (read < 0 || read > 20) std::abort();
-      if (parses && IsStationText(buffer)) {
-        const std::string again = WritePresetFile(file, "Area", presets);
-        if (IsStationText(again) && !PresetFileParses(again, file)) std::abort();
+      if (IsStationText(buffer)) {
+        // The second text is never written.
+        for (StationPreset& p : presets) p.second.clear();
+        std::array<StationPreset, 20> back{};
+        if (ReadPresetBlocks(WritePresetFile(file, "Area", presets), file, back) != 20) std::abort();
+        for (StationPreset& p : back) p.second.clear();
+        if (back != presets) std::abort();
       }
       break;
     }
@@ -37,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ReadAreaAll(buffer);
       break;
     case 4: {
-      WebRadioPresetsParse(buffer);
       std::array<WebRadioStation, kWebRadioStations> stations{};
       const int read = ReadWebRadioPresets(buffer, stations);
       if (read < 0 || read > kWebRadioStations) std::abort();
-      std::array<WebRadioStation, kWebRadioStations> back{};
-      const std::string again = WriteWebRadioPresets(stations);
-      if (IsStationText(again) && !WebRadioPresetsParse(again)) std::abort();
-      ReadWebRadioPresets(again, back);
+      if (IsStationText(buffer)) {
+        std::array<WebRadioStation, kWebRadioStations> back{};
+        if (ReadWebRadioPresets(WriteWebRadioPresets(stations), back) != kWebRadioStations) std::abort();
+        if (back != stations) std::abort();
+      }
       break;
     }
     case 5:

@@ -2,9 +2,11 @@
 """The tuner's preset memory dialog, as a new user works it: open the tuner
 window, tune two steps up with the frequency field, store the station as
 preset 5 with its name and address, see it in the tuner window and on the
-stereo, and read that this desktop has no browser to open the address; then Area Call on the whole country (refused) and on an area, whose
-stations become named presets; its texts read as written and the dialog
-stays open with the stereo on the tuner. The names survive a restart."""
+stereo, and read that this desktop has no browser to open the address; then
+Area Call (on the lists the installation laid) on the whole country
+(refused) and on an area, whose stations become named presets; its texts
+read as written and the dialog stays open with the stereo on the tuner. The
+names survive a restart."""
 import os
 
 from journey import Journey, check, run
@@ -38,8 +40,30 @@ def box_answer(j, text, button="OK"):
     j.answer_message(button, text)
 
 
+# The station lists an installation lays in the program folder; the
+# program brings none of its own.
+FM_LIST = "[FM]\r\nAreaAll\t=\t\"Nationwide\"\r\n"
+AREA_LIST = "".join(f"{n},AREA={area},STNAME={name},BAND={band},URL={url},{freq},\r\n" for n, area, name, band, url, freq in (
+    (1, "Harbour Coast", "Harbour FM", "FM", "http://harbour-fm.example/", "88.7"),
+    (2, "Harbour Coast", "Lighthouse Radio", "FM", "http://lighthouse.example/", "94.3"),
+    (3, "Harbour Coast", "Tide Classics", "FM", "", "101.9"),
+    (1, "Harbour Coast", "Coast Talk", "AM", "http://coast-talk.example/", "594"),
+    (2, "Harbour Coast", "Pier Sports", "AM", "", "1134"),
+    (1, "Hill Country", "Ridge FM", "FM", "http://ridge-fm.example/", "89.5"),
+    (1, "Hill Country", "Orchard Voice", "AM", "", "747")))
+
+
+def lay_lists(j):
+    data = os.path.join(j.home, "data")
+    os.makedirs(data, exist_ok=True)
+    for name, text in (("FM.INF", FM_LIST), ("AREA.INF", AREA_LIST)):
+        with open(os.path.join(data, name), "w", encoding="latin-1", newline="") as f:
+            f.write(text)
+
+
 def main():
     with Journey("tuner_preset", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
+        lay_lists(j)
         j.start()
         j.show_tool_bar()
         j.click_tip("TUNER window")

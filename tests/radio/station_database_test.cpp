@@ -27,7 +27,7 @@ const Presets kFmAm{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}
 
 class StationDatabaseTest : public radiotest::RadioRig {};
 
-TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndInstallsTheLists) {
+TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndMakesNoList) {
   ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
   auto db = Open();
   EXPECT_EQ(db->GetPresetCount(kFm), 4);
@@ -36,8 +36,12 @@ TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndInstallsTheLists) 
   EXPECT_EQ(db->GetPresetCount(7), 0);
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(db->GetPresetFrequency(n, kFm), kFmAm[0][n - 1u]);
   EXPECT_EQ(db->GetPresetFrequency(2, kAm), 612u);
-  EXPECT_EQ(db->GetAreaAll(), "Nationwide");
-  EXPECT_FALSE(File("AREA.INF").empty());
+  // Without FM.INF and AREA.INF: an empty area line, no area, and neither
+  // list is made up.
+  EXPECT_EQ(db->GetAreaAll(), "");
+  EXPECT_TRUE(db->GetAreaNames().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder + "FM.INF"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "AREA.INF"));
   EXPECT_FALSE(std::filesystem::exists(folder + "AM2_Preset.INF"));
   // Written whole at the first save, never made empty before it.
   EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF"));
@@ -46,16 +50,47 @@ TEST_F(StationDatabaseTest, FirstStartTakesTheTunersPresetsAndInstallsTheLists) 
   db->SetPresetUrl(1, kFm, "http://harbour-fm.example/");
   db->Close();
   EXPECT_EQ(File("FM_Preset.INF"),
-            "AREA = Nationwide\r\n\r\nURL\t=\thttp://harbour-fm.example/\r\n87.60,   Harbour FM\r\n\r\n"
+            "AREA = \r\n\r\nURL\t=\thttp://harbour-fm.example/\r\n87.60,   Harbour FM\r\n\r\n"
             "88.20,   \r\n\r\n89.10,   \r\n\r\n90.40,   \r\n\r\n");
   EXPECT_EQ(File("AM_Preset.INF"), "531,   \r\n\r\n612,   \r\n\r\n693,   \r\n\r\n747,   \r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "FM.INF"));
 
-  // Our own lists are not written over.
+  // The lists that are there are read and never written over.
   WriteFile(folder + "FM.INF", "AreaAll = \"Everywhere\"\r\n");
+  WriteFile(folder + "AREA.INF", "1,AREA=Coast,STNAME=Gull FM,BAND=FM,URL=,88.7,\r\n");
   auto again = Open();
   EXPECT_EQ(again->GetAreaAll(), "Everywhere");
+  EXPECT_EQ(again->GetAreaNames(), std::vector<std::string>{"Coast"});
   EXPECT_EQ(again->GetPresetName(1, kFm), "Harbour FM");
   EXPECT_EQ(again->GetPresetUrl(kFm, 1), "http://harbour-fm.example/");
+  again->Close();
+  EXPECT_EQ(File("FM.INF"), "AreaAll = \"Everywhere\"\r\n");
+}
+
+// Without FM.INF in the data folder, the files of the current folder are
+// used, when it has an FM.INF.
+TEST_F(StationDatabaseTest, TheCurrentFolderIsUsedWhenOnlyItHasFmInf) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
+  const std::string here = folder + "here/";
+  std::filesystem::create_directories(here);
+  WriteFile(here + "FM.INF", "AreaAll = \"Here\"\r\n");
+  WriteFile(here + "FM_Preset.INF", "AREA = Here\r\n\r\n87.60,   Local\r\n\r\n");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  {
+    auto db = Open();
+    EXPECT_EQ(db->GetAreaAll(), "Here");
+    EXPECT_EQ(db->GetPresetName(1, kFm), "Local");
+    EXPECT_EQ(db->Folder(), "");
+  }
+  // With an FM.INF of its own the data folder is kept.
+  WriteFile(folder + "FM.INF", "AreaAll = \"Data\"\r\n");
+  {
+    auto db = Open();
+    EXPECT_EQ(db->GetAreaAll(), "Data");
+    EXPECT_EQ(db->GetPresetName(1, kFm), "");
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact) {
@@ -79,42 +114,87 @@ TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact
   EXPECT_EQ(db->GetPresetUrl(kLw, 2), "http://l2.example/");
   EXPECT_EQ(db->GetPresetFrequency(5, kMw), 0u);
   ASSERT_TRUE(db->SavePresets());
-  // FM's area line is FM.INF's (installed), not the file's own.
+  // FM's area line is FM.INF's (none here), not the file's own.
   EXPECT_EQ(File("FM_Preset.INF"),
-            "AREA = Nationwide\r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n"
+            "AREA = \r\n\r\nTel\t=\t555\r\nJacketSAM = /j/a.bmp\r\n87.60,   A\r\n\r\n"
             "0.00,   \r\n\r\n0.00,   \r\n\r\n0.00,   \r\n\r\n");
   EXPECT_EQ(File("AM_Preset.INF"), am.substr(0, am.find("531")));
   EXPECT_EQ(File("AM2_Preset.INF"), am2);
 }
 
-TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNumber) {
-  // Twenty FM presets. Each case damages files of the data folder; the
-  // database then reads none of them, keeps each under its damaged name,
-  // goes on with the unit's presets (or its own lists), and writes fresh
-  // files at its end, with every preset at its own number.
-  Presets presets{};
-  for (int n = 0; n < 20; ++n) presets[0].push_back(8760 + 10 * n);
-  presets[1] = {531, 612, 693, 747};
-  ASSERT_NO_FATAL_FAILURE(Start(presets));
-  std::string good;
-  {
+// Twenty FM presets named "Station n" as the program writes them.
+class StationFilesTest : public StationDatabaseTest {
+ protected:
+  void SetUp() override {
+    for (int n = 0; n < 20; ++n) presets[0].push_back(8760 + 10 * n);
+    presets[1] = {531, 612, 693, 747};
+    ASSERT_NO_FATAL_FAILURE(Start(presets));
     auto db = Open();
     for (int n = 1; n <= 20; ++n) db->SetPresetName(n, kFm, "Station " + std::to_string(n));
     db->Close();
     good = File("FM_Preset.INF");
   }
-  // The first 15 blocks garbled: the five left would read as presets 1-5.
-  const std::size_t sixteenth = good.find("89.10,");
-  ASSERT_NE(sixteenth, std::string::npos);
+  // A fresh data folder with FM.INF, AREA.INF and these files.
+  void Lay(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "FM.INF", "AreaAll = \"Nationwide\"\r\n");
+    WriteFile(folder + "AREA.INF", "1,AREA=Coast,STNAME=Gull FM,BAND=FM,URL=,88.7,\r\n");
+    for (const auto& [name, bytes] : files) WriteFile(folder + name, bytes);
+  }
+  Presets presets{};
+  std::string good;
+};
+
+// A preset file that is text is read block by block as far as it goes: a
+// shorter one leaves the presets behind its last block at frequency 0 and
+// unnamed, lines of no known key are passed over. Nothing is set aside.
+TEST_F(StationFilesTest, ShortOrOddTextFilesAreReadBlockByBlock) {
+  const std::string tenBlocks = good.substr(0, good.find("88.60,"));
+  std::string unixLines;
+  for (char c : good)
+    if (c != '\r') unixLines += c;
+  std::string noted = good;
+  noted.insert(noted.find("87.60,"), "; saved by hand\r\nColour = blue\r\n");
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    int blocks;  // read with their names and frequencies
+  } cases[] = {
+      {"ten of twenty blocks", tenBlocks, 10},
+      {"the last line cut", good.substr(0, good.size() - 3), 20},
+      {"a block begun behind the last", good + "Tel\t=\t555\r\n", 20},
+      {"lines of no known key", noted, 20},
+      {"line feeds alone", unixLines, 20},
+      {"no area line, three blocks", "87.60,   Station 1\r\n\r\n87.70,   Station 2\r\n87.80,   Station 3", 3},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lay({{"FM_Preset.INF", c.bytes}});
+    auto db = Open();
+    EXPECT_TRUE(db->FilesSetAside().empty());
+    for (int n = 1; n <= 20; ++n) {
+      const bool read = n <= c.blocks;
+      EXPECT_EQ(db->GetPresetFrequency(n, kFm), read ? presets[0][static_cast<std::size_t>(n - 1)] : 0u) << n;
+      EXPECT_EQ(db->GetPresetName(n, kFm), read ? "Station " + std::to_string(n) : "") << n;
+    }
+    db->Close();
+    EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF.damaged"));
+    // Written back whole, every preset at its own number.
+    EXPECT_NE(File("FM_Preset.INF").find(c.blocks >= 20 ? "89.50,   Station 20\r\n" : "0.00,   \r\n"),
+              std::string::npos);
+  }
+}
+
+// A file that cannot be read as text (binary bytes, or larger than a
+// station file may be) is never read or written back: it is kept under its
+// damaged name, and the program goes on with the unit's presets or without
+// the list.
+TEST_F(StationFilesTest, DamagedFilesAreKeptAside) {
   std::string garbledBytes = good;
+  const std::size_t sixteenth = good.find("89.10,");
   for (std::size_t i = 20; i < sixteenth; ++i) garbledBytes[i] = static_cast<char>((i * 37) % 251);
-  std::string garbledText = "AREA = Nationwide\r\n\r\n" + std::string("#$%&!? no preset here\r\n") +
-                            good.substr(sixteenth);
-  std::string cutShort = good + "Tel\t=\t555\r\n";
-  // Cut as a kill or a full disk leaves a file written in place: at a line
-  // end (presets 11-20 lost), within a line, or nothing written yet.
-  const std::string cutAtLineEnd = good.substr(0, good.find("88.60,"));
-  const std::string cutInLine = good.substr(0, good.size() - 3);
   const std::uint64_t kHuge = 64ull << 30;
   struct Case {
     const char* name;
@@ -123,23 +203,16 @@ TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNum
   };
   const Case cases[] = {
       {"binary garble over 15 presets", {{"FM_Preset.INF", garbledBytes}}, {}},
-      {"text that is no preset file", {{"FM_Preset.INF", garbledText}}, {}},
-      {"a block cut short", {{"FM_Preset.INF", cutShort}}, {}},
-      {"cut at a line end", {{"FM_Preset.INF", cutAtLineEnd}}, {}},
-      {"cut within a line", {{"FM_Preset.INF", cutInLine}}, {}},
-      {"empty", {{"FM_Preset.INF", ""}, {"AM_Preset.INF", ""}}, {}},
       {"every file grown to 64 GiB", {{"FM_Preset.INF", good}}, {"FM_Preset.INF", "AM_Preset.INF", "AREA.INF", "FM.INF"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : c.files) WriteFile(folder + name, bytes);
+    Lay(c.files);
     for (const std::string& name : c.grown) {
       if (!std::filesystem::exists(folder + name)) WriteFile(folder + name, "x");
       std::filesystem::resize_file(folder + name, kHuge);
     }
-    std::vector<std::pair<std::string, std::string>> kept;
+    const bool listsKept = c.grown.empty();
     {
       auto db = Open();
       std::set<std::string> expected(c.grown.begin(), c.grown.end());
@@ -154,8 +227,8 @@ TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNum
         EXPECT_EQ(db->GetPresetFrequency(n, kFm), presets[0][static_cast<std::size_t>(n - 1)]) << n;
         EXPECT_EQ(db->GetPresetName(n, kFm), "") << n;
       }
-      EXPECT_EQ(db->GetAreaAll(), "Nationwide");
-      EXPECT_FALSE(db->GetAreaStations("Harbour Coast").empty());
+      EXPECT_EQ(db->GetAreaAll(), listsKept ? "Nationwide" : "");
+      EXPECT_EQ(db->GetAreaStations("Coast").empty(), !listsKept);
       db->Close();
     }
     for (const auto& [name, bytes] : c.files) {
@@ -166,6 +239,7 @@ TEST_F(StationDatabaseTest, DamagedFilesAreKeptAsideAndNoPresetMovesToAnotherNum
     EXPECT_NE(File("FM_Preset.INF").find("87.60,   \r\n"), std::string::npos);
     EXPECT_NE(File("FM_Preset.INF").find("89.50,   \r\n"), std::string::npos);  // preset 20 at its place
     EXPECT_LT(std::filesystem::file_size(folder + "FM_Preset.INF"), 1000u);
+    EXPECT_EQ(std::filesystem::exists(folder + "FM.INF"), listsKept) << "no list is made up";
   }
 }
 
@@ -209,7 +283,7 @@ TEST_F(StationDatabaseTest, PresetsAreSavedWhenTheyChangeOnceForAHoldAndNeverUnc
   ASSERT_NO_FATAL_FAILURE(Start(kFmAm));
   FailingFiles files;
   auto db = Open(&files);
-  files.renames = 0;  // the lists installed
+  files.renames = 0;
   db->SyncWithUnit();
   EXPECT_EQ(files.renames, 0) << "a synchronisation that changed nothing writes nothing";
   db->SetPresetName(1, kFm, "Kestrel");

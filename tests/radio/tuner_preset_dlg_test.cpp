@@ -17,12 +17,23 @@ using radiotest::Presets;
 
 const Presets kDialogPresets{{{8760, 8820, 8910, 9040}, {531, 612, 693, 747}, {}, {}, {}}};
 
+constexpr const char* kAreaList =
+    "1,AREA=Harbour Coast,STNAME=Harbour FM,BAND=FM,URL=http://harbour-fm.example/,88.7,\r\n"
+    "2,AREA=Harbour Coast,STNAME=Lighthouse Radio,BAND=FM,URL=,94.3,\r\n"
+    "3,AREA=Harbour Coast,STNAME=Tide Classics,BAND=FM,URL=,101.9,\r\n"
+    "1,AREA=Harbour Coast,STNAME=Coast Talk,BAND=AM,URL=,594,\r\n"
+    "2,AREA=Harbour Coast,STNAME=Pier Sports,BAND=AM,URL=,1134,\r\n"
+    "1,AREA=Hill Country,STNAME=Ridge FM,BAND=FM,URL=,89.5,\r\n";
+
 using radiotest::OutPath;
 
 class PresetDialogTest : public radiotest::RadioRig {
  protected:
   void Open(int area = 7, int frequency = 0) {
     ASSERT_NO_FATAL_FAILURE(Start(kDialogPresets, area, frequency));
+    // The lists as an installation lays them.
+    radiotest::WriteFile(folder + "FM.INF", "[FM]\r\nAreaAll\t=\t\"Nationwide\"\r\n");
+    radiotest::WriteFile(folder + "AREA.INF", kAreaList);
     db = RadioRig::Open();
     plat::test::SetMessageBoxHook([this](const std::string& text, const std::string&, plat::UINT) {
       boxes.push_back(text);
@@ -36,16 +47,20 @@ class PresetDialogTest : public radiotest::RadioRig {
     RadioRig::TearDown();
   }
   // Runs the dialog with `body` in its loop; ends it with Cancel unless the
-  // body ended it. Returns the dialog's result.
+  // body ended it. Returns the dialog's result. A dialog that never shows
+  // fails the test.
   int Run(const std::function<void(CTunerPresetDlg&)>& body) {
     CTunerPresetDlg dlg(nullptr, nullptr, nullptr, db.get());
+    bool shown = false;
     plat::test::SetDialogHook([&](plat::Dialog& d) {
+      shown = true;
       doc.forwardTo = d.GetSafeHwnd();
       body(dlg);
       if (!dlg.IsEnded()) dlg.EndDialog(plat::IDCANCEL);
     });
     const int result = dlg.DoModal();
     plat::test::SetDialogHook(nullptr);
+    EXPECT_TRUE(shown) << "the preset dialog did not open";
     doc.forwardTo = nullptr;
     EXPECT_EQ(tuner->GetTunerWindow(), nullptr);
     return result;
@@ -246,7 +261,7 @@ TEST_F(PresetDialogTest, AreaCallWithNoStationsStillReportsItsEnd) {
   EXPECT_TRUE(doc.Has(unittest::Hint{hint::kCategoryTuner, mainhint::kTunerStation, 0}));
 }
 
-// A press on Area Call offers the whole country and the shipped areas; the
+// A press on Area Call offers the whole country and the areas of AREA.INF; the
 // whole country is refused, an area's stations become presets 1.. of their
 // bands with their names and addresses, in the tuner and the database.
 TEST_F(PresetDialogTest, AreaCallWritesTheAreaChosenInItsMenu) {

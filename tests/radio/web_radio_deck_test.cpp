@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/api/frames.h"
@@ -142,6 +143,12 @@ class WebRadioDeckTest : public ::testing::Test {
     folder = (std::filesystem::temp_directory_path() / ("webdeck-" + std::to_string(::getpid()))).string() + "/";
     std::filesystem::create_directories(folder);
     std::filesystem::remove(folder + "WebRadio_Preset.INF");
+    // The built-in list as an installation lays it.
+    std::string defaults;
+    for (int n = 1; n <= kPresets; ++n)
+      defaults += std::to_string(n) + ",STNAME=Built-in " + std::to_string(n) + ",URL=http://builtin" +
+                  std::to_string(n) + ".example/live,0,\r\n";
+    std::ofstream(folder + "WebRadio_def.INF", std::ios::binary) << defaults;
     doc.AddView(&hints);
     stations = std::make_unique<CWebRadioStationList>(folder);
     for (int n = 1; n <= kPresets; ++n) stations->SetStationUrl(n, "http://s" + std::to_string(n) + ".example/");
@@ -425,10 +432,10 @@ TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
   EXPECT_EQ(out, "");
   deck->ResetToDefaults();
   deck->GetPresetName(1, &out);
-  EXPECT_EQ(out, "Harbour Jazz");
-  EXPECT_EQ(onDisk(1), "Harbour Jazz");
+  EXPECT_EQ(out, "Built-in 1");
+  EXPECT_EQ(onDisk(1), "Built-in 1");
   deck->GetPresetUrl(20, &out);
-  EXPECT_EQ(out, "http://beacon-kids.example/kids");
+  EXPECT_EQ(out, "http://builtin20.example/live");
   EXPECT_GE(hints.Values(hint::kCategoryWebRadio, pchint::kTexts).size(), 1u);
   // Without a PC function names are still stored.
   Make(false);
@@ -451,14 +458,17 @@ class WebRadioPresetDialog : public WebRadioDeckTest {
   // body ended it.
   int Run(const std::function<void(CWebRadioPresetDlg&)>& body) {
     CWebRadioPresetDlg dlg(nullptr, nullptr, deck.get());
+    bool shown = false;
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       if (&d != &dlg) return d.EndDialog(plat::IDCANCEL);
+      shown = true;
       EXPECT_TRUE(plat::test::Flush());
       body(dlg);
       if (!dlg.IsEnded()) dlg.EndDialog(plat::IDCANCEL);
     });
     const int result = dlg.DoModal();
     plat::test::SetDialogHook(nullptr);
+    EXPECT_TRUE(shown) << "the preset dialog did not open";
     return result;
   }
   std::string Name(int n) {

@@ -118,12 +118,11 @@ class WebRadioListTest : public ::testing::Test {
   std::string folder;
 };
 
-TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
+TEST_F(WebRadioListTest, FirstStartMakesNoBuiltInStationsAndSavesAtClose) {
   {
     CWebRadioStationList list(folder);
-    ASSERT_EQ(list.GetDefaultStations().size(), 20u);
-    EXPECT_EQ(list.GetDefaultStations()[0].name, "Harbour Jazz");
-    EXPECT_TRUE(list.GetDefaultStations()[19].url.starts_with("http://"));
+    EXPECT_TRUE(list.GetDefaultStations().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_def.INF"));  // no list made up
     EXPECT_EQ(list.GetStationName(1), "");
     EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF"));  // never made empty
     list.SetStationName(2, "Two");
@@ -132,7 +131,11 @@ TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
     list.SetStationName(21, "never");
     list.SetJacketSam("never.jpg", 0);
   }
+  EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_def.INF"));
+  Write("WebRadio_def.INF", "1,STNAME=Own,URL=http://own.example/,0,\r\n");
   CWebRadioStationList again(folder);
+  ASSERT_EQ(again.GetDefaultStations().size(), 1u);
+  EXPECT_EQ(again.GetDefaultStations()[0].name, "Own");
   EXPECT_EQ(again.GetStationName(2), "Two");
   EXPECT_EQ(again.GetStationUrl(2), "http://two.example/");
   EXPECT_EQ(again.GetJacketOrg(2), "two.jpg");
@@ -143,10 +146,64 @@ TEST_F(WebRadioListTest, FirstStartInstallsTheBuiltInStationsAndSavesAtClose) {
     EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
 }
 
+// Without the built-in list in the data folder, a WebRadio.INF in the
+// current folder makes the current folder the place of both files.
+TEST_F(WebRadioListTest, TheCurrentFolderIsUsedWhenOnlyItHasTheList) {
+  const std::string here = folder + "here/";
+  std::filesystem::create_directories(here);
+  Write("here/WebRadio.INF", "");
+  Write("here/WebRadio_def.INF", "1,STNAME=Here,URL=http://here.example/,0,\r\n");
+  Write("here/WebRadio_Preset.INF", "Stname\t\t=\tLocal\r\nLink \t\t= \t-1\r\n\r\n");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  {
+    CWebRadioStationList list(folder);
+    EXPECT_EQ(list.Folder(), "");
+    EXPECT_EQ(list.GetStationName(1), "Local");
+    ASSERT_EQ(list.GetDefaultStations().size(), 1u);
+    EXPECT_EQ(list.GetDefaultStations()[0].name, "Here");
+  }
+  Write("WebRadio_def.INF", "");
+  {
+    CWebRadioStationList list(folder);
+    EXPECT_EQ(list.Folder(), folder);
+    EXPECT_EQ(list.GetStationName(1), "");
+  }
+  std::filesystem::current_path(before);
+}
+
+// A preset file that is text is read block by block as far as it goes;
+// the stations behind its last block stay empty.
+TEST_F(WebRadioListTest, ShortOrOddTextFilesAreRead) {
+  std::string good;
+  for (int n = 1; n <= 20; ++n) good += "Stname\t\t=\tS" + std::to_string(n) + "\r\nLink \t\t= \t-1\r\n\r\n";
+  const struct Case {
+    const char* name;
+    std::string presets;
+    int stations;  // read with their names
+  } cases[] = {
+      {"ten of twenty blocks", good.substr(0, good.find("Stname\t\t=\tS11")), 10},
+      {"the last line cut", good.substr(0, good.size() - 3), 20},
+      {"a line of no key first", "just some words\r\n" + good, 20},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("WebRadio_Preset.INF", c.presets);
+    {
+      CWebRadioStationList list(folder);
+      EXPECT_TRUE(list.FilesSetAside().empty());
+      for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(list.GetStationName(n), n <= c.stations ? "S" + std::to_string(n) : "") << n;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF.damaged"));
+  }
+}
+
 TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
-  // Each case damages files; the list reads none of them, keeps each under
-  // its damaged name, goes on with empty presets or the built-in stations,
-  // and its save writes a fresh preset file.
+  // Each case damages files so that they cannot be read as text; the list
+  // reads none of them, keeps each under its damaged name, goes on with
+  // empty presets, and its save writes a fresh preset file.
   std::string good;
   for (int n = 1; n <= 20; ++n) good += "Stname\t\t=\tS" + std::to_string(n) + "\r\nLink \t\t= \t-1\r\n\r\n";
   std::string garbled = good;
@@ -159,12 +216,7 @@ TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
   };
   const Case cases[] = {
       {"garbled", garbled, false},
-      {"text that is no preset file", "just some words\r\n" + good, false},
       {"grown to 64 GiB", good, true},
-      // Cut as a kill or a full disk leaves a file written in place.
-      {"empty", "", false},
-      {"cut at a line end", good.substr(0, good.find("Stname\t\t=\tS11")), false},
-      {"cut within a line", good.substr(0, good.size() - 3), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,8 +235,7 @@ TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
       CWebRadioStationList list(folder);
       EXPECT_EQ(list.FilesSetAside(), expected);
       for (int n = 1; n <= 20; ++n) EXPECT_EQ(list.GetStationName(n), "") << n;
-      ASSERT_FALSE(list.GetDefaultStations().empty());
-      EXPECT_EQ(list.GetDefaultStations()[0].name, c.grown ? "Harbour Jazz" : "Own");
+      EXPECT_EQ(list.GetDefaultStations().size(), c.grown ? 0u : 1u);
       list.SetStationName(3, "Three");
     }
     if (c.grown) {
@@ -193,6 +244,7 @@ TEST_F(WebRadioListTest, DamagedFilesAreKeptAsideAndNeverWrittenBack) {
       EXPECT_EQ(File("WebRadio_Preset.INF.damaged"), c.presets);
     }
     EXPECT_EQ(File("WebRadio_Preset.INF").find("Stname\t\t=\tThree"), 2 * std::string("Link \t\t= \t-1\r\n\r\n").size());
+    EXPECT_EQ(std::filesystem::exists(folder + "WebRadio_def.INF"), !c.grown) << "no list is made up";
   }
 }
 
