@@ -72,12 +72,10 @@ int CDubbingView::JobState() const {
   return job != nullptr ? job->GetState() : recstate::kIdle;
 }
 
-// A run, or a recording on the deck (also the MD held in recording pause);
-// a registration that waits for REC is not yet a recording.
-bool CDubbingView::IsJobBusy() const {
-  const int state = JobState();
-  return state >= recstate::kStarting || state < recstate::kIdle;
-}
+// A registration waiting for REC, a run, or a recording on the deck (also
+// the MD held in recording pause): whatever the job holds that closing the
+// window would end.
+bool CDubbingView::IsJobBusy() const { return JobState() != recstate::kIdle; }
 
 CDiscDeck* CDubbingView::SourceDevice() const {
   if (m_pSource) return m_pSource->GetSourceDevice();

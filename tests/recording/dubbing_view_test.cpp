@@ -174,14 +174,43 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
   // The changer's reports of the switch arrive before the drag: one that
   // came during it would rebuild the list under the pressed row.
   rig->Settle();
-  // With one, the window closes.
+  // With one, the window closes once the user agrees to drop it.
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRegistered; }));
   boxes.clear();
+  answers = {IDOK, IDOK};
   rig->Unit()->SelectFunction(slot::kTuner);
   ASSERT_TRUE(PumpUntil([&] { return frame->IsHidden() == 1; }));
   EXPECT_TRUE(Shown("The function was changed on the equipment side."));
+  EXPECT_TRUE(Shown("Closing the window will stop recording."));
   EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_EQ(JobState(), recstate::kIdle);
+  EXPECT_TRUE(Registered().empty());
+}
+
+// A registration waiting for REC belongs to the window: closing asks first,
+// Cancel keeps both, OK drops the registration with the window.
+TEST_F(DubbingWindow, ClosingWithARegistrationAsksAndDropsIt) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CDiscWinBase*>(rig->app.GetRecordingWindow());
+  const int mdRows = Rows(view->GetTargetPane());
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(JobState(), recstate::kRegistered);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetTargetPane()) == mdRows + 1; }));
+  answers = {IDCANCEL};
+  SendMessage(view, WM_COMMAND, CSubWindowView::kCmdClose, 0);
+  EXPECT_TRUE(Shown("Closing the window will stop recording."));
+  EXPECT_EQ(frame->IsHidden(), 0);
+  EXPECT_EQ(Registered(), (std::vector<std::string>{"Alpha"}));
+  boxes.clear();
+  answers = {IDOK};
+  SendMessage(view, WM_COMMAND, CSubWindowView::kCmdClose, 0);
+  EXPECT_TRUE(Shown("Closing the window will stop recording."));
+  EXPECT_EQ(frame->IsHidden(), 1);
+  EXPECT_EQ(JobState(), recstate::kIdle);
+  EXPECT_TRUE(Registered().empty());
+  EXPECT_TRUE(PumpUntil([&] { return Rows(view->GetTargetPane()) == mdRows; }));
 }
 
 TEST_F(DubbingWindow, ClosingDuringARunAsksAndCancelKeepsItRunning) {
