@@ -135,7 +135,9 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
       if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
       if ((dub == slot::kPcCd || dub == slot::kAudioFile) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
-      if (m_nSynchro != 0 && IsListedSource(dub) && rec < 1) return D;
+      // In synchro REC also starts a plain recording while nothing is
+      // registered; a recording on the deck keeps it greyed.
+      if (m_nSynchro != 0 && IsListedSource(dub) && rec < 0) return D;
       if (m_nCurrentItem <= 0 || !current) return D;
       return code;
     }

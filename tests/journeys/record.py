@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Record CDs to the MD in the recording window: the strip's buttons tell
-their names; with SYNCHRO lit and nothing registered REC is disabled and
-looks it from the window's first paint; with MANUAL, REC alone holds the MD
-in recording pause, which the MD's Stop ends; a whole CD (its name box, ADD,
+their names; with nothing registered REC looks enabled from the window's
+first paint and, alone, holds the MD in recording pause in SYNCHRO as with
+MANUAL, which the MD's Stop ends; a whole CD (its name box, ADD,
 REC), two chosen tracks of another CD, and a track into an MD group are
 recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
@@ -13,7 +13,7 @@ beside the separator before the strip."""
 import os
 import time
 
-from journey import Journey, check, covered_columns, run, screen_pixels
+from journey import Journey, check, covered_columns, pixels, run, screen_pixels
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
@@ -25,8 +25,8 @@ CD_STOP = 16
 # selector) that the source windows' own checks cover; the source tree's
 # function names are checked here.
 SHARED_PARTS = {"STEREO", "Repeat OFF"}
-# REC's glyph: its red at full strength, and at half contrast when disabled.
-REC_RED_ENABLED, REC_RED_DISABLED_MOST = 200, 170
+# REC's glyph: its red at full strength (half contrast when disabled).
+REC_RED_ENABLED = 200
 # The orange of a registered row.
 REGISTERED_ORANGE = (253, 162, 2)
 # The flat grey between the panes and the strip.
@@ -120,6 +120,33 @@ def rec_red(j, view):
     return screen_pixels(j.grab())(*j.centre(j.find_tip("REC button", view)))[0]
 
 
+def animation_shown(j, view):
+    """Whether the strip shows its recording animation (a light picture
+    above SYNCHRO on the dark strip)."""
+    synchro = j.find_tip("Synchro", view)
+    top, bottom = synchro["y"] - 95, synchro["y"] - 4
+    area = pixels(j.grab(), {"x": synchro["x"], "y": top, "w": synchro["w"], "h": bottom - top})
+    return any(sum(p) > 500 for row in area for p in row)
+
+
+def take_synchro(j, view):
+    """Presses SYNCHRO until the window takes it (the button lights), also
+    while the window waits for the deck's report that it stopped (it writes
+    the disc first), as a user would."""
+    synchro = j.find_tip("Synchro", view)
+    unlit = pixels(j.grab(), synchro)
+    until = time.monotonic() + 120
+    while True:
+        j.click_tip("Synchro")
+        try:
+            j.wait(lambda: j.message_text() or pixels(j.grab(), synchro) != unlit, "the window to take SYNCHRO",
+                   deadline=5)
+            return
+        except AssertionError:
+            if time.monotonic() > until:
+                raise
+
+
 def md_side(j, view, text):
     middle = view["x"] + view["w"] // 2
     return [t for t in j.texts(view) if t["t"].strip() == text and t["x"] > middle]
@@ -152,27 +179,17 @@ def orange_under_the_rows(j, view, label):
     return found
 
 
-def rec_waits_for_a_registration(j, view):
-    """SYNCHRO lit and nothing registered: REC is disabled from the window's
-    first paint and looks it, and a press starts nothing. With MANUAL, REC
-    alone holds the MD in recording pause for the CD the stereo plays; a
-    second REC starts nothing; the MD's Stop ends it. SYNCHRO again: REC is
-    disabled again."""
-    tracks = len(j.md()["disc"]["tracks"])
-    j.shot("REC disabled with nothing registered")
-    red = rec_red(j, view)
-    check(red <= REC_RED_DISABLED_MOST, f"REC looks disabled with nothing registered (its red {red})")
+def rec_alone(j, view, tracks, mode):
+    """REC with nothing registered holds the MD in recording pause for the
+    CD the stereo plays, with no box; a second REC starts nothing; the MD's
+    Stop ends it and nothing was recorded."""
     j.click_tip("REC button")
-    check(j.hover_tip("Add button").startswith("Add"), "the window answers")
-    check(j.md()["state"] == MD_STOP, "REC with nothing registered starts nothing")
-
-    j.click_tip("Manual")
-    j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL")
-    j.click_tip("REC button")
-    j.wait_md(lambda m: m["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
+    j.wait(lambda: j.message_text() or j.md()["state"] == MD_RECORD_PAUSE, f"the MD in recording pause ({mode})")
+    check(j.message_text() is None, f"REC alone in {mode} is not refused: {j.message_text()!r}")
     j.wait_text(f"{tracks + 1:03d}", view)
+    j.wait(lambda: animation_shown(j, view), "the recording animation")
     check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo stays on the CD")
-    j.shot("REC alone - recording pause")
+    j.shot(f"REC alone in {mode} - recording pause")
     j.click_tip("REC button")
     check(j.hover_tip("Synchro").startswith("Synchro"), "the window answers")
     check(j.md()["state"] == MD_RECORD_PAUSE and len(j.md()["disc"]["tracks"]) == tracks,
@@ -181,13 +198,30 @@ def rec_waits_for_a_registration(j, view):
     j.click(*j.centre(stop))
     j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
     j.wait_no_text(f"{tracks + 1:03d}", view)
+    j.wait(lambda: not animation_shown(j, view), "the recording animation to end")
     check(len(j.md()["disc"]["tracks"]) == tracks, "nothing was recorded")
     check(j.stereo_state()["function"] == CD_FUNCTION, "the stereo is still on the CD")
     check(j.window(cls="CDubbingView"), "the recording window stays open")
+
+
+def rec_waits_for_a_registration(j, view):
+    """SYNCHRO lit and nothing registered: REC can be pressed from the
+    window's first paint and looks it; alone it records what the stereo
+    plays, as with MANUAL (rec_alone)."""
+    tracks = len(j.md()["disc"]["tracks"])
+    j.shot("REC with nothing registered")
+    red = rec_red(j, view)
+    check(red >= REC_RED_ENABLED, f"REC looks enabled with nothing registered (its red {red})")
+    rec_alone(j, view, tracks, "SYNCHRO")
+    j.shot("the MD stopped after REC alone in SYNCHRO")
+
+    j.click_tip("Manual")
+    j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL")
+    rec_alone(j, view, tracks, "MANUAL")
     j.shot("the MD stopped")
 
-    j.click_tip("Synchro")
-    j.wait(lambda: rec_red(j, view) <= REC_RED_DISABLED_MOST, "REC disabled again with SYNCHRO")
+    take_synchro(j, view)
+    check(rec_red(j, view) >= REC_RED_ENABLED, "REC enabled again with SYNCHRO")
     j.shot("SYNCHRO again")
 
 
@@ -267,19 +301,7 @@ def manual_rec_into_the_group(j, view):
     j.shot("MANUAL into the group - recording pause")
     j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
     j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
-    # SYNCHRO again, pressed again while the window waits for the deck's
-    # report that it stopped (it writes the disc first), as a user would:
-    # once taken, REC looks disabled.
-    until = time.monotonic() + 120
-    while True:
-        j.click_tip("Synchro")
-        try:
-            j.wait(lambda: j.message_text() or rec_red(j, view) <= REC_RED_DISABLED_MOST, "the window to take SYNCHRO",
-                   deadline=5)
-            break
-        except AssertionError:
-            if time.monotonic() > until:
-                raise
+    take_synchro(j, view)
     check(j.message_text() is None, f"stopping says nothing: {j.message_text()!r}")
     check(md_titles(j) == tracks and j.md()["disc"]["title"] == title, "nothing was recorded")
 

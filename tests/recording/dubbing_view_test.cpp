@@ -129,6 +129,34 @@ TEST_F(DubbingWindow, TwoDraggedCdTracksAreRegisteredAndRecordedInSynchro) {
   EXPECT_TRUE(view->IsReady());
 }
 
+// REC with nothing registered, the strip in SYNCHRO: a plain recording of
+// the stereo's function, the MD held in recording pause for it.
+TEST_F(DubbingWindow, RecAloneInSynchroStartsAPlainRecording) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CRecFuncPanel* rec = view->GetStrip()->GetRecPanel();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->GetSynchroMode(), 1);
+  ASSERT_TRUE(Registered().empty());
+  const std::size_t tracks = rig->stereo.Md().Tracks().size();
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return rig->stereo.Md().play_state == 22; }))
+      << "state " << int(rig->stereo.Md().play_state) << " boxes " << boxes.size();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckArmed; }));
+  EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kCd);
+  EXPECT_EQ(rig->stereo.Md().Tracks().size(), tracks);
+  rig->doc->GetMdA()->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return rig->stereo.Md().play_state == 16 && !view->IsAnimating(); }));
+  EXPECT_EQ(JobState(), recstate::kIdle);
+  // Once stopped, REC alone again holds the deck in recording pause again.
+  CtrlR(view);
+  EXPECT_TRUE(PumpUntil([&] { return rig->stereo.Md().play_state == 22; }));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  rig->doc->GetMdA()->Stop();
+  EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && !view->IsAnimating(); }));
+}
+
 TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {
   CDubbingView* view = OpenAndLoad(dubtest::ShortDiscs("tuner"));
   ASSERT_NE(view, nullptr);

@@ -56,7 +56,9 @@ class DubbingSidesView : public PanelView, public CDubbingSidesApi {
   int GetTargetSideType() const override { return slot::kMd; }
 };
 
-TEST(RecPanel, RecIsDisabledFromTheFirstRefreshInSynchroWithNothingRegistered) {
+// With nothing registered REC in synchro starts a plain recording: it can be
+// pressed from the first refresh.
+TEST(RecPanel, RecIsEnabledFromTheFirstRefreshInSynchroWithNothingRegistered) {
   mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
   ASSERT_TRUE(bar.ok);
   ASSERT_EQ(bar.app.GetRecordingWindow(), nullptr);
@@ -72,7 +74,7 @@ TEST(RecPanel, RecIsDisabledFromTheFirstRefreshInSynchroWithNothingRegistered) {
   EXPECT_EQ(panel->GetDubbingSourceType(), slot::kCd);
   EXPECT_EQ(panel->GetDubbingDestType(), slot::kMd);
   EXPECT_EQ(panel->GetSynchroMode(), 1);
-  EXPECT_TRUE(panel->Button(RecButtons::kRec).GetState() & CSkinButton::kDisabled);
+  EXPECT_FALSE(panel->Button(RecButtons::kRec).GetState() & CSkinButton::kDisabled);
   EXPECT_FALSE(panel->Button(RecButtons::kAdd).GetState() & CSkinButton::kDisabled);
 }
 
