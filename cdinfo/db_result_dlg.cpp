@@ -52,10 +52,10 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN: {
       const POINT pt = PointFromLParam(lParam);
-      if (pt.y < RowHeight()) {
+      if (pt.y < RowHeight() && ColumnEdgeAt(pt) < 0) {
         int x = 0;
         for (int c = 0; c < dbresult::kColumns; ++c) {
-          x += widths[static_cast<size_t>(c)];
+          x += GetColumnWidth(c);
           if (pt.x < x) {
             m_owner.OnHeadingClick(c);
             break;
@@ -63,15 +63,20 @@ LRESULT CResultList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
       }
-      ListView::WindowProc(msg, wParam, lParam);
-      if (GetSelectedItem() >= 0) m_owner.ActOn(GetSelectedItem(), 0);
+      ListView::WindowProc(msg, wParam, lParam);  // selects the row, or takes the heading's edge
+      if (pt.y >= RowHeight() && GetSelectedItem() >= 0) m_owner.ActOn(GetSelectedItem(), 0);
       return 0;
     }
     case WM_LBUTTONDBLCLK:
       if (GetSelectedItem() >= 0 && m_owner.GetMediaCode() == dbresult::kMediaHd) m_owner.ActOn(GetSelectedItem(), 1);
       return 0;
     case WM_KEYDOWN:
-      m_owner.OnListKey(static_cast<int>(wParam));
+      // Up and Down act on the next row and select it; the list does not
+      // move the selection a second time.
+      if (static_cast<int>(wParam) == VK_UP || static_cast<int>(wParam) == VK_DOWN) {
+        m_owner.OnListKey(static_cast<int>(wParam));
+        return 0;
+      }
       return ListView::WindowProc(msg, wParam, lParam);
     default:
       return ListView::WindowProc(msg, wParam, lParam);
@@ -158,7 +163,6 @@ bool CDbResultDlg::OnInitDialog() {
 void CDbResultDlg::InsertColumns() {
   const auto& names = m_request.media == dbresult::kMediaHd ? kHardDiskColumns : kLibraryColumns;
   for (int c = 0; c < dbresult::kColumns; ++c) m_list.InsertColumn(c, names[static_cast<size_t>(c)], m_widths[static_cast<size_t>(c)]);
-  m_list.widths = m_widths;
 }
 
 void CDbResultDlg::Fill() {
@@ -190,7 +194,7 @@ void CDbResultDlg::PaintIcons() {
     if (icon < 0 || icon >= static_cast<int>(m_icons.size())) continue;
     src.SelectBitmap(m_icons[static_cast<size_t>(icon)]);
     const int y = row.top + (row.Height() - 16) / 2;
-    dc.BitBlt(std::max(2, (m_widths[0] - 16) / 2), y, 16, 16, &src, 0, 0, SRCCOPY);
+    dc.BitBlt(std::max(2, (m_list.GetColumnWidth(0) - 16) / 2), y, 16, 16, &src, 0, 0, SRCCOPY);
   }
 }
 
@@ -282,7 +286,7 @@ void CDbResultDlg::Close() {
   POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
   ClientToScreen(GetSafeHwnd(), &tl);
   ClientToScreen(GetSafeHwnd(), &br);
-  WriteProfileString(kSection, kValue, dbresult::FormatLayout(RECT{tl.x, tl.y, br.x, br.y}, m_list.widths));
+  WriteProfileString(kSection, kValue, dbresult::FormatLayout(RECT{tl.x, tl.y, br.x, br.y}, m_list.Widths()));
   m_rows.clear();
   m_bmGrip = Bitmap();
   DestroyWindow();  // PostNcDestroy forgets and deletes the window

@@ -27,11 +27,17 @@ class CAppObjects;
 class CDbResultDlg;
 
 // The report list with the medium's icon in column 0 and the notices the
-// window needs (heading click, row click, double click, keys).
+// window needs (heading click, row click, double click, keys). The user
+// drags a column's width by its heading's right edge.
 class CResultList : public plat::ListView {
  public:
   explicit CResultList(CDbResultDlg& owner) : m_owner(owner) {}
-  std::array<int, dbresult::kColumns> widths{};
+  // The columns' widths as they are now.
+  std::array<int, dbresult::kColumns> Widths() const {
+    std::array<int, dbresult::kColumns> w{};
+    for (int c = 0; c < dbresult::kColumns; ++c) w[static_cast<size_t>(c)] = GetColumnWidth(c);
+    return w;
+  }
 
  protected:
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;

@@ -9,6 +9,7 @@ constexpr int kCellPad = 4;
 constexpr COLORREF kHeaderFace = RGB(72, 80, 140);
 constexpr COLORREF kHeaderText = RGB(230, 230, 230);
 constexpr COLORREF kSelectedFace = RGB(40, 48, 110);
+constexpr int kEdgeGrip = 3;  // pixels either side of a heading's edge that take a drag
 }  // namespace
 
 bool ListView::Create(DWORD style, const RECT& rc, HWND parent, UINT id) {
@@ -21,6 +22,20 @@ int ListView::InsertColumn(int column, const std::string& heading, int width) {
   for (auto& row : rows_) row.insert(row.begin() + std::min<int>(column, static_cast<int>(row.size())), "");
   InvalidateRect(this, nullptr, false);
   return column;
+}
+
+int ListView::GetColumnWidth(int column) const {
+  return column >= 0 && column < GetColumnCount() ? columns_[static_cast<std::size_t>(column)].width : 0;
+}
+
+int ListView::ColumnEdgeAt(POINT pt) const {
+  if (pt.y < 0 || pt.y >= RowHeight()) return -1;
+  int x = 0;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    x += columns_[static_cast<std::size_t>(c)].width;
+    if (pt.x >= x - kEdgeGrip && pt.x <= x + kEdgeGrip) return c;
+  }
+  return -1;
 }
 
 int ListView::InsertItem(const std::string& text) {
@@ -138,9 +153,42 @@ LRESULT ListView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
       SetFocus(GetSafeHwnd());
-      const int item = HitTest(PointFromLParam(lParam));
+      const POINT pt = PointFromLParam(lParam);
+      if (const int edge = ColumnEdgeAt(pt); edge >= 0) {
+        sizing_ = edge;
+        sizingFrom_ = pt.x - columns_[static_cast<std::size_t>(edge)].width;
+        SetCapture(GetSafeHwnd());
+        return 0;
+      }
+      const int item = HitTest(pt);
       if (item >= 0) SelectItem(item);
       return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (sizing_ >= 0 && sizing_ < GetColumnCount()) {
+        const int width = std::max(kMinColumnWidth, PointFromLParam(lParam).x - sizingFrom_);
+        if (width != columns_[static_cast<std::size_t>(sizing_)].width) {
+          columns_[static_cast<std::size_t>(sizing_)].width = width;
+          InvalidateRect(this, nullptr, false);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (sizing_ >= 0) {
+        sizing_ = -1;
+        if (msg == WM_LBUTTONUP && GetCapture() == GetSafeHwnd()) ReleaseCapture();
+      }
+      return 0;
+    case WM_SETCURSOR: {
+      POINT pt;
+      GetCursorPos(&pt);
+      ScreenToClient(GetSafeHwnd(), &pt);
+      if (sizing_ >= 0 || ColumnEdgeAt(pt) >= 0) {
+        SetCursor(LoadCursor(IDC_SIZEWE));
+        return 1;
+      }
+      return Control::WindowProc(msg, wParam, lParam);
     }
     case WM_KEYDOWN:
       if (static_cast<int>(wParam) == VK_UP && selected_ > 0) SelectItem(selected_ - 1);

@@ -2,7 +2,8 @@
 // A report-style list control: a header row of columns and one row of
 // texts per item, drawn by the layer. One row at most is selected (the
 // whole row shows it); a left press selects the row under it, Up and Down
-// move the selection and keep it in view. The parent hears LVN_ITEMCHANGED
+// move the selection and keep it in view. A column's width is dragged by
+// the right edge of its heading (the sizing cursor shows over it). The parent hears LVN_ITEMCHANGED
 // through WM_COMMAND (code in the high word) when the selection changes.
 // Texts are bytes of the program's code page.
 #include <string>
@@ -21,6 +22,11 @@ class ListView : public Control {
 
   int InsertColumn(int column, const std::string& heading, int width);
   int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+  int GetColumnWidth(int column) const;
+  // The column whose heading's right edge lies under a client point (a few
+  // pixels either side), -1 for none.
+  int ColumnEdgeAt(POINT pt) const;
+  static constexpr int kMinColumnWidth = 8;
   // Appends a row with the first column's text; 0-based index.
   int InsertItem(const std::string& text);
   bool SetItemText(int item, int column, const std::string& text);
@@ -52,6 +58,8 @@ class ListView : public Control {
   void EnsureVisible(int item);
 
   std::vector<Column> columns_;
+  int sizing_ = -1;      // the column whose edge is dragged
+  int sizingFrom_ = 0;   // the press's x less the column's width then
   std::vector<std::vector<std::string>> rows_;
   int selected_ = -1;
   int top_ = 0;

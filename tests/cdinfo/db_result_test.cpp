@@ -203,7 +203,7 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   CResultList& list = dlg->List();
   ASSERT_EQ(list.GetItemCount(), 4);
   EXPECT_EQ(list.GetItemText(0, 3), "Blues Mix") << "the MD database's row, found last, is on top";
-  EXPECT_EQ(list.widths, (std::array<int, 5>{64, 120, 120, 120, 120}));
+  EXPECT_EQ(list.Widths(), (std::array<int, 5>{64, 120, 120, 120, 120}));
   plat::RECT win;
   plat::GetWindowRect(dlg->GetSafeHwnd(), &win);
   EXPECT_EQ(win.Width(), 700) << "the fallback rectangle";
@@ -218,11 +218,22 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   EXPECT_EQ(list.GetItemText(0, 1), "Various");
   EXPECT_EQ(CDbResultDlg::SortDirection(1), 1);
 
+  // Down and Up, as the list takes the keys, move one row and act on the
+  // row they leave selected.
+  plat::test::Click(list.GetSafeHwnd(), 100, list.RowRect(0).top + 2);
+  plat::test::KeyDown(plat::VK_DOWN, list.GetSafeHwnd());
+  EXPECT_EQ(list.GetSelectedItem(), 1);
+  EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[1].value);
+  plat::test::KeyDown(plat::VK_DOWN, list.GetSafeHwnd());
+  plat::test::KeyDown(plat::VK_UP, list.GetSafeHwnd());
+  EXPECT_EQ(list.GetSelectedItem(), 1);
+  EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[1].value);
+
   // A click acts on the row; Down on the last row acts on it again.
   const plat::RECT last = list.RowRect(3);
   plat::test::Click(list.GetSafeHwnd(), 100, last.top + 2);
   EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[3].value);
-  dlg->OnListKey(plat::VK_DOWN);
+  plat::test::KeyDown(plat::VK_DOWN, list.GetSafeHwnd());
   EXPECT_EQ(dlg->LastAct()[0], 1) << "tag: the CD database";
   EXPECT_EQ(dlg->LastAct()[1], dlg->Rows()[3].value);
   EXPECT_EQ(list.GetSelectedItem(), 3);
@@ -242,13 +253,23 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   EXPECT_GE(win.Width(), 160);
   EXPECT_GE(win.Height(), 190);
 
+  // The user drags the Artist column's right edge 40 pixels on; a drag
+  // from the edge sorts nothing.
+  const int edge = 64 + 120;
+  const std::string top = list.GetItemText(0, 1);
+  plat::test::MouseDown(list.GetSafeHwnd(), edge, y);
+  plat::test::MouseMove(list.GetSafeHwnd(), edge + 40, y);
+  plat::test::MouseUp(list.GetSafeHwnd(), edge + 40, y);
+  EXPECT_EQ(list.Widths(), (std::array<int, 5>{64, 160, 120, 120, 120}));
+  EXPECT_EQ(list.GetItemText(0, 1), top);
+
   // The close button writes the rectangle and the widths.
   const plat::RECT close = dlg->CloseRect();
   plat::test::MouseDown(dlg->GetSafeHwnd(), close.left + 4, close.top + 4);
   plat::test::MouseUp(dlg->GetSafeHwnd(), close.left + 4, close.top + 4);
   plat::test::Flush();
   const std::string stored = plat::GetProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "");
-  EXPECT_NE(stored.find(",64,120,120,120,120"), std::string::npos) << stored;
+  EXPECT_NE(stored.find(",64,160,120,120,120"), std::string::npos) << stored;
 }
 
 TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
@@ -264,9 +285,16 @@ TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
   plat::test::Click(list.GetSafeHwnd(), 100, row.top + 2);
   plat::test::DoubleClick(list.GetSafeHwnd(), 100, row.top + 2);
   plat::test::Flush();
-  dlg->OnListKey(plat::VK_DOWN);  // on the last row: the last row again
+  plat::test::KeyDown(plat::VK_DOWN, list.GetSafeHwnd());  // on the last row: the last row again
   // The double click's press selects before the double click plays.
   EXPECT_EQ(hd.selected, (std::vector<std::pair<int, int>>{{100, 0}, {100, 0}, {100, 1}, {100, 0}}));
+  // Up moves to the top row; Enter plays the album shown selected.
+  plat::SetFocus(list.GetSafeHwnd());
+  plat::test::KeyDown(plat::VK_UP, list.GetSafeHwnd());
+  plat::test::KeyDown(plat::VK_RETURN, list.GetSafeHwnd());
+  ASSERT_EQ(list.GetSelectedItem(), 0);
+  EXPECT_EQ(hd.selected.back(), std::make_pair(dlg->Rows()[0].value, 1));
+  EXPECT_EQ(hd.selected[hd.selected.size() - 2], std::make_pair(dlg->Rows()[0].value, 0));
   plat::test::Snapshot(dlg->GetSafeHwnd(), Shot("search_result_hard_disk"));
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
   plat::DestroyWindow(dlg->GetSafeHwnd());
