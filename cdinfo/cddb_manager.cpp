@@ -286,6 +286,7 @@ std::string CCddbManagerWnd::GetProxyServer() {
 }
 
 std::string CCddbManagerWnd::GetProxyUsername() {
+  if (m_bGivenCredentials) return m_strProxyUsername;
   return m_strProxyUsername = ReadOptionString("CDDBProxyUsername", "");
 }
 
@@ -306,6 +307,7 @@ void CCddbManagerWnd::TellNoSecretStore(int textId) {
 }
 
 std::string CCddbManagerWnd::GetProxyPassword() {
+  if (m_bGivenCredentials) return m_strProxyPassword;
   MovePlainPassword();
   if (std::optional<std::string> stored = plat::Secrets().Read(kPasswordSecret)) return m_strProxyPassword = *stored;
   // No store has it: one still waiting in the profile for a store, else the
@@ -358,12 +360,14 @@ int CCddbManagerWnd::SetProxySettings(const CCddbProxySettings& s) {
     changed = true;
   }
   if (changed) {
-    // Making the host reads the stored options again: the values given
-    // are kept first, and the host takes them whatever is kept afterwards.
-    const std::string user = m_strProxyUsername, password = m_strProxyPassword;
-    StoreProxyCredentials(user, password);
-    if (EnsureHost() != 0) return cddb::kNoHost;
-    m_pHost->ApplyProxySettings();
+    // The host takes the user name and password given here, not the
+    // stored ones: they are stored only once the host stands, and not at
+    // all when it cannot be made.
+    m_bGivenCredentials = true;
+    const int rc = EnsureHost();
+    if (rc == 0) m_pHost->ApplyProxySettings();
+    m_bGivenCredentials = false;
+    if (rc != 0) return cddb::kNoHost;
   }
   if (s.savePassword == 0) {
     m_strProxyUsername.clear();

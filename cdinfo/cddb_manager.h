@@ -123,5 +123,8 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   int m_nAuto = 0, m_nIeUse = 1, m_nProxyUse = 0, m_nPasswordUse = 0, m_nProxyPort = 0;
   std::string m_strProxyServer, m_strProxyUsername, m_strProxyPassword;
   bool m_bNoSecretStoreTold = false;
+  // While the proxy settings are being applied: the user name and password
+  // are the ones in memory, not the stored ones.
+  bool m_bGivenCredentials = false;
   long m_nTimeLimitMs = 0;  // 0: the host's own
 };

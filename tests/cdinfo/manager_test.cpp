@@ -449,6 +449,14 @@ TEST_F(CddbManagerTest, LookupPassesTheProxyAndItsPasswordStaysSecret) {
   EXPECT_FALSE(secrets->Read(CCddbManagerWnd::kPasswordSecret).has_value());
 }
 
+TEST_F(CddbManagerTest, ProxySettingsTheHostCannotTakeStoreNoPassword) {
+  // A manager without its window cannot make its host.
+  CCddbManagerWnd windowless(nullptr, nullptr);
+  EXPECT_EQ(windowless.SetProxySettings({1, "gate", 8080, 1, 0, "alice", "s3cret"}), cddb::kNoHost);
+  EXPECT_FALSE(secrets->Read(CCddbManagerWnd::kPasswordSecret).has_value());
+  EXPECT_EQ(plat::GetProfileString(kOption, "CDDBProxyUsername", "none"), "") << "the user name read at start stays";
+}
+
 TEST_F(CddbManagerTest, PlainPasswordInTheProfileMovesToTheSecretStore) {
   plat::WriteProfileString(kOption, "CDDBProxyPassword", "old-plain");
   EXPECT_EQ(manager->GetProxyPassword(), "old-plain");
