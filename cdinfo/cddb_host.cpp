@@ -27,11 +27,10 @@ constexpr int kCharactersNotStored = 63964;
 constexpr const char* kCacheFolder = "CDDB";
 constexpr const char* kNewDiscCategory = "misc";
 
-// What the user is told when a transfer brought no usable answer: what the
-// server did (no answer in time, an answer too large, cut short, sent
-// elsewhere, an error status, an answer that could not be read); the
-// connection message only when no server answered at all.
-int FailureMessage(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {
+// Why a transfer brought no usable answer: what the server did (no answer
+// in time, an answer too large, cut short, sent elsewhere, an error
+// status, an answer that could not be read), or no server at all.
+int FailureCause(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {
   using Outcome = plat::HttpResponse::Outcome;
   switch (response.outcome) {
     case Outcome::kTimedOut: return kNoAnswerInTime;
@@ -43,6 +42,14 @@ int FailureMessage(const plat::HttpResponse& response, cddbproto::AnswerFault fa
   if (response.status >= 300 && response.status < 400) return kSentElsewhere;
   if (response.status < 200 || response.status >= 300) return kServerError;
   return fault == cddbproto::AnswerFault::kCutShort ? kAnswerCutShort : kAnswerUnreadable;
+}
+
+// What the user is told: always the connection message, and the cause on
+// the next line when a server answered.
+std::string FailureMessage(const plat::HttpResponse& response, cddbproto::AnswerFault fault) {
+  std::string text = plat::LoadString(kConnectionMessage);
+  if (const int cause = FailureCause(response, fault); cause != kConnectionMessage) text += "\n" + plat::LoadString(cause);
+  return text;
 }
 }  // namespace
 

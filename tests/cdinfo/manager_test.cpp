@@ -270,9 +270,9 @@ TEST_F(CddbManagerTest, RefusedSubmissionEndsWith1007) {
 }
 
 TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
-  // Every failure ends the lookup as not reached, with one box that says
-  // what happened; none ends the program (a bare "200" once did), and only
-  // a server that is not there is "Could not connect to server.".
+  // Every failure ends the lookup as not reached, with one box: "Could not
+  // connect to server.", and on its next line what the server did when one
+  // answered; none ends the program (a bare "200" once did).
   const std::string unreadable = plat::LoadString(63960), cutShort = plat::LoadString(63961);
   // Only the held answer meets the short time limit: on a busy machine the
   // megabytes of the large answer may take longer than that to arrive.
@@ -303,7 +303,7 @@ TEST_F(CddbManagerTest, ServerFailuresSayWhatHappened) {
     ASSERT_EQ(Lookup(), 0);
     ASSERT_TRUE(WaitAnswer());
     EXPECT_EQ(result.posted[0].code, cddb::kNotReached);
-    EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Could not connect to server.\n" + c.box}));
     manager->DetachClient();
   }
   // Nobody listens at the server's address.

@@ -99,11 +99,12 @@ def main():
         j.shot("after a restart")
 
         # A server that answers garbage, or closes the connection half way
-        # through the disc's titles: the user is told what happened (not
-        # that no server answered), and the titles stay.
-        for table, said, choose in (
+        # through the disc's titles: the user is told the lookup could not
+        # connect and, below, what happened; the titles stay.
+        for table, cause, choose in (
                 ("cddb-garbage.txt", "The CD-information server's answer could not be read.", False),
                 ("cddb-cut.txt", "The CD-information server's answer was cut short.", True)):
+            said = "Could not connect to server.\n" + cause
             j.start_cddb(os.path.join(PROFILES, table))
             j.click_text("Calibration Suite", library)
             j.click_tip("CDDB search")
