@@ -217,6 +217,11 @@ void CClipView::ShowPictureAt() {
   }
 }
 
+void CClipView::ClearShownPicture() {
+  if (HasFullScreen()) m_pFullScreen->Clear();
+  if (CClipViewerView* viewer = ProgramViewerView(m_pHost)) viewer->ClearPicture();
+}
+
 void CClipView::SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer) {
   if (!m_pAccess) return;
   if (IsWindowVisible(GetSafeHwnd()) && track != m_nTrackAtOpen) return;
@@ -231,8 +236,17 @@ void CClipView::SelectTrackClip(int sourceType, int discKey, int track, int disc
   m_pAccess->SetDisc(disc);
   m_pAccess->BindDatabase(sourceType);
   m_pAccess->BindDeck(sourceType);
+  // The view is bound to the new track now: the last track's clip goes, so
+  // that a track without a clip shows no picture of another and is never
+  // linked to that clip when the view finishes.
+  m_nClipRecordNo = -1;
+  m_nClipIndex = -1;
   std::int32_t number = -1;
-  if (m_pAccess->GetTrackClipOf(&number, discKey, track) != 1 || number < 0 || !m_pClipDb) return;
+  if (m_pAccess->GetTrackClipOf(&number, discKey, track) != 1 || number < 0 || !m_pClipDb) {
+    RefreshMarkPictures();
+    ClearShownPicture();
+    return;
+  }
   m_nClipRecordNo = number;
   m_nClipIndex = m_pClipDb->FindRecord(number);
   m_pAccess->TakeCurrentDisc();

@@ -121,6 +121,8 @@ class CClipView : public plat::Window, public CClipListHost {
   // view bound to a starting track's clip without the editor.
   bool OnDeviceEvent(unsigned code, std::uint32_t param);
   void ShowPictureAt();
+  // The picture on show in the full screen and the viewer goes.
+  void ClearShownPicture();
   void SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer);
   bool IsOtherTrackCurrent();
   bool IsOtherDiscCurrent();

@@ -172,6 +172,33 @@ TEST_F(ClipFollowingTest, ClipDisplayOneShowsOnTheFullScreenOnceTheEditorIsClose
   EXPECT_EQ(view->FullScreen()->ShownRecord(), -1);
 }
 
+TEST_F(ClipFollowingTest, ATrackWithoutAClipAfterOneWithAClipShowsNoPictureAndKeepsNoLink) {
+  CClipViewerView& shown = MakeViewer();
+  const std::int32_t clip = view->ClipRecordNo();
+  SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_FALSE(win->IsViewVisible());
+  ASSERT_EQ(r.db.GetTrackClip(discKey, 2), clip);
+  view->SelectTrackClip(clipsource::kCd, discKey, 2, 1, 1);
+  PlayTo(21);
+  ASSERT_EQ(shown.ShownPicture(), pictures[1]);
+
+  // Track 3 starts: it has no clip.
+  view->SelectTrackClip(clipsource::kCd, discKey, 3, 1, 1);
+  EXPECT_EQ(shown.ShownPicture(), -1);
+  EXPECT_EQ(Middle(shown), RGB(0, 0, 0));
+  win->OnDeviceEvent(0x9851, 0);
+  EXPECT_EQ(shown.ShownPicture(), -1) << "no picture of track 2's clip on track 3";
+
+  // The view finishes with the program: track 3 gets no link, track 2 keeps its own.
+  app.SetFrame(WindowKind::kClipEditor, nullptr);
+  win->DestroyWindow();
+  win = nullptr;
+  view = nullptr;
+  test::Flush();
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 3), -1);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 2), clip);
+}
+
 TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
   MakeViewer();
   struct Case {
