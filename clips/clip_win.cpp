@@ -395,6 +395,15 @@ void CClipView::CloseEditor() {
     app->Document()->Broadcast(CUpdateHint(kHintCategory, kHintClosed));
 }
 
+// The access goes back to the view's own track after it served another:
+// the transport, the edits and the link written at close stay with it.
+void CClipView::BindAccessToOwnTrack() {
+  m_pAccess->SetSourceType(m_nSourceType);
+  m_pAccess->SetTrack(m_nTrack);
+  m_pAccess->SetDiscKey(m_nDiscKey);
+  m_pAccess->BindDatabase(m_nSourceType);
+}
+
 int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
   if (!m_pBmpDb || !m_pClipDb || !m_pAccess) return 0;
   m_pAccess->SetSourceType(sourceType);
@@ -403,18 +412,27 @@ int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
   m_pAccess->BindDatabase(sourceType);
   std::int32_t number = -1;
   m_pAccess->GetTrackClip(&number);
-  if (number < 0) return 0;
-  ClipRecord copy;
-  if (m_pClipDb->CopyRecord(number, &copy) == 0) return 0;
-  if (m_pClipDb->DeleteRecord(number) == 0) return 0;
-  for (int i = 0; i < std::clamp<int>(copy.clipCount, 0, kMaxMarks); ++i)
-    if (copy.marks[i].picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, copy.marks[i].picture);
-  m_pAccess->SetTrackClip(-1);
-  // The view's own clip went away with it.
-  if (number == m_nClipRecordNo) {
-    m_nClipRecordNo = -1;
-    m_nClipIndex = -1;
+  if (number < 0) {
+    BindAccessToOwnTrack();
+    return 0;
   }
+  ClipRecord copy;
+  const int deletedIndex = m_pClipDb->FindRecord(number);
+  const bool deleted = m_pClipDb->CopyRecord(number, &copy) != 0 && m_pClipDb->DeleteRecord(number) != 0;
+  if (deleted) {
+    for (int i = 0; i < std::clamp<int>(copy.clipCount, 0, kMaxMarks); ++i)
+      if (copy.marks[i].picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, copy.marks[i].picture);
+    m_pAccess->SetTrackClip(-1);
+    if (number == m_nClipRecordNo) {
+      // The view's own clip went away with it.
+      m_nClipRecordNo = -1;
+      m_nClipIndex = -1;
+    } else if (m_nClipIndex >= 0 && deletedIndex >= 0 && deletedIndex < m_nClipIndex) {
+      --m_nClipIndex;  // the records behind the deleted one moved up a place
+    }
+  }
+  BindAccessToOwnTrack();
+  if (!deleted) return 0;
   bool opened = true;
   if (m_pBmpDb->Open() == 0) {
     m_pBmpDb.reset();

@@ -72,6 +72,8 @@ class CClipView : public plat::Window, public CClipListHost {
   // object itself is deleted later, maybe after the main loop has ended
   // and the document is gone, so nothing is left for its destructor.
   void FinishClip();
+  // Deletes another track's clip (or the view's own); the view stays bound
+  // to its own track and clip.
   int DeleteTrackClip(int sourceType, int discKey, int track);
   void MinimizeEditor();
   // The full-screen show: one window; a second call brings back the one
@@ -172,6 +174,7 @@ class CClipView : public plat::Window, public CClipListHost {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
  private:
+  void BindAccessToOwnTrack();
   int OnCreate();
   void OnSize();
   void OnLButtonDown(plat::POINT p);

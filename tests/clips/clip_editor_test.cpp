@@ -100,6 +100,39 @@ TEST_F(ClipEditorCdTest, DeletingATracksClipReleasesItsPictures) {
   EXPECT_EQ(win->DeleteTrackClip(clipsource::kCd, discKey, 1), 0);
 }
 
+TEST_F(ClipEditorCdTest, DeletingAnotherTracksClipWhileTheEditorIsOpenLeavesTheEditorOnItsOwn) {
+  // Track 3's clip comes first in the clip table, track 2's (open) behind it.
+  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 3, 1);
+  const std::int32_t other = view.ClipRecordNo();
+  ASSERT_EQ(view.ClipDb()->AddMark(other, clipsource::kCd, 235, 5), 1);
+  SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+  const std::int32_t own = view.ClipRecordNo();
+  ASSERT_NE(own, other);
+  ASSERT_EQ(view.ClipDb()->AddMark(own, clipsource::kCd, 235, 10), 1);
+  ASSERT_EQ(view.ClipDb()->AddMark(own, clipsource::kCd, 235, 20), 2);
+  view.ReloadClip();
+  ASSERT_EQ(view.MarkCount(), 2);
+
+  EXPECT_EQ(win->DeleteTrackClip(clipsource::kCd, discKey, 3), 1);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 3), -1);
+  // The editor's clip is still its own, found where it now stands.
+  view.ReloadClip();
+  EXPECT_EQ(view.ClipRecordNo(), own);
+  EXPECT_EQ(view.MarkCount(), 2);
+  // The transport drives the editor's track.
+  view.Access()->Play();
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetPlayState() == playstate::kPlay; }));
+  EXPECT_EQ(cd->GetCurrentTrack(), 2);
+  view.Access()->Stop();
+  r.Settle();
+  // Closing links the editor's clip to its own track alone.
+  SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 2), own);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 3), -1);
+  EXPECT_EQ(r.db.GetTrackClip(discKey, 1), -1);
+}
+
 TEST_F(ClipEditorTest, ErasingMdTracksDeletesTheirClips) {
   mdtest::MdRig r;
   EditorHost host;
