@@ -811,6 +811,8 @@ LRESULT CClipWin::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ACTIVATE:
       OnActivate(static_cast<int>(wParam & 0xFFFF));
+      // Switching away ends a search the deck runs, as letting its key go does.
+      if ((wParam & 0xFFFF) == WA_INACTIVE && m_pView != nullptr) m_pView->EndRunningSearch();
       // The hidden editor passes an activation on at once.
       if ((wParam & 0xFFFF) != WA_INACTIVE && !IsWindowVisible(GetSafeHwnd())) LeaveEditor();
       break;

@@ -148,6 +148,17 @@ TEST_F(ClipKeysTest, HeldCtrlPPlaysOnceAndCtrlTabEndsASearchFirst) {
   Up(VK_RETURN);
   r.Settle();
   EXPECT_EQ(Frames(kEnd), 1);
+
+  // A search held on the fast-forward item ends when the user switches to
+  // another window.
+  r.rig->ClearTrace();
+  Key(VK_RETURN);
+  ASSERT_TRUE(r.rig->ReceivedFrame(kForward));
+  r.Settle();
+  ASSERT_EQ(Frames(kEnd), 0);
+  SendMessage(win, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(r.rig->ReceivedFrame(kEnd));
+  Up(VK_RETURN);
 }
 
 // Held keys of the clip windows: a fresh press always passes, a repeat
