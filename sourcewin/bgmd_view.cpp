@@ -321,7 +321,19 @@ void CBGMDView::OnCtrlTab() {
     SetActivePane(kPaneSecond, false);
     return;
   }
-  CDiscView::OnCtrlTab();
+  // The windows Ctrl+Tab goes on to, the timer window not among them.
+  CAppHost* app = Host();
+  if (app == nullptr) return;
+  for (WindowKind kind : {WindowKind::kSearchResult, WindowKind::kClipEditor, WindowKind::kClipViewer}) {
+    CAppFrameApi* frame = app->GetFrame(kind);
+    Window* w = frame != nullptr ? frame->GetFrameWindow() : nullptr;
+    if (w != nullptr && w->IsWindow() && IsWindowVisible(w->GetSafeHwnd())) {
+      SetActiveWindow(w->GetSafeHwnd());
+      return;
+    }
+  }
+  if (Window* main = app->GetMainWnd(); main != nullptr && main->IsWindow() && IsWindowVisible(main->GetSafeHwnd()))
+    SetActiveWindow(main->GetSafeHwnd());
 }
 
 std::uint32_t CBGMDView::GetKeyButtonState(int key) const {

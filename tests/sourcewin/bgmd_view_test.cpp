@@ -7,6 +7,7 @@
 // on closing is the left half.
 #include <gtest/gtest.h>
 
+#include "app/api/frames.h"
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "skin/focus_highlight.h"
@@ -180,6 +181,44 @@ TEST(BgmdView, ClicksChooseTheActivePane) {
   // Transport keys answer for the active pane; other keys have no state.
   EXPECT_NE(r.view->GetKeyButtonState('P'), 0x8000u);
   EXPECT_EQ(r.view->GetKeyButtonState('Q'), 0x8000u);
+}
+
+namespace {
+
+// A timer window that only shows.
+class ShownTimerWindow : public CTimerWinApi {
+ public:
+  Window* GetFrameWindow() override { return &m_wnd; }
+  void CreateViews() override { ShowWindow(m_wnd.GetSafeHwnd(), SW_SHOW); }
+
+ private:
+  Window m_wnd;
+};
+
+}  // namespace
+
+// Ctrl+Tab from the second pane passes the timer window by and goes to the
+// bar.
+TEST(BgmdView, CtrlTabFromTheSecondPanePassesTheTimerWindowBy) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  r.rig->app.Parts().RegisterWindow(WindowKind::kTimerWindow, [](int) { return new ShownTimerWindow; });
+  r.rig->app.OpenTimerWindow();
+  CAppFrameApi* timer = r.rig->app.GetFrame(WindowKind::kTimerWindow);
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(IsWindowVisible(timer->GetFrameWindow()->GetSafeHwnd()));
+  Window* bar = r.rig->app.GetMainWnd();
+  ASSERT_NE(bar, nullptr);
+  ShowWindow(bar->GetSafeHwnd(), SW_SHOW);
+  SetActiveWindow(r.frame->GetSafeHwnd());
+  test::Flush();
+  r.view->SetActivePane(CBGMDView::kPaneSecond, true);
+  r.view->OnCtrlTab();
+  test::Flush();
+  EXPECT_NE(GetActiveWindow(), timer->GetFrameWindow()->GetSafeHwnd());
+  EXPECT_EQ(GetActiveWindow(), bar->GetSafeHwnd());
+  r.rig->app.CloseFrame(WindowKind::kTimerWindow);
 }
 
 // Shown, active and with the focus highlight on the second pane, the view
