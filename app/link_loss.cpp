@@ -10,6 +10,7 @@
 #include "link/device_command.h"
 #include "link/program_messages.h"
 #include "platform/core/trace.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -37,11 +38,21 @@ void CLinkLoss::Start() {
   CQuendayDoc* doc = m_app.Document();
   if (m_app.GetLink() == nullptr || doc == nullptr) return;
   m_pWatch = std::make_unique<CLinkWatch>(m_app.GetLink(), this);
+  // The watch sleeps while nothing is due; the link's news of a frame or of
+  // its line wakes it on this thread, unless the watch went meanwhile.
+  m_pWakeToken = std::make_shared<bool>(true);
+  m_app.GetLink()->SetWakeHook([this, token = std::weak_ptr<bool>(m_pWakeToken)] {
+    plat::PostTask([this, token] {
+      if (token.lock() && m_pWatch) m_pWatch->Wake();
+    });
+  });
   m_pWatch->Start(doc->GetTimers());
 }
 
 void CLinkLoss::Stop() {
   StopTryingAgain();
+  if (m_pWakeToken && m_app.GetLink() != nullptr) m_app.GetLink()->SetWakeHook(nullptr);
+  m_pWakeToken.reset();
   m_pWatch.reset();
 }
 

@@ -70,6 +70,7 @@ class CLinkLoss : public CLinkWatchHost {
 
   CQuendayApp& m_app;
   std::unique_ptr<CLinkWatch> m_pWatch;
+  std::shared_ptr<bool> m_pWakeToken;  // alive while the link's wake hook may reach the watch
   int m_nEventMask = 0;           // the link's before it was lost
   bool m_bRecordingStopped = false;
   bool m_bHungUp = false;          // the loss was the line's, not the stereo's silence

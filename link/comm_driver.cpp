@@ -307,7 +307,19 @@ int CCommDriver::SendOn(const std::uint8_t* packet, int size, int channel) {
 void CCommDriver::NoteSent() {
   m_nFramesOut.fetch_add(1);
   std::uint64_t none = 0;
-  m_nUnheardSendAt.compare_exchange_strong(none, plat::GetTickCount64());
+  if (m_nUnheardSendAt.compare_exchange_strong(none, plat::GetTickCount64())) Wake();
+}
+
+void CCommDriver::SetWakeHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> g(m_wakeLock);
+  m_wakeHook = std::move(hook);
+  if (!m_wakeHook) m_bWakeArmed = false;
+}
+
+void CCommDriver::Wake(bool always) {
+  if (!m_bWakeArmed.exchange(false) && !always) return;
+  std::lock_guard<std::mutex> g(m_wakeLock);
+  if (m_wakeHook) m_wakeHook();
 }
 
 int CCommDriver::Receive(std::uint8_t* out, std::uint8_t key1, std::uint8_t key2) {
@@ -498,12 +510,14 @@ void CCommDriver::CheckTransport() {
   plat::Trace("link: the transport hung up or failed; the link is down");
   TraceText("## ERROR : the line hung up\r\n");
   Signal();
+  Wake(true);
 }
 
 bool CCommDriver::HandleFrame(const std::uint8_t* frame, int length, bool fromUsb) {
   m_nLastHeardAt = plat::GetTickCount64();
   m_nUnheardSendAt = 0;
   m_nFramesIn.fetch_add(1);
+  if (m_bWakeArmed.load()) Wake();
   TraceFrame(frame, length);
   if (fromUsb && length >= 5 && frame[0] == 0x00 && frame[1] == wire::kFrameTag60 &&
       frame[2] == wire::kCtlValueAnswer) {

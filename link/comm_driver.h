@@ -126,6 +126,13 @@ class CCommDriver {
   // no report table passes on: a frame coming back shows the stereo
   // answers. Sends nothing without an answered unit: -10101.
   int SendProbe();
+  // Who watches the link may sleep while nothing is due: armed, the link
+  // calls the hook once, from whichever thread notices it first, when a
+  // frame goes out to a stereo not heard since, when a frame comes in, or
+  // when the transport is lost (the last also unarmed). The hook only hands
+  // the news on (it must not block); nullptr removes it.
+  void SetWakeHook(std::function<void()> hook);
+  void ArmWake() { m_bWakeArmed = true; }
 
   int ResetLink();
   int SetPcAudioActive(int flag);
@@ -250,6 +257,10 @@ class CCommDriver {
   std::atomic<std::uint64_t> m_nLastHeardAt{0};
   std::atomic<std::uint32_t> m_nUnanswered{0};
   std::atomic<bool> m_bTransportLost{false};
+  std::atomic<bool> m_bWakeArmed{false};
+  std::mutex m_wakeLock;  // guards the hook against its removal
+  std::function<void()> m_wakeHook;
+  void Wake(bool always = false);
   mutable std::mutex m_filterLock;
   std::array<std::vector<std::uint8_t>, 256> m_discard;
 

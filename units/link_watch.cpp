@@ -22,9 +22,26 @@ void CLinkWatch::Stop() {
   m_pTimers = nullptr;
 }
 
+void CLinkWatch::Wake() { Schedule(); }
+
+bool CLinkWatch::Quiet() const {
+  return m_pLink->GetUnheardSendAt() == 0 && m_pLink->GetFramesReceived() == m_nFrames &&
+         m_pLink->GetUnanswered() == m_nUnanswered && !m_pLink->IsTransportLost();
+}
+
 void CLinkWatch::Schedule() {
-  if (m_pTimers == nullptr) return;
-  m_timer = m_pTimers->StartOneShot(NextLookInMs(), [this] {
+  if (m_pTimers == nullptr || m_timer != 0 || m_pLink == nullptr) return;
+  std::uint32_t next = NextLookInMs();
+  if (next == 0) {
+    // A lost link is not watched until it is connected again (Reset).
+    if (m_state == State::kLost || m_pLink->IsUnitOff()) return;
+    // Nothing due: the watch sleeps until the link tells of a frame out or
+    // in, or of its line; what came before it was told is looked at now.
+    m_pLink->ArmWake();
+    if (Quiet()) return;
+    next = 1;
+  }
+  m_timer = m_pTimers->StartOneShot(next, [this] {
     m_timer = 0;
     Tick();
     Schedule();
@@ -32,17 +49,20 @@ void CLinkWatch::Schedule() {
 }
 
 std::uint32_t CLinkWatch::NextLookInMs() const {
+  if (m_pLink == nullptr || m_state == State::kLost || m_pLink->IsUnitOff()) return 0;
   const std::uint64_t now = plat::GetTickCount64();
-  std::uint64_t next = now + kTickMs;
+  const std::uint64_t never = ~std::uint64_t{0};
+  std::uint64_t next = never;
   auto due = [&](std::uint64_t at) { next = std::min(next, std::max(at, now + 1)); };
-  if (m_pLink != nullptr && m_state == State::kAnswering) {
+  if (m_state == State::kAnswering) {
     if (const std::uint64_t since = m_pLink->GetUnheardSendAt(); since != 0) due(since + kSilenceMs);
     if (m_bReportsExpected) due(m_lastFrameAt + kSilenceMs);
   } else if (m_state == State::kProbing) {
     due(m_probeAt + kSilenceMs);
     due(m_lastProbeAt + kProbeEveryMs);
   }
-  return static_cast<std::uint32_t>(next - now);
+  if (next == never) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(next - now, kTickMs));
 }
 
 void CLinkWatch::Reset() {
@@ -52,6 +72,7 @@ void CLinkWatch::Reset() {
   m_nFrames = m_pLink->GetFramesReceived();
   m_nUnanswered = m_pLink->GetUnanswered();
   m_bReportsExpected = false;
+  Schedule();
 }
 
 void CLinkWatch::StartProbe(std::uint64_t now) {

@@ -2,9 +2,14 @@
 // CLinkWatch: tells when the stereo stops answering, and when it answers
 // again.
 //
-// A look once a second (Tick, on the user-interface thread) reads what the
-// link keeps (link/comm_driver.h): the frames received, the requests left
-// unanswered after their resend, and whether the transport hung up.
+// A look (Tick, on the user-interface thread) reads what the link keeps
+// (link/comm_driver.h): the frames received, the requests left unanswered
+// after their resend, and whether the transport hung up. The watch looks
+// once a second while something is due (a frame sent waits to be answered,
+// a deck reports, a probe runs), and sooner when a time-out ends before
+// then; at rest it sleeps, and the link wakes it (CCommDriver::ArmWake)
+// when a frame goes out or comes in or its line is lost, so that the idle
+// program wakes for nothing.
 //
 // - A line that hung up or failed is lost at once.
 // - A request that went unanswered after its resend, nothing heard for a
@@ -68,7 +73,11 @@ class CLinkWatch {
   void Stop();
   // One look (the timer's; tests call it with a clock they drive).
   void Tick();
-  // How long until the next look is due (1 to kTickMs).
+  // The link told of a frame or of its line (on the user-interface thread):
+  // a sleeping watch looks again.
+  void Wake();
+  // How long until the next look is due (1 to kTickMs); 0 when none is:
+  // the watch sleeps until woken.
   std::uint32_t NextLookInMs() const;
   State GetState() const { return m_state; }
   // The link was connected again: it answers, and what it counted so far
@@ -77,6 +86,7 @@ class CLinkWatch {
 
  private:
   void Schedule();
+  bool Quiet() const;  // nothing changed on the link since the last look
   void StartProbe(std::uint64_t now);
   void Lose(bool hungUp);
 

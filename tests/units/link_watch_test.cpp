@@ -248,5 +248,37 @@ TEST_F(LinkWatchTest, OneLostReplyIsProbedAndAnswered) {
   EXPECT_EQ(host.calls.size(), 1u);
 }
 
+
+// The idle program sleeps: at rest the watch holds no timer, and the link
+// wakes it when a frame goes out (a key into a stereo fallen silent) or its
+// line hangs up; the silence is then told as from a watch that never slept.
+TEST_F(LinkWatchTest, AtRestTheWatchHoldsNoTimerAndTheLinkWakesIt) {
+  CManualUnitTimers timers;
+  int wakes = 0;
+  rig->driver.SetWakeHook([&] { ++wakes; });
+  watch->Start(&timers);
+  Seconds(2);
+  timers.Advance(1000);  // what start-up exchanged is looked at once
+  EXPECT_EQ(timers.Pending(), 0u) << "a look is due at rest";
+  wakes = 0;
+
+  rig->stereo.InjectFault(sim::Fault::Drop());
+  const std::uint8_t play[3] = {2, kMdA, kMdPlay};
+  ASSERT_EQ(rig->driver.Send(play, 3), 0);
+  EXPECT_EQ(wakes, 1);
+  ASSERT_EQ(rig->driver.Send(play, 3), 0);
+  EXPECT_EQ(wakes, 1) << "woken once, not per frame";
+  watch->Wake();
+  ASSERT_EQ(timers.Pending(), 1u);
+  for (int i = 0; i < 40 && host.calls.empty(); ++i) {
+    clock.Advance(1000);
+    timers.Advance(1000);
+  }
+  EXPECT_EQ(host.calls, std::vector<std::string>{"lost: silent"});
+  EXPECT_EQ(timers.Pending(), 0u) << "a lost link is not watched";
+  rig->driver.SetWakeHook(nullptr);
+  watch->Stop();
+}
+
 }  // namespace
 }  // namespace unittest
