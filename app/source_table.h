@@ -209,6 +209,9 @@ struct SourceRow {
   int trackDigits = 0;
   // How the source window's panes show and handle it.
   pane::Rules panes;
+  // Offered every report in a step of its own after the decks, also one
+  // the recording job consumed (which no deck hears).
+  bool ownRouteStep = false;
 };
 
 // True for a number the main unit gives a function (even one without a row

@@ -292,21 +292,25 @@ void CMainFrame::RouteReport(plat::WPARAM wParam, plat::LPARAM lParam) {
   }
   CQuendayDoc* doc = Doc(m_pApp);
   if (doc != nullptr) {
-    // 2-4. The models in their route order: the main unit, then the decks,
-    // the tuner last. Each takes only reports of its own address. The
-    // recording job comes right after the model started at creation (the
-    // main unit); a report it consumes goes to no deck, but still to the
-    // tuner.
+    const auto models = doc->ModelsInRouteOrder();
+    // 2, 3. The models in their route order: the main unit, the recording
+    // job right after it (the model started at creation), then the decks.
+    // Each takes only reports of its own address; a report the job
+    // consumes goes to no deck.
     CAppRecJob* job = doc->GetRecJob();
     bool consumed = false;
-    for (const auto& [row, model] : doc->ModelsInRouteOrder()) {
-      if (consumed && row->id != SourceId::kTuner) continue;
+    for (const auto& [row, model] : models) {
+      if (row->ownRouteStep || consumed) continue;
       Offer(row->name, model->OnDeviceEvent(code, param), code);
       if (job != nullptr && row->startOrder == 0) {
         consumed = job->OnDeviceEvent(code, param);
         Offer("recording-job", consumed, code);
       }
     }
+    // 4. The tuner, whatever the job did with the report (the models are
+    // asked again: a handler above may have waited and pumped).
+    for (const auto& [row, model] : doc->ModelsInRouteOrder())
+      if (row->ownRouteStep) Offer(row->name, model->OnDeviceEvent(code, param), code);
   }
   // 5. The timer window, when it exists, is offered every report (it takes
   // the timer's own). Without it a timer report whose parameters were

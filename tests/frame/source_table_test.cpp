@@ -253,15 +253,16 @@ TEST_F(ExtraSource, IsCreatedStartedRoutedToAndShownOnTheMainBar) {
   ASSERT_NE(app.m_pDoc->GetDeck(SourceId::kFirstExtra), nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"create", "start"}));
 
-  // Offered its reports after the tuner, the last of the built-in order.
+  // Offered its reports with the decks, after the last built-in one and
+  // before the tuner's step of its own.
   std::vector<std::string> route;
   app.GetFrame()->SetRouteObserver([&route](const char* name, unsigned, bool accepted) {
     route.push_back(std::string(name) + (accepted ? "+" : ""));
   });
   plat::SendMessage(app.GetFrame()->GetSafeHwnd(), appmsg::kDeviceReport, 0x7470, 0);
   ASSERT_GE(route.size(), 2u);
-  EXPECT_EQ(route[route.size() - 2], "tuner");
-  EXPECT_EQ(route.back(), "extra+");
+  EXPECT_EQ(route[route.size() - 2], "extra+");
+  EXPECT_EQ(route.back(), "tuner");
   EXPECT_EQ(log.back(), "report " + std::to_string(0x7470));
 
   // The bar shows it by its row's rules when its function is chosen.
